@@ -1,0 +1,232 @@
+#include "common/profile_file.h"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace common {
+namespace {
+
+struct Line {
+  std::string text;
+  std::string end;  // the line's own terminator, kept as it was
+};
+
+std::vector<Line> ReadLinesKeepingEnds(const std::string& bytes) {
+  std::vector<Line> lines;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    std::size_t j = i;
+    while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
+    Line line{bytes.substr(i, j - i), ""};
+    if (j < bytes.size()) {
+      if (bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') {
+        line.end = "\r\n";
+        j += 2;
+      } else {
+        line.end = std::string(1, bytes[j]);
+        ++j;
+      }
+    }
+    lines.push_back(std::move(line));
+    i = j;
+  }
+  return lines;
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+  return s.substr(b, e - b);
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// "[name]" -> name; nullopt for other lines.
+std::optional<std::string> SectionName(const std::string& text) {
+  std::string t = Trim(text);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  std::size_t close = t.find(']');
+  if (close == std::string::npos) return std::nullopt;
+  return Trim(t.substr(1, close - 1));
+}
+
+// "key=value" -> key; nullopt for comments and lines without "=".
+std::optional<std::string> KeyName(const std::string& text) {
+  std::string t = Trim(text);
+  if (t.empty() || t[0] == ';') return std::nullopt;
+  std::size_t eq = t.find('=');
+  if (eq == std::string::npos) return std::nullopt;
+  return Trim(t.substr(0, eq));
+}
+
+std::string ValueOf(const std::string& text) {
+  std::string v = Trim(text.substr(text.find('=') + 1));
+  if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+    v = v.substr(1, v.size() - 2);
+  return v;
+}
+
+struct Located {
+  std::vector<Line> lines;
+  std::ptrdiff_t section = -1;  // index of the section header
+  std::ptrdiff_t sectionEnd = -1;  // index after the section's last key line
+  std::ptrdiff_t key = -1;
+};
+
+Located Locate(const std::string& bytes, const std::string& section, const std::string& key) {
+  Located r;
+  r.lines = ReadLinesKeepingEnds(bytes);
+  bool inside = false;
+  for (std::size_t i = 0; i < r.lines.size(); ++i) {
+    const std::string& text = r.lines[i].text;
+    if (auto name = SectionName(text)) {
+      if (inside) break;
+      if (SameText(*name, section)) {
+        inside = true;
+        r.section = static_cast<std::ptrdiff_t>(i);
+        r.sectionEnd = r.section + 1;
+      }
+      continue;
+    }
+    if (!inside) continue;
+    if (auto k = KeyName(text)) {
+      r.sectionEnd = static_cast<std::ptrdiff_t>(i) + 1;
+      if (r.key < 0 && !key.empty() && SameText(*k, key)) r.key = static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return r;
+}
+
+std::string Join(const std::vector<Line>& lines) {
+  std::string out;
+  for (const Line& l : lines) out += l.text + l.end;
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (Line& l : ReadLinesKeepingEnds(text)) out.push_back(std::move(l.text));
+  return out;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  fs::path dir = file.parent_path();
+  if (dir.empty()) dir = ".";
+  std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n <= 0) { ok = false; break; }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = false;
+  std::error_code ec;
+  if (ok) {
+    fs::permissions(name.data(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::others_read, ec);
+    fs::rename(name.data(), file, ec);
+    if (ec) ok = false;
+  }
+  if (!ok) fs::remove(name.data(), ec);
+  return ok;
+}
+
+std::string GetProfileString(const std::filesystem::path& file, const std::string& section,
+                             const std::string& key, const std::string& defaultValue) {
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return defaultValue;
+  Located loc = Locate(*bytes, section, key);
+  if (loc.key < 0) return defaultValue;
+  std::string v = ValueOf(loc.lines[static_cast<std::size_t>(loc.key)].text);
+  if (v.size() > kProfileValueLimit) v.resize(kProfileValueLimit);
+  return v;
+}
+
+long GetProfileInt(const std::filesystem::path& file, const std::string& section,
+                   const std::string& key, long defaultValue) {
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return defaultValue;
+  Located loc = Locate(*bytes, section, key);
+  if (loc.key < 0) return defaultValue;
+  std::string v = ValueOf(loc.lines[static_cast<std::size_t>(loc.key)].text);
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
+  long value = 0;
+  while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) {
+    value = value * 10 + (v[i++] - '0');
+    if (value > 0x7fffffffL) break;
+  }
+  return negative ? -value : value;
+}
+
+bool WriteProfileString(const std::filesystem::path& file, const std::string& section,
+                        const std::string& key, const std::string& value) {
+  std::string bytes = ReadFileBytes(file).value_or("");
+  Located loc = Locate(bytes, section, key);
+  std::string entry = key + "=" + value;
+  if (loc.key >= 0) {
+    loc.lines[static_cast<std::size_t>(loc.key)].text = entry;
+  } else if (loc.section >= 0) {
+    Line line{entry, "\r\n"};
+    auto at = loc.lines.begin() + loc.sectionEnd;
+    if (at != loc.lines.begin() && std::prev(at)->end.empty()) std::prev(at)->end = "\r\n";
+    loc.lines.insert(at, line);
+  } else {
+    if (!loc.lines.empty() && loc.lines.back().end.empty()) loc.lines.back().end = "\r\n";
+    loc.lines.push_back({"[" + section + "]", "\r\n"});
+    loc.lines.push_back({entry, "\r\n"});
+  }
+  return WriteFileAtomically(file, Join(loc.lines));
+}
+
+bool DeleteProfileKey(const std::filesystem::path& file, const std::string& section,
+                      const std::string& key) {
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return true;
+  Located loc = Locate(*bytes, section, key);
+  if (loc.key < 0) return true;
+  loc.lines.erase(loc.lines.begin() + loc.key);
+  return WriteFileAtomically(file, Join(loc.lines));
+}
+
+std::vector<std::string> GetProfileKeys(const std::filesystem::path& file, const std::string& section) {
+  std::vector<std::string> keys;
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return keys;
+  Located loc = Locate(*bytes, section, "");
+  if (loc.section < 0) return keys;
+  for (std::ptrdiff_t i = loc.section + 1; i < loc.sectionEnd; ++i)
+    if (auto k = KeyName(loc.lines[static_cast<std::size_t>(i)].text)) keys.push_back(*k);
+  return keys;
+}
+
+}  // namespace common
