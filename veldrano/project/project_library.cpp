@@ -1,0 +1,1 @@
+// Anchor of the veldrano_project library; its sources are listed in model.cmake and device.cmake.
