@@ -1,0 +1,3 @@
+# Device database loader, device model and symbol look-ups.
+target_sources(veldrano_project PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/device_records.cpp)
