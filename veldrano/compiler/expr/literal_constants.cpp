@@ -1,0 +1,137 @@
+#include "veldrano/compiler/expr/literal_constants.h"
+
+#include <cmath>
+
+#include "veldrano/base/runtime_text.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Spreads hexadecimal (or any) digits over the byte fields, two per byte.
+bool SpreadDigits(const std::string& digits, const std::string& prefix, ConstantBytes& b) {
+  const std::size_t n = digits.size();
+  if (n == 0) {
+    b.low = b.high = b.upper = "0X0";
+    return true;
+  }
+  if (n <= 2) {
+    b.low = prefix + digits;
+    b.high = b.upper = "0X0";
+  } else if (n <= 4) {
+    b.low = prefix + digits.substr(n - 2);
+    b.high = prefix + digits.substr(0, n - 2);
+    b.upper = "0X0";
+  } else if (n <= 6) {
+    b.low = prefix + digits.substr(n - 2);
+    b.high = prefix + digits.substr(n - 4, 2);
+    b.upper = prefix + digits.substr(0, n - 4);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string DropLeadingZeros(std::string s) {
+  std::size_t nz = s.find_first_not_of('0');
+  return nz == std::string::npos ? std::string() : s.substr(nz);
+}
+
+std::string Quoted(char c) { return std::string("'") + c + "'"; }
+std::string Binary(const std::string& digits) { return "B'" + digits + "'"; }
+
+}  // namespace
+
+LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
+  b = ConstantBytes{};
+  const std::string& t = literal;
+  if (t.empty()) return LiteralSplit::Ok;
+
+  if (t[0] == '.') {
+    double value = vb::RoundHalfEven(vb::Val(t.substr(1)));
+    if (value < -2147483648.0 || value > 2147483647.0) return LiteralSplit::ConversionFailed;
+    std::string digits = vb::Hex(static_cast<int64_t>(value));
+    if (!SpreadDigits(digits, "0X", b)) {
+      b.high = digits;  // what was read stays in the high field
+      return LiteralSplit::NotValid;
+    }
+    if (value == 0) b.low = b.high = b.upper = "0X0";
+    return LiteralSplit::Ok;
+  }
+
+  if (t.front() == '\'' && t.back() == '\'') {
+    if (t.size() == 1) return LiteralSplit::NotValid;
+    std::string c = t.substr(1, t.size() - 2);
+    switch (c.size()) {
+      case 0: b.low = b.high = b.upper = "0X0"; break;
+      case 1: b.low = Quoted(c[0]); b.high = b.upper = "0X0"; break;
+      case 2: b.low = Quoted(c[1]); b.high = Quoted(c[0]); b.upper = "0X0"; break;
+      case 3: b.low = Quoted(c[2]); b.high = Quoted(c[1]); b.upper = Quoted(c[0]); break;
+      default: b.high = c; return LiteralSplit::NotValid;
+    }
+    return LiteralSplit::Ok;
+  }
+
+  if (t.size() >= 2 && vb::UCase(t.substr(0, 2)) == "B'" && t.back() == '\'') {
+    if (t.size() <= 3) return LiteralSplit::NotValid;
+    std::string d = DropLeadingZeros(t.substr(2, t.size() - 3));
+    const std::size_t n = d.size();
+    if (n == 0) {
+      b.low = b.high = b.upper = "0X0";
+    } else if (n <= 8) {
+      b.low = Binary(d);
+      b.high = b.upper = "0X0";
+    } else if (n <= 16) {
+      b.low = Binary(d.substr(n - 8));
+      b.high = Binary(d.substr(0, n - 8));
+      b.upper = "0X0";
+    } else if (n <= 24) {
+      b.low = Binary(d.substr(n - 8));
+      b.high = Binary(d.substr(n - 16, 8));
+      b.upper = Binary(d.substr(0, n - 16));
+    } else {
+      b.high = d;
+      return LiteralSplit::NotValid;
+    }
+    return LiteralSplit::Ok;
+  }
+
+  if (t.size() >= 2 && vb::LCase(t.substr(0, 2)) == "0x") {
+    std::string h = DropLeadingZeros(t.substr(2));
+    if (!SpreadDigits(h, "0X", b)) {
+      b.high = h;
+      return LiteralSplit::NotValid;
+    }
+    return LiteralSplit::Ok;
+  }
+  return LiteralSplit::Ok;
+}
+
+bool IsZeroConstant(const ConstantBytes& b) { return b.low == "0X0" && b.high == "0X0" && b.upper == "0X0"; }
+
+long BinStrToValue(const std::string& digits) {
+  long value = 0;
+  for (char c : digits) {
+    if (c != '0' && c != '1') return 0;
+    value = (value << 1) | (c - '0');
+  }
+  return value;
+}
+
+std::optional<int16_t> ParseLiteralValue(const std::string& literal, long (*hexToDec)(const std::string&)) {
+  const std::string& t = literal;
+  std::string head = vb::LCase(t.substr(0, 2));
+  if (head == "0x") return vb::CInt(static_cast<double>(hexToDec(t.substr(2))));
+  if (head == "b'") {
+    if (t.size() < 3) return vb::CInt(0.0);
+    return vb::CInt(static_cast<double>(BinStrToValue(t.substr(2, t.size() - 3))));
+  }
+  if (!t.empty() && t[0] == '\'') {
+    if (t.size() < 2) return std::nullopt;
+    if (t.size() == 2 && t[1] == '\'') return std::nullopt;  // nothing between the quotes
+    return static_cast<int16_t>(static_cast<unsigned char>(t[1]));
+  }
+  if (!t.empty() && t[0] == '.') return vb::CInt(std::string_view(t).substr(1));
+  return vb::CInt(vb::Val(t));
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,37 @@
+#pragma once
+// Literal constants of the BASIC dialect: ".12" decimal, "0x1F" hexadecimal,
+// "b'101'" binary and 'ABC' characters, split into assembler byte texts.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veldrano::compiler {
+
+// Assembler texts of the low, high and upper byte of the last split literal.
+struct ConstantBytes {
+  std::string low = ".0";
+  std::string high = ".0";
+  std::string upper = ".0";
+};
+
+enum class LiteralSplit {
+  Ok,               // split, or no literal at all (the fields stay ".0")
+  NotValid,         // the literal is malformed or wider than 24 bits
+  ConversionFailed  // a decimal value outside 32 bits: ends the statement
+};
+
+// Fills `bytes` from `literal`; see LiteralSplit for the outcome.
+LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes);
+
+// True when the last split gave zero in all three bytes.
+bool IsZeroConstant(const ConstantBytes& bytes);
+
+// The value of a literal or bare number as a 16-bit integer; nullopt on a
+// conversion failure (out of 16 bits, empty character literal, bad decimal).
+// `hexToDec` converts the digits of a "0x" literal (it may show its own message).
+std::optional<int16_t> ParseLiteralValue(const std::string& literal, long (*hexToDec)(const std::string&));
+
+// Binary digits to a value: the rightmost digit is bit 0; any other character gives 0.
+long BinStrToValue(const std::string& digits);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,76 @@
+#include "veldrano/compiler/expr/literal_constants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace veldrano::compiler;
+
+TEST(SplitConstantBytes, Cases) {
+  struct Case { const char* literal; LiteralSplit result; const char *low, *high, *upper; };
+  const Case cases[] = {
+      {".255", LiteralSplit::Ok, "0XFF", "0X0", "0X0"},
+      {".256", LiteralSplit::Ok, "0X00", "0X1", "0X0"},
+      {".65536", LiteralSplit::Ok, "0X00", "0X00", "0X1"},
+      {".16777215", LiteralSplit::Ok, "0XFF", "0XFF", "0XFF"},
+      {".16777216", LiteralSplit::NotValid, ".0", "1000000", ".0"},
+      {".-1", LiteralSplit::NotValid, ".0", "FFFFFFFF", ".0"},
+      {".12abc", LiteralSplit::Ok, "0XC", "0X0", "0X0"},
+      {".", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {".2.5", LiteralSplit::Ok, "0X2", "0X0", "0X0"},
+      {".99999999999", LiteralSplit::ConversionFailed, ".0", ".0", ".0"},
+      {"0x00FF", LiteralSplit::Ok, "0XFF", "0X0", "0X0"},
+      {"0xabc", LiteralSplit::Ok, "0Xbc", "0Xa", "0X0"},
+      {"0x1234567", LiteralSplit::NotValid, ".0", "1234567", ".0"},
+      {"0x000", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {"'A'", LiteralSplit::Ok, "'A'", "0X0", "0X0"},
+      {"'AB'", LiteralSplit::Ok, "'B'", "'A'", "0X0"},
+      {"'ABC'", LiteralSplit::Ok, "'C'", "'B'", "'A'"},
+      {"'ABCD'", LiteralSplit::NotValid, ".0", "ABCD", ".0"},
+      {"''", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"b'1'", LiteralSplit::Ok, "B'1'", "0X0", "0X0"},
+      {"B'0000000100000000'", LiteralSplit::Ok, "B'00000000'", "B'1'", "0X0"},
+      {"b'10000000000000001'", LiteralSplit::Ok, "B'00000001'", "B'00000000'", "B'1'"},
+      {"b'1000000000000000000000000'", LiteralSplit::NotValid, ".0", "1000000000000000000000000", ".0"},
+      {"B''", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"b'0000'", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {"5", LiteralSplit::Ok, ".0", ".0", ".0"},
+      {"abc", LiteralSplit::Ok, ".0", ".0", ".0"},
+      {"'A", LiteralSplit::Ok, ".0", ".0", ".0"},
+  };
+  for (const auto& c : cases) {
+    ConstantBytes b;
+    EXPECT_EQ(SplitConstantBytes(c.literal, b), c.result) << c.literal;
+    EXPECT_EQ(b.low, c.low) << c.literal;
+    EXPECT_EQ(b.high, c.high) << c.literal;
+    EXPECT_EQ(b.upper, c.upper) << c.literal;
+  }
+}
+
+TEST(SplitConstantBytes, ZeroTestOnlyForRealZeros) {
+  ConstantBytes b;
+  for (const char* zero : {".0", ".00", "0x0", "0x000", "B'0000'", "''"}) {
+    SplitConstantBytes(zero, b);
+    EXPECT_TRUE(IsZeroConstant(b)) << zero;
+  }
+  SplitConstantBytes("abc", b);
+  EXPECT_FALSE(IsZeroConstant(b));
+  SplitConstantBytes(".1", b);
+  EXPECT_FALSE(IsZeroConstant(b));
+}
+
+TEST(ParseLiteralValue, Cases) {
+  auto hex = [](const std::string& d) -> long { return std::strtol(d.c_str(), nullptr, 16); };
+  long (*hexFn)(const std::string&) = hex;
+  EXPECT_EQ(ParseLiteralValue("0x10", hexFn), 16);
+  EXPECT_EQ(ParseLiteralValue("b'101'", hexFn), 5);
+  EXPECT_EQ(ParseLiteralValue("b'1x1'", hexFn), 0);
+  EXPECT_EQ(ParseLiteralValue("'A'", hexFn), 65);
+  EXPECT_EQ(ParseLiteralValue(".7", hexFn), 7);
+  EXPECT_EQ(ParseLiteralValue("12", hexFn), 12);
+  EXPECT_EQ(ParseLiteralValue("name", hexFn), 0);
+  EXPECT_EQ(ParseLiteralValue(".40000", hexFn), std::nullopt);
+  EXPECT_EQ(ParseLiteralValue("''", hexFn), std::nullopt);
+  EXPECT_EQ(ParseLiteralValue(".abc", hexFn), std::nullopt);
+}
