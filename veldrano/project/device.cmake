@@ -1,3 +1,10 @@
 # Device database loader, device model and symbol look-ups.
 target_sources(veldrano_project PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/device_records.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/device_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/number_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/array_operand.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/symbol_lookup.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_items.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_memory_tables.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_loader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/device_include.cpp)

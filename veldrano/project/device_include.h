@@ -1,0 +1,21 @@
+#pragma once
+// The project's copy of the device include, and short path names for command
+// lines and include lines.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace veldrano {
+
+// Gives the project folder its copy "P<device>.inc" of the device's section of
+// device/QorINC.inc. -1 when the copy exists already (it is never overwritten)
+// or was written now; 0 when the collection is missing, the device has no
+// section in it, or the copy cannot be written (no file is created then).
+int16_t MakeDeviceInclude(const std::filesystem::path& projectPath, const std::string& deviceName,
+                          const std::filesystem::path& programFolder);
+
+// The path relative to the project folder when the file lies in that folder,
+// else the path as given; empty when the file does not exist.
+std::string GetShortPath(const std::filesystem::path& path, const std::filesystem::path& projectFolder);
+
+}  // namespace veldrano

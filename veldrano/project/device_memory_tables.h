@@ -1,0 +1,36 @@
+#pragma once
+// Tables derived from the register map after a device load: free RAM per
+// bank, names of mirrored registers, interrupt-vector origins, the interrupt
+// flag catalogue and the longest wait loop.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "veldrano/project/device_records.h"
+
+namespace veldrano {
+
+struct SymbolLookupContext;
+
+// BankTable per bank 0..BankCount: lowest and highest free general-purpose
+// offset; (0, 0) for a bank without one.
+void ComputeFreeRamRanges(DeviceRecords& device);
+
+// Counts FreeCellCount and copies register and bit names from the first range
+// of a mirror group into its unnamed mirror cells (and back).
+void ResolveMirrorRegisters(DeviceRecords& device);
+
+// VectorOrigins from section "Org" of DEV_ini/<device>.ini: Org_Start always,
+// Org_Low only with a bit IPEN, Org_High only with a register INTCON.
+void LoadDeviceOrigins(SymbolLookupContext& context, const std::filesystem::path& programFolder);
+
+// InterruptFlagCatalogue(source 0..45, family 0..2, plane 0..1).
+using InterruptFlagCatalogue = std::array<std::array<std::array<std::string, 2>, 3>, 46>;
+void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue);
+
+// Cycles of the longest PAUSE loop for the device's select counts.
+int32_t MaxWaitLoopCycles(const std::string& deviceName, int16_t pageSelectInstructions,
+                          int16_t bankSelectInstructions);
+
+}  // namespace veldrano
