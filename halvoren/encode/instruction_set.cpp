@@ -1,0 +1,81 @@
+#include "halvoren/encode/instruction_set.h"
+
+#include <algorithm>
+#include <string>
+
+#include "halvoren/encode/core_tables.h"
+
+namespace halvoren::encode {
+
+namespace {
+
+std::string UpperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// Plain byte order, as the tables are sorted.
+bool ByteLess(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+template <typename Row, typename Key>
+int Bisect(std::span<const Row> table, std::string_view name, Key key) {
+  const std::string upper = UpperAscii(name);
+  const auto it = std::lower_bound(table.begin(), table.end(), std::string_view(upper),
+                                   [&](const Row& row, std::string_view n) { return ByteLess(key(row), n); });
+  if (it == table.end() || key(*it) != upper) return 0;
+  return static_cast<int>(it - table.begin()) + 1;
+}
+
+constexpr int kNoProcessor = 131;
+constexpr size_t kMaxOperand = 200;
+
+}  // namespace
+
+std::optional<CoreTables> SelectCoreTables(int coreCode) {
+  switch (coreCode & 0x7F) {
+    case 1: return CoreTables{Instructions12(), Specials12(), 1};
+    case 2: return CoreTables{Instructions14(), Specials14(), 1};
+    case 3: return CoreTables{Instructions17(3), {}, 1};
+    case 4: return CoreTables{Instructions17(4), {}, 1};
+    case 5:
+    case 6: return CoreTables{{}, {}, 0};
+    case 7: return CoreTables{Instructions18(), {}, 2};
+    default: return std::nullopt;
+  }
+}
+
+int FindInstruction(std::span<const InstructionDef> table, std::string_view name, int extendedMode) {
+  const int index = Bisect(table, name, [](const InstructionDef& r) { return r.mnemonic; });
+  if (index == 0) return 0;
+  if ((table[index - 1].flags & kExtendedOnly) && extendedMode != 1) return 0;
+  return index;
+}
+
+int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_view name) {
+  return Bisect(table, name, [](const SpecialMnemonicDef& r) { return r.name; });
+}
+
+void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands) {
+  if (ctx.CoreCode() == 0) {
+    ctx.Report(kNoProcessor, {});
+    return;
+  }
+  row.encoder(ctx, row.opcode, operands.substr(0, kMaxOperand));
+}
+
+void EmitSpecialMnemonic(EncodeContext& ctx, const SpecialMnemonicDef& row, std::string_view operands) {
+  if (ctx.CoreCode() == 0) {
+    ctx.Report(kNoProcessor, {});
+    return;
+  }
+  if (row.prefix != -1) ctx.EmitWord(row.prefix);
+  row.encoder(ctx, static_cast<uint16_t>(row.opcode), operands.substr(0, kMaxOperand));
+}
+
+}  // namespace halvoren::encode

@@ -1,0 +1,100 @@
+#include "halvoren/encode/instruction_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "halvoren/encode/fake_encode_context_test.h"
+
+namespace halvoren::encode {
+namespace {
+
+struct CoreShape {
+  int core;
+  size_t instructions;
+  size_t specials;
+  int addressUnit;
+};
+
+const CoreShape kShapes[] = {{1, 33, 30, 1}, {2, 37, 30, 1}, {3, 56, 0, 1}, {4, 59, 0, 1},
+                             {5, 0, 0, 0},   {6, 0, 0, 0},   {7, 85, 0, 2}};
+
+bool ByteOrder(std::string_view a, std::string_view b) {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  });
+}
+
+TEST(EncodeTablesTest, EachCoreHasItsRowCountAddressUnitAndStrictByteOrder) {
+  for (const CoreShape& s : kShapes) {
+    const auto t = SelectCoreTables(s.core);
+    ASSERT_TRUE(t) << s.core;
+    EXPECT_EQ(t->instructions.size(), s.instructions) << s.core;
+    EXPECT_EQ(t->specials.size(), s.specials) << s.core;
+    EXPECT_EQ(t->addressUnit, s.addressUnit) << s.core;
+    for (size_t i = 1; i < t->instructions.size(); ++i)
+      EXPECT_TRUE(ByteOrder(t->instructions[i - 1].mnemonic, t->instructions[i].mnemonic))
+          << t->instructions[i].mnemonic;
+    for (size_t i = 1; i < t->specials.size(); ++i)
+      EXPECT_TRUE(ByteOrder(t->specials[i - 1].name, t->specials[i].name)) << t->specials[i].name;
+  }
+}
+
+TEST(EncodeTablesTest, EveryRowIsFoundByItsNameInAnyCase) {
+  for (const CoreShape& s : kShapes) {
+    const auto t = SelectCoreTables(s.core);
+    for (size_t i = 0; i < t->instructions.size(); ++i) {
+      std::string lower(t->instructions[i].mnemonic);
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(FindInstruction(t->instructions, lower, 1), static_cast<int>(i + 1)) << lower;
+    }
+    for (size_t i = 0; i < t->specials.size(); ++i)
+      EXPECT_EQ(FindSpecialMnemonic(t->specials, t->specials[i].name), static_cast<int>(i + 1));
+  }
+}
+
+TEST(EncodeTablesTest, SelectorUsesTheLowSevenBitsAndIgnoresOtherCodes) {
+  EXPECT_EQ(SelectCoreTables(0x81)->instructions.size(), 33u);
+  EXPECT_FALSE(SelectCoreTables(0));
+  EXPECT_FALSE(SelectCoreTables(8));
+  EXPECT_EQ(AccessHighStartFor(0x5F), 0xF60);
+  EXPECT_EQ(AccessHighStartFor(0x7F), 0xF80);
+}
+
+TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
+  const auto t12 = SelectCoreTables(1);
+  const auto t14 = SelectCoreTables(2);
+  EXPECT_EQ(FindInstruction(t12->instructions, "ADDLW", 0), 0);  // 14-bit only
+  EXPECT_EQ(FindInstruction(t12->instructions, "", 0), 0);
+  EXPECT_EQ(FindInstruction(t12->instructions, "ZZZ", 0), 0);
+  EXPECT_NE(FindSpecialMnemonic(t12->specials, "RETURN"), 0);
+  EXPECT_EQ(FindSpecialMnemonic(t12->specials, "SETLAT"), 0);
+  EXPECT_EQ(FindSpecialMnemonic(t14->specials, "RETURN"), 0);
+  EXPECT_NE(FindSpecialMnemonic(t14->specials, "SETLAT"), 0);
+  EXPECT_EQ(FindInstruction(SelectCoreTables(3)->instructions, "MOVLR", 0), 0);
+  EXPECT_NE(FindInstruction(SelectCoreTables(4)->instructions, "MOVLR", 0), 0);
+}
+
+TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
+  const auto t = SelectCoreTables(7)->instructions;
+  for (std::string_view name : {"ADDFSR", "ADDULNK", "CALLW", "EMULDIS", "EMULEN", "MOVFX", "MOVSF", "MOVSS",
+                                "PUSHL", "SUBFSR", "SUBULNK"}) {
+    EXPECT_EQ(FindInstruction(t, name, 0), 0) << name;
+    EXPECT_EQ(FindInstruction(t, name, 2), 0) << name;
+    EXPECT_NE(FindInstruction(t, name, 1), 0) << name;
+  }
+  EXPECT_EQ(t[FindInstruction(t, "CALLW", 1) - 1].flags & 0xFF, kNoOperand);
+  EXPECT_EQ(t[FindInstruction(t, "RETURN", 0) - 1].flags & 0xFF, kOperandOptional);
+}
+
+TEST(EncodeInstructionTest, NoProcessorSelectedReportsError131AndEmitsNothing) {
+  test::FakeEncodeContext ctx;
+  const auto t = SelectCoreTables(2);
+  EncodeInstruction(ctx, t->instructions[FindInstruction(t->instructions, "NOP", 0) - 1], "");
+  EmitSpecialMnemonic(ctx, t->specials[FindSpecialMnemonic(t->specials, "BZ") - 1], "5");
+  EXPECT_EQ(ctx.Numbers(), (std::vector<int>{131, 131}));
+  EXPECT_TRUE(ctx.emitted.empty());
+}
+
+}  // namespace
+}  // namespace halvoren::encode
