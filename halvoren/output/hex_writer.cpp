@@ -1,0 +1,320 @@
+#include "halvoren/output/hex_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "halvoren/output/cod_image_reader.h"
+#include "halvoren/output/hex_format.h"
+
+namespace halvoren {
+namespace {
+
+constexpr int kAsciiHeaderLines = 8;
+constexpr int kAsciiPageLimit = 55;
+
+void AppendHex(std::string& line, unsigned value, int digits) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  line += text;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Cut(std::string text, std::size_t limit) {
+  if (text.size() > limit) text.resize(limit);
+  return text;
+}
+
+// One hex record: "<lead>" + bytes as two hex digits, summed for the checksum.
+class Record {
+ public:
+  explicit Record(std::string lead) : line_(std::move(lead)) {}
+  void Byte(unsigned value) {
+    AppendHex(line_, value & 0xFF, 2);
+    sum_ += value & 0xFF;
+  }
+  std::string IntelEnd() {
+    AppendHex(line_, (256 - sum_ % 256) % 256, 2);
+    return line_;
+  }
+  std::string MotorolaEnd() {
+    AppendHex(line_, 255 - sum_ % 256, 2);
+    return line_;
+  }
+
+ private:
+  std::string line_;
+  unsigned sum_ = 0;
+};
+
+std::string ExtendedAddressRecord(uint16_t highWord) {
+  Record r(":");
+  r.Byte(2);
+  r.Byte(0);
+  r.Byte(0);
+  r.Byte(4);
+  r.Byte(highWord >> 8);
+  r.Byte(highWord);
+  return r.IntelEnd();
+}
+
+class HexLineProducer {
+ public:
+  HexLineProducer(CodImageReader& reader, int format) : reader_(reader), format_(format), span_(HexRecordSpan(format)) {}
+
+  std::vector<std::string> Run() {
+    reader_.StartRangeRead(0);
+    sourceName_ = GetCountedString(reader_.Directory(), cod::kSourceName, cod::kSourceNameSize);
+    if (format_ == kHexInhx32) lines_.push_back(ExtendedAddressRecord(0));
+    if (format_ == kHexS1) lines_.push_back(S1Header());
+    while (true) {
+      WriteRange();
+      uint16_t next = reader_.NextRange();
+      if (next == 0) break;
+      reader_.StartRangeRead(next);
+      if (format_ == kHexInhx32) lines_.push_back(ExtendedAddressRecord(reader_.HighWord()));
+    }
+    if (format_ == kHexAscii) {
+      BeginAsciiLine();
+      lines_.emplace_back();
+    } else if (format_ == kHexS1) {
+      lines_.emplace_back("S9030000FC");
+    } else {
+      lines_.emplace_back(":00000001FF");
+    }
+    return std::move(lines_);
+  }
+
+ private:
+  void WriteRange() {
+    for (int k = 0; k < cod::kCodeIndexEntries; ++k) {
+      uint16_t block = reader_.CodeBlock(k);
+      if (block == 0) continue;
+      reader_.ReadCodeBlock(block, block_);
+      for (int slice = 0; slice < static_cast<int>(kCodBlockSize) / span_; ++slice) {
+        uint32_t window = k * kCodBlockSize + slice * span_;
+        uint32_t first = 0;
+        uint32_t last = 0;
+        while (reader_.ClipToUsed(window, span_, first, last)) {
+          if (format_ == kHexAscii) {
+            AsciiLine(window);
+            break;
+          }
+          lines_.push_back(DataRecord(window, first, last));
+          if (last + 1 >= static_cast<uint32_t>(span_)) break;
+          first = last + 1;
+        }
+      }
+    }
+  }
+
+  uint8_t At(uint32_t window, uint32_t i) const { return block_[window % kCodBlockSize + i]; }
+
+  std::string DataRecord(uint32_t window, uint32_t first, uint32_t last) {
+    uint32_t address = window + first;
+    uint32_t wordAddress = (address / 2 + reader_.HighWord() * 32768u) % 65536u;
+    switch (format_) {
+      case kHexS1: {
+        Record r("S1");
+        r.Byte(last - first + 1 + 3);
+        r.Byte(address >> 8);
+        r.Byte(address);
+        for (uint32_t i = first; i <= last; ++i) r.Byte(At(window, i));
+        return r.MotorolaEnd();
+      }
+      case kHexInhx16: {
+        // Whole words, high byte first; an odd run still shows its last byte.
+        uint32_t words = (last - first + 2) / 2;
+        Record r(":");
+        r.Byte(words);
+        r.Byte(wordAddress >> 8);
+        r.Byte(wordAddress);
+        r.Byte(0);
+        for (uint32_t i = first; i <= last; i += 2) {
+          r.Byte(i + 1 < static_cast<uint32_t>(span_) ? At(window, i + 1) : 0);
+          r.Byte(At(window, i));
+        }
+        return r.IntelEnd();
+      }
+      case kHexInhx8s:
+      case kHexInhx8sHigh: {
+        uint32_t from = format_ == kHexInhx8s ? first : first + 1;
+        uint32_t count = from <= last ? (last - from) / 2 + 1 : 0;
+        Record r(":");
+        r.Byte(count);
+        r.Byte(wordAddress >> 8);
+        r.Byte(wordAddress);
+        r.Byte(0);
+        for (uint32_t i = from; i <= last; i += 2) r.Byte(At(window, i));
+        return r.IntelEnd();
+      }
+      default: {
+        Record r(":");
+        r.Byte(last - first + 1);
+        r.Byte(address >> 8);
+        r.Byte(address);
+        r.Byte(0);
+        for (uint32_t i = first; i <= last; ++i) r.Byte(At(window, i));
+        return r.IntelEnd();
+      }
+    }
+  }
+
+  std::string S1Header() const {
+    Record r("S0");
+    r.Byte(sourceName_.size() + 3);
+    r.Byte(0);
+    r.Byte(0);
+    for (unsigned char c : sourceName_) r.Byte(c);
+    return r.MotorolaEnd();
+  }
+
+  // ASCII dump paging: the page header before the first line of a page, and a
+  // form feed once a page holds more than 55 lines.
+  void BeginAsciiLine() {
+    if (!headerDone_) {
+      AsciiHeader();
+      headerDone_ = true;
+    }
+    if (pageLines_ > kAsciiPageLimit) {
+      lines_.emplace_back("\f");
+      ++page_;
+      AsciiHeader();
+    }
+  }
+
+  void AsciiHeader() {
+    const CodBlock& dir = reader_.Directory();
+    std::string date = GetCountedString(dir, cod::kDate, cod::kDateSize);
+    if (date.size() >= 7) date = date.substr(0, 2) + "-" + date.substr(2, 3) + "-" + date.substr(5, 2);
+    unsigned time = GetWord(dir, cod::kTime);
+    unsigned hour = time / 100;
+    const char* half = " a.m.";
+    if (hour > 12) {
+      hour -= 12;
+      half = " p.m.";
+    }
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%u:%02u%s", hour, time % 100, half);
+    std::string version = GetCountedString(dir, cod::kVersion, cod::kVersionSize);
+    lines_.emplace_back();
+    lines_.push_back(Cut("Source File : " + sourceName_, 77));
+    lines_.push_back("Date        : " + date);
+    lines_.push_back(std::string("Time        : ") + clock);
+    lines_.push_back(Cut("Version     : " + version, 33));
+    lines_.emplace_back("Notice      : ");
+    lines_.push_back("Page Number : " + std::to_string(page_));
+    lines_.emplace_back();
+    static_assert(kAsciiHeaderLines == 8);
+    pageLines_ = 7;
+  }
+
+  void AsciiLine(uint32_t window) {
+    BeginAsciiLine();
+    std::string line;
+    AppendHex(line, reader_.HighWord(), 4);
+    line += ' ';
+    AppendHex(line, window, 4);
+    line += "  ";
+    for (int i = 0; i < span_; ++i) {
+      AppendHex(line, At(window, i), 2);
+      line += i == 15 ? "  " : " ";
+    }
+    line += "  ";
+    for (int i = 0; i < span_; ++i) {
+      unsigned c = At(window, i) % 128;
+      line += c < 32 ? ' ' : static_cast<char>(c);
+    }
+    lines_.push_back(std::move(line));
+    ++pageLines_;
+  }
+
+  CodImageReader& reader_;
+  int format_;
+  int span_;
+  CodBlock block_{};
+  std::string sourceName_;
+  std::vector<std::string> lines_;
+  bool headerDone_ = false;
+  int pageLines_ = 0;
+  int page_ = 1;
+};
+
+bool HasExtension(const std::string& name) {
+  std::size_t slash = name.find_last_of("/\\");
+  std::size_t dot = name.find_last_of('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+bool WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) throw std::system_error(errno ? errno : EIO, std::generic_category(), "hex file");
+  return true;
+}
+
+}  // namespace
+
+std::string HexFileName(const std::string& hexName, int format) {
+  if (HasExtension(hexName)) return hexName;
+  return hexName + std::string(DefaultHexExtension(format));
+}
+
+std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int format, HexWriteStatus& status) {
+  CodImageReader reader;
+  if (!reader.Open(codPath)) {
+    status = HexWriteStatus::CodeFileUnreadable;
+    return {};
+  }
+  status = HexWriteStatus::Written;
+  return HexLineProducer(reader, format).Run();
+}
+
+HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format) {
+  HexWriteResult result;
+  std::string name = HexFileName(hexName, format);
+  while (true) {
+    std::vector<std::string> lines = HexFileLines(codPath, format, result.status);
+    if (!result.ok()) {
+      result.message = "Couldn't open code file \"" + codPath.string() + "\".";
+      return result;
+    }
+    if (!WriteLines(name, lines)) {
+      result.status = HexWriteStatus::HexFileNotCreated;
+      result.message = "Couldn't open hex file \"" + name + "\".";
+      return result;
+    }
+    if (format != kHexInhx8s || name.size() < 3 || Upper(name.substr(name.size() - 3)) != "HXL") return result;
+    format = kHexInhx8sHigh;
+    name.back() = 'H';
+  }
+}
+
+void RemoveStaleHexFiles(const std::string& hexName, int format) {
+  if (hexName.empty()) return;
+  std::error_code ignored;
+  std::string name = HexFileName(hexName, format);
+  std::filesystem::remove(name, ignored);
+  if (name.size() >= 3 && Upper(name.substr(name.size() - 3)) == "HXL") {
+    std::string partner = name;
+    partner.back() = 'H';
+    std::filesystem::remove(partner, ignored);
+  }
+  if (!HasExtension(hexName))
+    for (const char* extension : {".HEX", ".HXL", ".HXH"}) std::filesystem::remove(hexName + extension, ignored);
+}
+
+}  // namespace halvoren

@@ -1,0 +1,42 @@
+#pragma once
+// Writes the program image, read back from the closed symbolic-debug file, as a
+// hex file in one of the record formats of hex_format.h. Lines end in CR LF.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace halvoren {
+
+enum class HexWriteStatus {
+  Written,
+  CodeFileUnreadable,  // the debug file could not be reopened
+  HexFileNotCreated,   // the caller shows `message` and stops the run
+};
+
+struct HexWriteResult {
+  HexWriteStatus status = HexWriteStatus::Written;
+  std::string message;  // e.g. Couldn't open hex file "A.HEX".
+  bool ok() const { return status == HexWriteStatus::Written; }
+};
+
+// The name as written: `hexName` with the format's default extension appended
+// when its file name has none.
+std::string HexFileName(const std::string& hexName, int format);
+
+// The lines of the hex file (without line ends) for a format; INHX8S gives the
+// low-byte file, kHexInhx8sHigh the high-byte file. Read and write failures
+// throw std::system_error.
+std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int format, HexWriteStatus& status);
+
+// Writes the hex file (and for INHX8S with a name ending in "HXL" the ".HXH"
+// file too). Failures to write a created file throw std::system_error.
+HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format);
+
+// Removes hex output left by an earlier run, so that a run which ends with
+// errors, a fatal stop or an object file leaves no stale image behind: the
+// file this format would write and, for a name without extension, the ".HEX",
+// ".HXL" and ".HXH" files of that name; for a name ending in "HXL" also its
+// ".HXH" partner.
+void RemoveStaleHexFiles(const std::string& hexName, int format);
+
+}  // namespace halvoren
