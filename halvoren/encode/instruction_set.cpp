@@ -74,7 +74,10 @@ void EmitSpecialMnemonic(EncodeContext& ctx, const SpecialMnemonicDef& row, std:
     ctx.Report(kNoProcessor, {});
     return;
   }
-  if (row.prefix != -1) ctx.EmitWord(row.prefix);
+  if (row.prefix != -1) {
+    ctx.SetRelocRecorded(false);  // a complete word, nothing for the linker
+    ctx.EmitWord(row.prefix);
+  }
   row.encoder(ctx, static_cast<uint16_t>(row.opcode), operands.substr(0, kMaxOperand));
 }
 
