@@ -1,6 +1,22 @@
+// Halvoren: with arguments, one silent assembly whose exit code tells whether
+// it succeeded.
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "message_boxes.h"
+#include "run_shell.h"
 
 int main(int argc, char** argv) {
-  std::fputs("usage: halvoren [options] source.asm\n", stderr);
-  return 1;
+  if (argc < 2) {
+    std::fputs("usage: halvoren [options] source.asm\n", stderr);
+    return 1;
+  }
+  std::vector<std::string> args(argv + 1, argv + argc);
+  halvoren::StderrMessageBoxes boxes;
+  std::string line = halvoren::BuildProcessCommandLine(args);
+  if (line.size() > 255) line.resize(255);
+  halvoren::RunResult r = halvoren::RunAssembler(line, "", boxes);
+  std::printf("%s\n", r.resultText.c_str());
+  return r.exitCode;
 }

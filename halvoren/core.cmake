@@ -1,0 +1,42 @@
+# Halvoren's core: the run, options, diagnostics, reader, statements,
+# expressions, symbols and directives, as a library the tests link.
+set(HALVOREN_CORE_SOURCES
+  assembler.cpp
+  assembler_state.cpp
+  assembly_run.cpp
+  command_line.cpp
+  diagnostics.cpp
+  directive_table.cpp
+  dispatcher.cpp
+  expression.cpp
+  instruction_backend_encode.cpp
+  io_error_text.cpp
+  message_boxes.cpp
+  processor_select.cpp
+  run_shell.cpp
+  source_files.cpp
+  source_reader.cpp
+  statement_split.cpp
+  symbol_directives.cpp
+  symbol_table.cpp
+  text_utils.cpp)
+list(TRANSFORM HALVOREN_CORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+
+add_library(halvoren_core STATIC ${HALVOREN_CORE_SOURCES})
+target_include_directories(halvoren_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(halvoren_core PUBLIC common)
+target_link_libraries(halvoren_core PUBLIC halvoren_output halvoren_encode)
+
+add_executable(halvoren ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+target_link_libraries(halvoren PRIVATE halvoren_core)
+set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/halvoren)
+
+set(HALVOREN_CORE_TESTS)
+foreach(t expression_test symbol_table_test)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
+    list(APPEND HALVOREN_CORE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
+  endif()
+endforeach()
+if(HALVOREN_CORE_TESTS)
+  veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
+endif()

@@ -1,0 +1,52 @@
+#pragma once
+// The expression evaluator: literals in every radix form, character
+// constants, "$", symbols, unary and binary operators by precedence, 32-bit
+// wrapping arithmetic.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler_state.h"
+#include "diagnostics.h"
+#include "symbol_table.h"
+
+namespace halvoren {
+
+enum class ExprOp : std::uint8_t {
+  Operand,
+  // binary
+  Mul, Div, Mod, Add, Sub, Shl, Shr, Ge, Gt, Lt, Le, Eq, Ne, BitAnd, BitXor, BitOr, LogAnd, LogOr,
+  // unary
+  Neg, Plus, Not, LogNot, High, Low, Upper, Page, Bank, Section
+};
+
+struct ExprNode {
+  ExprOp op = ExprOp::Operand;
+  std::int32_t value = 0;
+  int type = 47;   // symbol type code of an operand
+  int left = -1;   // arena indices
+  int right = -1;
+};
+
+class ExpressionEvaluator {
+ public:
+  ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag);
+
+  // Evaluates text (cut to 200 characters). Errors are reported and give 0.
+  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false);
+  // True when the last Evaluate parsed without an abandoning error.
+  bool LastOk() const { return ok_; }
+
+ private:
+  class Parser;
+  std::int32_t EvaluateNode(int index);
+
+  AssemblerState& state_;
+  SymbolTable& symbols_;
+  Diagnostics& diag_;
+  std::vector<ExprNode> nodes_;
+  bool ok_ = true;
+};
+
+}  // namespace halvoren

@@ -1,0 +1,81 @@
+#include "source_files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "text_utils.h"
+
+namespace halvoren {
+
+void SourceFileRecord::ReadLine(std::string& line, std::size_t limit) {
+  line.clear();
+  const std::size_t size = text.size();
+  const char* data = text.data();
+  std::size_t i = cursor;
+  std::size_t end = i;
+  while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+  line.assign(data + i, std::min(end - i, limit));
+  if (end < size) {
+    if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
+    ++end;
+  }
+  cursor = end;
+}
+
+SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
+  auto rec = std::make_unique<SourceFileRecord>();
+  rec->number = number;
+  rec->path = path;
+  rec->upperPath = UpperCase(path);
+  records_.push_back(std::move(rec));
+  return *records_.back();
+}
+
+const std::string& SourceFileList::FileName(int number) const {
+  static const std::string kEmpty;
+  for (const auto& r : records_)
+    if (r->number == number) return r->upperPath;
+  return kEmpty;
+}
+
+SourceFileRecord* SourceFileList::Find(int number) {
+  for (auto& r : records_)
+    if (r->number == number) return r.get();
+  return nullptr;
+}
+
+SourceFileRecord* SourceFileList::FindByPath(std::string_view path) {
+  std::string upper = UpperCase(path);
+  for (auto& r : records_)
+    if (r->upperPath == upper) return r.get();
+  return nullptr;
+}
+
+void SourceFileList::ResetLineCounters() {
+  for (auto& r : records_) r->linesRead = 0;
+}
+
+std::uint16_t SourceFileList::TotalLines() const {
+  std::uint16_t sum = 0;
+  for (const auto& r : records_) sum = static_cast<std::uint16_t>(sum + r->totalLines);
+  return sum;
+}
+
+int OpenSourceFile(SourceFileRecord& record) {
+  record.open = false;
+  record.cursor = 0;
+  std::FILE* f = std::fopen(record.path.c_str(), "rb");
+  if (!f) return errno ? errno : ENOENT;
+  std::string bytes;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return EIO;
+  record.text = std::move(bytes);
+  record.open = true;
+  return 0;
+}
+
+}  // namespace halvoren

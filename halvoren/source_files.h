@@ -1,0 +1,45 @@
+#pragma once
+// Every source file of the run with its number (0 = main source), its path,
+// its text in memory with a read cursor, and its line counts.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvoren {
+
+struct SourceFileRecord {
+  int number = 0;
+  std::string path;       // as opened
+  std::string upperPath;  // as shown in diagnostics
+  std::string text;       // whole file
+  bool open = false;
+  std::size_t cursor = 0;
+  std::uint16_t linesRead = 0;
+  std::uint16_t totalLines = 0;
+
+  bool AtEnd() const { return !open || cursor >= text.size(); }
+  // Next physical line: ends at LF, CR LF or CR; cut at `limit` characters.
+  void ReadLine(std::string& line, std::size_t limit);
+};
+
+class SourceFileList {
+ public:
+  SourceFileRecord& Add(int number, const std::string& path);
+  const std::string& FileName(int number) const;  // upper-case path or empty
+  SourceFileRecord* Find(int number);
+  SourceFileRecord* FindByPath(std::string_view path);
+  void ResetLineCounters();
+  std::uint16_t TotalLines() const;
+  void Clear() { records_.clear(); }
+  std::size_t Count() const { return records_.size(); }
+
+ private:
+  std::vector<std::unique_ptr<SourceFileRecord>> records_;
+};
+
+// Loads a file into the record. Returns the errno-style code on failure (0 on success).
+int OpenSourceFile(SourceFileRecord& record);
+
+}  // namespace halvoren
