@@ -1,0 +1,186 @@
+#include "simulator.h"
+
+#include "core12.h"
+#include "core14.h"
+#include "core18.h"
+#include "sim_error.h"
+
+namespace qorsim {
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+}  // namespace
+
+std::unique_ptr<Simulator> Simulator::Create(const SimDevice& device) {
+  if (device.programWords == 0 || (device.programWords & (device.programWords - 1)) != 0)
+    throw SimError("program memory size must be a power of two");
+  switch (device.core) {
+    case CoreKind::k12Bit: return std::make_unique<Core12>(device);
+    case CoreKind::k14Bit: return std::make_unique<Core14>(device);
+    case CoreKind::k18Series: return std::make_unique<Core18>(device);
+  }
+  throw SimError("unknown core");
+}
+
+Simulator::Simulator(const SimDevice& device, uint32_t dataSize, uint16_t erasedWord,
+                     std::size_t stackDepth)
+    : device_(device),
+      program_(device.programWords, erasedWord),
+      erasedWord_(erasedWord),
+      map_(dataSize, -1),
+      cells_(dataSize, 0),
+      stackDepth_(stackDepth) {
+  for (const auto& [name, address] : device.registers) DefineRegister(name, address);
+}
+
+void Simulator::LoadImage(const HexImage& image) {
+  uint32_t lastWord = 0;
+  bool any = false;
+  for (const auto& [address, byte] : image.bytes) {
+    uint32_t word = address / 2;
+    if (word >= program_.size()) continue;
+    if (any && word == lastWord) continue;
+    any = true;
+    lastWord = word;
+    program_[word] = image.Word(word, erasedWord_) & erasedWord_;
+  }
+}
+
+void Simulator::LoadWords(uint32_t address, const std::vector<uint16_t>& words) {
+  uint32_t word = device_.core == CoreKind::k18Series ? address / 2 : address;
+  for (uint16_t w : words) {
+    if (word >= program_.size()) throw SimError("program word beyond memory at " + HexText(word));
+    program_[word++] = w & erasedWord_;
+  }
+}
+
+uint16_t Simulator::ProgramWord(uint32_t wordIndex) const {
+  return wordIndex < program_.size() ? program_[wordIndex] : 0;
+}
+
+int Simulator::Step() {
+  const uint32_t at = pc_;
+  try {
+    return StepAt();
+  } catch (const SimError&) {
+    pc_ = at;
+    throw;
+  }
+}
+
+int Simulator::StepAt() {
+  int cycles;
+  if (sleeping_) {
+    if (!WakeRequested()) {
+      ++cycles_;  // the core clock is stopped: timers do not count
+      return 1;
+    }
+    sleeping_ = false;
+    cycles = Execute();  // the instruction after SLEEP runs before the interrupt is taken
+  } else if (InterruptRequested()) {
+    cycles = EnterInterrupt();
+  } else {
+    cycles = Execute();
+  }
+  cycles_ += cycles;
+  Tick(cycles);
+  return cycles;
+}
+
+StopReason Simulator::RunUntilAddress(uint32_t address, uint64_t maxCycles) {
+  const uint64_t limit = cycles_ + maxCycles;
+  while (pc_ != address || sleeping_) {
+    if (cycles_ >= limit) return StopReason::kCycleLimit;
+    Step();
+  }
+  return StopReason::kReached;
+}
+
+StopReason Simulator::RunUntilLabel(const std::string& label, uint64_t maxCycles) {
+  return RunUntilAddress(LabelAddress(label), maxCycles);
+}
+
+StopReason Simulator::RunUntilCycle(uint64_t cycle) {
+  while (cycles_ < cycle) Step();
+  return StopReason::kReached;
+}
+
+void Simulator::SetPc(uint32_t address) { pc_ = address; }
+
+uint8_t Simulator::Read(uint32_t address) const {
+  if (address >= kRegW) return ReadSpecial(address);
+  if (address >= map_.size()) throw SimError("no data address " + HexText(address));
+  int32_t c = map_[address];
+  return c < 0 ? 0 : cells_[c];
+}
+
+void Simulator::Write(uint32_t address, uint8_t value) {
+  if (address >= kRegW) return WriteSpecial(address, value);
+  if (address >= map_.size()) throw SimError("no data address " + HexText(address));
+  int32_t c = map_[address];
+  if (c >= 0) cells_[c] = value;
+}
+
+uint8_t Simulator::ReadSpecial(uint32_t address) const {
+  throw SimError("no register at " + HexText(address));
+}
+
+void Simulator::WriteSpecial(uint32_t address, uint8_t) {
+  throw SimError("no register at " + HexText(address));
+}
+
+void Simulator::DefineRegister(const std::string& name, uint32_t address) {
+  registers_[Upper(name)] = address;
+}
+
+uint32_t Simulator::RegisterAddress(const std::string& name) const {
+  auto it = registers_.find(Upper(name));
+  if (it == registers_.end()) throw SimError("unknown register " + name);
+  return it->second;
+}
+
+uint8_t Simulator::ReadRegister(const std::string& name) const { return Read(RegisterAddress(name)); }
+
+void Simulator::WriteRegister(const std::string& name, uint8_t value) {
+  Write(RegisterAddress(name), value);
+}
+
+void Simulator::SetLabel(const std::string& name, uint32_t address) { labels_[name] = address; }
+
+uint32_t Simulator::LabelAddress(const std::string& name) const {
+  auto it = labels_.find(name);
+  if (it == labels_.end()) throw SimError("unknown label " + name);
+  return it->second;
+}
+
+void Simulator::ClearData() {
+  std::fill(cells_.begin(), cells_.end(), 0);
+  stack_.clear();
+  cycles_ = 0;
+  sleeping_ = false;
+}
+
+void Simulator::Push(uint32_t address) {
+  if (stack_.size() >= stackDepth_)
+    throw SimError("stack overflow (" + std::to_string(stackDepth_) + " levels) at " + HexText(pc_));
+  stack_.push_back(address);
+}
+
+uint32_t Simulator::Pop() {
+  if (stack_.empty()) throw SimError("stack underflow at " + HexText(pc_));
+  uint32_t a = stack_.back();
+  stack_.pop_back();
+  return a;
+}
+
+void Simulator::Invalid(uint16_t word, uint32_t at) const {
+  throw SimError("invalid opcode " + HexText(word) + " at " + HexText(at));
+}
+
+}  // namespace qorsim

@@ -1,0 +1,83 @@
+#include "symbol_loader.h"
+
+#include <cctype>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "common/profile_file.h"
+#include "simulator.h"
+
+namespace qorsim {
+
+namespace {
+
+std::optional<uint32_t> Digits(const std::string& s, int radix) {
+  if (s.empty()) return std::nullopt;
+  uint64_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return std::nullopt;
+    if (d >= radix) return std::nullopt;
+    v = v * radix + d;
+    if (v > 0xFFFFFFFFu) return std::nullopt;
+  }
+  return static_cast<uint32_t>(v);
+}
+
+std::optional<uint32_t> Number(const std::string& s) {
+  if (s.size() > 3 && s[1] == '\'' && s.back() == '\'') {
+    std::string body = s.substr(2, s.size() - 3);
+    switch (std::toupper(static_cast<unsigned char>(s[0]))) {
+      case 'H': return Digits(body, 16);
+      case 'D': return Digits(body, 10);
+      case 'B': return Digits(body, 2);
+      case 'O': return Digits(body, 8);
+      default: return std::nullopt;
+    }
+  }
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return Digits(s.substr(2), 16);
+  if (s.size() > 1 && s[0] == '.') return Digits(s.substr(1), 10);
+  if (s.size() > 1 && (s.back() == 'h' || s.back() == 'H')) return Digits(s.substr(0, s.size() - 1), 16);
+  return Digits(s, 16);
+}
+
+bool IsName(const std::string& s) {
+  if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) return false;
+  for (char c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '?' && c != '.') return false;
+  return true;
+}
+
+}  // namespace
+
+std::map<std::string, uint32_t> ParseSymbols(const std::string& text) {
+  std::vector<std::string> lines = common::SplitLines(text);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find("SYMBOL TABLE") != std::string::npos) start = i + 1;
+  std::map<std::string, uint32_t> symbols;
+  for (std::size_t i = start; i < lines.size(); ++i) {
+    std::istringstream in(lines[i]);
+    std::vector<std::string> tokens;
+    for (std::string t; in >> t;) tokens.push_back(t);
+    std::optional<uint32_t> value;
+    if (tokens.size() == 2) value = Number(tokens[1]);
+    else if (tokens.size() == 3) {
+      std::string op = tokens[1];
+      for (char& c : op) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (op == "EQU") value = Number(tokens[2]);
+    }
+    if (value && IsName(tokens[0])) symbols[tokens[0]] = *value;
+  }
+  return symbols;
+}
+
+void LoadLabels(Simulator& sim, const std::string& text) {
+  for (const auto& [name, value] : ParseSymbols(text)) sim.SetLabel(name, value);
+}
+
+}  // namespace qorsim
