@@ -152,6 +152,20 @@ TEST_F(HexWriterTest, AsciiDumpPagesWithHeaders) {
   EXPECT_TRUE(std::filesystem::exists(folder / "TEST.ASC"));
 }
 
+TEST_F(HexWriterTest, FullTwoRangeImageStaysFast) {
+  UseQor18();
+  maxProgram = 0x1FFFF;
+  for (uint32_t i = 0; i < 0x10000; ++i) Word(static_cast<uint16_t>(i));
+  EXPECT_EQ(lc, 0x20000u);
+  Finish();
+  Lines lines = LinesFor(kHexInhx32);
+  ASSERT_EQ(lines.size(), 1u + 4096 + 1 + 4096 + 1);
+  EXPECT_EQ(lines[4097], ":020000040001F9");
+  EXPECT_EQ(lines[1].substr(0, 9), ":10000000");
+  ExpectChecksumsRight(lines);
+  EXPECT_TRUE(reporter.seen.empty());
+}
+
 TEST_F(HexWriterTest, EmptyImageGivesOnlyTheFrame) {
   Finish();
   EXPECT_EQ(LinesFor(kHexInhx32), (Lines{":020000040000FA", ":00000001FF"}));
