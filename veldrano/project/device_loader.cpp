@@ -279,7 +279,9 @@ Outcome DeviceLoader::Ranges(const Fields& f) {
   // Bank-size estimate from the range ends, then normalisation.
   int top = device_.BankTopAddress;
   for (int i = 2; i <= u - 1; i += 2) {
-    std::optional<int64_t> a = ParseHex(f[static_cast<std::size_t>(i)]);
+    // An empty field (the unused partner columns of an unusedregs record) reads as 0.
+    const std::string& text = f[static_cast<std::size_t>(i)];
+    std::optional<int64_t> a = text.empty() ? std::optional<int64_t>(0) : ParseHex(text);
     if (!a) return Skip("address is no hexadecimal number");
     if (device_.BankCount + 1 <= 0) return Skip("bank count below 0");
     const double quotient = static_cast<double>(*a) / (device_.BankCount + 1);
