@@ -233,8 +233,8 @@ int Core12::Execute() {
 
 void Core12::Tick(int cycles) {
   uint32_t value = Mem(kTmr0);
-  timer_.Count(cycles, (option_ & 0x20) == 0, (option_ & 0x08) == 0, 2u << (option_ & 7), value,
-               0xFF);
+  const uint8_t option = timerSetup_;
+  timer_.Count(cycles, (option & 0x20) == 0, (option & 0x08) == 0, 2u << (option & 7), value, 0xFF);
   Mem(kTmr0) = static_cast<uint8_t>(value);
 }
 

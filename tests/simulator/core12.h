@@ -21,6 +21,7 @@ class Core12 : public Simulator {
   bool InterruptRequested() const override { return false; }
   bool WakeRequested() const override { return false; }
   int EnterInterrupt() override { return 0; }
+  void BeginCycle() override { timerSetup_ = option_; }
   void Tick(int cycles) override;
   uint8_t ReadSpecial(uint32_t address) const override;
   void WriteSpecial(uint32_t address, uint8_t value) override;
@@ -38,6 +39,7 @@ class Core12 : public Simulator {
   std::array<uint8_t, 8> tris_{};
   Timer0 timer_;
   bool pcWritten_ = false;
+  uint8_t timerSetup_ = 0xFF;
 };
 
 }  // namespace qorsim

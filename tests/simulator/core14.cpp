@@ -259,9 +259,13 @@ int Core14::Execute() {
   return cycles;
 }
 
-void Core14::Tick(int cycles) {
+void Core14::BeginCycle() {
   const int32_t optionCell = Cell(kOptionReg);
-  const uint8_t option = optionCell >= 0 ? Mem(optionCell) : 0xFF;
+  timerSetup_ = optionCell >= 0 ? Mem(optionCell) : 0xFF;
+}
+
+void Core14::Tick(int cycles) {
+  const uint8_t option = timerSetup_;
   uint32_t value = Mem(kTmr0);
   if (timer_.Count(cycles, (option & 0x20) == 0, (option & 0x08) == 0, 2u << (option & 7), value,
                    0xFF))

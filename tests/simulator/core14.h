@@ -21,6 +21,7 @@ class Core14 : public Simulator {
   bool InterruptRequested() const override;
   bool WakeRequested() const override;
   int EnterInterrupt() override;
+  void BeginCycle() override;
   void Tick(int cycles) override;
   uint8_t ReadSpecial(uint32_t address) const override;
   void WriteSpecial(uint32_t address, uint8_t value) override;
@@ -36,6 +37,7 @@ class Core14 : public Simulator {
   uint8_t w_ = 0;
   Timer0 timer_;
   bool pcWritten_ = false;
+  uint8_t timerSetup_ = 0xFF;
 };
 
 }  // namespace qorsim

@@ -51,8 +51,8 @@ const std::vector<OpEntry<Op18>> kTable = {
     {0xFF00, 0xE200, Op18::kBc, 1, 1},      {0xFF00, 0xE300, Op18::kBnc, 1, 1},
     {0xFF00, 0xE400, Op18::kBov, 1, 1},     {0xFF00, 0xE500, Op18::kBnov, 1, 1},
     {0xFF00, 0xE600, Op18::kBn, 1, 1},      {0xFF00, 0xE700, Op18::kBnn, 1, 1},
-    {0xFE00, 0xEC00, Op18::kCall, 2, 2},    {0xFFC0, 0xEE00, Op18::kLfsr, 2, 2},
-    {0xFFC0, 0xEE40, Op18::kLfsr, 2, 2},    {0xFFC0, 0xEE80, Op18::kLfsr, 2, 2},
+    {0xFE00, 0xEC00, Op18::kCall, 2, 2},    {0xFFF0, 0xEE00, Op18::kLfsr, 2, 2},
+    {0xFFF0, 0xEE10, Op18::kLfsr, 2, 2},    {0xFFF0, 0xEE20, Op18::kLfsr, 2, 2},
     {0xFF00, 0xEF00, Op18::kGoto, 2, 2},    {0xF000, 0xF000, Op18::kNop, 1, 1},
 };
 
@@ -543,8 +543,10 @@ void Core18::DriveIntPin(bool high) {
   intPin_ = high;
 }
 
+void Core18::BeginCycle() { timerSetup_ = Mem(kT0con); }
+
 void Core18::Tick(int cycles) {
-  const uint8_t t0con = Mem(kT0con);
+  const uint8_t t0con = timerSetup_;
   const bool eightBit = (t0con & 0x40) != 0;
   uint32_t value = eightBit ? Mem(kTmr0l) : (tmr0High_ << 8) | Mem(kTmr0l);
   const bool running = (t0con & 0x80) && !(t0con & 0x20);

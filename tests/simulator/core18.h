@@ -21,6 +21,7 @@ class Core18 : public Simulator {
   bool InterruptRequested() const override;
   bool WakeRequested() const override;
   int EnterInterrupt() override;
+  void BeginCycle() override;
   void Tick(int cycles) override;
 
  private:
@@ -42,6 +43,7 @@ class Core18 : public Simulator {
   uint8_t tmr0High_ = 0;
   uint8_t shadowW_ = 0, shadowStatus_ = 0, shadowBsr_ = 0;
   bool pcWritten_ = false;
+  uint8_t timerSetup_ = 0xFF;
 };
 
 }  // namespace qorsim

@@ -82,10 +82,13 @@ int Simulator::StepAt() {
       return 1;
     }
     sleeping_ = false;
+    BeginCycle();
     cycles = Execute();  // the instruction after SLEEP runs before the interrupt is taken
   } else if (InterruptRequested()) {
+    BeginCycle();
     cycles = EnterInterrupt();
   } else {
+    BeginCycle();
     cycles = Execute();
   }
   cycles_ += cycles;

@@ -94,6 +94,9 @@ class Simulator {
   void BuildMap(F coreMirror, const std::vector<uint32_t>& coreCells);
 
   int StepAt();
+  // Called before each instruction or interrupt entry: timers count with the
+  // setup in force when it began.
+  virtual void BeginCycle() {}
   virtual int Execute() = 0;
   virtual bool InterruptRequested() const = 0;
   virtual bool WakeRequested() const = 0;
