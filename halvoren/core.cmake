@@ -32,7 +32,8 @@ target_link_libraries(halvoren PRIVATE halvoren_core)
 set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/halvoren)
 
 set(HALVOREN_CORE_TESTS)
-foreach(t expression_test symbol_table_test)
+foreach(t expression_test symbol_table_test statement_split_test source_reader_test
+          command_line_test diagnostics_test assembly_run_test)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
     list(APPEND HALVOREN_CORE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
   endif()
