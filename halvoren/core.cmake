@@ -41,3 +41,13 @@ endforeach()
 if(HALVOREN_CORE_TESTS)
   veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
 endif()
+
+# Timing of a generated 100,000-line source (not a test).
+add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)
+target_link_libraries(halvoren_bench PRIVATE halvoren_core)
+
+if(VELDRANO_BUILD_TESTS)
+  add_test(NAME halvoren_cli_tests
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli_test.sh $<TARGET_FILE:halvoren>)
+  set_tests_properties(halvoren_cli_tests PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
+endif()
