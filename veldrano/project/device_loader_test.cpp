@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "veldrano/project/device_project_load.h"
 #include "veldrano/project/device_test_support.h"
+#include "veldrano/project/project_model.h"
 #include "veldrano/project/symbol_lookup.h"
 
 namespace veldrano {
@@ -278,6 +282,32 @@ TEST_F(GeneratedDatabase, MirrorSlotsBeyondSeventeenAreSkipped) {
   EXPECT_EQ(loaded.device.RegisterMap(0, 0x20, 0).MirrorSlots[16], 0x20 + 0x80 * 17);
   ASSERT_EQ(loaded.diagnostics.lines.size(), 1U);
   EXPECT_NE(loaded.diagnostics.lines[0].find("more than 17 mirror pairings"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veldrano
+
+namespace veldrano {
+namespace {
+
+TEST(DeviceLoader, LoadsIntoTheProjectModel) {
+  auto model = std::make_unique<ProjectModel>();
+  model->DeviceName = "16T1";
+  model->compiler.SourceLines[5] = "x = 1";
+  model->PinoutSettings.AppAnsel = "3";
+  DeviceLoadServices services;
+  services.programFolder = testing::FixtureFolder();
+  EXPECT_EQ(LoadProjectDevice(*model, services), -1);
+  EXPECT_EQ(model->device.RegisterMap(0, 6, 0).RegisterName, "PORTB");
+  EXPECT_EQ(model->PinDirection[1][0], 1);
+  EXPECT_EQ(model->PinoutSettings.IndOLDopt, 15);
+  EXPECT_EQ(model->PinoutSettings.AppAnsel, "0");
+  EXPECT_EQ(model->compiler.SourceLines[5], "");
+  model->compiler.LineTokens[0] = "dim";
+  SymbolLookupContext context = MakeLookupContext(*model);
+  EXPECT_EQ(context.statementKeyword, "dim");
+  EXPECT_EQ(FindRegisterSymbol(context, "TRISB"), -1);
+  EXPECT_EQ(model->device.FoundRegister.Bank, 1);
 }
 
 }  // namespace

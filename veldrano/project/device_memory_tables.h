@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "veldrano/project/compiler_records.h"
 #include "veldrano/project/device_records.h"
 
 namespace veldrano {
@@ -25,8 +26,8 @@ void ResolveMirrorRegisters(DeviceRecords& device);
 // Org_Low only with a bit IPEN, Org_High only with a register INTCON.
 void LoadDeviceOrigins(SymbolLookupContext& context, const std::filesystem::path& programFolder);
 
-// InterruptFlagCatalogue(source 0..45, family 0..2, plane 0..1).
-using InterruptFlagCatalogue = std::array<std::array<std::array<std::string, 2>, 3>, 46>;
+// Writes the flag names of InterruptFlagCatalogue (families 0..2); other
+// entries are left as they are.
 void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue);
 
 // Cycles of the longest PAUSE loop for the device's select counts.
