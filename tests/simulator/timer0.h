@@ -24,11 +24,11 @@ class Timer0 {
     }
     bool overflow = false;
     for (int i = 0; i < cycles; ++i) {
-      if (!running) continue;
       if (hold_ > 0) {
         --hold_;
         continue;
       }
+      if (!running) continue;
       if (prescaled && ++prescale_ < ratio) continue;
       prescale_ = 0;
       value = (value + 1) & mask;
