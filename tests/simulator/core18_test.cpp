@@ -336,10 +336,16 @@ TEST_F(Core18Test, StatusBitsAboveNCannotBeWritten) {
 }
 
 TEST_F(Core18Test, SleepResetAndClearWatchdog) {
-  Load(kAt, {0x0003});
+  Load(kAt, {0x0003, 0x0004});
   sim->Step();
   EXPECT_TRUE(sim->Sleeping());
   EXPECT_EQ(sim->ReadRegister("RCON") & 0x0C, 0x08);  // TO = 1, PD = 0
+  EXPECT_EQ(sim->Step(), 1);                          // asleep: nothing runs
+  EXPECT_EQ(sim->Pc(), kAt + 2);
+  sim->WriteRegister("INTCON", 0x12);  // INT0IE, INT0IF wake it with GIE clear
+  EXPECT_EQ(sim->Step(), 1);           // CLRWDT
+  EXPECT_FALSE(sim->Sleeping());
+  EXPECT_EQ(sim->ReadRegister("RCON") & 0x0C, 0x0C);
 
   sim->Reset();
   sim->SetW(0x44);
@@ -365,9 +371,11 @@ TEST_F(Core18Test, InterruptsWithoutPriorities) {
   EXPECT_EQ(sim->Step(), 2);
   EXPECT_EQ(sim->Pc(), 0x08u);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0x80, 0);
-  sim->LoadWords(0x08, {0x0011});  // RETFIE FAST
+  sim->LoadWords(0x08, {0x0E66, 0x0010});  // MOVLW 0x66, RETFIE (W not restored)
+  sim->Step();
   EXPECT_EQ(sim->Step(), 2);
   EXPECT_EQ(sim->Pc(), kAt);
+  EXPECT_EQ(sim->W(), 0x66);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0x80, 0x80);
 
   // A peripheral needs PEIE as well.

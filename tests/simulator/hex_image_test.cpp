@@ -65,6 +65,7 @@ TEST(HexImageTest, LoadingKeepsProgramWordsAndSkipsConfigurationAndEeprom) {
   sim->LoadImage(ParseHex(":0100060055A4\n:02000800FFFFF8\n:00000001FF\n"));
   EXPECT_EQ(sim->ProgramWord(3), 0x3F55);
   EXPECT_EQ(sim->ProgramWord(4), 0x3FFF);
+  EXPECT_EQ(sim->ProgramWord(1), 0x3FFF);  // a new image replaces the old one
 
   auto big = Simulator::Create(Device18F452());
   big->LoadImage(ParseHex(testing::ToHex({{0x7FFE, {0x1234}}, {0x300000, {0x2200}}})));

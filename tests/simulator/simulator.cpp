@@ -40,6 +40,7 @@ Simulator::Simulator(const SimDevice& device, uint32_t dataSize, uint16_t erased
 }
 
 void Simulator::LoadImage(const HexImage& image) {
+  std::fill(program_.begin(), program_.end(), erasedWord_);
   uint32_t lastWord = 0;
   bool any = false;
   for (const auto& [address, byte] : image.bytes) {

@@ -31,8 +31,8 @@ class Simulator {
 
   const SimDevice& Device() const { return device_; }
 
-  // Program memory. Words beyond the device's memory (configuration, ID,
-  // EEPROM data) are ignored by LoadImage.
+  // Program memory. LoadImage erases it first; words beyond the device's
+  // memory (configuration, ID, EEPROM data) are ignored.
   void LoadImage(const HexImage& image);
   void LoadWords(uint32_t address, const std::vector<uint16_t>& words);
   uint16_t ProgramWord(uint32_t wordIndex) const;

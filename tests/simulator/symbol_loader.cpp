@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/profile_file.h"
+#include "sim_error.h"
 #include "simulator.h"
 
 namespace qorsim {
@@ -78,6 +79,12 @@ std::map<std::string, uint32_t> ParseSymbols(const std::string& text) {
 
 void LoadLabels(Simulator& sim, const std::string& text) {
   for (const auto& [name, value] : ParseSymbols(text)) sim.SetLabel(name, value);
+}
+
+void LoadLabelsFromFile(Simulator& sim, const std::filesystem::path& file) {
+  auto text = common::ReadFileBytes(file);
+  if (!text) throw SimError("cannot read " + file.string());
+  LoadLabels(sim, *text);
 }
 
 }  // namespace qorsim

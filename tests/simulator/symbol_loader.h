@@ -2,6 +2,7 @@
 // Labels for run-until from text: the symbol table of an assembler listing
 // ("name" then the value as hexadecimal digits) or "name EQU value" lines.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -18,5 +19,8 @@ std::map<std::string, uint32_t> ParseSymbols(const std::string& text);
 
 // Adds every symbol of `text` to the simulator's labels.
 void LoadLabels(Simulator& sim, const std::string& text);
+
+// The same from a file (a listing, say); throws SimError when it cannot be read.
+void LoadLabelsFromFile(Simulator& sim, const std::filesystem::path& file);
 
 }  // namespace qorsim
