@@ -41,9 +41,9 @@ TEST(SimulatorTest, RegistersByNameAndByAddress) {
   EXPECT_THROW(sim->ReadRegister("NOSUCH"), SimError);
   EXPECT_THROW(sim->Read(0x200), SimError);
 
-  auto pic18 = Simulator::Create(Device18F452());
-  pic18->SetW(0x33);
-  EXPECT_EQ(pic18->ReadRegister("WREG"), 0x33);  // W is a data register here
+  auto series18 = Simulator::Create(Device18F452());
+  series18->SetW(0x33);
+  EXPECT_EQ(series18->ReadRegister("WREG"), 0x33);  // W is a data register here
 
   SimDevice odd = Device16F84A();
   odd.programWords = 1000;
