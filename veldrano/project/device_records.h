@@ -169,6 +169,13 @@ struct DeviceFeatureFlags {
 // PinDirection(port 0..16, bit 0..7): 1 = input, 0 = output.
 using PinDirectionTable = std::array<std::array<int16_t, kBitLimit>, kPortLimit>;
 
+// Upper-cased copies of the symbol lists for the look-ups; rebuilt whenever a
+// list no longer equals the copy it was made from.
+struct SymbolSearchCache {
+  std::string deviceSource, deviceUpper;
+  std::string variableSource, variableUpper;
+};
+
 struct DeviceRecords {
   ::veldrano::RegisterMap RegisterMap;
   ::veldrano::PinFunctionTable PinFunctionTable;
@@ -204,6 +211,8 @@ struct DeviceRecords {
   int32_t DataMemoryTotal = 0;
   int16_t WorkRegisterCounter = 0;
   int16_t PwmMaxResolution = 0;
+
+  SymbolSearchCache SearchCache;  // look-up working copy, not device data
 };
 
 // The device part of ResetDeviceAndCompilerState: erases RegisterMap,

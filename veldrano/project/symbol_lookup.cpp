@@ -15,10 +15,21 @@ struct StartPosition {
   int address = 0;
 };
 
-// DeviceSymbolList followed directly by VariableSymbolList, without copying.
+const std::string& UpperCopy(const std::string& list, std::string& source, std::string& upper) {
+  if (source.size() != list.size() || source != list) {
+    source = list;
+    upper = vb::UCase(list);
+  }
+  return upper;
+}
+
+// DeviceSymbolList followed directly by VariableSymbolList, upper-cased.
 class SearchText {
  public:
-  SearchText(const std::string& a, const std::string& b) : a_(a), b_(b) {}
+  explicit SearchText(DeviceRecords& device)
+      : a_(UpperCopy(device.DeviceSymbolList, device.SearchCache.deviceSource, device.SearchCache.deviceUpper)),
+        b_(UpperCopy(device.VariableSymbolList, device.SearchCache.variableSource,
+                     device.SearchCache.variableUpper)) {}
   std::size_t size() const { return a_.size() + b_.size(); }
   char At(std::size_t i) const { return i < a_.size() ? a_[i] : b_[i - a_.size()]; }
 
@@ -26,25 +37,24 @@ class SearchText {
   // case-blind; nullopt when absent.
   std::optional<std::size_t> FindFramed(std::string_view name) const {
     if (name.empty() || name.find('\n') != std::string_view::npos) return std::nullopt;
+    const std::string key = vb::UCase(name) + "\n";
     if (a_.empty() || a_.back() == '\n') {
-      // No entry can run across the join, so the two texts are searched in turn.
-      if (auto p = FindIn(a_, name)) return p;
-      if (auto p = FindIn(b_, name)) return *p + a_.size();
+      // No name can run across the join, so the two texts are searched in turn;
+      // a name at the very start of the second follows the first's last line feed.
+      if (auto p = FindIn(a_, key, false)) return *p - 1;
+      if (auto p = FindIn(b_, key, !a_.empty())) return *p + a_.size() - 1;
       return std::nullopt;
     }
     std::string joined = a_ + b_;
-    return FindIn(joined, name);
+    if (auto p = FindIn(joined, key, false)) return *p - 1;
+    return std::nullopt;
   }
 
  private:
-  static std::optional<std::size_t> FindIn(std::string_view s, std::string_view name) {
-    const std::size_t n = name.size();
-    for (std::size_t pos = s.find('\n'); pos != std::string_view::npos && pos + n + 1 < s.size();
-         pos = s.find('\n', pos + 1)) {
-      if (s[pos + n + 1] != '\n') continue;
-      bool same = true;
-      for (std::size_t i = 0; i < n && same; ++i) same = vb::UpperChar(s[pos + 1 + i]) == vb::UpperChar(name[i]);
-      if (same) return pos;
+  // Position of the name (with its closing line feed) that follows a line feed.
+  static std::optional<std::size_t> FindIn(std::string_view s, std::string_view key, bool startFollowsLineFeed) {
+    for (std::size_t pos = s.find(key); pos != std::string_view::npos; pos = s.find(key, pos + 1)) {
+      if (pos == 0 ? startFollowsLineFeed : s[pos - 1] == '\n') return pos;
     }
     return std::nullopt;
   }
@@ -60,8 +70,8 @@ int ClampIndex(double value, int limit) {
 }
 
 // The bank and offset written on the line before the name's line.
-std::optional<StartPosition> LocateStart(const DeviceRecords& device, std::string_view name) {
-  SearchText text(device.DeviceSymbolList, device.VariableSymbolList);
+std::optional<StartPosition> LocateStart(DeviceRecords& device, std::string_view name) {
+  SearchText text(device);
   std::optional<std::size_t> found = text.FindFramed(name);
   if (!found) return std::nullopt;
   const std::size_t p = *found;

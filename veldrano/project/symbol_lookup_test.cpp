@@ -58,6 +58,11 @@ TEST_F(Lookups, RegisterLookUpCaseRules) {
   EXPECT_EQ(FindRegisterSymbol(context, "k"), -1);
   EXPECT_EQ(Found().Address, 0x40);
   for (const char* literal : {".12", "'a'", "b'101'", "0x1F"}) EXPECT_EQ(IsDeviceRegister(context, literal), 0);
+  // A variable allocated after earlier look-ups is found at once.
+  EXPECT_EQ(FindRegisterSymbol(context, "LATE"), 0);
+  AddVariable("Late", 0x50, 0);
+  EXPECT_EQ(FindRegisterSymbol(context, "LATE"), -1);
+  EXPECT_EQ(Found().Address, 0x50);
 }
 
 TEST_F(Lookups, FoundRegisterAfterFailedLookUps) {
