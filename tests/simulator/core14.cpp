@@ -212,7 +212,7 @@ int Core14::Execute() {
       break;
     case Op14::kClrwdt:
       SetFlags(kTO | kPD, kTO | kPD);
-      timer_.ClearPrescaler();
+      if (Cell(kOptionReg) >= 0 && (Mem(Cell(kOptionReg)) & 0x08)) timer_.ClearPrescaler();
       break;
     case Op14::kMovwf: WriteF(f, w_); break;
     case Op14::kClrw: w_ = 0; SetFlags(kZ, kZ); break;

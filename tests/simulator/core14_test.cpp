@@ -231,6 +231,13 @@ TEST_F(Core14Test, Timer0CountsWithPrescalerAndHoldsAfterAWrite) {
   sim->Step();
   EXPECT_EQ(sim->Read(0x01), 0x00);
   EXPECT_EQ(sim->Read(kIntcon) & 0x04, 0x04);
+
+  // CLRWDT clears the prescaler only while the watchdog owns it.
+  sim->Reset();
+  sim->Write(kOption, 0xC1);
+  Load(0x000, {0x0000, 0x0000, 0x0064, 0x0000});
+  for (int i = 0; i < 4; ++i) sim->Step();
+  EXPECT_EQ(sim->Read(0x01), 0x01);
 }
 
 TEST_F(Core14Test, InterruptsAreGatedByGieAndPeie) {
