@@ -13,6 +13,7 @@ namespace fs = std::filesystem;
 
 int16_t MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceName,
                           const fs::path& programFolder) {
+  if (projectPath.empty() || deviceName.empty()) return 0;  // no project or no processor
   const fs::path copy = projectPath.parent_path() / ("P" + deviceName + ".inc");
   std::error_code ec;
   if (fs::exists(copy, ec)) return -1;

@@ -9,8 +9,9 @@ namespace veldrano {
 
 // Gives the project folder its copy "P<device>.inc" of the device's section of
 // device/QorINC.inc. -1 when the copy exists already (it is never overwritten)
-// or was written now; 0 when the collection is missing, the device has no
-// section in it, or the copy cannot be written (no file is created then).
+// or was written now; 0 when no project or processor is given, the collection
+// is missing, the device has no section in it, or the copy cannot be written
+// (no file is created then).
 int16_t MakeDeviceInclude(const std::filesystem::path& projectPath, const std::string& deviceName,
                           const std::filesystem::path& programFolder);
 

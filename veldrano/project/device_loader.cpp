@@ -14,6 +14,7 @@
 #include "veldrano/project/device_memory_tables.h"
 #include "veldrano/project/number_text.h"
 #include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/text_table.h"
 
 namespace veldrano {
 
@@ -187,7 +188,7 @@ int16_t DeviceLoader::Run() {
 
   if (device_.DeviceCompatible == 0) {
     ReportSkips();
-    ShowMessage(name_ + " " + services_.textNotSupported, MessageIcon::Critical);
+    ShowMessage(name_ + " " + LoadText(98), MessageIcon::Critical);
     return 0;
   }
   FinishBlock();
@@ -387,7 +388,7 @@ Outcome DeviceLoader::Register(const Fields& f) {
   const int64_t bank64 = *address / size;
   const int64_t offset64 = *address - bank64 * size;
   if (bank64 > kBankLimit - 1 || offset64 > kOffsetLimit - 1) {
-    ShowMessage(name_ + " " + services_.textNotSupported + " registro " + f[1] + " con indirizzo= " + f[2],
+    ShowMessage(name_ + " " + LoadText(98) + " registro " + f[1] + " con indirizzo= " + f[2],
                 MessageIcon::Critical);
     return Outcome::Abort;
   }
@@ -589,7 +590,7 @@ void DeviceLoader::FinishBlock() {
   }
 
   if (device_.BankCount < 0 && services_.messageBox) {
-    services_.messageBox->Show(services_.textNotSupported, services_.programTitle, MessageIcon::None,
+    services_.messageBox->Show(LoadText(98), services_.programTitle, MessageIcon::None,
                                MessageButtons::Ok);
   }
   device_.WorkRegisterCounter = 4;

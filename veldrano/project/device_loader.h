@@ -37,7 +37,6 @@ struct DeviceLoadServices {
   // Enters the USB buffer-descriptor names when the device has UCFG.
   std::function<void(DeviceRecords&)> defineUsbBufferSymbols;
   std::string programTitle = "Veldrano";
-  std::string textNotSupported = "Device not supported";  // text 98
 };
 
 // -1 when the block was read and the device has a register FSR, FSR0 or

@@ -124,6 +124,7 @@ TEST_F(DeviceInclude, NoSectionOrNoCollectionCreatesNothing) {
   EXPECT_EQ(Copy("16T9"), "<none>");
   EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16T1", project), 0);
   EXPECT_EQ(Copy("16T1"), "<none>");
+  EXPECT_EQ(MakeDeviceInclude("", "16T1", testing::FixtureFolder()), 0);
 }
 
 TEST_F(DeviceInclude, ShortPathIsRelativeToTheProjectFolder) {

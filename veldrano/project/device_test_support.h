@@ -2,6 +2,7 @@
 // Helpers for the device tests: a loaded fixture device and temporary data folders.
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 #include <string>
 
 #include "veldrano/base/diagnostics_sink.h"
@@ -11,6 +12,9 @@
 #include "veldrano/project/symbol_lookup.h"
 
 namespace veldrano::testing {
+
+// The tests compare English texts.
+inline const bool kEnglishTexts = setenv("VELDRANO_LANG", "en", 1) == 0;
 
 inline std::filesystem::path FixtureFolder() {
   return std::filesystem::path(VELDRANO_SOURCE_DIR) / "veldrano/project/testdata/device";

@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/array_operand.h"
+#include "veldrano/project/text_table.h"
 
 namespace veldrano {
 
@@ -124,8 +125,10 @@ void SetFound(FoundRegister& found, int bank, int address) {
   found.Address = static_cast<int16_t>(address);
 }
 
-void PostElementError(SymbolLookupContext& context, const std::string& shown, const char* text) {
-  if (context.addError) context.addError(vb::CStr(static_cast<double>(context.currentLine)) + " - " + shown + " " + text);
+void PostElementError(SymbolLookupContext& context, const std::string& shown, int32_t text) {
+  if (context.addError) {
+    context.addError(vb::CStr(static_cast<double>(context.currentLine)) + " - " + shown + " " + LoadText(text));
+  }
 }
 
 // Value of a literal index as GetArrayIndex and the source write it ("0x1F", ".12").
@@ -312,14 +315,14 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   const std::string index = GetArrayIndex(s);
 
   if (IsArrayRef(index) && vb::Left(context.deviceName, 2) != "18") {
-    PostElementError(context, index, kTextIndexNotAdmitted);
+    PostElementError(context, index, 90);
   }
   const std::string base = StripArrayIndex(s);
   if (IsLiteralConstant(index) == 0) {
     if (FindRegisterSymbol(context, index) == 0 && !index.empty()) {
-      PostElementError(context, index, kTextVariableNotDefined);
+      PostElementError(context, index, 6);
     }
-    if (FindBitSymbol(context, base, "") != 0) PostElementError(context, s, kTextIndexNotAdmitted);
+    if (FindBitSymbol(context, base, "") != 0) PostElementError(context, s, 90);
   } else {
     // A literal index beyond the declared bound is an overflow.
     std::optional<long> bound;
@@ -333,7 +336,7 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
       if (cell.ArrayLength != 0) bound = static_cast<long>(cell.ArrayLength) * 8 - 1;
     }
     std::optional<long> value = LiteralIndexValue(index);
-    if (bound && value && *value > *bound) PostElementError(context, index, kTextOverflow);
+    if (bound && value && *value > *bound) PostElementError(context, index, 62);
   }
   return s.substr(0, s.find('('));
 }

@@ -41,9 +41,4 @@ int16_t IsLowPriorityInterrupt(std::string_view name, std::span<const std::strin
 // interruptTable: InterruptTable (0..100).
 int16_t HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable);
 
-// Texts of the element diagnostics (string table 6, 62, 90).
-inline constexpr const char* kTextVariableNotDefined = "  Variable not defined";
-inline constexpr const char* kTextOverflow = " Overflow";
-inline constexpr const char* kTextIndexNotAdmitted = "Index of variable not admitted";
-
 }  // namespace veldrano
