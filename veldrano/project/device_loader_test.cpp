@@ -312,3 +312,22 @@ TEST(DeviceLoader, LoadsIntoTheProjectModel) {
 
 }  // namespace
 }  // namespace veldrano
+
+namespace veldrano {
+namespace {
+
+TEST(DeviceLoaderAccess, UnknownAccessTextLeavesTheCode) {
+  const std::filesystem::path folder = testing::ScratchFolder("access_codes");
+  testing::WriteText(folder / "device/QorDevice.dev",
+                     "MicroProc@16X\ngpr@127\nsfr@REG@10@B0@B1@B2@B3@R/w/rw/u\nsfr@FSR@04@rw/r\ncompatibility@true\n");
+  testing::LoadedDevice loaded;
+  ASSERT_EQ(loaded.Load("16X", folder), -1);
+  const RegisterMap& map = loaded.device.RegisterMap;
+  EXPECT_EQ(map(0, 0x10, 0).BitAccess, kBitUnimplemented);  // "R" is no code
+  EXPECT_EQ(map(0, 0x10, 1).BitAccess, kBitWriteOnly);
+  EXPECT_EQ(map(0, 0x10, 2).BitAccess, kBitReadWrite);
+  EXPECT_EQ(map(0, 0x10, 3).BitAccess, kBitUnimplemented);
+}
+
+}  // namespace
+}  // namespace veldrano
