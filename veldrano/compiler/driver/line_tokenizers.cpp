@@ -22,10 +22,13 @@ std::size_t SkipBlanks(const std::string& s, std::size_t at) {
   return at;
 }
 
+void ClearTokens(LineTokenList& tokens) {
+  tokens.assign(kLineTokenCount, std::string());
+}
+
 }  // namespace
 
-void SplitLine(std::string& line, LineTokenArray& tokens) {
-  tokens.fill(std::string());
+void SplitLine(std::string& line, LineTokenList& tokens) {
   std::string text;
   text.reserve(line.size());
   for (char c : line) {
@@ -34,7 +37,11 @@ void SplitLine(std::string& line, LineTokenArray& tokens) {
   }
   TrimBlanks(text);
   line = text;
+  TokenizeStatementLine(line, tokens);
+}
 
+void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
+  ClearTokens(tokens);
   std::size_t blank = text.find(' ');
   if (blank == std::string::npos) {
     tokens[0] = text;
@@ -53,7 +60,7 @@ void SplitLine(std::string& line, LineTokenArray& tokens) {
     }
   }
 
-  for (std::size_t t = 1; t < kLineTokenCount; ++t) {
+  for (std::size_t t = 1; t < static_cast<std::size_t>(kLineTokenCount); ++t) {
     std::size_t p;
     if (!work.empty() && work[0] == '"') {
       std::size_t close = work.find('"', 1);
@@ -77,8 +84,8 @@ void SplitLine(std::string& line, LineTokenArray& tokens) {
   }
 }
 
-void SplitLineOperators(std::string& line, LineTokenArray& tokens, const std::string& operatorList) {
-  tokens.fill(std::string());
+void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::string& operatorList) {
+  ClearTokens(tokens);
   TrimBlanks(line);
   const std::string& s = line;
   auto isOperator = [&](char c) {
@@ -87,7 +94,7 @@ void SplitLineOperators(std::string& line, LineTokenArray& tokens, const std::st
     return operatorList.find(probe) != std::string::npos;
   };
   std::size_t j = 0;
-  auto advance = [&]() { return ++j < kLineTokenCount; };
+  auto advance = [&]() { return ++j < static_cast<std::size_t>(kLineTokenCount); };
   std::size_t i = 0;
   while (i < s.size()) {
     char c = s[i];

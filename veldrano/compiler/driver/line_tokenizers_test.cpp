@@ -7,7 +7,7 @@
 using namespace veldrano::compiler;
 
 namespace {
-std::vector<std::string> Words(const LineTokenArray& t) {
+std::vector<std::string> Words(const LineTokenList& t) {
   std::vector<std::string> w;
   for (const auto& s : t)
     if (!s.empty()) w.push_back(s);
@@ -37,8 +37,7 @@ TEST(SplitLine, Cases) {
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    LineTokenArray t;
-    t.fill("stale");
+    LineTokenList t(kLineTokenCount, "stale");
     SplitLine(line, t);
     EXPECT_EQ(Words(t), c.tokens) << "line: [" << c.line << "]";
   }
@@ -46,7 +45,7 @@ TEST(SplitLine, Cases) {
 
 TEST(SplitLine, StoresTrimmedLineAndKeepsFirst31Words) {
   std::string line = "\tFOR I = 1 TO 10  ";
-  LineTokenArray t;
+  LineTokenList t;
   SplitLine(line, t);
   EXPECT_EQ(line, "FOR I = 1 TO 10");
   std::string many;
@@ -79,7 +78,7 @@ TEST(SplitLineOperators, Cases) {
   };
   for (const auto& c : cases) {
     std::string line = c.line;
-    LineTokenArray t;
+    LineTokenList t;
     SplitLineOperators(line, t);
     EXPECT_EQ(Words(t), c.tokens) << "line: [" << c.line << "]";
   }
@@ -88,7 +87,7 @@ TEST(SplitLineOperators, Cases) {
 TEST(SplitLineOperators, MoreThan31TokensKeepsFirst31AndEmptyListHasNoOperators) {
   std::string line;
   for (int i = 0; i < 20; ++i) line += "a+";
-  LineTokenArray t;
+  LineTokenList t;
   SplitLineOperators(line, t);
   EXPECT_EQ(Words(t).size(), 31u);
   EXPECT_EQ(t[30], "a");

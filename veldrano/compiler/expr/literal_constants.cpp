@@ -3,6 +3,10 @@
 #include <cmath>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/project/shared_routines.h"
+#include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -117,7 +121,8 @@ long BinStrToValue(const std::string& digits) {
   return value;
 }
 
-std::optional<int16_t> ParseLiteralValue(const std::string& literal, long (*hexToDec)(const std::string&)) {
+std::optional<int16_t> ParseLiteralValue(const std::string& literal,
+                                         const std::function<long(const std::string&)>& hexToDec) {
   const std::string& t = literal;
   std::string head = vb::LCase(t.substr(0, 2));
   if (head == "0x") return vb::CInt(static_cast<double>(hexToDec(t.substr(2))));
@@ -132,6 +137,28 @@ std::optional<int16_t> ParseLiteralValue(const std::string& literal, long (*hexT
   }
   if (!t.empty() && t[0] == '.') return vb::CInt(std::string_view(t).substr(1));
   return vb::CInt(vb::Val(t));
+}
+
+void SplitConstantBytes(Compiler& c, const std::string& literal) {
+  switch (SplitConstantBytes(literal, c.constantBytes)) {
+    case LiteralSplit::Ok:
+      return;
+    case LiteralSplit::NotValid:
+      c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
+      AddError(c);
+      return;
+    case LiteralSplit::ConversionFailed:
+      throw StatementFailure("literal beyond 32 bits: " + literal);
+  }
+}
+
+bool IsZeroConstant(const Compiler& c) { return IsZeroConstant(c.constantBytes); }
+
+int16_t ParseLiteralValue(Compiler& c, const std::string& literal) {
+  auto hex = [&c](const std::string& digits) -> long { return Hex_to_Dec(digits, c.io.messages); };
+  std::optional<int16_t> value = ParseLiteralValue(literal, hex);
+  if (!value) throw StatementFailure("literal value not valid: " + literal);
+  return *value;
 }
 
 }  // namespace veldrano::compiler

@@ -2,6 +2,7 @@
 // Literal constants of the BASIC dialect: ".12" decimal, "0x1F" hexadecimal,
 // "b'101'" binary and 'ABC' characters, split into assembler byte texts.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,9 +30,21 @@ bool IsZeroConstant(const ConstantBytes& bytes);
 // The value of a literal or bare number as a 16-bit integer; nullopt on a
 // conversion failure (out of 16 bits, empty character literal, bad decimal).
 // `hexToDec` converts the digits of a "0x" literal (it may show its own message).
-std::optional<int16_t> ParseLiteralValue(const std::string& literal, long (*hexToDec)(const std::string&));
+std::optional<int16_t> ParseLiteralValue(const std::string& literal,
+                                         const std::function<long(const std::string&)>& hexToDec);
 
 // Binary digits to a value: the rightmost digit is bit 0; any other character gives 0.
 long BinStrToValue(const std::string& digits);
+
+struct Compiler;
+
+// The compiler's forms, over Compiler::constantBytes. A malformed or too long
+// literal posts CurrentLine & " - " & literal & text 21 through AddError; a
+// decimal value beyond 32 bits throws StatementFailure.
+void SplitConstantBytes(Compiler& c, const std::string& literal);
+bool IsZeroConstant(const Compiler& c);
+// Throws StatementFailure on a conversion failure; "0x" digits go through
+// Hex_to_Dec, which shows its own message box for a bad digit.
+int16_t ParseLiteralValue(Compiler& c, const std::string& literal);
 
 }  // namespace veldrano::compiler

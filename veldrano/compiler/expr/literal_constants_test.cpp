@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "veldrano/compiler/driver/compile_test_support.h"
+
 using namespace veldrano::compiler;
 
 TEST(SplitConstantBytes, Cases) {
@@ -73,4 +75,22 @@ TEST(ParseLiteralValue, Cases) {
   EXPECT_EQ(ParseLiteralValue(".40000", hexFn), std::nullopt);
   EXPECT_EQ(ParseLiteralValue("''", hexFn), std::nullopt);
   EXPECT_EQ(ParseLiteralValue(".abc", hexFn), std::nullopt);
+}
+
+TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits) {
+  veldrano::compiler::testing::CompileFixture f;
+  Compiler& c = *f.compiler;
+  c.CurrentLine = 14;
+  SplitConstantBytes(c, ".16777216");
+  EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"14 - .16777216 Constant not valid"}));
+  EXPECT_EQ(c.StatementErrorFlag, -1);
+  SplitConstantBytes(c, ".256");
+  EXPECT_EQ(c.constantBytes.low, "0X00");
+  EXPECT_EQ(c.constantBytes.high, "0X1");
+  EXPECT_FALSE(IsZeroConstant(c));
+  EXPECT_THROW(SplitConstantBytes(c, ".99999999999"), StatementFailure);
+  EXPECT_EQ(ParseLiteralValue(c, "0x7FFF"), 32767);
+  EXPECT_THROW(ParseLiteralValue(c, "0x8000"), StatementFailure);
+  EXPECT_THROW(ParseLiteralValue(c, "0x"), std::exception);
+  EXPECT_EQ(f.diagnostics.lines.size(), 1u);
 }

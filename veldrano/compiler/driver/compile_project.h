@@ -1,0 +1,31 @@
+#pragma once
+// The Compile command: one BASIC source from the BASIC editor to one
+// assembler program in the assembler text.
+#include <cstdint>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+enum class CompileOutcome {
+  Completed,  // ran to the totals; the error count decides about the assembler
+  Stopped,    // ended early; no totals
+};
+
+enum class StopReason { None, MarkedUnsaved, NoDevice, SaveCancelled, DeviceLoadFailed, SkeletonFailed, Aborted };
+
+struct CompileResult {
+  CompileOutcome outcome = CompileOutcome::Stopped;
+  StopReason reason = StopReason::None;
+  int32_t errorCount = 0;    // ErrorCount, the closing total line included
+  int32_t messageCount = 0;  // MessageCount, likewise
+};
+
+// flag -1 only marks the document unsaved and returns; every build passes 0.
+// The assembler runs only for Completed with errorCount below 2.
+CompileResult CompileProject(Compiler& c, int16_t flag = 0);
+
+// The project checks that depend on no source line; findings through AddError.
+void CheckProjectBeforeCompile(Compiler& c);
+
+}  // namespace veldrano::compiler

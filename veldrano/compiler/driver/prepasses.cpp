@@ -1,0 +1,106 @@
+#include "veldrano/compiler/driver/prepasses.h"
+
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool HasBit(Compiler& c, const char* name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return FindBitSymbol(lookup, name, "") == -1;
+}
+
+// Scan `kind` of AllocateVariablesByWidth over one line: 0 LONG, 1 WORD, 2 the rest.
+void AllocateLine(Compiler& c, int kind) {
+  auto& t = c.LineTokens();
+  const std::string t0 = vb::UCase(t[0]);
+  if (t0 == "DIM") {
+    const std::string type = vb::UCase(t[3]);
+    const bool wanted = kind == 0 ? type == "LONG" : kind == 1 ? type == "WORD" : (type != "WORD" && type != "LONG");
+    if (wanted) CompileStatement(c);
+    return;
+  }
+  if (t0 != "FUNCTION") return;
+  for (int i = kLineTokenCount - 1; i >= 0; --i) {
+    const std::string word = vb::UCase(t[static_cast<std::size_t>(i)]);
+    const bool wanted = kind == 0 ? word == "LONG" : kind == 1 ? word == "WORD" : (word == "BYTE" || word == "BIT");
+    if (!wanted) continue;
+    const std::string type = t[static_cast<std::size_t>(i)];
+    t[0] = "DIM";
+    t[2] = "AS";
+    t[3] = type;
+    CompileStatement(c);
+    return;
+  }
+}
+
+}  // namespace
+
+void BuildInterruptTable(Compiler& c) {
+  auto& table = c.records.InterruptTable;
+  std::size_t next = 1;
+  bool anyCounter = false;
+  for (const CounterConfig& counter : c.model.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
+  if (anyCounter) {
+    table[0] = HasBit(c, "GPIF") ? "GPIF" : "RBIF";
+    c.model.AnyInterruptEnabled = -1;
+  }
+  if (c.model.UsbSettings.Interrupt == -1 && c.model.UsbSettings.Enabled == -1) table[next++] = "USB_Service";
+
+  for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
+    const std::string upper = vb::UCase(c.SourceLine(c.CurrentLine));
+    if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||
+        upper.find("END") != std::string::npos)
+      continue;
+    SplitLine(c);
+    auto& t = c.LineTokens();
+    const std::string t0 = vb::UCase(t[0]);
+    const bool timer = vb::UCase(t[1]) == "TIMER";
+    if (t0 != "SUB" && !(timer && !t[0].empty() && t[0][0] != '\'')) continue;
+    if (timer && t0 == "ON") {
+      if (HasBit(c, "T0IF")) {
+        t[1] = "T0IF";
+        c.model.AnyInterruptEnabled = -1;
+      }
+      if (HasBit(c, "TMR0IF")) {
+        t[1] = "TMR0IF";
+        c.model.AnyInterruptEnabled = -1;
+      }
+    }
+    if (t[1].empty()) continue;
+    for (const std::string& entry : table) {
+      if (entry == t[1]) {
+        c.MessageText = std::to_string(c.CurrentLine) + " - " + t[1] + LoadText(77);
+        AddError(c);
+        return;
+      }
+    }
+    if (next < table.size()) table[next++] = t[1];
+  }
+}
+
+void AllocateVariablesByWidth(Compiler& c) {
+  const long count = c.EditorLineCount();
+  auto& lines = c.records.SourceLines;
+  std::fill(lines.begin(), lines.end(), std::string());
+  for (long i = 0; i < count; ++i) c.SourceLine(i) = c.EditorLine(i);
+  for (int kind = 0; kind < 3; ++kind) {
+    for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
+      SplitLine(c);
+      if (kind == 0) {
+        const std::string t0 = vb::UCase(c.Token(0));
+        if (t0 == "DECASC") c.records.FeatureUse.DecAscUsed = -1;
+        if (t0 == "DECBCD") c.records.FeatureUse.DecBcdUsed = -1;
+      }
+      AllocateLine(c, kind);
+    }
+  }
+}
+
+}  // namespace veldrano::compiler

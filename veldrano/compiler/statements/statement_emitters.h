@@ -1,0 +1,58 @@
+#pragma once
+// The statement emitters that the dispatcher and the compile driver call.
+// Each reads its statement from LineTokens unless arguments are named,
+// appends its lines and posts its own diagnostics.
+#include <cstdint>
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// Replaces the first "'" of SourceLines(CurrentLine) by ";" and appends the line.
+void EmitCommentLine(Compiler& c);
+
+void EmitLabel(Compiler& c);
+void EmitGoto(Compiler& c);
+void EmitCall(Compiler& c);
+void EmitReturn(Compiler& c);
+void EmitAsmLine(Compiler& c);
+void EmitSub(Compiler& c);
+void EmitIf(Compiler& c);
+void EmitSelectCase(Compiler& c);
+void EmitFor(Compiler& c, int16_t& fromMotor);
+void EmitNext(Compiler& c);
+void EmitDo(Compiler& c);
+void EmitLoop(Compiler& c);
+void EmitExit(Compiler& c);
+void EmitPause(Compiler& c);
+void EmitSleep(Compiler& c, std::string time);
+void EmitOnTimer(Compiler& c);
+void EmitTimerOn(Compiler& c);
+void EmitTimerOff(Compiler& c);
+void EmitReverse(Compiler& c);
+void EmitRotate(Compiler& c);
+void EmitToggle(Compiler& c);
+void EmitPeek(Compiler& c);
+void EmitPoke(Compiler& c);
+void EmitHardwareUsart(Compiler& c);
+void EmitSoftUsartSend(Compiler& c);
+void EmitSoftUsartReceive(Compiler& c);
+void EmitDecAsc(Compiler& c);
+void EmitDisplay(Compiler& c);
+void EmitSound(Compiler& c);
+void EmitDec53200(Compiler& c);
+void EmitCod53200(Compiler& c);
+void EmitRead(Compiler& c);
+void EmitPulseIn(Compiler& c);
+void EmitPulseOut(Compiler& c);
+void EmitCount(Compiler& c);
+void EmitVout(Compiler& c);
+void EmitMotor(Compiler& c);
+void EmitFunctionMacro(Compiler& c);
+
+// Index 0..254 of the FUNCTION entry with that name (upper case compared);
+// 255 when the name is empty or not there.
+uint8_t FindFunction(Compiler& c, const std::string& name);
+
+}  // namespace veldrano::compiler
