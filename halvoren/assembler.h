@@ -53,6 +53,7 @@ class Assembler {
 
   // --- statements and emission (dispatcher.cpp) ---
   void ProcessLine(const std::string& listLine, const std::string& statement);
+  void ProcessStatement(const std::string& statement);
   void ApplySetOperator(const std::string& label, const std::string& op, const std::string& operand);
   void CallMacro(const std::string& name, const std::string& operand);
   std::int32_t CheckWordRange(std::int32_t value);
@@ -93,6 +94,10 @@ class Assembler {
   std::function<bool()> writeHexFile;
   // Lets pending window events through after each line.
   std::function<void()> processEvents;
+  // Records a line into the macro being defined (macro module).
+  std::function<void(const std::string& listLine)> recordMacroLine;
+  // Writes the listing line after its statement was processed (listing module).
+  std::function<void(const std::string& listLine)> writeListingLine;
   // Statement of the current line, for the listing writer.
   Statement current;
 

@@ -145,6 +145,16 @@ TEST(AssemblyRunTest, IncludeFirstFileOption) {
   EXPECT_EQ(r.result, 0);
 }
 
+TEST(AssemblyRunTest, EveryDatabaseDeviceAssemblesAnEmptyProgram) {
+  for (const char* device : {"10F200", "12F508", "16F54", "16F84A", "16F628A", "16F877A", "12F675", "16F88",
+                             "16F876A", "18F452", "18F4520", "18F4550", "18F2550"}) {
+    RunFixture f;
+    RunResult r = f.Run("/q", "E.ASM", std::string(" processor ") + device + "\n nop\n end\n");
+    EXPECT_EQ(r.result, 0) << device;
+    EXPECT_EQ(f.Lines("E.HEX").size(), 3u) << device;
+  }
+}
+
 TEST(AssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
   RunFixture f;
   f.Run("/q /p16F84A", "T.ASM", "NOP\n end\n");

@@ -18,12 +18,15 @@ bool IsGateDirective(std::string_view opcode) {
 }  // namespace
 
 void Assembler::ProcessLine(const std::string& listLine, const std::string& statement) {
-  (void)listLine;
-  if (state.CblockOpen) {
+  if (state.MacroRecording && recordMacroLine) recordMacroLine(listLine);
+  if (state.CblockOpen)
     CblockBodyLine(statement);
-    return;
-  }
-  if (state.MacroRecording) return;  // body lines are recorded by the macro module
+  else if (!state.MacroRecording)
+    ProcessStatement(statement);
+  if (writeListingLine) writeListingLine(listLine);
+}
+
+void Assembler::ProcessStatement(const std::string& statement) {
   Statement& st = current;
   if (!splitter.Split(statement, st)) return;
   state.ListingField.clear();

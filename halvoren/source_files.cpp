@@ -67,6 +67,11 @@ int OpenSourceFile(SourceFileRecord& record) {
   std::FILE* f = std::fopen(record.path.c_str(), "rb");
   if (!f) return errno ? errno : ENOENT;
   std::string bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(f);
+  }
   char buf[65536];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
