@@ -158,6 +158,52 @@ TEST(ProgressStyles, GlossyFillAndTrack) {
   EXPECT_EQ(f.At(269, 12), silver);
 }
 
+// Styles 4, 6, 7 and 8: the last filled column at 0, 50 and 100 % and the
+// colour there; the next column shows the ground (-1: nothing is filled).
+struct FillEndCase {
+  int style, percent, lastColumn;
+};
+
+TEST(ProgressStyles, FillEndsOfTheOtherStyles) {
+  BarFixture f;
+  QPixmap tile(8, 8);
+  tile.fill(QColor(0x10, 0x20, 0x30));
+  f.bar.SetImage(tile);
+  f.bar.SetBrushStyle(0);
+  const FillEndCase cases[] = {
+      {4, 0, 2},  {4, 50, 136}, {4, 100, 271},  // etched: columns 2 to 2 + round(p * 2.69)
+      {6, 0, 2},  {6, 50, 136}, {6, 100, 270},  // dark: columns 2 to 2 + round(p * 2.68)
+      {7, 0, -1}, {7, 50, 134}, {7, 100, 269},  // hatched: columns 2 to round(p / 101 * 273) - 1
+      {8, 0, -1}, {8, 50, 136}, {8, 100, 271},  // picture: round(p / 101 * 273) columns from 2
+  };
+  for (const auto& c : cases) {
+    f.Show(c.style, c.percent);
+    const QColor ground = c.style == 6 ? QColor(Qt::black) : QColor(Qt::white);
+    QColor fill;
+    switch (c.style) {
+      case 4: fill = ToQColor(c.percent == 0 ? LightenColor(f.C, 140) : LightenColor(f.C, 200)); break;
+      case 6: fill = c.percent == 0 ? QColor(Qt::black) : ToQColor(LightenColor(BlendColors(f.C, 0, 100), 10)); break;
+      case 7: fill = ToQColor(LightenColor(f.C, 140)); break;
+      default: fill = QColor(0x10, 0x20, 0x30); break;
+    }
+    if (c.lastColumn < 0) {
+      EXPECT_EQ(f.At(3, 8), ground) << c.style << " at " << c.percent;
+      continue;
+    }
+    // The hatch puts lines into its fill: look for the tint on the row.
+    const int y = c.style == 7 ? 3 : 8;
+    if (c.style == 7) {
+      const QColor line = ToQColor(f.C);
+      EXPECT_TRUE(f.At(c.lastColumn, y) == fill || f.At(c.lastColumn, y) == line) << c.percent;
+    } else {
+      EXPECT_EQ(f.At(c.lastColumn, y), fill) << c.style << " at " << c.percent;
+    }
+    if (c.lastColumn + 1 < 271) {
+      EXPECT_EQ(f.At(c.lastColumn + 1, y), ground) << c.style << " at " << c.percent;
+    }
+  }
+}
+
 TEST(ProgressStyles, DarkStyleOnBlackAndOtherValuesDrawAsStyleOne) {
   BarFixture f;
   f.Show(6, 0);

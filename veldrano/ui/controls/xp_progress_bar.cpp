@@ -42,10 +42,18 @@ void XP_ProgressBar::DrawProgressBar() {
   update();
 }
 
+void XP_ProgressBar::pDraw(QPainter& dc, int xSrc, int ySrc, int width, int height, int xDst,
+                           int yDst) const {
+  if (backBuffer_.isNull()) return;
+  if (width < 1) width = backBuffer_.width();
+  if (height < 1) height = backBuffer_.height();
+  dc.drawImage(QPoint(xDst, yDst), backBuffer_, QRect(xSrc, ySrc, width, height));
+}
+
 void XP_ProgressBar::paintEvent(QPaintEvent*) {
   RenderBar();
   QPainter p(this);
-  if (!backBuffer_.isNull()) p.drawImage(QPoint(0, 0), backBuffer_, rect());
+  pDraw(p, 0, 0, width(), height(), 0, 0);
 }
 
 void XP_ProgressBar::resizeEvent(QResizeEvent* event) {

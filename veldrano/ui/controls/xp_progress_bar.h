@@ -4,6 +4,7 @@
 // into an off-screen image, and copies that onto the control in one step.
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 #include <cstdint>
@@ -21,6 +22,9 @@ class XP_ProgressBar : public QWidget {
 
   // The paint cycle: draws the bar into the back buffer and shows it.
   void DrawProgressBar();
+  // Copies width x height pixels of the back buffer from (xSrc, ySrc) to
+  // (xDst, yDst) of `dc`; a width or height below 1 takes the buffer's.
+  void pDraw(QPainter& dc, int xSrc, int ySrc, int width, int height, int xDst, int yDst) const;
 
   void SetBrushStyle(int32_t value);
   OleColor Color() const { return look_.color; }
