@@ -54,9 +54,9 @@ void PanelFrame::SetWidth(double twips) {
 }
 
 void PanelFrame::Move(double left, double top, double width, double height) {
+  heightTwips_ = height;
   move(TwipsToPixels(left), TwipsToPixels(top));
   resize(TwipsToPixels(width), TwipsToPixels(height));
-  heightTwips_ = height;
   ResizeHandling();
 }
 

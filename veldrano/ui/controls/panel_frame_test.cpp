@@ -64,6 +64,22 @@ TEST(xFrameMod, HeaderClickCollapsesTo350AndRaisesDownUpClick) {
   EXPECT_EQ(f.panel.Height(), 2000);
 }
 
+TEST(xFrameMod, ToolbarButtonOf345TwipsKeepsItsTwipsWhenShown) {
+  testing::App();
+  QWidget window;
+  auto* button = new xFrameMod("Build all", &window);
+  window.show();
+  button->Move(0, 0, 1455, 345);  // 345 and 350 twips are both 23 pixels
+  EXPECT_EQ(button->FullHeight(), 345);
+  testing::SendMouse(button->HeaderStrip(), QEvent::MouseMove, {5, 5});
+  button->SetButton(true);
+  testing::Click(button->HeaderStrip(), {5, 5});
+  EXPECT_EQ(button->Height(), 350);
+  testing::Click(button->HeaderStrip(), {5, 5});
+  EXPECT_EQ(button->Height(), 345);
+  EXPECT_EQ(button->height(), 23);
+}
+
 TEST(xFrame, PinnedPanelKeepsItsHeight) {
   PanelFixture<xFrame> f;
   testing::Click(f.header(), f.pinZoneLeftEnd());  // the pin zone includes W - 450

@@ -56,6 +56,8 @@ QWidget* Toolbar(QWidget* parent) {
     button->SetFont(MakeFont("MS Sans Serif", 8.25));
     button->SetPicture(Icon(QColor(0x30, 0x80, 0xC0)));
     x += 1455 + 30;
+    // The last button is disabled, as the editors' fifth button is stored.
+    if (QString(caption) == "Help") button->SetEnabled(false);
   }
   bar->setFixedHeight(TwipsToPixels(345));
   return bar;
@@ -118,7 +120,7 @@ LeftPanel BuildLeftPanel(QWidget* parent) {
     group->Move(0, 0, 2250, PixelsToTwips(y + 6));
     left.groups.push_back(group);
   }
-  // The Tools group starts collapsed; the Build group is disabled to show that look.
+  // The Tools group starts collapsed.
   left.groups[3]->SetExpanded(false);
   left.Restack();
   return left;
