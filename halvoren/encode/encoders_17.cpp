@@ -1,6 +1,4 @@
 // Encoders of the two QOR17 cores.
-#include <string>
-
 #include "halvoren/encode/encoder_support.h"
 #include "halvoren/encode/encoders.h"
 #include "halvoren/encode/operand_parsers.h"
