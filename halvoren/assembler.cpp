@@ -27,6 +27,7 @@ Assembler::Assembler(MessageBoxes& boxesIn)
     return catalog->FindInstruction(upper, state.ExtendedMode, flag) != 0 ||
            catalog->FindSpecial(upper, required) != 0 || FindDirective(upper) != 0;
   };
+  reader.evaluate = [this](const std::string& condition) { return Evaluate(condition); };
   processors.setProcessorName = [this](const std::string& name) { image.SetProcessorName(name); };
   writeHexFile = [this] { return WriteHexFileDefault(); };
   stamp = StartTimestamp();

@@ -21,6 +21,34 @@ inline constexpr int kMaxDefineOptions = 200;
 // Kinds of the reader's level stack.
 enum class LevelKind : std::uint8_t { Include = 0, Macro = 1, While = 2, If = 3 };
 
+// A line recorded for replay (macro body or WHILE body): its text, tabs
+// already expanded, and its line number in its file.
+struct RecordedLine {
+  std::string text;
+  int lineNumber = 0;
+};
+
+// One macro expansion being read.
+struct MacroLevel {
+  const std::vector<RecordedLine>* body = nullptr;
+  std::size_t next = 0;
+  int fileNumber = 0;
+  int fileSymbol = -1;
+};
+
+// One WHILE loop being replayed.
+struct WhileLevel {
+  std::string condition;
+  std::vector<std::string> body;
+  std::string endwLine;
+  int whileLineNumber = 0;
+  int fileNumber = 0;
+  int iterations = 0;
+  bool atStart = true;    // the cursor stands before the first body line
+  std::size_t cursor = 0;
+  int handedOut = 0;
+};
+
 struct DefineOption {
   std::string name;
   std::string value;
@@ -120,6 +148,8 @@ struct AssemblerState {
   int IfDepth = 0;
   bool MacroRecording = false;
   bool WhileRecording = false;
+  std::array<MacroLevel, kMaxMacroDepth + 1> MacroLevels{};  // by MacroDepth
+  std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
   int MacroCallCounter = 0;
   std::array<int, kMaxMacroDepth + 1> ExpansionNumber{};
   int HighestExpansionNumber = 0;

@@ -74,6 +74,8 @@ void Assembler::ResetPassState() {
   s.MacroCallCounter = 0;
   s.MacroDepth = 0;
   s.ExpansionNumber.fill(0);
+  s.MacroLevels.fill(MacroLevel{});
+  for (auto& w : s.WhileLevels) w = WhileLevel{};
   s.MaxRam = s.MaxRom = -1;
   maps.ResetLimits();
   s.PackedBytes = false;

@@ -299,7 +299,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
 
   // Opening the files. The source keeps the name as written (a name with two
   // dots is opened as such); a name without extension gets ".ASM".
-  if (parts.directory.empty() && parts.base.empty() && parts.extension.empty()) {
+  if (parts.directory.empty() && parts.base.empty()) {
     state.FatalStop = true;
     return;
   }

@@ -87,12 +87,12 @@ void SourceReader::ReadRawLine(std::string& line) {
         kind = *it;
         break;
       }
-    if (kind == LevelKind::Macro && readMacroLine) {
-      if (readMacroLine(line)) return;
+    if (kind == LevelKind::Macro && state_.MacroDepth > 0) {
+      if (ReadMacroLine(line)) return;
       continue;
     }
-    if (kind == LevelKind::While && readWhileLine) {
-      readWhileLine(line);
+    if (kind == LevelKind::While && state_.WhileDepth > 0) {
+      ReadWhileLine(line);
       return;
     }
     if (state_.IncludeDepth > 0 && !includes_.empty()) {
@@ -123,8 +123,79 @@ void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
   }
   if (line.find('\t') != std::string::npos) ExpandTabs(line);
   state_.ListingLineNumber = rec.linesRead;
-  state_.ListingAddress = state_.AddressUnit == 2 ? state_.LocationCounter : state_.LocationCounter / 2;
+  SetListingAddress();
   state_.CurrentFileNumber = rec.number;
+}
+
+void SourceReader::SetListingAddress() {
+  state_.ListingAddress = state_.AddressUnit == 2 ? state_.LocationCounter : state_.LocationCounter / 2;
+}
+
+bool SourceReader::ReadMacroLine(std::string& line) {
+  MacroLevel& level = state_.MacroLevels[state_.MacroDepth];
+  if (!level.body || level.next >= level.body->size()) {
+    if (!state_.LevelKinds.empty() && state_.LevelKinds.back() != LevelKind::Macro) {
+      diag_.ReportError(43, "ENDM");
+      UnwindNesting(LevelKind::Macro);
+    }
+    if (popMacroLevel) {
+      popMacroLevel();
+    } else {
+      level = MacroLevel{};
+      --state_.MacroDepth;
+      if (!state_.LevelKinds.empty() && state_.LevelKinds.back() == LevelKind::Macro) state_.LevelKinds.pop_back();
+    }
+    return false;
+  }
+  const RecordedLine& rec = (*level.body)[level.next++];
+  line = rec.text;
+  state_.ListingLineNumber = rec.lineNumber;
+  state_.CurrentFileNumber = level.fileNumber;
+  SetListingAddress();
+  return true;
+}
+
+void SourceReader::ReadWhileLine(std::string& line) {
+  WhileLevel& w = state_.WhileLevels[state_.WhileDepth];
+  bool ended = false;
+  if (w.atStart) {
+    state_.ListingLineNumber = w.whileLineNumber;
+    w.atStart = false;
+    w.cursor = 0;
+    w.handedOut = 0;
+    const std::int32_t result = evaluate ? evaluate(w.condition) : 0;
+    if (result != 0 && ++w.iterations > 256) diag_.ReportError(40);
+    // An empty body ends the loop after its first evaluation.
+    ended = result == 0 || w.iterations > 256 || w.body.empty();
+  }
+  if (ended) {
+    line = w.endwLine;
+    w.handedOut = static_cast<int>(w.body.size()) + 1;
+  } else {
+    line = w.body[w.cursor];
+    ++w.handedOut;
+  }
+  state_.ListingLineNumber = w.whileLineNumber + w.handedOut;
+  state_.CurrentFileNumber = w.fileNumber;
+  SetListingAddress();
+  if (ended) {
+    w.atStart = true;
+  } else if (++w.cursor >= w.body.size()) {
+    w.atStart = true;
+  }
+}
+
+void SourceReader::UnwindNesting(LevelKind kind) {
+  auto& stack = state_.LevelKinds;
+  while (!stack.empty() && stack.back() != kind && stack.back() != LevelKind::Include) {
+    switch (stack.back()) {
+      case LevelKind::Macro: --state_.MacroDepth; break;
+      case LevelKind::While: --state_.WhileDepth; break;
+      case LevelKind::If: --state_.IfDepth; break;
+      case LevelKind::Include: break;
+    }
+    stack.pop_back();
+  }
 }
 
 bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {

@@ -3,6 +3,7 @@
 // WHILE loop, include file or the main source, as a listing line and a
 // statement (tabs expanded, comment cut, upper-cased when case-blind,
 // substituted).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,10 +19,11 @@ class SourceReader {
  public:
   SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag);
 
-  // Hooks filled by the macro, WHILE and substitution modules. A macro hook
-  // returns false once the body is finished (after popping its level).
-  std::function<bool(std::string& line)> readMacroLine;
-  std::function<void(std::string& line)> readWhileLine;
+  // Ends the innermost macro expansion (macro module); without it the level
+  // and its stack entry are simply dropped.
+  std::function<void()> popMacroLevel;
+  // Evaluates a WHILE condition.
+  std::function<std::int32_t(const std::string& condition)> evaluate;
   // SubstituteText(text, limit, evaluate); absent: no substitution.
   std::function<std::string(const std::string& text, int limit, int evaluate)> substitute;
   std::function<bool(std::string_view word)> isMacroParameter;
@@ -38,8 +40,15 @@ class SourceReader {
 
   void ExpandTabs(std::string& line) const;
 
+  // Pops open levels above the innermost one of `kind`, lowering their
+  // depth counters; include levels are never popped here.
+  void UnwindNesting(LevelKind kind);
+
  private:
   bool ReadIncludeLine(std::string& line, SourceFileRecord*& from);
+  bool ReadMacroLine(std::string& line);
+  void ReadWhileLine(std::string& line);
+  void SetListingAddress();
   void AfterFileLine(std::string& line, SourceFileRecord& rec);
   std::string FindIncludeFile(const std::string& name) const;
 
