@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 #include "veldrano/ui/controls/ole_color.h"
 
 class QComboBox;

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <array>
 
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 #include "veldrano/ui/controls/gradient.h"
 #include "veldrano/ui/controls/panel_frame.h"
 #include "veldrano/ui/controls/panel_header.h"

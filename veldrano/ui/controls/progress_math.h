@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 #include "veldrano/ui/controls/ole_color.h"
 
 namespace veldrano::controls {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 #include "veldrano/ui/controls/ole_color.h"
 #include "veldrano/ui/controls/progress_math.h"
 

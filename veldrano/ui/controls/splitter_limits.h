@@ -3,7 +3,7 @@
 // inner edge and the limits on the size a drag may give the panel.
 #include <optional>
 
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 
 namespace veldrano::controls {
 

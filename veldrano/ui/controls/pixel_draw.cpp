@@ -1,4 +1,4 @@
-#include "veldrano/ui/controls/gdi_draw.h"
+#include "veldrano/ui/controls/pixel_draw.h"
 
 #include <cstdlib>
 
