@@ -12,6 +12,7 @@ set(HALVOREN_CORE_SOURCES
   instruction_backend_encode.cpp
   io_error_text.cpp
   message_boxes.cpp
+  operand_words.cpp
   processor_select.cpp
   run_shell.cpp
   source_files.cpp

@@ -4,6 +4,7 @@
 
 #include "common/profile_file.h"
 #include "io_error_text.h"
+#include "operand_words.h"
 #include "test_fixture.h"
 
 namespace halvoren {
@@ -99,6 +100,15 @@ TEST(DiagnosticsTest, UnwritableErrorFileStopsTheRun) {
   EXPECT_FALSE(f.a.diag.OpenErrorFile("/nonexistent-dir/x.err"));
   EXPECT_TRUE(f.a.state.FatalStop);
   EXPECT_EQ(f.boxes.errors.at(0), "Couldn't open error file \"/nonexistent-dir/x.err\".");
+}
+
+TEST(DiagnosticsTest, OnOffWords) {
+  AssemblerFixture f;
+  EXPECT_EQ(ParseOnOff("ON", f.a.diag), 1);
+  EXPECT_EQ(ParseOnOff("OFF", f.a.diag), 0);
+  EXPECT_TRUE(f.lines.empty());
+  EXPECT_EQ(ParseOnOff("on", f.a.diag), 1);
+  EXPECT_EQ(f.lines.at(0), "Error[129]  : Expected (\"ON\" or \"OFF\", got \"on\")");
 }
 
 TEST(DiagnosticsTest, IoErrorTexts) {

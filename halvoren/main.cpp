@@ -17,6 +17,6 @@ int main(int argc, char** argv) {
   std::string line = halvoren::BuildProcessCommandLine(args);
   if (line.size() > 255) line.resize(255);
   halvoren::RunResult r = halvoren::RunAssembler(line, "", boxes);
-  std::printf("%s\n", r.resultText.c_str());
+  if (!r.resultText.empty()) std::printf("%s\n", r.resultText.c_str());
   return r.exitCode;
 }

@@ -40,6 +40,10 @@ RunResult RunAssembler(const std::string& commandLine, const std::string& source
     out.result = -1;
   }
   const AssemblerState& s = assembler.state;
+  if (assembler.exitNow) {  // over-long source name: ends at once, no result
+    out.exitCode = 1;
+    return out;
+  }
   if (s.UserAbort)
     out.resultText = "User Abort.";
   else if (out.result == 0)

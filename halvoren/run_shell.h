@@ -11,7 +11,7 @@ namespace halvoren {
 struct RunResult {
   int result = 0;        // AssembleCommandLine's result, -1 after a run-time error
   int exitCode = 0;      // process exit code: 0 or 1
-  std::string resultText;  // "Assembly Successful." ...
+  std::string resultText;  // "Assembly Successful." ...; empty when the run ended at once
 };
 
 // Joins the arguments into one command line that starts with the program's

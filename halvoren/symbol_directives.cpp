@@ -3,6 +3,7 @@
 // PROCESSOR, RADIX, and INCLUDE.
 #include "assembler.h"
 #include "directive_table.h"
+#include "operand_words.h"
 #include "text_utils.h"
 
 namespace halvoren {
@@ -153,7 +154,7 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
   }
   if (state.ObjectMode) {
     // ORG in object mode opens a section of its own (object sections module).
-    ++state.OrgSectionSerial;
+    NextOrgSectionName(state);
     return;
   }
   const std::int32_t value = Evaluate(operand);
