@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "veldrano/project/compiler_records.h"
 #include "veldrano/project/device_records.h"
 
 namespace veldrano {
@@ -26,8 +25,11 @@ void ResolveMirrorRegisters(DeviceRecords& device);
 // Org_Low only with a bit IPEN, Org_High only with a register INTCON.
 void LoadDeviceOrigins(SymbolLookupContext& context, const std::filesystem::path& programFolder);
 
-// Writes the flag names of InterruptFlagCatalogue (families 0..2); other
-// entries are left as they are.
+// InterruptFlagCatalogue(source 0..45, family 0..45, plane 0..2): flag names by
+// interrupt source; families 0..2 and planes 0..1 are filled, readers look at
+// families 0..3.
+using InterruptFlagCatalogue = std::array<std::array<std::array<std::string, 3>, 46>, 46>;
+// Writes the flag names; every other entry is left as it is.
 void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue);
 
 // Cycles of the longest PAUSE loop for the device's select counts.
