@@ -1,0 +1,105 @@
+// Runs the Compile command on a project's BASIC source from the shell and
+// writes the generated program beside it:
+//   compile_project [--data <program folder>] [--device <name>] [--osc <hz>] <project.MPT>
+// The project settings come from <project.MPT>.vdk; --device and --osc stand
+// in for them when the project has no settings file. The device data come
+// from the program folder (VELDRANO_HOME, else this program's folder). The compiler
+// list goes to standard output. Exit code 0 when the compile completed
+// without errors, 1 otherwise.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/profile_file.h"
+#include "common/program_folder.h"
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/project_paths.h"
+#include "veldrano/compiler/driver/project_reload.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+
+// The source as read from disk; it is saved already.
+class FileSourceDocument final : public SourceDocument {
+ public:
+  explicit FileSourceDocument(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::vector<std::string> Lines() const override { return lines_; }
+  veldrano::SaveResult Save() override { return veldrano::SaveResult::Saved; }
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// Each line ended by CR LF; the buffer's empty last line stands for the CR
+// that ends the program text, so it adds no line of its own.
+std::string AsmFileText(const MemoryLineBuffer& buffer) {
+  const auto& lines = buffer.Lines();
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i + 1 == lines.size() && lines[i].empty()) break;
+    text += lines[i] + "\r\n";
+  }
+  return text;
+}
+
+int Usage() {
+  std::cerr << "usage: compile_project [--data <folder>] [--device <name>] [--osc <hz>] <project.MPT>\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path programFolder = common::ProgramFolder("VELDRANO_HOME");
+  std::string projectPath, device, oscillator;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) programFolder = argv[++i];
+    else if (arg == "--device" && i + 1 < argc) device = argv[++i];
+    else if (arg == "--osc" && i + 1 < argc) oscillator = argv[++i];
+    else if (projectPath.empty()) projectPath = arg;
+    else return Usage();
+  }
+  if (projectPath.empty()) return Usage();
+  const auto bytes = common::ReadFileBytes(projectPath);
+  if (!bytes) {
+    std::cerr << "cannot read " << projectPath << "\n";
+    return 1;
+  }
+
+  ProjectModel model;
+  SetProjectDefaults(model);
+  model.ProjectPath = std::filesystem::absolute(projectPath).string();
+  if (!device.empty()) model.DeviceName = device;
+  if (!oscillator.empty()) model.OscillatorHz = oscillator;
+  NullProjectObserver observer;
+  ReloadProjectSettings(model, observer);
+
+  MemoryLineBuffer asmText;
+  MemoryDiagnostics diagnostics;
+  MemoryProgress progress;
+  MemoryMessageBox messages;
+  FileSourceDocument document(common::SplitLines(*bytes));
+  SystemClock clock;
+  CompileWindows windows;
+  Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
+                                      programFolder});
+  const CompileResult result = CompileProject(compiler);
+
+  for (const auto& box : messages.shown) std::cerr << box.text << "\n";
+  for (const auto& line : diagnostics.lines) std::cout << line << "\n";
+  if (result.outcome != CompileOutcome::Completed) {
+    std::cerr << "compile stopped\n";
+    return 1;
+  }
+  const auto asmPath = DerivedProjectPath(model.ProjectPath, ".ASM");
+  if (!common::WriteFileAtomically(asmPath, AsmFileText(asmText))) {
+    std::cerr << "cannot write " << asmPath.string() << "\n";
+    return 1;
+  }
+  return result.errorCount < 2 ? 0 : 1;
+}
