@@ -55,9 +55,9 @@ void SourceFileList::ResetLineCounters() {
   for (auto& r : records_) r->linesRead = 0;
 }
 
-std::uint16_t SourceFileList::TotalLines() const {
-  std::uint16_t sum = 0;
-  for (const auto& r : records_) sum = static_cast<std::uint16_t>(sum + r->totalLines);
+std::int32_t SourceFileList::TotalLines() const {
+  std::int32_t sum = 0;
+  for (const auto& r : records_) sum += r->totalLines;
   return sum;
 }
 

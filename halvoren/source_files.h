@@ -16,8 +16,8 @@ struct SourceFileRecord {
   std::string text;       // whole file
   bool open = false;
   std::size_t cursor = 0;
-  std::uint16_t linesRead = 0;
-  std::uint16_t totalLines = 0;
+  std::int32_t linesRead = 0;   // wider than the original 16 bits
+  std::int32_t totalLines = 0;
 
   bool AtEnd() const { return !open || cursor >= text.size(); }
   // Next physical line: ends at LF, CR LF or CR; cut at `limit` characters.
@@ -31,7 +31,7 @@ class SourceFileList {
   SourceFileRecord* Find(int number);
   SourceFileRecord* FindByPath(std::string_view path);
   void ResetLineCounters();
-  std::uint16_t TotalLines() const;
+  std::int32_t TotalLines() const;
   void Clear() { records_.clear(); }
   std::size_t Count() const { return records_.size(); }
 
