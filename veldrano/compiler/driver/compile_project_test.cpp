@@ -222,3 +222,47 @@ TEST(CompileProject, SecondHandlerOfOneNameIsAnErrorAndEndsTheTableScan) {
   EXPECT_EQ((std::vector<std::string>(table.begin(), table.begin() + 5)),
             (std::vector<std::string>{"", "TMR0IF", "rcif", "RCIF", ""}));
 }
+
+namespace {
+
+// Leaves open blocks behind when the passes start, as unbalanced emitters would.
+class UnbalancedBlocks final : public CompileWindows {
+ public:
+  explicit UnbalancedBlocks(BlockStacks& b, int forCount, int doCount, int ifDepth)
+      : blocks_(b), for_(forCount), do_(doCount), if_(ifDepth) {}
+  void ShowAbortButton() override {
+    blocks_.ForOpenCount = for_;
+    blocks_.DoOpenCount = do_;
+    blocks_.IfDepth = if_;
+  }
+
+ private:
+  BlockStacks& blocks_;
+  int for_, do_, if_;
+};
+
+}  // namespace
+
+TEST(CompileProject, BalanceErrorsStandBeforeTheTotals) {
+  struct Case {
+    int forCount, doCount, ifDepth;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {1, 0, 0, {" Number of instructions FOR greater of NEXT", "Total errors = 1", "Total messages = 0"}},
+      {-1, -2, -1,
+       {" Number of instructions NEXT greater of FOR", " Number of instructions LOOP greater of DO",
+        "Total errors = 2", "Total messages = 0"}},
+      {0, 1, 2,
+       {" Number of instructions DO greater of LOOP", " Number of instructions IF greater of END IF",
+        "Total errors = 2", "Total messages = 0"}},
+  };
+  for (const Case& k : cases) {
+    CompileFixture f({"x = 1"});
+    UnbalancedBlocks windows(f.model->compiler.BlockStacks, k.forCount, k.doCount, k.ifDepth);
+    Compiler compiler(*f.model, CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock,
+                                           f.observer, windows, std::filesystem::path(VELDRANO_DATA_DIR)});
+    ASSERT_EQ(CompileProject(compiler).outcome, CompileOutcome::Completed);
+    EXPECT_EQ(f.diagnostics.lines, k.expected) << k.forCount << " " << k.doCount << " " << k.ifDepth;
+  }
+}

@@ -32,6 +32,7 @@ TEST(SplitConstantBytes, Cases) {
       {"''", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
       {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"b'1'", LiteralSplit::Ok, "B'1'", "0X0", "0X0"},
+      {"b'101'", LiteralSplit::Ok, "B'101'", "0X0", "0X0"},
       {"B'0000000100000000'", LiteralSplit::Ok, "B'00000000'", "B'1'", "0X0"},
       {"b'10000000000000001'", LiteralSplit::Ok, "B'00000001'", "B'00000000'", "B'1'"},
       {"b'1000000000000000000000000'", LiteralSplit::NotValid, ".0", "1000000000000000000000000", ".0"},
