@@ -34,7 +34,7 @@ set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 
 set(HALVOREN_CORE_TESTS)
 foreach(t expression_test symbol_table_test statement_split_test source_reader_test
-          command_line_test diagnostics_test assembly_run_test)
+          command_line_test diagnostics_test assembly_run_test directives_test)
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
     list(APPEND HALVOREN_CORE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
   endif()
