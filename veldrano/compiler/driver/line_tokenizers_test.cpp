@@ -95,3 +95,12 @@ TEST(SplitLineOperators, MoreThan31TokensKeepsFirst31AndEmptyListHasNoOperators)
   SplitLineOperators(plain, t, "");
   EXPECT_EQ(Words(t), W{"x=a+1"});
 }
+
+TEST(TokenizeStatementLine, TabIsAnOrdinaryCharacterAndTheLineStays) {
+  const std::string line = "PRINT\ta, \"x, y\" ,b";
+  LineTokenList t;
+  TokenizeStatementLine(line, t);
+  // Commas are replaced only after the first word.
+  EXPECT_EQ(Words(t), (W{"PRINT\ta,", "\"x, y\"", "b"}));
+  EXPECT_EQ(t.size(), static_cast<std::size_t>(kLineTokenCount));
+}
