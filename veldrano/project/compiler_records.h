@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/project/device_memory_tables.h"
 #include "veldrano/project/settings_records.h"
 
 namespace veldrano {
@@ -48,10 +49,6 @@ struct FeatureUse {
   int16_t MultiplyEmitted = 0;
   int16_t DivideEmitted = 0;
 };
-
-// InterruptFlagCatalogue(source 0..45, family 0..3, plane 0..1).
-using InterruptFlagCatalogue =
-    std::array<std::array<std::array<std::string, 2>, 4>, kInterruptSources>;
 
 struct CompilerRecords {
   std::vector<std::string> LineTokens = std::vector<std::string>(kLineTokenCount);
