@@ -152,7 +152,6 @@ struct AssemblerState {
   std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
   int MacroCallCounter = 0;
   std::array<int, kMaxMacroDepth + 1> ExpansionNumber{};
-  int HighestExpansionNumber = 0;
 
   // Conditional assembly: IfActive[d] is true while level d's condition holds.
   std::array<bool, kMaxIfDepth + 1> IfActive{};

@@ -137,9 +137,12 @@ void SymbolTable::PurgeForSecondPass() {
 }
 
 void SymbolTable::PurgeLocalNames() {
-  std::erase_if(table_, [](const auto& kv) {
+  // A name goes when it begins with "_" and some expansion number 0..highest;
+  // the shortest such prefix is its first digit.
+  const int highest = state_.MacroCallCounter;
+  std::erase_if(table_, [highest](const auto& kv) {
     const std::string& n = kv.first;
-    return n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1]));
+    return n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
   });
 }
 

@@ -78,6 +78,11 @@ TEST(SymbolTableTest, PurgesKeepWhatPassTwoChecks) {
   EXPECT_EQ(t.SymbolType("MAC"), sym::kAbsent);
   EXPECT_EQ(t.FindSymbolExact("_12LOC"), nullptr);
   ASSERT_NE(t.FindSymbolExact("_1abc"), nullptr);
+  t.DefineSymbol("_0L", sym::kLocal, 0);
+  t.PurgeLocalNames();  // no macro expanded: only the "_0" names go
+  EXPECT_EQ(t.FindSymbolExact("_0L"), nullptr);
+  ASSERT_NE(t.FindSymbolExact("_1abc"), nullptr);
+  f.a.state.MacroCallCounter = 3;
   t.PurgeLocalNames();
   EXPECT_EQ(t.FindSymbolExact("_1abc"), nullptr);
   EXPECT_NE(t.FindSymbolExact("LBL"), nullptr);
