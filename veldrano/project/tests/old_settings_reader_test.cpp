@@ -317,6 +317,12 @@ TEST_F(OldSettingsReader, CompleteOlderFileFillsEverySetting) {
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
 }
 
+TEST_F(OldSettingsReader, LongValuesAreCutTo254Characters) {
+  Read("[OWire]\nOWire.DQpin=" + std::string(300, 'x') + "\nOWire.Enable=1\n");
+  EXPECT_EQ(model_.OWire.DQpin, std::string(254, 'x'));
+  EXPECT_EQ(model_.OWire.Enable, -1);
+}
+
 TEST_F(OldSettingsReader, EmptyFileStopsAtTheOneWireFlag) {
   model_.GP2.MMpin[0] = "kept";
   model_.Rc5.Carrier = "kept";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
 #include "veldrano/project/tests/project_test_support.h"
 
 namespace veldrano {
@@ -27,6 +28,15 @@ TEST(ProjectDefaults, StartValuesAfterSetProjectDefaults) {
   EXPECT_EQ(m.UsbSettings.Serial_number, "QOR");
   EXPECT_EQ(m.Calibration.Enabled, 0);
   EXPECT_EQ(m.device.ConfigBitTable(0, 0, 0).ConfigVal, "");
+}
+
+TEST(ProjectDefaults, NoProcessorWhileTheNameIsEmptyOrThePrompt) {
+  ProjectModel m;
+  EXPECT_TRUE(NoProcessorChosen(m));
+  m.DeviceName = LoadText(500);
+  EXPECT_TRUE(NoProcessorChosen(m));
+  m.DeviceName = "16fq84";
+  EXPECT_FALSE(NoProcessorChosen(m));
 }
 
 TEST(ProjectDefaults, CurrentFontIsTheHighestBuiltInFontInUse) {

@@ -69,6 +69,23 @@ TEST(SettingsWriter, NewProjectFileHasTheFixedLayout) {
                 "16@ 16@QOR@-1@ 2341"},
   };
   for (const auto& r : kRecords) EXPECT_EQ(Record(lines, r.start), r.record);
+
+  // List records: one field per entry.
+  auto repeated = [](const std::string& head, const std::string& field, int count) {
+    std::string text = head;
+    for (int i = 0; i < count; ++i) text += "@" + field;
+    return text;
+  };
+  EXPECT_EQ(Record(lines, "INTERRUPT@Cek40@"), repeated("INTERRUPT@Cek40", "0", 46));
+  EXPECT_EQ(Record(lines, "INTERRUPT@Cek4p0@"), repeated("INTERRUPT@Cek4p0", "0", 46));
+  EXPECT_EQ(Record(lines, "INTERRUPT@Cek4C0@"), repeated("INTERRUPT@Cek4C0", "", 46));
+  EXPECT_EQ(Record(lines, "KEYBOARD@Cob4@"), repeated("KEYBOARD@Cob4", "", 12));
+  EXPECT_EQ(Record(lines, "LCD@Cob4@"), repeated("LCD@Cob4", "", 12));
+  EXPECT_EQ(Record(lines, "KEYBOARD@Cek6@"), repeated("KEYBOARD@Cek6", "0", 8));
+  EXPECT_EQ(Record(lines, "COMP10@"), repeated("COMP10", " 0", 8));
+  EXPECT_EQ(Record(lines, "EPWM@EPWMresa@"), "EPWM@EPWMresa@ 0@ 0@ 0");
+  EXPECT_EQ(Record(lines, "PINOUT@PORT00@"), "PINOUT@PORT00@ 0");
+  EXPECT_EQ(Record(lines, "PINOUT@PORTweak00@"), "PINOUT@PORTweak00@ 0");
 }
 
 TEST(SettingsWriter, RecordOrderAndIndexedKeys) {
