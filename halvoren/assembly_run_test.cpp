@@ -24,7 +24,7 @@ struct RunFixture {
   std::string Upper(const std::string& name) { return UpperCase((dir.path / name).string()); }
 };
 
-TEST(AssemblyRunTest, FourteenBitProgramWritesItsHexFile) {
+TEST(AsmAssemblyRunTest, FourteenBitProgramWritesItsHexFile) {
   RunFixture f;
   RunResult r = f.Run("/q", "P.ASM", "\tprocessor 16F84A\n\tMOVLW 0x05\n\tMOVWF 0x20\n\tNOP\n\tEND\n");
   EXPECT_EQ(r.result, 0);
@@ -37,7 +37,7 @@ TEST(AssemblyRunTest, FourteenBitProgramWritesItsHexFile) {
   EXPECT_TRUE(f.Lines("P.ERR").empty());
 }
 
-TEST(AssemblyRunTest, MissingProcessorIsErrorOneThirtyOne) {
+TEST(AsmAssemblyRunTest, MissingProcessorIsErrorOneThirtyOne) {
   RunFixture f;
   RunResult r = f.Run("/q", "T.ASM", "; nothing\n end\n");
   EXPECT_EQ(r.result, 1);
@@ -48,7 +48,7 @@ TEST(AssemblyRunTest, MissingProcessorIsErrorOneThirtyOne) {
   EXPECT_FALSE(std::filesystem::exists(f.dir.path / "T.HEX"));
 }
 
-TEST(AssemblyRunTest, ProcessorNameFormsSelectTheSameDevice) {
+TEST(AsmAssemblyRunTest, ProcessorNameFormsSelectTheSameDevice) {
   for (const char* option : {"/p16F84A", "/pqor16f84a", "/p=16f84a", "/pQOR16F84A"}) {
     RunFixture f;
     RunResult r = f.Run(std::string("/q ") + option, "T.ASM", " nop\n end\n");
@@ -66,7 +66,7 @@ TEST(AssemblyRunTest, ProcessorNameFormsSelectTheSameDevice) {
   EXPECT_EQ(lines[0], "Error[132]   " + g.Upper("T.ASM") + " 1 : Unknown processor (16F999)");
 }
 
-TEST(AssemblyRunTest, FailedRunsExitWithOne) {
+TEST(AsmAssemblyRunTest, FailedRunsExitWithOne) {
   RunFixture f;
   RunResult r = RunAssembler("halvoren /q " + (f.dir.path / "NOFILE.ASM").string(), "", f.boxes);
   EXPECT_EQ(r.exitCode, 1);
@@ -85,7 +85,7 @@ TEST(AssemblyRunTest, FailedRunsExitWithOne) {
   EXPECT_EQ(r.exitCode, 1);
 }
 
-TEST(AssemblyRunTest, TwoErrorsGivePositiveResultAndNoHex) {
+TEST(AsmAssemblyRunTest, TwoErrorsGivePositiveResultAndNoHex) {
   RunFixture f;
   RunResult r = f.Run("/q /p16F84A", "T.ASM", " movlw UNDEF1\n movlw UNDEF2\n end\n");
   EXPECT_EQ(r.result, 2);
@@ -96,7 +96,7 @@ TEST(AssemblyRunTest, TwoErrorsGivePositiveResultAndNoHex) {
   EXPECT_EQ(lines[1], "Error[113]   " + f.Upper("T.ASM") + " 2 : Symbol not previously defined (UNDEF2)");
 }
 
-TEST(AssemblyRunTest, SourceWithoutEndAndLinesAfterEnd) {
+TEST(AsmAssemblyRunTest, SourceWithoutEndAndLinesAfterEnd) {
   RunFixture f;
   f.Run("/q /p16F84A", "T.ASM", " nop\n");
   auto lines = f.Lines("T.ERR");
@@ -107,7 +107,7 @@ TEST(AssemblyRunTest, SourceWithoutEndAndLinesAfterEnd) {
   EXPECT_EQ(r.result, 0);
 }
 
-TEST(AssemblyRunTest, LabelsForwardReferencesAndSymbolDirectives) {
+TEST(AsmAssemblyRunTest, LabelsForwardReferencesAndSymbolDirectives) {
   RunFixture f;
   RunResult r = f.Run("/q", "T.ASM",
                       " processor 16f84a\n radix dec\n cblock 0x20\n aa, bb:2, cc\n endc\n"
@@ -121,7 +121,7 @@ TEST(AssemblyRunTest, LabelsForwardReferencesAndSymbolDirectives) {
   EXPECT_EQ(hex[2], ":080014000F30233006300230EA");
 }
 
-TEST(AssemblyRunTest, IncludeFilesNestFiveDeep) {
+TEST(AsmAssemblyRunTest, IncludeFilesNestFiveDeep) {
   RunFixture f;
   for (int i = 1; i <= 6; ++i)
     f.dir.Write("INC" + std::to_string(i) + ".INC",
@@ -137,7 +137,7 @@ TEST(AssemblyRunTest, IncludeFilesNestFiveDeep) {
             std::string::npos);
 }
 
-TEST(AssemblyRunTest, IncludeFirstFileOption) {
+TEST(AsmAssemblyRunTest, IncludeFirstFileOption) {
   RunFixture f;
   f.dir.Write("FIRST.INC", " processor 16F84A\n");
   std::string src = f.dir.Write("T.ASM", " nop\n end\n");
@@ -145,7 +145,7 @@ TEST(AssemblyRunTest, IncludeFirstFileOption) {
   EXPECT_EQ(r.result, 0);
 }
 
-TEST(AssemblyRunTest, EveryDatabaseDeviceAssemblesAnEmptyProgram) {
+TEST(AsmAssemblyRunTest, EveryDatabaseDeviceAssemblesAnEmptyProgram) {
   for (const char* device : {"10F200", "12F508", "16F54", "16F84A", "16F628A", "16F877A", "12F675", "16F88",
                              "16F876A", "18F452", "18F4520", "18F4550", "18F2550"}) {
     RunFixture f;
@@ -155,7 +155,7 @@ TEST(AssemblyRunTest, EveryDatabaseDeviceAssemblesAnEmptyProgram) {
   }
 }
 
-TEST(AssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
+TEST(AsmAssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
   RunFixture f;
   f.Run("/q /p16F84A", "T.ASM", "NOP\n end\n");
   EXPECT_EQ(f.Lines("T.ERR").at(0), "Warning[203] " + f.Upper("T.ASM") + " 1 : Found opcode in column 1. (NOP)");

@@ -13,7 +13,7 @@ struct CommandFixture {
   void Parse(const std::string& line, const std::string& source = "") { a.ParseCommandLine(line, source); }
 };
 
-TEST(CommandLineTest, RefusedOptionsShowTheirText) {
+TEST(AsmCommandLineTest, RefusedOptionsShowTheirText) {
   struct Case {
     const char* option;
     const char* box;
@@ -36,7 +36,7 @@ TEST(CommandLineTest, RefusedOptionsShowTheirText) {
   }
 }
 
-TEST(CommandLineTest, AcceptedOptionsSetTheState) {
+TEST(AsmCommandLineTest, AcceptedOptionsSetTheState) {
   CommandFixture f;
   f.Parse("halvoren /t8x /w=2 /rdec /m- /c- /dLOW_X=3 /dFLAG /aINHX8M /y+ /q ENV:ignored /e- /l- NOFILE.ASM");
   EXPECT_TRUE(f.boxes.errors.empty()) << f.boxes.errors[0];
@@ -60,7 +60,7 @@ TEST(CommandLineTest, AcceptedOptionsSetTheState) {
   EXPECT_TRUE(f.a.state.Quiet);
 }
 
-TEST(CommandLineTest, CaseSwitchBeforeADefineUpperCasesIt) {
+TEST(AsmCommandLineTest, CaseSwitchBeforeADefineUpperCasesIt) {
   CommandFixture f;
   f.Parse("halvoren /dlow1 /c- /dlow2=\"ab\" /e- /l- X.ASM");
   ASSERT_EQ(f.a.state.Defines.symbols.size(), 2u);
@@ -69,7 +69,7 @@ TEST(CommandLineTest, CaseSwitchBeforeADefineUpperCasesIt) {
   EXPECT_EQ(f.a.state.Defines.symbols[1].value, "\"ab\"");
 }
 
-TEST(CommandLineTest, TheTwoHundredAndFirstDefineStopsSilently) {
+TEST(AsmCommandLineTest, TheTwoHundredAndFirstDefineStopsSilently) {
   CommandFixture f;
   for (int i = 0; i < 200; ++i) f.a.ApplyOption("/dS" + std::to_string(i));
   EXPECT_FALSE(f.a.state.FatalStop);
@@ -80,7 +80,7 @@ TEST(CommandLineTest, TheTwoHundredAndFirstDefineStopsSilently) {
   EXPECT_TRUE(f.boxes.errors.empty());
 }
 
-TEST(CommandLineTest, VeldranoLineNamesTheOutputsBesideTheSource) {
+TEST(AsmCommandLineTest, VeldranoLineNamesTheOutputsBesideTheSource) {
   TempDir dir;
   std::string src = dir.Write("TEST.ASM", " end\n");
   CommandFixture f;
@@ -98,7 +98,7 @@ TEST(CommandLineTest, VeldranoLineNamesTheOutputsBesideTheSource) {
   EXPECT_EQ(f.a.state.SourceName, src);
 }
 
-TEST(CommandLineTest, FileOptionForms) {
+TEST(AsmCommandLineTest, FileOptionForms) {
   TempDir dir;
   std::string src = dir.Write("A.ASM", "");
   CommandFixture f;
@@ -109,7 +109,7 @@ TEST(CommandLineTest, FileOptionForms) {
   EXPECT_TRUE(std::filesystem::exists(dir.path / "x.err"));
 }
 
-TEST(CommandLineTest, SourceNames) {
+TEST(AsmCommandLineTest, SourceNames) {
   TempDir dir;
   {
     // A name with two dots is opened as written; the outputs use the first dot.
@@ -160,7 +160,7 @@ TEST(CommandLineTest, SourceNames) {
   }
 }
 
-TEST(CommandLineTest, ExtendedModeBoxes) {
+TEST(AsmCommandLineTest, ExtendedModeBoxes) {
   CommandFixture f;
   f.Parse("halvoren /y+ /y- /e- /l- X.ASM");
   EXPECT_EQ(f.boxes.warnings.at(0), "Warning: extended mode is not in effect -- previous setting overriden");

@@ -13,7 +13,7 @@ namespace {
 using testing::AssemblerFixture;
 using testing::TempDir;
 
-TEST(DiagnosticsTest, ErrorFileLineLayout) {
+TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
   TempDir dir;
   AssemblerFixture f;
   f.a.files.Add(0, "/proj/Test.asm");
@@ -34,7 +34,7 @@ TEST(DiagnosticsTest, ErrorFileLineLayout) {
   EXPECT_EQ(f.a.state.ErrorsReported, 2);
 }
 
-TEST(DiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
+TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   AssemblerFixture f;
   AssemblerState& s = f.a.state;
   s.PassOne = true;
@@ -80,7 +80,7 @@ TEST(DiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   EXPECT_EQ(f.lines.size(), 1u);
 }
 
-TEST(DiagnosticsTest, SkippedBlocksAreSilentExceptNestedIfs) {
+TEST(AsmDiagnosticsTest, SkippedBlocksAreSilentExceptNestedIfs) {
   AssemblerFixture f;
   f.a.state.IfDepth = 1;
   f.a.state.IfActive[1] = false;
@@ -93,7 +93,7 @@ TEST(DiagnosticsTest, SkippedBlocksAreSilentExceptNestedIfs) {
   EXPECT_EQ(f.lines.size(), 2u);
 }
 
-TEST(DiagnosticsTest, UnwritableErrorFileStopsTheRun) {
+TEST(AsmDiagnosticsTest, UnwritableErrorFileStopsTheRun) {
   AssemblerFixture f;
   EXPECT_TRUE(f.a.diag.OpenErrorFile("con"));
   EXPECT_FALSE(f.a.diag.ErrorFileActive());
@@ -102,7 +102,7 @@ TEST(DiagnosticsTest, UnwritableErrorFileStopsTheRun) {
   EXPECT_EQ(f.boxes.errors.at(0), "Couldn't open error file \"/nonexistent-dir/x.err\".");
 }
 
-TEST(DiagnosticsTest, OnOffWords) {
+TEST(AsmDiagnosticsTest, OnOffWords) {
   AssemblerFixture f;
   EXPECT_EQ(ParseOnOff("ON", f.a.diag), 1);
   EXPECT_EQ(ParseOnOff("OFF", f.a.diag), 0);
@@ -111,7 +111,7 @@ TEST(DiagnosticsTest, OnOffWords) {
   EXPECT_EQ(f.lines.at(0), "Error[129]  : Expected (\"ON\" or \"OFF\", got \"on\")");
 }
 
-TEST(DiagnosticsTest, IoErrorTexts) {
+TEST(AsmDiagnosticsTest, IoErrorTexts) {
   EXPECT_EQ(IoErrorText(0), "");
   EXPECT_EQ(IoErrorText(2), "DOS Error: File not found.");
   EXPECT_EQ(IoErrorText(18), "DOS Error: No more files.");

@@ -15,7 +15,7 @@ struct LineFixture : AssemblerFixture {
   std::int32_t Value(const std::string& name) { return a.symbols.SymbolValue(name); }
 };
 
-TEST(DirectivesTest, AssignmentOperators) {
+TEST(AsmDirectivesTest, AssignmentOperators) {
   LineFixture f;
   struct Step {
     const char* line;
@@ -44,7 +44,7 @@ TEST(DirectivesTest, AssignmentOperators) {
   EXPECT_EQ(f.Value("y"), 1);
 }
 
-TEST(DirectivesTest, WordRangeOfTheFourteenBitCore) {
+TEST(AsmDirectivesTest, WordRangeOfTheFourteenBitCore) {
   LineFixture f;
   f.Select("16F84A");
   EXPECT_EQ(f.a.CheckWordRange(0x3FFF), 0x3FFF);
@@ -56,7 +56,7 @@ TEST(DirectivesTest, WordRangeOfTheFourteenBitCore) {
   EXPECT_EQ(f.lines.size(), 2u);
 }
 
-TEST(DirectivesTest, SymbolDirectives) {
+TEST(AsmDirectivesTest, SymbolDirectives) {
   LineFixture f;
   f.Select("16F84A");
   f.Line(" cblock 0x20");
@@ -87,7 +87,7 @@ TEST(DirectivesTest, SymbolDirectives) {
   EXPECT_EQ(f.Value("HERE"), 0x10);
 }
 
-TEST(DirectivesTest, DirectiveDiagnostics) {
+TEST(AsmDirectivesTest, DirectiveDiagnostics) {
   struct Case {
     std::vector<const char*> lines;
     const char* first;
@@ -126,7 +126,7 @@ TEST(DirectivesTest, DirectiveDiagnostics) {
   EXPECT_EQ(f.lines.at(2), "Warning[212]: Expected (ENDIF)");
 }
 
-TEST(DirectivesTest, ClosedGateSkipsAllButConditionalDirectives) {
+TEST(AsmDirectivesTest, ClosedGateSkipsAllButConditionalDirectives) {
   LineFixture f;
   f.Select("16F84A");
   f.a.state.IfDepth = 1;

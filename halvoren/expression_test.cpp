@@ -14,7 +14,7 @@ struct Case {
   std::int32_t value;
 };
 
-TEST(ExpressionTest, LiteralFormsGiveTheirValues) {
+TEST(AsmExpressionTest, LiteralFormsGiveTheirValues) {
   AssemblerFixture f;
   const Case cases[] = {{"D'10'", 10},  {".10", 10},     {"0x0A", 10},    {"H'0A'", 10},  {"0Ah", 10},
                         {"B'1010'", 10}, {"O'12'", 10},  {"'A'", 65},     {"\"A\"", 65},  {"A'A'", 65},
@@ -32,7 +32,7 @@ TEST(ExpressionTest, LiteralFormsGiveTheirValues) {
   EXPECT_EQ(f.Eval("10"), 10);
 }
 
-TEST(ExpressionTest, OperatorsFollowThePrecedenceTable) {
+TEST(AsmExpressionTest, OperatorsFollowThePrecedenceTable) {
   AssemblerFixture f;
   f.a.state.CurrentRadix = 0;
   const Case cases[] = {
@@ -49,7 +49,7 @@ TEST(ExpressionTest, OperatorsFollowThePrecedenceTable) {
   }
 }
 
-TEST(ExpressionTest, ArithmeticWrapsAndNeverTraps) {
+TEST(AsmExpressionTest, ArithmeticWrapsAndNeverTraps) {
   AssemblerFixture f;
   f.a.state.CurrentRadix = 0;
   EXPECT_EQ(f.Eval("0x7FFFFFFF + 1"), INT32_MIN);
@@ -62,7 +62,7 @@ TEST(ExpressionTest, ArithmeticWrapsAndNeverTraps) {
   EXPECT_TRUE(f.lines.empty());
 }
 
-TEST(ExpressionTest, ErrorsAreReportedAndGiveZero) {
+TEST(AsmExpressionTest, ErrorsAreReportedAndGiveZero) {
   struct ErrCase {
     const char* text;
     const char* line;
@@ -99,7 +99,7 @@ TEST(ExpressionTest, ErrorsAreReportedAndGiveZero) {
   EXPECT_EQ(f.Eval("'AB'"), 65);
 }
 
-TEST(ExpressionTest, PassOneIsSilentAndLocationCounterFollowsTheCore) {
+TEST(AsmExpressionTest, PassOneIsSilentAndLocationCounterFollowsTheCore) {
   AssemblerFixture f;
   f.a.state.PassOne = true;
   EXPECT_EQ(f.Eval("NOTYET + 2"), 2);
@@ -112,7 +112,7 @@ TEST(ExpressionTest, PassOneIsSilentAndLocationCounterFollowsTheCore) {
   EXPECT_EQ(f.Eval("$ + 2"), 0x22);
 }
 
-TEST(ExpressionTest, SymbolsAndDefineNamesAsOperands) {
+TEST(AsmExpressionTest, SymbolsAndDefineNamesAsOperands) {
   AssemblerFixture f;
   f.a.symbols.DefineSymbol("COUNT", sym::kConstant, 7);
   f.a.symbols.DefineSymbol("DEF", sym::kDefine, 0);

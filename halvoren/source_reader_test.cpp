@@ -24,7 +24,7 @@ struct ReaderFixture : AssemblerFixture {
   }
 };
 
-TEST(SourceReaderTest, LinesAreCutTabsExpandedAndLineEndsAccepted) {
+TEST(AsmSourceReaderTest, LinesAreCutTabsExpandedAndLineEndsAccepted) {
   ReaderFixture f;
   f.Load(std::string(250, 'x') + "\r\na\tb\r12345678\tc\nlast");
   EXPECT_EQ(f.Next(), std::string(200, 'x'));
@@ -38,7 +38,7 @@ TEST(SourceReaderTest, LinesAreCutTabsExpandedAndLineEndsAccepted) {
   EXPECT_EQ(f.a.files.Find(0)->totalLines, 4);
 }
 
-TEST(SourceReaderTest, CommentsQuotesAndCaseFolding) {
+TEST(AsmSourceReaderTest, CommentsQuotesAndCaseFolding) {
   ReaderFixture f;
   f.a.state.CaseSensitive = false;
   f.Load(" movlw 'a' ; load\n dt \"a;b\", \"\\\";\" ;x\n   nop   \t  \n");
@@ -48,14 +48,14 @@ TEST(SourceReaderTest, CommentsQuotesAndCaseFolding) {
   EXPECT_EQ(f.Next(), "   NOP");
 }
 
-TEST(SourceReaderTest, TabSizeOption) {
+TEST(AsmSourceReaderTest, TabSizeOption) {
   ReaderFixture f;
   f.a.state.TabSize = 4;
   f.Load("ab\tc\n");
   EXPECT_EQ(f.Next(), "ab  c");
 }
 
-TEST(SourceReaderTest, MacroLevelsReplayTheirBodyThenReturnToTheFile) {
+TEST(AsmSourceReaderTest, MacroLevelsReplayTheirBodyThenReturnToTheFile) {
   ReaderFixture f;
   f.Load("after\n");
   std::vector<RecordedLine> body = {{" nop", 7}, {" clrw", 8}};
@@ -84,7 +84,7 @@ TEST(SourceReaderTest, MacroLevelsReplayTheirBodyThenReturnToTheFile) {
   EXPECT_TRUE(f.a.state.LevelKinds.empty());
 }
 
-TEST(SourceReaderTest, WhileLevelsRunTheirBodyWhileTheConditionHolds) {
+TEST(AsmSourceReaderTest, WhileLevelsRunTheirBodyWhileTheConditionHolds) {
   ReaderFixture f;
   f.Load("");
   auto startLoop = [&](const std::string& condition, std::vector<std::string> body) {

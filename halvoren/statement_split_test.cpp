@@ -18,7 +18,7 @@ struct SplitFixture : AssemblerFixture {
   }
 };
 
-TEST(StatementSplitTest, LabelOpcodeOperandAndKinds) {
+TEST(AsmStatementSplitTest, LabelOpcodeOperandAndKinds) {
   SplitFixture f;
   ASSERT_TRUE(f.Split("LOOP: DECFSZ COUNT,F"));
   EXPECT_EQ(f.st.label, "LOOP");
@@ -46,7 +46,7 @@ TEST(StatementSplitTest, LabelOpcodeOperandAndKinds) {
   EXPECT_EQ(f.st.kind, StatementKind::None);
 }
 
-TEST(StatementSplitTest, ColumnWarningsAndErrors) {
+TEST(AsmStatementSplitTest, ColumnWarningsAndErrors) {
   struct Case {
     const char* text;
     bool accepted;
@@ -82,7 +82,7 @@ TEST(StatementSplitTest, ColumnWarningsAndErrors) {
   EXPECT_TRUE(f.lines.empty());
 }
 
-TEST(StatementSplitTest, LongLabelsAreCutWithAWarning) {
+TEST(AsmStatementSplitTest, LongLabelsAreCutWithAWarning) {
   SplitFixture f;
   const std::string label(40, 'L');
   ASSERT_TRUE(f.Split(label + " NOP"));

@@ -9,7 +9,7 @@ namespace {
 
 using testing::AssemblerFixture;
 
-TEST(SymbolTableTest, RedefinitionRulesByKind) {
+TEST(AsmSymbolTableTest, RedefinitionRulesByKind) {
   AssemblerFixture f;
   SymbolTable& t = f.a.symbols;
   t.DefineSymbol("X", sym::kConstant, 5);
@@ -36,7 +36,7 @@ TEST(SymbolTableTest, RedefinitionRulesByKind) {
   EXPECT_EQ(t.SymbolValue("L"), 4);
 }
 
-TEST(SymbolTableTest, LegalNamesAndCaseSensitivity) {
+TEST(AsmSymbolTableTest, LegalNamesAndCaseSensitivity) {
   AssemblerFixture f;
   SymbolTable& t = f.a.symbols;
   t.DefineSymbol("LOW", sym::kConstant, 1);
@@ -60,7 +60,7 @@ TEST(SymbolTableTest, LegalNamesAndCaseSensitivity) {
   EXPECT_LT(std::find(names.begin(), names.end(), "ABC"), std::find(names.begin(), names.end(), "abc"));
 }
 
-TEST(SymbolTableTest, PurgesKeepWhatPassTwoChecks) {
+TEST(AsmSymbolTableTest, PurgesKeepWhatPassTwoChecks) {
   AssemblerFixture f;
   SymbolTable& t = f.a.symbols;
   t.DefineSymbol("LBL", sym::kLabel, 1);
@@ -88,7 +88,7 @@ TEST(SymbolTableTest, PurgesKeepWhatPassTwoChecks) {
   EXPECT_NE(t.FindSymbolExact("LBL"), nullptr);
 }
 
-TEST(SymbolTableTest, MacroLocalFormsAreFound) {
+TEST(AsmSymbolTableTest, MacroLocalFormsAreFound) {
   AssemblerFixture f;
   SymbolTable& t = f.a.symbols;
   t.DefineSymbol("_12X", sym::kLocal, 4);
@@ -103,7 +103,7 @@ TEST(SymbolTableTest, MacroLocalFormsAreFound) {
   EXPECT_EQ(t.SymbolType("X"), sym::kAbsent);
 }
 
-TEST(SymbolTableTest, ProcessorSymbolAndSelectionResults) {
+TEST(AsmSymbolTableTest, ProcessorSymbolAndSelectionResults) {
   AssemblerFixture f;
   std::string a = "qor16f84a", b = "QOR16F84A", c = "16F84A", q = "QOR", longName = "16F877A12";
   EXPECT_EQ(f.a.processors.Select(a), 1);
