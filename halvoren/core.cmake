@@ -25,23 +25,23 @@ list(TRANSFORM HALVOREN_CORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 
 add_library(halvoren_core STATIC ${HALVOREN_CORE_SOURCES})
 target_include_directories(halvoren_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(halvoren_core PUBLIC common)
-target_link_libraries(halvoren_core PUBLIC halvoren_output halvoren_encode)
+target_link_libraries(halvoren_core PUBLIC common halvoren_output halvoren_encode)
 
 add_executable(halvoren ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
 target_link_libraries(halvoren PRIVATE halvoren_core)
 set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/halvoren)
 
-set(HALVOREN_CORE_TESTS)
-foreach(t expression_test symbol_table_test statement_split_test source_reader_test
-          command_line_test diagnostics_test assembly_run_test directives_test)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
-    list(APPEND HALVOREN_CORE_TESTS ${CMAKE_CURRENT_SOURCE_DIR}/${t}.cpp)
-  endif()
-endforeach()
-if(HALVOREN_CORE_TESTS)
-  veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
-endif()
+set(HALVOREN_CORE_TESTS
+  assembly_run_test.cpp
+  command_line_test.cpp
+  diagnostics_test.cpp
+  directives_test.cpp
+  expression_test.cpp
+  source_reader_test.cpp
+  statement_split_test.cpp
+  symbol_table_test.cpp)
+list(TRANSFORM HALVOREN_CORE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
 
 # Timing of a generated 100,000-line source (not a test).
 add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)
