@@ -1,0 +1,59 @@
+#include "basic_program.h"
+
+#include <fstream>
+
+#include "halvoren_runner.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compile_test_support.h"
+
+namespace qorsim {
+
+SimDevice SimDeviceFor(const std::string& device) {
+  const std::string d = vb::UCase(device);
+  if (d == "10F200") return Device10F200();
+  if (d == "12F508") return Device12F508();
+  if (d == "16F57") return Device16F57();
+  if (d == "16F84A") return Device16F84A();
+  if (d == "16F877A" || d == "16F876A") return Device16F877A();
+  if (d == "18F452" || d == "18F4520") return Device18F452();
+  throw SimError("no simulator description for " + device);
+}
+
+BasicProgram BuildBasicProgram(const std::vector<std::string>& source, const std::string& device,
+                               const std::filesystem::path& folder,
+                               const std::function<void(veldrano::ProjectModel&)>& configure) {
+  using veldrano::compiler::testing::CompileFixture;
+  CompileFixture fx(source, -1, device);
+  if (configure) configure(*fx.model);
+  std::filesystem::create_directories(folder);
+  // The compile works in the fixture's folder; its outputs are copied beside the .ASM.
+  auto result = veldrano::compiler::CompileProject(*fx.compiler);
+  BasicProgram program;
+  program.asmLines = fx.Asm();
+  program.diagnostics = fx.diagnostics.lines;
+  std::string report;
+  for (const auto& l : program.diagnostics) report += l + "\n";
+  if (result.outcome != veldrano::compiler::CompileOutcome::Completed || fx.model->compiler.ErrorCount >= 2)
+    throw SimError("compile failed:\n" + report);
+
+  for (const auto& entry : std::filesystem::directory_iterator(fx.folder)) {
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+  program.asmFile = folder / "prog.ASM";
+  {
+    std::ofstream out(program.asmFile, std::ios::binary);
+    for (const auto& l : program.asmLines) out << l << "\r\n";
+  }
+  HexImage image = AssembleAndLoad(program.asmFile, {"/q", "/c+", "/p" + device});
+  program.sim = Simulator::Create(SimDeviceFor(device));
+  program.sim->LoadImage(image);
+  if (std::filesystem::exists(folder / "prog.LST")) LoadLabelsFromFile(*program.sim, folder / "prog.LST");
+  return program;
+}
+
+}  // namespace qorsim
