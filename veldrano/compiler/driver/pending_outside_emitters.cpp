@@ -5,13 +5,8 @@
 
 namespace veldrano::compiler {
 
-void CompileAssignment(Compiler&) {}
 void EmitBitwiseLogic(Compiler&) {}
-void EmitInc(Compiler&, std::string&) {}
-void EmitDec(Compiler&, std::string&) {}
 void EmitRnd(Compiler&) {}
-void EmitBsfOnToken(Compiler&) {}
-void EmitBcfOnToken(Compiler&) {}
 void EmitCountRoutine(Compiler&) {}
 
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}

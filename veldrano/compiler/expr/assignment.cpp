@@ -1,0 +1,110 @@
+#include "veldrano/compiler/expr/assignment.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Sources that set or clear a bit target, compared exactly.
+constexpr std::array<std::string_view, 4> kBitOne{".1", "1", "0x1", "b'1'"};
+constexpr std::array<std::string_view, 4> kBitZero{".0", "0", "0x0", "b'0'"};
+// Accepted in token 3: byte indexes 0 and 1 and the operators.
+constexpr std::array<std::string_view, 10> kOperators{"0", "1", "+", "-", "*", "/", "**", "XOR", "AND", "IOR"};
+
+template <std::size_t N>
+bool OneOf(const std::array<std::string_view, N>& set, std::string_view text) {
+  return std::find(set.begin(), set.end(), text) != set.end();
+}
+
+bool IsByteIndex(std::string_view t) { return t == "0" || t == "1" || t == "2"; }
+
+// LF name LF in the list, compared case-blind.
+bool ListsName(const std::string& list, const std::string& name) {
+  const std::string key = "\n" + vb::UCase(name) + "\n";
+  auto eq = [](char a, char b) { return vb::UpperChar(a) == b; };
+  return std::search(list.begin(), list.end(), key.begin(), key.end(), eq) != list.end();
+}
+
+bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& name) {
+  DeviceRecords& device = c.model.device;
+  if (!ListsName(device.PinFunctionNameList, name)) return false;
+  if (FindBitSymbol(lookup, name, "") != -1) return false;
+  const FoundRegister& found = device.FoundRegister;
+  return RegisterMap::InRange(found.Bank, found.Address) &&
+         !device.RegisterMap(found.Bank, found.Address, 0).RegisterName.empty();
+}
+
+void Report(Compiler& c, const std::string& text) {
+  c.MessageText = std::to_string(c.CurrentLine) + " - " + text;
+  AddError(c);
+}
+
+void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::string& target,
+                          const std::string& source) {
+  if (OneOf(kBitOne, source)) {
+    EmitBsf(c, target);
+  } else if (OneOf(kBitZero, source)) {
+    EmitBcf(c, target, -1);
+  } else if (FindBitSymbol(lookup, source, "") == -1) {
+    c.records.OperandScratch[0] = target;
+    c.records.OperandScratch[2] = source;
+    EmitBitCopy(c);
+  } else {
+    Report(c, LoadText(5) + target);
+  }
+}
+
+}  // namespace
+
+void CompileAssignment(Compiler& c) {
+  // Copies: the emitters below may be handed LineTokens entries by reference.
+  const std::string t0 = c.Token(0), t2 = c.Token(2), t3 = c.Token(3), t4 = c.Token(4);
+  SymbolLookupContext lookup = c.Lookup();
+
+  if (IsBitTarget(c, lookup, t0)) {
+    CompileBitAssignment(c, lookup, t0, t2);
+    return;
+  }
+  if (FindRegisterSymbol(lookup, t0) != -1) {
+    Report(c, t0 + LoadText(6));
+    return;
+  }
+  const bool literal = IsLiteralConstant(t2) == -1 || IsLiteralConstant(t4) == -1;
+  if (!literal) {
+    if (IsDeviceRegister(lookup, t2) != -1) {
+      Report(c, t2 + LoadText(6));
+      return;
+    }
+    if (!t3.empty() && !IsByteIndex(t3) && !t4.empty() && IsDeviceRegister(lookup, t4) != -1) {
+      Report(c, t4 + LoadText(6));
+      return;
+    }
+  }
+  // After a literal the byte index 2 is refused; after a register it passes.
+  if (!t3.empty() && (literal || !IsByteIndex(t3)) && !OneOf(kOperators, t3)) {
+    Report(c, t3 + LoadText(8));
+    return;
+  }
+  if (!t3.empty() && !IsByteIndex(t3)) {
+    EmitArithmetic(c);
+    return;
+  }
+  auto& scratch = c.records.OperandScratch;
+  scratch[0] = t0;
+  scratch[2] = t2;
+  scratch[3] = t3;
+  DispatchMove(c, literal);
+}
+
+}  // namespace veldrano::compiler

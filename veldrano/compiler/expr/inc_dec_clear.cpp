@@ -1,0 +1,102 @@
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/project/array_operand.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// What the three emitters need to know of their operand.
+struct Target {
+  int last = 0;                 // further bytes: 0 byte, 1 word, 2 long
+  bool variableIndex = false;   // an element whose index is no literal
+  bool fsr0 = false;            // the device has FSR0L/INDF0 (else FSR/INDF)
+};
+
+// Looks the operand up; false after posting the diagnostic.
+bool Resolve(Compiler& c, const std::string& operand, Target& t) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindRegisterSymbol(lookup, operand) != -1) {
+    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + " Error incf " + operand;
+    AddError(c);
+    return false;
+  }
+  t.last = IsWordVariable(lookup, operand) == -1 ? 1 : IsLongVariable(lookup, operand) == -1 ? 2 : 0;
+  t.variableIndex = IsArrayRef(operand) && IsLiteralConstant(GetArrayIndex(operand)) == 0;
+  if (t.variableIndex) t.fsr0 = FindRegisterSymbol(lookup, "FSR0L") == -1;
+  return true;
+}
+
+std::string Plus(const std::string& operand, int i) { return operand + "+" + std::to_string(i); }
+
+void Bankisel(Compiler& c, const std::string& operand) {
+  c.out.Line("        Bankisel " + StripArrayIndex(operand));
+}
+
+}  // namespace
+
+void EmitInc(Compiler& c, std::string& operand) {
+  Target t;
+  if (!Resolve(c, operand, t)) return;
+  c.out.Line(AsmInstruction("INCF", operand + ",1"));
+  for (int i = 1; i <= t.last; ++i) {
+    if (!t.variableIndex) {
+      c.out.Line(AsmInstruction("Btfsc", "Status,z"));
+      c.out.Line(AsmInstruction("INCF", Plus(operand, i) + ",1"));
+      continue;
+    }
+    const std::string label = "Label_" + std::to_string(c.records.LabelCounter);
+    c.out.Line(AsmInstruction("Btfss", "Status,z"));
+    c.out.Line(AsmInstruction("goto", label));
+    if (t.fsr0) {
+      c.out.Line(AsmInstruction("INCF", "FSR0L,1"));
+      c.out.Line(AsmInstruction("INCF", "INDF0,1"));
+    } else {
+      Bankisel(c, operand);
+      c.out.Line(AsmInstruction("INCF", "FSR,1"));
+      c.out.Line(AsmInstruction("INCF", "INDF,1"));
+      EmitBcf(c, "IRP", -1);
+    }
+    c.out.Line(label);
+    ++c.records.LabelCounter;
+  }
+}
+
+void EmitDec(Compiler& c, std::string& operand) {
+  Target t;
+  if (!Resolve(c, operand, t)) return;
+  c.out.Line(AsmInstruction("Movlw", ".1"));
+  c.out.Line(AsmInstruction("Subwf", operand + ",1"));
+  for (int i = 1; i <= t.last; ++i) {
+    c.out.Line(AsmInstruction("Clrw", ""));
+    c.out.Line(AsmInstruction("Btfss", "Status,C"));
+    c.out.Line(AsmInstruction("Movlw", ".1"));
+    c.out.Line(AsmInstruction("Subwf", Plus(operand, i) + ",1"));
+  }
+}
+
+void EmitClear(Compiler& c, const std::string& operand) {
+  Target t;
+  if (!Resolve(c, operand, t)) return;
+  c.out.Line(AsmInstruction("clrf", operand));
+  for (int i = 1; i <= t.last; ++i) {
+    if (!t.variableIndex) {
+      c.out.Line(AsmInstruction("clrf", Plus(operand, i)));
+    } else if (t.fsr0) {
+      c.out.Line(AsmInstruction("INCF", "FSR0L,1"));
+      c.out.Line(AsmInstruction("clrf", "INDF0"));
+    } else {
+      if (i == 1) Bankisel(c, operand);
+      c.out.Line(AsmInstruction("INCF", "FSR,1"));
+      c.out.Line(AsmInstruction("clrf", "INDF"));
+      if (i == t.last) EmitBcf(c, "IRP", -1);
+    }
+  }
+}
+
+}  // namespace veldrano::compiler
