@@ -1,6 +1,7 @@
 // Reader of the project settings file. Every record it can read is applied;
 // a missing record, key or field, or a value that does not convert, leaves
 // its setting as it was.
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <unordered_map>

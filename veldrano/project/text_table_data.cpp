@@ -1,5 +1,5 @@
 // The numbered texts: English set and, where it differs, the Italian set.
-// Bytes in Windows-1252. Generated once from the project's text list; edit here.
+// Bytes in Windows-1252; rows sorted by number.
 #include "veldrano/project/text_table_data.h"
 
 namespace veldrano {

@@ -352,7 +352,6 @@ TEST_F(OldSettingsReader, FirstValueThatDoesNotConvertEndsTheRead) {
   for (const auto& c : kCases) {
     model_.TimerSettings[3].Pre = 9;
     model_.TimerSettings[0].Hz = "old";
-    model_.Rc5.Freq = "kept";
     Read(head + c.keys);
     EXPECT_EQ(model_.TimerSettings[3].Pre, c.pre3) << c.keys;
     EXPECT_EQ(model_.TimerSettings[0].Hz, c.hz0) << c.keys;

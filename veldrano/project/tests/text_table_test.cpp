@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "veldrano/project/text_table.h"
+#include "veldrano/project/text_table_data.h"
 
 namespace veldrano {
 namespace {
@@ -97,6 +98,8 @@ TEST(TextTable, EveryUsedNumberHasATextAndOthersFail) {
     EXPECT_EQ(e.number(), 140);
   }
   for (int n : {247, 252, 313, 314, 315, 358, 399}) EXPECT_EQ(LoadText(n, TextLanguage::English), "*") << n;
+  for (std::size_t i = 1; i < kTextTableSize; ++i)
+    EXPECT_LT(kTextTable[i - 1].number, kTextTable[i].number) << "rows sorted for the look-up";
 }
 
 TEST(TextTable, InterruptTextsHoldAKeyOfSevenCharacters) {
