@@ -1,0 +1,183 @@
+#include "veldrano/compiler/expr/assignment.h"
+
+#include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::ExprDevice;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The program's variables: bytes b and b2, words w and w2, longs l and l2,
+// BIT variables led (WREG5) and button (WREG6).
+void PlaceVariables(ExprDevice& x) {
+  x.Byte("b");
+  x.Byte("b2");
+  x.Word("w");
+  x.Word("w2");
+  x.Long("l");
+  x.Long("l2");
+  x.Bit("led");
+  x.Bit("button");
+}
+
+// "x = y [t3 [t4]]" split at blanks into LineTokens.
+void Tokenize(Compiler& c, const std::string& statement) {
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  std::size_t i = 0, pos = 0;
+  while (pos < statement.size()) {
+    std::size_t end = statement.find(' ', pos);
+    if (end == std::string::npos) end = statement.size();
+    if (end > pos) c.Token(static_cast<int>(i++)) = statement.substr(pos, end - pos);
+    pos = end + 1;
+  }
+}
+
+Lines ByteMove(bool qor18, const std::string& dst, const std::string& src) {
+  if (qor18) return {"        movff   " + src + "," + dst};
+  return {"        movf    " + src + ",0", "        movwf   " + dst};
+}
+
+Lines Cat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+struct AssignmentCase {
+  const char* statement;
+  Lines (*lines)(bool qor18);
+};
+
+const AssignmentCase kAssignments[] = {
+    {"b = .5", [](bool) -> Lines { return {"        movlw   0X5", "        movwf   b"}; }},
+    {"b = .0", [](bool) -> Lines { return {"        clrf    b"}; }},
+    {"b = 'A' 1", [](bool) -> Lines { return {"        movlw   'A'", "        movwf   b"}; }},
+    {"w = .0", [](bool) -> Lines { return {"        clrf    w", "        clrf    w+1"}; }},
+    {"w = .256",
+     [](bool) -> Lines { return {"        movlw   0X00", "        movwf   w", "        movlw   0X1", "        movwf   w+1"}; }},
+    {"l = 0x123456",
+     [](bool) -> Lines {
+       return {"        movlw   0X56", "        movwf   l",   "        movlw   0X34",
+               "        movwf   l+1",  "        movlw   0X12", "        movwf   l+2"};
+     }},
+    {"l = .5 1", [](bool) -> Lines { return {"        movlw   0X5", "        movwf   l+1"}; }},
+    {"l = b'0' 1", [](bool) -> Lines { return {"        clrf    l", "        clrf    l+1", "        clrf    l+2"}; }},
+    {"b = b2", [](bool q) { return ByteMove(q, "b", "b2"); }},
+    {"w = b", [](bool q) { return Cat({ByteMove(q, "w", "b"), {"        clrf    w+1"}}); }},
+    {"w = b 1", [](bool q) { return ByteMove(q, "w+1", "b"); }},
+    {"b = w 1", [](bool q) { return ByteMove(q, "b", "w+1"); }},
+    {"b = w 0", [](bool q) { return ByteMove(q, "b", "w+0"); }},
+    {"b = l", [](bool q) { return ByteMove(q, "b", "l"); }},
+    {"b = l 2", [](bool q) { return ByteMove(q, "b", "l+2"); }},
+    {"w = w2", [](bool q) { return Cat({ByteMove(q, "w", "w2"), ByteMove(q, "w+1", "w2+1")}); }},
+    {"w = l", [](bool q) { return Cat({ByteMove(q, "w", "l"), ByteMove(q, "w+1", "l+1")}); }},
+    {"l = b", [](bool q) { return Cat({ByteMove(q, "l", "b"), {"        clrf    l+1", "        clrf    l+2"}}); }},
+    {"l = b 2", [](bool q) { return ByteMove(q, "l+2", "b"); }},
+    {"l = w", [](bool q) { return Cat({ByteMove(q, "l", "w"), ByteMove(q, "l+1", "w+1"), {"        clrf    l+2"}}); }},
+    {"l = l2",
+     [](bool q) { return Cat({ByteMove(q, "l", "l2"), ByteMove(q, "l+1", "l2+1"), ByteMove(q, "l+2", "l2+2")}); }},
+    {"led = .1", [](bool) -> Lines { return {"        bsf     WREG5,0"}; }},
+    {"led = 0x1", [](bool) -> Lines { return {"        bsf     WREG5,0"}; }},
+    {"LED = b'1'", [](bool) -> Lines { return {"        bsf     WREG5,0"}; }},
+    {"led = .0", [](bool) -> Lines { return {"        bcf     WREG5,0"}; }},
+    {"led = 0x0", [](bool) -> Lines { return {"        bcf     WREG5,0"}; }},
+    {"led = b'0'", [](bool) -> Lines { return {"        bcf     WREG5,0"}; }},
+    {"led = button",
+     [](bool) -> Lines {
+       return {"        btfss   WREG6,0", "        bcf     WREG5,0", "        btfsc   WREG6,0", "        bsf     WREG5,0"};
+     }},
+    // Arithmetic goes to the arithmetic emitters.
+    {"b = b2 + w", [](bool) -> Lines { return {}; }},
+    {"b = b2 AND .3", [](bool) -> Lines { return {}; }},
+};
+
+TEST(Assignment, TypedMovesOnBothCodeForms) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    ExprDevice x(device);
+    PlaceVariables(x);
+    const bool qor18 = device[0] == '1' && device[1] == '8';
+    for (const AssignmentCase& t : kAssignments) {
+      x.ClearOutput();
+      Tokenize(x.c(), t.statement);
+      CompileAssignment(x.c());
+      EXPECT_EQ(x.Asm(), t.lines(qor18)) << device << ": " << t.statement;
+      EXPECT_TRUE(x.Diagnostics().empty()) << device << ": " << t.statement;
+    }
+  }
+}
+
+TEST(Assignment, DevicePinTargetIsSetAndCleared) {
+  ExprDevice x("16F877A");
+  for (const auto& [statement, line] : {std::pair{"RB0 = .1", "        bsf     PORTB,0"},
+                                        std::pair{"rb0 = 0x0", "        bcf     PORTB,0"}}) {
+    x.ClearOutput();
+    Tokenize(x.c(), statement);
+    CompileAssignment(x.c());
+    EXPECT_EQ(x.Asm(), Lines{line}) << statement;
+  }
+}
+
+TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
+  ExprDevice x("16F877A");
+  PlaceVariables(x);
+  const std::pair<const char*, const char*> cases[] = {
+      {"led = b", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"led = 0X1", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"led = B'1'", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"b = speed", "12 - speed  Variable not defined"},
+      {"w = 5", "12 - 5  Variable not defined"},
+      {"speed = .5", "12 - speed  Variable not defined"},
+      {"b = b2 + speed", "12 - speed  Variable not defined"},
+      {"b = .5 2", "12 - 2 Error of syntax"},
+      {"l = .5 2", "12 - 2 Error of syntax"},
+      {"b = b2 % w", "12 - % Error of syntax"},
+      {"b = b2 xor w", "12 - xor Error of syntax"},
+  };
+  x.c().CurrentLine = 12;
+  for (const auto& [statement, message] : cases) {
+    x.ClearOutput();
+    Tokenize(x.c(), statement);
+    CompileAssignment(x.c());
+    EXPECT_TRUE(x.Asm().empty()) << statement;
+    EXPECT_EQ(x.Diagnostics(), Lines{message}) << statement;
+  }
+}
+
+TEST(Assignment, EmitMoveChoosesTheVariantByWidthAndLiteral) {
+  ExprDevice x("18F452");
+  PlaceVariables(x);
+  EmitMove(x.c(), "w", "b", "");
+  EmitMove(x.c(), "l", ".0", "1");
+  EmitMove(x.c(), "b", "0x2A", "");
+  EmitMove(x.c(), "PORTB", "TMR0L", "");
+  EXPECT_EQ(x.Asm(), (Lines{"        movff   b,w", "        clrf    w+1", "        clrf    l", "        clrf    l+1",
+                            "        clrf    l+2", "        movlw   0X2A", "        movwf   b",
+                            "        movff   TMR0L,PORTB"}));
+  EXPECT_EQ(x.c().records.OperandScratch[0], "PORTB");
+  EXPECT_EQ(x.c().records.OperandScratch[2], "TMR0L");
+}
+
+TEST(Assignment, LoadWTakesOneByteOfALiteralOrAName) {
+  ExprDevice x("16F877A");
+  const struct {
+    const char* operand;
+    int byteIndex;
+    Lines lines;
+  } cases[] = {
+      {".5", 0, {"        movlw   0X5"}},     {".300", 1, {"        movlw   0X1"}},
+      {"0x123456", 2, {"        movlw   0X12"}}, {".5", 3, {}},
+      {"w", 0, {"        movf    w,0"}},      {"w", -1, {"        movf    w,0"}},
+      {"w", 1, {"        movf    w+1,0"}},    {"x", 3, {"        movf    x+3,0"}},
+  };
+  for (const auto& t : cases) {
+    x.ClearOutput();
+    EmitLoadW(x.c(), t.operand, t.byteIndex);
+    EXPECT_EQ(x.Asm(), t.lines) << t.operand << " " << t.byteIndex;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "veldrano/compiler/expr/bit_instructions.h"
+
+#include <functional>
+
+#include "veldrano/compiler/expr/expr_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::ExprDevice;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct BitCase {
+  const char* what;
+  std::function<void(Compiler&)> emit;
+  const char* line;
+};
+
+// One member of each form on each kind of bit name: device bit, BIT variable,
+// pin alias and bit-array elements across holder registers.
+TEST(BitInstructions, WriteOneLineWithRegisterAndBitNumber) {
+  ExprDevice x("16F877A");
+  x.Bit("led");
+  x.BitArray("flags", 24);
+  const BitCase cases[] = {
+      {"bsf device bit", [](Compiler& c) { EmitBsf(c, "RB3"); }, "        bsf     PORTB,3"},
+      {"bcf status bit", [](Compiler& c) { EmitBcf(c, "z", -1); }, "        bcf     STATUS,2"},
+      {"btfss pin alias", [](Compiler& c) { EmitBtfss(c, "AN1"); }, "        btfss   PORTA,1"},
+      {"btfsc BIT variable", [](Compiler& c) { EmitBtfsc(c, "LED"); }, "        btfsc   WREG5,0"},
+      {"element 0", [](Compiler& c) { EmitBsf(c, "flags(0)"); }, "        bsf     flags_REG,0"},
+      {"element 7", [](Compiler& c) { EmitBsf(c, "flags(7)"); }, "        bsf     flags_REG,7"},
+      {"element 8", [](Compiler& c) { EmitBcf(c, "flags(8)", -1); }, "        bcf     flags_REG+1,0"},
+      {"element 10", [](Compiler& c) { EmitBtfss(c, "flags(10)"); }, "        btfss   flags_REG+1,2"},
+      {"element 16", [](Compiler& c) { EmitBtfsc(c, "flags(16)"); }, "        btfsc   flags_REG+2,0"},
+      {"hex literal element", [](Compiler& c) { EmitBsf(c, "flags(0x9)"); }, "        bsf     flags_REG+1,1"},
+      {"bsf on token", [](Compiler& c) { c.Token(1) = "RB7"; EmitBsfOnToken(c); }, "        bsf     PORTB,7"},
+      {"bcf on token", [](Compiler& c) { c.Token(1) = "led"; EmitBcfOnToken(c); }, "        bcf     WREG5,0"},
+      {"btfss on token", [](Compiler& c) { c.Token(1) = "RC0"; EmitBtfssOnToken(c); }, "        btfss   PORTC,0"},
+      {"btfsc on token", [](Compiler& c) { c.Token(1) = "flags(3)"; EmitBtfscOnToken(c); }, "        btfsc   flags_REG,3"},
+  };
+  for (const BitCase& t : cases) {
+    x.ClearOutput();
+    t.emit(x.c());
+    EXPECT_EQ(x.Asm(), Lines{t.line}) << t.what;
+    EXPECT_TRUE(x.Diagnostics().empty()) << t.what;
+  }
+}
+
+TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
+  ExprDevice x("16F877A");
+  x.c().CurrentLine = 12;
+  const std::pair<std::function<void(Compiler&)>, const char*> cases[] = {
+      {[](Compiler& c) { c.Token(1) = "LED"; EmitBsfOnToken(c); }, "12 - Veldrano Error Bsf LED"},
+      {[](Compiler& c) { c.Token(1) = "Led"; EmitBcfOnToken(c); }, "12 - Veldrano Error Bcf Led"},
+      {[](Compiler& c) { EmitBtfss(c, "LED"); }, "12 - Veldrano Error btfss LED"},
+      {[](Compiler& c) { c.Token(1) = "LED"; EmitBtfscOnToken(c); }, "12 - Veldrano Error btfsc LED"},
+      {[](Compiler& c) { c.Token(1) = "LED"; InsertBtfssAt(c, 0); }, "12 - Veldrano Error btfss LED"},
+      // A register where a bit is expected.
+      {[](Compiler& c) { EmitBsf(c, "PORTB"); }, "12 - Veldrano Error Bsf PORTB"},
+      {[](Compiler& c) { EmitBcf(c, "PORTB", -1); }, "12 - Veldrano Error Bcf PORTB"},
+  };
+  for (const auto& [emit, message] : cases) {
+    x.ClearOutput();
+    emit(x.c());
+    EXPECT_TRUE(x.Asm().empty()) << message;
+    EXPECT_EQ(x.Diagnostics(), Lines{message});
+  }
+  x.ClearOutput();
+  const int32_t errors = x.c().records.ErrorCount;
+  EmitBcf(x.c(), "LED", 0);
+  EXPECT_TRUE(x.Asm().empty());
+  EXPECT_TRUE(x.Diagnostics().empty());
+  EXPECT_EQ(x.c().records.ErrorCount, errors);
+}
+
+TEST(BitInstructions, InsertFormsPlaceTheTestBeforeTheGivenLine) {
+  ExprDevice x("18F452");
+  for (const char* line : {"a", "b", "c", "d", "e", "f"}) x.c().out.Line(line);
+  x.c().Token(1) = "z";
+  InsertBtfssAt(x.c(), 5);
+  x.c().Token(1) = "c";
+  InsertBtfscAt(x.c(), 1);
+  EXPECT_EQ(x.Asm(), (Lines{"a", "        btfsc   STATUS,0", "b", "c", "d", "e", "        btfss   STATUS,2", "f"}));
+}
+
+TEST(BitInstructions, ConvertBitIndexSplitsElementIntoByteOffsetAndBit) {
+  ExprDevice x("16F877A");
+  const std::pair<const char*, const char*> cases[] = {
+      {"0x3", ",3"}, {"0x7", ",7"},   {"0x8", "+1,0"}, {"0xA", "+1,2"}, {"0xF", "+1,7"},
+      {"0x10", "+2,0"}, {".9", "+1,1"}, {"b'11'", ",3"}, {"12", "+1,4"}, {"i", ""},
+  };
+  for (const auto& [index, suffix] : cases) EXPECT_EQ(ConvertBitIndex(x.c(), index), suffix) << index;
+  EXPECT_THROW(ConvertBitIndex(x.c(), "0x10000"), StatementFailure);
+}
+
+}  // namespace
