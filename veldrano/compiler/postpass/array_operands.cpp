@@ -1,0 +1,176 @@
+// Second post-pass: instructions on array elements. A constant index becomes
+// an address offset; a variable index becomes a call of an array macro
+// (written into the project's macro file) or, on 18-series devices, inline
+// indirect-addressing code.
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/line_tokenizers.h"
+#include "veldrano/compiler/postpass/array_macro_file.h"
+#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/postpass/qor18_array_access.h"
+#include "veldrano/project/array_operand.h"
+#include "veldrano/project/device_include.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr long kArrayScratchLine = 10000;
+constexpr std::string_view kArrayFileWords =
+    "ADDWF\nADDWFC\nANDWF\nCLRF\nCOMF\nCPFSEQ\nCPFSGT\nCPFSLT\nDECF\nDECFSZ\nDCFSNZ\nINCF\nINCFSZ\nINFSNZ\n"
+    "IORWF\nMOVF\nMOVWF\nMULWF\nNEGF\nRLCF\nRLNCF\nRRCF\nRRNCF\nSETF\nSUBFWB\nSUBWF\nSUBWFB\nSWAPF\nTSTFSZ\n"
+    "XORWF\nBTG\nRLF\nRRF\nLFSR\nMOVFF";
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+// A line split into its code and a trailing comment (from ";" on).
+struct CodeAndComment {
+  std::string code;
+  std::string comment;
+};
+
+CodeAndComment SplitComment(const std::string& line) {
+  const std::size_t semi = line.find(';');
+  if (semi == std::string::npos) return {line, {}};
+  return {line.substr(0, semi), line.substr(semi)};
+}
+
+std::string WithComment(std::string line, const std::string& comment) {
+  return comment.empty() ? line : line + "  " + comment;
+}
+
+class ArrayPass {
+ public:
+  explicit ArrayPass(Compiler& c)
+      : c_(c), lookup_(c.Lookup()), progress_(c, LoadText(501)), qor18_(c.model.DeviceName.rfind("18", 0) == 0) {}
+
+  void Run() {
+    const ProgramLines lines = TakeProgramLines(c_);
+    ProgramLines out;
+    out.reserve(lines.size() + lines.size() / 4);
+    if (!lines.empty()) out.push_back(lines[0]);
+    c_.CurrentLine = kArrayScratchLine;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      HandleLine(lines[i], out);
+      const long at = static_cast<long>(out.size()) - 1;
+      progress_.ReportThenCount(at, at + static_cast<long>(lines.size() - i));
+    }
+    StoreProgramLines(c_, out);
+  }
+
+ private:
+  void HandleLine(const std::string& line, ProgramLines& out) {
+    const CodeAndComment parts = SplitComment(line);
+    std::string code = parts.code;
+    SplitLine(code, tokens_);
+    const std::string& t0 = tokens_[0];
+
+    if (!qor18_ && c_.records.FeatureUse.UsesArrays == -1 && LowerAscii(t0) == "labellist" &&
+        handled_.count(t0) == 0) {
+      out.push_back(StartMacroFile());
+      handled_.insert(t0);
+    }
+    const long lineIndex = static_cast<long>(out.size());
+    if (!IsArrayFileInstruction(t0) || (!IsArrayRef(tokens_[1]) && !IsArrayRef(tokens_[2]))) {
+      out.push_back(line);
+      return;
+    }
+    const std::string index = GetArrayIndex(tokens_[1]);
+    if (LowerAscii(t0) != "movff" && IsLiteralConstant(index) == -1) {
+      out.push_back(WithComment("        " + PadMnemonic(t0, 8) + StripArrayIndex(tokens_[1]) + "+" +
+                                    ArrayIndexOperand(lookup_, tokens_[1], 0) + OperandTail(),
+                                parts.comment));
+    } else if (!qor18_) {
+      out.push_back(MacroCall(line, lineIndex, parts.comment));
+    } else if (auto expansion = ExpandQor18ArrayAccess(c_, tokens_, lineIndex)) {
+      if (!expansion->empty()) expansion->back() = WithComment(expansion->back(), parts.comment);
+      out.insert(out.end(), expansion->begin(), expansion->end());
+      c_.io.progress.ProcessEvents();
+    } else {
+      Unsupported(line, lineIndex, out);
+    }
+  }
+
+  static bool IsArrayFileInstruction(const std::string& mnemonic) {
+    return !mnemonic.empty() && kArrayFileWords.find(UpperAscii(mnemonic)) != std::string_view::npos;
+  }
+
+  std::string OperandTail() const {
+    std::string tail;
+    for (int k = 2; k <= 5; ++k) tail += JoinArrayOperand(tokens_[static_cast<std::size_t>(k)]);
+    return tail;
+  }
+
+  // The macro file starts empty in every build; its include goes above "LABELlist".
+  std::string StartMacroFile() {
+    if (c_.model.ProjectPath.empty()) throw std::runtime_error("the project has no path for its array macro file");
+    macroFile_ = ArrayMacroFilePath(c_.model.ProjectPath);
+    std::error_code ec;
+    std::filesystem::remove(macroFile_, ec);
+    std::ofstream create(macroFile_, std::ios::binary | std::ios::trunc);
+    if (!create) throw std::runtime_error("cannot create " + macroFile_.string());
+    create.close();
+    return "#include \"" + GetShortPath(macroFile_, macroFile_.parent_path()) + "\"";
+  }
+
+  std::string MacroCall(const std::string& line, long lineIndex, const std::string& comment) {
+    const std::string& t0 = tokens_[0];
+    const std::string& t1 = tokens_[1];
+    if (handled_.count(t0) == 0) {
+      if (macroFile_.empty()) {
+        if (c_.model.ProjectPath.empty()) throw std::runtime_error("the project has no path for its array macro file");
+        macroFile_ = ArrayMacroFilePath(c_.model.ProjectPath);
+      }
+      if (WriteArrayMacros(c_, macroFile_, t0) == MacroGroup::Unsupported) {
+        ReportUnsupported(lineIndex);
+        return line;
+      }
+      handled_.insert(t0);
+    }
+    const int width = IsWordVariable(lookup_, t1) == -1 ? 2 : (IsLongVariable(lookup_, t1) == -1 ? 3 : 1);
+    return WithComment("        " + PadMnemonic(ArrayMacroName(t0, width), 8) + StripArrayIndex(t1) + "," +
+                           ArrayIndexOperand(lookup_, t1, -1) + OperandTail(),
+                       comment);
+  }
+
+  void Unsupported(const std::string& line, long lineIndex, ProgramLines& out) {
+    ReportUnsupported(lineIndex);
+    out.push_back(line);
+  }
+
+  void ReportUnsupported(long lineIndex) {
+    c_.MessageText = std::to_string(lineIndex) + " - Error in Array Control " + tokens_[0];
+    AddError(c_);
+  }
+
+  Compiler& c_;
+  SymbolLookupContext lookup_;
+  PassProgress progress_;
+  bool qor18_;
+  LineTokenList tokens_ = LineTokenList(kLineTokenCount);
+  std::set<std::string> handled_;
+  std::filesystem::path macroFile_;
+};
+
+}  // namespace
+
+void ExpandArrayOperands(Compiler& c) {
+  RunGuardedPass(c, "Array operands", [&c] { ArrayPass(c).Run(); });
+}
+
+}  // namespace veldrano::compiler

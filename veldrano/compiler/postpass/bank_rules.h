@@ -1,0 +1,46 @@
+#pragma once
+// The bank rules of the bank-select pass and of the skeleton's cycle count.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "veldrano/project/symbol_lookup.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// CALL RETURN GOTO RETFIE RETLW RECALL RESET: true when the upper-cased token
+// is a part of one of these words (an empty token is none).
+bool IsFlowInstruction(std::string_view token);
+
+// Mnemonics that address a file register (a part of one counts too); RRF and
+// RLF are macros on 18-series devices and count there as none.
+bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic);
+
+// The bank instructions that selecting the register's bank costs in the
+// skeleton's cycle count; reads and updates TrackedBank.
+int16_t BankSelectCost(Compiler& c, const std::string& name);
+
+// FindRegisterSymbol over one pass: the symbol tables do not change while a
+// pass runs, so each name is looked up once.
+class RegisterPlaces {
+ public:
+  struct Place {
+    int16_t bank = 0;
+    int16_t address = 0;
+  };
+  explicit RegisterPlaces(Compiler& c);
+  std::optional<Place> Find(const std::string& name);
+  // Whether the register cannot be reached from `bank` (true for unknown names).
+  bool NeedsBankSwitch(int bank, const std::string& name);
+
+ private:
+  Compiler& c_;
+  SymbolLookupContext lookup_;
+  std::unordered_map<std::string, std::optional<Place>> known_;
+};
+
+}  // namespace veldrano::compiler

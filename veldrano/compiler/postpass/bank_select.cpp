@@ -1,0 +1,145 @@
+// Third post-pass: "BANKSEL <register>" wherever the data bank changes.
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/postpass/skip_chain.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kMacroOperandsChecked = 10;
+
+// Skips that test a file register named by their first operand.
+bool IsRegisterSkip(std::string_view token) {
+  const std::string upper = UpperAscii(token);
+  return upper == "BTFSS" || upper == "BTFSC" || upper == "DECFSZ" || upper == "INCFSZ";
+}
+
+// MOVFF and LFSR name full addresses and take no access operand.
+bool TakesAccessOperand(std::string_view mnemonic) {
+  const std::string upper = UpperAscii(mnemonic);
+  return upper != "MOVFF" && upper != "LFSR";
+}
+
+// ",1" after the operands, ahead of a trailing comment.
+std::string WithBankedOperand(const std::string& line) {
+  std::size_t end = line.find(';');
+  if (end == std::string::npos) end = line.size();
+  while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
+  return line.substr(0, end) + ",1" + line.substr(end);
+}
+
+class BankSelectPass {
+ public:
+  explicit BankSelectPass(Compiler& c)
+      : c_(c), places_(c), progress_(c, LoadText(503)) {}
+
+  void Run() {
+    const ProgramLines lines = TakeProgramLines(c_);
+    const std::size_t start = StartLine(lines);
+    if (start >= lines.size()) return;
+    ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
+    out.reserve(lines.size() + lines.size() / 4);
+    std::vector<std::string> tokens;
+    for (std::size_t i = start; i < lines.size(); ++i) {
+      if (c_.AbortRequested()) {
+        out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
+        break;
+      }
+      TokenizeAsmLine(lines[i], tokens);
+      out.push_back(lines[i]);
+      HandleLine(out, tokens);
+      const long written = static_cast<long>(out.size()) - 1;
+      progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
+    }
+    StoreProgramLines(c_, out);
+  }
+
+ private:
+  // Work starts after the reset-vector mark, or after the interrupt vector's
+  // jump when interrupts are used.
+  std::size_t StartLine(const ProgramLines& lines) const {
+    const bool interrupts = c_.model.AnyInterruptEnabled == -1;
+    const bool plain = c_.model.AnyInterruptEnabled == 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::string upper = UpperAscii(lines[i]);
+      if ((plain && upper.find("LABELLIST") != std::string::npos) ||
+          (interrupts && upper.find("HIGH_INT") != std::string::npos)) {
+        return i + 1;
+      }
+    }
+    return lines.size();
+  }
+
+  bool HasMacroBankOperand(const std::vector<std::string>& tokens) {
+    if (tokens[0].find('@') == std::string::npos) return false;
+    for (int k = 1; k <= kMacroOperandsChecked; ++k) {
+      const std::string& operand = tokens[static_cast<std::size_t>(k)];
+      if (!operand.empty() && places_.NeedsBankSwitch(passBank_, operand)) return true;
+    }
+    return false;
+  }
+
+  // The line just pushed onto `out`.
+  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens) {
+    const std::string& t0 = tokens[0];
+    const std::string& t1 = tokens[1];
+    if (IsFlowInstruction(t0) || UpperAscii(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
+      bankForgotten_ = true;
+      return;
+    }
+    if (!IsFileRegisterInstruction(c_.model.DeviceName, t0)) return;
+    const std::optional<RegisterPlaces::Place> place = places_.Find(t1);
+    if (!place) return;
+    if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
+
+    const long p = static_cast<long>(out.size()) - 1;
+    if (c_.model.device.AccessBankSplit > 0 && TakesAccessOperand(t0)) {
+      out.back() = WithBankedOperand(out.back());
+    }
+    long at = p;
+    if (PrecededBySkip(out, p)) {
+      at = SkipChainTop(out, p);
+      CheckSkipsKeepTheirBank(out, at, p, place->bank);
+    }
+    out.insert(out.begin() + at, "        BANKSEL " + t1);
+    bankForgotten_ = false;
+    passBank_ = place->bank;
+  }
+
+  // A skip moved below the new BANKSEL must still reach its register.
+  void CheckSkipsKeepTheirBank(const ProgramLines& out, long from, long to, int bank) {
+    std::vector<std::string> tokens;
+    for (long k = from; k < to; ++k) {
+      const std::string& line = out[static_cast<std::size_t>(k)];
+      TokenizeAsmLine(line, tokens);
+      if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
+      if (!places_.NeedsBankSwitch(bank, tokens[1])) continue;
+      c_.MessageText = std::to_string(k + 1) + " - the bank selection above this skip changes the bank it tests: " +
+                       std::string(TrimBlanks(line));
+      AddError(c_);
+    }
+  }
+
+  Compiler& c_;
+  RegisterPlaces places_;
+  PassProgress progress_;
+  int passBank_ = 0;
+  bool bankForgotten_ = false;
+};
+
+}  // namespace
+
+void InsertBankSelects(Compiler& c) {
+  if (c.model.device.BankSelectInstructions == 0) return;
+  RunGuardedPass(c, "Bank selection", [&c] { BankSelectPass(c).Run(); });
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,57 @@
+#include "veldrano/compiler/postpass/pass_frame.h"
+
+#include <exception>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+
+namespace veldrano::compiler {
+
+ProgramLines TakeProgramLines(Compiler& c) {
+  LineBuffer& buffer = c.io.asmText;
+  ProgramLines lines;
+  const std::size_t n = buffer.Count();
+  lines.reserve(n + n / 8);
+  for (std::size_t i = 0; i < n; ++i) lines.push_back(buffer.Get(i));
+  return lines;
+}
+
+void StoreProgramLines(Compiler& c, const ProgramLines& lines) {
+  LineBuffer& buffer = c.io.asmText;
+  buffer.Clear();
+  for (const std::string& line : lines) buffer.Append(line);
+}
+
+void PassProgress::Report(long index, long count) {
+  c_.io.progress.Report(index == 0 ? 1 : index, count, caption_);
+  c_.io.progress.ProcessEvents();
+  sinceReport_ = 0;
+}
+
+void PassProgress::CountThenReport(long index, long count) {
+  ++sinceReport_;
+  if (static_cast<double>(sinceReport_) >= static_cast<double>(count) / 100.0) Report(index, count);
+}
+
+void PassProgress::ReportThenCount(long index, long count) {
+  if (index < count && static_cast<double>(sinceReport_) >= static_cast<double>(count) / 100.0) {
+    Report(index, count);
+  }
+  ++sinceReport_;
+}
+
+void RunGuardedPass(Compiler& c, const char* passName, const std::function<void()>& pass) {
+  std::string failure;
+  try {
+    pass();
+    return;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unexpected failure";
+  }
+  c.MessageText = std::string(passName) + ": " + failure;
+  AddError(c);
+}
+
+}  // namespace veldrano::compiler

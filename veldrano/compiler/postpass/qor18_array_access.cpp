@@ -1,0 +1,188 @@
+#include "veldrano/compiler/postpass/qor18_array_access.h"
+
+#include <array>
+#include <string_view>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/project/array_operand.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::array<std::string_view, 15> kOrdinary = {"movwf", "addwf", "subwf", "andwf", "iorwf",
+                                                        "xorwf", "movf",  "rrf",   "rlf",   "decf",
+                                                        "incf",  "decfsz", "incfsz", "swapf", "clrf"};
+constexpr std::array<std::string_view, 8> kKeepsW = {"movf", "rrf", "rlf", "decf", "incf", "decfsz", "incfsz", "swapf"};
+constexpr std::array<std::string_view, 5> kWithW = {"addwf", "subwf", "andwf", "iorwf", "xorwf"};
+
+template <std::size_t N>
+bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
+  for (std::string_view w : list) {
+    if (w == word) return true;
+  }
+  return false;
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+class Expansion {
+ public:
+  Expansion(Compiler& c, long lineIndex) : c_(c), lookup_(c.Lookup()), lineIndex_(lineIndex) {}
+
+  std::vector<std::string> lines;
+
+  // Element width of an array: 2 for WORD, 3 for LONG, else 1.
+  int Width(const std::string& array) {
+    if (IsWordVariable(lookup_, array) == -1) return 2;
+    if (IsLongVariable(lookup_, array) == -1) return 3;
+    return 1;
+  }
+
+  // Index n of array a into W; `compact` writes the literal scale without a blank.
+  void LoadIndex(const std::string& n, const std::string& a, bool compact = false) {
+    const int w = Width(a);
+    if (IsLiteralConstant(n) == -1) {
+      std::string line = "        movlw   " + n;
+      if (w > 1) line += (compact ? "*" : "* ") + std::to_string(w);
+      lines.push_back(line);
+      return;
+    }
+    lines.push_back("        movf    " + n + ",0");
+    for (int k = 1; k < w; ++k) lines.push_back("        addwf   " + n + ",0");
+  }
+
+  // W := element a(W) times the width of the outer array o, through FSRn.
+  void FsrBlock(int n, const std::string& a, const std::string& o) {
+    const std::string k = std::to_string(n);
+    lines.push_back("        lfsr    FSR" + k + "," + a);
+    lines.push_back("        addwf   FSR" + k + "L,1");
+    lines.push_back("        movf    INDF" + k + ",0");
+    for (int i = 1; i < Width(o); ++i) lines.push_back("        addwf   INDF" + k + ",0");
+  }
+
+  void PointFsr(int n, const std::string& array) {
+    const std::string k = std::to_string(n);
+    lines.push_back("        lfsr    FSR" + k + "," + array);
+    lines.push_back("        addwf   FSR" + k + "L,1");
+  }
+
+  void TooDeep(const std::string& index) {
+    c_.MessageText = std::to_string(lineIndex_) + " - " + index + " " + LoadText(90);
+    AddError(c_);
+  }
+
+ private:
+  Compiler& c_;
+  SymbolLookupContext lookup_;
+  long lineIndex_;
+};
+
+void Ordinary(Expansion& e, const std::string& m, const std::string& lower, const std::string& t1,
+              const std::string& t2) {
+  if (!OneOf(kKeepsW, lower)) e.lines.push_back("        MOVWF   WGlobal");
+  const std::string x = StripArrayIndex(t1);
+  const std::string i = GetArrayIndex(t1);
+  if (IsArrayRef(i)) {
+    const std::string y = StripArrayIndex(i);
+    const std::string j = GetArrayIndex(i);
+    if (IsArrayRef(j)) {
+      const std::string z = StripArrayIndex(j);
+      const std::string k = GetArrayIndex(j);
+      if (IsArrayRef(k)) e.TooDeep(k);
+      e.LoadIndex(k, z);
+      e.FsrBlock(2, z, y);
+      e.FsrBlock(1, y, x);
+    } else {
+      e.LoadIndex(j, y);
+      e.FsrBlock(1, y, x);
+    }
+  } else {
+    e.LoadIndex(i, x);
+  }
+  e.PointFsr(0, x);
+  const std::string op = "        " + PadMnemonic(m, 8);
+  if (lower == "movwf") {
+    e.lines.push_back("        movf    WGlobal,0");
+    e.lines.push_back("        MOVWF   INDF0");
+  } else if (OneOf(kWithW, lower)) {
+    e.lines.push_back("        movf    WGlobal,0");
+    e.lines.push_back(op + "INDF0," + t2);
+  } else if (lower == "rrf" || lower == "rlf") {
+    e.lines.push_back("        movff   StatusA,Status");
+    e.lines.push_back(op + "INDF0," + t2);
+    e.lines.push_back("        movff   Status,StatusA");
+  } else if (lower == "clrf") {
+    e.lines.push_back(op + "INDF0");
+  } else {
+    e.lines.push_back(op + "INDF0," + t2);
+  }
+}
+
+void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) {
+  std::string source = t1;
+  if (IsArrayRef(t1)) {
+    source = "INDF0";
+    const std::string x = StripArrayIndex(t1);
+    const std::string i = GetArrayIndex(t1);
+    if (IsArrayRef(i)) {
+      const std::string y = StripArrayIndex(i);
+      const std::string j = GetArrayIndex(i);
+      if (IsArrayRef(j)) e.TooDeep(j);
+      else e.LoadIndex(j, y);
+      e.FsrBlock(1, y, x);
+    } else {
+      e.LoadIndex(i, x);
+    }
+    e.PointFsr(0, x);
+  }
+  if (!IsArrayRef(t2)) {
+    e.lines.push_back("        MOVFF   INDF0," + t2);
+    return;
+  }
+  const std::string x2 = StripArrayIndex(t2);
+  const std::string i2 = GetArrayIndex(t2);
+  if (IsLiteralConstant(i2) == -1) {
+    e.LoadIndex(i2, x2, true);
+    e.PointFsr(2, x2);
+    e.lines.push_back("        MOVFF   " + source + ",INDF2");
+    return;
+  }
+  if (IsArrayRef(i2)) {
+    const std::string y2 = StripArrayIndex(i2);
+    const std::string j2 = GetArrayIndex(i2);
+    if (IsArrayRef(j2)) e.TooDeep(j2);
+    else e.LoadIndex(j2, y2, true);
+    e.FsrBlock(2, y2, x2);
+  } else {
+    e.LoadIndex(i2, x2);
+  }
+  e.PointFsr(1, x2);
+  e.lines.push_back("        MOVFF   " + source + ",INDF1");
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ExpandQor18ArrayAccess(Compiler& c, const std::vector<std::string>& tokens,
+                                                               long lineIndex) {
+  const std::string& m = tokens.at(0);
+  const std::string lower = LowerAscii(m);
+  Expansion e(c, lineIndex);
+  if (OneOf(kOrdinary, lower)) {
+    Ordinary(e, m, lower, tokens.at(1), tokens.at(2));
+  } else if (lower == "movff") {
+    MoveFileToFile(e, tokens.at(1), tokens.at(2));
+  } else {
+    return std::nullopt;
+  }
+  return std::move(e.lines);
+}
+
+}  // namespace veldrano::compiler

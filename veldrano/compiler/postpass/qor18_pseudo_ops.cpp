@@ -1,0 +1,110 @@
+// Last post-pass, 18-series devices only: the skip pseudo-instructions and
+// CLRW become real instructions.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+struct PseudoOp {
+  std::string_view name;      // lower case
+  std::string_view bit;       // tested bit, empty for CLRW
+  std::string_view mnemonic;  // bit test
+  std::string_view errorWord;
+};
+
+constexpr std::array<PseudoOp, 5> kPseudoOps = {{
+    {"skpz", "z", "btfss", " Error btfss "},
+    {"skpnz", "z", "btfsc", " Error btfsc "},
+    {"skpc", "c", "btfss", " Error btfss "},
+    {"skpnc", "c", "btfsc", " Error btfsc "},
+    {"clrw", "", "", ""},
+}};
+
+std::string LowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return out;
+}
+
+// "<register>,<bit>" of a device bit, looked up once per pass.
+class BitOperands {
+ public:
+  explicit BitOperands(Compiler& c) : c_(c) {}
+  const std::optional<std::string>& Of(std::string_view bit) {
+    std::optional<std::string>& slot = bit == "z" ? z_ : c_bit_;
+    bool& done = bit == "z" ? zDone_ : cDone_;
+    if (!done) {
+      done = true;
+      SymbolLookupContext lookup = c_.Lookup();
+      if (FindBitSymbol(lookup, bit, "") == -1) {
+        const FoundRegister& found = c_.model.device.FoundRegister;
+        if (RegisterMap::InRange(found.Bank, found.Address)) {
+          const std::string& reg = c_.model.device.RegisterMap(found.Bank, found.Address, 0).RegisterName;
+          if (!reg.empty()) slot = reg + "," + std::to_string(found.Bit);
+        }
+      }
+    }
+    return slot;
+  }
+
+ private:
+  Compiler& c_;
+  std::optional<std::string> z_, c_bit_;
+  bool zDone_ = false, cDone_ = false;
+};
+
+void Rewrite(Compiler& c) {
+  ProgramLines lines = TakeProgramLines(c);
+  BitOperands bits(c);
+  ProgramLines out;
+  out.reserve(lines.size());
+  bool changed = false;
+  for (std::string& line : lines) {
+    const std::string m = LowerAscii(FirstAsmToken(line));
+    const PseudoOp* op = nullptr;
+    for (const PseudoOp& candidate : kPseudoOps) {
+      if (m == candidate.name) op = &candidate;
+    }
+    if (op == nullptr) {
+      out.push_back(std::move(line));
+      continue;
+    }
+    changed = true;
+    if (op->bit.empty()) {
+      out.push_back("        clrf    WREG");
+      continue;
+    }
+    const std::optional<std::string>& operand = bits.Of(op->bit);
+    if (operand) {
+      std::string text = "        " + std::string(op->mnemonic);
+      text.resize(16, ' ');
+      out.push_back(text + *operand);
+    } else {
+      // The device has no such bit: the line is dropped and the build stops.
+      c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + std::string(op->errorWord) +
+                      std::string(op->bit);
+      AddError(c);
+    }
+  }
+  if (changed) StoreProgramLines(c, out);
+}
+
+}  // namespace
+
+void ExpandQor18PseudoOps(Compiler& c) {
+  RunGuardedPass(c, "Pseudo-instruction rewrite", [&c] { Rewrite(c); });
+}
+
+}  // namespace veldrano::compiler

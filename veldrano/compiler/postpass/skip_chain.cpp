@@ -1,0 +1,45 @@
+#include "veldrano/compiler/postpass/skip_chain.h"
+
+#include <array>
+#include <string>
+
+#include "veldrano/compiler/postpass/asm_words.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::array<std::string_view, 17> kSkipMnemonics = {
+    "SKPZ", "SKPNZ", "SKPC", "SKPNC", "DECFSZ", "INCFSZ", "BTFSC", "BTFSS", "BNC",
+    "BC",   "BNN",   "BN",   "BNOV",  "BNZ",    "BOV",    "BRA",   "BZ"};
+
+bool IsSteppedOver(const std::string& t) {
+  if (t.empty() || t[0] == ';' || t.back() == ':') return true;
+  return UpperAscii(t).rfind("LABEL", 0) == 0;
+}
+
+}  // namespace
+
+bool IsSkipMnemonic(std::string_view token) {
+  const std::string upper = UpperAscii(token);
+  for (std::string_view s : kSkipMnemonics) {
+    if (upper == s) return true;
+  }
+  return false;
+}
+
+bool PrecededBySkip(const ProgramLines& lines, long p) {
+  for (long k = p - 1; k >= 0 && k < static_cast<long>(lines.size()); --k) {
+    const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
+    if (IsSkipMnemonic(t)) return true;
+    if (!IsSteppedOver(t)) return false;
+  }
+  return false;
+}
+
+long SkipChainTop(const ProgramLines& lines, long p) {
+  long j = p - 1;
+  while (j > 0 && PrecededBySkip(lines, j)) --j;
+  return j < 0 ? 0 : j;
+}
+
+}  // namespace veldrano::compiler

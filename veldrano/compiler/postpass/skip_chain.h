@@ -1,0 +1,21 @@
+#pragma once
+// Skip instructions above a line: an inserted BANKSEL or PAGESEL goes above
+// the whole chain of skips that guards the line, never between them.
+#include <string_view>
+
+#include "veldrano/compiler/postpass/pass_frame.h"
+
+namespace veldrano::compiler {
+
+// True when the skip mnemonics hold `token` (case-blind).
+bool IsSkipMnemonic(std::string_view token);
+
+// Whether the nearest line above `p` that is neither blank, nor a comment,
+// nor a label is a skip.
+bool PrecededBySkip(const ProgramLines& lines, long p);
+
+// For a line `p` preceded by a skip: the index of the chain's first skip
+// (the walk up stops where no further skip is above, or at line 0).
+long SkipChainTop(const ProgramLines& lines, long p);
+
+}  // namespace veldrano::compiler
