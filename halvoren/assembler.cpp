@@ -18,7 +18,8 @@ Assembler::Assembler(MessageBoxes& boxesIn)
       splitter(state, diag, catalog),
       processors(state, diag, symbols),
       maps(diag),
-      image(maps, diag) {
+      image(maps, diag),
+      substitution(state, defines, diag) {
   backend_ = InstructionBackend::Create(*this);
   processors.selectCoreTables = [this](int core) { SelectCore(core); };
   symbols.isReservedOpcode = [this](std::string_view upper) {
@@ -28,6 +29,17 @@ Assembler::Assembler(MessageBoxes& boxesIn)
            catalog->FindSpecial(upper, required) != 0 || FindDirective(upper) != 0;
   };
   reader.evaluate = [this](const std::string& condition) { return Evaluate(condition); };
+  substitution.evaluate = [this](const std::string& text) { return Evaluate(text); };
+  substitution.recordReference = [this](std::string_view name, int kind) {
+    if (symbols.recordReference) symbols.recordReference(name, kind);
+  };
+  reader.substitute = [this](const std::string& text, int limit, int evaluate) {
+    return substitution.SubstituteText(text, static_cast<std::size_t>(limit), evaluate != 0);
+  };
+  reader.isMacroParameter = [this](std::string_view word) { return substitution.IsMacroParameter(word); };
+  reader.popMacroLevel = [this] { PopMacroLevel(); };
+  splitter.isMacroName = [this](std::string_view name) { return macros.Find(name) != nullptr; };
+  recordMacroLine = [this](const std::string& line) { RecordMacroLine(line); };
   processors.setProcessorName = [this](const std::string& name) { image.SetProcessorName(name); };
   writeHexFile = [this] { return WriteHexFileDefault(); };
   stamp = StartTimestamp();

@@ -10,8 +10,10 @@
 
 #include "assembler_state.h"
 #include "define_table.h"
+#include "directive_table.h"
 #include "diagnostics.h"
 #include "expression.h"
+#include "macro_table.h"
 #include "halvoren/output/memory_maps.h"
 #include "message_boxes.h"
 #include "opcode_catalog.h"
@@ -21,6 +23,7 @@
 #include "source_reader.h"
 #include "statement_split.h"
 #include "symbol_table.h"
+#include "text_substitution.h"
 
 namespace halvoren {
 
@@ -67,8 +70,21 @@ class Assembler {
   void DispatchDirective(const std::string& label, const std::string& opcode, int index,
                          const std::string& operand);
   void CblockBodyLine(const std::string& statement);
-  void DefineSymbolList(const std::string& operand, int kind, bool constant);
+  void DefineSymbolList(const std::string& operand, int kind, bool constant, const std::string& prefix = {});
   void AddDefine(const std::string& name, const std::string& value);
+
+  // --- macros and #defines (macro_directives.cpp) ---
+  void AddDefineEntry(const std::string& name, std::string_view parameterText, const std::string& body,
+                      bool enterSymbol);
+  void RecordMacroLine(const std::string& line);
+  void SetMacroArguments(const std::string& text);
+  void PopMacroLevel();
+  void ClearNameTables();
+
+  // --- data directives (data_directives.cpp) ---
+  enum class DataMode { Byte, Word, FullWord };
+  void EmitDataList(const std::string& operand, DataMode mode, std::int32_t base, bool pack7);
+  void EmitObjectDataByte(std::int32_t value);
 
   // Evaluates with the current state (relocation as in object mode).
   std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) {
@@ -89,6 +105,8 @@ class Assembler {
   MemoryMaps maps;
   ProgramImage image;
   CodTimestamp stamp;
+  MacroTable macros;
+  TextSubstitution substitution;
 
   // Writes the hex file from the image; false when it cannot be written.
   std::function<bool()> writeHexFile;
@@ -98,6 +116,10 @@ class Assembler {
   std::function<void(const std::string& listLine)> recordMacroLine;
   // Writes the listing line after its statement was processed (listing module).
   std::function<void(const std::string& listLine)> writeListingLine;
+  // Lists a recorded WHILE body line as skipped (listing module).
+  std::function<void(const std::string& line, int lineNumber)> listSkippedLine;
+  // Receives a data byte of an object section in pass 2 (object writer).
+  std::function<void(std::uint8_t byte)> writeObjectDataByte;
   // Statement of the current line, for the listing writer.
   Statement current;
 
@@ -111,6 +133,36 @@ class Assembler {
   void DirectiveEndc(const std::string& operand);
   void DirectiveEquSet(const std::string& label, const std::string& operand, int kind);
   bool WriteHexFileDefault();
+
+  // Conditional assembly and WHILE (conditional_directives.cpp).
+  void OpenIfLevel(bool active);
+  void DirectiveIf(const std::string& operand);
+  void DirectiveIfdef(const std::string& operand, bool negate);
+  void DirectiveElse(const std::string& operand);
+  void DirectiveEndif(const std::string& operand);
+  void DirectiveWhile(const std::string& operand);
+  void DirectiveEndw(const std::string& operand);
+  void CloseWhileLevel();
+  void CloseUnrunWhileLevel();
+
+  // Macro and #define directives (macro_directives.cpp).
+  void DirectiveDefine(const std::string& operand);
+  void DirectiveUndefine(const std::string& operand);
+  void DirectiveMacro(const std::string& label, const std::string& operand);
+  void DirectiveEndm(const std::string& operand);
+  void DirectiveExitm(const std::string& operand);
+  void DirectiveLocal(const std::string& operand);
+
+  // Data directives (data_directives.cpp).
+  struct DataList;
+  void DirectiveData(const std::string& label, const std::string& operand, DirectiveId id);
+  void EmitDataString(DataList& list, std::string_view text);
+  void PackDataByte(DataList& list, std::int32_t value);
+  void EmitDataUnit(DataList& list, std::int32_t value);
+  void ListCurrentAddress();
+  void DirectiveFill(const std::string& label, const std::string& operand);
+  void DirectiveRes(const std::string& label, const std::string& operand);
+  MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
   static CodTimestamp StartTimestamp();
 
   EmptyCatalog emptyCatalog_;

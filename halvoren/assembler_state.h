@@ -34,6 +34,9 @@ struct MacroLevel {
   std::size_t next = 0;
   int fileNumber = 0;
   int fileSymbol = -1;
+  // The macro's parameter names and this expansion's own arguments.
+  const std::vector<std::string>* parameters = nullptr;
+  std::vector<std::string> arguments;
 };
 
 // One WHILE loop being replayed.
@@ -47,6 +50,7 @@ struct WhileLevel {
   bool atStart = true;    // the cursor stands before the first body line
   std::size_t cursor = 0;
   int handedOut = 0;
+  bool endwDelivered = false;  // the ENDW line was handed out, not yet run
 };
 
 struct DefineOption {
@@ -147,6 +151,7 @@ struct AssemblerState {
   int WhileDepth = 0;
   int IfDepth = 0;
   bool MacroRecording = false;
+  bool EndmSeen = false;  // the recorder met the ENDM line
   bool WhileRecording = false;
   std::array<MacroLevel, kMaxMacroDepth + 1> MacroLevels{};  // by MacroDepth
   std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
@@ -155,6 +160,7 @@ struct AssemblerState {
 
   // Conditional assembly: IfActive[d] is true while level d's condition holds.
   std::array<bool, kMaxIfDepth + 1> IfActive{};
+  std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
 
   // Listing position.
   int CurrentFileNumber = 0;
@@ -172,6 +178,8 @@ struct AssemblerState {
   bool RelocRecorded = false;
   bool SectionNameMode = false;
   int CurrentSection = 0;
+  int SectionFlags = 0;        // type bits of the open object section, 0 none
+  bool SectionPacked = false;  // the open code section was opened by CODE_PACK
 
   // Directives.
   bool CblockOpen = false;

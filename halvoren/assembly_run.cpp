@@ -56,7 +56,12 @@ void Assembler::ResetPassState() {
   AssemblerState& s = state;
   s.LocationCounter = 0;
   s.CurrentSection = 0;
+  s.SectionFlags = 0;
+  s.SectionPacked = false;
+  s.IfActive.fill(false);
+  s.ElseAllowed.fill(false);
   s.MacroRecording = false;
+  s.EndmSeen = false;
   s.WhileRecording = false;
   s.SourceEnded = false;
   s.EndSeen = false;
@@ -98,7 +103,6 @@ void Assembler::ResetPassState() {
     }
   } else {
     files.ResetLineCounters();
-    defines.Clear();
     symbols.PurgeForSecondPass();
     s.CoreCode = 0;
     catalog = &emptyCatalog_;
@@ -106,8 +110,10 @@ void Assembler::ResetPassState() {
       std::string name = s.Defines.processor;
       processors.Select(name);
     }
-    for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
   }
+  // Each pass rebuilds the #define and macro tables from the source.
+  ClearNameTables();
+  for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
   if (!s.MacroExpansionFixed) s.MacroExpansion = true;
   if (!s.FatalStop) diag.EnableAllMessages();
 }
@@ -134,7 +140,7 @@ void Assembler::ClosingPass() {
   image.WriteRangeDirectory();
   diag.CloseErrorFile();
   image.CloseCodeFile();
-  defines.Clear();
+  ClearNameTables();
   symbols.Clear();
   if (state.ErrorsReported != 0) {
     state.ExitCode = 1;

@@ -5,12 +5,16 @@ set(HALVOREN_CORE_SOURCES
   assembler_state.cpp
   assembly_run.cpp
   command_line.cpp
+  conditional_directives.cpp
+  data_directives.cpp
   diagnostics.cpp
   directive_table.cpp
   dispatcher.cpp
   expression.cpp
   instruction_backend_encode.cpp
   io_error_text.cpp
+  macro_directives.cpp
+  macro_table.cpp
   message_boxes.cpp
   operand_words.cpp
   processor_select.cpp
@@ -20,6 +24,7 @@ set(HALVOREN_CORE_SOURCES
   statement_split.cpp
   symbol_directives.cpp
   symbol_table.cpp
+  text_substitution.cpp
   text_utils.cpp)
 list(TRANSFORM HALVOREN_CORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 

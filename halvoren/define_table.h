@@ -1,33 +1,45 @@
 #pragma once
-// The #define table as far as the run needs it: the /d symbols entered before
-// each pass. Substitution into source lines belongs to the text engine.
+// The #define table: names with an optional parameter list and a body text,
+// ordered by name in byte order (names compare case-sensitively).
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace halvoren {
 
 struct DefineEntry {
-  std::vector<std::string> parameters;
-  std::string body;
+  std::vector<std::string> parameters;  // empty for a plain define
+  std::string body;                     // at most 200 characters
 };
 
 class DefineTable {
  public:
-  void Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
-    entries_[name] = DefineEntry{std::move(parameters), body};
+  // False (and nothing changes) when the name is already defined.
+  bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
+    return entries_.try_emplace(name, DefineEntry{std::move(parameters), body}).second;
   }
   const DefineEntry* Find(std::string_view name) const {
-    auto it = entries_.find(std::string(name));
+    auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;
   }
-  void Remove(std::string_view name) { entries_.erase(std::string(name)); }
+  // Body text, or empty when the name is no define (symbol listings).
+  std::string Body(std::string_view name) const {
+    const DefineEntry* e = Find(name);
+    return e ? e->body : std::string();
+  }
+  bool Remove(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return false;
+    entries_.erase(it);
+    return true;
+  }
   void Clear() { entries_.clear(); }
   std::size_t Size() const { return entries_.size(); }
+  bool Empty() const { return entries_.empty(); }
 
  private:
-  std::unordered_map<std::string, DefineEntry> entries_;
+  std::map<std::string, DefineEntry, std::less<>> entries_;
 };
 
 }  // namespace halvoren

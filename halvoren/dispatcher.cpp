@@ -23,6 +23,7 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
     CblockBodyLine(statement);
   else if (!state.MacroRecording)
     ProcessStatement(statement);
+  CloseUnrunWhileLevel();
   if (writeListingLine) writeListingLine(listLine);
 }
 
@@ -139,20 +140,6 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   const std::int32_t value = static_cast<std::int32_t>(r);
   symbols.DefineSymbol(label, kind, value);
   state.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
-}
-
-void Assembler::CallMacro(const std::string& name, const std::string& operand) {
-  if (state.MacroDepth >= kMaxMacroDepth) {
-    diag.ReportError(37);
-    return;
-  }
-  std::string_view op = operand;
-  if (StartsWithUpper(op, "MACRO") && (op.size() == 5 || op[5] == ' ')) {
-    diag.ReportError(36, name);
-    return;
-  }
-  // Expansion of the body belongs to the macro module.
-  (void)name;
 }
 
 std::int32_t Assembler::CheckWordRange(std::int32_t value) {

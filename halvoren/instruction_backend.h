@@ -1,7 +1,9 @@
 #pragma once
 // The instruction tables and encoders of the selected core, behind the
 // catalog the splitter searches.
+#include <cstdint>
 #include <memory>
+#include <string_view>
 #include <string>
 
 #include "opcode_catalog.h"
@@ -18,6 +20,8 @@ class InstructionBackend : public OpcodeCatalog {
   virtual void ClearCore() = 0;
   virtual void Encode(int row, const std::string& operands) = 0;
   virtual void EncodeSpecial(int row, const std::string& operands) = 0;
+  // Base word of an instruction of the selected core, -1 when it has none.
+  virtual std::int32_t InstructionOpcode(std::string_view upperMnemonic) const = 0;
 };
 
 }  // namespace halvoren

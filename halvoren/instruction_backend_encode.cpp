@@ -66,6 +66,11 @@ class EncoderBackend : public InstructionBackend {
     return !tables->instructions.empty() || !tables->specials.empty();
   }
   void ClearCore() override { tables_.reset(); }
+  std::int32_t InstructionOpcode(std::string_view upper) const override {
+    if (!tables_) return -1;
+    int row = encode::FindInstruction(tables_->instructions, upper, a_.state.ExtendedMode);
+    return row ? tables_->instructions[row - 1].opcode : -1;
+  }
   void Encode(int row, const std::string& operands) override {
     if (tables_) encode::EncodeInstruction(context_, tables_->instructions[row - 1], operands);
   }

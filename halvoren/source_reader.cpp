@@ -170,6 +170,7 @@ void SourceReader::ReadWhileLine(std::string& line) {
   }
   if (ended) {
     line = w.endwLine;
+    w.endwDelivered = true;
     w.handedOut = static_cast<int>(w.body.size()) + 1;
   } else {
     line = w.body[w.cursor];

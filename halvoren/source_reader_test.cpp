@@ -60,7 +60,7 @@ TEST(AsmSourceReaderTest, MacroLevelsReplayTheirBodyThenReturnToTheFile) {
   f.Load("after\n");
   std::vector<RecordedLine> body = {{" nop", 7}, {" clrw", 8}};
   f.a.state.MacroDepth = 1;
-  f.a.state.MacroLevels[1] = MacroLevel{&body, 0, 3, -1};
+  f.a.state.MacroLevels[1] = MacroLevel{&body, 0, 3, -1, nullptr, {}};
   f.a.state.LevelKinds.push_back(LevelKind::Macro);
   EXPECT_EQ(f.Next(), " nop");
   EXPECT_EQ(f.a.state.ListingLineNumber, 7);
@@ -74,7 +74,7 @@ TEST(AsmSourceReaderTest, MacroLevelsReplayTheirBodyThenReturnToTheFile) {
   // An IF left open inside the body is unwound with Error[143].
   f.a.reader.StartPass();
   f.a.state.MacroDepth = 1;
-  f.a.state.MacroLevels[1] = MacroLevel{&body, 2, 0, -1};
+  f.a.state.MacroLevels[1] = MacroLevel{&body, 2, 0, -1, nullptr, {}};
   f.a.state.LevelKinds = {LevelKind::Macro, LevelKind::If};
   f.a.state.IfDepth = 1;
   f.a.state.IfActive[1] = true;

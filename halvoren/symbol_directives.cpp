@@ -29,6 +29,26 @@ void Assembler::DispatchDirective(const std::string& label, const std::string& o
     case DirectiveId::Processor: DirectiveProcessor(operand); break;
     case DirectiveId::Radix: DirectiveRadix(operand); break;
     case DirectiveId::Include: reader.PushInclude(operand); break;
+    case DirectiveId::If: DirectiveIf(operand); break;
+    case DirectiveId::Ifdef: DirectiveIfdef(operand, false); break;
+    case DirectiveId::Ifndef: DirectiveIfdef(operand, true); break;
+    case DirectiveId::Else: DirectiveElse(operand); break;
+    case DirectiveId::Endif: DirectiveEndif(operand); break;
+    case DirectiveId::While: DirectiveWhile(operand); break;
+    case DirectiveId::Endw: DirectiveEndw(operand); break;
+    case DirectiveId::Define: DirectiveDefine(operand); break;
+    case DirectiveId::Undefine: DirectiveUndefine(operand); break;
+    case DirectiveId::Macro: DirectiveMacro(label, operand); break;
+    case DirectiveId::Endm: DirectiveEndm(operand); break;
+    case DirectiveId::Exitm: DirectiveExitm(operand); break;
+    case DirectiveId::Local: DirectiveLocal(operand); break;
+    case DirectiveId::Db:
+    case DirectiveId::Data:
+    case DirectiveId::Da:
+    case DirectiveId::De:
+    case DirectiveId::Dt: DirectiveData(label, operand, def.handler); break;
+    case DirectiveId::Fill: DirectiveFill(label, operand); break;
+    case DirectiveId::Res: DirectiveRes(label, operand); break;
     default:
       // Conditional assembly, macros, listing control, data, sections and
       // configuration have their own modules.
@@ -46,7 +66,7 @@ void Assembler::DirectiveEquSet(const std::string& label, const std::string& ope
   symbols.DefineSymbol(label, kind, value);
 }
 
-void Assembler::DefineSymbolList(const std::string& operand, int kind, bool constant) {
+void Assembler::DefineSymbolList(const std::string& operand, int kind, bool constant, const std::string& prefix) {
   const bool externalKind = kind == sym::kExternal || kind == sym::kGlobal;
   bool listed = false;
   std::size_t pos = 0;
@@ -54,7 +74,7 @@ void Assembler::DefineSymbolList(const std::string& operand, int kind, bool cons
   while (pos < text.size()) {
     std::size_t end = text.find_first_of(",=", pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string name(TrimBlanks(text.substr(pos, end - pos)));
+    std::string name = prefix + std::string(TrimBlanks(text.substr(pos, end - pos)));
     if (name.size() > kNameLimit) name.resize(kNameLimit);
     std::string valueText;
     pos = end;
@@ -200,11 +220,6 @@ void Assembler::DirectiveRadix(const std::string& operand) {
     code = 1;
   }
   state.CurrentRadix = code;
-}
-
-void Assembler::AddDefine(const std::string& name, const std::string& value) {
-  defines.Add(name, {}, value);
-  symbols.DefineSymbol(name, sym::kDefine, 0);
 }
 
 }  // namespace halvoren
