@@ -43,11 +43,12 @@ std::string Trim(const std::string& s) {
   return s.substr(b, e - b);
 }
 
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
+
 bool SameText(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
+    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
   return true;
 }
 
@@ -159,24 +160,14 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& b
   return ok;
 }
 
-std::string GetProfileString(const std::filesystem::path& file, const std::string& section,
-                             const std::string& key, const std::string& defaultValue) {
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) return defaultValue;
-  Located loc = Locate(*bytes, section, key);
-  if (loc.key < 0) return defaultValue;
-  std::string v = ValueOf(loc.lines[static_cast<std::size_t>(loc.key)].text);
-  if (v.size() > kProfileValueLimit) v.resize(kProfileValueLimit);
-  return v;
+namespace {
+std::string SnapshotKey(const std::string& section, const std::string& key) {
+  std::string k = section + "\n" + key;
+  for (char& c : k) c = UpperAscii(c);
+  return k;
 }
 
-long GetProfileInt(const std::filesystem::path& file, const std::string& section,
-                   const std::string& key, long defaultValue) {
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) return defaultValue;
-  Located loc = Locate(*bytes, section, key);
-  if (loc.key < 0) return defaultValue;
-  std::string v = ValueOf(loc.lines[static_cast<std::size_t>(loc.key)].text);
+long LeadingInt(const std::string& v) {
   std::size_t i = 0;
   bool negative = false;
   if (i < v.size() && (v[i] == '-' || v[i] == '+')) negative = v[i++] == '-';
@@ -186,6 +177,48 @@ long GetProfileInt(const std::filesystem::path& file, const std::string& section
     if (value > 0x7fffffffL) break;
   }
   return negative ? -value : value;
+}
+}  // namespace
+
+ProfileSnapshot ProfileSnapshot::Load(const std::filesystem::path& file) {
+  ProfileSnapshot snap;
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) return snap;
+  std::unordered_map<std::string, bool> sectionsSeen;
+  std::string current;
+  bool active = false;
+  for (const Line& line : ReadLinesKeepingEnds(*bytes)) {
+    if (auto name = SectionName(line.text)) {
+      current = SnapshotKey(*name, "");
+      active = sectionsSeen.emplace(current, true).second;  // only the first section of a name
+      continue;
+    }
+    if (!active) continue;
+    if (auto k = KeyName(line.text)) snap.values_.emplace(current + SnapshotKey("", *k).substr(1), ValueOf(line.text));
+  }
+  return snap;
+}
+
+std::string ProfileSnapshot::GetString(const std::string& section, const std::string& key,
+                                       const std::string& defaultValue) const {
+  auto it = values_.find(SnapshotKey(section, key));
+  if (it == values_.end()) return defaultValue;
+  return it->second.size() > kProfileValueLimit ? it->second.substr(0, kProfileValueLimit) : it->second;
+}
+
+long ProfileSnapshot::GetInt(const std::string& section, const std::string& key, long defaultValue) const {
+  auto it = values_.find(SnapshotKey(section, key));
+  return it == values_.end() ? defaultValue : LeadingInt(it->second);
+}
+
+std::string GetProfileString(const std::filesystem::path& file, const std::string& section,
+                             const std::string& key, const std::string& defaultValue) {
+  return ProfileSnapshot::Load(file).GetString(section, key, defaultValue);
+}
+
+long GetProfileInt(const std::filesystem::path& file, const std::string& section,
+                   const std::string& key, long defaultValue) {
+  return ProfileSnapshot::Load(file).GetInt(section, key, defaultValue);
 }
 
 bool WriteProfileString(const std::filesystem::path& file, const std::string& section,

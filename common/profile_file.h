@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace common {
@@ -33,6 +34,21 @@ bool DeleteProfileKey(const std::filesystem::path& file, const std::string& sect
 // The keys of a section in file order (empty when absent).
 std::vector<std::string> GetProfileKeys(const std::filesystem::path& file,
                                         const std::string& section);
+
+// A profile file read once, for many look-ups with the same rules as
+// GetProfileString (the first section of a name counts, the first key in it).
+class ProfileSnapshot {
+ public:
+  // An absent or unreadable file gives an empty snapshot.
+  static ProfileSnapshot Load(const std::filesystem::path& file);
+  std::string GetString(const std::string& section, const std::string& key,
+                        const std::string& defaultValue) const;
+  long GetInt(const std::string& section, const std::string& key, long defaultValue) const;
+
+ private:
+  // Upper-cased "section\nkey" -> value as read (not yet cut).
+  std::unordered_map<std::string, std::string> values_;
+};
 
 // Writes bytes to a temporary file beside `file` and renames it over `file`.
 // Returns false (and leaves `file` untouched) when any step fails.

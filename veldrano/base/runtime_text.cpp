@@ -1,5 +1,6 @@
 #include "veldrano/base/runtime_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,16 @@ Parsed ParseNumber(std::string_view text, bool lenient) {
     }
   }
   r.end = i;
-  if (r.anyDigits) r.value = std::strtod(number.c_str(), nullptr);
+  if (r.anyDigits) {
+    // from_chars reads no leading "+" and ignores the locale.
+    const char* first = number.data();
+    const char* last = number.data() + number.size();
+    if (*first == '+') ++first;
+    double v = 0;
+    auto res = std::from_chars(first, last, v);
+    if (res.ec == std::errc::result_out_of_range) v = (*first == '-') ? -HUGE_VAL : HUGE_VAL;
+    r.value = v;
+  }
   return r;
 }
 
@@ -149,8 +159,10 @@ std::optional<int32_t> CLng(std::string_view text) {
 std::string CStr(double value) {
   if (value == 0) return "0";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", value);
-  std::string s = buf;
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  std::string s(buf, res.ptr);
+  for (char& c : s)
+    if (c == 'e') c = 'E';
   std::size_t e = s.find('E');
   std::string mantissa = e == std::string::npos ? s : s.substr(0, e);
   std::string exponent = e == std::string::npos ? "" : s.substr(e);

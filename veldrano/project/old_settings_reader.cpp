@@ -20,13 +20,13 @@ T Required(std::optional<T> value) {
 
 class IniReader {
  public:
-  explicit IniReader(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit IniReader(const std::filesystem::path& file) : profile_(common::ProfileSnapshot::Load(file)) {}
 
   void Section(const char* name) { section_ = name; }
 
   // Absent keys give `absent`; a key present with an empty value gives "".
   std::string Text(const std::string& key, const std::string& absent = "") const {
-    return common::GetProfileString(file_, section_, key, absent);
+    return profile_.GetString(section_, key, absent);
   }
   int16_t Int(const std::string& key, const std::string& absent = "") const {
     return Required(LeadingInteger(Text(key, absent)));
@@ -48,7 +48,7 @@ class IniReader {
   }
 
  private:
-  std::filesystem::path file_;
+  common::ProfileSnapshot profile_;
   std::string section_;
 };
 

@@ -17,7 +17,7 @@ std::filesystem::path OldProjectSettingsPath(const ProjectModel& model);
 
 enum class SaveStatus { Saved, Refused, WriteFailed };
 
-struct SaveResult {
+struct SettingsSaveResult {
   SaveStatus status = SaveStatus::Saved;
   std::string message;  // why the save failed
   bool ok() const { return status == SaveStatus::Saved; }
@@ -31,7 +31,7 @@ std::string BuildProjectSettingsText(const ProjectModel& model, std::string* off
 // Writes the file through a temporary file and a rename. A setting that
 // cannot be stored refuses the save: the message names it and is shown with
 // `messages`; nothing is written. A failed write is returned, not shown.
-SaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& messages);
+SettingsSaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& messages);
 
 // Fills the model from the .vdk file, or from the older .ini file when only
 // that exists. onlyProcessor = -1 stops after the processor record. Never fails.

@@ -440,11 +440,11 @@ std::string BuildProjectSettingsText(const ProjectModel& m, std::string* offendi
   return out;
 }
 
-SaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& messages) {
+SettingsSaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& messages) {
   std::string offending;
   const std::string text = BuildProjectSettingsText(model, &offending);
   if (!offending.empty()) {
-    SaveResult refused{SaveStatus::Refused,
+    SettingsSaveResult refused{SaveStatus::Refused,
                        "The setting " + offending +
                            " holds a double quote, an \"@\" or a line break, which the project "
                            "settings file cannot store. The settings were not saved."};

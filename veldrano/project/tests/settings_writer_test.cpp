@@ -131,7 +131,7 @@ TEST(SettingsWriter, SavesBesideTheSourceAndReplacesTheOldFile) {
   m.ProjectPath = (folder / "blink.MPT").string();
   testing::WriteBytes(folder / "blink.MPT.vdk", "old");
   MemoryMessageBox messages;
-  SaveResult result = SaveProjectSettings(m, messages);
+  SettingsSaveResult result = SaveProjectSettings(m, messages);
   EXPECT_TRUE(result.ok()) << result.message;
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(common::ReadFileBytes(folder / "blink.MPT.vdk").value(), BuildProjectSettingsText(m));
@@ -154,7 +154,7 @@ TEST(SettingsWriter, TextThatTheRecordCannotCarryRefusesTheSave) {
     testing::WriteBytes(folder / "p.MPT.vdk", "previous");
     c.set(m);
     MemoryMessageBox messages;
-    SaveResult result = SaveProjectSettings(m, messages);
+    SettingsSaveResult result = SaveProjectSettings(m, messages);
     EXPECT_EQ(result.status, SaveStatus::Refused) << c.field;
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_NE(messages.shown[0].text.find(c.field), std::string::npos) << messages.shown[0].text;
@@ -167,7 +167,7 @@ TEST(SettingsWriter, FailedWriteIsReportedAndCreatesNothing) {
   ProjectModel m = testing::NewProject();
   m.ProjectPath = (folder / "missing" / "p.MPT").string();
   MemoryMessageBox messages;
-  SaveResult result = SaveProjectSettings(m, messages);
+  SettingsSaveResult result = SaveProjectSettings(m, messages);
   EXPECT_EQ(result.status, SaveStatus::WriteFailed);
   EXPECT_FALSE(result.message.empty());
   EXPECT_TRUE(messages.shown.empty());
