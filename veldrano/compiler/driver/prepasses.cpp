@@ -81,7 +81,13 @@ void BuildInterruptTable(Compiler& c) {
         return;
       }
     }
-    if (next < table.size()) table[next++] = t[1];
+    // Handlers past the table's fixed size are kept, not dropped.
+    if (next < table.size()) {
+      table[next] = t[1];
+    } else {
+      table.push_back(t[1]);
+    }
+    ++next;
   }
 }
 

@@ -1,0 +1,109 @@
+#include "veldrano/compiler/driver/prepasses.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/project_reload.h"
+#include "veldrano/compiler/driver/variable_test_support.h"
+#include "veldrano/project/text_table.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+using veldrano::compiler::testing::RamFixture;
+
+namespace {
+
+// A compiler on a real device with the source copied as the driver copies it.
+struct DeviceSource {
+  DeviceSource(const std::string& device, std::vector<std::string> source)
+      : f(std::move(source), -1, device) {
+    Compiler& c = *f.compiler;
+    c.editorLines = f.document.Lines();
+    EXPECT_EQ(LoadCompileDevice(c), -1);
+    for (long i = 0; i < c.EditorLineCount(); ++i) c.SourceLine(i) = c.EditorLine(i);
+  }
+  const std::vector<std::string>& Table() const { return f.model->compiler.InterruptTable; }
+  CompileFixture f;
+};
+
+}  // namespace
+
+TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
+  RamFixture r;
+  r.c().editorLines = {"DIM a AS BYTE", "FUNCTION total ( x , y ) AS WORD", "DIM b AS LONG",
+                       "  dim c as word  ", "DECBCD", "FUNCTION f AS bit", "END FUNCTION"};
+  AllocateVariablesByWidth(r.c());
+  EXPECT_EQ(r.FirstPosition("b"), "0/32");
+  EXPECT_EQ(r.FirstPosition("total"), "0/35");
+  EXPECT_EQ(r.FirstPosition("c"), "0/37");
+  EXPECT_EQ(r.FirstPosition("a"), "0/39");
+  EXPECT_EQ(r.FirstPosition("f"), "0/40");  // a BIT holder after a
+  EXPECT_EQ(r.cell(0, 40, 0).BitName, "f");
+  EXPECT_EQ(r.c().records.FeatureUse.DecBcdUsed, -1);
+  EXPECT_EQ(r.c().records.FeatureUse.DecAscUsed, 0);
+  EXPECT_EQ(r.c().records.SourceLines[3], "dim c as word");
+  EXPECT_EQ(r.c().CurrentLine, 7);
+}
+
+TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
+  std::vector<std::string> source;
+  for (int i = 0; i < 40; ++i) source.push_back("DIM v" + std::to_string(i) + " AS BYTE");
+  CompileFixture f(source, -1, "10F200");
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const auto& lines = f.diagnostics.lines;
+  auto erred = [](const std::string& l) { return l.find("Erred definition") != std::string::npos; };
+  const auto first = std::find_if(lines.begin(), lines.end(), erred);
+  ASSERT_NE(first, lines.end());
+  const long failed = std::count_if(lines.begin(), lines.end(), erred);
+  const long firstIndex = 40 - failed;
+  EXPECT_EQ(*first, std::to_string(firstIndex) + " - v" + std::to_string(firstIndex) +
+                        " BYTE  Erred definition for the variable");
+  const auto last = std::find_if(lines.rbegin(), lines.rend(), erred).base();
+  ASSERT_NE(last, lines.end());
+  EXPECT_EQ(*last, LoadText(10) + " di " + std::to_string(failed));
+  EXPECT_EQ(f.model->compiler.PrepassErrorCount, failed);
+  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 4);  // the sources' bytes and WREG1..WREG4
+}
+
+TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
+  DeviceSource s("16F877A", {"ON TIMER 5 GOSUB tick", "SUB RCIF", "SUB TMR0IF", "SUB later"});
+  BuildInterruptTable(*s.f.compiler);
+  ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
+  EXPECT_EQ(s.f.diagnostics.lines[0], "2 - TMR0IF Error SUB already used");
+  EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
+            (std::vector<std::string>{"", "TMR0IF", "RCIF", ""}));
+  EXPECT_EQ(s.f.model->AnyInterruptEnabled, -1);
+}
+
+TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
+  struct Case {
+    const char* device;
+    const char* portChange;
+  };
+  for (const Case& k : {Case{"16F877A", "RBIF"}, Case{"12F675", "GPIF"}}) {
+    DeviceSource s(k.device, {"END SUB", "SUB send ' END", "'SUB x", "x = 1 ' TIMER", "OFF Timer", "SUB"});
+    s.f.model->CounterSettings[2].ENABLE = 1;
+    s.f.model->UsbSettings.Enabled = -1;
+    s.f.model->UsbSettings.Interrupt = -1;
+    BuildInterruptTable(*s.f.compiler);
+    EXPECT_TRUE(s.f.diagnostics.lines.empty());
+    EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
+              (std::vector<std::string>{k.portChange, "USB_Service", "Timer", ""}));
+    EXPECT_EQ(s.f.model->AnyInterruptEnabled, -1);
+  }
+}
+
+TEST(BuildInterruptTable, HandlersPastTheHundredthEntryAreKept) {
+  std::vector<std::string> source;
+  for (int i = 0; i < 120; ++i) source.push_back("SUB s" + std::to_string(i));
+  source.push_back("SUB s110");
+  DeviceSource s("16F877A", source);
+  BuildInterruptTable(*s.f.compiler);
+  ASSERT_GE(s.Table().size(), 121u);
+  EXPECT_EQ(s.Table()[120], "s119");
+  ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
+  EXPECT_EQ(s.f.diagnostics.lines[0], "120 - s110 Error SUB already used");
+}
