@@ -22,12 +22,6 @@ bool IsRegisterSkip(std::string_view token) {
   return upper == "BTFSS" || upper == "BTFSC" || upper == "DECFSZ" || upper == "INCFSZ";
 }
 
-// MOVFF and LFSR name full addresses and take no access operand.
-bool TakesAccessOperand(std::string_view mnemonic) {
-  const std::string upper = UpperAscii(mnemonic);
-  return upper != "MOVFF" && upper != "LFSR";
-}
-
 // ",1" after the operands, ahead of a trailing comment.
 std::string WithBankedOperand(const std::string& line) {
   std::size_t end = line.find(';');
@@ -101,7 +95,7 @@ class BankSelectPass {
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
 
     const long p = static_cast<long>(out.size()) - 1;
-    if (c_.model.device.AccessBankSplit > 0 && TakesAccessOperand(t0)) {
+    if (c_.model.device.AccessBankSplit > 0) {
       out.back() = WithBankedOperand(out.back());
     }
     long at = p;

@@ -1,0 +1,331 @@
+#include "veldrano/compiler/postpass/post_passes.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "veldrano/compiler/postpass/array_macro_file.h"
+#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/postpass/post_pass_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+using veldrano::compiler::testing::Lines;
+using veldrano::compiler::testing::PassFixture;
+
+namespace {
+
+Lines Tokens(const std::string& line) {
+  std::vector<std::string> t;
+  TokenizeAsmLine(line, t);
+  Lines out;
+  for (const auto& s : t) {
+    if (!s.empty()) out.push_back(s);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(AsmLineTokens, WordsCommasMacroNamesAndTheRestAfterAJump) {
+  EXPECT_EQ(Tokens("        GOTO    $+3"), (Lines{"GOTO", "$+3"}));
+  EXPECT_EQ(Tokens("        call    LABEL_USART_Send  ; send"), (Lines{"call", "LABEL_USART_Send  ; send"}));
+  EXPECT_EQ(Tokens("        btfss   STATUS,0"), (Lines{"btfss", "STATUS", "0"}));
+  EXPECT_EQ(Tokens("        Get@Tab x,1"), (Lines{"Get@Tab", "x", "1"}));
+  EXPECT_EQ(Tokens("        RCALL   $+2"), (Lines{"RCALL", "$+", "2"}));
+  EXPECT_EQ(Tokens("        movf    w+0x3*2,0"), (Lines{"movf", "w", "+", "0x3", "*", "2", "0"}));
+  std::vector<std::string> basic;
+  TokenizeBasicEditorLine("DIM x(4) AS BYTE", basic);
+  EXPECT_EQ(basic[0], "DIM");
+  EXPECT_EQ(basic[1], "x");
+  EXPECT_EQ(basic[2], "(");
+}
+
+// ---- relative jumps -------------------------------------------------------
+
+TEST(RelativeJumps, ForwardJumpGetsALabelAtTheThirdInstruction) {
+  CompileFixture f;
+  f.model->compiler.LabelCounter = 12;
+  f.asmText.Append("        GOTO    $+3");
+  f.asmText.Append("        movwf   a");
+  f.asmText.Append("; comment");
+  f.asmText.Append("        incf    a,1");
+  f.asmText.Append("        clrf    b");
+  ResolveRelativeJumps(*f.compiler);
+  EXPECT_EQ(f.Asm(), (Lines{"        GOTO    LABEL12", "        movwf   a", "; comment", "        incf    a,1",
+                            "LABEL12", "        clrf    b"}));
+  EXPECT_EQ(f.model->compiler.LabelCounter, 13);
+}
+
+TEST(RelativeJumps, BackwardPoundAndTwoJumpsToOneTarget) {
+  CompileFixture f;
+  for (const char* l : {"        movlw   1", "        movwf   a", "; note", "        goto    \xA3-2",
+                        "        goto    $-3"}) {
+    f.asmText.Append(l);
+  }
+  ResolveRelativeJumps(*f.compiler);
+  // Both reach back to the movlw over the comment line; labels keep their order.
+  EXPECT_EQ(f.Asm(), (Lines{"LABEL_0", "LABEL1", "        movlw   1", "        movwf   a", "; note",
+                            "        GOTO    LABEL_0", "        GOTO    LABEL1"}));
+}
+
+TEST(RelativeJumps, DistanceOneIsABranchOnlyOn18Series) {
+  for (const auto& [device, expected] : {std::pair<std::string, std::string>{"16F877A", "        goto    $+1"},
+                                         {"18F452", "        bra    $+2"}}) {
+    CompileFixture f({}, -1, device);
+    f.asmText.Append("        goto    $+1");
+    f.asmText.Append("        goto    $-1 ; back");
+    f.asmText.Append("LABEL3  goto    $+2");  // not the first word
+    ResolveRelativeJumps(*f.compiler);
+    EXPECT_EQ(f.Asm()[0], expected) << device;
+    EXPECT_EQ(f.Asm()[1], device == "18F452" ? "        bra    $-2" : "        goto    $-1 ; back");
+    EXPECT_EQ(f.Asm()[2], "LABEL3  goto    $+2");
+  }
+}
+
+// ---- bank selection -------------------------------------------------------
+
+TEST(BankSelects, OneBankselAboveTheSkipForTwoAccessesInAnotherBank) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        goto    LABELmain", "LABELlist", "        movwf   PORTB", "        btfss   STATUS,2",
+                "; between", "        movwf   TRISB", "        movwf   TRISB"});
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        goto    LABELmain", "LABELlist", "        movwf   PORTB",
+                                "        BANKSEL TRISB", "        btfss   STATUS,2", "; between",
+                                "        movwf   TRISB", "        movwf   TRISB"}));
+  EXPECT_EQ(p.Errors(), 0);
+}
+
+TEST(BankSelects, SingleBankDeviceIsUnchanged) {
+  PassFixture p("16F54");
+  const Lines program{"LABELlist", "        movwf   PORTB", "LABEL1", "        movwf   PORTA"};
+  p.SetProgram(program);
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(), program);
+}
+
+TEST(BankSelects, FlowLinesLabelsAndMacroCallsForgetTheBank) {
+  PassFixture p("16F877A");
+  p.SetProgram({"LABELlist", "        movwf   PORTB", "        call    LABEL_X", "        movwf   PORTB",
+                "        BANKSEL TRISB", "        movwf   PORTB", "        A@DDWF  x,i,0", "        movwf   PORTB"});
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(),
+            (Lines{"LABELlist", "        movwf   PORTB", "        call    LABEL_X", "        BANKSEL PORTB",
+                   "        movwf   PORTB", "        BANKSEL TRISB", "        movwf   PORTB", "        A@DDWF  x,i,0",
+                   "        BANKSEL PORTB", "        movwf   PORTB"}));
+}
+
+TEST(BankSelects, SkipThatWouldReadAnotherBankIsAnError) {
+  PassFixture p("16F877A");
+  p.SetProgram({"LABELlist", "        btfss   PORTB,0", "        movwf   TRISB"});
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program()[1], "        BANKSEL TRISB");
+  EXPECT_EQ(p.Errors(), 1);
+  EXPECT_NE(p.f.diagnostics.lines.back().find("btfss   PORTB,0"), std::string::npos);
+}
+
+TEST(BankSelects, AccessSplitMarksBankedOperandsBeforeTheComment) {
+  PassFixture p("18F452");
+  p.SetProgram({"LABELlist", "        movwf   TRISB", "LABEL4", "        movwf   TRISB   ; set", "        movwf   TRISB",
+                "LABEL5", "        movff   TRISB,PORTB"});  // MOVFF names full addresses
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(),
+            (Lines{"LABELlist", "        movwf   TRISB", "LABEL4", "        BANKSEL TRISB", "        movwf   TRISB,1   ; set",
+                   "        movwf   TRISB", "LABEL5", "        movff   TRISB,PORTB"}));
+}
+
+TEST(BankSelects, AbortStopsThePassAndKeepsTheRest) {
+  PassFixture p("16F877A");
+  Lines program{"LABELlist"};
+  for (int i = 0; i < 400; ++i) program.push_back(i % 2 ? "        movwf   TRISB" : "        movwf   PORTB");
+  p.SetProgram(program);
+  p.f.progress.aborted = true;
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(), program);
+  EXPECT_EQ(p.f.model->compiler.BuildCancelled, -1);
+}
+
+TEST(BankSelectCost, CountsOnlyRealBankChanges) {
+  PassFixture p("16F877A");
+  EXPECT_EQ(BankSelectCost(p.c(), "TRISB"), 2);
+  EXPECT_EQ(p.f.model->compiler.TrackedBank, 1);
+  EXPECT_EQ(BankSelectCost(p.c(), "TRISB"), 0);
+  EXPECT_EQ(BankSelectCost(p.c(), "STATUS"), 0);  // mirrored in every bank
+  EXPECT_EQ(BankSelectCost(p.c(), "PORTB"), 2);
+  PassFixture q("18F452");
+  EXPECT_EQ(BankSelectCost(q.c(), "TRISB"), 0);  // Access RAM
+  EXPECT_EQ(q.f.model->compiler.TrackedBank, 0);
+}
+
+TEST(BankRules, FlowAndFileRegisterMnemonics) {
+  EXPECT_TRUE(IsFlowInstruction("goto"));
+  EXPECT_TRUE(IsFlowInstruction("RETLW"));
+  EXPECT_FALSE(IsFlowInstruction(""));
+  EXPECT_FALSE(IsFlowInstruction("BANKSEL"));
+  EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "rrf"));
+  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "rrf"));
+  EXPECT_TRUE(IsFileRegisterInstruction("18F452", "TSTF"));  // a part of TSTFSZ
+  EXPECT_FALSE(IsFileRegisterInstruction("16F877A", "movlw"));
+}
+
+// ---- page selection -------------------------------------------------------
+
+TEST(PageSelects, CallsAndJumpsButNotTheInterruptVectorJumps) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        goto    High_Int", "        goto    LABELmain", "        call    LABEL_X",
+                "        btfsc   STATUS,2", "; why", "        goto    LABEL7"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        goto    High_Int", "        PAGESEL LABELmain", "        goto    LABELmain",
+                                "        PAGESEL LABEL_X", "        call    LABEL_X", "        PAGESEL LABEL7",
+                                "        btfsc   STATUS,2", "; why", "        goto    LABEL7"}));
+}
+
+TEST(PageSelects, BackwardJumpOfOneCountsThePageselWords) {
+  for (const auto& [device, jump] : {std::pair<std::string, std::string>{"16F877A", "        goto\t$-3"},
+                                     {"16F88", "        goto\t$-2"}}) {
+    PassFixture p(device);
+    p.SetProgram({"        movf    PIR1,0", "        goto    $-1", "        goto    $+1"});
+    InsertPageSelects(p.c());
+    EXPECT_EQ(p.Program(), (Lines{"        movf    PIR1,0", "        PAGESEL $-1", jump, "        PAGESEL $+2",
+                                  "        goto    $+1"}))
+        << device;
+  }
+}
+
+TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        movf    PORTB,0", "        btfss   STATUS,2", "        btfsc   STATUS,0",
+                "        goto    $+1"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program()[1], "        PAGESEL $+4");
+  PassFixture q("16F628A");
+  q.SetProgram({"        goto    LABEL1"});
+  InsertPageSelects(q.c());
+  EXPECT_EQ(q.Program(), (Lines{"        goto    LABEL1"}));
+}
+
+// ---- 18-series rewrite ----------------------------------------------------
+
+TEST(Qor18PseudoOps, SkipsAndClrwBecomeRealInstructions) {
+  PassFixture p("18F452");
+  p.SetProgram({"        SKPNZ", "        skpc", "        clrw", "        CLRW", "skpz_done", "        skpnc"});
+  ExpandQor18PseudoOps(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        btfsc   STATUS,2", "        btfss   STATUS,0", "        clrf    WREG",
+                                "        clrf    WREG", "skpz_done", "        btfsc   STATUS,0"}));
+  EXPECT_EQ(p.Errors(), 0);
+}
+
+// ---- arrays ---------------------------------------------------------------
+
+TEST(ArrayOperands, ConstantIndexBecomesAnOffset) {
+  PassFixture p("16F877A", {"DIM w(4) AS WORD", "DIM x(4) AS BYTE"});
+  p.SetProgram({"; head", "        MOVF    w(3),0", "        movwf   x(10) ; keep", "        bsf     x(1)"});
+  ExpandArrayOperands(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"; head", "        MOVF    w+0x3*2,0", "        movwf   x+0xA  ; keep",
+                                "        bsf     x(1)"}));
+}
+
+TEST(ArrayOperands, VariableIndexOn14BitIsAMacroCallWithTheMacroFile) {
+  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM w(4) AS WORD", "DIM i AS BYTE"});
+  p.SetProgram({"; head", "        list", "LABELlist", "        ADDWF   x(i),0", "        SWAPF   w(i),1",
+                "        ADDWF   x(i),1", "        COMF    x(i),1"});
+  ExpandArrayOperands(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"; head", "        list", "#include \"prog_macro.inc\"", "LABELlist",
+                                "        A@DDWF  x,i,0", "        SW@APF  w,i,1", "        A@DDWF  x,i,1",
+                                "        COMF    x(i),1"}));
+  EXPECT_EQ(p.Errors(), 1);  // COMF has no array macro
+  const std::string file = p.ReadFile("prog_macro.inc");
+  const std::string addwf1 =
+      "A@DDWF  macro   Nome,Index,Value\r\n"
+      "        banksel  WGlobal\r\n        movwf   WGlobal\r\n        banksel  Nome\r\n        movlw   Nome\r\n"
+      "        movwf   FSR\r\n        banksel  Index\r\n        movf    Index,0\r\n        addwf   FSR,1\r\n"
+      "        banksel  WGlobal\r\n        bankisel  Nome\r\n        movf    WGlobal, 0\r\n"
+      "        ADDWF   INDF, Value \r\n        endm\r\n";
+  EXPECT_EQ(file.rfind(addwf1, 0), 0u);
+  EXPECT_NE(file.find("ADD@WF  macro"), std::string::npos);
+  EXPECT_NE(file.find("SWA@PF  macro"), std::string::npos);
+  EXPECT_EQ(file.find("LOCAL"), std::string::npos);
+  EXPECT_EQ(file.find("A@DDWF  macro", 1), std::string::npos);  // one group per mnemonic
+}
+
+TEST(ArrayOperands, MovwfMacroOnFourBanksAndNoFileWithoutArrays) {
+  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
+  p.SetProgram({"; head", "LABELlist", "        movwf   x(i)"});
+  ExpandArrayOperands(p.c());
+  const std::string expected =
+      "m@ovwf  macro   Nome,Index\r\n        banksel  WGlobal\r\n        movwf   WGlobal\r\n        banksel Nome\r\n"
+      "        movlw   Nome\r\n        banksel Index\r\n        addwf   Index,0\r\n        movwf   FSR\r\n"
+      "        banksel WGlobal\r\n        bankisel Nome\r\n        movf    WGlobal, 0\r\n        movwf   INDF\r\n"
+      "        bcf     STATUS,7\r\n        endm\r\n";
+  EXPECT_EQ(p.ReadFile("prog_macro.inc").rfind(expected, 0), 0u);
+
+  PassFixture q("16F877A", {"DIM i AS BYTE"});
+  q.SetProgram({"; head", "LABELlist", "        movwf   i"});
+  ExpandArrayOperands(q.c());
+  EXPECT_EQ(q.Program(), (Lines{"; head", "LABELlist", "        movwf   i"}));
+  EXPECT_FALSE(std::filesystem::exists(q.f.folder / "prog_macro.inc"));
+}
+
+TEST(ArrayOperands, MacroFilePathNeverNamesTheSource) {
+  EXPECT_EQ(ArrayMacroFilePath("/p/a.MPT.d/prog.mpt"), std::filesystem::path("/p/a.MPT.d/prog_macro.inc"));
+  EXPECT_EQ(ArrayMacroFilePath("/p/prog"), std::filesystem::path("/p/prog_macro.inc"));
+  EXPECT_EQ(ArrayMacroName("ADDWF", 3), "ADD@WF");
+}
+
+TEST(ArrayOperands, VariableIndexOn18SeriesIsInlineCode) {
+  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM w(4) AS WORD", "DIM i AS BYTE"});
+  p.SetProgram({"; head", "LABELlist", "        MOVWF   x(i)", "        ADDWF   w(i),1", "        COMF    x(i),1"});
+  ExpandArrayOperands(p.c());
+  EXPECT_EQ(p.Program(),
+            (Lines{"; head", "LABELlist", "        MOVWF   WGlobal", "        movf    i,0", "        lfsr    FSR0,x",
+                   "        addwf   FSR0L,1", "        movf    WGlobal,0", "        MOVWF   INDF0",
+                   "        MOVWF   WGlobal", "        movf    i,0", "        addwf   i,0", "        lfsr    FSR0,w",
+                   "        addwf   FSR0L,1", "        movf    WGlobal,0", "        ADDWF   INDF0,1",
+                   "        COMF    x(i),1"}));
+  EXPECT_EQ(p.Errors(), 1);
+  EXPECT_FALSE(std::filesystem::exists(p.f.folder / "prog_macro.inc"));
+}
+
+TEST(ArrayOperands, NestedIndicesOn18Series) {
+  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM y(4) AS BYTE", "DIM z(4) AS BYTE", "DIM w(4) AS WORD",
+                           "DIM k AS BYTE"});
+  p.SetProgram({"; head", "        movf    x(y(z(k))),0", "        MOVFF   k,w(0x2)", "        movf    x(y(z(k(1)))),0"});
+  ExpandArrayOperands(p.c());
+  const Lines& a = p.Program();
+  const Lines twoLevels{"        movf    k,0",          "        lfsr    FSR2,z", "        addwf   FSR2L,1",
+                        "        movf    INDF2,0",      "        lfsr    FSR1,y", "        addwf   FSR1L,1",
+                        "        movf    INDF1,0",      "        lfsr    FSR0,x", "        addwf   FSR0L,1",
+                        "        movf    INDF0,0"};
+  EXPECT_EQ(Lines(a.begin() + 1, a.begin() + 11), twoLevels);
+  EXPECT_EQ(Lines(a.begin() + 11, a.begin() + 15),
+            (Lines{"        movlw   0x2*2", "        lfsr    FSR2,w", "        addwf   FSR2L,1",
+                   "        MOVFF   k,INDF2"}));
+  EXPECT_EQ(p.Errors(), 1);  // the third level
+  EXPECT_NE(p.f.diagnostics.lines.back().find("Index of variable not admitted"), std::string::npos);
+}
+
+// ---- a large program ------------------------------------------------------
+
+TEST(PostPasses, LargeProgramStaysFast) {
+  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
+  Lines program{"; head", "LABELlist"};
+  for (int k = 0; k < 25000; ++k) {
+    program.push_back("        btfss   STATUS,2");
+    program.push_back("        movwf   TRISB");
+    program.push_back("        goto    $+2");
+    program.push_back(k % 2 ? "        movwf   x(i)" : "        movwf   PORTB");
+  }
+  p.SetProgram(program);
+  const auto start = std::chrono::steady_clock::now();
+  ResolveRelativeJumps(p.c());
+  ExpandArrayOperands(p.c());
+  InsertBankSelects(p.c());
+  InsertPageSelects(p.c());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+  EXPECT_GT(p.Program().size(), 150000u);
+  EXPECT_EQ(p.Errors(), 0);
+}
