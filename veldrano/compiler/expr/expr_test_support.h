@@ -28,6 +28,8 @@ class ExprDevice {
   DeviceRecords& d() { return fixture_.model->device; }
   const std::vector<std::string>& Asm() const { return fixture_.Asm(); }
   const std::vector<std::string>& Diagnostics() const { return fixture_.diagnostics.lines; }
+  // Names and bank-0 addresses of the placed bytes and holders, in order.
+  const std::vector<std::pair<std::string, int>>& Placed() const { return placed_; }
   void ClearOutput() {
     fixture_.asmText.Clear();
     fixture_.diagnostics.lines.clear();
@@ -66,6 +68,7 @@ class ExprDevice {
 
  private:
   RegisterMapCell& Name(int address, const std::string& name) {
+    placed_.emplace_back(name, address);
     RegisterMapCell& cell = d().RegisterMap(0, address, 0);
     cell.RegisterName = name;
     cell.Address = address;
@@ -76,6 +79,7 @@ class ExprDevice {
     d().VariableSymbolList += "0/" + std::to_string(address) + "\n" + name + "\n";
   }
   void Place(const std::string& name, int width, int elements) {
+    placed_.emplace_back(name, next_);
     for (int i = 0; i < width * elements; ++i) {
       const int address = next_++;
       // Words and longs mark every bit cell, bytes their bit-0 cell.
@@ -94,6 +98,7 @@ class ExprDevice {
   CompileFixture fixture_;
   int next_ = 0;
   int holders_ = 4;
+  std::vector<std::pair<std::string, int>> placed_;
 };
 
 }  // namespace veldrano::compiler::testing
