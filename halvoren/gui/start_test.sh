@@ -1,0 +1,54 @@
+#!/bin/bash
+# How the program starts with and without a display and arguments.
+# Usage: start_test.sh <path of the program with windows>
+set -u
+H="$1"
+WORK=$(mktemp -d /tmp/hstart_XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+export HALVOREN_HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$HALVOREN_HOME"
+FAILS=0
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
+offscreen() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$@"; }
+
+printf ' processor 16F84A\r\n nop\r\n end\r\n' > T.ASM
+printf ' processor 16F84A\r\n movlw 1,2\r\n end\r\n' > BAD.ASM
+
+# No arguments, no display: the usage text and 1.
+headless "$H" >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 1 ] || fail "no arguments without display exited $rc"
+grep -q '^usage: halvoren' err.txt || fail "no usage text: $(cat err.txt)"
+[ ! -s out.txt ] || fail "usage went to standard output"
+
+# Arguments, no display: nothing printed on success; a failure says so.
+headless "$H" /q T.ASM >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 0 ] || fail "headless run exited $rc: $(cat err.txt)"
+[ ! -s out.txt ] && [ ! -s err.txt ] || fail "headless success printed: $(cat out.txt err.txt)"
+[ -s T.HEX ] || fail "headless run wrote no hex file"
+headless "$H" BAD.ASM >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 1 ] || fail "headless failing run exited $rc"
+grep -q 'Errors Found.' err.txt || fail "headless failure not told: $(cat err.txt)"
+
+# Arguments with a display and /q: the window ends itself half a second later.
+rm -f T.HEX
+start=$(date +%s%N)
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$H" /q T.ASM >out.txt 2>err.txt
+rc=$?
+elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
+[ "$rc" = 0 ] || fail "quiet run with display exited $rc: $(cat err.txt)"
+[ "$elapsed" -ge 500 ] || fail "quiet run ended after ${elapsed} ms"
+[ -s T.HEX ] || fail "quiet run with display wrote no hex file"
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$H" /q BAD.ASM >/dev/null 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "quiet failing run with display exited $rc"
+[ ! -e "$HALVOREN_HOME/TOVIN.INI" ] && [ ! -e "$XDG_CONFIG_HOME/halvoren/TOVIN.INI" ] ||
+  fail "a command-line run wrote the settings file"
+
+[ "$FAILS" = 0 ] && echo "all start checks passed"
+exit $((FAILS > 0))
