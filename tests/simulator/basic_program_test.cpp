@@ -13,7 +13,7 @@ std::filesystem::path TestFolder(const std::string& name) {
 }  // namespace
 
 TEST(BasicProgram, EmptyProgramBuildsAndRunsOnEachCore) {
-  for (const std::string device : {"16F877A"}) {
+  for (const std::string device : {"16F877A", "18F452"}) {
     auto folder = TestFolder(device);
     qorsim::BasicProgram p = qorsim::BuildBasicProgram({"' empty program"}, device, folder);
     ASSERT_FALSE(p.asmLines.empty());
