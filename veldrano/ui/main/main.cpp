@@ -1,11 +1,34 @@
+// ProgramStart: creates the main window, runs its start-up and shows it.
 #include <QApplication>
+#include <memory>
 
+#include "common/program_folder.h"
+#include "veldrano/project/project_model.h"
 #include "veldrano/ui/main/main_window.h"
+
+namespace {
+
+// Everything after the program's name, as one path.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) line += ' ';
+    line += argv[i];
+  }
+  return line;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veldrano");
-  veldrano::ui::MainWindow window;
+  auto model = std::make_unique<veldrano::ProjectModel>();
+  veldrano::ui::MainWindowServices services;
+  services.programFolder = common::ProgramFolder("VELDRANO_HOME");
+  services.commandLine = CommandLine(argc, argv);
+  veldrano::ui::MainWindow window(*model, services);
+  window.Load();
   window.show();
   return QApplication::exec();
 }

@@ -1,13 +1,205 @@
 #include "veldrano/ui/main/main_window.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "veldrano/base/clock.h"
+#include "veldrano/project/device_loader.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/flat_control.h"
+#include "veldrano/ui/controls/mdi_split.h"
+#include "veldrano/ui/main/child_windows.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/notice_window.h"
+#include "veldrano/ui/main/pin_chart_window.h"
+#include "veldrano/ui/main/progress_window.h"
+#include "veldrano/ui/main/qt_message_box.h"
+#include "veldrano/ui/main/show_peripheral_picture.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/window_routines.h"
 
 namespace veldrano::ui {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdi_(new QMdiArea(this)) {
-  setWindowTitle("Veldrano");
-  setCentralWidget(mdi_);
-  resize(1024, 720);
+MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget* parent)
+    : QMainWindow(parent), model_(model), services_(std::move(services)) {
+  setObjectName("frmMain");
+  if (services_.messages) {
+    messages_ = services_.messages;
+  } else {
+    ownMessages_ = std::make_unique<QtMessageBox>(this, LoadText(259));
+    messages_ = ownMessages_.get();
+  }
+  if (services_.clock) {
+    clock_ = services_.clock;
+  } else {
+    ownClock_ = std::make_unique<SystemClock>();
+    clock_ = ownClock_.get();
+  }
+  if (services_.children) {
+    children_ = services_.children;
+  } else {
+    ownChildren_ = std::make_unique<ChildWindows>();
+    children_ = ownChildren_.get();
+  }
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* body = new QWidget(central);
+  auto* row = new QHBoxLayout(body);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  panel_ = new LeftPanel(body);
+  mdi_ = new QMdiArea(body);
+  mdi_->setMinimumWidth(1);  // the splitter keeps the MDI area's last pixels itself
+  mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+  row->addWidget(panel_);
+  row->addWidget(mdi_, 1);
+  summary_ = new SummaryBar(central);
+  column->addWidget(body, 1);
+  column->addWidget(summary_);
+  setCentralWidget(central);
+
+  panel_->Combo1->installEventFilter(this);
+  panel_->Combo1->lineEdit()->installEventFilter(this);
+  // Only a pick from the list selects: the combo also reports an activation
+  // when its text loses the focus, which must not load a processor.
+  panel_->Combo1->view()->installEventFilter(this);
+  panel_->Combo1->view()->viewport()->installEventFilter(this);
+  connect(panel_->Combo1, &QComboBox::activated, this, [this] {
+    if (!listPick_) return;
+    listPick_ = false;
+    Combo1Click();
+  });
+
+  progress_ = std::make_unique<ProgressWindow>(*mdi_, model_, [this] { children_->BringOutputWindowToFront(); });
+  notices_ = std::make_unique<NoticeWindow>(*mdi_);
+  pinChart_ = std::make_unique<PinChartWindow>(*mdi_, model_);
+
+  // The status clock runs from the window's creation to its unload.
+  timer1_ = new QTimer(this);
+  timer1_->setInterval(500);
+  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Tick(); });
+  timer1_->start();
+}
+
+MainWindow::~MainWindow() {
+  panel_->Combo1->disconnect(this);
+  // The child windows go before the MDI area that holds them.
+  pinChart_.reset();
+  notices_.reset();
+  progress_.reset();
+  SetBusy(false);
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  mnuFileReOpen_ = file->addAction("&ReOpen Project...");
+  mnuFileReOpen_->setObjectName("mnuFileReOpen");
+  file->addSeparator();
+  QAction* exit = file->addAction("&Exit");
+  exit->setObjectName("mnuFileExit");
+  connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
+  QMenu* help = menuBar()->addMenu("&?");
+  QAction* contents = help->addAction("&HelpContents");
+  contents->setObjectName("mnuHelpContents");
+  connect(contents, &QAction::triggered, this, [this] { ShowHelpContents(); });
+}
+
+QComboBox* MainWindow::Combo1() const { return panel_->Combo1; }
+
+std::string MainWindow::StatusCell() const { return summary_->Cell(kStatusRow, kStatusColumn); }
+
+std::string MainWindow::ActivityCell() const { return summary_->Cell(kActivityRow, kStatusColumn); }
+
+void MainWindow::ShowProcessorStatus(const std::string& text) { summary_->SetCell(kStatusRow, kStatusColumn, text); }
+
+void MainWindow::ShowProcessorName(const std::string& name) {
+  const QSignalBlocker quiet(panel_->Combo1);
+  panel_->Combo1->setEditText(FromCp1252(name));
+}
+
+void MainWindow::ReloadOutputWindow() { children_->ReloadOutputWindow(); }
+
+void MainWindow::SetActivity(int textNumber) {
+  summary_->SetCell(kActivityRow, kStatusColumn, LoadText(textNumber));
+}
+
+void MainWindow::SetBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  } else {
+    QApplication::restoreOverrideCursor();
+  }
+}
+
+DeviceLoadServices MainWindow::DeviceServices() {
+  DeviceLoadServices services;
+  services.programFolder = services_.programFolder;
+  services.messageBox = messages_;
+  services.programTitle = LoadText(259);
+  return services;
+}
+
+void MainWindow::RefreshProjectWindows() {
+  children_->RefreshProjectViews();
+  mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
+}
+
+void MainWindow::ExitProgram() { close(); }
+
+void MainWindow::ShowHint(int16_t number, const std::string& text) { notices_->ShowHint(number, text); }
+
+void MainWindow::ShowPeripheralPicture(const std::string& caption) {
+  ui::ShowPeripheralPicture(caption, model_, *pinChart_, *messages_, services_.programFolder);
+}
+
+void MainWindow::ShowHelpContents() {
+  if (!helpFile_.empty()) ShowHelpFile(helpFile_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  QAbstractItemView* list = panel_->Combo1->view();
+  const bool listRelease = watched == list->viewport() && event->type() == QEvent::MouseButtonRelease;
+  const bool listEnter = watched == list && event->type() == QEvent::KeyPress &&
+                         (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                          static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+  if (listRelease || listEnter) {
+    // The list reports the pick while this event is handled; a release that
+    // picked nothing must not count later.
+    listPick_ = true;
+    QTimer::singleShot(0, this, [this] { listPick_ = false; });
+    return false;
+  }
+  const bool fromCombo = watched == panel_->Combo1 || watched == panel_->Combo1->lineEdit();
+  if (fromCombo && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Combo1Click();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  Unload();
+  event->accept();
 }
 
 }  // namespace veldrano::ui

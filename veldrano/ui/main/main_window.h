@@ -1,19 +1,136 @@
 #pragma once
+// frmMain: the MDI main window. It holds the left panel with the processor
+// list, the MDI area, the build summary bar with the status cells, the menus
+// and the 500 ms status clock, and runs the program's start-up and shut-down.
 #include <QMainWindow>
+#include <QPointer>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "veldrano/project/project_observer.h"
+#include "veldrano/ui/main/status_line.h"
+
+class QAction;
+class QComboBox;
 class QMdiArea;
+class QMenu;
+class QTimer;
+
+namespace veldrano {
+class Clock;
+class MessageBox;
+struct DeviceLoadServices;
+struct ProjectModel;
+}  // namespace veldrano
+namespace veldrano::controls {
+class cFlatControl;
+class cMDISplit;
+}  // namespace veldrano::controls
 
 namespace veldrano::ui {
 
-// The MDI main window that holds every other window of the environment.
-class MainWindow : public QMainWindow {
+class ChildWindows;
+class LeftPanel;
+class NoticeWindow;
+class PinChartWindow;
+class ProgressWindow;
+class SummaryBar;
+
+struct MainWindowServices {
+  std::filesystem::path programFolder;
+  // Everything after the program's name on the command line: a project source.
+  std::string commandLine;
+  MessageBox* messages = nullptr;    // Qt message boxes when null
+  Clock* clock = nullptr;            // the system clock when null
+  ChildWindows* children = nullptr;  // windows of other parts; none when null
+};
+
+class MainWindow : public QMainWindow, public ProjectObserver {
   Q_OBJECT
  public:
-  explicit MainWindow(QWidget* parent = nullptr);
+  MainWindow(ProjectModel& model, MainWindowServices services, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The start-up sequence; shows the window unless a command-line project's
+  // device cannot be loaded (the caller shows it then).
+  void Load();
+
+  // Makes Combo1's text the processor and loads it (list pick, Enter, start-up).
+  void Combo1Click();
+  // One tick of the status clock.
+  void Timer1Tick();
+  // After a project or device change: the open windows and the ReOpen caption.
+  void RefreshProjectWindows();
+  // The Exit command: closes the window, which runs the shut-down sequence.
+  void ExitProgram();
+
+  // Shared routines that need the main window.
+  void ShowHint(int16_t number, const std::string& text);
+  void ShowPeripheralPicture(const std::string& caption);
+  void ShowHelpContents();
+
+  ProgressWindow& Progress() { return *progress_; }
+  NoticeWindow& Notices() { return *notices_; }
+  PinChartWindow& PinChart() { return *pinChart_; }
+  MessageBox& Messages() { return *messages_; }
+
   QMdiArea* MdiArea() const { return mdi_; }
+  LeftPanel* Panel() const { return panel_; }
+  SummaryBar* Summary() const { return summary_; }
+  QComboBox* Combo1() const;
+  QAction* ReOpenAction() const { return mnuFileReOpen_; }
+  QTimer* Timer1() const { return timer1_; }
+  const std::filesystem::path& HelpFile() const { return helpFile_; }
+  std::string StatusCell() const;
+  std::string ActivityCell() const;
+
+  // ProjectObserver
+  void ShowProcessorStatus(const std::string& text) override;
+  void ShowProcessorName(const std::string& name) override;
+  void ReloadOutputWindow() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QMdiArea* mdi_;
+  void BuildMenus();
+  void LoadProcessorList();
+  void RestorePlacement();
+  // false: the project's device did not load and the start-up ends there.
+  bool OpenCommandLineProject();
+  void Unload();
+  void SetActivity(int textNumber);
+  void SetBusy(bool busy);
+  DeviceLoadServices DeviceServices();
+
+  ProjectModel& model_;
+  MainWindowServices services_;
+  std::unique_ptr<MessageBox> ownMessages_;
+  std::unique_ptr<Clock> ownClock_;
+  std::unique_ptr<ChildWindows> ownChildren_;
+  MessageBox* messages_ = nullptr;
+  Clock* clock_ = nullptr;
+  ChildWindows* children_ = nullptr;
+
+  QMdiArea* mdi_ = nullptr;
+  LeftPanel* panel_ = nullptr;
+  SummaryBar* summary_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QAction* mnuFileReOpen_ = nullptr;
+  std::unique_ptr<controls::cFlatControl> flatPainter_;
+  std::unique_ptr<controls::cMDISplit> splitter_;
+  std::unique_ptr<ProgressWindow> progress_;
+  std::unique_ptr<NoticeWindow> notices_;
+  std::unique_ptr<PinChartWindow> pinChart_;
+
+  StatusClock statusClock_;
+  std::filesystem::path helpFile_;
+  bool busy_ = false;
+  bool listPick_ = false;  // a pick from the processor list is under way
+  bool unloaded_ = false;
 };
 
 }  // namespace veldrano::ui

@@ -1,0 +1,39 @@
+#pragma once
+// What the main window asks of the windows that other parts of the program
+// bring (editors, output window, peripheral sheet, set-up windows). Each call
+// does nothing until the window that answers it is there.
+#include <filesystem>
+#include <string>
+
+namespace veldrano::ui {
+
+class ChildWindows {
+ public:
+  virtual ~ChildWindows() = default;
+
+  // Assembler editor: its path label; loading a file (label list cleared,
+  // first tab captioned with the file name); the device include's tab caption.
+  virtual void SetAsmPathLabel(const std::string&) {}
+  virtual void OpenAsmFile(const std::filesystem::path&) {}
+  virtual void SetAsmIncludeTabCaption(const std::string&) {}
+
+  // BASIC editor: loads a source, its path label, its layout and showing it.
+  virtual void OpenBasicFile(const std::filesystem::path&) {}
+  virtual void SetBasicPathLabel(const std::string&) {}
+  virtual void ShowBasicEditor() {}
+
+  // Output window.
+  virtual void ClearCompilerList() {}
+  virtual void BringOutputWindowToFront() {}
+  // The output window is open and must fill itself again (device reset).
+  virtual void ReloadOutputWindow() {}
+
+  // After a project or device change: the BASIC editor's settings, the pin
+  // tree and the device view's register map, each while it is open.
+  virtual void RefreshProjectViews() {}
+  // After a new device: the peripheral sheet's page and the interrupt lists.
+  virtual void RefreshPeripheralSheet() {}
+  virtual void RefreshInterruptWindow() {}
+};
+
+}  // namespace veldrano::ui

@@ -1,0 +1,37 @@
+#include "veldrano/ui/main/drawn_pictures.h"
+
+#include <QPainter>
+
+namespace veldrano::ui {
+
+QPixmap AbortPicture(bool pressed) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(120, 0, 0), 1));
+  p.setBrush(pressed ? QColor(140, 20, 20) : QColor(210, 50, 40));
+  p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+  const double shift = pressed ? 0.5 : 0.0;
+  p.drawLine(QPointF(5.5 + shift, 5.5 + shift), QPointF(10.5 + shift, 10.5 + shift));
+  p.drawLine(QPointF(10.5 + shift, 5.5 + shift), QPointF(5.5 + shift, 10.5 + shift));
+  return pixmap;
+}
+
+QPixmap NoticePicture() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF triangle[3] = {{8, 1}, {15, 14.5}, {1, 14.5}};
+  p.setPen(QPen(QColor(140, 100, 0), 1));
+  p.setBrush(QColor(250, 200, 40));
+  p.drawPolygon(triangle, 3);
+  p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(8, 5.5), QPointF(8, 9.5));
+  p.drawPoint(QPointF(8, 12.2));
+  return pixmap;
+}
+
+}  // namespace veldrano::ui

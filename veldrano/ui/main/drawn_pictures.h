@@ -1,0 +1,12 @@
+#pragma once
+// The small pictures the windows draw for themselves.
+#include <QPixmap>
+
+namespace veldrano::ui {
+
+// The abort image of the progress and notice windows (16 x 16), up or held down.
+QPixmap AbortPicture(bool pressed);
+// The notice window's icon (16 x 16).
+QPixmap NoticePicture();
+
+}  // namespace veldrano::ui

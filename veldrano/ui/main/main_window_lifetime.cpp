@@ -1,0 +1,204 @@
+// The main window's start-up and shut-down sequences.
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QScreen>
+#include <QTimer>
+
+#include "common/profile_file.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/settings_file.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/flat_control.h"
+#include "veldrano/ui/controls/mdi_split.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/child_windows.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/settings_store.h"
+#include "veldrano/ui/main/status_line.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/window_placement.h"
+#include "veldrano/ui/main/window_routines.h"
+
+#ifndef VELDRANO_REVISION
+#define VELDRANO_REVISION 0
+#endif
+
+namespace veldrano::ui {
+
+using controls::PixelsToTwips;
+using controls::TwipsToPixels;
+
+namespace {
+
+// Every occurrence of `from` replaced by `to`, case counting.
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// The .ASM beside a source: ".mpt" made ".MPT", then ".MPT" made ".ASM".
+std::string AssemblerPathOf(const std::string& sourcePath) {
+  return ReplaceAll(ReplaceAll(sourcePath, ".mpt", ".MPT"), ".MPT", ".ASM");
+}
+
+std::string TextAfterLastSeparator(const std::string& path) {
+  const std::size_t at = path.find_last_of("\\/");
+  return at == std::string::npos ? path : path.substr(at + 1);
+}
+
+// A source that the BASIC editor could load.
+bool ReadableFile(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path file(path);
+  return std::filesystem::is_regular_file(file, error) && common::ReadFileBytes(file).has_value();
+}
+
+}  // namespace
+
+void MainWindow::Load() {
+  // The command runner and the owner-drawn menus come with their own parts;
+  // the menus are plain Qt menus.
+  BuildMenus();
+  panel_->ComputePanelGroupsTop();
+
+  flatPainter_ = std::make_unique<controls::cFlatControl>();
+  flatPainter_->Attach(panel_->Combo1);
+  flatPainter_->SetFlatStyle(2);
+
+  splitter_ = std::make_unique<controls::cMDISplit>();
+  splitter_->SetMaxSize(150);
+  splitter_->SetMinSize(10);
+  panel_->setFixedWidth(TwipsToPixels(2250));
+  panel_->Restack();
+  splitter_->Attach(panel_);
+
+  panel_->LayoutGroups();
+  panel_->xFrame1[0]->SetExpanded(false);
+  panel_->xFrame1[0]->SetExpanded(true);
+  for (int g = 1; g < 4; ++g) panel_->xFrame1[static_cast<std::size_t>(g)]->SetExpanded(false);
+  panel_->Restack();
+
+  // The window's close button stays (the window manager keeps it): closing
+  // runs the Exit command's sequence in closeEvent.
+  summary_->WriteFixedTexts();
+  model_.InterruptListChanged = 0;
+  SetProjectDefaults(model_);
+  RestorePlacement();
+  LoadProcessorList();
+  helpFile_ = HelpFilePath(services_.programFolder);
+  SetActivity(149);
+  setWindowTitle(FromCp1252(LoadText(259) + LoadText(260)) + QString::number(VELDRANO_REVISION));
+  model_.DocumentSaved = -1;
+
+  if (!services_.commandLine.empty()) model_.ProjectPath = services_.commandLine;
+  bool projectOpened = false;
+  if (!model_.ProjectPath.empty()) {
+    if (!ReadableFile(model_.ProjectPath)) {
+      // Nothing of the project is taken: the start-up goes on without it.
+      messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
+      model_.ProjectPath.clear();
+    } else {
+      if (!OpenCommandLineProject()) return;
+      projectOpened = true;
+    }
+  }
+
+  QApplication::processEvents();
+  show();
+
+  if (!projectOpened) {
+    model_.ProjectPath = ReadLastProjectPath(LoadText(259), services_.programFolder.string());
+    mnuFileReOpen_->setText("&ReOpen Document...." + FromCp1252(model_.ProjectPath));
+    QComboBox* combo = panel_->Combo1;
+    {
+      const QSignalBlocker quiet(combo);
+      combo->setEditText(combo->count() > 0 ? combo->itemText(0) : QString());
+    }
+    Combo1Click();
+  }
+}
+
+void MainWindow::RestorePlacement() {
+  QSize screen(1024, 768);
+  if (const QScreen* s = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) screen = s->size();
+  const WindowPlacement p = ReadWindowPlacement(LoadText(259), static_cast<long>(PixelsToTwips(screen.width())),
+                                                static_cast<long>(PixelsToTwips(screen.height())));
+  move(TwipsToPixels(p.left), TwipsToPixels(p.top));
+  resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
+}
+
+bool MainWindow::OpenCommandLineProject() {
+  const std::string asmPath = AssemblerPathOf(model_.ProjectPath);
+  children_->SetAsmPathLabel(asmPath);
+  std::error_code error;
+  const bool asmExists = std::filesystem::exists(asmPath, error);
+  if (asmExists) children_->OpenAsmFile(asmPath);
+  children_->OpenBasicFile(model_.ProjectPath);
+  model_.DocumentSaved = -1;
+  children_->SetBasicPathLabel(model_.ProjectPath);
+
+  // From here a failing step is skipped.
+  auto step = [](auto&& action) {
+    try {
+      action();
+    } catch (const std::exception&) {
+    }
+  };
+  step([&] {
+    ResetDeviceAndCompilerState(model_, *this);
+    LoadProjectSettings(model_, 0, *this);
+  });
+  if (asmExists) step([&] { children_->SetAsmIncludeTabCaption("P" + vb::LCase(model_.DeviceName) + ".inc"); });
+  step([&] {
+    ShowProcessorStatus(ProcessorStatusText(model_));
+    ShowProcessorName(model_.DeviceName);
+  });
+  bool loaded = false;
+  step([&] { loaded = LoadProjectDevice(model_, DeviceServices()) == -1; });
+  if (!loaded) {
+    SetBusy(false);
+    return false;
+  }
+  step([&] { LoadProjectDeviceOrigins(model_, services_.programFolder); });
+  step([&] { LoadProjectSettings(model_, 0, *this); });
+  step([&] { RefreshProjectWindows(); });
+  step([&] { children_->ShowBasicEditor(); });
+  return true;
+}
+
+void MainWindow::Unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  flatPainter_.reset();
+  if (splitter_) splitter_->Detach();
+  splitter_.reset();
+  timer1_->stop();
+  if (!isMinimized()) {
+    // A store that refuses a value skips that step; the program still ends.
+    const std::string title = LoadText(259);
+    try {
+      SaveWindowPlacement(title, {static_cast<long>(PixelsToTwips(x())), static_cast<long>(PixelsToTwips(y())),
+                                  static_cast<long>(PixelsToTwips(width())),
+                                  static_cast<long>(PixelsToTwips(height()))});
+    } catch (const SettingsStoreError&) {
+    }
+    try {
+      SaveLastProjectPath(title, model_.ProjectPath);
+    } catch (const SettingsStoreError&) {
+    }
+  }
+  mdi_->closeAllSubWindows();
+  SetBusy(false);
+  QCoreApplication::quit();
+}
+
+}  // namespace veldrano::ui

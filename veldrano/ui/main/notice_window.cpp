@@ -1,0 +1,77 @@
+#include "veldrano/ui/main/notice_window.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/drawn_pictures.h"
+#include "veldrano/ui/main/mdi_child.h"
+#include "veldrano/ui/main/window_routines.h"
+
+namespace veldrano::ui {
+
+using controls::TwipsToPixels;
+
+namespace {
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+// A number the text table lacks shows an empty text rather than failing.
+std::string TextOrEmpty(int32_t number) {
+  return HasText(number) ? LoadText(number) : std::string();
+}
+
+}  // namespace
+
+NoticeForm::NoticeForm(QWidget* parent) : QWidget(parent) {
+  setFixedSize(TwipsToPixels(4815), TwipsToPixels(1695));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, QColor(255, 255, 192));
+  setPalette(palette);
+  Image2 = new QLabel(this);
+  Image2->setPixmap(NoticePicture());
+  PlaceTwips(Image2, 120, 120, 240, 240);
+  Label1 = new QLabel(this);
+  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  Label1->setWordWrap(true);
+  Label1->setFont(controls::MakeFont("MS Sans Serif", 8.25, true));
+  PlaceTwips(Label1, 480, 120, 3855, 1215);
+  Image1 = new ClickImage(this);
+  Image1->setToolTip("Abort");
+  Image1->setPixmap(AbortPicture(false));
+  PlaceTwips(Image1, 2280, 1440, 240, 240);
+}
+
+NoticeWindow::~NoticeWindow() { Close(); }
+
+void NoticeWindow::ShowHint(int16_t number, const std::string& text) {
+  if (!Loaded()) {
+    form_ = new NoticeForm;
+    form_->Label1->setText(FromCp1252(TextOrEmpty(524)));
+    sub_ = AddFixedChild(area_, form_, FromCp1252(LoadText(259)));
+    QObject::connect(form_->Image1, &ClickImage::Clicked, form_, [this] { Close(); });
+    sub_->show();
+    CenterForm(*sub_, area_.viewport());
+  }
+  sub_->show();
+  area_.setActiveSubWindow(sub_);
+  form_->Label1->setText(FromCp1252(number < 1 ? text : TextOrEmpty(number)));
+}
+
+void NoticeWindow::Close() {
+  if (!Loaded()) return;
+  QMdiSubWindow* sub = sub_;
+  sub_.clear();
+  form_.clear();
+  sub->close();
+}
+
+}  // namespace veldrano::ui

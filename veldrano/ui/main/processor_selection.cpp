@@ -1,0 +1,91 @@
+// The processor list, its selection and the status clock of the main window.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QTime>
+#include <algorithm>
+
+#include "veldrano/base/clock.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/main/child_windows.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/pin_chart_window.h"
+#include "veldrano/ui/main/processor_list.h"
+#include "veldrano/ui/main/status_line.h"
+#include "veldrano/ui/main/summary_bar.h"
+
+namespace veldrano::ui {
+
+namespace {
+
+constexpr int kOutputWindow = 11;
+constexpr int kPinChartWindow = 2;
+constexpr int kInterruptWindow = 4;
+constexpr int kPeripheralSheet = 30;
+
+// The time in the locale's long form without a time-zone name.
+QString LocaleTime(const QTime& time) {
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QLatin1Char('t'));
+  return QLocale::system().toString(time, format.trimmed());
+}
+
+}  // namespace
+
+void MainWindow::LoadProcessorList() {
+  QComboBox* combo = panel_->Combo1;
+  const QSignalBlocker quiet(combo);
+  combo->clear();
+  const ProcessorListing listing = ReadProcessorList(services_.programFolder);
+  for (const std::string& name : listing.names) combo->addItem(FromCp1252(name));
+  if (!listing.lastName.empty()) model_.DeviceName = listing.lastName;
+}
+
+void MainWindow::Combo1Click() {
+  SetBusy(true);
+  SetActivity(150);
+  QCoreApplication::processEvents();
+  model_.DeviceName = ToCp1252(panel_->Combo1->currentText());
+  ShowProcessorStatus(ProcessorStatusText(model_));
+  std::fill(model_.InterruptEnabled.begin(), model_.InterruptEnabled.end(), int16_t{0});
+  if (NoProcessorChosen(model_)) {
+    // The activity cell keeps text 150.
+    messages_->Show(LoadText(136), "", MessageIcon::None, MessageButtons::Ok);
+    SetBusy(false);
+    return;
+  }
+  if (model_.ToolOpenFlags[kOutputWindow] == -1) children_->ClearCompilerList();
+  if (model_.ToolOpenFlags[kPinChartWindow] == -1) pinChart_->Close();
+  ResetDeviceAndCompilerState(model_, *this);
+  if (LoadProjectDevice(model_, DeviceServices()) != -1) {
+    messages_->Show(model_.DeviceName + " not available", "", MessageIcon::Critical, MessageButtons::Ok);
+    SetBusy(false);
+  }
+  if (model_.device.BankCount >= 0) {
+    LoadProjectDeviceOrigins(model_, services_.programFolder);
+    RefreshProjectWindows();
+    if (model_.ToolOpenFlags[kPeripheralSheet] == -1) children_->RefreshPeripheralSheet();
+    if (model_.ToolOpenFlags[kInterruptWindow] == -1) children_->RefreshInterruptWindow();
+  }
+  SetActivity(149);
+  SetBusy(false);
+}
+
+void MainWindow::Timer1Tick() {
+  try {
+    const DateTime now = clock_->Now();
+    const QString date = QLocale::system().toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat);
+    const QString time = LocaleTime(QTime(now.hour, now.minute, now.second));
+    ShowProcessorStatus(statusClock_.Tick(model_, ToCp1252(date), ToCp1252(time)));
+  } catch (const std::exception&) {
+    // A tick that fails is passed over.
+  }
+}
+
+}  // namespace veldrano::ui

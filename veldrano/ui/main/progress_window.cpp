@@ -1,0 +1,151 @@
+#include "veldrano/ui/main/progress_window.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/controls/xp_progress_bar.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/drawn_pictures.h"
+#include "veldrano/ui/main/mdi_child.h"
+#include "veldrano/ui/main/progress_text.h"
+#include "veldrano/ui/main/window_routines.h"
+
+namespace veldrano::ui {
+
+using controls::MakeFont;
+using controls::TwipsToPixels;
+
+namespace {
+
+constexpr controls::OleColor kDesignBarColour = 5471099;
+constexpr controls::OleColor kErrorBarColour = 192;
+
+void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
+  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QLabel* MakeLabel(QWidget* parent, QColor colour, const QFont& font) {
+  auto* label = new QLabel(parent);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  return label;
+}
+
+}  // namespace
+
+ProgressForm::ProgressForm(QWidget* parent) : QWidget(parent) {
+  setFixedSize(TwipsToPixels(4320), TwipsToPixels(1665));
+  const QColor grey(64, 64, 64);
+  Label2 = MakeLabel(this, QColor(192, 0, 0), MakeFont("Century Gothic", 12));
+  Label2->setText("Veldrano working");
+  Label2->setWordWrap(true);
+  PlaceTwips(Label2, 600, 0, 1455, 855);
+  Image1 = new ClickImage(this);
+  Image1->setToolTip("Abort");
+  Image1->setPixmap(AbortPicture(false));
+  Image1->setVisible(false);
+  PlaceTwips(Image1, 3960, 120, 240, 240);
+  Label1 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 8.25, true));
+  PlaceTwips(Label1, 120, 720, 4095, 255);
+  Bar = new controls::XP_ProgressBar(this);
+  Bar->SetColor(kDesignBarColour);
+  Bar->SetBrushStyle(0);
+  Bar->SetScrolling(9);
+  Bar->SetShowText(true);
+  Bar->SetFont(MakeFont("MS Sans Serif", 8.25));
+  PlaceTwips(Bar, 120, 960, 4095, 255);
+  Label3 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
+  Label3->setToolTip("Errors");
+  PlaceTwips(Label3, 120, 1320, 1815, 255);
+  Label4 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
+  Label4->setToolTip("Messages");
+  PlaceTwips(Label4, 2400, 1320, 1815, 255);
+  connect(Image1, &ClickImage::Pressed, this, [this] { Image1->setPixmap(AbortPicture(true)); });
+  connect(Image1, &ClickImage::Released, this, [this] { Image1->setPixmap(AbortPicture(false)); });
+}
+
+void ProgressForm::paintEvent(QPaintEvent*) {
+  // The background: light grey with a soft band behind the title.
+  QPainter p(this);
+  p.fillRect(rect(), QColor(224, 224, 224));
+  QLinearGradient band(0, 0, width(), 0);
+  band.setColorAt(0, QColor(200, 208, 176));
+  band.setColorAt(1, QColor(224, 224, 224));
+  p.fillRect(QRect(0, 0, width(), TwipsToPixels(600)), band);
+}
+
+ProgressWindow::ProgressWindow(QMdiArea& area, ProjectModel& model, std::function<void()> showOutputWindow)
+    : area_(area), model_(model), showOutputWindow_(std::move(showOutputWindow)) {}
+
+ProgressWindow::~ProgressWindow() { Close(); }
+
+void ProgressWindow::Show() {
+  if (!Loaded()) {
+    form_ = new ProgressForm;
+    sub_ = AddFixedChild(area_, form_, FromCp1252(LoadText(259)));
+    QObject::connect(form_->Image1, &ClickImage::Clicked, form_, [this] { Abort(); });
+    sub_->show();
+    CenterForm(*sub_, area_.viewport());
+  }
+  sub_->show();
+}
+
+void ProgressWindow::AvValue(int32_t& value, const std::string& caption, int32_t max) {
+  Show();
+  area_.setActiveSubWindow(sub_);
+  sub_->raise();
+  if (value == 0) value = 1;
+  const CompilerRecords& counts = model_.compiler;
+  form_->Label1->setText(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
+  form_->Label3->setText("Errors: " + QString::number(counts.ErrorCount));
+  form_->Label4->setText("Messages: " + QString::number(counts.MessageCount));
+  form_->Label1->repaint();
+  form_->Bar->SetMin(0);
+  form_->Bar->SetMax(max);
+  form_->Bar->SetValue(value);
+  if (counts.ErrorCount > 0) form_->Bar->SetColor(kErrorBarColour);
+}
+
+void ProgressWindow::ShowAbortButton() {
+  Show();
+  form_->Image1->setVisible(true);
+}
+
+void ProgressWindow::Close() {
+  if (!Loaded()) return;
+  QMdiSubWindow* sub = sub_;
+  sub_.clear();
+  form_.clear();
+  sub->close();
+}
+
+void ProgressWindow::Abort() {
+  model_.compiler.BuildCancelled = -1;
+  Close();
+  if (showOutputWindow_) showOutputWindow_();
+}
+
+void ProgressWindow::Report(long value, long total, const std::string& caption) {
+  constexpr long kMax = std::numeric_limits<int32_t>::max();
+  auto v = static_cast<int32_t>(std::clamp(value, 0L, kMax));
+  AvValue(v, caption, static_cast<int32_t>(std::clamp(total, 0L, kMax)));
+}
+
+void ProgressWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+
+bool ProgressWindow::Aborted() const { return model_.compiler.BuildCancelled == -1; }
+
+}  // namespace veldrano::ui

@@ -1,0 +1,78 @@
+#pragma once
+// The build progress window: caption with percentage, progress bar, error and
+// message counts, and an abort image. It is the core's progress sink: the
+// compiler reports through it, lets events run and asks whether to stop.
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "veldrano/base/progress_sink.h"
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace veldrano {
+struct ProjectModel;
+}
+namespace veldrano::controls {
+class XP_ProgressBar;
+}
+
+namespace veldrano::ui {
+
+class ClickImage;
+
+// The window itself; made afresh on every load, so each build starts from
+// the design state.
+class ProgressForm : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ProgressForm(QWidget* parent = nullptr);
+
+  QLabel* Label1 = nullptr;  // step caption and percentage
+  QLabel* Label2 = nullptr;  // title
+  QLabel* Label3 = nullptr;  // errors
+  QLabel* Label4 = nullptr;  // messages
+  ClickImage* Image1 = nullptr;  // abort
+  controls::XP_ProgressBar* Bar = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+class ProgressWindow final : public ProgressSink {
+ public:
+  // `showOutputWindow` brings the output window forward after an abort.
+  ProgressWindow(QMdiArea& area, ProjectModel& model, std::function<void()> showOutputWindow = {});
+  ~ProgressWindow() override;
+
+  // Loads the window when it is not loaded and shows it.
+  void Show();
+  // value of max with the caption; a value of 0 becomes 1 (also for the caller).
+  void AvValue(int32_t& value, const std::string& caption, int32_t max);
+  // Offers the abort image (the compile passes begin).
+  void ShowAbortButton();
+  void Close();
+  // What a click on the abort image does.
+  void Abort();
+
+  bool Loaded() const { return !sub_.isNull(); }
+  ProgressForm* Form() const { return form_; }
+
+  // ProgressSink
+  void Report(long value, long total, const std::string& caption) override;
+  void ProcessEvents() override;
+  bool Aborted() const override;
+
+ private:
+  QMdiArea& area_;
+  ProjectModel& model_;
+  std::function<void()> showOutputWindow_;
+  QPointer<QMdiSubWindow> sub_;
+  QPointer<ProgressForm> form_;
+};
+
+}  // namespace veldrano::ui

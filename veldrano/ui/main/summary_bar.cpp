@@ -1,0 +1,74 @@
+#include "veldrano/ui/main/summary_bar.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <array>
+
+#include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/main/cp1252.h"
+
+namespace veldrano::ui {
+
+namespace {
+
+constexpr std::array<const char*, kSummaryColumns> kHeaders = {
+    "Memory", "Free", "Used", "%", "Compiler", "Errors", "Messages", "Warnings", "Status"};
+// Sample texts whose widths give the columns; column 8 takes the rest.
+constexpr std::array<const char*, kSummaryColumns - 1> kWidthSamples = {
+    "program memory words#####", "Free####", "Free####", "Free####", "Compiler#########",
+    "Messages###", "Messages###", "Messages###"};
+
+}  // namespace
+
+SummaryBar::SummaryBar(QWidget* parent) : QWidget(parent) {
+  setObjectName("CoolBar2");
+  Grid1 = new QTableWidget(kSummaryRows, kSummaryColumns, this);
+  Grid1->setObjectName("Grid1");
+  Grid1->horizontalHeader()->hide();
+  Grid1->verticalHeader()->hide();
+  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  Grid1->setSelectionMode(QAbstractItemView::NoSelection);
+  Grid1->setFocusPolicy(Qt::NoFocus);
+  Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Grid1->setFont(controls::MakeFont("Arial", 8.25));
+  const QFontMetrics metrics(Grid1->font());
+  for (int c = 0; c < kSummaryColumns - 1; ++c) {
+    Grid1->setColumnWidth(c, metrics.horizontalAdvance(kWidthSamples[static_cast<std::size_t>(c)]));
+  }
+  Grid1->horizontalHeader()->setStretchLastSection(true);
+  const int rowHeight = metrics.height() + 4;
+  for (int r = 0; r < kSummaryRows; ++r) {
+    Grid1->setRowHeight(r, rowHeight);
+    for (int c = 0; c < kSummaryColumns; ++c) {
+      auto* item = new QTableWidgetItem;
+      item->setTextAlignment(c == 0 || c == 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+      Grid1->setItem(r, c, item);
+    }
+  }
+  const int gridHeight = rowHeight * kSummaryRows + 2 * Grid1->frameWidth();
+  Grid1->setFixedHeight(gridHeight);
+  setFixedHeight(gridHeight + 7);  // the grid's height + 100 twips
+}
+
+void SummaryBar::SetCell(int row, int column, const std::string& text) {
+  if (QTableWidgetItem* item = Grid1->item(row, column)) item->setText(FromCp1252(text));
+}
+
+std::string SummaryBar::Cell(int row, int column) const {
+  const QTableWidgetItem* item = Grid1->item(row, column);
+  return item ? ToCp1252(item->text()) : std::string();
+}
+
+void SummaryBar::WriteFixedTexts() {
+  for (int c = 0; c < kSummaryColumns; ++c) SetCell(0, c, kHeaders[static_cast<std::size_t>(c)]);
+  SetCell(1, 0, "Data Memory    Byte");
+  SetCell(2, 0, "Program Memory Byte");
+  SetCell(1, 4, "Zelko");
+  SetCell(2, 4, "Veldrano");
+}
+
+void SummaryBar::resizeEvent(QResizeEvent*) { Grid1->setGeometry(0, 7, width(), Grid1->height()); }
+
+}  // namespace veldrano::ui

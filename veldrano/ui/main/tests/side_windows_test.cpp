@@ -1,0 +1,146 @@
+// Progress, notice and pin chart windows, and window centring.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/xp_progress_bar.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/notice_window.h"
+#include "veldrano/ui/main/pin_chart_window.h"
+#include "veldrano/ui/main/progress_window.h"
+#include "veldrano/ui/main/show_peripheral_picture.h"
+#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/main/window_routines.h"
+
+namespace veldrano::ui {
+namespace {
+
+struct AppFirst {
+  AppFirst() { testing::App(); }
+};
+
+class SideWindowTest : public ::testing::Test, AppFirst {
+ protected:
+  SideWindowTest() {
+    area.resize(640, 480);
+    area.show();
+  }
+  std::unique_ptr<ProjectModel> model = std::make_unique<ProjectModel>();
+  QMdiArea area;
+};
+
+TEST_F(SideWindowTest, ProgressShowsCaptionPercentAndCounts) {
+  int outputShown = 0;
+  ProgressWindow progress(area, *model, [&] { ++outputShown; });
+  int32_t value = 0;
+  progress.AvValue(value, "Compiling", 100);
+  EXPECT_EQ(value, 1) << "the caller's value becomes 1";
+  ASSERT_TRUE(progress.Loaded());
+  ProgressForm& form = *progress.Form();
+  EXPECT_EQ(form.Label1->text(), "Compiling  1 %");
+  EXPECT_EQ(form.Label3->text(), "Errors: 0");
+  EXPECT_EQ(form.Bar->Color(), 5471099u);
+  EXPECT_FALSE(form.Image1->isVisibleTo(&form)) << "abort is offered only during the passes";
+
+  model->compiler.ErrorCount = 2;
+  model->compiler.MessageCount = 3;
+  progress.Report(3, 8, "Pass");
+  EXPECT_EQ(form.Label1->text(), "Pass  38 %");
+  EXPECT_EQ(form.Label3->text(), "Errors: 2");
+  EXPECT_EQ(form.Label4->text(), "Messages: 3");
+  EXPECT_EQ(form.Bar->Max(), 8);
+  EXPECT_EQ(form.Bar->Value(), 3);
+  EXPECT_EQ(form.Bar->Color(), 192u) << "dark red after the first error";
+  model->compiler.ErrorCount = 0;
+  progress.Report(4, 8, "Pass");
+  EXPECT_EQ(form.Bar->Color(), 192u) << "nothing sets it back while loaded";
+
+  progress.Report(7, 0, "Empty");
+  EXPECT_EQ(form.Label1->text(), "Empty  0 %") << "a total of 0 divides nothing";
+}
+
+TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
+  int outputShown = 0;
+  ProgressWindow progress(area, *model, [&] { ++outputShown; });
+  model->compiler.ErrorCount = 1;
+  progress.Report(1, 10, "Pass");
+  progress.ShowAbortButton();
+  EXPECT_TRUE(progress.Form()->Image1->isVisibleTo(progress.Form()));
+  EXPECT_FALSE(progress.Aborted());
+  emit progress.Form()->Image1->Clicked();
+  QApplication::processEvents();
+  EXPECT_EQ(model->compiler.BuildCancelled, -1);
+  EXPECT_TRUE(progress.Aborted());
+  EXPECT_FALSE(progress.Loaded()) << "the window closes";
+  EXPECT_EQ(outputShown, 1) << "the output window comes forward";
+
+  model->compiler.ErrorCount = 0;
+  progress.Show();
+  ASSERT_TRUE(progress.Loaded());
+  EXPECT_EQ(progress.Form()->Bar->Color(), 5471099u);
+  EXPECT_FALSE(progress.Form()->Image1->isVisibleTo(progress.Form()));
+}
+
+TEST_F(SideWindowTest, NoticeShowsTextByNumberOrGiven) {
+  NoticeWindow notices(area);
+  notices.ShowHint(524, "ignored");
+  ASSERT_TRUE(notices.Loaded());
+  const QString byNumber = notices.Form()->Label1->text();
+  EXPECT_EQ(byNumber, FromCp1252(LoadText(524)));
+  notices.ShowHint(0, LoadText(524));
+  EXPECT_EQ(notices.Form()->Label1->text(), byNumber);
+  notices.ShowHint(0, "");
+  EXPECT_EQ(notices.Form()->Label1->text(), "");
+  notices.ShowHint(32000, "");
+  EXPECT_EQ(notices.Form()->Label1->text(), "") << "a number without text shows nothing, no failure";
+  emit notices.Form()->Image1->Clicked();
+  QApplication::processEvents();
+  EXPECT_FALSE(notices.Loaded());
+}
+
+TEST_F(SideWindowTest, PeripheralPictureInThePinChart) {
+  PinChartWindow chart(area, *model);
+  MemoryMessageBox messages;
+  ShowPeripheralPicture("Pin Chart", *model, chart, messages, testing::DataFolder());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "To specify Device");
+  EXPECT_FALSE(chart.Loaded());
+
+  model->DeviceName = "16F877A";
+  DeviceLoadServices services;
+  services.programFolder = testing::DataFolder();
+  ASSERT_EQ(LoadProjectDevice(*model, services), -1);
+  ShowPeripheralPicture("Pin Chart", *model, chart, messages, testing::DataFolder());
+  ASSERT_TRUE(chart.Loaded());
+  EXPECT_EQ(model->ToolOpenFlags[2], -1);
+  EXPECT_EQ(chart.Form()->Label3->text(), "Pin Chart");
+  EXPECT_FALSE(chart.Form()->Picture2->pixmap().isNull()) << "img/qor40pin.jpg is shown";
+
+  ShowPeripheralPicture("Comparator", *model, chart, messages, testing::DataFolder());
+  QApplication::processEvents();
+  EXPECT_FALSE(chart.Loaded()) << "no picture: the window closes";
+  EXPECT_EQ(model->ToolOpenFlags[2], 0);
+}
+
+TEST_F(SideWindowTest, CenterFormOnTheReference) {
+  QWidget reference;
+  reference.resize(400, 300);
+  QWidget child(&reference);
+  child.resize(100, 50);
+  CenterForm(child, &reference);
+  EXPECT_EQ(child.pos(), QPoint(150, 125));
+  child.resize(500, 350);
+  CenterForm(child, &reference);
+  EXPECT_EQ(child.pos(), QPoint(-50, -25)) << "larger than the reference: negative, applied as such";
+}
+
+}  // namespace
+}  // namespace veldrano::ui
