@@ -148,6 +148,18 @@ TEST(BankSelects, AbortStopsThePassAndKeepsTheRest) {
   EXPECT_EQ(p.f.model->compiler.BuildCancelled, -1);
 }
 
+TEST(BankSelects, ReportsProgressWithItsCaption) {
+  PassFixture p("16F877A");
+  Lines program{"LABELlist"};
+  for (int i = 0; i < 400; ++i) program.push_back("        movwf   PORTB");
+  p.SetProgram(program);
+  const long before = p.f.progress.reports;
+  InsertBankSelects(p.c());
+  EXPECT_GE(p.f.progress.reports - before, 75);  // about every hundredth of the lines
+  EXPECT_LE(p.f.progress.reports - before, 101);
+  EXPECT_EQ(p.f.progress.lastCaption, "Change bank for registers GPR and SFR");
+}
+
 TEST(BankSelectCost, CountsOnlyRealBankChanges) {
   PassFixture p("16F877A");
   EXPECT_EQ(BankSelectCost(p.c(), "TRISB"), 2);
@@ -267,6 +279,17 @@ TEST(ArrayOperands, MovwfMacroOnFourBanksAndNoFileWithoutArrays) {
   ExpandArrayOperands(q.c());
   EXPECT_EQ(q.Program(), (Lines{"; head", "LABELlist", "        movwf   i"}));
   EXPECT_FALSE(std::filesystem::exists(q.f.folder / "prog_macro.inc"));
+}
+
+TEST(ArrayOperands, FailureInsideThePassIsACountedErrorAndLeavesTheProgram) {
+  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
+  p.c().model.ProjectPath.clear();  // no folder for the macro file
+  const Lines program{"; head", "LABELlist", "        movwf   x(i)"};
+  p.SetProgram(program);
+  ExpandArrayOperands(p.c());
+  EXPECT_EQ(p.Program(), program);
+  EXPECT_EQ(p.Errors(), 1);
+  EXPECT_EQ(p.f.diagnostics.lines.back().rfind("Array operands: ", 0), 0u);
 }
 
 TEST(ArrayOperands, MacroFilePathNeverNamesTheSource) {
