@@ -12,7 +12,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The program's variables: bytes b and b2, words w and w2, longs l and l2,
-// BIT variables led (WREG5) and button (WREG6).
+// BIT variables led and button (bits 0 and 1 of the holder WREG5).
 void PlaceVariables(ExprDevice& x) {
   x.Byte("b");
   x.Byte("b2");
@@ -88,7 +88,7 @@ const AssignmentCase kAssignments[] = {
     {"led = b'0'", [](bool) -> Lines { return {"        bcf     WREG5,0"}; }},
     {"led = button",
      [](bool) -> Lines {
-       return {"        btfss   WREG6,0", "        bcf     WREG5,0", "        btfsc   WREG6,0", "        bsf     WREG5,0"};
+       return {"        btfss   WREG5,1", "        bcf     WREG5,0", "        btfsc   WREG5,1", "        bsf     WREG5,0"};
      }},
     // Arithmetic goes to the arithmetic emitters.
     {"b = b2 + w", [](bool) -> Lines { return {}; }},
@@ -105,7 +105,7 @@ TEST(Assignment, TypedMovesOnBothCodeForms) {
       Tokenize(x.c(), t.statement);
       CompileAssignment(x.c());
       EXPECT_EQ(x.Asm(), t.lines(qor18)) << device << ": " << t.statement;
-      EXPECT_TRUE(x.Diagnostics().empty()) << device << ": " << t.statement;
+      EXPECT_TRUE(x.Diagnostics().empty()) << ::testing::PrintToString(x.Diagnostics()) << device << ": " << t.statement;
     }
   }
 }

@@ -23,7 +23,7 @@ struct BitCase {
 TEST(BitInstructions, WriteOneLineWithRegisterAndBitNumber) {
   ExprDevice x("16F877A");
   x.Bit("led");
-  x.BitArray("flags", 24);
+  x.BitArray("flags", 32);
   const BitCase cases[] = {
       {"bsf device bit", [](Compiler& c) { EmitBsf(c, "RB3"); }, "        bsf     PORTB,3"},
       {"bcf status bit", [](Compiler& c) { EmitBcf(c, "z", -1); }, "        bcf     STATUS,2"},
@@ -44,7 +44,7 @@ TEST(BitInstructions, WriteOneLineWithRegisterAndBitNumber) {
     x.ClearOutput();
     t.emit(x.c());
     EXPECT_EQ(x.Asm(), Lines{t.line}) << t.what;
-    EXPECT_TRUE(x.Diagnostics().empty()) << t.what;
+    EXPECT_TRUE(x.Diagnostics().empty()) << ::testing::PrintToString(x.Diagnostics()) << t.what;
   }
 }
 

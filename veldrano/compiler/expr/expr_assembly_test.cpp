@@ -23,16 +23,20 @@ using Lines = std::vector<std::string>;
 
 bool IsQor18(const std::string& device) { return device.rfind("18", 0) == 0; }
 
-std::string HexByte(int value) {
-  static const char* digits = "0123456789ABCDEF";
-  return std::string("0x") + digits[(value >> 4) & 15] + digits[value & 15];
-}
 
 std::string HexWord(uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%X", value);
   return text;
 }
+
+int AddressOf(const ExprDevice& x, const std::string& name) {
+  for (const auto& [n, a] : x.Placed())
+    if (n == name) return a;
+  ADD_FAILURE() << "not placed: " << name;
+  return 0;
+}
+
 
 // A program of the given body: device include, one EQU per placed variable,
 // the body at the reset address and a closing loop at "done", at a fixed
@@ -60,15 +64,17 @@ class Program {
   // elements, as the array pass does for the first line of an element access.
   void PointAt(const std::string& base, const std::string& index, int width) {
     Compiler& c = x_.c();
+    const int address = AddressOf(x_, base);
     c.out.Line("        movf    " + index + ",0");
     for (int k = 1; k < width; ++k) c.out.Line("        addwf   " + index + ",0");
-    c.out.Line("        addlw   " + base);
+    c.out.Line("        addlw   " + HexWord(address & 0xFF));
     if (IsQor18(device_)) {
       c.out.Line("        movwf   FSR0L");
-      c.out.Line("        clrf    FSR0H");
+      c.out.Line("        movlw   " + HexWord(address >> 8));
+      c.out.Line("        movwf   FSR0H");
     } else {
       c.out.Line("        movwf   FSR");
-      c.out.Line("        bcf     STATUS,IRP");
+      c.out.Line(std::string(address >= 0x100 ? "        bsf" : "        bcf") + "     STATUS,IRP");
     }
   }
 
@@ -92,7 +98,7 @@ class Program {
     std::ofstream out(folder / "PROG.ASM", std::ios::binary);
     out << "        LIST    p=" << device_ << "\r\n";
     out << "#include \"P" << device_ << ".inc\"\r\n";
-    for (const auto& [name, address] : x_.Placed()) out << name << " EQU " << HexByte(address) << "\r\n";
+    for (const auto& [name, address] : x_.Placed()) out << name << " EQU " << HexWord(static_cast<uint32_t>(address)) << "\r\n";
     out << "        ORG     0\r\n";
     for (const std::string& line : x_.Asm()) {
       // On the 18-series the pseudo-instruction pass turns clrw into a clear of WREG.
@@ -115,13 +121,6 @@ class Program {
   ExprDevice& x_;
   std::string device_;
 };
-
-int AddressOf(const ExprDevice& x, const std::string& name) {
-  for (const auto& [n, a] : x.Placed())
-    if (n == name) return a;
-  ADD_FAILURE() << "not placed: " << name;
-  return 0;
-}
 
 // Multi-byte values, low byte first.
 void Store(qorsim::Simulator& sim, int address, uint32_t value, int bytes) {
@@ -152,7 +151,7 @@ TEST_P(ExprAssembly, AssignmentsLeaveTheAssignedValues) {
   auto sim = p.Run([&](qorsim::Simulator& s) {
     Store(s, at("nw2"), 0xFFFF, 2);
     Store(s, at("nl2"), 0xFFFFFF, 3);
-    Store(s, at("WREG6"), 0x01, 1);  // button set
+    Store(s, at("WREG5"), 0x02, 1);  // led clear, button set
   });
   EXPECT_EQ(Load(*sim, at("nb"), 1), 5u);
   EXPECT_EQ(Load(*sim, at("nw"), 2), 1000u);
@@ -160,8 +159,7 @@ TEST_P(ExprAssembly, AssignmentsLeaveTheAssignedValues) {
   EXPECT_EQ(Load(*sim, at("nw2"), 2), 5u);
   EXPECT_EQ(Load(*sim, at("nl2"), 3), 1000u);
   EXPECT_EQ(Load(*sim, at("nb2"), 1), 0x12u);
-  EXPECT_EQ(Load(*sim, at("WREG5"), 1), 1u);  // led copied from button
-  EXPECT_EQ(Load(*sim, at("WREG6"), 1), 0u);
+  EXPECT_EQ(Load(*sim, at("WREG5"), 1), 1u);  // led copied from button, then button cleared
 }
 
 TEST_P(ExprAssembly, IncDecAndClearCarryThroughTheBytes) {

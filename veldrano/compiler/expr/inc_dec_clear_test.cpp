@@ -60,7 +60,7 @@ TEST(IncDecClear, PlainOperandsByWidth) {
     x.c().records.LabelCounter = 7;
     RunOp(x.c(), t.op, t.operand);
     EXPECT_EQ(x.Asm(), t.lines) << static_cast<int>(t.op) << " " << t.operand;
-    EXPECT_TRUE(x.Diagnostics().empty()) << t.operand;
+    EXPECT_TRUE(x.Diagnostics().empty()) << ::testing::PrintToString(x.Diagnostics()) << t.operand;
     EXPECT_EQ(x.c().records.LabelCounter, 7) << t.operand;
   }
 }
@@ -112,7 +112,7 @@ TEST(IncDecClear, VariableIndexElementsStepTheIndirectRegister) {
     x.c().records.LabelCounter = 7;
     RunOp(x.c(), t.op, t.operand);
     EXPECT_EQ(x.Asm(), t.lines) << t.device << " " << t.operand;
-    EXPECT_TRUE(x.Diagnostics().empty()) << t.device << " " << t.operand;
+    EXPECT_TRUE(x.Diagnostics().empty()) << ::testing::PrintToString(x.Diagnostics()) << t.device << " " << t.operand;
     EXPECT_EQ(x.c().records.LabelCounter, t.labelAfter) << t.device << " " << t.operand;
   }
 }
