@@ -31,6 +31,8 @@ TFormHelpDlg::TFormHelpDlg(QWidget* parent) : QDialog(parent) {
   TabSet = new QTabBar(this);
   TabSet->setShape(QTabBar::RoundedSouth);
   TabSet->setExpanding(false);
+  TabSet->setUsesScrollButtons(false);
+  TabSet->setStyleSheet("QTabBar::tab { padding: 2px 4px; }");
   for (const HelpPage& p : HelpPages()) {
     auto* text = new QPlainTextEdit(QString::fromLatin1(p.text), Notebook);
     text->setReadOnly(true);

@@ -55,7 +55,7 @@ TFormMain::TFormMain(MessageBoxes& boxes, QWidget* parent) : QDialog(parent), bo
 
 void TFormMain::BuildControls() {
   auto* page = new QVBoxLayout(this);
-  page->setContentsMargins(8, 6, 8, 0);
+  page->setContentsMargins(8, 6, 8, 2);
   page->setSpacing(4);
 
   // Source file, Browse and the logo.
@@ -111,7 +111,7 @@ void TFormMain::BuildControls() {
   ListFile->setObjectName("ListFile");
   CrossReferenceFile->setObjectName("CrossReferenceFile");
   ObjectFile->setObjectName("ObjectFile");
-  middle->addWidget(files);
+  middle->addWidget(files, 0, Qt::AlignTop);
 
   MacroExpansion = new RadioGroup("Macro Expansion:", {"Default", "On", "Off"}, this);
   MacroExpansion->setObjectName("MacroExpansion");
@@ -145,6 +145,7 @@ void TFormMain::BuildControls() {
   choices->setRowStretch(4, 1);
   middle->addLayout(choices, 1);
   page->addLayout(middle);
+  page->addStretch(1);
 
   auto* extra = new QHBoxLayout;
   extra->addWidget(new QLabel("Extra Options:", this));
@@ -175,7 +176,7 @@ void TFormMain::BuildControls() {
   HelpMessage = new QLabel(this);
   HelpMessage->setObjectName("HelpMessage");
   HelpMessage->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  HelpMessage->setFixedHeight(20);
+  HelpMessage->setFixedHeight(18);
   page->addSpacing(2);
   page->addWidget(HelpMessage);
 

@@ -129,6 +129,18 @@ TEST_F(MainFormTest, ProcessorBoxAcceptsListedNamesInAnyCase) {
   }
 }
 
+TEST_F(MainFormTest, LeavingTheProcessorBoxChecksItsText) {
+  form.FormCreate();
+  testing::ShowExposed(form);
+  QApplication::setActiveWindow(&form);
+  form.Processor->setFocus();
+  ASSERT_TRUE(form.Processor->hasFocus());
+  form.Processor->setEditText("dEfAuLt");
+  form.TabSize->setFocus();
+  EXPECT_EQ(form.Processor->currentText(), "Default");
+  EXPECT_TRUE(boxes.errors.empty());
+}
+
 TEST_F(MainFormTest, AssembleNeedsASourceName) {
   std::vector<std::pair<std::string, std::string>> runs;
   QObject::connect(&form, &TFormMain::assembleRequested,

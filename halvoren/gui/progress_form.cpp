@@ -54,8 +54,9 @@ TFormProgress::TFormProgress(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   auto* lower = new QFrame(this);
   lower->setFrameStyle(QFrame::Panel | QFrame::Raised);
   auto* grid = new QGridLayout(lower);
-  grid->setContentsMargins(6, 4, 6, 4);
+  grid->setContentsMargins(4, 4, 4, 4);
   grid->setVerticalSpacing(1);
+  grid->setHorizontalSpacing(4);
   auto caption = [&](const char* text, int row, int column, int span = 1) {
     auto* label = new QLabel(QString::fromLatin1(text), lower);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -63,7 +64,7 @@ TFormProgress::TFormProgress(QWidget* parent) : QWidget(parent, Qt::Dialog) {
   };
   auto number = [&](int row) {
     auto* label = new QLabel(lower);
-    label->setMinimumWidth(48);
+    label->setMinimumWidth(30);
     grid->addWidget(label, row, 2);
     return label;
   };
