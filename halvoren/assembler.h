@@ -29,6 +29,9 @@ namespace halvoren {
 
 class InstructionBackend;  // the encoders of the selected core
 
+// Mask of a program word of the core, 0 for no core.
+std::int32_t CoreWordMask(int core);
+
 class Assembler {
  public:
   explicit Assembler(MessageBoxes& boxes);

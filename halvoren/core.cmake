@@ -39,12 +39,15 @@ set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 set(HALVOREN_CORE_TESTS
   assembly_run_test.cpp
   command_line_test.cpp
+  data_directives_test.cpp
   diagnostics_test.cpp
   directives_test.cpp
   expression_test.cpp
+  macro_conditional_test.cpp
   source_reader_test.cpp
   statement_split_test.cpp
-  symbol_table_test.cpp)
+  symbol_table_test.cpp
+  text_substitution_test.cpp)
 list(TRANSFORM HALVOREN_CORE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
 

@@ -142,6 +142,16 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   state.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
 
+std::int32_t CoreWordMask(int core) {
+  switch (core) {
+    case 1: return 0xFFF;
+    case 2: return 0x3FFF;
+    case 3: case 4: case 6: case 7: return 0xFFFF;
+    case 5: return 0xFF;
+    default: return 0;
+  }
+}
+
 std::int32_t Assembler::CheckWordRange(std::int32_t value) {
   std::int32_t low = 0, high = 0, mask = 0;
   int digits = 4;
@@ -165,6 +175,8 @@ void Assembler::EmitWord(std::int32_t value) {
     return;
   }
   value = CheckWordRange(value);
+  // Negative words within range are stored in the core's width.
+  if (const std::int32_t mask = CoreWordMask(state.CoreCode)) value &= mask;
   if (state.CoreCode == 5)
     state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
   else
