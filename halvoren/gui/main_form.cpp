@@ -265,7 +265,7 @@ void TFormMain::AssembleClick() {
 }
 
 void TFormMain::BrowseClick() {
-  const QString name = QFileDialog::getOpenFileName(this, QString(), QStringLiteral("*.asm"),
+  const QString name = QFileDialog::getOpenFileName(this, QString(), QString(),
                                                     "Assembly Source (*.asm);;All Files (*.*)");
   if (!name.isEmpty()) SourceFile->setText(name);
 }
