@@ -1,8 +1,11 @@
 // The main window's start-up, processor selection, status clock and shut-down.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QMouseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -102,6 +105,7 @@ TEST_F(MainWindowTest, StartsWithoutProjectOnTheFirstProcessor) {
   EXPECT_EQ(model->DocumentSaved, -1);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(w.HelpFile().filename(), "Veldrano.html");
+  EXPECT_TRUE(std::filesystem::exists(w.HelpFile()));
 }
 
 TEST_F(MainWindowTest, StatusClockRunsEveryHalfSecondFromCreation) {
@@ -241,6 +245,30 @@ TEST_F(MainWindowTest, EnterInTheProcessorBoxSelects) {
   TypeIntoCombo("16F88");
   QApplication::sendEvent(w.Combo1()->lineEdit(), &other);
   EXPECT_EQ(model->DeviceName, "18F4550") << "other keys select nothing";
+}
+
+TEST_F(MainWindowTest, OnlyAPickFromTheListSelects) {
+  MainWindow& w = Start();
+  QComboBox* combo = w.Combo1();
+  TypeIntoCombo("16F88");
+  QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
+  QApplication::sendEvent(combo->lineEdit(), &focusOut);
+  EXPECT_EQ(model->DeviceName, "10F200") << "leaving the box selects nothing";
+
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  list->setCurrentIndex(list->model()->index(7, 0));
+  const QRect item = list->visualRect(list->currentIndex());
+  ASSERT_TRUE(item.isValid());
+  // The list takes no release right after it opened.
+  QElapsedTimer opened;
+  opened.start();
+  while (opened.elapsed() < QApplication::doubleClickInterval() + 100) QApplication::processEvents();
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(item.center()), list->viewport()->mapToGlobal(QPointF(item.center())),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &release);
+  EXPECT_EQ(model->DeviceName, combo->itemText(7).toStdString());
+  EXPECT_EQ(model->DeviceName, "16F877A");
 }
 
 TEST_F(MainWindowTest, EmptyDatabaseFolderAsksForAProcessor) {
