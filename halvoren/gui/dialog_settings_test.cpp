@@ -105,6 +105,21 @@ TEST(DialogSettingsFile, UnwritableFileIsReported) {
   EXPECT_FALSE(SaveDialogSettings(dir.Path() / "missing" / "TOVIN.INI", DialogSettings{}));
 }
 
+TEST(DialogSettingsFile, LivesBesideTheProgramWhenThatFolderIsWritable) {
+  ScratchFolder home, config;
+  ::setenv("HALVOREN_HOME", home.Path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  EXPECT_EQ(SettingsPathForWrite(), home.Path() / "TOVIN.INI");
+  EXPECT_EQ(SettingsPathForRead(), home.Path() / "TOVIN.INI");
+  // A user copy is read first.
+  std::filesystem::create_directories(config.Path() / "halvoren");
+  config.Write("halvoren/TOVIN.INI", "[HALVOREN]\r\nTabSize=3\r\n");
+  EXPECT_EQ(SettingsPathForRead(), config.Path() / "halvoren" / "TOVIN.INI");
+  EXPECT_EQ(LoadDialogSettings(SettingsPathForRead()).tabSize, 3);
+  ::unsetenv("HALVOREN_HOME");
+  ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(DialogCommandLine, DefaultsGiveTheSwitchesAndTabSize) {
   DialogSettings s;
   s.sourceFile = "C:\\A\\T.ASM";

@@ -6,21 +6,17 @@
 namespace halvoren::gui {
 namespace {
 
-void ShowBox(QWidget* owner, QMessageBox::Icon icon, const char* caption, const std::string& text) {
+// The normal cursor first, then a modal box with one OK button.
+void ShowBox(QMessageBox::Icon icon, const char* caption, const std::string& text) {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-  QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text.c_str()), QMessageBox::Ok,
-                  owner && owner->isVisible() ? owner : nullptr);
+  QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLocal8Bit(text.c_str()), QMessageBox::Ok);
   box.exec();
 }
 
 }  // namespace
 
-void QtMessageBoxes::ShowErrorBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Critical, "Error", text);
-}
+void QtMessageBoxes::ShowErrorBox(const std::string& text) { ShowBox(QMessageBox::Critical, "Error", text); }
 
-void QtMessageBoxes::ShowWarningBox(const std::string& text) {
-  ShowBox(owner_, QMessageBox::Warning, "Warning", text);
-}
+void QtMessageBoxes::ShowWarningBox(const std::string& text) { ShowBox(QMessageBox::Warning, "Warning", text); }
 
 }  // namespace halvoren::gui
