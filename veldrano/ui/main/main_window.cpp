@@ -98,6 +98,11 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
 
 MainWindow::~MainWindow() {
   panel_->Combo1->disconnect(this);
+  for (QObject* watched : {static_cast<QObject*>(panel_->Combo1), static_cast<QObject*>(panel_->Combo1->lineEdit()),
+                           static_cast<QObject*>(panel_->Combo1->view()),
+                           static_cast<QObject*>(panel_->Combo1->view()->viewport())}) {
+    watched->removeEventFilter(this);
+  }
   // The child windows go before the MDI area that holds them.
   pinChart_.reset();
   notices_.reset();

@@ -113,9 +113,18 @@ TEST_F(MainWindowTest, StatusClockRunsEveryHalfSecondFromCreation) {
   MainWindowServices services;
   services.programFolder = testing::DataFolder();
   services.messages = &messages;
+  services.clock = &clock;
   MainWindow w(*m, services);
   EXPECT_TRUE(w.Timer1()->isActive());
   EXPECT_EQ(w.Timer1()->interval(), 500);
+  w.Load();
+  QElapsedTimer waited;
+  waited.start();
+  while (w.StatusCell().find("30:15") == std::string::npos && waited.elapsed() < 2000) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();
+  EXPECT_NE(w.StatusCell().find("30:15"), std::string::npos) << "a tick wrote the time";
   w.close();
   EXPECT_FALSE(w.Timer1()->isActive()) << "stopped at unload";
 }
