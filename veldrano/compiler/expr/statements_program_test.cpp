@@ -1,0 +1,111 @@
+// Assignments, INC/DEC and bit statements compiled from BASIC, assembled with
+// Halvoren and run on the simulator for one pass of the main program.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "veldrano/base/runtime_text.h"
+
+namespace {
+
+const std::vector<std::string> kSource = {
+    "DIM small AS BYTE",   "DIM total AS BYTE",  "DIM wide AS WORD",     "DIM wide2 AS WORD",
+    "DIM big AS LONG",     "DIM big2 AS LONG",   "DIM table(3) AS WORD", "DIM idx AS BYTE",
+    "DIM lamp AS BIT",     "DIM mirror AS BIT",  "small = .5",           "total = .200",
+    "wide = total",        "big = 0x123456",     "big2 = 0xFFFFFF",      "INC big2",
+    "wide2 = .256",        "DEC wide2",          "table(2) = .255",     "lamp = .1",          "mirror = lamp",
+};
+
+// The element with a variable index. On the 18-series the array pass loads
+// the address with "lfsr FSR0,...", which needs FSR0 in the device include,
+// not there yet; the 14-bit devices run it.
+const std::vector<std::string> kVariableIndex = {"idx = .2", "INC table(idx)"};
+
+// Labels of the listing: a source line that begins in column 1 after the
+// address and the five-digit line number.
+void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
+  std::ifstream in(listing, std::ios::binary);
+  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
+  }
+}
+
+// Variable addresses from the CBLOCK blocks of the program: each "name:.n"
+// takes n bytes from the block's start address on.
+std::map<std::string, uint32_t> CblockAddresses(const std::vector<std::string>& program) {
+  std::map<std::string, uint32_t> addresses;
+  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
+  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
+  std::optional<uint32_t> next;
+  std::smatch m;
+  for (const std::string& line : program) {
+    if (std::regex_match(line, m, kStart)) {
+      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
+      next.reset();
+    } else if (next && std::regex_match(line, m, kEntry)) {
+      addresses[m[1]] = *next;
+      *next += static_cast<uint32_t>(std::stoul(m[2]));
+    }
+  }
+  return addresses;
+}
+
+uint32_t Value(const qorsim::Simulator& sim, const std::map<std::string, uint32_t>& addresses,
+               const std::string& name, int bytes, int offset = 0) {
+  auto it = addresses.find(name);
+  if (it == addresses.end()) {
+    ADD_FAILURE() << "no address for " << name;
+    return 0;
+  }
+  const uint32_t address = it->second + static_cast<uint32_t>(offset);
+  uint32_t value = 0;
+  for (int k = bytes - 1; k >= 0; --k) value = value << 8 | sim.Read(address + static_cast<uint32_t>(k));
+  return value;
+}
+
+class StatementsProgram : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
+  const std::string device = GetParam();
+  const std::filesystem::path folder =
+      std::filesystem::path(VELDRANO_BINARY_DIR) / "expr_program" / device;
+  std::filesystem::remove_all(folder);
+  qorsim::BasicProgram p;
+  try {
+    std::vector<std::string> source = kSource;
+    if (device.rfind("18", 0) != 0) source.insert(source.end(), kVariableIndex.begin(), kVariableIndex.end());
+    p = qorsim::BuildBasicProgram(source, device, folder);
+    LoadListingLabels(*p.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    FAIL() << e.what();
+  }
+  qorsim::Simulator& sim = *p.sim;
+  const std::map<std::string, uint32_t> at = CblockAddresses(p.asmLines);
+  ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
+  sim.Step();
+  ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(sim, at, "small", 1), 5u);
+  EXPECT_EQ(Value(sim, at, "total", 1), 200u);
+  EXPECT_EQ(Value(sim, at, "wide", 2), 200u);
+  EXPECT_EQ(Value(sim, at, "big", 3), 0x123456u);
+  EXPECT_EQ(Value(sim, at, "big2", 3), 0u);
+  EXPECT_EQ(Value(sim, at, "wide2", 2), 0x00FFu);
+  EXPECT_EQ(Value(sim, at, "table", 2, 4), device.rfind("18", 0) == 0 ? 0x00FFu : 0x0100u);
+  EXPECT_EQ(Value(sim, at, "table", 2, 2), 0u);
+  EXPECT_EQ(Value(sim, at, "WREG5", 1) & 3u, 3u);  // lamp and mirror
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StatementsProgram, ::testing::Values("16F877A", "18F452"));
+
+}  // namespace
