@@ -57,7 +57,12 @@ int RunWithoutWindows(const std::vector<std::string>& arguments) {
 }  // namespace
 
 bool DisplayAvailable() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+  // The offscreen and minimal platforms have nobody to click OK: no display.
+  if (const char* platform = std::getenv("QT_QPA_PLATFORM"); platform && *platform) {
+    const std::string p(platform);
+    return p != "offscreen" && p != "minimal";
+  }
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     const char* value = std::getenv(name);
     if (value && *value) return true;
   }

@@ -12,7 +12,6 @@ FAILS=0
 fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
 
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
-offscreen() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$@"; }
 
 printf ' processor 16F84A\r\n nop\r\n end\r\n' > T.ASM
 printf ' processor 16F84A\r\n movlw 1,2\r\n end\r\n' > BAD.ASM
@@ -35,16 +34,28 @@ rc=$?
 [ "$rc" = 1 ] || fail "headless failing run exited $rc"
 grep -q 'Errors Found.' err.txt || fail "headless failure not told: $(cat err.txt)"
 
+# The offscreen platform counts as no display: nothing waits for a click.
+offscreen() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$@"; }
+offscreen timeout 20 "$H" /z T.ASM >/dev/null 2>&1
+rc=$?
+[ "$rc" = 1 ] || fail "offscreen run with a bad option exited $rc (a window waited?)"
+
 # Arguments with a display and /q: the window ends itself half a second later.
+if ! command -v xvfb-run >/dev/null; then
+  echo "xvfb-run missing: display checks skipped"
+  [ "$FAILS" = 0 ] && echo "all start checks passed"
+  exit $((FAILS > 0))
+fi
+display() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$@"; }
 rm -f T.HEX
 start=$(date +%s%N)
-timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$H" /q T.ASM >out.txt 2>err.txt
+display timeout 20 "$H" /q T.ASM >out.txt 2>err.txt
 rc=$?
 elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
 [ "$rc" = 0 ] || fail "quiet run with display exited $rc: $(cat err.txt)"
 [ "$elapsed" -ge 500 ] || fail "quiet run ended after ${elapsed} ms"
 [ -s T.HEX ] || fail "quiet run with display wrote no hex file"
-timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$H" /q BAD.ASM >/dev/null 2>&1
+display timeout 20 "$H" /q BAD.ASM >/dev/null 2>&1
 rc=$?
 [ "$rc" = 1 ] || fail "quiet failing run with display exited $rc"
 [ ! -e "$HALVOREN_HOME/TOVIN.INI" ] && [ ! -e "$XDG_CONFIG_HOME/halvoren/TOVIN.INI" ] ||
