@@ -1,9 +1,12 @@
 // Programs after the post-passes go through the assembler without errors.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iostream>
 
 #include "halvoren_runner.h"
+#include "simulator.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/symbol_lookup.h"
@@ -24,12 +27,39 @@ void RunPostPasses(Compiler& c) {
   if (c.model.DeviceName.rfind("18", 0) == 0) ExpandQor18PseudoOps(c);
 }
 
-std::string EquOf(PassFixture& p, const std::string& name) {
+int AddressOf(PassFixture& p, const std::string& name) {
   SymbolLookupContext lookup = p.c().Lookup();
   EXPECT_EQ(FindRegisterSymbol(lookup, name), -1) << name;
   const FoundRegister& f = p.c().model.device.FoundRegister;
-  const int address = p.c().model.device.RegisterMap(f.Bank, f.Address, 0).Address;
-  return name + " EQU " + std::to_string(address);
+  return p.c().model.device.RegisterMap(f.Bank, f.Address, 0).Address;
+}
+
+std::string EquOf(PassFixture& p, const std::string& name) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", AddressOf(p, name));
+  return name + " EQU " + hex;
+}
+
+std::filesystem::path WriteProgram(PassFixture& p) {
+  const std::filesystem::path asmFile = p.f.folder / "prog.ASM";
+  std::ofstream out(asmFile, std::ios::binary);
+  for (const auto& l : p.Program()) out << l << "\r\n";
+  return asmFile;
+}
+
+// Whether the assembler writes the words of BANKSEL yet (a single-word
+// program when it does not).
+bool AssemblerSelectsBanks(const std::filesystem::path& folder, const std::string& device) {
+  const std::filesystem::path probe = folder / "probe.ASM";
+  {
+    std::ofstream out(probe, std::ios::binary);
+    out << "        list P=" << device << "\r\n#include \"P" << device << ".inc\"\r\n        ORG 0\r\n"
+        << "        BANKSEL TRISB\r\n        end\r\n";
+  }
+  qorsim::Assembly a = qorsim::RunHalvoren(probe, {"/q", "/c+", "/p" + device});
+  std::ifstream hex(a.hexFile, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(hex)), std::istreambuf_iterator<char>());
+  return text.find(":02000000") != std::string::npos || text.find(":04000000") != std::string::npos;
 }
 
 struct Case {
@@ -84,16 +114,51 @@ TEST(PostPassesAssemble, ProgramsAssembleWithoutErrors) {
     RunPostPasses(p.c());
     EXPECT_EQ(p.Errors(), 0) << k.device;
 
-    const std::filesystem::path asmFile = p.f.folder / "prog.ASM";
-    {
-      std::ofstream out(asmFile, std::ios::binary);
-      for (const auto& l : p.Program()) out << l << "\r\n";
-    }
+    const std::filesystem::path asmFile = WriteProgram(p);
     qorsim::Assembly a = qorsim::RunHalvoren(asmFile, {"/q", "/c+", "/p" + k.device});
     std::ifstream errors(a.errorFile, std::ios::binary);
     const std::string errorText((std::istreambuf_iterator<char>(errors)), std::istreambuf_iterator<char>());
     EXPECT_EQ(a.exitCode, 0) << k.device << "\n" << a.output << errorText;
     EXPECT_EQ(errorText.find("Error["), std::string::npos) << k.device << "\n" << errorText;
     EXPECT_TRUE(std::filesystem::exists(a.hexFile)) << k.device;
+  }
+}
+
+// The inserted bank selections, the array macros and the inline array code
+// do what the lines they replace say.
+TEST(PostPassesAssemble, RewrittenProgramRunsAsWritten) {
+  for (const std::string device : {"16F877A", "18F452"}) {
+    PassFixture p(device, {"DIM x(3) AS BYTE", "DIM i AS BYTE", "DIM WGlobal AS BYTE", "DIM StatusA AS BYTE"});
+    Lines program{"        list P=" + device, "#include \"P" + device + ".inc\"", EquOf(p, "x"), EquOf(p, "i"),
+                  EquOf(p, "WGlobal"), EquOf(p, "StatusA")};
+    if (device == "18F452") program.insert(program.end(), {"FSR0 EQU 0", "FSR1 EQU 1", "FSR2 EQU 2"});
+    for (const char* l :
+         {"LABELlist", "        ORG     0x000", "        nop", "        goto    LABELmain", "LABELmain",
+          "        movlw   2", "        movwf   i", "        movlw   0x55", "        movwf   x(i)",
+          "        movlw   0x0F", "        movwf   TRISB", "        movlw   3", "        movwf   i",
+          "        movlw   0x11", "        movwf   x(i)", "        movlw   1", "        addwf   x(i),1",
+          "        incf    x(2),1", "        movf    x(i),0", "        movwf   PORTB", "        btfss   STATUS,2",
+          "        movwf   TRISC", "        goto    $+2", "        clrf    PORTB", "LABEL_done",
+          "        goto    LABEL_done", "        end"}) {
+      program.push_back(l);
+    }
+    p.SetProgram(program);
+    RunPostPasses(p.c());
+    ASSERT_EQ(p.Errors(), 0) << device;
+    const std::filesystem::path asmFile = WriteProgram(p);
+    auto sim = qorsim::Simulator::Create(device == "18F452" ? qorsim::Device18F452() : qorsim::Device16F877A());
+    sim->LoadImage(qorsim::AssembleAndLoad(asmFile, {"/q", "/c+", "/p" + device}));
+    // The program ends in a jump to itself.
+    sim->RunUntilCycle(3000);
+    const int x = AddressOf(p, "x");
+    EXPECT_EQ(sim->Read(static_cast<uint32_t>(x + 2)), 0x56) << device;
+    EXPECT_EQ(sim->Read(static_cast<uint32_t>(x + 3)), 0x12) << device;
+    if (device != "18F452" && !AssemblerSelectsBanks(p.f.folder, device)) {
+      std::cerr << "note: the assembler writes no BANKSEL words yet; bank checks skipped on " << device << "\n";
+      continue;
+    }
+    EXPECT_EQ(sim->ReadRegister("TRISB"), 0x0F) << device;
+    EXPECT_EQ(sim->ReadRegister("PORTB"), 0x12) << device;
+    EXPECT_EQ(sim->ReadRegister("TRISC"), 0x12) << device;
   }
 }
