@@ -118,6 +118,15 @@ TEST(BankSelects, FlowLinesLabelsAndMacroCallsForgetTheBank) {
                    "        BANKSEL PORTB", "        movwf   PORTB"}));
 }
 
+TEST(BankSelects, WithInterruptsWorkStartsAfterTheHighPriorityJump) {
+  PassFixture p("16F877A");
+  p.c().model.AnyInterruptEnabled = -1;
+  p.SetProgram({"LABELlist", "        movwf   TRISB", "        goto    High_Int", "        movwf   TRISB"});
+  InsertBankSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"LABELlist", "        movwf   TRISB", "        goto    High_Int",
+                                "        BANKSEL TRISB", "        movwf   TRISB"}));
+}
+
 TEST(BankSelects, SkipThatWouldReadAnotherBankIsAnError) {
   PassFixture p("16F877A");
   p.SetProgram({"LABELlist", "        btfss   PORTB,0", "        movwf   TRISB"});
@@ -249,6 +258,7 @@ TEST(ArrayOperands, VariableIndexOn14BitIsAMacroCallWithTheMacroFile) {
                                 "        A@DDWF  x,i,0", "        SW@APF  w,i,1", "        A@DDWF  x,i,1",
                                 "        COMF    x(i),1"}));
   EXPECT_EQ(p.Errors(), 1);  // COMF has no array macro
+  EXPECT_NE(p.f.diagnostics.lines.back().find("Error in Array Control COMF"), std::string::npos);
   const std::string file = p.ReadFile("prog_macro.inc");
   const std::string addwf1 =
       "A@DDWF  macro   Nome,Index,Value\r\n"
@@ -273,6 +283,13 @@ TEST(ArrayOperands, MovwfMacroOnFourBanksAndNoFileWithoutArrays) {
       "        banksel WGlobal\r\n        bankisel Nome\r\n        movf    WGlobal, 0\r\n        movwf   INDF\r\n"
       "        bcf     STATUS,7\r\n        endm\r\n";
   EXPECT_EQ(p.ReadFile("prog_macro.inc").rfind(expected, 0), 0u);
+
+  // DECF after DECFSZ has its own group; a second "LABELlist" no second include.
+  p.SetProgram({"; head", "LABELlist", "        decfsz  x(i),1", "LABELlist", "        decf    x(i),1"});
+  ExpandArrayOperands(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"; head", "#include \"prog_macro.inc\"", "LABELlist", "        d@ecfsz x,i,1",
+                                "LABELlist", "        d@ecf   x,i,1"}));
+  EXPECT_NE(p.ReadFile("prog_macro.inc").find("d@ecf   macro"), std::string::npos);
 
   PassFixture q("16F877A", {"DIM i AS BYTE"});
   q.SetProgram({"; head", "LABELlist", "        movwf   i"});
@@ -351,4 +368,16 @@ TEST(PostPasses, LargeProgramStaysFast) {
   EXPECT_LT(seconds, 5.0);
   EXPECT_GT(p.Program().size(), 150000u);
   EXPECT_EQ(p.Errors(), 0);
+
+  PassFixture q("18F452", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
+  for (std::size_t k = 2; k < program.size(); k += 4) program[k] = "        skpnz";
+  q.SetProgram(program);
+  const auto start18 = std::chrono::steady_clock::now();
+  ResolveRelativeJumps(q.c());
+  ExpandArrayOperands(q.c());
+  InsertBankSelects(q.c());
+  ExpandQor18PseudoOps(q.c());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start18).count(), 5.0);
+  EXPECT_GT(q.Program().size(), 150000u);
+  EXPECT_EQ(q.Errors(), 0);
 }
