@@ -7,11 +7,23 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// Appends the head of the generated program up to the initialisation after
-// "LABELmain"; -1 when written (also when there is nothing to write).
+// Appends the head of the generated program, the interrupt section and the
+// main block up to the initialisation after "LABELmain"; -1 when written (also
+// when there is nothing to write).
 int16_t WriteProgramSkeleton(Compiler& c);
+// The head alone: header, processor lines, configuration words, device
+// include, register definitions, bit aliases, macro library and reset vector
+// up to "        goto    LABELmain".
+void WriteProgramHead(Compiler& c);
 // The macro definitions of the head.
 void EmitMacroLibrary(Compiler& c);
+
+// Sections of the skeleton after the head.
+void WriteInterruptSection(Compiler& c);
+// Starts with the main-block marker and "LABELmain"; ends with WritePeripheralInit.
+void WriteMainBlock(Compiler& c);
+void WritePeripheralInit(Compiler& c);
+
 // Declares WREG1..WREG4 and the COUNT variables through synthetic DIM statements.
 void DeclareRuntimeRegisters(Compiler& c);
 // Declares the character LCD's pins when the LCD is enabled.
@@ -22,5 +34,10 @@ void EmitKeyboardInput(Compiler& c);
 // The line that separates the blocks of the head: ";" and 86 "-".
 inline constexpr const char* kRuleLine =
     ";--------------------------------------------------------------------------------------";
+// The marker before the macro library, the landmark of the head's end.
+inline constexpr const char* kListMarkerLine =
+    ";--------list--------------------------------------------------------------------------";
+inline constexpr const char* kMainMarkerLine =
+    ";--------list-main---------------------------------------------------------------------";
 
 }  // namespace veldrano::compiler

@@ -1,0 +1,73 @@
+#include "veldrano/compiler/skeleton/config_words.h"
+
+#include <optional>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+
+namespace veldrano::compiler {
+namespace {
+
+std::optional<uint32_t> ParseHex(std::string_view text) {
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  uint32_t v = 0;
+  for (char ch : text) {
+    int digit;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    else if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+    else if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+    else return std::nullopt;
+    v = v * 16 + static_cast<uint32_t>(digit);
+  }
+  return v;
+}
+
+bool WordNamed(const ConfigBitTable& table, int word) {
+  return word >= 0 && word < kConfigWordLimit && !table(word, 0, 0).WordName.empty();
+}
+
+}  // namespace
+
+std::vector<ConfigWordValue> ProjectConfigWords(const ConfigBitTable& table, const std::string& deviceName) {
+  const bool qor18 = deviceName.rfind("18", 0) == 0;
+  std::vector<ConfigWordValue> words;
+  for (int w = 0; w < kConfigWordLimit; ++w) {
+    const ConfigBitCell& head = table(w, 0, 0);
+    if (head.WordName.empty() || head.FieldName.empty()) continue;
+    ConfigWordValue word;
+    word.word = w;
+    word.address = head.WordName;
+    word.addressForm = qor18 || WordNamed(table, w + 1) || WordNamed(table, w - 1);
+    for (int f = 0; f < kConfigFieldLimit; ++f) {
+      const int k = table(w, f, 0).ConfigMark;
+      if (k < 0 || k >= kConfigSettingLimit) continue;  // names no setting: adds nothing
+      const std::string& text = table(w, f, k).SettingName;
+      if (text.empty()) continue;
+      if (const auto v = ParseHex(text)) word.value += *v;
+      else word.problems.push_back(text + " is not a valid hexadecimal number");
+    }
+    if (word.value > 0xFFFF) word.problems.push_back("0x" + vb::Hex(word.value) + " does not fit in 16 bits");
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::string ConfigLine(const ConfigWordValue& word) {
+  const std::string value = vb::Hex(word.value & 0xFFFF);
+  if (word.addressForm) return "\t__CONFIG\t0x" + word.address + ",\t0x" + value;
+  return "\t__CONFIG  0x" + value;
+}
+
+void WriteConfigWords(Compiler& c) {
+  for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName)) {
+    c.out.Line(ConfigLine(word));
+    for (const std::string& problem : word.problems) {
+      c.MessageText = " (__CONFIG 0x" + word.address + ") " + problem;
+      AddError(c);
+    }
+  }
+}
+
+}  // namespace veldrano::compiler
