@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kSectionCode = 0x20;
 constexpr int kSectionInitialisedData = 0x40;
+constexpr std::int32_t kMaxFillWords = 0x100000;
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -255,6 +256,9 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     }
     count /= 2;
   }
+  // No program memory holds more words than this; a larger count would only
+  // keep the run busy.
+  count = std::min(count, kMaxFillWords);
   if (fill[0] != '(') {
     for (std::int32_t i = 0; i < count; ++i) {
       state.RelocKind = 8;

@@ -7,6 +7,9 @@ namespace halvoren {
 namespace {
 
 constexpr int kMaxNesting = 8;
+// Activations one source line may take; only defines that multiply
+// themselves come near it.
+constexpr long kActivationBudget = 20000;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -52,6 +55,17 @@ bool TextSubstitution::NeedsNoWork(std::string_view text) const {
 std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
   if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
   if (NeedsNoWork(text)) return std::string(text);
+  if (openCalls_ == 0) {
+    budget_ = kActivationBudget;
+    budgetReported_ = false;
+  } else if (openCalls_ >= kMaxNesting) {
+    diag_.ReportError(6);
+    return {};
+  }
+  struct CallGuard {
+    int& n;
+    ~CallGuard() { --n; }
+  } call{++openCalls_};
   Context ctx;
   ctx.limited = limit < kNoLimit;
   ctx.evaluate = evaluateForm;
@@ -74,6 +88,11 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
     return {};
   }
   if (ctx.overflow) return {};
+  if (--budget_ < 0) {
+    if (!budgetReported_) diag_.ReportError(6);
+    budgetReported_ = true;
+    return {};
+  }
   std::string result;
   std::size_t pos = 0;
   bool blankFollows = false;

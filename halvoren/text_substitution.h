@@ -48,6 +48,11 @@ class TextSubstitution {
   AssemblerState& state_;
   const DefineTable& defines_;
   Diagnostics& diag_;
+  // Argument lists of parameterised defines start calls of their own; these
+  // bound the calls open at once and the activations of one outermost call.
+  int openCalls_ = 0;
+  long budget_ = 0;
+  bool budgetReported_ = false;
 };
 
 }  // namespace halvoren

@@ -55,6 +55,18 @@ TEST(AsmTextSubstitutionTest, DefinesAndTheirArguments) {
                                                "Error[109]  : Unmatched (", "Error[128]  : Missing argument(s)"}));
 }
 
+TEST(AsmTextSubstitutionTest, SelfReferringDefinesEnd) {
+  SubstFixture f;
+  for (const char* d : {"#define R(x) R(x)", "#define S(x) S(S(x))", "#define T(x) T(x) T(x) T(x)"})
+    f.a.ProcessLine(d, d);
+  for (const char* line : {" dw R(1)", " dw S(1)", " dw T(1)"}) {
+    f.lines.clear();
+    f.Full(line);
+    EXPECT_FALSE(f.lines.empty()) << line;
+    EXPECT_EQ(f.lines.front(), "Error[106]  : String substitution too complex") << line;
+  }
+}
+
 TEST(AsmTextSubstitutionTest, LinesGrowingPastTheLimitAreCut) {
   SubstFixture f;
   std::string line = " dw";
