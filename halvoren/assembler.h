@@ -9,10 +9,13 @@
 #include <string_view>
 
 #include "assembler_state.h"
+#include "config_directives.h"
 #include "define_table.h"
 #include "directive_table.h"
 #include "diagnostics.h"
 #include "expression.h"
+#include "listing_directives.h"
+#include "listing_file.h"
 #include "macro_table.h"
 #include "halvoren/output/memory_maps.h"
 #include "message_boxes.h"
@@ -125,6 +128,11 @@ class Assembler {
   std::function<void(std::uint8_t byte)> writeObjectDataByte;
   // Statement of the current line, for the listing writer.
   Statement current;
+  // Listing writer, listing directives and configuration directives (they
+  // wire the hooks above, so they come last).
+  ListingFile listing{*this};
+  ListingDirectives listingDirectives{*this};
+  ConfigDirectives config{*this};
 
  private:
   void SelectCore(int core);

@@ -11,6 +11,7 @@ int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_vie
   state.UserAbort = false;
   ParseCommandLine(commandLine, sourceName);
   if (exitNow) return -1;
+  if (!state.FatalStop && state.ListFileWanted) listing.Open(state.ListFileName);
   RunPassOne();
   RunPassTwo();
   ClosingPass();
@@ -116,6 +117,7 @@ void Assembler::ResetPassState() {
   for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
   if (!s.MacroExpansionFixed) s.MacroExpansion = true;
   if (!s.FatalStop) diag.EnableAllMessages();
+  listing.StartPass();
 }
 
 void Assembler::ClosingPass() {
@@ -124,6 +126,7 @@ void Assembler::ClosingPass() {
     image.CloseCodeFile();
     image.DeleteCodeFile();
     diag.CloseErrorFile();
+    listing.Close();
     if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
     return;
   }
@@ -134,11 +137,12 @@ void Assembler::ClosingPass() {
   // The cross-reference file is written here (symbol listings module).
   symbols.PurgeLocalNames();
   image.ChainRangeDirectories();
-  // The listing's symbol table, memory map and summary follow here.
   image.LoadRangeDirectory(0);
+  listing.WriteClosingLists();
   // The debug file's symbol, file-name, line and message tables follow here.
   image.WriteRangeDirectory();
   diag.CloseErrorFile();
+  listing.Close();
   image.CloseCodeFile();
   ClearNameTables();
   symbols.Clear();

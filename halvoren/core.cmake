@@ -6,6 +6,8 @@ set(HALVOREN_CORE_SOURCES
   assembly_run.cpp
   command_line.cpp
   conditional_directives.cpp
+  config_database.cpp
+  config_directives.cpp
   data_directives.cpp
   diagnostics.cpp
   directive_table.cpp
@@ -13,6 +15,8 @@ set(HALVOREN_CORE_SOURCES
   expression.cpp
   instruction_backend_encode.cpp
   io_error_text.cpp
+  listing_directives.cpp
+  listing_file.cpp
   macro_directives.cpp
   macro_table.cpp
   message_boxes.cpp
@@ -27,6 +31,14 @@ set(HALVOREN_CORE_SOURCES
   text_substitution.cpp
   text_utils.cpp)
 list(TRANSFORM HALVOREN_CORE_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+
+# The configuration-setting data file is built into the program.
+file(READ ${CMAKE_CURRENT_SOURCE_DIR}/config_db/qor18_config.txt CONFIG_DB_TEXT)
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/config_db/config_db_text.cpp.in
+               ${CMAKE_CURRENT_BINARY_DIR}/config_db_text.cpp @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_CURRENT_SOURCE_DIR}/config_db/qor18_config.txt)
+list(APPEND HALVOREN_CORE_SOURCES ${CMAKE_CURRENT_BINARY_DIR}/config_db_text.cpp)
 
 add_library(halvoren_core STATIC ${HALVOREN_CORE_SOURCES})
 target_include_directories(halvoren_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
@@ -50,6 +62,14 @@ set(HALVOREN_CORE_TESTS
   text_substitution_test.cpp)
 list(TRANSFORM HALVOREN_CORE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
+
+# Listing file, listing directives, configuration and memory limits.
+veldrano_add_test(NAME halvoren_listing_config_tests
+                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/listing_file_test.cpp
+                          ${CMAKE_CURRENT_SOURCE_DIR}/listing_directives_test.cpp
+                          ${CMAKE_CURRENT_SOURCE_DIR}/config_directives_test.cpp
+                          ${CMAKE_CURRENT_SOURCE_DIR}/config_database_test.cpp
+                  LIBS halvoren_core)
 
 # Timing of a generated 100,000-line source (not a test).
 add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)

@@ -221,9 +221,7 @@ void Assembler::EmitObjectDataByte(std::int32_t value) {
 }
 
 void Assembler::ListCurrentAddress() {
-  const std::uint32_t a = state.AddressUnit == 1 ? state.LocationCounter >> 1 : state.LocationCounter;
-  state.ListingField = state.AddressUnit == 2 ? HexDigits(a, 6) : HexWord(a);
-  state.ListingField += ' ';
+  listing.SetLocationText();
 }
 
 void Assembler::DirectiveFill(const std::string& label, const std::string& operand) {

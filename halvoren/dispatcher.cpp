@@ -18,6 +18,9 @@ bool IsGateDirective(std::string_view opcode) {
 }  // namespace
 
 void Assembler::ProcessLine(const std::string& listLine, const std::string& statement) {
+  // A line that splits into nothing lists no stale field or marks.
+  state.ListingField.clear();
+  state.MacroCallMark = state.ExitmMark = false;
   if (state.MacroRecording && recordMacroLine) recordMacroLine(listLine);
   if (state.CblockOpen)
     CblockBodyLine(statement);
@@ -60,16 +63,13 @@ void Assembler::ProcessStatement(const std::string& statement) {
     }
   }
 
-  auto listAddress = [&] {
-    std::uint32_t a = state.AddressUnit == 1 ? state.LocationCounter >> 1 : state.LocationCounter;
-    state.ListingField = state.AddressUnit == 2 ? HexDigits(a, 6) : HexWord(a);
-    state.ListingField += ' ';
-  };
+  auto listAddress = [&] { listing.SetLocationText(); };
   switch (st.kind) {
     case StatementKind::Assignment:
       ApplySetOperator(st.label, st.opcode, st.operand);
       break;
     case StatementKind::Directive:
+      if (DirectiveGeneratesCode(st.index)) listAddress();
       DispatchDirective(st.label, st.opcode, st.index, st.operand);
       break;
     case StatementKind::MacroCall:

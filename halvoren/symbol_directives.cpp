@@ -50,8 +50,9 @@ void Assembler::DispatchDirective(const std::string& label, const std::string& o
     case DirectiveId::Fill: DirectiveFill(label, operand); break;
     case DirectiveId::Res: DirectiveRes(label, operand); break;
     default:
-      // Conditional assembly, macros, listing control, data, sections and
-      // configuration have their own modules.
+      // Listing control and configuration have their own modules; sections
+      // follow.
+      if (!listingDirectives.Run(def.handler, operand)) config.Run(def.handler, operand);
       break;
   }
 }
@@ -181,9 +182,7 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
   if (state.CoreCode == 7 && (value & 1)) diag.ReportError(57);
   state.LocationCounter = static_cast<std::uint32_t>(value) * (state.AddressUnit == 1 ? 2u : 1u);
   if (!label.empty()) symbols.DefineLabelHere(label);
-  const std::uint32_t shown = state.AddressUnit == 1 ? state.LocationCounter >> 1 : state.LocationCounter;
-  state.ListingField = state.AddressUnit == 2 ? HexDigits(shown, 6) : HexWord(shown);
-  state.ListingField += ' ';
+  listing.SetLocationText();
 }
 
 void Assembler::DirectiveEnd(const std::string& operand) {

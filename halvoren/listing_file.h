@@ -1,0 +1,85 @@
+#pragma once
+// The listing file (.LST): paged source lines with their location and object
+// code, diagnostics in place, the memory usage map and the closing counts.
+// Written in the second pass only; Veldrano reads the closing lines back.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace halvoren {
+
+class Assembler;
+struct AssemblerState;
+
+// Date and time of the page header, taken once at program start;
+// SOURCE_DATE_EPOCH fixes them (read as UTC).
+struct ListingStamp {
+  int month = 1, day = 1, year = 2000, hour = 0, minute = 0, second = 0;
+};
+ListingStamp ListingStampNow();
+
+// The location text of the current location counter: 4 hex digits of the
+// word address and 3 blanks (word-addressed cores), 6 hex digits and a blank
+// (QOR18), or 4 hex digits of the low 16 bits and a blank (no core, byte cores).
+std::string LocationText(const AssemblerState& state);
+
+class ListingFile {
+ public:
+  // Wires the assembler's listing hooks to this writer.
+  explicit ListingFile(Assembler& assembler);
+  ~ListingFile();
+  ListingFile(const ListingFile&) = delete;
+  ListingFile& operator=(const ListingFile&) = delete;
+
+  // Creates the file; "CON"/"CON:" open nothing. On failure reports Error[105],
+  // shows the box and sets FatalStop.
+  bool Open(const std::string& name);
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Pass start: resets the per-pass settings; pass 2 begins the first page.
+  void StartPass();
+  // Begins a page when `linesNeeded` do not fit (0: always); true when it did.
+  bool NewPage(std::int32_t linesNeeded);
+  void ListLine(std::string_view text);
+  void ListBlankLine() { ListLine({}); }
+  void ListSourceLine(const std::string& text);
+  void SetLocationText();
+  void SetHeadings(std::string heading1, std::string heading2);
+  void WriteListingRaw(std::string_view text);
+  // Writes up to `count` blank lines, never past the end of the page.
+  void Space(std::int32_t count);
+  void WriteMemoryMap();
+  void WriteSummary();
+  // The closing pass's lists (memory map unless in object mode, summary).
+  void WriteClosingLists();
+
+  // Settings of LIST and the listing directives.
+  int pageLength = 59;  // one byte; 0 = no paging
+  std::int32_t pageWidth = 132;  // 0 = no limit
+  bool wrapLongLines = true;
+  bool showMemoryMap = true;    // run-long
+  bool showSymbolTable = true;  // run-long
+  std::string title, subtitle;
+  std::string heading1 = "LOC  OBJECT CODE     LINE SOURCE TEXT";
+  std::string heading2 = "  VALUE";
+  ListingStamp stamp;
+
+  std::int32_t LinesOnPage() const { return linesOnPage_; }
+  std::int32_t PageNumber() const { return pageNumber_; }
+
+ private:
+  bool Writable() const;
+  void WritePhysical(std::string_view text);
+  void WriteText(std::string_view text);
+  std::string HeaderLine() const;
+
+  Assembler& a_;
+  std::FILE* file_ = nullptr;
+  std::string name_;
+  std::int32_t linesOnPage_ = 0;
+  std::int32_t pageNumber_ = 0;
+};
+
+}  // namespace halvoren
