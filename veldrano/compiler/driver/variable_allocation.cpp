@@ -162,7 +162,29 @@ bool PlaceByte(DeviceRecords& d, const std::string& name, int32_t n, const Place
   return false;
 }
 
-// WORD (width 2) and LONG (width 3) variables: every cell of every byte is named.
+// Bytes start..start+last of a WORD (width 2) or LONG (width 3) variable:
+// every cell of every byte is named. Returns the bytes not written.
+int16_t AllocateWideCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength, int width) {
+  if (bank < 0 || bank >= kBankLimit) return static_cast<int16_t>(std::max(last + 1, 0));
+  const int bankLast = d.BankTable[static_cast<std::size_t>(bank)].Last;
+  int32_t written = 0;
+  for (int32_t k = 0; k <= last; ++k) {
+    const int address = start + static_cast<int>(k);
+    if (address > bankLast || !RegisterMap::InRange(bank, address)) break;
+    NameByte(d, bank, address, name, arrayLength, arrayLength > 0);
+    for (int bit = 0; bit < kBitLimit; ++bit) {
+      RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
+      cell.RegisterName = name;
+      cell.ArrayLength = static_cast<int16_t>(arrayLength);
+      (width == 2 ? cell.IsWord : cell.IsLong) = -1;
+    }
+    AddSymbol(d, name, bank, address);
+    ++written;
+  }
+  return static_cast<int16_t>(last + 1 - written);
+}
+
 bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32_t n, int width,
                const Placement& place) {
   const ScanLimits& limits = width == 2 ? kWordLimits : kLongLimits;
@@ -172,18 +194,13 @@ bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32
            [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address) == -1; });
   if (!start) return false;
   AddSymbol(d, name, start->bank, start->address);
-  for (int32_t k = 0; k < bytes; ++k) {
-    const int address = start->address + k;
-    NameByte(d, start->bank, address, name, n, n > 0);
-    for (int bit = 0; bit < kBitLimit; ++bit) {
-      RegisterMapCell& cell = d.RegisterMap(start->bank, address, bit);
-      cell.RegisterName = name;
-      cell.ArrayLength = static_cast<int16_t>(n);
-      (width == 2 ? cell.IsWord : cell.IsLong) = -1;
-    }
-    AddSymbol(d, name, start->bank, address);
+  if (width == 2) {
+    AllocateWordCell(d, start->bank, start->address, bytes - 1, name, n);
+    use.UsesWordVariables = -1;
+  } else {
+    AllocateLongCell(d, start->bank, start->address, bytes - 1, name, n);
+    use.UsesLongVariables = -1;
   }
-  (width == 2 ? use.UsesWordVariables : use.UsesLongVariables) = -1;
   return true;
 }
 
@@ -270,6 +287,16 @@ int16_t AllocateByteCell(DeviceRecords& d, int bank, int start, int32_t n, const
     ++written;
   }
   return static_cast<int16_t>(n + 1 - written);
+}
+
+int16_t AllocateWordCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength) {
+  return AllocateWideCell(d, bank, start, last, name, arrayLength, 2);
+}
+
+int16_t AllocateLongCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength) {
+  return AllocateWideCell(d, bank, start, last, name, arrayLength, 3);
 }
 
 int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {

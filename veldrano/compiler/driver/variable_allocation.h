@@ -63,6 +63,14 @@ int16_t LargestFreeRamBlock(const DeviceRecords& device, int kind);
 int16_t AllocateByteCell(DeviceRecords& device, int bank, int start, int32_t n, const std::string& name,
                          int32_t arrayLength);
 
+// The same for the bytes start..start+last of a WORD or LONG variable or
+// array (last = 2n + 1 or 3n + 1): every bit cell of each byte is named and
+// flagged IsWord or IsLong.
+int16_t AllocateWordCell(DeviceRecords& device, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength);
+int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength);
+
 // Places one declaration in the first of `places` that has room; -1 when
 // placed, 0 when none had room (nothing was changed then).
 int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);

@@ -248,4 +248,11 @@ TEST(VariableAllocation, LargestFreeRamBlockAndFreeRuns) {
   EXPECT_EQ(AllocateByteCell(f.device(), 0, 125, 4, "tail", 4), 2);
   EXPECT_EQ(f.cell(0, 127).RegisterName, "tail");
   EXPECT_EQ(AllocateByteCell(f.device(), 0, 40, 1, "two", 1), 0);
+  EXPECT_EQ(AllocateLongCell(f.device(), 0, 119, 8, "l2", 2), 0);
+  EXPECT_EQ(AllocateLongCell(f.device(), 0, 121, 8, "l3", 2), 2);  // stops after 127
+  EXPECT_EQ(f.cell(0, 124, 7).IsLong, -1);
+  EXPECT_EQ(f.cell(0, 124, 7).ArrayLength, 2);
+  EXPECT_EQ(AllocateWordCell(f.device(), 0, 60, 3, "w2", 1), 0);
+  EXPECT_EQ(f.cell(0, 63, 5).RegisterName, "w2");
+  EXPECT_EQ(f.cell(0, 63).IsWord, -1);
 }
