@@ -107,3 +107,16 @@ TEST(BuildInterruptTable, HandlersPastTheHundredthEntryAreKept) {
   ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
   EXPECT_EQ(s.f.diagnostics.lines[0], "120 - s110 Error SUB already used");
 }
+
+TEST(AllocateVariablesByWidth, RegisterDefinitionsListExactlyTheBytesABitArrayTook) {
+  CompileFixture f({"DIM a AS BYTE", "DIM f(12) AS BIT", "DIM b(2) AS BYTE", "DIM g(23) AS BIT", "DIM c AS BYTE"},
+                   -1, "16F877A");
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const auto& a = f.Asm();
+  const auto block = std::find(a.begin(), a.end(), " CBLOCK        0X20");
+  ASSERT_NE(block, a.end());
+  // Bounds 12 and 23 need two and three holders; the byte array follows the first array directly.
+  EXPECT_EQ((std::vector<std::string>(block, std::min(block + 5, a.end()))),
+            (std::vector<std::string>{" CBLOCK        0X20", "f_REG:.2\t\t; 20", "b:.3\t\t; 22", "g_REG:.3\t\t; 25",
+                                      " ENDC"}));
+}
