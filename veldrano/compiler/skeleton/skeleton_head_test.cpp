@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "veldrano/compiler/driver/compile_project.h"
 #include "veldrano/compiler/driver/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
@@ -182,4 +183,25 @@ TEST(ProgramHead, ProgramPathFollowsTheDerivedNameRule) {
   f.model->ProjectPath = (f.folder / "demo.mpt.MPT").string();
   WriteProgramHead(f.c());
   EXPECT_EQ(f.Asm()[4], "; File: " + (f.folder / "demo.mpt.ASM").string());
+}
+
+// Through the compile driver: the allocator's variables reach the definitions.
+TEST(ProgramHead, CompiledDeclarationsAppearWithTheirSizes) {
+  veldrano::compiler::testing::CompileFixture f(
+      {"DIM counts(3) AS WORD", "DIM total AS LONG", "DIM buf(9) AS BYTE", "DIM ready AS BIT"}, -1, "16F877A");
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  const long from = IndexOf(a, ";        Register Definitions                          ");
+  const long to = IndexOf(a, kListMarkerLine);
+  ASSERT_GT(to, from);
+  Lines block(a.begin() + from, a.begin() + to);
+  const auto entry = [&block](const std::string& start) {
+    return std::count_if(block.begin(), block.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(entry("counts:.8\t\t; "), 1);
+  EXPECT_EQ(entry("total:.3\t\t; "), 1);
+  EXPECT_EQ(entry("buf:.10\t\t; "), 1);
+  EXPECT_EQ(entry("WREG1:.3\t\t; "), 1);  // the work registers at the widest width
+  EXPECT_EQ(entry("#Define    ready    "), 1);
+  EXPECT_EQ(std::count(block.begin(), block.end(), " ENDC"), entry(" CBLOCK        0X"));
 }
