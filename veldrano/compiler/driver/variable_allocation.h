@@ -72,7 +72,9 @@ int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t las
                          int32_t arrayLength);
 
 // Places one declaration in the first of `places` that has room; -1 when
-// placed, 0 when none had room (nothing was changed then).
+// placed, 0 when none had room (nothing was changed then). A port pin takes
+// no RAM: it names a bit of its register wherever that lies. Example, the
+// interrupt context of a device: {kSharedRamPlace, kAccessRamPlace, kBank0Place}.
 int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
 
 // The DIM statement's form: the name in LineTokens(1) (cut before "(" when
