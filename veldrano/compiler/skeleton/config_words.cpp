@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -31,7 +32,7 @@ bool WordNamed(const ConfigBitTable& table, int word) {
 }  // namespace
 
 std::vector<ConfigWordValue> ProjectConfigWords(const ConfigBitTable& table, const std::string& deviceName) {
-  const bool qor18 = deviceName.rfind("18", 0) == 0;
+  const bool qor18 = IsQor18Device(deviceName);
   std::vector<ConfigWordValue> words;
   for (int w = 0; w < kConfigWordLimit; ++w) {
     const ConfigBitCell& head = table(w, 0, 0);

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/driver/outside_emitters.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 namespace veldrano::compiler {
@@ -286,10 +287,8 @@ bool HasRegister(Compiler& c, const char* name) {
   return FindRegisterSymbol(lookup, name) == -1;
 }
 
-bool Is18Series(const Compiler& c) { return c.model.DeviceName.rfind("18", 0) == 0; }
-
 void WriteTableReads(Compiler& c) {
-  if (Is18Series(c)) {
+  if (IsQor18Device(c.model.DeviceName)) {
     Write(c, kTableLocals18);
     Write(c, kGetTab18);
     if (c.model.UsbSettings.Enabled == -1) Write(c, kGetDb18);
@@ -305,7 +304,7 @@ void WriteTableReads(Compiler& c) {
 
 void WriteDecimalConversions(Compiler& c) {
   const FeatureUse& use = c.records.FeatureUse;
-  if (!Is18Series(c)) Write(c, kDecimalLocals16);
+  if (!IsQor18Device(c.model.DeviceName)) Write(c, kDecimalLocals16);
   if (use.UsesLongVariables == -1) {
     Write(c, kMovLHU);
     Write(c, kDecimalTail);

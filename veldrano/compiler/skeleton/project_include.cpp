@@ -7,14 +7,13 @@
 #include "veldrano/compiler/driver/diagnostics.h"
 #include "veldrano/compiler/driver/project_paths.h"
 #include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
 #include "veldrano/project/shared_routines.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
-
-bool Is18Series(const Compiler& c) { return c.model.DeviceName.rfind("18", 0) == 0; }
 
 // Appends the lines with CR LF; a file that cannot be written is a counted error.
 void AppendToInclude(Compiler& c, const IncludeText& text) {
@@ -112,7 +111,7 @@ void AddDataTable(Compiler& c, std::string& data, const std::string& label, int1
     WriteBitmap(c, out);
   } else {
     WriteLabel(c, out, data, label, isDb);
-    if (!Is18Series(c)) out.Line("        movwf   PCL");
+    if (!IsQor18Device(c.model.DeviceName)) out.Line("        movwf   PCL");
     WriteEntries(out, data, isDb);
   }
   AppendToInclude(c, out);

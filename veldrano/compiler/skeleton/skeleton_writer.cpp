@@ -8,6 +8,7 @@
 #include "veldrano/compiler/driver/diagnostics.h"
 #include "veldrano/compiler/driver/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/register_definitions.h"
 #include "veldrano/project/device_include.h"
 #include "veldrano/project/text_table.h"
@@ -32,8 +33,6 @@ std::string TimeText(const DateTime& t) {
   return TwoDigits(t.hour) + ":" + TwoDigits(t.minute) + ":" + TwoDigits(t.second);
 }
 
-bool Is18Series(const std::string& device) { return device.rfind("18", 0) == 0; }
-
 void WriteHeader(Compiler& c) {
   const DateTime now = c.io.clock.Now();
   // The first line continues the text after the leading comment lines.
@@ -48,7 +47,7 @@ void WriteHeader(Compiler& c) {
 void WriteProcessorLines(Compiler& c) {
   c.out.Line("        list P=" + c.model.DeviceName);
   c.out.Line("        ERRORLEVEL  -302 , -306 , -202");
-  if (Is18Series(c.model.DeviceName)) c.out.Line("        ERRORLEVEL  -230");
+  if (IsQor18Device(c.model.DeviceName)) c.out.Line("        ERRORLEVEL  -230");
   c.out.Line(kRuleLine);
 }
 
