@@ -256,6 +256,7 @@ void ConfigDirectives::Config(const std::string& operand) {
   if (!s.ObjectMode && !s.PassOne && !bytesPlaced_) {
     bytesPlaced_ = true;
     s.ConfigEmission = true;
+    s.LocationCounter = base_;
     a_.listing.SetLocationText();
     for (int index = 0; index < 16; ++index) {
       if (!hasList_[index]) continue;

@@ -67,7 +67,11 @@ bool ListingFile::Open(const std::string& name) {
   file_ = std::fopen(name.c_str(), "wb");
   if (file_) return true;
   const std::string quoted = "\"" + name + "\"";
+  // Reported before the first pass, so it would otherwise be muted.
+  const bool passOne = a_.state.PassOne;
+  a_.state.PassOne = false;
   a_.diag.ReportError(5, "listing file " + quoted);
+  a_.state.PassOne = passOne;
   a_.boxes.ShowErrorBox("Couldn't open list file " + quoted + ".");
   a_.state.FatalStop = true;
   return false;
@@ -216,6 +220,7 @@ void ListingFile::WriteMemoryMap() {
   const std::vector<ProgramImage::RangeEntry> ranges = a_.image.Ranges();
   for (const ProgramImage::RangeEntry& range : ranges) {
     a_.image.LoadRangeDirectory(range.directoryBlock);
+    a_.image.ReloadUsedMap();
     for (std::uint32_t l = 0; l < linesPerRange; ++l) {
       const std::uint32_t base = l * lineBytes;
       if (!a_.maps.AnyUsed(base, lineBytes)) continue;
@@ -234,6 +239,7 @@ void ListingFile::WriteMemoryMap() {
     }
   }
   a_.image.LoadRangeDirectory(0);
+  a_.image.ReloadUsedMap();
   ListBlankLine();
   ListLine("All other memory blocks unused.");
   ListBlankLine();

@@ -57,6 +57,16 @@ TEST(AsmListingFileTest, SummaryLinesAndMemoryUseAreExact) {
   EXPECT_TRUE(r.HasLine("0000 : XXXXXXXXXXXXXXXX XXXXXXXXXXXXXXXX XXXXXXXXXX------ ----------------"));
 }
 
+TEST(AsmListingFileTest, MemoryMapShowsEveryRange) {
+  ListingRun r(" processor 18F452\n config WDT=OFF\n nop\n end\n");
+  const std::size_t map = r.IndexOf("MEMORY USAGE MAP");
+  ASSERT_LT(map + 4, r.lines.size());
+  EXPECT_EQ(r.lines[map + 2], "0000 : XX-------------- ---------------- ---------------- ----------------");
+  EXPECT_EQ(r.lines[map + 3], "0000 : -XXX-XX-XXXXXX-- ---------------- ---------------- ----------------");
+  EXPECT_TRUE(r.HasLine("300001 27 0F 0E 01 85 00002  config WDT=OFF"));
+  EXPECT_TRUE(r.HasLine("Program Memory Bytes Used:    13"));
+}
+
 TEST(AsmListingFileTest, ObjectCodeContinuesThreeWordsPerLine) {
   ListingRun r(" processor 16F877A\n dw 1,2,3,4,5,6,7\n end\n");
   const std::size_t i = r.IndexOf("0000   0001");
@@ -124,6 +134,10 @@ TEST(AsmListingFileTest, UnwritableListingStopsTheRun) {
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_FALSE(boxes.errors.empty());
   EXPECT_EQ(boxes.errors[0], "Couldn't open list file \"" + bad + "\".");
+  auto err = common::ReadFileBytes(dir.path / "L.ERR");
+  ASSERT_TRUE(err.has_value());
+  EXPECT_NE(err->find("Error[105]"), std::string::npos);
+  EXPECT_NE(err->find("Cannot open file (listing file \"" + bad + "\")"), std::string::npos);
 }
 
 }  // namespace
