@@ -1,0 +1,441 @@
+#include "veldrano/ui/editors/code_editor.h"
+
+#include <Qsci/qsciscintillabase.h>
+
+#include <QContextMenuEvent>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <unordered_map>
+
+#include "common/profile_file.h"
+#include "veldrano/ui/editors/windows_1252.h"
+
+namespace veldrano::editors {
+
+namespace {
+
+constexpr int kBookmarkMarker = 0;
+constexpr int kDividerMarker = 1;
+constexpr int kHighlightMarker = 2;
+constexpr int kSymbolMargin = 1;
+
+// Qt keys whose Windows virtual-key code differs from the Qt value.
+const std::unordered_map<int, int>& VirtualKeys() {
+  static const std::unordered_map<int, int> table = {
+      {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},       {Qt::Key_Return, 13},  {Qt::Key_Enter, 13},
+      {Qt::Key_Shift, 16},     {Qt::Key_Control, 17},  {Qt::Key_Alt, 18},     {Qt::Key_Pause, 19},
+      {Qt::Key_CapsLock, 20},  {Qt::Key_Escape, 27},   {Qt::Key_Space, 32},   {Qt::Key_PageUp, 33},
+      {Qt::Key_PageDown, 34},  {Qt::Key_End, 35},      {Qt::Key_Home, 36},    {Qt::Key_Left, 37},
+      {Qt::Key_Up, 38},        {Qt::Key_Right, 39},    {Qt::Key_Down, 40},    {Qt::Key_Insert, 45},
+      {Qt::Key_Delete, 46},    {Qt::Key_F1, 112},      {Qt::Key_F2, 113},     {Qt::Key_F3, 114},
+      {Qt::Key_F4, 115},       {Qt::Key_F5, 116},      {Qt::Key_F6, 117},     {Qt::Key_F7, 118},
+      {Qt::Key_F8, 119},       {Qt::Key_F9, 120},      {Qt::Key_F10, 121},    {Qt::Key_F11, 122},
+      {Qt::Key_F12, 123},      {Qt::Key_Semicolon, 186}, {Qt::Key_Equal, 187}, {Qt::Key_Comma, 188},
+      {Qt::Key_Minus, 189},    {Qt::Key_Period, 190},  {Qt::Key_Slash, 191},  {Qt::Key_Apostrophe, 222}};
+  return table;
+}
+
+int VirtualKeyOf(const QKeyEvent* event) {
+  const int key = event->key();
+  if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return key;
+  const auto& table = VirtualKeys();
+  const auto found = table.find(key);
+  return found == table.end() ? 0 : found->second;
+}
+
+int ShiftState(Qt::KeyboardModifiers modifiers) {
+  return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+         (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+QColor FromOle(int32_t ole) {
+  const auto c = static_cast<uint32_t>(ole);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+long OleValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
+// A readable default scheme until the settings files are applied.
+constexpr std::array<std::pair<int, int32_t>, 11> kDefaultColors = {{
+    {color::kWindow, 0xFFFFFF},
+    {color::kLeftMargin, 0xF0F0F0},
+    {color::kBookmark, 0x800000},
+    {color::kBookmarkBack, 0xFFC080},
+    {color::kText, 0x000000},
+    {color::kTextBack, 0xFFFFFF},
+    {color::kLineNumber, 0x808080},
+    {color::kLineNumberBack, 0xF0F0F0},
+    {color::kDividerLines, 0xA0A0A0},
+    {color::kVerticalDividers, 0xA0A0A0},
+    {color::kHighlightedLine, 0x80FFFF},
+}};
+
+}  // namespace
+
+CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
+  setUtf8(true);
+  setEolMode(EolUnix);
+  setWrapMode(WrapNone);
+  setTabWidth(8);
+  SendScintilla(SCI_SETMARGINTYPEN, kSymbolMargin, static_cast<long>(SC_MARGIN_COLOUR));
+  setMarginSensitivity(kSymbolMargin, false);
+  markerDefine(Rectangle, kBookmarkMarker);
+  markerDefine(Invisible, kDividerMarker);  // registers the number; then the underline look
+  SendScintilla(SCI_MARKERDEFINE, kDividerMarker, static_cast<long>(SC_MARK_UNDERLINE));
+  markerDefine(Background, kHighlightMarker);
+  setMarginMarkerMask(kSymbolMargin, 1 << kBookmarkMarker);
+  setMarginMarkerMask(0, 0);
+
+  for (const auto& [index, value] : kDefaultColors) colors_[static_cast<std::size_t>(index)] = value;
+  font_ = QFont("DejaVu Sans Mono", 10);
+  font_.setStyleHint(QFont::Monospace);
+  ApplyTextStyle();
+  ApplyColors();
+  EditorLineNumbering(true);
+  EditorLeftMargin(true);
+
+  connect(this, &QsciScintilla::textChanged, this, [this] {
+    emit TextChanged();
+    if (resetDepth_ == 0) emit ContentEdited();
+  });
+  connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { emit CaretMoved(); });
+  connect(this, &QsciScintilla::selectionChanged, this, [this] { emit CaretMoved(); });
+}
+
+template <typename F>
+void CodeEditor::Reset(F&& change) {
+  ++resetDepth_;
+  change();
+  SendScintilla(SCI_EMPTYUNDOBUFFER);
+  setModified(false);
+  --resetDepth_;
+}
+
+long CodeEditor::EditorLineCount() const { return lines(); }
+
+std::string CodeEditor::EditorGetLine(long line) const {
+  if (line < 0 || line >= lines()) return {};
+  QString t = text(static_cast<int>(line));
+  while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  return EncodeWindows1252(t);
+}
+
+long CodeEditor::EditorLineLength(long line) const {
+  if (line < 0 || line >= lines()) return 0;
+  return static_cast<long>(DecodeWindows1252(EditorGetLine(line)).size());
+}
+
+long CodeEditor::Position(long line, long column) const {
+  return positionFromLineIndex(static_cast<int>(line), static_cast<int>(column));
+}
+
+void CodeEditor::EditorInsertLine(long line, const std::string& lineText) {
+  const QString t = DecodeWindows1252(lineText);
+  if (line < 0) line = 0;
+  if (line < lines()) {
+    insertAt(t + QLatin1Char('\n'), static_cast<int>(line), 0);
+  } else {
+    const QByteArray bytes = (QLatin1Char('\n') + t).toUtf8();
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+  }
+}
+
+void CodeEditor::EditorDeleteLine(long line) {
+  const long count = lines();
+  if (line < 0 || line >= count) return;
+  long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  long end = 0;
+  if (line < count - 1) {
+    end = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+  } else {
+    end = SendScintilla(SCI_GETLENGTH);
+    if (line > 0) start = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+  }
+  if (end > start) SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
+}
+
+void CodeEditor::EditorAppendText(const std::string& appended) {
+  const QByteArray bytes = FileBytesToEditorText(appended).toUtf8();
+  if (bytes.isEmpty()) return;
+  SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
+std::string CodeEditor::Text() const { return EncodeWindows1252(text()); }
+
+void CodeEditor::SetText(const std::string& bytes) {
+  Reset([&] { setText(FileBytesToEditorText(bytes)); });
+}
+
+void CodeEditor::ShowLines(const std::vector<std::string>& lineList) {
+  std::string joined;
+  std::size_t size = 0;
+  for (const auto& l : lineList) size += l.size() + 1;
+  joined.reserve(size);
+  for (const auto& l : lineList) {
+    joined += l;
+    joined += '\n';
+  }
+  SetText(joined);
+}
+
+bool CodeEditor::EditorOpenFile(const std::filesystem::path& path) {
+  const auto bytes = common::ReadFileBytes(path);
+  if (!bytes) return false;
+  SetText(*bytes);
+  setCursorPosition(0, 0);
+  return true;
+}
+
+bool CodeEditor::EditorSaveFile(const std::filesystem::path& path, bool overwrite) {
+  std::error_code error;
+  if (!overwrite && std::filesystem::exists(path, error)) return false;
+  if (!common::WriteFileAtomically(path, EditorTextToFileBytes(text()))) return false;
+  setModified(false);
+  return true;
+}
+
+EditorSelectionInfo CodeEditor::EditorSelection(bool normalized) const {
+  // Start is the caret; End the other end of the selection (the caret itself
+  // without one). Normalised, Start is the earlier of the two.
+  EditorSelectionInfo s;
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  s.StartLineNo = s.EndLineNo = line;
+  s.StartColNo = s.EndColNo = index;
+  int l1 = -1, i1 = -1, l2 = -1, i2 = -1;
+  getSelection(&l1, &i1, &l2, &i2);
+  if (l1 < 0) return s;
+  if (line == l1 && index == i1) {
+    s.EndLineNo = l2;
+    s.EndColNo = i2;
+  } else {
+    s.EndLineNo = l1;
+    s.EndColNo = i1;
+  }
+  if (normalized && (s.EndLineNo < s.StartLineNo || (s.EndLineNo == s.StartLineNo && s.EndColNo < s.StartColNo))) {
+    std::swap(s.StartLineNo, s.EndLineNo);
+    std::swap(s.StartColNo, s.EndColNo);
+  }
+  return s;
+}
+
+void CodeEditor::EditorSetCaret(long line, long column) {
+  setCursorPosition(static_cast<int>(line), static_cast<int>(column));
+}
+
+void CodeEditor::EditorSelectLine(long line, bool makeVisible) {
+  if (line < 0 || line >= lines()) return;
+  const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  SendScintilla(SCI_SETSEL, static_cast<unsigned long>(end), start);
+  if (makeVisible) ensureLineVisible(static_cast<int>(line));
+}
+
+std::string CodeEditor::EditorCurrentWord() const {
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  return EncodeWindows1252(wordAtLineIndex(line, index));
+}
+
+long CodeEditor::EditorCurrentWordLength() const {
+  return static_cast<long>(DecodeWindows1252(EditorCurrentWord()).size());
+}
+
+bool CodeEditor::EditorExecuteCommand(int command, std::optional<long> data) {
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  switch (command) {
+    case cmd::kSelectAll:
+      selectAll(true);
+      return true;
+    case cmd::kGoToLine: {
+      long target = 0;
+      if (data) {
+        target = *data;
+      } else {
+        bool ok = false;
+        target = QInputDialog::getInt(this, tr("Go To Line"), tr("Line:"), line, 0, std::max(0, lines() - 1), 1, &ok);
+        if (!ok) return true;
+      }
+      target = std::clamp<long>(target, 0, std::max(0, lines() - 1));
+      setCursorPosition(static_cast<int>(target), 0);
+      return true;
+    }
+    case cmd::kScrollToCaret:
+      if (data) ensureLineVisible(static_cast<int>(*data));
+      ensureCursorVisible();
+      return true;
+    case cmd::kFind: {
+      bool ok = false;
+      const QString what = QInputDialog::getText(this, tr("Find"), tr("Find what:"), QLineEdit::Normal,
+                                                 hasSelectedText() ? selectedText() : findText_, &ok);
+      if (!ok || what.isEmpty()) return true;
+      findText_ = what;
+      FindNext();
+      return true;
+    }
+    case cmd::kFindNext:
+      FindNext();
+      return true;
+    case cmd::kBookmarkToggle:
+      EditorSetBookmark(line, !EditorBookmark(line));
+      return true;
+    case cmd::kBookmarkPrevious:
+      GoToBookmark(false);
+      return true;
+    case cmd::kBookmarkNext:
+      GoToBookmark(true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CodeEditor::FindNext() {
+  if (findText_.isEmpty()) return;
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  findFirst(findText_, false, false, false, true, true, line, index, true);
+}
+
+void CodeEditor::GoToBookmark(bool forward) {
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  const unsigned mask = 1u << kBookmarkMarker;
+  int found = forward ? markerFindNext(line + 1, mask) : markerFindPrevious(line - 1, mask);
+  if (found < 0) found = forward ? markerFindNext(0, mask) : markerFindPrevious(lines() - 1, mask);
+  if (found < 0) return;
+  setCursorPosition(found, 0);
+  ensureLineVisible(found);
+}
+
+void CodeEditor::EditorSetBookmark(long line, bool on) {
+  if (line < 0 || line >= lines()) return;
+  if (on) {
+    if (!EditorBookmark(line)) markerAdd(static_cast<int>(line), kBookmarkMarker);
+  } else {
+    markerDelete(static_cast<int>(line), kBookmarkMarker);
+  }
+}
+
+bool CodeEditor::EditorBookmark(long line) const {
+  return (markersAtLine(static_cast<int>(line)) & (1u << kBookmarkMarker)) != 0;
+}
+
+void CodeEditor::EditorSetDivider(long line, bool on) {
+  if (line < 0 || line >= lines()) return;
+  if (on) {
+    if (!EditorDivider(line)) markerAdd(static_cast<int>(line), kDividerMarker);
+  } else {
+    markerDelete(static_cast<int>(line), kDividerMarker);
+  }
+}
+
+bool CodeEditor::EditorDivider(long line) const {
+  return (markersAtLine(static_cast<int>(line)) & (1u << kDividerMarker)) != 0;
+}
+
+void CodeEditor::SetHighlightedLine(long line) {
+  markerDeleteAll(kHighlightMarker);
+  highlighted_ = line >= 0 && line < lines() ? line : -1;
+  if (highlighted_ >= 0) {
+    markerAdd(static_cast<int>(highlighted_), kHighlightMarker);
+    ensureLineVisible(static_cast<int>(highlighted_));
+  }
+}
+
+void CodeEditor::EditorShowWhitespace(bool on) { setWhitespaceVisibility(on ? WsVisible : WsInvisible); }
+
+void CodeEditor::EditorLeftMargin(bool on) { setMarginWidth(kSymbolMargin, on ? 16 : 0); }
+
+void CodeEditor::EditorSelBounds(bool on) { SendScintilla(SCI_SETSELEOLFILLED, on); }
+
+void CodeEditor::EditorLineNumbering(bool on) {
+  setMarginLineNumbers(0, on);
+  setMarginWidth(0, on ? QStringLiteral("00000") : QString());
+}
+
+void CodeEditor::EditorSetColor(int index, int32_t oleColor) {
+  if (index < 0 || index >= color::kCount) return;
+  colors_[static_cast<std::size_t>(index)] = oleColor;
+  ApplyColors();
+}
+
+int32_t CodeEditor::EditorGetColor(int index) const {
+  return index >= 0 && index < color::kCount ? colors_[static_cast<std::size_t>(index)] : 0;
+}
+
+void CodeEditor::EditorSetFontStyle(int tokenClass, int style) {
+  if (tokenClass < 0 || tokenClass >= kTokenClassCount) return;
+  fontStyles_[static_cast<std::size_t>(tokenClass)] = style >= 1 && style <= 4 ? style : 0;
+  if (tokenClass == kTextTokenClass) {
+    ApplyTextStyle();
+    ApplyColors();
+  }
+}
+
+int CodeEditor::EditorGetFontStyle(int tokenClass) const {
+  return tokenClass >= 0 && tokenClass < kTokenClassCount ? fontStyles_[static_cast<std::size_t>(tokenClass)] : 0;
+}
+
+void CodeEditor::SetEditorFont(const QFont& font) {
+  font_ = font;
+  ApplyTextStyle();
+  ApplyColors();
+}
+
+void CodeEditor::ApplyTextStyle() {
+  const int style = fontStyles_[kTextTokenClass];
+  const QByteArray family = font_.family().toUtf8();
+  SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
+  SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font_.pointSize() > 0 ? font_.pointSize() : 10));
+  SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, static_cast<long>(font_.bold() || style == 1 || style == 3));
+  SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, static_cast<long>(font_.italic() || style == 2 || style == 3));
+  SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, static_cast<long>(font_.underline() || style == 4));
+}
+
+void CodeEditor::ApplyColors() {
+  auto ole = [this](int index) { return OleValue(FromOle(colors_[static_cast<std::size_t>(index)])); };
+  SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, ole(color::kText));
+  SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, ole(color::kWindow));
+  SendScintilla(SCI_STYLECLEARALL);
+  SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, ole(color::kLineNumber));
+  SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ole(color::kLineNumberBack));
+  SendScintilla(SCI_SETMARGINBACKN, kSymbolMargin, ole(color::kLeftMargin));
+  SendScintilla(SCI_SETCARETFORE, ole(color::kText));
+  setMarkerForegroundColor(FromOle(colors_[color::kBookmark]), kBookmarkMarker);
+  setMarkerBackgroundColor(FromOle(colors_[color::kBookmarkBack]), kBookmarkMarker);
+  setMarkerBackgroundColor(FromOle(colors_[color::kDividerLines]), kDividerMarker);
+  setMarkerBackgroundColor(FromOle(colors_[color::kHighlightedLine]), kHighlightMarker);
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+  emit KeyDown(VirtualKeyOf(event), ShiftState(event->modifiers()));
+  QsciScintilla::keyPressEvent(event);
+}
+
+void CodeEditor::keyReleaseEvent(QKeyEvent* event) {
+  emit KeyUp(VirtualKeyOf(event), ShiftState(event->modifiers()));
+  QsciScintilla::keyReleaseEvent(event);
+}
+
+void CodeEditor::mousePressEvent(QMouseEvent* event) {
+  int button = 0;
+  switch (event->button()) {
+    case Qt::LeftButton: button = 1; break;
+    case Qt::RightButton: button = 2; break;
+    case Qt::MiddleButton: button = 4; break;
+    default: break;
+  }
+  const QPoint p = event->position().toPoint();
+  emit MouseDown(button, ShiftState(event->modifiers()), p.x(), p.y());
+  QsciScintilla::mousePressEvent(event);
+}
+
+void CodeEditor::contextMenuEvent(QContextMenuEvent* event) {
+  // The windows open the main window's Edit menu on a right press instead.
+  event->accept();
+}
+
+}  // namespace veldrano::editors

@@ -1,0 +1,164 @@
+#pragma once
+// CodeEditor: the system's code-editor control over QScintilla. Lines and
+// columns count from 0; texts crossing this interface are Windows-1252 bytes.
+// Files are Windows-1252 with CR LF; inside, the editor keeps LF line ends.
+#include <Qsci/qsciscintilla.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace veldrano::editors {
+
+// Caret place reported by EditorSelection.
+struct EditorSelectionInfo {
+  long StartLineNo = 0;
+  long StartColNo = 0;
+  long EndLineNo = 0;
+  long EndColNo = 0;
+};
+
+// Command numbers of EditorExecuteCommand.
+namespace cmd {
+inline constexpr int kSelectAll = 137;
+inline constexpr int kGoToLine = 168;
+inline constexpr int kFindNext = 176;
+inline constexpr int kFind = 178;
+inline constexpr int kBookmarkToggle = 204;
+inline constexpr int kBookmarkPrevious = 205;
+inline constexpr int kBookmarkNext = 206;
+inline constexpr int kScrollToCaret = 116;
+}  // namespace cmd
+
+// Colour indexes of EditorSetColor (0..30).
+namespace color {
+inline constexpr int kWindow = 0;
+inline constexpr int kLeftMargin = 1;
+inline constexpr int kBookmark = 2;
+inline constexpr int kBookmarkBack = 3;
+inline constexpr int kText = 4;
+inline constexpr int kTextBack = 5;
+inline constexpr int kLineNumber = 26;
+inline constexpr int kLineNumberBack = 27;
+inline constexpr int kDividerLines = 28;
+inline constexpr int kVerticalDividers = 29;
+inline constexpr int kHighlightedLine = 30;
+inline constexpr int kCount = 31;
+}  // namespace color
+
+inline constexpr int kTokenClassCount = 12;  // EditorSetFontStyle token classes 0..11
+inline constexpr int kTextTokenClass = 0;
+
+class CodeEditor : public QsciScintilla {
+  Q_OBJECT
+ public:
+  explicit CodeEditor(QWidget* parent = nullptr);
+
+  // Lines.
+  long EditorLineCount() const;
+  std::string EditorGetLine(long line) const;
+  long EditorLineLength(long line) const;
+  // Inserts a line before `line` (past the end: a new last line). One change.
+  void EditorInsertLine(long line, const std::string& text);
+  // Deletes the line with its line end; nothing outside the text. One change.
+  void EditorDeleteLine(long line);
+  // Appends text at the end; CR LF, CR and LF in it start new lines. One change.
+  void EditorAppendText(const std::string& text);
+
+  // Whole text, as bytes with LF line ends; setting it is a reset, not an edit.
+  std::string Text() const;
+  void SetText(const std::string& text);
+  // Shows these lines, each ended (so a save gives each line with CR LF). A reset.
+  void ShowLines(const std::vector<std::string>& lines);
+
+  // Files. false when the file cannot be read or written; the text is then
+  // unchanged (open) or the old file is kept (save).
+  bool EditorOpenFile(const std::filesystem::path& path);
+  bool EditorSaveFile(const std::filesystem::path& path, bool overwrite = true);
+
+  // Caret and words.
+  EditorSelectionInfo EditorSelection(bool normalized = true) const;
+  void EditorSetCaret(long line, long column);
+  void EditorSelectLine(long line, bool makeVisible = true);
+  std::string EditorCurrentWord() const;
+  long EditorCurrentWordLength() const;
+
+  // Commands by number; false for a number this control does not know.
+  // `data` is the line for 168 (none: ask for it).
+  bool EditorExecuteCommand(int command, std::optional<long> data = std::nullopt);
+  void EditorDelete() { removeSelectedText(); }
+  void EditorUndo() { undo(); }
+  void EditorRedo() { redo(); }
+  void EditorCut() { cut(); }
+  void EditorCopy() { copy(); }
+  void EditorPaste() { paste(); }
+
+  // Bookmarks.
+  void EditorSetBookmark(long line, bool on);
+  bool EditorBookmark(long line) const;
+
+  // Dividers: a line drawn under a line.
+  void EditorSetDivider(long line, bool on);
+  bool EditorDivider(long line) const;
+
+  // The marked line (-1: none).
+  void SetHighlightedLine(long line);
+  long HighlightedLine() const { return highlighted_; }
+
+  // View switches.
+  void EditorShowWhitespace(bool on);
+  void EditorLeftMargin(bool on);
+  void EditorSelBounds(bool on);
+  void EditorLineNumbering(bool on);
+
+  // Colours (OLE colours: red + 256 green + 65536 blue) and font styles
+  // (0 normal, 1 bold, 2 italic, 3 bold + italic, 4 underline).
+  void EditorSetColor(int index, int32_t oleColor);
+  int32_t EditorGetColor(int index) const;
+  void EditorSetFontStyle(int tokenClass, int style);
+  int EditorGetFontStyle(int tokenClass) const;
+  void SetEditorFont(const QFont& font);
+  QFont EditorFont() const { return font_; }
+
+  // Text of the last find; 176 searches for it again.
+  void SetFindText(const QString& text) { findText_ = text; }
+
+ signals:
+  // Every change of the text, resets and the program's own edits included.
+  void TextChanged();
+  // A change that is an edit of the document (not a load or reset).
+  void ContentEdited();
+  void CaretMoved();
+  // Windows virtual-key code; shift state 1 Shift, 2 Ctrl, 4 Alt.
+  void KeyDown(int keyCode, int shift);
+  void KeyUp(int keyCode, int shift);
+  // Button 1 left, 2 right, 4 middle; position in pixels.
+  void MouseDown(int button, int shift, int x, int y);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  // Runs `change` as a reset: no ContentEdited, no undo history.
+  template <typename F>
+  void Reset(F&& change);
+  void ApplyColors();
+  void ApplyTextStyle();
+  void GoToBookmark(bool forward);
+  void FindNext();
+  long Position(long line, long column) const;
+
+  std::array<int32_t, color::kCount> colors_{};
+  std::array<int, kTokenClassCount> fontStyles_{};
+  QFont font_;
+  long highlighted_ = -1;
+  int resetDepth_ = 0;
+  QString findText_;
+};
+
+}  // namespace veldrano::editors
