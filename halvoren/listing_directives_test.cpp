@@ -80,6 +80,8 @@ TEST(AsmListingDirectivesTest, ListOptions) {
       {" list wrap=1\n", {"Error[127] Too many arguments"}},
       {" list f=inhx9\n", {"Error[134] Illegal hex file format (INHX9)"}},
       {" nolist 1\n page 2\n", {"Warning[211] Extraneous arguments on the line.", "Warning[211] Extraneous arguments on the line."}},
+      {"__idlocs 1\n", {"Warning[205] Found directive in column 1."}},
+      {" list free\n__idlocs 1\n", {}},
       {" space -1\n", {"Error[126] Argument out of range (-1)"}},
       {" zudirect ab, \"text\"\n", {"Error[129] Expected (single character rather than ab)"}},
       {" zudirect , \"text\"\n", {"Error[129] Expected (single character)"}},
