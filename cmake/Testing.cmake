@@ -15,6 +15,8 @@ function(veldrano_add_test)
     VELDRANO_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     VELDRANO_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SOURCE_DATE_EPOCH=1700000000")
+  # One variable per property: gtest_discover_tests splits list values.
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+            ENVIRONMENT_MODIFICATION "SOURCE_DATE_EPOCH=set:1700000000")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

@@ -333,7 +333,8 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
       if (cell.ArrayLength != 0) bound = cell.ArrayLength;
     } else if (FindBitSymbol(context, base, "") != 0) {
       const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
-      if (cell.ArrayLength != 0) bound = static_cast<long>(cell.ArrayLength) * 8 - 1;
+      // ArrayLength counts the holder bytes after the first; each holds 8 bits.
+      if (cell.ArrayLength != 0) bound = (static_cast<long>(cell.ArrayLength) + 1) * 8 - 1;
     }
     std::optional<long> value = LiteralIndexValue(index);
     if (bound && value && *value > *bound) PostElementError(context, index, 62);
