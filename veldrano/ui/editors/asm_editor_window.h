@@ -1,0 +1,100 @@
+#pragma once
+// AsmEditorWindow (form12): the generated assembler program on tab 0 and,
+// read-only, the include files it pulls in on tabs 1 to 3.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/line_buffer.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/editor_toolbar.h"
+#include "veldrano/ui/editors/editor_window_hooks.h"
+
+namespace veldrano {
+struct ProjectModel;
+}
+namespace veldrano::controls {
+class cFlatControl;
+}
+
+namespace veldrano::editors {
+
+inline constexpr int kAsmEditorWindow = 12;  // window number of form12
+inline constexpr int kIncludeViewCount = 3;
+
+// What a rebuild of the include tabs did.
+struct IncludeRefresh {
+  bool windowClosed = false;                       // no processor chosen
+  std::vector<std::filesystem::path> failedLoads;  // files that exist but could not be read
+};
+
+class AsmEditorWindow : public QWidget {
+  Q_OBJECT
+ public:
+  AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, QWidget* parent = nullptr);
+  ~AsmEditorWindow() override;
+
+  // The load sequence; its result is the first rebuild of the include tabs.
+  IncludeRefresh Load();
+  void Form_Resize();
+  void Form_Unload();
+  // Applies the editor settings, then rebuilds the include tabs on tab 0.
+  IncludeRefresh Carica_form12();
+  // Rebuilds the include tabs and the caption label from the project on disk.
+  IncludeRefresh AggiornaForm12();
+
+  // The compiler's output after a compile.
+  void ShowLineBuffer(const LineBuffer& buffer);
+  // Loads a program from disk (list of compiled lines emptied); false when unreadable.
+  bool OpenFile(const std::filesystem::path& path);
+  void SetPathLabel(const std::string& path);
+  std::string PathLabel() const;
+
+  // The list of compiled BASIC lines.
+  void ClearStatementList();
+  void AddStatementListEntry(const std::string& text);
+  // Jumps to the first line holding the list's current text.
+  void JumpToStatement();
+
+  // Loads a file into include view 0..2 (read-only; "" empties the view);
+  // false when the file cannot be read. Tabs keep their caption and visibility.
+  bool LoadIncludeView(int index, const std::filesystem::path& path);
+
+  void SetActive(bool active);
+  int16_t WindowActiveFlag() const { return activeFlag_; }
+  int16_t WindowFilledFlag() const { return filledFlag_; }
+
+  CodeEditor* Edit1 = nullptr;
+  EditorToolbar* Picture1 = nullptr;
+  QTabWidget* SSTab1 = nullptr;
+  std::array<QPlainTextEdit*, kIncludeViewCount> TextInc1{};
+  QStatusBar* Stbar = nullptr;
+  std::array<QLabel*, 3> panels{};
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ToolbarClick(int index);
+  void ShowCaret();
+  void TabSwitched(int index);
+  void SetTabShown(int tab, bool shown);
+
+  ProjectModel& model_;
+  EditorWindowHooks hooks_;
+  std::unique_ptr<controls::cFlatControl> flat_;
+  std::filesystem::path deviceIncludePath_;
+  int16_t activeFlag_ = 0;
+  int16_t filledFlag_ = 0;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::editors

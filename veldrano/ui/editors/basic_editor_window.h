@@ -1,0 +1,81 @@
+#pragma once
+// BasicEditorWindow (form1): the window holding the project's BASIC program.
+// The core reads it through the SourceDocument interface.
+#include <QLabel>
+#include <QStatusBar>
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/source_document.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/editor_toolbar.h"
+#include "veldrano/ui/editors/editor_window_hooks.h"
+
+namespace veldrano {
+struct ProjectModel;
+}
+namespace veldrano::controls {
+class cFlatControl;
+}
+
+namespace veldrano::editors {
+
+inline constexpr int kBasicEditorWindow = 1;  // window number of form1
+
+class BasicEditorWindow : public QWidget, public SourceDocument {
+  Q_OBJECT
+ public:
+  BasicEditorWindow(ProjectModel& model, MessageBox& messages, EditorWindowHooks hooks, QWidget* parent = nullptr);
+  ~BasicEditorWindow() override;
+
+  // The load sequence (flags, layout, settings, flat list, colours).
+  void Load();
+  void Form_Resize();
+  // Asks about an edited document; false when the user chose to save and the
+  // save did not happen: the window, its text and the flags then stay.
+  bool Form_Unload();
+  // Applies the editor settings; marks the window filled.
+  void Carica_Form1();
+
+  // Loads the source file (not an edit); false when it cannot be read.
+  bool OpenFile(const std::filesystem::path& path);
+  // The caption label: the source path, or "" while the document has no file.
+  void SetPathLabel(const std::string& path);
+  std::string PathLabel() const;
+
+  // Activation as the main window's MDI area reports it.
+  void SetActive(bool active);
+  int16_t WindowActiveFlag() const { return activeFlag_; }
+  int16_t WindowFilledFlag() const { return filledFlag_; }
+
+  // SourceDocument
+  std::vector<std::string> Lines() const override;
+  SaveResult Save() override;
+
+  CodeEditor* Edit1 = nullptr;
+  EditorToolbar* Picture1 = nullptr;
+  QStatusBar* Stbar = nullptr;
+  std::array<QLabel*, 4> panels{};  // status panels 1..4
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ToolbarClick(int index);
+  void ShowCaret();
+
+  ProjectModel& model_;
+  MessageBox& messages_;
+  EditorWindowHooks hooks_;
+  std::unique_ptr<controls::cFlatControl> flat_;
+  int16_t activeFlag_ = 0;
+  int16_t filledFlag_ = 0;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::editors

@@ -1,0 +1,105 @@
+#include "veldrano/ui/editors/editor_child_windows.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "veldrano/project/project_model.h"
+
+namespace veldrano::editors {
+
+QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body) {
+  auto* window = new QMdiSubWindow;
+  window->setWidget(body);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+  area.addSubWindow(window);
+  window->resize(body->size());
+  return window;
+}
+
+EditorChildWindows::EditorChildWindows(ProjectModel& model) : model_(model) {}
+
+void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWindowHooks hooks) {
+  area_ = area;
+  messages_ = messages;
+  hooks_ = std::move(hooks);
+  if (!hooks_.closeAsmEditor) {
+    hooks_.closeAsmEditor = [this] {
+      if (asm_) asm_->parentWidget()->close();
+    };
+  }
+  if (area_) connect(area_, &QMdiArea::subWindowActivated, this, &EditorChildWindows::Activated);
+}
+
+void EditorChildWindows::Activated(QMdiSubWindow* window) {
+  QWidget* active = window ? window->widget() : nullptr;
+  if (basic_) basic_->SetActive(active == basic_);
+  if (asm_) asm_->SetActive(active == asm_);
+}
+
+BasicEditorWindow* EditorChildWindows::BasicEditor() {
+  if (basic_ || !area_ || !messages_) return basic_;
+  auto* body = new BasicEditorWindow(model_, *messages_, hooks_);
+  basic_ = body;
+  QMdiSubWindow* window = AddToolWindow(*area_, body);
+  body->Load();
+  window->show();
+  return basic_;
+}
+
+AsmEditorWindow* EditorChildWindows::AsmEditor() {
+  if (asm_ || !area_) return asm_;
+  auto* body = new AsmEditorWindow(model_, hooks_);
+  asm_ = body;
+  QMdiSubWindow* window = AddToolWindow(*area_, body);
+  const IncludeRefresh refresh = body->Load();
+  if (refresh.windowClosed) return nullptr;
+  window->show();
+  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
+  return asm_;
+}
+
+void EditorChildWindows::Report(const std::string& text) {
+  if (messages_) messages_->Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void EditorChildWindows::SetAsmPathLabel(const std::string& path) {
+  if (AsmEditorWindow* w = AsmEditor()) w->SetPathLabel(path);
+}
+
+void EditorChildWindows::OpenAsmFile(const std::filesystem::path& path) {
+  AsmEditorWindow* w = AsmEditor();
+  if (!w) return;
+  if (!w->OpenFile(path)) {
+    Report(path.string() + " - the file could not be read.");
+    return;
+  }
+  w->SSTab1->setTabText(0, QString::fromStdString(path.filename().string()));
+}
+
+void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
+  if (AsmEditorWindow* w = AsmEditor()) w->SSTab1->setTabText(1, QString::fromStdString(caption));
+}
+
+void EditorChildWindows::OpenBasicFile(const std::filesystem::path& path) {
+  BasicEditorWindow* w = BasicEditor();
+  if (w && !w->OpenFile(path)) Report(path.string() + " - the file could not be read.");
+}
+
+void EditorChildWindows::SetBasicPathLabel(const std::string& path) {
+  if (BasicEditorWindow* w = BasicEditor()) w->SetPathLabel(path);
+}
+
+void EditorChildWindows::ShowBasicEditor() {
+  BasicEditorWindow* w = BasicEditor();
+  if (!w) return;
+  w->Form_Resize();
+  w->parentWidget()->show();
+  w->parentWidget()->raise();
+}
+
+void EditorChildWindows::RefreshProjectViews() {
+  if (basic_ && model_.ToolOpenFlags[kBasicEditorWindow] == -1) basic_->Carica_Form1();
+}
+
+}  // namespace veldrano::editors

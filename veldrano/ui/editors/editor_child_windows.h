@@ -1,0 +1,60 @@
+#pragma once
+// The editors as the main window's child windows: creates the BASIC and the
+// assembler editor in the MDI area on demand and answers the main window's
+// hook calls for them.
+#include <QObject>
+#include <QPointer>
+#include <filesystem>
+#include <string>
+
+#include "veldrano/ui/editors/asm_editor_window.h"
+#include "veldrano/ui/editors/basic_editor_window.h"
+#include "veldrano/ui/editors/editor_window_hooks.h"
+#include "veldrano/ui/main/child_windows.h"
+
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace veldrano::editors {
+
+// Puts `body` into a child window of `area` with a sizeable border and no
+// system title bar; the window is deleted when it closes.
+QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body);
+
+class EditorChildWindows : public QObject, public ui::ChildWindows {
+  Q_OBJECT
+ public:
+  explicit EditorChildWindows(ProjectModel& model);
+
+  // The main window's MDI area and message boxes, once they exist.
+  void Attach(QMdiArea* area, MessageBox* messages, EditorWindowHooks hooks = {});
+
+  // The windows, loaded on first use (the assembler editor may close itself
+  // during its load when no processor is chosen: then null).
+  BasicEditorWindow* BasicEditor();
+  AsmEditorWindow* AsmEditor();
+  BasicEditorWindow* OpenBasicEditorWindow() const { return basic_; }
+  AsmEditorWindow* OpenAsmEditorWindow() const { return asm_; }
+
+  // ChildWindows
+  void SetAsmPathLabel(const std::string& path) override;
+  void OpenAsmFile(const std::filesystem::path& path) override;
+  void SetAsmIncludeTabCaption(const std::string& caption) override;
+  void OpenBasicFile(const std::filesystem::path& path) override;
+  void SetBasicPathLabel(const std::string& path) override;
+  void ShowBasicEditor() override;
+  void RefreshProjectViews() override;
+
+ private:
+  void Report(const std::string& text);
+  void Activated(QMdiSubWindow* window);
+
+  ProjectModel& model_;
+  QPointer<QMdiArea> area_;
+  MessageBox* messages_ = nullptr;
+  EditorWindowHooks hooks_;
+  QPointer<BasicEditorWindow> basic_;
+  QPointer<AsmEditorWindow> asm_;
+};
+
+}  // namespace veldrano::editors

@@ -1,0 +1,24 @@
+#pragma once
+// What the editor windows ask of the main window and of the windows around
+// them. Each hook may be left empty; the window then does without it.
+#include <functional>
+#include <string>
+
+#include "veldrano/base/source_document.h"
+
+namespace veldrano::editors {
+
+struct EditorWindowHooks {
+  // The File menu's Save command for the BASIC source (asks for a name when
+  // the document has none); Cancelled when nothing was written.
+  std::function<SaveResult()> saveDocument;
+  // The main window's Edit menu as a pop-up menu at the mouse position.
+  std::function<void()> popupEditMenu;
+  // The options dialog for the editor kind ("BAS" or "ASM"), on its first tab.
+  std::function<void(const std::string& editorKind)> showOptions;
+  // Closing the BASIC editor also closes these windows.
+  std::function<void()> closeOutputWindow;
+  std::function<void()> closeAsmEditor;
+};
+
+}  // namespace veldrano::editors

@@ -1,0 +1,94 @@
+#pragma once
+// ToolWindowFrame: the painted caption strip that stands in for the title bar
+// of the main window's tool windows: gradient, caption label (pressing it
+// moves the window), close image and, in the editor variant, an icon and the
+// maximise/restore and roll-up images with the window's restore size.
+// The strip lives inside the window's body; the window it acts on is the MDI
+// child holding that body (or the body's top-level window outside an MDI area).
+#include <QLabel>
+#include <QPoint>
+#include <QPointer>
+#include <memory>
+
+#include "veldrano/ui/editors/frame_pictures.h"
+#include "veldrano/ui/editors/image_button.h"
+
+namespace veldrano::controls {
+class cLogo;
+}
+
+namespace veldrano::editors {
+
+enum class FrameVariant {
+  Editor,  // strip inside a toolbar; icon, maximise/restore and roll-up images
+  Top,     // strip across the top of the window; close image only
+};
+
+class ToolWindowFrame : public QWidget {
+  Q_OBJECT
+ public:
+  ToolWindowFrame(FrameVariant variant, QWidget* body, QWidget* parent);
+  ~ToolWindowFrame() override;
+
+  FrameVariant Variant() const { return variant_; }
+  QLabel* CaptionLabel() const { return label_; }
+  QString Caption() const { return label_->text(); }
+  void SetCaption(const QString& text) { label_->setText(text); }
+  ImageButton* Image1() const { return image1_; }  // icon (editor variant)
+  ImageButton* Image2() const { return image2_; }  // close
+  ImageButton* Image3() const { return image3_; }  // maximise / restore (editor variant)
+  ImageButton* Image4() const { return image4_; }  // roll up (editor variant)
+  FramePicture Image2Picture() const { return picture2_; }
+  FramePicture Image3Picture() const { return picture3_; }
+  FramePicture Image4Picture() const { return picture4_; }
+
+  // The window moved, resized, maximised and closed by the strip.
+  QWidget* Host() const;
+
+  // Strip layouts (the editor strip runs on every resize of the strip; a top
+  // strip's window calls LayoutTopStrip from its own resize handling).
+  void LayoutEditorStrip();
+  void LayoutTopStrip(int closeRightTwips = -1);
+  void PaintGradient();
+
+  // Frame state of the editor variant, sizes in twips.
+  bool RolledUp() const { return rolledUp_; }
+  long SavedHeight() const { return savedHeight_; }
+  long SavedWidth() const { return savedWidth_; }
+  bool Maximised() const;
+  // The window's resize handling: keeps the restore size in the normal state.
+  void KeepRestoreSize();
+  void ToggleMaximise();  // Image3 click
+  void ToggleRollUp();    // Image4 click
+  void Maximise();        // caption double-click
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Show(ImageButton* image, FramePicture picture);
+  void ResizeHost(long widthTwips, long heightTwips);
+
+  FrameVariant variant_;
+  QPointer<QWidget> body_;
+  QLabel* label_ = nullptr;
+  ImageButton* image1_ = nullptr;
+  ImageButton* image2_ = nullptr;
+  ImageButton* image3_ = nullptr;
+  ImageButton* image4_ = nullptr;
+  FramePicture picture2_ = FramePicture::CloseReleased;
+  FramePicture picture3_ = FramePicture::MaximiseReleased;
+  FramePicture picture4_ = FramePicture::RollUpReleased;
+  std::unique_ptr<controls::cLogo> logo_;
+
+  long savedHeight_ = 0;
+  long savedWidth_ = 0;
+  bool rolledUp_ = false;
+
+  bool dragging_ = false;
+  QPoint dragStart_;
+  QPoint hostStart_;
+};
+
+}  // namespace veldrano::editors
