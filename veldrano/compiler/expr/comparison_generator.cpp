@@ -1,0 +1,212 @@
+#include "veldrano/compiler/expr/comparison_generator.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/comparison_templates.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+struct OperatorEntry {
+  std::string_view text;
+  CompareGroup group;
+  bool exchange;  // written as the mirrored operator with the operands turned round
+};
+
+constexpr OperatorEntry kOperators[] = {
+    {"=", CompareGroup::Equality, false},        {"<>", CompareGroup::Equality, false},
+    {"><", CompareGroup::Equality, false},       {"#", CompareGroup::Equality, false},
+    {">", CompareGroup::Greater, false},         {"<", CompareGroup::Greater, true},
+    {">=", CompareGroup::GreaterOrEqual, false}, {"=>", CompareGroup::GreaterOrEqual, false},
+    {"<=", CompareGroup::GreaterOrEqual, true},  {"=<", CompareGroup::GreaterOrEqual, true},
+};
+
+const OperatorEntry* FindOperator(const std::string& op) {
+  auto it = std::find_if(std::begin(kOperators), std::end(kOperators),
+                         [&](const OperatorEntry& e) { return e.text == op; });
+  return it == std::end(kOperators) ? nullptr : &*it;
+}
+
+struct OperandFlags {
+  bool bit = false;
+  bool word = false;
+  bool isLong = false;
+  bool literal = false;
+
+  OperandKind Kind() const {
+    if (literal) return OperandKind::Literal;
+    if (bit) return OperandKind::Bit;
+    if (isLong) return OperandKind::Long;
+    if (word) return OperandKind::Word;
+    return OperandKind::Byte;
+  }
+};
+
+void FindNameFlags(Compiler& c, const std::string& operand, OperandFlags& flags) {
+  SymbolLookupContext lookup = c.Lookup();
+  flags.bit = FindBitSymbol(lookup, operand, "") == -1;
+  flags.word = IsWordVariable(lookup, operand) == -1;
+  flags.isLong = IsLongVariable(lookup, operand) == -1;
+}
+
+void PostConditionNotValid(Compiler& c) {
+  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(37);
+  AddError(c);
+}
+
+void PostConstantNotValid(Compiler& c, const std::string& literal) {
+  c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
+  AddError(c);
+}
+
+// Splits a copy of the literal into ConstantBytes. A malformed literal is
+// reported here and the template is still written with the bytes then held.
+bool SplitLiteral(Compiler& c, const std::string& literal) {
+  switch (SplitConstantBytes(literal, c.constantBytes)) {
+    case LiteralSplit::Ok:
+      return true;
+    case LiteralSplit::NotValid:
+      PostConstantNotValid(c, literal);
+      return false;
+    case LiteralSplit::ConversionFailed:
+      break;
+  }
+  throw StatementFailure("literal beyond 32 bits: " + literal);
+}
+
+struct Placeholders {
+  const std::string& left;
+  const std::string& right;
+  const ConstantBytes& bytes;
+  std::string label;
+};
+
+std::string Fill(std::string_view line, const Placeholders& p) {
+  std::string out;
+  out.reserve(line.size() + 16);
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == '<') {
+      const std::size_t close = line.find('>', i);
+      const std::string_view name = close == std::string_view::npos ? std::string_view() : line.substr(i + 1, close - i - 1);
+      const std::string* value = name == "L"    ? &p.left
+                                 : name == "R"  ? &p.right
+                                 : name == "lo" ? &p.bytes.low
+                                 : name == "hi" ? &p.bytes.high
+                                 : name == "up" ? &p.bytes.upper
+                                 : name == "n"  ? &p.label
+                                                : nullptr;
+      if (value) {
+        out += *value;
+        i = close + 1;
+        continue;
+      }
+    }
+    out += line[i++];
+  }
+  return out;
+}
+
+void WriteTemplate(Compiler& c, const CompareTemplate& t, const std::string& op, const std::string& left,
+                   const std::string& right) {
+  Placeholders p{left, right, c.constantBytes, std::to_string(c.records.LabelCounter)};
+  for (const std::string& line : t.lines) {
+    if (line == kFinalTest) c.out.Line(op == "=" ? t.equalTest : t.unequalTest);
+    else c.out.Line(Fill(line, p));
+  }
+  if (t.takesLabel) ++c.records.LabelCounter;
+}
+
+// Appends one bit test; false when the bit emitter wrote no line (a bit whose
+// register cell has no name), so that the relative jumps would not match.
+bool WriteBitTest(Compiler& c, std::string_view mnemonic, const std::string& bit) {
+  const std::size_t before = c.io.asmText.Count();
+  if (mnemonic == "btfss") EmitBtfss(c, bit);
+  else EmitBtfsc(c, bit);
+  return c.io.asmText.Count() == before + 1;
+}
+
+void TakeBackTo(Compiler& c, std::size_t count) {
+  while (c.io.asmText.Count() > count) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
+}
+
+bool WriteBitPair(Compiler& c, bool equal, const std::string& left, const std::string& right) {
+  const std::size_t start = c.io.asmText.Count();
+  for (const BitPairLine& line : BitPairTemplate()) {
+    const char* text = equal ? line.forEqual : line.forUnequal;
+    if (line.kind == BitPairLine::Kind::Text) {
+      c.out.Line(text);
+    } else if (!WriteBitTest(c, text, line.kind == BitPairLine::Kind::TestLeft ? left : right)) {
+      TakeBackTo(c, start);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const std::string& literal) {
+  SplitLiteral(c, literal);
+  const std::string low = vb::UCase(c.constantBytes.low);
+  const bool zero = low == ".0" || low == "B'0'" || low == "0X0";
+  const bool one = low == ".1" || low == "B'1'" || low == "0X1";
+  if (!zero && !one) return false;
+  const std::size_t start = c.io.asmText.Count();
+  if (WriteBitTest(c, BitLiteralTest(one, equal), bit)) return true;
+  TakeBackTo(c, start);
+  return false;
+}
+
+// Whether a template with a well-formed literal can be written: a byte or
+// word compared with a literal above 65535 cannot, its upper byte would be lost.
+bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal) {
+  const bool longSide = t.left == OperandKind::Long || t.right == OperandKind::Long;
+  if (longSide || c.constantBytes.upper == "0X0") return true;
+  PostConstantNotValid(c, literal);
+  return false;
+}
+
+}  // namespace
+
+void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string& op) {
+  const OperatorEntry* entry = FindOperator(op);
+  if (entry && entry->exchange) std::swap(left, right);
+
+  OperandFlags l, r;
+  FindNameFlags(c, left, l);
+  FindNameFlags(c, right, r);
+  l.literal = IsLiteralConstant(left) == -1;
+  r.literal = IsLiteralConstant(right) == -1;
+  if (!entry || (l.literal && r.literal)) return PostConditionNotValid(c);
+
+  const OperandKind lk = l.Kind();
+  const OperandKind rk = r.Kind();
+  const bool equality = entry->group == CompareGroup::Equality;
+  const bool equal = op == "=";
+
+  if (lk == OperandKind::Bit || rk == OperandKind::Bit) {
+    bool done = false;
+    if (equality && lk == OperandKind::Bit && rk == OperandKind::Bit) done = WriteBitPair(c, equal, left, right);
+    else if (equality && rk == OperandKind::Literal) done = WriteBitLiteral(c, equal, left, right);
+    else if (equality && lk == OperandKind::Literal) done = WriteBitLiteral(c, equal, right, left);
+    if (!done) PostConditionNotValid(c);
+    return;
+  }
+
+  const CompareTemplate* t = FindCompareTemplate(entry->group, lk, rk);
+  if (!t) return PostConditionNotValid(c);
+  if (lk == OperandKind::Literal || rk == OperandKind::Literal) {
+    const std::string& literal = lk == OperandKind::Literal ? left : right;
+    if (SplitLiteral(c, literal) && !LiteralFits(c, *t, literal)) return;
+  }
+  WriteTemplate(c, *t, op, left, right);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,162 @@
+#include "veldrano/compiler/expr/delay_generator.h"
+
+#include <exception>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kMaxCount = 255;
+
+// Cost terms of the model, in instruction cycles.
+struct Terms {
+  int64_t a;  // the resync test of one pass
+  int64_t T;  // smallest loop request and largest filler tried
+  int64_t B;  // loading the outer count
+  int64_t K;  // one inner pass
+  int64_t M;  // the outer work of one outer pass
+  int64_t perOuter;  // 18-series: the skipped two-word jump of each inner loop
+  int64_t last;      // 18-series: the skipped jump of the outer loop
+};
+
+Terms TermsOf(const DelayCosts& d) {
+  const int64_t p = d.pageSelect, b = d.bankSelect;
+  Terms t{};
+  t.a = d.resync ? p + b + (d.qor18 ? 3 : 2) : 0;
+  t.T = t.a + 15 + 4 * b + 2 * p;
+  t.B = b + 2;
+  t.K = t.a + 4 + p + b;
+  t.M = t.a + 5 + 2 * b + p;
+  t.perOuter = d.qor18 ? 1 : 0;
+  t.last = d.qor18 ? 1 : 0;
+  return t;
+}
+
+std::string Instruction(const char* mnemonic, const std::string& operand) {
+  std::string line = std::string(8, ' ') + mnemonic;
+  if (operand.empty()) return line;
+  line.resize(16, ' ');
+  return line + operand;
+}
+
+void PostImpossible(Compiler& c) {
+  c.MessageText = c.Token(0) + " " + LoadText(35);
+  AddError(c);
+}
+
+// The filler of r cycles: clrwdt, then two-cycle jumps and nops.
+void WriteFiller(Compiler& c, int64_t r, int p) {
+  if (r >= 1) {
+    c.out.Line(Instruction("clrwdt", ""));
+    --r;
+  }
+  if (r <= 0) return;
+  const std::string jump = Instruction("goto", "$+1");
+  if (p == 0) {
+    for (int64_t k = 0; k < r / 2; ++k) c.out.Line(jump);
+    if (r % 2 == 1) c.out.Line(Instruction("nop", ""));
+    return;
+  }
+  if (r >= 4) {
+    const int64_t jumps = r / (p + 2);
+    for (int64_t k = 0; k < jumps; ++k) c.out.Line(jump);
+    r -= jumps * (p + 2);
+  }
+  for (int64_t k = 0; k < r; ++k) c.out.Line(Instruction("nop", ""));
+}
+
+void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
+  const int32_t first = c.records.LabelCounter;
+  const std::string outerLabel = "LABEL_" + std::to_string(first + 1);
+  const std::string innerLabel = "LABEL_" + std::to_string(first + 2);
+
+  const std::size_t count = c.io.asmText.Count();
+  const std::string last = count == 0 ? std::string() : c.io.asmText.Get(count - 1);
+  if (vb::Left(last, 5) != "LABEL" && !IsFlowInstruction(last)) c.out.Line("LABEL_Delay_" + std::to_string(first));
+
+  auto pinTest = [&] {
+    if (!resync) return;
+    const Mm53200Settings& mm = c.model.Mm53200Settings;
+    c.out.Line(Instruction(mm.Sinc53200 == 0 ? "btfsc" : "btfss", mm.Port53200));
+    c.out.Line(Instruction("goto", "LABEL_" + std::to_string(resync->routineLabel)));
+  };
+
+  c.out.Line(Instruction("movlw", "." + std::to_string(plan.outer)));
+  c.out.Line(Instruction("movwf", "WREG2"));
+  c.out.Line(outerLabel);
+  pinTest();
+  c.out.Line(Instruction("movlw", "." + std::to_string(plan.inner)));
+  c.out.Line(Instruction("movwf", "WREG1"));
+  c.out.Line(innerLabel);
+  pinTest();
+  if (resync) resync->flag = 0;
+  c.out.Line(Instruction("clrwdt", ""));
+  c.out.Line(Instruction("decfsz", "WREG1,1"));
+  c.out.Line(Instruction("goto", innerLabel));
+  c.out.Line(Instruction("clrwdt", ""));
+  c.out.Line(Instruction("decfsz", "WREG2,1"));
+  c.out.Line(Instruction("goto", outerLabel));
+  c.out.Line(Instruction("clrwdt", ""));
+  c.records.LabelCounter = first + 3;
+}
+
+DelayCosts CostsOf(const Compiler& c, bool resync) {
+  const DeviceRecords& d = c.model.device;
+  return {d.PageSelectInstructions, d.BankSelectInstructions, vb::Left(c.model.DeviceName, 2) == "18", resync};
+}
+
+void Emit(Compiler& c, int32_t cycles, int16_t withReturn, const DelayResync* resync) {
+  const bool withTest = resync && resync->flag == -1;
+  const DelayCosts costs = CostsOf(c, withTest);
+  const std::optional<DelayPlan> plan = PlanDelay(cycles, costs);
+  if (!plan) return PostImpossible(c);
+  try {
+    if (plan->outer > 0) WriteLoops(c, *plan, withTest ? resync : nullptr);
+    WriteFiller(c, plan->filler, costs.pageSelect);
+    if (withReturn == -1) c.out.Line(Instruction("return", ""));
+  } catch (const std::exception&) {
+    PostImpossible(c);
+  }
+}
+
+}  // namespace
+
+int32_t SmallestLoopDelay(const DelayCosts& costs) { return static_cast<int32_t>(TermsOf(costs).T); }
+
+int64_t LoopCycles(const DelayCosts& costs, int j, int n) {
+  const Terms t = TermsOf(costs);
+  return t.B + t.K * n * j + t.M * j + t.perOuter * j + t.last;
+}
+
+std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
+  const Terms t = TermsOf(costs);
+  if (cycles < t.T) {
+    if (costs.resync) return std::nullopt;
+    return DelayPlan{0, 0, cycles};
+  }
+  // total(j, n) + i = cycles, solved for n: the first fit by filler, then outer count.
+  for (int64_t i = 0; i <= t.T; ++i) {
+    for (int64_t j = 1; j <= kMaxCount; ++j) {
+      const int64_t rest = static_cast<int64_t>(cycles) - i - t.B - t.M * j - t.perOuter * j - t.last;
+      const int64_t step = t.K * j;
+      if (rest < step) break;  // n would be below 1, and only falls as j grows
+      if (rest % step != 0) continue;
+      const int64_t n = rest / step;
+      if (n <= kMaxCount) return DelayPlan{static_cast<int>(j), static_cast<int>(n), static_cast<int32_t>(i)};
+    }
+  }
+  return std::nullopt;
+}
+
+void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn) { Emit(c, cycles, withReturn, nullptr); }
+
+void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn, DelayResync resync) {
+  Emit(c, cycles, withReturn, &resync);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,52 @@
+#pragma once
+// Cycle-exact busy waits: two nested countdown loops on WREG2 (outer) and
+// WREG1 (inner) with a clrwdt in every pass, plus filler instructions. The
+// cost model counts the bank selections of WREG1/WREG2 and the page
+// selections of the jumps that the post-passes insert.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The device's costs of one selection, in instructions, and the loop test.
+struct DelayCosts {
+  int pageSelect = 0;  // PageSelectInstructions
+  int bankSelect = 0;  // BankSelectInstructions
+  bool qor18 = false;  // the device designation begins with "18"
+  bool resync = false; // each pass tests the MM53200 receive pin
+};
+
+// Counts of a delay: outer and inner loop counts (0 = no loops) and the
+// filler cycles after them.
+struct DelayPlan {
+  int outer = 0;
+  int inner = 0;
+  int32_t filler = 0;
+};
+
+// The smallest request that gets loops.
+int32_t SmallestLoopDelay(const DelayCosts& costs);
+// Cycles of the two loops with outer count j and inner count n.
+int64_t LoopCycles(const DelayCosts& costs, int j, int n);
+// The counts for a request: filler only below SmallestLoopDelay, else the fit
+// with the smallest filler, then the smallest outer count. nullopt when no
+// loop pair fits, or when the resync test is asked for a filler-only delay.
+std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs);
+
+// The MM53200 receive routine's pin test inside the loop passes.
+struct DelayResync {
+  int16_t& flag;         // DelayResyncFlag: -1 asks for the test; cleared once the loops are written
+  int32_t routineLabel;  // Mm53200RoutineLabels(0): "LABEL_" and this number starts the routine
+};
+
+// Appends a wait of `cycles` instruction cycles, and "return" when
+// withReturn is -1. A loop delay takes the three label numbers from
+// LabelCounter on. A request that fits no loop posts LineTokens(0) & " " &
+// text 35 and appends nothing.
+void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn);
+void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn, DelayResync resync);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,217 @@
+#include "veldrano/compiler/expr/delay_generator.h"
+
+#include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/expr/timer_counts.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::ExprDevice;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kImpossible = "PAUSE  Impossible to define a routin of delay";
+
+// A device with the given selection costs; the program so far ends with `last`.
+class DelayTest : public ::testing::Test {
+ protected:
+  void On(const std::string& device, int bank, int page, const std::string& last = "        clrwdt") {
+    x_ = std::make_unique<ExprDevice>(device);
+    x_->d().BankSelectInstructions = static_cast<int16_t>(bank);
+    x_->d().PageSelectInstructions = static_cast<int16_t>(page);
+    Compiler& c = x_->c();
+    c.Token(0) = "PAUSE";
+    c.records.LabelCounter = 40;
+    x_->ClearOutput();
+    c.out.Line(last);
+  }
+  // The lines written after the first one.
+  Lines Written() const { return Lines(x_->Asm().begin() + 1, x_->Asm().end()); }
+  Compiler& c() { return x_->c(); }
+
+  std::unique_ptr<ExprDevice> x_;
+};
+
+// The loop lines for outer count j and inner count n with labels from 40.
+Lines Loops(int j, int n, const Lines& pinTest = {}, bool delayLabel = true) {
+  Lines out;
+  if (delayLabel) out.push_back("LABEL_Delay_40");
+  out.push_back("        movlw   ." + std::to_string(j));
+  out.push_back("        movwf   WREG2");
+  out.push_back("LABEL_41");
+  out.insert(out.end(), pinTest.begin(), pinTest.end());
+  out.push_back("        movlw   ." + std::to_string(n));
+  out.push_back("        movwf   WREG1");
+  out.push_back("LABEL_42");
+  out.insert(out.end(), pinTest.begin(), pinTest.end());
+  for (const char* line : {"        clrwdt", "        decfsz  WREG1,1", "        goto    LABEL_42", "        clrwdt",
+                           "        decfsz  WREG2,1", "        goto    LABEL_41", "        clrwdt"})
+    out.push_back(line);
+  return out;
+}
+
+Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(DelayTest, WorkedExamples) {
+  On("16F877A", 2, 1);
+  EmitDelay(c(), 1000, -1);
+  EXPECT_EQ(Written(), Concat(Loops(3, 46), {"        return"}));
+  EXPECT_EQ(c().records.LabelCounter, 43);
+
+  On("16F877A", 2, 0);
+  EmitDelay(c(), 1002, 0);
+  EXPECT_EQ(Written(), Concat(Loops(4, 40), {"        clrwdt", "        nop"}));
+
+  On("18F452", 1, 0);
+  EmitDelay(c(), 1000, 0);
+  EXPECT_EQ(Written(), Loops(2, 98));
+
+  On("16F877A", 0, 0);
+  EmitDelay(c(), 7, 0);
+  EXPECT_EQ(Written(), (Lines{"        clrwdt", "        goto    $+1", "        goto    $+1", "        goto    $+1"}));
+  EXPECT_EQ(c().records.LabelCounter, 40);
+  EXPECT_TRUE(x_->Diagnostics().empty());
+}
+
+TEST_F(DelayTest, ResyncTestInsideEveryPass) {
+  On("16F877A", 2, 1);
+  c().model.Mm53200Settings.Port53200 = "PORTB,2";
+  c().model.Mm53200Settings.Sinc53200 = 0;
+  int16_t flag = -1;
+  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  const Lines pin{"        btfsc   PORTB,2", "        goto    LABEL_17"};
+  EXPECT_EQ(Written(), Concat(Loops(2, 40, pin),
+                              {"        clrwdt", "        goto    $+1", "        nop", "        nop"}));
+  EXPECT_EQ(flag, 0);
+
+  On("16F877A", 2, 1);
+  c().model.Mm53200Settings.Port53200 = "PORTB,2";
+  c().model.Mm53200Settings.Sinc53200 = 1;
+  flag = -1;
+  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  EXPECT_EQ(Written()[4], "        btfss   PORTB,2");
+
+  // A flag of 0 asks for no test.
+  On("16F877A", 2, 1);
+  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  EXPECT_EQ(Written(), Loops(3, 46));
+}
+
+TEST_F(DelayTest, RequestsThatFitNoLoopWriteNothing) {
+  struct Case {
+    int bank, page;
+    int32_t cycles;
+    bool resync;
+  };
+  // Resync: 29 would be filler only, 30 is below the shortest loop pair (31).
+  for (const Case& k : {Case{0, 0, 37146, false}, Case{0, 0, 261393, false}, Case{2, 1, 29, true},
+                        Case{2, 1, 30, true}, Case{0, 0, 2000000000, false}}) {
+    On("16F877A", k.bank, k.page);
+    int16_t flag = k.resync ? -1 : 0;
+    EmitDelay(c(), k.cycles, -1, DelayResync{flag, 3});
+    EXPECT_TRUE(Written().empty()) << k.cycles;
+    EXPECT_EQ(x_->Diagnostics(), Lines{kImpossible}) << k.cycles;
+    EXPECT_EQ(flag, k.resync ? -1 : 0);
+    EXPECT_EQ(c().records.LabelCounter, 40);
+  }
+}
+
+TEST(DelayPlan, BoundariesOfTheLoopSearch) {
+  const DelayCosts plain{0, 0, false, false};
+  struct Case {
+    DelayCosts costs;
+    int32_t cycles;
+    DelayPlan plan;
+  };
+  const Case cases[] = {
+      {plain, 14, {0, 0, 14}},
+      {plain, 15, {1, 2, 0}},
+      {{1, 2, false, false}, 24, {0, 0, 24}},
+      {{1, 2, false, false}, 25, {1, 1, 4}},
+      {{0, 1, true, false}, 18, {0, 0, 18}},
+      {{0, 1, true, false}, 19, {1, 1, 2}},
+      {plain, 37145, {104, 88, 15}},
+      {plain, 37147, {85, 108, 0}},
+      {plain, 261377, {255, 255, 0}},
+      {plain, 261392, {255, 255, 15}},
+      {{1, 2, false, false}, 1000, {3, 46, 0}},
+      {{0, 2, false, false}, 1002, {4, 40, 2}},
+      {{1, 2, false, true}, 1000, {2, 40, 6}},
+      {{0, 0, false, false}, -5, {0, 0, -5}},
+  };
+  for (const Case& k : cases) {
+    const std::optional<DelayPlan> plan = PlanDelay(k.cycles, k.costs);
+    ASSERT_TRUE(plan) << k.cycles;
+    EXPECT_EQ(plan->outer, k.plan.outer) << k.cycles;
+    EXPECT_EQ(plan->inner, k.plan.inner) << k.cycles;
+    EXPECT_EQ(plan->filler, k.plan.filler) << k.cycles;
+    if (plan->outer > 0) {
+      EXPECT_EQ(LoopCycles(k.costs, plan->outer, plan->inner) + plan->filler, k.cycles);
+    }
+  }
+  EXPECT_FALSE(PlanDelay(37146, plain));
+  EXPECT_FALSE(PlanDelay(261393, plain));
+}
+
+TEST_F(DelayTest, DelayLabelOnlyAfterAnInstruction) {
+  struct Case {
+    const char* last;
+    bool label;
+  };
+  for (const Case& k : {Case{"LABEL_Delay_12", false}, Case{"LABELmain", false}, Case{"return", false},
+                        Case{"goto", false}, Case{"        goto    LABEL_9", true}, Case{"", true}}) {
+    On("16F877A", 0, 0, k.last);
+    EmitDelay(c(), 15, 0);
+    EXPECT_EQ(Written().front() == "LABEL_Delay_40", k.label) << k.last;
+    EXPECT_EQ(c().records.LabelCounter, 43) << k.last;
+  }
+}
+
+TEST_F(DelayTest, FillerCountsPageSelectionsOfItsJumps) {
+  struct Case {
+    int page;
+    int32_t cycles;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {1, 6, {"        clrwdt", "        goto    $+1", "        nop", "        nop"}},
+      {2, 9, {"        clrwdt", "        goto    $+1", "        goto    $+1"}},
+      {1, 4, {"        clrwdt", "        nop", "        nop", "        nop"}},
+      {0, 0, {}},
+      {0, 1, {"        clrwdt"}},
+  };
+  for (const Case& k : cases) {
+    On("16F877A", 0, k.page);
+    EmitDelay(c(), k.cycles, 0);
+    EXPECT_EQ(Written(), k.lines) << k.cycles;
+  }
+  On("16F877A", 0, 0);
+  EmitDelay(c(), 0, -1);
+  EXPECT_EQ(Written(), Lines{"        return"});
+}
+
+TEST(TimerCounts, TicksOfTimerZero) {
+  struct Case {
+    double microseconds;
+    const char* hz;
+    int16_t factor;
+    double ticks;
+  };
+  for (const Case& k : {Case{1000, "4000000", 1, 1000}, Case{100000, "4000000", 256, 390},
+                        Case{20000, "20000000", 256, 390}, Case{0, "4000000", 2, 0}}) {
+    double time = k.microseconds;
+    EXPECT_EQ(MicrosecondsToTimerCounts(time, k.hz, k.factor), k.ticks) << k.microseconds;
+    EXPECT_DOUBLE_EQ(time, k.microseconds / 1000000.0);
+  }
+  double time = 5000;
+  EXPECT_THROW(MicrosecondsToTimerCounts(time, "0", 4), StatementFailure);
+  EXPECT_DOUBLE_EQ(time, 0.005);
+  EXPECT_THROW(MicrosecondsToTimerCounts(time, "4000000", 0), StatementFailure);
+  EXPECT_THROW(MicrosecondsToTimerCounts(time, "fast", 4), StatementFailure);
+}
+
+}  // namespace
