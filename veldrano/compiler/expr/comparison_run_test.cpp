@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/condition_test_program.h"
+#include "veldrano/compiler/postpass/post_passes.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -81,9 +82,11 @@ struct Block {
   Side left, right;
 };
 
-class ComparisonRun : public ::testing::Test {
+// On the 18-series the blocks go through the relative-jump and the
+// pseudo-instruction passes first, as in a compiled program.
+class ComparisonRun : public ::testing::TestWithParam<const char*> {
  protected:
-  ComparisonRun() : x_("16F877A"), program_(x_, "16F877A") {
+  ComparisonRun() : device_(GetParam()), x_(device_), program_(x_, device_) {
     x_.Bit("ta");
     x_.Bit("tb");
     for (const char* n : {"na", "nb"}) x_.Byte(n);
@@ -104,12 +107,12 @@ class ComparisonRun : public ::testing::Test {
     x_.ClearOutput();
     if (lines.empty()) return;
     const std::string label = "CMP" + std::to_string(count_++);
-    Lines block = lines;
-    block.push_back("        goto    LFALSE");
-    block.push_back("        goto    LTRUE");
-    program_.Block(label, block);
+    pending_.push_back(label);
+    pending_.insert(pending_.end(), lines.begin(), lines.end());
+    pending_.push_back("        goto    LFALSE");
+    pending_.push_back("        goto    LTRUE");
     blocks_.push_back({label, op, l, r});
-    if (program_.Instructions() > 1700) RunBlocks();
+    if (pending_.size() > 1500) RunBlocks();
   }
 
   void Store(qorsim::Simulator& sim, const Side& side, uint32_t value) {
@@ -129,8 +132,22 @@ class ComparisonRun : public ::testing::Test {
   }
 
   void RunBlocks() {
-    if (program_.Empty()) return;
-    auto sim = program_.Assemble("part" + std::to_string(part_++), qorsim::Device16F877A());
+    if (pending_.empty()) return;
+    const bool qor18 = device_.rfind("18", 0) == 0;
+    if (qor18) {
+      Compiler& c = x_.c();
+      x_.ClearOutput();
+      for (const std::string& line : pending_) c.out.Line(line);
+      ResolveRelativeJumps(c);
+      ExpandQor18PseudoOps(c);
+      EXPECT_TRUE(x_.Diagnostics().empty()) << ::testing::PrintToString(x_.Diagnostics());
+      pending_ = x_.Asm();
+      x_.ClearOutput();
+    }
+    program_.Append(pending_);
+    pending_.clear();
+    auto sim = program_.Assemble("part" + std::to_string(part_++),
+                                 qor18 ? qorsim::Device18F452() : qorsim::Device16F877A());
     const uint32_t yes = sim->LabelAddress("LTRUE"), no = sim->LabelAddress("LFALSE");
     for (const Block& b : blocks_) {
       const std::vector<uint32_t> lits{b.left.literal};
@@ -153,13 +170,15 @@ class ComparisonRun : public ::testing::Test {
     blocks_.clear();
   }
 
+  std::string device_;
   ExprDevice x_;
   TestProgram program_;
+  Lines pending_;
   std::vector<Block> blocks_;
   int count_ = 0, part_ = 0, runs_ = 0;
 };
 
-TEST_F(ComparisonRun, VariablesAgainstVariables) {
+TEST_P(ComparisonRun, VariablesAgainstVariables) {
   const Side sides[] = {{Kind::Bit, "ta"},  {Kind::Byte, "na"}, {Kind::Word, "wa"}, {Kind::Long, "la"}};
   const Side others[] = {{Kind::Bit, "tb"}, {Kind::Byte, "nb"}, {Kind::Word, "wb"}, {Kind::Long, "lb"}};
   for (const char* op : kOperators)
@@ -169,7 +188,7 @@ TEST_F(ComparisonRun, VariablesAgainstVariables) {
   EXPECT_GT(runs_, 5000);
 }
 
-TEST_F(ComparisonRun, VariablesAgainstLiterals) {
+TEST_P(ComparisonRun, VariablesAgainstLiterals) {
   const Side sides[] = {{Kind::Bit, "ta"}, {Kind::Byte, "na"}, {Kind::Word, "wa"}, {Kind::Long, "la"}};
   for (const char* op : kOperators)
     for (const Side& v : sides)
@@ -180,5 +199,7 @@ TEST_F(ComparisonRun, VariablesAgainstLiterals) {
   RunBlocks();
   EXPECT_GT(runs_, 5000);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, ComparisonRun, ::testing::Values("16F877A", "18F452"));
 
 }  // namespace

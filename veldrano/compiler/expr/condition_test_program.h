@@ -43,6 +43,7 @@ class TestProgram {
     body_.push_back(label);
     body_.insert(body_.end(), lines.begin(), lines.end());
   }
+  void Append(const std::vector<std::string>& lines) { body_.insert(body_.end(), lines.begin(), lines.end()); }
   // Instruction lines so far (label lines start in column 1).
   std::size_t Instructions() const {
     std::size_t n = 0;
