@@ -158,6 +158,8 @@ TEST_F(CompareTest, LiteralTooWideForByteOrWordIsRefused) {
   EXPECT_EQ(Compare("w", ">", ".65535").size(), 9u);
   EXPECT_EQ(Compare("l", ">", ".65536").size(), 12u);
   EXPECT_TRUE(x_.Diagnostics().empty());
+  // A decimal beyond 32 bits ends the statement.
+  EXPECT_THROW(Compare("x", "=", ".99999999999"), StatementFailure);
   // A literal wider than 24 bits is reported by the split; the template is still written.
   EXPECT_EQ(Compare("l", "=", "0x1000000").size(), 12u);
   EXPECT_EQ(x_.Diagnostics(), Lines{"4 - 0x1000000 Constant not valid"});

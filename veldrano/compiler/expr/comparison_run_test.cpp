@@ -27,8 +27,9 @@ const std::vector<uint32_t>& Values(Kind kind) {
   static const std::vector<uint32_t> bits{0, 1};
   static const std::vector<uint32_t> bytes{0, 1, 2, 0x7F, 0x80, 254, 255};
   static const std::vector<uint32_t> words{0, 1, 255, 256, 257, 0x1234, 0x1235, 0x3412, 0xFFFE, 0xFFFF};
-  static const std::vector<uint32_t> longs{0,       1,        255,      256,      0xFFFF,   0x10000,  0x10001,
-                                           0x123456, 0x123457, 0x124456, 0x563412, 0xFFFFFE, 0xFFFFFF};
+  static const std::vector<uint32_t> longs{0,       1,        2,        254,      255,      256,      257,
+                                           0xFFFE,   0xFFFF,   0x10000,  0x10001,  0x123456, 0x123457, 0x124456,
+                                           0x563412, 0xFEFFFF, 0xFFFFFE, 0xFFFFFF};
   switch (kind) {
     case Kind::Bit: return bits;
     case Kind::Byte: return bytes;
