@@ -42,6 +42,8 @@ Assembler::Assembler(MessageBoxes& boxesIn)
   recordMacroLine = [this](const std::string& line) { RecordMacroLine(line); };
   processors.setProcessorName = [this](const std::string& name) { image.SetProcessorName(name); };
   writeHexFile = [this] { return WriteHexFileDefault(); };
+  image.SetObjectSink(&objectFile);
+  writeObjectDataByte = [this](std::uint8_t byte) { objectFile.WriteContentByte(byte); };
   stamp = StartTimestamp();
   image.InitCodeFile(stamp, VersionText());
 }
@@ -63,6 +65,7 @@ Assembler::~Assembler() = default;
 
 void Assembler::SelectCore(int core) {
   catalog = backend_->SelectCore(core) ? static_cast<const OpcodeCatalog*>(backend_.get()) : &emptyCatalog_;
+  objectFile.ProcessorSelected();
 }
 
 }  // namespace halvoren

@@ -10,6 +10,8 @@
 
 #include "assembler_state.h"
 #include "config_directives.h"
+#include "cross_reference.h"
+#include "debug_tables.h"
 #include "define_table.h"
 #include "directive_table.h"
 #include "diagnostics.h"
@@ -19,18 +21,24 @@
 #include "macro_table.h"
 #include "halvoren/output/memory_maps.h"
 #include "message_boxes.h"
+#include "object_file.h"
 #include "opcode_catalog.h"
 #include "processor_select.h"
+#include "sections.h"
 #include "halvoren/output/program_image.h"
 #include "source_files.h"
 #include "source_reader.h"
 #include "statement_split.h"
+#include "symbol_listing.h"
 #include "symbol_table.h"
 #include "text_substitution.h"
 
 namespace halvoren {
 
 class InstructionBackend;  // the encoders of the selected core
+namespace encode {
+class EncodeContext;
+}
 
 // Mask of a program word of the core, 0 for no core.
 std::int32_t CoreWordMask(int core);
@@ -96,6 +104,8 @@ class Assembler {
   std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) {
     return eval.Evaluate(text, relocationAllowed);
   }
+  // The encoders' view of the assembly (selection words of the directives).
+  encode::EncodeContext& EncoderContext();
 
   AssemblerState state;
   SourceFileList files;
@@ -133,6 +143,12 @@ class Assembler {
   ListingFile listing{*this};
   ListingDirectives listingDirectives{*this};
   ConfigDirectives config{*this};
+  // Object file, sections, symbol listings and debug tables.
+  ObjectFile objectFile{*this};
+  SectionDirectives sections{*this};
+  CrossReference crossReference{*this};
+  SymbolListing symbolListing{*this};
+  DebugTables debugTables{*this};
 
  private:
   void SelectCore(int core);

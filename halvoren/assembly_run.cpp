@@ -117,6 +117,7 @@ void Assembler::ResetPassState() {
   for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
   if (!s.MacroExpansionFixed) s.MacroExpansion = true;
   if (!s.FatalStop) diag.EnableAllMessages();
+  if (!s.PassOne) debugTables.StartLineTable();
   listing.StartPass();
 }
 
@@ -125,6 +126,8 @@ void Assembler::ClosingPass() {
     state.ExitCode = 1;
     image.CloseCodeFile();
     image.DeleteCodeFile();
+    debugTables.Discard();
+    if (state.ObjectMode) objectFile.Delete();
     diag.CloseErrorFile();
     listing.Close();
     if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
@@ -134,16 +137,25 @@ void Assembler::ClosingPass() {
   image.FlushCodeBlocks();
   image.WriteMemoryMapBlocks();
   image.WriteRangeDirectory();
-  // The cross-reference file is written here (symbol listings module).
+  crossReference.WriteFile();
   symbols.PurgeLocalNames();
   image.ChainRangeDirectories();
   image.LoadRangeDirectory(0);
   listing.WriteClosingLists();
-  // The debug file's symbol, file-name, line and message tables follow here.
+  image.LoadRangeDirectory(0);
+  debugTables.SetSourceName(state.SourceName);
+  debugTables.SetExtendedFlag();
+  symbolListing.WriteCodShortSymbols();
+  symbolListing.WriteCodLongSymbols();
+  debugTables.WriteDebugMessages();
+  debugTables.WriteFileNameTable();
+  debugTables.WriteLineTable();
+  debugTables.Discard();
   image.WriteRangeDirectory();
   diag.CloseErrorFile();
   listing.Close();
   image.CloseCodeFile();
+  if (state.ObjectMode) objectFile.Finish();
   ClearNameTables();
   symbols.Clear();
   if (state.ErrorsReported != 0) {
@@ -153,7 +165,10 @@ void Assembler::ClosingPass() {
     state.PassOne = true;
     if (!state.ObjectMode && writeHexFile && !writeHexFile()) state.ExitCode = 1;
   }
-  if (state.ObjectMode) image.DeleteCodeFile();
+  if (state.ObjectMode) {
+    image.DeleteCodeFile();
+    if (state.ExitCode != 0) objectFile.Delete();
+  }
 }
 
 bool Assembler::WriteHexFileDefault() {

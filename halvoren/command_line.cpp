@@ -315,6 +315,8 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     state.FatalStop = true;
   }
   if (!state.ErrorFileName.empty()) diag.OpenErrorFile(state.ErrorFileName);
+  if (!state.FatalStop && !state.ObjectFileName.empty() && objectFile.Open(state.ObjectFileName))
+    objectFile.WriteFileSymbol(src, 0);
   if (state.ListFileName.empty() || SameUpper(state.ListFileName, "CON") || SameUpper(state.ListFileName, "CON:"))
     state.ListingActive = false;
 }

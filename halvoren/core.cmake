@@ -6,6 +6,8 @@ set(HALVOREN_CORE_SOURCES
   assembly_run.cpp
   command_line.cpp
   conditional_directives.cpp
+  cross_reference.cpp
+  debug_tables.cpp
   config_database.cpp
   config_directives.cpp
   data_directives.cpp
@@ -20,13 +22,16 @@ set(HALVOREN_CORE_SOURCES
   macro_directives.cpp
   macro_table.cpp
   message_boxes.cpp
+  object_file.cpp
   operand_words.cpp
   processor_select.cpp
   run_shell.cpp
+  sections.cpp
   source_files.cpp
   source_reader.cpp
   statement_split.cpp
   symbol_directives.cpp
+  symbol_listing.cpp
   symbol_table.cpp
   text_substitution.cpp
   text_utils.cpp)

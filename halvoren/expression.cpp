@@ -25,15 +25,16 @@ constexpr BinaryOpDef kBinaryOps[] = {
 struct WordOpDef {
   std::string_view word;
   ExprOp op;
+  int relocKind;  // relocation kind when the operator is the root in object mode
 };
 constexpr WordOpDef kWordOps[] = {
-    {"HIGH", ExprOp::High},           {"LOW", ExprOp::Low},
-    {"UPPER", ExprOp::Upper},         {"PAGE", ExprOp::Page},
-    {"BANK", ExprOp::Bank},           {"SCNSTART_LOW", ExprOp::Section},
-    {"SCNSTART_HIGH", ExprOp::Section}, {"SCNSTART_UPPER", ExprOp::Section},
-    {"SCNEND_LOW", ExprOp::Section},  {"SCNEND_HIGH", ExprOp::Section},
-    {"SCNEND_UPPER", ExprOp::Section}, {"SCNSZ_LOW", ExprOp::Section},
-    {"SCNSZ_HIGH", ExprOp::Section},  {"SCNSZ_UPPER", ExprOp::Section}};
+    {"HIGH", ExprOp::High, 3},             {"LOW", ExprOp::Low, 4},
+    {"UPPER", ExprOp::Upper, 21},          {"PAGE", ExprOp::Page, 0},
+    {"BANK", ExprOp::Bank, 0},             {"SCNSTART_LOW", ExprOp::Section, 4},
+    {"SCNSTART_HIGH", ExprOp::Section, 3}, {"SCNSTART_UPPER", ExprOp::Section, 21},
+    {"SCNEND_LOW", ExprOp::Section, 28},   {"SCNEND_HIGH", ExprOp::Section, 29},
+    {"SCNEND_UPPER", ExprOp::Section, 30}, {"SCNSZ_LOW", ExprOp::Section, 25},
+    {"SCNSZ_HIGH", ExprOp::Section, 26},   {"SCNSZ_UPPER", ExprOp::Section, 27}};
 
 int DigitValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -158,6 +159,7 @@ class ExpressionEvaluator::Parser {
     }
     unsigned char c = static_cast<unsigned char>(t_[pos_]);
     ExprOp unary = ExprOp::Operand;
+    int relocKind = 0;
     if (c == '-' || c == '+') {
       // Last character or followed by a blank: a binary operator, out of place here.
       if (pos_ + 1 >= t_.size() || t_[pos_ + 1] == ' ') {
@@ -180,6 +182,7 @@ class ExpressionEvaluator::Parser {
       std::string upper = UpperCase(word);
       if (const WordOpDef* w = FindWordOp(upper)) {
         unary = w->op;
+        relocKind = w->relocKind;
         if (unary == ExprOp::Section) {
           if (!ev_.state_.ObjectMode) ev_.diag_.ReportError(47, upper);
           ev_.state_.SectionNameMode = true;
@@ -195,6 +198,7 @@ class ExpressionEvaluator::Parser {
       ExprNode n;
       n.op = unary;
       n.right = operand;
+      n.relocKind = relocKind;
       return Add(n);
     }
     return ParseOperand();
@@ -346,7 +350,19 @@ class ExpressionEvaluator::Parser {
     }
     if (!(type == sym::kLabel || type == sym::kConstant || (type >= 137 && type <= 142)))
       ev_.diag_.ReportWarning(25, stored);
-    return Operand(value, type);
+    return SymbolOperand(value, type, node);
+  }
+
+  int SymbolOperand(std::int32_t value, int type, const SymbolNode* node) {
+    ExprNode n;
+    n.value = value;
+    n.type = type;
+    n.named = true;
+    if (node) {
+      n.section = node->section;
+      n.objectIndex = node->objectIndex;
+    }
+    return Add(n);
   }
 
   int ParseOperand() {
@@ -386,7 +402,17 @@ class ExpressionEvaluator::Parser {
     if (c == '$') {
       ++pos_;
       std::uint32_t lc = ev_.state_.LocationCounter;
-      return Operand(static_cast<std::int32_t>(ev_.state_.AddressUnit == 1 ? lc >> 1 : lc));
+      const std::int32_t value = static_cast<std::int32_t>(ev_.state_.AddressUnit == 1 ? lc >> 1 : lc);
+      if (!ev_.state_.ObjectMode) return Operand(value);
+      if (ev_.state_.CurrentSection == 0 || !ev_.sectionName) {
+        ev_.diag_.ReportError(50);
+        return Operand(value);
+      }
+      // In object mode "$" is a label of the open section.
+      std::string name = "_" + ev_.sectionName() + "_" + HexWord(static_cast<std::uint32_t>(value) & 0xFFFF);
+      ev_.symbols_.DefineSymbol(name, sym::kLabel, value);
+      name.resize(std::min(name.size(), kNameLimit));
+      return SymbolOperand(value, sym::kLabel, ev_.symbols_.FindSymbolExact(name));
     }
     if (IsIdentStart(c)) return ParseSymbol();
     if (PeekBinary() || c == '(') {
@@ -416,9 +442,89 @@ std::int32_t ExpressionEvaluator::Evaluate(std::string_view text, bool relocatio
   int root = parser.ParseAll();
   state_.SectionNameMode = false;
   if (!ok_ || root < 0) return 0;
-  // Object mode folds and relocates here (relocatable object output).
-  (void)relocationAllowed;
-  return EvaluateNode(root);
+  if (!state_.ObjectMode) return EvaluateNode(root);
+  Fold(root);
+  if (IsConstant(root)) return nodes_[root].value;
+  if (relocationAllowed)
+    MakeRelocation(root);
+  else
+    diag_.ReportError(51);
+  return 0;
+}
+
+bool ExpressionEvaluator::IsConstant(int index) const {
+  if (index < 0) return true;
+  const ExprNode& n = nodes_[index];
+  if (n.op != ExprOp::Operand) return false;
+  return !(n.named && (n.type == sym::kLabel || (n.type >= sym::kExternal && n.type <= sym::kSection)));
+}
+
+// Label differences of one section and constant subtrees become constants.
+void ExpressionEvaluator::Fold(int index) {
+  if (index < 0) return;
+  ExprNode& n = nodes_[index];
+  if (n.op == ExprOp::Operand) {
+    if (IsConstant(index)) {
+      n.named = false;
+      n.type = sym::kConstant;
+    }
+    return;
+  }
+  Fold(n.left);
+  Fold(n.right);
+  ExprNode& m = nodes_[index];
+  if (m.op == ExprOp::Sub && m.left >= 0 && m.right >= 0) {
+    const ExprNode& l = nodes_[m.left];
+    const ExprNode& r = nodes_[m.right];
+    if (l.op == ExprOp::Operand && r.op == ExprOp::Operand && l.named && r.named && l.type == sym::kLabel &&
+        r.type == sym::kLabel && l.section == r.section) {
+      const std::int32_t diff = static_cast<std::int32_t>(static_cast<std::uint32_t>(l.value) - static_cast<std::uint32_t>(r.value));
+      m = ExprNode{};
+      m.value = diff;
+      return;
+    }
+  }
+  if (m.op != ExprOp::Section && IsConstant(m.left) && IsConstant(m.right)) {
+    const std::int32_t value = EvaluateNode(index);
+    nodes_[index] = ExprNode{};
+    nodes_[index].value = value;
+  }
+}
+
+void ExpressionEvaluator::MakeRelocation(int root) {
+  int at = root;
+  const ExprNode& top = nodes_[root];
+  if (top.relocKind != 0 && IsUnary(top.op)) {
+    state_.RelocKind = top.relocKind;
+    at = top.right;
+  }
+  bool shaped = false;
+  std::int32_t symbol = 0, offset = 0;
+  const ExprNode& n = nodes_[at];
+  auto isOperand = [&](int i) { return i >= 0 && nodes_[i].op == ExprOp::Operand; };
+  if (n.op == ExprOp::Operand) {
+    symbol = n.objectIndex;
+    shaped = true;
+  } else if (n.op == ExprOp::Add && isOperand(n.left) && isOperand(n.right)) {
+    if (IsConstant(n.left)) {
+      symbol = nodes_[n.right].objectIndex;
+      offset = nodes_[n.left].value;
+      shaped = true;
+    } else if (IsConstant(n.right)) {
+      symbol = nodes_[n.left].objectIndex;
+      offset = nodes_[n.right].value;
+      shaped = true;
+    }
+  } else if (n.op == ExprOp::Sub && isOperand(n.left) && isOperand(n.right) && IsConstant(n.right)) {
+    symbol = nodes_[n.left].objectIndex;
+    offset = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(nodes_[n.right].value));
+    shaped = true;
+  } else if (n.op == ExprOp::Plus && isOperand(n.right)) {
+    symbol = nodes_[n.right].objectIndex;
+    shaped = true;
+  }
+  state_.RelocRecorded = shaped && writeRelocation && writeRelocation(symbol, static_cast<std::int16_t>(offset));
+  if (!state_.RelocRecorded) diag_.ReportError(51);
 }
 
 std::int32_t ExpressionEvaluator::EvaluateNode(int index) {

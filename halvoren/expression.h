@@ -3,6 +3,7 @@
 // constants, "$", symbols, unary and binary operators by precedence, 32-bit
 // wrapping arithmetic.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,10 @@ struct ExprNode {
   ExprOp op = ExprOp::Operand;
   std::int32_t value = 0;
   int type = 47;   // symbol type code of an operand
+  std::int32_t section = -1;      // object mode: the symbol's section
+  std::int32_t objectIndex = -1;  // object mode: the symbol's entry
+  int relocKind = 0;              // byte and section operators: their relocation kind
+  bool named = false;             // a symbol operand (not a literal or folded value)
   int left = -1;   // arena indices
   int right = -1;
 };
@@ -38,9 +43,17 @@ class ExpressionEvaluator {
   // True when the last Evaluate parsed without an abandoning error.
   bool LastOk() const { return ok_; }
 
+  // Object writer: records a relocation at the current location (false when
+  // refused); the open section's name ("$" becomes a label of it).
+  std::function<bool(std::int32_t symbol, std::int16_t constant)> writeRelocation;
+  std::function<std::string()> sectionName;
+
  private:
   class Parser;
   std::int32_t EvaluateNode(int index);
+  bool IsConstant(int index) const;
+  void Fold(int index);
+  void MakeRelocation(int root);
 
   AssemblerState& state_;
   SymbolTable& symbols_;

@@ -11,6 +11,9 @@
 namespace halvoren {
 
 class Assembler;
+namespace encode {
+class EncodeContext;
+}
 
 class InstructionBackend : public OpcodeCatalog {
  public:
@@ -22,6 +25,8 @@ class InstructionBackend : public OpcodeCatalog {
   virtual void EncodeSpecial(int row, const std::string& operands) = 0;
   // Base word of an instruction of the selected core, -1 when it has none.
   virtual std::int32_t InstructionOpcode(std::string_view upperMnemonic) const = 0;
+  // The context the encoders work through.
+  virtual encode::EncodeContext& Context() = 0;
 };
 
 }  // namespace halvoren

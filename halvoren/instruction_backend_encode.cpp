@@ -77,6 +77,7 @@ class EncoderBackend : public InstructionBackend {
   void EncodeSpecial(int row, const std::string& operands) override {
     if (tables_) encode::EmitSpecialMnemonic(context_, tables_->specials[row - 1], operands);
   }
+  encode::EncodeContext& Context() override { return context_; }
 
  private:
   Assembler& a_;
@@ -85,6 +86,8 @@ class EncoderBackend : public InstructionBackend {
 };
 
 }  // namespace
+
+encode::EncodeContext& Assembler::EncoderContext() { return backend_->Context(); }
 
 std::unique_ptr<InstructionBackend> InstructionBackend::Create(Assembler& assembler) {
   return std::make_unique<EncoderBackend>(assembler);

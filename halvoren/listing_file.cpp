@@ -99,7 +99,9 @@ void ListingFile::WriteText(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
 }
 
-std::string ListingFile::HeaderLine() const {
+std::string ListingFile::HeaderLine() const { return PageHeaderLine(pageNumber_); }
+
+std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
   std::string name = a_.state.SourceName;
   if (const SourceFileRecord* main = a_.files.Find(0)) name = main->path;
   const std::size_t slash = name.find_last_of('/');
@@ -110,7 +112,7 @@ std::string ListingFile::HeaderLine() const {
   std::string line = "Zelko " + VersionText() + "  " + name + "   ";
   line += std::to_string(stamp.month) + "-" + std::to_string(stamp.day) + "-" + std::to_string(stamp.year);
   line += "  " + std::to_string(stamp.hour) + ":" + TwoDigits(stamp.minute) + ":" + TwoDigits(stamp.second);
-  line += "         PAGE " + RightAligned(pageNumber_, 2);
+  line += "         PAGE " + RightAligned(pageNumber, 2);
   return line;
 }
 
@@ -127,11 +129,13 @@ bool ListingFile::NewPage(std::int32_t linesNeeded) {
     WriteText("\r\n");
   }
   linesOnPage_ = 6;
+  a_.debugTables.AddPageHeaderRecords(pageNumber_ == 1);
   return true;
 }
 
 void ListingFile::WritePhysical(std::string_view text) {
   NewPage(1);
+  a_.debugTables.AddLineRecord();
   WriteText(text);
   WriteText("\r\n");
   if (pageLength != 0) ++linesOnPage_;
@@ -270,7 +274,7 @@ void ListingFile::WriteClosingLists() {
   if (!a_.state.ListFileWanted) return;
   a_.state.ListingActive = true;
   pageWidth = 132;
-  // The symbol table is written here by the symbol listings module.
+  a_.symbolListing.WriteListingSymbolTable();
   if (!a_.state.ObjectMode) WriteMemoryMap();
   WriteSummary();
 }

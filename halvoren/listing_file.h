@@ -66,6 +66,9 @@ class ListingFile {
   std::string heading2 = "  VALUE";
   ListingStamp stamp;
 
+  // First line of a page header with the given page number.
+  std::string PageHeaderLine(std::int32_t pageNumber) const;
+
   std::int32_t LinesOnPage() const { return linesOnPage_; }
   std::int32_t PageNumber() const { return pageNumber_; }
 

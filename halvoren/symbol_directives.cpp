@@ -52,7 +52,8 @@ void Assembler::DispatchDirective(const std::string& label, const std::string& o
     default:
       // Listing control and configuration have their own modules; sections
       // follow.
-      if (!listingDirectives.Run(def.handler, operand)) config.Run(def.handler, operand);
+      if (!sections.Run(def.handler, label, operand) && !listingDirectives.Run(def.handler, operand))
+        config.Run(def.handler, operand);
       break;
   }
 }
@@ -174,8 +175,10 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
     return;
   }
   if (state.ObjectMode) {
-    // ORG in object mode opens a section of its own (object sections module).
-    NextOrgSectionName(state);
+    // ORG in object mode opens a code section of its own.
+    sections.OpenSection(NextOrgSectionName(state), {}, operand, section::kCode, false);
+    if (!label.empty()) symbols.DefineLabelHere(label);
+    listing.SetLocationText();
     return;
   }
   const std::int32_t value = Evaluate(operand);

@@ -73,6 +73,13 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   std::string name(Cut(rawName));
   SymbolNode* node = FindSymbol(name);
 
+  const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
+  std::int32_t objectIndex = -1;
+  if (state_.ObjectMode && state_.PassOne) {
+    if (objectEntry && !(state_.SectionNameMode && node) && addObjectSymbol)
+      objectIndex = addObjectSymbol(name, type, value);
+    if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.ReportError(13, name);
+  }
   if (state_.ObjectMode && !state_.PassOne && type == sym::kLabel && state_.CurrentSection == 0)
     diag_.ReportError(50);
 
@@ -81,10 +88,17 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
         (node->type == sym::kConstant && value != node->value)) {
       diag_.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
     } else if (type == sym::kGlobal) {
-      if (node->type != sym::kLabel) diag_.ReportError(56, name);
+      if (node->type != sym::kLabel)
+        diag_.ReportError(56, name);
+      else if (markObjectGlobal && node->objectIndex >= 0)
+        markObjectGlobal(node->objectIndex);
     } else if (node->type == sym::kLabel) {
       if (value != node->value && !(type == sym::kLocal && value == 0)) diag_.ReportError(16, name);
     } else {
+      if (node->type == sym::kLocal && type == sym::kLabel && objectIndex >= 0) {
+        node->objectIndex = objectIndex;
+        node->section = state_.CurrentSection;
+      }
       node->type = type;
       node->value = value;
     }
@@ -94,6 +108,10 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     SymbolNode fresh;
     fresh.type = type;
     fresh.value = value;
+    if (state_.ObjectMode && state_.PassOne && objectEntry) {
+      fresh.section = state_.CurrentSection;
+      fresh.objectIndex = objectIndex;
+    }
     table_.emplace(name, fresh);
   }
   if (recordReference) recordReference(name, 1);

@@ -50,6 +50,10 @@ class SymbolTable {
   std::function<bool(std::string_view upper)> isReservedOpcode;
   // Cross-reference recorder: kind 1 definition, 2 use.
   std::function<void(std::string_view name, int kind)> recordReference;
+  // Object writer (object mode): enters a label, external or section and
+  // returns its entry index; marks an entry global.
+  std::function<std::int32_t(const std::string& name, int type, std::int32_t value)> addObjectSymbol;
+  std::function<void(std::int32_t index)> markObjectGlobal;
 
   bool IsLegalSymbolName(std::string_view text, bool strict) const;
 
