@@ -19,7 +19,9 @@ inline constexpr int kBlockDepth = 101;          // nesting stacks (0..100)
 inline constexpr int kLibraryFlagCount = 13;     // LibraryEmittedFlags(0..12)
 inline constexpr int kNoOpenSub = 101;           // OpenSubIndex: no SUB open
 
-// IF, FOR, DO and SELECT nesting state.
+// IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
+// and SELECT number (counted over the whole compile) and by IF depth; they
+// start with kBlockDepth entries and the emitters grow them as needed.
 struct BlockStacks {
   std::vector<std::string> ForVariable = std::vector<std::string>(kBlockDepth);
   std::vector<std::string> ForLimit = std::vector<std::string>(kBlockDepth);
@@ -30,7 +32,7 @@ struct BlockStacks {
   std::vector<std::string> SelectSelector = std::vector<std::string>(kBlockDepth);
   std::vector<int16_t> SelectCaseOpen = std::vector<int16_t>(kBlockDepth);
   std::vector<int16_t> SelectClosed = std::vector<int16_t>(kBlockDepth);
-  std::vector<int16_t> SelectCaseCount = std::vector<int16_t>(kBlockDepth);
+  std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
   std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
   int32_t IfDepth = 0;
   int32_t ForOpenCount = 0;  // FOR balance
@@ -38,6 +40,10 @@ struct BlockStacks {
   int32_t ForCurrent = 0, ForSerial = 0;
   int32_t DoCurrent = 0, DoSerial = 0;
   int32_t SelectCurrent = 0, SelectSerial = 0;
+  // The IF line being compiled: token offset of its condition and the number
+  // of its "LABELIF" label (0 until an OR is met). Each IF line sets both.
+  int32_t ConditionOffset = 0;
+  int32_t OrLabelNumber = 0;
 };
 
 struct FeatureUse {

@@ -12,13 +12,6 @@ void EmitCall(Compiler&) {}
 void EmitReturn(Compiler&) {}
 void EmitAsmLine(Compiler&) {}
 void EmitSub(Compiler&) {}
-void EmitIf(Compiler&) {}
-void EmitSelectCase(Compiler&) {}
-void EmitFor(Compiler&, int16_t&) {}
-void EmitNext(Compiler&) {}
-void EmitDo(Compiler&) {}
-void EmitLoop(Compiler&) {}
-void EmitExit(Compiler&) {}
 void EmitPause(Compiler&) {}
 void EmitSleep(Compiler&, std::string) {}
 void EmitOnTimer(Compiler&) {}

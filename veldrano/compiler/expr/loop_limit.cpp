@@ -1,0 +1,167 @@
+#include "veldrano/compiler/expr/loop_limit.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+enum class Kind { Bit, Byte, Word, Long, Literal };
+
+// Placeholders: <A> and <B> are the operands as the row names them, <k0>,
+// <k1>, <k2> the literal's bytes, <n> the label number.
+using Lines = std::vector<std::string_view>;
+
+const Lines kWordWord = {"        movf    <A>+1,0", "        subwf   <B>+1,0", "        skpz", "        goto    $+3",
+                         "        movf    <A>,0",   "        subwf   <B>,0",   "        skpnz"};
+const Lines kLongLong = {"        Movf    <B>+2,0",     "        Xorwf   <A>+2,0", "        Btfss   Status,z",
+                         "        GoTo    LABEL_<n>",   "        Movf    <B>+1,0", "        Xorwf   <A>+1,0",
+                         "        Btfss   Status,z",    "        GoTo    LABEL_<n>", "        Movf    <B>,0",
+                         "        Xorwf   <A>,0",       "LABEL_<n>",              "        Btfsc   Status,z"};
+const Lines kWordByte = {"        movf    <A>+1,0", "        skpz",          "        goto    $+3",
+                         "        movf    <A>,0",   "        subwf   <B>,0", "        skpnz"};
+const Lines kByteWord = {"        movf    <B>+1,0", "        skpz",          "        goto    $+3",
+                         "        movf    <A>,0",   "        subwf   <B>,0", "        skpnz"};
+const Lines kByteByte = {"        movf    <A>,0", "        subwf   <B>,0", "        skpnz"};
+// <A> the 24-bit operand, <B> the 16-bit one.
+const Lines kLongWord = {"        Movlw   .0",        "        Xorwf   <A>+2,0", "        Btfss   Status,z",
+                         "        GoTo    LABEL_<n>", "        Movf    <B>+1,0", "        Xorwf   <A>+1,0",
+                         "        Btfss   Status,z",  "        GoTo    LABEL_<n>", "        Movf    <B>,0",
+                         "        Xorwf   <A>,0",     "LABEL_<n>",              "        Btfsc   Status,z"};
+// <A> the 24-bit operand, <B> the byte.
+const Lines kLongByte = {"        Movlw   .0",        "        Xorwf   <A>+2,0", "        Btfss   Status,z",
+                         "        GoTo    LABEL_<n>", "        Movlw   .0",      "        Xorwf   <A>+1,0",
+                         "        Btfss   Status,z",  "        GoTo    LABEL_<n>", "        Movf    <B>,0",
+                         "        Xorwf   <A>,0",     "LABEL_<n>",              "        Btfsc   Status,z"};
+// <A> the variable.
+const Lines kWordLiteral = {"        movlw   <k1>", "        subwf   <A>+1,0", "        skpz", "        goto    $+3",
+                            "        movlw   <k0>", "        subwf   <A>,0",   "        skpnz"};
+const Lines kByteLiteral = {"        clrw",         "        iorlw   <k1>",  "        skpz", "        goto    $+3",
+                            "        movlw   <k0>", "        subwf   <A>,0", "        skpnz"};
+// Literal on the left, 24-bit variable <B> on the right.
+const Lines kLiteralLong = {"        Movf    <B>+2,0",   "        Xorlw   <k2>", "        Btfss   Status,z",
+                            "        GoTo    LABEL_<n>", "        Movf    <B>+1,0", "        Xorlw   <k1>",
+                            "        Btfss   Status,z",  "        GoTo    LABEL_<n>", "        Movf    <B>,0",
+                            "        Xorlw   <k0>",      "LABEL_<n>",              "        Btfsc   Status,z"};
+// 24-bit variable <A> on the left, literal on the right.
+const Lines kLongLiteral = {"        Movlw   <k2>",      "        Xorwf   <A>+2,0", "        Btfss   Status,z",
+                            "        GoTo    LABEL_<n>", "        Movlw   <k1>",    "        Xorwf   <A>+1,0",
+                            "        Btfss   Status,z",  "        GoTo    LABEL_<n>", "        Movlw   <k0>",
+                            "        Xorwf   <A>,0",     "LABEL_<n>",              "        Btfsc   Status,z"};
+
+struct Row {
+  Kind left, right;
+  bool turn;  // <A> is the right operand, <B> the left one
+  const Lines* lines;
+};
+
+const Row kRows[] = {
+    {Kind::Word, Kind::Word, false, &kWordWord},       {Kind::Long, Kind::Long, false, &kLongLong},
+    {Kind::Word, Kind::Byte, false, &kWordByte},       {Kind::Byte, Kind::Word, false, &kByteWord},
+    {Kind::Byte, Kind::Byte, false, &kByteByte},       {Kind::Long, Kind::Word, false, &kLongWord},
+    {Kind::Word, Kind::Long, true, &kLongWord},        {Kind::Long, Kind::Byte, false, &kLongByte},
+    {Kind::Byte, Kind::Long, true, &kLongByte},        {Kind::Word, Kind::Literal, false, &kWordLiteral},
+    {Kind::Literal, Kind::Word, true, &kWordLiteral},  {Kind::Byte, Kind::Literal, false, &kByteLiteral},
+    {Kind::Literal, Kind::Byte, true, &kByteLiteral},  {Kind::Literal, Kind::Long, false, &kLiteralLong},
+    {Kind::Long, Kind::Literal, false, &kLongLiteral},
+};
+
+Kind KindOf(Compiler& c, const std::string& operand) {
+  SymbolLookupContext lookup = c.Lookup();
+  const bool bit = FindBitSymbol(lookup, operand, "") == -1;
+  const bool word = IsWordVariable(lookup, operand) == -1;
+  const bool isLong = IsLongVariable(lookup, operand) == -1;
+  if (IsLiteralConstant(operand) == -1) return Kind::Literal;
+  if (bit) return Kind::Bit;
+  if (isLong) return Kind::Long;
+  if (word) return Kind::Word;
+  return Kind::Byte;
+}
+
+std::string Fill(std::string_view line, const std::string& a, const std::string& b, const ConstantBytes& k,
+                 const std::string& n) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    const std::size_t open = line.find('<', i);
+    const std::size_t close = open == std::string_view::npos ? open : line.find('>', open);
+    if (close == std::string_view::npos) {
+      out += line.substr(i);
+      break;
+    }
+    out += line.substr(i, open - i);
+    const std::string_view name = line.substr(open + 1, close - open - 1);
+    out += name == "A" ? a : name == "B" ? b : name == "k0" ? k.low : name == "k1" ? k.high : name == "k2" ? k.upper : n;
+    i = close + 1;
+  }
+  return out;
+}
+
+// The test of a bit against the literal 0 or 1; false for any other literal.
+bool WriteBitLiteral(Compiler& c, const std::string& bit, const std::string& literal) {
+  SplitConstantBytes(c, literal);
+  const std::string low = vb::UCase(c.constantBytes.low);
+  if (low == ".0" || low == "B'0'" || low == "0X0") EmitBtfss(c, bit);
+  else if (low == ".1" || low == "B'1'" || low == "0X1") EmitBtfsc(c, bit);
+  else return false;
+  return true;
+}
+
+void WriteBitPair(Compiler& c, const std::string& left, const std::string& right) {
+  EmitBtfss(c, left);
+  c.out.Line("        goto    $+4");
+  EmitBtfss(c, right);
+  c.out.Line("        goto    $+4");
+  c.out.Line("        goto    $+2");
+  EmitBtfss(c, right);
+}
+
+bool WriteRow(Compiler& c, Kind lk, Kind rk, const std::string& left, const std::string& right) {
+  const Row* row = std::find_if(std::begin(kRows), std::end(kRows),
+                                [&](const Row& r) { return r.left == lk && r.right == rk; });
+  if (row == std::end(kRows)) return false;
+  if (lk == Kind::Literal) SplitConstantBytes(c, left);
+  if (rk == Kind::Literal) SplitConstantBytes(c, right);
+  const std::string& a = row->turn ? right : left;
+  const std::string& b = row->turn ? left : right;
+  const std::string n = std::to_string(c.records.LabelCounter);
+  bool label = false;
+  for (std::string_view line : *row->lines) {
+    label = label || line.find("<n>") != std::string_view::npos;
+    c.out.Line(Fill(line, a, b, c.constantBytes, n));
+  }
+  if (label) ++c.records.LabelCounter;
+  return true;
+}
+
+}  // namespace
+
+void EmitCompareForNext(Compiler& c, const std::string& left, const std::string& right, const std::string& op) {
+  const Kind lk = KindOf(c, left);
+  const Kind rk = KindOf(c, right);
+  bool written = false;
+  if (op == "=" && !(lk == Kind::Literal && rk == Kind::Literal)) {
+    if (lk == Kind::Bit && rk == Kind::Bit) {
+      WriteBitPair(c, left, right);
+      written = true;
+    } else if (lk == Kind::Bit || rk == Kind::Bit) {
+      if (rk == Kind::Literal) written = WriteBitLiteral(c, left, right);
+      else if (lk == Kind::Literal) written = WriteBitLiteral(c, right, left);
+    } else {
+      written = WriteRow(c, lk, rk, left, right);
+    }
+  }
+  if (written) return;
+  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(36);
+  AddError(c);
+}
+
+}  // namespace veldrano::compiler

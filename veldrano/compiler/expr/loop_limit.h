@@ -1,0 +1,17 @@
+#pragma once
+// The end test of a FOR loop at its NEXT: an equality test of two operands
+// after which the caller's next line (one instruction) runs only when they
+// are equal. Operands are bits, bytes, words, longs and literals.
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// Only the operator "=" has a test. When no test fits (two literals, another
+// operator, a bit against a variable, a bit against a literal other than 0
+// or 1) nothing is appended and " Condition for "FOR" non valid " is posted.
+// The caller's texts are not changed.
+void EmitCompareForNext(Compiler& c, const std::string& left, const std::string& right, const std::string& op);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,31 @@
+#pragma once
+// Access to the growable tables of BlockStacks and the lines that the block
+// statements share.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+
+namespace veldrano::compiler {
+
+// Entry `index` of a block table, grown to hold it. A negative index (a
+// counter driven below zero) is a failure of the statement.
+template <class T>
+T& BlockEntry(std::vector<T>& table, long index) {
+  if (index < 0) throw StatementFailure("block table index below zero");
+  const auto i = static_cast<std::size_t>(index);
+  if (i >= table.size()) table.resize(i + 1 + table.size() / 2);
+  return table[i];
+}
+
+inline BlockStacks& Blocks(Compiler& c) { return c.records.BlockStacks; }
+
+// "        goto    " & target.
+inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("        goto    " + target); }
+inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
+
+// CurrentLine & " - " & token & text, posted as an error.
+void PostStatementError(Compiler& c, const std::string& token, int text);
+
+}  // namespace veldrano::compiler

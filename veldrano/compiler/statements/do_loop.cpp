@@ -1,0 +1,74 @@
+// DO ... LOOP [WHILE | UNTIL condition] and EXIT DO / EXIT FOR.
+#include <algorithm>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/expr/comparison_generator.h"
+#include "veldrano/compiler/statements/block_stacks.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+struct Negation {
+  std::string_view written;
+  std::string_view tested;  // the operator whose false case repeats the loop
+};
+
+// LOOP WHILE repeats while the condition holds: the test gets its negation.
+constexpr Negation kWhileOperators[] = {
+    {"=", "<>"}, {"><", "="}, {"<>", "="}, {"#", "="}, {">=", "<"}, {"=>", "<"},
+    {"<=", ">"}, {"=<", ">"}, {"<", ">="}, {">", "<="},
+};
+
+const Negation* FindOperator(const std::string& op) {
+  auto it = std::find_if(std::begin(kWhileOperators), std::end(kWhileOperators),
+                         [&](const Negation& n) { return n.written == op; });
+  return it == std::end(kWhileOperators) ? nullptr : &*it;
+}
+
+void EmitLoopTest(Compiler& c, bool whileForm) {
+  const Negation* entry = FindOperator(c.Token(3));
+  if (!entry) {
+    PostStatementError(c, std::string(), 30);
+    return;
+  }
+  std::string left = c.Token(2), right = c.Token(4);
+  std::string op(whileForm ? entry->tested : entry->written);
+  EmitCompare(c, left, right, op);
+}
+
+}  // namespace
+
+void EmitDo(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  ++b.DoOpenCount;
+  const int32_t d = b.DoSerial;
+  BlockEntry(b.DoClosed, d) = 0;
+  c.out.Line("LABELDO" + std::to_string(d));
+  AppendClrwdt(c);
+  b.DoCurrent = d;
+  b.DoSerial = d + 1;
+}
+
+void EmitLoop(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  --b.DoOpenCount;
+  const std::string form = vb::UCase(c.Token(1));
+  if (form == "WHILE" || form == "UNTIL") EmitLoopTest(c, form == "WHILE");
+  const int32_t d = b.DoCurrent;
+  AppendGoto(c, "LABELDO" + std::to_string(d));
+  c.out.Line("LABELLOOP" + std::to_string(d));
+  BlockEntry(b.DoClosed, d) = -1;
+  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent) == -1) --b.DoCurrent;
+}
+
+void EmitExit(Compiler& c) {
+  const BlockStacks& b = Blocks(c);
+  const std::string kind = vb::UCase(c.Token(1));
+  if (kind == "DO") AppendGoto(c, "LABELLOOP" + std::to_string(b.DoCurrent));
+  else if (kind == "FOR") AppendGoto(c, "LABELNEXT" + std::to_string(b.ForCurrent));
+  else PostStatementError(c, c.Token(1), 31);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,60 @@
+// FOR and NEXT: a counted loop whose end test sits at NEXT.
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/loop_limit.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/statements/block_stacks.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// v = v + s through the arithmetic emitter, from tokens set up here.
+void EmitStepAdd(Compiler& c, const std::string& variable, const std::string& step) {
+  std::vector<std::string>& t = c.LineTokens();
+  t.assign(t.size(), std::string());
+  t[0] = variable;
+  t[1] = "=";
+  t[2] = variable;
+  t[3] = "+";
+  t[4] = step;
+  EmitArithmetic(c);
+}
+
+}  // namespace
+
+void EmitFor(Compiler& c, int16_t& fromMotor) {
+  BlockStacks& b = Blocks(c);
+  ++b.ForOpenCount;
+  const int32_t f = b.ForSerial;
+  const std::string variable = c.Token(1);
+  BlockEntry(b.ForVariable, f) = variable;
+  BlockEntry(b.ForLimit, f) = c.Token(5);
+  BlockEntry(b.ForStep, f) = vb::UCase(c.Token(6)) == "STEP" ? c.Token(7) : ".1";
+  BlockEntry(b.ForClosed, f) = 0;
+  EmitMove(c, variable, c.Token(3), std::string());
+  if (fromMotor == -1) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
+  c.out.Line("LABELFOR" + std::to_string(f));
+  AppendClrwdt(c);
+  b.ForCurrent = f;
+  b.ForSerial = f + 1;
+}
+
+void EmitNext(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  --b.ForOpenCount;
+  const int32_t f = b.ForCurrent;
+  std::string variable = BlockEntry(b.ForVariable, f);
+  const std::string step = BlockEntry(b.ForStep, f);
+  EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
+  AppendGoto(c, "LABELNEXT" + std::to_string(f));
+  if (step == ".1") EmitInc(c, variable);
+  else EmitStepAdd(c, variable, step);
+  AppendGoto(c, "LABELFOR" + std::to_string(f));
+  c.out.Line("LABELNEXT" + std::to_string(f));
+  BlockEntry(b.ForClosed, f) = -1;
+  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent) == -1) --b.ForCurrent;
+}
+
+}  // namespace veldrano::compiler

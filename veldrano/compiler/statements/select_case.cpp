@@ -1,0 +1,70 @@
+// SELECT CASE x, CASE IS op v, CASE ELSE and END SELECT.
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/expr/comparison_generator.h"
+#include "veldrano/compiler/statements/block_stacks.h"
+#include "veldrano/compiler/statements/select_case.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+void EndSelect(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  const int32_t s = b.SelectCurrent;
+  if (BlockEntry(b.SelectCaseOpen, s) == -1) c.out.Line(CaseLabel(s, BlockEntry(b.SelectCaseCount, s) - 1));
+  c.out.Line("LABELSEL" + std::to_string(s));
+  BlockEntry(b.SelectClosed, s) = -1;
+  for (int32_t i = s - 1; i >= 0; --i) {
+    if (BlockEntry(b.SelectClosed, i) == 0) {
+      b.SelectCurrent = i;
+      break;
+    }
+  }
+}
+
+void OpenSelect(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  const int32_t s = ++b.SelectSerial;
+  b.SelectCurrent = s;
+  BlockEntry(b.SelectSelector, s) = c.Token(2);
+  BlockEntry(b.SelectCaseOpen, s) = 0;
+  BlockEntry(b.SelectCaseCount, s) = 0;
+  BlockEntry(b.SelectClosed, s) = 0;
+}
+
+void Case(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  const int32_t s = b.SelectCurrent;
+  int16_t& open = BlockEntry(b.SelectCaseOpen, s);
+  int32_t& count = BlockEntry(b.SelectCaseCount, s);
+  if (open == -1) {
+    AppendGoto(c, "LABELSEL" + std::to_string(s));
+    c.out.Line(CaseLabel(s, count - 1));
+  }
+  if (vb::UCase(c.Token(1)) == "ELSE") {
+    open = 0;
+    return;
+  }
+  AppendClrwdt(c);
+  std::string subject = BlockEntry(b.SelectSelector, s);
+  std::string value = c.Token(3), op = c.Token(2);
+  EmitCompare(c, subject, value, op);
+  AppendGoto(c, CaseLabel(s, BlockEntry(b.SelectCaseCount, s)));
+  ++BlockEntry(b.SelectCaseCount, s);
+  BlockEntry(b.SelectCaseOpen, s) = -1;
+}
+
+}  // namespace
+
+std::string CaseLabel(int32_t select, int32_t caseNumber) {
+  return "LABELCAS" + std::to_string(select) + (caseNumber >= 10 ? "_" : "") + std::to_string(caseNumber);
+}
+
+void EmitSelectCase(Compiler& c) {
+  const std::string word = vb::UCase(c.Token(0));
+  if (word == "END") EndSelect(c);
+  else if (word == "SELECT") OpenSelect(c);
+  else if (word == "CASE") Case(c);
+}
+
+}  // namespace veldrano::compiler
