@@ -3,6 +3,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <utility>
+
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/project/project_model.h"
 
 namespace veldrano::editors {
@@ -63,11 +66,30 @@ void EditorChildWindows::Report(const std::string& text) {
   if (messages_) messages_->Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
+bool EditorChildWindows::DeferAsm() const { return !asm_ && NoProcessorChosen(model_); }
+
+void EditorChildWindows::OpenPendingAsm() {
+  if (DeferAsm() || (pendingAsmLabel_.empty() && pendingAsmFile_.empty())) return;
+  const std::string label = std::exchange(pendingAsmLabel_, {});
+  const std::filesystem::path file = std::exchange(pendingAsmFile_, {});
+  if (!label.empty()) SetAsmPathLabel(label);
+  if (!file.empty()) OpenAsmFile(file);
+  if (!file.empty()) SetAsmIncludeTabCaption("P" + vb::LCase(model_.DeviceName) + ".inc");
+}
+
 void EditorChildWindows::SetAsmPathLabel(const std::string& path) {
+  if (DeferAsm()) {
+    pendingAsmLabel_ = path;
+    return;
+  }
   if (AsmEditorWindow* w = AsmEditor()) w->SetPathLabel(path);
 }
 
 void EditorChildWindows::OpenAsmFile(const std::filesystem::path& path) {
+  if (DeferAsm()) {
+    pendingAsmFile_ = path;
+    return;
+  }
   AsmEditorWindow* w = AsmEditor();
   if (!w) return;
   if (!w->OpenFile(path)) {
@@ -78,6 +100,7 @@ void EditorChildWindows::OpenAsmFile(const std::filesystem::path& path) {
 }
 
 void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
+  if (DeferAsm()) return;  // set when the deferred window opens
   if (AsmEditorWindow* w = AsmEditor()) w->SSTab1->setTabText(1, QString::fromStdString(caption));
 }
 
@@ -96,10 +119,57 @@ void EditorChildWindows::ShowBasicEditor() {
   w->Form_Resize();
   w->parentWidget()->show();
   w->parentWidget()->raise();
+  OpenPendingAsm();
+}
+
+std::string EditorChildWindows::BasicPathLabel() { return basic_ ? basic_->PathLabel() : std::string(); }
+
+std::string EditorChildWindows::AsmPathLabel() { return asm_ ? asm_->PathLabel() : pendingAsmLabel_; }
+
+bool EditorChildWindows::SaveAsmText(const std::filesystem::path& path) {
+  AsmEditorWindow* w = AsmEditor();
+  return w && w->Edit1->EditorSaveFile(path, true);
+}
+
+void EditorChildWindows::ReloadAsmIncludes() {
+  AsmEditorWindow* w = AsmEditor();
+  if (!w) return;
+  const IncludeRefresh refresh = w->AggiornaForm12();
+  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
+}
+
+int EditorChildWindows::BasicLineCount() { return basic_ ? static_cast<int>(basic_->Edit1->EditorLineCount()) : 0; }
+
+int EditorChildWindows::AsmLineCount() { return asm_ ? static_cast<int>(asm_->Edit1->EditorLineCount()) : 0; }
+
+namespace {
+
+void GoToLine(QWidget* body, CodeEditor* editor, int index) {
+  body->parentWidget()->show();
+  body->parentWidget()->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(body->parentWidget()); sub && sub->mdiArea()) {
+    sub->mdiArea()->setActiveSubWindow(sub);
+  }
+  editor->EditorExecuteCommand(cmd::kGoToLine, index);
+  editor->EditorExecuteCommand(cmd::kScrollToCaret, index);
+  editor->setFocus();
+}
+
+}  // namespace
+
+void EditorChildWindows::GoToBasicLine(int index) {
+  if (basic_) GoToLine(basic_, basic_->Edit1, index);
+}
+
+void EditorChildWindows::GoToAsmLine(int index) {
+  if (!asm_) return;
+  asm_->SSTab1->setCurrentIndex(0);
+  GoToLine(asm_, asm_->Edit1, index);
 }
 
 void EditorChildWindows::RefreshProjectViews() {
   if (basic_ && model_.ToolOpenFlags[kBasicEditorWindow] == -1) basic_->Carica_Form1();
+  OpenPendingAsm();
 }
 
 }  // namespace veldrano::editors

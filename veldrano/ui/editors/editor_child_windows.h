@@ -36,6 +36,19 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   BasicEditorWindow* OpenBasicEditorWindow() const { return basic_; }
   AsmEditorWindow* OpenAsmEditorWindow() const { return asm_; }
 
+  // What the tool chain and the output window ask of the editors.
+  std::string BasicPathLabel();
+  std::string AsmPathLabel();
+  // false when the text could not be written (the old file is kept).
+  bool SaveAsmText(const std::filesystem::path& path);
+  // AggiornaForm12; files that exist but could not be read are reported.
+  void ReloadAsmIncludes();
+  int BasicLineCount();
+  int AsmLineCount();
+  // Brings the editor to the front with the caret on line `index` (from 0).
+  void GoToBasicLine(int index);
+  void GoToAsmLine(int index);
+
   // ChildWindows
   void SetAsmPathLabel(const std::string& path) override;
   void OpenAsmFile(const std::filesystem::path& path) override;
@@ -47,6 +60,10 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
 
  private:
   void Report(const std::string& text);
+  // The assembler editor closes itself while no processor is chosen; what the
+  // main window asks of it before the project's device is loaded waits here.
+  bool DeferAsm() const;
+  void OpenPendingAsm();
   void Activated(QMdiSubWindow* window);
 
   ProjectModel& model_;
@@ -55,6 +72,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   EditorWindowHooks hooks_;
   QPointer<BasicEditorWindow> basic_;
   QPointer<AsmEditorWindow> asm_;
+  std::string pendingAsmLabel_;
+  std::filesystem::path pendingAsmFile_;
 };
 
 }  // namespace veldrano::editors

@@ -264,3 +264,28 @@ TEST_F(AsmEditorTest, StatementListJumpsToTheFirstLineHoldingTheTextAndOnlyOnTab
 
 }  // namespace
 }  // namespace veldrano::editors
+
+namespace veldrano::editors {
+namespace {
+
+TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
+  model.DeviceName.clear();
+  Write("blink.ASM", "LABELmain\r\n  goto LABELmain\r\n");
+  const std::string asmPath = (folder.path() / "blink.ASM").string();
+  children.SetAsmPathLabel(asmPath);
+  children.OpenAsmFile(asmPath);
+  EXPECT_EQ(children.OpenAsmEditorWindow(), nullptr);
+  EXPECT_EQ(children.AsmPathLabel(), asmPath);
+  model.DeviceName = "16F877A";
+  children.ShowBasicEditor();
+  AsmEditorWindow* w = children.OpenAsmEditorWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->Edit1->EditorGetLine(1), "  goto LABELmain");
+  EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
+  children.GoToAsmLine(1);
+  EXPECT_EQ(w->Edit1->EditorSelection(true).StartLineNo, 1);
+  EXPECT_EQ(children.AsmLineCount(), 3);
+}
+
+}  // namespace
+}  // namespace veldrano::editors
