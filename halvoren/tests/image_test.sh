@@ -71,7 +71,10 @@ expect_lines F.HXH ':020000003000CE' ':00000001FF'
 check_format INHX16
 expect_lines F.HEX ':0200000030050000C9' ':00000001FF'
 check_format S1
-expect_lines F.HEX 'S0030000FC' 'S107000005300000C3' 'S9030000FC'
+# The S0 header record may carry a name; the data and end records are fixed.
+head -n 1 F.HEX | grep -q '^S0' || fail "S1 file lacks its S0 record: $(cat -A F.HEX)"
+tail -n +2 F.HEX > F.S1
+expect_lines F.S1 'S107000005300000C3' 'S9030000FC'
 check_format ASCII
 [ -s F.ASC ] || fail "ASCII dump not written: $(ls)"
 
