@@ -95,7 +95,7 @@ TEST(CompileProject, CommentAfterTheLeadingBlockGoesThroughTheCommentEmitter) {
 }
 
 TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
-  CompileFixture f({"a = 1", "b = 1", "c = 1", "d = 1", "e = 1", "tx", "RX"});
+  CompileFixture f({"DIM a AS BYTE", "a = .1", "a = .2", "a = .3", "a = .4", "tx", "RX"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{"5 - tx The command has been changed, see the help",
@@ -106,18 +106,36 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
 TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
   // Report 1 is the register load; report 2, after the first line of pass 1,
   // meets the Abort, which the driver sees after the next line.
-  CompileFixture f({"x = 1", "y = 2", "z = 3"}, 2);
+  CompileFixture f({"PORTB = .1", "PORTC = .2", "PORTD = .3"}, 2);
   CompileResult r = CompileProject(*f.compiler);
   EXPECT_EQ(r.outcome, CompileOutcome::Stopped);
   EXPECT_EQ(r.reason, StopReason::Aborted);
   const Lines& a = f.Asm();
-  EXPECT_NE(IndexOf(a, ";x = 1"), -1);
-  EXPECT_NE(IndexOf(a, ";y = 2"), -1);
-  EXPECT_EQ(IndexOf(a, ";z = 3"), -1);
+  EXPECT_NE(IndexOf(a, ";PORTB = .1"), -1);
+  EXPECT_NE(IndexOf(a, ";PORTC = .2"), -1);
+  EXPECT_EQ(IndexOf(a, ";PORTD = .3"), -1);
   EXPECT_EQ(std::count(a.begin(), a.end(), kMainJump), 1);  // the reset vector's only
   EXPECT_EQ(IndexOf(a, "        end"), -1);
   EXPECT_TRUE(f.diagnostics.lines.empty());
   EXPECT_EQ(f.model->compiler.BuildCancelled, -1);
+}
+
+TEST(CompileProject, AbortDuringThePostPassesStopsBeforeEndAndTotals) {
+  const std::vector<std::string> source = {"DIM a AS BYTE", "a = .1", "a = .2"};
+  long reports = 0;
+  {
+    CompileFixture counting(source);
+    CompileProject(*counting.compiler);
+    reports = counting.progress.reports;
+  }
+  // The last progress report of a whole compile comes from the page pass.
+  CompileFixture f(source, reports);
+  CompileResult r = CompileProject(*f.compiler);
+  EXPECT_EQ(r.reason, StopReason::Aborted);
+  const Lines& a = f.Asm();
+  EXPECT_NE(IndexOf(a, ";a = .2"), -1);  // the passes over the source ran to the end
+  EXPECT_EQ(IndexOf(a, "        end"), -1);
+  EXPECT_TRUE(f.diagnostics.lines.empty());
 }
 
 TEST(CompileProject, StopsBeforeCompilingWithoutDeviceSaveOrDeviceData) {
@@ -151,7 +169,7 @@ TEST(CompileProject, StopsBeforeCompilingWithoutDeviceSaveOrDeviceData) {
 }
 
 TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
-  CompileFixture f({"x = 1"}, -1, "16F84A");
+  CompileFixture f({"PORTB = .1"}, -1, "16F84A");
   f.model->OscillatorHz = "fast";
   f.model->SSp.IC2Enable = 1;  // no SDA and SCL pins, on a device without MSSP
   f.model->LcdSettings.Cek5[4] = 1;
@@ -163,7 +181,8 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
 }
 
 TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
-  CompileFixture f({"x = 1", "PWMDUTY 1 duty 99999"});
+  CompileFixture f({"DIM duty AS BYTE", "PWMDUTY 1 duty 99999"});
+  f.model->PwmSettings.IndCCP[1] = 3;  // module 1 set up for PWM
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{"1 -  Generic error not managed", "Total errors = 1", "Total messages = 0"}));
@@ -172,13 +191,13 @@ TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
 
 TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
   for (long lines : {50L, 1000L}) {
-    CompileFixture f(Lines(static_cast<std::size_t>(lines), "x = 1"));
+    CompileFixture f(Lines(static_cast<std::size_t>(lines), "PORTB = .1"));
     ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
     // The register load, then one report per line (50) or per 10 lines (1000) in each pass.
     EXPECT_EQ(f.progress.reports, 1 + 2 * std::min(lines, 100L)) << lines;
     EXPECT_EQ(f.progress.lastTotal, 2 * lines);
   }
-  Lines big(10005, "x = 1");
+  Lines big(10005, "PORTB = .1");
   big.back() = "tx";
   CompileFixture f(big);
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
@@ -258,7 +277,7 @@ TEST(CompileProject, BalanceErrorsStandBeforeTheTotals) {
         "Total errors = 2", "Total messages = 0"}},
   };
   for (const Case& k : cases) {
-    CompileFixture f({"x = 1"});
+    CompileFixture f({"PORTB = .1"});
     UnbalancedBlocks windows(f.model->compiler.BlockStacks, k.forCount, k.doCount, k.ifDepth);
     Compiler compiler(*f.model, CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock,
                                            f.observer, windows, std::filesystem::path(VELDRANO_DATA_DIR)});

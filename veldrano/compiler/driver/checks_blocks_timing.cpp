@@ -1,0 +1,100 @@
+// Checks of SELECT CASE, SUB, ON TIMER, TIMER and COUNT.
+#include <limits>
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Every statement line between SELECT and the first line holding "CASE " is
+// an error, posted with the SELECT's line number.
+void LookAheadForCase(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  const auto& lines = c.records.SourceLines;
+  for (long i = 1; i <= kSourceLineLimit - 1; ++i) {
+    const long at = c.CurrentLine + i;
+    if (at < 0 || static_cast<std::size_t>(at) >= lines.size()) throw CheckFailure("no CASE before the end");
+    // Lines ahead are not trimmed yet: a line of blanks counts as empty.
+    const std::string line = vb::Trim(lines[static_cast<std::size_t>(at)]);
+    if (line.empty() || line[0] == '\'') continue;
+    if (vb::UCase(line).find("CASE ") != std::string::npos) return;
+    k.TextOnly(69);
+  }
+}
+
+void StepDepth(StatementCheck& k, int step) {
+  int16_t& depth = k.records().SelectOpenCount;
+  const int next = depth + step;
+  if (next > std::numeric_limits<int16_t>::max() || next < std::numeric_limits<int16_t>::min())
+    throw CheckFailure("SELECT count overflows");
+  depth = static_cast<int16_t>(next);
+}
+
+}  // namespace
+
+void CheckSelectCase(StatementCheck& k) {
+  const std::string word = k.Upper(0);
+  if (word == "SELECT") {
+    StepDepth(k, 1);
+    CheckOperandDefined(k, 2);
+    LookAheadForCase(k);
+  } else if (word == "CASE") {
+    if (k.records().SelectOpenCount == 0) k.TextOnly(70);
+    if (k.Upper(1) != "ELSE") CheckOperandDefined(k, 3);
+  } else if (word == "END") {
+    StepDepth(k, -1);
+    if (k.records().SelectOpenCount < 0) k.TextOnly(71);
+  }
+}
+
+void CheckSub(StatementCheck& k) {
+  const int16_t open = k.records().OpenSubIndex;
+  if (k.Upper(0) == "END") {
+    if (open == kNoOpenSub) k.TextOnly(66);
+    return;
+  }
+  if (open != kNoOpenSub) k.TextOnly(65);
+  if (k.model().AnyInterruptEnabled == 0) k.Notice(78);
+  bool known = false;
+  for (const std::string& entry : k.records().InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
+  if (!known) k.TokenFirst(k.Tok(1), 67);
+  CheckBitVariableOperand(k);
+}
+
+void CheckTimer(StatementCheck& k) {
+  bool hasFlag = false;
+  for (const char* flag : {"TMRIF", "TMR0IF", "T0IF"}) hasFlag = k.IsBit(flag) || hasFlag;
+  if (!hasFlag) {
+    k.TextOnly(74);
+    return;
+  }
+  if (k.Upper(0) == "TIMER") {
+    const std::string word = k.Upper(1);
+    if (word == "ON" || word == "OFF") {
+      if (k.records().OnTimerPrescaler == 0) k.TextOnly(3);
+    } else {
+      k.TextOnly(54);
+    }
+    return;
+  }
+  if (k.Lenient(2) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
+  if (k.Upper(3) == "GOTO") k.TextOnly(87);
+}
+
+void CheckCount(StatementCheck& k) {
+  const double value = k.Lenient(1);
+  if (value < 0 || value > 3) {
+    k.TextOnly(7);
+    return;
+  }
+  const std::size_t counter = StatementCheck::TableIndex(value, k.model().CounterSettings.size());
+  if (k.model().CounterSettings[counter].ENABLE == 0) {
+    k.TextOnly(19);
+    return;
+  }
+  const std::string word = k.Upper(2);
+  if (word != "ON" && word != "OFF" && word != "RESET") k.TextOnly(41);
+}
+
+}  // namespace veldrano::compiler

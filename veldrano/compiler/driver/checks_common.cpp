@@ -1,0 +1,94 @@
+#include "veldrano/compiler/driver/checks_common.h"
+
+#include <cmath>
+
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+
+std::string& StatementCheck::Tok(int i) {
+  if (i < 0 || i >= kLineTokenCount) throw CheckFailure("token index " + std::to_string(i));
+  auto& tokens = c_.LineTokens();
+  if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
+  return tokens[static_cast<std::size_t>(i)];
+}
+
+bool StatementCheck::IsBit(std::string_view name) { return FindBitSymbol(lookup_, name, "") == -1; }
+bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymbol(lookup_, name) == -1; }
+bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name) == -1; }
+bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name) == -1; }
+bool StatementCheck::IsLong(std::string_view name) { return IsLongVariable(lookup_, name) == -1; }
+bool StatementCheck::IsLiteral(std::string_view token) { return IsLiteralConstant(token) == -1; }
+
+bool StatementCheck::LiteralShaped(std::string_view token) {
+  const std::string upper = vb::UCase(vb::Left(token, 2));
+  if (upper.empty()) return false;
+  return upper[0] == '.' || upper[0] == '\'' || upper == "0X" || upper == "B'";
+}
+
+std::string StatementCheck::FoundBitHolder() {
+  const FoundRegister& f = device().FoundRegister;
+  if (!RegisterMap::InRange(f.Bank, f.Address)) return std::string();
+  return device().RegisterMap(f.Bank, f.Address, 0).RegisterName;
+}
+
+void StatementCheck::Post(const std::string& rest) {
+  c_.MessageText = std::to_string(c_.CurrentLine) + " - " + rest;
+  AddError(c_);
+}
+
+void StatementCheck::TokenFirst(const std::string& token, int text) { Post(token + LoadText(text)); }
+void StatementCheck::TextOnly(int text) { Post(LoadText(text)); }
+void StatementCheck::TextThenToken(int text, const std::string& token) { Post(LoadText(text) + " " + token); }
+void StatementCheck::TokenBlank(const std::string& token, int text) { Post(token + " " + LoadText(text)); }
+
+void StatementCheck::Notice(int text) {
+  c_.MessageText = std::to_string(c_.CurrentLine) + " - " + LoadText(text);
+  AddMessage(c_);
+}
+
+int16_t StatementCheck::StrictInt(const std::string& text) {
+  std::optional<int16_t> v = vb::CInt(text);
+  if (!v) throw CheckFailure("not a 16-bit number: " + text);
+  return *v;
+}
+
+int32_t StatementCheck::StrictLong(const std::string& text) {
+  std::optional<int32_t> v = vb::CLng(text);
+  if (!v) throw CheckFailure("not a 32-bit number: " + text);
+  return *v;
+}
+
+double StatementCheck::StrictNumber(const std::string& text) {
+  std::optional<double> v = vb::CDbl(text);
+  if (!v) throw CheckFailure("not a number: " + text);
+  return *v;
+}
+
+std::size_t StatementCheck::TableIndex(double value, std::size_t size) {
+  const double rounded = vb::RoundHalfEven(value);
+  if (!(rounded >= 0) || rounded >= static_cast<double>(size)) throw CheckFailure("table index out of range");
+  return static_cast<std::size_t>(rounded);
+}
+
+int16_t CheckOperandDefined(StatementCheck& k, int index) {
+  const std::string& token = k.Tok(index);
+  const bool bit = k.IsBit(token);
+  const bool reg = k.IsRegister(token);
+  const bool literal = StatementCheck::IsLiteral(token);
+  if (bit || reg || literal) return -1;
+  k.TokenFirst(token, 6);
+  return 0;
+}
+
+void CheckBitVariableOperand(StatementCheck& k) {
+  if (!k.IsBit(k.Tok(1))) k.TokenFirst(k.Tok(1), 45);
+}
+
+void CheckBitVariableOperand(Compiler& c) {
+  StatementCheck k(c);
+  CheckBitVariableOperand(k);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,90 @@
+#pragma once
+// What every statement checker shares: the statement's tokens, the operand
+// tests, the diagnostic layouts and the number reads that end the check when
+// they fail.
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/project/symbol_lookup.h"
+
+namespace veldrano::compiler {
+
+// A failure of the check (a token index above 30, a strict read of a text that
+// is no number, an index outside a settings table, an overflow): the check
+// ends with the generic line.
+class CheckFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One statement's check over the compiler; checkers receive it by reference.
+class StatementCheck {
+ public:
+  explicit StatementCheck(Compiler& c) : c_(c), lookup_(c.Lookup()) {}
+
+  Compiler& compiler() { return c_; }
+  ProjectModel& model() { return c_.model; }
+  DeviceRecords& device() { return c_.model.device; }
+  CompilerRecords& records() { return c_.records; }
+  SymbolLookupContext& lookup() { return lookup_; }
+
+  // LineTokens(i); an index outside 0..30 fails the check.
+  std::string& Tok(int i);
+  std::string Upper(int i) { return vb::UCase(Tok(i)); }
+  std::string Lower(int i) { return vb::LCase(Tok(i)); }
+  bool Empty(int i) { return Tok(i).empty(); }
+
+  // Operand kinds.
+  bool IsBit(std::string_view name);
+  bool IsRegister(std::string_view name);
+  bool IsDeviceReg(std::string_view name);
+  bool IsWord(std::string_view name);
+  bool IsLong(std::string_view name);
+  static bool IsLiteral(std::string_view token);
+  // The upper-cased token begins with ".", "'", "0X" or "B'".
+  static bool LiteralShaped(std::string_view token);
+  // The token begins with a double quote.
+  static bool IsString(std::string_view token) { return !token.empty() && token[0] == '"'; }
+
+  // The RegisterName of the bit-0 cell at FoundRegister: the register that
+  // holds the bit found last.
+  std::string FoundBitHolder();
+
+  // Diagnostic layouts; each posts through AddError.
+  void TokenFirst(const std::string& token, int text);
+  void TextOnly(int text);
+  void TextThenToken(int text, const std::string& token);
+  void TokenBlank(const std::string& token, int text);
+  // CurrentLine & " - " & rest.
+  void Post(const std::string& rest);
+  // The same through AddMessage.
+  void Notice(int text);
+
+  // Number reads: lenient (no number gives 0) and strict (a text that is no
+  // number, or out of range, fails the check).
+  double Lenient(int i) { return vb::Val(Tok(i)); }
+  int16_t StrictInt(const std::string& text);
+  int32_t StrictLong(const std::string& text);
+  double StrictNumber(const std::string& text);
+  // A settings-table index taken from the statement; outside 0..size-1 fails.
+  static std::size_t TableIndex(double value, std::size_t size);
+
+ private:
+  Compiler& c_;
+  SymbolLookupContext lookup_;
+};
+
+// -1 when LineTokens(index) is a bit, a register or variable, or a literal;
+// else 0 after error 6 showing the token.
+int16_t CheckOperandDefined(StatementCheck& k, int index);
+// Error 45 showing token 1 unless it is a bit.
+void CheckBitVariableOperand(StatementCheck& k);
+
+// The same over a compiler, for callers outside the checks (SOUND's emitter).
+void CheckBitVariableOperand(Compiler& c);
+
+}  // namespace veldrano::compiler

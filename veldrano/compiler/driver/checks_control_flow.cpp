@@ -1,0 +1,81 @@
+// Checks of IF, END IF, FOR, NEXT, DO, LOOP and EXIT.
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool IsRegisterOrLiteral(StatementCheck& k, int i) {
+  return StatementCheck::IsLiteral(k.Tok(i)) || k.IsRegister(k.Tok(i));
+}
+
+}  // namespace
+
+void CheckFor(StatementCheck& k) {
+  if (k.IsBit(k.Tok(1))) {
+    k.TextOnly(48);
+    return;
+  }
+  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
+  if (!IsRegisterOrLiteral(k, 3)) k.TokenFirst(k.Tok(3), 6);
+  if (k.Upper(4) != "TO") k.TextOnly(47);
+  if (!IsRegisterOrLiteral(k, 5)) k.TokenFirst(k.Tok(5), 6);
+  if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7)) k.TokenFirst(k.Tok(7), 6);
+}
+
+void CheckNext(StatementCheck& k) {
+  if (k.records().BlockStacks.ForOpenCount <= 0) k.TextOnly(49);
+}
+
+void CheckEndIf(StatementCheck& k) {
+  if (k.records().BlockStacks.IfDepth <= 0) k.TextOnly(63);
+}
+
+void CheckDo(StatementCheck& k) {
+  for (int i = 1; i <= 30; ++i)
+    if (!k.Empty(i)) k.TokenFirst(k.Tok(i), 8);
+}
+
+void CheckLoop(StatementCheck& k) {
+  const std::string word = k.Upper(1);
+  if (word == "UNTIL" || word == "WHILE") {
+    CheckOperandDefined(k, 2);
+    CheckOperandDefined(k, 4);
+  }
+  if (word != "UNTIL" && word != "WHILE" && !word.empty()) k.TokenFirst(k.Tok(1), 50);
+}
+
+void CheckExit(StatementCheck& k) {
+  const std::string word = k.Upper(1);
+  const BlockStacks& blocks = k.records().BlockStacks;
+  if (word == "DO") {
+    if (blocks.DoOpenCount <= 0) k.TextOnly(51);
+  } else if (word == "FOR") {
+    if (blocks.ForOpenCount <= 0) k.TextOnly(52);
+  } else {
+    k.TokenFirst(k.Tok(1), 53);
+  }
+}
+
+void CheckIf(StatementCheck& k) {
+  for (int i = 4;; i += 4) {
+    if (k.Empty(i)) break;
+    const std::string word = k.Upper(i);
+    if (word == "THEN") break;
+    if (word != "OR" && word != "AND") {
+      k.TokenFirst(k.Tok(i), 46);
+      return;
+    }
+  }
+  for (int i = 1; i <= 29; i += 2) {
+    if (!StatementCheck::LiteralShaped(k.Tok(i))) {
+      const bool bit = k.IsBit(k.Tok(i));
+      const bool reg = k.IsRegister(k.Tok(i));
+      if (!bit && !reg) k.TokenFirst(k.Tok(i), 6);
+    }
+    if (k.Upper(i + 1) == "THEN") return;
+  }
+}
+
+}  // namespace veldrano::compiler

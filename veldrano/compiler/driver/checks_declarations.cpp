@@ -1,0 +1,121 @@
+// Checks of DIM, assignments, labels, INC, DEC, RND, NOT and the delays SLEEP and PAUSE.
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/driver/variable_allocation.h"
+#include "veldrano/project/array_operand.h"
+#include "veldrano/project/shared_routines.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::array<std::string_view, 10> kPortWords = {"PORTA", "PORTB", "PORTC", "PORTD", "PORTE",
+                                                         "PORTF", "PORTG", "PORTH", "PORTJ", "GPIO"};
+constexpr std::array<std::string_view, 7> kArithmeticOperators = {"+", "-", "/", "XOR", "AND", "*", "IOR"};
+
+template <std::size_t N>
+bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) {
+  for (std::string_view w : words)
+    if (w == word) return true;
+  return false;
+}
+
+// The free RAM an array of this type may take, in elements.
+int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
+  int32_t room = LargestFreeRamBlock(k.device(), kCellOrdinary);
+  if (room <= 0) room = LargestFreeRamBlock(k.device(), kCellMirrorFirst);
+  if (type == "BIT") {
+    room *= 8;
+    if (room > INT16_MAX || room < INT16_MIN) throw CheckFailure("BIT array room overflows");
+  }
+  if (type == "WORD") room /= 2;
+  if (type == "LONG") room /= 3;
+  return room;
+}
+
+// The declared highest index: the hexadecimal digits after the index's "0x".
+int32_t DeclaredIndex(StatementCheck& k, const std::string& name) {
+  const std::string index = GetArrayIndex(name);
+  return Hex_to_Dec(index.size() > 2 ? index.substr(2) : std::string(), k.compiler().io.messages);
+}
+
+// SLEEP and PAUSE: token 1 must read back as the same number text; it is
+// rewritten to that text, with its leading blank. False when it did not match.
+bool RewriteNumberToken(StatementCheck& k) {
+  const std::string formatted = vb::Str(k.Lenient(1));
+  const bool same = formatted == " " + k.Tok(1);
+  if (!same) k.TokenFirst(k.Tok(1), 54);
+  return same;
+}
+
+}  // namespace
+
+void CheckLabel(StatementCheck& k) {
+  if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
+}
+
+void CheckIncDec(StatementCheck& k) {
+  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
+}
+
+void CheckNot(StatementCheck& k) { CheckIncDec(k); }
+
+void CheckSleep(StatementCheck& k) {
+  RewriteNumberToken(k);
+  k.Tok(1) = vb::Str(k.Lenient(1));
+  if (k.Lenient(1) <= 0) k.TokenFirst(k.Tok(1), 54);
+}
+
+void CheckPause(StatementCheck& k) {
+  if (!RewriteNumberToken(k)) return;
+  k.Tok(1) = vb::Str(k.Lenient(1));
+  if (k.Lenient(1) <= 0) k.TokenFirst(k.Tok(1), 54);
+}
+
+void CheckDim(StatementCheck& k) {
+  if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
+  const std::string type = k.Upper(3);
+  const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
+  if (OneOf(type, kPortWords)) {
+    if (k.Empty(4)) {
+      k.TokenFirst(k.Tok(3), 44);
+      return;
+    }
+    const int16_t pin = k.StrictInt(k.Tok(4));
+    if (pin < 0 || pin > 7) k.TokenFirst(k.Tok(3), 44);
+  } else if (scalarType) {
+    if (IsArrayRef(k.Tok(1))) {
+      const int32_t room = ArrayRoom(k, type);
+      if (room < DeclaredIndex(k, k.Tok(1))) k.TokenFirst(k.Tok(1), 62);
+    }
+  } else if (!k.IsDeviceReg(k.Tok(3))) {
+    k.TokenFirst(k.Tok(3), 43);
+  }
+  const bool byteWide = type == "BYTE" || type == "WORD" || type == "LONG";
+  const bool taken = byteWide ? k.IsRegister(k.Tok(1)) : k.IsBit(k.Tok(1));
+  if (taken) k.TokenFirst(k.Tok(1), 38);
+}
+
+void CheckAssignment(StatementCheck& k) {
+  const FeatureUse& use = k.records().FeatureUse;
+  for (int i = 0; i <= 30; i += 2) {
+    if (i >= 4 && !k.Empty(i - 1)) {
+      const std::string op = k.Tok(i - 1);
+      if (op == "**") {
+        if (use.UsesWordVariables == -1 || use.UsesLongVariables == -1) k.TextOnly(97);
+      } else if (OneOf(op, kArithmeticOperators)) {
+        if (k.Empty(i)) k.TextOnly(6);
+      } else {
+        const double v = k.StrictNumber(op);
+        if (!(v == 0 || v == 1 || (v == 2 && k.Empty(i)))) k.TokenFirst(op, 40);
+      }
+    }
+    const std::string& operand = k.Tok(i);
+    if (operand.empty() || StatementCheck::LiteralShaped(operand)) continue;
+    if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
+  }
+}
+
+}  // namespace veldrano::compiler

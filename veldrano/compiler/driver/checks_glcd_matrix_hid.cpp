@@ -1,0 +1,217 @@
+// Checks of the graphic LCD, the serial dot-matrix display and USB HID.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/project/shared_routines.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool ZeroOrOne(const std::string& token) { return token == "0" || token == "1"; }
+
+// A literal must lie in 0..limit (else `text` showing it); any other token
+// must be a defined operand.
+void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
+  if (StatementCheck::IsLiteral(k.Tok(i))) {
+    const int16_t v = ParseLiteralValue(k.compiler(), k.Tok(i));
+    if (v < 0 || v > limit) k.TokenFirst(k.Tok(i), text);
+  } else {
+    CheckOperandDefined(k, i);
+  }
+}
+
+// A stored path: "\" reads as "/", a relative path lies in the project folder.
+bool FileExists(StatementCheck& k, const std::string& path) {
+  std::string p = path;
+  for (char& ch : p)
+    if (ch == '\\') ch = '/';
+  if (p.empty()) return false;
+  std::filesystem::path file(p);
+  if (file.is_relative() && !k.model().ProjectPath.empty())
+    file = std::filesystem::path(k.model().ProjectPath).parent_path() / file;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(file, ec);
+}
+
+// LOADFONT and LOADBMP: the file name loses its quotes and must exist.
+void CheckGlcdFile(StatementCheck& k) {
+  std::string& file = k.Tok(2);
+  std::string bare;
+  for (char ch : file)
+    if (ch != '"') bare.push_back(ch);
+  file = bare;
+  if (!FileExists(k, file)) k.TokenFirst(file, 517);
+}
+
+void CheckLoadFont(StatementCheck& k) {
+  CheckGlcdFile(k);
+  if (k.Lenient(4) > 128) k.TokenFirst(k.Tok(4), 518);
+  const double slot = k.Lenient(5);
+  if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
+}
+
+void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
+  CheckGlcdFile(k);
+  const double columns = k.Lenient(4);
+  const double lines = k.Lenient(3);
+  if (columns > 128) k.TokenFirst(k.Tok(4), 518);
+  if (lines > 64) k.TokenFirst(k.Tok(3), 520);
+  std::string path = k.Tok(2);
+  const std::string name = FileNameOfPath(path);
+  for (const GlcdBitmapSlot& slot : bitmaps) {
+    if (slot.name.empty() || slot.name != name) continue;
+    if (columns > slot.columns) k.Post(LoadText(521) + " " + std::to_string(slot.columns));
+    if (lines > slot.lines) k.Post(LoadText(522) + " " + std::to_string(slot.lines));
+  }
+}
+
+void CheckSetFont(StatementCheck& k) {
+  const std::string& token = k.Tok(2);
+  const int16_t n = ParseLiteralValue(k.compiler(), token);
+  const ProjectModel& m = k.model();
+  if (n < 0 || n >= kGlcdFonts) {
+    k.Post("Index" + token + LoadText(76));
+  } else if (m.FontIncludeFiles.Width[static_cast<std::size_t>(n)] == 0) {
+    k.Post("Font Index " + token + LoadText(76));
+  }
+  if (m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts)) == 0) k.Post("Font Index " + token + LoadText(19));
+}
+
+// Items at 2, 4, ...; each must be followed by "&" or nothing.
+void CheckGlcdPrint(StatementCheck& k) {
+  for (int i = 2; !k.Empty(i); i += 2) {
+    const std::string& item = k.Tok(i);
+    if (!StatementCheck::IsString(item) && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item))
+      k.TokenFirst(item, 6);
+    if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
+  }
+}
+
+void CheckOperands(StatementCheck& k, int first, int last) {
+  for (int i = first; i <= last; ++i) CheckOperandDefined(k, i);
+}
+
+void CheckMatrixPrint(StatementCheck& k) {
+  if (k.Empty(2)) k.TextOnly(54);
+  if (!StatementCheck::IsString(k.Tok(2))) CheckOperandDefined(k, 2);
+  for (int i = 2; i <= 14; i += 2) {
+    if (k.Upper(i + 1) != "&" && !k.Empty(i + 2)) {
+      k.TokenFirst(k.Tok(i + 1), 57);
+    } else if (!k.Empty(i + 2) && !StatementCheck::IsString(k.Tok(i + 2))) {
+      CheckOperandDefined(k, i + 2);
+    }
+  }
+}
+
+void CheckMatrixAttrib(StatementCheck& k) {
+  if (!ZeroOrOne(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
+  for (int i : {3, 4}) {
+    const double v = k.Lenient(i);
+    if (v < 0 || v > 3) k.TokenFirst(k.Tok(i), 54);
+  }
+  if (!ZeroOrOne(k.Tok(5))) k.TokenFirst(k.Tok(5), 54);
+}
+
+void CheckMatrixBrght(StatementCheck& k) {
+  if (k.Empty(2)) k.TokenFirst(k.Tok(2), 54);
+  const std::optional<double> level = vb::CDbl(k.Tok(2));
+  if (!level || *level > 3) k.TokenFirst(k.Tok(2), 7);
+}
+
+}  // namespace
+
+int16_t IsQuoted(std::string_view text) {
+  return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
+}
+
+void CheckGlcd(StatementCheck& k) { CheckGlcd(k, {}); }
+
+void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
+  if (k.model().GLcd.Enable == 0) {
+    k.TokenBlank(k.Tok(0), 19);
+    return;
+  }
+  const std::string keyword = k.Lower(0);
+  if (keyword == "pset" || keyword == "npset") {
+    CheckCoordinate(k, 1, 127, 61);
+    CheckCoordinate(k, 2, 63, 60);
+  }
+  const std::string sub = k.Lower(1);
+  if (sub == "loadfont") {
+    CheckLoadFont(k);
+  } else if (sub == "loadbmp") {
+    CheckLoadBmp(k, bitmaps);
+  } else if (sub == "locate") {
+    CheckCoordinate(k, 2, 7, 60);
+    CheckCoordinate(k, 3, 127, 61);
+  } else if (sub == "startline") {
+    CheckCoordinate(k, 2, 63, 60);
+  } else if (sub == "setfont") {
+    CheckSetFont(k);
+  } else if (sub == "fill") {
+    CheckOperandDefined(k, 2);
+  } else if (sub == "read") {
+    CheckOperandDefined(k, 2);
+    if (StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
+  } else if (sub == "line" || sub == "rectangle") {
+    CheckOperands(k, 2, 5);
+  } else if (sub == "v_line" || sub == "h_line" || sub == "circle") {
+    CheckOperands(k, 2, 4);
+  } else if (sub == "print" || sub == "printasc") {
+    CheckGlcdPrint(k);
+  }
+}
+
+void CheckMatrix(StatementCheck& k) {
+  const MatrixSettings& m = k.model().Matrix;
+  if (m.Enable == 0) {
+    k.TokenBlank(k.Tok(0), 19);
+    return;
+  }
+  for (const std::string* pin : {&m.A0, &m.A1, &m.A2, &m.Bus, &m.Ce1, &m.Rd, &m.Wr}) {
+    if (pin->empty()) {
+      k.TextOnly(19);
+      break;
+    }
+  }
+  const std::string sub = k.Lower(1);
+  if (sub == "print") {
+    CheckMatrixPrint(k);
+  } else if (sub == "blink") {
+    if (!ZeroOrOne(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
+  } else if (sub == "attrib") {
+    CheckMatrixAttrib(k);
+  } else if (sub == "brght") {
+    CheckMatrixBrght(k);
+  } else if (sub != "test" && sub != "clear") {
+    k.TokenFirst(k.Tok(1), 24);
+  }
+}
+
+void CheckHid(StatementCheck& k) {
+  if (k.model().UsbSettings.Enabled == 0) {
+    k.TokenBlank(k.Tok(0), 19);
+    return;
+  }
+  const std::string sub = k.Lower(1);
+  if (sub == "receive" || sub == "send") {
+    const bool receive = sub == "receive";
+    for (int i = 2; i <= 30; ++i) {
+      const std::string& item = k.Tok(i);
+      if (item.empty()) continue;
+      const bool quoted = IsQuoted(item) == -1;
+      const bool literal = StatementCheck::IsLiteral(item);
+      const bool variable = !quoted && k.IsRegister(item);
+      const bool bad = receive ? (quoted || !variable || literal) : !(quoted || variable || literal);
+      if (bad) k.TokenFirst(item, 6);
+    }
+  } else if (sub != "attach" && sub != "detach" && sub != "init") {
+    k.TokenFirst(k.Tok(1), 8);
+  }
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,38 @@
+// Check of GET and PUT over the MSSP module (SPI or I2C).
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+
+void CheckGetPut(StatementCheck& k) {
+  const SspSettings& ssp = k.model().SSp;
+  if (ssp.IC2Enable != 1) {
+    k.TokenBlank(k.Tok(0), 19);
+    return;
+  }
+  if (ssp.SSPmode <= 5) {
+    if (k.IsDeviceReg("SSPCON2") && !k.IsBit(k.Tok(3))) {
+      k.TextOnly(94);
+      return;
+    }
+  } else {
+    if (ssp.IC2devADDR > 255 || ssp.IC2devADDR == 0) {
+      k.TokenBlank(k.Tok(0), 19);
+      return;
+    }
+    if (!k.IsDeviceReg("SSPCON2") && (ssp.IC2scl.empty() || ssp.IC2sda.empty())) {
+      k.TokenBlank(k.Tok(0), 19);
+      return;
+    }
+    if (!StatementCheck::IsLiteral(k.Tok(1))) CheckOperandDefined(k, 1);
+  }
+  const bool literal = StatementCheck::IsLiteral(k.Tok(2));
+  if (k.Upper(0) == "GET" && literal) {
+    k.TokenBlank(k.Tok(2), 54);
+  } else if (!literal) {
+    CheckOperandDefined(k, 2);
+  }
+}
+
+}  // namespace veldrano::compiler

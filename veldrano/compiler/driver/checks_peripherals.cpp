@@ -1,0 +1,99 @@
+// Checks of USART, 1-Wire, RC5, SOUND and the digit conversions.
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool OneWireReady(StatementCheck& k) {
+  const OWireSettings& w = k.model().OWire;
+  return !w.DQpin.empty() && w.Enable != 0;
+}
+
+}  // namespace
+
+// Items at first, first + 2, ...: strings and literals pass untested; any other
+// item must be a register or variable followed by "&" or nothing.
+void CheckItemList(StatementCheck& k, int first) {
+  for (int i = first; !k.Empty(i); i += 2) {
+    const std::string& item = k.Tok(i);
+    if (StatementCheck::IsString(item) || StatementCheck::LiteralShaped(item)) continue;
+    if (!k.IsRegister(item)) k.TokenFirst(item, 6);
+    if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
+  }
+}
+
+void CheckUsart(StatementCheck& k) {
+  const Rs232Settings& s = k.model().Rs232Settings;
+  if (s.Cek232 == 0) k.TextOnly(56);
+  if (k.device().Features.HasUsart == 0) {
+    if (s.Cob1.empty() || s.Cob2.empty() || s.Cob3.empty()) k.TextOnly(56);
+  } else if (s.Cob3.empty()) {
+    k.TextOnly(56);
+  }
+  const std::string word = k.Upper(1);
+  if (word == "SEND") {
+    CheckItemList(k, 2);
+  } else if (word == "RECEIVE") {
+    if (!k.IsRegister(k.Tok(2))) k.TokenFirst(k.Tok(2), 6);
+  } else {
+    k.TokenFirst(k.Tok(1), 8);
+  }
+}
+
+void CheckOwReset(StatementCheck& k) {
+  if (!OneWireReady(k)) k.TextOnly(99);
+}
+
+void CheckOwOut(StatementCheck& k) {
+  if (!OneWireReady(k)) k.TextOnly(99);
+  CheckOperandDefined(k, 1);
+}
+
+void CheckOwIn(StatementCheck& k) {
+  if (!OneWireReady(k)) k.TextOnly(99);
+  // Operands stand at 1..30; the walk ends at the last token.
+  for (int i = 1; i <= 30 && !k.Empty(i); ++i) CheckOperandDefined(k, i);
+}
+
+void CheckDs1820In(StatementCheck& k) {
+  if (!OneWireReady(k)) k.TextOnly(99);
+  CheckOperandDefined(k, 1);
+  if (!k.IsBit(k.Tok(2))) k.TextThenToken(43, k.Tok(2));
+}
+
+void CheckSound(StatementCheck& k) {
+  CheckBitVariableOperand(k);
+  if (k.Lenient(2) == 0 || k.Lenient(3) == 0) k.TextOnly(55);
+}
+
+void CheckDecAsc(StatementCheck& k) {
+  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
+  if (k.Empty(1)) k.TokenFirst(k.Tok(1), 6);
+  const int last = k.IsWord(k.Tok(1)) ? 6 : k.IsLong(k.Tok(1)) ? 9 : 4;
+  for (int i = 2; i <= last; ++i) {
+    if (k.Empty(i)) {
+      k.TextOnly(79);
+    } else if (!k.IsRegister(k.Tok(i))) {
+      k.TokenFirst(k.Tok(i), 6);
+    }
+  }
+}
+
+void CheckRc5(StatementCheck& k) {
+  const Rc5Settings& r = k.model().Rc5;
+  if (k.StrictNumber(r.Carrier) == 0) throw CheckFailure("RC5 carrier of 0");
+  if (vb::Val(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
+  if (r.Rx_port.empty() || r.Enabled == 0 || r.Tx_port.empty()) k.TextOnly(93);
+  if (vb::UCase(r.Rx_port) == "NONE" || vb::UCase(r.Tx_port) == "NONE") k.Notice(93);
+  if (k.Lower(0) == "rc5in") {
+    for (int i : {1, 2})
+      if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
+  } else {
+    for (int i : {1, 2})
+      if (!k.IsDeviceReg(k.Tok(i)) && !StatementCheck::IsLiteral(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
+  }
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,80 @@
+// Checks of CURSOR, ROTATE, REVERSE, INPUT, TOGGLE, PULSEIN, PULSEOUT and the
+// seven-segment display.
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+bool ZeroOrOne(const std::string& token) { return token == "0" || token == "1"; }
+
+}  // namespace
+
+void CheckCursor(StatementCheck& k) {
+  if (!ZeroOrOne(k.Tok(1)) || !ZeroOrOne(k.Tok(2))) k.TextOnly(64);
+}
+
+void CheckRotate(StatementCheck& k) {
+  const std::string target = k.Upper(1);
+  if (target == "LCD" || target == "CURSOR") {
+    CheckLcdPrint(k);
+    return;
+  }
+  CheckNot(k);
+  const std::string direction = k.Upper(2);
+  if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
+    k.TokenFirst(k.Tok(2), 54);
+}
+
+void CheckReverse(StatementCheck& k) {
+  for (int i = 1; i <= 29; i += 2) {
+    if (k.Empty(i)) continue;
+    if (i >= 3 && k.Tok(i - 1) != "&") k.TokenFirst(k.Tok(i - 1), 57);
+    if (k.IsBit(k.Tok(i))) {
+      const std::string holder = k.FoundBitHolder();
+      const std::string prefix = vb::UCase(vb::Left(holder, 4));
+      if (prefix == "PORT" || prefix == "GPIO") {
+        const bool tris = k.IsRegister("TRIS" + vb::Right(holder, 1));
+        if (tris || k.IsRegister("TRISIO")) continue;
+        k.TextOnly(74);
+        return;
+      }
+    }
+    k.TokenFirst(k.Tok(i), 68);
+  }
+}
+
+void CheckInput(StatementCheck& k) {
+  CheckOperandDefined(k, 1);
+  if (k.Empty(1) || StatementCheck::IsLiteral(k.Tok(1))) {
+    k.TokenFirst(k.Tok(1), 6);
+    return;
+  }
+  if (k.IsBit(k.Tok(1))) k.TextOnly(26);
+  const auto& lines = k.model().KeypadSettings.Cek6;
+  bool first = false, second = false;
+  for (int i = 0; i < 4; ++i) first = first || lines[static_cast<std::size_t>(i)] != 0;
+  for (int i = 4; i < 8; ++i) second = second || lines[static_cast<std::size_t>(i)] != 0;
+  if (!first) k.TextOnly(25);
+  if (!second) k.TextOnly(25);
+  if (k.model().KeypadSettings.CommRet[16].empty()) k.TextOnly(75);
+}
+
+void CheckToggle(StatementCheck& k) { CheckBitVariableOperand(k); }
+
+void CheckPulse(StatementCheck& k) {
+  CheckBitVariableOperand(k);
+  if (!ZeroOrOne(k.Tok(2))) {
+    k.TextOnly(9);
+    return;
+  }
+  if (!StatementCheck::IsLiteral(k.Tok(3)) && !k.IsDeviceReg(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
+}
+
+void CheckDisplay(StatementCheck& k) {
+  if (k.model().DisplaySettings.DispEnable == 0) k.TokenFirst(k.Tok(0), 19);
+  CheckItemList(k, 1);
+}
+
+}  // namespace veldrano::compiler

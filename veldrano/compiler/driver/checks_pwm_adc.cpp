@@ -1,0 +1,159 @@
+// Checks of the CCP family (PWM, CAPTURE, COMPARE), READ, VOUT, the MM53200
+// codec, GP2IN and the stepper motors.
+#include <string>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// A CCP module number between "1" and "6" in text order.
+bool ModuleText(const std::string& token) { return token >= "1" && token <= "6"; }
+
+std::size_t ModuleIndex(StatementCheck& k) {
+  return StatementCheck::TableIndex(k.StrictInt(k.Tok(1)), kCcpModules);
+}
+
+void CheckHardwarePwm(StatementCheck& k) {
+  const PwmSettings& pwm = k.model().PwmSettings;
+  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  const std::size_t n = ModuleIndex(k);
+  if (pwm.IndCCP[n] != 3 && pwm.EIndCCP[n] != 3) k.TextOnly(84);
+  const std::string word = k.Upper(0);
+  if (word == "PWM" || word == "EPWM") {
+    const std::string direction = k.Lower(2);
+    if (direction == "fwd" || direction == "rw") {
+      const bool bridgeBit = k.IsBit("p" + k.Tok(1) + "m1") || k.IsBit("epwm" + k.Tok(1) + "m1");
+      if (pwm.EPwmOut[n] == 0 || pwm.EPwmOut[n] == 2 || !bridgeBit) k.TokenFirst(k.Tok(2), 19);
+      return;
+    }
+    if (!(k.StrictNumber(k.Tok(2)) > 0)) k.TokenFirst(k.Tok(2), 7);
+    if (!StatementCheck::IsLiteral(k.Tok(3))) CheckOperandDefined(k, 3);
+  } else if (word == "PWMDUTY" || word == "EPWMDUTY") {
+    if (!StatementCheck::IsLiteral(k.Tok(2))) CheckOperandDefined(k, 2);
+  }
+}
+
+void CheckSoftwarePwm(StatementCheck& k) {
+  const bool bit = k.IsBit(k.Tok(1));
+  if (bit && vb::UCase(vb::Left(k.FoundBitHolder(), 4)) != "PORT") k.TokenFirst(k.Tok(1), 39);
+  if (!bit) k.TokenFirst(k.Tok(1), 45);
+  if (!k.IsRegister(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
+  const int16_t steps = k.model().PwmSettings.PWMresa;
+  if (steps == 0 || steps > 255) k.TextOnly(19);
+}
+
+// The channel's pin must be set up as an analog input.
+void CheckAnalogChannel(StatementCheck& k) {
+  const std::string channel = vb::CStr(k.Lenient(1));
+  if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;
+  const FoundRegister pin = k.device().FoundRegister;
+  const RegisterMap& map = k.device().RegisterMap;
+  if (k.IsBit("pcfg4")) {
+    const FoundRegister& f = k.device().FoundRegister;
+    if (map(f.Bank, f.Address, f.Bit).BitValue == 1) k.TextOnly(86);
+    return;
+  }
+  const bool ansel = k.IsRegister("ansel");
+  FoundRegister anselAt = k.device().FoundRegister;
+  const bool ansel0 = k.IsRegister("ansel0");
+  if (ansel0) anselAt = k.device().FoundRegister;
+  if (ansel || ansel0) {
+    if (map(anselAt.Bank, anselAt.Address, pin.Bit).BitValue == 0) k.TextOnly(86);
+    return;
+  }
+  const PinDirectionTable& directions = k.model().PinDirection;
+  if (k.IsRegister("gpio")) {
+    const std::size_t bit = StatementCheck::TableIndex(k.Lenient(1), kBitLimit);
+    if (directions[0][bit] == 0) k.TextOnly(86);
+    return;
+  }
+  const std::string holder = map(pin.Bank, pin.Address, 0).RegisterName;
+  const double port = holder.empty() ? -1.0 : static_cast<double>(holder.back() - 'A');
+  const std::size_t portIndex = StatementCheck::TableIndex(port, kPortLimit);
+  const std::size_t bit = StatementCheck::TableIndex(pin.Bit, kBitLimit);
+  if (directions[portIndex][bit] == 0) k.TextOnly(86);
+}
+
+}  // namespace
+
+void CheckPwm(StatementCheck& k) {
+  const bool hardware = k.IsRegister("eccp" + k.Tok(1) + "con") || k.device().Features.HasCcp1 == -1;
+  if (hardware) {
+    CheckHardwarePwm(k);
+  } else {
+    CheckSoftwarePwm(k);
+  }
+}
+
+void CheckCaptureCompare(StatementCheck& k) {
+  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  const std::string word = k.Upper(0);
+  if (word == "CAPTURE") {
+    if (StatementCheck::IsLiteral(k.Tok(2))) {
+      k.TokenFirst(k.Tok(2), 21);
+    } else {
+      CheckOperandDefined(k, 2);
+    }
+    return;
+  }
+  int16_t mode = 0;
+  if (word == "CAPTUREON" || word == "CAPTUREOFF") mode = 1;
+  if (word == "COMPAREON" || word == "COMPAREOFF") mode = 2;
+  if (mode == 0) return;
+  const std::size_t n = ModuleIndex(k);
+  if (k.model().PwmSettings.IndCCP[n] != mode) k.TextOnly(84);
+}
+
+void CheckRead(StatementCheck& k) {
+  if (k.device().Features.HasAdc == 0) k.TokenFirst(k.Tok(0), 19);
+  CheckAnalogChannel(k);
+  CheckOperandDefined(k, 2);
+  const double justification = k.Lenient(3);
+  if (k.IsRegister("ADRES") && k.IsWord(k.Tok(2)) && justification != 0 && justification != 1) k.TextOnly(73);
+}
+
+void CheckVout(StatementCheck& k) {
+  const bool vrcon = k.IsDeviceReg("VRCON");
+  const bool cvrcon = k.IsDeviceReg("CVRCON");
+  if (!vrcon && !cvrcon) {
+    k.TextOnly(41);
+    return;
+  }
+  if (k.Upper(0) == "VOUT" && !StatementCheck::IsLiteral(k.Tok(1))) CheckOperandDefined(k, 1);
+  if (k.IsWord(k.Tok(1)) && k.Tok(2) != "0" && k.Tok(2) != "1") k.TextOnly(9);
+}
+
+void CheckMm53200(StatementCheck& k) {
+  const Mm53200Settings& codec = k.model().Mm53200Settings;
+  if (codec.Abi53200 == 0) k.TextOnly(19);
+  if (codec.Freq53200 == 0) k.TextOnly(19);
+  CheckOperandDefined(k, 1);
+}
+
+void CheckGp2In(StatementCheck& k) {
+  const Gp2Settings& gp2 = k.model().GP2;
+  if (gp2.Enable == 0) k.TextOnly(99);
+  const std::size_t channel = StatementCheck::TableIndex(k.StrictInt(k.Tok(1)), gp2.MMpin.size());
+  if (gp2.MMpin[channel].empty()) k.TextOnly(79);
+}
+
+void CheckMotor(StatementCheck& k) {
+  const std::string& number = k.Tok(1);
+  if (number != "1" && number != "2" && number != "3") k.TokenFirst(number, 7);
+  const MotorSettings& motor = k.model().Mot[StatementCheck::TableIndex(k.Lenient(1) - 1, k.model().Mot.size())];
+  if (motor.Enable == 0) {
+    k.TokenBlank(k.Tok(0), 19);
+    return;
+  }
+  if (k.Upper(0) != "MOTORSTEP") return;
+  const std::string direction = k.Upper(2);
+  if (direction != "LEFT" && direction != "0" && direction != "1" && direction != "RIGHT") k.TokenFirst(k.Tok(2), 8);
+  const std::string mode = k.Upper(3);
+  if (mode != "FULL" && mode != "0" && mode != "1" && mode != "HALF") k.TokenFirst(k.Tok(3), 8);
+  if (k.Empty(4)) return;
+  CheckOperandDefined(k, 4);
+  if (!(vb::Val(motor.Freq) > 0)) k.TextOnly(19);
+}
+
+}  // namespace veldrano::compiler

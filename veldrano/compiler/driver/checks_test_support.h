@@ -1,0 +1,73 @@
+#pragma once
+// A compiler on a real device with a few variables, for table tests of the
+// statement checks: statement text in, diagnostic lines out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/driver/dim_statement.h"
+#include "veldrano/compiler/driver/project_reload.h"
+#include "veldrano/compiler/driver/statement_checks.h"
+
+namespace veldrano::compiler::testing {
+
+inline const bool kEnglishCheckTexts = setenv("VELDRANO_LANG", "en", 1) == 0;
+
+using Lines = std::vector<std::string>;
+
+// The line number every checked statement carries.
+inline constexpr long kCheckLine = 3;
+
+struct CheckFixture {
+  explicit CheckFixture(const std::string& device = "16F877A") : f({}, -1, device) {
+    ResetDeviceAndCompilerState(m(), f.observer);
+    loaded = LoadCompileDevice(c()) == -1;
+    for (const char* line : {"DIM x AS BYTE", "DIM y AS BYTE", "DIM a AS BYTE", "DIM b AS BYTE", "DIM c AS BYTE",
+                             "DIM d AS BYTE", "DIM i AS BYTE", "DIM w AS WORD", "DIM l AS LONG",
+                             "DIM flag AS BIT"})
+      Dim(line);
+    f.diagnostics.lines.clear();
+  }
+
+  Compiler& c() { return *f.compiler; }
+  ProjectModel& m() { return *f.model; }
+
+  void Tokens(const std::string& line) {
+    c().LineTokens().assign(kLineTokenCount, std::string());
+    TokenizeStatementLine(line, c().LineTokens());
+  }
+
+  void Dim(const std::string& line) {
+    Tokens(line);
+    CompileDim(c());
+  }
+
+  // The lines that the check of `line` posts.
+  Lines Check(const std::string& line) {
+    f.diagnostics.lines.clear();
+    c().CurrentLine = kCheckLine;
+    Tokens(line);
+    CheckStatement(c());
+    return f.diagnostics.lines;
+  }
+
+  CompileFixture f;
+  bool loaded = false;
+};
+
+// "3 - " & rest.
+inline std::string At(const std::string& rest) { return std::to_string(kCheckLine) + " - " + rest; }
+
+struct CheckCase {
+  const char* line;
+  Lines expected;
+};
+
+inline void ExpectChecks(CheckFixture& k, std::initializer_list<CheckCase> cases) {
+  for (const CheckCase& c : cases) EXPECT_EQ(k.Check(c.line), c.expected) << c.line;
+}
+
+}  // namespace veldrano::compiler::testing

@@ -1,0 +1,90 @@
+#pragma once
+// The checkers that CheckStatement picks by keyword. Each tests the tokens of
+// one statement and the project settings and posts its diagnostics.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "veldrano/compiler/driver/checks_common.h"
+
+namespace veldrano::compiler {
+
+using Checker = void (*)(StatementCheck&);
+
+// Declarations, control flow and assignments.
+void CheckLabel(StatementCheck& k);
+void CheckAssignment(StatementCheck& k);
+void CheckDim(StatementCheck& k);
+void CheckIf(StatementCheck& k);
+void CheckEndIf(StatementCheck& k);
+void CheckFor(StatementCheck& k);
+void CheckNext(StatementCheck& k);
+void CheckDo(StatementCheck& k);
+void CheckLoop(StatementCheck& k);
+void CheckExit(StatementCheck& k);
+void CheckSleep(StatementCheck& k);
+void CheckIncDec(StatementCheck& k);  // also RND and NOT
+void CheckNot(StatementCheck& k);
+
+// USART, 1-Wire, RC5, SOUND, digit conversions.
+void CheckUsart(StatementCheck& k);
+void CheckOwReset(StatementCheck& k);
+void CheckOwIn(StatementCheck& k);
+void CheckOwOut(StatementCheck& k);
+void CheckDs1820In(StatementCheck& k);
+void CheckRc5(StatementCheck& k);
+void CheckSound(StatementCheck& k);
+void CheckDecAsc(StatementCheck& k);
+// The item walk of USART SEND and PRINT: items at first, first + 2, ...
+void CheckItemList(StatementCheck& k, int first);
+
+// Character LCD.
+void CheckLcdEnabled(StatementCheck& k);
+void CheckLcdPrint(StatementCheck& k);
+
+// Blocks and timing.
+void CheckSelectCase(StatementCheck& k);
+void CheckSub(StatementCheck& k);
+void CheckPause(StatementCheck& k);
+void CheckTimer(StatementCheck& k);
+void CheckCount(StatementCheck& k);
+
+// Pins and small settings.
+void CheckCursor(StatementCheck& k);
+void CheckRotate(StatementCheck& k);
+void CheckReverse(StatementCheck& k);
+void CheckInput(StatementCheck& k);
+void CheckToggle(StatementCheck& k);
+void CheckPulse(StatementCheck& k);
+void CheckDisplay(StatementCheck& k);
+
+// On-chip and attached peripherals.
+void CheckPwm(StatementCheck& k);
+void CheckCaptureCompare(StatementCheck& k);
+void CheckRead(StatementCheck& k);
+void CheckGetPut(StatementCheck& k);
+void CheckVout(StatementCheck& k);
+void CheckMm53200(StatementCheck& k);
+void CheckGp2In(StatementCheck& k);
+void CheckMotor(StatementCheck& k);
+
+// Graphic LCD, dot-matrix display, USB HID.
+void CheckGlcd(StatementCheck& k);
+void CheckMatrix(StatementCheck& k);
+void CheckHid(StatementCheck& k);
+
+// A bitmap that LOADBMP registered: its file name and size.
+struct GlcdBitmapSlot {
+  std::string name;
+  int lines = 0;
+  int columns = 0;
+};
+// The GLCD check with the bitmaps registered so far.
+void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps);
+
+// -1 when the first and the last character are both a double quote.
+int16_t IsQuoted(std::string_view text);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,256 @@
+// Checks of the CCP, A/D, MSSP, voltage-reference, codec, distance-sensor,
+// motor, graphic-LCD, dot-matrix and HID statements.
+#include <filesystem>
+#include <fstream>
+
+#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using namespace veldrano::compiler::testing;
+
+namespace {
+const std::string kUndefined = "  Variable not defined";
+const std::string kConfig = " Erred configuration of the peripheral one";
+const std::string kGeneric = " Generic error not managed";
+}  // namespace
+
+TEST(CcpChecks, HardwareAndSoftwarePwm) {
+  CheckFixture k;
+  const std::string ccp = At(" Erred configuration for CCP");
+  ExpectChecks(k, {
+      {"PWM 1 2000 x", {ccp}},
+      {"PWM 7 2000 x", {At("7 Valid numerical value not"), At(kGeneric)}},
+      {"PWM 10 2000 x", {At(kGeneric)}},
+  });
+  k.m().PwmSettings.IndCCP[1] = 3;
+  ExpectChecks(k, {
+      {"PWM 1 2000 x", {}},
+      {"PWM 1 2000 .50", {}},
+      {"PWM 1 0 q", {At("0 Valid numerical value not"), At("q" + kUndefined)}},
+      {"PWM 1 abc x", {At(kGeneric)}},
+      {"PWMON 1", {}},
+      {"PWMDUTY 1 q", {At("q" + kUndefined)}},
+      {"PWM 1 FWD", {At("FWD" + kConfig)}},
+  });
+
+  CheckFixture bridge("18F4520");
+  bridge.m().PwmSettings.EIndCCP[1] = 3;
+  bridge.m().PwmSettings.EPwmOut[1] = 2;
+  EXPECT_EQ(bridge.Check("EPWM 1 FWD"), Lines{At("FWD" + kConfig)});
+  bridge.m().PwmSettings.EPwmOut[1] = 1;
+  EXPECT_TRUE(bridge.Check("EPWM 1 rw").empty());
+
+  CheckFixture soft("16F84A");
+  ExpectChecks(soft, {
+      {"PWMON 1", {At("1 Variable Bit not defined"), At(kUndefined), At(kConfig)}},
+      {"PWM flag 100 x", {At("flag Variable Bit not defined as pin of port"), At(kConfig)}},
+  });
+  soft.m().PwmSettings.PWMresa = 100;
+  EXPECT_TRUE(soft.Check("PWM RB3 100 x").empty());
+}
+
+TEST(CcpChecks, CaptureAndCompare) {
+  CheckFixture k;
+  ExpectChecks(k, {
+      {"CAPTURE 2 .10", {At(".10 Constant not valid")}},
+      {"CAPTURE 1 x", {}},
+      {"CAPTUREON 1", {At(" Erred configuration for CCP")}},
+      {"COMPARE 7", {At("7 Valid numerical value not")}},
+      {"ECOMPARE 1", {}},
+  });
+  k.m().PwmSettings.IndCCP[1] = 1;
+  k.m().PwmSettings.IndCCP[2] = 2;
+  ExpectChecks(k, {
+      {"CAPTUREON 1", {}},
+      {"compareoff 2", {}},
+      {"COMPAREON 1", {At(" Erred configuration for CCP")}},
+  });
+}
+
+TEST(AdcChecks, ReadChannelTargetAndJustification) {
+  CheckFixture noAdc("16F84A");
+  EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig), At("q" + kUndefined)}));
+
+  CheckFixture k;  // 16F877A: AN0 on RA0, no PCFG4 and no ANSEL
+  const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
+  EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
+  k.m().PinDirection[0][0] = 1;
+  EXPECT_TRUE(k.Check("READ 0 w 2").empty());
+  // A device whose result register is ADRES.
+  DeviceRecords& d = k.m().device;
+  for (int bank = 0; bank <= d.BankCount; ++bank)
+    for (int address = 0; address <= d.BankTopAddress; ++address)
+      if (d.RegisterMap(bank, address, 0).RegisterName == "ADRESH") d.RegisterMap(bank, address, 0).RegisterName = "ADRES";
+  const std::size_t found = d.DeviceSymbolList.find("\nADRESH\n");
+  ASSERT_NE(found, std::string::npos);
+  d.DeviceSymbolList.replace(found, 8, "\nADRES\n");
+  ExpectChecks(k, {
+      {"READ 0 x", {}},
+      {"READ 0 w 2", {At(" To specify '0' or '1' for variable Word")}},
+      {"READ 0 x 2", {}},
+      {"READ 0 w", {}},
+      {"READ 0 w 1", {}},
+  });
+
+  CheckFixture ansel("12F675");
+  EXPECT_EQ(ansel.Check("READ 1 x"), Lines{notAnalog});
+  ansel.Tokens("READ");
+  StatementCheck check(ansel.c());
+  ASSERT_TRUE(check.IsRegister("ANSEL"));
+  const FoundRegister at = ansel.m().device.FoundRegister;
+  ansel.m().device.RegisterMap(at.Bank, at.Address, 1).BitValue = 1;
+  EXPECT_TRUE(ansel.Check("READ 1 x").empty());
+}
+
+TEST(MsspChecks, GetAndPut) {
+  CheckFixture k;
+  EXPECT_EQ(k.Check("GET .5 x"), Lines{At("GET" + std::string(" ") + kConfig)});
+  k.m().SSp.IC2Enable = 1;
+  k.m().SSp.SSPmode = 2;
+  ExpectChecks(k, {
+      {"GET .5 x RC0", {}},
+      {"PUT .5 x y", {At("Lacking parameter")}},
+  });
+  k.m().SSp.SSPmode = 8;
+  k.m().SSp.IC2devADDR = 0;
+  EXPECT_EQ(k.Check("GET .5 .6"), Lines{At("GET" + std::string(" ") + kConfig)});
+  k.m().SSp.IC2devADDR = 0xA0;
+  ExpectChecks(k, {
+      {"GET .5 .6", {At(".6   Value not managed")}},
+      {"PUT .5 .6", {}},
+      {"PUT q r", {At("q" + kUndefined), At("r" + kUndefined)}},
+  });
+  CheckFixture soft("16F84A");
+  soft.m().SSp = k.m().SSp;
+  EXPECT_EQ(soft.Check("PUT .5 .6"), Lines{At("PUT" + std::string(" ") + kConfig)});
+  soft.m().SSp.IC2scl = "RB0";
+  soft.m().SSp.IC2sda = "RB1";
+  EXPECT_TRUE(soft.Check("PUT .5 .6").empty());
+}
+
+TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
+  CheckFixture k;  // CVRCON
+  ExpectChecks(k, {
+      {"VOUTON w 2", {At(" It misses the specification 0 or 1")}},
+      {"VOUTON x 2", {}},
+      {"VOUT q", {At("q" + kUndefined)}},
+      {"DEC53200 x", {At(kConfig), At(kConfig)}},
+      {"GP2IN 1", {At("Options peripheral you correctly plan not"), At(" Parameter or variable lacking")}},
+      {"GP2IN 16", {At("Options peripheral you correctly plan not"), At(kGeneric)}},
+      {"MOTORON 2", {At("MOTORON" + std::string(" ") + kConfig)}},
+      {"MOTORON 4", {At("4 Valid numerical value not"), At(kGeneric)}},
+  });
+  EXPECT_EQ(CheckFixture("16F84A").Check("VOUT .3"), Lines{At(kGeneric)});
+  CheckFixture vrcon("16F628A");
+  EXPECT_TRUE(vrcon.Check("VOUT .3").empty());
+
+  k.m().Mm53200Settings.Abi53200 = 1;
+  k.m().Mm53200Settings.Freq53200 = 1000;
+  k.m().GP2.Enable = 1;
+  k.m().GP2.MMpin[1] = "RA1";
+  k.m().Mot[1].Enable = 1;
+  ExpectChecks(k, {
+      {"COD53200 x", {}},
+      {"GP2IN 1", {}},
+      {"MOTORSTEP 2 UP HALF", {At("UP Error of syntax")}},
+      {"MOTORSTEP 2 LEFT FULL speed", {At("speed" + kUndefined), At(kConfig)}},
+      {"MOTORSTEP 2 right 0", {}},
+  });
+  k.m().Mot[1].Freq = "100";
+  EXPECT_TRUE(k.Check("MOTORSTEP 2 LEFT FULL x").empty());
+}
+
+TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
+  CheckFixture k;
+  EXPECT_EQ(k.Check("Pset .1 .1"), Lines{At("Pset" + std::string(" ") + kConfig)});
+  EXPECT_EQ(k.Check("GLCD SETFONT .12"), Lines{At("GLCD" + std::string(" ") + kConfig)});
+  k.m().GLcd.Enable = -1;
+  k.m().FontIncludeFiles.Width[2] = 8;
+  k.m().GLcd.font[2] = -1;
+  ExpectChecks(k, {
+      {"PSET .128 .10", {At(".128 Non valid value of column")}},
+      {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of line")}},
+      {"NPSET .127 .63", {}},
+      {"GLCD LOCATE .8 .0", {At(".8 Non valid value of line")}},
+      {"GLCD LOCATE .0 .128", {At(".128 Non valid value of column")}},
+      {"GLCD STARTLINE .64", {At(".64 Non valid value of line")}},
+      {"GLCD SETFONT .2", {}},
+      {"GLCD SETFONT .5", {At("Font Index .5 Not Found"), At("Font Index .5" + kConfig)}},
+      {"GLCD SETFONT .12", {At("Index.12 Not Found"), At(kGeneric)}},
+      {"GLCD READ .5", {At(".5  Value not managed")}},
+      {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
+      {"GLCD CIRCLE x y", {At(kUndefined)}},
+      {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("x Non valid value attended  '&'")}},
+      {"GLCD CLS", {}},
+      {"ON GLCD", {}},
+  });
+}
+
+TEST(GlcdChecks, LoadFontAndLoadBmp) {
+  CheckFixture k;
+  k.m().GLcd.Enable = -1;
+  std::ofstream(k.f.folder / "font.inc") << "db 0\n";
+  std::ofstream(k.f.folder / "pic.bmp") << "BM";
+  const std::string font = (k.f.folder / "font.inc").string();
+  const std::string pic = (k.f.folder / "pic.bmp").string();
+  EXPECT_TRUE(k.Check("GLCD LOADFONT \"" + font + "\" big 12 4").empty());
+  EXPECT_EQ(k.c().Token(2), font);
+  ExpectChecks(k, {
+      {"GLCD LOADFONT \"font.inc\" big 128 10", {}},
+      {"GLCD LOADFONT font.inc big 129 3", {At("129Width doesn't have to be greater of 128 pixels"),
+                                            At("3The index has to be greater of 3 and smaller of 11")}},
+      {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
+                                               At("11The index has to be greater of 3 and smaller of 11")}},
+      {"GLCD LOADBMP pic.bmp 64 128", {}},
+      {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
+                                       At("65Height doesn't have to be greater of 64 pixels")}},
+  });
+  const GlcdBitmapSlot slots[] = {{"pic.bmp", 32, 100}};
+  k.Check("");
+  k.f.diagnostics.lines.clear();
+  k.Tokens("GLCD LOADBMP \"" + pic + "\" 40 100");
+  StatementCheck check(k.c());
+  CheckGlcd(check, slots);
+  EXPECT_EQ(k.f.diagnostics.lines, Lines{At("Bitmap already loaded, number of lines max =  32")});
+}
+
+TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
+  CheckFixture k;
+  EXPECT_EQ(k.Check("MATRIX TEST"), Lines{At("MATRIX" + std::string(" ") + kConfig)});
+  k.m().Matrix.Enable = 1;
+  EXPECT_EQ(k.Check("MATRIX TEST"), Lines{At(kConfig)});
+  MatrixSettings& m = k.m().Matrix;
+  m.A0 = m.A1 = m.A2 = m.Bus = m.Ce1 = m.Rd = m.Wr = "RB0";
+  ExpectChecks(k, {
+      {"MATRIX CLEAR", {}},
+      {"MATRIX PRINT", {At("  Value not managed"), At(kUndefined)}},
+      {"MATRIX PRINT \"AB\" & x & .5", {}},
+      {"MATRIX PRINT x y q", {At("y Non valid value attended  '&'")}},
+      {"MATRIX PRINT x & q", {At("q" + kUndefined)}},
+      {"MATRIX BRGHT 5", {At("5 Valid numerical value not")}},
+      {"MATRIX BRGHT x", {At("x Valid numerical value not")}},
+      {"MATRIX BRGHT 3", {}},
+      {"MATRIX BLINK 2", {At("2  Value not managed")}},
+      {"MATRIX ATTRIB 2 4 -1 2",
+       {At("2  Value not managed"), At("4  Value not managed"), At("-1  Value not managed"),
+        At("2  Value not managed")}},
+      {"MATRIX SCROLL", {At("SCROLL  Not valid, attended print or Brght or Clear or Blink or Test or Attrib")}},
+  });
+
+  EXPECT_EQ(k.Check("HID START"), Lines{At("HID" + std::string(" ") + kConfig)});
+  k.m().UsbSettings.Enabled = -1;
+  ExpectChecks(k, {
+      {"HID START", {At("START Error of syntax")}},
+      {"HID ATTACH", {}},
+      {"HID SEND \"A\" .5 x", {}},
+      {"HID SEND q", {At("q" + kUndefined)}},
+      {"HID RECEIVE .5", {At(".5" + kUndefined)}},
+      {"HID RECEIVE x \"A\"", {At("\"A\"" + kUndefined)}},
+  });
+  EXPECT_EQ(IsQuoted("\""), -1);
+  EXPECT_EQ(IsQuoted("ab"), 0);
+  EXPECT_EQ(IsQuoted(""), 0);
+}

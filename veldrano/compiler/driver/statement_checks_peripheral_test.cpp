@@ -1,0 +1,212 @@
+// Checks of the USART, 1-Wire, RC5, SOUND, digit-conversion, character-LCD,
+// block, timing and pin statements.
+#include "veldrano/compiler/driver/checks_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using namespace veldrano::compiler::testing;
+
+namespace {
+const std::string kUndefined = "  Variable not defined";
+}
+
+TEST(PeripheralChecks, UsartSetUpAndItems) {
+  CheckFixture k;
+  const std::string notPlanned = At(" Options RS232 you correctly plan not");
+  EXPECT_EQ(k.Check("USART SEND x"), (Lines{notPlanned, notPlanned}));
+  CheckFixture soft("16F84A");
+  soft.m().Rs232Settings = {0, "RB1", "RB2", ""};
+  EXPECT_EQ(soft.Check("USART RECEIVE x"), (Lines{notPlanned, notPlanned}));
+  soft.m().Rs232Settings = {-1, "RB1", "", "9600"};
+  EXPECT_EQ(soft.Check("USART RECEIVE x"), Lines{notPlanned});
+  k.m().Rs232Settings = {-1, "", "", "9600"};
+  ExpectChecks(k, {
+      {"USART SEND \"AB\" & x & .13", {}},
+      {"USART SEND x y", {At("y Non valid value attended  '&'")}},
+      {"USART SEND q", {At("q" + kUndefined)}},
+      {"USART SEND \"AB\" x", {}},
+      {"usart receive", {At(kUndefined)}},
+      {"USART TRANSMIT x", {At("TRANSMIT Error of syntax")}},
+  });
+}
+
+TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
+  CheckFixture k;
+  const std::string notPlanned = At("Options peripheral you correctly plan not");
+  ExpectChecks(k, {
+      {"OWRESET", {notPlanned}},
+      {"OWOUT q", {notPlanned, At("q" + kUndefined)}},
+      {"SOUND RB0 .1000 0", {At(" Istruzine SOUND doesn't complete or wrong")}},
+      {"SOUND RB0 1000 500", {}},
+      {"SOUND x 1000 500", {At("x Variable Bit not defined")}},
+      {"DECASC w a b c d x", {}},
+      {"DECASC w a b c", {At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
+      {"DECBCD x a q", {At("q" + kUndefined), At(" Parameter or variable lacking")}},
+      {"DECASC", {At(kUndefined), At(kUndefined), At(" Parameter or variable lacking"),
+                  At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
+  });
+  k.m().OWire = {"RB0", 1};
+  ExpectChecks(k, {
+      {"OWRESET", {}},
+      {"OWIN x y .5", {}},
+      {"DS1820IN x flag", {}},
+      {"DS1820IN x PORTB", {At(" Erred definition for the variable PORTB")}},
+  });
+
+  const std::string generic = At(" Generic error not managed");
+  k.m().Rc5 = {};
+  k.m().Rc5.Carrier = "36000";
+  EXPECT_EQ(k.Check("RC5IN x y"), Lines{At("Options RC5 you correctly plan not")});
+  k.m().Rc5.Rx_port = "none";
+  k.m().Rc5.Tx_port = "RB1";
+  k.m().Rc5.Enabled = 1;
+  const int32_t errors = k.m().compiler.ErrorCount;
+  EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("Options RC5 you correctly plan not"), At("q" + kUndefined)}));
+  EXPECT_EQ(k.m().compiler.MessageCount, 1);
+  EXPECT_EQ(k.m().compiler.ErrorCount, errors + 1);
+  k.m().Rc5.Rx_port = "RB0";
+  EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
+  EXPECT_EQ(k.Check("RC5OUT q .5"), Lines{At("q" + kUndefined)});
+  k.m().Rc5.Carrier = "fast";
+  EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{generic});
+}
+
+TEST(PeripheralChecks, CharacterLcd) {
+  CheckFixture k;
+  const std::string noLcd = At(" LCD doesn't foresee");
+  ExpectChecks(k, {
+      {"CLS", {noLcd}},
+      {"PRINT q", {noLcd, At("q" + kUndefined)}},
+  });
+  k.m().LcdSettings.Cek5[4] = 1;
+  ExpectChecks(k, {
+      {"CLS", {}},
+      {"OFF LCD", {}},
+      {"PRINT \"A\" & x & \"B\"", {}},
+      {"PRINT x y", {At("y Non valid value attended  '&'")}},
+      {"LOCATE 5, 0", {At("5 Non valid value of line")}},
+      {"LOCATE 1, 256", {At("256 Non valid value of column")}},
+      {"LOCATE row, col", {}},
+      {"ROTATE LCD LEFT", {}},
+      {"ROTATE CURSOR UP", {At("UP  Value not managed")}},
+  });
+}
+
+TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
+  CheckFixture k;
+  auto& lines = k.m().compiler.SourceLines;
+  lines[kCheckLine + 1] = "x = 1";
+  lines[kCheckLine + 2] = "   ";
+  lines[kCheckLine + 3] = "' note";
+  lines[kCheckLine + 4] = "y = 2";
+  lines[kCheckLine + 5] = "CASE IS = 1";
+  const std::string before = At(" Attended command CASE after SELECT");
+  EXPECT_EQ(k.Check("SELECT CASE x"), (Lines{before, before}));
+  lines[kCheckLine + 1] = lines[kCheckLine + 4] = "";
+  ExpectChecks(k, {
+      {"SELECT CASE q", {At("q" + kUndefined)}},
+      {"CASE IS = y", {}},
+      {"END SELECT", {}},
+      {"END SELECT", {}},
+      {"END SELECT", {At(" Command END SELECT without SELECT")}},
+      {"END SELECT", {At(" Command END SELECT without SELECT")}},
+  });
+  k.m().compiler.SelectOpenCount = 0;
+  ExpectChecks(k, {
+      {"CASE ELSE", {At(" Command CASE without SELECT")}},
+      {"CASE IS = q", {At(" Command CASE without SELECT"), At("q" + kUndefined)}},
+  });
+  // No CASE line up to the end of the source table.
+  lines[kCheckLine + 5] = "";
+  EXPECT_EQ(k.Check("SELECT CASE x"), Lines{At(" Generic error not managed")});
+}
+
+TEST(BlockChecks, SubAndEndSub) {
+  CheckFixture k;
+  k.m().compiler.InterruptTable[1] = "TMR0IF";
+  ExpectChecks(k, {
+      {"SUB TMR0IF", {At(" Interrupt not trained")}},
+      {"END SUB", {At(" Error END SUB without SUB")}},
+      {"SUB tmr0if", {At(" Interrupt not trained"), At("tmr0if Error flag of interrupt not found")}},
+  });
+  k.m().AnyInterruptEnabled = -1;
+  k.m().compiler.OpenSubIndex = 1;
+  ExpectChecks(k, {
+      {"SUB TMR0IF", {At(" Error they are not admitted nestings of SUB")}},
+      {"END SUB", {}},
+  });
+}
+
+TEST(TimingChecks, PauseTimerAndCount) {
+  CheckFixture k;
+  ExpectChecks(k, {
+      {"PAUSE 100", {}},
+      {"PAUSE 2.5", {}},
+      {"PAUSE .5", {}},
+      {"PAUSE 0", {At(" 0  Value not managed")}},
+      {"PAUSE 0100", {At("0100  Value not managed")}},
+      {"PAUSE 5ms", {At("5ms  Value not managed")}},
+      {"PAUSE -5", {At("-5  Value not managed")}},
+      {"TIMER ON", {At(" Attention prescaler 2/256 not planned")}},
+      {"TIMER START", {At("  Value not managed")}},
+      {"ON TIMER 100 GOTO lab", {At(" The command GO TO is not admitted later On Timer")}},
+      {"ON TIMER 100 INC x", {}},
+      {"COUNT 4 ON", {At(" Valid numerical value not")}},
+      {"COUNT 2.5 ON", {At(" Erred configuration of the peripheral one")}},
+  });
+  k.Check("PAUSE 100");
+  EXPECT_EQ(k.c().Token(1), " 100");
+  k.m().compiler.OnTimerPrescaler = 8;
+  EXPECT_TRUE(k.Check("TIMER off").empty());
+  k.m().CounterSettings[2].ENABLE = 1;
+  ExpectChecks(k, {
+      {"COUNT 2.5 RESET", {}},
+      {"COUNT 2 START", {At(" Generic error not managed")}},
+  });
+  CheckFixture noTimerFlag;
+  noTimerFlag.m().device.DeviceSymbolList = "\n";
+  for (const char* line : {"TIMER ON", "ON TIMER 100 GOTO lab"})
+    EXPECT_EQ(noTimerFlag.Check(line), Lines{At(" The command is not supported by this device")}) << line;
+}
+
+TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
+  CheckFixture k;
+  ExpectChecks(k, {
+      {"CURSOR 1 2", {At(" Error the values 0 and 1 are admitted only")}},
+      {"CURSOR 1 0", {}},
+      {"ROTATE x LEFT", {}},
+      {"ROTATE q UP", {At("q" + kUndefined), At("UP  Value not managed")}},
+      {"REVERSE RB0 & RB1", {}},
+      {"REVERSE RB0 RB1", {}},
+      {"REVERSE RB0 RB1 RB2", {At("RB1 Non valid value attended  '&'")}},
+      {"REVERSE RB0 & x", {At("x Variable bit correctly defined not")}},
+      {"TOGGLE RB0", {}},
+      {"TOGGLE x", {At("x Variable Bit not defined")}},
+      {"PULSEOUT RB0 1 .100", {}},
+      {"PULSEIN RB0 2 .100", {At(" It misses the specification 0 or 1")}},
+      {"PULSEIN RB0 0 x", {}},
+      {"PULSEIN RB0 0 q", {At("q" + kUndefined)}},
+      {"INPUT .5", {At(".5" + kUndefined)}},
+      {"INPUT", {At(kUndefined), At(kUndefined)}},
+      {"INPUT flag",
+       {At("Command not admitted for varying Bit"), At(" Any active connection for the keyboard"),
+        At(" Any active connection for the keyboard"),
+        At(" Code ASCI of return to empty for INPUT not valorized")}},
+      {"DISPLAYEX \"AB\" x", {At("DISPLAYEX Erred configuration of the peripheral one")}},
+  });
+  k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
+  k.m().KeypadSettings.CommRet[16] = "255";
+  k.m().DisplaySettings.DispEnable = 1;
+  ExpectChecks(k, {
+      {"INPUT x", {}},
+      {"DISPLAYEX x y", {At("y Non valid value attended  '&'")}},
+      {"displaybcd x & .5 & q", {At("q" + kUndefined)}},
+  });
+  // A port pin whose port has no direction register.
+  CheckFixture noTris;
+  DeviceRecords& d = noTris.m().device;
+  for (int bank = 0; bank <= d.BankCount; ++bank)
+    for (int address = 0; address <= d.BankTopAddress; ++address)
+      if (d.RegisterMap(bank, address, 0).RegisterName == "TRISB") d.RegisterMap(bank, address, 0).RegisterName = "XB";
+  EXPECT_EQ(noTris.Check("REVERSE RB0 & RB1"), Lines{At(" The command is not supported by this device")});
+}

@@ -1,0 +1,199 @@
+// The check dispatch, the shared operand tests, and the checks of
+// declarations, control flow and assignments.
+#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/driver/variable_allocation.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using namespace veldrano::compiler::testing;
+
+TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
+  CheckFixture k;
+  ASSERT_TRUE(k.loaded);
+  const std::string generic = At(" Generic error not managed");
+  ExpectChecks(k, {
+      {"FOO x", {generic}},
+      {"", {generic}},
+      {"PRINT \"a\"", {At(" LCD doesn't foresee")}},
+      {"print \"a\"", {At(" LCD doesn't foresee")}},
+      {"on lcd", {At(" LCD doesn't foresee")}},
+      {"ON TIMER 0 x", {At("  Value not managed")}},
+      {"OFF TIMER", {At("TIMER Variable Bit not defined")}},
+      {"ON flag", {}},
+      {"here:", {}},
+      {"LABEL_X:", {At("LABEL_X: Name labels reserved to the compiler")}},
+      {"label1:", {At("label1: Name labels reserved to the compiler")}},
+      {"asmcount = q", {}},
+      {"ASM nop", {}},
+      {"' x = q", {}},
+      {"x == q", {generic}},
+  });
+  for (const char* quiet : {"END FUNCTION", "END", "GOTO nowhere", "CALL nowhere", "RETURN", "PEEK", "POKE", "TX",
+                            "RX"})
+    EXPECT_TRUE(k.Check(quiet).empty()) << quiet;
+}
+
+TEST(StatementChecks, ErrorsAreCountedAndTheFlagIsClearedPerStatement) {
+  CheckFixture k;
+  k.Check("x = q1 + q2 + q3");
+  EXPECT_EQ(k.f.diagnostics.lines.size(), 3u);
+  EXPECT_EQ(k.m().compiler.ErrorCount, 3);
+  EXPECT_EQ(k.c().StatementErrorFlag, -1);
+  k.Check("ASM nop");
+  EXPECT_EQ(k.c().StatementErrorFlag, 0);
+  k.Check("x = y");
+  EXPECT_EQ(k.c().StatementErrorFlag, 0);
+}
+
+TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
+  CheckFixture k;
+  const std::string generic = At(" Generic error not managed");
+  // Token 32 of an IF of AND connectors.
+  std::string longIf = "IF";
+  for (int i = 0; i < 7; ++i) longIf += " a = b AND";
+  EXPECT_EQ(k.Check(longIf), Lines{generic});
+  // A strict read of an operator that is no number.
+  EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
+  EXPECT_EQ(k.Check("DIM pin AS PORTB abc"), Lines{generic});
+  // A USART SEND walk that reaches token 31.
+  k.m().Rs232Settings = {-1, "RC6", "RC7", "9600"};
+  std::string send = "USART SEND";
+  for (int i = 0; i < 14; ++i) send += " x &";
+  send += " x";
+  EXPECT_EQ(k.Check(send), Lines{generic});
+}
+
+TEST(StatementChecks, OperandDefinedAcceptsBitsRegistersAndLiteralsOnly) {
+  CheckFixture k;
+  k.Tokens("LOOP UNTIL");
+  k.c().CurrentLine = kCheckLine;
+  StatementCheck check(k.c());
+  for (const char* operand : {"flag", "RB0", "x", "PORTB", ".5", "0x1F", "b'1'", "'A'"}) {
+    check.Tok(2) = operand;
+    EXPECT_EQ(CheckOperandDefined(check, 2), -1) << operand;
+  }
+  EXPECT_TRUE(k.f.diagnostics.lines.empty());
+  check.Tok(2) = "";
+  EXPECT_EQ(CheckOperandDefined(check, 2), 0);
+  check.Tok(2) = "5";
+  CheckOperandDefined(check, 2);
+  EXPECT_EQ(k.f.diagnostics.lines, (Lines{At("  Variable not defined"), At("5  Variable not defined")}));
+}
+
+TEST(StatementChecks, ForNextDoLoopExitAndEndIf) {
+  CheckFixture k;
+  const std::string undefined = "  Variable not defined";
+  ExpectChecks(k, {
+      {"FOR i = .0 TO .9", {}},
+      {"FOR i = x TO w STEP .2", {}},
+      {"FOR i = p TO r", {At("p" + undefined), At("r" + undefined)}},
+      {"FOR i = .0 TOO .9", {At(" Attended the parameter TO")}},
+      {"FOR flag = q TO r", {At(" Variable Bit not admitted in command FOR")}},
+      {"FOR q = .0 TO .9 STEP s", {At("q" + undefined), At("s" + undefined)}},
+      {"NEXT", {At(" Command NEXT without FOR")}},
+      {"END IF", {At(" Command END IF without IF")}},
+      {"DO", {}},
+      {"DO WHILE x", {At("WHILE Error of syntax"), At("x Error of syntax")}},
+      {"LOOP", {}},
+      {"LOOP UNTIL a = .5", {}},
+      {"LOOP while q = r", {At("q" + undefined), At("r" + undefined)}},
+      {"LOOP FOREVER", {At("FOREVER Wrong, attended UNTIL / WHILE")}},
+      {"EXIT DO", {At(" Command EXIT Gives without I Give")}},
+      {"EXIT FOR", {At(" Command EXIT FOR without FOR")}},
+      {"EXIT SUB", {At("SUB Not valid attended \"DO\" or FOR after EXIT")}},
+  });
+  BlockStacks& blocks = k.m().compiler.BlockStacks;
+  blocks.ForOpenCount = blocks.DoOpenCount = blocks.IfDepth = 1;
+  for (const char* line : {"NEXT", "END IF", "EXIT DO", "exit for"}) EXPECT_TRUE(k.Check(line).empty()) << line;
+}
+
+TEST(StatementChecks, IfTestsConnectorsFirstThenOperandsUpToThen) {
+  CheckFixture k;
+  Lines noThen = {};
+  for (int i = 5; i <= 29; i += 2) noThen.push_back(At("  Variable not defined"));
+  ExpectChecks(k, {
+      {"IF a = b THEN", {}},
+      {"IF a = b THEN q = r", {}},
+      {"IF a = b OR c = d THEN", {}},
+      {"IF flag = .1 and q = RB0 then", {At("q  Variable not defined")}},
+      {"IF a = b XOR c = d THEN", {At("XOR Not valid, attended -THEN,OR,AND")}},
+      {"IF a = b", noThen},
+  });
+}
+
+TEST(StatementChecks, AssignmentOperandsAndOperators) {
+  CheckFixture k;
+  k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = 0;
+  ExpectChecks(k, {
+      {"x = y + .1 - a", {}},
+      {"x = flag", {}},
+      {"x = 1", {At("1  Variable not defined")}},
+      {"q = r", {At("q  Variable not defined"), At("r  Variable not defined")}},
+      {"x = a +", {At("  Variable not defined")}},
+      {"x = a ** b", {}},
+      {"x = a 1 b", {}},
+      {"x = a 2", {}},
+      {"x = a 2 b", {At("2 Operating not managed")}},
+      {"x = a xor b", {At(" Generic error not managed")}},
+  });
+  k.m().compiler.FeatureUse.UsesWordVariables = -1;
+  EXPECT_EQ(k.Check("x = a ** b"), Lines{At("Operating \"* * \" admitted only in projects with varying byte only")});
+}
+
+TEST(StatementChecks, IncDecRndNotAndSleep) {
+  CheckFixture k;
+  ExpectChecks(k, {
+      {"INC x", {}},
+      {"dec q", {At("q  Variable not defined")}},
+      {"RND", {At("  Variable not defined")}},
+      {"NOT flag", {At("flag  Variable not defined")}},
+      {"SLEEP 100", {}},
+      {"SLEEP .5", {}},
+      {"SLEEP 0", {At(" 0  Value not managed")}},
+      {"SLEEP 0100", {At("0100  Value not managed")}},
+      {"SLEEP abc", {At("abc  Value not managed"), At(" 0  Value not managed")}},
+  });
+  k.Check("SLEEP 100");
+  EXPECT_EQ(k.c().Token(1), " 100");
+}
+
+TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {
+  CheckFixture k;
+  ExpectChecks(k, {
+      {"DIM n AS BYTE", {}},
+      {"DIM led AS PORTB 7", {}},
+      {"DIM led AS PORTB 8", {At("PORTB Wrong number of Port")}},
+      {"DIM led AS PORTB", {At("PORTB Wrong number of Port")}},
+      {"DIM n AS ADCON0", {}},
+      {"DIM n AS FOO", {At("FOO Erred definition for the variable")}},
+      {"DIM n BYTE", {At("BYTE Error, attended AS"), At(" Erred definition for the variable")}},
+      {"DIM x AS BYTE", {At("x Definition of the non unique variable")}},
+      {"DIM flag AS BIT", {At("flag Definition of the non unique variable")}},
+      {"DIM RB0 AS PORTB 1", {At("RB0 Definition of the non unique variable")}},
+      {"DIM buf() AS BYTE", {At(" Generic error not managed")}},
+  });
+}
+
+TEST(StatementChecks, DimArrayAgainstTheLargestFreeBlock) {
+  CheckFixture k;
+  DeviceRecords& d = k.m().device;
+  // One free range of 152 bytes, whose largest block has the upper bound 150.
+  for (BankRange& range : d.BankTable) range = {0, 0};
+  d.BankTable[2] = {0x10, 0x10 + 151};
+  for (int address = 0x10; address <= 0x10 + 151; ++address) {
+    d.RegisterMap(2, address, 0).RegisterName.clear();
+    d.RegisterMap(2, address, 0).CellKind = kCellOrdinary;
+  }
+  ASSERT_EQ(LargestFreeRamBlock(d, kCellOrdinary), 150);
+  ExpectChecks(k, {
+      {"DIM buf(100) AS WORD", {At("buf(100) Overflow")}},
+      {"DIM buf(100) AS BYTE", {}},
+      {"DIM buf(0x96) AS BYTE", {}},
+      {"DIM buf(151) AS BYTE", {At("buf(151) Overflow")}},
+      {"DIM buf(50) AS LONG", {}},
+      {"DIM buf(51) AS LONG", {At("buf(51) Overflow")}},
+      {"DIM bits(1200) AS BIT", {}},
+      {"DIM bits(1201) AS BIT", {At("bits(1201) Overflow")}},
+  });
+}
