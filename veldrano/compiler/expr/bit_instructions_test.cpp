@@ -67,9 +67,15 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
     EXPECT_TRUE(x.Asm().empty()) << message;
     EXPECT_EQ(x.Diagnostics(), Lines{message});
   }
+  // Silent: EmitBcf told not to report, and a bit whose register cell has no name.
   x.ClearOutput();
   const int32_t errors = x.c().records.ErrorCount;
   EmitBcf(x.c(), "LED", 0);
+  SymbolLookupContext lookup = x.c().Lookup();
+  ASSERT_EQ(FindRegisterSymbol(lookup, "PORTB"), -1);
+  const FoundRegister portb = x.d().FoundRegister;
+  x.d().RegisterMap(portb.Bank, portb.Address, 0).RegisterName.clear();
+  EmitBsf(x.c(), "RB3");
   EXPECT_TRUE(x.Asm().empty());
   EXPECT_TRUE(x.Diagnostics().empty());
   EXPECT_EQ(x.c().records.ErrorCount, errors);
