@@ -255,6 +255,13 @@ CompileResult CompileProject(Compiler& c, int16_t flag) {
   InsertPageSelects(c);
   io.progress.ProcessEvents();
   if (m.DeviceName.rfind("18", 0) == 0) ExpandQor18PseudoOps(c);
+  // An abort inside the bank or page pass leaves a half-rewritten program:
+  // the build stops there, so it never reaches the assembler.
+  if (c.AbortRequested()) {
+    io.windows.SetAsmEditorEnabled(true);
+    io.windows.SetHighlightedLine(-1);
+    return stop(StopReason::Aborted);
+  }
 
   // Include lines, "end", checks and totals.
   io.windows.SetAsmEditorEnabled(true);
