@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 
 #include "veldrano/compiler/postpass/array_macro_file.h"
@@ -349,7 +348,8 @@ TEST(ArrayOperands, NestedIndicesOn18Series) {
 
 // ---- a large program ------------------------------------------------------
 
-TEST(PostPasses, LargeProgramStaysFast) {
+// Speed is measured by compile_benchmark; this checks a large program's result.
+TEST(PostPasses, LargeProgramPassesWithoutErrors) {
   PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
   Lines program{"; head", "LABELlist"};
   for (int k = 0; k < 25000; ++k) {
@@ -359,25 +359,20 @@ TEST(PostPasses, LargeProgramStaysFast) {
     program.push_back(k % 2 ? "        movwf   x(i)" : "        movwf   PORTB");
   }
   p.SetProgram(program);
-  const auto start = std::chrono::steady_clock::now();
   ResolveRelativeJumps(p.c());
   ExpandArrayOperands(p.c());
   InsertBankSelects(p.c());
   InsertPageSelects(p.c());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
   EXPECT_GT(p.Program().size(), 150000u);
   EXPECT_EQ(p.Errors(), 0);
 
   PassFixture q("18F452", {"DIM x(4) AS BYTE", "DIM i AS BYTE"});
   for (std::size_t k = 2; k < program.size(); k += 4) program[k] = "        skpnz";
   q.SetProgram(program);
-  const auto start18 = std::chrono::steady_clock::now();
   ResolveRelativeJumps(q.c());
   ExpandArrayOperands(q.c());
   InsertBankSelects(q.c());
   ExpandQor18PseudoOps(q.c());
-  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start18).count(), 5.0);
   EXPECT_GT(q.Program().size(), 150000u);
   EXPECT_EQ(q.Errors(), 0);
 }

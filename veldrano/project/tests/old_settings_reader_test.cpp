@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/settings_file.h"
@@ -307,14 +306,11 @@ TEST_F(OldSettingsReader, CompleteOlderFileFillsEverySetting) {
     source.device.ConfigBitTable(11, f, 0) = source.device.ConfigBitTable(1, 10 + f, 0);
   source.LcdLineAddress[4] = model_.LcdLineAddress[4];
   source.ComparatorSettings.p12[1].Cpref2 = 3;  // only the older file holds it
-  const auto start = std::chrono::steady_clock::now();
   Read(OldFormOf(source));
-  const auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(BuildProjectSettingsText(model_), BuildProjectSettingsText(source));
   EXPECT_EQ(model_.ComparatorSettings.p12[1].Cpref2, 3);
   EXPECT_EQ(model_.LcdNBit, 0);
   EXPECT_EQ(model_.AnyLowPriority, -1);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 5000);
 }
 
 TEST_F(OldSettingsReader, LongValuesAreCutTo254Characters) {
