@@ -52,7 +52,7 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     SSTab1->addTab(view, i < 2 ? QStringLiteral("   ") : QStringLiteral("Tab 3"));
   }
   Stbar = new QStatusBar(this);
-  Stbar->setSizeGripEnabled(false);
+  Stbar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
     panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), Stbar);
     panels[i]->setMinimumWidth(90);

@@ -28,7 +28,7 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   Picture1 = new EditorToolbar("Interrupt", true, this, this);
   Edit1 = new CodeEditor(this);
   Stbar = new QStatusBar(this);
-  Stbar->setSizeGripEnabled(false);
+  Stbar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
     panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), Stbar);
     panels[i]->setMinimumWidth(i == 3 ? 200 : 90);

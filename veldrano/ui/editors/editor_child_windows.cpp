@@ -14,8 +14,10 @@ QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body) {
   auto* window = new QMdiSubWindow;
   window->setWidget(body);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
   area.addSubWindow(window);
+  // No title bar: the caption strip inside the body stands in for it; the
+  // status bar's size grip resizes the window.
+  window->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
   window->resize(body->size());
   return window;
 }

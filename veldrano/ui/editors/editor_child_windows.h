@@ -17,8 +17,9 @@ class QMdiSubWindow;
 
 namespace veldrano::editors {
 
-// Puts `body` into a child window of `area` with a sizeable border and no
-// system title bar; the window is deleted when it closes.
+// Puts `body` into a child window of `area` without the system's title bar
+// and border (the body's caption strip and size grip take their place); the
+// window is deleted when it closes.
 QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body);
 
 class EditorChildWindows : public QObject, public ui::ChildWindows {

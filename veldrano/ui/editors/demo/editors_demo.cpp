@@ -66,17 +66,20 @@ int main(int argc, char** argv) {
   window.resize(1280, 860);
   window.show();
   if (auto* basic = children.OpenBasicEditorWindow()) {
-    basic->parentWidget()->setGeometry(10, 10, 620, 480);
+    basic->parentWidget()->setGeometry(0, 0, 560, 520);
     basic->Edit1->EditorSetCaret(3, 2);
   }
-  if (auto* asmWindow = children.OpenAsmEditorWindow()) asmWindow->parentWidget()->setGeometry(300, 190, 640, 420);
+  if (auto* asmWindow = children.OpenAsmEditorWindow()) asmWindow->parentWidget()->setGeometry(565, 0, 560, 640);
   std::fprintf(stderr, "basic %p asm %p device %s\n", static_cast<void*>(children.OpenBasicEditorWindow()),
                static_cast<void*>(children.OpenAsmEditorWindow()), model->DeviceName.c_str());
   for (const auto& shown : messages.shown) std::fprintf(stderr, "message: %s\n", shown.text.c_str());
   if (argc > 1) {
     const QString out = QString::fromLocal8Bit(argv[1]);
-    QTimer::singleShot(1500, [&] {
-      if (!window.grab().save(out)) std::fprintf(stderr, "cannot write %s\n", argv[1]);
+    QTimer::singleShot(1500, [&window, out, argv] {
+      const QPixmap picture = window.grab();
+      if (!picture.save(out, "PNG")) {
+        std::fprintf(stderr, "cannot write %s (%dx%d)\n", argv[1], picture.width(), picture.height());
+      }
       window.close();
       QApplication::quit();
     });
