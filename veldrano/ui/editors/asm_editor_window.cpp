@@ -80,7 +80,7 @@ IncludeRefresh AsmEditorWindow::Load() {
   flat_ = std::make_unique<controls::cFlatControl>();
   flat_->Attach(Picture1->combosub);
   flat_->SetFlatStyle(2);
-  Picture1->SetBackColor(QColor(0xEC, 0xE9, 0xD8));
+  Picture1->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
   return refresh;
 }
 

@@ -52,7 +52,7 @@ void BasicEditorWindow::Load() {
   flat_ = std::make_unique<controls::cFlatControl>();
   flat_->Attach(Picture1->combosub);
   flat_->SetFlatStyle(2);
-  Picture1->SetBackColor(QColor(0xEC, 0xE9, 0xD8));
+  Picture1->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
 }
 
 void BasicEditorWindow::Carica_Form1() {

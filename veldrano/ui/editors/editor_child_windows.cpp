@@ -124,6 +124,11 @@ void EditorChildWindows::ShowBasicEditor() {
   OpenPendingAsm();
 }
 
+bool EditorChildWindows::CloseBasicEditor() {
+  if (!basic_) return true;
+  return basic_->parentWidget()->close();
+}
+
 std::string EditorChildWindows::BasicPathLabel() { return basic_ ? basic_->PathLabel() : std::string(); }
 
 std::string EditorChildWindows::AsmPathLabel() { return asm_ ? asm_->PathLabel() : pendingAsmLabel_; }

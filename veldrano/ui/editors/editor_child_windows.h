@@ -37,6 +37,11 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   BasicEditorWindow* OpenBasicEditorWindow() const { return basic_; }
   AsmEditorWindow* OpenAsmEditorWindow() const { return asm_; }
 
+  // Closes the BASIC editor (and with it the output window and the assembler
+  // editor); false when the user kept it open by a save that did not happen:
+  // the New, Open or Exit command that asked stops there. True when not open.
+  bool CloseBasicEditor();
+
   // What the tool chain and the output window ask of the editors.
   std::string BasicPathLabel();
   std::string AsmPathLabel();

@@ -1,6 +1,7 @@
 #pragma once
 // What the editor windows ask of the main window and of the windows around
 // them. Each hook may be left empty; the window then does without it.
+#include <QColor>
 #include <functional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct EditorWindowHooks {
   std::function<void()> popupEditMenu;
   // The options dialog for the editor kind ("BAS" or "ASM"), on its first tab.
   std::function<void(const std::string& editorKind)> showOptions;
+  // The back colour of the main window's left panel, for the toolbar strips.
+  std::function<QColor()> leftPanelColor;
   // Closing the BASIC editor also closes these windows.
   std::function<void()> closeOutputWindow;
   std::function<void()> closeAsmEditor;

@@ -108,10 +108,13 @@ TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   EXPECT_EQ(model.DocumentSaved, 0);
   EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], -1);
   EXPECT_EQ(asmCloses, 0);
-  // Saved this time: the window closes.
+  // The command that asked for the close learns of it; saved, the window closes.
+  messages.answers = {MessageAnswer::Yes};
+  EXPECT_FALSE(children.CloseBasicEditor());
   messages.answers = {MessageAnswer::Yes};
   saveAnswer = SaveResult::Saved;
-  EXPECT_TRUE(w->Form_Unload());
+  EXPECT_TRUE(children.CloseBasicEditor());
+  EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], 0);
 }
 
 TEST_F(EditorWindowsTest, ClosingAnUneditedDocumentAsksNothing) {

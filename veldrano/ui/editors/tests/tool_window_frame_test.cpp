@@ -106,5 +106,17 @@ TEST_F(FrameTest, EditorStripPlacesTheImagesFromTheLabelWidth) {
   EXPECT_EQ(frame->CaptionLabel()->width(), label);
 }
 
+TEST(TopStrip, LabelSpansTheStripAndCloseSitsAtItsRightEnd) {
+  testing::App();
+  QWidget body;
+  body.resize(400, 200);
+  ToolWindowFrame strip(FrameVariant::Top, &body, &body);
+  strip.setGeometry(0, 0, 400, TwipsToPixels(255));
+  strip.LayoutTopStrip();
+  EXPECT_EQ(strip.CaptionLabel()->width(), 400);
+  EXPECT_EQ(strip.Image2()->geometry().right() + 1, 400 - TwipsToPixels(20) - TwipsToPixels(240) + TwipsToPixels(255));
+  EXPECT_EQ(strip.Image3(), nullptr);
+}
+
 }  // namespace
 }  // namespace veldrano::editors
