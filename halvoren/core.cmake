@@ -76,6 +76,11 @@ veldrano_add_test(NAME halvoren_listing_config_tests
                           ${CMAKE_CURRENT_SOURCE_DIR}/config_database_test.cpp
                   LIBS halvoren_core)
 
+# Sections, selection directives, object file, symbol listings, debug tables.
+veldrano_add_test(NAME halvoren_object_output_tests
+                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/object_output_test.cpp
+                  LIBS halvoren_core)
+
 # Timing of a generated 100,000-line source (not a test).
 add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)
 target_link_libraries(halvoren_bench PRIVATE halvoren_core)

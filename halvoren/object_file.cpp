@@ -121,6 +121,12 @@ ObjectFile::ObjectFile(Assembler& assembler) : a_(assembler), timestamp_(ObjectT
   a_.eval.writeRelocation = [this](std::int32_t symbol, std::int16_t constant) {
     return WriteRelocation(symbol, constant);
   };
+  a_.reader.includeOpened = [this](const std::string& path, int fileNumber) {
+    if (a_.state.ObjectMode && a_.state.PassOne) WriteFileSymbol(path, fileNumber);
+  };
+  a_.reader.includeClosed = [this] {
+    if (a_.state.ObjectMode && a_.state.PassOne) WriteEofSymbol();
+  };
   a_.eval.sectionName = [this] {
     const SectionRecord* r = Current();
     return r ? r->name : std::string();

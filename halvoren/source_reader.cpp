@@ -128,6 +128,7 @@ void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
 }
 
 void SourceReader::SetListingAddress() {
+  state_.LineKind = 144;  // first listing line of a source line, no byte stored yet
   state_.ListingAddress = state_.AddressUnit == 2 ? state_.LocationCounter : state_.LocationCounter / 2;
 }
 
@@ -204,6 +205,7 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
   if (rec->AtEnd()) {
     rec->totalLines = rec->linesRead;
     rec->open = false;
+    if (includeClosed) includeClosed();
     includes_.pop_back();
     --state_.IncludeDepth;
     for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
@@ -286,6 +288,7 @@ void SourceReader::PushInclude(const std::string& operand) {
   rec->linesRead = 0;
   includes_.push_back(rec);
   state_.LevelKinds.push_back(LevelKind::Include);
+  if (includeOpened) includeOpened(path, rec->number);
 }
 
 }  // namespace halvoren

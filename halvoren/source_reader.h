@@ -29,6 +29,9 @@ class SourceReader {
   std::function<bool(std::string_view word)> isMacroParameter;
   // Progress of the current file (name without directory, percent).
   std::function<void(const std::string& name, int percent)> progress;
+  // An include file was opened (path, file number) or has ended (object file).
+  std::function<void(const std::string& path, int fileNumber)> includeOpened;
+  std::function<void()> includeClosed;
 
   void ReadSourceLine(std::string& listLine, std::string& statement);
   void ReadRawLine(std::string& line);
