@@ -174,6 +174,32 @@ void EditorChildWindows::GoToAsmLine(int index) {
   GoToLine(asm_, asm_->Edit1, index);
 }
 
+void EditorChildWindows::SetAsmEditorEnabled(bool enabled) {
+  if (asm_) asm_->Edit1->setEnabled(enabled);
+}
+
+void EditorChildWindows::ClearIncludeViews() {
+  if (!asm_) return;
+  asm_->LoadIncludeView(1, {});
+  asm_->LoadIncludeView(2, {});
+}
+
+void EditorChildWindows::ClearStatementList() {
+  if (asm_) asm_->ClearStatementList();
+}
+
+void EditorChildWindows::AddStatementListEntry(const std::string& text) {
+  if (asm_) asm_->AddStatementListEntry(text);
+}
+
+void EditorChildWindows::SetHighlightedLine(long line) {
+  if (basic_) basic_->Edit1->SetHighlightedLine(line);
+}
+
+void EditorChildWindows::ShowAsmProgram(const LineBuffer& program) {
+  if (AsmEditorWindow* w = AsmEditor()) w->ShowLineBuffer(program);
+}
+
 void EditorChildWindows::RefreshProjectViews() {
   if (basic_ && model_.ToolOpenFlags[kBasicEditorWindow] == -1) basic_->Carica_Form1();
   OpenPendingAsm();

@@ -55,6 +55,15 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void GoToBasicLine(int index);
   void GoToAsmLine(int index);
 
+  // What a compile asks of the editors (the names of the compiler's window hooks).
+  void SetAsmEditorEnabled(bool enabled);
+  void ClearIncludeViews();
+  void ClearStatementList();
+  void AddStatementListEntry(const std::string& text);
+  void SetHighlightedLine(long line);
+  // After a compile: the generated program from the compiler's line buffer.
+  void ShowAsmProgram(const LineBuffer& program);
+
   // ChildWindows
   void SetAsmPathLabel(const std::string& path) override;
   void OpenAsmFile(const std::filesystem::path& path) override;

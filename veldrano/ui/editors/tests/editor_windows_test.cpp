@@ -285,6 +285,19 @@ TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Edit1->EditorGetLine(1), "  goto LABELmain");
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
+  // A compile: list and include views emptied, the buffer shown.
+  children.AddStatementListEntry("a = 1");
+  children.ClearIncludeViews();
+  children.ClearStatementList();
+  MemoryLineBuffer program;
+  program.Append("; compiled");
+  program.Append("  goto LABELmain");
+  children.AddStatementListEntry("n = 1");
+  children.ShowAsmProgram(program);
+  EXPECT_EQ(w->TextInc1[1]->toPlainText(), "");
+  EXPECT_EQ(w->TextInc1[0]->toPlainText(), "; device\nPORTB EQU 6\n");
+  EXPECT_EQ(w->Picture1->combosub->count(), 1);
+  EXPECT_EQ(w->Edit1->EditorGetLine(0), "; compiled");
   children.GoToAsmLine(1);
   EXPECT_EQ(w->Edit1->EditorSelection(true).StartLineNo, 1);
   EXPECT_EQ(children.AsmLineCount(), 3);
