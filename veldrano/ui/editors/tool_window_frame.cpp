@@ -181,7 +181,7 @@ void ToolWindowFrame::ToggleRollUp() {
   if (host->isMaximized()) host->showNormal();
   const QPoint place = host->pos();
   if (wasRolledUp) {
-    ResizeHost(savedWidth_, savedHeight_);
+    if (savedWidth_ > 0 && savedHeight_ > 0) ResizeHost(savedWidth_, savedHeight_);
     Show(image4_, FramePicture::RollUpReleased);
   } else {
     ResizeHost(kRolledUpWidthTwips, static_cast<long>(RoundEven(PixelsToTwips(height()))) + kRolledUpExtraTwips);
