@@ -184,7 +184,7 @@ class Assembler {
   struct DataList;
   void DirectiveData(const std::string& label, const std::string& operand, DirectiveId id);
   void EmitDataString(DataList& list, std::string_view text);
-  void PackDataByte(DataList& list, std::int32_t value);
+  void PackDataByte(DataList& list, std::int32_t value, const std::string& itemText = {});
   void EmitDataUnit(DataList& list, std::int32_t value);
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);

@@ -188,6 +188,12 @@ struct AssemblerState {
   std::int32_t MaxRam = -1;
   std::int32_t MaxRom = -1;
   bool PackedBytes = false;
+  // Data lists, for the object writer: the expression text of the data word
+  // being emitted, the byte address of the next packed byte, and the
+  // relocation mark of the other byte of a packed pair.
+  std::string DataWordText;
+  std::uint32_t DataByteAddress = 0;
+  bool PackedOtherReloc = false;
   bool ConfigSeen = false, ConfigCodeFollowed = false;
   bool IdlocSeen = false, IdlocCodeFollowed = false;
   int OrgSectionSerial = 0;  // never reset within a run

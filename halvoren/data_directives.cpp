@@ -35,6 +35,8 @@ struct Assembler::DataList {
   bool byteUnit = false;
   bool holding = false;
   std::int32_t held = 0;
+  std::string heldText;  // for the object writer
+  bool heldReloc = false;
 };
 
 void Assembler::DirectiveData(const std::string& label, const std::string& operand, DirectiveId id) {
@@ -77,6 +79,7 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
   list.byteUnit = state.CoreCode == 5 || (flags & kSectionInitialisedData) ||
                   ((flags & kSectionCode) && state.SectionPacked);
   state.PackedBytes = mode == DataMode::Byte && (flags & kSectionCode);
+  state.DataByteAddress = state.LocationCounter;
   const bool wordRange = mode == DataMode::Word && state.CoreCode != 5;
   const std::int32_t low = wordRange ? -32768 : -128, high = wordRange ? 65535 : 255;
 
@@ -110,13 +113,17 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
       value &= wordRange ? 0xFFFF : 0xFF;
     }
     if (mode == DataMode::Byte) {
-      PackDataByte(list, value);
+      PackDataByte(list, value, item);
     } else {
       if (mode == DataMode::FullWord) value &= 0xFF;
+      state.DataWordText = "(" + item + ") + 0x" + HexWord(static_cast<std::uint32_t>(list.base));
       EmitDataUnit(list, value + list.base);
     }
   }
-  if (mode == DataMode::Byte && !list.byteUnit && list.holding) PackDataByte(list, 0);
+  if (mode == DataMode::Byte && !list.byteUnit && list.holding) {
+    state.RelocRecorded = false;
+    PackDataByte(list, 0);
+  }
   if (!TrimBlanks(text).empty() && TrimBlanks(text).back() == ',') diag.ReportWarning(10);
   state.PackedBytes = false;
 }
@@ -171,25 +178,38 @@ void Assembler::EmitDataString(DataList& list, std::string_view s) {
       diag.ReportWarning(2);
       value &= 0xFF;
     }
-    if (list.mode == DataMode::FullWord)
+    if (list.mode == DataMode::FullWord) {
+      state.DataWordText = "0x" + HexWord(static_cast<std::uint32_t>(list.base + (value & 0xFF)));
       EmitDataUnit(list, list.base + (value & 0xFF));
-    else
+    } else
       PackDataByte(list, value);
   }
-  if (list.mode == DataMode::Word) PackDataByte(list, 0);
+  if (list.mode == DataMode::Word) {
+    state.RelocRecorded = false;
+    PackDataByte(list, 0);
+  }
 }
 
-void Assembler::PackDataByte(DataList& list, std::int32_t value) {
+// A literal byte (string character or pad byte) has no item text.
+void Assembler::PackDataByte(DataList& list, std::int32_t value, const std::string& itemText) {
+  const std::string text =
+      itemText.empty() ? "0x" + HexWord(static_cast<std::uint32_t>(value) & 0xFF) : itemText;
+  ++state.DataByteAddress;
   if (list.byteUnit) {
+    state.DataWordText = text;
     EmitDataUnit(list, value);
     return;
   }
   if (!list.holding) {
     list.held = value;
     list.holding = true;
+    list.heldText = text;
+    list.heldReloc = !itemText.empty() && state.RelocRecorded;
     return;
   }
   list.holding = false;
+  state.DataWordText = "(" + list.heldText + ") << 0x08 + " + (itemText.empty() ? text : "(" + itemText + ")");
+  state.PackedOtherReloc = list.heldReloc;
   std::int32_t word;
   if (list.pack7)
     word = list.held * 128 + (value & 0x7F);
@@ -198,6 +218,7 @@ void Assembler::PackDataByte(DataList& list, std::int32_t value) {
   else
     word = list.held * 256 + (value & 0xFF);
   EmitDataUnit(list, word);
+  state.PackedOtherReloc = false;
 }
 
 void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {

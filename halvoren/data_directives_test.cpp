@@ -81,3 +81,32 @@ TEST(AsmDataDirectivesTest, FillAndRes) {
 
 }  // namespace
 }  // namespace halvoren
+
+namespace halvoren {
+namespace {
+
+TEST(AsmDataDirectivesTest, WordsCarryTheirExpressionTextsForTheObjectWriter) {
+  testing::AssemblerFixture f;
+  f.Select("16F84A");
+  f.a.symbols.DefineSymbol("LBL", sym::kConstant, 7);
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {{" db LBL, 2", "(LBL) << 0x08 + (2)"},
+                        {" db 1, LBL+1", "(1) << 0x08 + (LBL+1)"},
+                        {" db \"A\"", "(0x0041) << 0x08 + 0x0000"},
+                        {" dw LBL", "(LBL) + 0x0000"},
+                        {" dt LBL", "(LBL) + 0x3400"}};
+  for (const auto& c : cases) {
+    const std::uint32_t start = f.a.state.LocationCounter;
+    f.a.ProcessLine(c.line, c.line);
+    EXPECT_EQ(f.a.state.DataWordText, c.text) << c.line;
+    if (std::string(c.line).find("db") != std::string::npos) {
+      EXPECT_EQ(f.a.state.DataByteAddress - start, 2u) << c.line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halvoren
