@@ -28,6 +28,8 @@
 #include "veldrano/ui/main/qt_message_box.h"
 #include "veldrano/ui/main/show_peripheral_picture.h"
 #include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/window_routines.h"
 
 namespace veldrano::ui {
@@ -85,7 +87,8 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
     Combo1Click();
   });
 
-  progress_ = std::make_unique<ProgressWindow>(*mdi_, model_, [this] { children_->BringOutputWindowToFront(); });
+  tools_ = std::make_unique<ToolChain>(model_, *mdi_, *summary_, *messages_, *clock_, services_.programFolder);
+  progress_ = std::make_unique<ProgressWindow>(*mdi_, model_, [this] { tools_->Output().BringToFront(); });
   notices_ = std::make_unique<NoticeWindow>(*mdi_);
   pinChart_ = std::make_unique<PinChartWindow>(*mdi_, model_);
 
@@ -107,6 +110,7 @@ MainWindow::~MainWindow() {
   pinChart_.reset();
   notices_.reset();
   progress_.reset();
+  tools_.reset();
   SetBusy(false);
 }
 
@@ -119,6 +123,7 @@ void MainWindow::BuildMenus() {
   exit->setObjectName("mnuFileExit");
   connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
   QMenu* help = menuBar()->addMenu("&?");
+  tools_->AddProgrammerMenu(*menuBar(), help->menuAction());
   QAction* contents = help->addAction("&HelpContents");
   contents->setObjectName("mnuHelpContents");
   connect(contents, &QAction::triggered, this, [this] { ShowHelpContents(); });
@@ -137,7 +142,7 @@ void MainWindow::ShowProcessorName(const std::string& name) {
   panel_->Combo1->setEditText(FromCp1252(name));
 }
 
-void MainWindow::ReloadOutputWindow() { children_->ReloadOutputWindow(); }
+void MainWindow::ReloadOutputWindow() { tools_->Output().Carica_Form11(); }
 
 void MainWindow::SetActivity(int textNumber) {
   summary_->SetCell(kActivityRow, kStatusColumn, LoadText(textNumber));

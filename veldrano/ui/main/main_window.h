@@ -37,6 +37,7 @@ class NoticeWindow;
 class PinChartWindow;
 class ProgressWindow;
 class SummaryBar;
+class ToolChain;
 
 struct MainWindowServices {
   std::filesystem::path programFolder;
@@ -74,6 +75,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   ProgressWindow& Progress() { return *progress_; }
   NoticeWindow& Notices() { return *notices_; }
   PinChartWindow& PinChart() { return *pinChart_; }
+  // Output window, assembler and programmer runners, build summary.
+  ToolChain& Tools() { return *tools_; }
   MessageBox& Messages() { return *messages_; }
 
   QMdiArea* MdiArea() const { return mdi_; }
@@ -125,6 +128,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   std::unique_ptr<ProgressWindow> progress_;
   std::unique_ptr<NoticeWindow> notices_;
   std::unique_ptr<PinChartWindow> pinChart_;
+  std::unique_ptr<ToolChain> tools_;
 
   StatusClock statusClock_;
   std::filesystem::path helpFile_;

@@ -23,6 +23,7 @@
 #include "veldrano/ui/main/settings_store.h"
 #include "veldrano/ui/main/status_line.h"
 #include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/window_placement.h"
 #include "veldrano/ui/main/window_routines.h"
 
@@ -89,7 +90,7 @@ void MainWindow::Load() {
 
   // The window's close button stays (the window manager keeps it): closing
   // runs the Exit command's sequence in closeEvent.
-  summary_->WriteFixedTexts();
+  tools_->LoadBuildSummary();
   model_.InterruptListChanged = 0;
   SetProjectDefaults(model_);
   RestorePlacement();

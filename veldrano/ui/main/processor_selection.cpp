@@ -19,6 +19,8 @@
 #include "veldrano/ui/main/processor_list.h"
 #include "veldrano/ui/main/status_line.h"
 #include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
 
 namespace veldrano::ui {
 
@@ -60,7 +62,7 @@ void MainWindow::Combo1Click() {
     SetBusy(false);
     return;
   }
-  if (model_.ToolOpenFlags[kOutputWindow] == -1) children_->ClearCompilerList();
+  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().ClearCompilerList();
   if (model_.ToolOpenFlags[kPinChartWindow] == -1) pinChart_->Close();
   ResetDeviceAndCompilerState(model_, *this);
   if (LoadProjectDevice(model_, DeviceServices()) != -1) {

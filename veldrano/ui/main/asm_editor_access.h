@@ -1,0 +1,36 @@
+#pragma once
+// What the assembler runner and the programmer command ask of the editors:
+// the BASIC editor's source path label, and the assembler editor's path
+// label, text and include tabs. The main window connects it to form1 and form12.
+#include <filesystem>
+#include <string>
+
+namespace veldrano::ui {
+
+class AsmEditorAccess {
+ public:
+  virtual ~AsmEditorAccess() = default;
+  // form1.Label4: the BASIC source's path; empty for a new document.
+  virtual std::string BasicPathLabel() = 0;
+  // form12.Label4: the .ASM path.
+  virtual std::string AsmPathLabel() = 0;
+  virtual void SetAsmPathLabel(const std::string& path) = 0;
+  // Writes the assembler editor's whole text to `path`, replacing the file;
+  // false when it could not be written.
+  virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
+  // AggiornaForm12: reloads the include tabs and brings the window to the front.
+  virtual void ReloadAsmIncludes() = 0;
+};
+
+// No editors: no source, nothing saved.
+class NoAsmEditorAccess final : public AsmEditorAccess {
+ public:
+  std::string BasicPathLabel() override { return {}; }
+  std::string AsmPathLabel() override { return label; }
+  void SetAsmPathLabel(const std::string& path) override { label = path; }
+  bool SaveAsmText(const std::filesystem::path&) override { return false; }
+  void ReloadAsmIncludes() override {}
+  std::string label;
+};
+
+}  // namespace veldrano::ui

@@ -1,0 +1,95 @@
+#include "veldrano/ui/main/assembler_runner.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include "common/profile_file.h"
+#include "common/program_folder.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_include.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/main/asm_editor_access.h"
+#include "veldrano/ui/main/assembler_outputs.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/tool_wait.h"
+
+namespace veldrano::ui {
+
+AssemblerRunner::AssemblerRunner(ProjectModel& model, AsmEditorAccess& editors, MessageBox& messages,
+                                 std::filesystem::path programFolder, std::function<void(const std::string&)> report)
+    : model_(model),
+      editors_(editors),
+      messages_(messages),
+      programFolder_(std::move(programFolder)),
+      report_(std::move(report)) {}
+
+std::optional<std::filesystem::path> AssemblerRunner::FindHalvoren() const {
+  const auto found = common::FindDataFile(programFolder_, "halvoren");
+  std::error_code error;
+  if (!found || !std::filesystem::is_regular_file(*found, error)) return std::nullopt;
+  return found;
+}
+
+void AssemblerRunner::AssembleProject() {
+  if (running_) return;
+  const std::string source = editors_.BasicPathLabel();
+  if (source.empty()) return;
+  // The generated text never goes over the BASIC source.
+  const auto asmPath = AsmPathOfSource(source);
+  if (!asmPath) {
+    messages_.Show(source + "\r\nThe assembler file would replace this source; nothing was assembled.", "",
+                   MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  if (!editors_.SaveAsmText(*asmPath)) {
+    messages_.Show(asmPath->string() + "\r\nThe file could not be written; nothing was assembled.", "",
+                   MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  editors_.SetAsmPathLabel(asmPath->string());
+  editors_.ReloadAsmIncludes();
+
+  const auto halvoren = FindHalvoren();
+  if (!halvoren || NoProcessorChosen(model_)) {
+    messages_.Show(LoadTextPlus100(39), "", MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  RunHalvoren(*halvoren, *asmPath);
+}
+
+void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath) {
+  // The summary and the programmer must never take the results of an earlier run.
+  for (const char* extension : {".HEX", ".LST", ".ERR"}) {
+    std::error_code error;
+    std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
+  }
+  const std::string sourceName = GetShortPath(asmPath, asmPath.parent_path());
+  QStringList arguments;
+  for (const std::string& argument : AssemblerArguments(model_.DeviceName, sourceName)) {
+    arguments << QString::fromLocal8Bit(argument);
+  }
+  QProcess process;
+  process.setWorkingDirectory(QFile::decodeName(asmPath.parent_path().c_str()));
+  process.setStandardInputFile(QProcess::nullDevice());
+  running_ = true;
+  struct Done {
+    bool& running;
+    ~Done() { running = false; }
+  } done{running_};
+  process.start(QFile::decodeName(program.c_str()), arguments);
+  if (!process.waitForStarted(-1)) {
+    report_("HALVOREN could not be started: " + ToCp1252(process.errorString()));
+    return;
+  }
+  while (process.state() != QProcess::NotRunning) {
+    process.waitForFinished(kToolPollMs);
+    LetWindowsRepaint();
+  }
+  for (const std::string& line : common::SplitLines(process.readAllStandardError().toStdString())) {
+    if (!line.empty()) report_(line);
+  }
+  if (process.exitStatus() == QProcess::CrashExit) report_("HALVOREN ended abnormally: " + ToCp1252(process.errorString()));
+}
+
+}  // namespace veldrano::ui

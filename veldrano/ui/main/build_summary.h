@@ -1,0 +1,49 @@
+#pragma once
+// The build summary grid's contents: memory use, the compiler's and the
+// assembler's counts, and the colours of the count cells.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace veldrano {
+struct ProjectModel;
+}
+
+namespace veldrano::ui {
+
+// The grid as the summary writes it (rows 0..2, columns 0..8).
+class SummaryGrid {
+ public:
+  virtual ~SummaryGrid() = default;
+  virtual void ClearCells() = 0;
+  virtual void SetCell(int row, int column, const std::string& text) = 0;
+  virtual std::string Cell(int row, int column) const = 0;
+  // Back colour as 0x00BBGGRR and bold text.
+  virtual void SetCellLook(int row, int column, uint32_t color, bool bold) = 0;
+};
+
+inline constexpr uint32_t kNoCountColor = 0x80FF80;
+inline constexpr uint32_t kErrorCountColor = 0x8080FF;
+inline constexpr uint32_t kMessageCountColor = 0x80FFFF;
+inline constexpr uint32_t kWarningCountColor = 0xFFC0C0;
+
+// Share of `part` in `whole` in percent, to the nearest whole number (halves
+// to the even neighbour); 0 when `whole` is 0.
+long Percentage(double part, double whole);
+
+// Rebuilds the grid. With a project open and its .ASM (`asmPath`) on disk,
+// reads the listing and the error file beside it; every line of the error
+// file goes to `addAssemblerLine`.
+void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
+                      const std::function<void(const std::string&)>& addAssemblerLine);
+
+// Rewrites data memory and the compiler counts from the model; `date` and
+// `time` as the user's locale writes them.
+void CaricaBox2Dinamic(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
+                       const std::string& time);
+
+// Colours the error, message and warning cells by their counts.
+void Bandiera(SummaryGrid& grid);
+
+}  // namespace veldrano::ui

@@ -1,0 +1,329 @@
+#include "veldrano/ui/main/output_window.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/controls/caption_painter.h"
+#include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/drawn_pictures.h"
+#include "veldrano/ui/main/editor_navigator.h"
+#include "veldrano/ui/main/output_line_number.h"
+
+namespace veldrano::ui {
+
+using controls::PixelsToTwips;
+using controls::TwipsToPixels;
+
+namespace {
+
+constexpr int kStripHeight = 255;  // twips
+constexpr int kFormLeft = 60, kFormTop = 60, kFormWidth = 8895, kFormHeight = 4560;
+constexpr controls::OleColor kStripColor = 0xFFC0C0;
+constexpr controls::OleColor kListColor = controls::kButtonFace;
+
+void PlaceTwips(QWidget* w, double left, double top, double width, double height) {
+  w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+void Paint(QWidget* w, controls::OleColor back) {
+  w->setAutoFillBackground(true);
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Window, controls::ToQColor(back));
+  palette.setColor(QPalette::Base, controls::ToQColor(back));
+  w->setPalette(palette);
+}
+
+controls::xFrame* MakePanel(const QString& caption, QWidget* parent) {
+  auto* panel = new controls::xFrame(caption, parent);
+  panel->SetCaption(caption);
+  panel->SetBorderColor(13619151);
+  panel->SetButton(true);
+  panel->SetButtonPin(true);
+  panel->SetButtonColor(0);
+  panel->SetButtonHighlightColor(11513775);
+  panel->SetColorScheme(0);
+  panel->SetDisplayPicture(true);
+  panel->SetFont(controls::MakeFont("MS Sans Serif", 8.25));
+  panel->SetGradientBottom(15724527);
+  panel->SetHeaderGradientTop(16316664);
+  panel->SetHeaderGradientBottom(13619151);
+  return panel;
+}
+
+QListWidget* MakeList(QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setFont(controls::MakeFont("Courier New", 8.25));
+  Paint(list, kListColor);
+  return list;
+}
+
+}  // namespace
+
+OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* parent)
+    : QWidget(parent), editors_(editors), messages_(messages), painter_(std::make_unique<controls::cLogo>()) {
+  setObjectName("Form11");
+  resize(TwipsToPixels(kFormWidth), TwipsToPixels(kFormHeight));
+
+  Picture2 = new QWidget(this);
+  Picture2->setObjectName("Picture2");
+  Paint(Picture2, kStripColor);
+  Label4 = new QLabel("Output", Picture2);
+  Label4->setObjectName("Label4");
+  Label4->setAlignment(Qt::AlignCenter);
+  Label4->setFont(controls::MakeFont("Courier New", 9, true));
+  Label4->setStyleSheet("color: white; background: transparent;");
+  Label4->installEventFilter(this);
+  Image1 = new QLabel(Picture2);
+  Image1->setObjectName("Image1");
+  Image1->setPixmap(NoticePicture());
+  Image2 = new ClickImage(Picture2);
+  Image2->setObjectName("Image2");
+  Image2->setToolTip("Close");
+  Image2->setScaledContents(true);
+  Image2->setPixmap(AbortPicture(false));
+  PlaceTwips(Image2, 0, 0, 240, 240);
+  connect(Image2, &ClickImage::Pressed, this, [this] { Image2->setPixmap(AbortPicture(true)); });
+  connect(Image2, &ClickImage::Released, this, [this] { Image2->setPixmap(AbortPicture(false)); });
+  connect(Image2, &ClickImage::Clicked, this, [this] {
+    if (QWidget* sub = parentWidget()) sub->close();
+  });
+
+  xFrame1[0] = MakePanel(FromCp1252(LoadText(259) + " Errors and Messages"), this);
+  xFrame1[1] = MakePanel("ZELKO Warnings and Errors", this);
+  xFrame1[2] = MakePanel("BRENIK2 log", this);
+  for (int i = 0; i < 2; ++i) {
+    List1[static_cast<std::size_t>(i)] = MakeList(xFrame1[static_cast<std::size_t>(i)]);
+    List1[static_cast<std::size_t>(i)]->setObjectName(QString("List1_%1").arg(i));
+    connect(List1[static_cast<std::size_t>(i)], &QListWidget::itemDoubleClicked, this,
+            [this, i](QListWidgetItem* item) { ListDblClick(i, List1[static_cast<std::size_t>(i)]->row(item)); });
+  }
+  txtOutputs = new QPlainTextEdit(xFrame1[2]);
+  txtOutputs->setObjectName("txtOutputs");
+  txtOutputs->setFont(controls::MakeFont("Courier New", 8.25));
+  txtOutputs->setLineWrapMode(QPlainTextEdit::NoWrap);
+  txtOutputs->setReadOnly(true);
+  Paint(txtOutputs, kListColor);
+  connect(txtOutputs, &QPlainTextEdit::textChanged, this, [this] { txtOutputs->moveCursor(QTextCursor::End); });
+
+  // Load: colours, collapsed panels, empty lists.
+  const controls::OleColor back = parent ? controls::RgbColor(parent->palette().window().color().red(),
+                                                              parent->palette().window().color().green(),
+                                                              parent->palette().window().color().blue())
+                                         : controls::kButtonFace;
+  Paint(this, back);
+  for (int i = 0; i < 3; ++i) {
+    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    panel->SetBackColor(back);
+    // The design height is the one the panel opens to.
+    panel->SetHeight(1500);
+    panel->SetExpanded(false);
+    connect(panel, &controls::PanelFrame::Click, this, [this, i] { FrameClick(i); });
+  }
+  Carica_Form11();
+  Form_Resize();
+}
+
+OutputForm::~OutputForm() = default;
+
+void OutputForm::Carica_Form11() {
+  List1[0]->clear();
+  List1[1]->clear();
+}
+
+void OutputForm::Form_Resize() {
+  const double innerHeight = PixelsToTwips(height());
+  const double innerWidth = PixelsToTwips(width());
+  // Each step that cannot be taken (a window too small) is passed over.
+  for (int k = 0; k < 3; ++k) {
+    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(k)];
+    if (!panel->Expanded()) continue;
+    double others = 0;
+    for (int j = 0; j < 3; ++j) {
+      if (j != k) others += xFrame1[static_cast<std::size_t>(j)]->Height();
+    }
+    const double h = innerHeight - others - kStripHeight;
+    if (h >= 0) panel->SetHeight(h);
+  }
+  PlaceTwips(Picture2, 0, 0, innerWidth, kStripHeight);
+  const double stripWidth = PixelsToTwips(Picture2->width());
+  const int top = kStripHeight + 20;
+  double y = top;
+  for (controls::xFrame* panel : xFrame1) {
+    panel->Move(0, y, stripWidth, panel->Height());
+    y += panel->Height();
+  }
+  for (int i = 0; i < 2; ++i) {
+    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    const double h = panel->Height() - 250;
+    if (h >= 0) PlaceTwips(List1[static_cast<std::size_t>(i)], 0, 350, panel->Width(), h);
+  }
+  if (const double h = xFrame1[2]->Height() - 400; h >= 0) PlaceTwips(txtOutputs, 0, 350, xFrame1[2]->Width(), h);
+  PlaceTwips(Label4, 0, 0, innerWidth, kStripHeight);
+  const double closeLeft = PixelsToTwips(Label4->width()) - PixelsToTwips(Image2->width()) - 20;
+  PlaceTwips(Image2, closeLeft, 0, 255, 255);
+  PlaceTwips(Image1, 0, 0, 255, 255);
+  Image2->raise();
+  painter_->SetStartColor(0x004040);
+  painter_->SetEndColor(0xE0E0E0);
+  painter_->SetDrawingObject(Picture2);
+  painter_->SetCaption("");
+  painter_->Draw();
+}
+
+void OutputForm::FrameClick(int index) {
+  for (int i = 0; i < 3; ++i) {
+    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    if (i != index && !panel->FramePinned()) panel->SetExpanded(false);
+  }
+  Form_Resize();
+}
+
+void OutputForm::ListDblClick(int index, int row) {
+  QListWidget* list = List1[static_cast<std::size_t>(index)];
+  if (row < 0 || row >= list->count()) return;
+  GoToLine(index, ToCp1252(list->item(row)->text()));
+}
+
+void OutputForm::GoToLine(int index, const std::string& line) {
+  try {
+    if (index == kCompilerPanel) {
+      const auto n = CompilerLineNumber(line);
+      if (!n || *n > editors_.BasicLineCount() - 1) return;
+      editors_.GoToBasicLine(*n);
+    } else {
+      const auto n = AssemblerLineNumber(line);
+      if (!n || *n > editors_.AsmLineCount()) return;
+      editors_.GoToAsmLine(*n - 1);
+    }
+  } catch (const LineNumberError& error) {
+    messages_.Show("Unexpected error - " + std::to_string(error.number()) + "\r\n\r\n" + error.what(), "Veldrano ",
+                   MessageIcon::Exclamation, MessageButtons::Ok);
+  }
+}
+
+void OutputForm::AppendLog(const std::string& text) {
+  log_ += text;
+  // The box shows line breaks; a lone carriage return shows nothing.
+  QString shown = FromCp1252(text);
+  shown.replace("\r\n", "\n");
+  shown.remove(QLatin1Char('\r'));
+  QTextCursor end(txtOutputs->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(shown);
+}
+
+void OutputForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit Unloaded();
+}
+
+void OutputForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Form_Resize();
+}
+
+bool OutputForm::eventFilter(QObject* watched, QEvent* event) {
+  // Dragging the caption label moves the window.
+  QWidget* window = parentWidget();
+  if (watched == Label4 && window) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      dragging_ = true;
+      dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - window->pos();
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && dragging_) {
+      window->move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease) dragging_ = false;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- the window's life ----
+
+OutputWindow::OutputWindow(QMdiArea& area, ProjectModel& model, EditorNavigator& editors, MessageBox& messages)
+    : area_(area), model_(model), editors_(editors), messages_(messages) {}
+
+OutputWindow::~OutputWindow() { Unload(); }
+
+OutputForm& OutputWindow::Form() {
+  if (!Loaded()) {
+    auto* form = new OutputForm(editors_, messages_, area_.parentWidget());
+    auto* sub = new QMdiSubWindow;
+    sub->setWidget(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A sizable frame without a title bar: the window has its own caption strip.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+    area_.addSubWindow(sub);
+    // The design size is the outer size of the window.
+    sub->setGeometry(TwipsToPixels(kFormLeft), TwipsToPixels(kFormTop), TwipsToPixels(kFormWidth),
+                     TwipsToPixels(kFormHeight));
+    sub->hide();
+    sub_ = sub;
+    form_ = form;
+    model_.ToolOpenFlags[kOutputWindow] = -1;
+    QObject::connect(form, &OutputForm::Unloaded, [this] {
+      sub_.clear();
+      form_.clear();
+      model_.ToolOpenFlags[kOutputWindow] = 0;
+    });
+  }
+  return *form_;
+}
+
+void OutputWindow::Show() {
+  Form();
+  sub_->show();
+}
+
+void OutputWindow::BringToFront() {
+  Show();
+  sub_->raise();
+  area_.setActiveSubWindow(sub_);
+}
+
+void OutputWindow::Unload() {
+  if (!Loaded()) return;
+  QMdiSubWindow* sub = sub_;
+  sub_.clear();
+  form_.clear();
+  model_.ToolOpenFlags[kOutputWindow] = 0;
+  sub->close();
+}
+
+void OutputWindow::Carica_Form11() {
+  if (Loaded()) form_->Carica_Form11();
+}
+
+void OutputWindow::AddCompilerLine(const std::string& line) { Form().List1[0]->addItem(FromCp1252(line)); }
+
+void OutputWindow::ClearCompilerList() { Form().List1[0]->clear(); }
+
+void OutputWindow::AddAssemblerLine(const std::string& line) { Form().List1[1]->addItem(FromCp1252(line)); }
+
+void OutputWindow::OpenLogPanel() {
+  OutputForm& form = Form();
+  Show();
+  if (!form.xFrame1[kProgrammerPanel]->Expanded()) {
+    form.xFrame1[kCompilerPanel]->SetExpanded(false);
+    form.xFrame1[kAssemblerPanel]->SetExpanded(false);
+    form.xFrame1[kProgrammerPanel]->SetExpanded(true);
+    form.Form_Resize();
+    BringToFront();
+  }
+}
+
+}  // namespace veldrano::ui

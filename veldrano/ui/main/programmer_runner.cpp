@@ -1,0 +1,63 @@
+#include "veldrano/ui/main/programmer_runner.h"
+
+#include <exception>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_include.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/main/asm_editor_access.h"
+#include "veldrano/ui/main/assembler_outputs.h"
+#include "veldrano/ui/main/output_cleaner.h"
+#include "veldrano/ui/main/output_window.h"
+
+namespace veldrano::ui {
+
+namespace {
+constexpr int kAsmEditorWindow = 12;
+}
+
+ProgrammerRunner::ProgrammerRunner(ProjectModel& model, OutputWindow& output, AsmEditorAccess& editors,
+                                   MessageBox& messages, std::filesystem::path programFolder)
+    : model_(model),
+      output_(output),
+      editors_(editors),
+      messages_(messages),
+      programFolder_(std::move(programFolder)),
+      dos_(messages) {
+  dos_.ReceiveOutputs = [this](std::string& chunk) { ReceiveOutputs(chunk); };
+}
+
+std::string ProgrammerRunner::HexPath() const {
+  if (model_.ToolOpenFlags[kAsmEditorWindow] != -1) return "";
+  const std::filesystem::path asmPath = editors_.AsmPathLabel();
+  if (GetShortPath(asmPath, asmPath.parent_path()).empty()) return "";
+  return AssemblerOutputPath(asmPath, ".HEX").string();
+}
+
+ConsoleCommand ProgrammerRunner::BuildProgrammerCommand(int16_t mode) const {
+  return ui::BuildProgrammerCommand(mode, choices, FindProgrammingTool(programFolder_), model_.DeviceName, HexPath());
+}
+
+void ProgrammerRunner::Run(int16_t mode) {
+  if (Running()) return;
+  RunConsoleCommand(BuildProgrammerCommand(mode));
+}
+
+void ProgrammerRunner::RunConsoleCommand(const ConsoleCommand& command) {
+  try {
+    dos_.CommandLine = command;
+    dos_.ExecuteCommand();
+  } catch (const std::exception& error) {
+    messages_.Show(std::string(error.what()) + " - " + LoadText(259) + " - 0", "", MessageIcon::None,
+                   MessageButtons::Ok);
+  }
+}
+
+void ProgrammerRunner::ReceiveOutputs(std::string& commandOutputs) {
+  output_.OpenLogPanel();
+  commandOutputs = CleanProgrammerOutput(commandOutputs);
+  if (!commandOutputs.empty()) output_.Form().AppendLog(commandOutputs);
+}
+
+}  // namespace veldrano::ui

@@ -1,0 +1,262 @@
+// The assembler runner with the built Halvoren, the build summary in the
+// main window's grid, and the programming tool runner with a stand-in tool.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/profile_file.h"
+#include "veldrano/base/clock.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/build_summary.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/programmer_runner.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/main/tests/tool_test_support.h"
+#include "veldrano/ui/main/tool_chain.h"
+
+namespace veldrano::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/ui/main/tests/fixtures";
+const fs::path kHalvoren = fs::path(VELDRANO_BINARY_DIR) / "halvoren/halvoren";
+
+bool Exists(const fs::path& p) {
+  std::error_code error;
+  return fs::exists(p, error);
+}
+
+class ToolChainTest : public ::testing::Test {
+ protected:
+  ToolChainTest() {
+    area.resize(900, 600);
+    area.show();
+    // Halvoren takes source paths of at most 62 characters.
+    programFolder = testing::ScratchFolder("h" + std::to_string(::getpid()));
+    project = testing::ScratchFolder("p" + std::to_string(::getpid()));
+    tools = std::make_unique<ToolChain>(model, area, summary, messages, clock, programFolder);
+    tools->ConnectEditors(&editors, &editors);
+    model.DeviceName = "16F84A";
+    model.OscillatorHz = "4000000";
+    model.ProjectPath = (project / "DEMO.MPT").string();
+    editors.basicLabel = model.ProjectPath;
+  }
+  ~ToolChainTest() override { tools.reset(); }
+  static const char* Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  void InstallHalvoren() { fs::create_symlink(kHalvoren, programFolder / "halvoren"); }
+  void InstallStandIn() { fs::copy_file(kFixtures / "vosket_standin.sh", programFolder / "vosket"); }
+  std::string Cell(int row, int column) { return summary.Cell(row, column); }
+  QColor CellColor(int row, int column) { return summary.Grid1->item(row, column)->background().color(); }
+  std::vector<std::string> AssemblerList() {
+    std::vector<std::string> lines;
+    if (!tools->Output().Loaded()) return lines;
+    QListWidget* list = tools->Output().Form().List1[1];
+    for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
+    return lines;
+  }
+
+  QApplication& app = testing::App();
+  QMdiArea area;
+  SummaryBar summary;
+  ProjectModel model;
+  MemoryMessageBox messages;
+  FixedClock clock{DateTime{2023, 11, 14, 22, 13, 20}};
+  testing::FakeEditors editors;
+  fs::path programFolder, project;
+  std::unique_ptr<ToolChain> tools;
+};
+
+TEST_F(ToolChainTest, AssemblesWithHalvorenAndShowsTheSummary) {
+  ASSERT_TRUE(Exists(kHalvoren)) << "build the halvoren target first";
+  InstallHalvoren();
+  model.device.DataMemoryTotal = 68;
+  model.device.ProgramMemoryBytes = 1792;
+  model.compiler.ErrorCount = 1;
+  model.compiler.MessageCount = 1;
+  std::string program = "\tprocessor 16F84A\r\n\torg 0\r\n";
+  for (int i = 0; i < 59; ++i) program += "\tmovlw 0x05\r\n\tmovwf 0x20\r\n";
+  program += "\tnop\r\n\tgoto $\r\n\tend\r\n";
+  editors.asmText = program;
+  // Stale outputs of an earlier run go before the assembler starts.
+  std::ofstream(project / "DEMO.LST") << "Program Memory Words Used: 999\r\n";
+
+  tools->AssembleProject();
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  EXPECT_EQ(editors.asmLabel, (project / "DEMO.ASM").string());
+  EXPECT_EQ(editors.includeReloads, 1);
+  for (const char* name : {"DEMO.ASM", "DEMO.HEX", "DEMO.LST", "DEMO.ERR"}) EXPECT_TRUE(Exists(project / name)) << name;
+
+  tools->LoadBuildSummary();
+  tools->Bandiera();
+  EXPECT_EQ(Cell(2, 2), "120");  // 120 of the 16F84A's 1024 words
+  EXPECT_EQ(Cell(2, 3), "12");
+  EXPECT_EQ(Cell(1, 5), "0");
+  EXPECT_EQ(Cell(1, 7), "0 reported,     0 suppressed");
+  EXPECT_EQ(Cell(2, 1), "1792");
+  EXPECT_EQ(CellColor(1, 5), QColor(0x80, 0xFF, 0x80));
+  EXPECT_TRUE(AssemblerList().empty());
+}
+
+TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
+  ASSERT_TRUE(Exists(kHalvoren));
+  InstallHalvoren();
+  std::ofstream(project / "DEMO.HEX") << ":00000001FF\r\n";
+  editors.asmText = "\tprocessor 16F84A\r\n\tgoto nowhere\r\n\tend\r\n";
+  tools->AssembleProject();
+  EXPECT_FALSE(Exists(project / "DEMO.HEX"));
+  tools->LoadBuildSummary();
+  tools->Bandiera();
+  // What Halvoren told on standard error, then the error file.
+  const std::vector<std::string> lines = AssemblerList();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "Errors Found.");
+  EXPECT_EQ(lines[1].rfind("Error[113]", 0), 0u) << lines[1];
+  EXPECT_EQ(Cell(1, 5), "1");
+  EXPECT_EQ(CellColor(1, 5), QColor(0xFF, 0x80, 0x80));
+  EXPECT_TRUE(summary.Grid1->item(1, 5)->font().bold());
+}
+
+TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
+  std::ofstream(project / "DEMO.ASM") << "\tend\r\n";
+  fs::copy_file(kFixtures / "DEMO.ERR", project / "DEMO.ERR");
+  fs::copy_file(kFixtures / "DEMO.LST", project / "DEMO.LST");
+  editors.asmLabel = (project / "DEMO.ASM").string();
+  tools->LoadBuildSummary();
+  tools->Bandiera();
+  const std::vector<std::string> lines = AssemblerList();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2].rfind("Message[302]", 0), 0u);
+  EXPECT_EQ(Cell(1, 5), "1");
+  EXPECT_EQ(Cell(2, 2), "120");
+  EXPECT_EQ(Cell(2, 3), "6");
+  EXPECT_EQ(CellColor(1, 7), QColor(0xC0, 0xC0, 0xFF));
+  EXPECT_EQ(CellColor(1, 6), QColor(0x80, 0xFF, 0x80));
+  EXPECT_FALSE(tools->Output().Form().isVisible());
+}
+
+TEST_F(ToolChainTest, AssemblerMissingOrNoProcessorShowsText139AfterTheSave) {
+  editors.asmText = "\tend\r\n";
+  tools->AssembleProject();
+  model.DeviceName.clear();
+  InstallHalvoren();
+  tools->AssembleProject();
+  ASSERT_EQ(messages.shown.size(), 2u);
+  for (const auto& box : messages.shown) {
+    EXPECT_EQ(box.text, "HALVOREN not found");
+    EXPECT_EQ(box.icon, MessageIcon::Critical);
+  }
+  EXPECT_TRUE(Exists(project / "DEMO.ASM"));
+  EXPECT_FALSE(Exists(project / "DEMO.LST"));
+
+  editors.basicLabel.clear();
+  fs::remove(project / "DEMO.ASM");
+  tools->AssembleProject();
+  EXPECT_FALSE(Exists(project / "DEMO.ASM"));
+  EXPECT_EQ(messages.shown.size(), 2u);
+}
+
+TEST_F(ToolChainTest, AnAssemblerThatCannotStartIsReportedInTheOutputWindow) {
+  std::ofstream(programFolder / "halvoren") << "not a program";  // not executable
+  editors.asmText = "\tend\r\n";
+  tools->AssembleProject();
+  const std::vector<std::string> lines = AssemblerList();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("HALVOREN could not be started", 0), 0u) << lines[0];
+  EXPECT_TRUE(tools->Output().Form().isVisible());
+}
+
+TEST_F(ToolChainTest, ProgrammerLogShowsTheCleanedOutputOfTheTool) {
+  InstallStandIn();
+  std::vector<std::string> chunks;
+  DOSOutputs& dos = tools->Programmer().objDOS();
+  auto handler = dos.ReceiveOutputs;
+  dos.ReceiveOutputs = [&](std::string& chunk) {
+    chunks.push_back(chunk);
+    handler(chunk);
+  };
+  QMenuBar bar;
+  QMenu* menu = tools->AddProgrammerMenu(bar, nullptr);
+  menu->findChild<QAction*>("blank")->trigger();
+
+  ASSERT_GE(chunks.size(), 2u);
+  EXPECT_EQ(chunks.back(), "");
+  std::string raw;
+  for (const auto& chunk : chunks) {
+    EXPECT_LE(chunk.size(), 256u);
+    raw += chunk;
+  }
+  EXPECT_EQ(raw, dos.Outputs());
+  EXPECT_EQ(dos.CommandLine.Text(), (programFolder / "vosket").string() + " /pqor16F84A /C");
+  EXPECT_EQ(tools->Output().Form().LogText(),
+            "Brenik 2 standin: pqor16F84A C\r\nErasing... done   \r\nReadonly: done\r\n");
+  EXPECT_TRUE(tools->Output().Form().xFrame1[kProgrammerPanel]->Expanded());
+}
+
+TEST_F(ToolChainTest, FixedChunksLeaveExactlyTheCleanedText) {
+  ProgrammerRunner& runner = tools->Programmer();
+  const std::vector<std::string> chunks = {"Brenik 2 stand-in: ",  "/pqor16F84A /C\r\n   Erasing... |\b/",
+                                           "\b-\b\\\bdone   \r\n", "\b|\b/\b-\b\\",
+                                           "  Read-only: done\r\n", ""};
+  for (std::string chunk : chunks) runner.ReceiveOutputs(chunk);
+  EXPECT_EQ(tools->Output().Form().LogText(),
+            "Brenik 2 standin:pqor16F84A C\r\n   Erasing...done   \r\nReadonly: done\r\n");
+}
+
+TEST_F(ToolChainTest, ProgrammerCommandTakesTheHexOfTheAssemblerEditorsFile) {
+  InstallStandIn();
+  std::ofstream(project / "DEMO.ASM") << "\tend\r\n";
+  editors.asmLabel = (project / "DEMO.ASM").string();
+  QMenuBar bar;
+  QMenu* menu = tools->AddProgrammerMenu(bar, nullptr);
+  EXPECT_EQ(menu->title(), "&BRENIK2");
+  EXPECT_FALSE(menu->findChild<QAction*>("expower")->isVisible());
+  menu->findChild<QAction*>("checksum")->trigger();
+  menu->findChild<QAction*>("p_eeprom")->trigger();
+  const std::string tool = (programFolder / "vosket").string();
+  EXPECT_EQ(tools->Programmer().BuildProgrammerCommand(kProgramDevice).Text(),
+            tool + " /pqor16F84A /f /Mpic /Ypeic /K");
+  model.ToolOpenFlags[12] = -1;
+  EXPECT_EQ(tools->Programmer().BuildProgrammerCommand(kVerifyDevice).Text(),
+            tool + " /pqor16F84A /f" + (project / "DEMO.HEX").string() + " /Ypeic");
+}
+
+TEST_F(ToolChainTest, MissingToolAndEmptyCommandAreReported) {
+  tools->Programmer().Run(kEraseDevice);
+  tools->Programmer().RunConsoleCommand({});
+  ASSERT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(messages.shown[0].text, "File or command not found");
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(messages.shown[1].text, "Command Line empty");
+  EXPECT_FALSE(tools->Output().Loaded());
+}
+
+TEST_F(ToolChainTest, DynamicRefreshAndDiagnosticsGoToTheGridAndTheCompilerList) {
+  model.device.DataMemoryTotal = 68;
+  model.compiler.DataMemoryUsed = 34;
+  tools->CaricaBox2Dinamic();
+  EXPECT_EQ(Cell(1, 3), "50");
+  EXPECT_EQ(Cell(1, 8).rfind("Qor16F84A OSC=4MHz  ", 0), 0u) << Cell(1, 8);
+  DiagnosticsSink& sink = *tools;
+  sink.AddCompilerLine("3 - Syntax error");
+  sink.SetSummaryCell(2, 5, "4");
+  EXPECT_EQ(tools->Output().Form().List1[0]->count(), 1);
+  EXPECT_EQ(Cell(2, 5), "4");
+  sink.ClearCompilerList();
+  EXPECT_EQ(tools->Output().Form().List1[0]->count(), 0);
+}
+
+}  // namespace
+}  // namespace veldrano::ui

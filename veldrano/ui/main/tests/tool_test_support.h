@@ -1,0 +1,34 @@
+#pragma once
+// Stand-ins for the editors in the tool chain's window tests.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "veldrano/ui/main/asm_editor_access.h"
+#include "veldrano/ui/main/editor_navigator.h"
+
+namespace veldrano::ui::testing {
+
+struct FakeEditors final : EditorNavigator, AsmEditorAccess {
+  int BasicLineCount() override { return basicLines; }
+  void GoToBasicLine(int index) override { basicMoves.push_back(index); }
+  int AsmLineCount() override { return asmLines; }
+  void GoToAsmLine(int index) override { asmMoves.push_back(index); }
+
+  std::string BasicPathLabel() override { return basicLabel; }
+  std::string AsmPathLabel() override { return asmLabel; }
+  void SetAsmPathLabel(const std::string& path) override { asmLabel = path; }
+  bool SaveAsmText(const std::filesystem::path& path) override {
+    std::ofstream file(path, std::ios::binary);
+    file << asmText;
+    return static_cast<bool>(file);
+  }
+  void ReloadAsmIncludes() override { ++includeReloads; }
+
+  int basicLines = 0, asmLines = 0, includeReloads = 0;
+  std::vector<int> basicMoves, asmMoves;
+  std::string basicLabel, asmLabel, asmText;
+};
+
+}  // namespace veldrano::ui::testing

@@ -1,0 +1,72 @@
+#pragma once
+// The main window's tool chain: the output window, the assembler runner, the
+// build summary, and the programming tool runner with its menu. The main
+// window owns one and connects the editors to it once they are there.
+#include <filesystem>
+#include <memory>
+
+#include "veldrano/base/diagnostics_sink.h"
+#include "veldrano/ui/main/asm_editor_access.h"
+#include "veldrano/ui/main/editor_navigator.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMenuBar;
+
+namespace veldrano {
+class Clock;
+class MessageBox;
+struct ProjectModel;
+}  // namespace veldrano
+
+namespace veldrano::ui {
+
+class AssemblerRunner;
+class OutputWindow;
+class ProgrammerRunner;
+class SummaryBar;
+class SummaryBarGrid;
+
+class ToolChain : public DiagnosticsSink {
+ public:
+  ToolChain(ProjectModel& model, QMdiArea& area, SummaryBar& summary, MessageBox& messages, Clock& clock,
+            std::filesystem::path programFolder);
+  ~ToolChain() override;
+
+  // The editors' side; null leaves that side without editors.
+  void ConnectEditors(EditorNavigator* navigator, AsmEditorAccess* access);
+
+  OutputWindow& Output() { return *output_; }
+  AssemblerRunner& Assembler() { return *assembler_; }
+  ProgrammerRunner& Programmer() { return *programmer_; }
+
+  // The menu "BRENIK2", inserted before `before`.
+  QMenu* AddProgrammerMenu(QMenuBar& bar, QAction* before);
+
+  void AssembleProject();
+  void LoadBuildSummary();
+  void CaricaBox2Dinamic();
+  void Bandiera();
+  // The assembler or the programming tool is running.
+  bool Running() const;
+
+  // DiagnosticsSink: the compiler list and the summary cells.
+  void ClearCompilerList() override;
+  void AddCompilerLine(const std::string& text) override;
+  void SetSummaryCell(int row, int column, const std::string& text) override;
+
+ private:
+  // Passes the editors' calls on to the connected editors, or to none.
+  class EditorRelay;
+
+  ProjectModel& model_;
+  Clock& clock_;
+  std::unique_ptr<EditorRelay> editors_;
+  std::unique_ptr<SummaryBarGrid> grid_;
+  std::unique_ptr<OutputWindow> output_;
+  std::unique_ptr<AssemblerRunner> assembler_;
+  std::unique_ptr<ProgrammerRunner> programmer_;
+};
+
+}  // namespace veldrano::ui
