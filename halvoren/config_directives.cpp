@@ -1,6 +1,7 @@
 #include "config_directives.h"
 
 #include "assembler.h"
+#include "object_file.h"
 #include "text_utils.h"
 
 namespace halvoren {
@@ -44,16 +45,25 @@ void ConfigDirectives::AddressAndValue(const std::string& operand, std::int32_t&
   value = a_.Evaluate(rest);
 }
 
-void ConfigDirectives::StoreQor18Byte(ByteBuffer& b, std::uint32_t address, std::uint8_t value) {
+void ConfigDirectives::StoreQor18Byte(ByteBuffer& b, std::uint32_t address, std::uint8_t value,
+                                      const char* sectionName, int orderError, std::uint32_t remembered) {
   AssemblerState& s = a_.state;
   const int index = static_cast<int>(address & 0xF);
+  auto openSection = [&] {
+    a_.sections.OpenFixedSection(sectionName, remembered, address & ~1u, section::kCode | section::kAbsolute);
+  };
   if (s.PassOne) {
+    if (s.ObjectMode && b.pendingCount == 0) openSection();
     b.value[index] = value;
     if (!b.pending[index]) {
       b.pending[index] = true;
       ++b.pendingCount;
     }
     return;
+  }
+  if (s.ObjectMode && !b.sectionOpened) {
+    b.sectionOpened = true;
+    openSection();
   }
   if (b.pending[index]) {
     b.pending[index] = false;
@@ -65,8 +75,35 @@ void ConfigDirectives::StoreQor18Byte(ByteBuffer& b, std::uint32_t address, std:
   s.LocationCounter &= ~1u;
   s.ConfigEmission = true;
   a_.listing.SetLocationText();
+  if (s.ObjectMode && b.lastIndex != -1) {
+    if (e > b.lastIndex) {
+      // The object section holds the words in order: gaps are filled.
+      const std::uint32_t location = s.LocationCounter;
+      for (; e - b.lastIndex > 2; b.lastIndex += 2) a_.EmitWord(0xFFFF);
+      s.LocationCounter = location;
+    } else {
+      a_.diag.Report(orderError);
+    }
+  }
   a_.EmitWord(word);
   b.lastIndex = e;
+  if (s.ObjectMode && b.pendingCount == 0) a_.sections.CloseFixedSection();
+}
+
+void ConfigDirectives::ConfigByteSection(std::uint32_t address, std::uint32_t remembered) {
+  AssemblerState& s = a_.state;
+  const int index = static_cast<int>((address - base_) & 0xF);
+  const int pass = s.PassOne ? 1 : 2;
+  if (byteSectionPass_[index] == pass) return;
+  byteSectionPass_[index] = pass;
+  const std::string name = ".config_" + HexDigits(address & 0xFFFFFF, 6) + "_" + objectName_;
+  a_.sections.OpenFixedSection(name, remembered, address, section::kProgramData | section::kAbsolute);
+  if (s.PassOne) return;
+  s.ConfigEmission = true;
+  a_.EmitByte(ConfigByteValue(index));
+  s.ConfigEmission = false;
+  a_.sections.CloseFixedSection();
+  s.LocationCounter = address;
 }
 
 void ConfigDirectives::UConfig(const std::string& operand) {
@@ -107,7 +144,8 @@ void ConfigDirectives::UConfig(const std::string& operand) {
       return;
     }
     s.LocationCounter = static_cast<std::uint32_t>(address);
-    StoreQor18Byte(configBuffer_, static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(value));
+    StoreQor18Byte(configBuffer_, static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(value), ".config",
+                   174, scope.location);
     return;
   }
   std::int32_t wordAddress = 0;
@@ -126,7 +164,12 @@ void ConfigDirectives::UConfig(const std::string& operand) {
   if (wordAddress >= 0) s.LocationCounter = static_cast<std::uint32_t>(wordAddress) * 2;
   s.ConfigEmission = true;
   a_.listing.SetLocationText();
+  if (s.ObjectMode) {
+    const char* name = !twoOperands ? ".config" : wordAddress == 0x2008 ? ".config2" : ".config1";
+    a_.sections.OpenFixedSection(name, scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
+  }
   a_.EmitWord(value);
+  if (s.ObjectMode) a_.sections.CloseFixedSection();
 }
 
 void ConfigDirectives::LookUpDescriptor() {
@@ -137,6 +180,13 @@ void ConfigDirectives::LookUpDescriptor() {
     return;
   }
   base_ = descriptor_->entries.front().address;
+  if (a_.state.ObjectMode) {
+    std::string name = a_.objectFile.FileName();
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    name = UpperCase(name);
+    objectName_ = name.substr(0, std::min<std::size_t>(name.size(), 32));
+  }
   for (const ConfigByteEntry& entry : descriptor_->entries) {
     const std::uint32_t index = entry.address - base_;
     if (index >= 16) continue;
@@ -250,6 +300,7 @@ void ConfigDirectives::Config(const std::string& operand) {
       break;
     }
     s.LocationCounter = static_cast<std::uint32_t>(address);
+    if (s.ObjectMode) ConfigByteSection(static_cast<std::uint32_t>(address), scope.location);
   }
   if ((emptyItem || (!operand.empty() && operand.back() == ',')) && !failedItem_)
     a_.diag.Report(176, "missing setting=value pair in parameter list");
@@ -289,7 +340,8 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
       value &= 0xFF;
     }
     s.LocationCounter = static_cast<std::uint32_t>(address);
-    StoreQor18Byte(idBuffer_, static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(value));
+    StoreQor18Byte(idBuffer_, static_cast<std::uint32_t>(address), static_cast<std::uint8_t>(value), ".idlocs", 175,
+                   scope.location);
     return;
   }
   std::int32_t value = a_.Evaluate(operand);
@@ -303,7 +355,10 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
     s.LocationCounter = 0x2000 * 2;
   s.ConfigEmission = true;
   a_.listing.SetLocationText();
+  if (s.ObjectMode)
+    a_.sections.OpenFixedSection(".idlocs", scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
   for (int shift : {12, 8, 4, 0}) a_.EmitWord((value >> shift) & 0xF);
+  if (s.ObjectMode) a_.sections.CloseFixedSection();
 }
 
 void ConfigDirectives::Maxram(const std::string& operand) {

@@ -40,6 +40,7 @@ class ConfigDirectives {
     std::array<bool, 16> pending{};
     int pendingCount = 0;
     int lastIndex = -1;
+    bool sectionOpened = false;  // object mode: its section was opened in pass 2
     ByteBuffer() { value.fill(0xFF); }
   };
   struct SettingEntry {
@@ -48,7 +49,12 @@ class ConfigDirectives {
     bool chosen = false;
   };
 
-  void StoreQor18Byte(ByteBuffer& buffer, std::uint32_t address, std::uint8_t value);
+  // `sectionName`, `orderError` and `remembered` (the line's starting
+  // location) serve the object file's sections.
+  void StoreQor18Byte(ByteBuffer& buffer, std::uint32_t address, std::uint8_t value, const char* sectionName,
+                      int orderError, std::uint32_t remembered);
+  // Object mode: the section of one CONFIG byte.
+  void ConfigByteSection(std::uint32_t address, std::uint32_t remembered);
   void LookUpDescriptor();
   // Applies one "setting=value" item; its byte address, or -1 after a reported failure.
   std::int64_t ApplyConfigSetting(const std::string& item);
@@ -68,6 +74,8 @@ class ConfigDirectives {
   bool chosenClearedInPassTwo_ = false;
   bool bytesPlaced_ = false;  // the first CONFIG line of pass 2 placed every byte
   bool failedItem_ = false;
+  std::string objectName_;                 // object file name for CONFIG byte sections
+  std::array<int, 16> byteSectionPass_{};  // pass (1, 2) that opened each byte's section
 };
 
 }  // namespace halvoren

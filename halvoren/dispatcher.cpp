@@ -170,7 +170,7 @@ std::int32_t Assembler::CheckWordRange(std::int32_t value) {
 }
 
 void Assembler::EmitWord(std::int32_t value) {
-  if (state.ObjectMode && state.CurrentSection == 0) {
+  if (state.ObjectMode && !(state.SectionFlags & 0x20)) {
     diag.ReportError(52);
     return;
   }

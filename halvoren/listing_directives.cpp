@@ -26,6 +26,7 @@ bool ListingDirectives::Run(DirectiveId id, const std::string& operand) {
   switch (id) {
     case DirectiveId::List: List(operand); return true;
     case DirectiveId::Nolist:
+      if (s.ObjectMode && s.PassOne) a_.objectFile.WriteNolistSymbol();
       s.ListingActive = false;
       if (!operand.empty()) a_.diag.Report(211);
       return true;
@@ -65,6 +66,7 @@ void ListingDirectives::Expand(bool on) {
 
 void ListingDirectives::List(const std::string& operand) {
   if (operand.empty()) {
+    if (a_.state.ObjectMode && a_.state.PassOne) a_.objectFile.WriteListSymbol();
     a_.state.ListingActive = a_.state.ListFileWanted;
     return;
   }

@@ -165,6 +165,24 @@ TEST(AsmObjectFileTest, ASectionOpenedAgainOutOfSequenceIsAnErrorAndNoFileStays)
   EXPECT_FALSE(r.Exists("S.O"));
 }
 
+TEST(AsmObjectFileTest, ConfigurationAndIdWordsGetAbsoluteSectionsOfTheirOwn) {
+  AsmRun r(" processor 16F877A\n code\n nop\n __config 0x3F39\n __idlocs 0x1234\n end\n", "/q /o+");
+  ASSERT_TRUE(r.err.empty()) << r.err[0];
+  ASSERT_GE(r.object.size(), 38u + 120u);
+  EXPECT_EQ(r.U16(2), 3u);
+  struct Sec { const char* name; std::uint32_t address, size, flags; };
+  const Sec expected[] = {{".code", 0, 2, 0x20}, {".config", 0x2007, 2, 0x1020}, {".idlocs", 0x2000, 8, 0x1020}};
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t h = 38 + 40 * i;
+    EXPECT_EQ(r.object.substr(h, std::string(expected[i].name).size()), expected[i].name);
+    EXPECT_EQ(r.U32(h + 8), expected[i].address) << expected[i].name;
+    EXPECT_EQ(r.U32(h + 16), expected[i].size) << expected[i].name;
+    EXPECT_EQ(r.U32(h + 36), expected[i].flags) << expected[i].name;
+  }
+  AsmRun q(" processor 18F452\n __config 0x300002, 0x0F\n __config 0x300000, 0x22\n end\n", "/q /o+");
+  EXPECT_TRUE(q.ErrorWith("Error[174]"));
+}
+
 TEST(AsmObjectFileTest, LabelDifferencesFoldAndComplexOperandsAreRefused) {
   AsmRun r(" processor 16F877A\n code\nl1 nop\nl2 nop\n movlw l2-l1\n movlw high l2\n movlw l2+3\n movlw l1*2\n end\n", "/q /o+");
   EXPECT_TRUE(r.Listed("0002   3001           00005  movlw l2-l1"));

@@ -88,6 +88,21 @@ void SectionDirectives::OpenSection(const std::string& name, const std::string& 
   s.SectionFlags = static_cast<int>(flags);
 }
 
+void SectionDirectives::OpenFixedSection(const std::string& name, std::uint32_t remembered, std::uint32_t address,
+                                         std::uint32_t flags) {
+  AssemblerState& s = a_.state;
+  const std::uint32_t location = s.LocationCounter;
+  s.LocationCounter = remembered;
+  a_.objectFile.CloseSection();
+  s.LocationCounter = location;
+  a_.objectFile.StartSection(name, address, flags, false);
+}
+
+void SectionDirectives::CloseFixedSection() {
+  a_.objectFile.CloseSection();
+  a_.state.SectionFlags = 0;
+}
+
 void SectionDirectives::ExternGlobal(const std::string& operand, int kind) {
   if (!a_.state.ObjectMode) {
     a_.diag.Report(149);

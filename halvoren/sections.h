@@ -23,6 +23,13 @@ class SectionDirectives {
   void OpenSection(const std::string& name, const std::string& defaultName, const std::string& operand,
                    std::uint32_t flags, bool packed);
 
+  // Configuration and ID sections: the open section is closed at
+  // `remembered` and an absolute section opened at `address` (the location
+  // counter already stands there); closed again after the words.
+  void OpenFixedSection(const std::string& name, std::uint32_t remembered, std::uint32_t address,
+                        std::uint32_t flags);
+  void CloseFixedSection();
+
   void Banksel(const std::string& operand);
   void Bankisel(const std::string& operand);
   void Pagesel(const std::string& operand, bool withW);
