@@ -176,6 +176,13 @@ TEST_F(ToolChainTest, AnAssemblerThatCannotStartIsReportedInTheOutputWindow) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("HALVOREN could not be started", 0), 0u) << lines[0];
   EXPECT_TRUE(tools->Output().Form().isVisible());
+
+  // One that ends by a signal.
+  std::ofstream(programFolder / "halvoren", std::ios::trunc) << "#!/bin/sh\nkill -KILL $$\n";
+  fs::permissions(programFolder / "halvoren", fs::perms::owner_all);
+  tools->AssembleProject();
+  ASSERT_EQ(AssemblerList().size(), 2u);
+  EXPECT_EQ(AssemblerList()[1].rfind("HALVOREN ended abnormally", 0), 0u) << AssemblerList()[1];
 }
 
 TEST_F(ToolChainTest, ProgrammerLogShowsTheCleanedOutputOfTheTool) {
@@ -241,6 +248,13 @@ TEST_F(ToolChainTest, MissingToolAndEmptyCommandAreReported) {
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
   EXPECT_EQ(messages.shown[1].text, "Command Line empty");
   EXPECT_FALSE(tools->Output().Loaded());
+
+  // A tool that prints nothing still opens the log.
+  tools->Programmer().RunConsoleCommand({"/bin/true", {}});
+  ASSERT_TRUE(tools->Output().Loaded());
+  EXPECT_TRUE(tools->Output().Form().isVisible());
+  EXPECT_TRUE(tools->Output().Form().xFrame1[kProgrammerPanel]->Expanded());
+  EXPECT_EQ(tools->Output().Form().LogText(), "");
 }
 
 TEST_F(ToolChainTest, DynamicRefreshAndDiagnosticsGoToTheGridAndTheCompilerList) {
