@@ -1,6 +1,7 @@
 // The emitters' lines assembled with Halvoren under a hand-written head and
 // run on the simulator: the variables end with the values the statements ask.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <cstdio>
@@ -90,8 +91,10 @@ class Program {
 
   std::unique_ptr<qorsim::Simulator> Run(const std::function<void(qorsim::Simulator&)>& init) {
     EXPECT_TRUE(x_.Diagnostics().empty()) << ::testing::PrintToString(x_.Diagnostics());
-    const fs::path folder = fs::path(VELDRANO_BINARY_DIR) / "expr_assembly" /
-                            ::testing::UnitTest::GetInstance()->current_test_info()->name() / device_;
+    // A short folder: the assembler refuses paths beyond 62 characters.
+    static int serial = 0;
+    const fs::path folder = fs::temp_directory_path() /
+                            ("vx" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_" + device_);
     fs::remove_all(folder);
     fs::create_directories(folder);
     fs::copy_file(fs::path(VELDRANO_DATA_DIR) / "Inc" / ("P" + device_ + ".inc"), folder / ("P" + device_ + ".inc"));
@@ -110,6 +113,7 @@ class Program {
 
     auto sim = qorsim::Simulator::Create(IsQor18(device_) ? qorsim::Device18F452() : qorsim::Device16F877A());
     sim->LoadImage(qorsim::AssembleAndLoad(folder / "PROG.ASM", {"/q", "/p" + device_}));
+    fs::remove_all(folder);
     sim->SetLabel("done", kDone);
     sim->Reset();
     init(*sim);

@@ -1,6 +1,7 @@
 // Assignments, INC/DEC and bit statements compiled from BASIC, assembled with
 // Halvoren and run on the simulator for one pass of the main program.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,8 +79,9 @@ class StatementsProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
   const std::string device = GetParam();
+  // A short folder: the assembler refuses paths beyond 62 characters.
   const std::filesystem::path folder =
-      std::filesystem::path(VELDRANO_BINARY_DIR) / "expr_program" / device;
+      std::filesystem::temp_directory_path() / ("vp" + std::to_string(::getpid()) + "_" + device);
   std::filesystem::remove_all(folder);
   qorsim::BasicProgram p;
   try {
@@ -87,6 +89,7 @@ TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
     if (device.rfind("18", 0) != 0) source.insert(source.end(), kVariableIndex.begin(), kVariableIndex.end());
     p = qorsim::BuildBasicProgram(source, device, folder);
     LoadListingLabels(*p.sim, folder / "prog.LST");
+    std::filesystem::remove_all(folder);
   } catch (const qorsim::SimError& e) {
     FAIL() << e.what();
   }
