@@ -25,6 +25,7 @@ set(HALVOREN_CORE_SOURCES
   object_file.cpp
   operand_words.cpp
   processor_select.cpp
+  relocatable_word.cpp
   run_shell.cpp
   sections.cpp
   source_files.cpp

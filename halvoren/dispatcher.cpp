@@ -3,6 +3,7 @@
 #include "directive_table.h"
 #include "gate.h"
 #include "instruction_backend.h"
+#include "relocatable_word.h"
 #include "text_utils.h"
 
 namespace halvoren {
@@ -179,6 +180,10 @@ void Assembler::EmitWord(std::int32_t value) {
   if (const std::int32_t mask = CoreWordMask(state.CoreCode)) value &= mask;
   if (state.CoreCode == 5)
     state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
+  else if (state.ObjectMode && (state.RelocRecorded || (state.PackedBytes && state.PackedOtherReloc)))
+    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.RelocKind,
+                                                state.CoreCode, state.PackedBytes, state.RelocRecorded,
+                                                state.PackedOtherReloc);
   else
     state.ListingField += HexWord(static_cast<std::uint32_t>(value));
   state.ListingField += ' ';

@@ -350,8 +350,15 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
   SectionRecord& r = sections_[s.CurrentSection - 1];
   const bool qor18 = s.AddressUnit == 2;
   std::uint32_t address;
-  if (r.flags & section::kCode)
-    address = qor18 ? s.LocationCounter - r.physicalAddress : s.LocationCounter - 2 * r.physicalAddress;
+  if (r.flags & section::kCode) {
+    // Packed data bytes: the byte's own place (the other half of a big-endian word).
+    std::uint32_t location = s.LocationCounter;
+    if (s.PackedBytes) {
+      location = s.DataByteAddress;
+      if (s.CoreCode < 5) location = (location & 1) ? location - 1 : location + 1;
+    }
+    address = qor18 ? location - r.physicalAddress : location - 2 * r.physicalAddress;
+  }
   else
     address = qor18 ? s.LocationCounter - r.physicalAddress : s.LocationCounter / 2 - r.physicalAddress;
   auto write = [&](std::uint32_t at, int kind) {

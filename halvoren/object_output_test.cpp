@@ -77,11 +77,16 @@ TEST(AsmSelectionDirectiveTest, DevicesThatNeedNoSelectionGetMessage312AndNoCode
 
 TEST(AsmSelectionDirectiveTest, RelocatableOperandsGetPlaceholderWords) {
   AsmRun r14(" processor 16F877A\n extern far\n code\n banksel far\n pagesel far\n end\n", "/q /o+");
-  EXPECT_TRUE(r14.Listed("0000   0000 0000      00004  banksel far"));
-  EXPECT_TRUE(r14.Listed("0002   0000 0000      00005  pagesel far"));
+  EXPECT_TRUE(r14.Listed("0000   ???? ????      00004  banksel far"));
+  EXPECT_TRUE(r14.Listed("0002   ???? ????      00005  pagesel far"));
   AsmRun r18(" processor 18F452\n extern far\n code\n banksel far\n pageselw far\n end\n", "/q /o+");
-  EXPECT_TRUE(r18.Listed("000000 0100           00004  banksel far"));
-  EXPECT_TRUE(r18.Listed("000002 0000 0000      00005  pageselw far"));
+  EXPECT_TRUE(r18.Listed("000000 010?           00004  banksel far"));
+  EXPECT_TRUE(r18.Listed("000002 ???? ????      00005  pageselw far"));
+  // The digits an instruction's relocation leaves open.
+  AsmRun ins(" processor 16F877A\n extern far, reg\n code\n call far\n movwf reg\n movlw high far\n end\n", "/q /o+");
+  EXPECT_TRUE(ins.Listed("0000   2???           00004  call far"));
+  EXPECT_TRUE(ins.Listed("0001   00??           00005  movwf reg"));
+  EXPECT_TRUE(ins.Listed("0002   30??           00006  movlw high far"));
 }
 
 TEST(AsmSectionDirectiveTest, SectionsNeedObjectModeAndAbsoluteOnesMoveTheCounter) {
