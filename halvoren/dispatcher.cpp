@@ -210,6 +210,7 @@ void Assembler::StoreWord(std::uint16_t word) {
 }
 
 void Assembler::StoreByte(std::uint8_t byte) {
+  if (state.ObjectMode && !state.PassOne) objectFile.WriteLineRecord();
   StoreContext context = MakeStoreContext();
   image.StoreByte(context, byte);
 }

@@ -188,6 +188,46 @@ TEST(AsmObjectFileTest, ConfigurationAndIdWordsGetAbsoluteSectionsOfTheirOwn) {
   EXPECT_TRUE(q.ErrorWith("Error[174]"));
 }
 
+TEST(AsmObjectFileTest, IncludeFilesListSwitchesAndConfigSettingsMakeTheirEntries) {
+  TempDir inc;
+  const std::string path = inc.Write("P.INC", " nop\n");
+  AsmRun r(" processor 18F452\n CONFIG WDT=OFF\n code\n nolist\n include \"" + path + "\"\n list\n end\n",
+           "/q /o+");
+  ASSERT_TRUE(r.err.empty()) << r.err[0];
+  const std::size_t symbols = r.U32(8), strings = symbols + 20 * r.U32(12);
+  auto name = [&](std::size_t at) {
+    if (r.U32(at) != 0) return std::string(r.object.substr(at, 8).c_str());
+    return std::string(r.object.c_str() + strings + r.U32(at + 4));
+  };
+  std::vector<std::string> names;
+  std::vector<int> classes;
+  for (std::size_t i = 0; i < r.U32(12); i += 1 + static_cast<std::uint8_t>(r.object[symbols + 20 * i + 19])) {
+    names.push_back(name(symbols + 20 * i));
+    classes.push_back(static_cast<std::uint8_t>(r.object[symbols + 20 * i + 18]));
+  }
+  const std::vector<std::string> expected = {".file", ".config_300003_S.O", ".code", ".nolist", ".file", ".eof",
+                                             ".list", ".eof"};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(classes, (std::vector<int>{103, 109, 109, 108, 103, 107, 108, 107}));
+  EXPECT_EQ(r.U32(38 + 36), 0x1100u);  // absolute program-memory data
+  EXPECT_EQ(r.U32(38 + 16), 1u);
+  // The include's nop has its line record against the include's ".file" entry (index 7).
+  const std::size_t code = 78;
+  ASSERT_EQ(r.U16(code + 34), 1u);
+  EXPECT_EQ(r.U32(r.U32(code + 28)), 7u);
+  EXPECT_EQ(r.U16(r.U32(code + 28) + 4), 1u);
+}
+
+TEST(AsmObjectFileTest, OverlaySectionsMayReopenAtTheSameAddressOnly) {
+  AsmRun same(" processor 16F877A\nov udata_ovr 0x20\nv1 res 2\nov udata_ovr 0x20\nv2 res 1\n end\n", "/q /o+");
+  EXPECT_TRUE(same.err.empty()) << same.err[0];
+  ASSERT_GE(same.object.size(), 78u);
+  EXPECT_EQ(same.U16(2), 1u);
+  EXPECT_EQ(same.U32(38 + 16), 2u);  // the larger size is kept
+  AsmRun moved(" processor 16F877A\nov udata_ovr 0x20\nv1 res 2\nov udata_ovr 0x30\nv2 res 1\n end\n", "/q /o+");
+  EXPECT_TRUE(moved.ErrorWith("Error[155]"));
+}
+
 TEST(AsmObjectFileTest, LabelDifferencesFoldAndComplexOperandsAreRefused) {
   AsmRun r(" processor 16F877A\n code\nl1 nop\nl2 nop\n movlw l2-l1\n movlw high l2\n movlw l2+3\n movlw l1*2\n end\n", "/q /o+");
   EXPECT_TRUE(r.Listed("0002   3001           00005  movlw l2-l1"));
