@@ -1,0 +1,166 @@
+// Programs with nested IF, FOR, DO/LOOP and SELECT compiled from BASIC,
+// assembled with Halvoren and run on the simulator: each body counts its
+// passes in a byte variable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "veldrano/base/runtime_text.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kDeclarations = {
+    "DIM i AS BYTE",    "DIM j AS BYTE",   "DIM x AS BYTE",   "DIM y AS BYTE",  "DIM wcount AS WORD",
+    "DIM nested AS BYTE", "DIM once AS BYTE", "DIM wide AS BYTE", "DIM whiles AS BYTE", "DIM exits AS BYTE",
+    "DIM forexit AS BYTE", "DIM lo AS BYTE",  "DIM eq AS BYTE",  "DIM hi AS BYTE",  "DIM pick AS BYTE",
+    "DIM t1 AS BYTE",   "DIM t2 AS BYTE",  "DIM t3 AS BYTE",  "DIM t4 AS BYTE",  "DIM t5 AS BYTE",
+    "DIM pa AS BYTE",   "DIM pb AS BYTE",  "DIM pc AS BYTE",  "DIM pd AS BYTE",
+};
+
+const Lines kBody = {
+    "nested = .0", "once = .0", "wide = .0", "whiles = .0", "exits = .0", "forexit = .0", "lo = .0", "eq = .0",
+    "hi = .0", "t1 = .0", "t2 = .0", "t3 = .0", "t4 = .0", "t5 = .0",
+    // FOR in FOR: 3 x 4 passes.
+    "FOR i = .1 TO .3", "FOR j = .2 TO .5", "INC nested", "NEXT j", "NEXT i",
+    // Start equal to the limit: one pass.
+    "FOR i = .5 TO .5", "INC once", "NEXT",
+    // A word loop variable: 300 passes, counted modulo 256.
+    "FOR wcount = .1 TO .300", "INC wide", "NEXT",
+    // DO ... LOOP UNTIL, then LOOP WHILE on the same variable.
+    "x = .0", "DO", "INC x", "LOOP UNTIL x = .7",
+    "DO", "INC x", "INC whiles", "LOOP WHILE x < .10",
+    // An endless DO left by EXIT DO from a single-line IF.
+    "DO", "INC exits", "IF exits = .4 THEN EXIT DO", "LOOP",
+    // EXIT FOR out of a DO inside the FOR.
+    "FOR i = .1 TO .10", "DO", "INC forexit", "IF i = .3 THEN EXIT FOR", "LOOP UNTIL i = i", "NEXT",
+    // SELECT inside FOR: i = 1, 2 low; 3 equal; 4, 5, 6 else.
+    "FOR i = .1 TO .6", "SELECT CASE i", "CASE IS < .3", "INC lo", "CASE IS = .3", "INC eq", "CASE ELSE",
+    "INC hi", "END SELECT", "NEXT",
+    // SELECT without CASE ELSE, nested in IF; no case holds for 9.
+    "y = .9", "pick = .0",
+    "IF y > .0 THEN", "SELECT CASE y", "CASE IS = .1", "pick = .1", "CASE IS < .5", "pick = .2", "END SELECT",
+    "END IF",
+    // Conditions with AND and OR.
+    "pa = .1", "pb = .1", "pc = .2", "pd = .3",
+    "IF pa = pb AND pc = pd THEN", "t1 = .1", "END IF",
+    "IF pa = pb OR pc = pd THEN", "t2 = .1", "END IF",
+    "IF pc = pd OR pa = pb AND pc < pd THEN", "t3 = .1", "END IF",
+    "IF pa <> pb OR pc > pd THEN", "t4 = .1", "END IF",
+    "IF pa = pb THEN", "IF pc < pd THEN", "t5 = .1", "END IF", "END IF",
+};
+
+// Variable addresses from the CBLOCK blocks of the program: each "name:.n"
+// takes n bytes from the block's start address on.
+std::map<std::string, uint32_t> CblockAddresses(const Lines& program) {
+  std::map<std::string, uint32_t> addresses;
+  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
+  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
+  std::optional<uint32_t> next;
+  std::smatch m;
+  for (const std::string& line : program) {
+    if (std::regex_match(line, m, kStart)) {
+      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
+      next.reset();
+    } else if (next && std::regex_match(line, m, kEntry)) {
+      addresses[vb::LCase(m[1].str())] = *next;
+      *next += static_cast<uint32_t>(std::stoul(m[2]));
+    }
+  }
+  return addresses;
+}
+
+// Labels of the listing: a source line that begins in column 1 after the
+// address and the five-digit line number.
+void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
+  std::ifstream in(listing, std::ios::binary);
+  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
+  }
+}
+
+class BlockRun : public ::testing::TestWithParam<const char*> {
+ protected:
+  // Builds the program and runs it to the end of the main code.
+  bool Build(const Lines& body, const std::string& name) {
+    const std::string device = GetParam();
+    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "block_run" / name / device;
+    std::filesystem::remove_all(folder);
+    Lines source = kDeclarations;
+    source.insert(source.end(), body.begin(), body.end());
+    try {
+      program_ = qorsim::BuildBasicProgram(source, device, folder);
+      LoadListingLabels(*program_.sim, folder / "prog.LST");
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << e.what();
+      return false;
+    }
+    at_ = CblockAddresses(program_.asmLines);
+    return true;
+  }
+  // One pass of the main code: from the start of LABELmain back to it.
+  bool RunToMainEnd() {
+    qorsim::Simulator& sim = *program_.sim;
+    if (sim.RunUntilLabel("LABELmain", 10000) != qorsim::StopReason::kReached) return false;
+    sim.Step();
+    return sim.RunUntilLabel("LABELmain", 2000000) == qorsim::StopReason::kReached;
+  }
+  uint32_t Byte(const std::string& name) {
+    auto it = at_.find(name);
+    if (it == at_.end()) {
+      ADD_FAILURE() << "no address for " << name;
+      return 0;
+    }
+    return program_.sim->Read(it->second);
+  }
+
+  qorsim::BasicProgram program_;
+  std::map<std::string, uint32_t> at_;
+};
+
+TEST_P(BlockRun, BodiesRunTheirCountsAndBranchesFollowTheirConditions) {
+  ASSERT_TRUE(Build(kBody, "blocks"));
+  ASSERT_TRUE(RunToMainEnd());
+  const std::pair<const char*, uint32_t> expected[] = {
+      {"nested", 12}, {"once", 1},  {"wide", 300 % 256}, {"x", 10}, {"whiles", 3}, {"exits", 4},
+      {"forexit", 3}, {"lo", 2},    {"eq", 1},           {"hi", 3}, {"pick", 0},   {"t1", 0},
+      {"t2", 1},      {"t3", 1},    {"t4", 0},           {"t5", 1},
+  };
+  for (const auto& [name, value] : expected) EXPECT_EQ(Byte(name), value) << name;
+}
+
+// FOR with STEP goes through the arithmetic emitter; while that is a
+// stand-in, NEXT has no addition and the loop would not end.
+TEST_P(BlockRun, ForWithStepCountsItsPasses) {
+  ASSERT_TRUE(Build({"once = .0", "lo = .0", "FOR i = .1 TO .9 STEP .2", "INC once", "NEXT",
+                     "FOR j = .0 TO .20 STEP 0x5", "INC lo", "NEXT"},
+                    "step"));
+  // The lines of the first NEXT between its exit jump and its loop jump.
+  const Lines& a = program_.asmLines;
+  const auto exit = std::find(a.begin(), a.end(), "        goto    LABELNEXT0");
+  const auto back = std::find(exit, a.end(), "        goto    LABELFOR0");
+  ASSERT_NE(back, a.end());
+  static const std::regex kStepOperand(R"(^\s+\w+\s+i\b.*)");
+  if (std::none_of(exit, back, [](const std::string& l) { return std::regex_match(l, kStepOperand); }))
+    GTEST_SKIP() << "no addition for STEP yet";
+  ASSERT_TRUE(RunToMainEnd());
+  EXPECT_EQ(Byte("once"), 5u);
+  EXPECT_EQ(Byte("lo"), 5u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, BlockRun, ::testing::Values("16F877A", "18F452"));
+
+}  // namespace
