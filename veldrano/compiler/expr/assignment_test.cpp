@@ -65,7 +65,8 @@ const AssignmentCase kAssignments[] = {
                "        movwf   l+1",  "        movlw   0X12", "        movwf   l+2"};
      }},
     {"l = .5 1", [](bool) -> Lines { return {"        movlw   0X5", "        movwf   l+1"}; }},
-    {"l = b'0' 1", [](bool) -> Lines { return {"        clrf    l", "        clrf    l+1", "        clrf    l+2"}; }},
+    {"l = b'0' 1", [](bool) -> Lines { return {"        clrf    l+1"}; }},
+    {"l = .0 0", [](bool) -> Lines { return {"        clrf    l+0"}; }},
     {"b = b2", [](bool q) { return ByteMove(q, "b", "b2"); }},
     {"w = b", [](bool q) { return Cat({ByteMove(q, "w", "b"), {"        clrf    w+1"}}); }},
     {"w = b 1", [](bool q) { return ByteMove(q, "w+1", "b"); }},
@@ -147,6 +148,18 @@ TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
   }
 }
 
+// A malformed literal is reported by the literal splitter; the move still
+// writes its lines and the counted error stops the build.
+TEST(Assignment, InvalidLiteralIsReportedAndTheMoveStillWritten) {
+  ExprDevice x("16F877A");
+  PlaceVariables(x);
+  x.c().CurrentLine = 3;
+  Tokenize(x.c(), "b = 0x1234567");
+  CompileAssignment(x.c());
+  EXPECT_EQ(x.Diagnostics(), Lines{"3 - 0x1234567 Constant not valid"});
+  EXPECT_EQ(x.Asm().size(), 2u);
+}
+
 TEST(Assignment, EmitMoveChoosesTheVariantByWidthAndLiteral) {
   ExprDevice x("18F452");
   PlaceVariables(x);
@@ -154,11 +167,12 @@ TEST(Assignment, EmitMoveChoosesTheVariantByWidthAndLiteral) {
   EmitMove(x.c(), "l", ".0", "1");
   EmitMove(x.c(), "b", "0x2A", "");
   EmitMove(x.c(), "PORTB", "TMR0L", "");
-  EXPECT_EQ(x.Asm(), (Lines{"        movff   b,w", "        clrf    w+1", "        clrf    l", "        clrf    l+1",
-                            "        clrf    l+2", "        movlw   0X2A", "        movwf   b",
-                            "        movff   TMR0L,PORTB"}));
-  EXPECT_EQ(x.c().records.OperandScratch[0], "PORTB");
-  EXPECT_EQ(x.c().records.OperandScratch[2], "TMR0L");
+  EmitMove(x.c(), "l2", ".0", "");
+  EXPECT_EQ(x.Asm(), (Lines{"        movff   b,w", "        clrf    w+1", "        clrf    l+1", "        movlw   0X2A",
+                            "        movwf   b", "        movff   TMR0L,PORTB", "        clrf    l2",
+                            "        clrf    l2+1", "        clrf    l2+2"}));
+  EXPECT_EQ(x.c().records.OperandScratch[0], "l2");
+  EXPECT_EQ(x.c().records.OperandScratch[2], ".0");
 }
 
 TEST(Assignment, LoadWTakesOneByteOfALiteralOrAName) {

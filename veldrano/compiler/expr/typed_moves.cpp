@@ -107,14 +107,20 @@ void EmitMoveWordToLong(Compiler& c) {
 void EmitMoveLongToLong(Compiler& c) { MoveBytes(c, 3); }
 
 void EmitMoveConstToLong(Compiler& c) {
-  if (ClearedForZero(c)) return;
   const std::string dst = Slot(c, 0);
   const int k = ByteIndex(c);
   if (k >= 0) {
+    // Byte k alone, also for a zero: the other two bytes keep their values.
+    SplitConstantBytes(c, Slot(c, 2));
+    if (IsZeroConstant(c)) {
+      Clrf(c, Plus(dst, k));
+      return;
+    }
     Movlw(c, c.constantBytes.low);
     Movwf(c, Plus(dst, k));
     return;
   }
+  if (ClearedForZero(c)) return;
   Movlw(c, c.constantBytes.low);
   Movwf(c, dst);
   Movlw(c, c.constantBytes.high);
