@@ -38,16 +38,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-// Second relocation entry of a QOR18 two-word instruction, 0 for none.
-int SecondWordKind(int kind) {
-  switch (kind) {
-    case 1: case 2: return 14;
-    case 17: return 18;
-    case 31: return 32;
-    default: return 0;
-  }
-}
-
 std::uint32_t ProgramWidthOfCore(int core) {
   switch (core & 0x7F) {
     case 1: return 12;
@@ -370,9 +360,9 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
     relocations_.Append(entry);
     ++r.relocationCount;
   };
+  // The QOR18 encoders evaluate a two-word instruction's target again for
+  // its second word (kinds 14, 18 and 32), so each word records its own entry.
   write(address, s.RelocKind);
-  if (s.CoreCode == 7)
-    if (int second = SecondWordKind(s.RelocKind)) write(address + 2, second);
   return true;
 }
 

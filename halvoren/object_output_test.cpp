@@ -164,6 +164,18 @@ TEST(AsmObjectFileTest, HeadersSectionsRelocationsAndSymbols) {
   EXPECT_EQ(r.object.substr(strings + r.U32(sym(2) + 4), 12), std::string("ext_routine\0", 12));
 }
 
+TEST(AsmObjectFileTest, TwoWordCallsOnQor18GetASecondRelocation) {
+  AsmRun r(" processor 18F452\n extern far\n code\n nop\n call far\n end\n", "/q /o+");
+  ASSERT_GE(r.object.size(), 78u);
+  ASSERT_EQ(r.U16(38 + 32), 2u);
+  const std::size_t reloc = r.U32(38 + 24);
+  EXPECT_EQ(r.U32(reloc), 2u);
+  EXPECT_EQ(r.U16(reloc + 10), 1u);
+  EXPECT_EQ(r.U32(reloc + 12), 4u);
+  EXPECT_EQ(r.U16(reloc + 22), 14u);
+  EXPECT_EQ(r.U32(reloc + 4), r.U32(reloc + 16));
+}
+
 TEST(AsmObjectFileTest, ASectionOpenedAgainOutOfSequenceIsAnErrorAndNoFileStays) {
   AsmRun r(" processor 16F877A\n code\n nop\n udata\nv res 1\n code\n nop\n end\n", "/q /o+");
   EXPECT_TRUE(r.ErrorWith("Each object file section must be contiguous (section .code)"));
