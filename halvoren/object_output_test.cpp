@@ -301,6 +301,16 @@ TEST(AsmSymbolListingTest, WideReferenceListsWrapAndOtherFilesStartANewLine) {
   EXPECT_EQ(*(it + 2), std::string(38, ' ') + "PART.INC" + std::string(25, ' ') + "    1.");
 }
 
+TEST(AsmSymbolListingTest, CrossReferenceWithoutPagingHasOneHeader) {
+  std::string text = " processor 16F877A\n list n=0\n";
+  for (int i = 0; i < 80; ++i) text += "l" + std::to_string(i) + " nop\n";
+  AsmRun r(text + " end\n", "/q /x+");
+  EXPECT_EQ(std::count(r.xrf.begin(), r.xrf.end(), "                          Zelko Cross Reference File"), 1);
+  EXPECT_TRUE(std::none_of(r.xrf.begin(), r.xrf.end(), [](const std::string& l) { return l.find('\f') != std::string::npos; }));
+  AsmRun paged(" processor 16F877A\n list n=20\n" + text.substr(text.find("l0")) + " end\n", "/q /x+");
+  EXPECT_GT(std::count(paged.xrf.begin(), paged.xrf.end(), "                          Zelko Cross Reference File"), 3);
+}
+
 TEST(AsmSymbolListingTest, NoCrossReferenceWithoutTheOption) {
   AsmRun r(" processor 16F877A\nx nop\n end\n");
   EXPECT_FALSE(r.Exists("S.XRF"));

@@ -86,6 +86,7 @@ void SectionDirectives::OpenSection(const std::string& name, const std::string& 
   const std::string sectionName = name.empty() ? defaultName : name.substr(0, std::min<std::size_t>(name.size(), kNameLimit));
   a_.objectFile.StartSection(sectionName, bytes ? s.LocationCounter : s.LocationCounter / 2, flags, packed);
   s.SectionFlags = static_cast<int>(flags);
+  a_.listing.SetLocationText();
 }
 
 void SectionDirectives::OpenFixedSection(const std::string& name, std::uint32_t remembered, std::uint32_t address,
