@@ -251,17 +251,21 @@ TEST(AsmObjectFileTest, LabelDifferencesFoldAndComplexOperandsAreRefused) {
 
 TEST(AsmObjectFileTest, RunsLeaveNoTemporaryFolders) {
   namespace fs = std::filesystem;
-  auto count = [] {
-    int n = 0;
-    for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
-      if (e.path().filename().string().rfind("halvoren-", 0) == 0) ++n;
-    return n;
-  };
-  const int before = count();
+  TempDir tmp;  // a temporary folder of this test only
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp.path.c_str(), 1);
   { AsmRun ok(" processor 16F877A\n code\n nop\n zudirect a, \"x\"\n end\n", "/q /o+"); }
   { AsmRun cod(" processor 16F877A\n nop\n zudirect a, \"x\"\n end\n"); }
   { AsmRun failed(" processor 16F877A\n code\n nop\n udata\n code\n end\n", "/q /o+"); }
-  EXPECT_EQ(count(), before);
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  int left = 0;
+  for (const auto& e : fs::directory_iterator(tmp.path))
+    if (e.path().filename().string().rfind("halvoren-", 0) == 0) ++left;
+  EXPECT_EQ(left, 0);
 }
 
 // --- listings ---
