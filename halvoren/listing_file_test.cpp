@@ -117,8 +117,12 @@ TEST(AsmListingFileTest, PagingHeadersNolistAndPageLengthZero) {
   EXPECT_TRUE(paged.HasLine("My title"));
   EXPECT_NE(paged.raw.find("\fZelko 5.14"), std::string::npos);
   EXPECT_NE(paged.raw.find("PAGE  3"), std::string::npos);
+  // With no page length the source lines run on without headers; only the
+  // symbol table, which always begins a new page, gets one.
   ListingRun flat(" processor 16F877A\n list n=0\n" + Nops(120) + " end\n");
-  EXPECT_EQ(flat.raw.find("\fZelko"), std::string::npos);
+  const std::size_t firstHeader = flat.raw.find("\fZelko");
+  EXPECT_GT(firstHeader, flat.raw.find(" end"));
+  EXPECT_EQ(flat.raw.find("\fZelko", firstHeader + 1), std::string::npos);
   ListingRun hidden(" processor 16F877A\n nolist\n nop\n movlw 0x123\n list\n end\n");
   EXPECT_EQ(hidden.IndexOf("0000   0000"), hidden.lines.size());
   EXPECT_NE(hidden.IndexOf("Warning[202]"), hidden.lines.size());

@@ -137,6 +137,11 @@ def inc_text(dev, regs):
     if core == 18:
         equ('ACCESS', 0, str)
         equ('BANKED', 1, str)
+        L.append('')
+        L.append('; Indirect-addressing register numbers for LFSR')
+        equ('FSR0', 0, str)
+        equ('FSR1', 1, str)
+        equ('FSR2', 2, str)
     L.append('')
     L.append('; Registers')
     for kind, rname, addr, bits in regs:
