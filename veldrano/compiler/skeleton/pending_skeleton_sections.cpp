@@ -1,12 +1,10 @@
-// Stand-ins of the skeleton's later sections: the interrupt vectors and
-// context save, the register initialisation and the peripheral start-up. The
-// main block keeps only its frame, so the program jumps to a defined label.
+// Stand-ins of the skeleton's later sections: the register initialisation
+// and the peripheral start-up. The main block keeps only its frame, so the
+// program jumps to a defined label.
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 namespace veldrano::compiler {
-
-void WriteInterruptSection(Compiler&) {}
 
 void WriteMainBlock(Compiler& c) {
   c.out.Line(kMainMarkerLine);

@@ -1,36 +1,222 @@
+// The generated program's own RAM, declared through synthetic DIM statements
+// before the program's variables.
+#include "veldrano/compiler/skeleton/runtime_registers.h"
+
+#include <algorithm>
+#include <string>
+
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/skeleton/context_registers.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 namespace veldrano::compiler {
 namespace {
 
-void CompileDimLine(Compiler& c, const std::string& name, const std::string& type) {
+constexpr const char* kUsbBytes[] = {"REGUSB_Flags",   "REGUSB_Config",   "REGUSB_Status", "REGUSB_Protocol",
+                                     "REGUSB_Idle_rate", "REGUSB_Req",    "REGUSB_Address", "REGUSB_Ptr",
+                                     "REGUSB_Byte_left", "REGUSB_packet", "REGUSB_USTAT",  "REGUSB_USWSTAT",
+                                     "REGUSB_RepType"};
+constexpr const char* kGlcdBytes[] = {"GLCD_X0",  "GLCD_X1",   "GLCD_Y0",   "GLCD_Y1",     "GLCDLIN",    "GLCDCOL",
+                                      "GLCDLIN_w", "GLCDCOL_w", "TBLPTRH_APP", "TBLPTRU_APP", "TBLPTRL_APP"};
+constexpr const char* kGlcdWords[] = {"GLCDREG", "GLCDREG1", "GLCDREG2", "GLCDREG3", "GLCDREG4", "GLCDREG5"};
+constexpr const char* kI2cRegisters[] = {"WREG_I2C_DFSRH",  "WREG_I2C_DFSR",   "WREG_I2C_DEVadd",
+                                         "WREG_I2C_STATUS", "WREG_I2C_TxWrRd", "WREG_I2C_TxWrWR",
+                                         "WREG_I2C_RxWrRd", "WREG_I2C_RxWrWr"};
+
+// One synthetic DIM statement: name AS type, or name AS register bit for an alias.
+void Dim(Compiler& c, const std::string& name, const std::string& type, const std::string& bit = {}) {
   auto& t = c.LineTokens();
   t.assign(kLineTokenCount, std::string());
   t[0] = "DIM";
   t[1] = name;
   t[2] = "AS";
   t[3] = type;
+  t[4] = bit;
   CompileStatement(c);
+}
+
+std::string ArrayName(const std::string& name, int highestIndex) {
+  return name + "(" + std::to_string(highestIndex) + ")";
+}
+
+bool HasRegister(Compiler& c, const char* name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return FindRegisterSymbol(lookup, name) == -1;
+}
+
+bool IsRegisterOfDevice(Compiler& c, const char* name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return IsDeviceRegister(lookup, name) == -1;
+}
+
+bool AnyMotor(const ProjectModel& m) {
+  return std::any_of(m.Mot.begin(), m.Mot.end(), [](const MotorSettings& s) { return s.Enable == 1; });
+}
+
+bool AnyCounter(const ProjectModel& m) {
+  return std::any_of(m.CounterSettings.begin(), m.CounterSettings.end(),
+                     [](const CounterConfig& s) { return s.ENABLE == 1; });
+}
+
+const char* WidthWord(int bytes) { return bytes >= 3 ? "LONG" : bytes == 2 ? "WORD" : "BYTE"; }
+
+// Phase 1: the settings the device cannot serve and the widths and interrupt
+// use that the project's features ask for.
+void SettleFeatureFlags(Compiler& c) {
+  ProjectModel& m = c.model;
+  FeatureUse& use = c.records.FeatureUse;
+  if (!IsQor18Device(m.DeviceName)) m.UsbSettings.Enabled = 0;
+  if (HasRegister(c, "uie") && m.UsbSettings.Interrupt == -1 && m.UsbSettings.Enabled == -1)
+    m.AnyInterruptEnabled = -1;
+  if (!HasRegister(c, "ADCON0")) m.GP2.Enable = 0;
+  if (m.Mm53200Settings.Bit53200 > 8 && m.Mm53200Settings.Abi53200 == -1) use.UsesWordVariables = -1;
+  if (m.Rc5.Enabled == -1 || m.GP2.Enable == -1) use.UsesWordVariables = -1;
+  if (m.SSp.IC2Enable == 1 && m.SSp.IC28Bit > 0) use.UsesWordVariables = -1;
+  if (AnyMotor(m)) use.UsesWordVariables = -1;
+  if (AnyCounter(m)) m.AnyInterruptEnabled = -1;
+  for (const CounterConfig& counter : m.CounterSettings) {
+    if (counter.ENABLE != 1) continue;
+    if (counter.BIT == 1) use.UsesWordVariables = -1;
+    if (counter.BIT == 2) use.UsesLongVariables = -1;
+  }
+  if (m.GLcd.Enable == -1) use.UsesWordVariables = -1;
+}
+
+void DeclareWorkRegisterCopies(Compiler& c, const std::string& suffix, const std::string& width) {
+  for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n) + "_temp" + suffix, width);
+}
+
+// The context copies of one priority that the vectors do not reach first.
+void DeclareBankedCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix) {
+  for (const ContextRegister& reg : ContextCopies(plan, suffix))
+    if (!reg.vectorReached) Dim(c, reg.name, "BYTE");
+}
+
+void DeclareUsb(Compiler& c) {
+  const UsbSettings& usb = c.model.UsbSettings;
+  Dim(c, "REGUSB_Buffer_desc(3)", "BYTE");
+  Dim(c, ArrayName("REGUSB_Buffer_data", usb.Ep0_size - 1), "BYTE");
+  for (const char* name : kUsbBytes) Dim(c, name, "BYTE");
+  Dim(c, ArrayName("REGUSB_Buffer_Feature", usb.ReportBufferFeature - 1), "BYTE");
+  Dim(c, ArrayName("REGUSB_Buffer_IO", std::max(usb.ReportBufferInput, usb.ReportBufferOutput) - 1), "BYTE");
+  Dim(c, "REGUSB_Buffer_Ctr", "WORD");
+  if (HasRegister(c, "REGUSB_Flags")) {
+    Dim(c, "HID_Receive_R", "REGUSB_Flags", "1");
+    Dim(c, "HID_Send_R", "REGUSB_Flags", "2");
+  }
+}
+
+// The direction bit of a software I2C pin ("PORTB,3" gives TRISB bit 3).
+void DeclareI2cPinAlias(Compiler& c, const std::string& name, const std::string& pin, bool gpio) {
+  const std::string reg = gpio ? std::string("TRISIO") : "TRIS" + (pin.size() >= 5 ? pin.substr(4, 1) : std::string());
+  Dim(c, name, reg, pin.empty() ? std::string() : pin.substr(pin.size() - 1));
+}
+
+void DeclareMssp(Compiler& c) {
+  const SspSettings& ssp = c.model.SSp;
+  if (ssp.IC2Enable != 1) return;
+  if (ssp.SSPmode <= 5) {
+    if (ssp.BitAddr == 1) Dim(c, "WREG_SPI_ADDR", "BYTE");
+    if (ssp.BitAddr == 2) Dim(c, "WREG_SPI_ADDR", "WORD");
+    Dim(c, "WREG_SPI_DATA", "BYTE");
+    return;
+  }
+  Dim(c, "WREG_I2C_ADDR", ssp.IC28Bit != 0 ? "WORD" : "BYTE");
+  Dim(c, "WREG_I2C_DATA", "BYTE");
+  Dim(c, "WREG_I2C_SSPBUF", "BYTE");
+  const std::string mode = "," + std::to_string(ssp.SSPmode) + ",";
+  if (std::string(",6,7,14,15,").find(mode) != std::string::npos)
+    for (const char* name : kI2cRegisters) Dim(c, name, "BYTE");
 }
 
 }  // namespace
 
-// Work registers at the program's widest width and the COUNT variables. The
-// widening by project features comes with the full declarations.
 void DeclareRuntimeRegisters(Compiler& c) {
+  ProjectModel& m = c.model;
+  SettleFeatureFlags(c);
   const FeatureUse& use = c.records.FeatureUse;
-  const char* width = use.UsesLongVariables == -1 ? "LONG" : use.UsesWordVariables == -1 ? "WORD" : "BYTE";
-  for (int n = 1; n <= 4; ++n) CompileDimLine(c, "WREG" + std::to_string(n), width);
-  for (int n = 0; n < 4; ++n) {
-    const CounterConfig& counter = c.model.CounterSettings[static_cast<std::size_t>(n)];
-    if (counter.ENABLE != 1) continue;
-    const char* type = counter.BIT == 2 ? "LONG" : counter.BIT == 1 ? "WORD" : "BYTE";
-    CompileDimLine(c, "COUNT" + std::to_string(n), type);
-    CompileDimLine(c, "CnT_" + std::to_string(n), "BIT");
-    CompileDimLine(c, "CnT_Old" + std::to_string(n), "BIT");
+  const std::string width = use.UsesLongVariables == -1 ? "LONG" : use.UsesWordVariables == -1 ? "WORD" : "BYTE";
+
+  // The copies the vectors reach first, before anything else takes shared RAM.
+  InterruptContext plan = PlanInterruptContext(c);
+  PlaceVectorContext(c, plan);
+
+  if (use.UsesArrays == -1) {
+    Dim(c, "WGlobal", "BYTE");
+    Dim(c, "StatusA", "BYTE");
   }
+  if (use.UsesLongVariables == -1) Dim(c, "BCount", "BYTE");
+  for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n), width);
+  // The copies take the width WREG1 was given.
+  plan = PlanInterruptContext(c);
+  const std::string copyWidth = WidthWord(plan.workBytes);
+  if (plan.high) DeclareWorkRegisterCopies(c, kHighSuffix, copyWidth);
+  if (plan.low) {
+    Dim(c, std::string("TABREG_temp") + kLowSuffix, "BYTE");
+    DeclareWorkRegisterCopies(c, kLowSuffix, copyWidth);
+  }
+  if (m.UsbSettings.Enabled == -1) DeclareUsb(c);
+  if (m.Matrix.Enable == -1)
+    for (int n = 0; n < 4; ++n) Dim(c, "MatrixByte" + std::to_string(n), "BYTE");
+  if (m.GP2.Enable == -1) Dim(c, "GP2REG", "WORD");
+  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty())) {
+    const bool gpio = HasRegister(c, "gpio");
+    DeclareI2cPinAlias(c, "SCL_BIT", m.SSp.IC2scl, gpio);
+    DeclareI2cPinAlias(c, "SDA_BIT", m.SSp.IC2sda, gpio);
+  }
+  if (m.SSp.IC2Enable == 1) Dim(c, "I2C_Error", "BIT");
+  for (int n = 0; n < 3; ++n)
+    if (m.Mot[static_cast<std::size_t>(n)].Enable == 1) Dim(c, "WREG_Motor" + std::to_string(n + 1), "BYTE");
+  if (AnyMotor(m)) Dim(c, "WREG_Motor_Move", "BYTE");
+  Dim(c, "T0REG", "BYTE");
+  if (m.Rs232Settings.Cek232 == -1) Dim(c, "REG232", "BYTE");
+  if (m.LcdSettings.Cek5[4] == 1) Dim(c, "LCDREG", "BYTE");
+  Dim(c, "TABREG", "BYTE");
+  for (int n = 0; n < 4; ++n) {
+    const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(n)];
+    if (counter.ENABLE != 1) continue;
+    const std::string k = std::to_string(n);
+    Dim(c, "COUNT" + k, counter.BIT == 2 ? "LONG" : counter.BIT == 1 ? "WORD" : "BYTE");
+    Dim(c, "CnT_" + k, "BIT");
+    Dim(c, "CnT_Old" + k, "BIT");
+  }
+  if (plan.high) {
+    Dim(c, "TABREG_temp", "BYTE");
+    DeclareBankedCopies(c, plan, kHighSuffix);
+  }
+  if (plan.low) DeclareBankedCopies(c, plan, kLowSuffix);
+  if (m.GLcd.Enable == -1) {
+    for (const char* name : kGlcdBytes) Dim(c, name, "BYTE");
+    for (const char* name : kGlcdWords) Dim(c, name, "WORD");
+    Dim(c, "LineBIT", "BIT");
+  }
+  if (m.Mm53200Settings.Abi53200 == -1) {
+    const int bits = m.Mm53200Settings.Bit53200;
+    Dim(c, "REG53200", bits <= 8 ? "BYTE" : bits <= 16 ? "WORD" : "LONG");
+  }
+  if (m.Rc5.Enabled == -1) {
+    Dim(c, "RC5_Buffer", "WORD");
+    for (const char* name : {"RC5_Code", "RC5_Addr", "RC5_Code_len", "RC5_Addr_len"}) Dim(c, name, "BYTE");
+    Dim(c, "RC5BitT", "BIT");
+    Dim(c, "RC5BitR", "BIT");
+  }
+  if (m.OWire.Enable == -1) {
+    Dim(c, "OW_IOByte", "BYTE");
+    Dim(c, "OW_BitCont", "BYTE");
+    Dim(c, "OW_IOBit", "BIT");
+  }
+  DeclareMssp(c);
+  if (m.DisplaySettings.DispEnable == 1) Dim(c, "WREG_Display", "BYTE");
+}
+
+RuntimeSettingGuard::RuntimeSettingGuard(ProjectModel& model)
+    : model_(model), usbEnabled_(model.UsbSettings.Enabled), gp2Enable_(model.GP2.Enable) {}
+
+RuntimeSettingGuard::~RuntimeSettingGuard() {
+  model_.UsbSettings.Enabled = usbEnabled_;
+  model_.GP2.Enable = gp2Enable_;
 }
 
 // The LCD pin declarations come with the LCD set-up.

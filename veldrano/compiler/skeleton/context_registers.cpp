@@ -1,0 +1,98 @@
+#include "veldrano/compiler/skeleton/context_registers.h"
+
+#include <span>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/variable_allocation.h"
+#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr const char* kFsrPairNames[3][2] = {{"fsr0l", "fsr0h"}, {"fsr1l", "fsr1h"}, {"fsr2l", "fsr2h"}};
+
+bool HasRegister(Compiler& c, const char* name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return FindRegisterSymbol(lookup, name) == -1;
+}
+
+bool HasBit(Compiler& c, const char* name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return FindBitSymbol(lookup, name, "") == -1;
+}
+
+int WorkBytes(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindRegisterSymbol(lookup, "WREG1") == -1) {
+    if (IsLongVariable(lookup, "WREG1") == -1) return 3;
+    if (IsWordVariable(lookup, "WREG1") == -1) return 2;
+    return 1;
+  }
+  const FeatureUse& use = c.records.FeatureUse;
+  return use.UsesLongVariables == -1 ? 3 : use.UsesWordVariables == -1 ? 2 : 1;
+}
+
+void AddFsrPairs(std::vector<ContextRegister>& out, const InterruptContext& plan, const std::string& suffix) {
+  for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
+    if (!plan.fsrPairs[n]) continue;
+    out.push_back({std::string(kFsrPairNames[n][0]) + "_temp" + suffix, false});
+    out.push_back({std::string(kFsrPairNames[n][1]) + "_temp" + suffix, false});
+  }
+}
+
+}  // namespace
+
+InterruptContext PlanInterruptContext(Compiler& c) {
+  InterruptContext plan;
+  plan.qor18 = IsQor18Device(c.model.DeviceName);
+  plan.high = c.model.AnyInterruptEnabled == -1;
+  plan.low = c.model.AnyLowPriority == -1 && HasBit(c, "IPEN");
+  plan.fsr = !plan.qor18 && HasRegister(c, "fsr");
+  for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
+  plan.workBytes = WorkBytes(c);
+  return plan;
+}
+
+std::vector<ContextRegister> ContextCopies(const InterruptContext& plan, const std::string& suffix) {
+  const bool low = suffix == kLowSuffix;
+  std::vector<ContextRegister> out;
+  if (!(low ? plan.low : plan.high)) return out;
+  out.push_back({"w_temp" + suffix, true});
+  out.push_back({"status_temp" + suffix, true});
+  if (!plan.qor18) out.push_back({"pclath_temp" + suffix, true});
+  if (plan.fsr) out.push_back({"fsr_temp" + suffix, true});
+  if (low && plan.qor18) out.push_back({"BSR_temp" + suffix, false});
+  AddFsrPairs(out, plan, suffix);
+  if (!low && plan.qor18) out.push_back({"BSR_temp" + suffix, false});
+  return out;
+}
+
+void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
+  const bool oneBank = c.model.device.BankCount == 0;
+  static constexpr Placement kAccess[] = {kAccessRamPlace};
+  static constexpr Placement kShared[] = {kSharedRamPlace};
+  static constexpr Placement kSharedOrBank0[] = {kSharedRamPlace, kBank0Place};
+  for (const char* suffix : {kHighSuffix, kLowSuffix}) {
+    for (const ContextRegister& reg : ContextCopies(plan, suffix)) {
+      if (!reg.vectorReached) continue;
+      // W's copy is written before STATUS is cleared and read after STATUS is
+      // restored: any bank may be selected at both points.
+      const bool anyBank = reg.name.rfind("w_temp", 0) == 0 && !oneBank;
+      const std::span<const Placement> places = plan.qor18 ? std::span<const Placement>(kAccess)
+                                                : anyBank  ? std::span<const Placement>(kShared)
+                                                           : std::span<const Placement>(kSharedOrBank0);
+      const VariableDeclaration declaration{reg.name, VariableType::Byte, 0, {}, "0"};
+      if (PlaceVariable(c, declaration, places) == -1) {
+        ++c.records.DataMemoryUsed;
+        continue;
+      }
+      ++c.records.PrepassErrorCount;
+      c.MessageText = std::to_string(c.CurrentLine) + " - " + reg.name + " BYTE " + LoadText(43);
+      AddError(c);
+    }
+  }
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,48 @@
+#pragma once
+// Which interrupt context copies a program needs. The declarations of the
+// run-time registers and the interrupt section read the same plan, so every
+// copy the vectors save or restore is declared, and none is declared unused.
+#include <array>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+struct InterruptContext {
+  bool qor18 = false;
+  bool high = false;  // "High_Int" saves and restores (AnyInterruptEnabled)
+  bool low = false;   // "Low_Int" is written (IPEN and AnyLowPriority)
+  bool fsr = false;   // the 14-bit core's FSR is saved (device has FSR)
+  std::array<bool, 3> fsrPairs{};  // FSR0L/H, FSR1L/H, FSR2L/H (device has the low byte)
+  // Bytes of WREG1..WREG4 and their copies: the declared width of WREG1, or
+  // the width the feature flags ask for while WREG1 is not declared.
+  int workBytes = 1;
+};
+
+InterruptContext PlanInterruptContext(Compiler& c);
+
+// "" for the high-priority copies, "_Low" for the low-priority ones.
+inline constexpr const char* kHighSuffix = "";
+inline constexpr const char* kLowSuffix = "_Low";
+
+// One context copy of one priority.
+struct ContextRegister {
+  std::string name;
+  bool vectorReached;  // written by the vector before any bank selection
+};
+
+// The single-byte copies (W, STATUS, PCLATH, FSR, BSR, the FSR pairs) that
+// the plan needs for one priority, in declaration order; none when that
+// priority's routine is not written.
+std::vector<ContextRegister> ContextCopies(const InterruptContext& plan, const std::string& suffix);
+
+// Places the context copies that the vectors write before any bank selection
+// where that code reaches them: the access RAM on 18-series devices; on the
+// other cores the RAM shared by all banks, or bank 0 for the copies written
+// after STATUS is cleared (and for W's copy on a device with one bank). A copy
+// that finds no such place is reported as a failed declaration.
+void PlaceVectorContext(Compiler& c, const InterruptContext& plan);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,227 @@
+// The routines "High_Int" and "Low_Int": context save, one flag test and
+// handler call per interrupt handler, context restore, return.
+#include <string>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/skeleton/interrupt_section.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr const char* kFsrPairs[3][2] = {{"fsr0l", "fsr0h"}, {"fsr1l", "fsr1h"}, {"fsr2l", "fsr2h"}};
+
+// One priority's view: its copies' suffix and its cycle rules.
+struct Priority {
+  std::string suffix;
+  bool low;
+};
+
+std::string Work(int n, int byte) {
+  return "WREG" + std::to_string(n) + (byte == 0 ? std::string() : "+" + std::to_string(byte));
+}
+
+std::string WorkCopy(int n, int byte, const Priority& p) {
+  return "WREG" + std::to_string(n) + "_temp" + p.suffix + (byte == 0 ? std::string() : "+" + std::to_string(byte));
+}
+
+// The bytes of WREG1..WREG4 that are saved: 0 always, 1 from two bytes on
+// (so a 24-bit work register keeps its middle byte too), 2 with three.
+bool SavesByte(const InterruptContext& plan, int byte) { return byte < plan.workBytes; }
+
+int BankCosts(Compiler& c, std::initializer_list<std::string> names) {
+  int cycles = 0;
+  for (const std::string& name : names) cycles += BankSelectCost(c, name);
+  return cycles;
+}
+
+// The 14-bit core's bank-cost names of one group of saved bytes.
+int Qor16WorkBankCosts(Compiler& c, const Priority& p, int byte) {
+  if (p.low)
+    return BankCosts(c, {"WREG1", "WREG1_temp_Low", "WREG2", "WREG2_temp_Low", "WREG3", "WREG3_temp_Low", "WREG4",
+                         "WREG4_temp_Low"});
+  if (byte == 1)
+    return BankCosts(c, {"WREG1", "WREG1_temp", "WREG2+1", "WREG2_temp", "WREG3+1", "WREG3_temp", "WREG4+1",
+                         "WREG4_temp"});
+  return BankCosts(c, {"WREG1", "WREG1_temp", "WREG2", "WREG2_temp", "WREG3", "WREG3_temp", "WREG4", "WREG4_temp"});
+}
+
+void SaveFsrPairs(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
+    if (!plan.fsrPairs[n]) continue;
+    for (const char* reg : kFsrPairs[n]) EmitByteMove(c, std::string(reg) + "_temp" + p.suffix, reg);
+    if (!p.low) AddEntryCycles(c, 4);
+  }
+}
+
+void RestoreFsrPairs(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) {
+    if (!plan.fsrPairs[n]) continue;
+    for (const char* reg : kFsrPairs[n]) EmitByteMove(c, reg, std::string(reg) + "_temp" + p.suffix);
+  }
+}
+
+// Work-register bytes `byte` of WREG1..WREG4 (and TABREG with byte 0), in or out.
+void MoveWorkBytes(Compiler& c, const InterruptContext& plan, const Priority& p, int byte, bool save) {
+  for (int n = 1; n <= 4; ++n) {
+    const std::string reg = Work(n, byte);
+    const std::string copy = WorkCopy(n, byte, p);
+    if (plan.qor18) {
+      c.out.Line(AsmInstruction("movff", save ? reg + "," + copy : copy + "," + reg));
+    } else {
+      c.out.Line(AsmInstruction("movf", (save ? reg : copy) + ",w"));
+      c.out.Line(AsmInstruction("movwf", save ? copy : reg));
+    }
+  }
+  if (byte != 0) return;
+  const std::string copy = "TABREG_temp" + p.suffix;
+  if (plan.qor18) {
+    c.out.Line(AsmInstruction("movff", save ? "TABREG," + copy : copy + ",TABREG"));
+  } else {
+    c.out.Line(AsmInstruction("movf", (save ? std::string("TABREG") : copy) + ",w"));
+    c.out.Line(AsmInstruction("movwf", save ? copy : std::string("TABREG")));
+  }
+}
+
+void CountWorkSave(Compiler& c, const InterruptContext& plan, const Priority& p, int byte) {
+  if (plan.qor18) {
+    if (byte == 0 && p.low) {
+      AddEntryCycles(c, BankCosts(c, {"w_temp_Low", "BSR_temp_Low", "WREG1", "WREG2", "WREG3", "WREG4"}) + 16);
+    } else {
+      AddEntryCycles(c, byte == 0 ? 10 : 8);
+    }
+    return;
+  }
+  if (byte == 0 && p.low) {
+    AddEntryCycles(c, BankCosts(c, {"w_temp_Low", "status_temp_Low", "pclath_temp_Low", "fsr_temp_Low", "WREG1",
+                                    "WREG1_temp_Low", "WREG2", "WREG2_temp_Low", "WREG3", "WREG3_temp_Low", "WREG4",
+                                    "WREG4_temp_Low"}) +
+                             18);
+    return;
+  }
+  const int banks = Qor16WorkBankCosts(c, p, byte);
+  AddEntryCycles(c, banks + (p.low ? 0 : byte == 0 ? 10 : 8));
+}
+
+void SaveWorkRegisters(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  for (int byte = 0; byte < 3; ++byte) {
+    if (!SavesByte(plan, byte)) continue;
+    MoveWorkBytes(c, plan, p, byte, true);
+    CountWorkSave(c, plan, p, byte);
+  }
+}
+
+void RestoreWorkRegisters(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  for (int byte = 0; byte < 3; ++byte)
+    if (SavesByte(plan, byte)) MoveWorkBytes(c, plan, p, byte, false);
+}
+
+void FlagTest(Compiler& c, const std::string& bit) {
+  c.Token(1) = bit;
+  EmitBtfscOnToken(c);
+}
+
+// One handler: flag test, call, and for RCIF the read of the received byte.
+void Dispatch(Compiler& c, const std::string& name) {
+  CompilerRecords& r = c.records;
+  const DeviceRecords& d = c.model.device;
+  FlagTest(c, name == "USB_Service" ? std::string("USBIF") : name);
+  if (name == "T0IF" || name == "TMR0IF") {
+    r.HandlerLatencyCycles =
+        static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
+  } else {
+    AddEntryCycles(c, 2 + d.PageSelectInstructions);
+  }
+  c.out.Line(AsmInstruction("call", "LABEL_" + name));
+  if (name != "RCIF") return;
+  FlagTest(c, "RCIF");
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindRegisterSymbol(lookup, "RCREG") == -1) {
+    c.out.Line(AsmInstruction("movf", "RCREG,0"));
+  } else if (FindRegisterSymbol(lookup, "RCREG1") == -1) {
+    c.out.Line(AsmInstruction("movf", "RCREG1,0"));
+  }
+  r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
+}
+
+bool IsLowPriority(Compiler& c, const std::string& name) {
+  return IsLowPriorityInterrupt(name, c.model.InterruptFlagBits, c.model.InterruptLowPriority) == -1;
+}
+
+bool IsFlagBit(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return FindBitSymbol(lookup, name, "") == -1;
+}
+
+// Every table entry in index order; SUB routines that name no flag bit drop out.
+void DispatchHandlers(Compiler& c, const Priority& p) {
+  const std::vector<std::string> table = c.records.InterruptTable;
+  for (const std::string& name : table) {
+    if (name.empty()) continue;
+    const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
+                             : (IsFlagBit(c, name) || name == "USB_Service") &&
+                                   (!IsLowPriority(c, name) || c.model.AnyLowPriority == 0);
+    if (taken) Dispatch(c, name);
+  }
+}
+
+void SetGieAndReturn(Compiler& c, const InterruptContext& plan) {
+  c.Token(1) = "GIE";
+  EmitBsfOnToken(c);
+  c.out.Line(plan.qor18 ? AsmInstruction("retfie", "0X00") : AsmInstruction("retfie", ""));
+}
+
+void ExitQor18(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  RestoreWorkRegisters(c, plan, p);
+  // W is read back before BSR is restored: the bank selection that the
+  // bank-select pass may put in front of that read cannot change the
+  // interrupted code's BSR then. The movff lines after it leave W alone.
+  c.out.Line(AsmInstruction("movf", "w_temp" + p.suffix + ",W"));
+  // The low exit restores the FSR pairs before BSR, the high exit after it.
+  if (p.low) RestoreFsrPairs(c, plan, p);
+  c.out.Line(AsmInstruction("movff", "BSR_temp" + p.suffix + ",BSR"));
+  if (!p.low) RestoreFsrPairs(c, plan, p);
+  c.out.Line(AsmInstruction("movff", "status_temp" + p.suffix + ",STATUS"));
+  SetGieAndReturn(c, plan);
+}
+
+void ExitQor16(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  c.out.Line(";");
+  RestoreWorkRegisters(c, plan, p);
+  RestoreFsrPairs(c, plan, p);
+  if (plan.fsr) {
+    c.out.Line(AsmInstruction("movf", "fsr_temp" + p.suffix + ",W"));
+    c.out.Line(AsmInstruction("movwf", "FSR"));
+  }
+  c.out.Line(AsmInstruction("movf", "pclath_temp" + p.suffix + ",W"));
+  c.out.Line(AsmInstruction("movwf", "PCLATH"));
+  c.out.Line(AsmInstruction("swapf", "status_temp" + p.suffix + ",W"));
+  c.out.Line(AsmInstruction("movwf", "STATUS"));
+  c.out.Line(AsmInstruction("swapf", "w_temp" + p.suffix + ",F"));
+  c.out.Line(AsmInstruction("swapf", "w_temp" + p.suffix + ",W"));
+  SetGieAndReturn(c, plan);
+}
+
+void WriteRoutine(Compiler& c, const InterruptContext& plan, const Priority& p) {
+  c.out.Line(p.low ? "Low_Int" : "High_Int");
+  SaveFsrPairs(c, plan, p);
+  SaveWorkRegisters(c, plan, p);
+  DispatchHandlers(c, p);
+  if (plan.qor18) ExitQor18(c, plan, p);
+  else ExitQor16(c, plan, p);
+}
+
+}  // namespace
+
+void WriteHighPriorityRoutine(Compiler& c, const InterruptContext& plan) {
+  WriteRoutine(c, plan, Priority{kHighSuffix, false});
+}
+
+void WriteLowPriorityRoutine(Compiler& c, const InterruptContext& plan) {
+  WriteRoutine(c, plan, Priority{kLowSuffix, true});
+}
+
+}  // namespace veldrano::compiler
