@@ -5,7 +5,6 @@
 
 namespace veldrano::compiler {
 
-void EmitBitwiseLogic(Compiler&) {}
 void EmitRnd(Compiler&) {}
 void EmitCountRoutine(Compiler&) {}
 

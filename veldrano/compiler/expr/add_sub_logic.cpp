@@ -1,0 +1,182 @@
+// x = a op b: the operator dispatch, addition, subtraction and bitwise logic.
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+enum class Width { Byte, Word, Long, Literal };
+
+Width WidthOf(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsLongVariable(lookup, name) == -1) return Width::Long;
+  if (IsWordVariable(lookup, name) == -1) return Width::Word;
+  if (IsLiteralConstant(name) == -1) return Width::Literal;
+  return Width::Byte;
+}
+
+int Bytes(Width w) { return w == Width::Long ? 3 : w == Width::Word ? 2 : 1; }
+
+std::string Plus(const std::string& operand, int k) {
+  return k == 0 ? operand : operand + "+" + std::to_string(k);
+}
+
+void Line(Compiler& c, std::string_view mnemonic, const std::string& operands) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+// The mnemonics that differ between addition and subtraction.
+struct AddForm {
+  const char* combine;      // addwf / Subwf
+  const char* carrySkip;    // the test that lets a pending carry or borrow through
+  const char* upperCarry;   // incf / DECF of the upper byte
+};
+constexpr AddForm kAdd{"addwf", "Btfsc", "incf"};
+constexpr AddForm kSubtract{"Subwf", "Btfss", "DECF"};
+
+void EmitAddOrSubtract(Compiler& c, const AddForm& f) {
+  const std::string x = c.Token(0);
+  const std::string a = c.Token(2);
+  std::string b = c.Token(4);
+  const Width wx = WidthOf(c, x), wa = WidthOf(c, a), wb = WidthOf(c, b);
+
+  if (wx == Width::Byte && wa == Width::Byte && wb == Width::Byte) {
+    Line(c, "Movf", b + ",0");
+    Line(c, f.combine, a + ",0");
+    Line(c, "Movwf", x);
+    return;
+  }
+  // WREG3 as the second operand keeps its own value: copied aside before it
+  // receives the first operand.
+  int bBytes = Bytes(wb);
+  if (vb::SameText(b, "WREG3")) {
+    EmitMove(c, "WREG2", "WREG3", std::string());
+    b = "WREG2";
+    bBytes = WorkRegisterBytes(c, b);
+  }
+  EmitMove(c, "WREG3", a, std::string());
+  c.Token(2) = "WREG3";
+  if (wb == Width::Literal) {
+    EmitMove(c, "WREG4", b, std::string());
+    b = "WREG4";
+    bBytes = WorkRegisterBytes(c, b);
+  }
+  c.Token(4) = b;
+
+  // Bytes the destination lacks are not computed, nor bytes beyond WREG3.
+  const int bytes = std::min(Bytes(wx), WorkRegisterBytes(c, "WREG3"));
+  Line(c, "Movf", b + ",0");
+  Line(c, f.combine, "WREG3,1");
+  if (bytes >= 2) {
+    if (bBytes >= 2) {
+      Line(c, "Movf", b + "+1,0");
+      Line(c, f.carrySkip, "Status,c");
+      Line(c, "Incfsz", b + "+1,0");
+    } else {
+      Line(c, "Movlw", ".1");
+      Line(c, f.carrySkip, "Status,c");
+    }
+    Line(c, f.combine, "WREG3+1,1");
+  }
+  if (bytes >= 3) {
+    if (bBytes >= 3) {
+      Line(c, "Movf", b + "+2,0");
+      Line(c, f.carrySkip, "Status,c");
+      Line(c, "Incfsz", b + "+2,0");
+      Line(c, f.combine, "WREG3+2,1");
+    } else {
+      Line(c, f.carrySkip, "Status,c");
+      Line(c, f.upperCarry, "WREG3+2,1");
+    }
+  }
+  EmitMove(c, x, "WREG3", std::string());
+}
+
+struct LogicOperator {
+  std::string_view name;
+  std::string_view mnemonic;
+};
+constexpr std::array<LogicOperator, 3> kLogic{{{"AND", "andwf"}, {"XOR", "xorwf"}, {"IOR", "iorwf"}}};
+
+using ArithmeticEmitter = void (*)(Compiler&);
+struct OperatorRow {
+  std::string_view text;
+  ArithmeticEmitter emit;
+};
+constexpr std::array<OperatorRow, 8> kOperators{{{"+", EmitAdd},
+                                                 {"-", EmitSubtract},
+                                                 {"/", EmitDivide},
+                                                 {"*", EmitMultiply},
+                                                 {"**", EmitMultiply},
+                                                 {"XOR", EmitBitwiseLogic},
+                                                 {"AND", EmitBitwiseLogic},
+                                                 {"IOR", EmitBitwiseLogic}}};
+
+}  // namespace
+
+void EmitArithmetic(Compiler& c) {
+  const std::string op = c.Token(3);
+  for (const OperatorRow& row : kOperators)
+    if (row.text == op) {
+      row.emit(c);
+      return;
+    }
+}
+
+void EmitAdd(Compiler& c) { EmitAddOrSubtract(c, kAdd); }
+void EmitSubtract(Compiler& c) { EmitAddOrSubtract(c, kSubtract); }
+
+void EmitBitwiseLogic(Compiler& c) {
+  const std::string op = vb::UCase(c.Token(3));
+  const auto logic = std::find_if(kLogic.begin(), kLogic.end(), [&](const LogicOperator& l) { return l.name == op; });
+  if (logic == kLogic.end()) return;
+  const bool isAnd = logic->name == "AND";
+
+  Width wa = WidthOf(c, c.Token(2)), wb = WidthOf(c, c.Token(4));
+  const bool swap = wa == Width::Literal ||
+                    (wa == Width::Long && wb != Width::Long && wb != Width::Literal) ||
+                    (wa == Width::Word && wb != Width::Word && wb != Width::Literal);
+  if (swap) {
+    std::swap(c.Token(2), c.Token(4));
+    std::swap(wa, wb);
+  }
+  if (wa == Width::Literal && wb == Width::Literal) {
+    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(22);
+    AddError(c);
+    return;
+  }
+  const std::string x = c.Token(0), a = c.Token(2), b = c.Token(4);
+  const int xBytes = Bytes(WidthOf(c, x));
+  const int aBytes = Bytes(wa);
+  const int bBytes = wb == Width::Literal ? 3 : Bytes(wb);
+  const bool inPlace = x == a;
+
+  for (int k = xBytes - 1; k >= 0; --k) {
+    // A missing byte of the first operand counts as zero: AND gives zero.
+    if (isAnd && k >= aBytes) {
+      Line(c, "clrf", Plus(x, k));
+      continue;
+    }
+    if (k < bBytes) EmitLoadW(c, b, k);
+    else c.out.Line(AsmInstruction("clrw", ""));
+    if (k < aBytes && inPlace) {
+      Line(c, logic->mnemonic, Plus(a, k) + ",1");
+    } else {
+      if (k < aBytes) Line(c, logic->mnemonic, Plus(a, k) + ",0");
+      Line(c, "movwf", Plus(x, k));
+    }
+  }
+}
+
+}  // namespace veldrano::compiler

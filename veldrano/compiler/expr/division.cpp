@@ -1,0 +1,94 @@
+// x = a / b: unsigned division through LABEL_DIV0, written once per build in
+// the width of the declared work registers.
+#include <string>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Repeated subtraction; a zero divisor returns quotient 0.
+constexpr AsmRow kByteRoutine[] = {
+    {"goto", "LABELDIV3"},       {"", "LABEL_DIV0"},      {"clrf", "WREG1"},         {"movf", "WREG3,0"},
+    {"skpnz", ""},               {"return", ""},          {"", "LABEL_DIV1"},        {"movf", "WREG3,0"},
+    {"subwf", "WREG2,1"},        {"btfsc", "STATUS,C"},   {"goto", "LABEL_DIV2"},    {"return", ""},
+    {"", "LABEL_DIV2"},          {"incf", "WREG1,1"},     {"goto", "LABEL_DIV1"},    {"", "LABELDIV3"},
+};
+
+// Repeated subtraction on 16 bits; a zero divisor returns quotient 0.
+constexpr AsmRow kWordRoutine[] = {
+    {"goto", "LABELDIV3"},     {"", "LABEL_DIV0"},        {"clrf", "WREG1"},        {"clrf", "WREG1+1"},
+    {"movf", "WREG3+1,0"},     {"skpnz", ""},             {"movf", "WREG3,0"},      {"skpnz", ""},
+    {"return", ""},            {"", "LABEL_DIV1"},        {"movf", "WREG3+1,0"},    {"subwf", "WREG2+1,1"},
+    {"btfss", "STATUS,C"},     {"return", ""},            {"movf", "WREG3,0"},      {"subwf", "WREG2,1"},
+    {"btfsc", "STATUS,C"},     {"goto", "LABEL_DIV2"},    {"bsf", "STATUS,C"},      {"movlw", ".1"},
+    {"subwf", "WREG2+1,1"},    {"btfss", "STATUS,C"},     {"return", ""},           {"", "LABEL_DIV2"},
+    {"incf", "WREG1,1"},       {"btfsc", "STATUS,Z"},     {"incf", "WREG1+1,1"},    {"goto", "LABEL_DIV1"},
+    {"return", ""},            {"", "LABELDIV3"},
+};
+
+// Restoring division in 24 steps: before the dividend copy and the clears ...
+constexpr AsmRow kLongHead[] = {
+    {"goto", "LABELDIV3"},
+    {"", "LABEL_DIV0"},
+    {"movlw", ".24"},
+    {"movwf", "BCount"},
+};
+// ... and after them.
+constexpr AsmRow kLongBody[] = {
+    {"", "LABEL_DIV_0"},       {"bcf", "Status,c"},       {"rlf", "WREG4,1"},       {"rlf", "WREG4+1,1"},
+    {"rlf", "WREG4+2,1"},      {"rlf", "WREG3,1"},        {"rlf", "WREG3+1,1"},     {"rlf", "WREG3+2,1"},
+    {"movf", "WREG2+2,0"},     {"subwf", "WREG3+2,0"},    {"btfss", "Status,z"},    {"GoTo", "LABEL_DIV_1"},
+    {"movf", "WREG2+1,0"},     {"subwf", "WREG3+1,0"},    {"btfss", "Status,z"},    {"GoTo", "LABEL_DIV_1"},
+    {"movf", "WREG2,0"},       {"subwf", "WREG3,0"},      {"", "LABEL_DIV_1"},      {"btfss", "Status,c"},
+    {"GoTo", "LABEL_DIV_2"},   {"movf", "WREG2,0"},       {"subwf", "WREG3,1"},     {"movlw", ".1"},
+    {"btfss", "Status,c"},     {"subwf", "WREG3+1,1"},    {"btfss", "Status,c"},    {"decf", "WREG3+2,1"},
+    {"movf", "WREG2+1,0"},     {"subwf", "WREG3+1,1"},    {"btfss", "Status,c"},    {"decf", "WREG3+2,1"},
+    {"movf", "WREG2+2,0"},     {"subwf", "WREG3+2,1"},    {"bsf", "Status,c"},      {"", "LABEL_DIV_2"},
+    {"rlf", "WREG1,1"},        {"rlf", "WREG1+1,1"},      {"rlf", "WREG1+2,1"},     {"decfsz", "BCount,1"},
+    {"GoTo", "LABEL_DIV_0"},   {"Return", ""},            {"", "LABELDIV3"},
+};
+
+void EmitRoutine(Compiler& c, int bytes) {
+  if (bytes == 1) {
+    EmitRows(c, kByteRoutine);
+  } else if (bytes == 2) {
+    EmitRows(c, kWordRoutine);
+  } else {
+    EmitRows(c, kLongHead);
+    EmitMove(c, "WREG4", "WREG1", std::string());
+    EmitClear(c, "WREG1");
+    EmitClear(c, "WREG3");
+    EmitRows(c, kLongBody);
+  }
+}
+
+}  // namespace
+
+void EmitDivide(Compiler& c) {
+  const std::string x = c.Token(0), a = c.Token(2), b = c.Token(4);
+  // The routine's width is the declared width of the work registers, so it
+  // never reaches past them.
+  const int bytes = WorkRegisterBytes(c, "WREG1");
+  int16_t& emitted = c.records.FeatureUse.DivideEmitted;
+  if (emitted == 0) {
+    emitted = -1;
+    EmitRoutine(c, bytes);
+  }
+  if (bytes == 3) {
+    EmitMove(c, "WREG1", a, std::string());
+    EmitMove(c, "WREG2", b, std::string());
+  } else {
+    EmitMove(c, "WREG2", a, std::string());
+    EmitMove(c, "WREG3", b, std::string());
+  }
+  c.out.Line(AsmInstruction("call", "LABEL_DIV0"));
+  EmitMove(c, x, "WREG1", std::string());
+}
+
+}  // namespace veldrano::compiler

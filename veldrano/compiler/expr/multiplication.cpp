@@ -1,0 +1,77 @@
+// x = a * b and x = a ** b: unsigned multiplication through LABEL_MUL0,
+// written once per build in the width of the declared work registers.
+#include <string>
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Repeated addition: W the low byte, WREG3 the high byte of the product. A
+// zero multiplier returns at once with both 0 (the loop would run 256 times).
+constexpr AsmRow kByteRoutine[] = {
+    {"goto", "LABELMUL2"},    {"", "LABEL_MUL0"},       {"clrw", ""},             {"clrf", "WREG3"},
+    {"movf", "WREG1,1"},      {"skpnz", ""},            {"return", ""},           {"", "LABEL_MUL1"},
+    {"addwf", "WREG2,0"},     {"skpnc", ""},            {"incf", "WREG3,1"},      {"decfsz", "WREG1,1"},
+    {"goto", "LABEL_MUL1"},   {"return", ""},           {"", "LABELMUL2"},
+};
+
+// Shift and add on 16 bits.
+constexpr AsmRow kWordRoutine[] = {
+    {"goto", "LABELMUL3"},     {"", "LABEL_MUL0"},        {"clrf", "WREG3"},         {"clrf", "WREG3+1"},
+    {"movlw", ".16"},          {"movwf", "WREG4"},        {"", "LABEL_MUL1"},        {"rrf", "WREG1+1,1"},
+    {"rrf", "WREG1,1"},        {"btfss", "STATUS,C"},     {"goto", "LABEL_MUL2"},    {"movf", "WREG2+1,0"},
+    {"addwf", "WREG3+1,1"},    {"movf", "WREG2,0"},       {"addwf", "WREG3,1"},      {"btfsc", "STATUS,C"},
+    {"incf", "WREG3+1,1"},     {"", "LABEL_MUL2"},        {"bcf", "STATUS,C"},       {"rlf", "WREG2,1"},
+    {"rlf", "WREG2+1,1"},      {"decfsz", "WREG4,1"},     {"goto", "LABEL_MUL1"},    {"return", ""},
+    {"", "LABELMUL3"},
+};
+
+// Shift and add on 24 bits.
+constexpr AsmRow kLongRoutine[] = {
+    {"goto", "LABELMUL3"},    {"", "LABEL_MUL0"},       {"MOVLW", ".25"},         {"MOVWF", "BCount"},
+    {"CLRF", "WREG1"},        {"CLRF", "WREG1+1"},      {"CLRF", "WREG1+2"},      {"BCF", "Status,c"},
+    {"", "LABEL_MUL_2"},      {"DECF", "BCount,1"},     {"Btfsc", "Status,z"},    {"Return", ""},
+    {"RRF", "WREG3+2,1"},     {"RRF", "WREG3+1,1"},     {"RRF", "WREG3,1"},       {"BTFSS", "Status,c"},
+    {"GoTo", "LABEL_MUL_4"},  {"Movf", "WREG4,0"},      {"Addwf", "WREG1,1"},     {"Movf", "WREG4+1,0"},
+    {"Btfsc", "Status,c"},    {"Incfsz", "WREG4+1,0"},  {"Addwf", "WREG1+1,1"},   {"Movf", "WREG4+2,0"},
+    {"Btfsc", "Status,c"},    {"Incfsz", "WREG4+2,0"},  {"Addwf", "WREG1+2,1"},   {"", "LABEL_MUL_4"},
+    {"BCF", "Status,c"},      {"RLF", "WREG4,1"},       {"RLF", "WREG4+1,1"},     {"RLF", "WREG4+2,1"},
+    {"GoTo", "LABEL_MUL_2"},  {"", "LABELMUL3"},
+};
+
+}  // namespace
+
+void EmitMultiply(Compiler& c) {
+  const std::string x = c.Token(0), a = c.Token(2), op = c.Token(3), b = c.Token(4);
+  // The routine's width is the declared width of the work registers, so it
+  // never reaches past them.
+  const int bytes = WorkRegisterBytes(c, "WREG1");
+  int16_t& emitted = c.records.FeatureUse.MultiplyEmitted;
+  if (emitted == 0) {
+    emitted = -1;
+    if (bytes == 1) EmitRows(c, kByteRoutine);
+    else if (bytes == 2) EmitRows(c, kWordRoutine);
+    else EmitRows(c, kLongRoutine);
+  }
+  EmitMove(c, "WREG2", a, std::string());
+  if (bytes == 3) {
+    EmitMove(c, "WREG4", a, std::string());
+    EmitMove(c, "WREG3", b, std::string());
+  } else {
+    EmitMove(c, "WREG1", b, std::string());
+  }
+  c.out.Line(AsmInstruction("call", "LABEL_MUL0"));
+  if (bytes == 1) {
+    if (op == "**") c.out.Line(AsmInstruction("movf", "WREG3,0"));
+    c.out.Line(AsmInstruction("movwf", x));
+  } else {
+    EmitMove(c, x, bytes == 2 ? "WREG3" : "WREG1", std::string());
+  }
+}
+
+}  // namespace veldrano::compiler

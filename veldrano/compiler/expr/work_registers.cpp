@@ -1,0 +1,24 @@
+#include "veldrano/compiler/expr/work_registers.h"
+
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/expr/asm_line.h"
+
+namespace veldrano::compiler {
+
+int WorkRegisterBytes(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsLongVariable(lookup, name) == -1) return 3;
+  if (IsWordVariable(lookup, name) == -1) return 2;
+  if (FindRegisterSymbol(lookup, name) == -1) return 1;
+  const FeatureUse& use = c.records.FeatureUse;
+  return use.UsesLongVariables == -1 ? 3 : use.UsesWordVariables == -1 ? 2 : 1;
+}
+
+void EmitRows(Compiler& c, std::span<const AsmRow> rows) {
+  for (const AsmRow& row : rows) {
+    if (*row.mnemonic == '\0') c.out.Line(row.operands);
+    else c.out.Line(AsmInstruction(row.mnemonic, row.operands));
+  }
+}
+
+}  // namespace veldrano::compiler
