@@ -115,16 +115,28 @@ std::map<std::string, int> State(qorsim::Simulator& sim, const Target& t, const 
   return s;
 }
 
-void RunTimerInterrupts(const Target& t) {
-  SCOPED_TRACE(t.device);
-  // The SUB heading puts the flag in the interrupt table; its body is written below.
-  CompileFixture f({"DIM big AS LONG", std::string("SUB ") + t.timerFlag}, -1, t.device);
+// Compiles a program whose interrupt table holds the timer flag, with the
+// interrupt enabled in the project settings.
+void CompileWithTimerInterrupt(CompileFixture& f, const std::string& timerFlag) {
   ProjectModel& m = *f.model;
-  m.InterruptFlagBits[0] = t.timerFlag;
+  m.InterruptFlagBits[0] = timerFlag;
   m.InterruptEnabled[0] = 1;
   ASSERT_TRUE(SaveProjectSettings(m, f.messages).ok());
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   ASSERT_LT(m.compiler.ErrorCount, 2) << ::testing::PrintToString(f.diagnostics.lines);
+}
+
+void WriteProgram(const std::filesystem::path& file, const Lines& program) {
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string& l : program) out << l << "\r\n";
+}
+
+void RunTimerInterrupts(const Target& t) {
+  SCOPED_TRACE(t.device);
+  // The SUB heading puts the flag in the interrupt table; its body is written below.
+  CompileFixture f({"DIM big AS LONG", std::string("SUB ") + t.timerFlag}, -1, t.device);
+  CompileWithTimerInterrupt(f, t.timerFlag);
+  if (::testing::Test::HasFatalFailure()) return;
 
   Lines program = f.Asm();
   const long main = IndexOf(program, "LABELmain");
@@ -136,10 +148,7 @@ void RunTimerInterrupts(const Target& t) {
   handler.insert(handler.begin(), std::string("LABEL_") + t.timerFlag);
   program.insert(program.begin() + end, handler.begin(), handler.end());
   const std::filesystem::path asmFile = f.folder / "prog.ASM";
-  {
-    std::ofstream out(asmFile, std::ios::binary);
-    for (const std::string& l : program) out << l << "\r\n";
-  }
+  WriteProgram(asmFile, program);
   const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, {"/q", "/c+", "/p" + std::string(t.device)});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(t.device));
@@ -162,4 +171,31 @@ void RunTimerInterrupts(const Target& t) {
 TEST(InterruptRun, TimerInterruptsLeaveTheInterruptedCodesStateOnBothCores) {
   RunTimerInterrupts(Midrange());
   RunTimerInterrupts(Qor18());
+}
+
+// Every interrupt-capable device of the data set, word variables, and on the
+// 18-series a low-priority source too: the program assembles cleanly.
+TEST(InterruptRun, ProgramsWithTimerHandlersAssembleOnEveryInterruptDevice) {
+  for (const char* device : {"16F84A", "16F628A", "16F877A", "12F675", "16F88", "16F876A", "18F452", "18F4520",
+                             "18F4550", "18F2550"}) {
+    SCOPED_TRACE(device);
+    const bool qor18 = std::string(device).rfind("18", 0) == 0;
+    const std::string flag = qor18 ? "TMR0IF" : "T0IF";
+    CompileFixture f({"DIM count16 AS WORD", "SUB " + flag}, -1, device);
+    if (qor18) {
+      f.model->InterruptFlagBits[1] = "RCIF";
+      f.model->InterruptEnabled[1] = 1;
+      f.model->InterruptLowPriority[1] = 1;
+    }
+    CompileWithTimerInterrupt(f, flag);
+    if (::testing::Test::HasFatalFailure()) return;
+    Lines program = f.Asm();
+    const long end = IndexOf(program, "        end");
+    ASSERT_GE(end, 0);
+    program.insert(program.begin() + end, {"LABEL_" + flag, "        return"});
+    WriteProgram(f.folder / "prog.ASM", program);
+    const qorsim::Assembly run = qorsim::RunHalvoren(f.folder / "prog.ASM", {"/q", "/c+", "/p" + std::string(device)});
+    std::ifstream err(run.errorFile, std::ios::binary);
+    EXPECT_EQ(run.exitCode, 0) << run.output << std::string(std::istreambuf_iterator<char>(err), {});
+  }
 }
