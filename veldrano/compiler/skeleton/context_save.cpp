@@ -156,13 +156,16 @@ bool IsFlagBit(Compiler& c, const std::string& name) {
   return FindBitSymbol(lookup, name, "") == -1;
 }
 
-// Every table entry in index order; SUB routines that name no flag bit drop out.
+// Every table entry in index order; SUB routines that name no flag bit drop
+// out. The USB service routine is called only while the USB firmware is
+// written: a device without USB had it switched off for this compile.
 void DispatchHandlers(Compiler& c, const Priority& p) {
   const std::vector<std::string> table = c.records.InterruptTable;
+  const bool usb = c.model.UsbSettings.Enabled == -1;
   for (const std::string& name : table) {
     if (name.empty()) continue;
     const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
-                             : (IsFlagBit(c, name) || name == "USB_Service") &&
+                             : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
                                    (!IsLowPriority(c, name) || c.model.AnyLowPriority == 0);
     if (taken) Dispatch(c, name);
   }

@@ -142,6 +142,27 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
   EXPECT_EQ(s.latency, 48 + 2);
 }
 
+// The USB service routine is tested on USBIF and counted as a handler; on a
+// device without USB, where the compile switched USB off, it is not called.
+TEST(InterruptSection, UsbServiceOnlyWhereTheFirmwareIsWritten) {
+  for (const char* device : {"18F4550", "16F877A"}) {
+    SCOPED_TRACE(device);
+    SkeletonFixture f(device);
+    f.model->AnyInterruptEnabled = -1;
+    f.model->UsbSettings.Enabled = -1;
+    f.model->compiler.InterruptTable[1] = "USB_Service";
+    const Section with = Write(f);
+    const bool usb = std::string(device) == "18F4550";
+    EXPECT_EQ(std::count(with.lines.begin(), with.lines.end(), "        call    LABEL_USB_Service"), usb ? 1 : 0);
+    EXPECT_TRUE(f.diagnostics.lines.empty()) << ::testing::PrintToString(f.diagnostics.lines);
+    if (!usb) continue;
+    const auto call = std::find(with.lines.begin(), with.lines.end(), "        call    LABEL_USB_Service");
+    EXPECT_EQ(*(call - 1), "        btfsc   PIR2,5");
+    // 6 + goto 2 + three FSR pairs 12 + work registers 10 + the handler 2.
+    EXPECT_EQ(with.iec, 32);
+  }
+}
+
 // A 24-bit program without 16-bit variables: the middle bytes of the work
 // registers are saved too, and counted as the second-byte group.
 TEST(InterruptSection, LongWorkRegistersKeepAllThreeBytes) {
