@@ -1,0 +1,17 @@
+#pragma once
+// Library writers that the start-up code calls: 1-Wire, dot-matrix display,
+// graphic LCD and the character LCD's control pins.
+namespace veldrano::compiler {
+
+struct Compiler;
+
+void EmitOwWaitRoutines(Compiler& c);
+void EmitOwResetRoutine(Compiler& c);
+void EmitOwInRoutine(Compiler& c);
+void EmitOwOutRoutine(Compiler& c);
+void EmitMatrixLibrary(Compiler& c);
+void EmitGlcdLibrary(Compiler& c);
+// The bcf of the LCD pin named by OperandScratch(1) ("RS", "RW" or "E").
+void EmitLcdPinClear(Compiler& c);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,179 @@
+// The main block of the generated program: "LABELmain", then the register
+// initialisation from the project's settings, then the peripheral start-up.
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/project/number_text.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+void LoadFound(Compiler& c, const std::string& name) {
+  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+  c.out.Line(AsmInstruction("movwf", name));
+}
+
+bool LoadRegister(Compiler& c, const std::string& lookup, const std::string& name) {
+  if (!HasRegister(c, lookup)) return false;
+  LoadFound(c, name);
+  return true;
+}
+
+void MoveValue(Compiler& c, const std::string& name) {
+  EmitMove(c, name, "." + std::to_string(RegisterValue(c)), "");
+}
+
+void WriteOscillator(Compiler& c) {
+  if (HasRegister(c, "OSCCON")) MoveValue(c, "OSCCON");
+  const DeviceRecords& d = c.model.device;
+  if (c.model.Calibration.Enabled != 0 && d.CalibrationPresent != 0) {
+    if (c.model.DeviceName.substr(0, 2) != "10") c.out.Line(AsmInstruction("call", d.CalibrationAddress));
+    if (HasRegister(c, "OSCCAL")) c.out.Line(AsmInstruction("movwf", "OSCCAL"));
+    if (HasRegister(c, "OSCTUNE")) c.out.Line(AsmInstruction("movwf", "OSCTUNE"));
+    return;
+  }
+  if (HasRegister(c, "OSCCAL")) MoveValue(c, "OSCCAL");
+  if (HasRegister(c, "OSCTUNE")) {
+    const FoundRegister tune = c.model.device.FoundRegister;
+    if (!HasRegister(c, "OSCTUNE2")) {
+      c.model.device.FoundRegister = tune;
+      MoveValue(c, "OSCTUNE");
+    }
+  }
+}
+
+// Port and bit of a software-I2C pin text ("PORTB,1" or "GPIO,1").
+bool ParseI2cPin(const std::string& text, bool gpio, int& port, int& bit) {
+  const std::string upper = vb::UCase(text);
+  if (gpio) {
+    const std::size_t comma = upper.find(',');
+    if (comma == std::string::npos || comma + 1 >= upper.size()) return false;
+    port = 0;
+    bit = upper[comma + 1] - '0';
+  } else {
+    if (upper.size() < 7) return false;
+    port = upper[4] - 'A';
+    bit = upper[6] - '0';
+  }
+  return port >= 0 && port < kPortLimit && bit >= 0 && bit < kBitLimit;
+}
+
+void MakeI2cPinsOutputs(Compiler& c) {
+  ProjectModel& m = c.model;
+  if (HasRegister(c, "SSPCON2") || m.SSp.IC2Enable != 1) return;
+  const bool gpio = vb::UCase(m.SSp.IC2scl).find("GPIO") != std::string::npos;
+  int sclPort = 0, sclBit = 0, sdaPort = 0, sdaBit = 0;
+  if (!ParseI2cPin(m.SSp.IC2scl, gpio, sclPort, sclBit) || !ParseI2cPin(m.SSp.IC2sda, gpio, sdaPort, sdaBit)) {
+    c.MessageText = " - I2C - " + LoadText(19);
+    AddError(c);
+    return;
+  }
+  m.PinDirection[sclPort][sclBit] = 0;
+  m.PinDirection[sdaPort][sdaBit] = 0;
+}
+
+void ClearTimers(Compiler& c) {
+  for (const char* name : {"T0CON", "tmr0H", "tmr0L", "tmr0", "T1CON", "tmr1H", "tmr1L", "tmr1", "T2CON", "tmr2H",
+                           "tmr2L", "tmr2", "T3CON", "tmr3H", "tmr3L", "tmr3", "intcon"})
+    if (HasRegister(c, name)) c.out.Line(AsmInstruction("clrf", vb::UCase(name)));
+}
+
+void WriteOption(Compiler& c) {
+  if (LoadRegister(c, "OPTION_REG", "OPTION_REG")) return;
+  if (!HasRegisterBase(c, "OPTION_REG")) return;
+  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValueAlt(c))));
+  c.out.Line(AsmInstruction("OPTION", ""));
+}
+
+void WritePullUpsAndTimers(Compiler& c) {
+  LoadRegister(c, "WPU", "WPU");
+  for (int p = 0; p < kPortLimit; ++p) {
+    const std::string name = std::string("WPU") + static_cast<char>('A' + p);
+    LoadRegister(c, name, name);
+  }
+  for (const char* name : {"T0CON", "T1CON", "T2CON", "T3CON", "T4CON", "WDTCON"}) LoadRegister(c, name, name);
+}
+
+void WriteSoftUsartIdle(Compiler& c) {
+  const Rs232Settings& rs = c.model.Rs232Settings;
+  if (!rs.Cob2.empty() && c.model.device.Features.HasUsart == 0 && rs.Cek232 == -1)
+    c.out.Line(AsmInstruction("bsf", rs.Cob2));
+}
+
+void SetAnalogPins(Compiler& c) {
+  std::string& ansel = c.model.PinoutSettings.AppAnsel;
+  if (ansel.size() < 16) ansel.insert(0, 16 - ansel.size(), '0');
+  for (int n = 0; n < 16; ++n) {
+    const std::string digit = ansel.substr(ansel.size() - 1 - static_cast<std::size_t>(n), 1);
+    const int value = digit[0] >= '0' && digit[0] <= '9' ? static_cast<int>(vb::Val(digit)) : 0;
+    if (!SetBitValue(c, "ANS" + std::to_string(n), value)) SetBitValue(c, "AN" + std::to_string(n), value);
+  }
+}
+
+void WriteAdc(Compiler& c) {
+  const PinoutSettings& pins = c.model.PinoutSettings;
+  SetBitValue(c, "adfm", pins.Adfm);
+  SetAdcClockBits(c);
+  SetAdcPortConfigBits(c);
+  const bool ansel = HasRegister(c, "ansel");
+  const bool ansel0 = HasRegister(c, "ansel0");
+  const bool ansel1 = HasRegister(c, "ansel1");
+  if (ansel || ansel0 || ansel1) SetAnalogPins(c);
+  if (HasRegister(c, "ansel")) LoadFound(c, "ANSEL");
+  if (HasRegister(c, "ANSEL0")) LoadFound(c, "ANSEL0");
+  if (HasRegister(c, "ANSEL1")) LoadFound(c, "ANSEL1");
+
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindBitSymbol(lookup, "ans0", "adcon0") == -1) {
+    const std::string t = ValueToBin8(pins.IndOLDopt);
+    if (t.size() >= 8) {
+      SetBitValue(c, "ans0", t[7] - '0');
+      SetBitValue(c, "ans1", t[6] - '0');
+    }
+  }
+  for (const char* name : {"ACONV", "ACSCH", "ADON", "FIFOEN", "BFEMT", "BFOVFL", "ADPNT1", "ADPNT0"})
+    SetBitValue(c, name, 0);
+  SetBitValue(c, "vcfg", pins.Vcfg);
+  SetBitValue(c, "adfm", pins.Adfm);
+  for (const char* name : {"ACQT1", "ACQT2", "ACQT3", "ADRS0", "ADRS1", "SSRC0", "SSRC1", "SSRC2", "SSRC3"})
+    SetBitValue(c, name, 0);
+  SetAdcClockBits(c);
+  SetBitValue(c, "vcfg0", 0);
+  SetBitValue(c, "vcfg1", 0);
+  for (int k = 0; k < 4; ++k) {
+    const std::string name = "ADCON" + std::to_string(k);
+    LoadRegister(c, name, name);
+  }
+}
+
+}  // namespace
+
+void WriteMainBlock(Compiler& c) {
+  c.out.Line(kMainMarkerLine);
+  c.out.Line("LABELmain");
+  SetOscillatorBits(c);
+  WriteOscillator(c);
+  MakeI2cPinsOutputs(c);
+  BuildTrisInitTexts(c);
+  ClearTimers(c);
+  SetInterruptBits(c);
+  SetPullUpEnableBits(c);
+  SetTimerBits(c);
+  SetWeakPullUpBits(c);
+  WriteOption(c);
+  WritePullUpsAndTimers(c);
+  WriteSoftUsartIdle(c);
+  if (c.model.device.Features.HasAdc == -1) WriteAdc(c);
+  WritePeripheralInit(c);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,282 @@
+#include "veldrano/compiler/skeleton/peripheral_init.h"
+
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/skeleton/usart_setup.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+char PortLetter(int p) { return static_cast<char>('A' + p); }
+int BitOf(int value, int k) { return (value >> k) & 1; }
+
+// "movlw .<byte>" and "movwf <name>" for a register just found.
+void LoadFound(Compiler& c, const std::string& name) {
+  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+  c.out.Line(AsmInstruction("movwf", name));
+}
+
+// Loads the register when the device has it; true when it has.
+bool WriteRegister(Compiler& c, const std::string& name) {
+  if (!HasRegister(c, name)) return false;
+  LoadFound(c, name);
+  return true;
+}
+
+// The first of two names of one bit that the device has := v.
+void SetEither(Compiler& c, const char* first, const char* second, int v) {
+  if (!SetBitValue(c, first, v)) SetBitValue(c, second, v);
+}
+
+void WriteVoltageReference(Compiler& c) {
+  const bool vrcon = HasRegister(c, "VRCON");
+  if (!vrcon && !HasRegister(c, "CVRCON")) return;
+  const VrefSettings& v = c.model.VrefSettings;
+  struct Row {
+    const char* name;
+    const char* other;
+    int value;
+  };
+  const Row rows[] = {{"VR0", "CVR0", BitOf(v.INTER, 0)}, {"VR1", "CVR1", BitOf(v.INTER, 1)},
+                      {"VR2", "CVR2", BitOf(v.INTER, 2)}, {"VR3", "CVR3", BitOf(v.INTER, 3)},
+                      {"CVREF", "CVRSS", v.SOURCE},       {"VRR", "CVRR", v.STEP},
+                      {"VROE", "CVROE", 0},               {"VREN", "CVREN", v.ENABLE}};
+  for (const Row& r : rows) SetEither(c, r.name, r.other, r.value);
+  WriteRegister(c, vrcon ? "VRCON" : "CVRCON");
+}
+
+void SetComparatorBits(Compiler& c) {
+  const ComparatorSettings& s = c.model.ComparatorSettings;
+  const ComparatorConfig& p10 = s.P10;
+  const ComparatorConfig& c1 = s.p12[0];
+  const ComparatorConfig& c2 = s.p12[1];
+  for (int k = 0; k < 3; ++k) SetBitValue(c, "CM" + std::to_string(k), BitOf(s.CONF, k));
+  SetBitValue(c, "CIS", s.CIS);
+  SetEither(c, "C1INV", "CINV", s.C1INV);
+  SetBitValue(c, "C2INV", s.C2INV);
+  const int gate = c.model.TimerSettings[1].Gate;
+  if (gate > 0) SetBitValue(c, "T1GSS", gate - 1);
+  SetBitValue(c, "C2SYNC", s.C2SYNC);
+  struct Row {
+    const char* name;
+    int value;
+  };
+  const Row rows[] = {{"COUTEN", p10.Couten}, {"POL", p10.Pol},         {"CMPT0CS", p10.Cmpt0cs},
+                      {"CMPON", p10.Cmpon},   {"CNREF", p10.Cnref},     {"CPREF", p10.Cpref},
+                      {"CWU", p10.Cwu},       {"C1OUTEN", c1.Couten},   {"C2OUTEN", c2.Couten},
+                      {"C1POL", c1.Pol},      {"C2POL", c2.Pol},        {"C1T0CS", c1.Cmpt0cs},
+                      {"C2T0CS", c2.Cmpt0cs}, {"C1ON", c1.Cmpon},       {"C2ON", c2.Cmpon},
+                      {"C1NREF", c1.Cnref},   {"C2NREF", c2.Cnref},     {"C1PREF", c1.Cpref},
+                      {"C2PREF1", c2.Cpref},  {"C1WU", c1.Cwu},         {"C2WU", c2.Cwu},
+                      {"C2PREF2", c2.Cpref2}};
+  for (const Row& r : rows) SetBitValue(c, r.name, r.value);
+}
+
+void WriteComparators(Compiler& c) {
+  const bool any = HasRegister(c, "CMCON") | HasRegister(c, "CMCON0") | HasRegister(c, "CM1CON0") |
+                   HasRegister(c, "CM2CON0");
+  if (!any) return;
+  SetComparatorBits(c);
+  for (const char* r : {"CMCON", "CMCON0", "CMCON1", "CM1CON0", "CM2CON0"}) WriteRegister(c, r);
+  const int waits = c.model.device.PageSelectInstructions == 0 ? 2 : 1;
+  for (int k = 0; k < waits; ++k) c.out.Line(AsmInstruction("GOTO", "$+1"));
+  for (const char* r : {"CMCON", "CMCON0", "CM1CON0", "CM2CON0"})
+    if (HasRegister(c, r)) c.out.Line(AsmInstruction("movf", std::string(r) + ",1"));
+  for (const char* flag : {"CMIF", "C1IF", "C2IF", "C3IF", "C4IF"}) {
+    if (!HasBit(c, flag)) continue;
+    c.Token(1) = flag;
+    EmitBcfOnToken(c);
+  }
+}
+
+void WritePortDirections(Compiler& c) {
+  const auto& tris = c.records.TrisInitText;
+  WriteRegister(c, "TRISIO");
+  for (int p = 0; p < kPortLimit; ++p) WriteRegister(c, std::string("TRIS") + PortLetter(p));
+  if (HasRegisterBase(c, "TRISIO") || HasRegisterBase(c, "TRIS")) {
+    c.out.Line(AsmInstruction("movlw", "b'" + tris[0] + "'"));
+    c.out.Line(AsmInstruction("TRIS", "GPIO"));
+    return;
+  }
+  // 12-bit parts with lettered ports: one TRIS instruction per port.
+  for (int p = 0; p < kPortLimit; ++p) {
+    const std::string letter(1, PortLetter(p));
+    if (HasRegister(c, "TRIS" + letter) || !HasRegisterBase(c, "TRIS" + letter)) continue;
+    c.out.Line(AsmInstruction("movlw", "b'" + tris[p] + "'"));
+    c.out.Line(AsmInstruction("TRIS", "PORT" + letter));
+  }
+}
+
+void WriteOneWire(Compiler& c) {
+  const OWireSettings& ow = c.model.OWire;
+  if (ow.DQpin.empty() || ow.Enable != -1) return;
+  c.out.Line(AsmInstruction("goto", "LABEL_OWire_end_init"));
+  EmitOwWaitRoutines(c);
+  EmitOwResetRoutine(c);
+  EmitOwInRoutine(c);
+  EmitOwOutRoutine(c);
+  c.out.Line("LABEL_OWire_end_init");
+}
+
+void WriteMatrix(Compiler& c) {
+  if (c.model.Matrix.Enable != -1) return;
+  c.out.Line(AsmInstruction("goto", "LABEL_Matrix_end_init"));
+  EmitMatrixLibrary(c);
+  c.out.Line("LABEL_Matrix_end_init");
+}
+
+void WriteLcdReset(Compiler& c) {
+  if (c.model.LcdSettings.Cek5[4] != 1) return;
+  for (const char* pin : {"RS", "RW", "E"}) {
+    c.records.OperandScratch[1] = pin;
+    EmitLcdPinClear(c);
+  }
+  c.Token(0) = "RESET";
+  CompileStatement(c);
+}
+
+void WriteUsart(Compiler& c) {
+  const Rs232Settings& rs = c.model.Rs232Settings;
+  if (c.model.device.Features.HasUsart == -1 && rs.Cek232 == -1 && !rs.Cob3.empty()) EmitUsartSetup(c);
+}
+
+void WriteMotors(Compiler& c) {
+  auto& mot = c.model.Mot;
+  bool any = false;
+  for (int k = 0; k < 3; ++k) {
+    if (mot[k].Enable != 1) continue;
+    any = true;
+    c.out.Line(AsmInstruction("movlw", "0X8"));
+    c.out.Line(AsmInstruction("movwf", "WREG_Motor" + std::to_string(k + 1)));
+  }
+  if (!any) return;
+  auto& labels = c.records;
+  labels.LabelCounter += 1;
+  labels.LibraryEmittedFlags[0] = labels.LabelCounter;
+  c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(labels.LabelCounter)));
+  const double fosc = vb::Val(c.model.OscillatorHz);
+  for (int k = 0; k < 3; ++k) {
+    const double freq = vb::Val(mot[k].Freq);
+    if (!(fosc > 0) || mot[k].Enable != 1 || !(freq > 0)) continue;
+    const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
+    c.out.Line("LABEL_MOTOR" + std::to_string(k + 1) + "_Freq");
+    EmitDelay(c, cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles), -1);
+  }
+  for (int half = 0; half < 2; ++half) {
+    const bool right = half == 0;
+    c.out.Line(right ? "LABEL_rrf_MOTOR_Full" : "LABEL_rlf_MOTOR_Full");
+    c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,4" : "WREG_Motor_Move,3"));
+    c.out.Line(AsmInstruction(right ? "rrf" : "rlf", "WREG_Motor_Move,1"));
+    c.Token(1) = "C";
+    EmitBtfscOnToken(c);
+    c.out.Line(AsmInstruction("bsf", right ? "WREG_Motor_Move,3" : "WREG_Motor_Move,4"));
+    c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,7" : "WREG_Motor_Move,0"));
+    c.out.Line(AsmInstruction("return", ""));
+  }
+  for (const char* table : {"LABEL_rrf_MOTOR_Half", "LABEL_rlf_MOTOR_Half"}) {
+    std::string data = table;
+    AddDataTable(c, data, "", 0);
+  }
+  c.out.Line("LABEL" + std::to_string(labels.LibraryEmittedFlags[0]));
+  labels.LabelCounter += 1;
+}
+
+void WriteRc5(Compiler& c) {
+  const Rc5Settings& rc5 = c.model.Rc5;
+  if (rc5.Enabled != -1) return;
+  if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) {
+    c.MessageText = std::to_string(c.CurrentLine) + " - RC5 - " + LoadText(35);
+    AddError(c);
+    return;
+  }
+  c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
+  for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
+  c.out.Line("LABEL_R5_Ini");
+}
+
+void WriteGraphicLcd(Compiler& c) {
+  if (c.model.GLcd.Enable != -1) return;
+  bool fonts = false;
+  for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k] != 0;
+  if (fonts) {
+    std::string data = "LABEL_GlcdFont";
+    AddDataTable(c, data, "", 0);
+  }
+  EmitGlcdLibrary(c);
+  c.out.Line(AsmInstruction("call", "LABEL_Glcd_Reset"));
+}
+
+void WriteMssp(Compiler& c) {
+  if (c.model.SSp.IC2Enable != 1) return;
+  c.Token(0).clear();
+  EmitGetPut(c);
+}
+
+void WriteInterruptControl(Compiler& c) {
+  for (const char* r : {"RCON", "IPR2", "IPR1", "IPR0", "IPR", "PIE2", "PIE1", "PIE0", "PIE", "IOC", "INTCON3",
+                        "INTCON2", "INTCON1", "INTCON0", "INTCON"})
+    WriteRegister(c, r);
+}
+
+}  // namespace
+
+int16_t Timer0PrescalerFactor(const ProjectModel& model) {
+  const TimerConfig& t0 = model.TimerSettings[0];
+  if (t0.Psa != 0) return 1;
+  return static_cast<int16_t>(1 << ((t0.Pre & 7) + 1));
+}
+
+bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
+  if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
+  const double tcy = 1000000.0 / (fosc / 4);
+  const double tc = 1000000.0 / carrier;
+  const double th = 1000000.0 / bitRate / 2;
+  const double s = 6 * tcy + tc;
+  const double h = tc / 4 - 2 * tcy;
+  return !(s < 4 || h < 1 || th / s > 65535 || th / s < 1);
+}
+
+void BuildTrisInitTexts(Compiler& c) {
+  auto& texts = c.records.TrisInitText;
+  for (std::string& t : texts) t.clear();
+  SetBitValue(c, "PSPMODE", 0);
+  const PinDirectionTable& dir = c.model.PinDirection;
+  for (int p = 0; p < kPortLimit; ++p) {
+    for (int n = kBitLimit - 1; n >= 0; --n) {
+      SetBitValue(c, std::string("TRIS") + PortLetter(p) + std::to_string(n), dir[p][n]);
+      if (p == 0) SetBitValue(c, "TRISIO" + std::to_string(n), dir[0][n]);
+      texts[p] += std::to_string(dir[p][n]);
+    }
+  }
+}
+
+void WritePeripheralInit(Compiler& c) {
+  WriteVoltageReference(c);
+  WriteComparators(c);
+  if (HasRegister(c, "LCDCON")) c.out.Line(AsmInstruction("CLRF", "LCDCON"));
+  WritePortDirections(c);
+  WriteOneWire(c);
+  WriteMatrix(c);
+  WriteLcdReset(c);
+  WriteUsart(c);
+  WriteMotors(c);
+  WriteRc5(c);
+  WriteGraphicLcd(c);
+  WriteMssp(c);
+  WriteInterruptControl(c);
+}
+
+}  // namespace veldrano::compiler

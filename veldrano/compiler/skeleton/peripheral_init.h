@@ -1,0 +1,25 @@
+#pragma once
+// The peripheral half of the start-up code.
+#include <cstdint>
+
+namespace veldrano {
+struct ProjectModel;
+}
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// Pin directions into the TRIS bits and TrisInitText; PSPMODE cleared.
+void BuildTrisInitTexts(Compiler& c);
+// Timer 0's prescale ratio: 1 with the prescaler on the watchdog, else 2..256.
+int16_t Timer0PrescalerFactor(const ProjectModel& model);
+
+// RC5 timing fits: the bit rate and carrier give a usable delay routine.
+bool Rc5TimingFits(double fosc, double bitRate, double carrier);
+
+// The last step of the start-up code: voltage reference, comparators, ports,
+// init-time libraries and set-ups, interrupt registers (INTCON last).
+void WritePeripheralInit(Compiler& c);
+
+}  // namespace veldrano::compiler

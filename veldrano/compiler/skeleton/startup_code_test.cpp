@@ -1,0 +1,214 @@
+// The start-up code after "LABELmain": register values from the settings,
+// the bit setters, the USART baud-rate search and the peripheral order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/skeleton/skeleton_test_support.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/skeleton/usart_setup.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::SkeletonFixture;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::ptrdiff_t IndexOf(const Lines& lines, const std::string& line) {
+  auto it = std::find(lines.begin(), lines.end(), line);
+  return it == lines.end() ? -1 : it - lines.begin();
+}
+
+bool Has(const Lines& lines, const std::string& line) { return IndexOf(lines, line) >= 0; }
+
+Lines MainBlock(SkeletonFixture& f) {
+  const std::size_t from = f.Asm().size();
+  WriteMainBlock(f.c());
+  return f.LinesFrom(from);
+}
+
+}  // namespace
+
+TEST(UsartBaud, DividerSearch) {
+  struct Case {
+    double fosc, baud;
+    int value, highSpeed;
+    bool outOfRange;
+  };
+  const Case cases[] = {
+      {4e6, 9600, 25, 1, false},   {20e6, 9600, 129, 1, false}, {4e6, 2400, 25, 0, false},
+      {4e6, 300, 207, 0, false},   {4e6, 110, 567, 0, true},    {4e6, 57600, 0, 0, false},
+      {4e6, 125000, 1, 1, false},  {4e6, 250000, 0, 1, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.baud);
+    const auto plan = PlanUsartBaud(k.fosc, k.baud);
+    ASSERT_TRUE(plan.has_value());
+    EXPECT_EQ(plan->value, k.value);
+    EXPECT_EQ(plan->highSpeed, k.highSpeed);
+    EXPECT_EQ(plan->outOfRange, k.outOfRange);
+  }
+  EXPECT_FALSE(PlanUsartBaud(4e6, 250001).has_value());  // above Fosc / 16
+  EXPECT_FALSE(PlanUsartBaud(4e6, 0).has_value());
+  EXPECT_FALSE(PlanUsartBaud(0, 9600).has_value());
+}
+
+TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
+  SkeletonFixture f("16F877A");
+  ASSERT_TRUE(f.loaded);
+  f.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+  EmitUsartSetup(f.c());
+  const Lines out = f.LinesFrom(0);
+  const Lines want = {"        BCF     TRISC,6", "        BsF     TRISC,7", "        movlw   0X19",
+                      "        movwf   SPBRG",   "        movlw   .36",     "        movwf   TXSTA",
+                      "        movlw   0X90",    "        movwf   RCSTA"};
+  EXPECT_EQ(out, want);
+  EXPECT_TRUE(f.diagnostics.lines.empty());
+
+  SkeletonFixture slow("16F877A");
+  slow.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "110"};
+  EmitUsartSetup(slow.c());
+  ASSERT_EQ(slow.diagnostics.lines.size(), 1u);
+  EXPECT_EQ(slow.diagnostics.lines[0], "Not possible TX RX with the planned frequency");
+
+  SkeletonFixture low("16F877A");
+  low.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "2400"};
+  EmitUsartSetup(low.c());
+  EXPECT_TRUE(Has(low.LinesFrom(0), "        movlw   .32"));
+
+  for (const char* bad : {"fast", "1000000"}) {
+    SkeletonFixture f2("16F877A");
+    f2.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", bad};
+    EmitUsartSetup(f2.c());
+    EXPECT_TRUE(f2.LinesFrom(0).empty()) << bad;
+    EXPECT_EQ(f2.model->compiler.ErrorCount, 1) << bad;
+  }
+}
+
+TEST(AdcClock, ChoiceByFrequencyAndDevice) {
+  struct Case {
+    double fosc;
+    const char* device;
+    bool adcs2;
+    AdcClockBits bits;
+  };
+  const Case cases[] = {
+      {4e6, "16F877A", false, {1, 0, 0}},  {4e6, "16F877A", true, {1, 0, 0}},
+      {20e6, "16F877A", false, {1, 1, 0}}, {20e6, "16F877A", true, {0, 1, 1}},
+      {5e6, "16F877A", false, {1, 1, 0}},  {5e6, "16F877A", true, {1, 0, 1}},
+      {4e6, "16LC877", false, {1, 1, 0}},  {4e6, "16LC877", true, {1, 1, 0}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.fosc) + k.device + (k.adcs2 ? " adcs2" : ""));
+    const AdcClockBits b = ChooseAdcClock(k.fosc, k.device, k.adcs2);
+    EXPECT_EQ(b.adcs0, k.bits.adcs0);
+    EXPECT_EQ(b.adcs1, k.bits.adcs1);
+    EXPECT_EQ(b.adcs2, k.bits.adcs2);
+  }
+}
+
+TEST(BitSetters, InterruptsTimersAndPullUps) {
+  SkeletonFixture f("16F877A");
+  ASSERT_TRUE(f.loaded);
+  ProjectModel& m = *f.model;
+  m.InterruptFlagBits[0] = "RCIF";
+  m.InterruptEnabled[0] = 1;
+  m.InterruptFlagBits[1] = "INTF";
+  m.InterruptFlagBits[2] = "INTF";
+  m.InterruptEnabled[2] = 1;  // the second edge: INTEDG stays 0
+  m.GeneralOptions[0] = 1;
+  m.TimerSettings[0].Psa = 0;
+  m.TimerSettings[0].Pre = 5;
+  SetInterruptBits(f.c());
+  SetPullUpEnableBits(f.c());
+  SetTimerBits(f.c());
+  // INTCON: GIE 7, PEIE 6, INTE 4. OPTION_REG: RBPU 7, INTEDG 6, PS 5 = 101.
+  EXPECT_EQ(RegisterValueByName(f.c(), "INTCON"), 0x80 | 0x40 | 0x10);
+  EXPECT_EQ(RegisterValueByName(f.c(), "PIE1"), 0x20);
+  EXPECT_EQ(RegisterValueByName(f.c(), "OPTION_REG"), 0x80 | 0x05);
+  EXPECT_EQ(Timer0PrescalerFactor(m), 64);
+  m.TimerSettings[0].Psa = 1;
+  EXPECT_EQ(Timer0PrescalerFactor(m), 1);
+  EXPECT_EQ(RegisterValueByName(f.c(), ""), 0);
+}
+
+TEST(MainBlock, TwelveBitCoreUsesOptionAndTrisInstructions) {
+  SkeletonFixture f("12F508");
+  ASSERT_TRUE(f.loaded);
+  f.model->PinDirection[0] = {1, 0, 1, 1, 0, 0, 1, 1};  // bits 0..7
+  f.model->TimerSettings[0].Psa = 1;
+  const Lines out = MainBlock(f);
+  EXPECT_EQ(out[0], kMainMarkerLine);
+  EXPECT_EQ(out[1], "LABELmain");
+  const auto option = IndexOf(out, "        OPTION");
+  ASSERT_GT(option, 0);
+  EXPECT_EQ(out[option - 1].rfind("        movlw   .", 0), 0u);
+  EXPECT_FALSE(Has(out, "        movwf   OPTION_REG"));
+  const auto tris = IndexOf(out, "        TRIS    GPIO");
+  ASSERT_GT(tris, 0);
+  EXPECT_EQ(out[tris - 1], "        movlw   b'11001101'");
+}
+
+TEST(MainBlock, LetteredTwelveBitPortsEachGetTheirTrisLine) {
+  SkeletonFixture f("16F54");
+  ASSERT_TRUE(f.loaded);
+  f.model->PinDirection[0] = {0, 1, 0, 1, 0, 0, 0, 0};
+  f.model->PinDirection[1] = {1, 1, 1, 1, 0, 0, 0, 0};
+  const Lines out = MainBlock(f);
+  const auto a = IndexOf(out, "        TRIS    PORTA");
+  const auto b = IndexOf(out, "        TRIS    PORTB");
+  ASSERT_GT(a, 0);
+  ASSERT_GT(b, a);
+  EXPECT_EQ(out[a - 1], "        movlw   b'00001010'");
+  EXPECT_EQ(out[b - 1], "        movlw   b'00001111'");
+  EXPECT_FALSE(Has(out, "        TRIS    GPIO"));
+}
+
+TEST(MainBlock, MidrangeOrderEndsWithIntcon) {
+  SkeletonFixture f("16F877A");
+  ASSERT_TRUE(f.loaded);
+  const Lines out = MainBlock(f);
+  EXPECT_EQ(out.back(), "        movwf   INTCON");
+  const auto clear = IndexOf(out, "        clrf    INTCON");
+  const auto option = IndexOf(out, "        movwf   OPTION_REG");
+  const auto adcon1 = IndexOf(out, "        movwf   ADCON1");
+  const auto trisb = IndexOf(out, "        movwf   TRISB");
+  EXPECT_TRUE(clear > 0 && option > clear && adcon1 > option && trisb > adcon1);
+  // The A/D clock at 4 MHz: Fosc/8, ADCS0 in ADCON0 bit 6.
+  EXPECT_EQ(out[IndexOf(out, "        movwf   ADCON0") - 1], "        movlw   .64");
+}
+
+TEST(MainBlock, AnalogPinSelectionIsPaddedAndLoaded) {
+  SkeletonFixture f("16F88");
+  ASSERT_TRUE(f.loaded);
+  f.model->PinoutSettings.AppAnsel = "101";
+  const Lines out = MainBlock(f);
+  EXPECT_EQ(f.model->PinoutSettings.AppAnsel, "0000000000000101");
+  const auto ansel = IndexOf(out, "        movwf   ANSEL");
+  ASSERT_GT(ansel, 0);
+  EXPECT_EQ(out[ansel - 1], "        movlw   .5");
+}
+
+TEST(PeripheralInit, Rc5TimingAndBadI2cPins) {
+  EXPECT_TRUE(Rc5TimingFits(4e6, 562, 36000));
+  EXPECT_FALSE(Rc5TimingFits(32768, 562, 36000));
+  EXPECT_FALSE(Rc5TimingFits(4e6, 0, 36000));
+  EXPECT_FALSE(Rc5TimingFits(4e6, 562, 0));
+
+  SkeletonFixture f("16F84A");
+  ASSERT_TRUE(f.loaded);
+  f.model->Rc5.Enabled = -1;
+  f.model->Rc5.Carrier = "";
+  f.model->SSp.IC2Enable = 1;
+  f.model->SSp.IC2scl = "PORT";
+  f.model->SSp.IC2sda = "PORTB,1";
+  const Lines out = MainBlock(f);
+  ASSERT_EQ(f.diagnostics.lines.size(), 2u);
+  EXPECT_NE(f.diagnostics.lines[0].find(" Erred configuration of the peripheral one"), std::string::npos);
+  EXPECT_NE(f.diagnostics.lines[1].find(" - RC5 - "), std::string::npos);
+  EXPECT_FALSE(Has(out, "        goto    LABEL_R5_Ini"));
+}

@@ -1,0 +1,194 @@
+#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+
+#include <initializer_list>
+#include <string_view>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+
+namespace veldrano::compiler {
+namespace {
+
+int BitOf(int value, int k) { return (value >> k) & 1; }
+
+// "A | B": both looked up; the value goes to the bit found last.
+void SetPair(Compiler& c, std::string_view a, std::string_view b, int v) {
+  SetBitValue(c, a, v);
+  SetBitValue(c, b, v);
+}
+
+void SetPairAlt(Compiler& c, std::string_view a, std::string_view b, int v) {
+  SetBitValueAlt(c, a, v);
+  SetBitValueAlt(c, b, v);
+}
+
+// Bits named prefix + k := bit k of value, for k = 0..count-1.
+void SetNumbered(Compiler& c, std::string_view prefix, int count, int value) {
+  for (int k = 0; k < count; ++k) SetBitValue(c, std::string(prefix) + std::to_string(k), BitOf(value, k));
+}
+
+// The first of the names the device has := v; true when one was found.
+bool SetFirst(Compiler& c, std::initializer_list<const char*> names, int v, bool alt = false) {
+  for (const char* n : names)
+    if (alt ? SetBitValueAlt(c, n, v) : SetBitValue(c, n, v)) return true;
+  return false;
+}
+
+// F without its last character, followed by `suffix`.
+std::string Companion(const std::string& flag, char suffix) {
+  return flag.substr(0, flag.size() - 1) + suffix;
+}
+
+const char* EdgeBitFor(const std::string& f) {
+  if (f == "INT0F" || f == "INT0IF" || f == "INTF") return "INTEDG0";
+  if (f == "INT1F" || f == "INT1IF") return "INTEDG1";
+  if (f == "INT2F" || f == "INT2IF") return "INTEDG2";
+  if (f == "INT3F" || f == "INT3IF") return "INTEDG3";
+  return nullptr;
+}
+
+}  // namespace
+
+void SetOscillatorBits(Compiler& c) {
+  const OscSettings& osc = c.model.OscSettings;
+  SetNumbered(c, "SCS", 2, osc.ClockSelect);
+  SetNumbered(c, "IRCF", 3, osc.FrequensySel);
+  SetBitValue(c, "IDLEN", 0);
+  SetNumbered(c, "TUN", 8, osc.Tune);
+  SetNumbered(c, "CAL", 8, osc.Tune);
+}
+
+void SetTimerBits(Compiler& c) {
+  ProjectModel& m = c.model;
+  const auto& t = m.TimerSettings;
+  if (!SetBitValueAlt(c, "gpwu", m.GeneralOptions[2])) SetBitValue(c, "gpwu", m.GeneralOptions[2]);
+
+  int p = t[9].Post;
+  if (FindConfigField(m.device, "wdtps") == -1 || t[0].Psa == 0) p = t[0].Pre;
+  for (int k = 0; k < 3; ++k)
+    SetPair(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(p, k));
+  for (int k = 0; k < 3; ++k)
+    SetPairAlt(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(p, k));
+
+  const TimerConfig& t0 = t[0];
+  SetBitValue(c, "psa", t0.Psa);
+  SetBitValue(c, "t0se", t0.Edge);
+  SetPair(c, "t0cs", "rts", t0.Source);
+  SetBitValueAlt(c, "psa", t0.Psa);
+  SetBitValueAlt(c, "t0se", t0.Edge);
+  SetPairAlt(c, "t0cs", "rts", t0.Source);
+  SetBitValue(c, "t08bit", t0.LBit);
+  SetBitValue(c, "tmr0on", t0.Enable);
+
+  const TimerConfig& t1 = t[1];
+  SetNumbered(c, "t1ckps", 2, t1.Pre);
+  SetBitValue(c, "tmr1on", t1.Enable);
+  SetBitValue(c, "tmr1cs", t1.Source);
+  SetPair(c, "t1sync", "NOT_t1sync", t1.Sincro);
+  SetBitValue(c, "t1oscen", t1.OscEnable);
+  if (t1.Gate > 0) SetPair(c, "tmr1ge", "t1ge", 1);
+  SetBitValue(c, "t1ginv", t1.Inv);
+
+  const TimerConfig& t2 = t[2];
+  SetNumbered(c, "t2ckps", 2, t2.Pre);
+  SetNumbered(c, "toutps", 4, t2.Post);
+  SetBitValue(c, "tmr2on", t2.Enable);
+
+  const TimerConfig& t3 = t[3];
+  SetNumbered(c, "t3ckps", 2, t3.Pre);
+  SetBitValue(c, "tmr3on", t3.Enable);
+  SetBitValue(c, "tmr3cs", t3.Source);
+  SetPair(c, "t3sync", "NOT_t3sync", t3.Sincro);
+  SetBitValue(c, "t3ccp1", BitOf(t3.CCPxEnable, 0));
+  SetBitValue(c, "t3ccp2", BitOf(t3.CCPxEnable, 1));
+
+  const TimerConfig& t4 = t[4];
+  SetNumbered(c, "t4ckps", 2, t4.Pre);
+  SetNumbered(c, "t4outps", 4, t4.Post);
+  SetBitValue(c, "tmr4on", t4.Enable);
+
+  SetBitValue(c, "swdten", t[9].WDT_OnOff);
+}
+
+void SetInterruptBits(Compiler& c) {
+  ProjectModel& m = c.model;
+  const auto& flags = m.InterruptFlagBits;
+  const int count = static_cast<int>(flags.size());
+  for (int i = 0; i < count; ++i) {
+    const std::string& f = flags[i];
+    if (f.empty()) continue;
+    const int e = m.InterruptEnabled[i];
+    const bool pairedWithNext = i + 1 < count && flags[i + 1] == f;
+    if (const char* edge = EdgeBitFor(f)) {
+      if (e == 1 && pairedWithNext) {
+        if (std::string_view(edge) == "INTEDG0") SetFirst(c, {"INTEDG0", "INTEDG"}, 1);
+        else SetBitValue(c, edge, 1);
+      }
+    } else if (e == 1) {
+      SetBitValue(c, "PEIE", 1);
+      SetBitValue(c, "GEIL", 1);
+    }
+    if (f.rfind("IOC", 0) == 0) SetBitValue(c, f, e);
+    if (HasBit(c, Companion(f, 'E'))) {
+      int16_t& v = FoundBitValue(c);
+      v = static_cast<int16_t>(v | e);
+      if (e == 1) m.AnyInterruptEnabled = -1;
+    }
+    if (HasBit(c, Companion(f, 'P')) && (i == 0 || flags[i - 1] != f)) {
+      const bool low = m.InterruptLowPriority[i] == 1;
+      FoundBitValue(c) = low ? 0 : 1;
+      if (low) m.AnyLowPriority = -1;
+    }
+  }
+
+  const bool usb = HasInterruptHandler("usbif", c.records.InterruptTable) == -1 ||
+                   (m.UsbSettings.Interrupt == -1 && m.UsbSettings.Enabled == -1);
+  const int u = usb ? 1 : 0;
+  for (const char* name : {"usbie", "sofie", "stallie", "idleie", "trnie", "activie", "actvie", "uerrie", "urstie"})
+    SetBitValue(c, name, u);
+  if (u == 1) SetBitValue(c, "PEIE", 1);
+
+  if (m.AnyInterruptEnabled == -1) SetFirst(c, {"GIE", "GIEH"}, 1);
+  if (m.AnyLowPriority == -1) SetBitValue(c, "IPEN", 1);
+
+  if (m.GeneralOptions[0] == 1) {
+    if (SetFirst(c, {"NOT_RBPU", "RBPU", "NRBPU"}, 1)) return;
+    if (!SetBitValue(c, "RAPU", 1)) return;
+    if (!SetFirst(c, {"NOT_GPPU", "GPPU", "NRGPU"}, 1)) SetFirst(c, {"GPPU", "NOT_GPPU", "NRGPU"}, 1, true);
+  }
+}
+
+AdcClockBits ChooseAdcClock(double fosc, const std::string& deviceName, bool hasAdcs2) {
+  const double tadMin = vb::UCase(deviceName).find("LC") != std::string::npos ? 4.0 : 1.6;
+  const double tosc = 1.0 / fosc;
+  const double candidates[6] = {tosc * 2000000.0,
+                                tosc * 8000000.0,
+                                tosc * 32000000.0,
+                                hasAdcs2 ? tosc * 4000000.0 : 0.0,
+                                hasAdcs2 ? tosc * 16000000.0 : 0.0,
+                                hasAdcs2 ? tosc * 64000000.0 : 0.0};
+  double best = 6.0;
+  for (double cand : candidates)
+    if (cand > tadMin && cand < best && cand < 6.0) best = cand;
+  static constexpr AdcClockBits kRows[6] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}};
+  for (int k = 0; k < 6; ++k)
+    if (candidates[k] == best) return kRows[k];
+  return {1, 1, 0};
+}
+
+void SetAdcClockBits(Compiler& c) {
+  const double fosc = vb::Val(c.model.OscillatorHz);
+  if (fosc == 0) return;
+  const AdcClockBits bits = ChooseAdcClock(fosc, c.model.DeviceName, HasBit(c, "adcs2"));
+  SetBitValue(c, "adcs0", bits.adcs0);
+  SetBitValue(c, "adcs1", bits.adcs1);
+  SetBitValue(c, "adcs2", bits.adcs2);
+}
+
+void SetAdcPortConfigBits(Compiler& c) {
+  const int code = c.model.PinoutSettings.IndOLDopt;
+  SetNumbered(c, "pcfg", HasBit(c, "pcfg4") ? 8 : 4, code);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,162 @@
+#include "veldrano/compiler/skeleton/usart_setup.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/project/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr double kNoFit = std::numeric_limits<double>::infinity();
+
+struct DividerTry {
+  double unrounded = kNoFit;  // Fosc / D - 1
+  int value = -1;             // rounded, -1 when the divider cannot give the rate
+  double error = kNoFit;      // percent
+};
+
+DividerTry TryDivider(double fosc, double baud, int divider, bool capAt255) {
+  DividerTry t;
+  const double d = std::nearbyint(baud * divider);
+  if (!(d >= 1) || d > 2147483647.0) return t;
+  t.unrounded = fosc / d - 1;
+  const double s = std::nearbyint(t.unrounded);
+  if (!(s >= 0) || s > 32767) return t;
+  t.value = static_cast<int>(s);
+  if (capAt255 && t.value > 255) {
+    t.error = 100;
+  } else {
+    const double actual = fosc / ((t.value + 1.0) * divider);
+    t.error = 100 * std::fabs(baud - actual) / baud;
+  }
+  return t;
+}
+
+std::string LastChar(const std::string& s) { return s.empty() ? std::string() : s.substr(s.size() - 1); }
+
+// Pin text "PORT" + letter + "," + bit: the letter and the bit digit.
+bool SplitPinText(const std::string& pin, std::string& letter, std::string& bit) {
+  if (pin.size() < 7) return false;
+  letter = pin.substr(4, 1);
+  bit = LastChar(pin);
+  return true;
+}
+
+void StopWithText18(Compiler& c) {
+  c.MessageText = LoadText(18);
+  AddError(c);
+}
+
+void SetDigitalMode(Compiler& c, int channel) {
+  const std::string d = std::to_string(channel);
+  if (HasBit(c, "PCFG4")) {
+    c.Token(1) = "pcfg" + d;
+    EmitBsfOnToken(c);
+  }
+  const bool ansel = HasRegister(c, "ANSEL");
+  const bool ansel0 = HasRegister(c, "ANSEL0");
+  const bool ansel1 = HasRegister(c, "ANSEL1");
+  if (ansel || ansel0 || ansel1) {
+    c.Token(1) = HasBit(c, "ans" + d) ? "ans" + d : "an" + d;
+    EmitBcfOnToken(c);
+  }
+}
+
+// The pin of a "u1tx"/"u1rx" function made an input; its analog channel digital.
+bool WriteFunctionPin(Compiler& c, const char* function) {
+  if (!HasBit(c, function)) return false;
+  const FoundRegister f = c.model.device.FoundRegister;
+  const std::string reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
+  c.out.Line(AsmInstruction("BSF", "TRIS" + LastChar(reg) + "," + std::to_string(f.Bit)));
+  if (FindAnalogPinBit(c) == -1) SetDigitalMode(c, c.model.device.FoundRegister.Bit);
+  return true;
+}
+
+void LoadByte(Compiler& c, const std::string& reg, int value) {
+  c.records.OperandScratch[0] = reg;
+  c.records.OperandScratch[2] = "." + std::to_string(value);
+  EmitMoveConstToByte(c);
+}
+
+}  // namespace
+
+std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud) {
+  if (!(baud > 0) || !(fosc > 0) || baud > fosc / 16) return std::nullopt;
+  const DividerTry t16 = TryDivider(fosc, baud, 16, true);
+  const DividerTry t64 = TryDivider(fosc, baud, 64, false);
+  if (t16.value < 0 && t64.value < 0) return std::nullopt;
+  UsartBaudPlan plan;
+  if (t64.error > t16.error) {
+    plan.value = t16.value;
+    plan.highSpeed = 1;
+  } else {
+    plan.value = t64.value;
+    plan.highSpeed = 0;
+  }
+  plan.outOfRange = t16.unrounded > 255 && t64.unrounded > 255;
+  return plan;
+}
+
+int16_t FindAnalogPinBit(Compiler& c) {
+  FoundRegister& f = c.model.device.FoundRegister;
+  for (int slot = 0; slot < kPinSlotLimit; ++slot) {
+    const std::string& name = c.model.device.PinFunctionTable.Get(f.Bank, f.Address, f.Bit, slot);
+    if (vb::LCase(name.substr(0, 2)) != "an") continue;
+    // The channel is the whole number at the end of the name (AN12 is 12).
+    std::size_t start = name.size();
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    if (start == name.size() || name.size() - start > 4)
+      throw StatementFailure("analog function without a channel number: " + name);
+    f.Bit = static_cast<int16_t>(std::stoi(name.substr(start)));
+    return -1;
+  }
+  return 0;
+}
+
+void EmitUsartSetup(Compiler& c) {
+  const Rs232Settings& rs = c.model.Rs232Settings;
+  const double fosc = vb::Val(c.model.OscillatorHz);
+  const std::optional<double> baud = vb::CDbl(rs.Cob3);
+  const std::optional<UsartBaudPlan> plan = baud ? PlanUsartBaud(fosc, *baud) : std::nullopt;
+  if (!plan) return StopWithText18(c);
+  if (plan->outOfRange) StopWithText18(c);
+
+  std::string letter, bit;
+  try {
+    if (!WriteFunctionPin(c, "u1tx")) {
+      if (!SplitPinText(rs.Cob2, letter, bit)) return StopWithText18(c);
+      c.out.Line(AsmInstruction("BCF", "TRIS" + letter + "," + bit));
+    }
+    if (!WriteFunctionPin(c, "u1rx")) {
+      if (!SplitPinText(rs.Cob1, letter, bit)) return StopWithText18(c);
+      c.out.Line(AsmInstruction("BsF", "TRIS" + letter + "," + bit));
+    }
+  } catch (const StatementFailure&) {
+    return StopWithText18(c);
+  }
+
+  if (HasRegister(c, "SPBRG")) LoadByte(c, "SPBRG", plan->value);
+  else if (HasRegister(c, "SPBRG1")) LoadByte(c, "SPBRG1", plan->value);
+
+  SetBitValue(c, "TXEN", 1);
+  SetBitValue(c, "BRGH", plan->highSpeed);
+  for (const char* txsta : {"TXSTA", "TXSTA1"}) {
+    if (!HasRegister(c, txsta)) continue;
+    c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+    c.out.Line(AsmInstruction("movwf", txsta));
+    break;
+  }
+  if (HasRegister(c, "RCSTA")) LoadByte(c, "RCSTA", 144);
+  else if (HasRegister(c, "RCSTA1")) LoadByte(c, "RCSTA1", 144);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,27 @@
+#pragma once
+// Start-up code of the hardware USART: pin directions, digital mode of an
+// analog pin, baud-rate generator, TXSTA and RCSTA.
+#include <cstdint>
+#include <optional>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The baud-rate generator value for a rate: each divider (16, 64) is tried on
+// its own, the one with the smaller error wins (a tie goes to 64).
+struct UsartBaudPlan {
+  int value = 0;         // SPBRG
+  int highSpeed = 0;     // BRGH: 1 = divider 16, 0 = divider 64
+  bool outOfRange = false;  // both unrounded dividers above 255
+};
+// nullopt when no divider gives the rate (above Fosc / 16, or no number).
+std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud);
+
+void EmitUsartSetup(Compiler& c);
+// The analog channel of the pin at FoundRegister into FoundRegister.Bit: -1
+// when one of its functions is an "AN"/"ANS" name; 0 when none is. A name
+// without a channel number throws StatementFailure.
+int16_t FindAnalogPinBit(Compiler& c);
+
+}  // namespace veldrano::compiler
