@@ -5,8 +5,6 @@
 
 namespace veldrano::compiler {
 
-void EmitRnd(Compiler&) {}
-void EmitCountRoutine(Compiler&) {}
 
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
 void EmitMatrixBrght(Compiler&, uint8_t&) {}

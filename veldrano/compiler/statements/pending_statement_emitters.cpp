@@ -6,12 +6,6 @@
 
 namespace veldrano::compiler {
 
-void EmitLabel(Compiler&) {}
-void EmitGoto(Compiler&) {}
-void EmitCall(Compiler&) {}
-void EmitReturn(Compiler&) {}
-void EmitAsmLine(Compiler&) {}
-void EmitSub(Compiler&) {}
 void EmitPause(Compiler&) {}
 void EmitSleep(Compiler&, std::string) {}
 void EmitOnTimer(Compiler&) {}
@@ -36,7 +30,5 @@ void EmitPulseOut(Compiler&) {}
 void EmitCount(Compiler&) {}
 void EmitVout(Compiler&) {}
 void EmitMotor(Compiler&) {}
-void EmitFunctionMacro(Compiler&) {}
-uint8_t FindFunction(Compiler&, const std::string&) { return 255; }
 
 }  // namespace veldrano::compiler

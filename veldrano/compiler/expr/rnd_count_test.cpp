@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/driver/outside_emitters.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines After(const CompileFixture& f, std::size_t before) {
+  return Lines(f.Asm().begin() + static_cast<long>(before), f.Asm().end());
+}
+
+Lines Rnd(CompileFixture& f, const std::string& variable) {
+  CompileProject(*f.compiler, 0);
+  Compiler& c = *f.compiler;
+  const std::size_t before = f.Asm().size();
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  c.Token(0) = "rnd";
+  c.Token(1) = variable;
+  EmitRnd(c);
+  return After(f, before);
+}
+
+const Lines kScramble = {"        rlf     x,1",   "        swapf   x,0", "        andlw   0xE0",
+                         "        rrf     x,1",   "        addwf   x,0", "        addwf   x,0",
+                         "        addwf   x,0",   "        sublw   0x35", "        movwf   x"};
+
+}  // namespace
+
+TEST(Rnd, Qor18WithTimerOffStartsTheTimerAndCopiesTmr0L) {
+  CompileFixture f({"DIM x AS BYTE"}, -1, "18F452");
+  Lines lines = Rnd(f, "x");
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "        bsf     T0CON,7");
+  EXPECT_EQ(lines[1], "        movff   tmr0L,x");
+  EXPECT_EQ(lines[2], "        bcf     STATUS,0");
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()), kScramble);
+}
+
+TEST(Rnd, MidRangeCopiesTmr0WithoutStartingIt) {
+  CompileFixture f({"DIM x AS BYTE"});
+  Lines lines = Rnd(f, "x");
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(lines[0], "        movf    tmr0,0");
+  EXPECT_EQ(lines[1], "        movwf   x");
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()), kScramble);
+}
+
+TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {
+  CompileFixture f({"DIM x AS BYTE"});
+  f.model->CounterSettings[0] = {1, 0, 1};
+  f.model->CounterSettings[2] = {1, 0, 0};
+  CompileProject(*f.compiler, 0);
+  Compiler& c = *f.compiler;
+  const Lines& a = f.Asm();
+  const auto start = std::find(a.begin(), a.end(), "LABEL_RBIF");
+  ASSERT_NE(start, a.end());
+  const Lines h(start, std::find(start, a.end(), "        return") + 1);
+  const auto has = [&h](const std::string& s) { return std::find(h.begin(), h.end(), s) != h.end(); };
+  EXPECT_EQ(h[1], "        clrwdt");
+  EXPECT_TRUE(has("        btfss   PORTB,4"));  // counter 0, rising edges
+  EXPECT_TRUE(has("        btfsc   PORTB,6"));  // counter 2, falling edges
+  EXPECT_TRUE(has("        INCF    COUNT0,1"));
+  EXPECT_TRUE(has("        INCF    COUNT2,1"));
+  EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& l) { return l.rfind("LABEL_", 0) == 0; }), 3);
+  EXPECT_EQ(h[h.size() - 2], "        bcf     INTCON,0");
+  (void)c;
+}
+
+TEST(CountRoutine, TwelveSeriesCountsOnGpioBitI) {
+  CompileFixture f({"DIM x AS BYTE"}, -1, "12F675");
+  f.model->CounterSettings[1] = {1, 0, 1};
+  CompileProject(*f.compiler, 0);
+  const Lines& a = f.Asm();
+  EXPECT_NE(std::find(a.begin(), a.end(), "LABEL_GPIF"), a.end());
+  EXPECT_NE(std::find(a.begin(), a.end(), "        btfss   GPIO,1"), a.end());
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The check after generation that keeps user labels apart from the compiler's.
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// Posts a counted error for every label line of the source, and every GOTO or
+// CALL target, whose "LABEL_" name is also a label that the compiler itself
+// wrote into the generated program. Runs after the source passes.
+void ReportLabelClashes(Compiler& c, long lineCount);
+
+}  // namespace veldrano::compiler

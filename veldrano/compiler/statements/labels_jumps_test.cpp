@@ -1,0 +1,172 @@
+#include "veldrano/compiler/statements/labels_jumps.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/statements/function_macros.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+// Runs one emitter on a source line with its tokens; returns the lines appended.
+std::vector<std::string> Emit(CompileFixture& f, void (*emit)(Compiler&), const std::string& line,
+                              std::initializer_list<const char*> tokens = {}) {
+  Compiler& c = *f.compiler;
+  c.CurrentLine = 4;
+  c.SourceLine(4) = line;
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  int i = 0;
+  for (const char* t : tokens) c.Token(i++) = t;
+  const std::size_t before = f.Asm().size();
+  emit(c);
+  return std::vector<std::string>(f.Asm().begin() + static_cast<long>(before), f.Asm().end());
+}
+
+bool Has(const std::vector<std::string>& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+}  // namespace
+
+TEST(AsmLine, LaysOutMnemonicAndOperands) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ASM movlw 0x55", "        movlw\t0x55"},
+      {"ASM nop", "        nop"},  // no blank after the mnemonic: the rest as it is
+      {"ASM nop ", "        nop"},
+      {"ASM bsf STATUS,0", "        bsf\t\tSTATUS,0"},
+      {"ASM movlw   5 ; load", "        movlw\t5 ; load"},
+      {"asm movlw 5", "        movlw\t5"},
+      {"ASM clrw", "        clrw"},
+      {"ASM", "        "},
+  };
+  for (const auto& [line, expected] : cases) {
+    CompileFixture f;
+    EXPECT_EQ(Emit(f, EmitAsmLine, line, {"ASM"}), std::vector<std::string>{expected}) << line;
+  }
+}
+
+TEST(AsmLine, LeavesRestMnemonicAndOperandsInTheTokens) {
+  CompileFixture f;
+  Emit(f, EmitAsmLine, "ASM movlw   5", {"ASM"});
+  EXPECT_EQ(f.compiler->Token(0), "movlw   5");
+  EXPECT_EQ(f.compiler->Token(1), "movlw");
+  EXPECT_EQ(f.compiler->Token(2), "5");
+}
+
+TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
+  CompileFixture f;
+  EXPECT_EQ(Emit(f, EmitCall, "CALL Blink", {"CALL", "Blink"}),
+            std::vector<std::string>{"        call    LABEL_Blink"});
+  EXPECT_EQ(Emit(f, EmitGoto, "GOTO blink", {"GOTO", "blink", "x"}),
+            std::vector<std::string>{"        goto    LABEL_blink"});
+  EXPECT_EQ(Emit(f, EmitReturn, "RETURN", {"RETURN"}), std::vector<std::string>{"        return  "});
+  EXPECT_EQ(Emit(f, EmitLabel, "Blink:", {"Blink:"}), std::vector<std::string>{"LABEL_Blink"});
+  EXPECT_EQ(f.compiler->Token(0), "Blink");
+  EXPECT_TRUE(f.diagnostics.lines.empty());
+}
+
+TEST(Jumps, LabelWithAStatementAfterItKeepsTheLabelAndSaysTheRestWasIgnored) {
+  CompileFixture f;
+  EXPECT_EQ(Emit(f, EmitLabel, "loop1: x = 5", {"loop1:", "x", "=", "5"}), std::vector<std::string>{"LABEL_loop1"});
+  ASSERT_EQ(f.diagnostics.lines.size(), 1u);
+  EXPECT_EQ(f.diagnostics.lines[0], "4 - x = 5 : ignored after the label loop1");
+  EXPECT_EQ(f.model->compiler.MessageCount, 1);
+  EXPECT_EQ(f.model->compiler.ErrorCount, 0);
+  // A comment after the label is no statement.
+  CompileFixture g;
+  Emit(g, EmitLabel, "loop2: ' wait here", {"loop2:"});
+  EXPECT_TRUE(g.diagnostics.lines.empty());
+}
+
+TEST(Jumps, CompiledProgramHoldsTheUserLabelsAndJumps) {
+  CompileFixture f({"DIM x AS BYTE", "top:", "x = 0x01", "CALL top", "GOTO top", "ASM nop", "' note", "RETURN"});
+  const CompileResult r = CompileProject(*f.compiler, 0);
+  ASSERT_EQ(r.outcome, CompileOutcome::Completed);
+  EXPECT_EQ(r.errorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
+  const auto& a = f.Asm();
+  for (const char* line : {"LABEL_top", "        call    LABEL_top", "        goto    LABEL_top", "        nop",
+                           "; note", "        return  "})
+    EXPECT_TRUE(Has(a, line)) << line;
+  EXPECT_FALSE(Has(a, ";ASM nop"));
+}
+
+TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
+  // INTF's handler label and a numbered label of the compiler collide with
+  // the user's names; "mine" does not.
+  CompileFixture f({"DIM x AS BYTE", "mine:", "GOTO INTF", "CALL 0", "x = 0x01", "0:", "GOTO mine", "SUB INTF",
+                    "x = 0x02", "END SUB"});
+  f.model->InterruptEnabled[0] = 1;
+  f.model->AnyInterruptEnabled = -1;
+  CompileProject(*f.compiler, 0);
+  Compiler& c = *f.compiler;
+  c.out.Line("LABEL_0");  // a numbered label such as a routine's end
+  const int32_t before = f.model->compiler.ErrorCount;
+  ReportLabelClashes(c, c.EditorLineCount());
+  EXPECT_EQ(f.model->compiler.ErrorCount - before, 3);
+  const auto& d = f.diagnostics.lines;
+  EXPECT_TRUE(Has(d, "2 - INTF : LABEL_INTF is a label of the compiler"));
+  EXPECT_TRUE(Has(d, "3 - 0 : LABEL_0 is a label of the compiler"));
+  EXPECT_TRUE(Has(d, "5 - 0 : LABEL_0 is a label of the compiler"));
+}
+
+TEST(FunctionMacros, TableEntryAndMacroHeader) {
+  CompileFixture f;
+  auto table = std::make_unique<FunctionTable>();
+  Compiler& c = *f.compiler;
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  const char* words[] = {"FUNCTION", "Sum", "(", "a", "b", ")", "AS", "BYTE"};
+  for (int i = 0; i < 8; ++i) c.Token(i) = words[i];
+  EmitFunctionMacro(c, *table);
+  const FunctionEntry& e = table->entries[0];
+  EXPECT_EQ(e.Name, "Sum");
+  EXPECT_EQ(e.AsType, "BYTE");
+  EXPECT_EQ(e.ParamCount, 2);
+  EXPECT_EQ(e.Param[1], "a");
+  EXPECT_EQ(e.Param[2], "b");
+  EXPECT_EQ(c.InFunctionBlock, -1);
+  EXPECT_EQ(f.Asm().back(), "F_@Sum\tMACRO   a, b");
+  EXPECT_EQ(FindFunction(*table, "SUM"), 0);
+  EXPECT_EQ(FindFunction(*table, ""), kNoFunction);
+  EXPECT_EQ(FindFunction(*table, "Other"), kNoFunction);
+
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  c.Token(0) = "END";
+  c.Token(1) = "FUNCTION";
+  EmitFunctionMacro(c, *table);
+  EXPECT_EQ(f.Asm().back(), "        ENDM");
+  EXPECT_EQ(c.InFunctionBlock, 0);
+}
+
+TEST(FunctionMacros, FunctionWithoutTypeFailsAndLeavesTheTableEmpty) {
+  CompileFixture f;
+  auto table = std::make_unique<FunctionTable>();
+  Compiler& c = *f.compiler;
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  c.Token(0) = "FUNCTION";
+  c.Token(1) = "Sum";
+  c.Token(2) = "a";
+  EXPECT_THROW(EmitFunctionMacro(c, *table), StatementFailure);
+  EXPECT_EQ(FindFunction(*table, "Sum"), kNoFunction);
+}
+
+TEST(FunctionMacros, FunctionBlockOfASourceGeneratesNothing) {
+  CompileFixture f({"DIM x AS BYTE", "FUNCTION Sum a b AS BYTE", "x = 0x07", "END FUNCTION", "x = 0x01"});
+  const CompileResult r = CompileProject(*f.compiler, 0);
+  ASSERT_EQ(r.outcome, CompileOutcome::Completed);
+  const auto& a = f.Asm();
+  EXPECT_EQ(r.errorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
+  // Only x = 0x01 stores into x; the block leaves no macro header and no copy.
+  EXPECT_EQ(std::count_if(a.begin(), a.end(), [](const std::string& l) { return l.find("movwf   x") != std::string::npos; }),
+            1);
+  EXPECT_FALSE(std::any_of(a.begin(), a.end(), [](const std::string& l) {
+    return l.find("F_@") != std::string::npos || l.find("0x07") != std::string::npos;
+  }));
+  EXPECT_EQ(FindFunction(*f.compiler, "Sum"), kNoFunction);
+}

@@ -1,0 +1,92 @@
+// SUB ... END SUB: interrupt handlers, entered by the interrupt entry's call
+// of "LABEL_" and the flag, closed by clearing the flag and a return.
+#include <array>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::array<const char*, 5> kComparatorFlags = {"CMIF", "C1IF", "C2IF", "C3IF", "C4IF"};
+
+// The comparator registers in the order they are read, with the line each gets.
+struct ComparatorRead {
+  const char* reg;
+  const char* line;
+};
+constexpr std::array<ComparatorRead, 4> kComparatorReads = {{
+    {"CMCON", "        MOVF    CMCON, 1"},
+    {"CMCON0", "        MOVF    CMCON0, 1"},
+    {"CM1CON0", "        movf    CM1CON0,1"},
+    {"CM2CON0", "        movf    CM2CON0,1"},
+}};
+
+// Interrupt sources 3 to 16 of the device's list are peripheral interrupts.
+constexpr int kFirstPeripheralSource = 3;
+constexpr int kLastPeripheralSource = 16;
+
+bool IsComparatorFlag(const std::string& upperName) {
+  for (const char* flag : kComparatorFlags) {
+    if (upperName == flag) return true;
+  }
+  return false;
+}
+
+void OpenSub(Compiler& c) {
+  auto& table = c.records.InterruptTable;
+  for (std::size_t slot = 0; slot < table.size(); ++slot) {
+    if (table[slot] == c.Token(1)) {
+      c.records.OpenSubIndex = static_cast<int16_t>(slot);
+      break;
+    }
+  }
+  c.out.Line("LABEL_" + c.Token(1));
+  if (vb::UCase(c.Token(1)) == "TXIF") {
+    // The transmit handler runs only while its interrupt is enabled.
+    c.Token(1) = "TXIE";
+    EmitBtfssOnToken(c);
+    c.out.Line("        RETURN");
+  }
+}
+
+void CloseSub(Compiler& c) {
+  const int16_t open = c.records.OpenSubIndex;
+  if (open < 0 || open >= kNoOpenSub) return;
+  c.Token(1) = c.records.InterruptTable[static_cast<std::size_t>(open)];
+  const std::string flag = vb::UCase(c.Token(1));
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsComparatorFlag(flag)) {
+    // Reading the comparator ends the mismatch that raised the flag.
+    for (const ComparatorRead& read : kComparatorReads) {
+      if (FindRegisterSymbol(lookup, read.reg) == -1) c.out.Line(read.line);
+    }
+  } else if (flag == "TXIF") {
+    c.Token(1) = "TXIE";
+  }
+  EmitBcfOnToken(c);
+
+  int16_t peripheral = 0;
+  for (int i = kFirstPeripheralSource; i <= kLastPeripheralSource; ++i) {
+    const int16_t known = FindBitSymbol(lookup, c.model.InterruptFlagBits[static_cast<std::size_t>(i)], "");
+    peripheral |= static_cast<int16_t>(c.model.InterruptEnabled[static_cast<std::size_t>(i)] & known);
+  }
+  if (peripheral != 0) {
+    c.Token(1) = "PEIE";
+    if (FindBitSymbol(lookup, "PEIE", "") == -1) EmitBsfOnToken(c);
+  }
+  c.records.OpenSubIndex = kNoOpenSub;
+  c.out.Line("        return");
+}
+
+}  // namespace
+
+void EmitSub(Compiler& c) {
+  if (vb::UCase(c.Token(0)) == "END") CloseSub(c);
+  else OpenSub(c);
+}
+
+}  // namespace veldrano::compiler

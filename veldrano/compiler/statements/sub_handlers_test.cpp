@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+// A compiled empty program on `device` (device loaded), then SUB name, one
+// body line and END SUB through EmitSub; returns the handler's lines.
+std::vector<std::string> Handler(CompileFixture& f, const std::string& name) {
+  CompileProject(*f.compiler, 0);
+  Compiler& c = *f.compiler;
+  c.records.InterruptTable[5] = name;
+  const std::size_t before = f.Asm().size();
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  c.Token(0) = "SUB";
+  c.Token(1) = name;
+  EmitSub(c);
+  EXPECT_EQ(c.records.OpenSubIndex, 5);
+  c.out.Line("BODY");
+  c.Token(0) = "END";
+  c.Token(1) = "SUB";
+  EmitSub(c);
+  EXPECT_EQ(c.records.OpenSubIndex, kNoOpenSub);
+  return std::vector<std::string>(f.Asm().begin() + static_cast<long>(before), f.Asm().end());
+}
+
+using Lines = std::vector<std::string>;
+
+}  // namespace
+
+TEST(SubHandler, PlainFlagIsClearedBeforeTheReturn) {
+  CompileFixture f({"DIM x AS BYTE"});
+  EXPECT_EQ(Handler(f, "INTF"), (Lines{"LABEL_INTF", "BODY", "        bcf     INTCON,1", "        return"}));
+}
+
+TEST(SubHandler, EnabledPeripheralSourceSetsPeieAgain) {
+  CompileFixture f({"DIM x AS BYTE"});
+  f.model->InterruptFlagBits[4] = "TMR1IF";
+  f.model->InterruptEnabled[4] = 1;
+  const Lines lines = Handler(f, "INTF");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3], "        bsf     INTCON,6");
+  EXPECT_EQ(lines[4], "        return");
+}
+
+TEST(SubHandler, ComparatorFlagReadsTheComparatorFirst) {
+  CompileFixture f({"DIM x AS BYTE"}, -1, "16F628A");
+  const Lines lines = Handler(f, "CMIF");
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[2], "        MOVF    CMCON, 1");
+  EXPECT_EQ(lines[3].rfind("        bcf     PIR1,6", 0), 0u);
+}
+
+TEST(SubHandler, TransmitHandlerRunsOnlyWhileEnabledAndClearsTheEnable) {
+  CompileFixture f({"DIM x AS BYTE"});
+  const Lines lines = Handler(f, "txif");
+  EXPECT_EQ(lines, (Lines{"LABEL_txif", "        btfss   PIE1,4", "        RETURN", "BODY", "        bcf     PIE1,4",
+                          "        return"}));
+}
+
+TEST(SubHandler, EndSubWithNoSubOpenWritesNothing) {
+  CompileFixture f({"DIM x AS BYTE"});
+  CompileProject(*f.compiler, 0);
+  Compiler& c = *f.compiler;
+  EXPECT_EQ(c.records.OpenSubIndex, kNoOpenSub);
+  const std::size_t before = f.Asm().size();
+  c.Token(0) = "END";
+  c.Token(1) = "SUB";
+  EmitSub(c);
+  EXPECT_EQ(f.Asm().size(), before);
+}
