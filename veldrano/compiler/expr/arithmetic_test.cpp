@@ -166,3 +166,20 @@ TEST(Arithmetic, ByteMultiplicationReturnsAtOnceForAZeroMultiplier) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Arithmetic, WorkRegisterThreeAsSecondOperandKeepsItsOwnValue) {
+  ExprDevice x("16F877A");
+  for (const char* n : {"WREG1", "WREG2", "WREG3", "WREG4", "a", "y"}) x.Word(n);
+  Statement(x, "y", "a", "+", "WREG3");
+  const Lines lines = x.Asm();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 8),
+            (Lines{I("movf", "WREG3,0"), I("movwf", "WREG2"), I("movf", "WREG3+1,0"), I("movwf", "WREG2+1"),
+                   I("movf", "a,0"), I("movwf", "WREG3"), I("movf", "a+1,0"), I("movwf", "WREG3+1")}));
+  EXPECT_TRUE(Has(lines, I("Incfsz", "WREG2+1,0")));
+  EXPECT_EQ(lines.back(), I("movwf", "y+1"));
+}
+
+}  // namespace
