@@ -22,12 +22,6 @@ class ChildWindows {
   virtual void SetBasicPathLabel(const std::string&) {}
   virtual void ShowBasicEditor() {}
 
-  // Output window.
-  virtual void ClearCompilerList() {}
-  virtual void BringOutputWindowToFront() {}
-  // The output window is open and must fill itself again (device reset).
-  virtual void ReloadOutputWindow() {}
-
   // After a project or device change: the BASIC editor's settings, the pin
   // tree and the device view's register map, each while it is open.
   virtual void RefreshProjectViews() {}

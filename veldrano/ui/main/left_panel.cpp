@@ -5,8 +5,11 @@
 #include <QPainter>
 
 #include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/free_link.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/panel_layout.h"
+#include "veldrano/ui/main/panel_links.h"
 
 namespace veldrano::ui {
 
@@ -17,7 +20,6 @@ using controls::xFrame;
 namespace {
 
 constexpr const char* kGroupCaptions[4] = {"Setup", "Peripheral", "Build", "Tools"};
-constexpr int kGroupFoot = 375;
 constexpr int kGroupLeft = 30;
 constexpr int kGroupInset = 90;
 constexpr int kContentInset = 100;  // picLeft is this much narrower than the frame
@@ -52,6 +54,37 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     connect(group, &controls::PanelFrame::Click, this, [this, g] { GroupClicked(g); });
     xFrame1[static_cast<std::size_t>(g)] = group;
   }
+  for (int b = 0; b < kToolbarButtonCount; ++b) {
+    auto* button = new controls::xFrameMod(QString("xFrameMod1_%1").arg(b), picLeft);
+    button->SetCaption(kToolbarCaptions[static_cast<std::size_t>(b)]);
+    button->SetBorderColor(0xCFCFCF);
+    button->SetButtonColor(0);
+    button->SetColorScheme(0);
+    button->SetFont(controls::MakeFont("MS Sans Serif", 8.25));
+    button->SetGradientBottom(0xEFEFEF);
+    button->SetHeaderGradientTop(0xF8F8F8);
+    button->SetHeaderGradientBottom(0xC0C0C0);
+    button->SetButton(false);
+    button->SetButtonPin(false);
+    button->SetExpanded(false);
+    button->SetEnabled(ToolbarButtonAvailable(b));
+    connect(button, &controls::PanelFrame::Click, this, [this, b] { emit ButtonClicked(b); });
+    xFrameMod1.push_back(button);
+  }
+  for (int i = 0; i < kLinkCount; ++i) {
+    const PanelLink& spec = kPanelLinks[static_cast<std::size_t>(i)];
+    auto* link = new controls::FreeLink(QString("Label1_%1").arg(i), xFrame1[static_cast<std::size_t>(spec.group)]);
+    link->SetCaption(spec.caption);
+    link->setToolTip(spec.toolTip);
+    link->SetBackColor(0xE0E0E0);
+    link->SetForeColor(0x404040);
+    link->SetFont(controls::MakeFont("MS Sans Serif", 8.25));
+    link->SetAutoSize(true);
+    link->SetEnabled(spec.enabled && LinkAvailable(i));
+    link->setVisible(spec.enabled);
+    connect(link, &controls::FreeLink::Click, this, [this, i] { emit LinkClicked(i); });
+    Label1.push_back(link);
+  }
   Combo1 = new QComboBox(xFrame1[0]);
   Combo1->setObjectName("Combo1");
   Combo1->setEditable(true);
@@ -61,9 +94,8 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
 
 void LeftPanel::ComputePanelGroupsTop() {
   double top = 50;
-  for (controls::xFrameMod* button : xFrameMod1) {
-    if (button->Enabled()) top += xFrameMod1.front()->Height();
-  }
+  // Buttons shown disabled keep their place in the column.
+  for (std::size_t b = 0; b < xFrameMod1.size(); ++b) top += xFrameMod1.front()->Height();
   panelGroupsTop_ = static_cast<int>(controls::RoundEven(top));
 }
 
@@ -71,12 +103,22 @@ void LeftPanel::LayoutGroups() {
   for (int g = 0; g < 4; ++g) {
     xFrame* group = xFrame1[static_cast<std::size_t>(g)];
     const double width = PixelsToTwips(picLeft->width()) - kGroupInset;
-    double content = 0;
+    double comboHeight = 0;
     if (g == 0) {
       Combo1->setGeometry(TwipsToPixels(50), TwipsToPixels(kComboTop), TwipsToPixels(width - 100), Combo1->height());
-      content = PixelsToTwips(Combo1->height());
+      comboHeight = PixelsToTwips(Combo1->height());
     }
-    group->Move(kGroupLeft, 0, width, kGroupFoot + content);
+    const LinkRange range = LinksOfGroup(g);
+    std::vector<bool> shown;
+    for (int i = range.first; i <= range.last; ++i) shown.push_back(kPanelLinks[static_cast<std::size_t>(i)].enabled);
+    const GroupLinkLayout layout = LayoutGroupLinks(shown, comboHeight);
+    for (int i = range.first; i <= range.last; ++i) {
+      controls::FreeLink* link = Label1[static_cast<std::size_t>(i)];
+      const double top = layout.linkTops[static_cast<std::size_t>(i - range.first)];
+      link->setGeometry(TwipsToPixels(kLinkLeft), TwipsToPixels(top), TwipsToPixels(width - kLinkInset),
+                        TwipsToPixels(kLinkHeight));
+    }
+    group->Move(kGroupLeft, 0, width, layout.groupHeight);
   }
 }
 
@@ -90,6 +132,16 @@ void LeftPanel::Restack() {
   for (xFrame* group : xFrame1) {
     group->Move(kGroupLeft, top, groupWidth, group->Height());
     top += group->Height();
+  }
+  std::vector<double> heights;
+  std::vector<bool> enabled;
+  for (controls::xFrameMod* button : xFrameMod1) {
+    heights.push_back(button->Height());
+    enabled.push_back(button->Enabled());
+  }
+  const std::vector<double> tops = ToolbarTops(heights, enabled, false);
+  for (std::size_t b = 0; b < xFrameMod1.size(); ++b) {
+    xFrameMod1[b]->Move(kToolbarOrigin, tops[b], PixelsToTwips(contentWidth) - 100, heights[b]);
   }
   if (xFrame1[0]->width() > TwipsToPixels(120)) {
     Combo1->setGeometry(TwipsToPixels(60), TwipsToPixels(kComboTop), TwipsToPixels(groupWidth - 120),

@@ -1,7 +1,6 @@
 #pragma once
-// The left panel's frame with its four groups and the processor list. The
-// toolbar buttons and the groups' links come with the left panel and the
-// toolbar of their own; until then the groups hold only the processor list.
+// The left panel: the toolbar buttons at the top and the four collapsible
+// groups of links, the first with the processor list.
 #include <QWidget>
 #include <array>
 #include <vector>
@@ -9,6 +8,7 @@
 class QComboBox;
 
 namespace veldrano::controls {
+class FreeLink;
 class xFrame;
 class xFrameMod;
 }  // namespace veldrano::controls
@@ -23,19 +23,24 @@ class LeftPanel : public QWidget {
 
   QWidget* picLeft = nullptr;  // the content
   std::array<controls::xFrame*, 4> xFrame1{};  // "Setup", "Peripheral", "Build", "Tools"
-  std::vector<controls::xFrameMod*> xFrameMod1;  // toolbar buttons (none yet)
+  std::vector<controls::xFrameMod*> xFrameMod1;  // toolbar buttons
+  std::vector<controls::FreeLink*> Label1;       // the links, 0..38
   QComboBox* Combo1 = nullptr;  // processor list, inside group 0
 
   // Top of the first group, twips: 50 + the height of button 0 for every
   // enabled toolbar button.
   int PanelGroupsTop() const { return panelGroupsTop_; }
   void ComputePanelGroupsTop();
-  // Sizes the groups for their content (at start-up).
+  // LayoutPanelGroup for 0..3: places the links and sizes the groups (at start-up).
   void LayoutGroups();
   // Places the content and stacks the groups under the toolbar.
   void Restack();
   // Accordion: a click on group g closes every other group that is not pinned.
   void GroupClicked(int g);
+
+ signals:
+  void ButtonClicked(int index);
+  void LinkClicked(int index);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

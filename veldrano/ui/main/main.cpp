@@ -1,9 +1,12 @@
-// ProgramStart: creates the main window, runs its start-up and shows it.
+// ProgramStart: creates the main window with the editor windows, runs its
+// start-up and shows it.
 #include <QApplication>
 #include <memory>
 
 #include "common/program_folder.h"
 #include "veldrano/project/project_model.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
 
 namespace {
@@ -27,7 +30,12 @@ int main(int argc, char** argv) {
   veldrano::ui::MainWindowServices services;
   services.programFolder = common::ProgramFolder("VELDRANO_HOME");
   services.commandLine = CommandLine(argc, argv);
+  veldrano::editors::EditorChildWindows editors(*model);
+  veldrano::ui::EditorBridge bridge(*model, editors, services.programFolder);
+  services.children = &editors;
+  services.editors = &bridge;
   veldrano::ui::MainWindow window(*model, services);
+  bridge.Attach(window);
   window.Load();
   window.show();
   return QApplication::exec();

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +24,8 @@
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/menu_icons.h"
+#include "veldrano/ui/main/menu_table.h"
 #include "veldrano/ui/main/notice_window.h"
 #include "veldrano/ui/main/pin_chart_window.h"
 #include "veldrano/ui/main/progress_window.h"
@@ -81,6 +85,8 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
   // when its text loses the focus, which must not load a processor.
   panel_->Combo1->view()->installEventFilter(this);
   panel_->Combo1->view()->viewport()->installEventFilter(this);
+  connect(panel_, &LeftPanel::ButtonClicked, this, [this](int index) { ToolbarClick(index); });
+  connect(panel_, &LeftPanel::LinkClicked, this, [this](int index) { LinkClick(index); });
   connect(panel_->Combo1, &QComboBox::activated, this, [this] {
     if (!listPick_) return;
     listPick_ = false;
@@ -115,18 +121,67 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::BuildMenus() {
-  QMenu* file = menuBar()->addMenu("&File");
-  mnuFileReOpen_ = file->addAction("&ReOpen Project...");
-  mnuFileReOpen_->setObjectName("mnuFileReOpen");
-  file->addSeparator();
-  QAction* exit = file->addAction("&Exit");
-  exit->setObjectName("mnuFileExit");
-  connect(exit, &QAction::triggered, this, [this] { ExitProgram(); });
-  QMenu* help = menuBar()->addMenu("&?");
-  tools_->AddProgrammerMenu(*menuBar(), help->menuAction());
-  QAction* contents = help->addAction("&HelpContents");
-  contents->setObjectName("mnuHelpContents");
-  connect(contents, &QAction::triggered, this, [this] { ShowHelpContents(); });
+  std::map<std::string, QMenu*> menus;
+  for (const MenuItemSpec& item : MainMenuItems()) {
+    const QString caption = QString::fromLatin1(item.caption);
+    QAction* action = nullptr;
+    if (*item.menu == '\0') {
+      if (item.name == std::string("website")) {
+        action = menuBar()->addAction(caption);
+      } else {
+        QMenu* menu = menuBar()->addMenu(caption);
+        menus[item.name] = menu;
+        action = menu->menuAction();
+      }
+    } else {
+      QMenu* menu = menus.at(item.menu);
+      action = caption == "-" ? menu->addSeparator() : menu->addAction(MenuIcon(item.iconKey), caption);
+      if (*item.shortcut != '\0') action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+    }
+    action->setObjectName(item.name);
+    action->setVisible(item.visible);
+    action->setEnabled(item.enabled);
+    actions_[item.name] = action;
+  }
+  editMenu_ = menus.at("edit");
+  mnuFileReOpen_ = actions_.at("mnuFileReOpen");
+  tools_->AddProgrammerMenu(*menuBar(), nullptr);
+  ConnectMenuCommands();
+}
+
+QAction* MainWindow::Action(const std::string& name) const {
+  const auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void MainWindow::ConnectMenuCommands() {
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"mnuFileNew", [this] { LoadNewDoc(); }},
+      {"mnuFileOpen", [this] { OpenProject(); }},
+      {"mnuFileReOpen", [this] { OpenProget(); }},
+      {"mnuFileSave", [this] { SaveDocument(); }},
+      {"mnuFileSaveAs", [this] { SaveDocumentAs(); }},
+      {"clearclip", [this] { ClearClipboard(); }},
+      {"mnuFileExit", [this] { ExitProgram(); }},
+      {"undo", [this] { EditCommand(EditOperation::Undo); }},
+      {"redo", [this] { EditCommand(EditOperation::Redo); }},
+      {"cut", [this] { EditCommand(EditOperation::Cut); }},
+      {"copy", [this] { EditCommand(EditOperation::Copy); }},
+      {"paste", [this] { EditCommand(EditOperation::Paste); }},
+      {"delete", [this] { EditCommand(EditOperation::Delete); }},
+      {"finf", [this] { EditCommand(EditOperation::Find); }},
+      {"findnext", [this] { EditCommand(EditOperation::FindNext); }},
+      {"gotoo", [this] { EditCommand(EditOperation::GoTo); }},
+      {"selectall", [this] { EditCommand(EditOperation::SelectAll); }},
+      {"wordcont", [this] { WordCount(); }},
+      {"fontt", [this] { FontCommand(); }},
+      {"website", [this] { OpenWebSite(); }},
+      {"mnuHelpContents", [this] { ShowHelpContents(); }},
+      {"mnuHelpAbout", [this] { ShowAbout(); }},
+  };
+  for (const auto& [name, run] : commands) {
+    connect(actions_.at(name), &QAction::triggered, this, run);
+  }
 }
 
 QComboBox* MainWindow::Combo1() const { return panel_->Combo1; }
@@ -142,7 +197,9 @@ void MainWindow::ShowProcessorName(const std::string& name) {
   panel_->Combo1->setEditText(FromCp1252(name));
 }
 
-void MainWindow::ReloadOutputWindow() { tools_->Output().Carica_Form11(); }
+void MainWindow::ReloadOutputWindow() {
+  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().Carica_Form11();
+}
 
 void MainWindow::SetActivity(int textNumber) {
   summary_->SetCell(kActivityRow, kStatusColumn, LoadText(textNumber));
@@ -207,7 +264,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) Popup();
+  QMainWindow::mousePressEvent(event);
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!Editors().CloseBasicEditor()) {
+    event->ignore();
+    return;
+  }
   Unload();
   event->accept();
 }

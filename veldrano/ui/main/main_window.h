@@ -2,14 +2,20 @@
 // frmMain: the MDI main window. It holds the left panel with the processor
 // list, the MDI area, the build summary bar with the status cells, the menus
 // and the 500 ms status clock, and runs the program's start-up and shut-down.
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "veldrano/base/source_document.h"
 #include "veldrano/project/project_observer.h"
+#include "veldrano/ui/main/main_editors.h"
 #include "veldrano/ui/main/status_line.h"
 
 class QAction;
@@ -46,6 +52,12 @@ struct MainWindowServices {
   MessageBox* messages = nullptr;    // Qt message boxes when null
   Clock* clock = nullptr;            // the system clock when null
   ChildWindows* children = nullptr;  // windows of other parts; none when null
+  MainEditors* editors = nullptr;    // the source editors; none when null
+  // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
+  // for a cancel. Qt's dialog when empty.
+  std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
+  // The font dialog: the chosen font, nullopt for a cancel. Qt's when empty.
+  std::function<std::optional<QFont>(const QFont& current)> fontDialog;
 };
 
 class MainWindow : public QMainWindow, public ProjectObserver {
@@ -66,6 +78,35 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void RefreshProjectWindows();
   // The Exit command: closes the window, which runs the shut-down sequence.
   void ExitProgram();
+
+  // File commands.
+  void LoadNewDoc();
+  void OpenProject();
+  // ReOpen: the project named by ProjectPath.
+  void OpenProget();
+  // Saved, or Cancelled when nothing was written (a failure is reported).
+  SaveResult SaveDocument();
+  void SaveDocumentAs();
+  void ClearClipboard();
+
+  // The toolbar's and the left panel's clicks, and Build all.
+  void ToolbarClick(int index);
+  void LinkClick(int index);
+  void BuildAll();
+  void ShowAsmEditor();
+  void ShowOutputWindow();
+
+  // Edit, Tools, Options and Help commands on the active editor.
+  void EditCommand(EditOperation operation);
+  void WordCount();
+  void FontCommand();
+  void OpenWebSite();
+  void ShowAbout();
+  // The Edit menu as a pop-up at the mouse.
+  void Popup();
+
+  // A menu item or menu by its control name; null when there is none.
+  QAction* Action(const std::string& name) const;
 
   // Shared routines that need the main window.
   void ShowHint(int16_t number, const std::string& text);
@@ -96,10 +137,17 @@ class MainWindow : public QMainWindow, public ProjectObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
+  void ConnectMenuCommands();
+  std::string ChooseFile(const std::string& title, const std::string& folder);
+  // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
+  void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
+  MainEditors& Editors();
+  void SetStatus(int textNumber);
   void LoadProcessorList();
   void RestorePlacement();
   // false: the project's device did not load and the start-up ends there.
@@ -123,6 +171,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   SummaryBar* summary_ = nullptr;
   QTimer* timer1_ = nullptr;
   QAction* mnuFileReOpen_ = nullptr;
+  std::map<std::string, QAction*> actions_;  // menu items and menus by control name
+  QMenu* editMenu_ = nullptr;
   std::unique_ptr<controls::cFlatControl> flatPainter_;
   std::unique_ptr<controls::cMDISplit> splitter_;
   std::unique_ptr<ProgressWindow> progress_;

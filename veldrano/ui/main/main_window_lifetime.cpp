@@ -16,6 +16,7 @@
 #include "veldrano/ui/controls/mdi_split.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/assembler_outputs.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"
@@ -38,17 +39,10 @@ using controls::TwipsToPixels;
 
 namespace {
 
-// Every occurrence of `from` replaced by `to`, case counting.
-std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// The .ASM beside a source: ".mpt" made ".MPT", then ".MPT" made ".ASM".
+// The .ASM beside a source; none when it would name the source itself.
 std::string AssemblerPathOf(const std::string& sourcePath) {
-  return ReplaceAll(ReplaceAll(sourcePath, ".mpt", ".MPT"), ".MPT", ".ASM");
+  const auto path = AsmPathOfSource(sourcePath);
+  return path ? path->string() : std::string();
 }
 
 std::string TextAfterLastSeparator(const std::string& path) {
@@ -141,7 +135,7 @@ bool MainWindow::OpenCommandLineProject() {
   const std::string asmPath = AssemblerPathOf(model_.ProjectPath);
   children_->SetAsmPathLabel(asmPath);
   std::error_code error;
-  const bool asmExists = std::filesystem::exists(asmPath, error);
+  const bool asmExists = !asmPath.empty() && std::filesystem::exists(asmPath, error);
   if (asmExists) children_->OpenAsmFile(asmPath);
   children_->OpenBasicFile(model_.ProjectPath);
   model_.DocumentSaved = -1;

@@ -1,0 +1,150 @@
+#include "veldrano/ui/main/editor_bridge.h"
+
+#include <QMdiArea>
+
+#include "veldrano/base/line_buffer.h"
+#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/progress_window.h"
+#include "veldrano/ui/main/tool_chain.h"
+
+namespace veldrano::ui {
+
+EditorBridge::EditorBridge(ProjectModel& model, editors::EditorChildWindows& editors,
+                           std::filesystem::path programFolder, Clock* clock)
+    : model_(model), editors_(editors), programFolder_(std::move(programFolder)), clock_(clock ? *clock : systemClock_) {}
+
+void EditorBridge::Attach(MainWindow& window) {
+  window_ = &window;
+  editors::EditorWindowHooks hooks;
+  hooks.popupEditMenu = [&window] { window.Popup(); };
+  hooks.saveDocument = [&window] { return window.SaveDocument(); };
+  hooks.leftPanelColor = [&window] { return window.Panel()->picLeft->palette().color(QPalette::Window); };
+  hooks.closeOutputWindow = [&window] { window.Tools().Output().Unload(); };
+  editors_.Attach(window.MdiArea(), &window.Messages(), hooks);
+  window.Tools().ConnectEditors(this, this);
+}
+
+bool EditorBridge::CloseBasicEditor() { return editors_.CloseBasicEditor(); }
+
+bool EditorBridge::BasicEditorLoaded() {
+  return editors_.OpenBasicEditorWindow() != nullptr && model_.ToolOpenFlags[editors::kBasicEditorWindow] == -1;
+}
+
+bool EditorBridge::AsmEditorLoaded() { return editors_.OpenAsmEditorWindow() != nullptr; }
+
+void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
+
+void EditorBridge::ShowAsmEditor() {
+  if (editors::AsmEditorWindow* w = editors_.AsmEditor()) {
+    w->parentWidget()->show();
+    w->parentWidget()->raise();
+  }
+}
+
+bool EditorBridge::OpenBasicFile(const std::filesystem::path& path) {
+  editors::BasicEditorWindow* w = editors_.BasicEditor();
+  return w && w->OpenFile(path);
+}
+
+bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) {
+  editors::AsmEditorWindow* w = editors_.AsmEditor();
+  return w && w->OpenFile(path);
+}
+
+void EditorBridge::ClearAsmText() {
+  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->Edit1->SetText("");
+}
+
+void EditorBridge::ReloadAsmIncludes() { editors_.ReloadAsmIncludes(); }
+
+std::string EditorBridge::BasicPathLabel() { return editors_.BasicPathLabel(); }
+
+void EditorBridge::SetBasicPathLabel(const std::string& path) { editors_.SetBasicPathLabel(path); }
+
+void EditorBridge::SetAsmPathLabel(const std::string& path) { editors_.SetAsmPathLabel(path); }
+
+bool EditorBridge::SaveBasicText(const std::filesystem::path& path) {
+  editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow();
+  return w && w->Edit1->EditorSaveFile(path, true);
+}
+
+bool EditorBridge::SaveAsmText(const std::filesystem::path& path) { return editors_.SaveAsmText(path); }
+
+std::string EditorBridge::ActiveEditorKind() {
+  if (editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow(); w && w->WindowActiveFlag() == -1) return "BAS";
+  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow(); w && w->WindowActiveFlag() == -1) return "ASM";
+  return {};
+}
+
+editors::CodeEditor* EditorBridge::ActiveEditor() {
+  const std::string kind = ActiveEditorKind();
+  if (kind == "BAS") return editors_.OpenBasicEditorWindow()->Edit1;
+  if (kind == "ASM") return editors_.OpenAsmEditorWindow()->Edit1;
+  return nullptr;
+}
+
+void EditorBridge::RunEditOperation(EditOperation operation) {
+  editors::CodeEditor* e = ActiveEditor();
+  if (!e) return;
+  switch (operation) {
+    case EditOperation::Undo: e->EditorUndo(); break;
+    case EditOperation::Redo: e->EditorRedo(); break;
+    case EditOperation::Cut: e->EditorCut(); break;
+    case EditOperation::Copy: e->EditorCopy(); break;
+    case EditOperation::Paste: e->EditorPaste(); break;
+    case EditOperation::Delete: e->EditorDelete(); break;
+    case EditOperation::Find: e->EditorExecuteCommand(editors::cmd::kFind); break;
+    case EditOperation::FindNext: e->EditorExecuteCommand(editors::cmd::kFindNext); break;
+    case EditOperation::GoTo: e->EditorExecuteCommand(editors::cmd::kGoToLine, -1); break;
+    case EditOperation::SelectAll: e->EditorExecuteCommand(editors::cmd::kSelectAll); break;
+  }
+}
+
+std::string EditorBridge::ActiveEditorText() {
+  editors::CodeEditor* e = ActiveEditor();
+  return e ? e->Text() : std::string();
+}
+
+std::optional<QFont> EditorBridge::ActiveEditorFont() {
+  editors::CodeEditor* e = ActiveEditor();
+  if (!e) return std::nullopt;
+  return e->EditorFont();
+}
+
+void EditorBridge::SetActiveEditorFont(const QFont& font) {
+  if (editors::CodeEditor* e = ActiveEditor()) e->SetEditorFont(font);
+}
+
+compiler::CompileResult EditorBridge::Compile() {
+  editors::BasicEditorWindow* source = editors_.BasicEditor();
+  if (!source || !window_) return {};
+  MemoryLineBuffer program;
+  compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
+                                                    window_->Messages(), *source, clock_, *window_, *this,
+                                                    programFolder_});
+  const compiler::CompileResult result = compiler::CompileProject(c, 0);
+  if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
+    editors_.ShowAsmProgram(program);
+  }
+  return result;
+}
+
+int EditorBridge::BasicLineCount() { return editors_.BasicLineCount(); }
+void EditorBridge::GoToBasicLine(int index) { editors_.GoToBasicLine(index); }
+int EditorBridge::AsmLineCount() { return editors_.AsmLineCount(); }
+void EditorBridge::GoToAsmLine(int index) { editors_.GoToAsmLine(index); }
+std::string EditorBridge::AsmPathLabel() { return editors_.AsmPathLabel(); }
+
+void EditorBridge::SetAsmEditorEnabled(bool enabled) { editors_.SetAsmEditorEnabled(enabled); }
+void EditorBridge::ClearIncludeViews() { editors_.ClearIncludeViews(); }
+void EditorBridge::ClearStatementList() { editors_.ClearStatementList(); }
+void EditorBridge::AddStatementListEntry(const std::string& text) { editors_.AddStatementListEntry(text); }
+void EditorBridge::SetHighlightedLine(long line) { editors_.SetHighlightedLine(line); }
+
+}  // namespace veldrano::ui

@@ -1,0 +1,82 @@
+#pragma once
+// What the main window's File, Edit, Tools and Options commands and Build all
+// ask of the two source editors. The program connects it to the editor
+// windows; without them every command finds no editor.
+#include <QFont>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "veldrano/compiler/driver/compile_project.h"
+
+namespace veldrano::ui {
+
+// The Edit menu's operations on the active editor.
+enum class EditOperation { Undo, Redo, Cut, Copy, Paste, Delete, Find, FindNext, GoTo, SelectAll };
+
+class MainEditors {
+ public:
+  virtual ~MainEditors() = default;
+
+  // Closes the BASIC editor (asking about an unsaved source); false when the
+  // user kept it open: the asking command stops. True when it was not open.
+  virtual bool CloseBasicEditor() = 0;
+  virtual bool BasicEditorLoaded() = 0;
+  virtual bool AsmEditorLoaded() = 0;
+  // Shows the BASIC editor (loading an empty, untitled one when closed) in front.
+  virtual void ShowBasicEditor() = 0;
+  virtual void ShowAsmEditor() = 0;
+  // Loads a file into the editor (the window is loaded when needed); false
+  // when it could not be read.
+  virtual bool OpenBasicFile(const std::filesystem::path& path) = 0;
+  virtual bool OpenAsmFile(const std::filesystem::path& path) = 0;
+  virtual void ClearAsmText() = 0;
+  virtual void ReloadAsmIncludes() = 0;
+  virtual std::string BasicPathLabel() = 0;
+  virtual void SetBasicPathLabel(const std::string& path) = 0;
+  virtual void SetAsmPathLabel(const std::string& path) = 0;
+  // Writes the editor's text, replacing the file; false when not written.
+  virtual bool SaveBasicText(const std::filesystem::path& path) = 0;
+  virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
+
+  // The active editor: "BAS", "ASM", or "" when neither editor is active.
+  virtual std::string ActiveEditorKind() = 0;
+  virtual void RunEditOperation(EditOperation operation) = 0;
+  virtual std::string ActiveEditorText() = 0;
+  virtual std::optional<QFont> ActiveEditorFont() = 0;
+  virtual void SetActiveEditorFont(const QFont& font) = 0;
+
+  // The Compile command over the BASIC editor's source.
+  virtual compiler::CompileResult Compile() = 0;
+};
+
+}  // namespace veldrano::ui
+
+namespace veldrano::ui {
+
+// No editors: nothing loaded, nothing active, nothing compiled.
+class NoMainEditors final : public MainEditors {
+ public:
+  bool CloseBasicEditor() override { return true; }
+  bool BasicEditorLoaded() override { return false; }
+  bool AsmEditorLoaded() override { return false; }
+  void ShowBasicEditor() override {}
+  void ShowAsmEditor() override {}
+  bool OpenBasicFile(const std::filesystem::path&) override { return false; }
+  bool OpenAsmFile(const std::filesystem::path&) override { return false; }
+  void ClearAsmText() override {}
+  void ReloadAsmIncludes() override {}
+  std::string BasicPathLabel() override { return {}; }
+  void SetBasicPathLabel(const std::string&) override {}
+  void SetAsmPathLabel(const std::string&) override {}
+  bool SaveBasicText(const std::filesystem::path&) override { return false; }
+  bool SaveAsmText(const std::filesystem::path&) override { return false; }
+  std::string ActiveEditorKind() override { return {}; }
+  void RunEditOperation(EditOperation) override {}
+  std::string ActiveEditorText() override { return {}; }
+  std::optional<QFont> ActiveEditorFont() override { return std::nullopt; }
+  void SetActiveEditorFont(const QFont&) override {}
+  compiler::CompileResult Compile() override { return {}; }
+};
+
+}  // namespace veldrano::ui

@@ -1,0 +1,217 @@
+// The main window's toolbar, left panel links, Build all, and the Edit,
+// Tools, Options and Help commands.
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDate>
+#include <QDesktopServices>
+#include <QFontDialog>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTime>
+#include <QUrl>
+
+#include "common/profile_file.h"
+#include "common/program_folder.h"
+#include "veldrano/base/clock.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/programmer_runner.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/main/word_count.h"
+
+namespace veldrano::ui {
+
+namespace {
+
+// The date and time of `now` in the system's short date and long time forms.
+std::string DateAndTime(const DateTime& now) {
+  const QLocale locale = QLocale::system();
+  const QString date = locale.toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat);
+  QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+  timeFormat.remove(QLatin1Char('t'));
+  const QString time = locale.toString(QTime(now.hour, now.minute, now.second), timeFormat.trimmed());
+  return ToCp1252(date + " " + time);
+}
+
+std::string TrueFalse(bool value) { return value ? "True" : "False"; }
+
+}  // namespace
+
+MainEditors& MainWindow::Editors() {
+  static NoMainEditors none;
+  return services_.editors ? *services_.editors : none;
+}
+
+void MainWindow::SetStatus(int textNumber) { SetActivity(textNumber); }
+
+void MainWindow::ToolbarClick(int index) {
+  switch (index) {
+    case 0:
+    case 1:
+    case 2:
+      SetStatus(150);
+      QApplication::processEvents();
+      if (index == 0) LoadNewDoc();
+      if (index == 1) OpenProject();
+      if (index == 2) SaveDocument();
+      break;
+    case 4:
+      if (Editors().BasicEditorLoaded()) Editors().ShowBasicEditor();
+      break;
+    case 5:
+      ShowAsmEditor();
+      break;
+    case 6:
+      ShowOutputWindow();
+      break;
+    case kBuildAllButton:
+      BuildAll();
+      return;
+    case 8:
+      tools_->Programmer().RunConsoleCommand(tools_->Programmer().BuildProgrammerCommand(0));
+      break;
+    case 10:
+      ShowHelpContents();
+      break;
+    default:  // Print and the register map belong to windows still to come
+      break;
+  }
+  SetStatus(149);
+}
+
+void MainWindow::BuildAll() {
+  QApplication::processEvents();
+  if (tools_->Running()) return;
+  if (!Editors().BasicEditorLoaded()) {
+    SetStatus(149);
+    return;
+  }
+  if (vb::Val(model_.OscillatorHz) == 0) {
+    messages_->Show(LoadText(1), "", MessageIcon::None, MessageButtons::Ok);
+    SetBusy(false);
+    return;
+  }
+  SetStatus(501);
+  model_.compiler.BuildCancelled = 0;
+  const compiler::CompileResult result = Editors().Compile();
+  if (result.outcome == compiler::CompileOutcome::Completed && static_cast<int16_t>(result.errorCount) < 2) {
+    SetStatus(134);
+    tools_->AssembleProject();
+  }
+  tools_->LoadBuildSummary();
+  tools_->Bandiera();
+  summary_->SetCell(kActivityRow, kStatusColumn, LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
+}
+
+void MainWindow::LinkClick(int index) {
+  SetBusy(true);
+  SetStatus(150);
+  QApplication::processEvents();
+  if (model_.DeviceName.empty() || model_.DeviceName == LoadText(500)) {
+    messages_->Show(LoadText(136), "", MessageIcon::None, MessageButtons::Ok);
+    SetBusy(false);
+    return;
+  }
+  if (index == kBuildLink) {
+    ToolbarClick(kBuildAllButton);
+  } else if (index == 28) {
+    SetStatus(134);
+    tools_->AssembleProject();
+    tools_->LoadBuildSummary();
+    tools_->Bandiera();
+  } else if (index == 29) {
+    const std::filesystem::path assembler = services_.programFolder / "halvoren";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(assembler, error)) {
+      messages_->Show(LoadText(139), "", MessageIcon::Critical, MessageButtons::Ok);
+      SetBusy(false);
+      return;
+    }
+    QProcess::startDetached(QString::fromStdString(assembler.string()), {});
+  } else if (index == 21) {
+    ShowPeripheralPicture(kPanelLinks[21].caption);
+  }
+  // The other links' windows are not part of the program yet: they are disabled.
+  SetStatus(149);
+  SetBusy(false);
+}
+
+void MainWindow::ShowAsmEditor() { Editors().ShowAsmEditor(); }
+
+void MainWindow::ShowOutputWindow() {
+  tools_->Output().Show();
+  tools_->Output().BringToFront();
+}
+
+void MainWindow::EditCommand(EditOperation operation) {
+  if (!Editors().ActiveEditorKind().empty()) Editors().RunEditOperation(operation);
+}
+
+void MainWindow::WordCount() {
+  if (Editors().ActiveEditorKind().empty()) return;
+  const std::string text = Editors().ActiveEditorText();
+  messages_->Show(WordCountText(text), "Word Count", MessageIcon::Information, MessageButtons::Ok);
+}
+
+void MainWindow::FontCommand() {
+  const std::string kind = Editors().ActiveEditorKind();
+  if (kind.empty()) return;
+  const std::optional<QFont> current = Editors().ActiveEditorFont();
+  std::optional<QFont> chosen;
+  if (services_.fontDialog) {
+    chosen = services_.fontDialog(current.value_or(QFont()));
+  } else {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, current.value_or(QFont()), this);
+    if (ok) chosen = font;
+  }
+  if (!chosen) return;
+  Editors().SetActiveEditorFont(*chosen);
+  const QFont font = Editors().ActiveEditorFont().value_or(*chosen);
+  const std::filesystem::path file = common::SettingsFileForWrite(
+      services_.programFolder, "veldrano", kind == "BAS" ? "BasicEDIT.ini" : "AsmEDIT.ini");
+  const std::pair<const char*, std::string> keys[] = {
+      {"Bold", TrueFalse(font.bold())},
+      {"Italic", TrueFalse(font.italic())},
+      {"Name", ToCp1252(font.family())},
+      {"Size", vb::Trim(vb::Str(std::round(font.pointSizeF() * 10000) / 10000))},
+      {"Strikethrough", TrueFalse(font.strikeOut())},
+      {"Underline", TrueFalse(font.underline())},
+  };
+  for (const auto& [key, value] : keys) {
+    if (!common::WriteProfileString(file, "Font", key, value)) {
+      messages_->Show(file.string() + " - the font could not be stored.", "", MessageIcon::Critical,
+                      MessageButtons::Ok);
+      return;
+    }
+  }
+}
+
+void MainWindow::ClearClipboard() {
+  if (messages_->Show("Are you sure you wish to clear the clipboard?", "Clipboard", MessageIcon::Question,
+                      MessageButtons::YesNo) == MessageAnswer::Yes) {
+    QApplication::clipboard()->setText(QString());
+  }
+}
+
+void MainWindow::OpenWebSite() { QDesktopServices::openUrl(QUrl(FromCp1252(LoadText(141)))); }
+
+void MainWindow::ShowAbout() {
+  QMessageBox::about(this, "   Veldrano",
+                     QString("Veldrano  %1.%2.%3").arg(VELDRANO_MAJOR).arg(VELDRANO_MINOR).arg(VELDRANO_REVISION));
+}
+
+void MainWindow::Popup() { editMenu_->popup(QCursor::pos()); }
+
+}  // namespace veldrano::ui

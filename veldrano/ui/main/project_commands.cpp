@@ -1,0 +1,179 @@
+// The File menu's project commands: New, Open, ReOpen, Save and Save As.
+#include <QApplication>
+#include <QFileDialog>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/settings_file.h"
+#include "veldrano/project/text_table.h"
+#include "veldrano/ui/main/assembler_outputs.h"
+#include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/settings_store.h"
+#include "veldrano/ui/main/status_line.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/main/window_placement.h"
+
+namespace veldrano::ui {
+
+namespace {
+
+// The dialogs list sources in either case of the extension.
+const char* const kProjectFilter = "File Veldrano (*.MPT *.mpt);;File of text (*.txt);;all the files (*)";
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder) {
+  if (services_.fileDialog) return services_.fileDialog(title, folder);
+  const QString dir = FromCp1252(folder);
+  const QString chosen = title == "Open" ? QFileDialog::getOpenFileName(this, "Open", dir, kProjectFilter)
+                                         : QFileDialog::getSaveFileName(this, FromCp1252(title), dir, kProjectFilter);
+  return ToCp1252(chosen);
+}
+
+void MainWindow::LoadNewDoc() {
+  if (!Editors().CloseBasicEditor()) return;
+  tools_->Output().Unload();
+  model_.ProjectPath.clear();
+  Editors().ShowBasicEditor();
+  Editors().SetBasicPathLabel("");
+  ClearProjectSettings(model_);
+  model_.DocumentSaved = -1;
+  tools_->LoadBuildSummary();
+}
+
+void MainWindow::OpenProject() {
+  const std::string title = LoadText(259);
+  const std::string folder = ReadLastProjectPath(title, services_.programFolder.string());
+  // Closing the BASIC editor offers to save an edited source.
+  if (!Editors().CloseBasicEditor()) return;
+  const std::string chosen = ChooseFile("Open", folder);
+  if (!FileExists(chosen)) return;
+  model_.ProjectPath = chosen;
+  try {
+    SaveLastProjectPath(title, chosen);
+  } catch (const SettingsStoreError&) {
+  }
+  LoadChosenProject(chosen, true);
+}
+
+void MainWindow::OpenProget() {
+  if (!FileExists(model_.ProjectPath)) {
+    messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  if (!Editors().CloseBasicEditor()) return;
+  LoadChosenProject(model_.ProjectPath, false);
+}
+
+void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMissing) {
+  // The whole settings file is read before the device: a device that does
+  // not load leaves no settings of the previous project behind.
+  ResetDeviceAndCompilerState(model_, *this);
+  LoadProjectSettings(model_, 0, *this);
+  ShowProcessorStatus(ProcessorStatusText(model_));
+  ShowProcessorName(model_.DeviceName);
+  Editors().ShowBasicEditor();
+  QApplication::processEvents();
+  if (!Editors().OpenBasicFile(path)) {
+    messages_->Show(path + " - the file could not be read.", "", MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  QApplication::processEvents();
+  model_.InterruptListDevice.clear();
+  model_.DocumentSaved = -1;
+  Editors().SetBasicPathLabel(path);
+
+  const std::optional<std::filesystem::path> asmPath = AsmPathOfSource(path);
+  Editors().SetAsmPathLabel(asmPath ? asmPath->string() : std::string());
+  std::error_code error;
+  if (asmPath && std::filesystem::exists(*asmPath, error)) {
+    Editors().ShowAsmEditor();
+    QApplication::processEvents();
+    Editors().OpenAsmFile(*asmPath);
+    Editors().ReloadAsmIncludes();
+    QApplication::processEvents();
+  } else if (clearAsmWhenMissing && Editors().AsmEditorLoaded()) {
+    Editors().ClearAsmText();
+    Editors().ReloadAsmIncludes();
+  }
+  Editors().ShowBasicEditor();
+
+  if (LoadProjectDevice(model_, DeviceServices()) != -1) {
+    SetBusy(false);
+    tools_->Bandiera();
+    return;
+  }
+  LoadProjectDeviceOrigins(model_, services_.programFolder);
+  LoadProjectSettings(model_, 0, *this);
+  RefreshProjectWindows();
+  tools_->LoadBuildSummary();
+  tools_->Bandiera();
+}
+
+SaveResult MainWindow::SaveDocument() {
+  if (!Editors().BasicEditorLoaded()) return SaveResult::Cancelled;
+  std::string path = Editors().BasicPathLabel();
+  const bool untitled = path.empty();
+  if (untitled) {
+    path = ChooseFile("Save", model_.ProjectPath);
+    if (path.empty()) return SaveResult::Cancelled;
+  }
+  if (!Editors().SaveBasicText(path)) {
+    messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
+    return SaveResult::Cancelled;
+  }
+  model_.ProjectPath = path;
+  if (untitled) Editors().SetBasicPathLabel(path);
+  const SettingsSaveResult settings = SaveProjectSettings(model_, *messages_);
+  if (!settings.ok()) {
+    if (settings.status == SaveStatus::WriteFailed) {
+      messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
+    }
+    model_.DocumentSaved = 0;
+    return SaveResult::Cancelled;
+  }
+  model_.DocumentSaved = -1;
+  RefreshProjectWindows();
+  if (!untitled && Editors().AsmEditorLoaded()) {
+    // A source whose .ASM would be the source itself gets none written.
+    if (const auto asmPath = AsmPathOfSource(path)) {
+      if (!Editors().SaveAsmText(*asmPath)) {
+        messages_->Show(asmPath->string() + " - the file could not be written.", "", MessageIcon::Critical,
+                        MessageButtons::Ok);
+      }
+    }
+  }
+  return SaveResult::Saved;
+}
+
+void MainWindow::SaveDocumentAs() {
+  if (!Editors().BasicEditorLoaded()) return;
+  const std::string path = ChooseFile("Save As", model_.ProjectPath);
+  if (path.empty()) return;
+  if (!Editors().SaveBasicText(path)) {
+    messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
+  model_.ProjectPath = path;
+  Editors().SetBasicPathLabel(path);
+  const SettingsSaveResult settings = SaveProjectSettings(model_, *messages_);
+  if (!settings.ok()) {
+    if (settings.status == SaveStatus::WriteFailed) {
+      messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
+    }
+    model_.DocumentSaved = 0;
+    return;
+  }
+  model_.DocumentSaved = -1;
+  RefreshProjectWindows();
+}
+
+}  // namespace veldrano::ui
