@@ -36,7 +36,11 @@ void WriteOscillator(Compiler& c) {
   if (HasRegister(c, "OSCCON")) MoveValue(c, "OSCCON");
   const DeviceRecords& d = c.model.device;
   if (c.model.Calibration.Enabled != 0 && d.CalibrationPresent != 0) {
-    if (c.model.DeviceName.substr(0, 2) != "10") c.out.Line(AsmInstruction("call", d.CalibrationAddress));
+    // A 12-bit core starts with the calibration value in W (its reset word
+    // is the MOVLW), and it cannot call into the upper half of a page.
+    const bool twelveBitCore = !HasRegister(c, "OPTION_REG") && HasRegisterBase(c, "OPTION_REG");
+    if (c.model.DeviceName.substr(0, 2) != "10" && !twelveBitCore)
+      c.out.Line(AsmInstruction("call", d.CalibrationAddress));
     if (HasRegister(c, "OSCCAL")) c.out.Line(AsmInstruction("movwf", "OSCCAL"));
     if (HasRegister(c, "OSCTUNE")) c.out.Line(AsmInstruction("movwf", "OSCTUNE"));
     return;

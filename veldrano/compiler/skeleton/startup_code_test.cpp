@@ -153,6 +153,23 @@ TEST(MainBlock, TwelveBitCoreUsesOptionAndTrisInstructions) {
   EXPECT_EQ(out[tris - 1], "        movlw   b'11001101'");
 }
 
+TEST(MainBlock, CalibrationCallOnlyWhereTheCoreCanReachIt) {
+  struct Case {
+    const char* device;
+    bool call;
+  };
+  for (const Case& k : {Case{"12F675", true}, Case{"12F508", false}, Case{"10F200", false}}) {
+    SCOPED_TRACE(k.device);
+    SkeletonFixture f(k.device);
+    ASSERT_TRUE(f.loaded);
+    f.model->Calibration.Enabled = -1;
+    const Lines out = MainBlock(f);
+    const auto store = IndexOf(out, "        movwf   OSCCAL");
+    ASSERT_GT(store, 0);
+    EXPECT_EQ(out[store - 1] == "        call    " + f.device().CalibrationAddress, k.call);
+  }
+}
+
 TEST(MainBlock, LetteredTwelveBitPortsEachGetTheirTrisLine) {
   SkeletonFixture f("16F54");
   ASSERT_TRUE(f.loaded);

@@ -1,0 +1,100 @@
+// An empty program with its start-up code assembles on every device of the
+// data set, and on the simulator the start-up code leaves the project's pin
+// directions in the TRIS registers.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/simulator/basic_program.h"
+#include "tests/simulator/simulator.h"
+#include "tests/simulator/halvoren_runner.h"
+#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/driver/compile_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+const char* const kDevices[] = {"10F200", "12F508",  "16F54",   "16F84A",  "16F628A", "16F877A", "12F675",
+                                "16F88",  "16F876A", "18F452",  "18F4520", "18F4550", "18F2550"};
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteAsm(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+// A distinct direction pattern per port.
+void SetDirections(ProjectModel& m) {
+  for (int p = 0; p < kPortLimit; ++p)
+    for (int n = 0; n < kBitLimit; ++n) m.PinDirection[p][n] = static_cast<int16_t>(((p + 1) * 37 >> n) & 1);
+}
+
+int DirectionByte(const ProjectModel& m, int port) {
+  int v = 0;
+  for (int n = 0; n < kBitLimit; ++n) v |= m.PinDirection[port][n] << n;
+  return v;
+}
+
+}  // namespace
+
+TEST(StartupAssembly, EmptyProgramAssemblesOnEveryDevice) {
+  for (const char* device : kDevices) {
+    SCOPED_TRACE(device);
+    CompileFixture f({}, -1, device);
+    const CompileResult result = CompileProject(*f.compiler);
+    ASSERT_EQ(result.outcome, CompileOutcome::Completed);
+    ASSERT_LT(f.model->compiler.ErrorCount, 2);
+    const auto asmFile = f.folder / "prog.ASM";
+    WriteAsm(asmFile, f.Asm());
+    const qorsim::Assembly run = qorsim::RunHalvoren(
+        asmFile, {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", std::string("/p") + device, "/q"});
+    const std::string errors = ReadFile(run.errorFile);
+    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+  }
+}
+
+TEST(StartupAssembly, TrisRegistersTakeThePinDirections) {
+  struct Target {
+    const char* device;
+    std::vector<std::pair<int, std::string>> ports;  // port index, simulator register
+    std::vector<std::pair<int, uint32_t>> trisLatches;  // 12-bit core: port index, file number
+  };
+  const Target targets[] = {
+      {"16F877A", {{0, "TRISA"}, {1, "TRISB"}, {2, "TRISC"}, {3, "TRISD"}}, {}},
+      {"16F84A", {{0, "TRISA"}, {1, "TRISB"}}, {}},
+      {"18F452", {{0, "TRISA"}, {1, "TRISB"}, {2, "TRISC"}, {3, "TRISD"}}, {}},
+      {"12F508", {}, {{0, 6}}},
+      {"10F200", {}, {{0, 6}}},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.device);
+    CompileFixture f({}, -1, t.device);
+    SetDirections(*f.model);
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    ASSERT_LT(f.model->compiler.ErrorCount, 2);
+    const auto asmFile = f.folder / "prog.ASM";
+    WriteAsm(asmFile, f.Asm());
+    auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(t.device));
+    sim->LoadImage(qorsim::AssembleAndLoad(asmFile, {"/q", "/c+", std::string("/p") + t.device}));
+    sim->RunUntilCycle(400);
+    // The directions as the compile left them (the device load fixes input-only pins).
+    const ProjectModel& m = *f.model;
+    for (const auto& [port, reg] : t.ports) {
+      const int mask = reg == "TRISA" ? 0x1F : 0xFF;
+      EXPECT_EQ(sim->ReadRegister(reg) & mask, DirectionByte(m, port) & mask) << reg;
+    }
+    for (const auto& [port, file] : t.trisLatches)
+      EXPECT_EQ(sim->Read(qorsim::kRegTris + file) & 0x0F, DirectionByte(m, port) & 0x0F);
+  }
+}
