@@ -1,0 +1,71 @@
+#pragma once
+// The main window joined to real editor windows and the compiler, over a
+// program folder of its own (links to the data folders and the built
+// assembler), in-memory message boxes and scripted dialogs.
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <memory>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/editor_bridge.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/tests/test_support.h"
+
+namespace veldrano::ui::testing {
+
+struct AppFixture {
+  explicit AppFixture(const std::string& name) {
+    FreshSettingsStore(name);
+    folder = ScratchFolder("app_" + name);
+    programFolder = folder / "program";
+    std::filesystem::create_directories(programFolder);
+    for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"}) {
+      std::filesystem::create_directory_symlink(DataFolder() / sub, programFolder / sub);
+    }
+    std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
+                                    programFolder / "halvoren");
+    model = std::make_unique<ProjectModel>();
+    editors = std::make_unique<editors::EditorChildWindows>(*model);
+    bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);
+    MainWindowServices services;
+    services.programFolder = programFolder;
+    services.messages = &messages;
+    services.children = editors.get();
+    services.editors = bridge.get();
+    services.fileDialog = [this](const std::string& title, const std::string&) {
+      dialogTitles.push_back(title);
+      return nextFile;
+    };
+    services.fontDialog = [this](const QFont&) { return nextFont; };
+    window = std::make_unique<MainWindow>(*model, services);
+    bridge->Attach(*window);
+  }
+  ~AppFixture() {
+    window.reset();
+    editors.reset();
+  }
+
+  void PickProcessor(const std::string& name) {
+    window->Combo1()->setEditText(QString::fromStdString(name));
+    window->Combo1Click();
+  }
+  void Activate(QWidget* body) {
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));
+    QApplication::processEvents();
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path programFolder;
+  MemoryMessageBox messages;
+  std::string nextFile;
+  std::optional<QFont> nextFont;
+  std::vector<std::string> dialogTitles;
+  std::unique_ptr<ProjectModel> model;
+  std::unique_ptr<editors::EditorChildWindows> editors;
+  std::unique_ptr<EditorBridge> bridge;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace veldrano::ui::testing

@@ -1,0 +1,191 @@
+// A new user's road end to end: processor, new project, a short program,
+// save, Build all; and the project commands' answers to missing files.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "common/profile_file.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tool_chain.h"
+
+namespace veldrano::ui {
+namespace {
+
+using testing::AppFixture;
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
+  AppFixture f("end_to_end");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  ASSERT_EQ(f.model->DeviceName, "16F877A");
+
+  f.window->ToolbarClick(0);  // New
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  EXPECT_EQ(basic->PathLabel(), "");
+  basic->Edit1->SetText("DIM i AS BYTE\r\nDIM n AS BYTE\r\nFOR i = .1 TO .3\r\nn = i\r\nNEXT i\r\n");
+
+  const std::filesystem::path project = f.folder / "FIRST.MPT";
+  f.nextFile = project.string();
+  EXPECT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  EXPECT_EQ(f.dialogTitles, std::vector<std::string>{"Save"});
+  EXPECT_TRUE(Exists(project));
+  EXPECT_TRUE(Exists(f.folder / "FIRST.MPT.vdk"));
+  EXPECT_EQ(f.model->ProjectPath, project.string());
+  EXPECT_EQ(f.model->DocumentSaved, -1);
+
+  f.window->ToolbarClick(7);  // Build all
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+
+  editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
+  ASSERT_NE(asmEditor, nullptr);
+  const std::string program = asmEditor->Edit1->Text();
+  EXPECT_NE(program.find("16F877A"), std::string::npos);
+  EXPECT_GT(asmEditor->Edit1->EditorLineCount(), 20);
+
+  QListWidget* compilerList = f.window->Tools().Output().Form().List1[0];
+  ASSERT_GT(compilerList->count(), 0);
+  bool totals = false;
+  for (int row = 0; row < compilerList->count(); ++row) {
+    totals = totals || compilerList->item(row)->text().contains("Total errors = ");
+  }
+  EXPECT_TRUE(totals);
+
+  EXPECT_FALSE(f.window->Summary()->Cell(2, 2).empty());  // program words
+  EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0");        // assembler errors
+  EXPECT_TRUE(Exists(f.folder / "FIRST.ASM"));
+  EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
+  EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
+}
+
+TEST(BuildAllTest, WithoutTheBasicEditorOrAFrequencyNothingIsCompiled) {
+  AppFixture f("no_editor");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->BuildAll();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  EXPECT_EQ(f.editors->OpenAsmEditorWindow(), nullptr);
+
+  f.window->LoadNewDoc();
+  f.model->OscillatorHz = "x";
+  f.window->BuildAll();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, " Attention frequency Oscillator Hz not planned");
+}
+
+TEST(ProjectCommandsTest, ReOpenOfAMissingPathSaysNotFound) {
+  AppFixture f("reopen_missing");
+  f.window->Load();
+  f.model->ProjectPath = (f.folder / "GONE.MPT").string();
+  f.window->OpenProget();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, (f.folder / "GONE.MPT").string() + "  NOT FOUND    ");
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Critical);
+}
+
+TEST(ProjectCommandsTest, OpenLoadsSourceSettingsAndAssemblerProgram) {
+  AppFixture f("open");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->LoadNewDoc();
+  f.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM n AS BYTE\r\nn = .3\r\n");
+  f.model->OscillatorHz = "20000000";
+  f.nextFile = (f.folder / "KEEP.mpt").string();
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_TRUE(Exists(f.folder / "KEEP.ASM"));
+
+  f.window->LoadNewDoc();
+  EXPECT_EQ(f.model->ProjectPath, "");
+  f.PickProcessor("16F84A");
+  f.model->OscillatorHz = "4000000";
+  f.window->OpenProject();
+  EXPECT_EQ(f.dialogTitles.back(), "Open");
+  EXPECT_EQ(f.model->ProjectPath, f.nextFile);
+  EXPECT_EQ(f.model->DeviceName, "16F877A");
+  EXPECT_EQ(f.model->OscillatorHz, "20000000");
+  EXPECT_EQ(f.editors->OpenBasicEditorWindow()->Edit1->EditorGetLine(1), "n = .3");
+  ASSERT_NE(f.editors->OpenAsmEditorWindow(), nullptr);
+  EXPECT_EQ(f.bridge->AsmPathLabel(), (f.folder / "KEEP.ASM").string());
+  EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project..." + f.nextFile);
+}
+
+TEST(ProjectCommandsTest, AFailedSaveIsReportedAndLeavesTheDocumentUnsaved) {
+  AppFixture f("save_fails");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->LoadNewDoc();
+  f.model->DocumentSaved = 0;
+  f.nextFile = (f.folder / "no_such_folder" / "X.MPT").string();
+  EXPECT_EQ(f.window->SaveDocument(), SaveResult::Cancelled);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Critical);
+  EXPECT_EQ(f.model->DocumentSaved, 0);
+  f.window->SaveDocumentAs();
+  EXPECT_EQ(f.messages.shown.size(), 2u);
+  EXPECT_EQ(f.model->DocumentSaved, 0);
+}
+
+TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
+  AppFixture f("links");
+  f.window->Load();
+  f.model->DeviceName.clear();
+  for (int link : {0, 21, 27, 29, 35}) {
+    f.messages.shown.clear();
+    f.window->LinkClick(link);
+    ASSERT_EQ(f.messages.shown.size(), 1u) << link;
+    EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
+    EXPECT_EQ(f.window->ActivityCell(), "Elaboration in progress");
+  }
+}
+
+TEST(EditorCommandsTest, WordCountCountsBlankSeparatedPiecesOfTheActiveEditor) {
+  AppFixture f("word_count");
+  f.window->Load();
+  f.window->WordCount();
+  EXPECT_TRUE(f.messages.shown.empty());  // no editor
+  f.window->LoadNewDoc();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  f.Activate(basic);
+  basic->Edit1->SetText("one two");
+  f.window->WordCount();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "There are:\nWords: 2\nCharacters: 7\nin this document");
+  EXPECT_EQ(f.messages.shown[0].title, "Word Count");
+  EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Information);
+}
+
+TEST(EditorCommandsTest, FontWritesSixKeysAndACancelWritesNothing) {
+  AppFixture f("font");
+  f.window->Load();
+  f.window->LoadNewDoc();
+  f.Activate(f.editors->OpenBasicEditorWindow());
+  const std::filesystem::path ini = f.programFolder / "BasicEDIT.ini";
+  f.nextFont.reset();
+  f.window->FontCommand();
+  EXPECT_FALSE(Exists(ini));
+
+  QFont font("DejaVu Sans Mono");
+  font.setPointSizeF(11);
+  font.setBold(true);
+  font.setUnderline(true);
+  f.nextFont = font;
+  f.window->FontCommand();
+  const auto text = common::ReadFileBytes(ini);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text,
+            "[Font]\r\nBold=True\r\nItalic=False\r\nName=DejaVu Sans Mono\r\nSize=11\r\nStrikethrough=False\r\n"
+            "Underline=True\r\n");
+}
+
+}  // namespace
+}  // namespace veldrano::ui
