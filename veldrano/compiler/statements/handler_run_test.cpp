@@ -1,0 +1,116 @@
+// A program with a timer-0 handler, compiled from BASIC, assembled with
+// Halvoren and run on the simulator: the handler counts while the main loop
+// runs, and the main loop's variables keep their invariants throughout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/settings_file.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Variable addresses from the CBLOCK blocks: each "name:.n" takes n bytes.
+std::map<std::string, uint32_t> CblockAddresses(const Lines& program) {
+  std::map<std::string, uint32_t> addresses;
+  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
+  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
+  std::optional<uint32_t> next;
+  std::smatch m;
+  for (const std::string& line : program) {
+    if (std::regex_match(line, m, kStart)) {
+      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
+      next.reset();
+    } else if (next && std::regex_match(line, m, kEntry)) {
+      addresses[vb::LCase(m[1].str())] = *next;
+      *next += static_cast<uint32_t>(std::stoul(m[2]));
+    }
+  }
+  return addresses;
+}
+
+// Labels of the listing: a line that begins in column 1 after the address and
+// the five-digit line number.
+void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
+  std::ifstream in(listing, std::ios::binary);
+  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
+  }
+}
+
+struct Target {
+  const char* device;
+  const char* flag;
+};
+
+class HandlerRun : public ::testing::TestWithParam<Target> {};
+
+TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
+  const Target t = GetParam();
+  const Lines source = {
+      "DIM ticks AS BYTE", "DIM ca AS BYTE", "DIM cb AS BYTE", "DIM cw AS WORD",
+      "ticks = .0", "ca = .0", "cb = .0", "cw = .0",
+      "top:", "INC ca", "INC cw", "CALL work", "check:", "GOTO top",
+      "work:", "cb = ca", "INC cb", "INC cb", "ASM incf cb,1", "RETURN",
+      std::string("SUB ") + t.flag, "INC ticks", "END SUB",
+  };
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "handler_run" / t.device;
+  std::filesystem::remove_all(folder);
+  qorsim::BasicProgram program;
+  try {
+    program = qorsim::BuildBasicProgram(source, t.device, folder, [&t](veldrano::ProjectModel& m) {
+      m.InterruptFlagBits[0] = t.flag;
+      m.InterruptEnabled[0] = 1;
+      m.AnyInterruptEnabled = -1;
+      m.TimerSettings[0].Enable = 1;
+      m.TimerSettings[0].LBit = 1;  // 8-bit timer 0 on the 18-series
+      // The compile reads the interrupt choices back from the settings file.
+      veldrano::MemoryMessageBox messages;
+      ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+    });
+    LoadListingLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    FAIL() << e.what();
+  }
+  const auto at = CblockAddresses(program.asmLines);
+  ASSERT_TRUE(at.count("ticks") && at.count("ca") && at.count("cb") && at.count("cw"));
+  qorsim::Simulator& sim = *program.sim;
+  auto byte = [&](const char* name) { return static_cast<int>(sim.Read(at.at(name))); };
+
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_check", 20000), qorsim::StopReason::kReached);
+  int lastA = byte("ca");
+  for (int pass = 0; pass < 2000; ++pass) {
+    // Through the top of the loop: an interrupt taken at the check returns to it.
+    sim.Step();
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_top", 20000), qorsim::StopReason::kReached) << pass;
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_check", 20000), qorsim::StopReason::kReached) << pass;
+    const int a = byte("ca");
+    ASSERT_EQ(a, (lastA + 1) & 0xFF) << pass;
+    ASSERT_EQ(byte("cb"), (a + 3) & 0xFF) << pass;
+    ASSERT_EQ(byte("cw") + 256 * sim.Read(at.at("cw") + 1), pass + 2) << pass;
+    ASSERT_EQ(byte("ca"), byte("cw")) << pass;
+    lastA = a;
+  }
+  EXPECT_GT(byte("ticks"), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HandlerRun,
+                         ::testing::Values(Target{"16F877A", "T0IF"}, Target{"18F452", "TMR0IF"}),
+                         [](const auto& info) { return std::string("D") + info.param.device; });
+
+}  // namespace
