@@ -147,4 +147,16 @@ void EditorBridge::ClearStatementList() { editors_.ClearStatementList(); }
 void EditorBridge::AddStatementListEntry(const std::string& text) { editors_.AddStatementListEntry(text); }
 void EditorBridge::SetHighlightedLine(long line) { editors_.SetHighlightedLine(line); }
 
+void EditorBridge::ShowProgressWindow() {
+  if (window_) window_->Progress().Show();
+}
+
+void EditorBridge::ShowAbortButton() {
+  if (window_) window_->Progress().ShowAbortButton();
+}
+
+void EditorBridge::CloseProgressWindow() {
+  if (window_) window_->Progress().Close();
+}
+
 }  // namespace veldrano::ui

@@ -71,6 +71,9 @@ class EditorBridge final : public MainEditors,
   void ClearStatementList() override;
   void AddStatementListEntry(const std::string& text) override;
   void SetHighlightedLine(long line) override;
+  void ShowProgressWindow() override;
+  void ShowAbortButton() override;
+  void CloseProgressWindow() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

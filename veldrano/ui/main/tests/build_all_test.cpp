@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <cstdlib>
 
 #include "common/profile_file.h"
 #include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -49,7 +52,9 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   ASSERT_NE(asmEditor, nullptr);
   const std::string program = asmEditor->Edit1->Text();
   EXPECT_NE(program.find("16F877A"), std::string::npos);
+  EXPECT_NE(program.find("FOR i = .1 TO .3"), std::string::npos);
   EXPECT_GT(asmEditor->Edit1->EditorLineCount(), 20);
+  EXPECT_FALSE(f.window->Progress().Loaded());
 
   QListWidget* compilerList = f.window->Tools().Output().Form().List1[0];
   ASSERT_GT(compilerList->count(), 0);
@@ -64,6 +69,17 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   EXPECT_TRUE(Exists(f.folder / "FIRST.ASM"));
   EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
   EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
+
+  // A picture of the window for a look by eye, when asked for.
+  if (const char* picture = std::getenv("VELDRANO_SCREENSHOT")) {
+    f.window->resize(1280, 800);
+    f.window->show();
+    OutputForm& output = f.window->Tools().Output().Form();
+    output.xFrame1[0]->SetExpanded(true);  // as a click on the compiler list's header
+    output.FrameClick(0);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    f.window->grab().save(picture);
+  }
 }
 
 TEST(BuildAllTest, WithoutTheBasicEditorOrAFrequencyNothingIsCompiled) {
