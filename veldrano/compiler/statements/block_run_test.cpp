@@ -3,11 +3,9 @@
 // passes in a byte variable.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <optional>
 #include <regex>
 
 #include "basic_program.h"
@@ -64,16 +62,16 @@ std::map<std::string, uint32_t> CblockAddresses(const Lines& program) {
   std::map<std::string, uint32_t> addresses;
   static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
   static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
-  std::optional<uint32_t> next;
+  long next = -1;  // the next free address inside a CBLOCK
   std::smatch m;
   for (const std::string& line : program) {
     if (std::regex_match(line, m, kStart)) {
-      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+      next = static_cast<long>(std::stoul(m[1], nullptr, 16));
     } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
-      next.reset();
-    } else if (next && std::regex_match(line, m, kEntry)) {
-      addresses[vb::LCase(m[1].str())] = *next;
-      *next += static_cast<uint32_t>(std::stoul(m[2]));
+      next = -1;
+    } else if (next >= 0 && std::regex_match(line, m, kEntry)) {
+      addresses[vb::LCase(m[1].str())] = static_cast<uint32_t>(next);
+      next += static_cast<long>(std::stoul(m[2]));
     }
   }
   return addresses;
@@ -142,20 +140,12 @@ TEST_P(BlockRun, BodiesRunTheirCountsAndBranchesFollowTheirConditions) {
   for (const auto& [name, value] : expected) EXPECT_EQ(Byte(name), value) << name;
 }
 
-// FOR with STEP goes through the arithmetic emitter; while that is a
-// stand-in, NEXT has no addition and the loop would not end.
+// FOR with STEP: NEXT adds the step with the addition emitter; a step of
+// 0x5 is not the text ".1" and is added too.
 TEST_P(BlockRun, ForWithStepCountsItsPasses) {
   ASSERT_TRUE(Build({"once = .0", "lo = .0", "FOR i = .1 TO .9 STEP .2", "INC once", "NEXT",
                      "FOR j = .0 TO .20 STEP 0x5", "INC lo", "NEXT"},
                     "step"));
-  // The lines of the first NEXT between its exit jump and its loop jump.
-  const Lines& a = program_.asmLines;
-  const auto exit = std::find(a.begin(), a.end(), "        goto    LABELNEXT0");
-  const auto back = std::find(exit, a.end(), "        goto    LABELFOR0");
-  ASSERT_NE(back, a.end());
-  static const std::regex kStepOperand(R"(^\s+\w+\s+i\b.*)");
-  if (std::none_of(exit, back, [](const std::string& l) { return std::regex_match(l, kStepOperand); }))
-    GTEST_SKIP() << "no addition for STEP yet";
   ASSERT_TRUE(RunToMainEnd());
   EXPECT_EQ(Byte("once"), 5u);
   EXPECT_EQ(Byte("lo"), 5u);

@@ -10,16 +10,12 @@
 namespace veldrano::compiler {
 namespace {
 
-// v = v + s through the arithmetic emitter, from tokens set up here.
+// v = v + s: the addition emitter reads v from tokens 0 and 2, s from token 4.
 void EmitStepAdd(Compiler& c, const std::string& variable, const std::string& step) {
-  std::vector<std::string>& t = c.LineTokens();
-  t.assign(t.size(), std::string());
-  t[0] = variable;
-  t[1] = "=";
-  t[2] = variable;
-  t[3] = "+";
-  t[4] = step;
-  EmitArithmetic(c);
+  c.Token(0) = variable;
+  c.Token(2) = variable;
+  c.Token(4) = step;
+  EmitAdd(c);
 }
 
 }  // namespace
