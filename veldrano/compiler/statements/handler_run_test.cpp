@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <regex>
 
 #include "basic_program.h"
@@ -57,6 +58,8 @@ struct Target {
   const char* device;
   const char* flag;
 };
+
+void PrintTo(const Target& t, std::ostream* os) { *os << t.device; }
 
 class HandlerRun : public ::testing::TestWithParam<Target> {};
 
