@@ -3,6 +3,7 @@
 // directions in the TRIS registers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -61,6 +62,36 @@ TEST(StartupAssembly, EmptyProgramAssemblesOnEveryDevice) {
     const std::string errors = ReadFile(run.errorFile);
     EXPECT_EQ(run.exitCode, 0) << run.output << errors;
     EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+  }
+}
+
+TEST(StartupAssembly, UsartInterruptsAndPullUpsAssemble) {
+  struct Target {
+    const char* device;
+    const char* rx;
+    const char* tx;
+  };
+  const Target targets[] = {{"16F877A", "PORTC,7", "PORTC,6"}, {"16F628A", "PORTB,1", "PORTB,2"},
+                            {"16F88", "PORTB,2", "PORTB,5"},   {"18F452", "PORTC,7", "PORTC,6"},
+                            {"18F4550", "PORTC,7", "PORTC,6"}};
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.device);
+    CompileFixture f({}, -1, t.device);
+    ProjectModel& m = *f.model;
+    m.Rs232Settings = {-1, t.rx, t.tx, "9600"};
+    m.GeneralOptions[0] = 1;
+    m.InterruptFlagBits[0] = "RCIF";
+    m.InterruptEnabled[0] = 1;
+    m.PinoutSettings.AppAnsel = "11";
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    EXPECT_LT(m.compiler.ErrorCount, 2) << (f.diagnostics.lines.empty() ? "" : f.diagnostics.lines[0]);
+    const auto asmFile = f.folder / "prog.ASM";
+    WriteAsm(asmFile, f.Asm());
+    const qorsim::Assembly run = qorsim::RunHalvoren(
+        asmFile, {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", std::string("/p") + t.device, "/q"});
+    const std::string errors = ReadFile(run.errorFile);
+    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+    EXPECT_NE(std::find(f.Asm().begin(), f.Asm().end(), "        movwf   TXSTA"), f.Asm().end());
   }
 }
 
