@@ -229,3 +229,25 @@ TEST(PeripheralInit, Rc5TimingAndBadI2cPins) {
   EXPECT_NE(f.diagnostics.lines[1].find(" - RC5 - "), std::string::npos);
   EXPECT_FALSE(Has(out, "        goto    LABEL_R5_Ini"));
 }
+
+TEST(UsartSetup, AnalogChannelIsTheWholeNumberOfTheName) {
+  SkeletonFixture f("16F877A");
+  ASSERT_TRUE(f.loaded);
+  PinFunctionTable& pins = f.device().PinFunctionTable;
+  struct Case {
+    const char* name;
+    int16_t result;
+    int16_t channel;
+  };
+  for (const Case& k : {Case{"AN12", -1, 12}, Case{"ans6", -1, 6}, Case{"RX", 0, 3}}) {
+    SCOPED_TRACE(k.name);
+    pins.Set(0, 9, 3, 0, "-");
+    pins.Set(0, 9, 3, 1, k.name);
+    f.device().FoundRegister = {0, 9, 3};
+    EXPECT_EQ(FindAnalogPinBit(f.c()), k.result);
+    EXPECT_EQ(f.device().FoundRegister.Bit, k.channel);
+  }
+  pins.Set(0, 9, 3, 1, "ANX");
+  f.device().FoundRegister = {0, 9, 3};
+  EXPECT_THROW(FindAnalogPinBit(f.c()), StatementFailure);
+}
