@@ -251,3 +251,24 @@ TEST(UsartSetup, AnalogChannelIsTheWholeNumberOfTheName) {
   f.device().FoundRegister = {0, 9, 3};
   EXPECT_THROW(FindAnalogPinBit(f.c()), StatementFailure);
 }
+
+TEST(PeripheralInit, MotorBlockJumpsAroundItsRoutines) {
+  SkeletonFixture f("16F877A");
+  ASSERT_TRUE(f.loaded);
+  f.model->Mot[0].Enable = 1;
+  f.model->Mot[0].Freq = "100";
+  f.model->Mot[1].Enable = 1;  // no frequency: no delay routine
+  WritePeripheralInit(f.c());
+  const Lines out = f.LinesFrom(0);
+  const int label = f.model->compiler.LibraryEmittedFlags[0];
+  const auto jump = IndexOf(out, "        goto    LABEL" + std::to_string(label));
+  ASSERT_GT(jump, 0);
+  EXPECT_EQ(out[jump - 1], "        movwf   WREG_Motor2");
+  EXPECT_EQ(out[jump - 3], "        movwf   WREG_Motor1");
+  EXPECT_TRUE(Has(out, "LABEL_MOTOR1_Freq"));
+  EXPECT_FALSE(Has(out, "LABEL_MOTOR2_Freq"));
+  const auto end = IndexOf(out, "LABEL" + std::to_string(label));
+  EXPECT_GT(end, IndexOf(out, "LABEL_rlf_MOTOR_Full"));
+  EXPECT_EQ(out.back(), "        movwf   INTCON");
+  EXPECT_TRUE(f.diagnostics.lines.empty());
+}
