@@ -34,4 +34,16 @@ QPixmap NoticePicture() {
   return pixmap;
 }
 
+QPixmap LinkArrowPicture() {
+  QPixmap picture(7, 8);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x00, 0x80, 0x80));
+  const QPointF arrow[3] = {{1, 0.5}, {6.5, 4}, {1, 7.5}};
+  p.drawPolygon(arrow, 3);
+  return picture;
+}
+
 }  // namespace veldrano::ui

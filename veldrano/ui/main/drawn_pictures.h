@@ -6,6 +6,8 @@ namespace veldrano::ui {
 
 // The abort image of the progress and notice windows (16 x 16), up or held down.
 QPixmap AbortPicture(bool pressed);
+// The small arrow at the right end of a left panel link (7 x 8).
+QPixmap LinkArrowPicture();
 // The notice window's icon (16 x 16).
 QPixmap NoticePicture();
 

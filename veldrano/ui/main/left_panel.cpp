@@ -8,6 +8,8 @@
 #include "veldrano/ui/controls/free_link.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/panel_layout.h"
 #include "veldrano/ui/main/panel_links.h"
 
@@ -84,6 +86,14 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     link->setVisible(spec.enabled);
     connect(link, &controls::FreeLink::Click, this, [this, i] { emit LinkClicked(i); });
     Label1.push_back(link);
+    auto* picture = new ClickImage(xFrame1[static_cast<std::size_t>(spec.group)]);
+    picture->setObjectName(QString("Image1_%1").arg(i));
+    picture->setPixmap(LinkArrowPicture());
+    picture->setFixedSize(TwipsToPixels(105), TwipsToPixels(120));
+    picture->setVisible(spec.enabled);
+    picture->setEnabled(link->Enabled());
+    connect(picture, &ClickImage::Clicked, this, [this, i] { emit LinkClicked(i); });
+    Image1.push_back(picture);
   }
   Combo1 = new QComboBox(xFrame1[0]);
   Combo1->setObjectName("Combo1");
@@ -117,6 +127,9 @@ void LeftPanel::LayoutGroups() {
       const double top = layout.linkTops[static_cast<std::size_t>(i - range.first)];
       link->setGeometry(TwipsToPixels(kLinkLeft), TwipsToPixels(top), TwipsToPixels(width - kLinkInset),
                         TwipsToPixels(kLinkHeight));
+      QLabel* picture = Image1[static_cast<std::size_t>(i)];
+      picture->move(TwipsToPixels(width - 105 - kPictureRightMargin),
+                    TwipsToPixels(layout.pictureTops[static_cast<std::size_t>(i - range.first)]));
     }
     group->Move(kGroupLeft, 0, width, layout.groupHeight);
   }
@@ -142,6 +155,9 @@ void LeftPanel::Restack() {
   const std::vector<double> tops = ToolbarTops(heights, enabled, false);
   for (std::size_t b = 0; b < xFrameMod1.size(); ++b) {
     xFrameMod1[b]->Move(kToolbarOrigin, tops[b], PixelsToTwips(contentWidth) - 100, heights[b]);
+  }
+  for (QLabel* picture : Image1) {
+    picture->move(TwipsToPixels(groupWidth - 105 - kPictureRightMargin), picture->y());
   }
   if (xFrame1[0]->width() > TwipsToPixels(120)) {
     Combo1->setGeometry(TwipsToPixels(60), TwipsToPixels(kComboTop), TwipsToPixels(groupWidth - 120),

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QComboBox;
+class QLabel;
 
 namespace veldrano::controls {
 class FreeLink;
@@ -25,6 +26,7 @@ class LeftPanel : public QWidget {
   std::array<controls::xFrame*, 4> xFrame1{};  // "Setup", "Peripheral", "Build", "Tools"
   std::vector<controls::xFrameMod*> xFrameMod1;  // toolbar buttons
   std::vector<controls::FreeLink*> Label1;       // the links, 0..38
+  std::vector<QLabel*> Image1;                   // each link's picture; a click on it is the link's
   QComboBox* Combo1 = nullptr;  // processor list, inside group 0
 
   // Top of the first group, twips: 50 + the height of button 0 for every

@@ -8,6 +8,8 @@
 #include "common/profile_file.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/summary_bar.h"
@@ -162,6 +164,13 @@ TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
     EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
     EXPECT_EQ(f.window->ActivityCell(), "Elaboration in progress");
   }
+  // A link's picture is the link.
+  f.messages.shown.clear();
+  ClickImage* picture = qobject_cast<ClickImage*>(f.window->Panel()->Image1[27]);
+  ASSERT_NE(picture, nullptr);
+  emit picture->Clicked();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
 }
 
 TEST(EditorCommandsTest, WordCountCountsBlankSeparatedPiecesOfTheActiveEditor) {
