@@ -272,3 +272,22 @@ TEST(PeripheralInit, MotorBlockJumpsAroundItsRoutines) {
   EXPECT_EQ(out.back(), "        movwf   INTCON");
   EXPECT_TRUE(f.diagnostics.lines.empty());
 }
+
+TEST(BitSetters, EdgePairTakesTheFirstEntrysEdgeAndPriority) {
+  for (int enabled : {0, 1}) {
+    SCOPED_TRACE(enabled);
+    SkeletonFixture f("18F452");
+    ASSERT_TRUE(f.loaded);
+    ProjectModel& m = *f.model;
+    m.InterruptFlagBits[0] = m.InterruptFlagBits[1] = "INT1IF";
+    m.InterruptEnabled[enabled] = 1;
+    m.InterruptLowPriority[0] = 1;
+    m.InterruptLowPriority[1] = 0;
+    SetInterruptBits(f.c());
+    // INTCON3: INT1IP bit 6, INT1IE bit 3. INTCON2: INTEDG1 bit 5.
+    EXPECT_EQ(RegisterValueByName(f.c(), "INTCON3"), 0x08);
+    EXPECT_EQ(RegisterValueByName(f.c(), "INTCON2") & 0x20, enabled == 0 ? 0x20 : 0);
+    EXPECT_EQ(m.AnyLowPriority, -1);
+    EXPECT_EQ(RegisterValueByName(f.c(), "RCON") & 0x80, 0x80);  // IPEN
+  }
+}
