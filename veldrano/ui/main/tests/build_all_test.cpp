@@ -72,7 +72,8 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
   EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
 
-  // A picture of the window for a look by eye, when asked for.
+  // A picture of the window for a look by eye, when asked for
+  // (tests/pictures/build_all.png: VELDRANO_SCREENSHOT=<png> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
   if (const char* picture = std::getenv("VELDRANO_SCREENSHOT")) {
     f.window->resize(1280, 800);
     f.window->show();
