@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/free_link.h"
@@ -26,6 +27,7 @@ constexpr int kGroupLeft = 30;
 constexpr int kGroupInset = 90;
 constexpr int kContentInset = 100;  // picLeft is this much narrower than the frame
 constexpr int kComboTop = 350;
+constexpr int kScrollBarWidth = 200;
 constexpr QRgb kBackColour = 0xE0E0E0;
 constexpr QRgb kRuleColour = 0x7B7B53;  // one-pixel rule along the right edge
 
@@ -95,6 +97,10 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     connect(picture, &ClickImage::Clicked, this, [this, i] { emit LinkClicked(i); });
     Image1.push_back(picture);
   }
+  VScroll1 = new QScrollBar(Qt::Vertical, this);
+  VScroll1->setObjectName("VScroll1");
+  VScroll1->hide();
+  connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) { picLeft->move(0, -value); });
   Combo1 = new QComboBox(xFrame1[0]);
   Combo1->setObjectName("Combo1");
   Combo1->setEditable(true);
@@ -136,10 +142,19 @@ void LeftPanel::LayoutGroups() {
 }
 
 void LeftPanel::Restack() {
-  const int contentWidth = std::max(0, width() - TwipsToPixels(kContentInset));
   int contentHeight = TwipsToPixels(panelGroupsTop_);
   for (xFrame* group : xFrame1) contentHeight += group->height();
-  picLeft->setGeometry(0, 0, contentWidth, std::max(height(), contentHeight));
+  // The scroll bar shows while the content is taller than the panel.
+  const bool scroll = contentHeight > height();
+  const int barWidth = scroll ? TwipsToPixels(kScrollBarWidth) : 0;
+  const int contentWidth = std::max(0, width() - TwipsToPixels(kContentInset) - barWidth);
+  VScroll1->setVisible(scroll);
+  if (scroll) {
+    VScroll1->setGeometry(width() - barWidth - TwipsToPixels(kContentInset), 0, barWidth, height());
+    VScroll1->setRange(0, contentHeight - height());
+    VScroll1->setPageStep(height());
+  }
+  picLeft->setGeometry(0, scroll ? -VScroll1->value() : 0, contentWidth, std::max(height(), contentHeight));
   double top = panelGroupsTop_;
   const double groupWidth = PixelsToTwips(contentWidth) - kGroupInset;
   for (xFrame* group : xFrame1) {

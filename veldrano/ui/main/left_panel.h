@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class QScrollBar;
 
 namespace veldrano::controls {
 class FreeLink;
@@ -28,6 +29,7 @@ class LeftPanel : public QWidget {
   std::vector<controls::FreeLink*> Label1;       // the links, 0..38
   std::vector<QLabel*> Image1;                   // each link's picture; a click on it is the link's
   QComboBox* Combo1 = nullptr;  // processor list, inside group 0
+  QScrollBar* VScroll1 = nullptr;  // scrolls picLeft while it is taller than the panel
 
   // Top of the first group, twips: 50 + the height of button 0 for every
   // enabled toolbar button.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <cstdlib>
 
 #include "common/profile_file.h"
@@ -172,6 +173,27 @@ TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
   emit picture->Clicked();
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
+}
+
+TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {
+  AppFixture f("scroll");
+  f.window->Load();
+  LeftPanel* panel = f.window->Panel();
+  panel->xFrame1[1]->SetExpanded(true);
+  panel->resize(panel->width(), 200);
+  panel->Restack();
+  ASSERT_FALSE(panel->VScroll1->isHidden());
+  panel->VScroll1->setValue(panel->VScroll1->maximum());
+  EXPECT_EQ(panel->picLeft->y() + panel->picLeft->height(), panel->height());
+  panel->VScroll1->setValue(0);
+  EXPECT_EQ(panel->picLeft->y(), 0);
+
+  for (int g = 0; g < 4; ++g) panel->xFrame1[static_cast<std::size_t>(g)]->SetExpanded(false);
+  panel->resize(panel->width(), 2000);
+  panel->Restack();
+  EXPECT_TRUE(panel->VScroll1->isHidden());
+  EXPECT_EQ(panel->picLeft->y(), 0);
+  EXPECT_EQ(panel->picLeft->height(), 2000);
 }
 
 TEST(EditorCommandsTest, WordCountCountsBlankSeparatedPiecesOfTheActiveEditor) {
