@@ -37,8 +37,9 @@ void Dim(Compiler& c, const std::string& name, const std::string& type, const st
   CompileStatement(c);
 }
 
+// A buffer size of 0 still declares one byte rather than a negative index.
 std::string ArrayName(const std::string& name, int highestIndex) {
-  return name + "(" + std::to_string(highestIndex) + ")";
+  return name + "(" + std::to_string(std::max(highestIndex, 0)) + ")";
 }
 
 bool HasRegister(Compiler& c, const char* name) {
