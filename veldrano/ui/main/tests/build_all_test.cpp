@@ -2,6 +2,7 @@
 // save, Build all; and the project commands' answers to missing files.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <cstdlib>
@@ -27,6 +28,18 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, error);
 }
 
+// Key presses into the editor, as the user types them.
+void Type(QWidget& editor, const std::string& text) {
+  editor.setFocus();
+  for (char ch : text) {
+    const bool enter = ch == '\n';
+    QKeyEvent press(QEvent::KeyPress, enter ? Qt::Key_Return : 0, Qt::NoModifier,
+                    enter ? QString("\r") : QString(QChar(ch)));
+    QApplication::sendEvent(&editor, &press);
+  }
+  QApplication::processEvents();
+}
+
 TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   AppFixture f("end_to_end");
   f.window->Load();
@@ -37,7 +50,9 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   EXPECT_EQ(basic->PathLabel(), "");
-  basic->Edit1->SetText("DIM i AS BYTE\r\nDIM n AS BYTE\r\nFOR i = .1 TO .3\r\nn = i\r\nNEXT i\r\n");
+  Type(*basic->Edit1, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT i\n");
+  EXPECT_EQ(basic->Edit1->EditorGetLine(2), "FOR i = .1 TO .3");
+  EXPECT_EQ(f.model->DocumentSaved, 0);
 
   const std::filesystem::path project = f.folder / "FIRST.MPT";
   f.nextFile = project.string();
