@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "veldrano/base/clock.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/project/device_loader.h"
 #include "veldrano/project/project_model.h"
 #include "veldrano/project/text_table.h"
@@ -237,7 +238,12 @@ void MainWindow::ShowPeripheralPicture(const std::string& caption) {
 }
 
 void MainWindow::ShowHelpContents() {
-  if (!helpFile_.empty()) ShowHelpFile(helpFile_);
+  if (!helpFile_.empty()) {
+    ShowHelpFile(helpFile_);
+    return;
+  }
+  messages_->Show("Impossibile visualizzare il Sommario della Guida. Nessun file della Guida associato al progetto.",
+                  ToCp1252(windowTitle()), MessageIcon::Information, MessageButtons::Ok);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
