@@ -165,7 +165,7 @@ void DebugTables::WriteFileNameTable() {
   for (int number = 0; number < count; ++number) {
     const SourceFileRecord* rec = a_.files.Find(number);
     if (!rec) continue;
-    const std::string& path = rec->upperPath;
+    const std::string& path = rec->givenName;
     if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.ReportError(73, path);
     const std::size_t slot = static_cast<std::size_t>(number) % kFileSlots;
     PutCountedString(block, slot * kFileSlotSize, kFileSlotSize, path.substr(0, std::min<std::size_t>(path.size(), 63)));

@@ -27,6 +27,7 @@ SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
   rec->number = number;
   rec->path = path;
   rec->upperPath = UpperCase(path);
+  rec->givenName = rec->upperPath;
   records_.push_back(std::move(rec));
   return *records_.back();
 }

@@ -2,6 +2,7 @@
 // Progress of long work (compile, passes): report, let pending events run, and
 // ask whether the user aborted.
 #include <string>
+#include <vector>
 
 namespace veldrano {
 
@@ -21,6 +22,7 @@ class MemoryProgress final : public ProgressSink {
   explicit MemoryProgress(long abortAfterReports = -1) : abortAfter_(abortAfterReports) {}
   void Report(long value, long total, const std::string& caption) override {
     ++reports;
+    history.push_back({value, total, caption});
     lastValue = value;
     lastTotal = total;
     lastCaption = caption;
@@ -30,6 +32,11 @@ class MemoryProgress final : public ProgressSink {
   bool Aborted() const override { return aborted; }
 
   long reports = 0, eventRuns = 0, lastValue = 0, lastTotal = 0;
+  struct Entry {
+    long value, total;
+    std::string caption;
+  };
+  std::vector<Entry> history;  // every report
   std::string lastCaption;
   bool aborted = false;
 

@@ -1,4 +1,6 @@
 #include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/skeleton/runtime_registers.h"
+#include "veldrano/compiler/statements/labels_jumps.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -184,6 +186,8 @@ CompileResult CompileProject(Compiler& c, int16_t flag) {
   }
   ReloadProjectSettings(m, io.observer);
   I2cSettingGuard i2cGuard(m);
+  // USB and GP2 may be switched off for a device without them: this compile only.
+  RuntimeSettingGuard runtimeGuard(m);
   CheckProjectBeforeCompile(c);
   SetupLcdPins(c);
   io.progress.ProcessEvents();
@@ -276,6 +280,7 @@ CompileResult CompileProject(Compiler& c, int16_t flag) {
   c.out.Line("        end");
   c.out.Cr();
   if (m.ToolOpenFlags[kDeviceViewWindow] == -1) io.windows.RefreshDeviceView();
+  ReportLabelClashes(c, lineCount);
   PostBalanceErrors(c);
   PostTotals(c);
   io.windows.CloseProgressWindow();

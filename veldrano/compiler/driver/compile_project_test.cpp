@@ -8,6 +8,7 @@
 #include "veldrano/compiler/driver/compile_test_support.h"
 #include "veldrano/compiler/driver/project_paths.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/project/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -44,7 +45,10 @@ TEST(CompileProject, CommentOnlySourceGivesCommentsSkeletonJumpAndEnd) {
   EXPECT_EQ(a[3], kRuleLine);
   const long mainLabel = IndexOf(a, "LABELmain");
   ASSERT_GT(mainLabel, 3);
-  EXPECT_EQ(a[static_cast<std::size_t>(mainLabel) + 1], "        goto    LABELmain");
+  // The start-up code follows LABELmain; the main program ends in the jump back.
+  const auto closingJump = std::find(a.rbegin(), a.rend(), std::string(kMainJump));
+  ASSERT_NE(closingJump, a.rend());
+  EXPECT_GT(a.rend() - closingJump - 1, mainLabel);
   EXPECT_EQ(a[a.size() - 2], "        end");
   EXPECT_EQ(a.back(), "");
   EXPECT_NE(IndexOf(a, "#include \"P16F877A.inc\""), -1);
@@ -193,9 +197,11 @@ TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
   for (long lines : {50L, 1000L}) {
     CompileFixture f(Lines(static_cast<std::size_t>(lines), "PORTB = .1"));
     ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-    // The register load, then one report per line (50) or per 10 lines (1000) in each pass.
-    EXPECT_EQ(f.progress.reports, 1 + 2 * std::min(lines, 100L)) << lines;
-    EXPECT_EQ(f.progress.lastTotal, 2 * lines);
+    // One report per line (50) or per 10 lines (1000) in each pass; the bar
+    // runs over both passes (the post-passes report on their own scale).
+    const auto& h = f.progress.history;
+    const long passReports = std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.caption == LoadText(504) && r.total == 2 * lines; });
+    EXPECT_EQ(passReports, 2 * std::min(lines, 100L)) << lines;
   }
   Lines big(10005, "PORTB = .1");
   big.back() = "tx";

@@ -65,7 +65,7 @@ TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
   ASSERT_NE(last, lines.end());
   EXPECT_EQ(*last, LoadText(10) + " di " + std::to_string(failed));
   EXPECT_EQ(f.model->compiler.PrepassErrorCount, failed);
-  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 4);  // the sources' bytes and WREG1..WREG4
+  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 6);  // the sources' bytes, WREG1..WREG4, T0REG, TABREG
 }
 
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {

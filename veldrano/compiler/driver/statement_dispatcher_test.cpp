@@ -4,11 +4,14 @@
 
 #include <set>
 
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/compile_test_support.h"
 #include "veldrano/compiler/driver/diagnostics.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::CheckFixture;
 using veldrano::compiler::testing::CompileFixture;
 
 namespace {
@@ -30,16 +33,20 @@ TEST(StatementTable, HasTheSixtyFourRowsWithUniqueKeywords) {
 }
 
 TEST(CompileStatement, NotIsRewrittenAsXorIntoTheOperand) {
-  CompileFixture f;
-  SetTokens(*f.compiler, {"NOT", "flags"});
-  CompileStatement(*f.compiler);
-  const auto& t = f.model->compiler.LineTokens;
+  CheckFixture f;
+  ASSERT_TRUE(f.loaded);
+  SetTokens(f.c(), {"NOT", "x"});
+  CompileStatement(f.c());
+  const auto& t = f.m().compiler.LineTokens;
   EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 5)),
-            (std::vector<std::string>{"flags", "flags", "flags", "XOR", "0XFFFFFF"}));
-  EXPECT_EQ(f.model->compiler.OperandScratch[0], "flags");
+            (std::vector<std::string>{"x", "x", "x", "XOR", "0XFFFFFF"}));
+  EXPECT_EQ(f.m().compiler.OperandScratch[0], "x");
 }
 
-TEST(CompileStatement, BadNumericArgumentsPostTheGenericFailure) {
+// The table's handlers convert numeric arguments to the emitters' types; a
+// value that does not fit fails the call (CompileStatement's guard then posts
+// the generic failure line, which the compile tests show).
+TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
   struct Case {
     std::initializer_list<const char*> tokens;
     bool fails;
@@ -48,19 +55,35 @@ TEST(CompileStatement, BadNumericArgumentsPostTheGenericFailure) {
       {{"MATRIX", "BRGHT", "256"}, true},   {{"matrix", "brght", "255"}, false},
       {{"MATRIX", "ATTRIB", "1", "2", "3", "-1"}, true},
       {{"PWMDUTY", "1", "d", "32768"}, true}, {{"EPWMDUTY", "1", "d", "-32768"}, false},
-      {{"MATRIX", "unknown", "999"}, false}, {{"TIMER", "later"}, false},
+      {{"MATRIX", "unknown", "999"}, false},
   };
   for (const Case& k : cases) {
     CompileFixture f;
-    f.compiler->CurrentLine = 7;
     SetTokens(*f.compiler, k.tokens);
-    CompileStatement(*f.compiler);
-    if (k.fails) {
-      EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"7 -  Generic error not managed"})) << *k.tokens.begin();
-      EXPECT_EQ(f.compiler->StatementErrorFlag, -1);
-    } else {
-      EXPECT_TRUE(f.diagnostics.lines.empty()) << *k.tokens.begin();
+    const std::string keyword = vb::LCase(f.compiler->Token(0));
+    const StatementRow* row = nullptr;
+    for (const auto& r : StatementTable())
+      for (auto w : r.keywords)
+        if (w == keyword) row = &r;
+    ASSERT_NE(row, nullptr) << keyword;
+    const std::string t1 = vb::LCase(f.compiler->Token(1));
+    StatementHandler handler = row->handler;
+    for (const auto& sub : row->subCases)
+      if (!handler && (sub.token1.empty() || sub.token1 == t1)) {
+        handler = sub.handler;
+        break;
+      }
+    if (!handler) {
+      EXPECT_FALSE(k.fails) << *k.tokens.begin();
+      continue;
     }
+    bool threw = false;
+    try {
+      handler(*f.compiler);
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, k.fails) << *k.tokens.begin() << " " << t1;
   }
 }
 

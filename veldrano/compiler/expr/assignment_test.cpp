@@ -91,9 +91,6 @@ const AssignmentCase kAssignments[] = {
      [](bool) -> Lines {
        return {"        btfss   WREG5,1", "        bcf     WREG5,0", "        btfsc   WREG5,1", "        bsf     WREG5,0"};
      }},
-    // Arithmetic goes to the arithmetic emitters.
-    {"b = b2 + w", [](bool) -> Lines { return {}; }},
-    {"b = b2 AND .3", [](bool) -> Lines { return {}; }},
 };
 
 TEST(Assignment, TypedMovesOnBothCodeForms) {

@@ -238,6 +238,13 @@ TEST(Qor18PseudoOps, SkipsAndClrwBecomeRealInstructions) {
   EXPECT_EQ(p.Errors(), 0);
 }
 
+TEST(Qor18PseudoOps, RotatesCallTheHeadsMacros) {
+  PassFixture p("18F452");
+  p.SetProgram({"        rlf     WREG1,1", "        Rrf\tWREG2,1", "        RLF     x,1", "rlf_label"});
+  ExpandQor18PseudoOps(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        RLF     WREG1,1", "        RRF\tWREG2,1", "        RLF     x,1", "rlf_label"}));
+}
+
 // ---- arrays ---------------------------------------------------------------
 
 TEST(ArrayOperands, ConstantIndexBecomesAnOffset) {

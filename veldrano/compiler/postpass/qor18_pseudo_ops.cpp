@@ -1,5 +1,6 @@
 // Last post-pass, 18-series devices only: the skip pseudo-instructions and
-// CLRW become real instructions.
+// CLRW become real instructions, and the 14-bit rotates call the RLF/RRF
+// macros of the program head.
 #include <array>
 #include <optional>
 #include <string>
@@ -65,6 +66,20 @@ class BitOperands {
   bool zDone_ = false, cDone_ = false;
 };
 
+// "rlf"/"rrf" written in any case become the names of the head's RLF and RRF
+// macros, which the assembler looks up with their case. Label lines stay.
+bool CallRotateMacro(std::string& line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == 0 || start == std::string::npos) return false;
+  const std::size_t end = line.find_first_of(" \t", start);
+  const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const std::string lower = LowerAscii(word);
+  if ((lower != "rlf" && lower != "rrf") || word == "RLF" || word == "RRF") return false;
+  for (std::size_t i = start; i < start + word.size(); ++i)
+    if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
+  return true;
+}
+
 void Rewrite(Compiler& c) {
   ProgramLines lines = TakeProgramLines(c);
   BitOperands bits(c);
@@ -78,6 +93,7 @@ void Rewrite(Compiler& c) {
       if (m == candidate.name) op = &candidate;
     }
     if (op == nullptr) {
+      if (CallRotateMacro(line)) changed = true;
       out.push_back(std::move(line));
       continue;
     }

@@ -144,6 +144,8 @@ void WriteLcdReset(Compiler& c) {
     c.records.OperandScratch[1] = pin;
     EmitLcdPinClear(c);
   }
+  // A statement of its own: nothing of the line split before may stay behind.
+  for (std::string& token : c.records.LineTokens) token.clear();
   c.Token(0) = "RESET";
   CompileStatement(c);
 }
