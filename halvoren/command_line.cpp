@@ -304,11 +304,9 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     return;
   }
   if (parts.extension.empty() && src.back() != '.') src += ".ASM";
-  const std::string givenName = UpperCase(src);
   if (parts.directory.empty()) src = CurrentDirectory() + src;
   state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
-  main.givenName = givenName;
   if (OpenSourceFile(main) != 0) diag.ReportError(5, "source file \"" + src + "\"");
   if (!image.OpenCodeFile(state.CodFileName)) {
     const std::string detail = "code file \"" + state.CodFileName + "\"";

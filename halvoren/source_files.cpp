@@ -27,7 +27,11 @@ SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
   rec->number = number;
   rec->path = path;
   rec->upperPath = UpperCase(path);
-  rec->givenName = rec->upperPath;
+  // A file in the working directory counts by its bare name, as the caller
+  // passes it (it stands for the short path of the original).
+  const std::string cwd = CurrentDirectory();
+  const bool inWorkingDirectory = !cwd.empty() && path.rfind(cwd, 0) == 0;
+  rec->givenName = UpperCase(inWorkingDirectory ? path.substr(cwd.size()) : path);
   records_.push_back(std::move(rec));
   return *records_.back();
 }

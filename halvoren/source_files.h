@@ -13,8 +13,8 @@ struct SourceFileRecord {
   int number = 0;
   std::string path;       // as opened
   std::string upperPath;  // as shown in diagnostics
-  // The name as the caller gave it (the main source without the working
-  // directory put in front); the debug file's 62-character limit applies to it.
+  // The name relative to the working directory when the file lies there;
+  // the debug file's 62-character limit applies to it.
   std::string givenName;
   std::string text;       // whole file
   bool open = false;
