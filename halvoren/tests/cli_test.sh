@@ -67,5 +67,14 @@ expect_run 0 '' /q a.b.asm
 expect_run 0 '' /q /e="$WORK/other.err" P.ASM
 [ -f other.err ] || fail "/e= name not used"
 
+# Deep in the file system, a source and its include named by their bare
+# names stay within the debug file's 62-character limit.
+DEEP="$WORK/a-folder-whose-name-is-long-enough/and-another-one-below-it/x"
+mkdir -p "$DEEP"
+printf ' processor 16F84A\r\n include "INC.INC"\r\n nop\r\n end\r\n' > "$DEEP/DEEP.ASM"
+printf ' nop\r\n' > "$DEEP/INC.INC"
+(cd "$DEEP" && "$H" /q DEEP.ASM >/dev/null 2>&1) || fail "deep folder: $(cat "$DEEP/DEEP.ERR")"
+[ -f "$DEEP/DEEP.HEX" ] || fail "deep folder wrote no hex file"
+
 [ "$FAILS" = 0 ] && echo "all shell checks passed"
 exit "$FAILS"
