@@ -1,7 +1,10 @@
 #include "symbol_loader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -85,6 +88,45 @@ void LoadLabelsFromFile(Simulator& sim, const std::filesystem::path& file) {
   auto text = common::ReadFileBytes(file);
   if (!text) throw SimError("cannot read " + file.string());
   LoadLabels(sim, *text);
+}
+
+void LoadListingLineLabels(Simulator& sim, const std::filesystem::path& listing) {
+  std::ifstream in(listing, std::ios::binary);
+  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
+  }
+}
+
+bool CaseBlindLess::operator()(const std::string& a, const std::string& b) const {
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
+  });
+}
+
+NameAddresses CblockAddresses(const std::vector<std::string>& program) {
+  NameAddresses addresses;
+  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
+  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
+  static const std::regex kEnd(R"(^\s*[Ee][Nn][Dd][Cc]\s*$)");
+  bool inBlock = false;
+  uint32_t next = 0;
+  std::smatch m;
+  for (const std::string& line : program) {
+    if (std::regex_match(line, m, kStart)) {
+      inBlock = true;
+      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
+    } else if (std::regex_match(line, kEnd)) {
+      inBlock = false;
+    } else if (inBlock && std::regex_match(line, m, kEntry)) {
+      addresses[m[1].str()] = next;
+      next += static_cast<uint32_t>(std::stoul(m[2]));
+    }
+  }
+  return addresses;
 }
 
 }  // namespace qorsim

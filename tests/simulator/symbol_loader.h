@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace qorsim {
 
@@ -22,5 +23,19 @@ void LoadLabels(Simulator& sim, const std::string& text);
 
 // The same from a file (a listing, say); throws SimError when it cannot be read.
 void LoadLabelsFromFile(Simulator& sim, const std::filesystem::path& file);
+
+// Labels of a listing's source lines: a name in column 1 after the address
+// and the five-digit line number (local labels of generated programs too).
+void LoadListingLineLabels(Simulator& sim, const std::filesystem::path& listing);
+
+// Names compared without regard to case, as the generated programs use them.
+struct CaseBlindLess {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+using NameAddresses = std::map<std::string, uint32_t, CaseBlindLess>;
+
+// Variable addresses from a generated program's CBLOCK blocks: each "name:.n"
+// takes n bytes from its block's start address on.
+NameAddresses CblockAddresses(const std::vector<std::string>& program);
 
 }  // namespace qorsim

@@ -1,6 +1,8 @@
 // Arithmetic assignments compiled from BASIC for every width mix, assembled
 // with Halvoren and run on the simulator for one pass of the main program.
 #include <gtest/gtest.h>
+
+#include "symbol_loader.h"
 #include <unistd.h>
 
 #include <cstdint>
@@ -63,38 +65,6 @@ std::vector<std::pair<uint32_t, uint32_t>> OperandPairs() {
   return pairs;
 }
 
-// Labels of the listing: a source line that begins in column 1 after the
-// address and the five-digit line number.
-void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
-  std::ifstream in(listing, std::ios::binary);
-  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-  }
-}
-
-std::map<std::string, uint32_t> CblockAddresses(const std::vector<std::string>& program) {
-  std::map<std::string, uint32_t> addresses;
-  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
-  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
-  std::optional<uint32_t> next;
-  std::smatch m;
-  for (const std::string& line : program) {
-    if (std::regex_match(line, m, kStart)) {
-      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
-    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
-      next.reset();
-    } else if (next && std::regex_match(line, m, kEntry)) {
-      addresses[vb::UCase(m[1].str())] = *next;
-      *next += static_cast<uint32_t>(std::stoul(m[2]));
-    }
-  }
-  return addresses;
-}
-
 // device, widest variable of the program in bytes, operator.
 using Case = std::tuple<const char*, int, const char*>;
 class ArithmeticRun : public ::testing::TestWithParam<Case> {};
@@ -149,13 +119,13 @@ TEST_P(ArithmeticRun, EveryWidthMixGivesTheDefinedLowBits) {
     qorsim::BasicProgram prog;
     try {
       prog = qorsim::BuildBasicProgram(source, device, folder);
-      LoadListingLabels(*prog.sim, folder / "prog.LST");
+      qorsim::LoadListingLineLabels(*prog.sim, folder / "prog.LST");
       std::filesystem::remove_all(folder);
     } catch (const qorsim::SimError& e) {
       FAIL() << e.what();
     }
     qorsim::Simulator& sim = *prog.sim;
-    const auto at = CblockAddresses(prog.asmLines);
+    const auto at = qorsim::CblockAddresses(prog.asmLines);
     ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
     sim.Step();
     ASSERT_EQ(sim.RunUntilLabel("LABELmain", 400000000), qorsim::StopReason::kReached);

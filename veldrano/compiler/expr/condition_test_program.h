@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "halvoren_runner.h"
+#include "symbol_loader.h"
 #include "simulator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 
@@ -71,23 +72,12 @@ class TestProgram {
     out.close();
     auto sim = qorsim::Simulator::Create(simDevice);
     sim->LoadImage(qorsim::AssembleAndLoad(folder / "PROG.ASM", {"/q", "/p" + device_}));
-    LoadListingLabels(*sim, folder / "PROG.LST");
+    qorsim::LoadListingLineLabels(*sim, folder / "PROG.LST");
     body_.clear();
     return sim;
   }
 
  private:
-  // A source line that begins in column 1 after the address and the line number.
-  static void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
-    std::ifstream in(listing, std::ios::binary);
-    static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
-    std::string line;
-    std::smatch m;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-    }
-  }
 
   ExprDevice& x_;
   std::string device_;

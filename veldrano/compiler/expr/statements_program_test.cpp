@@ -1,6 +1,8 @@
 // Assignments, INC/DEC and bit statements compiled from BASIC, assembled with
 // Halvoren and run on the simulator for one pass of the main program.
 #include <gtest/gtest.h>
+
+#include "symbol_loader.h"
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,41 +30,7 @@ const std::vector<std::string> kSource = {
 // not there yet; the 14-bit devices run it.
 const std::vector<std::string> kVariableIndex = {"idx = .2", "INC table(idx)"};
 
-// Labels of the listing: a source line that begins in column 1 after the
-// address and the five-digit line number.
-void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
-  std::ifstream in(listing, std::ios::binary);
-  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-  }
-}
-
-// Variable addresses from the CBLOCK blocks of the program: each "name:.n"
-// takes n bytes from the block's start address on.
-std::map<std::string, uint32_t> CblockAddresses(const std::vector<std::string>& program) {
-  std::map<std::string, uint32_t> addresses;
-  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
-  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
-  std::optional<uint32_t> next;
-  std::smatch m;
-  for (const std::string& line : program) {
-    if (std::regex_match(line, m, kStart)) {
-      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
-    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
-      next.reset();
-    } else if (next && std::regex_match(line, m, kEntry)) {
-      addresses[m[1]] = *next;
-      *next += static_cast<uint32_t>(std::stoul(m[2]));
-    }
-  }
-  return addresses;
-}
-
-uint32_t Value(const qorsim::Simulator& sim, const std::map<std::string, uint32_t>& addresses,
+uint32_t Value(const qorsim::Simulator& sim, const qorsim::NameAddresses& addresses,
                const std::string& name, int bytes, int offset = 0) {
   auto it = addresses.find(name);
   if (it == addresses.end()) {
@@ -88,13 +56,13 @@ TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
     std::vector<std::string> source = kSource;
     if (device.rfind("18", 0) != 0) source.insert(source.end(), kVariableIndex.begin(), kVariableIndex.end());
     p = qorsim::BuildBasicProgram(source, device, folder);
-    LoadListingLabels(*p.sim, folder / "prog.LST");
+    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
     std::filesystem::remove_all(folder);
   } catch (const qorsim::SimError& e) {
     FAIL() << e.what();
   }
   qorsim::Simulator& sim = *p.sim;
-  const std::map<std::string, uint32_t> at = CblockAddresses(p.asmLines);
+  const auto at = qorsim::CblockAddresses(p.asmLines);
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
   sim.Step();
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);

@@ -3,6 +3,8 @@
 // passes in a byte variable.
 #include <gtest/gtest.h>
 
+#include "symbol_loader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -56,40 +58,6 @@ const Lines kBody = {
     "IF pa = pb THEN", "IF pc < pd THEN", "t5 = .1", "END IF", "END IF",
 };
 
-// Variable addresses from the CBLOCK blocks of the program: each "name:.n"
-// takes n bytes from the block's start address on.
-std::map<std::string, uint32_t> CblockAddresses(const Lines& program) {
-  std::map<std::string, uint32_t> addresses;
-  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
-  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
-  long next = -1;  // the next free address inside a CBLOCK
-  std::smatch m;
-  for (const std::string& line : program) {
-    if (std::regex_match(line, m, kStart)) {
-      next = static_cast<long>(std::stoul(m[1], nullptr, 16));
-    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
-      next = -1;
-    } else if (next >= 0 && std::regex_match(line, m, kEntry)) {
-      addresses[vb::LCase(m[1].str())] = static_cast<uint32_t>(next);
-      next += static_cast<long>(std::stoul(m[2]));
-    }
-  }
-  return addresses;
-}
-
-// Labels of the listing: a source line that begins in column 1 after the
-// address and the five-digit line number.
-void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
-  std::ifstream in(listing, std::ios::binary);
-  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-  }
-}
-
 class BlockRun : public ::testing::TestWithParam<const char*> {
  protected:
   // Builds the program and runs it to the end of the main code.
@@ -101,12 +69,12 @@ class BlockRun : public ::testing::TestWithParam<const char*> {
     source.insert(source.end(), body.begin(), body.end());
     try {
       program_ = qorsim::BuildBasicProgram(source, device, folder);
-      LoadListingLabels(*program_.sim, folder / "prog.LST");
+      qorsim::LoadListingLineLabels(*program_.sim, folder / "prog.LST");
     } catch (const qorsim::SimError& e) {
       ADD_FAILURE() << e.what();
       return false;
     }
-    at_ = CblockAddresses(program_.asmLines);
+    at_ = qorsim::CblockAddresses(program_.asmLines);
     return true;
   }
   // One pass of the main code: from the start of LABELmain back to it.
@@ -126,7 +94,7 @@ class BlockRun : public ::testing::TestWithParam<const char*> {
   }
 
   qorsim::BasicProgram program_;
-  std::map<std::string, uint32_t> at_;
+  qorsim::NameAddresses at_;
 };
 
 TEST_P(BlockRun, BodiesRunTheirCountsAndBranchesFollowTheirConditions) {

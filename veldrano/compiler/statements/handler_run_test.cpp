@@ -3,6 +3,8 @@
 // runs, and the main loop's variables keep their invariants throughout.
 #include <gtest/gtest.h>
 
+#include "symbol_loader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -20,39 +22,6 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// Variable addresses from the CBLOCK blocks: each "name:.n" takes n bytes.
-std::map<std::string, uint32_t> CblockAddresses(const Lines& program) {
-  std::map<std::string, uint32_t> addresses;
-  static const std::regex kStart(R"(^\s*CBLOCK\s+0[Xx]([0-9A-Fa-f]+)\s*$)");
-  static const std::regex kEntry(R"(^([A-Za-z_][A-Za-z0-9_]*):\.(\d+).*$)");
-  std::optional<uint32_t> next;
-  std::smatch m;
-  for (const std::string& line : program) {
-    if (std::regex_match(line, m, kStart)) {
-      next = static_cast<uint32_t>(std::stoul(m[1], nullptr, 16));
-    } else if (vb::UCase(vb::Trim(line)) == "ENDC") {
-      next.reset();
-    } else if (next && std::regex_match(line, m, kEntry)) {
-      addresses[vb::LCase(m[1].str())] = *next;
-      *next += static_cast<uint32_t>(std::stoul(m[2]));
-    }
-  }
-  return addresses;
-}
-
-// Labels of the listing: a line that begins in column 1 after the address and
-// the five-digit line number.
-void LoadListingLabels(qorsim::Simulator& sim, const std::filesystem::path& listing) {
-  std::ifstream in(listing, std::ios::binary);
-  static const std::regex kLine(R"(^([0-9A-F]+) .*? (\d{5}) ([A-Za-z_][A-Za-z0-9_]*):?\s*$)");
-  std::string line;
-  std::smatch m;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (std::regex_match(line, m, kLine)) sim.SetLabel(m[3], static_cast<uint32_t>(std::stoul(m[1], nullptr, 16)));
-  }
-}
 
 struct Target {
   const char* device;
@@ -86,11 +55,11 @@ TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
       veldrano::MemoryMessageBox messages;
       ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
     });
-    LoadListingLabels(*program.sim, folder / "prog.LST");
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
   } catch (const qorsim::SimError& e) {
     FAIL() << e.what();
   }
-  const auto at = CblockAddresses(program.asmLines);
+  const auto at = qorsim::CblockAddresses(program.asmLines);
   ASSERT_TRUE(at.count("ticks") && at.count("ca") && at.count("cb") && at.count("cw"));
   qorsim::Simulator& sim = *program.sim;
   auto byte = [&](const char* name) { return static_cast<int>(sim.Read(at.at(name))); };
