@@ -4,7 +4,7 @@ import os, sys, re
 sys.path.insert(0, os.path.dirname(__file__))
 from devices import DEVICES
 
-OUT = sys.argv[1] if len(sys.argv) > 1 else '/work/main/data'
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 CRLF = '\r\n'
 
 def parse_regs(text):
@@ -96,8 +96,8 @@ def build(dev):
             for b, _ in bits:
                 if b != '-':
                     pinbits[b] = rname
-    for spec in dev.get('pins', '').split():
-        pin, funcs = spec.split('=')
+    for entry in dev.get('pins', '').split():
+        pin, funcs = entry.split('=')
         assert pin in pinbits, (name, pin)
         for fn in funcs.split('/'):
             if fn.upper() in allnames:

@@ -5,7 +5,7 @@
 namespace halvoren {
 namespace {
 
-// Identification (unique within a core): the device-ID value of the chip's programming specification
+// Identification (unique within a core): the device-ID value from the chip maker's programming documents
 // with the revision bits clear; devices without a device-ID word carry our own
 // numbers, which have non-zero low bits and so never clash with a device ID.
 //
