@@ -76,23 +76,23 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     xFrameMod1.push_back(button);
   }
   for (int i = 0; i < kLinkCount; ++i) {
-    const PanelLink& spec = kPanelLinks[static_cast<std::size_t>(i)];
-    auto* link = new controls::FreeLink(QString("Label1_%1").arg(i), xFrame1[static_cast<std::size_t>(spec.group)]);
-    link->SetCaption(spec.caption);
-    link->setToolTip(spec.toolTip);
+    const PanelLink& entry = kPanelLinks[static_cast<std::size_t>(i)];
+    auto* link = new controls::FreeLink(QString("Label1_%1").arg(i), xFrame1[static_cast<std::size_t>(entry.group)]);
+    link->SetCaption(entry.caption);
+    link->setToolTip(entry.toolTip);
     link->SetBackColor(0xE0E0E0);
     link->SetForeColor(0x404040);
     link->SetFont(controls::MakeFont("MS Sans Serif", 8.25));
     link->SetAutoSize(true);
-    link->SetEnabled(spec.enabled && LinkAvailable(i));
-    link->setVisible(spec.enabled);
+    link->SetEnabled(entry.enabled && LinkAvailable(i));
+    link->setVisible(entry.enabled);
     connect(link, &controls::FreeLink::Click, this, [this, i] { emit LinkClicked(i); });
     Label1.push_back(link);
-    auto* picture = new ClickImage(xFrame1[static_cast<std::size_t>(spec.group)]);
+    auto* picture = new ClickImage(xFrame1[static_cast<std::size_t>(entry.group)]);
     picture->setObjectName(QString("Image1_%1").arg(i));
     picture->setPixmap(LinkArrowPicture());
     picture->setFixedSize(TwipsToPixels(105), TwipsToPixels(120));
-    picture->setVisible(spec.enabled);
+    picture->setVisible(entry.enabled);
     picture->setEnabled(link->Enabled());
     connect(picture, &ClickImage::Clicked, this, [this, i] { emit LinkClicked(i); });
     Image1.push_back(picture);
