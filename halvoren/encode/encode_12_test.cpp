@@ -12,13 +12,7 @@ using test::EncodeCase;
 class Encode12Test : public ::testing::Test {
  protected:
   void SetUp() override { ctx.Core12(); }
-  void Check(const EncodeCase& c) {
-    ctx.Clear();
-    ctx.location = 0;
-    ASSERT_TRUE(ctx.Assemble(c.mnemonic, c.operands)) << test::Describe(c);
-    EXPECT_EQ(ctx.Words(), c.words) << test::Describe(c);
-    EXPECT_EQ(ctx.Numbers(), c.diagnostics) << test::Describe(c);
-  }
+  void Check(const EncodeCase& c) { test::ExpectEncodes(ctx, c); }
   test::FakeEncodeContext ctx;
 };
 

@@ -12,13 +12,7 @@ using test::EncodeCase;
 class Encode17Test : public ::testing::Test {
  protected:
   void SetUp() override { ctx.Core17(4); }
-  void Check(const EncodeCase& c) {
-    ctx.Clear();
-    ctx.location = 0;
-    ASSERT_TRUE(ctx.Assemble(c.mnemonic, c.operands)) << test::Describe(c) << " core " << ctx.core;
-    EXPECT_EQ(ctx.Words(), c.words) << test::Describe(c) << " core " << ctx.core;
-    EXPECT_EQ(ctx.Numbers(), c.diagnostics) << test::Describe(c) << " core " << ctx.core;
-  }
+  void Check(const EncodeCase& c) { test::ExpectEncodes(ctx, c, " core " + std::to_string(ctx.core)); }
   test::FakeEncodeContext ctx;
 };
 

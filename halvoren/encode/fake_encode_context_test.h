@@ -2,6 +2,8 @@
 // In-memory EncodeContext for the encoder tests: a small evaluator (numbers,
 // named symbols, relocatable symbols in object mode), and records of every
 // word, diagnostic and evaluation.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -112,5 +114,14 @@ struct EncodeCase {
 };
 
 inline std::string Describe(const EncodeCase& c) { return std::string(c.mnemonic) + " " + c.operands; }
+
+// Assembles one row at location 0 and compares its words and diagnostics.
+inline void ExpectEncodes(FakeEncodeContext& ctx, const EncodeCase& c, const std::string& where = "") {
+  ctx.Clear();
+  ctx.location = 0;
+  ASSERT_TRUE(ctx.Assemble(c.mnemonic, c.operands)) << Describe(c) << where;
+  EXPECT_EQ(ctx.Words(), c.words) << Describe(c) << where;
+  EXPECT_EQ(ctx.Numbers(), c.diagnostics) << Describe(c) << where;
+}
 
 }  // namespace halvoren::encode::test
