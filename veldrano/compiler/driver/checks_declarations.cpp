@@ -5,8 +5,8 @@
 
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/driver/variable_allocation.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/shared_routines.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/helpers/shared_routines.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -1,7 +1,7 @@
 #include "veldrano/compiler/driver/compiler_state.h"
 
 #include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/model/device_project_load.h"
 
 namespace veldrano::compiler {
 

@@ -18,9 +18,9 @@
 #include "veldrano/compiler/driver/compile_windows.h"
 #include "veldrano/compiler/driver/line_tokenizers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/project_observer.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/project_observer.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 

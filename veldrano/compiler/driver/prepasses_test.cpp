@@ -7,7 +7,7 @@
 #include "veldrano/compiler/driver/compile_project.h"
 #include "veldrano/compiler/driver/project_reload.h"
 #include "veldrano/compiler/driver/variable_test_support.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -1,6 +1,6 @@
 #include "veldrano/compiler/driver/project_reload.h"
-#include "veldrano/project/device_memory_tables.h"
-#include "veldrano/project/device_records.h"
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/device/device_records.h"
 
 namespace veldrano::compiler {
 

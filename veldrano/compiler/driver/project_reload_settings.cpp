@@ -1,5 +1,5 @@
 #include "veldrano/compiler/driver/project_reload.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace veldrano::compiler {
 

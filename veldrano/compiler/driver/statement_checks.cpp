@@ -9,7 +9,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

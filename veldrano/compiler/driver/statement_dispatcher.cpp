@@ -10,7 +10,7 @@
 #include "veldrano/compiler/driver/outside_emitters.h"
 #include "veldrano/compiler/driver/statement_checks.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

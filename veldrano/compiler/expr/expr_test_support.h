@@ -12,7 +12,7 @@
 #include "veldrano/compiler/driver/compile_test_support.h"
 #include "veldrano/compiler/driver/dim_statement.h"
 #include "veldrano/compiler/driver/project_reload.h"
-#include "veldrano/project/device_memory_tables.h"
+#include "veldrano/project/device/device_memory_tables.h"
 
 namespace veldrano::compiler::testing {
 

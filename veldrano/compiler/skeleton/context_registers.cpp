@@ -6,7 +6,7 @@
 #include "veldrano/compiler/driver/diagnostics.h"
 #include "veldrano/compiler/driver/variable_allocation.h"
 #include "veldrano/compiler/skeleton/device_family.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -9,8 +9,8 @@
 #include "veldrano/compiler/expr/asm_line.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/left_panel.h"

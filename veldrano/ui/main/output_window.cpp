@@ -9,8 +9,8 @@
 #include <QScrollBar>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/caption_painter.h"
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/twips.h"
@@ -19,7 +19,7 @@
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/editor_navigator.h"
-#include "veldrano/ui/main/output_line_number.h"
+#include "veldrano/toolchain/output_line_number.h"
 
 namespace veldrano::ui {
 
