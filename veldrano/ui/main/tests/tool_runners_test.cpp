@@ -32,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/ui/main/tests/fixtures";
+// The assembler output files the tool-chain readers are tested on.
+const fs::path kErrorFiles = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/toolchain/testdata";
 const fs::path kHalvoren = fs::path(VELDRANO_BINARY_DIR) / "halvoren/halvoren";
 
 bool Exists(const fs::path& p) {
@@ -131,8 +133,8 @@ TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
 
 TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
   std::ofstream(project / "DEMO.ASM") << "\tend\r\n";
-  fs::copy_file(kFixtures / "DEMO.ERR", project / "DEMO.ERR");
-  fs::copy_file(kFixtures / "DEMO.LST", project / "DEMO.LST");
+  fs::copy_file(kErrorFiles / "DEMO.ERR", project / "DEMO.ERR");
+  fs::copy_file(kErrorFiles / "DEMO.LST", project / "DEMO.LST");
   editors.asmLabel = (project / "DEMO.ASM").string();
   tools->LoadBuildSummary();
   tools->Bandiera();
