@@ -56,6 +56,7 @@ void PinModel::Install() {
 
 void PinModel::ResetState() {
   trace_.clear();
+  for (Port& p : ports_) p.input = 0;
   Settle();
 }
 

@@ -60,9 +60,11 @@ TEST(PinsTest, MidrangeWaveformIsReadAtItsCycles) {
   const bool expected[6] = {false, true, true, false, true, true};  // cycles 2, 7, 12, 17, 22, 27
   for (int k = 0; k < 6; ++k) EXPECT_EQ(sim->Read(0x20 + k), expected[k] ? 0x01 : 0x00) << k;
 
-  // After a reset the waveform starts over.
+  // After a reset the inputs are low and the waveform starts over.
   sim->Reset();
+  EXPECT_FALSE(sim->Pins().Level("RB0"));
   sim->RunUntilCycle(2 + 5 * 2);
+  EXPECT_EQ(sim->Read(0x20), 0x00);
   EXPECT_EQ(sim->Read(0x21), 0x01);
 }
 

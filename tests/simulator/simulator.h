@@ -38,7 +38,7 @@ class Simulator {
   uint16_t ProgramWord(uint32_t wordIndex) const;
 
   // Power-on reset; the cycle counter starts again at 0, the pin trace is
-  // emptied, input levels stay as the outside world left them.
+  // emptied and every input level is 0 again.
   void Reset();
 
   // Runs one instruction (or the entry into an interrupt, or one idle cycle
