@@ -67,7 +67,7 @@ veldrano_add_test(NAME halvoren_listing_config_tests
                   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/output/listing_file_test.cpp
                           ${CMAKE_CURRENT_SOURCE_DIR}/directives/listing_directives_test.cpp
                           ${CMAKE_CURRENT_SOURCE_DIR}/directives/config_directives_test.cpp
-                          ${CMAKE_CURRENT_SOURCE_DIR}/device/config_database_test.cpp
+                          ${CMAKE_CURRENT_SOURCE_DIR}/devices/config_database_test.cpp
                   LIBS halvoren_core)
 
 # Sections, selection directives, object file, symbol listings, debug tables.

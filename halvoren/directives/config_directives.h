@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "halvoren/device/config_database.h"
+#include "halvoren/devices/config_database.h"
 #include "halvoren/directives/directive_table.h"
 
 namespace halvoren {

@@ -1,6 +1,6 @@
 #include "halvoren/directives/processor_select.h"
 
-#include "halvoren/device/device_table.h"
+#include "halvoren/devices/device_table.h"
 
 namespace halvoren {
 

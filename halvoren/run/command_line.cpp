@@ -2,7 +2,7 @@
 #include <cctype>
 
 #include "halvoren/run/assembler.h"
-#include "halvoren/device/device_table.h"
+#include "halvoren/devices/device_table.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {

@@ -1,4 +1,4 @@
-#include "halvoren/device/device_table.h"
+#include "halvoren/devices/device_table.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "halvoren/device/config_database.h"
+#include "halvoren/devices/config_database.h"
 
 #include <algorithm>
 #include <charconv>

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "common/profile_file.h"
-#include "halvoren/device/config_database.h"
-#include "halvoren/device/device_table.h"
+#include "halvoren/devices/config_database.h"
+#include "halvoren/devices/device_table.h"
 
 namespace halvoren {
 namespace {
