@@ -19,8 +19,8 @@ TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
   const std::string device = GetParam();
   const bool qor18 = device.rfind("18", 0) == 0;
   const std::vector<std::string> source = {
-      "DIM s AS BYTE", "DIM arr(3) AS BYTE", "DIM i AS BYTE", "i = .2", "arr(1) = .77", "arr(3) = .99",
-      "first:",        "RND s",              "second:",       "RND arr(i)", "done:", "GOTO done",
+      "DIM sv AS BYTE", "DIM arr(3) AS BYTE", "DIM i AS BYTE", "i = .2", "arr(1) = .77", "arr(3) = .99",
+      "first:",        "RND sv",              "second:",       "RND arr(i)", "done:", "GOTO done",
   };
   const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "rnd_array_run" / device;
   std::filesystem::remove_all(folder);
@@ -40,6 +40,7 @@ TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
   qorsim::Simulator& sim = *program.sim;
   const std::string timer = qor18 ? "TMR0L" : "TMR0";
   const uint32_t first = sim.LabelAddress("LABEL_first");
+  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
   std::set<int> seen;
   for (int seed : {0, 1, 0x35, 0x80, 0xA7, 0xFF}) {
     sim.SetPc(first);
@@ -47,7 +48,7 @@ TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
     ASSERT_EQ(sim.RunUntilLabel("LABEL_second", 10000), qorsim::StopReason::kReached);
     sim.WriteRegister(timer, static_cast<uint8_t>(seed));
     ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
-    const int scalar = sim.Read(at.at("s"));
+    const int scalar = sim.Read(at.at("sv"));
     EXPECT_EQ(sim.Read(at.at("arr") + 2), scalar) << "seed " << seed;
     EXPECT_EQ(sim.Read(at.at("arr") + 1), 77);
     EXPECT_EQ(sim.Read(at.at("arr") + 3), 99);

@@ -82,9 +82,10 @@ TEST_P(SharedRoutinesUnderInterrupts, HandlerArrayStoresLeaveTheMainLoopsElement
 TEST_P(SharedRoutinesUnderInterrupts, LongMultipliesOnBothSidesKeepTheirProducts) {
   const Target t = GetParam();
   const Lines source = {
-      "DIM a AS LONG", "DIM b AS LONG", "DIM p AS LONG", "DIM ha AS LONG", "DIM hb AS LONG", "DIM hp AS LONG",
-      "DIM n AS WORD", "a = .1000", "b = .37", "ha = .3", "hb = .5", "n = .0",
-      "top:", "p = a * b", "check:", "INC a", "INC n", "IF n < .2000 THEN GOTO top", "finished:", "GOTO finished",
+      "DIM ma AS LONG", "DIM mb AS LONG", "DIM mp AS LONG", "DIM ha AS LONG", "DIM hb AS LONG", "DIM hp AS LONG",
+      "DIM loops AS WORD", "ma = .1000", "mb = .37", "ha = .3", "hb = .5", "loops = .0",
+      "top:", "mp = ma * mb", "check:", "INC ma", "INC loops", "IF loops < .2000 THEN GOTO top", "finished:",
+      "GOTO finished",
       std::string("SUB ") + t.flag, "hp = ha * hb", "INC ha", "END SUB",
   };
   qorsim::BasicProgram program;
@@ -102,8 +103,10 @@ TEST_P(SharedRoutinesUnderInterrupts, LongMultipliesOnBothSidesKeepTheirProducts
   const uint32_t end = sim.LabelAddress("LABEL_finished");
   for (int k = 0; k < 2000; ++k) {
     ASSERT_EQ(sim.RunUntilLabel("LABEL_check", 100000), qorsim::StopReason::kReached) << k;
-    ASSERT_EQ(value("p"), value("a") * 37u) << k;
-    if (value("ha") > 3) ASSERT_EQ(value("hp"), (value("ha") - 1) * 5u) << k;
+    ASSERT_EQ(value("mp"), value("ma") * 37u) << k;
+    if (value("ha") > 3) {
+      ASSERT_EQ(value("hp"), (value("ha") - 1) * 5u) << k;
+    }
     sim.Step();
   }
   ASSERT_EQ(sim.RunUntilAddress(end, 100000), qorsim::StopReason::kReached);
