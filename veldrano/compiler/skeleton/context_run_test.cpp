@@ -115,7 +115,8 @@ TEST_P(SharedRoutinesUnderInterrupts, LongMultipliesOnBothSidesKeepTheirProducts
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SharedRoutinesUnderInterrupts,
-                         ::testing::Values(Target{"16F877A", "T0IF"}, Target{"18F452", "TMR0IF"}),
+                         ::testing::Values(Target{"16F877A", "T0IF"}, Target{"16F628A", "T0IF"},
+                                           Target{"18F452", "TMR0IF"}),
                          [](const auto& info) { return std::string("D") + info.param.device; });
 
 }  // namespace
