@@ -7,7 +7,10 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QElapsedTimer>
 #include <QTableWidget>
+#include <QTimer>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +24,9 @@
 #include "veldrano/ui/main/build_summary.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/programmer_runner.h"
+#include "veldrano/ui/main/assembler_runner.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/main/tests/tool_test_support.h"
@@ -270,6 +276,39 @@ TEST_F(ToolChainTest, DynamicRefreshAndDiagnosticsGoToTheGridAndTheCompilerList)
   EXPECT_EQ(Cell(2, 5), "4");
   sink.ClearCompilerList();
   EXPECT_EQ(tools->Output().Form().List1[0]->count(), 0);
+}
+
+TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
+  fs::copy_file(kFixtures / "halvoren_slow_standin.sh", programFolder / "halvoren");
+  ProgressWindow progress(area, model);
+  tools->Assembler().SetProgressWindow(&progress);
+  editors.asmText = "\tend\r\n";
+  bool offered = false;
+  QTimer::singleShot(500, [&] {
+    offered = progress.Loaded() && progress.Form()->Image1->isVisible();
+    progress.Abort();  // the abort image's click
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  tools->AssembleProject();
+  EXPECT_LT(elapsed.elapsed(), 10000);
+  tools->Assembler().SetProgressWindow(nullptr);
+  EXPECT_TRUE(offered);
+  EXPECT_FALSE(tools->Running());
+  EXPECT_FALSE(progress.Loaded());
+  std::ifstream pidFile(project / "halvoren.pid");
+  pid_t pid = 0;
+  ASSERT_TRUE(pidFile >> pid);
+  EXPECT_EQ(::kill(pid, 0), -1);  // the child is gone
+  EXPECT_FALSE(Exists(project / "DEMO.HEX"));
+  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"HALVOREN was stopped: the build was aborted."});
+}
+
+TEST_F(ToolChainTest, OnlyTheAssemblersOwnDiagnosticsAreListed) {
+  fs::create_symlink(QT_NOISE_STANDIN, programFolder / "halvoren");
+  editors.asmText = "\tend\r\n";
+  tools->AssembleProject();
+  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"Errors Found."});
 }
 
 }  // namespace
