@@ -104,6 +104,9 @@ class ProgressWindow::InputGate final : public QObject {
       case QEvent::ShortcutOverride:
       case QEvent::Close: {
         auto* widget = qobject_cast<QWidget*>(watched);
+        const bool shortcut = event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride;
+        // A window of the platform hands its input on to its widgets, where it is judged.
+        if (!widget && !shortcut) return false;
         const bool inside = widget && open_ && (widget == open_ || open_->isAncestorOf(widget));
         if (!inside) {
           event->ignore();

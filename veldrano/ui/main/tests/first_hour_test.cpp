@@ -5,7 +5,11 @@
 
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QCursor>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QStatusBar>
@@ -308,6 +312,18 @@ TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {
     const int textWidth = QFontMetrics(l->FontActive()).horizontalAdvance(l->Label()->text());
     EXPECT_LE(l->x() + textWidth, panel->Image1[static_cast<std::size_t>(i)]->x()) << l->Caption().toStdString();
   }
+  // The pointer resting on a link of the open "Setup" group.
+  f.window->resize(1000, 700);
+  f.window->show();
+  controls::FreeLink* hovered = panel->Label1[21];
+  QCursor::setPos(hovered->mapToGlobal(QPoint(3, 3)));
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), hovered->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(hovered->Label(), &move);
+  QApplication::processEvents();
+  EXPECT_TRUE(hovered->Active());
+  EXPECT_TRUE(hovered->Label()->font().bold());
+  Picture(*panel, "hovered_link.png");
 }
 
 TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
@@ -348,6 +364,22 @@ TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
   EXPECT_FALSE(help->toPlainText().isEmpty());
   EXPECT_TRUE(f.messages.shown.empty());
   help->close();
+
+  // The About box carries the program's icon and room for its title.
+  EXPECT_FALSE(f.window->windowIcon().isNull());
+  bool seen = false;
+  AnswerNextDialog([&seen](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->windowTitle(), "   Veldrano");
+    EXPECT_FALSE(box->windowIcon().isNull());
+    EXPECT_FALSE(box->iconPixmap().isNull());
+    EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    box->accept();
+  });
+  f.window->ShowAbout();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTimer>
@@ -43,6 +44,14 @@ const fs::path kHalvoren = fs::path(VELDRANO_BINARY_DIR) / "halvoren/halvoren";
 bool Exists(const fs::path& p) {
   std::error_code error;
   return fs::exists(p, error);
+}
+
+void Click(QWidget* target, QPoint at) {
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
 }
 
 class ToolChainTest : public ::testing::Test {
@@ -284,9 +293,13 @@ TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
   tools->Assembler().SetProgressWindow(&progress);
   editors.asmText = "\tend\r\n";
   bool offered = false;
+  int summaryClicks = 0;
+  QObject::connect(summary.Grid1, &QTableWidget::cellClicked, [&] { ++summaryClicks; });
   QTimer::singleShot(500, [&] {
     offered = progress.Loaded() && progress.Form()->Image1->isVisible();
-    progress.Abort();  // the abort image's click
+    // Other windows take no input while Halvoren runs; the abort image does.
+    Click(summary.Grid1->viewport(), {5, 5});
+    if (offered) Click(progress.Form()->Image1, {3, 3});
   });
   QElapsedTimer elapsed;
   elapsed.start();
@@ -294,6 +307,7 @@ TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
   EXPECT_LT(elapsed.elapsed(), 10000);
   tools->Assembler().SetProgressWindow(nullptr);
   EXPECT_TRUE(offered);
+  EXPECT_EQ(summaryClicks, 0);
   EXPECT_FALSE(tools->Running());
   EXPECT_FALSE(progress.Loaded());
   std::ifstream pidFile(project / "halvoren.pid");
