@@ -56,6 +56,7 @@ set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 
 set(HALVOREN_CORE_TESTS
   assembly_run_test.cpp
+  run_failures_test.cpp
   command_line_test.cpp
   data_directives_test.cpp
   diagnostics_test.cpp
