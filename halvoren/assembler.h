@@ -202,6 +202,7 @@ class Assembler {
   EmptyCatalog emptyCatalog_;
   std::unique_ptr<InstructionBackend> backend_;
   std::string listLine_, statement_;
+  std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
   int yFirst_ = -1;  // value of the first /y on the line
   // The option token that named each output file (E, L, O, X), for refusals.
   std::string outputOptionToken_[4];
