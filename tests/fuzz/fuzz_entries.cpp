@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/profile_file.h"
-#include "halvoren/message_boxes.h"
-#include "halvoren/run_shell.h"
+#include "halvoren/run/message_boxes.h"
+#include "halvoren/run/run_shell.h"
 #include "veldrano/compiler/driver/compile_project.h"
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/project/device_include.h"
