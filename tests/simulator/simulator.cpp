@@ -146,8 +146,10 @@ int Simulator::Step() {
 }
 
 int Simulator::StepAt() {
-  for (Peripheral* p : attached_) p->Step(*this);
-  if (pinInterrupts_->Watching()) pinInterrupts_->Recheck();
+  if (!attached_.empty() || changeMismatch_) {
+    for (Peripheral* p : attached_) p->Step(*this);
+    if (changeMismatch_) pinInterrupts_->Recheck();
+  }
   if (sleeping_) {
     if (!WakeRequested()) {
       ++cycles_;  // the core clock is stopped: timers do not count
