@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/driver/compiler_state.h"
 #include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/asm_words.h"
 #include "veldrano/compiler/postpass/bank_rules.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -72,8 +73,10 @@ class BankSelectPass {
     return lines.size();
   }
 
+  // An array macro ends in the bank of its work register, whatever its operands.
   bool HasMacroBankOperand(const std::vector<std::string>& tokens) {
     if (tokens[0].find('@') == std::string::npos) return false;
+    if (IsArrayMacroName(tokens[0])) return true;
     for (int k = 1; k <= kMacroOperandsChecked; ++k) {
       const std::string& operand = tokens[static_cast<std::size_t>(k)];
       if (!operand.empty() && places_.NeedsBankSwitch(passBank_, operand)) return true;
