@@ -6,8 +6,8 @@
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 namespace qorsim {
 

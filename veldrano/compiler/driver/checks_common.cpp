@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {

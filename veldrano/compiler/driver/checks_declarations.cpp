@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
 #include "veldrano/project/array_operand.h"
 #include "veldrano/project/shared_routines.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/project/text_table.h"
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
-#include "veldrano/compiler/expr/asm_line.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/project/text_table.h"

@@ -3,10 +3,9 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/array_operand.h"
 #include "veldrano/project/text_table.h"

@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {

@@ -2,9 +2,9 @@
 // the width of the declared work registers.
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/arithmetic.h"
-#include "veldrano/compiler/expr/asm_line.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 using namespace veldrano::compiler;
 

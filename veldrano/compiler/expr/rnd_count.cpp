@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/expr/rnd_count.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

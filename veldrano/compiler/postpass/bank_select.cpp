@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/postpass/asm_words.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"

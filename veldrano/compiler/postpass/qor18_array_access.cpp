@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/array_operand.h"
 #include "veldrano/project/text_table.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/text_table.h"

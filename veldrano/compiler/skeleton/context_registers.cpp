@@ -2,9 +2,9 @@
 
 #include <span>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/project/text_table.h"
 

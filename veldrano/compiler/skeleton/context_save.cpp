@@ -2,11 +2,11 @@
 // handler call per interrupt handler, context restore, return.
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 
 namespace veldrano::compiler {

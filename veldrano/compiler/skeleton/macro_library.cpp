@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"

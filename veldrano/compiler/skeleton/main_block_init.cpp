@@ -3,9 +3,9 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"

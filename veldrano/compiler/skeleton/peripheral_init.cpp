@@ -3,13 +3,13 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"

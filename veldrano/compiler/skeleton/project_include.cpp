@@ -3,10 +3,10 @@
 #include <fstream>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/project_paths.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
 #include "veldrano/project/shared_routines.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -219,10 +219,5 @@ RuntimeSettingGuard::~RuntimeSettingGuard() {
   model_.UsbSettings.Enabled = usbEnabled_;
   model_.GP2.Enable = gp2Enable_;
 }
-
-// The LCD pin declarations come with the LCD set-up.
-void SetupLcdPins(Compiler&) {}
-void EmitLcdStatement(Compiler&) {}
-void EmitKeyboardInput(Compiler&) {}
 
 }  // namespace veldrano::compiler

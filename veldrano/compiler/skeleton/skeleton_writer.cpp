@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/project_paths.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
 #include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/register_definitions.h"

@@ -1,6 +1,6 @@
 #include "veldrano/compiler/statements/block_stacks.h"
 
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {

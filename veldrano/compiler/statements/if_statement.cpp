@@ -1,6 +1,6 @@
 // IF lines with AND/OR groups, the single-line IF and END IF.
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/statement_emitters.h"

@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/line_tokenizers.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 

@@ -3,7 +3,7 @@
 #include <QMdiArea>
 
 #include "veldrano/base/line_buffer.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/project_model.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/editor_child_windows.h"

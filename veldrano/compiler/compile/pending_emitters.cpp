@@ -1,0 +1,85 @@
+// Stand-ins of the emitters and library writers that are not written yet:
+// each accepts its statement and emits nothing. An emitter that gets its own
+// file takes its line out of here.
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+
+void EmitPause(Compiler&) {}
+void EmitSleep(Compiler&, std::string) {}
+void EmitOnTimer(Compiler&) {}
+void EmitTimerOn(Compiler&) {}
+void EmitTimerOff(Compiler&) {}
+void EmitReverse(Compiler&) {}
+void EmitRotate(Compiler&) {}
+void EmitToggle(Compiler&) {}
+void EmitPeek(Compiler&) {}
+void EmitPoke(Compiler&) {}
+void EmitHardwareUsart(Compiler&) {}
+void EmitSoftUsartSend(Compiler&) {}
+void EmitSoftUsartReceive(Compiler&) {}
+void EmitDecAsc(Compiler&) {}
+void EmitDisplay(Compiler&) {}
+void EmitSound(Compiler&) {}
+void EmitDec53200(Compiler&) {}
+void EmitCod53200(Compiler&) {}
+void EmitRead(Compiler&) {}
+void EmitPulseIn(Compiler&) {}
+void EmitPulseOut(Compiler&) {}
+void EmitCount(Compiler&) {}
+void EmitVout(Compiler&) {}
+void EmitMotor(Compiler&) {}
+
+// Character LCD and keypad; the LCD pin declarations come with the LCD set-up.
+void SetupLcdPins(Compiler&) {}
+void EmitLcdStatement(Compiler&) {}
+void EmitKeyboardInput(Compiler&) {}
+
+// Peripheral libraries.
+void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
+void EmitMatrixBrght(Compiler&, uint8_t&) {}
+void EmitMatrixBlink(Compiler&, uint8_t&) {}
+void EmitMatrixClear(Compiler&) {}
+void EmitMatrixTest(Compiler&) {}
+void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
+void EmitOwReset(Compiler&) {}
+void EmitOwIn(Compiler&) {}
+void EmitOwOut(Compiler&) {}
+void EmitDs1820In(Compiler&) {}
+void EmitGp2In(Compiler&) {}
+void EmitRc5(Compiler&, int16_t&) {}
+void EmitPwm(Compiler&) {}
+void EmitSoftPwm(Compiler&) {}
+void EmitEpwm(Compiler&) {}
+void EmitCcpCapture(Compiler&, std::string&) {}
+void EmitCcpCompare(Compiler&, std::string&) {}
+void EmitCcpCaptureOn(Compiler&) {}
+void EmitCcpCompareOn(Compiler&) {}
+void EmitPwmOn(Compiler&) {}
+void EmitCcpOff(Compiler&) {}
+void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
+void EmitGetPut(Compiler&) {}
+
+// Start-up libraries.
+void EmitOwWaitRoutines(Compiler&) {}
+void EmitOwResetRoutine(Compiler&) {}
+void EmitOwInRoutine(Compiler&) {}
+void EmitOwOutRoutine(Compiler&) {}
+void EmitMatrixLibrary(Compiler&) {}
+void EmitGlcdLibrary(Compiler&) {}
+void EmitLcdPinClear(Compiler&) {}
+
+// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
+void EmitGlcdStatement(Compiler&) {}
+void TranslateHidStatement(Compiler&) {}
+void GenerateUsbHidFirmware(Compiler&) {}
+void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
+void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
+
+}  // namespace veldrano::compiler
