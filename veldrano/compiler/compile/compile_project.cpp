@@ -122,8 +122,7 @@ void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
 void PostBalanceErrors(Compiler& c) {
   const BlockStacks& b = c.records.BlockStacks;
   auto post = [&c](int text) {
-    c.MessageText = LoadText(text);
-    AddError(c);
+    AddError(c, LoadText(text));
   };
   if (b.ForOpenCount > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
@@ -133,10 +132,8 @@ void PostBalanceErrors(Compiler& c) {
 }
 
 void PostTotals(Compiler& c) {
-  c.MessageText = LoadText(17) + std::to_string(c.records.ErrorCount);
-  AddError(c);
-  c.MessageText = LoadText(27) + std::to_string(c.records.MessageCount);
-  AddMessage(c);
+  AddError(c, LoadText(17) + std::to_string(c.records.ErrorCount));
+  AddMessage(c, LoadText(27) + std::to_string(c.records.MessageCount));
 }
 
 CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
@@ -207,8 +204,7 @@ CompileResult CompileProject(Compiler& c, int16_t flag) {
   DeclareRuntimeRegisters(c);
   AllocateVariablesByWidth(c);
   if (c.records.PrepassErrorCount > 0) {
-    c.MessageText = LoadText(10) + " di " + std::to_string(c.records.PrepassErrorCount);
-    AddError(c);
+    AddError(c, LoadText(10) + " di " + std::to_string(c.records.PrepassErrorCount));
   }
 
   const long firstStatementLine = CopyLeadingComments(c, lineCount);

@@ -8,8 +8,7 @@ namespace veldrano::compiler {
 namespace {
 
 void PostError(Compiler& c, const std::string& text) {
-  c.MessageText = text;
-  AddError(c);
+  AddError(c, text);
 }
 
 bool LcdPinsIncomplete(const ProjectModel& m) {

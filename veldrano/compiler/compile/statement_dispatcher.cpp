@@ -2,12 +2,11 @@
 
 #include <exception>
 #include <string>
-#include <unordered_map>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/driver/statement_checks.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/text_table.h"
@@ -15,51 +14,58 @@
 namespace veldrano::compiler {
 namespace {
 
-// Keywords are unique over the table, so the first matching row is the only one.
-const StatementRow* FindRow(const std::string& keyword) {
-  static const std::unordered_map<std::string_view, const StatementRow*> index = [] {
-    std::unordered_map<std::string_view, const StatementRow*> map;
-    for (const StatementRow& row : StatementTable())
-      for (std::string_view k : row.keywords) map.emplace(k, &row);
-    return map;
-  }();
-  auto it = index.find(keyword);
-  return it == index.end() ? nullptr : it->second;
-}
+bool EndsWithColon(const std::string& token) { return !token.empty() && token.back() == ':'; }
 
-void RunRow(Compiler& c, const StatementRow& row) {
-  if (row.subCases.empty()) {
-    if (row.handler) row.handler(c);
+void RunCheck(StatementCheck& k) {
+  if (EndsWithColon(k.Tok(0))) CheckLabel(k);
+  if (k.Tok(1) == "=") {
+    CheckAssignment(k);
     return;
   }
-  const std::string t1 = row.token1Case == Token1Case::Upper ? vb::UCase(c.Token(1)) : vb::LCase(c.Token(1));
-  for (const StatementSubCase& sub : row.subCases) {
-    if (sub.token1.empty() || sub.token1 == t1) {
-      if (sub.handler) sub.handler(c);
-      return;
-    }
+  if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
+    const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
+    if (sub.check) sub.check(k);
+    return;
   }
+  if (EndsWithColon(k.Tok(0))) return;
+  k.TextOnly(41);
 }
 
-// Labels and assignments: the tests after the keyword table.
+// Labels and assignments: the tests after the statement table.
 void FallBack(Compiler& c) {
   const std::string& t0 = c.Token(0);
-  if (!t0.empty() && t0.back() == ':') EmitLabel(c);
+  if (EndsWithColon(t0)) EmitLabel(c);
   if (c.Token(1) == "=") CompileAssignment(c);
 }
 
 void Dispatch(Compiler& c) {
   CheckStatement(c);
   if (c.StatementErrorFlag == -1) return;
-  const StatementRow* row = FindRow(vb::LCase(c.Token(0)));
+  const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0)));
   if (row) {
-    RunRow(c, *row);
+    const StatementCase& sub = FindStatementCase(*row, c.Token(1));
+    if (sub.emit) sub.emit(c);
     if (!row->thenFallBack) return;
   }
   FallBack(c);
 }
 
 }  // namespace
+
+void CheckStatement(Compiler& c) {
+  c.StatementErrorFlag = 0;
+  auto& tokens = c.LineTokens();
+  if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
+  const std::string& t0 = tokens[0];
+  if (vb::UCase(vb::Left(t0, 3)) == "ASM" || (!t0.empty() && t0[0] == '\'')) return;
+  StatementCheck k(c);
+  try {
+    RunCheck(k);
+  } catch (const std::exception&) {
+    // Any failure ends the check with the generic line; earlier lines stay.
+    k.TextOnly(41);
+  }
+}
 
 void CompileStatement(Compiler& c) {
   if (c.records.LineTokens.size() != kLineTokenCount) c.records.LineTokens.resize(kLineTokenCount);
@@ -71,8 +77,7 @@ void CompileStatement(Compiler& c) {
   try {
     Dispatch(c);
   } catch (const std::exception&) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(41);
-    AddError(c);
+    AddError(c, c.CurrentLine, LoadText(41));
   }
 }
 

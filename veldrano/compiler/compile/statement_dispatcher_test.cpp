@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
 
@@ -24,9 +25,9 @@ void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
 
 }  // namespace
 
-TEST(StatementTable, HasTheSixtyFourRowsWithUniqueKeywords) {
+TEST(StatementTable, HasTheSixtySevenRowsWithUniqueKeywords) {
   const auto& table = StatementTable();
-  EXPECT_EQ(table.size(), 64u);
+  EXPECT_EQ(table.size(), 67u);
   std::set<std::string_view> seen;
   for (const auto& row : table)
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
@@ -61,18 +62,10 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
     CompileFixture f;
     SetTokens(*f.compiler, k.tokens);
     const std::string keyword = vb::LCase(f.compiler->Token(0));
-    const StatementRow* row = nullptr;
-    for (const auto& r : StatementTable())
-      for (auto w : r.keywords)
-        if (w == keyword) row = &r;
+    const StatementRow* row = FindStatementRow(keyword);
     ASSERT_NE(row, nullptr) << keyword;
-    const std::string t1 = vb::LCase(f.compiler->Token(1));
-    StatementHandler handler = row->handler;
-    for (const auto& sub : row->subCases)
-      if (!handler && (sub.token1.empty() || sub.token1 == t1)) {
-        handler = sub.handler;
-        break;
-      }
+    const std::string t1 = f.compiler->Token(1);
+    StatementEmitter handler = FindStatementCase(*row, t1).emit;
     if (!handler) {
       EXPECT_FALSE(k.fails) << *k.tokens.begin();
       continue;
@@ -90,18 +83,40 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
 TEST(Diagnostics, ErrorsCountAndMarkTheStatementMessagesOnlyCount) {
   CompileFixture f;
   Compiler& c = *f.compiler;
-  c.MessageText = "note";
-  AddMessage(c);
+  AddMessage(c, "note");
   EXPECT_EQ(c.StatementErrorFlag, 0);
   EXPECT_TRUE(f.diagnostics.cells.empty());
-  c.MessageText = "first";
-  AddError(c);
-  c.MessageText = "second";
-  AddError(c);
+  AddError(c, "first");
+  AddError(c, "second");
   EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"note", "first", "second"}));
   EXPECT_EQ(c.records.ErrorCount, 2);
   EXPECT_EQ(c.records.MessageCount, 1);
   EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "2");
   EXPECT_EQ(c.StatementErrorFlag, -1);
-  EXPECT_EQ(c.MessageText, "second");
+}
+
+// The list jumps to a statement's line from the number the diagnostic keeps,
+// also for the look-ups' own lines; project lines carry none.
+TEST(Diagnostics, StatementLinesKeepTheirLineNumber) {
+  CheckFixture f;
+  ASSERT_TRUE(f.loaded);
+  Compiler& c = f.c();
+  f.f.diagnostics.ClearCompilerList();
+  c.CurrentLine = 7;
+  SetTokens(c, {"FROBNICATE"});
+  CompileStatement(c);
+  c.CurrentLine = 9;
+  SetTokens(c, {"INC", "nowhere"});
+  CompileStatement(c);
+  AddMessage(c, "total");
+  const auto& d = f.f.diagnostics;
+  ASSERT_EQ(d.lines.size(), d.lineNumbers.size());
+  ASSERT_GE(d.lines.size(), 3u);
+  EXPECT_EQ(d.lineNumbers.front(), 7);
+  EXPECT_EQ(d.lines.front().rfind("7 - ", 0), 0u) << d.lines.front();
+  for (std::size_t i = 1; i + 1 < d.lines.size(); ++i) {
+    EXPECT_EQ(d.lineNumbers[i], 9) << d.lines[i];
+    EXPECT_EQ(d.lines[i].rfind("9 - ", 0), 0u) << d.lines[i];
+  }
+  EXPECT_EQ(d.lineNumbers.back(), std::nullopt);
 }

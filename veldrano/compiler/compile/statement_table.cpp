@@ -1,10 +1,12 @@
-// The keyword table of the statement dispatcher.
+// The statement table: keywords, checks and emitters.
+#include "veldrano/compiler/compile/statement_table.h"
+
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
@@ -78,8 +80,7 @@ void UsartReceive(Compiler& c) {
 }
 // RX and TX were replaced by USART: a message, no code.
 void ChangedCommand(Compiler& c) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + c.Token(0) + " " + LoadText(523);
-  AddMessage(c);
+  AddMessage(c, c.CurrentLine, c.Token(0) + " " + LoadText(523));
 }
 // NOT x is compiled as x = x XOR 0XFFFFFF.
 void Not(Compiler& c) {
@@ -101,101 +102,116 @@ void PwmDuty(Compiler& c) {
   EmitPwmDuty(c, c.Token(2), channel);
 }
 
-StatementRow One(std::vector<std::string_view> keywords, StatementHandler handler) {
-  StatementRow row;
-  row.keywords = std::move(keywords);
-  row.handler = handler;
-  return row;
+// A row whose every sub-case has the same check.
+StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
+  return {std::move(keywords), {{"", check, emit}}};
 }
 
-// A row whose handler is followed by the label and assignment tests.
-StatementRow ThenFallBack(std::vector<std::string_view> keywords, StatementHandler handler) {
-  StatementRow row = One(std::move(keywords), handler);
+// A row whose emitter is followed by the label and assignment tests.
+StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
+  StatementRow row = Row(std::move(keywords), check, emit);
   row.thenFallBack = true;
   return row;
 }
 
-StatementRow OnToken1(std::vector<std::string_view> keywords, Token1Case compare,
-                      std::vector<StatementSubCase> subCases) {
-  StatementRow row;
-  row.keywords = std::move(keywords);
-  row.token1Case = compare;
-  row.subCases = std::move(subCases);
-  return row;
+StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<StatementCase> cases) {
+  return {std::move(keywords), std::move(cases)};
 }
 
 std::vector<StatementRow> BuildTable() {
-  using T = Token1Case;
   return {
-      ThenFallBack({"hid"}, TranslateHidStatement),
-      ThenFallBack({"rnd"}, EmitRnd),
-      One({"glcd", "pset", "npset"}, EmitGlcdStatement),
-      OnToken1({"matrix"}, T::Lower,
-       {{"print", MatrixPrint}, {"brght", MatrixBrght}, {"blink", MatrixBlink}, {"clear", EmitMatrixClear},
-        {"test", EmitMatrixTest}, {"attrib", MatrixAttrib}, {"", nullptr}}),
-      One({"owreset"}, EmitOwReset),
-      One({"owin"}, EmitOwIn),
-      One({"owout"}, EmitOwOut),
-      One({"ds1820in"}, EmitDs1820In),
-      One({"gp2in"}, EmitGp2In),
-      One({"rc5in"}, Rc5In),
-      One({"rc5out"}, Rc5Out),
-      One({"inc"}, Inc),
-      One({"dec"}, Dec),
-      One({"select", "case"}, EmitSelectCase),
-      One({"pause"}, EmitPause),
-      One({"input"}, EmitKeyboardInput),
-      One({"reverse"}, EmitReverse),
-      One({"dim"}, CompileDim),
-      OnToken1({"on"}, T::Upper,
-       {{"LCD", EmitLcdStatement}, {"TIMER", EmitOnTimer}, {"GLCD", EmitGlcdStatement}, {"", EmitBsfOnToken}}),
-      OnToken1({"off"}, T::Upper, {{"LCD", EmitLcdStatement}, {"GLCD", EmitGlcdStatement}, {"", EmitBcfOnToken}}),
-      OnToken1({"rotate"}, T::Upper, {{"LCD", EmitLcdStatement}, {"CURSOR", EmitLcdStatement}, {"", EmitRotate}}),
-      One({"print", "cls", "locate", "reset", "cursor"}, EmitLcdStatement),
-      One({"goto"}, EmitGoto),
-      One({"sub"}, EmitSub),
-      One({"call"}, EmitCall),
-      One({"return"}, EmitReturn),
-      One({"if"}, EmitIf),
-      OnToken1({"end"}, T::Upper,
-       {{"IF", EmitIf}, {"SUB", EmitSub}, {"SELECT", EmitSelectCase}, {"FUNCTION", EmitFunctionMacro},
-        {"", nullptr}}),
-      One({"for"}, For),
-      One({"next"}, EmitNext),
-      One({"do"}, EmitDo),
-      One({"loop"}, EmitLoop),
-      One({"exit"}, EmitExit),
-      One({"sleep"}, Sleep),
-      One({"peek"}, EmitPeek),
-      One({"poke"}, EmitPoke),
-      One({"asm"}, EmitAsmLine),
-      OnToken1({"usart"}, T::Lower, {{"send", UsartSend}, {"receive", UsartReceive}, {"", nullptr}}),
-      One({"rx", "tx"}, ChangedCommand),
-      One({"decasc", "decbcd"}, EmitDecAsc),
-      ThenFallBack({"not"}, Not),
-      One({"displayex"}, EmitDisplay),
-      One({"pwm"}, Pwm),
-      One({"epwm"}, EmitEpwm),
-      One({"capture", "ecapture"}, CcpCapture),
-      One({"captureon", "ecaptureon"}, EmitCcpCaptureOn),
-      One({"compare", "ecompare"}, CcpCompare),
-      One({"compareon", "ecompareon"}, EmitCcpCompareOn),
-      One({"sound"}, EmitSound),
-      One({"dec53200"}, EmitDec53200),
-      One({"cod53200"}, EmitCod53200),
-      One({"read"}, EmitRead),
-      OnToken1({"timer"}, T::Upper, {{"ON", EmitTimerOn}, {"OFF", EmitTimerOff}, {"", nullptr}}),
-      One({"pwmon", "epwmon"}, EmitPwmOn),
-      One({"pwmoff", "captureoff", "compareoff", "epwmoff", "ecaptureoff", "ecompareoff"}, EmitCcpOff),
-      One({"pwmduty", "epwmduty"}, PwmDuty),
-      One({"pulsein"}, EmitPulseIn),
-      One({"pulseout"}, EmitPulseOut),
-      One({"count"}, EmitCount),
-      One({"get", "put"}, EmitGetPut),
-      One({"vout", "vouton", "voutoff"}, EmitVout),
-      One({"displaybcd"}, EmitDisplay),
-      One({"toggle"}, EmitToggle),
-      One({"motoron", "motoroff", "motorstep"}, EmitMotor),
+      ThenFallBack({"hid"}, CheckHid, TranslateHidStatement),
+      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd),
+      Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement),
+      OnToken1({"matrix"},
+               {{"PRINT", CheckMatrix, MatrixPrint},
+                {"BRGHT", CheckMatrix, MatrixBrght},
+                {"BLINK", CheckMatrix, MatrixBlink},
+                {"CLEAR", CheckMatrix, EmitMatrixClear},
+                {"TEST", CheckMatrix, EmitMatrixTest},
+                {"ATTRIB", CheckMatrix, MatrixAttrib},
+                {"", CheckMatrix, nullptr}}),
+      Row({"owreset"}, CheckOwReset, EmitOwReset),
+      Row({"owin"}, CheckOwIn, EmitOwIn),
+      Row({"owout"}, CheckOwOut, EmitOwOut),
+      Row({"ds1820in"}, CheckDs1820In, EmitDs1820In),
+      Row({"gp2in"}, CheckGp2In, EmitGp2In),
+      Row({"rc5in"}, CheckRc5, Rc5In),
+      Row({"rc5out"}, CheckRc5, Rc5Out),
+      Row({"inc"}, CheckIncDec, Inc),
+      Row({"dec"}, CheckIncDec, Dec),
+      Row({"select", "case"}, CheckSelectCase, EmitSelectCase),
+      Row({"pause"}, CheckPause, EmitPause),
+      Row({"input"}, CheckInput, EmitKeyboardInput),
+      Row({"reverse"}, CheckReverse, EmitReverse),
+      Row({"dim"}, CheckDim, CompileDim),
+      OnToken1({"on"},
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
+                {"TIMER", CheckTimer, EmitOnTimer},
+                {"GLCD", CheckGlcd, EmitGlcdStatement},
+                {"", CheckBitVariableOperand, EmitBsfOnToken}}),
+      OnToken1({"off"},
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
+                {"GLCD", CheckGlcd, EmitGlcdStatement},
+                {"", CheckBitVariableOperand, EmitBcfOnToken}}),
+      OnToken1({"rotate"},
+               {{"LCD", CheckRotate, EmitLcdStatement},
+                {"CURSOR", CheckRotate, EmitLcdStatement},
+                {"", CheckRotate, EmitRotate}}),
+      Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement),
+      Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement),
+      Row({"cursor"}, CheckCursor, EmitLcdStatement),
+      Row({"goto"}, nullptr, EmitGoto),
+      Row({"sub"}, CheckSub, EmitSub),
+      Row({"call"}, nullptr, EmitCall),
+      Row({"return"}, nullptr, EmitReturn),
+      Row({"if"}, CheckIf, EmitIf),
+      OnToken1({"end"},
+               {{"IF", CheckEndIf, EmitIf},
+                {"SUB", CheckSub, EmitSub},
+                {"SELECT", CheckSelectCase, EmitSelectCase},
+                {"FUNCTION", nullptr, EmitFunctionMacro},
+                {"", nullptr, nullptr}}),
+      Row({"for"}, CheckFor, For),
+      Row({"next"}, CheckNext, EmitNext),
+      Row({"do"}, CheckDo, EmitDo),
+      Row({"loop"}, CheckLoop, EmitLoop),
+      Row({"exit"}, CheckExit, EmitExit),
+      Row({"sleep"}, CheckSleep, Sleep),
+      Row({"peek"}, nullptr, EmitPeek),
+      Row({"poke"}, nullptr, EmitPoke),
+      // Lines that begin with ASM are not checked.
+      Row({"asm"}, nullptr, EmitAsmLine),
+      OnToken1({"usart"},
+               {{"SEND", CheckUsart, UsartSend}, {"RECEIVE", CheckUsart, UsartReceive}, {"", CheckUsart, nullptr}}),
+      Row({"rx", "tx"}, nullptr, ChangedCommand),
+      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc),
+      ThenFallBack({"not"}, CheckNot, Not),
+      Row({"displayex"}, CheckDisplay, EmitDisplay),
+      Row({"pwm"}, CheckPwm, Pwm),
+      Row({"epwm"}, CheckPwm, EmitEpwm),
+      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, EmitCcpCaptureOn),
+      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, EmitCcpCompareOn),
+      Row({"sound"}, CheckSound, EmitSound),
+      Row({"dec53200"}, CheckMm53200, EmitDec53200),
+      Row({"cod53200"}, CheckMm53200, EmitCod53200),
+      Row({"read"}, CheckRead, EmitRead),
+      OnToken1({"timer"},
+               {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
+      Row({"pwmon", "epwmon"}, CheckPwm, EmitPwmOn),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, EmitCcpOff),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, EmitCcpOff),
+      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
+      Row({"pulsein"}, CheckPulse, EmitPulseIn),
+      Row({"pulseout"}, CheckPulse, EmitPulseOut),
+      Row({"count"}, CheckCount, EmitCount),
+      Row({"get", "put"}, CheckGetPut, EmitGetPut),
+      Row({"vout", "vouton", "voutoff"}, CheckVout, EmitVout),
+      Row({"displaybcd"}, CheckDisplay, EmitDisplay),
+      Row({"toggle"}, CheckToggle, EmitToggle),
+      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, EmitMotor),
   };
 }
 
@@ -204,6 +220,24 @@ std::vector<StatementRow> BuildTable() {
 const std::vector<StatementRow>& StatementTable() {
   static const std::vector<StatementRow> table = BuildTable();
   return table;
+}
+
+const StatementRow* FindStatementRow(std::string_view keyword) {
+  static const std::unordered_map<std::string_view, const StatementRow*> index = [] {
+    std::unordered_map<std::string_view, const StatementRow*> map;
+    for (const StatementRow& row : StatementTable())
+      for (std::string_view k : row.keywords) map.emplace(k, &row);
+    return map;
+  }();
+  auto it = index.find(keyword);
+  return it == index.end() ? nullptr : it->second;
+}
+
+const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1) {
+  const std::string upper = vb::UCase(token1);
+  for (const StatementCase& sub : row.cases)
+    if (sub.token1.empty() || sub.token1 == upper) return sub;
+  return row.cases.back();
 }
 
 }  // namespace veldrano::compiler

@@ -15,10 +15,8 @@ std::string& Compiler::SourceLine(long i) {
 SymbolLookupContext Compiler::Lookup() {
   SymbolLookupContext context = MakeLookupContext(model);
   context.currentLine = CurrentLine;
-  context.addError = [this](const std::string& text) {
-    MessageText = text;
-    AddError(*this);
-  };
+  // The look-up writes the line number into the text; the diagnostic keeps it as a number too.
+  context.addError = [this](const std::string& text) { AddError(*this, CompilerDiagnostic{CurrentLine, text}); };
   return context;
 }
 

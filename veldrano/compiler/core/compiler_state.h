@@ -52,10 +52,8 @@ struct Compiler {
   CompilerIo io;
   AsmOutput out;
 
-  // Index of the source line being compiled; every statement diagnostic starts with it.
+  // Index of the source line being compiled; every statement diagnostic names it.
   long CurrentLine = 0;
-  // The diagnostic line that AddError or AddMessage posts next.
-  std::string MessageText;
   // Set by AddError; while set, no code is generated for the statement.
   int16_t StatementErrorFlag = 0;
   // -1 from a FUNCTION heading up to its END FUNCTION.

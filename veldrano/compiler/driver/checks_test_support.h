@@ -9,7 +9,7 @@
 
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
-#include "veldrano/compiler/driver/statement_checks.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 
 namespace veldrano::compiler::testing {

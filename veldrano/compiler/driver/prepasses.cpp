@@ -76,8 +76,7 @@ void BuildInterruptTable(Compiler& c) {
     if (t[1].empty()) continue;
     for (const std::string& entry : table) {
       if (entry == t[1]) {
-        c.MessageText = std::to_string(c.CurrentLine) + " - " + t[1] + LoadText(77);
-        AddError(c);
+        AddError(c, c.CurrentLine, t[1] + LoadText(77));
         return;
       }
     }

@@ -152,8 +152,7 @@ void EmitBitwiseLogic(Compiler& c) {
     std::swap(wa, wb);
   }
   if (wa == Width::Literal && wb == Width::Literal) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(22);
-    AddError(c);
+    AddError(c, c.CurrentLine, LoadText(22));
     return;
   }
   const std::string x = c.Token(0), a = c.Token(2), b = c.Token(4);

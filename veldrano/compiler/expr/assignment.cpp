@@ -45,8 +45,7 @@ bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& na
 }
 
 void Report(Compiler& c, const std::string& text) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + text;
-  AddError(c);
+  AddError(c, c.CurrentLine, text);
 }
 
 void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::string& target,

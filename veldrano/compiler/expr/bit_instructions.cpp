@@ -29,8 +29,7 @@ std::optional<std::string> BitLine(Compiler& c, const std::string& name, const B
   SymbolLookupContext lookup = c.Lookup();
   if (FindBitSymbol(lookup, name, "") != -1) {
     if (report) {
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + op.errorWord + name;
-      AddError(c);
+      AddError(c, c.CurrentLine, LoadText(259) + op.errorWord + name);
     }
     return std::nullopt;
   }

@@ -58,13 +58,11 @@ void FindNameFlags(Compiler& c, const std::string& operand, OperandFlags& flags)
 }
 
 void PostConditionNotValid(Compiler& c) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(37);
-  AddError(c);
+  AddError(c, c.CurrentLine, LoadText(37));
 }
 
 void PostConstantNotValid(Compiler& c, const std::string& literal) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
-  AddError(c);
+  AddError(c, c.CurrentLine, literal + LoadText(21));
 }
 
 // Splits a copy of the literal into ConstantBytes. A malformed literal is

@@ -45,8 +45,7 @@ std::string Instruction(const char* mnemonic, const std::string& operand) {
 }
 
 void PostImpossible(Compiler& c) {
-  c.MessageText = c.Token(0) + " " + LoadText(35);
-  AddError(c);
+  AddError(c, c.Token(0) + " " + LoadText(35));
 }
 
 // The filler of r cycles: clrwdt, then two-cycle jumps and nops.

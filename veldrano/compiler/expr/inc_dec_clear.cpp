@@ -21,8 +21,7 @@ struct Target {
 bool Resolve(Compiler& c, const std::string& operand, Target& t) {
   SymbolLookupContext lookup = c.Lookup();
   if (FindRegisterSymbol(lookup, operand) != -1) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + " Error incf " + operand;
-    AddError(c);
+    AddError(c, c.CurrentLine, LoadText(259) + " Error incf " + operand);
     return false;
   }
   t.last = IsWordVariable(lookup, operand) == -1 ? 1 : IsLongVariable(lookup, operand) == -1 ? 2 : 0;

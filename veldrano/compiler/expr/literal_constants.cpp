@@ -144,8 +144,7 @@ void SplitConstantBytes(Compiler& c, const std::string& literal) {
     case LiteralSplit::Ok:
       return;
     case LiteralSplit::NotValid:
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
-      AddError(c);
+      AddError(c, c.CurrentLine, literal + LoadText(21));
       return;
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);

@@ -160,8 +160,7 @@ void EmitCompareForNext(Compiler& c, const std::string& left, const std::string&
     }
   }
   if (written) return;
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(36);
-  AddError(c);
+  AddError(c, c.CurrentLine, LoadText(36));
 }
 
 }  // namespace veldrano::compiler

@@ -154,8 +154,7 @@ class ArrayPass {
   }
 
   void ReportUnsupported(long lineIndex) {
-    c_.MessageText = std::to_string(lineIndex) + " - Error in Array Control " + tokens_[0];
-    AddError(c_);
+    AddError(c_, lineIndex, "Error in Array Control " + tokens_[0]);
   }
 
   Compiler& c_;

@@ -116,9 +116,8 @@ class BankSelectPass {
       TokenizeAsmLine(line, tokens);
       if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
       if (!places_.NeedsBankSwitch(bank, tokens[1])) continue;
-      c_.MessageText = std::to_string(k + 1) + " - the bank selection above this skip changes the bank it tests: " +
-                       std::string(TrimBlanks(line));
-      AddError(c_);
+      AddError(c_, k + 1,
+               "the bank selection above this skip changes the bank it tests: " + std::string(TrimBlanks(line)));
     }
   }
 

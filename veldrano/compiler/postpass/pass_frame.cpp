@@ -50,8 +50,7 @@ void RunGuardedPass(Compiler& c, const char* passName, const std::function<void(
   } catch (...) {
     failure = "unexpected failure";
   }
-  c.MessageText = std::string(passName) + ": " + failure;
-  AddError(c);
+  AddError(c, std::string(passName) + ": " + failure);
 }
 
 }  // namespace veldrano::compiler

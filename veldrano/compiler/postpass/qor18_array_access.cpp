@@ -75,8 +75,7 @@ class Expansion {
   }
 
   void TooDeep(const std::string& index) {
-    c_.MessageText = std::to_string(lineIndex_) + " - " + index + " " + LoadText(90);
-    AddError(c_);
+    AddError(c_, lineIndex_, index + " " + LoadText(90));
   }
 
  private:

@@ -109,9 +109,7 @@ void Rewrite(Compiler& c) {
       out.push_back(text + *operand);
     } else {
       // The device has no such bit: the line is dropped and the build stops.
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + std::string(op->errorWord) +
-                      std::string(op->bit);
-      AddError(c);
+      AddError(c, c.CurrentLine, LoadText(259) + std::string(op->errorWord) + std::string(op->bit));
     }
   }
   if (changed) StoreProgramLines(c, out);

@@ -65,8 +65,7 @@ void WriteConfigWords(Compiler& c) {
   for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName)) {
     c.out.Line(ConfigLine(word));
     for (const std::string& problem : word.problems) {
-      c.MessageText = " (__CONFIG 0x" + word.address + ") " + problem;
-      AddError(c);
+      AddError(c, " (__CONFIG 0x" + word.address + ") " + problem);
     }
   }
 }

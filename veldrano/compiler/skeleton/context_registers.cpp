@@ -89,8 +89,7 @@ void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
         continue;
       }
       ++c.records.PrepassErrorCount;
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + reg.name + " BYTE " + LoadText(43);
-      AddError(c);
+      AddError(c, c.CurrentLine, reg.name + " BYTE " + LoadText(43));
     }
   }
 }

@@ -77,8 +77,7 @@ void MakeI2cPinsOutputs(Compiler& c) {
   const bool gpio = vb::UCase(m.SSp.IC2scl).find("GPIO") != std::string::npos;
   int sclPort = 0, sclBit = 0, sdaPort = 0, sdaBit = 0;
   if (!ParseI2cPin(m.SSp.IC2scl, gpio, sclPort, sclBit) || !ParseI2cPin(m.SSp.IC2sda, gpio, sdaPort, sdaBit)) {
-    c.MessageText = " - I2C - " + LoadText(19);
-    AddError(c);
+    AddError(c, " - I2C - " + LoadText(19));
     return;
   }
   m.PinDirection[sclPort][sclBit] = 0;

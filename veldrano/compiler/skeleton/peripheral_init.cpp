@@ -200,8 +200,7 @@ void WriteRc5(Compiler& c) {
   const Rc5Settings& rc5 = c.model.Rc5;
   if (rc5.Enabled != -1) return;
   if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - RC5 - " + LoadText(35);
-    AddError(c);
+    AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
     return;
   }
   c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));

@@ -24,8 +24,7 @@ void AppendToInclude(Compiler& c, const IncludeText& text) {
     file.close();
   }
   if (!file) {
-    c.MessageText = " (file " + path.string() + ") " + LoadText(137);
-    AddError(c);
+    AddError(c, " (file " + path.string() + ") " + LoadText(137));
   }
 }
 

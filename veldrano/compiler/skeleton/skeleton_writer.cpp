@@ -57,8 +57,7 @@ void WriteDeviceInclude(Compiler& c) {
     const std::filesystem::path include = source.parent_path() / ("P" + c.model.DeviceName + ".inc");
     c.out.Line("#include \"" + GetShortPath(include, source.parent_path()) + "\"");
   } else {
-    c.MessageText = " (file .INC Dravonell) " + LoadText(76);
-    AddError(c);
+    AddError(c, " (file .INC Dravonell) " + LoadText(76));
   }
 }
 

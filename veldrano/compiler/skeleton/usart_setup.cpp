@@ -52,8 +52,7 @@ bool SplitPinText(const std::string& pin, std::string& letter, std::string& bit)
 }
 
 void StopWithText18(Compiler& c) {
-  c.MessageText = LoadText(18);
-  AddError(c);
+  AddError(c, LoadText(18));
 }
 
 void SetDigitalMode(Compiler& c, int channel) {

@@ -6,8 +6,7 @@
 namespace veldrano::compiler {
 
 void PostStatementError(Compiler& c, const std::string& token, int text) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + token + LoadText(text);
-  AddError(c);
+  AddError(c, c.CurrentLine, token + LoadText(text));
 }
 
 }  // namespace veldrano::compiler

@@ -70,8 +70,7 @@ void CompileDim(Compiler& c) {
   }
   if (!placed) {
     ++c.records.PrepassErrorCount;
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + c.Token(1) + " " + c.Token(3) + " " + LoadText(43);
-    AddError(c);
+    AddError(c, c.CurrentLine, c.Token(1) + " " + c.Token(3) + " " + LoadText(43));
   }
 }
 

@@ -92,8 +92,7 @@ void EmitLabel(Compiler& c) {
   // dispatcher); say so instead of dropping it quietly.
   const std::string rest = colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
   if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && c.Token(1) != "=") {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + rest + " : ignored after the label " + name;
-    AddMessage(c);
+    AddMessage(c, c.CurrentLine, rest + " : ignored after the label " + name);
   }
 }
 
@@ -120,8 +119,7 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
     const auto it = defined.find(label);
     if (it == defined.end() || it->second <= byUser[label]) continue;
     c.CurrentLine = line;
-    c.MessageText = std::to_string(line) + " - " + use.name + " : " + label + " is a label of the compiler";
-    AddError(c);
+    AddError(c, line, use.name + " : " + label + " is a label of the compiler");
   }
   c.CurrentLine = savedLine;
 }
