@@ -195,6 +195,7 @@ class Assembler {
   EmptyCatalog emptyCatalog_;
   std::unique_ptr<InstructionBackend> backend_;
   std::string listLine_, statement_;
+  std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
   int yFirst_ = -1;  // value of the first /y on the line
   bool yConflict_ = false;
 };

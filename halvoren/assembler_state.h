@@ -82,6 +82,9 @@ struct DeviceFacts {
   int wordWidth = 0;
 };
 
+// Word-addressed program memory: the address unit while no processor is selected.
+inline constexpr int kStartAddressUnit = 1;
+
 struct AssemblerState {
   // Pass and stop flags.
   bool PassOne = true;
@@ -101,7 +104,7 @@ struct AssemblerState {
   // Program location and core.
   std::uint32_t LocationCounter = 0;  // bytes on every core
   int CoreCode = 0;
-  int AddressUnit = 1;
+  int AddressUnit = kStartAddressUnit;
   std::int32_t AccessSplit = 0x7F;
   std::int32_t AccessHighStart = 0xF80;
   int ExtendedMode = 0;  // 0 not requested, 1 on, 2 off

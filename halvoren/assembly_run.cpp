@@ -97,16 +97,19 @@ void Assembler::ResetPassState() {
   if (SourceFileRecord* main = files.Find(0); main && !main->open) {
     if (int err = OpenSourceFile(*main)) throw IoError(IoCodeFromErrno(err));
   }
+  // Without a processor the address unit is its start value in both passes,
+  // so an ORG before PROCESSOR places the same address in each.
+  auto forgetProcessor = [&] {
+    s.CoreCode = 0;
+    s.AddressUnit = kStartAddressUnit;
+    catalog = &emptyCatalog_;
+  };
   if (s.PassOne) {
-    if (!s.ProcessorFromCommandLine) {
-      s.CoreCode = 0;
-      catalog = &emptyCatalog_;
-    }
+    if (!s.ProcessorFromCommandLine) forgetProcessor();
   } else {
     files.ResetLineCounters();
     symbols.PurgeForSecondPass();
-    s.CoreCode = 0;
-    catalog = &emptyCatalog_;
+    forgetProcessor();
     if (!s.Defines.processor.empty()) {
       std::string name = s.Defines.processor;
       processors.Select(name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/profile_file.h"
+#include "language_fixture.h"
 #include "run_shell.h"
 #include "test_fixture.h"
 #include "text_utils.h"
@@ -153,6 +154,60 @@ TEST(AsmAssemblyRunTest, EveryDatabaseDeviceAssemblesAnEmptyProgram) {
     EXPECT_EQ(r.result, 0) << device;
     EXPECT_EQ(f.Lines("E.HEX").size(), 3u) << device;
   }
+}
+
+TEST(AsmAssemblyRunTest, OrgBeforeProcessorPlacesTheSameAddressInBothPasses) {
+  // Before PROCESSOR the address unit is the word; both passes agree, so the
+  // label and the GOTO to it match.
+  testing::SourceRun r(" org 0x10\n processor 18F452\nlbl nop\n goto lbl\n end\n");
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  EXPECT_EQ(r.words, (std::map<std::uint32_t, std::uint16_t>{{0x20, 0x0000}, {0x22, 0xEF10}, {0x24, 0xF000}}));
+}
+
+TEST(AsmAssemblyRunTest, LongSourcePathAssemblesWithAWarning) {
+  RunFixture f;
+  const std::string folder = "a_folder_name_long_enough_for_the_debug_file_name_field";
+  std::filesystem::create_directories(f.dir.path / folder);
+  const std::string name = folder + "/LONG.ASM";
+  ASSERT_GT((f.dir.path / name).string().size(), 62u);
+  RunResult r = f.Run("/q", name, " processor 16F84A\n nop\n end\n");
+  EXPECT_EQ(r.result, 0);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(f.Lines(folder + "/LONG.HEX").size(), 3u);
+  const auto err = f.Lines(folder + "/LONG.ERR");
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_EQ(err[0].substr(0, 13), "Warning[232] ");
+  EXPECT_NE(err[0].find(" : Source file path exceeds 62 characters ("), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(f.dir.path / folder / "LONG.COD"));
+}
+
+TEST(AsmAssemblyRunTest, Qor17DevicesAssembleEveryOperandFormToTheDataSheetWords) {
+  struct Row {
+    const char* line;
+    std::uint16_t word;
+  };
+  const Row rows[] = {
+      {" addwf 0x20,1", 0x0F20},   {" movwf 0x20", 0x0120},      {" bsf 0x20,3", 0x8320},
+      {" goto target", 0xC00F},    {" call target", 0xE00F},     {" lcall 0x1234", 0xB734},
+      {" movlb 3", 0xB803},        {" movlr 2", 0xBA20},         {" tablrd 1,1,0x20", 0xAB20},
+      {" tlwt 1,0x20", 0xA620},    {" movfp 0x20,0x0A", 0x6A20}, {" movpf 0x0A,0x20", 0x4A20},
+      {" mullw 3", 0xBC03},        {" mulwf 0x20", 0x3420},      {" return", 0x0002},
+      {"target nop", 0x0000},
+  };
+  std::string source = " processor 17C756\n";
+  std::vector<std::uint16_t> words;
+  for (const Row& row : rows) {
+    source += std::string(row.line) + "\n";
+    words.push_back(row.word);
+  }
+  testing::SourceRun r(source + " end\n");
+  EXPECT_EQ(r.result.exitCode, 0);
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  EXPECT_EQ(r.Words(), words);
+  // The first variant has no MOVLR, MULLW or MULWF.
+  testing::SourceRun first(" processor 17C42\n movlw 1\n mulwf 0x20\n end\n");
+  EXPECT_EQ(first.errors, (std::vector<std::string>{"Warning[207] Found label after column 1. (mulwf)",
+                                                     "Error[108] Illegal character (0)"}));
 }
 
 TEST(AsmAssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {

@@ -9,14 +9,15 @@ namespace {
 
 constexpr std::size_t kMaxWhileBody = 100;
 
-// Whether the first word of a raw line is `word` or "." + `word`.
+// Whether the first word of a raw line is `word` or "." + `word`, ending where
+// the statement splitter ends an opcode (ENDW;comment is ENDW).
 bool FirstWordIs(std::string_view line, std::string_view upperWord) {
   std::size_t p = 0;
   while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
   if (p < line.size() && line[p] == '.') ++p;
   std::string_view rest = line.substr(p);
   if (!StartsWithUpper(rest, upperWord)) return false;
-  return rest.size() == upperWord.size() || rest[upperWord.size()] == ' ' || rest[upperWord.size()] == '\t';
+  return rest.size() == upperWord.size() || !IsIdentChar(static_cast<unsigned char>(rest[upperWord.size()]));
 }
 
 }  // namespace

@@ -235,6 +235,7 @@ void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
 }
 
 void Assembler::EmitObjectDataByte(std::int32_t value) {
+  ++placedUnits_;
   if (!state.PassOne && writeObjectDataByte) writeObjectDataByte(static_cast<std::uint8_t>(value));
   state.ListingField += state.RelocRecorded ? std::string("??") : HexByte(static_cast<std::uint32_t>(value) & 0xFF);
   state.ListingField += ' ';

@@ -166,7 +166,8 @@ void DebugTables::WriteFileNameTable() {
     const SourceFileRecord* rec = a_.files.Find(number);
     if (!rec) continue;
     const std::string& path = rec->givenName;
-    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.ReportError(73, path);
+    // The name field is cut; the run itself is not harmed.
+    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.ReportWarning(32, path);
     const std::size_t slot = static_cast<std::size_t>(number) % kFileSlots;
     PutCountedString(block, slot * kFileSlotSize, kFileSlotSize, path.substr(0, std::min<std::size_t>(path.size(), 63)));
     pending = true;

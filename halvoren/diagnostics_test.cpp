@@ -69,10 +69,10 @@ TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   f.a.diag.ReportMessage(5);
   EXPECT_TRUE(f.lines.empty());
   f.a.diag.DisableMessage(113);
-  f.a.diag.DisableMessage(232);
+  f.a.diag.DisableMessage(233);
   f.a.diag.DisableMessage(250);
   EXPECT_EQ(f.lines, (std::vector<std::string>{"Warning[222]: Error messages cannot be disabled.",
-                                               "Warning[221]: Invalid message number (232)",
+                                               "Warning[221]: Invalid message number (233)",
                                                "Warning[221]: Invalid message number (250)"}));
   f.a.diag.EnableAllMessages();  // the next pass starts with every number enabled
   f.lines.clear();

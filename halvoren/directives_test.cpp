@@ -135,6 +135,9 @@ TEST(AsmDirectivesTest, ClosedGateSkipsAllButConditionalDirectives) {
   f.Line("LBL $");
   EXPECT_EQ(f.a.symbols.SymbolType("X"), sym::kAbsent);
   EXPECT_TRUE(f.lines.empty());
+  f.Line(" end");  // an END inside the skipped block is skipped with it
+  EXPECT_FALSE(f.a.state.EndSeen);
+  f.Line(" endif");
   f.Line(" end");
   EXPECT_TRUE(f.a.state.EndSeen);
 }

@@ -16,6 +16,20 @@ bool IsGateDirective(std::string_view opcode) {
   return false;
 }
 
+// Code-generating directives that list their address even when they place
+// nothing: ORG, RES and the section openers. The others list it only beside
+// what they place.
+bool ListsAddressAlways(int index) {
+  switch (DirectiveAt(index).handler) {
+    case DirectiveId::Org: case DirectiveId::Res: case DirectiveId::Code: case DirectiveId::CodePack:
+    case DirectiveId::Idata: case DirectiveId::IdataAcs: case DirectiveId::Udata: case DirectiveId::UdataAcs:
+    case DirectiveId::UdataOvr: case DirectiveId::UdataShr: case DirectiveId::AccessOvr:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void Assembler::ProcessLine(const std::string& listLine, const std::string& statement) {
@@ -69,10 +83,14 @@ void Assembler::ProcessStatement(const std::string& statement) {
     case StatementKind::Assignment:
       ApplySetOperator(st.label, st.opcode, st.operand);
       break;
-    case StatementKind::Directive:
-      if (DirectiveGeneratesCode(st.index)) listAddress();
+    case StatementKind::Directive: {
+      const bool generatesCode = DirectiveGeneratesCode(st.index);
+      if (generatesCode) listAddress();
+      const std::uint64_t placedBefore = placedUnits_;
       DispatchDirective(st.label, st.opcode, st.index, st.operand);
+      if (generatesCode && !ListsAddressAlways(st.index) && placedUnits_ == placedBefore) state.ListingField.clear();
       break;
+    }
     case StatementKind::MacroCall:
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
       CallMacro(st.opcode, st.operand);
@@ -205,11 +223,13 @@ StoreContext Assembler::MakeStoreContext() {
 }
 
 void Assembler::StoreWord(std::uint16_t word) {
+  ++placedUnits_;
   StoreContext context = MakeStoreContext();
   image.StoreWord(context, word);
 }
 
 void Assembler::StoreByte(std::uint8_t byte) {
+  ++placedUnits_;
   if (state.ObjectMode && !state.PassOne) objectFile.WriteLineRecord();
   StoreContext context = MakeStoreContext();
   image.StoreByte(context, byte);

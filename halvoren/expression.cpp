@@ -65,7 +65,7 @@ class ExpressionEvaluator::Parser {
   int ParseAll() {
     SkipBlanks();
     if (pos_ >= t_.size()) return -1;
-    int root = ParseBinary(0);
+    int root = ParseBinary(0, false);
     if (!ev_.ok_) return -1;
     SkipBlanks();
     if (pos_ < t_.size()) ReportTrailing();
@@ -93,8 +93,10 @@ class ExpressionEvaluator::Parser {
     return nullptr;
   }
 
-  int ParseBinary(int minPrec) {
-    int lhs = ParseUnary();
+  // An operator read while minPrec > 0 binds tighter than one to its left;
+  // its right operand then begins with exactly one primary.
+  int ParseBinary(int minPrec, bool primaryFirst) {
+    int lhs = primaryFirst ? ParsePrimary() : ParseUnary();
     while (ev_.ok_) {
       SkipBlanks();
       if (pos_ >= t_.size()) break;
@@ -105,7 +107,7 @@ class ExpressionEvaluator::Parser {
       }
       if (def->precedence < minPrec) break;
       pos_ += def->text.size();
-      int rhs = ParseBinary(def->precedence + 1);
+      int rhs = ParseBinary(def->precedence + 1, minPrec > 0);
       if (!ev_.ok_) return -1;
       ExprNode n;
       n.op = def->op;
@@ -120,13 +122,17 @@ class ExpressionEvaluator::Parser {
   void ReportTrailing() {
     unsigned char c = static_cast<unsigned char>(t_[pos_]);
     if (c == ')') return Fail(10);
-    if (c == '(') return Fail(12);
     if (c == '~' || c == '!') return Fail(28);
-    if (StartsOperand(c)) {
+    if (c == '(' || StartsOperand(c)) {
       std::size_t save = pos_;
       std::string word = ScanWordAt();
       pos_ = save;
       if (!word.empty() && FindWordOp(UpperCase(word))) return Fail(28);
+      // The stray operand is read first, so its own errors come before 112.
+      if (c == '(')
+        ParseGroup();
+      else
+        ParseOperand();
       return Fail(12);
     }
     Fail(8, std::string(1, char(c)));
@@ -192,7 +198,7 @@ class ExpressionEvaluator::Parser {
       }
     }
     if (unary != ExprOp::Operand) {
-      int operand = ParseUnary();
+      int operand = ParsePrimary();
       ev_.state_.SectionNameMode = false;
       if (!ev_.ok_) return -1;
       ExprNode n;
@@ -202,6 +208,41 @@ class ExpressionEvaluator::Parser {
       return Add(n);
     }
     return ParseOperand();
+  }
+
+  // One primary: an optional leading "-", then a parenthesised group, a quoted
+  // constant, or one character and the identifier characters after it (with a
+  // directly following quoted part, as in H'1F'); parsed as an expression of its own.
+  int ParsePrimary() {
+    SkipBlanks();
+    if (pos_ >= t_.size()) {
+      Fail(28);
+      return -1;
+    }
+    const std::size_t start = pos_;
+    std::size_t p = start;
+    if (t_[p] == '-') ++p;
+    auto pastQuote = [&](std::size_t open) {
+      std::size_t close = ClosingQuote(t_, open);
+      return close >= t_.size() ? t_.size() : close + 1;
+    };
+    if (p < t_.size()) {
+      if (t_[p] == '(') {
+        std::size_t close = MatchingParen(t_, p);
+        p = close >= t_.size() ? t_.size() : close + 1;
+      } else if (t_[p] == '"' || t_[p] == '\'') {
+        p = pastQuote(p);
+      } else {
+        ++p;
+        while (p < t_.size() && IsIdentChar(static_cast<unsigned char>(t_[p]))) ++p;
+        if (p < t_.size() && t_[p] == '\'') p = pastQuote(p);
+      }
+    }
+    pos_ = p;
+    Parser sub(ev_, t_.substr(start, p - start));
+    int root = sub.ParseAll();
+    if (ev_.ok_ && root < 0) Fail(28);
+    return ev_.ok_ ? root : -1;
   }
 
   int ParseGroup() {

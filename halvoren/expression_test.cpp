@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "test_fixture.h"
 
 namespace halvoren {
@@ -97,6 +100,41 @@ TEST(AsmExpressionTest, ErrorsAreReportedAndGiveZero) {
   EXPECT_EQ(f.Eval("3 4"), 0);
   EXPECT_EQ(f.Eval("HIGH -1"), 0xFF);
   EXPECT_EQ(f.Eval("'AB'"), 65);
+}
+
+TEST(AsmExpressionTest, StrayOperandsAndOperatorsWithoutTheirOnePrimary) {
+  struct LinesCase {
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const std::string missingOperator = "Error[112]  : Missing operator";
+  const std::string missingArgument = "Error[128]  : Missing argument(s)";
+  const LinesCase cases[] = {
+      // an operand after a complete one is read, and its own error comes first
+      {"1 zz", {"Error[113]  : Symbol not previously defined (zz)", missingOperator}},
+      {"3 'AB'", {"Error[124]  : Illegal argument (expected single character)", missingOperator}},
+      {"3 B'12'", {"Error[107]  : Illegal digit (2 in binary)", missingOperator}},
+      {"3 ()", {"Error[124]  : Illegal argument"}},
+      {"3 (4)", {missingOperator}},
+      // a unary operator, or the right operand of a tighter operator, takes one primary
+      {"-HIGH 0x1234", {missingArgument}},
+      {"LOW HIGH 0x1234", {missingArgument}},
+      {"1 + 2 * HIGH 0x1234", {missingArgument}},
+      {"~LOW 0x12F0", {missingArgument}},
+  };
+  for (const auto& c : cases) {
+    AssemblerFixture f;
+    EXPECT_EQ(f.Eval(c.text), 0) << c.text;
+    EXPECT_EQ(f.lines, c.lines) << c.text;
+  }
+  // Primaries that carry their own unary or quoted parts stay whole.
+  const Case fine[] = {{"~-1", 0},         {"!!5", 1},         {"-(2 + 3)", -5},   {"HIGH H'1234' + 1", 0x13},
+                       {"2 * HIGH 0x1234", 0x24}, {"-A'A'", -65}, {"LOW (HIGH 0x1234)", 0x12}};
+  for (const auto& c : fine) {
+    AssemblerFixture f;
+    EXPECT_EQ(f.Eval(c.text), c.value) << c.text;
+    EXPECT_TRUE(f.lines.empty()) << c.text << ": " << (f.lines.empty() ? "" : f.lines[0]);
+  }
 }
 
 TEST(AsmExpressionTest, PassOneIsSilentAndLocationCounterFollowsTheCore) {

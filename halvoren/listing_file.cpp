@@ -236,7 +236,9 @@ void ListingFile::WriteMemoryMap() {
           const std::uint32_t address = words ? base + (16 * g + i) * 2 : base + 16 * g + i;
           const bool isUsed = a_.maps.IsUsed(address);
           line += isUsed ? 'X' : '-';
-          if (isUsed && static_cast<std::int64_t>(words ? address / 2 : address) <= s.MaxProgramAddress) ++used;
+          // Configuration, ID and EEPROM bytes lie above program memory and are not counted.
+          const std::int64_t full = (std::int64_t(range.highWord) << 16) | address;
+          if (isUsed && (words ? full / 2 : full) <= s.MaxProgramAddress) ++used;
         }
       }
       ListLine(line);

@@ -64,7 +64,33 @@ TEST(AsmListingFileTest, MemoryMapShowsEveryRange) {
   EXPECT_EQ(r.lines[map + 2], "0000 : XX-------------- ---------------- ---------------- ----------------");
   EXPECT_EQ(r.lines[map + 3], "0000 : -XXX-XX-XXXXXX-- ---------------- ---------------- ----------------");
   EXPECT_TRUE(r.HasLine("300001 27 0F 0E 01 85 00002  config WDT=OFF"));
-  EXPECT_TRUE(r.HasLine("Program Memory Bytes Used:    13"));
+  EXPECT_TRUE(r.HasLine("Program Memory Bytes Used:     2"));
+  EXPECT_TRUE(r.HasLine("Program Memory Bytes Free: 32766"));
+}
+
+TEST(AsmListingFileTest, DirectivesThatPlaceNothingLeaveTheLocationEmpty) {
+  struct Row {
+    const char* source;
+    std::string field;  // location and object code, before the padding to 22 columns
+    const char* rest;   // line number and source text
+  };
+  const Row rows[] = {
+      {" processor 16F84A\n org 5\n pagesel 0x10\n", "", "00003  pagesel 0x10"},
+      {" processor 16F84A\n org 5\n bankisel 0x10\n", "", "00003  bankisel 0x10"},
+      {" processor 16F84A\n org 5\n zudirect a, \"note\"\n", "", "00003  zudirect a, \"note\""},
+      {" processor 18F452\n __config 0x300001, 0x22\n __config 0x300000, 0xFF\n", "", "00002  __config 0x300001, 0x22"},
+      {" processor 18F452\n __config 0x300001, 0x22\n __config 0x300000, 0xFF\n", "300000 22FF ",
+       "00003  __config 0x300000, 0xFF"},
+      {" processor 18F452\n config WDT=OFF\n config LVP=OFF\n", "", "00003  config LVP=OFF"},
+      // what places something, and ORG, still show the address
+      {" processor 16F877A\n org 5\n pagesel 0x810\n", "0005   158A 120A ", "00003  pagesel 0x810"},
+      {" processor 16F84A\n org 5\n", "0005   ", "00002  org 5"},
+  };
+  for (const Row& row : rows) {
+    ListingRun r(std::string(row.source) + " end\n");
+    const std::string listed = row.field + std::string(22 - row.field.size(), ' ') + row.rest;
+    EXPECT_TRUE(r.HasLine(listed)) << row.source << "wanted: " << listed << "\n" << r.raw;
+  }
 }
 
 TEST(AsmListingFileTest, ObjectCodeContinuesThreeWordsPerLine) {

@@ -41,6 +41,20 @@ TEST(AsmWhileTest, LoopsRunTheirBodyAndEnd) {
   EXPECT_TRUE(r.errors.empty()) << r.errors[0];
 }
 
+TEST(AsmWhileTest, EndwEndsAtTheOpcodeAsTheStatementReaderSees) {
+  // ENDW directly followed by a comment closes the body; ENDWX does not.
+  SourceRun r(Program("i set 0\n while i < 2\n dw i\ni set i + 1\n endw;next\n dw 7\n"
+                      " while 0\nendwx set 1\n .endw\t; done\n dw 8\n"));
+  EXPECT_EQ(r.Words(), (Words{0, 1, 7, 8}));
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+}
+
+TEST(AsmConditionalTest, EndInsideASkippedBlockIsSkipped) {
+  SourceRun r(Program(" if 0\n end\n endif\n dw 5\n"));
+  EXPECT_EQ(r.Words(), (Words{5}));
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+}
+
 TEST(AsmWhileTest, LimitsEndTheLoop) {
   // A condition that never changes ends at the iteration limit.
   SourceRun endless(Program(" while 1\n nop\n endw\n dw 7\n"));

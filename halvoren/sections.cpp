@@ -134,6 +134,7 @@ void SectionDirectives::Banksel(const std::string& operand) {
   } else {
     a_.EmitWord(0);
     if (s.CoreCode == 1 || (s.CoreCode == 2 && banks > 2)) a_.EmitWord(0);
+    if (s.CoreCode == 1 && banks > 4) a_.EmitWord(0);
   }
 }
 

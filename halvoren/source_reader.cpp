@@ -243,7 +243,9 @@ std::string SourceReader::FindIncludeFile(const std::string& name) const {
   if (!parts.directory.empty()) return fs::is_regular_file(name, ec) ? name : std::string();
   std::vector<std::string> dirs = {CurrentDirectory()};
   if (SourceFileRecord* main = files_.Find(0)) dirs.push_back(SplitFileName(main->path).directory);
-  dirs.push_back(common::ProgramFolder("HALVOREN_HOME").string() + "/");
+  const std::string programFolder = common::ProgramFolder("HALVOREN_HOME").string() + "/";
+  dirs.push_back(programFolder);
+  dirs.push_back(programFolder + "Inc/");  // the device include files installed with the program
   for (const auto& dir : dirs) {
     std::string candidate = dir + name;
     if (fs::is_regular_file(candidate, ec)) return candidate;

@@ -3,6 +3,7 @@
 // PROCESSOR, RADIX, and INCLUDE.
 #include "assembler.h"
 #include "directive_table.h"
+#include "gate.h"
 #include "operand_words.h"
 #include "text_utils.h"
 
@@ -189,6 +190,7 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
 }
 
 void Assembler::DirectiveEnd(const std::string& operand) {
+  if (!GateOpen(state)) return;  // an END inside a false IF is skipped like its block
   state.EndSeen = true;
   if (!operand.empty()) diag.ReportError(27, operand);
   if (state.CblockOpen) diag.ReportError(29, "ENDC");

@@ -77,7 +77,7 @@ class EncodeContext {
   virtual void SetSectionNameMode(bool on) = 0;
 
   // --- Output ---
-  // Reports diagnostic `number` (101..179 errors, 201..232 warnings,
+  // Reports diagnostic `number` (101..179 errors, 201..233 warnings,
   // 301..319 messages) with an optional detail text. Muting in pass 1 and in
   // skipped blocks is the implementation's job.
   virtual void Report(int number, std::string_view detail) = 0;

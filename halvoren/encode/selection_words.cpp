@@ -31,6 +31,7 @@ void EmitBankselWords(EncodeContext& ctx, int32_t address, int banks) {
     case kCore12:
       ctx.EmitWord(Bit(a, 5) ? 0x5A4 : 0x4A4);
       ctx.EmitWord(Bit(a, 6) ? 0x5C4 : 0x4C4);
+      if (banks > 4) ctx.EmitWord(Bit(a, 7) ? 0x5E4 : 0x4E4);  // FSR bit 7 on parts with 8 banks
       break;
     case kCore14:
       ctx.EmitWord(Bit(a, 7) ? 0x1683 : 0x1283);

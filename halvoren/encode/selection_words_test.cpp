@@ -74,6 +74,12 @@ TEST_F(EncodeSelectionWordsTest, BaselineCoreUsesFsrAndStatusBits) {
   SelectBank(ctx, 0x25);
   EXPECT_EQ(ctx.Words(), (Words{0x5A4, 0x4C4}));  // BSF FSR,5 ; BCF FSR,6
   ctx.Clear();
+  EmitBankselWords(ctx, 0xB0, 8);                  // a part with 8 banks sets FSR bit 7 too
+  EXPECT_EQ(ctx.Words(), (Words{0x5A4, 0x4C4, 0x5E4}));
+  ctx.Clear();
+  EmitBankselWords(ctx, 0x50, 8);
+  EXPECT_EQ(ctx.Words(), (Words{0x4A4, 0x5C4, 0x4E4}));
+  ctx.Clear();
   SelectPage(ctx, 0x600, false);
   EXPECT_EQ(ctx.Words(), (Words{0x5A3, 0x5C3}));  // BSF STATUS,5 ; BSF STATUS,6
   ctx.Clear();

@@ -54,6 +54,20 @@ constexpr std::array kDevices{
     DeviceDef{"16F884", true, 0x2040, 2, 0x0FFF, 0x7F, 4, 0xFF, 0, false, true, false, false, false},
     DeviceDef{"16F886", true, 0x2060, 2, 0x1FFF, 0x7F, 4, 0xFF, 0, false, true, false, false, false},
     DeviceDef{"16F887", true, 0x2080, 2, 0x1FFF, 0x7F, 4, 0xFF, 0, false, true, false, false, false},
+    // QOR17 cores: program words, and peripheral banks (4 on the 17C4x, 8 on the
+    // 17C75x, 9 on the 17C76x); no device-ID word, so the numbers are ours.
+    // The 17C42 lacks the multiplier and the general-purpose RAM banks (core 3).
+    DeviceDef{"17C42", true, 0x1701, 3, 0x07FF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C42A", true, 0x1703, 4, 0x07FF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17CR42", true, 0x1705, 4, 0x07FF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C43", true, 0x1707, 4, 0x0FFF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17CR43", true, 0x1709, 4, 0x0FFF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C44", true, 0x170B, 4, 0x1FFF, 0xFF, 4, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C752", true, 0x170D, 4, 0x1FFF, 0xFF, 8, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C756", true, 0x170F, 4, 0x3FFF, 0xFF, 8, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C756A", true, 0x1711, 4, 0x3FFF, 0xFF, 8, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C762", true, 0x1713, 4, 0x1FFF, 0xFF, 9, 0, 0, false, false, false, false, false},
+    DeviceDef{"17C766", true, 0x1715, 4, 0x3FFF, 0xFF, 9, 0, 0, false, false, false, false, false},
     // QOR18 core
     DeviceDef{"18F242", true, 0x0480, 7, 0x3FFF, 0xFF, 16, 0xFF, 0x7F, false, true, false, true, false},
     DeviceDef{"18F252", true, 0x0400, 7, 0x7FFF, 0xFF, 16, 0xFF, 0x7F, false, true, false, true, false},

@@ -41,6 +41,11 @@ TEST(DeviceTable, RowsFollowTheRulesOfTheirCore) {
         EXPECT_TRUE(std::set<int32_t>({0x2F, 0x4F, 0x6F, 0x7F}).contains(d.maxFileRegister));
         EXPECT_TRUE(d.banks == 2 || d.banks == 4);
         break;
+      case 3: case 4:
+        EXPECT_EQ(d.maxFileRegister, 0xFF);
+        EXPECT_TRUE(d.banks == 4 || d.banks == 8 || d.banks == 9);
+        EXPECT_EQ(d.eepromSizeMinus1, 0);
+        break;
       case 7:
         EXPECT_EQ(d.maxFileRegister, 0xFF);
         EXPECT_EQ(d.banks, 16);
@@ -70,6 +75,8 @@ TEST(DeviceTable, DataSheetFactsOfTheProjectDevices) {
       {"16F876A", 2, 0x1FFF, 4, 0xFF, 0, false}, {"18F452", 7, 0x7FFF, 16, 0xFF, 0x7F, false},
       {"18F4520", 7, 0x7FFF, 16, 0xFF, 0x7F, true}, {"18F4550", 7, 0x7FFF, 16, 0xFF, 0x5F, true},
       {"18F2550", 7, 0x7FFF, 16, 0xFF, 0x5F, true},
+      {"17C42", 3, 0x7FF, 4, 0, 0, false},       {"17C44", 4, 0x1FFF, 4, 0, 0, false},
+      {"17C756", 4, 0x3FFF, 8, 0, 0, false},     {"17C766", 4, 0x3FFF, 9, 0, 0, false},
   };
   for (const Fact& f : facts) {
     SCOPED_TRACE(f.name);

@@ -119,7 +119,8 @@ constexpr std::array<MessageSlot, kWarningSlots> kWarnings{{
     {229, "Extended mode is not in effect -- overriden by command line"},
     {230, "__CONFIG has been deprecated for QOR18 devices.  Use directive CONFIG."},
     {231, "No memory has been reserved by this instruction"},
-    {232, "UNKNOWN WARNING"},
+    {232, "Source file path exceeds 62 characters"},
+    {233, "UNKNOWN WARNING"},
 }};
 
 constexpr std::array<MessageSlot, kMessageSlots> kMessages{{

@@ -1,5 +1,5 @@
 #pragma once
-// The assembler's numbered diagnostics: errors 101-179, warnings 201-232 and
+// The assembler's numbered diagnostics: errors 101-179, warnings 201-233 and
 // messages 301-319, their enable switches, and the layout of a diagnostic line
 // in the error file and in the listing.
 #include <array>
@@ -17,7 +17,7 @@ struct MessageSlot {
 };
 
 inline constexpr int kErrorSlots = 79;
-inline constexpr int kWarningSlots = 32;
+inline constexpr int kWarningSlots = 33;
 inline constexpr int kMessageSlots = 19;
 
 // Number of slots of a table.
@@ -27,7 +27,7 @@ int SlotCount(MessageKind kind);
 // table's last slot ("UNKNOWN ERROR", "UNKNOWN WARNING", "UNKNOWN MESSAGE").
 const MessageSlot& SlotOf(MessageKind kind, int index);
 
-// The slot of a full number (101..179, 201..232, 301..319); nullptr for any other.
+// The slot of a full number (101..179, 201..233, 301..319); nullptr for any other.
 const MessageSlot* FindMessage(int number);
 
 // The shown text: the slot text alone, or, with an argument, the slot text

@@ -19,7 +19,7 @@ TEST(MessageTable, EveryNumberHasItsSlotAndTextsFitTheSlot) {
     }
   }
   EXPECT_EQ(SlotCount(MessageKind::Error), 79);
-  EXPECT_EQ(SlotCount(MessageKind::Warning), 32);
+  EXPECT_EQ(SlotCount(MessageKind::Warning), 33);
   EXPECT_EQ(SlotCount(MessageKind::Message), 19);
 }
 
@@ -32,6 +32,7 @@ TEST(MessageTable, LookupTextsAndUnknownNumbers) {
       {210, "Extra \",\""},
       {202, "Argument out of range.  Least significant bits used."},
       {230, "__CONFIG has been deprecated for QOR18 devices.  Use directive CONFIG."},
+      {232, "Source file path exceeds 62 characters"},
       {316, "W Register modified. "},
       {319, "UNKNOWN MESSAGE"},
   };
@@ -39,7 +40,7 @@ TEST(MessageTable, LookupTextsAndUnknownNumbers) {
     ASSERT_NE(FindMessage(c.number), nullptr) << c.number;
     EXPECT_EQ(FindMessage(c.number)->text, c.text);
   }
-  for (int number : {0, 100, 180, 199, 233, 300, 320, 400, -101}) EXPECT_EQ(FindMessage(number), nullptr) << number;
+  for (int number : {0, 100, 180, 199, 234, 300, 320, 400, -101}) EXPECT_EQ(FindMessage(number), nullptr) << number;
   EXPECT_EQ(SlotOf(MessageKind::Error, 80).text, "UNKNOWN ERROR");
   EXPECT_EQ(SlotOf(MessageKind::Warning, 99).text, "UNKNOWN WARNING");
   EXPECT_EQ(SlotOf(MessageKind::Message, 0).text, "UNKNOWN MESSAGE");
@@ -82,7 +83,7 @@ TEST(MessageSwitches, ErrorLevelSwitchesAndSuppression) {
   using O = MessageSwitches::Outcome;
   EXPECT_EQ(sw.Disable(202), O::Done);
   EXPECT_EQ(sw.Disable(113), O::ErrorsCannotBeDisabled);
-  EXPECT_EQ(sw.Disable(232), O::InvalidNumber);
+  EXPECT_EQ(sw.Disable(233), O::InvalidNumber);
   EXPECT_EQ(sw.Disable(250), O::InvalidNumber);
   EXPECT_EQ(sw.Disable(319), O::InvalidNumber);
   EXPECT_EQ(sw.Disable(200), O::InvalidNumber);

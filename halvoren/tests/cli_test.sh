@@ -76,5 +76,11 @@ printf ' nop\r\n' > "$DEEP/INC.INC"
 (cd "$DEEP" && "$H" /q DEEP.ASM >/dev/null 2>&1) || fail "deep folder: $(cat "$DEEP/DEEP.ERR")"
 [ -f "$DEEP/DEEP.HEX" ] || fail "deep folder wrote no hex file"
 
+# Run by hand, a device include is found in the program folder's Inc/.
+mkdir -p "$WORK/own"
+printf ' processor 16F84A\r\n #include "P16F84A.inc"\r\n movwf PORTB\r\n end\r\n' > "$WORK/own/DEV.ASM"
+(cd "$WORK/own" && "$H" /q DEV.ASM >/dev/null 2>&1) || fail "device include: $(cat "$WORK/own/DEV.ERR")"
+grep -q '^:02000000860078' "$WORK/own/DEV.HEX" || fail "device include: $(cat "$WORK/own/DEV.HEX")"
+
 [ "$FAILS" = 0 ] && echo "all shell checks passed"
 exit "$FAILS"

@@ -1,10 +1,12 @@
 #include "veldrano/ui/controls/free_link.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUrl>
 #include <array>
 #include <stdexcept>
@@ -19,6 +21,10 @@ namespace {
 
 // Design sizes in twips: the control and its label.
 constexpr int kControlWidth = 1845, kControlHeight = 810;
+// While the active look shows, the cursor is looked for this often.
+constexpr int kMousePollMs = 20;
+// The text of a disabled link.
+const QColor kDisabledText(0x80, 0x80, 0x80);
 constexpr int kLabelWidth = 1095, kLabelHeight = 495;
 
 int16_t Narrow16(int32_t value) {
@@ -59,6 +65,11 @@ FreeLink::FreeLink(const QString& name, QWidget* parent) : QWidget(parent) {
   lblLink_->setMouseTracking(true);
   lblLink_->installEventFilter(this);
   setAutoFillBackground(true);
+  tmrMouse_ = new QTimer(this);
+  tmrMouse_->setInterval(kMousePollMs);
+  connect(tmrMouse_, &QTimer::timeout, this, [this] {
+    if (!CursorInside()) Deactivate();
+  });
 
   SetBackColor(kButtonFace);
   SetForeColor(kWindowText);
@@ -82,8 +93,19 @@ void FreeLink::ShowBackground(OleColor color) {
 
 void FreeLink::ShowTextColor(OleColor color) {
   QPalette palette = lblLink_->palette();
-  palette.setColor(QPalette::WindowText, ToQColor(color));
+  palette.setColor(QPalette::Active, QPalette::WindowText, ToQColor(color));
+  palette.setColor(QPalette::Inactive, QPalette::WindowText, ToQColor(color));
+  palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
   lblLink_->setPalette(palette);
+}
+
+bool FreeLink::CursorInside() const {
+  // A menu or other pop-up holds the mouse: the link is not under it.
+  if (QApplication::activePopupWidget()) return false;
+  const QPoint origin = mapToGlobal(QPoint(0, 0));
+  const QPoint cursor = QCursor::pos();
+  return cursor.x() >= origin.x() && cursor.x() <= origin.x() + width() && cursor.y() >= origin.y() &&
+         cursor.y() <= origin.y() + height();
 }
 
 void FreeLink::ShowLabelFont(const QFont& font) {
@@ -97,15 +119,18 @@ void FreeLink::ShowCaption() {
 }
 
 void FreeLink::Activate() {
-  if (active_) return;
+  // A disabled link keeps its look: it answers no pointer.
+  if (active_ || !Enabled()) return;
   ShowBackground(BackColorActive_);
   ShowTextColor(ForeColorActive_);
   ShowLabelFont(FontActive_);
   if (AutoSize_) FitToLabel();
   active_ = true;
+  tmrMouse_->start();
 }
 
 void FreeLink::Deactivate() {
+  tmrMouse_->stop();
   if (!active_) return;
   ShowBackground(BackColor_);
   ShowLabelFont(Font_);
@@ -195,6 +220,7 @@ void FreeLink::SetForeColor(OleColor value) {
 bool FreeLink::Enabled() const { return lblLink_->isEnabledTo(const_cast<FreeLink*>(this)); }
 
 void FreeLink::SetEnabled(bool value) {
+  if (!value) Deactivate();
   lblLink_->setEnabled(value);
   emit PropertyChanged("Enabled");
 }

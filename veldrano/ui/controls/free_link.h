@@ -13,6 +13,7 @@
 #include "veldrano/ui/controls/ole_color.h"
 
 class QLabel;
+class QTimer;
 
 namespace veldrano::controls {
 
@@ -87,6 +88,8 @@ class FreeLink : public QWidget {
  private:
   void Activate();
   void Deactivate();
+  // The cursor over the control, edges included (tmrMouse's leave test).
+  bool CursorInside() const;
   void FitToLabel();
   void ShowBackground(OleColor color);
   void ShowTextColor(OleColor color);
@@ -113,6 +116,7 @@ class FreeLink : public QWidget {
   int16_t Alignment_ = 0;
 
   bool active_ = false;
+  QTimer* tmrMouse_ = nullptr;  // runs while the active look shows
   bool pressed_ = false;
   std::function<void(const QString&)> opener_;
 };

@@ -1,5 +1,7 @@
 #include "veldrano/ui/controls/free_link.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -12,6 +14,13 @@
 
 namespace veldrano::controls {
 namespace {
+
+// Lets events and timers run for `ms` milliseconds.
+void Wait(int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
 
 // A link set up as the main window sets its links.
 struct LinkFixture : testing::AppFirst {
@@ -48,6 +57,34 @@ TEST(FreeLink, ActiveLookOnEnterNormalLookOnLeave) {
   EXPECT_EQ(f.TextColour(), QColor(0x40, 0x40, 0x40));
   EXPECT_FALSE(f.link.Label()->font().bold());
   EXPECT_EQ(f.link.size(), normal);
+}
+
+TEST(FreeLink, ADisabledLinkKeepsItsOwnLookUnderThePointer) {
+  LinkFixture f;
+  f.link.SetEnabled(false);
+  testing::Enter(&f.link);
+  testing::SendMouse(f.link.Label(), QEvent::MouseMove, {4, 3});
+  EXPECT_FALSE(f.link.Active());
+  EXPECT_FALSE(f.link.Label()->font().bold());
+  // Enabled and disabled links look different.
+  const QPalette palette = f.link.Label()->palette();
+  EXPECT_NE(palette.color(QPalette::Disabled, QPalette::WindowText),
+            palette.color(QPalette::Active, QPalette::WindowText));
+}
+
+TEST(FreeLink, TheActiveLookEndsWhenThePointerIsElsewhereWithoutALeave) {
+  LinkFixture f;
+  f.link.show();
+  QCursor::setPos(f.link.mapToGlobal(QPoint(2, 2)));
+  testing::SendMouse(f.link.Label(), QEvent::MouseMove, {2, 2});
+  ASSERT_TRUE(f.link.Active());
+  Wait(60);
+  EXPECT_TRUE(f.link.Active());  // still over it
+  // A menu took the mouse: no leave comes, the pointer is elsewhere.
+  QCursor::setPos(f.link.mapToGlobal(QPoint(f.link.width() + 50, f.link.height() + 50)));
+  Wait(60);
+  EXPECT_FALSE(f.link.Active());
+  EXPECT_FALSE(f.link.Label()->font().bold());
 }
 
 TEST(FreeLink, MouseMoveActivatesAndIsRaised) {

@@ -101,8 +101,12 @@ void AsmEditorWindow::Form_Resize() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
   Picture1->setGeometry(0, 0, width(), stripHeight);
+  // Rolled up, the window is little more than its strip: the status bar
+  // goes rather than cover the strip and its images.
+  Stbar->setVisible(height() >= stripHeight + barHeight);
   Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
   SSTab1->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
+  Picture1->raise();
   Picture1->Picture2->KeepRestoreSize();
 }
 
@@ -135,11 +139,13 @@ void AsmEditorWindow::ShowLineBuffer(const LineBuffer& buffer) {
   lines.reserve(count);
   for (std::size_t i = 0; i < count; ++i) lines.push_back(buffer.Get(i));
   Edit1->ShowLines(lines);
+  ShowCaret();
 }
 
 bool AsmEditorWindow::OpenFile(const std::filesystem::path& path) {
   if (!Edit1->EditorOpenFile(path)) return false;
   ClearStatementList();
+  ShowCaret();
   return true;
 }
 

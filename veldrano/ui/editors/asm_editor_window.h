@@ -45,6 +45,8 @@ class AsmEditorWindow : public QWidget {
   IncludeRefresh Load();
   void Form_Resize();
   void Form_Unload();
+  // Unloaded: the window is closing and waits for its deletion.
+  bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.
   IncludeRefresh Carica_form12();
   // Rebuilds the include tabs and the caption label from the project on disk.

@@ -70,8 +70,12 @@ void BasicEditorWindow::Form_Resize() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
   Picture1->setGeometry(0, 0, width(), stripHeight);
+  // Rolled up, the window is little more than its strip: the status bar
+  // goes rather than cover the strip and its images.
+  Stbar->setVisible(height() >= stripHeight + barHeight);
   Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
   Edit1->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
+  Picture1->raise();
   Picture1->Picture2->KeepRestoreSize();
 }
 
@@ -94,7 +98,11 @@ void BasicEditorWindow::ShowCaret() {
   panels[1]->setText(QStringLiteral("Cols: %1").arg(s.StartColNo));
 }
 
-bool BasicEditorWindow::OpenFile(const std::filesystem::path& path) { return Edit1->EditorOpenFile(path); }
+bool BasicEditorWindow::OpenFile(const std::filesystem::path& path) {
+  if (!Edit1->EditorOpenFile(path)) return false;
+  ShowCaret();
+  return true;
+}
 
 void BasicEditorWindow::SetPathLabel(const std::string& path) {
   Picture1->Picture2->SetCaption(DecodeWindows1252(path));

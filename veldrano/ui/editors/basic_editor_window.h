@@ -38,6 +38,8 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   // Asks about an edited document; false when the user chose to save and the
   // save did not happen: the window, its text and the flags then stay.
   bool Form_Unload();
+  // Unloaded: the window is closing and waits for its deletion.
+  bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.
   void Carica_Form1();
 

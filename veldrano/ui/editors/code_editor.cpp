@@ -99,6 +99,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
     emit TextChanged();
     if (resetDepth_ == 0) emit ContentEdited();
   });
+  connect(this, &QsciScintilla::linesChanged, this, &CodeEditor::NumberLines);
   connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { emit CaretMoved(); });
   connect(this, &QsciScintilla::selectionChanged, this, [this] { emit CaretMoved(); });
 }
@@ -107,6 +108,7 @@ template <typename F>
 void CodeEditor::Reset(F&& change) {
   ++resetDepth_;
   change();
+  NumberLines();
   SendScintilla(SCI_EMPTYUNDOBUFFER);
   setModified(false);
   --resetDepth_;
@@ -267,6 +269,7 @@ bool CodeEditor::EditorExecuteCommand(int command, std::optional<long> data) {
       ensureCursorVisible();
       return true;
     case cmd::kFind: {
+      findMissed_ = false;
       bool ok = false;
       const QString what = QInputDialog::getText(this, tr("Find"), tr("Find what:"), QLineEdit::Normal,
                                                  hasSelectedText() ? selectedText() : findText_, &ok);
@@ -293,10 +296,11 @@ bool CodeEditor::EditorExecuteCommand(int command, std::optional<long> data) {
 }
 
 void CodeEditor::FindNext() {
+  findMissed_ = false;
   if (findText_.isEmpty()) return;
   int line = 0, index = 0;
   getCursorPosition(&line, &index);
-  findFirst(findText_, false, false, false, true, true, line, index, true);
+  findMissed_ = !findFirst(findText_, false, false, false, true, true, line, index, true);
 }
 
 void CodeEditor::GoToBookmark(bool forward) {
@@ -352,8 +356,22 @@ void CodeEditor::EditorLeftMargin(bool on) { setMarginWidth(kSymbolMargin, on ? 
 void CodeEditor::EditorSelBounds(bool on) { SendScintilla(SCI_SETSELEOLFILLED, on); }
 
 void CodeEditor::EditorLineNumbering(bool on) {
-  setMarginLineNumbers(0, on);
+  // The gutter counts lines from 0, as the status bar and the compiler's
+  // messages do: its numbers are margin texts, not the control's own.
+  lineNumbers_ = on;
+  setMarginLineNumbers(0, false);
+  setMarginType(0, TextMarginRightJustified);
   setMarginWidth(0, on ? QStringLiteral("00000") : QString());
+  clearMarginText();
+  NumberLines();
+}
+
+void CodeEditor::NumberLines() {
+  if (!lineNumbers_) return;
+  // Margin texts move with their lines and go with deleted ones: after every
+  // change of the line count each line is numbered afresh.
+  const int count = lines();
+  for (int line = 0; line < count; ++line) setMarginText(line, QString::number(line), STYLE_LINENUMBER);
 }
 
 void CodeEditor::EditorSetColor(int index, int32_t oleColor) {

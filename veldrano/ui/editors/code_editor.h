@@ -124,6 +124,9 @@ class CodeEditor : public QsciScintilla {
 
   // Text of the last find; 176 searches for it again.
   void SetFindText(const QString& text) { findText_ = text; }
+  const QString& FindText() const { return findText_; }
+  // The last search (178 or 176) found nothing.
+  bool FindMissed() const { return findMissed_; }
 
  signals:
   // Every change of the text, resets and the program's own edits included.
@@ -152,6 +155,8 @@ class CodeEditor : public QsciScintilla {
   void GoToBookmark(bool forward);
   void FindNext();
   long Position(long line, long column) const;
+  // Writes the gutter's numbers.
+  void NumberLines();
 
   std::array<int32_t, color::kCount> colors_{};
   std::array<int, kTokenClassCount> fontStyles_{};
@@ -159,6 +164,8 @@ class CodeEditor : public QsciScintilla {
   long highlighted_ = -1;
   int resetDepth_ = 0;
   QString findText_;
+  bool findMissed_ = false;
+  bool lineNumbers_ = false;
 };
 
 }  // namespace veldrano::editors

@@ -30,7 +30,7 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
   hooks_ = std::move(hooks);
   if (!hooks_.closeAsmEditor) {
     hooks_.closeAsmEditor = [this] {
-      if (asm_) asm_->parentWidget()->close();
+      if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->parentWidget()->close();
     };
   }
   if (area_) connect(area_, &QMdiArea::subWindowActivated, this, &EditorChildWindows::Activated);
@@ -38,11 +38,17 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
 
 void EditorChildWindows::Activated(QMdiSubWindow* window) {
   QWidget* active = window ? window->widget() : nullptr;
-  if (basic_) basic_->SetActive(active == basic_);
-  if (asm_) asm_->SetActive(active == asm_);
+  if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->SetActive(active == w);
+  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->SetActive(active == w);
+}
+
+void EditorChildWindows::DropClosed() {
+  if (basic_ && basic_->Unloaded()) basic_.clear();
+  if (asm_ && asm_->Unloaded()) asm_.clear();
 }
 
 BasicEditorWindow* EditorChildWindows::BasicEditor() {
+  DropClosed();
   if (basic_ || !area_ || !messages_) return basic_;
   auto* body = new BasicEditorWindow(model_, *messages_, hooks_);
   basic_ = body;
@@ -53,6 +59,7 @@ BasicEditorWindow* EditorChildWindows::BasicEditor() {
 }
 
 AsmEditorWindow* EditorChildWindows::AsmEditor() {
+  DropClosed();
   if (asm_ || !area_) return asm_;
   auto* body = new AsmEditorWindow(model_, hooks_);
   asm_ = body;
@@ -68,7 +75,7 @@ void EditorChildWindows::Report(const std::string& text) {
   if (messages_) messages_->Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
-bool EditorChildWindows::DeferAsm() const { return !asm_ && NoProcessorChosen(model_); }
+bool EditorChildWindows::DeferAsm() const { return !OpenAsmEditorWindow() && NoProcessorChosen(model_); }
 
 void EditorChildWindows::OpenPendingAsm() {
   if (DeferAsm() || (pendingAsmLabel_.empty() && pendingAsmFile_.empty())) return;
@@ -125,13 +132,21 @@ void EditorChildWindows::ShowBasicEditor() {
 }
 
 bool EditorChildWindows::CloseBasicEditor() {
-  if (!basic_) return true;
-  return basic_->parentWidget()->close();
+  BasicEditorWindow* w = OpenBasicEditorWindow();
+  if (!w || !w->parentWidget()->close()) return !w;
+  DropClosed();
+  return true;
 }
 
-std::string EditorChildWindows::BasicPathLabel() { return basic_ ? basic_->PathLabel() : std::string(); }
+std::string EditorChildWindows::BasicPathLabel() {
+  BasicEditorWindow* w = OpenBasicEditorWindow();
+  return w ? w->PathLabel() : std::string();
+}
 
-std::string EditorChildWindows::AsmPathLabel() { return asm_ ? asm_->PathLabel() : pendingAsmLabel_; }
+std::string EditorChildWindows::AsmPathLabel() {
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  return w ? w->PathLabel() : pendingAsmLabel_;
+}
 
 bool EditorChildWindows::SaveAsmText(const std::filesystem::path& path) {
   AsmEditorWindow* w = AsmEditor();
@@ -145,9 +160,15 @@ void EditorChildWindows::ReloadAsmIncludes() {
   for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
 }
 
-int EditorChildWindows::BasicLineCount() { return basic_ ? static_cast<int>(basic_->Edit1->EditorLineCount()) : 0; }
+int EditorChildWindows::BasicLineCount() {
+  BasicEditorWindow* w = OpenBasicEditorWindow();
+  return w ? static_cast<int>(w->Edit1->EditorLineCount()) : 0;
+}
 
-int EditorChildWindows::AsmLineCount() { return asm_ ? static_cast<int>(asm_->Edit1->EditorLineCount()) : 0; }
+int EditorChildWindows::AsmLineCount() {
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  return w ? static_cast<int>(w->Edit1->EditorLineCount()) : 0;
+}
 
 namespace {
 
@@ -157,43 +178,45 @@ void GoToLine(QWidget* body, CodeEditor* editor, int index) {
   if (auto* sub = qobject_cast<QMdiSubWindow*>(body->parentWidget()); sub && sub->mdiArea()) {
     sub->mdiArea()->setActiveSubWindow(sub);
   }
-  editor->EditorExecuteCommand(cmd::kGoToLine, index);
-  editor->EditorExecuteCommand(cmd::kScrollToCaret, index);
   editor->setFocus();
+  editor->EditorExecuteCommand(cmd::kScrollToCaret, index);
+  editor->EditorSelectLine(index, false);
 }
 
 }  // namespace
 
 void EditorChildWindows::GoToBasicLine(int index) {
-  if (basic_) GoToLine(basic_, basic_->Edit1, index);
+  if (BasicEditorWindow* w = OpenBasicEditorWindow()) GoToLine(w, w->Edit1, index);
 }
 
 void EditorChildWindows::GoToAsmLine(int index) {
-  if (!asm_) return;
-  asm_->SSTab1->setCurrentIndex(0);
-  GoToLine(asm_, asm_->Edit1, index);
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  if (!w) return;
+  w->SSTab1->setCurrentIndex(0);
+  GoToLine(w, w->Edit1, index);
 }
 
 void EditorChildWindows::SetAsmEditorEnabled(bool enabled) {
-  if (asm_) asm_->Edit1->setEnabled(enabled);
+  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->Edit1->setEnabled(enabled);
 }
 
 void EditorChildWindows::ClearIncludeViews() {
-  if (!asm_) return;
-  asm_->LoadIncludeView(1, {});
-  asm_->LoadIncludeView(2, {});
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  if (!w) return;
+  w->LoadIncludeView(1, {});
+  w->LoadIncludeView(2, {});
 }
 
 void EditorChildWindows::ClearStatementList() {
-  if (asm_) asm_->ClearStatementList();
+  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->ClearStatementList();
 }
 
 void EditorChildWindows::AddStatementListEntry(const std::string& text) {
-  if (asm_) asm_->AddStatementListEntry(text);
+  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->AddStatementListEntry(text);
 }
 
 void EditorChildWindows::SetHighlightedLine(long line) {
-  if (basic_) basic_->Edit1->SetHighlightedLine(line);
+  if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->Edit1->SetHighlightedLine(line);
 }
 
 void EditorChildWindows::ShowAsmProgram(const LineBuffer& program) {
@@ -201,7 +224,8 @@ void EditorChildWindows::ShowAsmProgram(const LineBuffer& program) {
 }
 
 void EditorChildWindows::RefreshProjectViews() {
-  if (basic_ && model_.ToolOpenFlags[kBasicEditorWindow] == -1) basic_->Carica_Form1();
+  BasicEditorWindow* w = OpenBasicEditorWindow();
+  if (w && model_.ToolOpenFlags[kBasicEditorWindow] == -1) w->Carica_Form1();
   OpenPendingAsm();
 }
 

@@ -34,8 +34,10 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   // during its load when no processor is chosen: then null).
   BasicEditorWindow* BasicEditor();
   AsmEditorWindow* AsmEditor();
-  BasicEditorWindow* OpenBasicEditorWindow() const { return basic_; }
-  AsmEditorWindow* OpenAsmEditorWindow() const { return asm_; }
+  // The loaded windows; a window that closed counts as gone at once, though
+  // its deletion comes later.
+  BasicEditorWindow* OpenBasicEditorWindow() const { return basic_ && !basic_->Unloaded() ? basic_.data() : nullptr; }
+  AsmEditorWindow* OpenAsmEditorWindow() const { return asm_ && !asm_->Unloaded() ? asm_.data() : nullptr; }
 
   // Closes the BASIC editor (and with it the output window and the assembler
   // editor); false when the user kept it open by a save that did not happen:
@@ -80,6 +82,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   bool DeferAsm() const;
   void OpenPendingAsm();
   void Activated(QMdiSubWindow* window);
+  // Forgets the windows that closed.
+  void DropClosed();
 
   ProjectModel& model_;
   QPointer<QMdiArea> area_;

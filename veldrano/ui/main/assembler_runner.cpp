@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
@@ -12,6 +13,7 @@
 #include "veldrano/ui/main/asm_editor_access.h"
 #include "veldrano/ui/main/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/tool_wait.h"
 
 namespace veldrano::ui {
@@ -58,12 +60,16 @@ void AssemblerRunner::AssembleProject() {
   RunHalvoren(*halvoren, *asmPath);
 }
 
-void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath) {
-  // The summary and the programmer must never take the results of an earlier run.
+void AssemblerRunner::RemoveOutputs(const std::filesystem::path& asmPath) {
   for (const char* extension : {".HEX", ".LST", ".ERR"}) {
     std::error_code error;
     std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
   }
+}
+
+void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath) {
+  // The summary and the programmer must never take the results of an earlier run.
+  RemoveOutputs(asmPath);
   const std::string sourceName = GetShortPath(asmPath, asmPath.parent_path());
   QStringList arguments;
   for (const std::string& argument : AssemblerArguments(model_.DeviceName, sourceName)) {
@@ -72,6 +78,11 @@ void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
   QProcess process;
   process.setWorkingDirectory(QFile::decodeName(asmPath.parent_path().c_str()));
   process.setStandardInputFile(QProcess::nullDevice());
+  // Standard error carries Halvoren's own diagnostics only: the warnings of
+  // its window library (a missing runtime folder and the like) stay out.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QT_LOGGING_RULES", "*=false");
+  process.setProcessEnvironment(environment);
   running_ = true;
   struct Done {
     bool& running;
@@ -82,9 +93,27 @@ void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     report_("HALVOREN could not be started: " + ToCp1252(process.errorString()));
     return;
   }
+  if (progress_) progress_->ShowWaiting(LoadText(134));
+  bool aborted = false;
   while (process.state() != QProcess::NotRunning) {
     process.waitForFinished(kToolPollMs);
-    LetWindowsRepaint();
+    if (!progress_) {
+      LetWindowsRepaint();
+      continue;
+    }
+    // Only the progress window's Abort takes input here.
+    progress_->ProcessEvents();
+    if (progress_->Aborted() && process.state() != QProcess::NotRunning) {
+      process.kill();
+      process.waitForFinished(-1);
+      aborted = true;
+    }
+  }
+  if (progress_) progress_->Close();
+  if (aborted) {
+    RemoveOutputs(asmPath);
+    report_("HALVOREN was stopped: the build was aborted.");
+    return;
   }
   for (const std::string& line : common::SplitLines(process.readAllStandardError().toStdString())) {
     if (!line.empty()) report_(line);

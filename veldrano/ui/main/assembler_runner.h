@@ -15,6 +15,7 @@ struct ProjectModel;
 namespace veldrano::ui {
 
 class AsmEditorAccess;
+class ProgressWindow;
 
 class AssemblerRunner {
  public:
@@ -30,6 +31,13 @@ class AssemblerRunner {
   // The assembler program in the program folder (its name matched case-blind).
   std::optional<std::filesystem::path> FindHalvoren() const;
 
+  // The window that offers Abort while Halvoren runs; none when null (the
+  // run then takes no input until it ends).
+  void SetProgressWindow(ProgressWindow* progress) { progress_ = progress; }
+  // Removes the outputs of an earlier run beside `asmPath`: a build that does
+  // not complete leaves no image that a programming tool could take.
+  static void RemoveOutputs(const std::filesystem::path& asmPath);
+
  private:
   void RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath);
 
@@ -38,6 +46,7 @@ class AssemblerRunner {
   MessageBox& messages_;
   std::filesystem::path programFolder_;
   std::function<void(const std::string&)> report_;
+  ProgressWindow* progress_ = nullptr;
   bool running_ = false;
 };
 

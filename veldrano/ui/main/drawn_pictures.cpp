@@ -46,4 +46,36 @@ QPixmap LinkArrowPicture() {
   return picture;
 }
 
+namespace {
+
+QPixmap ProgramPicture(int size) {
+  QPixmap picture(size, size);
+  picture.fill(Qt::transparent);
+  QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
+  // Pins on both sides of the package.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xB0, 0xB0, 0xB0));
+  for (int i = 0; i < 4; ++i) {
+    p.drawRect(QRectF(2, 7.5 + i * 5, 4, 2));
+    p.drawRect(QRectF(26, 7.5 + i * 5, 4, 2));
+  }
+  p.setPen(QPen(QColor(0x00, 0x40, 0x40), 1));
+  p.setBrush(QColor(0x00, 0x80, 0x80));
+  p.drawRoundedRect(QRectF(5.5, 3.5, 21, 25), 2.5, 2.5);
+  p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF v[3] = {{11, 10}, {16, 22}, {21, 10}};
+  p.drawPolyline(v, 3);
+  return picture;
+}
+
+}  // namespace
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 24, 32, 48, 64}) icon.addPixmap(ProgramPicture(size));
+  return icon;
+}
+
 }  // namespace veldrano::ui

@@ -1,5 +1,6 @@
 #pragma once
 // The small pictures the windows draw for themselves.
+#include <QIcon>
 #include <QPixmap>
 
 namespace veldrano::ui {
@@ -10,5 +11,7 @@ QPixmap AbortPicture(bool pressed);
 QPixmap LinkArrowPicture();
 // The notice window's icon (16 x 16).
 QPixmap NoticePicture();
+// The program's icon: a chip with a V on it, in the sizes a desktop asks for.
+QIcon ProgramIcon();
 
 }  // namespace veldrano::ui

@@ -3,9 +3,11 @@
 #include <QMdiArea>
 
 #include "veldrano/base/line_buffer.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/project_model.h"
 #include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
@@ -101,8 +103,13 @@ void EditorBridge::RunEditOperation(EditOperation operation) {
     case EditOperation::Delete: e->EditorDelete(); break;
     case EditOperation::Find: e->EditorExecuteCommand(editors::cmd::kFind); break;
     case EditOperation::FindNext: e->EditorExecuteCommand(editors::cmd::kFindNext); break;
-    case EditOperation::GoTo: e->EditorExecuteCommand(editors::cmd::kGoToLine, -1); break;
+    case EditOperation::GoTo: e->EditorExecuteCommand(editors::cmd::kGoToLine); break;  // asks for the line
     case EditOperation::SelectAll: e->EditorExecuteCommand(editors::cmd::kSelectAll); break;
+  }
+  const bool searched = operation == EditOperation::Find || operation == EditOperation::FindNext;
+  if (searched && e->FindMissed() && window_) {
+    window_->Messages().Show("Cannot find \"" + editors::EncodeWindows1252(e->FindText()) + "\".", "Find",
+                             MessageIcon::Information, MessageButtons::Ok);
   }
 }
 

@@ -1,9 +1,12 @@
 #include "veldrano/ui/main/left_panel.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/free_link.h"
@@ -83,6 +86,9 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     link->SetBackColor(0xE0E0E0);
     link->SetForeColor(0x404040);
     link->SetFont(controls::MakeFont("MS Sans Serif", 8.25));
+    link->SetBackColorActive(0xE0E0E0);
+    link->SetForeColorActive(0x008080);
+    link->SetFontActive(controls::MakeFont("MS Sans Serif", 8.25, true, false, true));
     link->SetAutoSize(true);
     link->SetEnabled(entry.enabled && LinkAvailable(i));
     link->setVisible(entry.enabled);
@@ -113,6 +119,19 @@ void LeftPanel::ComputePanelGroupsTop() {
   // Buttons shown disabled keep their place in the column.
   for (std::size_t b = 0; b < xFrameMod1.size(); ++b) top += xFrameMod1.front()->Height();
   panelGroupsTop_ = static_cast<int>(controls::RoundEven(top));
+}
+
+int LeftPanel::FittingWidth() const {
+  double widest = 0;
+  for (int i = 0; i < kLinkCount; ++i) {
+    if (!kPanelLinks[static_cast<std::size_t>(i)].enabled) continue;
+    const controls::FreeLink* link = Label1[static_cast<std::size_t>(i)];
+    widest = std::max<double>(widest, QFontMetrics(link->FontActive()).horizontalAdvance(link->Label()->text()));
+  }
+  // The link is the group's width less its inset; the group is the content's
+  // less its own; the content is the panel's less its inset and the bar.
+  const double twips = PixelsToTwips(widest + 2) + kLinkInset + kGroupInset + kContentInset + kScrollBarWidth;
+  return TwipsToPixels(twips);
 }
 
 void LeftPanel::LayoutGroups() {

@@ -39,6 +39,9 @@ class LeftPanel : public QWidget {
   void LayoutGroups();
   // Places the content and stacks the groups under the toolbar.
   void Restack();
+  // The panel's width, pixels, at which every shown link caption fits in its
+  // active (bold) look beside its picture, with room for the scroll bar.
+  int FittingWidth() const;
   // Accordion: a click on group g closes every other group that is not pinned.
   void GroupClicked(int g);
 

@@ -6,6 +6,7 @@
 #include "common/program_folder.h"
 #include "veldrano/project/project_model.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
 
@@ -26,6 +27,7 @@ std::string CommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veldrano");
+  QApplication::setWindowIcon(veldrano::ui::ProgramIcon());
   auto model = std::make_unique<veldrano::ProjectModel>();
   veldrano::ui::MainWindowServices services;
   services.programFolder = common::ProgramFolder("VELDRANO_HOME");

@@ -24,6 +24,9 @@
 #include "veldrano/ui/controls/mdi_split.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/assembler_runner.h"
+#include "veldrano/ui/main/drawn_pictures.h"
+#include "veldrano/ui/main/help_window.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/menu_icons.h"
 #include "veldrano/ui/main/menu_table.h"
@@ -42,6 +45,7 @@ namespace veldrano::ui {
 MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), model_(model), services_(std::move(services)) {
   setObjectName("frmMain");
+  setWindowIcon(ProgramIcon());
   if (services_.messages) {
     messages_ = services_.messages;
   } else {
@@ -96,6 +100,7 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
 
   tools_ = std::make_unique<ToolChain>(model_, *mdi_, *summary_, *messages_, *clock_, services_.programFolder);
   progress_ = std::make_unique<ProgressWindow>(*mdi_, model_, [this] { tools_->Output().BringToFront(); });
+  tools_->Assembler().SetProgressWindow(progress_.get());
   notices_ = std::make_unique<NoticeWindow>(*mdi_);
   pinChart_ = std::make_unique<PinChartWindow>(*mdi_, model_);
 
@@ -116,6 +121,7 @@ MainWindow::~MainWindow() {
   // The child windows go before the MDI area that holds them.
   pinChart_.reset();
   notices_.reset();
+  tools_->Assembler().SetProgressWindow(nullptr);
   progress_.reset();
   tools_.reset();
   SetBusy(false);
@@ -225,8 +231,10 @@ DeviceLoadServices MainWindow::DeviceServices() {
 }
 
 void MainWindow::RefreshProjectWindows() {
+  tools_->CaricaBox2Dinamic();
   children_->RefreshProjectViews();
   mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
+  mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
 }
 
 void MainWindow::ExitProgram() { close(); }
@@ -237,9 +245,15 @@ void MainWindow::ShowPeripheralPicture(const std::string& caption) {
   ui::ShowPeripheralPicture(caption, model_, *pinChart_, *messages_, services_.programFolder);
 }
 
+HelpWindow* MainWindow::HelpPages() const { return helpPages_; }
+
 void MainWindow::ShowHelpContents() {
   if (!helpFile_.empty()) {
-    ShowHelpFile(helpFile_);
+    if (ShowHelpFile(helpFile_)) return;
+    // No browser: the pages show in a window of the program.
+    if (!helpPages_) helpPages_ = new HelpWindow(this);
+    helpPages_->setWindowIcon(windowIcon());
+    helpPages_->ShowPage(helpFile_);
     return;
   }
   messages_->Show("Impossibile visualizzare il Sommario della Guida. Nessun file della Guida associato al progetto.",

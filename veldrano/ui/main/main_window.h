@@ -38,6 +38,7 @@ class cMDISplit;
 namespace veldrano::ui {
 
 class ChildWindows;
+class HelpWindow;
 class LeftPanel;
 class NoticeWindow;
 class PinChartWindow;
@@ -127,6 +128,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   QAction* ReOpenAction() const { return mnuFileReOpen_; }
   QTimer* Timer1() const { return timer1_; }
   const std::filesystem::path& HelpFile() const { return helpFile_; }
+  // The help shown in a window of the program; null until a desktop without
+  // a browser asked for it.
+  HelpWindow* HelpPages() const;
   std::string StatusCell() const;
   std::string ActivityCell() const;
 
@@ -182,6 +186,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
 
   StatusClock statusClock_;
   std::filesystem::path helpFile_;
+  QPointer<HelpWindow> helpPages_;
   bool busy_ = false;
   bool listPick_ = false;  // a pick from the processor list is under way
   bool unloaded_ = false;

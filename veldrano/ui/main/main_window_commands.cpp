@@ -5,8 +5,8 @@
 #include <QCursor>
 #include <QDate>
 #include <QDesktopServices>
-#include <QFontDialog>
 #include <QLocale>
+#include <QGridLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -21,6 +21,7 @@
 #include "veldrano/project/project_model.h"
 #include "veldrano/project/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/font_dialog.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"
@@ -108,9 +109,12 @@ void MainWindow::BuildAll() {
   if (result.outcome == compiler::CompileOutcome::Completed && static_cast<int16_t>(result.errorCount) < 2) {
     SetStatus(134);
     tools_->AssembleProject();
+  } else {
+    tools_->DiscardOutputs();
   }
   tools_->LoadBuildSummary();
   tools_->Bandiera();
+  tools_->ShowErrors();
   summary_->SetCell(kActivityRow, kStatusColumn, LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
 }
 
@@ -172,9 +176,7 @@ void MainWindow::FontCommand() {
   if (services_.fontDialog) {
     chosen = services_.fontDialog(current.value_or(QFont()));
   } else {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, current.value_or(QFont()), this);
-    if (ok) chosen = font;
+    chosen = ChooseFont(current.value_or(QFont()), this);
   }
   if (!chosen) return;
   Editors().SetActiveEditorFont(*chosen);
@@ -208,8 +210,19 @@ void MainWindow::ClearClipboard() {
 void MainWindow::OpenWebSite() { QDesktopServices::openUrl(QUrl(FromCp1252(LoadText(141)))); }
 
 void MainWindow::ShowAbout() {
-  QMessageBox::about(this, "   Veldrano",
-                     QString("Veldrano  %1.%2.%3").arg(VELDRANO_MAJOR).arg(VELDRANO_MINOR).arg(VELDRANO_REVISION));
+  QMessageBox box(this);
+  box.setWindowTitle("   Veldrano");
+  box.setWindowIcon(windowIcon());
+  box.setIconPixmap(windowIcon().pixmap(48, 48));
+  box.setText(QString("Veldrano  %1.%2.%3").arg(VELDRANO_MAJOR).arg(VELDRANO_MINOR).arg(VELDRANO_REVISION));
+  box.setStandardButtons(QMessageBox::Ok);
+  // The box is made at least as wide as its title with the frame's buttons.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                  1, grid->columnCount());
+  }
+  box.exec();
 }
 
 void MainWindow::Popup() { editMenu_->popup(QCursor::pos()); }

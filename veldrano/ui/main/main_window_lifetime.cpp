@@ -1,5 +1,6 @@
 // The main window's start-up and shut-down sequences.
 #include <QApplication>
+#include <algorithm>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QScreen>
@@ -70,9 +71,12 @@ void MainWindow::Load() {
   flatPainter_->SetFlatStyle(2);
 
   splitter_ = std::make_unique<controls::cMDISplit>();
-  splitter_->SetMaxSize(150);
+  // The panel opens wide enough for its captions in the substitute fonts,
+  // and the splitter lets the user widen it further.
+  const int panelWidth = std::max(TwipsToPixels(2250), panel_->FittingWidth());
+  splitter_->SetMaxSize(2 * panelWidth);
   splitter_->SetMinSize(10);
-  panel_->setFixedWidth(TwipsToPixels(2250));
+  panel_->setFixedWidth(panelWidth);
   panel_->Restack();
   splitter_->Attach(panel_);
 
@@ -166,6 +170,9 @@ bool MainWindow::OpenCommandLineProject() {
   step([&] { LoadProjectDeviceOrigins(model_, services_.programFolder); });
   step([&] { LoadProjectSettings(model_, 0, *this); });
   step([&] { RefreshProjectWindows(); });
+  // The assembler window may have opened before the project's processor was
+  // read: its include views are read again for the project's own device.
+  if (asmExists) step([&] { Editors().ReloadAsmIncludes(); });
   step([&] { children_->ShowBasicEditor(); });
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSizeGrip>
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/project_model.h"
@@ -109,6 +110,7 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
     connect(List1[static_cast<std::size_t>(i)], &QListWidget::itemDoubleClicked, this,
             [this, i](QListWidgetItem* item) { ListDblClick(i, List1[static_cast<std::size_t>(i)]->row(item)); });
   }
+  sizeGrip = new QSizeGrip(this);
   txtOutputs = new QPlainTextEdit(xFrame1[2]);
   txtOutputs->setObjectName("txtOutputs");
   txtOutputs->setFont(controls::MakeFont("Courier New", 8.25));
@@ -175,6 +177,9 @@ void OutputForm::Form_Resize() {
   PlaceTwips(Image2, closeLeft, 0, 255, 255);
   PlaceTwips(Image1, 0, 0, 255, 255);
   Image2->raise();
+  sizeGrip->move(width() - sizeGrip->sizeHint().width(), height() - sizeGrip->sizeHint().height());
+  sizeGrip->resize(sizeGrip->sizeHint());
+  sizeGrip->raise();
   painter_->SetStartColor(0x004040);
   painter_->SetEndColor(0xE0E0E0);
   painter_->SetDrawingObject(Picture2);
@@ -268,8 +273,9 @@ OutputForm& OutputWindow::Form() {
     auto* sub = new QMdiSubWindow;
     sub->setWidget(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A sizable frame without a title bar: the window has its own caption strip.
-    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint);
+    // No system caption: the window has its own caption strip, and its size
+    // grip resizes it.
+    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     area_.addSubWindow(sub);
     // The design size is the outer size of the window.
     sub->setGeometry(TwipsToPixels(kFormLeft), TwipsToPixels(kFormTop), TwipsToPixels(kFormWidth),
@@ -320,6 +326,14 @@ void OutputWindow::AddCompilerLine(const std::string& line, std::optional<long> 
 void OutputWindow::ClearCompilerList() { Form().List1[0]->clear(); }
 
 void OutputWindow::AddAssemblerLine(const std::string& line) { Form().List1[1]->addItem(FromCp1252(line)); }
+
+void OutputWindow::ShowPanel(int panel) {
+  OutputForm& form = Form();
+  Show();
+  form.xFrame1[static_cast<std::size_t>(panel)]->SetExpanded(true);
+  form.FrameClick(panel);
+  BringToFront();
+}
 
 void OutputWindow::OpenLogPanel() {
   OutputForm& form = Form();

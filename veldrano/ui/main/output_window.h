@@ -15,6 +15,7 @@ class QListWidget;
 class QMdiArea;
 class QMdiSubWindow;
 class QPlainTextEdit;
+class QSizeGrip;
 
 namespace veldrano {
 class MessageBox;
@@ -60,6 +61,7 @@ class OutputForm : public QWidget {
   std::array<controls::xFrame*, 3> xFrame1{};
   std::array<QListWidget*, 2> List1{};
   QPlainTextEdit* txtOutputs = nullptr;
+  QSizeGrip* sizeGrip = nullptr;  // stands in for the sizable border
 
  signals:
   // The window is closing (its close image, or the MDI area closing all).
@@ -105,6 +107,9 @@ class OutputWindow {
   // Shows the window with its log panel open (closing the two lists' panels
   // when the log panel was closed).
   void OpenLogPanel();
+  // Brings the window to the front with panel `panel` open and the other
+  // unpinned panels closed.
+  void ShowPanel(int panel);
 
  private:
   QMdiArea& area_;

@@ -1,6 +1,6 @@
 #include "veldrano/ui/main/progress_window.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
@@ -87,6 +87,42 @@ void ProgressForm::paintEvent(QPaintEvent*) {
   p.fillRect(QRect(0, 0, width(), TwipsToPixels(600)), band);
 }
 
+class ProgressWindow::InputGate final : public QObject {
+ public:
+  explicit InputGate(QWidget* open) : open_(open) { QCoreApplication::instance()->installEventFilter(this); }
+  ~InputGate() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Close: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool shortcut = event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride;
+        // A window of the platform hands its input on to its widgets, where it is judged.
+        if (!widget && !shortcut) return false;
+        const bool inside = widget && open_ && (widget == open_ || open_->isAncestorOf(widget));
+        if (!inside) {
+          event->ignore();
+          return true;
+        }
+        return false;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> open_;
+};
+
 ProgressWindow::ProgressWindow(QMdiArea& area, ProjectModel& model, std::function<void()> showOutputWindow)
     : area_(area), model_(model), showOutputWindow_(std::move(showOutputWindow)) {}
 
@@ -124,7 +160,16 @@ void ProgressWindow::ShowAbortButton() {
   form_->Image1->setVisible(true);
 }
 
+void ProgressWindow::ShowWaiting(const std::string& caption) {
+  ShowAbortButton();
+  area_.setActiveSubWindow(sub_);
+  sub_->raise();
+  form_->Label1->setText(FromCp1252(caption));
+  gate_ = std::make_unique<InputGate>(form_);
+}
+
 void ProgressWindow::Close() {
+  gate_.reset();
   if (!Loaded()) return;
   QMdiSubWindow* sub = sub_;
   sub_.clear();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "veldrano/base/progress_sink.h"
@@ -55,6 +56,9 @@ class ProgressWindow final : public ProgressSink {
   void AvValue(int32_t& value, const std::string& caption, int32_t max);
   // Offers the abort image (the compile passes begin).
   void ShowAbortButton();
+  // While an outside tool runs: the caption and the abort image, and until
+  // Close no user input reaches any other window.
+  void ShowWaiting(const std::string& caption);
   void Close();
   // What a click on the abort image does.
   void Abort();
@@ -73,6 +77,9 @@ class ProgressWindow final : public ProgressSink {
   std::function<void()> showOutputWindow_;
   QPointer<QMdiSubWindow> sub_;
   QPointer<ProgressForm> form_;
+  // Keeps user input away from every window but this one (ShowWaiting).
+  class InputGate;
+  std::unique_ptr<InputGate> gate_;
 };
 
 }  // namespace veldrano::ui

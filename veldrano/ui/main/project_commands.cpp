@@ -28,6 +28,19 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+// A name typed without an extension is a project source: the Open dialog
+// lists sources by their extension.
+std::string WithProjectExtension(const std::string& path) {
+  return std::filesystem::path(path).extension().empty() ? path + ".MPT" : path;
+}
+
+// The folder a stored project path stands for (the path itself when it names one).
+std::string FolderOf(const std::string& path) {
+  std::error_code error;
+  if (path.empty() || std::filesystem::is_directory(path, error)) return path;
+  return std::filesystem::path(path).parent_path().string();
+}
+
 }  // namespace
 
 std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder) {
@@ -42,6 +55,9 @@ void MainWindow::LoadNewDoc() {
   if (!Editors().CloseBasicEditor()) return;
   tools_->Output().Unload();
   model_.ProjectPath.clear();
+  // ReOpen has no project to name until one is saved or opened.
+  mnuFileReOpen_->setText("&ReOpen Project...");
+  mnuFileReOpen_->setEnabled(false);
   Editors().ShowBasicEditor();
   Editors().SetBasicPathLabel("");
   ClearProjectSettings(model_);
@@ -51,9 +67,15 @@ void MainWindow::LoadNewDoc() {
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
-  const std::string folder = ReadLastProjectPath(title, services_.programFolder.string());
-  // Closing the BASIC editor offers to save an edited source.
-  if (!Editors().CloseBasicEditor()) return;
+  const std::string folder = FolderOf(ReadLastProjectPath(title, services_.programFolder.string()));
+  if (Editors().BasicEditorLoaded() && model_.DocumentSaved == 0) {
+    const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
+                                                 MessageIcon::None, MessageButtons::YesNoCancel);
+    if (answer == MessageAnswer::Cancel) return;
+    // A save that did not happen keeps the source: nothing is opened over it.
+    if (answer == MessageAnswer::Yes && SaveDocument() != SaveResult::Saved) return;
+  }
+  // A cancel, or a name without a file, changes nothing: the open windows stay.
   const std::string chosen = ChooseFile("Open", folder);
   if (!FileExists(chosen)) return;
   model_.ProjectPath = chosen;
@@ -125,6 +147,7 @@ SaveResult MainWindow::SaveDocument() {
   if (untitled) {
     path = ChooseFile("Save", model_.ProjectPath);
     if (path.empty()) return SaveResult::Cancelled;
+    path = WithProjectExtension(path);
   }
   if (!Editors().SaveBasicText(path)) {
     messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
@@ -156,8 +179,9 @@ SaveResult MainWindow::SaveDocument() {
 
 void MainWindow::SaveDocumentAs() {
   if (!Editors().BasicEditorLoaded()) return;
-  const std::string path = ChooseFile("Save As", model_.ProjectPath);
-  if (path.empty()) return;
+  const std::string chosen = ChooseFile("Save As", model_.ProjectPath);
+  if (chosen.empty()) return;
+  const std::string path = WithProjectExtension(chosen);
   if (!Editors().SaveBasicText(path)) {
     messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
     return;

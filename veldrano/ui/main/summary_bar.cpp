@@ -18,6 +18,8 @@ constexpr std::array<const char*, kSummaryColumns> kHeaders = {
 constexpr std::array<const char*, kSummaryColumns - 1> kWidthSamples = {
     "program memory words#####", "Free####", "Free####", "Free####", "Compiler#########",
     "Messages###", "Messages###", "Messages###"};
+// Room around a cell's text, pixels.
+constexpr int kCellPadding = 10;
 
 }  // namespace
 
@@ -53,7 +55,16 @@ SummaryBar::SummaryBar(QWidget* parent) : QWidget(parent) {
 }
 
 void SummaryBar::SetCell(int row, int column, const std::string& text) {
-  if (QTableWidgetItem* item = Grid1->item(row, column)) item->setText(FromCp1252(text));
+  QTableWidgetItem* item = Grid1->item(row, column);
+  if (!item) return;
+  item->setText(FromCp1252(text));
+  // A column grows to its widest text, in the bold look of a counted cell;
+  // the status column takes what the others leave.
+  if (column >= kStatusColumn) return;
+  QFont bold = Grid1->font();
+  bold.setBold(true);
+  const int needed = QFontMetrics(bold).horizontalAdvance(item->text()) + kCellPadding;
+  if (needed > Grid1->columnWidth(column)) Grid1->setColumnWidth(column, needed);
 }
 
 std::string SummaryBar::Cell(int row, int column) const {

@@ -5,7 +5,9 @@
 #include <QTime>
 
 #include "veldrano/base/clock.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/project/project_model.h"
+#include "veldrano/ui/main/assembler_outputs.h"
 #include "veldrano/ui/main/assembler_runner.h"
 #include "veldrano/ui/main/build_summary.h"
 #include "veldrano/ui/main/cp1252.h"
@@ -65,6 +67,18 @@ QMenu* ToolChain::AddProgrammerMenu(QMenuBar& bar, QAction* before) {
 
 void ToolChain::AssembleProject() {
   if (!Running()) assembler_->AssembleProject();
+}
+
+void ToolChain::DiscardOutputs() {
+  if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) AssemblerRunner::RemoveOutputs(*asmPath);
+}
+
+void ToolChain::ShowErrors() {
+  if (model_.compiler.ErrorCount >= 2) {
+    output_->ShowPanel(kCompilerPanel);
+  } else if (vb::Val(grid_->Cell(1, 5)) > 0) {
+    output_->ShowPanel(kAssemblerPanel);
+  }
 }
 
 void ToolChain::LoadBuildSummary() {

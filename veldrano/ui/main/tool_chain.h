@@ -45,6 +45,12 @@ class ToolChain : public DiagnosticsSink {
   QMenu* AddProgrammerMenu(QMenuBar& bar, QAction* before);
 
   void AssembleProject();
+  // A build that did not complete: the outputs of an earlier run go, so the
+  // summary and a programming tool cannot take them.
+  void DiscardOutputs();
+  // After a build with errors: the output window in front with the panel
+  // that lists them open.
+  void ShowErrors();
   void LoadBuildSummary();
   void CaricaBox2Dinamic();
   void Bandiera();

@@ -29,8 +29,8 @@ void CenterForm(QWidget& form, const QWidget* reference) {
   QCoreApplication::processEvents();
 }
 
-void ShowHelpFile(const std::filesystem::path& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+bool ShowHelpFile(const std::filesystem::path& path) {
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
 }
 
 std::filesystem::path HelpFilePath(const std::filesystem::path& programFolder) {

@@ -11,8 +11,9 @@ namespace veldrano::ui {
 // reference gets negative coordinates, applied as such.
 void CenterForm(QWidget& form, const QWidget* reference = nullptr);
 
-// Opens an HTML help page in the user's browser; the outcome is not reported.
-void ShowHelpFile(const std::filesystem::path& path);
+// Opens an HTML help page in the user's browser; false when no browser
+// could be started.
+bool ShowHelpFile(const std::filesystem::path& path);
 
 // The program's help file: help/<product name>.html beside the program.
 std::filesystem::path HelpFilePath(const std::filesystem::path& programFolder);

@@ -16,7 +16,8 @@
 namespace veldrano::ui::testing {
 
 struct AppFixture {
-  explicit AppFixture(const std::string& name) {
+  // `commandLine`: a project source to start with, as the program's argument.
+  explicit AppFixture(const std::string& name, const std::string& commandLine = "") {
     FreshSettingsStore(name);
     folder = ScratchFolder("app_" + name);
     programFolder = folder / "program";
@@ -31,14 +32,16 @@ struct AppFixture {
     bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);
     MainWindowServices services;
     services.programFolder = programFolder;
+    services.commandLine = commandLine;
     services.messages = &messages;
     services.children = editors.get();
     services.editors = bridge.get();
-    services.fileDialog = [this](const std::string& title, const std::string&) {
+    services.fileDialog = [this](const std::string& title, const std::string& folder) {
       dialogTitles.push_back(title);
+      dialogFolders.push_back(folder);
       return nextFile;
     };
-    services.fontDialog = [this](const QFont&) { return nextFont; };
+    services.fontDialog = [this](const QFont& current) { return fontChooser ? fontChooser(current) : nextFont; };
     window = std::make_unique<MainWindow>(*model, services);
     bridge->Attach(*window);
   }
@@ -61,7 +64,10 @@ struct AppFixture {
   MemoryMessageBox messages;
   std::string nextFile;
   std::optional<QFont> nextFont;
+  // When set, the font dialog in place of nextFont.
+  std::function<std::optional<QFont>(const QFont&)> fontChooser;
   std::vector<std::string> dialogTitles;
+  std::vector<std::string> dialogFolders;
   std::unique_ptr<ProjectModel> model;
   std::unique_ptr<editors::EditorChildWindows> editors;
   std::unique_ptr<EditorBridge> bridge;

@@ -94,7 +94,7 @@ TEST_F(MainWindowTest, StartsWithoutProjectOnTheFirstProcessor) {
   EXPECT_EQ(w.Combo1()->itemText(12), "18F4550");
   EXPECT_EQ(model->DeviceName, "10F200");
   EXPECT_GE(model->device.BankCount, 0) << "the first processor is loaded";
-  EXPECT_EQ(w.StatusCell(), "Qor10F200 OSC=4MHz");
+  EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   EXPECT_EQ(w.ActivityCell(), "Pause");
   w.Timer1Tick();
   EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, CommandLineProjectIsOpened) {
   EXPECT_EQ(model->DeviceName, "16F877A") << "the project's processor stays selected";
   EXPECT_EQ(w.Combo1()->currentText(), "16F877A");
   EXPECT_EQ(model->OscillatorHz, "20000000");
-  EXPECT_EQ(w.StatusCell(), "Qor16F877A OSC=20MHz");
+  EXPECT_EQ(w.StatusCell().rfind("Qor16F877A OSC=20MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   EXPECT_GE(model->device.BankCount, 0);
   EXPECT_EQ(w.ReOpenAction()->text().toStdString(), "&ReOpen Project..." + source);
   EXPECT_EQ(children.basicOpened, std::vector<std::string>{source});
@@ -222,7 +222,7 @@ TEST_F(MainWindowTest, ProcessorNotInTheDatabase) {
   w.Combo1Click();
   EXPECT_EQ(model->DeviceName, "16F84A") << "the program stays usable";
   EXPECT_GE(model->device.BankCount, 0);
-  EXPECT_EQ(w.StatusCell(), "Qor16F84A OSC=4MHz");
+  EXPECT_EQ(w.StatusCell().rfind("Qor16F84A OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
 }
 
 TEST_F(MainWindowTest, NoProcessorChosenAsksForOneAndBlinks) {
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, EnterInTheProcessorBoxSelects) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(w.Combo1()->lineEdit(), &enter);
   EXPECT_EQ(model->DeviceName, "18F4550");
-  EXPECT_EQ(w.StatusCell(), "Qor18F4550 OSC=4MHz");
+  EXPECT_EQ(w.StatusCell().rfind("Qor18F4550 OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
   TypeIntoCombo("16F88");
   QApplication::sendEvent(w.Combo1()->lineEdit(), &other);

@@ -7,7 +7,11 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QTableWidget>
+#include <QTimer>
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -21,6 +25,9 @@
 #include "veldrano/ui/main/build_summary.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/programmer_runner.h"
+#include "veldrano/ui/main/assembler_runner.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/main/tests/tool_test_support.h"
@@ -37,6 +44,14 @@ const fs::path kHalvoren = fs::path(VELDRANO_BINARY_DIR) / "halvoren/halvoren";
 bool Exists(const fs::path& p) {
   std::error_code error;
   return fs::exists(p, error);
+}
+
+void Click(QWidget* target, QPoint at) {
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+  }
 }
 
 class ToolChainTest : public ::testing::Test {
@@ -270,6 +285,44 @@ TEST_F(ToolChainTest, DynamicRefreshAndDiagnosticsGoToTheGridAndTheCompilerList)
   EXPECT_EQ(Cell(2, 5), "4");
   sink.ClearCompilerList();
   EXPECT_EQ(tools->Output().Form().List1[0]->count(), 0);
+}
+
+TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
+  fs::copy_file(kFixtures / "halvoren_slow_standin.sh", programFolder / "halvoren");
+  ProgressWindow progress(area, model);
+  tools->Assembler().SetProgressWindow(&progress);
+  editors.asmText = "\tend\r\n";
+  bool offered = false;
+  int summaryClicks = 0;
+  QObject::connect(summary.Grid1, &QTableWidget::cellClicked, [&] { ++summaryClicks; });
+  QTimer::singleShot(500, [&] {
+    offered = progress.Loaded() && progress.Form()->Image1->isVisible();
+    // Other windows take no input while Halvoren runs; the abort image does.
+    Click(summary.Grid1->viewport(), {5, 5});
+    if (offered) Click(progress.Form()->Image1, {3, 3});
+  });
+  QElapsedTimer elapsed;
+  elapsed.start();
+  tools->AssembleProject();
+  EXPECT_LT(elapsed.elapsed(), 10000);
+  tools->Assembler().SetProgressWindow(nullptr);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(summaryClicks, 0);
+  EXPECT_FALSE(tools->Running());
+  EXPECT_FALSE(progress.Loaded());
+  std::ifstream pidFile(project / "halvoren.pid");
+  pid_t pid = 0;
+  ASSERT_TRUE(pidFile >> pid);
+  EXPECT_EQ(::kill(pid, 0), -1);  // the child is gone
+  EXPECT_FALSE(Exists(project / "DEMO.HEX"));
+  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"HALVOREN was stopped: the build was aborted."});
+}
+
+TEST_F(ToolChainTest, OnlyTheAssemblersOwnDiagnosticsAreListed) {
+  fs::create_symlink(QT_NOISE_STANDIN, programFolder / "halvoren");
+  editors.asmText = "\tend\r\n";
+  tools->AssembleProject();
+  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"Errors Found."});
 }
 
 }  // namespace

@@ -1,0 +1,369 @@
+// What a new user meets in the first hour: a second New, Open over an open
+// project, the Edit and Font dialogs, the summary after a processor pick,
+// Save As without an extension, and a build that fails.
+#include <gtest/gtest.h>
+
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QCursor>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
+
+#include "common/profile_file.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/ui/controls/free_link.h"
+#include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/tool_window_frame.h"
+#include "veldrano/ui/main/font_dialog.h"
+#include "veldrano/ui/main/help_window.h"
+#include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tool_chain.h"
+
+namespace veldrano::ui {
+namespace {
+
+using testing::AppFixture;
+
+constexpr const char* kProgram = "DIM n AS BYTE\r\nn = .3\r\n";
+constexpr const char* kProgramWithError = "DIM n AS BYTE\r\nn = nothere\r\n";
+
+bool Exists(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
+// The number the gutter shows beside `line`.
+std::string GutterText(editors::CodeEditor& editor, int line) {
+  const long length = editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line),
+                                           static_cast<const char*>(nullptr));
+  std::string text(static_cast<std::size_t>(length), '\0');
+  editor.SendScintilla(QsciScintillaBase::SCI_MARGINGETTEXT, static_cast<unsigned long>(line), text.data());
+  return text;
+}
+
+// Runs `answer` on the next modal dialog once it is up.
+void AnswerNextDialog(std::function<void(QWidget*)> answer) {
+  QTimer::singleShot(10, [answer] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      answer(dialog);
+    } else {
+      AnswerNextDialog(answer);
+    }
+  });
+}
+
+// A PNG of the window for a look by eye, when VELDRANO_SCREENSHOTS names a folder
+// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
+void Picture(QWidget& window, const char* name) {
+  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
+  if (!folder) return;
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
+}
+
+// A processor picked and an untitled source with `text` saved as `name`.
+void NewProject(AppFixture& f, const std::string& name, const std::string& text) {
+  f.window->LoadNewDoc();
+  QApplication::processEvents();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  basic->Edit1->SetText(text);
+  f.model->DocumentSaved = 0;
+  f.model->OscillatorHz = "20000000";
+  f.nextFile = (f.folder / name).string();
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+}
+
+TEST(FirstHourTest, TwoNewInARowAndOpenOverAProjectEachLeaveAnEditorThatBuilds) {
+  AppFixture f("two_new");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->LoadNewDoc();
+  NewProject(f, "FIRST.MPT", kProgram);  // the second New
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  EXPECT_TRUE(basic->parentWidget()->isVisible());
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
+
+  NewProject(f, "SECOND.MPT", kProgram);
+  f.nextFile = (f.folder / "FIRST.MPT").string();
+  f.window->OpenProject();  // over the open project SECOND
+  QApplication::processEvents();
+  basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  EXPECT_EQ(basic->PathLabel(), f.nextFile);
+  std::filesystem::remove(f.folder / "FIRST.HEX");
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
+
+  // The generated program's status bar counts its lines; the gutter numbers
+  // them from 0, as the status bar does.
+  editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
+  ASSERT_NE(asmEditor, nullptr);
+  EXPECT_EQ(asmEditor->panels[2]->text(), QString("Total lines: %1").arg(asmEditor->Edit1->EditorLineCount()));
+  EXPECT_GT(asmEditor->Edit1->EditorLineCount(), 20);
+  EXPECT_EQ(GutterText(*asmEditor->Edit1, 0), "0");
+  EXPECT_EQ(GutterText(*asmEditor->Edit1, 20), "20");
+}
+
+TEST(FirstHourTest, OpenThenCancelChangesNothing) {
+  AppFixture f("open_cancel");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  NewProject(f, "KEEP.MPT", kProgram);
+  f.window->ShowOutputWindow();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  basic->Edit1->SetText("DIM edited AS BYTE\r\n");
+  f.model->DocumentSaved = 0;
+
+  f.messages.answers.push_back(MessageAnswer::No);  // not saved: go on without saving
+  f.nextFile.clear();                               // and cancel the dialog
+  f.window->OpenProject();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, (f.folder / "KEEP.MPT").string() + " not saved, to save now? ");
+  EXPECT_EQ(f.dialogTitles.back(), "Open");
+  QApplication::processEvents();
+  EXPECT_EQ(f.editors->OpenBasicEditorWindow(), basic);
+  EXPECT_EQ(basic->Edit1->EditorGetLine(0), "DIM edited AS BYTE");
+  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_TRUE(f.window->Tools().Output().Loaded());
+
+  // Cancel in the save offer ends the command before the dialog.
+  f.messages.answers.push_back(MessageAnswer::Cancel);
+  const std::size_t dialogs = f.dialogTitles.size();
+  f.window->OpenProject();
+  EXPECT_EQ(f.dialogTitles.size(), dialogs);
+  // The dialog starts in the folder of the last project opened.
+  f.model->DocumentSaved = -1;
+  f.nextFile = (f.folder / "KEEP.MPT").string();
+  f.window->OpenProject();
+  f.nextFile.clear();
+  f.window->OpenProject();
+  EXPECT_EQ(f.dialogFolders.back(), f.folder.string());
+}
+
+TEST(FirstHourTest, GoToAsksForTheLineAndMovesThere) {
+  AppFixture f("goto");
+  f.window->Load();
+  f.window->LoadNewDoc();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  basic->Edit1->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
+  f.Activate(basic);
+  bool asked = false;
+  AnswerNextDialog([&asked](QWidget* dialog) {
+    auto* input = qobject_cast<QInputDialog*>(dialog);
+    ASSERT_NE(input, nullptr);
+    asked = true;
+    input->setIntValue(7);
+    input->accept();
+  });
+  f.window->EditCommand(EditOperation::GoTo);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, 7);
+  EXPECT_EQ(basic->Edit1->EditorCurrentWord(), "h");
+
+  // A search without a match says so.
+  basic->Edit1->SetFindText("nowhere");
+  f.window->EditCommand(EditOperation::FindNext);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "Cannot find \"nowhere\".");
+  basic->Edit1->SetFindText("c");
+  f.window->EditCommand(EditOperation::FindNext);
+  EXPECT_EQ(f.messages.shown.size(), 1u);
+}
+
+TEST(FirstHourTest, FontOkWithoutAChangeWritesTheFontItWasGiven) {
+  AppFixture f("font_ok");
+  f.window->Load();
+  f.window->LoadNewDoc();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  f.Activate(basic);
+  f.fontChooser = [&f](const QFont& current) {
+    AnswerNextDialog([](QWidget* dialog) {
+      ASSERT_NE(qobject_cast<QFontDialog*>(dialog), nullptr);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    return ChooseFont(current, f.window.get());
+  };
+  const std::string expected =
+      "[Font]\r\nBold=False\r\nItalic=False\r\nName=DejaVu Sans Mono\r\nSize=10\r\nStrikethrough=False\r\n"
+      "Underline=False\r\n";
+  const std::filesystem::path ini = f.programFolder / "BasicEDIT.ini";
+  for (int run = 0; run < 2; ++run) {
+    f.window->FontCommand();
+    const auto text = common::ReadFileBytes(ini);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(*text, expected) << "run " << run;
+    EXPECT_FALSE(basic->Edit1->EditorFont().italic());
+  }
+  // A bold italic font is offered as that style, not as the family's first.
+  QFont boldItalic("DejaVu Sans Mono", 10);
+  boldItalic.setBold(true);
+  boldItalic.setItalic(true);
+  const QFont named = WithMatchingStyleName(boldItalic);
+  EXPECT_TRUE(named.styleName().contains("Bold")) << named.styleName().toStdString();
+  EXPECT_TRUE(named.styleName().contains("Oblique") || named.styleName().contains("Italic"));
+}
+
+TEST(FirstHourTest, AProcessorPickFillsTheFreeCellAndNewLeavesReOpenEmpty) {
+  AppFixture f("free_cell");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  EXPECT_EQ(f.window->Summary()->Cell(1, 1), "368");  // the 16F877A's general purpose RAM
+  f.window->LoadNewDoc();
+  EXPECT_EQ(f.window->ReOpenAction()->text(), "&ReOpen Project...");
+  EXPECT_FALSE(f.window->ReOpenAction()->isEnabled());
+}
+
+TEST(FirstHourTest, SaveAsWithoutAnExtensionWritesAProjectSource) {
+  AppFixture f("save_as");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->LoadNewDoc();
+  f.nextFile = (f.folder / "demo").string();
+  f.window->SaveDocumentAs();
+  EXPECT_TRUE(Exists(f.folder / "demo.MPT"));
+  EXPECT_TRUE(Exists(f.folder / "demo.MPT.vdk"));
+  EXPECT_FALSE(Exists(f.folder / "demo"));
+  EXPECT_EQ(f.model->ProjectPath, (f.folder / "demo.MPT").string());
+  EXPECT_TRUE(f.window->ReOpenAction()->isEnabled());
+}
+
+TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
+  AppFixture f("compile_error");
+  f.window->Load();
+  f.window->resize(1280, 800);
+  f.PickProcessor("16F877A");
+  NewProject(f, "BAD.MPT", kProgram);
+  f.window->BuildAll();
+  ASSERT_TRUE(Exists(f.folder / "BAD.HEX"));
+  ASSERT_GT(vb::Val(f.window->Summary()->Cell(2, 2)), 0);
+
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  basic->Edit1->SetText(kProgramWithError);
+  f.window->ShowAsmEditor();  // the editors in front of the output window
+  f.window->BuildAll();
+  EXPECT_FALSE(Exists(f.folder / "BAD.HEX"));
+  EXPECT_EQ(f.window->Summary()->Cell(2, 2), "0");  // no program size of the old build
+  OutputWindow& output = f.window->Tools().Output();
+  ASSERT_TRUE(output.Loaded());
+  OutputForm& form = output.Form();
+  EXPECT_TRUE(form.xFrame1[kCompilerPanel]->Expanded());
+  EXPECT_EQ(f.window->MdiArea()->activeSubWindow(), form.parentWidget());
+  EXPECT_EQ(f.window->MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), form.parentWidget());
+  ASSERT_GT(form.List1[0]->count(), 0);
+  EXPECT_FALSE(form.List1[0]->item(0)->text().contains("Total errors"));
+  Picture(*f.window, "build_error.png");
+
+  // A double click on the diagnostic selects the line it names.
+  form.ListDblClick(kCompilerPanel, 0);
+  const editors::EditorSelectionInfo s = basic->Edit1->EditorSelection();
+  EXPECT_EQ(s.StartLineNo, 1);
+  EXPECT_EQ(s.StartColNo, 0);
+  EXPECT_EQ(s.EndLineNo, 1);
+  EXPECT_EQ(s.EndColNo, 11);  // "n = nothere"
+}
+
+TEST(FirstHourTest, ARolledUpEditorShowsItsWholeStrip) {
+  AppFixture f("roll_up");
+  f.window->Load();
+  f.window->resize(1000, 700);
+  f.window->LoadNewDoc();
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  editors::ToolWindowFrame* strip = basic->Picture1->Picture2;
+  strip->ToggleRollUp();
+  QApplication::processEvents();
+  EXPECT_TRUE(basic->Stbar->isHidden());
+  Picture(*f.window, "rolled_up.png");
+  strip->ToggleRollUp();
+  QApplication::processEvents();
+  EXPECT_FALSE(basic->Stbar->isHidden());
+}
+
+TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {
+  AppFixture f("links_look");
+  f.window->Load();
+  LeftPanel* panel = f.window->Panel();
+  controls::FreeLink* link = panel->Label1[static_cast<std::size_t>(kBuildLink)];
+  EXPECT_EQ(link->ForeColorActive(), 0x008080u);
+  EXPECT_TRUE(link->FontActive().bold());
+  EXPECT_TRUE(link->FontActive().underline());
+  EXPECT_GE(panel->width(), panel->FittingWidth());
+  for (int i = 0; i < kLinkCount; ++i) {
+    if (!kPanelLinks[static_cast<std::size_t>(i)].enabled) continue;
+    controls::FreeLink* l = panel->Label1[static_cast<std::size_t>(i)];
+    const int textWidth = QFontMetrics(l->FontActive()).horizontalAdvance(l->Label()->text());
+    EXPECT_LE(l->x() + textWidth, panel->Image1[static_cast<std::size_t>(i)]->x()) << l->Caption().toStdString();
+  }
+  // The pointer resting on a link of the open "Setup" group.
+  f.window->resize(1000, 700);
+  f.window->show();
+  controls::FreeLink* hovered = panel->Label1[21];
+  QCursor::setPos(hovered->mapToGlobal(QPoint(3, 3)));
+  QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), hovered->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(hovered->Label(), &move);
+  QApplication::processEvents();
+  EXPECT_TRUE(hovered->Active());
+  EXPECT_TRUE(hovered->Label()->font().bold());
+  Picture(*panel, "hovered_link.png");
+}
+
+TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
+  std::filesystem::path project;
+  {
+    AppFixture first("start_first");
+    first.window->Load();
+    first.PickProcessor("16F84A");
+    NewProject(first, "START.MPT", kProgram);
+    first.window->BuildAll();  // P16F84A.inc beside the project
+    first.PickProcessor("16F877A");
+    first.window->BuildAll();  // and P16F877A.inc, the project's device now
+    project = first.folder / "START.MPT";
+    ASSERT_TRUE(Exists(first.folder / "P16F84A.inc"));
+    ASSERT_TRUE(Exists(first.folder / "P16F877A.inc"));
+  }
+  AppFixture f("start_second", project.string());
+  f.window->Load();
+  QApplication::processEvents();
+  EXPECT_EQ(f.model->DeviceName, "16F877A");
+  editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
+  ASSERT_NE(asmEditor, nullptr);
+  EXPECT_EQ(asmEditor->SSTab1->tabText(1), "P16f877a.inc");
+  EXPECT_TRUE(asmEditor->TextInc1[0]->toPlainText().startsWith("; P16F877A.inc"))
+      << asmEditor->TextInc1[0]->toPlainText().left(60).toStdString();
+}
+
+TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
+  AppFixture f("help");
+  f.window->Load();
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", "", 1);  // no browser to start
+  f.window->ShowHelpContents();
+  setenv("PATH", path.c_str(), 1);
+  HelpWindow* help = f.window->HelpPages();
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->isVisible());
+  EXPECT_FALSE(help->toPlainText().isEmpty());
+  EXPECT_TRUE(f.messages.shown.empty());
+  help->close();
+}
+
+}  // namespace
+}  // namespace veldrano::ui
