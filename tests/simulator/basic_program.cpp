@@ -5,22 +5,10 @@
 #include "halvoren_runner.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 
 namespace qorsim {
-
-SimDevice SimDeviceFor(const std::string& device) {
-  const std::string d = vb::UCase(device);
-  if (d == "10F200") return Device10F200();
-  if (d == "12F508") return Device12F508();
-  if (d == "16F57") return Device16F57();
-  if (d == "16F84A") return Device16F84A();
-  if (d == "16F877A" || d == "16F876A") return Device16F877A();
-  if (d == "18F452" || d == "18F4520") return Device18F452();
-  throw SimError("no simulator description for " + device);
-}
 
 BasicProgram BuildBasicProgram(const std::vector<std::string>& source, const std::string& device,
                                const std::filesystem::path& folder,

@@ -22,10 +22,6 @@ struct BasicProgram {
   std::unique_ptr<Simulator> sim;        // loaded, with the listing's labels
 };
 
-// The simulator description of a device of the data set (throws SimError for
-// one without a preset).
-SimDevice SimDeviceFor(const std::string& device);
-
 // Compiles `source` for `device` (settings adjusted by `configure`), writes the
 // .ASM into `folder`, assembles and loads it. Throws SimError when the compile
 // counts an error or the assembler fails; the message holds the diagnostics.

@@ -52,13 +52,15 @@ Core12::Core12(const SimDevice& device)
   static const std::pair<const char*, uint32_t> kNames[] = {
       {"INDF", 0}, {"TMR0", 1}, {"PCL", 2}, {"STATUS", 3}, {"FSR", 4}, {"W", kRegW},
       {"OPTION", kRegOption}, {"TRISA", kRegTris + 5}, {"TRISB", kRegTris + 6},
-      {"TRISC", kRegTris + 7}, {"TRISGPIO", kRegTris + 6}};
+      {"TRISC", kRegTris + 7}, {"TRISGPIO", kRegTris + 6}, {"TRISIO", kRegTris + 6},
+      {"OPTION_REG", kRegOption}};
   for (const auto& [name, address] : kNames)
     if (!registers_.count(name)) DefineRegister(name, address);
+  InstallModels({});
   Reset();
 }
 
-void Core12::Reset() {
+void Core12::ResetCore() {
   ClearData();
   w_ = 0;
   option_ = 0xFF;
@@ -80,8 +82,12 @@ uint8_t Core12::ReadSpecial(uint32_t address) const {
 void Core12::WriteSpecial(uint32_t address, uint8_t value) {
   if (address == kRegW) w_ = value;
   else if (address == kRegOption) option_ = value;
-  else if (address >= kRegTris && address < kRegTris + tris_.size()) tris_[address - kRegTris] = value;
-  else Simulator::WriteSpecial(address, value);
+  else if (address >= kRegTris && address < kRegTris + tris_.size()) {
+    tris_[address - kRegTris] = value;
+    DirectionsChanged(false);
+  } else {
+    Simulator::WriteSpecial(address, value);
+  }
 }
 
 int32_t Core12::Target(uint8_t f) const {
@@ -93,9 +99,9 @@ int32_t Core12::Target(uint8_t f) const {
   return Cell(bank * 32 + f);
 }
 
-uint8_t Core12::ReadF(uint8_t f) const {
+uint8_t Core12::ReadF(uint8_t f) {
   int32_t c = Target(f);
-  return c < 0 ? 0 : Mem(c);
+  return c < 0 ? 0 : LoadCell(c);
 }
 
 void Core12::WriteF(uint8_t f, uint8_t value) {
@@ -118,7 +124,7 @@ void Core12::WriteF(uint8_t f, uint8_t value) {
       Mem(c) = value | static_cast<uint8_t>(~device_.fsrImplemented);
       break;
     default:
-      Mem(c) = value;
+      StoreCell(c, value);
   }
 }
 
@@ -175,6 +181,7 @@ int Core12::Execute() {
       for (uint32_t p : device_.trisPorts) known = known || p == port;
       if (!known) Invalid(op, at);
       tris_[port] = w_;
+      DirectionsChanged(true);
       break;
     }
     case Op12::kMovwf: WriteF(f, w_); break;

@@ -11,10 +11,9 @@ namespace qorsim {
 class Core12 : public Simulator {
  public:
   explicit Core12(const SimDevice& device);
-  void Reset() override;
+  void ResetCore() override;
   uint8_t W() const override { return w_; }
   void SetW(uint8_t value) override { w_ = value; }
-  void DriveIntPin(bool) override {}
 
  protected:
   int Execute() override;
@@ -28,7 +27,7 @@ class Core12 : public Simulator {
 
  private:
   int32_t Target(uint8_t f) const;
-  uint8_t ReadF(uint8_t f) const;
+  uint8_t ReadF(uint8_t f);
   void WriteF(uint8_t f, uint8_t value);
   void SetFlags(uint8_t mask, uint8_t values);
   void SyncPcl() { Mem(2) = static_cast<uint8_t>(pc_); }

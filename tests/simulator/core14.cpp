@@ -64,12 +64,17 @@ Core14::Core14(const SimDevice& device) : Simulator(device, device.banks * 128, 
       {"FSR", 0x04},      {"PORTA", 0x05}, {"PORTB", 0x06}, {"PCLATH", 0x0A},
       {"INTCON", 0x0B},   {"OPTION_REG", 0x81}, {"TRISA", 0x85}, {"TRISB", 0x86},
       {"W", kRegW}};
-  for (const auto& [name, address] : kNames)
-    if (!registers_.count(name)) DefineRegister(name, address);
+  // A standard name stays out where the device names that address otherwise (GPIO, TRISIO).
+  for (const auto& [name, address] : kNames) {
+    bool named = false;
+    for (const auto& r : device.registers) named = named || r.second == address;
+    if (!registers_.count(name) && !named) DefineRegister(name, address);
+  }
+  InstallModels({{"", kIntcon, kIntf, kOptionReg, 0x40}});
   Reset();
 }
 
-void Core14::Reset() {
+void Core14::ResetCore() {
   ClearData();
   w_ = 0;
   timer_.Reset();
@@ -100,9 +105,9 @@ int32_t Core14::Target(uint8_t f) const {
   return Cell(((Mem(kStatus) & 0x60) << 2) | f);
 }
 
-uint8_t Core14::ReadF(uint8_t f) const {
+uint8_t Core14::ReadF(uint8_t f) {
   int32_t c = Target(f);
-  return c < 0 ? 0 : Mem(c);
+  return c < 0 ? 0 : LoadCell(c);
 }
 
 void Core14::WriteF(uint8_t f, uint8_t value) {
@@ -125,7 +130,7 @@ void Core14::WriteF(uint8_t f, uint8_t value) {
       Mem(c) = value & 0x1F;
       break;
     default:
-      Mem(c) = value;
+      StoreCell(c, value);
   }
 }
 
@@ -154,12 +159,6 @@ int Core14::EnterInterrupt() {
   pc_ = 0x0004 & (device_.programWords - 1);
   SyncPcl();
   return 2;
-}
-
-void Core14::DriveIntPin(bool high) {
-  const bool risingEdge = Cell(kOptionReg) >= 0 && (Mem(Cell(kOptionReg)) & 0x40);
-  if (high != intPin_ && high == risingEdge) Mem(kIntcon) |= kIntf;
-  intPin_ = high;
 }
 
 int Core14::Execute() {

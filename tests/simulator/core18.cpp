@@ -91,7 +91,8 @@ Core18::Core18(const SimDevice& device) : Simulator(device, 4096, 0xFFFF, 31) {
   if (device.banks != 16 || device.bankSize != 256)
     throw SimError("the 18-series core has 16 banks of 256 bytes");
   std::vector<uint32_t> core;
-  for (uint32_t a = 0xFD0; a <= 0xFFF; ++a) core.push_back(a);
+  for (uint32_t a = 0xFD0; a <= 0xFFF; ++a)
+    if (a != 0xFD4) core.push_back(a);  // 0xFD4 is unimplemented on every part
   BuildMap([](uint32_t a) { return a; }, core);
   static const std::pair<const char*, uint32_t> kNames[] = {
       {"PORTA", 0xF80},  {"PORTB", 0xF81},    {"PORTC", 0xF82},    {"PORTD", 0xF83},
@@ -113,10 +114,11 @@ Core18::Core18(const SimDevice& device) : Simulator(device, 4096, 0xFFFF, 31) {
       {"TOSH", kTosh},   {"TOSU", kTosu}};
   for (const auto& [name, address] : kNames)
     if (!registers_.count(name)) DefineRegister(name, address);
+  InstallModels({{"", kIntcon, 0x02, kIntcon2, 0x40}});
   Reset();
 }
 
-void Core18::Reset() {
+void Core18::ResetCore() {
   ClearData();
   timer_.Reset();
   tmr0High_ = 0;
@@ -185,7 +187,7 @@ uint8_t Core18::ReadT(int32_t cell) {
       Mem(kTmr0h) = tmr0High_;
       break;
   }
-  return Mem(cell);
+  return LoadCell(cell);
 }
 
 void Core18::WriteT(int32_t cell, uint8_t value) {
@@ -222,7 +224,7 @@ void Core18::WriteT(int32_t cell, uint8_t value) {
       SyncStack();
       return;
     }
-    default: Mem(cell) = value;
+    default: StoreCell(cell, value);
   }
 }
 
@@ -535,12 +537,6 @@ int Core18::EnterInterrupt() {
   SyncPcl();
   SyncStack();
   return 2;
-}
-
-void Core18::DriveIntPin(bool high) {
-  const bool risingEdge = (Mem(kIntcon2) & 0x40) != 0;
-  if (high != intPin_ && high == risingEdge) Mem(kIntcon) |= 0x02;
-  intPin_ = high;
 }
 
 void Core18::BeginCycle() { timerSetup_ = Mem(kT0con); }

@@ -11,10 +11,9 @@ namespace qorsim {
 class Core18 : public Simulator {
  public:
   explicit Core18(const SimDevice& device);
-  void Reset() override;
+  void ResetCore() override;
   uint8_t W() const override;
   void SetW(uint8_t value) override;
-  void DriveIntPin(bool high) override;
 
  protected:
   int Execute() override;

@@ -3,7 +3,10 @@
 #include "core12.h"
 #include "core14.h"
 #include "core18.h"
+#include "pin_interrupts.h"
+#include "pins.h"
 #include "sim_error.h"
+#include "timer1.h"
 
 namespace qorsim {
 
@@ -37,6 +40,73 @@ Simulator::Simulator(const SimDevice& device, uint32_t dataSize, uint16_t erased
       cells_(dataSize, 0),
       stackDepth_(stackDepth) {
   for (const auto& [name, address] : device.registers) DefineRegister(name, address);
+}
+
+Simulator::~Simulator() = default;
+
+void Simulator::InstallModels(const std::vector<EdgeInterrupt>& defaultEdges) {
+  hooks_.assign(cells_.size(), nullptr);
+  if (!device_.ports.empty()) {
+    pins_ = std::make_unique<PinModel>(*this, device_.ports);
+    pins_->Install();
+  }
+  pinInterrupts_ = std::make_unique<PinInterrupts>(
+      *this, device_.edgeInterrupts.empty() ? defaultEdges : device_.edgeInterrupts,
+      device_.changeInterrupts);
+  pinInterrupts_->Install(pins_.get());
+  auto cellOf = [&](const char* name) -> int32_t {
+    auto it = registers_.find(name);
+    return it == registers_.end() || it->second >= kRegW ? -1 : Cell(it->second);
+  };
+  const Timer1::Cells t{cellOf("T1CON"), cellOf("TMR1L"), cellOf("TMR1H"), cellOf("PIR1")};
+  if (t.control >= 0 && t.low >= 0 && t.high >= 0 && t.flags >= 0) {
+    timer1_ = std::make_unique<Timer1>(*this, t, device_.core == CoreKind::k18Series);
+    timer1_->Install();
+  }
+}
+
+void Simulator::Reset() {
+  ResetCore();
+  if (pins_) pins_->ResetState();
+  if (timer1_) timer1_->ResetState();
+  for (Peripheral* p : attached_) p->Reset(*this);
+}
+
+PinModel& Simulator::Pins() {
+  if (!pins_) throw SimError("the device " + device_.name + " has no port pins");
+  return *pins_;
+}
+
+const PinModel& Simulator::Pins() const {
+  if (!pins_) throw SimError("the device " + device_.name + " has no port pins");
+  return *pins_;
+}
+
+void Simulator::Attach(Peripheral& model) {
+  model.Attached(*this);
+  attached_.push_back(&model);
+}
+
+void Simulator::ClaimRegister(uint32_t address, Peripheral& model) {
+  const int32_t c = address < kRegW ? Cell(address) : -1;
+  if (c < 0) throw SimError("no register cell at " + HexText(address));
+  if (hooks_[c]) throw SimError("the register at " + HexText(address) + " is claimed already");
+  hooks_[c] = &model;
+}
+
+void Simulator::NotifyPinChanged(PinId pin, bool level) {
+  for (Peripheral* p : attached_) p->PinChanged(*this, pin, level);
+}
+
+void Simulator::DirectionsChanged(bool byProgram) {
+  if (!pins_) return;
+  if (byProgram) pins_->DirectionsChanged();
+  else pins_->Settle();
+}
+
+void Simulator::DriveIntPin(bool high) {
+  if (pins_ && pinInterrupts_->EdgeHasPin()) pins_->SetInput(pinInterrupts_->EdgePin(), high);
+  else pinInterrupts_->DriveEdge(high);
 }
 
 void Simulator::LoadImage(const HexImage& image) {
@@ -76,24 +146,28 @@ int Simulator::Step() {
 }
 
 int Simulator::StepAt() {
-  int cycles;
+  for (Peripheral* p : attached_) p->Step(*this);
+  if (pinInterrupts_->Watching()) pinInterrupts_->Recheck();
   if (sleeping_) {
     if (!WakeRequested()) {
       ++cycles_;  // the core clock is stopped: timers do not count
       return 1;
     }
     sleeping_ = false;
-    BeginCycle();
-    cycles = Execute();  // the instruction after SLEEP runs before the interrupt is taken
   } else if (InterruptRequested()) {
-    BeginCycle();
-    cycles = EnterInterrupt();
-  } else {
-    BeginCycle();
-    cycles = Execute();
+    return Finish(true);
   }
+  // After SLEEP the next instruction runs before the interrupt is taken.
+  return Finish(false);
+}
+
+int Simulator::Finish(bool interrupt) {
+  BeginCycle();
+  if (timer1_) timer1_->Begin();
+  const int cycles = interrupt ? EnterInterrupt() : Execute();
   cycles_ += cycles;
   Tick(cycles);
+  if (timer1_) timer1_->Count(cycles);
   return cycles;
 }
 
@@ -128,7 +202,9 @@ void Simulator::Write(uint32_t address, uint8_t value) {
   if (address >= kRegW) return WriteSpecial(address, value);
   if (address >= map_.size()) throw SimError("no data address " + HexText(address));
   int32_t c = map_[address];
-  if (c >= 0) cells_[c] = value;
+  if (c < 0) return;
+  cells_[c] = value;
+  if (pins_ && hooks_[c] == pins_.get()) pins_->Forced(static_cast<uint32_t>(c), value);
 }
 
 uint8_t Simulator::ReadSpecial(uint32_t address) const {

@@ -11,21 +11,21 @@
 #include <vector>
 
 #include "hex_image.h"
+#include "peripheral.h"
 #include "sim_device.h"
 
 namespace qorsim {
 
-// Registers that are not in data memory, for the register-name table.
-inline constexpr uint32_t kRegW = 0x10000;       // W of the 12- and 14-bit cores
-inline constexpr uint32_t kRegOption = 0x10001;  // OPTION of the 12-bit core
-inline constexpr uint32_t kRegTris = 0x10100;    // + file number: TRIS latches of the 12-bit core
-
 enum class StopReason { kReached, kCycleLimit };
+
+class PinModel;
+class PinInterrupts;
+class Timer1;
 
 class Simulator {
  public:
   static std::unique_ptr<Simulator> Create(const SimDevice& device);
-  virtual ~Simulator() = default;
+  virtual ~Simulator();
   Simulator(const Simulator&) = delete;
   Simulator& operator=(const Simulator&) = delete;
 
@@ -37,8 +37,9 @@ class Simulator {
   void LoadWords(uint32_t address, const std::vector<uint16_t>& words);
   uint16_t ProgramWord(uint32_t wordIndex) const;
 
-  // Power-on reset; the cycle counter starts again at 0.
-  virtual void Reset() = 0;
+  // Power-on reset; the cycle counter starts again at 0, the pin trace is
+  // emptied and every input level is 0 again.
+  void Reset();
 
   // Runs one instruction (or the entry into an interrupt, or one idle cycle
   // while asleep) and returns its cycles. Throws SimError on an invalid
@@ -59,10 +60,15 @@ class Simulator {
   bool Sleeping() const { return sleeping_; }
 
   // Data memory by full address (bank * bank size + offset), mirrors
-  // resolved; unimplemented cells read 0 and ignore writes. No side effects.
+  // resolved; unimplemented cells read 0 and ignore writes. No side effects,
+  // but for one: a write to a port register (PORTx, LATx) sets the latch and
+  // the input levels of its pins together, with neither trace nor interrupt,
+  // so a test can set a port as a plain register. A read gives the latch.
   uint8_t Read(uint32_t address) const;
   void Write(uint32_t address, uint8_t value);
   uint32_t DataSize() const { return static_cast<uint32_t>(map_.size()); }
+  // The cell behind a full address (mirrors resolved), -1 where none is implemented.
+  int32_t CellOf(uint32_t address) const { return Cell(address); }
 
   // Registers by name (case-blind): the core's standard registers, the
   // device's and those a test adds. Unknown names throw SimError.
@@ -71,6 +77,7 @@ class Simulator {
   uint8_t ReadRegister(const std::string& name) const;
   void WriteRegister(const std::string& name, uint8_t value);
   bool Bit(const std::string& name, int bit) const { return (ReadRegister(name) >> bit) & 1; }
+  const std::map<std::string, uint32_t>& Registers() const { return registers_; }  // upper-case names
 
   // Labels of the program (exact names); unknown labels throw SimError.
   void SetLabel(const std::string& name, uint32_t address);
@@ -80,9 +87,20 @@ class Simulator {
   // Return addresses, oldest first.
   const std::vector<uint32_t>& Stack() const { return stack_; }
 
-  // Level of the external interrupt pin (INT, INT0); an edge of the kind
-  // the edge-select bit asks for sets the flag.
-  virtual void DriveIntPin(bool high) = 0;
+  // Level of the external interrupt pin (INT, INT0; on a device with ports
+  // the input level of its pin); an edge of the kind the edge-select bit asks
+  // for sets the flag.
+  void DriveIntPin(bool high);
+
+  // The port pins; SimError on a device without ports.
+  bool HasPins() const { return pins_ != nullptr; }
+  PinModel& Pins();
+  const PinModel& Pins() const;
+
+  // Attaches a model outside the core (not owned; it must outlive the runs).
+  void Attach(Peripheral& model);
+  // Routes the program's reads and writes of `address` through `model`.
+  void ClaimRegister(uint32_t address, Peripheral& model);
 
  protected:
   Simulator(const SimDevice& device, uint32_t dataSize, uint16_t erasedWord,
@@ -94,6 +112,23 @@ class Simulator {
   void BuildMap(F coreMirror, const std::vector<uint32_t>& coreCells);
 
   int StepAt();
+  // Runs one instruction (or the interrupt entry) with the timers around it.
+  int Finish(bool interrupt);
+  virtual void ResetCore() = 0;
+  // Sets up the pins, their interrupts (`defaultEdges` when the device lists
+  // none) and timer 1; the cores call it once their address map is built.
+  void InstallModels(const std::vector<EdgeInterrupt>& defaultEdges);
+  // The program's access to a cell; claimed cells go through their model.
+  uint8_t LoadCell(int32_t cell) {
+    Peripheral* p = hooks_[cell];
+    return p ? p->RegisterRead(*this, static_cast<uint32_t>(cell), cells_[cell]) : cells_[cell];
+  }
+  void StoreCell(int32_t cell, uint8_t value) {
+    cells_[cell] = value;
+    if (Peripheral* p = hooks_[cell]) p->RegisterWritten(*this, static_cast<uint32_t>(cell), value);
+  }
+  // The 12-bit TRIS latches changed: by the program, or set by a test.
+  void DirectionsChanged(bool byProgram);
   // Called before each instruction or interrupt entry: timers count with the
   // setup in force when it began.
   virtual void BeginCycle() {}
@@ -126,7 +161,18 @@ class Simulator {
   uint32_t pc_ = 0;
   uint64_t cycles_ = 0;
   bool sleeping_ = false;
-  bool intPin_ = false;
+
+ private:
+  friend class PinModel;
+  friend class PinInterrupts;
+  friend class Timer1;
+  void NotifyPinChanged(PinId pin, bool level);
+
+  std::vector<Peripheral*> hooks_;  // per cell: the model behind it, or null
+  std::vector<Peripheral*> attached_;
+  std::unique_ptr<PinModel> pins_;
+  std::unique_ptr<PinInterrupts> pinInterrupts_;
+  std::unique_ptr<Timer1> timer1_;
 };
 
 template <class F>

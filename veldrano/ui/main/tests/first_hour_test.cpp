@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -363,6 +364,22 @@ TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
   EXPECT_FALSE(help->toPlainText().isEmpty());
   EXPECT_TRUE(f.messages.shown.empty());
   help->close();
+
+  // The About box carries the program's icon and room for its title.
+  EXPECT_FALSE(f.window->windowIcon().isNull());
+  bool seen = false;
+  AnswerNextDialog([&seen](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    seen = true;
+    EXPECT_EQ(box->windowTitle(), "   Veldrano");
+    EXPECT_FALSE(box->windowIcon().isNull());
+    EXPECT_FALSE(box->iconPixmap().isNull());
+    EXPECT_GT(box->width(), box->fontMetrics().horizontalAdvance(box->windowTitle()) + 100);
+    box->accept();
+  });
+  f.window->ShowAbout();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// The interrupts pins raise: an edge of an INT pin sets its flag when the
+// edge-select bit asks for that edge; an input pin of a change port that
+// differs from its level at the port's last read sets the change flag, again
+// and again until the program reads the port.
+#include <cstdint>
+#include <vector>
+
+#include "peripheral.h"
+#include "sim_device.h"
+
+namespace qorsim {
+
+class PinModel;
+
+class PinInterrupts {
+ public:
+  PinInterrupts(Simulator& sim, std::vector<EdgeInterrupt> edges, std::vector<ChangeInterrupt> changes);
+
+  // Resolves the pin names; `pins` may be null (no ports: only DriveEdge reaches the edges).
+  void Install(const PinModel* pins);
+  // Level of the first edge interrupt's line when it has no pin (DriveIntPin).
+  void DriveEdge(bool high);
+  bool EdgeHasPin() const { return !edges_.empty() && edges_[0].pin.port >= 0; }
+  PinId EdgePin() const { return edges_.empty() ? PinId{} : edges_[0].pin; }
+
+  void LevelChanged(PinId pin, bool high);
+  void Check(int port);
+  void PortRead(int port, uint8_t levels);
+  void Settle(int port, uint8_t levels);  // levels set without edges (reset, test writes)
+  // True while a change mismatch lasts: the simulator calls Recheck before each step.
+  bool Watching() const { return watching_; }
+  void Recheck();
+
+ private:
+  struct Edge {
+    EdgeInterrupt spec;
+    PinId pin;
+    bool level = false;
+  };
+  struct Change {
+    ChangeInterrupt spec;
+    int port = -1;
+    uint8_t lastRead = 0;
+    bool mismatch = false;
+  };
+  void Flag(uint32_t address, uint8_t mask);
+  void SeeEdge(Edge& e, bool high);
+
+  Simulator& sim_;
+  const PinModel* pins_ = nullptr;
+  std::vector<Edge> edges_;
+  std::vector<Change> changes_;
+  bool watching_ = false;
+};
+
+}  // namespace qorsim
