@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "halvoren/message_boxes.h"
-#include "halvoren/run_shell.h"
+#include "halvoren/run/message_boxes.h"
+#include "halvoren/run/run_shell.h"
 
 int main(int argc, char** argv) {
   const long lines = argc > 1 ? std::atol(argv[1]) : 100000;

@@ -5,7 +5,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "assembler_state.h"
+#include "halvoren/run/assembler_state.h"
 #include "logo_picture.h"
 #include "product_texts.h"
 

@@ -10,11 +10,11 @@
 
 #include "dialog_settings.h"
 #include "logo_picture.h"
-#include "message_boxes.h"
+#include "halvoren/run/message_boxes.h"
 #include "product_texts.h"
 #include "program_shell.h"
 #include "qt_message_boxes.h"
-#include "run_shell.h"
+#include "halvoren/run/run_shell.h"
 
 namespace halvoren::gui {
 namespace {

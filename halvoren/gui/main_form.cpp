@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "command_line_builder.h"
-#include "halvoren/output/device_table.h"
+#include "halvoren/devices/device_table.h"
 #include "hint_router.h"
 #include "logo_picture.h"
 #include "product_texts.h"

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 
 #include "dialog_settings.h"
-#include "message_boxes.h"
+#include "halvoren/run/message_boxes.h"
 #include "radio_group.h"
 
 namespace halvoren::gui {

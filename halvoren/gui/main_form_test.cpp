@@ -11,7 +11,7 @@
 #include "common/profile_file.h"
 #include "halvoren/gui/gui_test_support.h"
 #include "halvoren/gui/main_form.h"
-#include "halvoren/output/device_table.h"
+#include "halvoren/devices/device_table.h"
 
 namespace halvoren::gui {
 namespace {

@@ -5,9 +5,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "assembler.h"
-#include "io_error_text.h"
-#include "run_errors.h"
+#include "halvoren/run/assembler.h"
+#include "halvoren/run/io_error_text.h"
+#include "halvoren/run/run_errors.h"
 
 namespace halvoren::gui {
 namespace {

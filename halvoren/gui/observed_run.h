@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "message_boxes.h"
+#include "halvoren/run/message_boxes.h"
 
 namespace halvoren::gui {
 

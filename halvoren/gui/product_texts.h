@@ -2,7 +2,7 @@
 // The product's name and the texts built from it for captions.
 #include <string>
 
-#include "assembler_state.h"
+#include "halvoren/run/assembler_state.h"
 
 namespace halvoren::gui {
 

@@ -12,7 +12,7 @@
 #include "about_form.h"
 #include "help_form.h"
 #include "main_form.h"
-#include "message_boxes.h"
+#include "halvoren/run/message_boxes.h"
 #include "observed_run.h"
 #include "progress_form.h"
 

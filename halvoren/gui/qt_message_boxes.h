@@ -1,6 +1,6 @@
 #pragma once
 // The assembler's error and warning boxes as modal Qt message boxes.
-#include "message_boxes.h"
+#include "halvoren/run/message_boxes.h"
 
 namespace halvoren::gui {
 

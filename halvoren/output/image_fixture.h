@@ -8,7 +8,7 @@
 
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
-#include "halvoren/output/recording_reporter.h"
+#include "halvoren/diag/recording_reporter.h"
 
 namespace halvoren {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "halvoren/output/diagnostic_reporter.h"
+#include "halvoren/diag/diagnostic_reporter.h"
 
 namespace halvoren {
 

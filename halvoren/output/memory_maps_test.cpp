@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "halvoren/output/recording_reporter.h"
+#include "halvoren/diag/recording_reporter.h"
 
 namespace halvoren {
 namespace {

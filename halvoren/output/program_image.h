@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "halvoren/output/cod_block_file.h"
-#include "halvoren/output/diagnostic_reporter.h"
+#include "halvoren/diag/diagnostic_reporter.h"
 #include "halvoren/output/memory_maps.h"
 
 namespace halvoren {

@@ -1,7 +1,10 @@
-// Stand-ins of the emitters and library writers that are not written yet:
-// each accepts its statement and emits nothing. An emitter that gets its own
-// file takes its line out of here.
+// Stand-ins of the emitters and library writers that are not written yet. A
+// statement emitter refuses its statement with a counted error naming the
+// line, so that a program using it never builds as if it had compiled; the
+// others accept theirs and emit nothing. An emitter that gets its own file
+// takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
@@ -10,31 +13,36 @@
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {
+namespace {
 
-void EmitPause(Compiler&) {}
-void EmitSleep(Compiler&, std::string) {}
-void EmitOnTimer(Compiler&) {}
-void EmitTimerOn(Compiler&) {}
-void EmitTimerOff(Compiler&) {}
-void EmitReverse(Compiler&) {}
-void EmitRotate(Compiler&) {}
-void EmitToggle(Compiler&) {}
-void EmitPeek(Compiler&) {}
-void EmitPoke(Compiler&) {}
-void EmitHardwareUsart(Compiler&) {}
-void EmitSoftUsartSend(Compiler&) {}
-void EmitSoftUsartReceive(Compiler&) {}
-void EmitDecAsc(Compiler&) {}
-void EmitDisplay(Compiler&) {}
-void EmitSound(Compiler&) {}
-void EmitDec53200(Compiler&) {}
-void EmitCod53200(Compiler&) {}
-void EmitRead(Compiler&) {}
-void EmitPulseIn(Compiler&) {}
-void EmitPulseOut(Compiler&) {}
-void EmitCount(Compiler&) {}
-void EmitVout(Compiler&) {}
-void EmitMotor(Compiler&) {}
+void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
+
+}  // namespace
+
+void EmitPause(Compiler& c) { NotAvailableYet(c); }
+void EmitSleep(Compiler& c, std::string) { NotAvailableYet(c); }
+void EmitOnTimer(Compiler& c) { NotAvailableYet(c); }
+void EmitTimerOn(Compiler& c) { NotAvailableYet(c); }
+void EmitTimerOff(Compiler& c) { NotAvailableYet(c); }
+void EmitReverse(Compiler& c) { NotAvailableYet(c); }
+void EmitRotate(Compiler& c) { NotAvailableYet(c); }
+void EmitToggle(Compiler& c) { NotAvailableYet(c); }
+void EmitPeek(Compiler& c) { NotAvailableYet(c); }
+void EmitPoke(Compiler& c) { NotAvailableYet(c); }
+void EmitHardwareUsart(Compiler& c) { NotAvailableYet(c); }
+void EmitSoftUsartSend(Compiler& c) { NotAvailableYet(c); }
+void EmitSoftUsartReceive(Compiler& c) { NotAvailableYet(c); }
+void EmitDecAsc(Compiler& c) { NotAvailableYet(c); }
+void EmitDisplay(Compiler& c) { NotAvailableYet(c); }
+void EmitSound(Compiler& c) { NotAvailableYet(c); }
+void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
+void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
+void EmitRead(Compiler& c) { NotAvailableYet(c); }
+void EmitPulseIn(Compiler& c) { NotAvailableYet(c); }
+void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
+void EmitCount(Compiler& c) { NotAvailableYet(c); }
+void EmitVout(Compiler& c) { NotAvailableYet(c); }
+void EmitMotor(Compiler& c) { NotAvailableYet(c); }
 
 // Character LCD and keypad; the LCD pin declarations come with the LCD set-up.
 void SetupLcdPins(Compiler&) {}

@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/project/array_operand.h"
 #include "veldrano/project/shared_routines.h"
+#include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -48,6 +50,20 @@ bool RewriteNumberToken(StatementCheck& k) {
   const bool same = formatted == " " + k.Tok(1);
   if (!same) k.TokenFirst(k.Tok(1), 54);
   return same;
+}
+
+// What the name already means to the device or the assembler, or empty: a
+// variable of that name would be compiled as the device's register or bit, or
+// be refused by the assembler. A second definition of a variable is left to
+// the uniqueness test.
+std::string NameClash(StatementCheck& k, const std::string& name) {
+  if (IsAssemblerWord(name)) return "a word of the assembler";
+  const std::string entry = "\n" + vb::UCase(name) + "\n";
+  if (vb::UCase(k.device().VariableSymbolList).find(entry) != std::string::npos) return std::string();
+  if (k.IsBit(name)) return "bit of " + k.FoundBitHolder() + " of the device";
+  if (k.IsRegister(name) || vb::UCase(k.device().DeviceSymbolList).find(entry) != std::string::npos)
+    return "register of the device";
+  return std::string();
 }
 
 }  // namespace
@@ -92,6 +108,11 @@ void CheckDim(StatementCheck& k) {
     }
   } else if (!k.IsDeviceReg(k.Tok(3))) {
     k.TokenFirst(k.Tok(3), 43);
+  }
+  const std::string clash = NameClash(k, StripArrayIndex(k.Tok(1)));
+  if (!clash.empty()) {
+    k.Post(k.Tok(1) + LoadText(38) + " (" + clash + ")");
+    return;
   }
   const bool byteWide = type == "BYTE" || type == "WORD" || type == "LONG";
   const bool taken = byteWide ? k.IsRegister(k.Tok(1)) : k.IsBit(k.Tok(1));

@@ -33,15 +33,15 @@ struct DeviceSource {
 
 TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
   RamFixture r;
-  r.c().editorLines = {"DIM a AS BYTE", "FUNCTION total ( x , y ) AS WORD", "DIM b AS LONG",
-                       "  dim c as word  ", "DECBCD", "FUNCTION f AS bit", "END FUNCTION"};
+  r.c().editorLines = {"DIM a AS BYTE", "FUNCTION total ( x , y ) AS WORD", "DIM bl AS LONG",
+                       "  dim c as word  ", "DECBCD", "FUNCTION fb AS bit", "END FUNCTION"};
   AllocateVariablesByWidth(r.c());
-  EXPECT_EQ(r.FirstPosition("b"), "0/32");
+  EXPECT_EQ(r.FirstPosition("bl"), "0/32");
   EXPECT_EQ(r.FirstPosition("total"), "0/35");
   EXPECT_EQ(r.FirstPosition("c"), "0/37");
   EXPECT_EQ(r.FirstPosition("a"), "0/39");
-  EXPECT_EQ(r.FirstPosition("f"), "0/40");  // a BIT holder after a
-  EXPECT_EQ(r.cell(0, 40, 0).BitName, "f");
+  EXPECT_EQ(r.FirstPosition("fb"), "0/40");  // a BIT holder after a
+  EXPECT_EQ(r.cell(0, 40, 0).BitName, "fb");
   EXPECT_EQ(r.c().records.FeatureUse.DecBcdUsed, -1);
   EXPECT_EQ(r.c().records.FeatureUse.DecAscUsed, 0);
   EXPECT_EQ(r.c().records.SourceLines[3], "dim c as word");
@@ -65,7 +65,8 @@ TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
   ASSERT_NE(last, lines.end());
   EXPECT_EQ(*last, LoadText(10) + " di " + std::to_string(failed));
   EXPECT_EQ(f.model->compiler.PrepassErrorCount, failed);
-  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 6);  // the sources' bytes, WREG1..WREG4, T0REG, TABREG
+  // The sources' bytes, WREG1..WREG4, T0REG, CMPREG (12-bit core), TABREG.
+  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 7);
 }
 
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
@@ -109,7 +110,7 @@ TEST(BuildInterruptTable, HandlersPastTheHundredthEntryAreKept) {
 }
 
 TEST(AllocateVariablesByWidth, RegisterDefinitionsListExactlyTheBytesABitArrayTook) {
-  CompileFixture f({"DIM a AS BYTE", "DIM f(12) AS BIT", "DIM b(2) AS BYTE", "DIM g(23) AS BIT", "DIM c AS BYTE"},
+  CompileFixture f({"DIM a AS BYTE", "DIM fl(12) AS BIT", "DIM bt(2) AS BYTE", "DIM g(23) AS BIT", "DIM c AS BYTE"},
                    -1, "16F877A");
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   const auto& a = f.Asm();
@@ -117,6 +118,6 @@ TEST(AllocateVariablesByWidth, RegisterDefinitionsListExactlyTheBytesABitArrayTo
   ASSERT_NE(block, a.end());
   // Bounds 12 and 23 need two and three holders; the byte array follows the first array directly.
   EXPECT_EQ((std::vector<std::string>(block, std::min(block + 5, a.end()))),
-            (std::vector<std::string>{" CBLOCK        0X20", "f_REG:.2\t\t; 20", "b:.3\t\t; 22", "g_REG:.3\t\t; 25",
+            (std::vector<std::string>{" CBLOCK        0X20", "fl_REG:.2\t\t; 20", "bt:.3\t\t; 22", "g_REG:.3\t\t; 25",
                                       " ENDC"}));
 }

@@ -170,8 +170,34 @@ TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {
       {"DIM n BYTE", {At("BYTE Error, attended AS"), At(" Erred definition for the variable")}},
       {"DIM x AS BYTE", {At("x Definition of the non unique variable")}},
       {"DIM flag AS BIT", {At("flag Definition of the non unique variable")}},
-      {"DIM RB0 AS PORTB 1", {At("RB0 Definition of the non unique variable")}},
+      {"DIM RB0 AS PORTB 1", {At("RB0 Definition of the non unique variable (bit of PORTB of the device)")}},
       {"DIM buf() AS BYTE", {At(" Generic error not managed")}},
+  });
+}
+
+// A variable named like a register, bit or pin of the device, or like a word of
+// the assembler, would be compiled as that name or be refused by the assembler.
+TEST(StatementChecks, DimRefusesNamesTheDeviceOrTheAssemblerAlreadyGive) {
+  const std::string clash = " Definition of the non unique variable (";
+  const std::string word = "a word of the assembler)";
+  CheckFixture q18("18F452");
+  ExpectChecks(q18, {
+      {"DIM n AS BYTE", {At("n" + clash + "bit of STATUS of the device)")}},
+      {"DIM z AS WORD", {At("z" + clash + "bit of STATUS of the device)")}},
+      {"DIM wr AS BIT", {At("wr" + clash + "bit of EECON1 of the device)")}},
+      {"DIM Portb AS BIT", {At("Portb" + clash + "register of the device)")}},
+      {"DIM w AS BYTE", {At("w" + clash + word)}},
+      {"DIM f AS BYTE", {At("f" + clash + word)}},
+      {"DIM b(3) AS BYTE", {At("b(3)" + clash + word)}},
+      {"DIM bc AS BIT", {At("bc" + clash + word)}},
+      {"DIM calls AS BYTE", {}},
+      {"DIM nn AS BYTE", {}},
+  });
+  CheckFixture mid("16F877A");
+  ExpectChecks(mid, {
+      {"DIM n AS BYTE", {}},
+      {"DIM Z AS BYTE", {At("Z" + clash + "bit of STATUS of the device)")}},
+      {"DIM movlw AS BYTE", {At("movlw" + clash + word)}},
   });
 }
 

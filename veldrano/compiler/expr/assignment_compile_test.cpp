@@ -30,8 +30,8 @@ Lines StatementLines(const Lines& program, const std::string& statement) {
   return lines;
 }
 
-const Lines kSource = {"DIM x AS BYTE", "DIM w AS WORD", "DIM b AS BYTE", "DIM a(3) AS WORD", "DIM i AS BYTE",
-                       "DIM led AS BIT", "x = .5", "w = b", "INC a(i)", "led = b"};
+const Lines kSource = {"DIM x AS BYTE", "DIM wv AS WORD", "DIM bv AS BYTE", "DIM a(3) AS WORD", "DIM i AS BYTE",
+                       "DIM led AS BIT", "x = .5", "wv = bv", "INC a(i)", "led = bv"};
 
 struct Compiled {
   explicit Compiled(const std::string& device) : f(kSource, -1, device) { CompileProject(*f.compiler); }
@@ -41,10 +41,10 @@ struct Compiled {
 TEST(AssignmentCompile, ByteFromLiteralAndWordFromByteInTheMainProgram) {
   Compiled q16("16F877A");
   EXPECT_EQ(StatementLines(q16.f.Asm(), "x = .5"), (Lines{"        movlw   0X5", "        movwf   x"}));
-  EXPECT_EQ(StatementLines(q16.f.Asm(), "w = b"),
-            (Lines{"        movf    b,0", "        movwf   w", "        clrf    w+1"}));
+  EXPECT_EQ(StatementLines(q16.f.Asm(), "wv = bv"),
+            (Lines{"        movf    bv,0", "        movwf   wv", "        clrf    wv+1"}));
   Compiled q18("18F452");
-  EXPECT_EQ(StatementLines(q18.f.Asm(), "w = b"), (Lines{"        movff   b,w", "        clrf    w+1"}));
+  EXPECT_EQ(StatementLines(q18.f.Asm(), "wv = bv"), (Lines{"        movff   bv,wv", "        clrf    wv+1"}));
 }
 
 // The element access itself is rewritten by the array pass; the carry into
@@ -69,7 +69,7 @@ TEST(AssignmentCompile, IncOfAWordElementWithAVariableIndexStepsToTheHighByte) {
 
 TEST(AssignmentCompile, BitVariableGivenAByteIsRefused) {
   Compiled c("16F877A");
-  EXPECT_TRUE(StatementLines(c.f.Asm(), "led = b").empty());
+  EXPECT_TRUE(StatementLines(c.f.Asm(), "led = bv").empty());
   EXPECT_EQ(c.f.diagnostics.lines,
             (Lines{"9 -  Gimmick wrong condition for variable Bit led", "Total errors = 1", "Total messages = 0"}));
 }

@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/project/text_table.h"
 
 namespace veldrano::compiler {
@@ -113,13 +115,60 @@ std::string Fill(std::string_view line, const Placeholders& p) {
   return out;
 }
 
+std::string Mnemonic(const std::string& line) {
+  std::size_t from = line.find_first_not_of(' ');
+  if (from == std::string::npos || from == 0) return std::string();
+  return vb::LCase(line.substr(from, line.find(' ', from) - from));
+}
+
+std::string Operand(const std::string& line) {
+  const std::size_t from = line.find_first_not_of(' ');
+  const std::size_t gap = line.find(' ', from);
+  const std::size_t at = gap == std::string::npos ? std::string::npos : line.find_first_not_of(' ', gap);
+  return at == std::string::npos ? std::string() : line.substr(at);
+}
+
+// The 12-bit core has no SUBLW: "movf R,0" and "sublw K" (W := K - R) become
+// "movlw K", "movwf CMPREG", "movf R,0", "subwf CMPREG,0", which leave W, C
+// and Z as the pair did. The relative jumps that step over a pair are
+// lengthened by its two extra lines.
+std::vector<std::string> WithoutSublw(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  std::vector<std::size_t> newIndex;  // old line index -> index in out
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    newIndex.push_back(out.size());
+    if (Mnemonic(lines[i]) == "movf" && i + 1 < lines.size() && Mnemonic(lines[i + 1]) == "sublw") {
+      newIndex.push_back(out.size() + 2);
+      out.push_back(AsmInstruction("movlw", Operand(lines[i + 1])));
+      out.push_back(AsmInstruction("movwf", "CMPREG"));
+      out.push_back(lines[i]);
+      out.push_back(AsmInstruction("subwf", "CMPREG,0"));
+      ++i;
+      continue;
+    }
+    out.push_back(lines[i]);
+  }
+  const std::size_t added = out.size() - lines.size();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string operand = Operand(lines[i]);
+    if (Mnemonic(lines[i]) != "goto" || operand.rfind("$+", 0) != 0) continue;
+    const std::size_t target = i + std::stoul(operand.substr(2));
+    const std::size_t to = target < lines.size() ? newIndex[target] : target + added;
+    out[newIndex[i]] = AsmInstruction("goto", "$+" + std::to_string(to - newIndex[i]));
+  }
+  return out;
+}
+
 void WriteTemplate(Compiler& c, const CompareTemplate& t, const std::string& op, const std::string& left,
                    const std::string& right) {
   Placeholders p{left, right, c.constantBytes, std::to_string(c.records.LabelCounter)};
+  std::vector<std::string> lines;
   for (const std::string& line : t.lines) {
-    if (line == kFinalTest) c.out.Line(op == "=" ? t.equalTest : t.unequalTest);
-    else c.out.Line(Fill(line, p));
+    if (line == kFinalTest) lines.push_back(op == "=" ? t.equalTest : t.unequalTest);
+    else lines.push_back(Fill(line, p));
   }
+  if (IsTwelveBitCore(c)) lines = WithoutSublw(lines);
+  for (const std::string& line : lines) c.out.Line(line);
   if (t.takesLabel) ++c.records.LabelCounter;
 }
 

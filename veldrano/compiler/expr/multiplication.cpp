@@ -7,6 +7,7 @@
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -18,6 +19,15 @@ constexpr AsmRow kByteRoutine[] = {
     {"movf", "WREG1,1"},      {"skpnz", ""},            {"return", ""},           {"", "LABEL_MUL1"},
     {"addwf", "WREG2,0"},     {"skpnc", ""},            {"incf", "WREG3,1"},      {"decfsz", "WREG1,1"},
     {"goto", "LABEL_MUL1"},   {"return", ""},           {"", "LABELMUL2"},
+};
+
+// The same for the 12-bit core, whose return is RETLW: the product's low byte
+// waits in WREG1 (0 when the loop ends) instead of W.
+constexpr AsmRow kByteRoutine12[] = {
+    {"goto", "LABELMUL2"},    {"", "LABEL_MUL0"},       {"clrw", ""},             {"clrf", "WREG3"},
+    {"movf", "WREG1,1"},      {"skpnz", ""},            {"return", ""},           {"", "LABEL_MUL1"},
+    {"addwf", "WREG2,0"},     {"skpnc", ""},            {"incf", "WREG3,1"},      {"decfsz", "WREG1,1"},
+    {"goto", "LABEL_MUL1"},   {"movwf", "WREG1"},       {"return", ""},           {"", "LABELMUL2"},
 };
 
 // Shift and add on 16 bits.
@@ -51,10 +61,12 @@ void EmitMultiply(Compiler& c) {
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
+  const bool twelveBitCore = IsTwelveBitCore(c);
   int16_t& emitted = c.records.FeatureUse.MultiplyEmitted;
   if (emitted == 0) {
     emitted = -1;
-    if (bytes == 1) EmitRows(c, kByteRoutine);
+    if (bytes == 1 && twelveBitCore) EmitRows(c, kByteRoutine12);
+    else if (bytes == 1) EmitRows(c, kByteRoutine);
     else if (bytes == 2) EmitRows(c, kWordRoutine);
     else EmitRows(c, kLongRoutine);
   }
@@ -68,6 +80,7 @@ void EmitMultiply(Compiler& c) {
   c.out.Line(AsmInstruction("call", "LABEL_MUL0"));
   if (bytes == 1) {
     if (op == "**") c.out.Line(AsmInstruction("movf", "WREG3,0"));
+    else if (twelveBitCore) c.out.Line(AsmInstruction("movf", "WREG1,0"));
     c.out.Line(AsmInstruction("movwf", x));
   } else {
     EmitMove(c, x, bytes == 2 ? "WREG3" : "WREG1", std::string());

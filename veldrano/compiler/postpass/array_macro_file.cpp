@@ -1,6 +1,6 @@
 #include "veldrano/compiler/postpass/array_macro_file.h"
 
-#include <array>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -12,59 +12,26 @@
 namespace veldrano::compiler {
 namespace {
 
-// Body lines; OPV, OPI and IRP are built from the mnemonic and the device.
-enum Body : uint8_t {
-  T1, T1b, T2, T3, T3b, T4, T5, T6, T6b, T7, T8, T9, T10, T10b, T11, T12, T13, T14, T15, T16,
-  T8Repeat,  // T8 written width - 1 times
-  OPV, OPI, IRP,
-};
-
-constexpr std::array<std::string_view, T8Repeat> kBodyText = {
-    "        banksel  WGlobal", "        banksel WGlobal", "        movwf   WGlobal", "        banksel  Nome",
-    "        banksel Nome",     "        movlw   Nome",    "        movwf   FSR",     "        banksel  Index",
-    "        banksel Index",    "        movf    Index,0", "        addwf   Index,0", "        addwf   FSR,1",
-    "        bankisel  Nome",   "        bankisel Nome",   "        movf    WGlobal, 0", "        movf    STATUS,0",
-    "        movwf   StatusA",  "        movf    StatusA,0", "        movwf   STATUS",  "        movwf   INDF",
-};
-
-// When a body line is written.
-enum When : uint8_t { Always, BankSelect, ManyBanks, Rotate };
-
-struct Step {
-  Body body;
-  When when = Always;
+// What a macro does on INDF once FSR points at the element.
+enum class Operation : uint8_t {
+  WithValue,  // the mnemonic on "INDF, Value "
+  NoValue,    // the mnemonic on "INDF"
+  StoreW,     // "movwf   INDF"
 };
 
 struct GroupDef {
   std::vector<std::string_view> mnemonics;  // lower case
   std::string_view parameters;
-  std::vector<Step> narrow;  // width 1
-  std::vector<Step> wide;    // widths 2 and 3
+  Operation operation;
 };
 
 const std::vector<GroupDef>& Groups() {
-  static const std::vector<GroupDef> groups = [] {
-    const When B = BankSelect, M = ManyBanks, R = Rotate;
-    const std::vector<Step> aBody = {{T1, B}, {T2},  {T3, B},  {T4},      {T5},  {T6, B},  {T7},
-                                     {T8Repeat}, {T9}, {T1, B}, {T10, M}, {T11}, {OPV}};
-    return std::vector<GroupDef>{
-        {{"addwf", "subwf", "andwf", "iorwf", "xorwf"}, "Nome,Index,Value", aBody, aBody},
-        {{"movf", "rrf", "rlf", "decf", "incf", "decfsz", "incfsz", "swapf"},
-         "Nome,Index,Value",
-         {{T3, B}, {T4}, {T6, B}, {T8}, {T5}, {T10b, M}, {OPV}, {T12, R}, {T13, R}, {IRP}},
-         {{T3, B}, {T4}, {T5}, {T6, B}, {T7}, {T8Repeat}, {T9}, {T10b, M}, {T14, R}, {T15, R}, {OPV}, {T12, R},
-          {T13, R}, {IRP}}},
-        {{"clrf"},
-         "Nome,Index",
-         {{T3, B}, {T4}, {T6, B}, {T8}, {T5}, {T10b, M}, {OPI}, {IRP}},
-         {{T3, B}, {T4}, {T5}, {T6, B}, {T7}, {T8Repeat}, {T9}, {T10b, M}, {OPI}, {IRP}}},
-        {{"movwf"},
-         "Nome,Index",
-         {{T1, B}, {T2}, {T3b, B}, {T4}, {T6b, B}, {T8}, {T5}, {T1b, B}, {T10b, M}, {T11}, {T16}, {IRP}},
-         {{T1, B}, {T2}, {T3b, B}, {T4}, {T5}, {T6b, B}, {T7}, {T8Repeat}, {T9}, {T1, B}, {T10b, M}, {T11}, {T16},
-          {IRP}}},
-    };
-  }();
+  static const std::vector<GroupDef> groups = {
+      {{"addwf", "subwf", "andwf", "iorwf", "xorwf"}, "Nome,Index,Value", Operation::WithValue},
+      {{"movf", "rrf", "rlf", "decf", "incf", "decfsz", "incfsz", "swapf"}, "Nome,Index,Value", Operation::WithValue},
+      {{"clrf"}, "Nome,Index", Operation::NoValue},
+      {{"movwf"}, "Nome,Index", Operation::StoreW},
+  };
   return groups;
 }
 
@@ -99,34 +66,57 @@ std::string IrpLine(Compiler& c) {
 
 struct WriteContext {
   int bankSelectWords;
-  bool rotate;
   std::string operandPrefix;  // eight blanks and the padded mnemonic
   std::string irp;
+  bool skips;  // DECFSZ, INCFSZ
 };
 
+// Every macro keeps W and STATUS's flags for the instruction: the address
+// arithmetic runs between a save into WGlobal and StatusA and a restore by
+// swapf and movwf, which change no flag. The restore of STATUS brings back
+// the bank of WGlobal, where the macro ends.
 void WriteMacro(std::vector<std::string>& out, const GroupDef& g, const std::string& mnemonic, int width,
                 const WriteContext& w) {
+  const bool banks = w.bankSelectWords > 0;
+  auto select = [&](const char* name) {
+    if (banks) out.push_back(std::string("        banksel ") + name);
+  };
   out.push_back(PadMnemonic(ArrayMacroName(mnemonic, width), 8) + "macro   " + std::string(g.parameters));
-  for (const Step& step : width == 1 ? g.narrow : g.wide) {
-    if (step.when == BankSelect && w.bankSelectWords <= 0) continue;
-    if (step.when == ManyBanks && w.bankSelectWords <= 1) continue;
-    if (step.when == Rotate && !w.rotate) continue;
-    switch (step.body) {
-      case T8Repeat:
-        for (int k = 1; k < width; ++k) out.emplace_back(kBodyText[T8]);
-        break;
-      case OPV: out.push_back(w.operandPrefix + "INDF, Value "); break;
-      case OPI: out.push_back(w.operandPrefix + "INDF"); break;
-      case IRP:
-        if (!w.irp.empty()) out.push_back(w.irp);
-        break;
-      default: out.emplace_back(kBodyText[step.body]); break;
-    }
+  select("WGlobal");
+  out.emplace_back("        movwf   WGlobal");
+  out.emplace_back("        swapf   STATUS,0");
+  select("StatusA");
+  out.emplace_back("        movwf   StatusA");
+  out.emplace_back("        movlw   Nome");
+  out.emplace_back("        movwf   FSR");
+  select("Index");
+  out.emplace_back("        movf    Index,0");
+  for (int k = 1; k < width; ++k) out.emplace_back("        addwf   Index,0");
+  out.emplace_back("        addwf   FSR,1");
+  select("StatusA");
+  out.emplace_back("        swapf   StatusA,0");
+  out.emplace_back("        movwf   STATUS");
+  out.emplace_back("        swapf   WGlobal,1");
+  out.emplace_back("        swapf   WGlobal,0");
+  if (w.bankSelectWords > 1) out.emplace_back("        bankisel Nome");
+  switch (g.operation) {
+    case Operation::WithValue: out.push_back(w.operandPrefix + "INDF, Value "); break;
+    case Operation::NoValue: out.push_back(w.operandPrefix + "INDF"); break;
+    case Operation::StoreW: out.emplace_back("        movwf   INDF"); break;
   }
+  // After a skip the next instruction must be the caller's, not the IRP clear.
+  if (!w.irp.empty() && !w.skips) out.push_back(w.irp);
   out.emplace_back("        endm");
 }
 
 }  // namespace
+
+bool IsArrayMacroName(std::string_view name) {
+  const std::size_t at = name.find('@');
+  if (at == 0 || at > 3 || at == std::string_view::npos) return false;
+  const std::string mnemonic = std::string(name.substr(0, at)) + std::string(name.substr(at + 1));
+  return GroupOf(mnemonic) != nullptr;
+}
 
 std::filesystem::path ArrayMacroFilePath(const std::string& projectPath) {
   const std::filesystem::path source(projectPath);
@@ -152,8 +142,8 @@ MacroGroup WriteArrayMacros(Compiler& c, const std::filesystem::path& file, cons
     lines = {"        LOCAL   Nome", "        LOCAL   Index", "        LOCAL   Value"};
   }
   const std::string lower = LowerAscii(mnemonic);
-  const WriteContext w{c.model.device.BankSelectInstructions, lower == "rrf" || lower == "rlf",
-                       "        " + PadMnemonic(mnemonic, 8), IrpLine(c)};
+  const WriteContext w{c.model.device.BankSelectInstructions, "        " + PadMnemonic(mnemonic, 8), IrpLine(c),
+                       lower == "decfsz" || lower == "incfsz"};
   for (int width = 1; width <= 3; ++width) WriteMacro(lines, *group, mnemonic, width, w);
 
   std::ofstream out(file, std::ios::binary | std::ios::app);

@@ -4,6 +4,7 @@
 // array Nome and run the instruction on INDF.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace veldrano::compiler {
 
@@ -15,6 +16,9 @@ std::filesystem::path ArrayMacroFilePath(const std::string& projectPath);
 // The macro name for an element width: the first `width` characters of the
 // mnemonic, "@", the rest ("ADDWF", 2 gives "AD@DWF").
 std::string ArrayMacroName(const std::string& mnemonic, int width);
+
+// Whether a macro name is that of an array macro ("A@DDWF", "MOV@F").
+bool IsArrayMacroName(std::string_view name);
 
 enum class MacroGroup { Written, NotNeeded, Unsupported };
 

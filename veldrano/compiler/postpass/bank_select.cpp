@@ -2,10 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
@@ -72,8 +73,10 @@ class BankSelectPass {
     return lines.size();
   }
 
+  // An array macro ends in the bank of its work register, whatever its operands.
   bool HasMacroBankOperand(const std::vector<std::string>& tokens) {
     if (tokens[0].find('@') == std::string::npos) return false;
+    if (IsArrayMacroName(tokens[0])) return true;
     for (int k = 1; k <= kMacroOperandsChecked; ++k) {
       const std::string& operand = tokens[static_cast<std::size_t>(k)];
       if (!operand.empty() && places_.NeedsBankSwitch(passBank_, operand)) return true;

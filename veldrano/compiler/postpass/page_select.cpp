@@ -13,11 +13,13 @@
 namespace veldrano::compiler {
 namespace {
 
-// The jumps of the interrupt vectors to their handlers stay as they are.
+// The mnemonic is matched as a whole word, so that a label or variable such as
+// "calls" is no call. The jumps of the interrupt vectors to their handlers stay
+// as they are.
 bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
   const std::string upper = UpperAscii(mnemonic);
-  if (upper.rfind("CALL", 0) == 0 || upper.rfind("RCALL", 0) == 0) return true;
-  return upper.rfind("GOTO", 0) == 0 && target != "High_Int" && target != "Low_Int";
+  if (upper == "CALL" || upper == "RCALL") return true;
+  return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
 }
 
 void SelectPages(Compiler& c) {

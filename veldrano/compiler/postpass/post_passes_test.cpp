@@ -195,10 +195,12 @@ TEST(BankRules, FlowAndFileRegisterMnemonics) {
 
 TEST(PageSelects, CallsAndJumpsButNotTheInterruptVectorJumps) {
   PassFixture p("16F877A");
-  p.SetProgram({"        goto    High_Int", "        goto    LABELmain", "        call    LABEL_X",
-                "        btfsc   STATUS,2", "; why", "        goto    LABEL7"});
+  // Variables whose names begin with a jump's mnemonic are no jumps.
+  p.SetProgram({"calls:.1\t\t; 20", "gotos:.1\t\t; 21", "        goto    High_Int", "        goto    LABELmain",
+                "        call    LABEL_X", "        btfsc   STATUS,2", "; why", "        goto    LABEL7"});
   InsertPageSelects(p.c());
-  EXPECT_EQ(p.Program(), (Lines{"        goto    High_Int", "        PAGESEL LABELmain", "        goto    LABELmain",
+  EXPECT_EQ(p.Program(), (Lines{"calls:.1\t\t; 20", "gotos:.1\t\t; 21", "        goto    High_Int",
+                                "        PAGESEL LABELmain", "        goto    LABELmain",
                                 "        PAGESEL LABEL_X", "        call    LABEL_X", "        PAGESEL LABEL7",
                                 "        btfsc   STATUS,2", "; why", "        goto    LABEL7"}));
 }
@@ -248,30 +250,33 @@ TEST(Qor18PseudoOps, RotatesCallTheHeadsMacros) {
 // ---- arrays ---------------------------------------------------------------
 
 TEST(ArrayOperands, ConstantIndexBecomesAnOffset) {
-  PassFixture p("16F877A", {"DIM w(4) AS WORD", "DIM x(4) AS BYTE"});
-  p.SetProgram({"; head", "        MOVF    w(3),0", "        movwf   x(10) ; keep", "        bsf     x(1)"});
+  PassFixture p("16F877A", {"DIM wd(4) AS WORD", "DIM x(4) AS BYTE"});
+  p.SetProgram({"; head", "        MOVF    wd(3),0", "        movwf   x(10) ; keep", "        bsf     x(1)"});
   ExpandArrayOperands(p.c());
-  EXPECT_EQ(p.Program(), (Lines{"; head", "        MOVF    w+0x3*2,0", "        movwf   x+0xA  ; keep",
+  EXPECT_EQ(p.Program(), (Lines{"; head", "        MOVF    wd+0x3*2,0", "        movwf   x+0xA  ; keep",
                                 "        bsf     x(1)"}));
 }
 
 TEST(ArrayOperands, VariableIndexOn14BitIsAMacroCallWithTheMacroFile) {
-  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM w(4) AS WORD", "DIM i AS BYTE"});
-  p.SetProgram({"; head", "        list", "LABELlist", "        ADDWF   x(i),0", "        SWAPF   w(i),1",
+  PassFixture p("16F877A", {"DIM x(4) AS BYTE", "DIM wd(4) AS WORD", "DIM i AS BYTE"});
+  p.SetProgram({"; head", "        list", "LABELlist", "        ADDWF   x(i),0", "        SWAPF   wd(i),1",
                 "        ADDWF   x(i),1", "        COMF    x(i),1"});
   ExpandArrayOperands(p.c());
   EXPECT_EQ(p.Program(), (Lines{"; head", "        list", "#include \"prog_macro.inc\"", "LABELlist",
-                                "        A@DDWF  x,i,0", "        SW@APF  w,i,1", "        A@DDWF  x,i,1",
+                                "        A@DDWF  x,i,0", "        SW@APF  wd,i,1", "        A@DDWF  x,i,1",
                                 "        COMF    x(i),1"}));
   EXPECT_EQ(p.Errors(), 1);  // COMF has no array macro
   EXPECT_NE(p.f.diagnostics.lines.back().find("Error in Array Control COMF"), std::string::npos);
   const std::string file = p.ReadFile("prog_macro.inc");
+  // W and the flags are kept across the address arithmetic.
   const std::string addwf1 =
       "A@DDWF  macro   Nome,Index,Value\r\n"
-      "        banksel  WGlobal\r\n        movwf   WGlobal\r\n        banksel  Nome\r\n        movlw   Nome\r\n"
-      "        movwf   FSR\r\n        banksel  Index\r\n        movf    Index,0\r\n        addwf   FSR,1\r\n"
-      "        banksel  WGlobal\r\n        bankisel  Nome\r\n        movf    WGlobal, 0\r\n"
-      "        ADDWF   INDF, Value \r\n        endm\r\n";
+      "        banksel WGlobal\r\n        movwf   WGlobal\r\n        swapf   STATUS,0\r\n"
+      "        banksel StatusA\r\n        movwf   StatusA\r\n        movlw   Nome\r\n        movwf   FSR\r\n"
+      "        banksel Index\r\n        movf    Index,0\r\n        addwf   FSR,1\r\n"
+      "        banksel StatusA\r\n        swapf   StatusA,0\r\n        movwf   STATUS\r\n"
+      "        swapf   WGlobal,1\r\n        swapf   WGlobal,0\r\n        bankisel Nome\r\n"
+      "        ADDWF   INDF, Value \r\n        bcf     STATUS,7\r\n        endm\r\n";
   EXPECT_EQ(file.rfind(addwf1, 0), 0u);
   EXPECT_NE(file.find("ADD@WF  macro"), std::string::npos);
   EXPECT_NE(file.find("SWA@PF  macro"), std::string::npos);
@@ -284,10 +289,13 @@ TEST(ArrayOperands, MovwfMacroOnFourBanksAndNoFileWithoutArrays) {
   p.SetProgram({"; head", "LABELlist", "        movwf   x(i)"});
   ExpandArrayOperands(p.c());
   const std::string expected =
-      "m@ovwf  macro   Nome,Index\r\n        banksel  WGlobal\r\n        movwf   WGlobal\r\n        banksel Nome\r\n"
-      "        movlw   Nome\r\n        banksel Index\r\n        addwf   Index,0\r\n        movwf   FSR\r\n"
-      "        banksel WGlobal\r\n        bankisel Nome\r\n        movf    WGlobal, 0\r\n        movwf   INDF\r\n"
-      "        bcf     STATUS,7\r\n        endm\r\n";
+      "m@ovwf  macro   Nome,Index\r\n"
+      "        banksel WGlobal\r\n        movwf   WGlobal\r\n        swapf   STATUS,0\r\n"
+      "        banksel StatusA\r\n        movwf   StatusA\r\n        movlw   Nome\r\n        movwf   FSR\r\n"
+      "        banksel Index\r\n        movf    Index,0\r\n        addwf   FSR,1\r\n"
+      "        banksel StatusA\r\n        swapf   StatusA,0\r\n        movwf   STATUS\r\n"
+      "        swapf   WGlobal,1\r\n        swapf   WGlobal,0\r\n        bankisel Nome\r\n"
+      "        movwf   INDF\r\n        bcf     STATUS,7\r\n        endm\r\n";
   EXPECT_EQ(p.ReadFile("prog_macro.inc").rfind(expected, 0), 0u);
 
   // DECF after DECFSZ has its own group; a second "LABELlist" no second include.
@@ -296,6 +304,10 @@ TEST(ArrayOperands, MovwfMacroOnFourBanksAndNoFileWithoutArrays) {
   EXPECT_EQ(p.Program(), (Lines{"; head", "#include \"prog_macro.inc\"", "LABELlist", "        d@ecfsz x,i,1",
                                 "LABELlist", "        d@ecf   x,i,1"}));
   EXPECT_NE(p.ReadFile("prog_macro.inc").find("d@ecf   macro"), std::string::npos);
+  // A skip must skip the caller's next instruction: no IRP clear after it.
+  const std::string file = p.ReadFile("prog_macro.inc");
+  const std::size_t decfsz = file.find("d@ecfsz macro");
+  EXPECT_NE(file.find("decfsz  INDF, Value \r\n        endm", decfsz), std::string::npos);
 
   PassFixture q("16F877A", {"DIM i AS BYTE"});
   q.SetProgram({"; head", "LABELlist", "        movwf   i"});
@@ -322,33 +334,39 @@ TEST(ArrayOperands, MacroFilePathNeverNamesTheSource) {
 }
 
 TEST(ArrayOperands, VariableIndexOn18SeriesIsInlineCode) {
-  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM w(4) AS WORD", "DIM i AS BYTE"});
-  p.SetProgram({"; head", "LABELlist", "        MOVWF   x(i)", "        ADDWF   w(i),1", "        COMF    x(i),1"});
+  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM wd(4) AS WORD", "DIM i AS BYTE"});
+  p.SetProgram({"; head", "LABELlist", "        MOVWF   x(i)", "        ADDWF   wd(i),1", "        COMF    x(i),1"});
   ExpandArrayOperands(p.c());
   EXPECT_EQ(p.Program(),
-            (Lines{"; head", "LABELlist", "        MOVWF   WGlobal", "        movf    i,0", "        lfsr    FSR0,x",
-                   "        addwf   FSR0L,1", "        movf    WGlobal,0", "        MOVWF   INDF0",
-                   "        MOVWF   WGlobal", "        movf    i,0", "        addwf   i,0", "        lfsr    FSR0,w",
-                   "        addwf   FSR0L,1", "        movf    WGlobal,0", "        ADDWF   INDF0,1",
+            (Lines{"; head", "LABELlist", "        MOVWF   WGlobal", "        movff   STATUS,StatusA",
+                   "        movf    i,0", "        lfsr    FSR0,x", "        addwf   FSR0L,1",
+                   "        movff   StatusA,STATUS", "        movff   WGlobal,WREG", "        MOVWF   INDF0",
+                   "        MOVWF   WGlobal", "        movff   STATUS,StatusA", "        movf    i,0",
+                   "        addwf   i,0", "        lfsr    FSR0,wd", "        addwf   FSR0L,1",
+                   "        movff   StatusA,STATUS", "        movff   WGlobal,WREG", "        ADDWF   INDF0,1",
                    "        COMF    x(i),1"}));
   EXPECT_EQ(p.Errors(), 1);
   EXPECT_FALSE(std::filesystem::exists(p.f.folder / "prog_macro.inc"));
 }
 
 TEST(ArrayOperands, NestedIndicesOn18Series) {
-  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM y(4) AS BYTE", "DIM z(4) AS BYTE", "DIM w(4) AS WORD",
+  PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM y(4) AS BYTE", "DIM z(4) AS BYTE", "DIM wd(4) AS WORD",
                            "DIM k AS BYTE"});
-  p.SetProgram({"; head", "        movf    x(y(z(k))),0", "        MOVFF   k,w(0x2)", "        movf    x(y(z(k(1)))),0"});
+  p.SetProgram({"; head", "        movf    x(y(z(k))),0", "        MOVFF   k,wd(0x2)", "        movf    x(y(z(k(1)))),0"});
   ExpandArrayOperands(p.c());
   const Lines& a = p.Program();
-  const Lines twoLevels{"        movf    k,0",          "        lfsr    FSR2,z", "        addwf   FSR2L,1",
-                        "        movf    INDF2,0",      "        lfsr    FSR1,y", "        addwf   FSR1L,1",
-                        "        movf    INDF1,0",      "        lfsr    FSR0,x", "        addwf   FSR0L,1",
-                        "        movf    INDF0,0"};
-  EXPECT_EQ(Lines(a.begin() + 1, a.begin() + 11), twoLevels);
-  EXPECT_EQ(Lines(a.begin() + 11, a.begin() + 15),
-            (Lines{"        movlw   0x2*2", "        lfsr    FSR2,w", "        addwf   FSR2L,1",
-                   "        MOVFF   k,INDF2"}));
+  const Lines twoLevels{"        MOVWF   WGlobal",         "        movff   STATUS,StatusA",
+                        "        movf    k,0",             "        lfsr    FSR2,z",
+                        "        addwf   FSR2L,1",         "        movf    INDF2,0",
+                        "        lfsr    FSR1,y",          "        addwf   FSR1L,1",
+                        "        movf    INDF1,0",         "        lfsr    FSR0,x",
+                        "        addwf   FSR0L,1",         "        movff   StatusA,STATUS",
+                        "        movff   WGlobal,WREG",    "        movf    INDF0,0"};
+  EXPECT_EQ(Lines(a.begin() + 1, a.begin() + 15), twoLevels);
+  EXPECT_EQ(Lines(a.begin() + 15, a.begin() + 23),
+            (Lines{"        MOVWF   WGlobal", "        movff   STATUS,StatusA", "        movlw   0x2*2",
+                   "        lfsr    FSR2,wd", "        addwf   FSR2L,1", "        movff   StatusA,STATUS",
+                   "        movff   WGlobal,WREG", "        MOVFF   k,INDF2"}));
   EXPECT_EQ(p.Errors(), 1);  // the third level
   EXPECT_NE(p.f.diagnostics.lines.back().find("Index of variable not admitted"), std::string::npos);
 }

@@ -14,8 +14,6 @@ namespace {
 constexpr std::array<std::string_view, 15> kOrdinary = {"movwf", "addwf", "subwf", "andwf", "iorwf",
                                                         "xorwf", "movf",  "rrf",   "rlf",   "decf",
                                                         "incf",  "decfsz", "incfsz", "swapf", "clrf"};
-constexpr std::array<std::string_view, 8> kKeepsW = {"movf", "rrf", "rlf", "decf", "incf", "decfsz", "incfsz", "swapf"};
-constexpr std::array<std::string_view, 5> kWithW = {"addwf", "subwf", "andwf", "iorwf", "xorwf"};
 
 template <std::size_t N>
 bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
@@ -74,6 +72,18 @@ class Expansion {
     lines.push_back("        addwf   FSR" + k + "L,1");
   }
 
+  // W and STATUS are kept across the address arithmetic, so the instruction
+  // on the element sees the W and the flags (a rotate's carry) of the code
+  // before it. movff changes no flag.
+  void KeepWAndStatus() {
+    lines.push_back("        MOVWF   WGlobal");
+    lines.push_back("        movff   STATUS,StatusA");
+  }
+  void RestoreWAndStatus() {
+    lines.push_back("        movff   StatusA,STATUS");
+    lines.push_back("        movff   WGlobal,WREG");
+  }
+
   void TooDeep(const std::string& index) {
     AddError(c_, lineIndex_, index + " " + LoadText(90));
   }
@@ -86,7 +96,7 @@ class Expansion {
 
 void Ordinary(Expansion& e, const std::string& m, const std::string& lower, const std::string& t1,
               const std::string& t2) {
-  if (!OneOf(kKeepsW, lower)) e.lines.push_back("        MOVWF   WGlobal");
+  e.KeepWAndStatus();
   const std::string x = StripArrayIndex(t1);
   const std::string i = GetArrayIndex(t1);
   if (IsArrayRef(i)) {
@@ -107,17 +117,10 @@ void Ordinary(Expansion& e, const std::string& m, const std::string& lower, cons
     e.LoadIndex(i, x);
   }
   e.PointFsr(0, x);
+  e.RestoreWAndStatus();
   const std::string op = "        " + PadMnemonic(m, 8);
   if (lower == "movwf") {
-    e.lines.push_back("        movf    WGlobal,0");
     e.lines.push_back("        MOVWF   INDF0");
-  } else if (OneOf(kWithW, lower)) {
-    e.lines.push_back("        movf    WGlobal,0");
-    e.lines.push_back(op + "INDF0," + t2);
-  } else if (lower == "rrf" || lower == "rlf") {
-    e.lines.push_back("        movff   StatusA,Status");
-    e.lines.push_back(op + "INDF0," + t2);
-    e.lines.push_back("        movff   Status,StatusA");
   } else if (lower == "clrf") {
     e.lines.push_back(op + "INDF0");
   } else {
@@ -126,6 +129,7 @@ void Ordinary(Expansion& e, const std::string& m, const std::string& lower, cons
 }
 
 void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) {
+  e.KeepWAndStatus();
   std::string source = t1;
   if (IsArrayRef(t1)) {
     source = "INDF0";
@@ -143,6 +147,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
     e.PointFsr(0, x);
   }
   if (!IsArrayRef(t2)) {
+    e.RestoreWAndStatus();
     e.lines.push_back("        MOVFF   INDF0," + t2);
     return;
   }
@@ -151,6 +156,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
   if (IsLiteralConstant(i2) == -1) {
     e.LoadIndex(i2, x2, true);
     e.PointFsr(2, x2);
+    e.RestoreWAndStatus();
     e.lines.push_back("        MOVFF   " + source + ",INDF2");
     return;
   }
@@ -164,6 +170,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
     e.LoadIndex(i2, x2);
   }
   e.PointFsr(1, x2);
+  e.RestoreWAndStatus();
   e.lines.push_back("        MOVFF   " + source + ",INDF1");
 }
 

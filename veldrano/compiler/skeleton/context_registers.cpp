@@ -47,12 +47,23 @@ void AddFsrPairs(std::vector<ContextRegister>& out, const InterruptContext& plan
 InterruptContext PlanInterruptContext(Compiler& c) {
   InterruptContext plan;
   plan.qor18 = IsQor18Device(c.model.DeviceName);
-  plan.high = c.model.AnyInterruptEnabled == -1;
-  plan.low = c.model.AnyLowPriority == -1 && HasBit(c, "IPEN");
+  // A core without interrupt control registers never enters a handler: it
+  // gets no interrupt routines and no context copies.
+  const bool interrupts = HasRegister(c, "intcon") || HasRegister(c, "intcon1") || HasRegister(c, "intcon2");
+  plan.high = c.model.AnyInterruptEnabled == -1 && interrupts;
+  plan.low = c.model.AnyLowPriority == -1 && HasBit(c, "IPEN") && interrupts;
   plan.fsr = !plan.qor18 && HasRegister(c, "fsr");
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
   plan.workBytes = WorkBytes(c);
+  plan.shared = SharedRuntimeRegisters(c.records.FeatureUse);
   return plan;
+}
+
+std::vector<std::string> SharedRuntimeRegisters(const FeatureUse& use) {
+  std::vector<std::string> out;
+  if (use.UsesArrays == -1) out.insert(out.end(), {"WGlobal", "StatusA"});
+  if (use.UsesLongVariables == -1) out.push_back("BCount");
+  return out;
 }
 
 std::vector<ContextRegister> ContextCopies(const InterruptContext& plan, const std::string& suffix) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/project/compiler_records.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -19,7 +21,15 @@ struct InterruptContext {
   // Bytes of WREG1..WREG4 and their copies: the declared width of WREG1, or
   // the width the feature flags ask for while WREG1 is not declared.
   int workBytes = 1;
+  // The run-time registers besides WREG1..WREG4 and TABREG that the code of
+  // the main program and of a handler both use (SharedRuntimeRegisters).
+  std::vector<std::string> shared;
 };
+
+// Run-time byte registers that the array access and the long multiply and
+// divide use, in declaration order: WGlobal and StatusA with arrays, BCount
+// with 24-bit values. The interrupt routines save and restore each of them.
+std::vector<std::string> SharedRuntimeRegisters(const FeatureUse& use);
 
 InterruptContext PlanInterruptContext(Compiler& c);
 

@@ -119,6 +119,21 @@ void RestoreWorkRegisters(Compiler& c, const InterruptContext& plan, const Prior
     if (SavesByte(plan, byte)) MoveWorkBytes(c, plan, p, byte, false);
 }
 
+// The shared run-time registers, in or out; each save counts like a work
+// register's byte.
+void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priority& p, bool save) {
+  for (const std::string& reg : plan.shared) {
+    const std::string copy = reg + "_temp" + p.suffix;
+    if (plan.qor18) {
+      c.out.Line(AsmInstruction("movff", save ? reg + "," + copy : copy + "," + reg));
+    } else {
+      c.out.Line(AsmInstruction("movf", (save ? reg : copy) + ",w"));
+      c.out.Line(AsmInstruction("movwf", save ? copy : reg));
+    }
+    if (save) AddEntryCycles(c, 2 + (plan.qor18 ? 0 : BankCosts(c, {reg, copy})));
+  }
+}
+
 void FlagTest(Compiler& c, const std::string& bit) {
   c.Token(1) = bit;
   EmitBtfscOnToken(c);
@@ -179,6 +194,7 @@ void SetGieAndReturn(Compiler& c, const InterruptContext& plan) {
 
 void ExitQor18(Compiler& c, const InterruptContext& plan, const Priority& p) {
   RestoreWorkRegisters(c, plan, p);
+  MoveSharedRegisters(c, plan, p, false);
   // W is read back before BSR is restored: the bank selection that the
   // bank-select pass may put in front of that read cannot change the
   // interrupted code's BSR then. The movff lines after it leave W alone.
@@ -194,6 +210,7 @@ void ExitQor18(Compiler& c, const InterruptContext& plan, const Priority& p) {
 void ExitQor16(Compiler& c, const InterruptContext& plan, const Priority& p) {
   c.out.Line(";");
   RestoreWorkRegisters(c, plan, p);
+  MoveSharedRegisters(c, plan, p, false);
   RestoreFsrPairs(c, plan, p);
   if (plan.fsr) {
     c.out.Line(AsmInstruction("movf", "fsr_temp" + p.suffix + ",W"));
@@ -212,6 +229,7 @@ void WriteRoutine(Compiler& c, const InterruptContext& plan, const Priority& p) 
   c.out.Line(p.low ? "Low_Int" : "High_Int");
   SaveFsrPairs(c, plan, p);
   SaveWorkRegisters(c, plan, p);
+  MoveSharedRegisters(c, plan, p, true);
   DispatchHandlers(c, p);
   if (plan.qor18) ExitQor18(c, plan, p);
   else ExitQor16(c, plan, p);

@@ -164,7 +164,8 @@ TEST(InterruptSection, UsbServiceOnlyWhereTheFirmwareIsWritten) {
 }
 
 // A 24-bit program without 16-bit variables: the middle bytes of the work
-// registers are saved too, and counted as the second-byte group.
+// registers are saved too, and counted as the second-byte group; the long
+// multiply's and divide's counter BCount is saved like a work register byte.
 TEST(InterruptSection, LongWorkRegistersKeepAllThreeBytes) {
   int iec[2] = {};
   for (int word : {0, -1}) {
@@ -174,12 +175,13 @@ TEST(InterruptSection, LongWorkRegistersKeepAllThreeBytes) {
     f.model->compiler.FeatureUse.UsesWordVariables = static_cast<int16_t>(word);
     const Section s = Write(f);
     for (const char* line : {"        movf    WREG4+1,w", "        movwf   WREG4_temp+1", "        movf    WREG4_temp+2,w",
-                             "        movwf   WREG4+1"})
+                             "        movwf   WREG4+1", "        movf    BCount,w", "        movwf   BCount_temp",
+                             "        movf    BCount_temp,w", "        movwf   BCount"})
       EXPECT_EQ(std::count(s.lines.begin(), s.lines.end(), line), 1) << line;
     iec[word == 0 ? 0 : 1] = s.iec;
   }
   EXPECT_EQ(iec[0], iec[1]);
-  EXPECT_EQ(iec[0], 10 + 2 + 10 + 8 + 8);
+  EXPECT_EQ(iec[0], 10 + 2 + 10 + 8 + 8 + 2);
 }
 
 // Every context copy that the section names is declared, and every declared

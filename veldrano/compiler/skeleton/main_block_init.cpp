@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/device_family.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -38,8 +39,7 @@ void WriteOscillator(Compiler& c) {
   if (c.model.Calibration.Enabled != 0 && d.CalibrationPresent != 0) {
     // A 12-bit core starts with the calibration value in W (its reset word
     // is the MOVLW), and it cannot call into the upper half of a page.
-    const bool twelveBitCore = !HasRegister(c, "OPTION_REG") && HasRegisterBase(c, "OPTION_REG");
-    if (c.model.DeviceName.substr(0, 2) != "10" && !twelveBitCore)
+    if (c.model.DeviceName.substr(0, 2) != "10" && !IsTwelveBitCore(c))
       c.out.Line(AsmInstruction("call", d.CalibrationAddress));
     if (HasRegister(c, "OSCCAL")) c.out.Line(AsmInstruction("movwf", "OSCCAL"));
     if (HasRegister(c, "OSCTUNE")) c.out.Line(AsmInstruction("movwf", "OSCTUNE"));

@@ -85,8 +85,10 @@ void SettleFeatureFlags(Compiler& c) {
   if (m.GLcd.Enable == -1) use.UsesWordVariables = -1;
 }
 
-void DeclareWorkRegisterCopies(Compiler& c, const std::string& suffix, const std::string& width) {
+void DeclareWorkRegisterCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix,
+                               const std::string& width) {
   for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n) + "_temp" + suffix, width);
+  for (const std::string& name : plan.shared) Dim(c, name + "_temp" + suffix, "BYTE");
 }
 
 // The context copies of one priority that the vectors do not reach first.
@@ -144,19 +146,15 @@ void DeclareRuntimeRegisters(Compiler& c) {
   InterruptContext plan = PlanInterruptContext(c);
   PlaceVectorContext(c, plan);
 
-  if (use.UsesArrays == -1) {
-    Dim(c, "WGlobal", "BYTE");
-    Dim(c, "StatusA", "BYTE");
-  }
-  if (use.UsesLongVariables == -1) Dim(c, "BCount", "BYTE");
+  for (const std::string& name : SharedRuntimeRegisters(use)) Dim(c, name, "BYTE");
   for (int n = 1; n <= 4; ++n) Dim(c, "WREG" + std::to_string(n), width);
   // The copies take the width WREG1 was given.
   plan = PlanInterruptContext(c);
   const std::string copyWidth = WidthWord(plan.workBytes);
-  if (plan.high) DeclareWorkRegisterCopies(c, kHighSuffix, copyWidth);
+  if (plan.high) DeclareWorkRegisterCopies(c, plan, kHighSuffix, copyWidth);
   if (plan.low) {
     Dim(c, std::string("TABREG_temp") + kLowSuffix, "BYTE");
-    DeclareWorkRegisterCopies(c, kLowSuffix, copyWidth);
+    DeclareWorkRegisterCopies(c, plan, kLowSuffix, copyWidth);
   }
   if (m.UsbSettings.Enabled == -1) DeclareUsb(c);
   if (m.Matrix.Enable == -1)
@@ -172,6 +170,8 @@ void DeclareRuntimeRegisters(Compiler& c) {
     if (m.Mot[static_cast<std::size_t>(n)].Enable == 1) Dim(c, "WREG_Motor" + std::to_string(n + 1), "BYTE");
   if (AnyMotor(m)) Dim(c, "WREG_Motor_Move", "BYTE");
   Dim(c, "T0REG", "BYTE");
+  // The comparisons of the 12-bit core keep a literal there (it has no SUBLW).
+  if (IsTwelveBitCore(c)) Dim(c, "CMPREG", "BYTE");
   if (m.Rs232Settings.Cek232 == -1) Dim(c, "REG232", "BYTE");
   if (m.LcdSettings.Cek5[4] == 1) Dim(c, "LCDREG", "BYTE");
   Dim(c, "TABREG", "BYTE");

@@ -216,6 +216,19 @@ TEST_F(BlockTest, LoopWhileNegatesAndUntilKeepsTheOperator) {
   EXPECT_EQ(x_.Diagnostics(), Lines{"3 -  Condition not valid for LOOP WHILE "});
 }
 
+TEST_F(BlockTest, LoopWithMoreThanOneConditionIsRefused) {
+  Run({"DO"}, EmitDo);
+  for (const char* form : {"UNTIL", "WHILE"}) {
+    for (const char* connector : {"OR", "and"}) {
+      blocks().DoCurrent = 0;
+      blocks().DoClosed[0] = 0;
+      EXPECT_EQ(Run({"LOOP", form, "x", "=", ".5", connector, "x", "=", ".6"}, EmitLoop),
+                (Lines{"        goto    LABELDO0", "LABELLOOP0"}));
+      EXPECT_EQ(x_.Diagnostics(), Lines{"3 - " + std::string(connector) + " Condition not valid for LOOP WHILE "});
+    }
+  }
+}
+
 TEST_F(BlockTest, SelectCaseGivesTheCaseLabelsInOrder) {
   // Two SELECT blocks came and went before this one.
   blocks().SelectSerial = 2;

@@ -27,7 +27,13 @@ const Negation* FindOperator(const std::string& op) {
   return it == std::end(kWhileOperators) ? nullptr : &*it;
 }
 
+// LOOP tests one condition: a line that goes on with AND or OR is refused
+// rather than compiled as its first condition alone.
 void EmitLoopTest(Compiler& c, bool whileForm) {
+  if (!c.Token(5).empty()) {
+    PostStatementError(c, c.Token(5), 30);
+    return;
+  }
   const Negation* entry = FindOperator(c.Token(3));
   if (!entry) {
     PostStatementError(c, std::string(), 30);

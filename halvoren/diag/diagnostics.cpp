@@ -1,0 +1,91 @@
+#include "halvoren/diag/diagnostics.h"
+
+#include "halvoren/directives/gate.h"
+#include "halvoren/run/run_errors.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+
+Diagnostics::Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes)
+    : state_(state), files_(files), boxes_(boxes) {}
+
+Diagnostics::~Diagnostics() {
+  if (errorFile_) std::fclose(errorFile_);
+}
+
+void Diagnostics::ReportError(int index, std::string_view text) { Report(MessageKind::Error, index, text); }
+void Diagnostics::ReportWarning(int index, std::string_view text) {
+  Report(MessageKind::Warning, index, text);
+}
+void Diagnostics::ReportMessage(int index, std::string_view text) {
+  Report(MessageKind::Message, index, text);
+}
+void Diagnostics::Report(int number, std::string_view text) {
+  Report(static_cast<MessageKind>(number / 100), number % 100, text);
+}
+
+void Diagnostics::Report(MessageKind kind, int index, std::string_view text) {
+  if (!GateOpen(state_) && !(kind == MessageKind::Error && index == 42)) return;
+  const int count = SlotCount(kind);
+  if (index < 1 || index > count) index = count;
+
+  if (state_.PassOne) {
+    if (kind == MessageKind::Warning) ++state_.WarningsSuppressed;
+    if (kind == MessageKind::Message) ++state_.MessagesSuppressed;
+    return;
+  }
+  if (IsSuppressed(kind, index, state_.WarningLevel, switches_)) {
+    if (kind == MessageKind::Warning) ++state_.WarningsSuppressed;
+    if (kind == MessageKind::Message) ++state_.MessagesSuppressed;
+    return;
+  }
+  switch (kind) {
+    case MessageKind::Error: ++state_.ErrorsReported; break;
+    case MessageKind::Warning: ++state_.WarningsReported; break;
+    case MessageKind::Message: ++state_.MessagesReported; break;
+  }
+  lastShown_ = ShownText(kind, index, text);
+  if (errorFile_) {
+    std::string line = ErrorFileLine(kind, index, files_.FileName(state_.CurrentFileNumber),
+                                     state_.ListingLineNumber, lastShown_);
+    line += "\r\n";
+    if (std::fwrite(line.data(), 1, line.size(), errorFile_) != line.size()) throw IoError(101);
+  }
+  if (listingLine) listingLine(ListingDiagnosticLine(kind, index, lastShown_));
+}
+
+void Diagnostics::DisableMessage(int code) {
+  switch (switches_.Disable(code)) {
+    case MessageSwitches::Outcome::ErrorsCannotBeDisabled: ReportWarning(22); break;
+    case MessageSwitches::Outcome::InvalidNumber: ReportWarning(21, std::to_string(code)); break;
+    case MessageSwitches::Outcome::Done: break;
+  }
+}
+
+void Diagnostics::EnableMessage(int code) {
+  if (switches_.Enable(code) != MessageSwitches::Outcome::Done) ReportWarning(21, std::to_string(code));
+}
+
+void Diagnostics::EnableAllMessages() { switches_.EnableAll(); }
+
+bool Diagnostics::OpenErrorFile(const std::string& name) {
+  CloseErrorFile();
+  std::string upper = UpperCase(name);
+  if (name.empty() || upper == "CON" || upper == "CON:") return true;
+  errorFile_ = std::fopen(name.c_str(), "wb");
+  if (errorFile_) return true;
+  std::string detail = "error file \"" + name + "\"";
+  ReportError(5, detail);
+  boxes_.ShowErrorBox("Couldn't open " + detail + ".");
+  state_.FatalStop = true;
+  return false;
+}
+
+void Diagnostics::CloseErrorFile() {
+  if (!errorFile_) return;
+  bool failed = std::fclose(errorFile_) != 0;
+  errorFile_ = nullptr;
+  if (failed) throw IoError(101);
+}
+
+}  // namespace halvoren

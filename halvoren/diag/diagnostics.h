@@ -1,0 +1,62 @@
+#pragma once
+// Numbered diagnostics: filtering by pass, gate, warning level and disabled
+// numbers; counting; the error file line and the listing line.
+#include <array>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/run/message_boxes.h"
+#include "halvoren/diag/diagnostic_reporter.h"
+#include "halvoren/diag/message_table.h"
+#include "halvoren/source/source_files.h"
+
+namespace halvoren {
+
+class Diagnostics : public DiagnosticReporter {
+ public:
+  Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes);
+  ~Diagnostics();
+
+  void ReportError(int index, std::string_view text = {});
+  void ReportWarning(int index, std::string_view text = {});
+  void ReportMessage(int index, std::string_view text = {});
+  void ReportError(int index, const std::string& text) override { ReportError(index, std::string_view(text)); }
+  void ReportWarning(int index, const std::string& text) override { ReportWarning(index, std::string_view(text)); }
+  void ReportMessage(int index, const std::string& text) override { ReportMessage(index, std::string_view(text)); }
+  void ReportError(int index, const char* text) { ReportError(index, std::string_view(text)); }
+  void ReportWarning(int index, const char* text) { ReportWarning(index, std::string_view(text)); }
+  void ReportMessage(int index, const char* text) { ReportMessage(index, std::string_view(text)); }
+  // By full number (113, 202, 305).
+  void Report(int number, std::string_view text = {});
+
+  void DisableMessage(int code);
+  void EnableMessage(int code);
+  void EnableAllMessages();
+
+  // Creates the error file; on failure reports Error[105], shows the box and
+  // sets FatalStop. "CON"/"CON:" or an empty name mean no file.
+  bool OpenErrorFile(const std::string& name);
+  void CloseErrorFile();
+  bool ErrorFileActive() const { return errorFile_ != nullptr; }
+
+  // Receives "Error[113]  : text" lines for the listing.
+  std::function<void(const std::string&)> listingLine;
+
+  // The composed line of the last diagnostic that was shown (for tests).
+  const std::string& LastShown() const { return lastShown_; }
+
+ private:
+  void Report(MessageKind kind, int index, std::string_view text);
+
+  AssemblerState& state_;
+  SourceFileList& files_;
+  MessageBoxes& boxes_;
+  MessageSwitches switches_;
+  std::FILE* errorFile_ = nullptr;
+  std::string lastShown_;
+};
+
+}  // namespace halvoren

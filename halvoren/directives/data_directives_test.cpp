@@ -1,0 +1,112 @@
+// Data lists, strings and their escapes, FILL and RES, assembled end to end.
+#include <gtest/gtest.h>
+
+#include "halvoren/run/language_fixture.h"
+
+namespace halvoren {
+namespace {
+
+using testing::SourceRun;
+using Words = std::vector<std::uint16_t>;
+
+TEST(AsmDataDirectivesTest, ListsPackBytesPerCore) {
+  struct Case {
+    const char* device;
+    const char* line;
+    Words words;
+  };
+  const Case cases[] = {
+      {"16F84A", " db 1, 2, 3", {0x0102, 0x0300}},
+      {"16F84A", " db 1, 2", {0x0102}},
+      {"18F452", " dw \"ABC\"", {0x4241, 0x0043}},
+      {"18F452", " dw \"AB\"", {0x4241}},
+      {"18F452", " dw \"AB\", 5", {0x4241, 0x0005}},
+      {"16F84A", " data 0x1234, -1", {0x1234, 0x3FFF}},
+      {"16F84A", " da \"ab\"", {0x30E2}},
+      {"16F84A", " dt \"A\", 5", {0x3441, 0x3405}},
+      {"16F84A", " de 1, \"x\"", {0x0001, 0x0078}},
+      {"16F54", " dt 7", {0x0807}},
+      {"18F452", " db 1, 2", {0x0201}},
+      {"18F452", " db 1, 2, 3", {0x0201, 0x0003}},
+      {"18F452", " dw 0x1234", {0x1234}},
+      {"18F452", " dw \"\\\"\\\\\"", {0x5C22}},
+      {"18F452", " dw \"\\x41\\101\\n\"", {0x4141, 0x000A}},
+      {"18F452", " db \"a\\\\\", 1", {0x5C61, 0x0001}},
+  };
+  for (const auto& c : cases) {
+    SourceRun r(std::string(" processor ") + c.device + "\n" + c.line + "\n end\n");
+    EXPECT_EQ(r.result.exitCode, 0) << c.line;
+    EXPECT_EQ(r.Words(), c.words) << c.device << c.line;
+    EXPECT_TRUE(r.errors.empty()) << c.line << ": " << (r.errors.empty() ? "" : r.errors[0]);
+  }
+}
+
+TEST(AsmDataDirectivesTest, ValuesOutOfRangeAndTruncatedWords) {
+  SourceRun r(" processor 16F84A\n db \"AB\"\n db .300\n dw 0x12345\n end\n");
+  EXPECT_EQ(r.Words(), (Words{0x0142, 0x2C00, 0x2345}));
+  EXPECT_EQ(r.errors, (std::vector<std::string>{
+                          "Message[303] Program word too large.  Truncated to core size. (4142)",
+                          "Warning[202] Argument out of range.  Least significant bits used.",
+                          "Warning[202] Argument out of range.  Least significant bits used."}));
+}
+
+TEST(AsmDataDirectivesTest, BadStringsAndListsAreReported) {
+  SourceRun r(" processor 16F84A\n db \"\\q\"\n db \"\\xZ1\"\n db \"\\19\"\n db \"ab\n db 1,\n db 1\n end\n");
+  EXPECT_EQ(r.errors, (std::vector<std::string>{"Error[107] Illegal digit (q)",
+                                                 "Error[107] Illegal digit (Z in hexidecimal)",
+                                                 "Error[107] Illegal digit (9 in octal)",
+                                                 "Warning[209] Missing quote",
+                                                 "Message[303] Program word too large.  Truncated to core size. (6162)",
+                                                 "Warning[210] Extra \",\""}));
+  SourceRun none(" db 1\n end\n");
+  EXPECT_TRUE(none.HasError("Error[131]"));
+}
+
+TEST(AsmDataDirectivesTest, FillAndRes) {
+  SourceRun fill(" processor 16F84A\n fill (nop), 4\n fill 0x3FFF, 2\nnext res 2\n dw next\n end\n");
+  EXPECT_EQ(fill.Words(), (Words{0, 0, 0, 0, 0x3FFF, 0x3FFF}));
+  EXPECT_EQ(fill.words.at(16), 6);
+  EXPECT_TRUE(fill.errors.empty());
+
+  SourceRun bad(" processor 18F452\n fill 0x3FFF, 3\n fill (bogus), 2\n fill (nop 1), 2\n fill , 2\n"
+                " res -1\n res 0\n end\n");
+  EXPECT_EQ(bad.errors, (std::vector<std::string>{
+                            "Error[159] Cannot use FILL directive with odd number of bytes",
+                            "Error[122] Illegal opcode (bogus)", "Error[127] Too many arguments",
+                            "Error[128] Missing argument(s)",
+                            "Error[161] Non-negative value required in this context (-1)",
+                            "Warning[231] No memory has been reserved by this instruction",
+                            "Warning[231] No memory has been reserved by this instruction"}));
+}
+
+}  // namespace
+}  // namespace halvoren
+
+namespace halvoren {
+namespace {
+
+TEST(AsmDataDirectivesTest, WordsCarryTheirExpressionTextsForTheObjectWriter) {
+  testing::AssemblerFixture f;
+  f.Select("16F84A");
+  f.a.symbols.DefineSymbol("LBL", sym::kConstant, 7);
+  struct Case {
+    const char* line;
+    const char* text;
+  };
+  const Case cases[] = {{" db LBL, 2", "(LBL) << 0x08 + (2)"},
+                        {" db 1, LBL+1", "(1) << 0x08 + (LBL+1)"},
+                        {" db \"A\"", "(0x0041) << 0x08 + 0x0000"},
+                        {" dw LBL", "(LBL) + 0x0000"},
+                        {" dt LBL", "(LBL) + 0x3400"}};
+  for (const auto& c : cases) {
+    const std::uint32_t start = f.a.state.LocationCounter;
+    f.a.ProcessLine(c.line, c.line);
+    EXPECT_EQ(f.a.state.DataWordText, c.text) << c.line;
+    if (std::string(c.line).find("db") != std::string::npos) {
+      EXPECT_EQ(f.a.state.DataByteAddress - start, 2u) << c.line;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace halvoren

@@ -1,0 +1,15 @@
+#pragma once
+// The conditional-assembly gate: open when every open IF level holds, or once
+// END was seen.
+#include "halvoren/run/assembler_state.h"
+
+namespace halvoren {
+
+inline bool GateOpen(const AssemblerState& s) {
+  if (s.EndSeen) return true;
+  for (int d = 1; d <= s.IfDepth && d <= kMaxIfDepth; ++d)
+    if (!s.IfActive[d]) return false;
+  return true;
+}
+
+}  // namespace halvoren

@@ -1,0 +1,187 @@
+// Macros and #defines: MACRO, ENDM, EXITM, LOCAL, #DEFINE, #UNDEFINE, the
+// recording of a macro body, the macro call and its arguments.
+#include "halvoren/run/assembler.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+
+void Assembler::AddDefineEntry(const std::string& rawName, std::string_view parameterText,
+                               const std::string& body, bool enterSymbol) {
+  const std::string name = rawName.substr(0, kNameLimit);
+  if (defines.Find(name)) {
+    diag.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
+    return;
+  }
+  const bool withParameters = !TrimBlanks(parameterText).empty();
+  defines.Add(name, withParameters ? ParseParameterList(parameterText) : std::vector<std::string>{},
+              body.substr(0, kLineLimit));
+  if (enterSymbol) symbols.DefineSymbol(name, withParameters ? sym::kDefineWithParams : sym::kDefine, 1);
+}
+
+void Assembler::AddDefine(const std::string& name, const std::string& value) {
+  AddDefineEntry(name, {}, value, true);
+}
+
+void Assembler::DirectiveDefine(const std::string& operand) {
+  std::string_view text = operand;
+  std::size_t p = 0;
+  while (p < text.size() && text[p] != ' ' && text[p] != '\t' && text[p] != '(') ++p;
+  const std::string name(text.substr(0, std::min(p, kNameLimit)));
+  std::string_view parameters;
+  bool listGiven = false;
+  if (p < text.size() && text[p] == '(') {
+    listGiven = true;
+    std::size_t close = text.find(')', p);
+    if (close == std::string_view::npos) {
+      diag.ReportError(9);
+      parameters = text.substr(p + 1);
+      p = text.size();
+    } else {
+      parameters = text.substr(p + 1, close - p - 1);
+      p = close + 1;
+    }
+  }
+  const std::string body(TrimBlanks(text.substr(std::min(p, text.size()))));
+  if (listGiven && body.empty()) {
+    diag.ReportError(28);
+    return;
+  }
+  AddDefineEntry(name, parameters, body, true);
+}
+
+void Assembler::DirectiveUndefine(const std::string& operand) {
+  const std::string name(TrimBlanks(operand).substr(0, kNameLimit));
+  if (symbols.recordReference) symbols.recordReference(name, 2);
+  if (defines.Remove(name))
+    symbols.RemoveSymbol(name);
+  else
+    diag.ReportWarning(1, name);
+}
+
+void Assembler::DirectiveMacro(const std::string& label, const std::string& operand) {
+  if (label.empty()) {
+    diag.ReportError(35);
+    return;
+  }
+  const std::string name = label.substr(0, kNameLimit);
+  MacroEntry* m = macros.Add(name);
+  if (!m) {
+    diag.ReportError(36, name);
+    return;
+  }
+  m->fileNumber = state.CurrentFileNumber;
+  m->parameters = ParseParameterList(operand);
+  recording_ = m;
+  state.MacroRecording = true;
+  state.EndmSeen = false;
+  symbols.DefineSymbol(name, sym::kMacro, 1);
+}
+
+void Assembler::RecordMacroLine(const std::string& line) {
+  if (IsEndmLine(line)) {
+    state.MacroRecording = false;
+    recording_ = nullptr;
+    state.EndmSeen = true;
+    return;
+  }
+  if (!recording_) return;
+  recording_->body.push_back(RecordedLine{line.substr(0, kLineLimit), state.ListingLineNumber});
+}
+
+void Assembler::DirectiveEndm(const std::string& operand) {
+  if (!operand.empty()) diag.ReportError(27, operand);
+  if (!state.EndmSeen) diag.ReportError(45);
+  state.MacroRecording = false;
+  recording_ = nullptr;
+  state.EndmSeen = false;
+}
+
+void Assembler::DirectiveExitm(const std::string& operand) {
+  if (!operand.empty()) diag.ReportError(27, operand);
+  if (state.MacroDepth == 0) {
+    diag.ReportError(46);
+    return;
+  }
+  reader.UnwindNesting(LevelKind::Macro);
+  PopMacroLevel();
+  state.ExitmMark = true;
+}
+
+void Assembler::DirectiveLocal(const std::string& operand) {
+  const int depth = std::clamp(state.MacroDepth, 0, kMaxMacroDepth);
+  DefineSymbolList(operand, sym::kLocal, false, "_" + std::to_string(state.ExpansionNumber[depth]));
+}
+
+void Assembler::CallMacro(const std::string& name, const std::string& operand) {
+  if (state.MacroDepth >= kMaxMacroDepth) {
+    diag.ReportError(37);
+    return;
+  }
+  std::string_view op = operand;
+  if (StartsWithUpper(op, "MACRO") && (op.size() == 5 || op[5] == ' ')) {
+    diag.ReportError(36, name);
+    return;
+  }
+  const MacroEntry* m = macros.Find(std::string_view(name).substr(0, kNameLimit));
+  if (!m) return;
+  state.MacroCallMark = true;
+  ++state.MacroDepth;
+  ++state.MacroCallCounter;
+  state.ExpansionNumber[state.MacroDepth] = state.MacroCallCounter;
+  MacroLevel& level = state.MacroLevels[state.MacroDepth];
+  level = MacroLevel{};
+  level.body = &m->body;
+  level.fileNumber = m->fileNumber;
+  level.fileSymbol = m->fileSymbol;
+  level.parameters = &m->parameters;
+  SetMacroArguments(operand);
+  state.LevelKinds.push_back(LevelKind::Macro);
+  if (symbols.recordReference) symbols.recordReference(m->name, 2);
+}
+
+void Assembler::SetMacroArguments(const std::string& text) {
+  MacroLevel& level = state.MacroLevels[state.MacroDepth];
+  level.arguments.clear();
+  const int given = CountArguments(text);
+  const int wanted = level.parameters ? static_cast<int>(level.parameters->size()) : 0;
+  if (given > wanted) {
+    diag.ReportError(27);
+    return;
+  }
+  if (given < wanted) {
+    diag.ReportError(28);
+    return;
+  }
+  std::string_view rest = text;
+  for (int i = 0; i < given; ++i) {
+    std::size_t end = 0;
+    while (end < rest.size() && rest[end] != ',') {
+      if (rest[end] == '"' || rest[end] == '\'') end = ClosingQuote(rest, end);
+      if (end < rest.size()) ++end;
+    }
+    std::string field(TrimBlanks(rest.substr(0, end)).substr(0, kLineLimit));
+    symbols.RenameCallerLocals(field);
+    level.arguments.push_back(std::move(field));
+    rest = end < rest.size() ? rest.substr(end + 1) : std::string_view();
+  }
+}
+
+void Assembler::PopMacroLevel() {
+  if (state.MacroDepth <= 0) return;
+  state.MacroLevels[state.MacroDepth] = MacroLevel{};
+  --state.MacroDepth;
+  auto& stack = state.LevelKinds;
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (*it == LevelKind::Macro) {
+      stack.erase(std::next(it).base());
+      break;
+    }
+}
+
+void Assembler::ClearNameTables() {
+  defines.Clear();
+  macros.Clear();
+  recording_ = nullptr;
+}
+
+}  // namespace halvoren

@@ -1,0 +1,202 @@
+// Section directives, EXTERN/GLOBAL, and bank and page selection.
+#include "halvoren/directives/sections.h"
+
+#include <array>
+
+#include "halvoren/run/assembler.h"
+#include "halvoren/encode/selection_words.h"
+#include "halvoren/output/object_file.h"
+
+namespace halvoren {
+namespace {
+
+struct SectionDef {
+  DirectiveId id;
+  const char* defaultName;
+  std::uint32_t flags;
+};
+
+constexpr std::array<SectionDef, 9> kSectionDefs = {{
+    {DirectiveId::Code, ".code", 0x20},
+    {DirectiveId::CodePack, ".code", 0x20},
+    {DirectiveId::Idata, ".idata", 0x40},
+    {DirectiveId::IdataAcs, ".idata_acs", 0x8040},
+    {DirectiveId::Udata, ".udata", 0x80},
+    {DirectiveId::UdataAcs, ".udata_acs", 0x8080},
+    {DirectiveId::UdataOvr, ".udata_ovr", 0x4080},
+    {DirectiveId::UdataShr, ".udata_shr", 0x2080},
+    {DirectiveId::AccessOvr, ".access_ovr", 0xC080},
+}};
+
+constexpr int kNotNeeded = 312;
+constexpr int kPageselModifiesW = 316;
+constexpr int kPageselwUsesBits = 317;
+constexpr int kRelocBanksel = 6;
+constexpr int kRelocBankisel = 9;
+constexpr int kRelocPageselW = 23;
+constexpr int kRelocPageBits = 24;
+
+}  // namespace
+
+bool SectionDirectives::Run(DirectiveId id, const std::string& label, const std::string& operand) {
+  for (const SectionDef& def : kSectionDefs) {
+    if (def.id != id) continue;
+    const int core = a_.state.CoreCode;
+    bool packed = false;
+    if (id == DirectiveId::CodePack) {
+      if (core == 7)
+        packed = true;
+      else if (a_.state.ObjectMode)
+        a_.diag.Report(160);
+    }
+    if ((id == DirectiveId::Idata || id == DirectiveId::IdataAcs) && core == 1 && a_.state.ObjectMode) {
+      a_.diag.Report(123, "IDATA");
+      return true;
+    }
+    OpenSection(label, def.defaultName, operand, def.flags, packed);
+    return true;
+  }
+  switch (id) {
+    case DirectiveId::Extern: ExternGlobal(operand, sym::kExternal); return true;
+    case DirectiveId::Global: ExternGlobal(operand, sym::kGlobal); return true;
+    case DirectiveId::Banksel: Banksel(operand); return true;
+    case DirectiveId::Bankisel: Bankisel(operand); return true;
+    case DirectiveId::Pagesel: Pagesel(operand, false); return true;
+    case DirectiveId::Pageselw: Pagesel(operand, true); return true;
+    default: return false;
+  }
+}
+
+void SectionDirectives::OpenSection(const std::string& name, const std::string& defaultName,
+                                    const std::string& operand, std::uint32_t flags, bool packed) {
+  AssemblerState& s = a_.state;
+  if (!s.ObjectMode) {
+    a_.diag.Report(149);
+    return;
+  }
+  a_.objectFile.CloseSection();
+  const bool bytes = s.AddressUnit == 2;
+  if (!operand.empty()) {
+    const std::uint32_t address = static_cast<std::uint32_t>(a_.Evaluate(operand));
+    flags |= section::kAbsolute;
+    s.LocationCounter = bytes ? address : address * 2;
+  } else {
+    s.LocationCounter = 0;
+  }
+  const std::string sectionName = name.empty() ? defaultName : name.substr(0, std::min<std::size_t>(name.size(), kNameLimit));
+  a_.objectFile.StartSection(sectionName, bytes ? s.LocationCounter : s.LocationCounter / 2, flags, packed);
+  s.SectionFlags = static_cast<int>(flags);
+  a_.listing.SetLocationText();
+}
+
+void SectionDirectives::OpenFixedSection(const std::string& name, std::uint32_t remembered, std::uint32_t address,
+                                         std::uint32_t flags) {
+  AssemblerState& s = a_.state;
+  const std::uint32_t location = s.LocationCounter;
+  s.LocationCounter = remembered;
+  a_.objectFile.CloseSection();
+  s.LocationCounter = location;
+  a_.objectFile.StartSection(name, address, flags, false);
+}
+
+void SectionDirectives::CloseFixedSection() {
+  a_.objectFile.CloseSection();
+  a_.state.SectionFlags = 0;
+}
+
+void SectionDirectives::ExternGlobal(const std::string& operand, int kind) {
+  if (!a_.state.ObjectMode) {
+    a_.diag.Report(149);
+    return;
+  }
+  a_.DefineSymbolList(operand, kind, false);
+  a_.state.ListingField.clear();
+}
+
+void SectionDirectives::Banksel(const std::string& operand) {
+  AssemblerState& s = a_.state;
+  encode::EncodeContext& ctx = a_.EncoderContext();
+  const int banks = s.Device.bankCount;
+  if (banks <= 1) {
+    a_.diag.Report(kNotNeeded);
+    return;
+  }
+  if (!s.ObjectMode) {
+    encode::EmitBankselWords(ctx, a_.Evaluate(operand), banks);
+    return;
+  }
+  s.RelocKind = kRelocBanksel;
+  const std::int32_t value = a_.Evaluate(operand, true);
+  if (!s.RelocRecorded) {
+    encode::EmitBankselWords(ctx, value, banks);
+  } else if (s.CoreCode == 7) {
+    a_.EmitWord(0x0100);
+  } else {
+    a_.EmitWord(0);
+    if (s.CoreCode == 1 || (s.CoreCode == 2 && banks > 2)) a_.EmitWord(0);
+    if (s.CoreCode == 1 && banks > 4) a_.EmitWord(0);
+  }
+}
+
+void SectionDirectives::Bankisel(const std::string& operand) {
+  AssemblerState& s = a_.state;
+  encode::EncodeContext& ctx = a_.EncoderContext();
+  const int core = s.CoreCode;
+  if (core == 1 || core == 7 || (core == 2 && s.Device.bankCount < 3)) {
+    a_.diag.Report(kNotNeeded);
+    return;
+  }
+  if (!s.ObjectMode) {
+    encode::EmitBankiselWords(ctx, a_.Evaluate(operand));
+    return;
+  }
+  s.RelocKind = kRelocBankisel;
+  const std::int32_t value = a_.Evaluate(operand, true);
+  if (!s.RelocRecorded)
+    encode::EmitBankiselWords(ctx, value);
+  else
+    a_.EmitWord(0);
+}
+
+void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
+  AssemblerState& s = a_.state;
+  encode::EncodeContext& ctx = a_.EncoderContext();
+  const int core = s.CoreCode;
+  const bool qor17 = core == 3 || core == 4;
+  int pages = encode::ProgramPageCount(ctx);
+  int kind = qor17 ? kRelocPageselW : kRelocPageBits;
+  if (withW) {
+    if (core == 1) {
+      kind = kRelocPageBits;
+      if (pages < 2) {
+        a_.diag.Report(kNotNeeded);
+        return;
+      }
+      a_.diag.Report(kPageselwUsesBits);
+    } else {
+      kind = kRelocPageselW;
+      pages = 2;
+    }
+  } else {
+    if (pages <= 1) {
+      a_.diag.Report(kNotNeeded);
+      return;
+    }
+    if (qor17) a_.diag.Report(kPageselModifiesW);
+  }
+  if (!s.ObjectMode) {
+    encode::EmitPageselWords(ctx, a_.Evaluate(operand), pages, withW);
+    return;
+  }
+  s.RelocKind = kind;
+  const std::int32_t value = a_.Evaluate(operand, true);
+  if (!s.RelocRecorded) {
+    encode::EmitPageselWords(ctx, value, pages, withW);
+    return;
+  }
+  a_.EmitWord(0);
+  const bool second = withW ? !(core == 1 && pages <= 2) : (qor17 || pages > 2);
+  if (second) a_.EmitWord(0);
+}
+
+}  // namespace halvoren

@@ -1,0 +1,204 @@
+#include "halvoren/eval/symbol_table.h"
+
+#include <algorithm>
+
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+namespace {
+
+constexpr std::string_view kSectionOperators[] = {
+    "SCNSTART_LOW", "SCNSTART_HIGH", "SCNSTART_UPPER", "SCNEND_LOW", "SCNEND_HIGH",
+    "SCNEND_UPPER", "SCNSZ_LOW",     "SCNSZ_HIGH",     "SCNSZ_UPPER"};
+
+std::string_view Cut(std::string_view name) { return name.substr(0, std::min(name.size(), kNameLimit)); }
+
+bool IsDefaultSectionName(std::string_view name) {
+  return name == ".text" || name == ".idata" || name == ".udata" || name == ".udata_shared";
+}
+
+}  // namespace
+
+SymbolTable::SymbolTable(AssemblerState& state, Diagnostics& diag) : state_(state), diag_(diag) {
+  table_.reserve(4096);
+}
+
+bool SymbolTable::IsLegalSymbolName(std::string_view text, bool strict) const {
+  if (text.empty()) return false;
+  std::string upper = UpperCase(Cut(text));
+  if (strict && upper == "LOW") return false;
+  if (upper == "UPPER" || upper == "HIGH" || upper == "PAGE" || upper == "BANK") return false;
+  for (auto op : kSectionOperators)
+    if (upper == op) return false;
+  if (!IsIdentStart(static_cast<unsigned char>(text[0]))) return false;
+  for (unsigned char c : text)
+    if (!IsIdentChar(c)) return false;
+  if (strict && isReservedOpcode && isReservedOpcode(upper)) return false;
+  return true;
+}
+
+SymbolNode* SymbolTable::FindSymbolExact(std::string_view name) {
+  auto it = table_.find(Cut(name));
+  return it == table_.end() ? nullptr : &it->second;
+}
+
+SymbolNode* SymbolTable::FindLocalForm(std::string_view name, int expansion, std::string& out) {
+  out.clear();
+  out += '_';
+  out += std::to_string(expansion);
+  out += name;
+  return FindSymbolExact(out);
+}
+
+SymbolNode* SymbolTable::FindSymbol(std::string& name) {
+  if (state_.MacroDepth > 0) {
+    if (SymbolNode* n = FindLocalForm(name, state_.ExpansionNumber[state_.MacroDepth], scratch_)) {
+      name.assign(Cut(scratch_));
+      return n;
+    }
+  }
+  if (SymbolNode* n = FindLocalForm(name, 0, scratch_)) {
+    name.assign(Cut(scratch_));
+    return n;
+  }
+  return FindSymbolExact(name);
+}
+
+void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t value) {
+  const bool strict = type != sym::kDefineWithParams && type != sym::kDefine;
+  if (!IsLegalSymbolName(rawName, strict) && !(type == sym::kSection && IsDefaultSectionName(rawName))) {
+    diag_.ReportError(21, rawName);
+    return;
+  }
+  std::string name(Cut(rawName));
+  SymbolNode* node = FindSymbol(name);
+
+  const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
+  std::int32_t objectIndex = -1;
+  if (state_.ObjectMode && state_.PassOne) {
+    if (objectEntry && !(state_.SectionNameMode && node) && addObjectSymbol)
+      objectIndex = addObjectSymbol(name, type, value);
+    if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.ReportError(13, name);
+  }
+  if (state_.ObjectMode && !state_.PassOne && type == sym::kLabel && state_.CurrentSection == 0)
+    diag_.ReportError(50);
+
+  if (node) {
+    if ((node->type == sym::kExternal && type != sym::kExternal) ||
+        (node->type == sym::kConstant && value != node->value)) {
+      diag_.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
+    } else if (type == sym::kGlobal) {
+      if (node->type != sym::kLabel)
+        diag_.ReportError(56, name);
+      else if (markObjectGlobal && node->objectIndex >= 0)
+        markObjectGlobal(node->objectIndex);
+    } else if (node->type == sym::kLabel) {
+      if (value != node->value && !(type == sym::kLocal && value == 0)) diag_.ReportError(16, name);
+    } else {
+      if (node->type == sym::kLocal && type == sym::kLabel && objectIndex >= 0) {
+        node->objectIndex = objectIndex;
+        node->section = state_.CurrentSection;
+      }
+      node->type = type;
+      node->value = value;
+    }
+  } else if (type == sym::kGlobal) {
+    diag_.ReportError(13, name);
+  } else {
+    SymbolNode fresh;
+    fresh.type = type;
+    fresh.value = value;
+    if (state_.ObjectMode && state_.PassOne && objectEntry) {
+      fresh.section = state_.CurrentSection;
+      fresh.objectIndex = objectIndex;
+    }
+    table_.emplace(name, fresh);
+  }
+  if (recordReference) recordReference(name, 1);
+}
+
+void SymbolTable::DefineLabelHere(std::string_view name) {
+  std::uint32_t lc = state_.LocationCounter;
+  DefineSymbol(name, sym::kLabel, static_cast<std::int32_t>(state_.AddressUnit == 1 ? lc >> 1 : lc));
+}
+
+std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
+  std::string name(Cut(rawName));
+  SymbolNode* node = FindSymbol(name);
+  if (recordReference) recordReference(name, 2);
+  if (node) return node->value;
+  diag_.ReportError(13, name);
+  return 0;
+}
+
+int SymbolTable::SymbolType(std::string_view rawName) {
+  std::string name(Cut(rawName));
+  SymbolNode* node = FindSymbol(name);
+  return node ? node->type : sym::kAbsent;
+}
+
+bool SymbolTable::SymbolDefined(std::string_view name) {
+  if (recordReference) recordReference(Cut(name), 2);
+  return FindSymbolExact(name) != nullptr;
+}
+
+void SymbolTable::RemoveSymbol(std::string_view rawName) {
+  std::string name(Cut(rawName));
+  if (FindSymbol(name)) table_.erase(name);
+}
+
+void SymbolTable::PurgeForSecondPass() {
+  std::erase_if(table_, [](const auto& kv) {
+    int t = kv.second.type;
+    return !(t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection);
+  });
+}
+
+void SymbolTable::PurgeLocalNames() {
+  // A name goes when it begins with "_" and some expansion number 0..highest;
+  // the shortest such prefix is its first digit.
+  const int highest = state_.MacroCallCounter;
+  std::erase_if(table_, [highest](const auto& kv) {
+    const std::string& n = kv.first;
+    return n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
+  });
+}
+
+void SymbolTable::RenameCallerLocals(std::string& text) {
+  const int depth = state_.MacroDepth - 1;
+  const int expansion = depth >= 0 ? state_.ExpansionNumber[depth] : 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\'') {
+      i = ClosingQuote(text, i) + 1;
+      continue;
+    }
+    if (!IsIdentStart(c)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < text.size() && IsIdentChar(static_cast<unsigned char>(text[end]))) ++end;
+    std::string ident = text.substr(i, end - i);
+    std::string local = "_" + std::to_string(expansion) + ident;
+    local = std::string(Cut(local));
+    if (FindSymbolExact(local)) {
+      if (recordReference) recordReference(local, 2);
+      if (text.size() - ident.size() + local.size() > kLineLimit) diag_.ReportError(48);
+      text.replace(i, ident.size(), local);
+      i += local.size();
+    } else {
+      if (FindSymbolExact(ident) && recordReference) recordReference(Cut(ident), 2);
+      i = end;
+    }
+  }
+}
+
+std::vector<std::pair<std::string, SymbolNode>> SymbolTable::Sorted() const {
+  std::vector<std::pair<std::string, SymbolNode>> out(table_.begin(), table_.end());
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return out;
+}
+
+}  // namespace halvoren

@@ -1,0 +1,159 @@
+#include "halvoren/output/cross_reference.h"
+
+#include <algorithm>
+
+#include "halvoren/run/assembler.h"
+#include "halvoren/run/run_errors.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+namespace {
+
+constexpr std::int32_t kFirstReferenceColumn = 39;
+constexpr std::int32_t kReferenceColumn = 71;
+
+std::string PaddedTo(std::string text, std::size_t width) {
+  if (text.size() < width) text.resize(width, ' ');
+  return text;
+}
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return UpperCase(slash == std::string::npos ? path : path.substr(slash + 1));
+}
+
+}  // namespace
+
+char CrossReferenceTypeLetter(int type) {
+  switch (type) {
+    case sym::kLabel: return 'A';
+    case sym::kConstant: return 'C';
+    case sym::kDefineWithParams: case sym::kMacro: case sym::kDefine: return 'M';
+    case sym::kLocal: return 'L';
+    case sym::kAbsent: return 'U';
+    case sym::kVariable: return 'V';
+    case sym::kExternal: return 'E';
+    case sym::kGlobal: return 'G';
+    case sym::kSection: return 'S';
+    default: return 'X';
+  }
+}
+
+CrossReference::CrossReference(Assembler& assembler) : a_(assembler) {
+  a_.symbols.recordReference = [this](std::string_view name, int kind) { RecordReference(name, kind); };
+}
+
+void CrossReference::RecordReference(std::string_view rawName, int kind) {
+  const AssemblerState& s = a_.state;
+  if (s.PassOne || s.XrefFileName.empty()) return;
+  const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
+  if (!a_.symbols.FindSymbolExact(name)) return;
+  auto it = refs_.find(name);
+  if (it == refs_.end()) it = refs_.emplace(std::string(name), Entry{}).first;
+  const std::int32_t line = s.ListingLineNumber & 0xFFFF;
+  const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
+  if (!it->second.seen.insert(key).second) return;
+  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, kind == 1 ? '*' : '.', line});
+}
+
+const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {
+  auto it = refs_.find(name);
+  return it == refs_.end() ? nullptr : &it->second.refs;
+}
+
+void CrossReference::Write(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
+}
+
+void CrossReference::PageCheck(std::int32_t needed) {
+  const std::int32_t pageLength = a_.listing.pageLength;
+  if (needed > 0 && (pageLength == 0 || pageLength - lines_ >= needed)) return;
+  ++page_;
+  if (page_ >= 2) Write("\f");
+  Write(a_.listing.PageHeaderLine(page_) + "\r\n");
+  Write("\r\n");
+  Write(std::string(26, ' ') + "Zelko Cross Reference File\r\n");
+  Write("\r\n");
+  Write("LABEL" + std::string(27, ' ') + " TYPE FILE NAME" + std::string(18, ' ') + "SOURCE FILE REFERENCES\r\n");
+  Write("-----" + std::string(27, ' ') + " ---- ---------" + std::string(18, ' ') + std::string(22, '-') + "\r\n");
+  Write("\r\n");
+  lines_ = 7;
+}
+
+void CrossReference::EndLine() {
+  Write("\r\n");
+  ++lines_;
+  PageCheck(1);
+}
+
+void CrossReference::WriteEntry(const std::string& name, const SymbolNode& node) {
+  std::int32_t column = kFirstReferenceColumn;
+  Write(PaddedTo(name, 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
+  if (const std::vector<SymbolReference>* refs = References(name)) {
+    int highest = 0;
+    for (const SymbolReference& r : *refs) highest = std::max(highest, r.fileNumber);
+    for (int file = 0; file <= highest; ++file) {
+      bool first = true;
+      for (const SymbolReference& r : *refs) {
+        if (r.fileNumber != file) continue;
+        std::string text = std::to_string(r.lineNumber) + r.mark;
+        if (text.size() < 6) text.insert(0, 6 - text.size(), ' ');
+        if (first) {
+          if (column > kFirstReferenceColumn) {
+            EndLine();
+            Write(std::string(38, ' '));
+          }
+          std::string fileName = BaseName(a_.files.FileName(file));
+          Write(fileName.size() < 33 ? PaddedTo(fileName, 33) : fileName + " ");
+          column = kReferenceColumn;
+          first = false;
+        }
+        if (column > width_ - 6) {
+          EndLine();
+          Write(std::string(kReferenceColumn, ' '));
+          column = kReferenceColumn;
+        }
+        Write(text);
+        column += 6;
+      }
+    }
+  }
+  EndLine();
+}
+
+void CrossReference::WriteFile() {
+  const std::string& name = a_.state.XrefFileName;
+  if (name.empty()) return;
+  file_ = std::fopen(name.c_str(), "wb");
+  if (!file_) {
+    const std::string detail = "cross reference file \"" + name + "\"";
+    a_.diag.ReportError(5, detail);
+    a_.boxes.ShowErrorBox("Couldn't open " + detail + ".");
+    a_.state.FatalStop = true;
+    return;
+  }
+  struct Closer {
+    std::FILE*& f;
+    ~Closer() {
+      if (f) std::fclose(f);
+      f = nullptr;
+    }
+  } closer{file_};
+  page_ = 0;
+  lines_ = 0;
+  width_ = std::max<std::int32_t>(a_.listing.pageWidth, 80);
+  PageCheck(0);
+  for (const auto& [symbol, node] : a_.symbols.Sorted()) WriteEntry(symbol, node);
+  PageCheck(14);
+  Write("\r\n\r\n");
+  for (const char* line : {"LABEL TYPES", "-----------", "A  Address ", "C  Constant", "E  External", "M  Macro   ",
+                           "S  Segment ", "U  Unknown ", "V  Variable", "X  Other   "}) {
+    Write(line);
+    Write("\r\n");
+  }
+  std::FILE* f = file_;
+  file_ = nullptr;
+  if (std::fclose(f) != 0) throw IoError(101);
+}
+
+}  // namespace halvoren

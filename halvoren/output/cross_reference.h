@@ -1,0 +1,57 @@
+#pragma once
+// The cross-reference file (.XRF): the references each symbol collects in
+// pass 2 (defining and using lines) and the paged file that lists them.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "halvoren/eval/symbol_table.h"
+
+namespace halvoren {
+
+class Assembler;
+
+struct SymbolReference {
+  int fileNumber = 0;
+  char mark = '.';  // '*' definition, '.' use
+  std::int32_t lineNumber = 0;
+};
+
+// Letter of a symbol type in the cross-reference file.
+char CrossReferenceTypeLetter(int type);
+
+class CrossReference {
+ public:
+  explicit CrossReference(Assembler& assembler);
+
+  // Kind 1 definition, 2 use; only in pass 2 and with a file name set.
+  void RecordReference(std::string_view name, int kind);
+  const std::vector<SymbolReference>* References(const std::string& name) const;
+
+  // Writes the file when a name is set; on failure reports Error[105], shows
+  // the box and sets FatalStop.
+  void WriteFile();
+
+ private:
+  struct Entry {
+    std::vector<SymbolReference> refs;
+    std::unordered_set<std::uint64_t> seen;
+  };
+  void PageCheck(std::int32_t needed);
+  void EndLine();
+  void Write(std::string_view text);
+  void WriteEntry(const std::string& name, const SymbolNode& node);
+
+  Assembler& a_;
+  std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> refs_;
+  std::FILE* file_ = nullptr;
+  std::int32_t page_ = 0;
+  std::int32_t lines_ = 0;
+  std::int32_t width_ = 80;
+};
+
+}  // namespace halvoren

@@ -1,0 +1,190 @@
+#include "halvoren/output/debug_tables.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "halvoren/run/assembler.h"
+#include "halvoren/run/run_errors.h"
+
+namespace halvoren {
+namespace {
+
+constexpr std::size_t kLineRecordSize = 6;
+constexpr std::size_t kLineRecordsPerBlock = 85;
+constexpr std::size_t kFileSlotSize = 64;
+constexpr std::size_t kFileSlots = 8;
+constexpr std::size_t kSourcePathLimit = 62;
+
+void CloseAndForget(std::FILE*& f) {
+  if (f) std::fclose(f);
+  f = nullptr;
+}
+
+}  // namespace
+
+DebugTables::DebugTables(Assembler& assembler) : a_(assembler) {
+  a_.listingDirectives.addDebugMessage = [this](char type, const std::string& text) { AddDebugMessage(type, text); };
+}
+
+DebugTables::~DebugTables() { Discard(); }
+
+void DebugTables::Discard() {
+  CloseAndForget(lines_);
+  CloseAndForget(messages_);
+  if (!folder_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+    folder_.clear();
+  }
+}
+
+bool DebugTables::EnsureFolder() {
+  if (!folder_.empty()) return true;
+  std::string pattern = (std::filesystem::temp_directory_path() / "halvoren-cod-XXXXXX").string();
+  if (char* made = ::mkdtemp(pattern.data())) folder_ = made;
+  return !folder_.empty();
+}
+
+void DebugTables::StartLineTable() {
+  CloseAndForget(lines_);
+  if (EnsureFolder()) lines_ = std::fopen((folder_ / "__file.lst").c_str(), "w+b");
+  if (!lines_) a_.diag.ReportError(4, "__file.lst");
+  lineBlock_.fill(0);
+  lineRecords_ = 0;
+}
+
+void DebugTables::AppendSpoolBlock(std::FILE*& spool, const CodBlock& block) {
+  if (!spool) throw IoError(103);
+  if (std::fseek(spool, 0, SEEK_END) != 0 || std::fwrite(block.data(), 1, block.size(), spool) != block.size())
+    throw IoError(101);
+}
+
+void DebugTables::AddLineRecord() {
+  const AssemblerState& s = a_.state;
+  if (s.PassOne || !s.CodFileWanted) return;
+  std::uint8_t* r = lineBlock_.data() + lineRecords_ * kLineRecordSize;
+  r[0] = static_cast<std::uint8_t>(s.CurrentFileNumber);
+  r[1] = s.LineKind;
+  const std::uint32_t line = static_cast<std::uint32_t>(s.ListingLineNumber);
+  r[2] = static_cast<std::uint8_t>(line);
+  r[3] = static_cast<std::uint8_t>(line >> 8);
+  r[4] = static_cast<std::uint8_t>(s.ListingAddress);
+  r[5] = static_cast<std::uint8_t>(s.ListingAddress >> 8);
+  if (++lineRecords_ == kLineRecordsPerBlock) {
+    AppendSpoolBlock(lines_, lineBlock_);
+    lineBlock_.fill(0);
+    lineRecords_ = 0;
+  }
+}
+
+void DebugTables::AddPageHeaderRecords(bool firstPage) {
+  AssemblerState& s = a_.state;
+  const std::uint8_t kind = s.LineKind;
+  if (firstPage) {
+    const std::uint32_t address = s.ListingAddress;
+    s.LineKind = 255;
+    s.ListingAddress = 6;
+    AddLineRecord();
+    s.ListingAddress = address;
+  } else {
+    s.LineKind = 2;
+    for (int i = 0; i < 6; ++i) AddLineRecord();
+  }
+  s.LineKind = kind;
+}
+
+void DebugTables::AddDebugMessage(char type, const std::string& rawText) {
+  if (a_.state.PassOne) return;
+  const std::string text = rawText.substr(0, std::min<std::size_t>(rawText.size(), 255));
+  if (!messagesStarted_) {
+    messagesStarted_ = true;
+    if (EnsureFolder()) messages_ = std::fopen((folder_ / "___asrt.___").c_str(), "w+b");
+    if (!messages_) {
+      a_.boxes.ShowErrorBox("Couldn't open Assert file \"___asrt.___\".");
+      a_.state.FatalStop = true;
+      return;
+    }
+    messageBlock_.fill(0);
+    messageBytes_ = 0;
+  }
+  if (!messages_) return;
+  if (text.size() + messageBytes_ + 6 > 511) {
+    AppendSpoolBlock(messages_, messageBlock_);
+    messageBlock_.fill(0);
+    messageBytes_ = 0;
+  }
+  const std::uint32_t word = a_.state.LocationCounter / 2;
+  std::uint8_t* p = messageBlock_.data() + messageBytes_;
+  p[0] = 0;
+  p[1] = 0;
+  p[2] = static_cast<std::uint8_t>(word >> 8);
+  p[3] = static_cast<std::uint8_t>(word);
+  p[4] = static_cast<std::uint8_t>(type);
+  p[5] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(p + 6, text.data(), text.size());
+  messageBytes_ += 6 + text.size();
+}
+
+void DebugTables::SetSourceName(const std::string& path) {
+  std::string name = path;
+  if (name.size() >= 64) {
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+  }
+  if (name.size() > 63) name.resize(63);
+  PutCountedString(a_.image.Directory(), cod::kSourceName, cod::kSourceNameSize, name);
+}
+
+void DebugTables::SetExtendedFlag() {
+  if (a_.state.ExtendedMode == 1) a_.image.Directory()[cod::kExtendedFlag] = 1;
+}
+
+void DebugTables::CopySpool(std::FILE*& spool, std::size_t firstField, std::size_t lastField) {
+  ProgramImage& image = a_.image;
+  PutWord(image.Directory(), firstField, image.NextFreeBlock());
+  if (std::fseek(spool, 0, SEEK_SET) != 0) throw IoError(100);
+  CodBlock block{};
+  while (std::fread(block.data(), 1, block.size(), spool) == block.size())
+    PutWord(image.Directory(), lastField, image.AppendBlock(block));
+  CloseAndForget(spool);
+}
+
+void DebugTables::WriteDebugMessages() {
+  if (!messages_) return;
+  if (messageBytes_ > 0) AppendSpoolBlock(messages_, messageBlock_);
+  CopySpool(messages_, cod::kMessagesFirst, cod::kMessagesLast);
+}
+
+void DebugTables::WriteFileNameTable() {
+  ProgramImage& image = a_.image;
+  PutWord(image.Directory(), cod::kFileNamesFirst, image.NextFreeBlock());
+  CodBlock block{};
+  const int count = static_cast<int>(a_.files.Count());
+  bool pending = false;
+  for (int number = 0; number < count; ++number) {
+    const SourceFileRecord* rec = a_.files.Find(number);
+    if (!rec) continue;
+    const std::string& path = rec->givenName;
+    // The name field is cut; the run itself is not harmed.
+    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.ReportWarning(32, path);
+    const std::size_t slot = static_cast<std::size_t>(number) % kFileSlots;
+    PutCountedString(block, slot * kFileSlotSize, kFileSlotSize, path.substr(0, std::min<std::size_t>(path.size(), 63)));
+    pending = true;
+    if (slot == kFileSlots - 1) {
+      PutWord(image.Directory(), cod::kFileNamesLast, image.AppendBlock(block));
+      block.fill(0);
+      pending = false;
+    }
+  }
+  if (pending) PutWord(image.Directory(), cod::kFileNamesLast, image.AppendBlock(block));
+}
+
+void DebugTables::WriteLineTable() {
+  if (!lines_) return;
+  if (lineRecords_ > 0) AppendSpoolBlock(lines_, lineBlock_);
+  lineRecords_ = 0;
+  CopySpool(lines_, cod::kLinesFirst, cod::kLinesLast);
+}
+
+}  // namespace halvoren

@@ -1,0 +1,284 @@
+#include "halvoren/output/listing_file.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "halvoren/run/assembler.h"
+#include "halvoren/run/run_errors.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+namespace {
+
+constexpr std::size_t kFieldWidth = 22;
+constexpr std::size_t kContinuationIndent = 28;
+
+std::string RightAligned(std::int64_t value, std::size_t width) {
+  std::string text = std::to_string(value);
+  if (text.size() < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
+
+}  // namespace
+
+ListingStamp ListingStampNow() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
+    now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
+    gmtime_r(&now, &tm);
+  } else {
+    localtime_r(&now, &tm);
+  }
+  return ListingStamp{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+std::string LocationText(const AssemblerState& state) {
+  switch (state.AddressUnit) {
+    case 1: return HexWord((state.LocationCounter >> 1) & 0xFFFF) + "   ";
+    case 2: return HexDigits(state.LocationCounter & 0xFFFFFF, 6) + " ";
+    default: return HexWord(state.LocationCounter & 0xFFFF) + " ";
+  }
+}
+
+ListingFile::ListingFile(Assembler& assembler) : a_(assembler), stamp(ListingStampNow()) {
+  a_.writeListingLine = [this](const std::string& line) { ListSourceLine(line); };
+  a_.diag.listingLine = [this](const std::string& line) { ListLine(line); };
+  a_.listSkippedLine = [this](const std::string& line, int lineNumber) {
+    const std::int32_t saved = a_.state.ListingLineNumber;
+    a_.state.ListingField.clear();
+    a_.state.ListingLineNumber = lineNumber;
+    ListSourceLine(line);
+    a_.state.ListingLineNumber = saved;
+  };
+}
+
+ListingFile::~ListingFile() {
+  if (file_) std::fclose(file_);
+}
+
+bool ListingFile::Open(const std::string& name) {
+  Close();
+  name_ = name;
+  const std::string upper = UpperCase(name);
+  if (name.empty() || upper == "CON" || upper == "CON:") return true;
+  file_ = std::fopen(name.c_str(), "wb");
+  if (file_) return true;
+  const std::string quoted = "\"" + name + "\"";
+  // Reported before the first pass, so it would otherwise be muted.
+  const bool passOne = a_.state.PassOne;
+  a_.state.PassOne = false;
+  a_.diag.ReportError(5, "listing file " + quoted);
+  a_.state.PassOne = passOne;
+  a_.boxes.ShowErrorBox("Couldn't open list file " + quoted + ".");
+  a_.state.FatalStop = true;
+  return false;
+}
+
+void ListingFile::Close() {
+  if (!file_) return;
+  const bool failed = std::fclose(file_) != 0;
+  file_ = nullptr;
+  if (failed) throw IoError(101);
+}
+
+void ListingFile::StartPass() {
+  pageLength = 59;
+  pageWidth = 132;
+  wrapLongLines = true;
+  title.clear();
+  subtitle.clear();
+  if (!a_.state.PassOne) NewPage(0);
+}
+
+bool ListingFile::Writable() const { return !a_.state.PassOne && a_.state.ListFileWanted && file_ != nullptr; }
+
+void ListingFile::WriteText(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
+}
+
+std::string ListingFile::HeaderLine() const { return PageHeaderLine(pageNumber_); }
+
+std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
+  std::string name = a_.state.SourceName;
+  if (const SourceFileRecord* main = a_.files.Find(0)) name = main->path;
+  const std::size_t slash = name.find_last_of('/');
+  if (slash != std::string::npos) name.erase(0, slash + 1);
+  name = UpperCase(name);
+  if (name.size() > 32) name.resize(32);
+  name.insert(0, 32 - name.size(), ' ');
+  std::string line = "Zelko " + VersionText() + "  " + name + "   ";
+  line += std::to_string(stamp.month) + "-" + std::to_string(stamp.day) + "-" + std::to_string(stamp.year);
+  line += "  " + std::to_string(stamp.hour) + ":" + TwoDigits(stamp.minute) + ":" + TwoDigits(stamp.second);
+  line += "         PAGE " + RightAligned(pageNumber, 2);
+  return line;
+}
+
+bool ListingFile::NewPage(std::int32_t linesNeeded) {
+  if (a_.state.PassOne || !a_.state.ListingActive || !Writable()) return false;
+  if (linesNeeded > 0 && (pageLength == 0 || linesNeeded <= pageLength - linesOnPage_)) return false;
+  ++pageNumber_;
+  if (pageNumber_ >= 2) {
+    WriteText("\f");
+    std::fflush(file_);
+  }
+  for (const std::string& line : {HeaderLine(), title, subtitle, heading1, heading2, std::string()}) {
+    WriteText(line);
+    WriteText("\r\n");
+  }
+  linesOnPage_ = 6;
+  a_.debugTables.AddPageHeaderRecords(pageNumber_ == 1);
+  return true;
+}
+
+void ListingFile::WritePhysical(std::string_view text) {
+  NewPage(1);
+  a_.debugTables.AddLineRecord();
+  WriteText(text);
+  WriteText("\r\n");
+  if (pageLength != 0) ++linesOnPage_;
+}
+
+void ListingFile::ListLine(std::string_view text) {
+  if (!Writable()) return;
+  const std::size_t width = pageWidth > 0 ? static_cast<std::size_t>(pageWidth) : 0;
+  if (width == 0 || text.size() <= width) {
+    WritePhysical(text);
+    return;
+  }
+  WritePhysical(text.substr(0, width));
+  // A width that leaves no room after the indent cuts instead of wrapping.
+  if (!wrapLongLines || width <= kContinuationIndent) return;
+  a_.state.LineKind &= 0x7F;
+  const std::size_t step = width - kContinuationIndent;
+  std::string line;
+  for (std::size_t p = width; p < text.size(); p += step) {
+    line.assign(kContinuationIndent, ' ');
+    line.append(text.substr(p, step));
+    WritePhysical(line);
+  }
+}
+
+void ListingFile::ListSourceLine(const std::string& text) {
+  const AssemblerState& s = a_.state;
+  if (s.PassOne || !s.ListingActive) return;
+  const bool callLine = s.MacroCallMark && s.MacroDepth == 1;
+  if (!(s.MacroDepth == 0 || s.MacroExpansion || callLine)) return;
+
+  const std::string& field = s.ListingField;
+  std::string first = field.substr(0, kFieldWidth);
+  first.resize(kFieldWidth, ' ');
+  if ((s.MacroDepth > 0 && !callLine) || s.ExitmMark) {
+    first += "    M ";
+  } else {
+    std::string number = std::to_string(s.ListingLineNumber);
+    if (number.size() < 5) number.insert(0, 5 - number.size(), '0');
+    first += number + " ";
+  }
+  first += text;
+  ListLine(first);
+  a_.state.LineKind &= 0x7F;
+  for (std::size_t p = kFieldWidth; p < field.size(); p += 15) {
+    ListLine("       " + field.substr(p, 15));
+    a_.state.LineKind &= 0x7F;
+  }
+}
+
+void ListingFile::SetLocationText() { a_.state.ListingField = LocationText(a_.state); }
+
+void ListingFile::SetHeadings(std::string h1, std::string h2) {
+  heading1 = std::move(h1);
+  heading2 = std::move(h2);
+}
+
+void ListingFile::WriteListingRaw(std::string_view text) {
+  if (!Writable()) return;
+  WriteText(text);
+  std::fflush(file_);
+}
+
+void ListingFile::Space(std::int32_t count) {
+  if (!a_.state.ListingActive || pageLength == 0) return;
+  std::int32_t room = pageLength - linesOnPage_;
+  for (std::int32_t i = 0; i < count && i < room; ++i) ListBlankLine();
+}
+
+void ListingFile::WriteMemoryMap() {
+  if (!showMemoryMap || !Writable()) return;
+  AssemblerState& s = a_.state;
+  s.LineKind = 2;
+  const bool words = s.AddressUnit == 1;
+  const std::uint32_t lineBytes = words ? 128 : 64;
+  const std::uint32_t linesPerRange = 65536 / lineBytes;
+  const std::string mapTitle = "MEMORY USAGE MAP ('X' = Used,  '-' = Unused)";
+  SetHeadings(mapTitle, "");
+  if (!NewPage(13)) {
+    ListBlankLine();
+    ListBlankLine();
+    ListLine(mapTitle);
+    ListBlankLine();
+  }
+  std::int64_t used = 0;
+  const std::vector<ProgramImage::RangeEntry> ranges = a_.image.Ranges();
+  for (const ProgramImage::RangeEntry& range : ranges) {
+    a_.image.LoadRangeDirectory(range.directoryBlock);
+    a_.image.ReloadUsedMap();
+    for (std::uint32_t l = 0; l < linesPerRange; ++l) {
+      const std::uint32_t base = l * lineBytes;
+      if (!a_.maps.AnyUsed(base, lineBytes)) continue;
+      NewPage(8);
+      std::string line = HexWord(words ? base / 2 : base) + " :";
+      for (std::uint32_t g = 0; g < 4; ++g) {
+        line += ' ';
+        for (std::uint32_t i = 0; i < 16; ++i) {
+          const std::uint32_t address = words ? base + (16 * g + i) * 2 : base + 16 * g + i;
+          const bool isUsed = a_.maps.IsUsed(address);
+          line += isUsed ? 'X' : '-';
+          // Configuration, ID and EEPROM bytes lie above program memory and are not counted.
+          const std::int64_t full = (std::int64_t(range.highWord) << 16) | address;
+          if (isUsed && (words ? full / 2 : full) <= s.MaxProgramAddress) ++used;
+        }
+      }
+      ListLine(line);
+    }
+  }
+  a_.image.LoadRangeDirectory(0);
+  a_.image.ReloadUsedMap();
+  ListBlankLine();
+  ListLine("All other memory blocks unused.");
+  ListBlankLine();
+  const char* unitWord = words ? "Program Memory Words " : s.CoreCode == 7 ? "Program Memory Bytes " : "Memory Bytes ";
+  ListLine(std::string(unitWord) + "Used: " + RightAligned(used, 5));
+  if (s.CoreCode != 3 && s.CoreCode != 4)
+    ListLine(std::string(unitWord) + "Free: " + RightAligned(std::int64_t(s.MaxProgramAddress) + 1 - used, 5));
+  ListBlankLine();
+  if (pageLength != 0) linesOnPage_ += 2;
+}
+
+void ListingFile::WriteSummary() {
+  if (!Writable()) return;
+  const AssemblerState& s = a_.state;
+  SetHeadings("", "");
+  ListBlankLine();
+  NewPage(4);
+  ListLine("Errors   : " + RightAligned(s.ErrorsReported, 5));
+  ListLine("Warnings : " + RightAligned(s.WarningsReported, 5) + " reported, " +
+           RightAligned(s.WarningsSuppressed, 5) + " suppressed");
+  ListLine("Messages : " + RightAligned(s.MessagesReported, 5) + " reported, " +
+           RightAligned(s.MessagesSuppressed, 5) + " suppressed");
+  ListBlankLine();
+  WriteListingRaw("\f");
+}
+
+void ListingFile::WriteClosingLists() {
+  if (!a_.state.ListFileWanted) return;
+  a_.state.ListingActive = true;
+  pageWidth = 132;
+  a_.symbolListing.WriteListingSymbolTable();
+  if (!a_.state.ObjectMode) WriteMemoryMap();
+  WriteSummary();
+}
+
+}  // namespace halvoren

@@ -1,0 +1,203 @@
+#pragma once
+// One assembly: the state record and the modules that work on it. The
+// methods are spread over files by job: the run and passes, the command
+// line, the dispatcher and emitters, the symbol directives.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/directives/config_directives.h"
+#include "halvoren/output/cross_reference.h"
+#include "halvoren/output/debug_tables.h"
+#include "halvoren/source/define_table.h"
+#include "halvoren/directives/directive_table.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/eval/expression.h"
+#include "halvoren/directives/listing_directives.h"
+#include "halvoren/output/listing_file.h"
+#include "halvoren/source/macro_table.h"
+#include "halvoren/output/memory_maps.h"
+#include "halvoren/run/message_boxes.h"
+#include "halvoren/output/object_file.h"
+#include "halvoren/encode/opcode_catalog.h"
+#include "halvoren/directives/processor_select.h"
+#include "halvoren/directives/sections.h"
+#include "halvoren/output/program_image.h"
+#include "halvoren/source/source_files.h"
+#include "halvoren/source/source_reader.h"
+#include "halvoren/source/statement_split.h"
+#include "halvoren/output/symbol_listing.h"
+#include "halvoren/eval/symbol_table.h"
+#include "halvoren/source/text_substitution.h"
+
+namespace halvoren {
+
+class InstructionBackend;  // the encoders of the selected core
+namespace encode {
+class EncodeContext;
+}
+
+// Mask of a program word of the core, 0 for no core.
+std::int32_t CoreWordMask(int core);
+
+class Assembler {
+ public:
+  explicit Assembler(MessageBoxes& boxes);
+  ~Assembler();
+  Assembler(const Assembler&) = delete;
+  Assembler& operator=(const Assembler&) = delete;
+
+  // Runs one whole assembly: 0 success, > 0 the errors of pass 2, < 0 a fatal
+  // stop (-(errors + 1)).
+  int AssembleCommandLine(std::string_view commandLine, std::string_view sourceName);
+
+  // --- command line (command_line.cpp) ---
+  void ParseCommandLine(std::string_view commandLine, std::string_view sourceName);
+  void ApplyOption(const std::string& token);
+  static std::string NextCommandToken(std::string_view line, std::size_t& pos);
+  // Set when the over-long source name ends the process at once.
+  bool exitNow = false;
+
+  // --- passes (assembly_run.cpp) ---
+  void RunPassOne();
+  void RunPassTwo();
+  void ClosingPass();
+  void ResetPassState();
+  void AssembleLines();
+
+  // --- statements and emission (dispatcher.cpp) ---
+  void ProcessLine(const std::string& listLine, const std::string& statement);
+  void ProcessStatement(const std::string& statement);
+  void ApplySetOperator(const std::string& label, const std::string& op, const std::string& operand);
+  void CallMacro(const std::string& name, const std::string& operand);
+  std::int32_t CheckWordRange(std::int32_t value);
+  void EmitWord(std::int32_t value);
+  void EmitByte(std::int32_t value);
+  void StoreWord(std::uint16_t word);
+  void StoreByte(std::uint8_t byte);
+  StoreContext MakeStoreContext();
+
+  // --- directives (symbol_directives.cpp) ---
+  void DispatchDirective(const std::string& label, const std::string& opcode, int index,
+                         const std::string& operand);
+  void CblockBodyLine(const std::string& statement);
+  void DefineSymbolList(const std::string& operand, int kind, bool constant, const std::string& prefix = {});
+  void AddDefine(const std::string& name, const std::string& value);
+
+  // --- macros and #defines (macro_directives.cpp) ---
+  void AddDefineEntry(const std::string& name, std::string_view parameterText, const std::string& body,
+                      bool enterSymbol);
+  void RecordMacroLine(const std::string& line);
+  void SetMacroArguments(const std::string& text);
+  void PopMacroLevel();
+  void ClearNameTables();
+
+  // --- data directives (data_directives.cpp) ---
+  enum class DataMode { Byte, Word, FullWord };
+  void EmitDataList(const std::string& operand, DataMode mode, std::int32_t base, bool pack7);
+  void EmitObjectDataByte(std::int32_t value);
+
+  // Evaluates with the current state (relocation as in object mode).
+  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) {
+    return eval.Evaluate(text, relocationAllowed);
+  }
+  // The encoders' view of the assembly (selection words of the directives).
+  encode::EncodeContext& EncoderContext();
+
+  AssemblerState state;
+  SourceFileList files;
+  MessageBoxes& boxes;
+  Diagnostics diag;
+  SymbolTable symbols;
+  ExpressionEvaluator eval;
+  SourceReader reader;
+  const OpcodeCatalog* catalog;
+  StatementSplitter splitter;
+  ProcessorSelector processors;
+  DefineTable defines;
+  MemoryMaps maps;
+  ProgramImage image;
+  CodTimestamp stamp;
+  MacroTable macros;
+  TextSubstitution substitution;
+
+  // Writes the hex file from the image; false when it cannot be written.
+  std::function<bool()> writeHexFile;
+  // Lets pending window events through after each line.
+  std::function<void()> processEvents;
+  // Records a line into the macro being defined (macro module).
+  std::function<void(const std::string& listLine)> recordMacroLine;
+  // Writes the listing line after its statement was processed (listing module).
+  std::function<void(const std::string& listLine)> writeListingLine;
+  // Lists a recorded WHILE body line as skipped (listing module).
+  std::function<void(const std::string& line, int lineNumber)> listSkippedLine;
+  // Receives a data byte of an object section in pass 2 (object writer).
+  std::function<void(std::uint8_t byte)> writeObjectDataByte;
+  // Statement of the current line, for the listing writer.
+  Statement current;
+  // Listing writer, listing directives and configuration directives (they
+  // wire the hooks above, so they come last).
+  ListingFile listing{*this};
+  ListingDirectives listingDirectives{*this};
+  ConfigDirectives config{*this};
+  // Object file, sections, symbol listings and debug tables.
+  ObjectFile objectFile{*this};
+  SectionDirectives sections{*this};
+  CrossReference crossReference{*this};
+  SymbolListing symbolListing{*this};
+  DebugTables debugTables{*this};
+
+ private:
+  void SelectCore(int core);
+  void DirectiveProcessor(const std::string& operand);
+  void DirectiveRadix(const std::string& operand);
+  void DirectiveOrg(const std::string& label, const std::string& operand);
+  void DirectiveEnd(const std::string& operand);
+  void DirectiveCblock(const std::string& operand);
+  void DirectiveEndc(const std::string& operand);
+  void DirectiveEquSet(const std::string& label, const std::string& operand, int kind);
+  bool WriteHexFileDefault();
+
+  // Conditional assembly and WHILE (conditional_directives.cpp).
+  void OpenIfLevel(bool active);
+  void DirectiveIf(const std::string& operand);
+  void DirectiveIfdef(const std::string& operand, bool negate);
+  void DirectiveElse(const std::string& operand);
+  void DirectiveEndif(const std::string& operand);
+  void DirectiveWhile(const std::string& operand);
+  void DirectiveEndw(const std::string& operand);
+  void CloseWhileLevel();
+  void CloseUnrunWhileLevel();
+
+  // Macro and #define directives (macro_directives.cpp).
+  void DirectiveDefine(const std::string& operand);
+  void DirectiveUndefine(const std::string& operand);
+  void DirectiveMacro(const std::string& label, const std::string& operand);
+  void DirectiveEndm(const std::string& operand);
+  void DirectiveExitm(const std::string& operand);
+  void DirectiveLocal(const std::string& operand);
+
+  // Data directives (data_directives.cpp).
+  struct DataList;
+  void DirectiveData(const std::string& label, const std::string& operand, DirectiveId id);
+  void EmitDataString(DataList& list, std::string_view text);
+  void PackDataByte(DataList& list, std::int32_t value, const std::string& itemText = {});
+  void EmitDataUnit(DataList& list, std::int32_t value);
+  void ListCurrentAddress();
+  void DirectiveFill(const std::string& label, const std::string& operand);
+  void DirectiveRes(const std::string& label, const std::string& operand);
+  MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
+  static CodTimestamp StartTimestamp();
+
+  EmptyCatalog emptyCatalog_;
+  std::unique_ptr<InstructionBackend> backend_;
+  std::string listLine_, statement_;
+  std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
+  int yFirst_ = -1;  // value of the first /y on the line
+  bool yConflict_ = false;
+};
+
+}  // namespace halvoren

@@ -1,0 +1,185 @@
+// One assembly: options, pass 1, pass 2 and the closing pass.
+#include "halvoren/run/assembler.h"
+#include "halvoren/output/hex_writer.h"
+#include "halvoren/encode/instruction_backend.h"
+#include "halvoren/run/run_errors.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+
+int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
+  state.UserAbort = false;
+  ParseCommandLine(commandLine, sourceName);
+  if (exitNow) return -1;
+  if (!state.FatalStop && state.ListFileWanted) listing.Open(state.ListFileName);
+  RunPassOne();
+  RunPassTwo();
+  ClosingPass();
+  if (state.FatalStop) state.ErrorsReported = -(state.ErrorsReported + 1);
+  return state.ErrorsReported;
+}
+
+void Assembler::RunPassOne() {
+  if (state.FatalStop) return;
+  state.PassOne = true;
+  ResetPassState();
+  AssembleLines();
+  if (SourceFileRecord* main = files.Find(0)) main->totalLines = main->linesRead;
+}
+
+void Assembler::RunPassTwo() {
+  if (state.FatalStop) return;
+  state.PassOne = false;
+  ResetPassState();
+  AssembleLines();
+  if (state.EndSeen) return;
+  if (state.MacroRecording) diag.ReportError(29, "ENDM");
+  diag.ReportError(29, "END");
+}
+
+void Assembler::AssembleLines() {
+  if (!state.IncludeFirstFile.empty()) {
+    listLine_ = " include \"" + state.IncludeFirstFile + "\"";
+    if (listLine_.size() > kLineLimit) listLine_.resize(kLineLimit);
+    statement_ = listLine_;
+  } else {
+    reader.ReadSourceLine(listLine_, statement_);
+  }
+  while (!state.FatalStop && !state.SourceEnded && !state.EndSeen) {
+    ProcessLine(listLine_, statement_);
+    if (processEvents) processEvents();
+    if (state.FatalStop || state.EndSeen) break;
+    reader.ReadSourceLine(listLine_, statement_);
+  }
+}
+
+void Assembler::ResetPassState() {
+  AssemblerState& s = state;
+  s.LocationCounter = 0;
+  s.CurrentSection = 0;
+  s.SectionFlags = 0;
+  s.SectionPacked = false;
+  s.IfActive.fill(false);
+  s.ElseAllowed.fill(false);
+  s.MacroRecording = false;
+  s.EndmSeen = false;
+  s.WhileRecording = false;
+  s.SourceEnded = false;
+  s.EndSeen = false;
+  s.ErrorsReported = 0;
+  s.IfDepth = 0;
+  s.CblockOpen = false;
+  s.FirstCblock = true;
+  s.IncludeDepth = 0;
+  s.IncludeCounter = 0;
+  s.ListingLineNumber = 0;
+  s.ListingAddress = 0;
+  s.FixedFormat = 1;
+  s.ListingActive = s.ListFileWanted && !s.ListFileName.empty();
+  s.MacroCallMark = s.ExitmMark = false;
+  s.MacroCallCounter = 0;
+  s.MacroDepth = 0;
+  s.ExpansionNumber.fill(0);
+  s.MacroLevels.fill(MacroLevel{});
+  for (auto& w : s.WhileLevels) w = WhileLevel{};
+  s.MaxRam = s.MaxRom = -1;
+  maps.ResetLimits();
+  s.PackedBytes = false;
+  s.MessagesReported = s.MessagesSuppressed = s.WarningsReported = s.WarningsSuppressed = 0;
+  s.CurrentRadix = s.InitialRadix;
+  s.WarningLevel = s.InitialWarningLevel;
+  s.LevelKinds.clear();
+  s.WhileDepth = 0;
+  s.ConfigSeen = s.ConfigCodeFollowed = s.IdlocSeen = s.IdlocCodeFollowed = false;
+
+  // Rewind the main source; a source that cannot be read ends the run.
+  reader.StartPass();
+  if (SourceFileRecord* main = files.Find(0); main && !main->open) {
+    if (int err = OpenSourceFile(*main)) throw IoError(IoCodeFromErrno(err));
+  }
+  // Without a processor the address unit is its start value in both passes,
+  // so an ORG before PROCESSOR places the same address in each.
+  auto forgetProcessor = [&] {
+    s.CoreCode = 0;
+    s.AddressUnit = kStartAddressUnit;
+    catalog = &emptyCatalog_;
+  };
+  if (s.PassOne) {
+    if (!s.ProcessorFromCommandLine) forgetProcessor();
+  } else {
+    files.ResetLineCounters();
+    symbols.PurgeForSecondPass();
+    forgetProcessor();
+    if (!s.Defines.processor.empty()) {
+      std::string name = s.Defines.processor;
+      processors.Select(name);
+    }
+  }
+  // Each pass rebuilds the #define and macro tables from the source.
+  ClearNameTables();
+  for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
+  if (!s.MacroExpansionFixed) s.MacroExpansion = true;
+  if (!s.FatalStop) diag.EnableAllMessages();
+  if (!s.PassOne) debugTables.StartLineTable();
+  listing.StartPass();
+}
+
+void Assembler::ClosingPass() {
+  if (state.FatalStop) {
+    state.ExitCode = 1;
+    image.CloseCodeFile();
+    image.DeleteCodeFile();
+    debugTables.Discard();
+    if (state.ObjectMode) objectFile.Delete();
+    diag.CloseErrorFile();
+    listing.Close();
+    if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
+    return;
+  }
+  if (state.CoreCode == 0) diag.ReportError(31);
+  image.FlushCodeBlocks();
+  image.WriteMemoryMapBlocks();
+  image.WriteRangeDirectory();
+  crossReference.WriteFile();
+  symbols.PurgeLocalNames();
+  image.ChainRangeDirectories();
+  image.LoadRangeDirectory(0);
+  listing.WriteClosingLists();
+  image.LoadRangeDirectory(0);
+  debugTables.SetSourceName(state.SourceName);
+  debugTables.SetExtendedFlag();
+  symbolListing.WriteCodShortSymbols();
+  symbolListing.WriteCodLongSymbols();
+  debugTables.WriteDebugMessages();
+  debugTables.WriteFileNameTable();
+  debugTables.WriteLineTable();
+  debugTables.Discard();
+  image.WriteRangeDirectory();
+  diag.CloseErrorFile();
+  listing.Close();
+  image.CloseCodeFile();
+  if (state.ObjectMode) objectFile.Finish();
+  ClearNameTables();
+  symbols.Clear();
+  if (state.ErrorsReported != 0) {
+    state.ExitCode = 1;
+    if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
+  } else {
+    state.PassOne = true;
+    if (!state.ObjectMode && writeHexFile && !writeHexFile()) state.ExitCode = 1;
+  }
+  if (state.ObjectMode) {
+    image.DeleteCodeFile();
+    if (state.ExitCode != 0) objectFile.Delete();
+  }
+}
+
+bool Assembler::WriteHexFileDefault() {
+  if (state.HexBaseName.empty()) return true;
+  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat);
+  if (r.ok()) return true;
+  if (!r.message.empty()) boxes.ShowErrorBox(r.message);
+  return false;
+}
+
+}  // namespace halvoren

@@ -1,0 +1,91 @@
+#include "halvoren/source/source_files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+
+void SourceFileRecord::ReadLine(std::string& line, std::size_t limit) {
+  line.clear();
+  const std::size_t size = text.size();
+  const char* data = text.data();
+  std::size_t i = cursor;
+  std::size_t end = i;
+  while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
+  line.assign(data + i, std::min(end - i, limit));
+  if (end < size) {
+    if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
+    ++end;
+  }
+  cursor = end;
+}
+
+SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
+  auto rec = std::make_unique<SourceFileRecord>();
+  rec->number = number;
+  rec->path = path;
+  rec->upperPath = UpperCase(path);
+  // A file in the working directory counts by its bare name, as the caller
+  // passes it (it stands for the short path of the original).
+  const std::string cwd = CurrentDirectory();
+  const bool inWorkingDirectory = !cwd.empty() && path.rfind(cwd, 0) == 0;
+  rec->givenName = UpperCase(inWorkingDirectory ? path.substr(cwd.size()) : path);
+  records_.push_back(std::move(rec));
+  return *records_.back();
+}
+
+const std::string& SourceFileList::FileName(int number) const {
+  static const std::string kEmpty;
+  for (const auto& r : records_)
+    if (r->number == number) return r->upperPath;
+  return kEmpty;
+}
+
+SourceFileRecord* SourceFileList::Find(int number) {
+  for (auto& r : records_)
+    if (r->number == number) return r.get();
+  return nullptr;
+}
+
+SourceFileRecord* SourceFileList::FindByPath(std::string_view path) {
+  std::string upper = UpperCase(path);
+  for (auto& r : records_)
+    if (r->upperPath == upper) return r.get();
+  return nullptr;
+}
+
+void SourceFileList::ResetLineCounters() {
+  for (auto& r : records_) r->linesRead = 0;
+}
+
+std::int32_t SourceFileList::TotalLines() const {
+  std::int32_t sum = 0;
+  for (const auto& r : records_) sum += r->totalLines;
+  return sum;
+}
+
+int OpenSourceFile(SourceFileRecord& record) {
+  record.open = false;
+  record.cursor = 0;
+  std::FILE* f = std::fopen(record.path.c_str(), "rb");
+  if (!f) return errno ? errno : ENOENT;
+  std::string bytes;
+  if (std::fseek(f, 0, SEEK_END) == 0) {
+    long size = std::ftell(f);
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    std::rewind(f);
+  }
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) return EIO;
+  record.text = std::move(bytes);
+  record.open = true;
+  return 0;
+}
+
+}  // namespace halvoren

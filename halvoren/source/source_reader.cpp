@@ -1,0 +1,296 @@
+#include "halvoren/source/source_reader.h"
+
+#include <filesystem>
+
+#include "common/program_folder.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+namespace {
+
+bool WordAt(std::string_view text, std::size_t p, std::string_view upperWord) {
+  if (!StartsWithUpper(text.substr(p), upperWord)) return false;
+  std::size_t end = p + upperWord.size();
+  return end == text.size() || text[end] == ' ';
+}
+
+}  // namespace
+
+SourceReader::SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag)
+    : state_(state), files_(files), diag_(diag) {}
+
+void SourceReader::StartPass() {
+  for (SourceFileRecord* rec : includes_) rec->open = false;
+  includes_.clear();
+  if (SourceFileRecord* main = files_.Find(0)) main->cursor = 0;
+}
+
+void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement) {
+  state_.RelocRecorded = false;
+  ReadRawLine(listLine);
+  std::size_t c = FindCommentStart(listLine);
+  if (!state_.CaseSensitive) UpperCaseOutsideQuotes(listLine, c);
+  statement.assign(listLine, 0, c);
+
+  std::size_t p = 0;
+  while (p < statement.size() && statement[p] == ' ') ++p;
+  bool ifdefLine = false, defineLine = false;
+  for (std::string_view w : {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"})
+    if (WordAt(statement, p, w)) {
+      ifdefLine = true;
+      break;
+    }
+  if (!ifdefLine)
+    for (std::string_view w : {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"})
+      if (WordAt(statement, p, w)) {
+        defineLine = true;
+        break;
+      }
+
+  bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
+  if (substitute) {
+    if (plainLine) {
+      statement = substitute(statement, 201, 1);
+    } else if (ifdefLine) {
+      std::size_t w = statement.find(' ', p);
+      while (w != std::string::npos && w < statement.size() && statement[w] == ' ') ++w;
+      std::size_t e = w == std::string::npos ? statement.size() : statement.find(' ', w);
+      std::string word = w == std::string::npos ? std::string() : statement.substr(w, e - w);
+      if (isMacroParameter && isMacroParameter(word)) statement = substitute(statement, 201, 1);
+    } else if (defineLine) {
+      statement = substitute(statement, 200, 0);
+    }
+  }
+  std::size_t end = statement.size();
+  while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
+  statement.resize(end);
+
+  if (substitute && !state_.PassOne && plainLine && !state_.WhileRecording) {
+    std::string head = listLine.substr(0, c);
+    std::string replaced = substitute(head, static_cast<int>(c), 1);
+    std::string comment = listLine.substr(c);
+    std::size_t newC = replaced.size();
+    while (!comment.empty() && newC > c && newC >= 2 && replaced[newC - 1] == ' ' && replaced[newC - 2] == ' ') {
+      replaced.pop_back();
+      --newC;
+    }
+    listLine = replaced + comment;
+  }
+}
+
+void SourceReader::ReadRawLine(std::string& line) {
+  SourceFileRecord* from = nullptr;
+  for (;;) {
+    LevelKind kind = LevelKind::Include;
+    for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
+      if (*it != LevelKind::If) {
+        kind = *it;
+        break;
+      }
+    if (kind == LevelKind::Macro && state_.MacroDepth > 0) {
+      if (ReadMacroLine(line)) return;
+      continue;
+    }
+    if (kind == LevelKind::While && state_.WhileDepth > 0) {
+      ReadWhileLine(line);
+      return;
+    }
+    if (state_.IncludeDepth > 0 && !includes_.empty()) {
+      if (ReadIncludeLine(line, from)) break;
+      continue;
+    }
+    SourceFileRecord* main = files_.Find(0);
+    if (!main || main->AtEnd()) {
+      if (main) main->totalLines = main->linesRead;
+      line.clear();
+      state_.SourceEnded = true;
+      return;
+    }
+    main->ReadLine(line, kLineLimit);
+    from = main;
+    break;
+  }
+  AfterFileLine(line, *from);
+}
+
+void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
+  ++rec.linesRead;
+  if (!state_.PassOne && state_.ListingActive && progress && rec.totalLines > 0) {
+    std::string name = SplitFileName(rec.path).directory.size() < rec.path.size()
+                           ? rec.path.substr(SplitFileName(rec.path).directory.size())
+                           : rec.path;
+    progress(name, rec.linesRead * 100 / rec.totalLines);
+  }
+  if (line.find('\t') != std::string::npos) ExpandTabs(line);
+  state_.ListingLineNumber = rec.linesRead;
+  SetListingAddress();
+  state_.CurrentFileNumber = rec.number;
+}
+
+void SourceReader::SetListingAddress() {
+  state_.LineKind = 144;  // first listing line of a source line, no byte stored yet
+  state_.ListingAddress = state_.AddressUnit == 2 ? state_.LocationCounter : state_.LocationCounter / 2;
+}
+
+bool SourceReader::ReadMacroLine(std::string& line) {
+  MacroLevel& level = state_.MacroLevels[state_.MacroDepth];
+  if (!level.body || level.next >= level.body->size()) {
+    if (!state_.LevelKinds.empty() && state_.LevelKinds.back() != LevelKind::Macro) {
+      diag_.ReportError(43, "ENDM");
+      UnwindNesting(LevelKind::Macro);
+    }
+    if (popMacroLevel) {
+      popMacroLevel();
+    } else {
+      level = MacroLevel{};
+      --state_.MacroDepth;
+      if (!state_.LevelKinds.empty() && state_.LevelKinds.back() == LevelKind::Macro) state_.LevelKinds.pop_back();
+    }
+    return false;
+  }
+  const RecordedLine& rec = (*level.body)[level.next++];
+  line = rec.text;
+  state_.ListingLineNumber = rec.lineNumber;
+  state_.CurrentFileNumber = level.fileNumber;
+  SetListingAddress();
+  return true;
+}
+
+void SourceReader::ReadWhileLine(std::string& line) {
+  WhileLevel& w = state_.WhileLevels[state_.WhileDepth];
+  bool ended = false;
+  if (w.atStart) {
+    state_.ListingLineNumber = w.whileLineNumber;
+    w.atStart = false;
+    w.cursor = 0;
+    w.handedOut = 0;
+    const std::int32_t result = evaluate ? evaluate(w.condition) : 0;
+    if (result != 0 && ++w.iterations > 256) diag_.ReportError(40);
+    // An empty body ends the loop after its first evaluation.
+    ended = result == 0 || w.iterations > 256 || w.body.empty();
+  }
+  if (ended) {
+    line = w.endwLine;
+    w.endwDelivered = true;
+    w.handedOut = static_cast<int>(w.body.size()) + 1;
+  } else {
+    line = w.body[w.cursor];
+    ++w.handedOut;
+  }
+  state_.ListingLineNumber = w.whileLineNumber + w.handedOut;
+  state_.CurrentFileNumber = w.fileNumber;
+  SetListingAddress();
+  if (ended) {
+    w.atStart = true;
+  } else if (++w.cursor >= w.body.size()) {
+    w.atStart = true;
+  }
+}
+
+void SourceReader::UnwindNesting(LevelKind kind) {
+  auto& stack = state_.LevelKinds;
+  while (!stack.empty() && stack.back() != kind && stack.back() != LevelKind::Include) {
+    switch (stack.back()) {
+      case LevelKind::Macro: --state_.MacroDepth; break;
+      case LevelKind::While: --state_.WhileDepth; break;
+      case LevelKind::If: --state_.IfDepth; break;
+      case LevelKind::Include: break;
+    }
+    stack.pop_back();
+  }
+}
+
+bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
+  SourceFileRecord* rec = includes_.back();
+  if (rec->AtEnd()) {
+    rec->totalLines = rec->linesRead;
+    rec->open = false;
+    if (includeClosed) includeClosed();
+    includes_.pop_back();
+    --state_.IncludeDepth;
+    for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
+      if (*it == LevelKind::Include) {
+        state_.LevelKinds.erase(std::next(it).base());
+        break;
+      }
+    return false;
+  }
+  rec->ReadLine(line, kLineLimit);
+  from = rec;
+  return true;
+}
+
+void SourceReader::ExpandTabs(std::string& line) const {
+  const int tab = state_.TabSize > 0 ? state_.TabSize : 8;
+  tabScratch_.clear();
+  for (char c : line) {
+    if (c == '\t') {
+      std::size_t n = tab - (tabScratch_.size() % tab);
+      tabScratch_.append(n, ' ');
+    } else {
+      tabScratch_ += c;
+    }
+    if (tabScratch_.size() >= kLineLimit) break;
+  }
+  if (tabScratch_.size() > kLineLimit) tabScratch_.resize(kLineLimit);
+  line.swap(tabScratch_);
+}
+
+std::string SourceReader::FindIncludeFile(const std::string& name) const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  FileNameParts parts = SplitFileName(name);
+  if (!parts.directory.empty()) return fs::is_regular_file(name, ec) ? name : std::string();
+  std::vector<std::string> dirs = {CurrentDirectory()};
+  if (SourceFileRecord* main = files_.Find(0)) dirs.push_back(SplitFileName(main->path).directory);
+  const std::string programFolder = common::ProgramFolder("HALVOREN_HOME").string() + "/";
+  dirs.push_back(programFolder);
+  dirs.push_back(programFolder + "Inc/");  // the device include files installed with the program
+  for (const auto& dir : dirs) {
+    std::string candidate = dir + name;
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+    // Case-blind match inside that folder.
+    if (auto found = common::FindDataFile(dir.empty() ? fs::path(".") : fs::path(dir), name))
+      return found->string();
+  }
+  return {};
+}
+
+void SourceReader::PushInclude(const std::string& operand) {
+  if (state_.IncludeDepth >= kMaxIncludeDepth) {
+    diag_.ReportError(38);
+    return;
+  }
+  std::string name = std::string(TrimBlanks(operand));
+  if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') || (name.front() == '<' && name.back() == '>')))
+    name = name.substr(1, name.size() - 2);
+  for (char& ch : name)
+    if (ch == '\\') ch = '/';
+  FileNameParts parts = SplitFileName(name);
+  if (parts.extension.empty() && (name.empty() || name.back() != '.')) name += ".ASM";
+  const std::string detail = "Include File \"" + name + "\"";
+  std::string path = FindIncludeFile(name);
+  if (path.empty()) {
+    diag_.ReportError(5, detail + " not found");
+    return;
+  }
+  ++state_.IncludeDepth;
+  ++state_.IncludeCounter;
+  SourceFileRecord* rec = nullptr;
+  if (state_.PassOne) {
+    rec = &files_.Add(state_.IncludeCounter, path);
+  } else {
+    rec = files_.FindByPath(path);
+  }
+  if (!rec || OpenSourceFile(*rec) != 0) {
+    --state_.IncludeDepth;
+    diag_.ReportError(5, detail);
+    return;
+  }
+  rec->linesRead = 0;
+  includes_.push_back(rec);
+  state_.LevelKinds.push_back(LevelKind::Include);
+  if (includeOpened) includeOpened(path, rec->number);
+}
+
+}  // namespace halvoren

@@ -1,0 +1,65 @@
+#pragma once
+// The source line reader: the next line from the innermost macro expansion,
+// WHILE loop, include file or the main source, as a listing line and a
+// statement (tabs expanded, comment cut, upper-cased when case-blind,
+// substituted).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/source/source_files.h"
+
+namespace halvoren {
+
+class SourceReader {
+ public:
+  SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag);
+
+  // Ends the innermost macro expansion (macro module); without it the level
+  // and its stack entry are simply dropped.
+  std::function<void()> popMacroLevel;
+  // Evaluates a WHILE condition.
+  std::function<std::int32_t(const std::string& condition)> evaluate;
+  // SubstituteText(text, limit, evaluate); absent: no substitution.
+  std::function<std::string(const std::string& text, int limit, int evaluate)> substitute;
+  std::function<bool(std::string_view word)> isMacroParameter;
+  // Progress of the current file (name without directory, percent).
+  std::function<void(const std::string& name, int percent)> progress;
+  // An include file was opened (path, file number) or has ended (object file).
+  std::function<void(const std::string& path, int fileNumber)> includeOpened;
+  std::function<void()> includeClosed;
+
+  void ReadSourceLine(std::string& listLine, std::string& statement);
+  void ReadRawLine(std::string& line);
+
+  // Rewinds the main source for a new pass and empties the include levels.
+  void StartPass();
+  // Opens an include file as the new innermost level (the INCLUDE directive).
+  void PushInclude(const std::string& operand);
+
+  void ExpandTabs(std::string& line) const;
+
+  // Pops open levels above the innermost one of `kind`, lowering their
+  // depth counters; include levels are never popped here.
+  void UnwindNesting(LevelKind kind);
+
+ private:
+  bool ReadIncludeLine(std::string& line, SourceFileRecord*& from);
+  bool ReadMacroLine(std::string& line);
+  void ReadWhileLine(std::string& line);
+  void SetListingAddress();
+  void AfterFileLine(std::string& line, SourceFileRecord& rec);
+  std::string FindIncludeFile(const std::string& name) const;
+
+  AssemblerState& state_;
+  SourceFileList& files_;
+  Diagnostics& diag_;
+  std::vector<SourceFileRecord*> includes_;  // innermost last
+  mutable std::string tabScratch_;
+};
+
+}  // namespace halvoren

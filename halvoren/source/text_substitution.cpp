@@ -1,0 +1,249 @@
+#include "halvoren/source/text_substitution.h"
+
+#include "halvoren/source/macro_table.h"
+#include "halvoren/source/text_utils.h"
+
+namespace halvoren {
+namespace {
+
+constexpr int kMaxNesting = 8;
+// Activations one source line may take; only defines that multiply
+// themselves come near it.
+constexpr long kActivationBudget = 20000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// End of the piece that starts at `pos` (not a blank).
+std::size_t PieceEnd(std::string_view text, std::size_t pos) {
+  const unsigned char c = static_cast<unsigned char>(text[pos]);
+  if (c == '"' || c == '\'') {
+    std::size_t close = ClosingQuote(text, pos);
+    return close < text.size() ? close + 1 : text.size();
+  }
+  std::size_t end = pos + 1;
+  if (IsIdentChar(c)) {
+    while (end < text.size() && IsIdentChar(static_cast<unsigned char>(text[end]))) ++end;
+  } else {
+    while (end < text.size()) {
+      const unsigned char d = static_cast<unsigned char>(text[end]);
+      if (IsIdentChar(d) || IsBlank(static_cast<char>(d)) || d == '"' || d == '\'') break;
+      ++end;
+    }
+  }
+  return end;
+}
+
+bool EndsWithVForm(std::string_view piece) {
+  if (piece.size() < 2) return false;
+  for (std::size_t i = 0; i + 1 < piece.size(); ++i)
+    if (piece[i] == '#' && UpperChar(piece[i + 1]) == 'V') return i + 2 == piece.size();
+  return false;
+}
+
+}  // namespace
+
+TextSubstitution::TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag)
+    : state_(state), defines_(defines), diag_(diag) {}
+
+bool TextSubstitution::NeedsNoWork(std::string_view text) const {
+  if (state_.MacroDepth > 0 || !defines_.Empty()) return false;
+  for (std::size_t i = 0; i + 1 < text.size(); ++i)
+    if (text[i] == '#' && UpperChar(text[i + 1]) == 'V') return false;
+  return true;
+}
+
+std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
+  if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
+  if (NeedsNoWork(text)) return std::string(text);
+  if (openCalls_ == 0) {
+    budget_ = kActivationBudget;
+    budgetReported_ = false;
+  } else if (openCalls_ >= kMaxNesting) {
+    diag_.ReportError(6);
+    return {};
+  }
+  struct CallGuard {
+    int& n;
+    ~CallGuard() { --n; }
+  } call{++openCalls_};
+  Context ctx;
+  ctx.limited = limit < kNoLimit;
+  ctx.evaluate = evaluateForm;
+  std::string result = Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos);
+  if (ctx.limited && limit < text.size()) {
+    result.append(text.substr(limit));
+    if (result.size() > kLineLimit) result.resize(kLineLimit);
+  }
+  if (ctx.overflow) diag_.ReportError(48);
+  return result;
+}
+
+std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit) {
+  struct DepthGuard {
+    int& d;
+    ~DepthGuard() { --d; }
+  } guard{++ctx.depth};
+  if (ctx.depth >= kMaxNesting) {
+    diag_.ReportError(6);
+    return {};
+  }
+  if (ctx.overflow) return {};
+  if (--budget_ < 0) {
+    if (!budgetReported_) diag_.ReportError(6);
+    budgetReported_ = true;
+    return {};
+  }
+  std::string result;
+  std::size_t pos = 0;
+  bool blankFollows = false;
+  for (;;) {
+    if (blankFollows && ctx.depth == 1 && ctx.limited && result.size() < pos) result.resize(pos, ' ');
+    while (pos < text.size() && IsBlank(text[pos])) result += text[pos++];
+    if (pos >= text.size() || pos >= limit) break;
+
+    const std::size_t end = PieceEnd(text, pos);
+    std::string piece(text.substr(pos, end - pos));
+    pos = end;
+    const bool quoted = piece[0] == '"' || piece[0] == '\'';
+    if (!quoted && EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') {
+      std::size_t close = MatchingParen(text, pos);
+      std::string_view innerText;
+      if (close >= text.size()) {
+        diag_.ReportError(9);
+        innerText = text.substr(pos + 1);
+        pos = text.size();
+      } else {
+        innerText = text.substr(pos + 1, close - pos - 1);
+        pos = close + 1;
+      }
+      blankFollows = pos < text.size() && IsBlank(text[pos]);
+      std::string inner = Level(ctx, innerText, false, std::string_view::npos);
+      std::string prefix = Level(ctx, std::string_view(piece).substr(0, piece.size() - 2), argumentMode,
+                                 std::string_view::npos);
+      if (ctx.evaluate) {
+        const std::int32_t value = evaluate ? evaluate(inner) : 0;
+        piece = prefix + DecimalText(value);
+      } else {
+        piece = prefix + "#v(" + inner + ")";
+      }
+    } else {
+      blankFollows = pos < text.size() && IsBlank(text[pos]);
+    }
+
+    std::string replacement;
+    if (quoted) {
+      replacement = piece;
+    } else if (argumentMode) {
+      replacement = std::string(LookupMacroArgument(piece));
+    } else {
+      replacement = ExpandDefine(piece, text, pos);
+    }
+    if (replacement != piece) replacement = Level(ctx, replacement, argumentMode, std::string_view::npos);
+    if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
+    result += replacement;
+    if (result.size() > kLineLimit) result.resize(kLineLimit);
+  }
+  return result;
+}
+
+std::string_view TextSubstitution::LookupMacroArgument(std::string_view piece) const {
+  // Each expansion keeps its own arguments; the innermost expansion whose
+  // macro has this parameter decides.
+  for (int d = state_.MacroDepth; d >= 1; --d) {
+    const MacroLevel& level = state_.MacroLevels[d];
+    if (!level.parameters) continue;
+    const auto& params = *level.parameters;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      if (params[i] != piece) continue;
+      if (i < level.arguments.size()) return level.arguments[i];
+      return piece;
+    }
+  }
+  return piece;
+}
+
+bool TextSubstitution::IsMacroParameter(std::string_view word) const {
+  if (state_.MacroDepth <= 0 || state_.LevelKinds.empty()) return false;
+  LevelKind innermost = LevelKind::Include;
+  for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
+    if (*it != LevelKind::If) {
+      innermost = *it;
+      break;
+    }
+  if (innermost != LevelKind::Macro) return false;
+  const MacroLevel& level = state_.MacroLevels[state_.MacroDepth];
+  if (!level.parameters) return false;
+  for (const auto& p : *level.parameters)
+    if (p == word) return true;
+  return false;
+}
+
+std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos) {
+  std::string_view arg = LookupMacroArgument(piece);
+  if (arg.data() != piece.data() || arg.size() != piece.size()) return std::string(arg);
+  const DefineEntry* def = defines_.Find(piece);
+  if (!def) return std::string(piece);
+  if (recordReference) recordReference(piece, 2);
+  if (def->parameters.empty()) return def->body;
+
+  std::size_t p = pos;
+  while (p < line.size() && IsBlank(line[p])) ++p;
+  std::string_view argumentText;
+  if (p < line.size() && line[p] == '(') {
+    std::size_t close = MatchingParen(line, p);
+    if (close >= line.size()) {
+      diag_.ReportError(9);
+      argumentText = line.substr(p + 1);
+      pos = line.size();
+    } else {
+      argumentText = line.substr(p + 1, close - p - 1);
+      pos = close + 1;
+    }
+  } else {
+    argumentText = line.substr(std::min(p, line.size()));
+    pos = line.size();
+  }
+  // The argument text is a separate call with its own nesting and report.
+  const std::string arguments = SubstituteText(argumentText, kNoLimit, true);
+  const int given = CountArguments(arguments);
+  const int wanted = static_cast<int>(def->parameters.size());
+  if (given > wanted) {
+    diag_.ReportError(27);
+    return def->body;
+  }
+  if (given < wanted) {
+    diag_.ReportError(28);
+    return def->body;
+  }
+  return ReplaceParameters(*def, arguments);
+}
+
+std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments) {
+  std::string body = def.body;
+  std::size_t argPos = 0;
+  for (const std::string& name : def.parameters) {
+    std::size_t comma = arguments.find(',', argPos);
+    if (comma == std::string_view::npos) comma = arguments.size();
+    const std::string value(TrimBlanks(arguments.substr(std::min(argPos, arguments.size()),
+                                                        comma - std::min(argPos, arguments.size()))));
+    argPos = comma + 1;
+    std::size_t at = body.find(name);
+    while (at != std::string::npos) {
+      const std::size_t after = at + name.size();
+      const bool startOk = at == 0 || !IsIdentChar(static_cast<unsigned char>(body[at - 1]));
+      const bool endOk = after >= body.size() || !IsIdentChar(static_cast<unsigned char>(body[after])) ||
+                         (after + 3 <= body.size() && body[after] == '#' && UpperChar(body[after + 1]) == 'V' &&
+                          body[after + 2] == '(');
+      if (startOk && endOk) {
+        body.replace(at, name.size(), value);
+        at = body.find(name, at + value.size());
+      } else {
+        at = body.find(name, at + 1);
+      }
+    }
+    if (body.size() > kLineLimit) body.resize(kLineLimit);
+  }
+  return body;
+}
+
+}  // namespace halvoren

@@ -1,0 +1,58 @@
+#pragma once
+// Substitution of macro arguments and #define names into a source line,
+// with the "name#v(expression)" form, rescanning of replacements up to a
+// nesting limit and the 200-character line limit.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/source/define_table.h"
+#include "halvoren/diag/diagnostics.h"
+
+namespace halvoren {
+
+class TextSubstitution {
+ public:
+  // Limit that selects the full mode (arguments, then defines).
+  static constexpr std::size_t kNoLimit = 201;
+
+  TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag);
+
+  std::function<std::int32_t(const std::string& text)> evaluate;
+  std::function<void(std::string_view name, int kind)> recordReference;
+
+  // limit kNoLimit: full mode. A smaller limit: argument mode for the
+  // pieces that start before index `limit`; the rest is kept as it is.
+  std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm);
+
+  // The argument text of the innermost expansion that has `piece` as a
+  // parameter, or the piece itself.
+  std::string_view LookupMacroArgument(std::string_view piece) const;
+  // True when the innermost level is a macro expansion with this parameter.
+  bool IsMacroParameter(std::string_view word) const;
+
+ private:
+  struct Context {
+    int depth = 0;
+    bool limited = false;
+    bool overflow = false;
+    bool evaluate = true;
+  };
+  std::string Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit);
+  std::string ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos);
+  static std::string ReplaceParameters(const DefineEntry& def, std::string_view arguments);
+  bool NeedsNoWork(std::string_view text) const;
+
+  AssemblerState& state_;
+  const DefineTable& defines_;
+  Diagnostics& diag_;
+  // Argument lists of parameterised defines start calls of their own; these
+  // bound the calls open at once and the activations of one outermost call.
+  int openCalls_ = 0;
+  long budget_ = 0;
+  bool budgetReported_ = false;
+};
+
+}  // namespace halvoren

@@ -1,0 +1,63 @@
+// RND into an array element with a variable index, compiled from BASIC and
+// run on the simulator: from the same timer value it stores what RND stores
+// into a plain variable, and leaves the other elements alone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/project/project_model.h"
+
+namespace {
+
+class RndIntoArrayRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
+  const std::string device = GetParam();
+  const bool qor18 = device.rfind("18", 0) == 0;
+  const std::vector<std::string> source = {
+      "DIM sv AS BYTE", "DIM arr(3) AS BYTE", "DIM i AS BYTE", "i = .2", "arr(1) = .77", "arr(3) = .99",
+      "first:",        "RND sv",              "second:",       "RND arr(i)", "done:", "GOTO done",
+  };
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "rnd_array_run" / device;
+  std::filesystem::remove_all(folder);
+  qorsim::BasicProgram program;
+  try {
+    // Timer 0 on its external clock input, which the simulator leaves still:
+    // the value written into it stays until RND reads it.
+    program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {
+      m.TimerSettings[0].Enable = 1;
+      m.TimerSettings[0].Source = 1;
+    });
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    FAIL() << e.what();
+  }
+  const auto at = qorsim::CblockAddresses(program.asmLines);
+  qorsim::Simulator& sim = *program.sim;
+  const std::string timer = qor18 ? "TMR0L" : "TMR0";
+  const uint32_t first = sim.LabelAddress("LABEL_first");
+  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
+  std::set<int> seen;
+  for (int seed : {0, 1, 0x35, 0x80, 0xA7, 0xFF}) {
+    sim.SetPc(first);
+    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_second", 10000), qorsim::StopReason::kReached);
+    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
+    const int scalar = sim.Read(at.at("sv"));
+    EXPECT_EQ(sim.Read(at.at("arr") + 2), scalar) << "seed " << seed;
+    EXPECT_EQ(sim.Read(at.at("arr") + 1), 77);
+    EXPECT_EQ(sim.Read(at.at("arr") + 3), 99);
+    seen.insert(scalar);
+  }
+  EXPECT_GT(seen.size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RndIntoArrayRun, ::testing::Values("16F877A", "18F452"),
+                         [](const auto& info) { return std::string("D") + info.param; });
+
+}  // namespace
