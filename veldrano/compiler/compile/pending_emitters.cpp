@@ -81,7 +81,7 @@ void EmitOwInRoutine(Compiler&) {}
 void EmitOwOutRoutine(Compiler&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
-void EmitLcdPinClear(Compiler&) {}
+void EmitLcdPinClear(Compiler&, const std::string&) {}
 
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
 void EmitGlcdStatement(Compiler&) {}

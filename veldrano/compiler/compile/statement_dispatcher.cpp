@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_table.h"
@@ -31,10 +33,13 @@ void RunCheck(StatementCheck& k) {
   k.TextOnly(41);
 }
 
-// Labels and assignments: the tests after the statement table.
+// Labels and assignments: the tests after the statement table. An assignment
+// after a label ("x: = 5") assigns to the label's name.
 void FallBack(Compiler& c) {
-  const std::string& t0 = c.Token(0);
-  if (EndsWithColon(t0)) EmitLabel(c);
+  if (EndsWithColon(c.Token(0))) {
+    EmitLabel(c);
+    c.Token(0) = SourceLabel(c.SourceLine(c.CurrentLine));
+  }
   if (c.Token(1) == "=") CompileAssignment(c);
 }
 
@@ -65,6 +70,12 @@ void CheckStatement(Compiler& c) {
     // Any failure ends the check with the generic line; earlier lines stay.
     k.TextOnly(41);
   }
+}
+
+void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {
+  tokens.resize(kLineTokenCount);
+  c.records.LineTokens = std::move(tokens);
+  CompileStatement(c);
 }
 
 void CompileStatement(Compiler& c) {

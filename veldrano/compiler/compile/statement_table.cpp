@@ -64,6 +64,9 @@ void Rc5Out(Compiler& c) {
   EmitRc5(c, mode);
 }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
+// ON x and OFF x on a bit.
+void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
+void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, c.Token(1)); }
 void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) {
   int16_t fromMotor = 0;
@@ -89,7 +92,7 @@ void Not(Compiler& c) {
   c.Token(2) = c.Token(0);
   c.Token(3) = "XOR";
   c.Token(4) = "0XFFFFFF";
-  EmitBitwiseLogic(c);
+  EmitBitwiseLogic(c, c.Token(0), c.Token(2), c.Token(3), c.Token(4));
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1 != 0) EmitPwm(c);
@@ -149,11 +152,11 @@ std::vector<StatementRow> BuildTable() {
                {{"LCD", CheckLcdEnabled, EmitLcdStatement},
                 {"TIMER", CheckTimer, EmitOnTimer},
                 {"GLCD", CheckGlcd, EmitGlcdStatement},
-                {"", CheckBitVariableOperand, EmitBsfOnToken}}),
+                {"", CheckBitVariableOperand, BitOn}}),
       OnToken1({"off"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement},
                 {"GLCD", CheckGlcd, EmitGlcdStatement},
-                {"", CheckBitVariableOperand, EmitBcfOnToken}}),
+                {"", CheckBitVariableOperand, BitOff}}),
       OnToken1({"rotate"},
                {{"LCD", CheckRotate, EmitLcdStatement},
                 {"CURSOR", CheckRotate, EmitLcdStatement},

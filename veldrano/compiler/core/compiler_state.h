@@ -17,7 +17,6 @@
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
-#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/project_model.h"
 #include "veldrano/project/project_observer.h"
 #include "veldrano/project/symbol_lookup.h"
@@ -58,8 +57,6 @@ struct Compiler {
   int16_t StatementErrorFlag = 0;
   // -1 from a FUNCTION heading up to its END FUNCTION.
   int16_t InFunctionBlock = 0;
-  // The bytes of the last literal split.
-  ConstantBytes constantBytes;
   // Operators of the assembler editor's language, for SplitLineOperators.
   std::string AsmOperatorList = kAsmOperatorList;
   // The BASIC editor's lines as read at the start of the compile.

@@ -22,6 +22,11 @@ void SplitLine(std::string& line, LineTokenList& tokens);
 // SplitLine, but a tab is an ordinary character. The line is not changed.
 void TokenizeStatementLine(const std::string& line, LineTokenList& tokens);
 
+// The tokenizer of an ASM statement: `text` is what follows "ASM "; entry 0
+// gets it trimmed of blanks, entry 1 its first word when a blank follows it
+// (else empty), entry 2 the rest trimmed. The other entries stay.
+void SplitAsmStatement(const std::string& text, LineTokenList& tokens);
+
 // The operators of the assembler editor's language, line-feed separated; a
 // character c is an operator when "\n" c "\n" occurs in the list.
 extern const char* const kAsmOperatorList;

@@ -308,14 +308,9 @@ int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::
   return 0;
 }
 
-int16_t AllocateVariable(Compiler& c, VariableType type, int kind, int32_t n) {
-  std::string& name = c.Token(1);
-  if (n > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
-  VariableDeclaration declaration{name, type, n, c.Token(3), c.Token(4)};
-  if (type == VariableType::PortPin && c.Token(4).empty()) {
-    c.Token(4) = "0";
-    declaration.portBit = "0";
-  }
+int16_t AllocateVariable(Compiler& c, const VariableDeclaration& declared, int kind) {
+  VariableDeclaration declaration = declared;
+  if (declaration.type == VariableType::PortPin && declaration.portBit.empty()) declaration.portBit = "0";
   const Placement place{static_cast<uint8_t>(std::clamp(kind, 0, 255)), kBankLimit - 1};
   return PlaceVariable(c, declaration, std::span<const Placement>(&place, 1));
 }

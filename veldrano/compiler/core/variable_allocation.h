@@ -77,9 +77,8 @@ int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t las
 // interrupt context of a device: {kSharedRamPlace, kAccessRamPlace, kBank0Place}.
 int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
 
-// The DIM statement's form: the name in LineTokens(1) (cut before "(" when
-// n > 0), the port register in token 3 and its bit in token 4 (set to "0"
-// when empty), cells of CellKind `kind` in any bank.
-int16_t AllocateVariable(Compiler& c, VariableType type, int kind, int32_t n);
+// The DIM statement's form: the declaration (a PortPin's empty bit taken as
+// "0") in cells of CellKind `kind` in any bank.
+int16_t AllocateVariable(Compiler& c, const VariableDeclaration& declaration, int kind);
 
 }  // namespace veldrano::compiler

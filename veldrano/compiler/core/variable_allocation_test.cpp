@@ -111,8 +111,7 @@ TEST(VariableAllocation, BitsGoOnlyIntoHoldersOfTheirKindAndNeverIntoANamedPortB
 
   // A byte variable with a port pin named on its bit 0 holds no BIT variables.
   ASSERT_EQ(r.Place("flags", VariableType::Byte, 0, kOrdinary), -1);
-  r.Tokens({"DIM", "ready", "AS", "flags", "0"});
-  ASSERT_EQ(AllocateVariable(r.c(), VariableType::PortPin, kCellOrdinary, 0), -1);
+  ASSERT_EQ(AllocateVariable(r.c(), {"ready", VariableType::PortPin, 0, "flags", "0"}, kCellOrdinary), -1);
   ASSERT_EQ(r.cell(0, 34, 0).HoldsBitVariables, -1);
   for (int i = 0; i < 8; ++i) ASSERT_EQ(r.Place("x" + std::to_string(i), VariableType::Bit, 0, kOrdinary), -1);
   for (int bit = 1; bit < 8; ++bit) EXPECT_EQ(r.cell(0, 34, bit).BitName, "") << bit;
@@ -121,24 +120,19 @@ TEST(VariableAllocation, BitsGoOnlyIntoHoldersOfTheirKindAndNeverIntoANamedPortB
 TEST(VariableAllocation, PortPinNamesTheRegistersBit) {
   RamFixture r;
   r.cell(0, 6, 3).BitName = "RB3";
-  r.Tokens({"DIM", "led", "AS", "PORTB", "3"});
-  ASSERT_EQ(AllocateVariable(r.c(), VariableType::PortPin, kCellMirrorFirst, 0), -1);
+  ASSERT_EQ(AllocateVariable(r.c(), {"led", VariableType::PortPin, 0, "PORTB", "3"}, kCellMirrorFirst), -1);
   EXPECT_EQ(r.cell(0, 6, 3).BitName, "led");
   EXPECT_EQ(r.cell(0, 6, 3).HoldsBitVariables, -1);
   EXPECT_EQ(r.FirstPosition("led"), "0/6");
   EXPECT_NE(r.device().PinFunctionNameList.find("\nled\n"), std::string::npos);
 
-  r.Tokens({"DIM", "pin0", "AS", "PORTB"});
-  ASSERT_EQ(AllocateVariable(r.c(), VariableType::PortPin, kCellOrdinary, 0), -1);
-  EXPECT_EQ(r.c().Token(4), "0");
+  ASSERT_EQ(AllocateVariable(r.c(), {"pin0", VariableType::PortPin, 0, "PORTB", ""}, kCellOrdinary), -1);
   EXPECT_EQ(r.cell(0, 6, 0).BitName, "pin0");
 
   for (const char* bad : {"PORTQ", ""}) {
-    r.Tokens({"DIM", "x", "AS", bad, "1"});
-    EXPECT_EQ(AllocateVariable(r.c(), VariableType::PortPin, kCellOrdinary, 0), 0) << bad;
+    EXPECT_EQ(AllocateVariable(r.c(), {"x", VariableType::PortPin, 0, bad, "1"}, kCellOrdinary), 0) << bad;
   }
-  r.Tokens({"DIM", "x", "AS", "PORTB", "8"});
-  EXPECT_EQ(AllocateVariable(r.c(), VariableType::PortPin, kCellOrdinary, 0), 0);
+  EXPECT_EQ(AllocateVariable(r.c(), {"x", VariableType::PortPin, 0, "PORTB", "8"}, kCellOrdinary), 0);
 }
 
 // A BIT array of n + 1 elements takes n / 8 + 1 adjacent holders at once, and
@@ -153,9 +147,7 @@ TEST(VariableAllocation, BitArrayReservesEveryHolderItNeeds) {
     SCOPED_TRACE(k.bound);
     RamFixture r;
     ASSERT_EQ(r.Place("w", VariableType::Byte, 0, kOrdinary), -1);
-    r.Tokens({"DIM", "f(" + std::to_string(k.bound) + ")", "AS", "BIT"});
-    ASSERT_EQ(AllocateVariable(r.c(), VariableType::BitArray, kCellOrdinary, k.bound), -1);
-    EXPECT_EQ(r.c().Token(1), "f");
+    ASSERT_EQ(AllocateVariable(r.c(), {"f", VariableType::BitArray, k.bound, "BIT", ""}, kCellOrdinary), -1);
     for (int h = 0; h < k.holders; ++h) {
       const RegisterMapCell& holder = r.cell(0, 33 + h);
       EXPECT_EQ(holder.RegisterName, "f_REG");

@@ -38,7 +38,7 @@ void Bankisel(Compiler& c, const std::string& operand) {
 
 }  // namespace
 
-void EmitInc(Compiler& c, std::string& operand) {
+void EmitInc(Compiler& c, const std::string& operand) {
   Target t;
   if (!Resolve(c, operand, t)) return;
   c.out.Line(AsmInstruction("INCF", operand + ",1"));
@@ -58,14 +58,14 @@ void EmitInc(Compiler& c, std::string& operand) {
       Bankisel(c, operand);
       c.out.Line(AsmInstruction("INCF", "FSR,1"));
       c.out.Line(AsmInstruction("INCF", "INDF,1"));
-      EmitBcf(c, "IRP", -1);
+      EmitBitOp(c, BitOp::Clear, "IRP");
     }
     c.out.Line(label);
     ++c.records.LabelCounter;
   }
 }
 
-void EmitDec(Compiler& c, std::string& operand) {
+void EmitDec(Compiler& c, const std::string& operand) {
   Target t;
   if (!Resolve(c, operand, t)) return;
   c.out.Line(AsmInstruction("Movlw", ".1"));
@@ -92,7 +92,7 @@ void EmitClear(Compiler& c, const std::string& operand) {
       if (i == 1) Bankisel(c, operand);
       c.out.Line(AsmInstruction("INCF", "FSR,1"));
       c.out.Line(AsmInstruction("clrf", "INDF"));
-      if (i == t.last) EmitBcf(c, "IRP", -1);
+      if (i == t.last) EmitBitOp(c, BitOp::Clear, "IRP");
     }
   }
 }

@@ -139,19 +139,19 @@ std::optional<int16_t> ParseLiteralValue(const std::string& literal,
   return vb::CInt(vb::Val(t));
 }
 
-void SplitConstantBytes(Compiler& c, const std::string& literal) {
-  switch (SplitConstantBytes(literal, c.constantBytes)) {
+ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
+  ConstantBytes bytes;
+  switch (SplitConstantBytes(literal, bytes)) {
     case LiteralSplit::Ok:
-      return;
+      break;
     case LiteralSplit::NotValid:
       AddError(c, c.CurrentLine, literal + LoadText(21));
-      return;
+      break;
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);
   }
+  return bytes;
 }
-
-bool IsZeroConstant(const Compiler& c) { return IsZeroConstant(c.constantBytes); }
 
 int16_t ParseLiteralValue(Compiler& c, const std::string& literal) {
   auto hex = [&c](const std::string& digits) -> long { return Hex_to_Dec(digits, c.io.messages); };

@@ -56,8 +56,10 @@ constexpr AsmRow kLongRoutine[] = {
 
 }  // namespace
 
-void EmitMultiply(Compiler& c) {
-  const std::string x = c.Token(0), a = c.Token(2), op = c.Token(3), b = c.Token(4);
+void EmitMultiply(Compiler& c, const std::string& target, const std::string& left, const std::string& op,
+                  const std::string& right) {
+  // Copies: the arguments may be statement tokens.
+  const std::string x = target, a = left, b = right;
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");

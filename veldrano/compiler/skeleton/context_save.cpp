@@ -134,10 +134,7 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
   }
 }
 
-void FlagTest(Compiler& c, const std::string& bit) {
-  c.Token(1) = bit;
-  EmitBtfscOnToken(c);
-}
+void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
 // One handler: flag test, call, and for RCIF the read of the received byte.
 void Dispatch(Compiler& c, const std::string& name) {
@@ -187,8 +184,7 @@ void DispatchHandlers(Compiler& c, const Priority& p) {
 }
 
 void SetGieAndReturn(Compiler& c, const InterruptContext& plan) {
-  c.Token(1) = "GIE";
-  EmitBsfOnToken(c);
+  EmitBitOp(c, BitOp::Set, "GIE");
   c.out.Line(plan.qor18 ? AsmInstruction("retfie", "0X00") : AsmInstruction("retfie", ""));
 }
 

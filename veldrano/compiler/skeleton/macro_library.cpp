@@ -325,12 +325,8 @@ bool SerialEepromWanted(Compiler& c) {
 
 void LoadCode(Compiler& c, int code) { EmitLoadW(c, "." + std::to_string(code), 0); }
 
-// The CKP line of the plain form: the bit emitters on LineTokens(1) = "ckp".
-void PlainCkpLine(Compiler& c, bool set) {
-  c.Token(1) = "ckp";
-  if (set) EmitBsfOnToken(c);
-  else EmitBcfOnToken(c);
-}
+// The CKP line of the plain form.
+void PlainCkpLine(Compiler& c, bool set) { EmitBitOp(c, set ? BitOp::Set : BitOp::Clear, "ckp"); }
 
 void WriteSerialEeprom(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;

@@ -27,14 +27,7 @@ constexpr const char* kI2cRegisters[] = {"WREG_I2C_DFSRH",  "WREG_I2C_DFSR",   "
 
 // One synthetic DIM statement: name AS type, or name AS register bit for an alias.
 void Dim(Compiler& c, const std::string& name, const std::string& type, const std::string& bit = {}) {
-  auto& t = c.LineTokens();
-  t.assign(kLineTokenCount, std::string());
-  t[0] = "DIM";
-  t[1] = name;
-  t[2] = "AS";
-  t[3] = type;
-  t[4] = bit;
-  CompileStatement(c);
+  CompileStatementTokens(c, {"DIM", name, "AS", type, bit});
 }
 
 // A buffer size of 0 still declares one byte rather than a negative index.

@@ -58,15 +58,13 @@ void StopWithText18(Compiler& c) {
 void SetDigitalMode(Compiler& c, int channel) {
   const std::string d = std::to_string(channel);
   if (HasBit(c, "PCFG4")) {
-    c.Token(1) = "pcfg" + d;
-    EmitBsfOnToken(c);
+    EmitBitOp(c, BitOp::Set, "pcfg" + d);
   }
   const bool ansel = HasRegister(c, "ANSEL");
   const bool ansel0 = HasRegister(c, "ANSEL0");
   const bool ansel1 = HasRegister(c, "ANSEL1");
   if (ansel || ansel0 || ansel1) {
-    c.Token(1) = HasBit(c, "ans" + d) ? "ans" + d : "an" + d;
-    EmitBcfOnToken(c);
+    EmitBitOp(c, BitOp::Clear, HasBit(c, "ans" + d) ? "ans" + d : "an" + d);
   }
 }
 
@@ -81,9 +79,7 @@ bool WriteFunctionPin(Compiler& c, const char* function) {
 }
 
 void LoadByte(Compiler& c, const std::string& reg, int value) {
-  c.records.OperandScratch[0] = reg;
-  c.records.OperandScratch[2] = "." + std::to_string(value);
-  EmitMoveConstToByte(c);
+  EmitMoveConstToByte(c, MoveOperands{reg, "." + std::to_string(value), std::string()});
 }
 
 }  // namespace

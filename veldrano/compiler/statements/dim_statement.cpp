@@ -50,7 +50,8 @@ void CountDataMemory(Compiler& c, int32_t bound, int bytesPerElement) {
 
 void CompileDim(Compiler& c) {
   const int32_t bound = DeclaredBound(c);
-  if (bound == 0 && IsArrayRef(c.Token(1))) c.Token(1) = StripArrayIndex(c.Token(1));
+  std::string name = c.Token(1);
+  if (bound == 0 && IsArrayRef(name)) name = StripArrayIndex(name);
 
   VariableType type = VariableType::PortPin;
   const std::string typeWord = vb::UCase(c.Token(3));
@@ -59,18 +60,21 @@ void CompileDim(Compiler& c) {
     type = row.type;
     CountDataMemory(c, bound, row.bytesPerElement);
   }
-  if (type == VariableType::Bit && IsArrayRef(c.Token(1))) type = VariableType::BitArray;
+  if (type == VariableType::Bit && IsArrayRef(name)) type = VariableType::BitArray;
+  // An array is declared by its name alone.
+  if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
+  const VariableDeclaration declaration{name, type, bound, c.Token(3), c.Token(4)};
 
   const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)
                                                        : std::span<const Placement>(kArrayPlaces);
   const std::size_t attempts = type == VariableType::PortPin ? 1 : places.size();
   bool placed = false;
   for (std::size_t i = 0; i < attempts && !placed; ++i) {
-    placed = AllocateVariable(c, type, places[i].kind, bound) == -1;
+    placed = AllocateVariable(c, declaration, places[i].kind) == -1;
   }
   if (!placed) {
     ++c.records.PrepassErrorCount;
-    AddError(c, c.CurrentLine, c.Token(1) + " " + c.Token(3) + " " + LoadText(43));
+    AddError(c, c.CurrentLine, name + " " + c.Token(3) + " " + LoadText(43));
   }
 }
 

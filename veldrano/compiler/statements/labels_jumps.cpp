@@ -17,17 +17,6 @@ namespace {
 constexpr const char* kIndent = "        ";
 constexpr const char* kUserLabelPrefix = "LABEL_";
 
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string WithoutBlanks(std::string s) {
-  std::erase(s, ' ');
-  return s;
-}
-
 // The name a label line of the generated program defines: the text in
 // column 1 up to a blank, tab or colon; empty for other lines.
 std::string DefinedLabel(const std::string& line) {
@@ -65,13 +54,9 @@ void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t at = vb::UCase(line).find("ASM");
   if (at == std::string::npos) throw StatementFailure("ASM line without ASM");
-  const std::string rest = TrimBlanks(at + 4 <= line.size() ? line.substr(at + 4) : std::string());
-  const std::size_t blank = rest.find(' ');
-  const std::string mnemonic = blank == std::string::npos ? std::string() : WithoutBlanks(rest.substr(0, blank + 1));
-  const std::string operands = TrimBlanks(rest.substr(mnemonic.size()));
-  c.Token(0) = rest;
-  c.Token(1) = mnemonic;
-  c.Token(2) = operands;
+  SplitAsmStatement(at + 4 <= line.size() ? line.substr(at + 4) : std::string(), c.LineTokens());
+  const std::string& mnemonic = c.Token(1);
+  const std::string& operands = c.Token(2);
   if (mnemonic.empty()) c.out.Line(kIndent + operands);
   else c.out.Line(kIndent + mnemonic + (mnemonic.size() >= 4 ? "\t" : "\t\t") + operands);
 }
@@ -82,11 +67,12 @@ void EmitGoto(Compiler& c) { c.out.Line(std::string(kIndent) + "goto    " + kUse
 
 void EmitReturn(Compiler& c) { c.out.Line(std::string(kIndent) + "return  "); }
 
+std::string SourceLabel(const std::string& line) { return line.substr(0, line.find(':')); }
+
 void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t colon = line.find(':');
-  const std::string name = line.substr(0, colon);
-  c.Token(0) = name;
+  const std::string name = SourceLabel(line);
   c.out.Line(kUserLabelPrefix + name);
   // A statement after the label is not compiled (an assignment is, by the
   // dispatcher); say so instead of dropping it quietly.
