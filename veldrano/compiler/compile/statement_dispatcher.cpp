@@ -33,13 +33,9 @@ void RunCheck(StatementCheck& k) {
   k.TextOnly(41);
 }
 
-// Labels and assignments: the tests after the statement table. An assignment
-// after a label ("x: = 5") assigns to the label's name.
+// Labels and assignments: the tests after the statement table.
 void FallBack(Compiler& c) {
-  if (EndsWithColon(c.Token(0))) {
-    EmitLabel(c);
-    c.Token(0) = SourceLabel(c.SourceLine(c.CurrentLine));
-  }
+  if (EndsWithColon(c.Token(0))) EmitLabel(c);
   if (c.Token(1) == "=") CompileAssignment(c);
 }
 

@@ -58,7 +58,7 @@ std::string DbRowItems(const std::string& data) {
 }
 
 void WriteBitmap(Compiler& c, IncludeText& out) {
-  std::string picture = c.Token(2);
+  std::string& picture = c.Token(2);  // FileNameOfPath unquotes the token in place
   std::string name = FileNameOfPath(picture);
   const auto lines = vb::CInt(vb::Val(c.Token(3)));
   const auto columns = vb::CInt(vb::Val(c.Token(4)));

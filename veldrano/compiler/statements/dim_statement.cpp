@@ -63,6 +63,8 @@ void CompileDim(Compiler& c) {
   if (type == VariableType::Bit && IsArrayRef(name)) type = VariableType::BitArray;
   // An array is declared by its name alone.
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
+  // The statement keeps the declared name, as the later passes read it.
+  c.Token(1) = name;
   const VariableDeclaration declaration{name, type, bound, c.Token(3), c.Token(4)};
 
   const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)

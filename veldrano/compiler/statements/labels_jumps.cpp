@@ -73,6 +73,8 @@ void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t colon = line.find(':');
   const std::string name = SourceLabel(line);
+  // The statement keeps the label's name: an assignment after it ("x: = 5") assigns to it.
+  c.Token(0) = name;
   c.out.Line(kUserLabelPrefix + name);
   // A statement after the label is not compiled (an assignment is, by the
   // dispatcher); say so instead of dropping it quietly.
