@@ -7,7 +7,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/project_paths.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
 #include "veldrano/project/shared_routines.h"
 #include "veldrano/project/text_table.h"

@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/register_definitions.h"
 #include "veldrano/project/device_include.h"
 #include "veldrano/project/text_table.h"

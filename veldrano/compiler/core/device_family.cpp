@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 
 #include "veldrano/compiler/core/compiler_state.h"
 
