@@ -63,7 +63,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
   if (isCode && !isIdloc && state.IdlocSeen) state.IdlocCodeFollowed = true;
   if (isConfig) {
     if (state.ObjectMode && state.ConfigCodeFollowed) {
-      diag.ReportError(63);
+      diag.Report(163);
       state.ConfigCodeFollowed = false;
     } else {
       state.ConfigSeen = true;
@@ -71,7 +71,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
   }
   if (isIdloc) {
     if (state.ObjectMode && state.IdlocCodeFollowed) {
-      diag.ReportError(64);
+      diag.Report(164);
       state.IdlocCodeFollowed = false;
     } else {
       state.IdlocSeen = true;
@@ -99,7 +99,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
       if (state.CoreCode == 0)
-        diag.ReportError(31);
+        diag.Report(131);
       else
         backend_->Encode(st.index, st.operand);
       break;
@@ -107,7 +107,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
       if (state.CoreCode == 0)
-        diag.ReportError(31);
+        diag.Report(131);
       else
         backend_->EncodeSpecial(st.index, st.operand);
       break;
@@ -142,7 +142,7 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   else if (op == "*=") r = uc * uv;
   else if (op == "/=" || op == "%=") {
     if (v == 0) {
-      diag.ReportError(14);
+      diag.Report(114);
       r = 0;
     } else if (c == INT32_MIN && v == -1) {
       r = op == "/=" ? uc : 0;
@@ -182,7 +182,7 @@ std::int32_t Assembler::CheckWordRange(std::int32_t value) {
     default: return value;
   }
   if (value < low || value > high) {
-    diag.ReportMessage(3, HexDigits(static_cast<std::uint32_t>(value), digits));
+    diag.Report(303, HexDigits(static_cast<std::uint32_t>(value), digits));
     value &= mask;
   }
   return value;
@@ -190,7 +190,7 @@ std::int32_t Assembler::CheckWordRange(std::int32_t value) {
 
 void Assembler::EmitWord(std::int32_t value) {
   if (state.ObjectMode && !(state.SectionFlags & 0x20)) {
-    diag.ReportError(52);
+    diag.Report(152);
     return;
   }
   value = CheckWordRange(value);
@@ -199,7 +199,7 @@ void Assembler::EmitWord(std::int32_t value) {
   if (state.CoreCode == 5)
     state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
   else if (state.ObjectMode && (state.RelocRecorded || (state.PackedBytes && state.PackedOtherReloc)))
-    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.RelocKind,
+    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.PendingReloc,
                                                 state.CoreCode, state.PackedBytes, state.RelocRecorded,
                                                 state.PackedOtherReloc);
   else

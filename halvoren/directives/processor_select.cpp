@@ -8,7 +8,7 @@ ProcessorSelector::ProcessorSelector(AssemblerState& state, Diagnostics& diag, S
     : state_(state), diag_(diag), symbols_(symbols) {}
 
 int ProcessorSelector::Select(std::string& name) {
-  if (state_.CoreCode != 0) diag_.ReportWarning(23);
+  if (state_.CoreCode != 0) diag_.Report(223);
   name = NormaliseProcessorName(name);
   if (setProcessorName) setProcessorName(name.substr(0, 8));
   const DeviceDef* dev = FindDevice(name);

@@ -31,10 +31,6 @@ constexpr std::array<SectionDef, 9> kSectionDefs = {{
 constexpr int kNotNeeded = 312;
 constexpr int kPageselModifiesW = 316;
 constexpr int kPageselwUsesBits = 317;
-constexpr int kRelocBanksel = 6;
-constexpr int kRelocBankisel = 9;
-constexpr int kRelocPageselW = 23;
-constexpr int kRelocPageBits = 24;
 
 }  // namespace
 
@@ -125,7 +121,7 @@ void SectionDirectives::Banksel(const std::string& operand) {
     encode::EmitBankselWords(ctx, a_.Evaluate(operand), banks);
     return;
   }
-  s.RelocKind = kRelocBanksel;
+  s.PendingReloc = RelocKind::Banksel;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitBankselWords(ctx, value, banks);
@@ -150,7 +146,7 @@ void SectionDirectives::Bankisel(const std::string& operand) {
     encode::EmitBankiselWords(ctx, a_.Evaluate(operand));
     return;
   }
-  s.RelocKind = kRelocBankisel;
+  s.PendingReloc = RelocKind::Bankisel;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded)
     encode::EmitBankiselWords(ctx, value);
@@ -164,17 +160,17 @@ void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
   const int core = s.CoreCode;
   const bool qor17 = core == 3 || core == 4;
   int pages = encode::ProgramPageCount(ctx);
-  int kind = qor17 ? kRelocPageselW : kRelocPageBits;
+  RelocKind kind = qor17 ? RelocKind::PageselW : RelocKind::PageBits;
   if (withW) {
     if (core == 1) {
-      kind = kRelocPageBits;
+      kind = RelocKind::PageBits;
       if (pages < 2) {
         a_.diag.Report(kNotNeeded);
         return;
       }
       a_.diag.Report(kPageselwUsesBits);
     } else {
-      kind = kRelocPageselW;
+      kind = RelocKind::PageselW;
       pages = 2;
     }
   } else {
@@ -188,7 +184,7 @@ void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
     encode::EmitPageselWords(ctx, a_.Evaluate(operand), pages, withW);
     return;
   }
-  s.RelocKind = kind;
+  s.PendingReloc = kind;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitPageselWords(ctx, value, pages, withW);

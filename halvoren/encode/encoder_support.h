@@ -19,7 +19,7 @@ struct Operand {
 };
 
 // Stores `kind` and evaluates, with relocation allowed exactly in object mode.
-Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, int kind);
+Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, RelocKind kind);
 // Evaluates an operand that must be constant (no relocation).
 int32_t EvaluateConstant(EncodeContext& ctx, std::string_view text);
 
@@ -31,7 +31,7 @@ void CheckProgramAddress(EncodeContext& ctx, int32_t& target);
 
 // Emits a word with the relocation state of the operand it carries, so the
 // listing marks the right digits even after later constant evaluations.
-void EmitOperandWord(EncodeContext& ctx, int kind, bool relocated, int32_t word);
+void EmitOperandWord(EncodeContext& ctx, RelocKind kind, bool relocated, int32_t word);
 
 // Error[128] "Missing argument(s)" when `text` is empty; true when it was.
 bool ReportIfMissing(EncodeContext& ctx, std::string_view text);

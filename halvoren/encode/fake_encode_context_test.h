@@ -83,7 +83,7 @@ class FakeEncodeContext : public EncodeContext {
   bool LfsrErratum() const override { return erratum; }
   bool ObjectMode() const override { return objectMode; }
   int CurrentRadix() const override { return radix; }
-  void SetRelocKind(int kind) override { relocKind_ = kind; }
+  void SetRelocKind(RelocKind kind) override { relocKind_ = static_cast<int>(kind); }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override;
   bool RelocRecorded() const override { return relocRecorded_; }
   void SetRelocRecorded(bool recorded) override { relocRecorded_ = recorded; }

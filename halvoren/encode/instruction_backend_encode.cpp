@@ -24,7 +24,7 @@ class AssemblerEncodeContext : public encode::EncodeContext {
   bool ObjectMode() const override { return a_.state.ObjectMode; }
   int CurrentRadix() const override { return a_.state.CurrentRadix; }
 
-  void SetRelocKind(int kind) override { a_.state.RelocKind = kind; }
+  void SetRelocKind(RelocKind kind) override { a_.state.PendingReloc = kind; }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override {
     return a_.Evaluate(text, allowRelocation);
   }

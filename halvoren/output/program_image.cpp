@@ -9,11 +9,11 @@
 namespace halvoren {
 namespace {
 
-constexpr int kErrorOutOfMemory = 2;       // Error[102]
-constexpr int kErrorWrapped = 17;          // Error[117]
-constexpr int kErrorFragmented = 19;       // Error[119]
-constexpr int kErrorNeedsInhx32 = 33;      // Error[133]
-constexpr int kWarningBeyondMaximum = 20;  // Warning[220]
+constexpr int kErrorOutOfMemory = 102;       // Error[102]
+constexpr int kErrorWrapped = 117;          // Error[117]
+constexpr int kErrorFragmented = 119;       // Error[119]
+constexpr int kErrorNeedsInhx32 = 133;      // Error[133]
+constexpr int kWarningBeyondMaximum = 220;  // Warning[220]
 
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -87,14 +87,14 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
       maps_.CheckRomAddress(lc + 1);
     }
   }
-  if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.ReportWarning(kWarningBeyondMaximum, "");
+  if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.Report(kWarningBeyondMaximum, "");
   if (!c.objectMode && ((lc >= 0x10000 && !FormatReaches64K(c.hexFormat)) ||
                         (lc >= 0x20000 && !FormatReaches128K(c.hexFormat)))) {
-    reporter_.ReportError(kErrorNeedsInhx32, "");
+    reporter_.Report(kErrorNeedsInhx32, "");
     return;
   }
   if (lc >= 0x20000 && c.coreCode != kCoreQor18 && !c.configEmission) {
-    reporter_.ReportError(kErrorWrapped, "");
+    reporter_.Report(kErrorWrapped, "");
     lc = 0;
   }
   if (!c.passOne && c.objectMode && objectSink_) objectSink_->WordStored(lc, word);
@@ -175,7 +175,7 @@ bool ProgramImage::SwitchRange(uint16_t highWord) {
     return true;
   }
   if (ranges_.size() >= kMaxRanges) {
-    reporter_.ReportError(kErrorOutOfMemory, "");
+    reporter_.Report(kErrorOutOfMemory, "");
     return false;
   }
   WriteRangeDirectory();
@@ -220,7 +220,7 @@ void ProgramImage::WriteMemoryMapBlocks() {
     } else {
       block = static_cast<uint16_t>(existingFirst + written);
       if (block > existingLast) {
-        reporter_.ReportError(kErrorFragmented, "");
+        reporter_.Report(kErrorFragmented, "");
         return false;
       }
     }

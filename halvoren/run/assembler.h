@@ -21,6 +21,7 @@
 #include "halvoren/source/macro_table.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/run/message_boxes.h"
+#include "halvoren/run/run_clock.h"
 #include "halvoren/output/object_file.h"
 #include "halvoren/encode/opcode_catalog.h"
 #include "halvoren/directives/processor_select.h"
@@ -45,7 +46,9 @@ std::int32_t CoreWordMask(int core);
 
 class Assembler {
  public:
-  explicit Assembler(MessageBoxes& boxes);
+  // `runTime`: the run's date and time, recorded in the listing, object and
+  // debug files.
+  explicit Assembler(MessageBoxes& boxes, const RunTime& runTime = TakeRunTime());
   ~Assembler();
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
@@ -110,6 +113,7 @@ class Assembler {
   AssemblerState state;
   SourceFileList files;
   MessageBoxes& boxes;
+  const RunTime runTime;
   Diagnostics diag;
   SymbolTable symbols;
   ExpressionEvaluator eval;
@@ -190,7 +194,6 @@ class Assembler {
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
-  static CodTimestamp StartTimestamp();
 
   EmptyCatalog emptyCatalog_;
   std::unique_ptr<InstructionBackend> backend_;

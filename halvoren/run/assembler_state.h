@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/encode/reloc_kind.h"
+
 namespace halvoren {
 
 inline constexpr std::size_t kLineLimit = 200;   // source line, operand, define body
@@ -177,7 +179,7 @@ struct AssemblerState {
   // Statement marks.
   bool MacroCallMark = false;
   bool ExitmMark = false;
-  int RelocKind = 0;
+  RelocKind PendingReloc = RelocKind::None;  // recorded by the next relocatable evaluation
   bool RelocRecorded = false;
   bool SectionNameMode = false;
   int CurrentSection = 0;

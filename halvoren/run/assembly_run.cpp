@@ -33,8 +33,8 @@ void Assembler::RunPassTwo() {
   ResetPassState();
   AssembleLines();
   if (state.EndSeen) return;
-  if (state.MacroRecording) diag.ReportError(29, "ENDM");
-  diag.ReportError(29, "END");
+  if (state.MacroRecording) diag.Report(129, "ENDM");
+  diag.Report(129, "END");
 }
 
 void Assembler::AssembleLines() {
@@ -136,7 +136,7 @@ void Assembler::ClosingPass() {
     if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
     return;
   }
-  if (state.CoreCode == 0) diag.ReportError(31);
+  if (state.CoreCode == 0) diag.Report(131);
   image.FlushCodeBlocks();
   image.WriteMemoryMapBlocks();
   image.WriteRangeDirectory();

@@ -307,10 +307,10 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   if (parts.directory.empty()) src = CurrentDirectory() + src;
   state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
-  if (OpenSourceFile(main) != 0) diag.ReportError(5, "source file \"" + src + "\"");
+  if (OpenSourceFile(main) != 0) diag.Report(105, "source file \"" + src + "\"");
   if (!image.OpenCodeFile(state.CodFileName)) {
     const std::string detail = "code file \"" + state.CodFileName + "\"";
-    diag.ReportError(5, detail);
+    diag.Report(105, detail);
     boxes.ShowErrorBox("Couldn't open " + detail + ".");
     state.FatalStop = true;
   }
