@@ -41,21 +41,21 @@ struct Assembler::DataList {
 
 void Assembler::DirectiveData(const std::string& label, const std::string& operand, DirectiveId id) {
   if (!label.empty()) symbols.DefineLabelHere(label);
-  if (state.CoreCode == 0) {
+  if (state.CoreCode == Core::None) {
     diag.Report(131);
     return;
   }
-  const int core = state.CoreCode;
+  const Core core = state.CoreCode;
   switch (id) {
     case DirectiveId::Db: EmitDataList(operand, DataMode::Byte, 0, false); break;
     case DirectiveId::Data:
-      EmitDataList(operand, core == 5 ? DataMode::Byte : DataMode::Word, 0, false);
+      EmitDataList(operand, core == Core::Data8 ? DataMode::Byte : DataMode::Word, 0, false);
       break;
     case DirectiveId::Da:
-      EmitDataList(operand, core == 5 ? DataMode::Byte : DataMode::Word, 0, core == 2);
+      EmitDataList(operand, core == Core::Data8 ? DataMode::Byte : DataMode::Word, 0, core == Core::Bits14);
       break;
     case DirectiveId::De:
-      EmitDataList(operand, core == 7 ? DataMode::Byte : DataMode::FullWord, 0, false);
+      EmitDataList(operand, core == Core::Qor18 ? DataMode::Byte : DataMode::FullWord, 0, false);
       break;
     case DirectiveId::Dt: {
       const std::int32_t retlw = backend_->InstructionOpcode("RETLW");
@@ -76,11 +76,11 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
   list.base = base;
   list.pack7 = pack7;
   const int flags = state.ObjectMode ? state.SectionFlags : 0;
-  list.byteUnit = state.CoreCode == 5 || (flags & kSectionInitialisedData) ||
+  list.byteUnit = state.CoreCode == Core::Data8 || (flags & kSectionInitialisedData) ||
                   ((flags & kSectionCode) && state.SectionPacked);
   state.PackedBytes = mode == DataMode::Byte && (flags & kSectionCode);
   state.DataByteAddress = state.LocationCounter;
-  const bool wordRange = mode == DataMode::Word && state.CoreCode != 5;
+  const bool wordRange = mode == DataMode::Word && state.CoreCode != Core::Data8;
   const std::int32_t low = wordRange ? -32768 : -128, high = wordRange ? 65535 : 255;
 
   const std::string_view text = operand;
@@ -213,7 +213,7 @@ void Assembler::PackDataByte(DataList& list, std::int32_t value, const std::stri
   std::int32_t word;
   if (list.pack7)
     word = list.held * 128 + (value & 0x7F);
-  else if (state.CoreCode == 7)
+  else if (state.CoreCode == Core::Qor18)
     word = value * 256 + (list.held & 0xFF);
   else
     word = list.held * 256 + (value & 0xFF);
@@ -222,15 +222,15 @@ void Assembler::PackDataByte(DataList& list, std::int32_t value, const std::stri
 }
 
 void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
-  if (list.base != 0 || list.mode == DataMode::FullWord || state.CoreCode == 5 || !list.byteUnit) {
+  if (list.base != 0 || list.mode == DataMode::FullWord || state.CoreCode == Core::Data8 || !list.byteUnit) {
     EmitWord(value);
     return;
   }
   EmitObjectDataByte(value & 0xFF);
-  if (state.CoreCode == 7) --state.LocationCounter;
+  if (state.CoreCode == Core::Qor18) --state.LocationCounter;
   if (list.mode == DataMode::Word) {
     EmitObjectDataByte((value >> 8) & 0xFF);
-    if (state.CoreCode == 7) --state.LocationCounter;
+    if (state.CoreCode == Core::Qor18) --state.LocationCounter;
   }
 }
 
@@ -248,7 +248,7 @@ void Assembler::ListCurrentAddress() {
 
 void Assembler::DirectiveFill(const std::string& label, const std::string& operand) {
   if (!label.empty()) symbols.DefineLabelHere(label);
-  if (state.CoreCode == 0) {
+  if (state.CoreCode == Core::None) {
     diag.Report(131);
     return;
   }
@@ -269,7 +269,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     return;
   }
   std::int32_t count = Evaluate(countText);
-  if (state.CoreCode == 7) {
+  if (state.CoreCode == Core::Qor18) {
     if (count & 1) {
       diag.Report(159);
       return;
@@ -335,22 +335,22 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
     diag.Report(161, operand);
   } else if (state.ObjectMode && state.SectionFlags != 0) {
     if (state.SectionFlags & kSectionCode) {
-      if (state.CoreCode == 7) {
+      if (state.CoreCode == Core::Qor18) {
         if (state.LocationCounter & 1) diag.Report(158);
         count /= 2;
       }
-      const std::int32_t erased = state.CoreCode == 1 ? 0x0FFF
-                                  : state.CoreCode == 2 ? 0x3FFF
-                                  : state.CoreCode == 5 ? 0xFF
+      const std::int32_t erased = state.CoreCode == Core::Bits12 ? 0x0FFF
+                                  : state.CoreCode == Core::Bits14 ? 0x3FFF
+                                  : state.CoreCode == Core::Data8 ? 0xFF
                                                         : 0xFFFF;
       for (std::int32_t i = 0; i < count; ++i) EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
       for (std::int32_t i = 0; i < count; ++i) {
         EmitObjectDataByte(0);
-        if (state.CoreCode == 7) --state.LocationCounter;
+        if (state.CoreCode == Core::Qor18) --state.LocationCounter;
       }
     } else {
-      state.LocationCounter += static_cast<std::uint32_t>(state.CoreCode == 7 ? count : 2 * count);
+      state.LocationCounter += static_cast<std::uint32_t>(state.CoreCode == Core::Qor18 ? count : 2 * count);
     }
   } else {
     state.LocationCounter += static_cast<std::uint32_t>(state.AddressUnit == 2 ? count : 2 * count);

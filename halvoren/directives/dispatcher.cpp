@@ -98,7 +98,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
     case StatementKind::Instruction:
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
-      if (state.CoreCode == 0)
+      if (state.CoreCode == Core::None)
         diag.Report(131);
       else
         backend_->Encode(st.index, st.operand);
@@ -106,7 +106,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
     case StatementKind::Special:
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
-      if (state.CoreCode == 0)
+      if (state.CoreCode == Core::None)
         diag.Report(131);
       else
         backend_->EncodeSpecial(st.index, st.operand);
@@ -161,26 +161,14 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   state.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
 
-std::int32_t CoreWordMask(int core) {
-  switch (core) {
-    case 1: return 0xFFF;
-    case 2: return 0x3FFF;
-    case 3: case 4: case 6: case 7: return 0xFFFF;
-    case 5: return 0xFF;
-    default: return 0;
-  }
-}
-
 std::int32_t Assembler::CheckWordRange(std::int32_t value) {
   std::int32_t low = 0, high = 0, mask = 0;
   int digits = 4;
-  switch (state.CoreCode) {
-    case 1: low = -2047; high = 0xFFF; mask = 0xFFF; break;
-    case 2: low = -8191; high = 0x3FFF; mask = 0x3FFF; break;
-    case 3: case 4: case 6: case 7: low = -32767; high = 0xFFFF; mask = 0xFFFF; digits = 8; break;
-    case 5: low = -127; high = 0xFF; mask = 0xFF; break;
-    default: return value;
-  }
+  mask = InfoOf(state.CoreCode).wordMask;
+  if (mask == 0) return value;
+  low = -(mask >> 1);
+  high = mask;
+  if (mask == 0xFFFF) digits = 8;
   if (value < low || value > high) {
     diag.Report(303, HexDigits(static_cast<std::uint32_t>(value), digits));
     value &= mask;
@@ -195,8 +183,8 @@ void Assembler::EmitWord(std::int32_t value) {
   }
   value = CheckWordRange(value);
   // Negative words within range are stored in the core's width.
-  if (const std::int32_t mask = CoreWordMask(state.CoreCode)) value &= mask;
-  if (state.CoreCode == 5)
+  if (const std::int32_t mask = InfoOf(state.CoreCode).wordMask) value &= mask;
+  if (state.CoreCode == Core::Data8)
     state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
   else if (state.ObjectMode && (state.RelocRecorded || (state.PackedBytes && state.PackedOtherReloc)))
     state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.PendingReloc,

@@ -183,7 +183,7 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
     return;
   }
   const std::int32_t value = Evaluate(operand);
-  if (state.CoreCode == 7 && (value & 1)) diag.Report(157);
+  if (state.CoreCode == Core::Qor18 && (value & 1)) diag.Report(157);
   state.LocationCounter = static_cast<std::uint32_t>(value) * (state.AddressUnit == 1 ? 2u : 1u);
   if (!label.empty()) symbols.DefineLabelHere(label);
   listing.SetLocationText();

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "halvoren/devices/core.h"
 #include "halvoren/encode/reloc_kind.h"
 
 namespace halvoren::encode {
 
+using halvoren::Core;
 using halvoren::RelocKind;
 
 class EncodeContext {
@@ -17,7 +19,7 @@ class EncodeContext {
 
   // --- Facts of the selected processor and of the run (AssemblerState) ---
   // 0 none, 1 12-bit, 2 14-bit, 3 and 4 QOR17, 5 and 6 no instructions, 7 QOR18.
-  virtual int CoreCode() const = 0;
+  virtual Core CoreCode() const = 0;
   // Current program address in bytes on every core (word address = /2 on
   // word-addressed cores).
   virtual uint32_t LocationCounter() const = 0;

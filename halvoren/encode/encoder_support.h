@@ -7,11 +7,6 @@
 
 namespace halvoren::encode {
 
-inline constexpr int kCore12 = 1;
-inline constexpr int kCore14 = 2;
-inline constexpr int kCore17a = 3;
-inline constexpr int kCore17b = 4;
-inline constexpr int kCore18 = 7;
 
 struct Operand {
   int32_t value = 0;

@@ -72,7 +72,7 @@ class FakeEncodeContext : public EncodeContext {
   // then specials) and encodes it; false when it is not known on this core.
   bool Assemble(std::string_view mnemonic, std::string_view operands);
 
-  int CoreCode() const override { return core; }
+  Core CoreCode() const override { return CoreOfCode(core); }
   uint32_t LocationCounter() const override { return location; }
   int32_t MaxProgramAddress() const override { return maxProgram; }
   int32_t MaxFileRegister() const override { return maxFile; }

@@ -12,7 +12,7 @@ class AssemblerEncodeContext : public encode::EncodeContext {
  public:
   explicit AssemblerEncodeContext(Assembler& a) : a_(a) {}
 
-  int CoreCode() const override { return a_.state.CoreCode; }
+  Core CoreCode() const override { return a_.state.CoreCode; }
   uint32_t LocationCounter() const override { return a_.state.LocationCounter; }
   int32_t MaxProgramAddress() const override { return a_.state.MaxProgramAddress; }
   int32_t MaxFileRegister() const override { return a_.state.MaxFileRegister; }
@@ -57,12 +57,12 @@ class EncoderBackend : public InstructionBackend {
     if (row) operandRequired = tables_->specials[row - 1].operandRequired != 0;
     return row;
   }
-  bool SelectCore(int core) override {
+  bool SelectCore(Core core) override {
     auto tables = encode::SelectCoreTables(core);
     if (!tables) return tables_.has_value();
     tables_ = tables;
     a_.state.AddressUnit = tables->addressUnit;
-    if ((core & 0x7F) == 7) a_.state.AccessHighStart = encode::AccessHighStartFor(a_.state.AccessSplit);
+    if (core == Core::Qor18) a_.state.AccessHighStart = encode::AccessHighStartFor(a_.state.AccessSplit);
     return !tables->instructions.empty() || !tables->specials.empty();
   }
   void ClearCore() override { tables_.reset(); }

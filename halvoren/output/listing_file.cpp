@@ -235,9 +235,9 @@ void ListingFile::WriteMemoryMap() {
   ListBlankLine();
   ListLine("All other memory blocks unused.");
   ListBlankLine();
-  const char* unitWord = words ? "Program Memory Words " : s.CoreCode == 7 ? "Program Memory Bytes " : "Memory Bytes ";
+  const char* unitWord = words ? "Program Memory Words " : s.CoreCode == Core::Qor18 ? "Program Memory Bytes " : "Memory Bytes ";
   ListLine(std::string(unitWord) + "Used: " + RightAligned(used, 5));
-  if (s.CoreCode != 3 && s.CoreCode != 4)
+  if (s.CoreCode != Core::Qor17a && s.CoreCode != Core::Qor17b)
     ListLine(std::string(unitWord) + "Free: " + RightAligned(std::int64_t(s.MaxProgramAddress) + 1 - used, 5));
   ListBlankLine();
   if (pageLength != 0) linesOnPage_ += 2;

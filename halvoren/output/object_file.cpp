@@ -38,16 +38,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-std::uint32_t ProgramWidthOfCore(int core) {
-  switch (core & 0x7F) {
-    case 1: return 12;
-    case 2: return 14;
-    case 3: case 4: case 6: return 16;
-    case 5: case 7: return 8;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 // --- spool files ---
@@ -337,7 +327,7 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
     std::uint32_t location = s.LocationCounter;
     if (s.PackedBytes) {
       location = s.DataByteAddress;
-      if (s.CoreCode < 5) location = (location & 1) ? location - 1 : location + 1;
+      if (s.CoreCode < Core::Data8) location = (location & 1) ? location - 1 : location + 1;
     }
     address = qor18 ? location - r.physicalAddress : location - 2 * r.physicalAddress;
   }
@@ -387,7 +377,7 @@ void ObjectFile::ProcessorSelected() {
   if (s.Device.genericName) headerFlags_ |= 0x8000;
   if (s.ExtendedMode == 1) headerFlags_ |= 0x4000;
   processorType_ = s.Device.identification & 0xFFFF;
-  programWidth_ = ProgramWidthOfCore(s.CoreCode);
+  programWidth_ = InfoOf(s.CoreCode).objectWidth;
   dataWidth_ = 8;
 }
 

@@ -19,8 +19,6 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 constexpr uint8_t kLineStoredNoByte = 16;
-constexpr int kCoreByteDevice = 5;
-constexpr int kCoreQor18 = 7;
 
 // Hex formats that can hold addresses from 0x10000 and from 0x20000 on.
 bool FormatReaches64K(int format) {
@@ -30,8 +28,8 @@ bool FormatReaches128K(int format) { return format == 1 || format == 9; }
 
 bool InDataEeprom(const StoreContext& c) {
   if (c.eepromSizeMinus1 == 0) return false;
-  uint32_t start = c.coreCode == kCoreQor18 ? 0xF00000u : 0x2100u;
-  uint32_t address = c.coreCode == kCoreQor18 ? c.locationCounter : c.locationCounter / 2;
+  uint32_t start = c.coreCode == Core::Qor18 ? 0xF00000u : 0x2100u;
+  uint32_t address = c.coreCode == Core::Qor18 ? c.locationCounter : c.locationCounter / 2;
   return address >= start && address <= start + static_cast<uint32_t>(c.eepromSizeMinus1);
 }
 
@@ -93,7 +91,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     reporter_.Report(kErrorNeedsInhx32, "");
     return;
   }
-  if (lc >= 0x20000 && c.coreCode != kCoreQor18 && !c.configEmission) {
+  if (lc >= 0x20000 && c.coreCode != Core::Qor18 && !c.configEmission) {
     reporter_.Report(kErrorWrapped, "");
     lc = 0;
   }
@@ -103,7 +101,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
   uint8_t high = static_cast<uint8_t>(word >> 8);
   uint8_t bytes[2] = {low, high};
   int count = 2;
-  if (c.coreCode == kCoreByteDevice) {
+  if (c.coreCode == Core::Data8) {
     count = 1;
   } else if (c.addressUnit == 0) {
     bytes[0] = high;

@@ -19,7 +19,7 @@ Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
       image(maps, diag),
       substitution(state, defines, diag) {
   backend_ = InstructionBackend::Create(*this);
-  processors.selectCoreTables = [this](int core) { SelectCore(core); };
+  processors.selectCoreTables = [this](Core core) { SelectCore(core); };
   symbols.isReservedOpcode = [this](std::string_view upper) {
     int flag = 0;
     bool required = false;
@@ -48,7 +48,7 @@ Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
 
 Assembler::~Assembler() = default;
 
-void Assembler::SelectCore(int core) {
+void Assembler::SelectCore(Core core) {
   catalog = backend_->SelectCore(core) ? static_cast<const OpcodeCatalog*>(backend_.get()) : &emptyCatalog_;
   objectFile.ProcessorSelected();
 }

@@ -41,9 +41,6 @@ namespace encode {
 class EncodeContext;
 }
 
-// Mask of a program word of the core, 0 for no core.
-std::int32_t CoreWordMask(int core);
-
 class Assembler {
  public:
   // `runTime`: the run's date and time, recorded in the listing, object and
@@ -155,7 +152,7 @@ class Assembler {
   DebugTables debugTables{*this};
 
  private:
-  void SelectCore(int core);
+  void SelectCore(Core core);
   void DirectiveProcessor(const std::string& operand);
   void DirectiveRadix(const std::string& operand);
   void DirectiveOrg(const std::string& label, const std::string& operand);

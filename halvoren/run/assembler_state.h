@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/devices/core.h"
 #include "halvoren/encode/reloc_kind.h"
 
 namespace halvoren {
@@ -105,7 +106,7 @@ struct AssemblerState {
 
   // Program location and core.
   std::uint32_t LocationCounter = 0;  // bytes on every core
-  int CoreCode = 0;
+  Core CoreCode = Core::None;
   int AddressUnit = kStartAddressUnit;
   std::int32_t AccessSplit = 0x7F;
   std::int32_t AccessHighStart = 0xF80;

@@ -100,7 +100,7 @@ void Assembler::ResetPassState() {
   // Without a processor the address unit is its start value in both passes,
   // so an ORG before PROCESSOR places the same address in each.
   auto forgetProcessor = [&] {
-    s.CoreCode = 0;
+    s.CoreCode = Core::None;
     s.AddressUnit = kStartAddressUnit;
     catalog = &emptyCatalog_;
   };
@@ -136,7 +136,7 @@ void Assembler::ClosingPass() {
     if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
     return;
   }
-  if (state.CoreCode == 0) diag.Report(131);
+  if (state.CoreCode == Core::None) diag.Report(131);
   image.FlushCodeBlocks();
   image.WriteMemoryMapBlocks();
   image.WriteRangeDirectory();

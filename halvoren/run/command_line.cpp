@@ -266,7 +266,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     boxes.ShowWarningBox(state.ExtendedMode == 1
                              ? "Warning: extended mode is in effect -- previous setting overriden"
                              : "Warning: extended mode is not in effect -- previous setting overriden");
-  if (state.ExtendedMode == 1 && state.CoreCode != 0 && !state.Device.extendedAvailable) {
+  if (state.ExtendedMode == 1 && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
     boxes.ShowErrorBox("Error: extended mode not available for this device");
     state.FatalStop = true;
     state.ExtendedMode = 0;
