@@ -130,36 +130,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  fs::path dir = file.parent_path();
-  if (dir.empty()) dir = ".";
-  std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return false;
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n <= 0) { ok = false; break; }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  std::error_code ec;
-  if (ok) {
-    fs::permissions(name.data(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                     fs::perms::others_read, ec);
-    fs::rename(name.data(), file, ec);
-    if (ec) ok = false;
-  }
-  if (!ok) fs::remove(name.data(), ec);
-  return ok;
-}
-
 namespace {
 std::string SnapshotKey(const std::string& section, const std::string& key) {
   std::string k = section + "\n" + key;

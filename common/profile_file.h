@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/atomic_write.h"
+
 namespace common {
 
 inline constexpr std::size_t kProfileValueLimit = 254;
@@ -49,10 +51,6 @@ class ProfileSnapshot {
   // Upper-cased "section\nkey" -> value as read (not yet cut).
   std::unordered_map<std::string, std::string> values_;
 };
-
-// Writes bytes to a temporary file beside `file` and renames it over `file`.
-// Returns false (and leaves `file` untouched) when any step fails.
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& bytes);
 
 // Reads a whole file as bytes; nullopt when it cannot be opened.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file);

@@ -50,6 +50,7 @@ set_target_properties(halvoren PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 
 set(HALVOREN_CORE_TESTS
   run/assembly_run_test.cpp
+  run/run_failures_test.cpp
   run/command_line_test.cpp
   directives/data_directives_test.cpp
   diag/diagnostics_test.cpp

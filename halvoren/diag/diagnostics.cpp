@@ -37,13 +37,19 @@ void Diagnostics::Report(int number, std::string_view text) {
     case MessageKind::Message: ++state_.MessagesReported; break;
   }
   lastShown_ = ShownText(kind, index, text);
+  const std::string listingText = ListingDiagnosticLine(kind, index, lastShown_);
+  if (state_.LineSerial != repeatSerial_) {
+    repeatSerial_ = state_.LineSerial;
+    shownOnLine_.clear();
+  }
+  if (state_.LineSerial != 0 && ++shownOnLine_[listingText] > kRepeatLimit) return;
   if (errorFile_) {
     std::string line = ErrorFileLine(kind, index, files_.FileName(state_.CurrentFileNumber),
                                      state_.ListingLineNumber, lastShown_);
     line += "\r\n";
     if (std::fwrite(line.data(), 1, line.size(), errorFile_) != line.size()) throw IoError(101);
   }
-  if (listingLine) listingLine(ListingDiagnosticLine(kind, index, lastShown_));
+  if (listingLine) listingLine(listingText);
 }
 
 void Diagnostics::DisableMessage(int code) {
@@ -75,7 +81,9 @@ bool Diagnostics::OpenErrorFile(const std::string& name) {
 
 void Diagnostics::CloseErrorFile() {
   if (!errorFile_) return;
-  bool failed = std::fclose(errorFile_) != 0;
+  // A failed write may show only in the stream's error flag.
+  bool failed = std::ferror(errorFile_) != 0;
+  failed = std::fclose(errorFile_) != 0 || failed;
   errorFile_ = nullptr;
   if (failed) throw IoError(101);
 }

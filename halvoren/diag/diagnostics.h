@@ -2,10 +2,12 @@
 // Numbered diagnostics: filtering by pass, gate, warning level and disabled
 // numbers; counting; the error file line and the listing line.
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/message_boxes.h"
@@ -49,6 +51,11 @@ class Diagnostics : public DiagnosticReporter {
   MessageSwitches switches_;
   std::FILE* errorFile_ = nullptr;
   std::string lastShown_;
+  // The same diagnostic repeated on one line is written this often, then
+  // only counted.
+  static constexpr int kRepeatLimit = 20;
+  std::uint64_t repeatSerial_ = 0;
+  std::unordered_map<std::string, int> shownOnLine_;
 };
 
 }  // namespace halvoren

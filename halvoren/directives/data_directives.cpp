@@ -334,6 +334,8 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
   if (count < 0) {
     diag.Report(161, operand);
   } else if (state.ObjectMode && state.SectionFlags != 0) {
+    // Reserved code and data are stored word by word: bounded as FILL is.
+    count = std::min(count, kMaxFillWords);
     if (state.SectionFlags & kSectionCode) {
       if (state.CoreCode == Core::Qor18) {
         if (state.LocationCounter & 1) diag.Report(158);
@@ -350,10 +352,10 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
         if (state.CoreCode == Core::Qor18) --state.LocationCounter;
       }
     } else {
-      state.LocationCounter += static_cast<std::uint32_t>(state.CoreCode == Core::Qor18 ? count : 2 * count);
+      state.LocationCounter += static_cast<std::uint32_t>(count) * (state.CoreCode == Core::Qor18 ? 1u : 2u);
     }
   } else {
-    state.LocationCounter += static_cast<std::uint32_t>(state.AddressUnit == 2 ? count : 2 * count);
+    state.LocationCounter += static_cast<std::uint32_t>(count) * (state.AddressUnit == 2 ? 1u : 2u);
   }
   if (state.LocationCounter == before) diag.Report(231);
 }

@@ -62,6 +62,7 @@ const std::vector<SymbolReference>* CrossReference::References(const std::string
 }
 
 void CrossReference::Write(std::string_view text) {
+  if (text.empty()) return;  // an empty view may hold no buffer at all
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
 }
 
@@ -153,7 +154,9 @@ void CrossReference::WriteFile() {
   }
   std::FILE* f = file_;
   file_ = nullptr;
-  if (std::fclose(f) != 0) throw IoError(101);
+  // A failed write may show only in the stream's error flag.
+  const bool failed = std::ferror(f) != 0;
+  if (std::fclose(f) != 0 || failed) throw IoError(101);
 }
 
 }  // namespace halvoren

@@ -2,9 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <functional>
 #include <system_error>
 
+#include "common/profile_file.h"
 #include "halvoren/output/cod_image_reader.h"
 #include "halvoren/output/hex_format.h"
 
@@ -252,18 +253,15 @@ bool HasExtension(const std::string& name) {
   return dot != std::string::npos && (slash == std::string::npos || dot > slash);
 }
 
+// The file appears under its name only when it is complete: it is written
+// beside it and renamed into place.
 bool WriteLines(const std::string& name, const std::vector<std::string>& lines) {
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) throw std::system_error(errno ? errno : EIO, std::generic_category(), "hex file");
-  return true;
+  return common::WriteFileAtomically(name, text);
 }
 
 }  // namespace
@@ -283,16 +281,27 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
   return HexLineProducer(reader, format).Run();
 }
 
-HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format) {
+HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
+                            const std::function<bool(const std::string&)>& isInput) {
   HexWriteResult result;
+  const int firstFormat = format;
   std::string name = HexFileName(hexName, format);
   while (true) {
+    if (isInput && isInput(name)) {
+      // Never over a file the run read.
+      RemoveStaleHexFiles(hexName, firstFormat, isInput);
+      result.status = HexWriteStatus::HexFileNotCreated;
+      result.message = "Couldn't open hex file \"" + name + "\".";
+      return result;
+    }
     std::vector<std::string> lines = HexFileLines(codPath, format, result.status);
     if (!result.ok()) {
       result.message = "Couldn't open code file \"" + codPath.string() + "\".";
       return result;
     }
     if (!WriteLines(name, lines)) {
+      // No part of a hex output stays behind (nor an older one).
+      RemoveStaleHexFiles(hexName, firstFormat, isInput);
       result.status = HexWriteStatus::HexFileNotCreated;
       result.message = "Couldn't open hex file \"" + name + "\".";
       return result;
@@ -303,18 +312,22 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
   }
 }
 
-void RemoveStaleHexFiles(const std::string& hexName, int format) {
+void RemoveStaleHexFiles(const std::string& hexName, int format, const std::function<bool(const std::string&)>& isInput) {
   if (hexName.empty()) return;
-  std::error_code ignored;
+  auto remove = [&](const std::string& file) {
+    if (isInput && isInput(file)) return;
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  };
   std::string name = HexFileName(hexName, format);
-  std::filesystem::remove(name, ignored);
+  remove(name);
   if (name.size() >= 3 && Upper(name.substr(name.size() - 3)) == "HXL") {
     std::string partner = name;
     partner.back() = 'H';
-    std::filesystem::remove(partner, ignored);
+    remove(partner);
   }
   if (!HasExtension(hexName))
-    for (const char* extension : {".HEX", ".HXL", ".HXH"}) std::filesystem::remove(hexName + extension, ignored);
+    for (const char* extension : {".HEX", ".HXL", ".HXH", ".ASC"}) remove(hexName + extension);
 }
 
 }  // namespace halvoren

@@ -65,7 +65,9 @@ bool ListingFile::Open(const std::string& name) {
 
 void ListingFile::Close() {
   if (!file_) return;
-  const bool failed = std::fclose(file_) != 0;
+  // A failed write may show only in the stream's error flag.
+  bool failed = std::ferror(file_) != 0;
+  failed = std::fclose(file_) != 0 || failed;
   file_ = nullptr;
   if (failed) throw IoError(101);
 }
@@ -82,6 +84,7 @@ void ListingFile::StartPass() {
 bool ListingFile::Writable() const { return !a_.state.PassOne && a_.state.ListFileWanted && file_ != nullptr; }
 
 void ListingFile::WriteText(std::string_view text) {
+  if (text.empty()) return;  // an empty view may hold no buffer at all
   if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
 }
 

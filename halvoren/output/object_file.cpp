@@ -46,6 +46,7 @@ bool SpoolFile::Create(const std::filesystem::path& path) {
   Close();
   file_ = std::fopen(path.c_str(), "w+b");
   size_ = 0;
+  writePosition_ = -1;
   return file_ != nullptr;
 }
 
@@ -59,16 +60,23 @@ void SpoolFile::Append(const std::uint8_t* data, std::size_t size) {
   WriteAt(size_, data, size);
 }
 
+void SpoolFile::SeekForWrite(std::uint32_t offset) {
+  if (writePosition_ == offset) return;
+  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0) throw IoError(101);
+}
+
 void SpoolFile::WriteAt(std::uint32_t offset, const std::uint8_t* data, std::size_t size) {
   if (!file_) throw IoError(103);
-  if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 ||
-      std::fwrite(data, 1, size, file_) != size)
-    throw IoError(101);
+  SeekForWrite(offset);
+  writePosition_ = -1;
+  if (std::fwrite(data, 1, size, file_) != size) throw IoError(101);
+  writePosition_ = static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(size);
   if (offset + size > size_) size_ = static_cast<std::uint32_t>(offset + size);
 }
 
 void SpoolFile::ReadAt(std::uint32_t offset, std::uint8_t* data, std::size_t size) {
   if (!file_) throw IoError(103);
+  writePosition_ = -1;
   if (std::fseek(file_, static_cast<long>(offset), SEEK_SET) != 0 || std::fread(data, 1, size, file_) != size)
     throw IoError(100);
 }

@@ -72,8 +72,13 @@ class SpoolFile {
   void CopyFrom(SpoolFile& other);
 
  private:
+  // Moves to `offset` unless a write already stands there: a seek per byte
+  // would flush the stream's buffer every time.
+  void SeekForWrite(std::uint32_t offset);
+
   std::FILE* file_ = nullptr;
   std::uint32_t size_ = 0;
+  std::int64_t writePosition_ = -1;  // where the last write ended; -1 after a read
 };
 
 class ObjectFile : public ObjectImageSink {

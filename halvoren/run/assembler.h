@@ -58,6 +58,10 @@ class Assembler {
   void ParseCommandLine(std::string_view commandLine, std::string_view sourceName);
   void ApplyOption(const std::string& token);
   static std::string NextCommandToken(std::string_view line, std::size_t& pos);
+  // Refuses every output name that is an input of the run; false after a refusal.
+  bool RefuseOutputsOverInputs();
+  // True when `name` is a file this run reads (the sources and the /i file).
+  bool IsInputFile(const std::string& name);
   // Set when the over-long source name ends the process at once.
   bool exitNow = false;
 
@@ -161,6 +165,9 @@ class Assembler {
   void DirectiveEndc(const std::string& operand);
   void DirectiveEquSet(const std::string& label, const std::string& operand, int kind);
   bool WriteHexFileDefault();
+  // Removes the hex output of this source (of any earlier run too), keeping
+  // every input file; every run that fails or writes no hex file calls it.
+  void RemoveHexOutput();
 
   // Conditional assembly and WHILE (conditional_directives.cpp).
   void OpenIfLevel(bool active);
@@ -197,6 +204,8 @@ class Assembler {
   std::string listLine_, statement_;
   std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
   int yFirst_ = -1;  // value of the first /y on the line
+  // The option token that named each output file (E, L, O, X), for refusals.
+  std::string outputOptionToken_[4];
   bool yConflict_ = false;
 };
 

@@ -146,7 +146,13 @@ struct AssemblerState {
   std::string XrefFileName;
   std::string ObjectFileName;
   std::string HexBaseName;
+  // Directory and base of the source: where a hex file of an earlier run
+  // would stand, also in object mode.
+  std::string OutputStem;
   std::string CodFileName;
+  // An output could not be written in the closing pass: the run failed
+  // though no diagnostic was counted.
+  bool OutputFailed = false;
   DefineList Defines;
 
   // Reader levels (emptied each pass).
@@ -167,6 +173,9 @@ struct AssemblerState {
   // Conditional assembly: IfActive[d] is true while level d's condition holds.
   std::array<bool, kMaxIfDepth + 1> IfActive{};
   std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
+
+  // Lines processed in this run; tells one source line's diagnostics apart.
+  std::uint64_t LineSerial = 0;
 
   // Listing position.
   int CurrentFileNumber = 0;

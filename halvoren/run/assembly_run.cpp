@@ -6,16 +6,30 @@
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
+namespace {
+
+// Lines that macro expansions and WHILE loops may hand out in one pass.
+constexpr std::int64_t kExpansionLimit = 1000000;
+
+}  // namespace
 
 int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
   state.UserAbort = false;
-  ParseCommandLine(commandLine, sourceName);
-  if (exitNow) return -1;
-  if (!state.FatalStop && state.ListFileWanted) listing.Open(state.ListFileName);
-  RunPassOne();
-  RunPassTwo();
-  ClosingPass();
+  try {
+    ParseCommandLine(commandLine, sourceName);
+    if (exitNow) return -1;
+    if (!state.FatalStop && state.ListFileWanted) listing.Open(state.ListFileName);
+    RunPassOne();
+    RunPassTwo();
+    ClosingPass();
+  } catch (...) {
+    // A run-time error ends the run: no hex file may be left from it.
+    RemoveHexOutput();
+    throw;
+  }
   if (state.FatalStop) state.ErrorsReported = -(state.ErrorsReported + 1);
+  // An output that could not be written fails the run as an error does.
+  if (state.OutputFailed && state.ErrorsReported == 0) return 1;
   return state.ErrorsReported;
 }
 
@@ -46,10 +60,18 @@ void Assembler::AssembleLines() {
     reader.ReadSourceLine(listLine_, statement_);
   }
   while (!state.FatalStop && !state.SourceEnded && !state.EndSeen) {
+    ++state.LineSerial;
     ProcessLine(listLine_, statement_);
     if (processEvents) processEvents();
     if (state.FatalStop || state.EndSeen) break;
     reader.ReadSourceLine(listLine_, statement_);
+    if (reader.ExpandedLines() > kExpansionLimit) {
+      // Macros that call themselves more than once per level grow
+      // exponentially within the depth limit: the work is bounded here.
+      boxes.ShowErrorBox("Expansion limit exceeded: more than " + std::to_string(kExpansionLimit) +
+                         " lines from macros and WHILE loops.");
+      state.FatalStop = true;
+    }
   }
 }
 
@@ -131,9 +153,9 @@ void Assembler::ClosingPass() {
     image.DeleteCodeFile();
     debugTables.Discard();
     if (state.ObjectMode) objectFile.Delete();
+    RemoveHexOutput();
     diag.CloseErrorFile();
     listing.Close();
-    if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
     return;
   }
   if (state.CoreCode == Core::None) diag.Report(131);
@@ -161,12 +183,16 @@ void Assembler::ClosingPass() {
   if (state.ObjectMode) objectFile.Finish();
   ClearNameTables();
   symbols.Clear();
-  if (state.ErrorsReported != 0) {
-    state.ExitCode = 1;
-    if (!state.HexBaseName.empty()) RemoveStaleHexFiles(state.HexBaseName, state.HexFormat);
+  if (state.ErrorsReported != 0 || state.ObjectMode) {
+    if (state.ErrorsReported != 0) state.ExitCode = 1;
+    RemoveHexOutput();
   } else {
     state.PassOne = true;
-    if (!state.ObjectMode && writeHexFile && !writeHexFile()) state.ExitCode = 1;
+    if (writeHexFile && !writeHexFile()) {
+      state.ExitCode = 1;
+      state.OutputFailed = true;
+      RemoveHexOutput();
+    }
   }
   if (state.ObjectMode) {
     image.DeleteCodeFile();
@@ -176,10 +202,17 @@ void Assembler::ClosingPass() {
 
 bool Assembler::WriteHexFileDefault() {
   if (state.HexBaseName.empty()) return true;
-  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat);
+  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat,
+                                  [this](const std::string& name) { return IsInputFile(name); });
   if (r.ok()) return true;
   if (!r.message.empty()) boxes.ShowErrorBox(r.message);
   return false;
+}
+
+void Assembler::RemoveHexOutput() {
+  const std::string& base = state.HexBaseName.empty() ? state.OutputStem : state.HexBaseName;
+  if (base.empty()) return;
+  RemoveStaleHexFiles(base, state.HexFormat, [this](const std::string& name) { return IsInputFile(name); });
 }
 
 }  // namespace halvoren

@@ -161,18 +161,22 @@ void Assembler::ApplyOption(const std::string& token) {
     }
     case 'E':
       if (!fileOption(&state.ErrorFileWanted, &state.ErrorFileName)) refuse(token);
+      if (n > 3) outputOptionToken_[0] = token;
       return;
     case 'I':
       if (!fileOption(nullptr, &state.IncludeFirstFile)) refuse(token);
       return;
     case 'L':
       if (!fileOption(&state.ListFileWanted, &state.ListFileName)) refuse(token);
+      if (n > 3) outputOptionToken_[1] = token;
       return;
     case 'O':
       if (!fileOption(&state.ObjectMode, &state.ObjectFileName)) refuse(token);
+      if (n > 3) outputOptionToken_[2] = token;
       return;
     case 'X':
       if (!fileOption(&state.XrefFileWanted, &state.XrefFileName)) refuse(token);
+      if (n > 3) outputOptionToken_[3] = token;
       return;
     case 'M': {
       int v = switchValue();
@@ -295,6 +299,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   if (state.XrefFileWanted && state.XrefFileName.empty()) state.XrefFileName = stem + ".XRF";
   if (state.ListFileWanted && state.ListFileName.empty()) state.ListFileName = stem + ".LST";
   if (!state.ObjectMode) state.HexBaseName = stem;
+  state.OutputStem = stem;
   if (state.ObjectMode && state.ObjectFileName.empty()) state.ObjectFileName = stem + ".O";
 
   // Opening the files. The source keeps the name as written (a name with two
@@ -307,6 +312,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   if (parts.directory.empty()) src = CurrentDirectory() + src;
   state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
+  if (!RefuseOutputsOverInputs()) return;
   if (OpenSourceFile(main) != 0) diag.Report(105, "source file \"" + src + "\"");
   if (!image.OpenCodeFile(state.CodFileName)) {
     const std::string detail = "code file \"" + state.CodFileName + "\"";
@@ -319,6 +325,39 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     objectFile.WriteFileSymbol(src, 0);
   if (state.ListFileName.empty() || SameUpper(state.ListFileName, "CON") || SameUpper(state.ListFileName, "CON:"))
     state.ListingActive = false;
+}
+
+bool Assembler::IsInputFile(const std::string& name) {
+  if (files.HoldsFile(name)) return true;
+  if (state.IncludeFirstFile.empty()) return false;
+  // The /i file as the include search would find it.
+  const SourceFileRecord* main = files.Find(0);
+  const std::string folder = main ? SplitFileName(main->path).directory : std::string();
+  return SameFile(state.IncludeFirstFile, name) || SameFile(folder + state.IncludeFirstFile, name);
+}
+
+// An output over an input would destroy the source: such a name is refused
+// as a parameter before any file is created.
+bool Assembler::RefuseOutputsOverInputs() {
+  const struct {
+    const std::string& name;
+    const std::string& token;
+  } outputs[] = {
+      {state.ErrorFileName, outputOptionToken_[0]}, {state.ListFileName, outputOptionToken_[1]},
+      {state.ObjectFileName, outputOptionToken_[2]}, {state.XrefFileName, outputOptionToken_[3]},
+      {state.CodFileName, state.CodFileName},
+  };
+  bool refused = false;
+  for (const auto& out : outputs) {
+    if (out.name.empty() || !IsInputFile(out.name)) continue;
+    std::string shown = out.token.empty() ? out.name : out.token;
+    if (shown.size() > 200) shown.resize(200);
+    boxes.ShowErrorBox("Error in parameter \"" + shown + "\".");
+    refused = true;
+  }
+  if (!refused) return true;
+  state.FatalStop = true;
+  return false;
 }
 
 }  // namespace halvoren

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "halvoren/source/text_utils.h"
 
@@ -66,11 +69,36 @@ std::int32_t SourceFileList::TotalLines() const {
   return sum;
 }
 
+bool SourceFileList::HoldsFile(const std::string& path) const {
+  for (const auto& r : records_)
+    if (SameFile(r->path, path)) return true;
+  return false;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (fs::equivalent(a, b, ec) && !ec) return true;
+  const fs::path left = fs::weakly_canonical(a, ec);
+  if (ec) return false;
+  const fs::path right = fs::weakly_canonical(b, ec);
+  return !ec && left == right;
+}
+
 int OpenSourceFile(SourceFileRecord& record) {
   record.open = false;
   record.cursor = 0;
   std::FILE* f = std::fopen(record.path.c_str(), "rb");
   if (!f) return errno ? errno : ENOENT;
+  // A folder opens for reading here but has no text: refused like a file
+  // that cannot be opened. So are devices and pipes, which may never end.
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+    const bool folder = S_ISDIR(info.st_mode);
+    std::fclose(f);
+    return folder ? EISDIR : EACCES;
+  }
   std::string bytes;
   if (std::fseek(f, 0, SEEK_END) == 0) {
     long size = std::ftell(f);

@@ -22,6 +22,7 @@ SourceReader::SourceReader(AssemblerState& state, SourceFileList& files, Diagnos
 void SourceReader::StartPass() {
   for (SourceFileRecord* rec : includes_) rec->open = false;
   includes_.clear();
+  expandedLines_ = 0;
   if (SourceFileRecord* main = files_.Find(0)) main->cursor = 0;
 }
 
@@ -148,6 +149,7 @@ bool SourceReader::ReadMacroLine(std::string& line) {
     }
     return false;
   }
+  ++expandedLines_;
   const RecordedLine& rec = (*level.body)[level.next++];
   line = rec.text;
   state_.ListingLineNumber = rec.lineNumber;
@@ -157,6 +159,7 @@ bool SourceReader::ReadMacroLine(std::string& line) {
 }
 
 void SourceReader::ReadWhileLine(std::string& line) {
+  ++expandedLines_;
   WhileLevel& w = state_.WhileLevels[state_.WhileDepth];
   bool ended = false;
   if (w.atStart) {

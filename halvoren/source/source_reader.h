@@ -38,6 +38,8 @@ class SourceReader {
 
   // Rewinds the main source for a new pass and empties the include levels.
   void StartPass();
+  // Lines handed out from macro and WHILE bodies in this pass.
+  std::int64_t ExpandedLines() const { return expandedLines_; }
   // Opens an include file as the new innermost level (the INCLUDE directive).
   void PushInclude(const std::string& operand);
 
@@ -60,6 +62,7 @@ class SourceReader {
   Diagnostics& diag_;
   std::vector<SourceFileRecord*> includes_;  // innermost last
   mutable std::string tabScratch_;
+  std::int64_t expandedLines_ = 0;
 };
 
 }  // namespace halvoren

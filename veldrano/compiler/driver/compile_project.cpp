@@ -145,9 +145,7 @@ CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
   return r;
 }
 
-}  // namespace
-
-CompileResult CompileProject(Compiler& c, int16_t flag) {
+CompileResult RunCompile(Compiler& c, int16_t flag) {
   ProjectModel& m = c.model;
   CompilerIo& io = c.io;
   auto stop = [&c](StopReason reason) { return Ended(c, CompileOutcome::Stopped, reason); };
@@ -286,6 +284,29 @@ CompileResult CompileProject(Compiler& c, int16_t flag) {
   io.windows.CloseProgressWindow();
   io.windows.SetHighlightedLine(-1);
   return Ended(c, CompileOutcome::Completed, StopReason::None);
+}
+
+// A failure that no step contains (bad device data, say) ends the compile as
+// a counted error, so the assembler does not run on a half-written program.
+CompileResult FailedCompile(Compiler& c, const std::string& what) {
+  c.MessageText = "Compile stopped: " + what;
+  AddError(c);
+  c.io.windows.CloseProgressWindow();
+  c.io.windows.SetAsmEditorEnabled(true);
+  c.io.windows.SetHighlightedLine(-1);
+  return Ended(c, CompileOutcome::Stopped, StopReason::Failed);
+}
+
+}  // namespace
+
+CompileResult CompileProject(Compiler& c, int16_t flag) {
+  try {
+    return RunCompile(c, flag);
+  } catch (const std::exception& e) {
+    return FailedCompile(c, e.what());
+  } catch (...) {
+    return FailedCompile(c, "unknown failure");
+  }
 }
 
 }  // namespace veldrano::compiler

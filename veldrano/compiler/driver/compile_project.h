@@ -12,7 +12,8 @@ enum class CompileOutcome {
   Stopped,    // ended early; no totals
 };
 
-enum class StopReason { None, MarkedUnsaved, NoDevice, SaveCancelled, DeviceLoadFailed, SkeletonFailed, Aborted };
+// Failed: a failure inside the compile ended it (posted as an error).
+enum class StopReason { None, MarkedUnsaved, NoDevice, SaveCancelled, DeviceLoadFailed, SkeletonFailed, Aborted, Failed };
 
 struct CompileResult {
   CompileOutcome outcome = CompileOutcome::Stopped;
@@ -22,6 +23,7 @@ struct CompileResult {
 };
 
 // flag -1 only marks the document unsaved and returns; every build passes 0.
+// No exception leaves it.
 // The assembler runs only for Completed with errorCount below 2.
 CompileResult CompileProject(Compiler& c, int16_t flag = 0);
 

@@ -301,3 +301,21 @@ TEST(CompileProject, BalanceErrorsStandBeforeTheTotals) {
     EXPECT_EQ(f.diagnostics.lines, k.expected) << k.forCount << " " << k.doCount << " " << k.ifDepth;
   }
 }
+
+TEST(CompileProject, FailureInsideTheCompileIsAnErrorNotAnException) {
+  // A window that fails when the passes begin stands for any step that throws.
+  class FailingWindows final : public CompileWindows {
+   public:
+    void ShowAbortButton() override { throw std::runtime_error("window gone"); }
+  } failing;
+  CompileFixture f({"DIM x AS BYTE", "x = 1"});
+  Compiler c(*f.model, CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock, f.observer,
+                                  failing, std::filesystem::path(VELDRANO_DATA_DIR)});
+  CompileResult r;
+  ASSERT_NO_THROW(r = CompileProject(c));
+  EXPECT_EQ(r.outcome, CompileOutcome::Stopped);
+  EXPECT_EQ(r.reason, StopReason::Failed);
+  EXPECT_GE(r.errorCount, 1);  // the assembler does not run
+  ASSERT_FALSE(f.diagnostics.lines.empty());
+  EXPECT_EQ(f.diagnostics.lines.back(), "Compile stopped: window gone");
+}

@@ -14,7 +14,8 @@ namespace veldrano::compiler::testing {
 
 struct CompileFixture {
   explicit CompileFixture(std::vector<std::string> source = {}, long abortAfterReports = -1,
-                          const std::string& device = "16F877A")
+                          const std::string& device = "16F877A",
+                          const std::filesystem::path& programFolder = VELDRANO_DATA_DIR)
       : progress(abortAfterReports), document(std::move(source)), clock(DateTime{2024, 5, 6, 7, 8, 9, 1}) {
     static int serial = 0;
     folder = std::filesystem::temp_directory_path() /
@@ -27,7 +28,7 @@ struct CompileFixture {
     model->ProjectPath = (folder / "prog.MPT").string();
     compiler = std::make_unique<Compiler>(
         *model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
-                           std::filesystem::path(VELDRANO_DATA_DIR)});
+                           programFolder});
   }
   ~CompileFixture() {
     std::error_code ec;

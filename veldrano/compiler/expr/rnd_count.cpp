@@ -27,15 +27,22 @@ std::string Fill(const char* pattern, const std::string& v) {
   return line;
 }
 
-// The name RegisterMap holds for the pin of counter `counter`.
-std::string CounterPin(Compiler& c, int bit) {
+// The counters' port: PORTB when the device has one, else GPIO; false for a
+// device with neither.
+bool FindCounterPort(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   const int16_t hasGpio = FindRegisterSymbol(lookup, "GPIO");
   const FoundRegister gpio = c.model.device.FoundRegister;
   const int16_t hasPortB = FindRegisterSymbol(lookup, "PORTB");
-  const FoundRegister port = hasPortB == -1 ? c.model.device.FoundRegister : gpio;
-  if (hasPortB != -1 && hasGpio != -1) throw StatementFailure("no counter port");
-  c.model.device.FoundRegister = port;
+  if (hasPortB != -1 && hasGpio != -1) return false;
+  if (hasPortB != -1) c.model.device.FoundRegister = gpio;
+  return true;
+}
+
+// The name RegisterMap holds for the pin of counter `counter`.
+std::string CounterPin(Compiler& c, int bit) {
+  FindCounterPort(c);
+  const FoundRegister port = c.model.device.FoundRegister;
   return c.model.device.RegisterMap(port.Bank, port.Address, bit).BitName;
 }
 
@@ -65,6 +72,8 @@ void EmitCountRoutine(Compiler& c) {
   if (FindBitSymbol(lookup, "RBIF", "") == -1) flag = "RBIF";
   else if (FindBitSymbol(lookup, "GPIF", "") == -1) flag = "GPIF";
   else return;
+  // Without a port to count on there is no handler either.
+  if (!FindCounterPort(c)) return;
 
   c.Token(0) = "SUB";
   c.Token(1) = flag;

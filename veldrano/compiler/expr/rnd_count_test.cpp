@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/profile_file.h"
 #include "veldrano/compiler/driver/compile_project.h"
 #include "veldrano/compiler/driver/compile_test_support.h"
 #include "veldrano/compiler/driver/outside_emitters.h"
@@ -82,4 +83,40 @@ TEST(CountRoutine, TwelveSeriesCountsOnGpioBitI) {
   const Lines& a = f.Asm();
   EXPECT_NE(std::find(a.begin(), a.end(), "LABEL_GPIF"), a.end());
   EXPECT_NE(std::find(a.begin(), a.end(), "        btfss   GPIO,1"), a.end());
+}
+
+namespace {
+
+// The device data of the source tree with 16F877A's PORTB renamed: the
+// port-change flag RBIF stays, the port to count on is gone.
+std::filesystem::path FolderWithoutCounterPort() {
+  namespace fs = std::filesystem;
+  const fs::path data = VELDRANO_DATA_DIR;
+  const fs::path folder = fs::temp_directory_path() / ("veldrano_noport_" + std::to_string(::getpid()));
+  fs::create_directories(folder / "device");
+  for (const char* sub : {"Inc", "DEV_ini"})
+    if (!fs::exists(folder / sub)) fs::create_directory_symlink(data / sub, folder / sub);
+  std::string text = *common::ReadFileBytes(data / "device" / "QorDevice.dev");
+  for (std::size_t at = text.find("sfr@PORTB@"); at != std::string::npos; at = text.find("sfr@PORTB@", at))
+    text.replace(at, 10, "sfr@PORTX@");
+  common::WriteFileAtomically(folder / "device" / "QorDevice.dev", text);
+  common::WriteFileAtomically(folder / "device" / "QorINC.inc",
+                              *common::ReadFileBytes(data / "device" / "QorINC.inc"));
+  return folder;
+}
+
+}  // namespace
+
+TEST(CountRoutine, DeviceWithoutCounterPortGetsNoHandler) {
+  const std::filesystem::path folder = FolderWithoutCounterPort();
+  CompileFixture f({"DIM x AS BYTE", "x = 1"}, -1, "16F877A", folder);
+  f.model->CounterSettings[0] = {1, 0, 1};
+  CompileResult r;
+  ASSERT_NO_THROW(r = CompileProject(*f.compiler, 0));
+  EXPECT_EQ(r.outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  EXPECT_EQ(std::find(a.begin(), a.end(), "LABEL_RBIF"), a.end());
+  EXPECT_NE(std::find(a.begin(), a.end(), "        end"), a.end());
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }

@@ -53,10 +53,10 @@ class SharedRoutinesUnderInterrupts : public ::testing::TestWithParam<Target> {
 TEST_P(SharedRoutinesUnderInterrupts, HandlerArrayStoresLeaveTheMainLoopsElements) {
   const Target t = GetParam();
   const Lines source = {
-      "DIM ar(7) AS BYTE", "DIM har(7) AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE", "DIM v AS BYTE",
+      "DIM ar(7) AS BYTE", "DIM har(7) AS BYTE", "DIM i AS BYTE", "DIM j AS BYTE",
       "DIM seed AS BYTE", "DIM ticks AS BYTE",
       "seed = .0", "j = .0", "ticks = .0",
-      "top:", "INC seed", "FOR i = .0 TO .7", "v = seed + i", "ar(i) = v", "NEXT", "check:", "GOTO top",
+      "top:", "INC seed", "FOR i = .0 TO .7", "ar(i) = seed + i", "NEXT", "check:", "GOTO top",
       std::string("SUB ") + t.flag, "INC ticks", "har(j) = ticks", "INC j", "j = j AND .7", "END SUB",
   };
   qorsim::BasicProgram program;
@@ -115,7 +115,8 @@ TEST_P(SharedRoutinesUnderInterrupts, LongMultipliesOnBothSidesKeepTheirProducts
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SharedRoutinesUnderInterrupts,
-                         ::testing::Values(Target{"16F877A", "T0IF"}, Target{"18F452", "TMR0IF"}),
+                         ::testing::Values(Target{"16F877A", "T0IF"}, Target{"16F628A", "T0IF"},
+                                           Target{"18F452", "TMR0IF"}),
                          [](const auto& info) { return std::string("D") + info.param.device; });
 
 }  // namespace

@@ -1,0 +1,218 @@
+#include "veldrano/sheet/setting_store.h"
+
+#include <gtest/gtest.h>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/project/settings_file.h"
+#include "veldrano/sheet/sheet_test_support.h"
+#include "veldrano/sheet/typed_value.h"
+
+namespace veldrano::sheet {
+namespace {
+
+using testing::ProjectWith;
+using testing::ProjectWithDevice;
+using testing::Sheet;
+
+// Rules as the pages write them: a number, a text, a code.
+const PageCatalogue& DemoPages() {
+  static const PageCatalogue pages(
+      {{"ccp", 10}, {"rs232", 4}},
+      {
+          {"Delay Count bits PWM 1",
+           [](WizardContext& c, const StoreArgs& a) {
+             c.model.PwmSettings.PwmDelay[1] = static_cast<uint8_t>(vb::Val(a.valueText));
+           }},
+          {"Delay Count bits EPWM 1",
+           [](WizardContext& c, const StoreArgs& a) {
+             c.model.PwmSettings.EPwmDelay[1] = static_cast<uint8_t>(vb::Val(a.valueText));
+           }},
+          {"Bit", [](WizardContext& c, const StoreArgs& a) {
+             c.model.Mm53200Settings.Bit53200 = static_cast<int16_t>(vb::Val(a.valueText));
+           }},
+          {"Baud rate", [](WizardContext& c, const StoreArgs& a) { c.model.Rs232Settings.Cob3 = a.valueText; }},
+          {"Mode", [](WizardContext& c, const StoreArgs& a) {
+             c.model.SSp.SSPmode = static_cast<int16_t>(a.listIndex - 1);
+           }},
+      });
+  return pages;
+}
+
+std::string Snapshot(const ProjectModel& model) { return BuildProjectSettingsText(model); }
+
+TEST(SettingStoreTest, EmptyValueChangesNothingWhateverTheRow) {
+  ProjectModel model = ProjectWith();
+  model.AnyInterruptEnabled = -1;
+  const std::string before = Snapshot(model);
+  Sheet sheet(model, DemoPages());
+  for (const char* row : {"Device", "Enabled", "Baud rate", "Pin meter 3", "No such row"}) {
+    for (const char* page : {"usb", "rs232", "genopt"}) StoreSetting(sheet.context, row, "", page, 1);
+  }
+  EXPECT_EQ(Snapshot(model), before);
+  EXPECT_TRUE(sheet.host.selected.empty());
+  EXPECT_TRUE(sheet.host.notices.empty());
+  EXPECT_TRUE(sheet.host.boxes.shown.empty());
+}
+
+TEST(SettingStoreTest, EnabledGoesToThePagesFlagWithItsKindOfTruth) {
+  struct Case {
+    const char* pageKey;
+    const char* value;
+    int16_t& (*field)(ProjectModel&);
+    int16_t expected;
+  };
+  auto ssp = [](ProjectModel& m) -> int16_t& { return m.SSp.IC2Enable; };
+  auto glcd = [](ProjectModel& m) -> int16_t& { return m.GLcd.Enable; };
+  auto lcd = [](ProjectModel& m) -> int16_t& { return m.LcdSettings.Cek5[4]; };
+  auto rs232 = [](ProjectModel& m) -> int16_t& { return m.Rs232Settings.Cek232; };
+  auto keypad = [](ProjectModel& m) -> int16_t& { return m.KeypadSettings.KeybEnable; };
+  auto display = [](ProjectModel& m) -> int16_t& { return m.DisplaySettings.DispEnable; };
+  auto vref = [](ProjectModel& m) -> int16_t& { return m.VrefSettings.ENABLE; };
+  auto codec = [](ProjectModel& m) -> int16_t& { return m.Mm53200Settings.Abi53200; };
+  auto rc5 = [](ProjectModel& m) -> int16_t& { return m.Rc5.Enabled; };
+  auto gp2 = [](ProjectModel& m) -> int16_t& { return m.GP2.Enable; };
+  auto wire = [](ProjectModel& m) -> int16_t& { return m.OWire.Enable; };
+  auto matrix = [](ProjectModel& m) -> int16_t& { return m.Matrix.Enable; };
+  auto usb = [](ProjectModel& m) -> int16_t& { return m.UsbSettings.Enabled; };
+  const Case cases[] = {
+      {"mssp", "True", ssp, 1},        {"glcd", "True", glcd, -1},      {" LCD ", "True", lcd, 1},
+      {"rs232", "True", rs232, -1},    {"keypad", "True", keypad, 1},   {"display", "True", display, 1},
+      {"comparator", "True", vref, 1}, {"mm53200", "True", codec, -1}, {"rc5", "True", rc5, -1},
+      {"gp2", "True", gp2, -1},        {"1wire", "True", wire, -1},     {"matrix", "True", matrix, -1},
+      {"usb", "True", usb, -1},        {"Usb", "True", usb, -1},
+  };
+  for (const Case& c : cases) {
+    ProjectModel model = ProjectWith();
+    Sheet sheet(model, DemoPages());
+    StoreSetting(sheet.context, "Enabled", c.value, c.pageKey, 2);
+    EXPECT_EQ(c.field(model), c.expected) << c.pageKey;
+    StoreSetting(sheet.context, "Enabled", "False", c.pageKey, 1);
+    EXPECT_EQ(c.field(model), 0) << c.pageKey;
+    EXPECT_TRUE(sheet.host.boxes.shown.empty()) << c.pageKey;
+  }
+}
+
+TEST(SettingStoreTest, EnabledOnAPageWithoutTargetChangesNothingSilently) {
+  for (const char* page : {"timers", "genopt", "contatori", "stepper", "adc", "ccp"}) {
+    ProjectModel model = ProjectWith();
+    const std::string before = Snapshot(model);
+    Sheet sheet(model, DemoPages());
+    StoreSetting(sheet.context, "Enabled", "True", page, 2);
+    EXPECT_EQ(Snapshot(model), before) << page;
+    EXPECT_TRUE(sheet.host.boxes.shown.empty()) << page;
+  }
+}
+
+TEST(SettingStoreTest, UsbOnWithAnInterruptEnabledShowsTheNotice) {
+  struct Case {
+    int16_t anyInterrupt;
+    const char* value;
+    size_t notices;
+  };
+  const Case cases[] = {{-1, "True", 1}, {0, "True", 0}, {-1, "False", 0}};
+  for (const Case& c : cases) {
+    ProjectModel model = ProjectWith();
+    model.AnyInterruptEnabled = c.anyInterrupt;
+    Sheet sheet(model, DemoPages());
+    StoreSetting(sheet.context, "Enabled", c.value, "usb", 2);
+    EXPECT_EQ(model.UsbSettings.Enabled, std::string(c.value) == "True" ? -1 : 0);
+    ASSERT_EQ(sheet.host.notices.size(), c.notices) << c.anyInterrupt << " " << c.value;
+    if (c.notices != 0) {
+      EXPECT_EQ(sheet.host.notices[0], 524);
+    }
+  }
+}
+
+TEST(SettingStoreTest, RowsOutsideThePageRules) {
+  ProjectModel model = ProjectWith();
+  Sheet sheet(model, DemoPages());
+
+  StoreSetting(sheet.context, "Pin meter 12", "AN3", "gp2", 4);
+  StoreSetting(sheet.context, "Pin meter 3", "AN1", "gp2", 2);
+  StoreSetting(sheet.context, "PIN METER 99", "AN1", "gp2", 2);  // no sensor 99: nothing, no crash
+  EXPECT_EQ(model.GP2.MMpin[12], "AN3");
+  EXPECT_EQ(model.GP2.MMpin[3], "AN1");
+  EXPECT_TRUE(sheet.host.boxes.shown.empty());
+
+  StoreSetting(sheet.context, "Device", "16F877A", "genopt", 3);
+  EXPECT_EQ(sheet.host.selected, std::vector<std::string>{"16F877A"});
+  EXPECT_EQ(model.DeviceName, "") << "the main window selects it";
+}
+
+TEST(SettingStoreTest, ARowWithoutRuleShowsErrorCase) {
+  ProjectModel model = ProjectWith();
+  const std::string before = Snapshot(model);
+  Sheet sheet(model, DemoPages());
+  for (const char* row : {"Mystery row", "baud rate", "enabled", ""}) StoreSetting(sheet.context, row, "1", "rs232", 1);
+  ASSERT_EQ(sheet.host.boxes.shown.size(), 4u);
+  EXPECT_EQ(sheet.host.boxes.shown[0].text, "error case Mystery row");
+  EXPECT_EQ(sheet.host.boxes.shown[1].text, "error case baud rate");
+  EXPECT_EQ(sheet.host.boxes.shown[2].text, "error case enabled");
+  EXPECT_EQ(sheet.host.boxes.shown[3].text, "error case ");
+  EXPECT_EQ(sheet.host.boxes.shown[0].buttons, MessageButtons::Ok);
+  EXPECT_EQ(Snapshot(model), before);
+}
+
+TEST(SettingStoreTest, PageRulesReceiveTextAndPosition) {
+  ProjectModel model = ProjectWith();
+  Sheet sheet(model, DemoPages());
+  StoreSetting(sheet.context, "Baud rate", "19200", "rs232", 7);
+  StoreSetting(sheet.context, "Mode", "I 2 C Master Mode", "mssp", 9);
+  EXPECT_EQ(model.Rs232Settings.Cob3, "19200");
+  EXPECT_EQ(model.SSp.SSPmode, 8);
+}
+
+TEST(SettingStoreTest, TextsTheSettingsFileCannotCarryAreRefused) {
+  for (const char* value : {"AN\"3", "AN@3", "AN3\n", "AN3\r"}) {
+    ProjectModel model = ProjectWith();
+    Sheet sheet(model, DemoPages());
+    StoreSetting(sheet.context, "Pin meter 3", value, "gp2", 0);
+    StoreSetting(sheet.context, "Baud rate", value, "rs232", 0);
+    EXPECT_EQ(model.GP2.MMpin[3], "");
+    EXPECT_EQ(model.Rs232Settings.Cob3, "");
+    ASSERT_EQ(sheet.host.boxes.shown.size(), 2u);
+    EXPECT_NE(sheet.host.boxes.shown[1].text.find("Baud rate"), std::string::npos);
+  }
+}
+
+TEST(TypedValueTest, EnterCapsDelayCountsAndTheCodecBitCount) {
+  struct Case {
+    bool withEpdc7;
+    const char* row;
+    const char* typed;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {false, "Delay Count bits PWM 1", "300", "127"},  {false, "Delay Count bits PWM 1", "127", "127"},
+      {false, "Delay Count bits PWM 1", "", "0"},       {true, "Delay Count bits EPWM 1", "300", "255"},
+      {true, "Delay Count bits EPWM 1", "200", "200"},  {false, "Delay Count bits EPWM 1", "200", "127"},
+      {false, "Bit", "30", "24"},                       {false, "Bit", "20", "20"},
+      {false, "Bit", "", "0"},                          {false, "Baud rate", "300", "300"},
+  };
+  for (const Case& c : cases) {
+    ProjectModel model = c.withEpdc7
+                             ? ProjectWithDevice("epdc7", "sfr@PWM1CON@1C@EPDC0@EPDC1@EPDC2@EPDC3@EPDC4@EPDC5@EPDC6@EPDC7@rw\n")
+                             : ProjectWith("16F84A");
+    model.Mm53200Settings.Bit53200 = 9;
+    model.PwmSettings.PwmDelay[1] = 9;
+    Sheet sheet(model, DemoPages());
+    sheet.context.currentPageKey = "ccp";
+    EXPECT_EQ(CommitTypedValue(sheet.context, c.row, c.typed), c.stored) << c.row << " " << c.typed;
+    const std::string row = c.row;
+    if (row == "Bit") {
+      EXPECT_EQ(model.Mm53200Settings.Bit53200, vb::Val(c.stored));
+    }
+    if (row == "Delay Count bits PWM 1") {
+      EXPECT_EQ(model.PwmSettings.PwmDelay[1], vb::Val(c.stored));
+    }
+    if (row == "Delay Count bits EPWM 1") {
+      EXPECT_EQ(model.PwmSettings.EPwmDelay[1], vb::Val(c.stored));
+    }
+    if (row == "Baud rate") {
+      EXPECT_EQ(model.Rs232Settings.Cob3, c.stored);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldrano::sheet

@@ -1,0 +1,79 @@
+#pragma once
+// Test helpers of the sheet: a host that records what the core asked of the
+// windows, and a project with a processor of the installed data loaded.
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/project_model.h"
+#include "veldrano/project/project_observer.h"
+#include "veldrano/sheet/page_catalogue.h"
+#include "veldrano/sheet/wizard_context.h"
+
+namespace veldrano::sheet::testing {
+
+class RecordingHost final : public SheetHost {
+ public:
+  void SelectProcessor(const std::string& designation) override { selected.push_back(designation); }
+  void ShowNotice(int textNumber) override { notices.push_back(textNumber); }
+  void CloseKeypadWindow() override { ++keypadClosed; }
+  MessageBox& Messages() override { return boxes; }
+
+  std::vector<std::string> selected;
+  std::vector<int> notices;
+  int keypadClosed = 0;
+  MemoryMessageBox boxes;
+};
+
+// A new project; with a designation, that processor loaded from the device
+// database of `programFolder` (the installed data by default).
+inline ProjectModel ProjectWith(const std::string& designation = "",
+                                const std::filesystem::path& programFolder = VELDRANO_DATA_DIR) {
+  ProjectModel model;
+  ClearProjectSettings(model);
+  if (designation.empty()) return model;
+  NullProjectObserver observer;
+  ResetDeviceAndCompilerState(model, observer);
+  model.DeviceName = designation;
+  MemoryMessageBox boxes;
+  DeviceLoadServices services;
+  services.programFolder = programFolder;
+  services.messageBox = &boxes;
+  LoadProjectDevice(model, services);
+  return model;
+}
+
+// A fresh empty folder below the build tree.
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "sheet_scratch" / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// A project whose processor "16X1" is described by `records` alone (lines of
+// the device database after its MicroProc line).
+inline ProjectModel ProjectWithDevice(const std::string& scratchName, const std::string& records) {
+  const std::filesystem::path folder = ScratchFolder(scratchName);
+  WriteText(folder / "device" / "QorDevice.dev",
+            "MicroProc@16X1\ngpr@127\nnumbanks@1\nsfr@FSR@04@rw\n" + records + "compatibility@True\n");
+  return ProjectWith("16X1", folder);
+}
+
+// A sheet over `model` with a recording host.
+struct Sheet {
+  explicit Sheet(ProjectModel& model, const PageCatalogue& pages) : context(model, host, pages, VELDRANO_DATA_DIR) {}
+  RecordingHost host;
+  WizardContext context;
+};
+
+}  // namespace veldrano::sheet::testing

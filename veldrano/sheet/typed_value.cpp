@@ -1,0 +1,26 @@
+#include "veldrano/sheet/typed_value.h"
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/sheet/setting_store.h"
+
+namespace veldrano::sheet {
+
+std::string PrepareTypedValue(WizardContext& context, const std::string& rowName, std::string text) {
+  if (text.empty()) text = "0";
+  auto number = [&] { return vb::Val(text); };
+  if (rowName.find("Delay Count bits PWM") != std::string::npos && number() > 127) text = "127";
+  if (rowName.find("Delay Count bits EPWM") != std::string::npos) {
+    if (number() > 127 && !context.device.HasBit("EPDC7")) text = "127";
+    else if (number() > 255) text = "255";
+  }
+  if (rowName == "Bit" && number() > 24) text = "24";
+  return text;
+}
+
+std::string CommitTypedValue(WizardContext& context, const std::string& rowName, const std::string& text) {
+  std::string value = PrepareTypedValue(context, rowName, text);
+  StoreSetting(context, rowName, value, context.currentPageKey, 0);
+  return value;
+}
+
+}  // namespace veldrano::sheet

@@ -1,0 +1,17 @@
+#pragma once
+// What Enter in the sheet's text editor commits.
+#include <string>
+
+#include "veldrano/sheet/wizard_context.h"
+
+namespace veldrano::sheet {
+
+// The entry as the store receives it: an empty entry becomes "0"; dead-band
+// delay counts and the codec's bit count are cut to their limits.
+std::string PrepareTypedValue(WizardContext& context, const std::string& rowName, std::string text);
+
+// Prepares the entry, stores it for `rowName` on the current page with list
+// index 0 and returns the text for the row's Value cell.
+std::string CommitTypedValue(WizardContext& context, const std::string& rowName, const std::string& text);
+
+}  // namespace veldrano::sheet
