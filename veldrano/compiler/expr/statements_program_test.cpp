@@ -20,9 +20,10 @@ namespace {
 const std::vector<std::string> kSource = {
     "DIM small AS BYTE",   "DIM total AS BYTE",  "DIM wide AS WORD",     "DIM wide2 AS WORD",
     "DIM big AS LONG",     "DIM big2 AS LONG",   "DIM table(3) AS WORD", "DIM idx AS BYTE",
-    "DIM lamp AS BIT",     "DIM mirror AS BIT",  "small = .5",           "total = .200",
+    "DIM lamp AS BIT",     "DIM mirror AS BIT",  "DIM calls AS BYTE",    "small = .5",           "total = .200",
     "wide = total",        "big = 0x123456",     "big2 = 0xFFFFFF",      "INC big2",
     "wide2 = .256",        "DEC wide2",          "table(2) = .255",     "lamp = .1",          "mirror = lamp",
+    "calls = small",
 };
 
 // The element with a variable index. On the 18-series the array pass loads
@@ -75,6 +76,7 @@ TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
   EXPECT_EQ(Value(sim, at, "table", 2, 4), device.rfind("18", 0) == 0 ? 0x00FFu : 0x0100u);
   EXPECT_EQ(Value(sim, at, "table", 2, 2), 0u);
   EXPECT_EQ(Value(sim, at, "WREG5", 1) & 3u, 3u);  // lamp and mirror
+  EXPECT_EQ(Value(sim, at, "calls", 1), 5u);        // named like a call, on a device with pages
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StatementsProgram, ::testing::Values("16F877A", "18F452"));
