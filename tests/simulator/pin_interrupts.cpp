@@ -41,7 +41,7 @@ void PinInterrupts::LevelChanged(PinId pin, bool high) {
 }
 
 void PinInterrupts::Check(int port) {
-  watching_ = false;
+  bool watching = false;
   for (Change& c : changes_) {
     if (c.port < 0) continue;
     if (c.port == port) {
@@ -52,9 +52,10 @@ void PinInterrupts::Check(int port) {
     }
     if (c.mismatch) {
       Flag(c.spec.flag, c.spec.flagMask);
-      watching_ = true;
+      watching = true;
     }
   }
+  sim_.changeMismatch_ = watching;
 }
 
 void PinInterrupts::Recheck() {

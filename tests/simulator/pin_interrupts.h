@@ -28,8 +28,8 @@ class PinInterrupts {
   void Check(int port);
   void PortRead(int port, uint8_t levels);
   void Settle(int port, uint8_t levels);  // levels set without edges (reset, test writes)
-  // True while a change mismatch lasts: the simulator calls Recheck before each step.
-  bool Watching() const { return watching_; }
+  // While a change mismatch lasts (Simulator::changeMismatch_) the simulator
+  // calls Recheck before each step.
   void Recheck();
 
  private:
@@ -51,7 +51,6 @@ class PinInterrupts {
   const PinModel* pins_ = nullptr;
   std::vector<Edge> edges_;
   std::vector<Change> changes_;
-  bool watching_ = false;
 };
 
 }  // namespace qorsim

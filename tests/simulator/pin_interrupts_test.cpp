@@ -63,6 +63,24 @@ TEST(PinInterruptsTest, OutputPinsRaiseNoChange) {
   EXPECT_EQ(sim->Read(0x0B) & 0x01, 0);
 }
 
+// With GIE clear a port change still wakes the core from SLEEP; it goes on
+// after the SLEEP.
+TEST(PinInterruptsTest, PortChangeWakesFromSleep) {
+  auto sim = Simulator::Create(Device16F877A());
+  sim->LoadWords(0, {0x3008,    // 000 MOVLW RBIE
+                     0x008B,    // 001 MOVWF INTCON
+                     0x0063,    // 002 SLEEP
+                     0x0AF0,    // 003 INCF 0x70,F
+                     0x2804});  // 004 GOTO $
+  PinWaveform wave("RB5", {{50, true}});
+  sim->Attach(wave);
+  sim->RunUntilCycle(49);
+  EXPECT_TRUE(sim->Sleeping());
+  ASSERT_EQ(sim->RunUntilAddress(0x004, 100), StopReason::kReached);
+  EXPECT_EQ(sim->Cycles(), 51u);
+  EXPECT_EQ(sim->Read(0x70), 1);
+}
+
 // 18F452 with priorities: RB change at low priority (RBIP = 0), INT1 on RB1
 // at high priority; each handler counts.
 TEST(PinInterruptsTest, EighteenSeriesChangeAndInt1WithPriorities) {

@@ -6,22 +6,12 @@
 
 namespace qorsim {
 
-namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
-
 PinModel::PinModel(Simulator& sim, const std::vector<PortSpec>& ports) : sim_(sim) {
   for (const PortSpec& spec : ports) ports_.push_back({spec});
 }
 
 PinId PinModel::Find(const std::string& name) const {
-  const std::string n = Upper(name);
+  const std::string n = UpperName(name);
   for (int p = 0; p < PortCount(); ++p) {
     const std::string& prefix = ports_[p].spec.pinPrefix;
     if (n.size() == prefix.size() + 1 && n.compare(0, prefix.size(), prefix) == 0) {

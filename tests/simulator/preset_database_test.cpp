@@ -33,11 +33,6 @@ std::string Hex(uint32_t v) {
   return out.str();
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 TEST(PresetDatabase, EveryDeviceOfTheDataSetHasAPreset) {
   const std::vector<std::string> devices = DatabaseDevices();
   ASSERT_GE(devices.size(), 13u);
@@ -88,14 +83,14 @@ TEST(PresetDatabase, LayoutAndRegistersAgreeWithTheDatabase) {
       if (!partnerListed) wrong.push_back(Hex(a) + " mirrors " + Hex(static_cast<uint32_t>(simCell)) + " unlisted");
 
       if (!cell.RegisterName.empty()) {
-        dbNames[Upper(cell.RegisterName)] = a;
-        auto it = sim->Registers().find(Upper(cell.RegisterName));
+        dbNames[UpperName(cell.RegisterName)] = a;
+        auto it = sim->Registers().find(UpperName(cell.RegisterName));
         if (it == sim->Registers().end() || sim->CellOf(it->second) != simCell)
           wrong.push_back(cell.RegisterName + " at " + Hex(a));
       }
       if (!cell.SecondName.empty()) {  // the OPTION and TRIS latches of the 12-bit core
         const uint32_t expected = cell.SecondName == "OPTION_REG" ? kRegOption : kRegTris + a;
-        auto it = sim->Registers().find(Upper(cell.SecondName));
+        auto it = sim->Registers().find(UpperName(cell.SecondName));
         if (it == sim->Registers().end() || it->second != expected) wrong.push_back(cell.SecondName + " latch");
       }
     }

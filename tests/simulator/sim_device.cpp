@@ -336,16 +336,16 @@ const Preset kPresets[] = {
     {"18F4550", Device18F4550}, {"18F2550", Device18F2550},
 };
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 }  // namespace
 
+std::string UpperName(std::string name) {
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return name;
+}
+
 SimDevice SimDeviceFor(const std::string& device) {
-  const std::string name = Upper(device);
+  const std::string name = UpperName(device);
   for (const Preset& p : kPresets)
     if (name == p.name) return p.make();
   throw SimError("no simulator description for " + device);

@@ -104,6 +104,9 @@ SimDevice Device18F4520();
 SimDevice Device18F4550();
 SimDevice Device18F2550();
 
+// Register, pin and device names are case-blind: compared upper-cased.
+std::string UpperName(std::string name);
+
 // The preset of a device by name (case-blind); throws SimError for one without.
 SimDevice SimDeviceFor(const std::string& device);
 // Names of every preset.

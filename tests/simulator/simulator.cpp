@@ -10,16 +10,6 @@
 
 namespace qorsim {
 
-namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-}  // namespace
-
 std::unique_ptr<Simulator> Simulator::Create(const SimDevice& device) {
   if (device.programWords == 0 || (device.programWords & (device.programWords - 1)) != 0)
     throw SimError("program memory size must be a power of two");
@@ -146,8 +136,10 @@ int Simulator::Step() {
 }
 
 int Simulator::StepAt() {
-  for (Peripheral* p : attached_) p->Step(*this);
-  if (pinInterrupts_->Watching()) pinInterrupts_->Recheck();
+  if (!attached_.empty() || changeMismatch_) {
+    for (Peripheral* p : attached_) p->Step(*this);
+    if (changeMismatch_) pinInterrupts_->Recheck();
+  }
   if (sleeping_) {
     if (!WakeRequested()) {
       ++cycles_;  // the core clock is stopped: timers do not count
@@ -216,11 +208,11 @@ void Simulator::WriteSpecial(uint32_t address, uint8_t) {
 }
 
 void Simulator::DefineRegister(const std::string& name, uint32_t address) {
-  registers_[Upper(name)] = address;
+  registers_[UpperName(name)] = address;
 }
 
 uint32_t Simulator::RegisterAddress(const std::string& name) const {
-  auto it = registers_.find(Upper(name));
+  auto it = registers_.find(UpperName(name));
   if (it == registers_.end()) throw SimError("unknown register " + name);
   return it->second;
 }

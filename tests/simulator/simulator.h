@@ -170,6 +170,7 @@ class Simulator {
 
   std::vector<Peripheral*> hooks_;  // per cell: the model behind it, or null
   std::vector<Peripheral*> attached_;
+  bool changeMismatch_ = false;  // a change interrupt keeps setting its flag
   std::unique_ptr<PinModel> pins_;
   std::unique_ptr<PinInterrupts> pinInterrupts_;
   std::unique_ptr<Timer1> timer1_;

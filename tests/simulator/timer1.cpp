@@ -5,6 +5,7 @@
 namespace qorsim {
 
 void Timer1::Install() {
+  control_ = &sim_.Mem(cells_.control);
   sim_.hooks_[cells_.low] = this;
   sim_.hooks_[cells_.high] = this;
 }
@@ -17,15 +18,14 @@ void Timer1::ResetState() {
 
 bool Timer1::Buffered() const { return read16_ && (sim_.Mem(cells_.control) & 0x80); }
 
-void Timer1::Begin() {
+void Timer1::Setup(uint8_t control) {
   const bool wasBuffered = read16_ && (setup_ & 0x80);
-  setup_ = sim_.Mem(cells_.control);
+  setup_ = control;
   if (!wasBuffered && Buffered()) high_ = sim_.Mem(cells_.high);
   if (wasBuffered && !Buffered()) sim_.Mem(cells_.high) = high_;
 }
 
-void Timer1::Count(int cycles) {
-  if ((setup_ & 0x03) != 0x01) return;  // off, or counting the external clock
+void Timer1::Advance(int cycles) {
   prescale_ += static_cast<unsigned>(cycles);
   const unsigned shift = (setup_ >> 4) & 3;
   const unsigned steps = prescale_ >> shift;

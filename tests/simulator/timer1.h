@@ -21,17 +21,24 @@ class Timer1 : public Peripheral {
   void Install();
   void ResetState();
   // The setup in force for one instruction, then its cycles.
-  void Begin();
-  void Count(int cycles);
+  void Begin() {
+    if (*control_ != setup_) Setup(*control_);
+  }
+  void Count(int cycles) {
+    if ((setup_ & 0x03) == 0x01) Advance(cycles);  // on, counting the instruction clock
+  }
 
   uint8_t RegisterRead(Simulator& sim, uint32_t cell, uint8_t stored) override;
   void RegisterWritten(Simulator& sim, uint32_t cell, uint8_t value) override;
 
  private:
   bool Buffered() const;
+  void Setup(uint8_t control);
+  void Advance(int cycles);
 
   Simulator& sim_;
   Cells cells_;
+  const uint8_t* control_ = nullptr;  // T1CON's cell (the cells never move)
   bool read16_;
   uint8_t setup_ = 0;
   unsigned prescale_ = 0;
