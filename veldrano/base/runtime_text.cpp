@@ -130,6 +130,11 @@ double Val(std::string_view text) { return ParseNumber(text, true).value; }
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }  // default mode: to nearest even
 
+double Round(double value, int decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return RoundHalfEven(value * scale) / scale;
+}
+
 std::optional<int16_t> CInt(double value) {
   double r = RoundHalfEven(value);
   if (!(r >= -32768.0 && r <= 32767.0)) return std::nullopt;

@@ -23,6 +23,8 @@ std::optional<int32_t> CLng(double value);
 
 // Rounds half to even (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);
+// Rounds to `decimals` places, a half to the even neighbour (0.125 -> 0.12).
+double Round(double value, int decimals);
 
 // Number to text: a leading blank for values >= 0, "-" otherwise, no "0" before
 // ".", up to 15 significant digits, exponent form "1E+20" for large values.

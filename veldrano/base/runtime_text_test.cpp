@@ -33,6 +33,11 @@ TEST(RuntimeText, ConversionTable) {
   for (const auto& c : strCases) EXPECT_EQ(Str(c.value), c.text) << c.value;
   EXPECT_EQ(CStr(5), "5");
 
+  struct RoundCase { double value; int decimals; double rounded; };
+  const RoundCase roundCases[] = {{0.125, 2, 0.12}, {0.375, 2, 0.38}, {5.0 / 32, 2, 0.16}, {5.0 / 24, 3, 0.208},
+                                  {2.5, 0, 2}, {-2.5, 0, -2}, {0.0004, 3, 0}};
+  for (const auto& c : roundCases) EXPECT_DOUBLE_EQ(Round(c.value, c.decimals), c.rounded) << c.value;
+
   EXPECT_EQ(Int(-2.5), -3);
   EXPECT_EQ(Fix(-2.5), -2);
   EXPECT_EQ(Hex(255), "FF");

@@ -214,5 +214,24 @@ TEST(TypedValueTest, EnterCapsDelayCountsAndTheCodecBitCount) {
   }
 }
 
+TEST(TypedValueTest, CharactersTheEditorKeeps) {
+  struct Case {
+    const char* page;
+    const char* row;
+    char typed;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"rs232", "Baud rate", '7', true},         {"rs232", "Baud rate", 'a', false},
+      {"rs232", "Baud rate", '\b', true},        {"rs232", "Baud rate", '.', false},
+      {"rs232", "Baud rate", '-', false},        {"usb", "Company name", 'a', true},
+      {"USB", "Company name", '"', true},        {" usb", "Company name", 'a', false},
+      {"genopt", "Vector_Start", 'f', true},     {"genopt", "Vector_High_Priority_ISR", 'B', true},
+      {"genopt", "Vector_Low_Priority_ISR", 'G', false}, {"genopt", "Oscillator: Hz", 'A', false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TypedCharacterAccepted(c.page, c.row, c.typed), c.kept) << c.page << " " << c.row << " " << c.typed;
+}
+
 }  // namespace
 }  // namespace veldrano::sheet

@@ -5,6 +5,14 @@
 
 namespace veldrano::sheet {
 
+bool TypedCharacterAccepted(const std::string& pageKey, const std::string& rowName, char typed) {
+  constexpr char kBackspace = 8;
+  if (vb::UCase(pageKey) == "USB") return true;
+  if (typed == kBackspace || (typed >= '0' && typed <= '9')) return true;
+  const char upper = vb::UpperChar(typed);
+  return rowName.rfind("Vector_", 0) == 0 && upper >= 'A' && upper <= 'F';
+}
+
 std::string PrepareTypedValue(WizardContext& context, const std::string& rowName, std::string text) {
   if (text.empty()) text = "0";
   auto number = [&] { return vb::Val(text); };

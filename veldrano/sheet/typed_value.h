@@ -6,6 +6,11 @@
 
 namespace veldrano::sheet {
 
+// Whether the text editor keeps a typed character: on the USB page any
+// character; elsewhere digits and Backspace, and on the vector-origin rows
+// (their origins are hexadecimal) the letters A to F as well.
+bool TypedCharacterAccepted(const std::string& pageKey, const std::string& rowName, char typed);
+
 // The entry as the store receives it: an empty entry becomes "0"; dead-band
 // delay counts and the codec's bit count are cut to their limits.
 std::string PrepareTypedValue(WizardContext& context, const std::string& rowName, std::string text);

@@ -142,6 +142,13 @@ void ToolWindowFrame::LayoutTopStrip(int closeRightTwips) {
   PaintGradient();
 }
 
+void ToolWindowFrame::FixHostSize(long widthTwips, long heightTwips) {
+  QWidget* host = Host();
+  if (!host) return;
+  const QSize fixed(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+  if (host->minimumSize() != fixed || host->maximumSize() != fixed) host->setFixedSize(fixed);
+}
+
 void ToolWindowFrame::KeepRestoreSize() {
   QWidget* host = Host();
   if (!host || host->isMaximized() || rolledUp_) return;

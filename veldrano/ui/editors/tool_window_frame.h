@@ -50,6 +50,9 @@ class ToolWindowFrame : public QWidget {
   void LayoutEditorStrip();
   void LayoutTopStrip(int closeRightTwips = -1);
   void PaintGradient();
+  // A tool window of fixed size (twips): neither the user nor a caller can
+  // change it; the window's resize handling calls this first.
+  void FixHostSize(long widthTwips, long heightTwips);
 
   // Frame state of the editor variant, sizes in twips.
   bool RolledUp() const { return rolledUp_; }

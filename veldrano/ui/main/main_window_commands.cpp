@@ -30,6 +30,7 @@
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/word_count.h"
+#include "veldrano/ui/tools/converter_window.h"
 
 namespace veldrano::ui {
 
@@ -145,6 +146,8 @@ void MainWindow::LinkClick(int index) {
     QProcess::startDetached(QString::fromStdString(assembler.string()), {});
   } else if (index == 21) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
+  } else if (index == kConverterLink) {
+    tools::ShowNumberConverter(*mdi_, *messages_);
   }
   // The other links' windows are not part of the program yet: they are disabled.
   SetStatus(149);

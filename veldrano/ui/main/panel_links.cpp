@@ -63,9 +63,9 @@ std::string PeripheralModuleName(int index) {
 }
 
 bool LinkAvailable(int index) {
-  // The pin chart and the build links have their windows; the peripheral
-  // sheet, set-up windows, device views and terminals come later.
-  return index == 21 || (index >= 27 && index <= 29);
+  // The pin chart, the build links and the converter have their windows; the
+  // peripheral sheet, set-up windows, device views and terminals come later.
+  return index == 21 || (index >= 27 && index <= 29) || index == kConverterLink;
 }
 
 bool ToolbarButtonAvailable(int index) { return index != 3 && index != 9; }

@@ -9,14 +9,17 @@
 
 #include "common/profile_file.h"
 #include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/controls/free_link.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/left_panel.h"
+#include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/tools/converter_window.h"
 
 namespace veldrano::ui {
 namespace {
@@ -188,6 +191,22 @@ TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
   emit picture->Clicked();
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
+}
+
+TEST(PanelLinkTest, TheConverterLinkShowsOneConverter) {
+  AppFixture f("converter");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  EXPECT_TRUE(f.window->Panel()->Label1[kConverterLink]->Enabled());
+  f.window->LinkClick(kConverterLink);
+  f.window->LinkClick(kConverterLink);
+  int converters = 0;
+  for (QMdiSubWindow* sub : f.window->MdiArea()->subWindowList()) {
+    if (qobject_cast<tools::ConverterWindow*>(sub->widget())) ++converters;
+  }
+  EXPECT_EQ(converters, 1);
+  EXPECT_TRUE(qobject_cast<tools::ConverterWindow*>(f.window->MdiArea()->activeSubWindow()->widget()));
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
 }
 
 TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {

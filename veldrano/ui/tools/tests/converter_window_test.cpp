@@ -1,0 +1,187 @@
+#include "veldrano/ui/tools/converter_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QThread>
+#include <cstdlib>
+#include <filesystem>
+
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/tests/editor_test_app.h"
+#include "veldrano/ui/editors/tool_window_frame.h"
+
+namespace veldrano::tools {
+namespace {
+
+using controls::TwipsToPixels;
+using editors::FramePicture;
+
+void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint pos) {
+  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+// Keys as the keyboard sends them: a character, or a key without one.
+void Type(QWidget* target, const QString& keys) {
+  for (QChar c : keys) {
+    const int key = c == QChar(8) ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == QChar(8) ? QString() : QString(c));
+    QApplication::sendEvent(target, &press);
+  }
+}
+
+// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
+// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
+void Picture(QWidget& window, const char* name) {
+  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
+  if (!folder) return;
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
+}
+
+class ConverterWindowTest : public ::testing::Test, editors::testing::AppFirst {
+ protected:
+  ConverterWindowTest() {
+    area.resize(700, 500);
+    area.show();
+    // Focus changes need the active window (a real display may take a moment).
+    area.activateWindow();
+    for (int i = 0; i < 100 && !area.isActiveWindow(); ++i) {
+      QApplication::processEvents();
+      QThread::msleep(5);
+    }
+  }
+  ConverterWindow* Open() {
+    ConverterWindow* window = ShowNumberConverter(area, messages);
+    QApplication::processEvents();
+    return window;
+  }
+  QMdiArea area;
+  MemoryMessageBox messages;
+};
+
+TEST_F(ConverterWindowTest, TheLinkShowsOneWindowOfFixedSize) {
+  ConverterWindow* window = Open();
+  QWidget* host = window->parentWidget();
+  const QSize fixed(TwipsToPixels(4740), TwipsToPixels(2100));
+  EXPECT_EQ(host->size(), fixed);
+  host->resize(600, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(host->size(), fixed);
+  EXPECT_EQ(window->size(), fixed);
+  EXPECT_EQ(Open(), window);
+  EXPECT_EQ(area.subWindowList().size(), 1);
+  EXPECT_EQ(area.activeSubWindow(), host);
+  // The strip spans the window; the close image sits at its right end.
+  editors::ToolWindowFrame* frame = window->Frame();
+  EXPECT_EQ(frame->Caption(), "Converter");
+  EXPECT_EQ(frame->width(), fixed.width());
+  EXPECT_EQ(frame->CaptionLabel()->width(), fixed.width());
+  EXPECT_LT(frame->Image2()->geometry().right(), fixed.width());
+  EXPECT_GT(frame->Image2()->x(), fixed.width() - TwipsToPixels(255 + 60));
+  // The rows run Bin, Dec, Hex, Asc from the top.
+  EXPECT_LT(window->Box(ConverterBox::Bin)->y(), window->Box(ConverterBox::Dec)->y());
+  EXPECT_LT(window->Box(ConverterBox::Dec)->y(), window->Box(ConverterBox::Hex)->y());
+  EXPECT_LT(window->Box(ConverterBox::Hex)->y(), window->Box(ConverterBox::Asc)->y());
+  EXPECT_EQ(window->BoxLabel(ConverterBox::Asc)->text(), "Asc");
+  EXPECT_EQ(window->Box(ConverterBox::Bin)->maxLength(), 32);
+}
+
+TEST_F(ConverterWindowTest, TheCloseImageClosesOnlyOnAReleaseOverIt) {
+  ConverterWindow* window = Open();
+  QPointer<QWidget> host = window->parentWidget();
+  editors::ToolWindowFrame* frame = window->Frame();
+  QWidget* image = frame->Image2();
+  Mouse(image, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
+  EXPECT_EQ(frame->Image2Picture(), FramePicture::ClosePressed);
+  Mouse(image, QEvent::MouseButtonRelease, Qt::LeftButton, {image->width() + 30, 3});
+  EXPECT_EQ(frame->Image2Picture(), FramePicture::CloseReleased);
+  QApplication::processEvents();
+  ASSERT_FALSE(host.isNull());
+  EXPECT_TRUE(host->isVisible());
+  EXPECT_FALSE(window->Unloaded());
+
+  Mouse(image, QEvent::MouseButtonPress, Qt::RightButton, {3, 3});
+  Mouse(image, QEvent::MouseButtonRelease, Qt::RightButton, {3, 3});
+  EXPECT_TRUE(window->Unloaded());
+  QApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(host.isNull());
+  // The link loads a new one.
+  ConverterWindow* again = Open();
+  EXPECT_FALSE(again->Unloaded());
+  EXPECT_EQ(area.subWindowList().size(), 1);
+}
+
+TEST_F(ConverterWindowTest, AnyButtonOnTheCaptionDragsTheWindow) {
+  ConverterWindow* window = Open();
+  QWidget* host = window->parentWidget();
+  const QPoint start = host->pos();
+  QLabel* caption = window->Frame()->CaptionLabel();
+  Mouse(caption, QEvent::MouseButtonPress, Qt::RightButton, {5, 5});
+  Mouse(caption, QEvent::MouseMove, Qt::RightButton, {45, 25});
+  Mouse(caption, QEvent::MouseButtonRelease, Qt::RightButton, {45, 25});
+  EXPECT_EQ(host->pos(), start + QPoint(40, 20));
+  EXPECT_EQ(host->size(), QSize(TwipsToPixels(4740), TwipsToPixels(2100)));
+}
+
+TEST_F(ConverterWindowTest, TypingKeepsTheViewsInStep) {
+  ConverterWindow* window = Open();
+  QLineEdit* hex = window->Box(ConverterBox::Hex);
+  QLineEdit* bin = window->Box(ConverterBox::Bin);
+  QLineEdit* asc = window->Box(ConverterBox::Asc);
+  QLineEdit* dec = window->Box(ConverterBox::Dec);
+  hex->setFocus();
+  QApplication::processEvents();
+  hex->clear();
+  Type(hex, "Aabc");
+  EXPECT_EQ(hex->text(), "ABC");
+  EXPECT_EQ(dec->text(), "2748");
+  EXPECT_EQ(bin->text(), "101010111100");
+  EXPECT_EQ(asc->text(), QString::fromLatin1("\xAB\x0C"));
+  hex->setCursorPosition(1);
+  Type(hex, "d");
+  EXPECT_EQ(hex->text(), "ADBC");
+  EXPECT_EQ(hex->cursorPosition(), 2);
+
+  // A character of Windows-1252 beyond Latin-1.
+  asc->clear();
+  Type(asc, QString(QChar(0x20AC)));
+  EXPECT_EQ(hex->text(), "80");
+  EXPECT_EQ(dec->text(), "128");
+  EXPECT_EQ(bin->text(), "10000000");
+  Picture(area, "converter.png");
+
+  // A key that would pass 32 bits is refused.
+  bin->clear();
+  Type(bin, "1" + QString(31, '0'));
+  EXPECT_EQ(bin->text(), "1" + QString(30, '0'));
+  EXPECT_EQ(dec->text(), "1073741824");
+  dec->clear();
+  Type(dec, "21474836479");
+  EXPECT_EQ(dec->text(), "2147483647");
+  EXPECT_EQ(hex->text(), "7FFFFFFF");
+
+  // A text that comes without a key press waits until the box is left.
+  hex->setFocus();
+  QApplication::processEvents();
+  hex->setText("10");
+  EXPECT_EQ(dec->text(), "2147483647");
+  asc->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dec->text(), "16");
+  EXPECT_EQ(bin->text(), "00010000");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace veldrano::tools
