@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,9 +41,10 @@ fs::path FreshFolder(const std::string& name) {
   return folder;
 }
 
+// A plain write: the inputs need no flush to disk, and fuzzing runs faster.
 void Write(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
-  common::WriteFileAtomically(file, bytes);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The text before the first form feed, and what follows it.
