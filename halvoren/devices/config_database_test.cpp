@@ -13,7 +13,7 @@ namespace {
 TEST(AsmConfigDatabaseTest, EveryQor18DeviceTakingConfigHasADescriptor) {
   int devices = 0;
   for (const DeviceDef& d : DeviceTable()) {
-    if (d.core != kCoreQor18 || d.generic18) continue;
+    if (CoreOfCode(d.core) != Core::Qor18 || d.generic18) continue;
     ++devices;
     const ConfigDescriptor* desc = FindConfigDescriptor("QOR" + std::string(d.designation));
     ASSERT_NE(desc, nullptr) << d.designation;

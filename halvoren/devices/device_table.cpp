@@ -116,18 +116,9 @@ std::vector<std::string> ListedDevices() {
   return names;
 }
 
-int WordWidth(int core) {
-  switch (core) {
-    case 1: return 12;
-    case 2: return 14;
-    case 3:
-    case 4:
-    case 6: return 16;
-    default: return 8;
-  }
-}
+int WordWidth(Core core) { return InfoOf(core).wordBits; }
 
-uint32_t EepromStart(int core) { return core == kCoreQor18 ? 0xF00000u : 0x2100u; }
+uint32_t EepromStart(Core core) { return core == Core::Qor18 ? 0xF00000u : 0x2100u; }
 
 bool IsGenericDesignation(std::string_view designation) {
   return !designation.empty() && designation.back() == 'X';

@@ -7,18 +7,16 @@
 #include <string_view>
 #include <vector>
 
+#include "halvoren/devices/core.h"
+
 namespace halvoren {
 
-// Core codes of DeviceDef::core.
-inline constexpr int kCore12Bit = 1;
-inline constexpr int kCore14Bit = 2;
-inline constexpr int kCoreQor18 = 7;
 
 struct DeviceDef {
   std::string_view designation;  // upper case, without the family word, at most 8 characters
   bool listed;                   // offered in the dialog's processor list
   uint16_t identification;       // written into the object and symbolic-debug files
-  uint8_t core;                  // 1 12-bit, 2 14-bit, 3/4 QOR17, 5/6 no instructions, 7 QOR18
+  uint8_t core;                  // a Core code: 1 12-bit, 2 14-bit, 3/4 QOR17, 5/6 no instructions, 7 QOR18
   int32_t maxProgramAddress;     // in words on cores 1 to 6, in bytes on core 7
   int32_t maxFileRegister;       // highest bank-relative file register address
   uint8_t banks;                 // number of data banks
@@ -46,10 +44,10 @@ const DeviceDef* FindDevice(std::string_view name);
 std::vector<std::string> ListedDevices();
 
 // Program word width in bits: 12 on core 1, 14 on core 2, 16 on cores 3, 4, 6, else 8.
-int WordWidth(int core);
+int WordWidth(Core core);
 
 // Start of the data EEPROM in program addresses: 0xF00000 on core 7, else word 0x2100.
-uint32_t EepromStart(int core);
+uint32_t EepromStart(Core core);
 
 // Whether the designation ends in "X" (a generic entry standing for a group).
 bool IsGenericDesignation(std::string_view designation);

@@ -98,13 +98,13 @@ TEST(DeviceTable, ListedDevicesCoreHelpers) {
   std::vector<std::string> listed = ListedDevices();
   EXPECT_EQ(listed.front(), std::string(DeviceTable().front().designation));
   EXPECT_EQ(std::count(listed.begin(), listed.end(), "18FXXX"), 0);
-  EXPECT_EQ(WordWidth(1), 12);
-  EXPECT_EQ(WordWidth(2), 14);
-  EXPECT_EQ(WordWidth(4), 16);
-  EXPECT_EQ(WordWidth(5), 8);
-  EXPECT_EQ(WordWidth(7), 8);
-  EXPECT_EQ(EepromStart(7), 0xF00000u);
-  EXPECT_EQ(EepromStart(2), 0x2100u);
+  EXPECT_EQ(WordWidth(Core::Bits12), 12);
+  EXPECT_EQ(WordWidth(Core::Bits14), 14);
+  EXPECT_EQ(WordWidth(Core::Qor17b), 16);
+  EXPECT_EQ(WordWidth(Core::Data8), 8);
+  EXPECT_EQ(WordWidth(Core::Qor18), 8);
+  EXPECT_EQ(EepromStart(Core::Qor18), 0xF00000u);
+  EXPECT_EQ(EepromStart(Core::Bits14), 0x2100u);
 }
 
 }  // namespace

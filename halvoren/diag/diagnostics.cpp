@@ -13,19 +13,11 @@ Diagnostics::~Diagnostics() {
   if (errorFile_) std::fclose(errorFile_);
 }
 
-void Diagnostics::ReportError(int index, std::string_view text) { Report(MessageKind::Error, index, text); }
-void Diagnostics::ReportWarning(int index, std::string_view text) {
-  Report(MessageKind::Warning, index, text);
-}
-void Diagnostics::ReportMessage(int index, std::string_view text) {
-  Report(MessageKind::Message, index, text);
-}
 void Diagnostics::Report(int number, std::string_view text) {
-  Report(static_cast<MessageKind>(number / 100), number % 100, text);
-}
-
-void Diagnostics::Report(MessageKind kind, int index, std::string_view text) {
-  if (!GateOpen(state_) && !(kind == MessageKind::Error && index == 42)) return;
+  // Error[142] is reported even where assembly is switched off.
+  if (!GateOpen(state_) && number != 142) return;
+  const auto kind = static_cast<MessageKind>(number / 100);
+  int index = number % 100;  // the slot of its kind's message table
   const int count = SlotCount(kind);
   if (index < 1 || index > count) index = count;
 
@@ -62,14 +54,14 @@ void Diagnostics::Report(MessageKind kind, int index, std::string_view text) {
 
 void Diagnostics::DisableMessage(int code) {
   switch (switches_.Disable(code)) {
-    case MessageSwitches::Outcome::ErrorsCannotBeDisabled: ReportWarning(22); break;
-    case MessageSwitches::Outcome::InvalidNumber: ReportWarning(21, std::to_string(code)); break;
+    case MessageSwitches::Outcome::ErrorsCannotBeDisabled: Report(222); break;
+    case MessageSwitches::Outcome::InvalidNumber: Report(221, std::to_string(code)); break;
     case MessageSwitches::Outcome::Done: break;
   }
 }
 
 void Diagnostics::EnableMessage(int code) {
-  if (switches_.Enable(code) != MessageSwitches::Outcome::Done) ReportWarning(21, std::to_string(code));
+  if (switches_.Enable(code) != MessageSwitches::Outcome::Done) Report(221, std::to_string(code));
 }
 
 void Diagnostics::EnableAllMessages() { switches_.EnableAll(); }
@@ -81,7 +73,7 @@ bool Diagnostics::OpenErrorFile(const std::string& name) {
   errorFile_ = std::fopen(name.c_str(), "wb");
   if (errorFile_) return true;
   std::string detail = "error file \"" + name + "\"";
-  ReportError(5, detail);
+  Report(105, detail);
   boxes_.ShowErrorBox("Couldn't open " + detail + ".");
   state_.FatalStop = true;
   return false;

@@ -22,17 +22,11 @@ class Diagnostics : public DiagnosticReporter {
   Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes);
   ~Diagnostics();
 
-  void ReportError(int index, std::string_view text = {});
-  void ReportWarning(int index, std::string_view text = {});
-  void ReportMessage(int index, std::string_view text = {});
-  void ReportError(int index, const std::string& text) override { ReportError(index, std::string_view(text)); }
-  void ReportWarning(int index, const std::string& text) override { ReportWarning(index, std::string_view(text)); }
-  void ReportMessage(int index, const std::string& text) override { ReportMessage(index, std::string_view(text)); }
-  void ReportError(int index, const char* text) { ReportError(index, std::string_view(text)); }
-  void ReportWarning(int index, const char* text) { ReportWarning(index, std::string_view(text)); }
-  void ReportMessage(int index, const char* text) { ReportMessage(index, std::string_view(text)); }
-  // By full number (113, 202, 305).
+  // By full number: 1xx errors, 2xx warnings, 3xx messages (Error[131] is
+  // Report(131)).
   void Report(int number, std::string_view text = {});
+  void Report(int number, const std::string& text) override { Report(number, std::string_view(text)); }
+  void Report(int number, const char* text) { Report(number, std::string_view(text)); }
 
   void DisableMessage(int code);
   void EnableMessage(int code);
@@ -51,8 +45,6 @@ class Diagnostics : public DiagnosticReporter {
   const std::string& LastShown() const { return lastShown_; }
 
  private:
-  void Report(MessageKind kind, int index, std::string_view text);
-
   AssemblerState& state_;
   SourceFileList& files_;
   MessageBoxes& boxes_;

@@ -19,10 +19,10 @@ TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
   f.a.files.Add(0, "/proj/Test.asm");
   ASSERT_TRUE(f.a.diag.OpenErrorFile((dir.path / "T.ERR").string()));
   f.a.state.ListingLineNumber = 27;
-  f.a.diag.ReportError(13, "COUNT");
-  f.a.diag.ReportWarning(2);
-  f.a.diag.ReportMessage(1, "\"hello\"");
-  f.a.diag.ReportError(99);
+  f.a.diag.Report(113, "COUNT");
+  f.a.diag.Report(202);
+  f.a.diag.Report(301, "\"hello\"");
+  f.a.diag.Report(199);
   f.a.diag.CloseErrorFile();
   auto bytes = common::ReadFileBytes(dir.path / "T.ERR");
   ASSERT_TRUE(bytes);
@@ -38,9 +38,9 @@ TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   AssemblerFixture f;
   AssemblerState& s = f.a.state;
   s.PassOne = true;
-  f.a.diag.ReportError(13);
-  f.a.diag.ReportWarning(2);
-  f.a.diag.ReportMessage(2);
+  f.a.diag.Report(113);
+  f.a.diag.Report(202);
+  f.a.diag.Report(302);
   EXPECT_TRUE(f.lines.empty());
   EXPECT_EQ(s.ErrorsReported, 0);
   EXPECT_EQ(s.WarningsSuppressed, 1);
@@ -49,15 +49,15 @@ TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   s.PassOne = false;
   s.WarningsSuppressed = s.MessagesSuppressed = 0;
   s.WarningLevel = 1;
-  f.a.diag.ReportWarning(2);
-  f.a.diag.ReportMessage(2);
-  f.a.diag.ReportMessage(8);
+  f.a.diag.Report(202);
+  f.a.diag.Report(302);
+  f.a.diag.Report(308);
   EXPECT_EQ(s.WarningsReported, 1);
   EXPECT_EQ(s.MessagesSuppressed, 1);
   EXPECT_EQ(s.MessagesReported, 1);
   s.WarningLevel = 2;
-  f.a.diag.ReportWarning(2);
-  f.a.diag.ReportError(14);
+  f.a.diag.Report(202);
+  f.a.diag.Report(114);
   EXPECT_EQ(s.WarningsSuppressed, 1);
   EXPECT_EQ(s.ErrorsReported, 1);
 
@@ -65,8 +65,8 @@ TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
   f.lines.clear();
   f.a.diag.DisableMessage(202);
   f.a.diag.DisableMessage(305);
-  f.a.diag.ReportWarning(2);
-  f.a.diag.ReportMessage(5);
+  f.a.diag.Report(202);
+  f.a.diag.Report(305);
   EXPECT_TRUE(f.lines.empty());
   f.a.diag.DisableMessage(113);
   f.a.diag.DisableMessage(233);
@@ -76,7 +76,7 @@ TEST(AsmDiagnosticsTest, PassOneLevelsAndDisabledNumbersFilter) {
                                                "Warning[221]: Invalid message number (250)"}));
   f.a.diag.EnableAllMessages();  // the next pass starts with every number enabled
   f.lines.clear();
-  f.a.diag.ReportWarning(2);
+  f.a.diag.Report(202);
   EXPECT_EQ(f.lines.size(), 1u);
 }
 
@@ -84,12 +84,12 @@ TEST(AsmDiagnosticsTest, SkippedBlocksAreSilentExceptNestedIfs) {
   AssemblerFixture f;
   f.a.state.IfDepth = 1;
   f.a.state.IfActive[1] = false;
-  f.a.diag.ReportError(13);
+  f.a.diag.Report(113);
   EXPECT_TRUE(f.lines.empty());
-  f.a.diag.ReportError(42);
+  f.a.diag.Report(142);
   EXPECT_EQ(f.lines.size(), 1u);
   f.a.state.EndSeen = true;
-  f.a.diag.ReportError(13);
+  f.a.diag.Report(113);
   EXPECT_EQ(f.lines.size(), 2u);
 }
 

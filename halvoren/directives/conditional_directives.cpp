@@ -31,7 +31,7 @@ void Assembler::OpenIfLevel(bool active) {
 
 void Assembler::DirectiveIf(const std::string& operand) {
   if (state.IfDepth >= kMaxIfDepth) {
-    diag.ReportError(42);
+    diag.Report(142);
     return;
   }
   const std::int32_t value = GateOpen(state) ? Evaluate(operand) : 0;
@@ -41,11 +41,11 @@ void Assembler::DirectiveIf(const std::string& operand) {
 void Assembler::DirectiveIfdef(const std::string& operand, bool negate) {
   const std::string name(TrimBlanks(operand));
   if (!symbols.IsLegalSymbolName(name, false)) {
-    diag.ReportError(21, name);
+    diag.Report(121, name);
     return;
   }
   if (state.IfDepth >= kMaxIfDepth) {
-    diag.ReportError(42);
+    diag.Report(142);
     return;
   }
   bool condition = false;
@@ -54,10 +54,10 @@ void Assembler::DirectiveIfdef(const std::string& operand, bool negate) {
 }
 
 void Assembler::DirectiveElse(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
+  if (!operand.empty()) diag.Report(127, operand);
   const int d = state.IfDepth;
   if (d == 0 || !state.ElseAllowed[d]) {
-    diag.ReportError(25);
+    diag.Report(125);
     return;
   }
   state.ElseAllowed[d] = false;
@@ -65,15 +65,15 @@ void Assembler::DirectiveElse(const std::string& operand) {
 }
 
 void Assembler::DirectiveEndif(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
+  if (!operand.empty()) diag.Report(127, operand);
   if (state.IfDepth == 0) {
-    diag.ReportError(25, "ENDIF");
+    diag.Report(125, "ENDIF");
     return;
   }
   --state.IfDepth;
   auto& stack = state.LevelKinds;
   if (stack.empty() || stack.back() != LevelKind::If) {
-    diag.ReportError(43, "ENDIF");
+    diag.Report(143, "ENDIF");
     reader.UnwindNesting(LevelKind::If);
   }
   // An IF opened outside an include file is closed from inside it too.
@@ -86,7 +86,7 @@ void Assembler::DirectiveEndif(const std::string& operand) {
 
 void Assembler::DirectiveWhile(const std::string& operand) {
   if (state.WhileDepth >= kMaxWhileDepth) {
-    diag.ReportError(41);
+    diag.Report(141);
     return;
   }
   WhileLevel& w = state.WhileLevels[state.WhileDepth + 1];
@@ -118,7 +118,7 @@ void Assembler::DirectiveWhile(const std::string& operand) {
     if (tooLong) continue;
     if (w.body.size() >= kMaxWhileBody) {
       tooLong = true;
-      diag.ReportError(39);
+      diag.Report(139);
       w.condition = "0";
       continue;
     }
@@ -126,7 +126,7 @@ void Assembler::DirectiveWhile(const std::string& operand) {
   }
   state.WhileRecording = false;
   if (!matched) {
-    diag.ReportError(29, "ENDW");
+    diag.Report(129, "ENDW");
     w = WhileLevel{};
     return;
   }
@@ -138,9 +138,9 @@ void Assembler::DirectiveWhile(const std::string& operand) {
 }
 
 void Assembler::DirectiveEndw(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
+  if (!operand.empty()) diag.Report(127, operand);
   if (state.WhileDepth == 0) {
-    diag.ReportError(25, "ENDW");
+    diag.Report(125, "ENDW");
     return;
   }
   CloseWhileLevel();
@@ -158,7 +158,7 @@ void Assembler::CloseWhileLevel() {
   --state.WhileDepth;
   auto& stack = state.LevelKinds;
   if (stack.empty() || stack.back() != LevelKind::While) {
-    diag.ReportError(43, "ENDW");
+    diag.Report(143, "ENDW");
     reader.UnwindNesting(LevelKind::While);
   }
   if (!stack.empty() && stack.back() == LevelKind::While) stack.pop_back();
@@ -171,7 +171,7 @@ void Assembler::CloseUnrunWhileLevel() {
   if (state.WhileDepth == 0 || !state.WhileLevels[state.WhileDepth].endwDelivered) return;
   reader.UnwindNesting(LevelKind::While);
   CloseWhileLevel();
-  diag.ReportError(43, "ENDW");
+  diag.Report(143, "ENDW");
 }
 
 }  // namespace halvoren

@@ -7,7 +7,6 @@
 namespace halvoren {
 namespace {
 
-constexpr int kCoreQor18 = 7;
 
 // Restores the location counter and clears the emission flag when a
 // directive ends, however it ends.
@@ -109,7 +108,7 @@ void ConfigDirectives::ConfigByteSection(std::uint32_t address, std::uint32_t re
 void ConfigDirectives::UConfig(const std::string& operand) {
   AssemblerState& s = a_.state;
   if (!s.PassOne) uconfigUsed_ = true;
-  if (s.CoreCode == 0) {
+  if (s.CoreCode == Core::None) {
     a_.diag.Report(131);
     return;
   }
@@ -121,7 +120,7 @@ void ConfigDirectives::UConfig(const std::string& operand) {
     a_.diag.Report(178, "__CONFIG is not supported for the " + Quoted(s.Device.name) + ".  Use CONFIG directive.");
     return;
   }
-  if ((s.CoreCode == 3 || s.CoreCode == 4) && !s.ObjectMode) {
+  if ((s.CoreCode == Core::Qor17a || s.CoreCode == Core::Qor17b) && !s.ObjectMode) {
     const int f = s.HexFormat;
     if (f != 1 && f != 3 && f != 5 && f != 9) {
       a_.diag.Report(133);
@@ -129,14 +128,14 @@ void ConfigDirectives::UConfig(const std::string& operand) {
     }
   }
   LineScope scope(s);
-  const bool twoOperands = s.Device.severalConfigWords || s.CoreCode == kCoreQor18;
+  const bool twoOperands = s.Device.severalConfigWords || s.CoreCode == Core::Qor18;
   std::int32_t address = 0, value = 0;
   if (twoOperands)
     AddressAndValue(operand, address, value);
   else
     value = a_.Evaluate(operand);
 
-  if (s.CoreCode == kCoreQor18) {
+  if (s.CoreCode == Core::Qor18) {
     a_.diag.Report(230);
     // Only 0x300000..0x30000F reach the 16-byte buffer without aliasing.
     if (address < 0x300000 || address > 0x30000F) {
@@ -150,15 +149,15 @@ void ConfigDirectives::UConfig(const std::string& operand) {
   }
   std::int32_t wordAddress = 0;
   switch (s.CoreCode) {
-    case 1: wordAddress = 0xFFF; break;
-    case 2:
+    case Core::Bits12: wordAddress = 0xFFF; break;
+    case Core::Bits14:
       wordAddress = twoOperands ? address : 0x2007;
       if (wordAddress != 0x2007 && wordAddress != 0x2008) {
         a_.diag.Report(126, "not a valid config register address");
         return;
       }
       break;
-    case 3: case 4: wordAddress = 0xFE00; break;
+    case Core::Qor17a: case Core::Qor17b: wordAddress = 0xFE00; break;
     default: wordAddress = -1; break;  // the current location
   }
   if (wordAddress >= 0) s.LocationCounter = static_cast<std::uint32_t>(wordAddress) * 2;
@@ -259,7 +258,7 @@ std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
 
 void ConfigDirectives::Config(const std::string& operand) {
   AssemblerState& s = a_.state;
-  if (s.CoreCode != 0 && s.Device.generic18) {
+  if (s.CoreCode != Core::None && s.Device.generic18) {
     a_.diag.Report(176, "directives must be used for a specific device");
     return;
   }
@@ -268,7 +267,7 @@ void ConfigDirectives::Config(const std::string& operand) {
     a_.diag.Report(177);
     return;
   }
-  if (s.CoreCode == 0) return;
+  if (s.CoreCode == Core::None) return;
   if (!lookedUp_) LookUpDescriptor();
   if (noDescriptor_) {
     a_.diag.Report(176, "processor " + Quoted(s.Device.name) + " is invalid for CONFIG directive");
@@ -319,16 +318,16 @@ void ConfigDirectives::Config(const std::string& operand) {
 
 void ConfigDirectives::Idlocs(const std::string& operand) {
   AssemblerState& s = a_.state;
-  if (s.CoreCode == 0) {
+  if (s.CoreCode == Core::None) {
     a_.diag.Report(131);
     return;
   }
-  if (s.CoreCode == 3 || s.CoreCode == 4) {
+  if (s.CoreCode == Core::Qor17a || s.CoreCode == Core::Qor17b) {
     a_.diag.Report(123, "Not valid for this processor");
     return;
   }
   LineScope scope(s);
-  if (s.CoreCode == kCoreQor18) {
+  if (s.CoreCode == Core::Qor18) {
     std::int32_t address = 0, value = 0;
     AddressAndValue(operand, address, value);
     if (address < 0x200000 || address > 0x200007) {
@@ -349,9 +348,9 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
     a_.diag.Report(304, HexWord(static_cast<std::uint32_t>(value) & 0xFFFF));
     value &= 0xFFFF;
   }
-  if (s.CoreCode == 1)
+  if (s.CoreCode == Core::Bits12)
     s.LocationCounter = static_cast<std::uint32_t>(s.MaxProgramAddress + 1) * 2;
-  else if (s.CoreCode == 2)
+  else if (s.CoreCode == Core::Bits14)
     s.LocationCounter = 0x2000 * 2;
   s.ConfigEmission = true;
   a_.listing.SetLocationText();

@@ -41,26 +41,26 @@ struct Assembler::DataList {
 
 void Assembler::DirectiveData(const std::string& label, const std::string& operand, DirectiveId id) {
   if (!label.empty()) symbols.DefineLabelHere(label);
-  if (state.CoreCode == 0) {
-    diag.ReportError(31);
+  if (state.CoreCode == Core::None) {
+    diag.Report(131);
     return;
   }
-  const int core = state.CoreCode;
+  const Core core = state.CoreCode;
   switch (id) {
     case DirectiveId::Db: EmitDataList(operand, DataMode::Byte, 0, false); break;
     case DirectiveId::Data:
-      EmitDataList(operand, core == 5 ? DataMode::Byte : DataMode::Word, 0, false);
+      EmitDataList(operand, core == Core::Data8 ? DataMode::Byte : DataMode::Word, 0, false);
       break;
     case DirectiveId::Da:
-      EmitDataList(operand, core == 5 ? DataMode::Byte : DataMode::Word, 0, core == 2);
+      EmitDataList(operand, core == Core::Data8 ? DataMode::Byte : DataMode::Word, 0, core == Core::Bits14);
       break;
     case DirectiveId::De:
-      EmitDataList(operand, core == 7 ? DataMode::Byte : DataMode::FullWord, 0, false);
+      EmitDataList(operand, core == Core::Qor18 ? DataMode::Byte : DataMode::FullWord, 0, false);
       break;
     case DirectiveId::Dt: {
       const std::int32_t retlw = backend_->InstructionOpcode("RETLW");
       if (retlw < 0) {
-        diag.ReportError(22, "DT");
+        diag.Report(122, "DT");
         return;
       }
       EmitDataList(operand, DataMode::FullWord, retlw, false);
@@ -76,11 +76,11 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
   list.base = base;
   list.pack7 = pack7;
   const int flags = state.ObjectMode ? state.SectionFlags : 0;
-  list.byteUnit = state.CoreCode == 5 || (flags & kSectionInitialisedData) ||
+  list.byteUnit = state.CoreCode == Core::Data8 || (flags & kSectionInitialisedData) ||
                   ((flags & kSectionCode) && state.SectionPacked);
   state.PackedBytes = mode == DataMode::Byte && (flags & kSectionCode);
   state.DataByteAddress = state.LocationCounter;
-  const bool wordRange = mode == DataMode::Word && state.CoreCode != 5;
+  const bool wordRange = mode == DataMode::Word && state.CoreCode != Core::Data8;
   const std::int32_t low = wordRange ? -32768 : -128, high = wordRange ? 65535 : 255;
 
   const std::string_view text = operand;
@@ -88,12 +88,12 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
   for (;;) {
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
     if (pos >= text.size()) break;
-    state.RelocKind = mode == DataMode::Byte ? 4 : 8;
+    state.PendingReloc = mode == DataMode::Byte ? RelocKind::Low : RelocKind::DataWord;
     state.RelocRecorded = false;
     if (text[pos] == '"') {
       if (mode == DataMode::Word) list.holding = false;
       std::size_t close = ClosingQuote(text, pos);
-      if (close >= text.size()) diag.ReportWarning(9);
+      if (close >= text.size()) diag.Report(209);
       EmitDataString(list, text.substr(pos + 1, std::min(close, text.size()) - pos - 1));
       pos = std::min(close + 1, text.size());
       while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
@@ -109,7 +109,7 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
     pos = end < text.size() ? end + 1 : end;
     std::int32_t value = Evaluate(item, true);
     if (!state.RelocRecorded && (value < low || value > high)) {
-      diag.ReportWarning(2);
+      diag.Report(202);
       value &= wordRange ? 0xFFFF : 0xFF;
     }
     if (mode == DataMode::Byte) {
@@ -124,7 +124,7 @@ void Assembler::EmitDataList(const std::string& operand, DataMode mode, std::int
     state.RelocRecorded = false;
     PackDataByte(list, 0);
   }
-  if (!TrimBlanks(text).empty() && TrimBlanks(text).back() == ',') diag.ReportWarning(10);
+  if (!TrimBlanks(text).empty() && TrimBlanks(text).back() == ',') diag.Report(210);
   state.PackedBytes = false;
 }
 
@@ -133,7 +133,7 @@ void Assembler::EmitDataString(DataList& list, std::string_view s) {
     std::int32_t value = static_cast<unsigned char>(s[i]);
     if (s[i] == '\\') {
       if (i + 1 >= s.size()) {
-        diag.ReportError(7, "\\");
+        diag.Report(107, "\\");
         value = 0;
       } else {
         const char c = s[++i];
@@ -145,7 +145,7 @@ void Assembler::EmitDataString(DataList& list, std::string_view s) {
             const char d = i + 1 < s.size() ? s[i + 1] : ' ';
             const int h = HexValue(d);
             if (h < 0) {
-              diag.ReportError(7, std::string(1, d) + " in hexidecimal");
+              diag.Report(107, std::string(1, d) + " in hexidecimal");
               value = 0;
               break;
             }
@@ -157,7 +157,7 @@ void Assembler::EmitDataString(DataList& list, std::string_view s) {
           for (int k = 0; k < 2; ++k) {
             const char d = i + 1 < s.size() ? s[i + 1] : ' ';
             if (d < '0' || d > '7') {
-              diag.ReportError(7, std::string(1, d) + " in octal");
+              diag.Report(107, std::string(1, d) + " in octal");
               value = 0;
               break;
             }
@@ -168,14 +168,14 @@ void Assembler::EmitDataString(DataList& list, std::string_view s) {
           for (const auto& e : kEscapes)
             if (e.letter == lower) value = e.value;
           if (value < 0) {
-            diag.ReportError(7, std::string(1, c));
+            diag.Report(107, std::string(1, c));
             value = 0;
           }
         }
       }
     }
     if (value > 255) {
-      diag.ReportWarning(2);
+      diag.Report(202);
       value &= 0xFF;
     }
     if (list.mode == DataMode::FullWord) {
@@ -213,7 +213,7 @@ void Assembler::PackDataByte(DataList& list, std::int32_t value, const std::stri
   std::int32_t word;
   if (list.pack7)
     word = list.held * 128 + (value & 0x7F);
-  else if (state.CoreCode == 7)
+  else if (state.CoreCode == Core::Qor18)
     word = value * 256 + (list.held & 0xFF);
   else
     word = list.held * 256 + (value & 0xFF);
@@ -222,15 +222,15 @@ void Assembler::PackDataByte(DataList& list, std::int32_t value, const std::stri
 }
 
 void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
-  if (list.base != 0 || list.mode == DataMode::FullWord || state.CoreCode == 5 || !list.byteUnit) {
+  if (list.base != 0 || list.mode == DataMode::FullWord || state.CoreCode == Core::Data8 || !list.byteUnit) {
     EmitWord(value);
     return;
   }
   EmitObjectDataByte(value & 0xFF);
-  if (state.CoreCode == 7) --state.LocationCounter;
+  if (state.CoreCode == Core::Qor18) --state.LocationCounter;
   if (list.mode == DataMode::Word) {
     EmitObjectDataByte((value >> 8) & 0xFF);
-    if (state.CoreCode == 7) --state.LocationCounter;
+    if (state.CoreCode == Core::Qor18) --state.LocationCounter;
   }
 }
 
@@ -248,8 +248,8 @@ void Assembler::ListCurrentAddress() {
 
 void Assembler::DirectiveFill(const std::string& label, const std::string& operand) {
   if (!label.empty()) symbols.DefineLabelHere(label);
-  if (state.CoreCode == 0) {
-    diag.ReportError(31);
+  if (state.CoreCode == Core::None) {
+    diag.Report(131);
     return;
   }
   ListCurrentAddress();
@@ -265,13 +265,13 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
   const std::string fill(TrimBlanks(text.substr(0, comma)));
   const std::string countText(comma < text.size() ? TrimBlanks(text.substr(comma + 1)) : std::string_view());
   if (fill.empty() || countText.empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   std::int32_t count = Evaluate(countText);
-  if (state.CoreCode == 7) {
+  if (state.CoreCode == Core::Qor18) {
     if (count & 1) {
-      diag.ReportError(59);
+      diag.Report(159);
       return;
     }
     count /= 2;
@@ -281,7 +281,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
   count = std::min(count, kMaxFillWords);
   if (fill[0] != '(') {
     for (std::int32_t i = 0; i < count; ++i) {
-      state.RelocKind = 8;
+      state.PendingReloc = RelocKind::DataWord;
       const std::int32_t value = Evaluate(fill, true);
       if (i == 0)
         EmitWord(value);
@@ -293,7 +293,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
   std::size_t close = fill.rfind(')');
   std::string inner;
   if (close == std::string::npos || close == 0) {
-    diag.ReportWarning(14);
+    diag.Report(214);
     inner = fill.substr(1);
   } else {
     inner = fill.substr(1, close - 1);
@@ -305,15 +305,15 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
   int flag = 0;
   const int row = catalog->FindInstruction(UpperCase(mnemonic), state.ExtendedMode, flag);
   if (row == 0) {
-    diag.ReportError(22, mnemonic);
+    diag.Report(122, mnemonic);
     return;
   }
   if (flag == 1 && !operands.empty()) {
-    diag.ReportError(27);
+    diag.Report(127);
     return;
   }
   if (flag == 0 && operands.empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   for (std::int32_t i = 0; i < count; ++i) {
@@ -326,38 +326,38 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
   ListCurrentAddress();
   if (!label.empty()) symbols.DefineLabelHere(label);
   if (TrimBlanks(operand).empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   const std::uint32_t before = state.LocationCounter;
   std::int32_t count = Evaluate(operand);
   if (count < 0) {
-    diag.ReportError(61, operand);
+    diag.Report(161, operand);
   } else if (state.ObjectMode && state.SectionFlags != 0) {
     // Reserved code and data are stored word by word: bounded as FILL is.
     count = std::min(count, kMaxFillWords);
     if (state.SectionFlags & kSectionCode) {
-      if (state.CoreCode == 7) {
-        if (state.LocationCounter & 1) diag.ReportError(58);
+      if (state.CoreCode == Core::Qor18) {
+        if (state.LocationCounter & 1) diag.Report(158);
         count /= 2;
       }
-      const std::int32_t erased = state.CoreCode == 1 ? 0x0FFF
-                                  : state.CoreCode == 2 ? 0x3FFF
-                                  : state.CoreCode == 5 ? 0xFF
+      const std::int32_t erased = state.CoreCode == Core::Bits12 ? 0x0FFF
+                                  : state.CoreCode == Core::Bits14 ? 0x3FFF
+                                  : state.CoreCode == Core::Data8 ? 0xFF
                                                         : 0xFFFF;
       for (std::int32_t i = 0; i < count; ++i) EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
       for (std::int32_t i = 0; i < count; ++i) {
         EmitObjectDataByte(0);
-        if (state.CoreCode == 7) --state.LocationCounter;
+        if (state.CoreCode == Core::Qor18) --state.LocationCounter;
       }
     } else {
-      state.LocationCounter += static_cast<std::uint32_t>(count) * (state.CoreCode == 7 ? 1u : 2u);
+      state.LocationCounter += static_cast<std::uint32_t>(count) * (state.CoreCode == Core::Qor18 ? 1u : 2u);
     }
   } else {
     state.LocationCounter += static_cast<std::uint32_t>(count) * (state.AddressUnit == 2 ? 1u : 2u);
   }
-  if (state.LocationCounter == before) diag.ReportWarning(31);
+  if (state.LocationCounter == before) diag.Report(231);
 }
 
 }  // namespace halvoren

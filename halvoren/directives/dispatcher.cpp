@@ -63,7 +63,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
   if (isCode && !isIdloc && state.IdlocSeen) state.IdlocCodeFollowed = true;
   if (isConfig) {
     if (state.ObjectMode && state.ConfigCodeFollowed) {
-      diag.ReportError(63);
+      diag.Report(163);
       state.ConfigCodeFollowed = false;
     } else {
       state.ConfigSeen = true;
@@ -71,7 +71,7 @@ void Assembler::ProcessStatement(const std::string& statement) {
   }
   if (isIdloc) {
     if (state.ObjectMode && state.IdlocCodeFollowed) {
-      diag.ReportError(64);
+      diag.Report(164);
       state.IdlocCodeFollowed = false;
     } else {
       state.IdlocSeen = true;
@@ -98,16 +98,16 @@ void Assembler::ProcessStatement(const std::string& statement) {
     case StatementKind::Instruction:
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
-      if (state.CoreCode == 0)
-        diag.ReportError(31);
+      if (state.CoreCode == Core::None)
+        diag.Report(131);
       else
         backend_->Encode(st.index, st.operand);
       break;
     case StatementKind::Special:
       listAddress();
       if (!st.label.empty()) symbols.DefineLabelHere(st.label);
-      if (state.CoreCode == 0)
-        diag.ReportError(31);
+      if (state.CoreCode == Core::None)
+        diag.Report(131);
       else
         backend_->EncodeSpecial(st.index, st.operand);
       break;
@@ -142,7 +142,7 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   else if (op == "*=") r = uc * uv;
   else if (op == "/=" || op == "%=") {
     if (v == 0) {
-      diag.ReportError(14);
+      diag.Report(114);
       r = 0;
     } else if (c == INT32_MIN && v == -1) {
       r = op == "/=" ? uc : 0;
@@ -161,28 +161,16 @@ void Assembler::ApplySetOperator(const std::string& label, const std::string& op
   state.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
 
-std::int32_t CoreWordMask(int core) {
-  switch (core) {
-    case 1: return 0xFFF;
-    case 2: return 0x3FFF;
-    case 3: case 4: case 6: case 7: return 0xFFFF;
-    case 5: return 0xFF;
-    default: return 0;
-  }
-}
-
 std::int32_t Assembler::CheckWordRange(std::int32_t value) {
   std::int32_t low = 0, high = 0, mask = 0;
   int digits = 4;
-  switch (state.CoreCode) {
-    case 1: low = -2047; high = 0xFFF; mask = 0xFFF; break;
-    case 2: low = -8191; high = 0x3FFF; mask = 0x3FFF; break;
-    case 3: case 4: case 6: case 7: low = -32767; high = 0xFFFF; mask = 0xFFFF; digits = 8; break;
-    case 5: low = -127; high = 0xFF; mask = 0xFF; break;
-    default: return value;
-  }
+  mask = InfoOf(state.CoreCode).wordMask;
+  if (mask == 0) return value;
+  low = -(mask >> 1);
+  high = mask;
+  if (mask == 0xFFFF) digits = 8;
   if (value < low || value > high) {
-    diag.ReportMessage(3, HexDigits(static_cast<std::uint32_t>(value), digits));
+    diag.Report(303, HexDigits(static_cast<std::uint32_t>(value), digits));
     value &= mask;
   }
   return value;
@@ -190,16 +178,16 @@ std::int32_t Assembler::CheckWordRange(std::int32_t value) {
 
 void Assembler::EmitWord(std::int32_t value) {
   if (state.ObjectMode && !(state.SectionFlags & 0x20)) {
-    diag.ReportError(52);
+    diag.Report(152);
     return;
   }
   value = CheckWordRange(value);
   // Negative words within range are stored in the core's width.
-  if (const std::int32_t mask = CoreWordMask(state.CoreCode)) value &= mask;
-  if (state.CoreCode == 5)
+  if (const std::int32_t mask = InfoOf(state.CoreCode).wordMask) value &= mask;
+  if (state.CoreCode == Core::Data8)
     state.ListingField += state.ObjectMode && state.RelocRecorded ? "??" : HexByte(value);
   else if (state.ObjectMode && (state.RelocRecorded || (state.PackedBytes && state.PackedOtherReloc)))
-    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.RelocKind,
+    state.ListingField += FormatRelocatableWord(HexWord(static_cast<std::uint32_t>(value)), state.PendingReloc,
                                                 state.CoreCode, state.PackedBytes, state.RelocRecorded,
                                                 state.PackedOtherReloc);
   else

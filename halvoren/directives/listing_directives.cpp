@@ -127,7 +127,7 @@ void ListingDirectives::ApplyListOption(const std::string& written) {
     a_.listing.showSymbolTable = OnOff(value);
   } else if (name == "PE") {
     processor();
-    if (s.CoreCode != 0) {
+    if (s.CoreCode != Core::None) {
       if (!s.Device.extendedAvailable) {
         a_.diag.Report(165);
         s.ExtendedMode = 0;
@@ -173,7 +173,7 @@ void ListingDirectives::ApplyListOption(const std::string& written) {
       case 'M': a_.config.Maxrom(value); break;
       case 'P':
         processor();
-        if ((s.ExtendedMode == 1 || pErrorGiven_) && s.CoreCode != 0 && !s.Device.extendedAvailable) {
+        if ((s.ExtendedMode == 1 || pErrorGiven_) && s.CoreCode != Core::None && !s.Device.extendedAvailable) {
           a_.diag.Report(165);
           s.ExtendedMode = 0;
           pErrorGiven_ = true;

@@ -9,7 +9,7 @@ void Assembler::AddDefineEntry(const std::string& rawName, std::string_view para
                                const std::string& body, bool enterSymbol) {
   const std::string name = rawName.substr(0, kNameLimit);
   if (defines.Find(name)) {
-    diag.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
+    diag.Report(115, "\"" + name + "\" or redefining symbol that cannot be redefined");
     return;
   }
   const bool withParameters = !TrimBlanks(parameterText).empty();
@@ -33,7 +33,7 @@ void Assembler::DirectiveDefine(const std::string& operand) {
     listGiven = true;
     std::size_t close = text.find(')', p);
     if (close == std::string_view::npos) {
-      diag.ReportError(9);
+      diag.Report(109);
       parameters = text.substr(p + 1);
       p = text.size();
     } else {
@@ -43,7 +43,7 @@ void Assembler::DirectiveDefine(const std::string& operand) {
   }
   const std::string body(TrimBlanks(text.substr(std::min(p, text.size()))));
   if (listGiven && body.empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   AddDefineEntry(name, parameters, body, true);
@@ -55,18 +55,18 @@ void Assembler::DirectiveUndefine(const std::string& operand) {
   if (defines.Remove(name))
     symbols.RemoveSymbol(name);
   else
-    diag.ReportWarning(1, name);
+    diag.Report(201, name);
 }
 
 void Assembler::DirectiveMacro(const std::string& label, const std::string& operand) {
   if (label.empty()) {
-    diag.ReportError(35);
+    diag.Report(135);
     return;
   }
   const std::string name = label.substr(0, kNameLimit);
   MacroEntry* m = macros.Add(name);
   if (!m) {
-    diag.ReportError(36, name);
+    diag.Report(136, name);
     return;
   }
   m->fileNumber = state.CurrentFileNumber;
@@ -89,17 +89,17 @@ void Assembler::RecordMacroLine(const std::string& line) {
 }
 
 void Assembler::DirectiveEndm(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
-  if (!state.EndmSeen) diag.ReportError(45);
+  if (!operand.empty()) diag.Report(127, operand);
+  if (!state.EndmSeen) diag.Report(145);
   state.MacroRecording = false;
   recording_ = nullptr;
   state.EndmSeen = false;
 }
 
 void Assembler::DirectiveExitm(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
+  if (!operand.empty()) diag.Report(127, operand);
   if (state.MacroDepth == 0) {
-    diag.ReportError(46);
+    diag.Report(146);
     return;
   }
   reader.UnwindNesting(LevelKind::Macro);
@@ -114,12 +114,12 @@ void Assembler::DirectiveLocal(const std::string& operand) {
 
 void Assembler::CallMacro(const std::string& name, const std::string& operand) {
   if (state.MacroDepth >= kMaxMacroDepth) {
-    diag.ReportError(37);
+    diag.Report(137);
     return;
   }
   std::string_view op = operand;
   if (StartsWithUpper(op, "MACRO") && (op.size() == 5 || op[5] == ' ')) {
-    diag.ReportError(36, name);
+    diag.Report(136, name);
     return;
   }
   const MacroEntry* m = macros.Find(std::string_view(name).substr(0, kNameLimit));
@@ -145,11 +145,11 @@ void Assembler::SetMacroArguments(const std::string& text) {
   const int given = CountArguments(text);
   const int wanted = level.parameters ? static_cast<int>(level.parameters->size()) : 0;
   if (given > wanted) {
-    diag.ReportError(27);
+    diag.Report(127);
     return;
   }
   if (given < wanted) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   std::string_view rest = text;

@@ -5,7 +5,7 @@ namespace halvoren {
 int ParseOnOff(std::string_view text, Diagnostics& diag) {
   if (text == "ON") return 1;
   if (text == "OFF") return 0;
-  diag.ReportError(29, "\"ON\" or \"OFF\", got \"" + std::string(text) + "\"");
+  diag.Report(129, "\"ON\" or \"OFF\", got \"" + std::string(text) + "\"");
   return 1;
 }
 

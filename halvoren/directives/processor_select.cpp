@@ -8,15 +8,16 @@ ProcessorSelector::ProcessorSelector(AssemblerState& state, Diagnostics& diag, S
     : state_(state), diag_(diag), symbols_(symbols) {}
 
 int ProcessorSelector::Select(std::string& name) {
-  if (state_.CoreCode != 0) diag_.ReportWarning(23);
+  if (state_.CoreCode != Core::None) diag_.Report(223);
   name = NormaliseProcessorName(name);
   if (setProcessorName) setProcessorName(name.substr(0, 8));
   const DeviceDef* dev = FindDevice(name);
   if (!dev) return 0;
-  if (state_.CoreCode != 0 && state_.CoreCode != dev->core) return -1;
+  const Core core = CoreOfCode(dev->core);
+  if (state_.CoreCode != Core::None && state_.CoreCode != core) return -1;
 
   symbols_.DefineSymbol("__" + name, sym::kVariable, 1);
-  state_.CoreCode = dev->core;
+  state_.CoreCode = core;
   state_.MaxProgramAddress = dev->maxProgramAddress;
   state_.MaxFileRegister = dev->maxFileRegister;
   state_.AccessSplit = dev->accessSplit;
@@ -26,7 +27,7 @@ int ProcessorSelector::Select(std::string& name) {
   f.maxProgramAddress = dev->maxProgramAddress;
   f.maxFileRegister = dev->maxFileRegister;
   f.bankCount = dev->banks;
-  f.eepromStart = static_cast<std::int32_t>(EepromStart(dev->core));
+  f.eepromStart = static_cast<std::int32_t>(EepromStart(core));
   f.eepromSizeMinus1 = dev->eepromSizeMinus1;
   f.extendedAvailable = dev->extendedAvailable;
   f.severalConfigWords = dev->severalConfigWords;
@@ -34,19 +35,12 @@ int ProcessorSelector::Select(std::string& name) {
   f.lfsrErratum = dev->lfsrErratum;
   f.generic18 = dev->generic18;
   f.genericName = IsGenericDesignation(name);
-  f.wordWidth = WordWidth(dev->core);
+  f.wordWidth = WordWidth(core);
 
   // Address unit and access start by core; the encoder tables refine this.
-  switch (dev->core & 0x7F) {
-    case 1: case 2: case 3: case 4: state_.AddressUnit = 1; break;
-    case 5: case 6: state_.AddressUnit = 0; break;
-    case 7:
-      state_.AddressUnit = 2;
-      state_.AccessHighStart = state_.AccessSplit + 0xF01;
-      break;
-    default: break;
-  }
-  if (selectCoreTables) selectCoreTables(dev->core);
+  if (InfoOf(core).addressUnit >= 0) state_.AddressUnit = InfoOf(core).addressUnit;
+  if (core == Core::Qor18) state_.AccessHighStart = state_.AccessSplit + 0xF01;
+  if (selectCoreTables) selectCoreTables(core);
   return 1;
 }
 

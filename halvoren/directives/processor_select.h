@@ -16,7 +16,7 @@ class ProcessorSelector {
 
   // Called with the core code after a selection: instruction tables,
   // AddressUnit and AccessHighStart.
-  std::function<void(int core)> selectCoreTables;
+  std::function<void(Core core)> selectCoreTables;
   // The debug file's processor name (first 8 characters).
   std::function<void(const std::string& name)> setProcessorName;
 

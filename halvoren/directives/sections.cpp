@@ -31,25 +31,21 @@ constexpr std::array<SectionDef, 9> kSectionDefs = {{
 constexpr int kNotNeeded = 312;
 constexpr int kPageselModifiesW = 316;
 constexpr int kPageselwUsesBits = 317;
-constexpr int kRelocBanksel = 6;
-constexpr int kRelocBankisel = 9;
-constexpr int kRelocPageselW = 23;
-constexpr int kRelocPageBits = 24;
 
 }  // namespace
 
 bool SectionDirectives::Run(DirectiveId id, const std::string& label, const std::string& operand) {
   for (const SectionDef& def : kSectionDefs) {
     if (def.id != id) continue;
-    const int core = a_.state.CoreCode;
+    const Core core = a_.state.CoreCode;
     bool packed = false;
     if (id == DirectiveId::CodePack) {
-      if (core == 7)
+      if (core == Core::Qor18)
         packed = true;
       else if (a_.state.ObjectMode)
         a_.diag.Report(160);
     }
-    if ((id == DirectiveId::Idata || id == DirectiveId::IdataAcs) && core == 1 && a_.state.ObjectMode) {
+    if ((id == DirectiveId::Idata || id == DirectiveId::IdataAcs) && core == Core::Bits12 && a_.state.ObjectMode) {
       a_.diag.Report(123, "IDATA");
       return true;
     }
@@ -125,24 +121,24 @@ void SectionDirectives::Banksel(const std::string& operand) {
     encode::EmitBankselWords(ctx, a_.Evaluate(operand), banks);
     return;
   }
-  s.RelocKind = kRelocBanksel;
+  s.PendingReloc = RelocKind::Banksel;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitBankselWords(ctx, value, banks);
-  } else if (s.CoreCode == 7) {
+  } else if (s.CoreCode == Core::Qor18) {
     a_.EmitWord(0x0100);
   } else {
     a_.EmitWord(0);
-    if (s.CoreCode == 1 || (s.CoreCode == 2 && banks > 2)) a_.EmitWord(0);
-    if (s.CoreCode == 1 && banks > 4) a_.EmitWord(0);
+    if (s.CoreCode == Core::Bits12 || (s.CoreCode == Core::Bits14 && banks > 2)) a_.EmitWord(0);
+    if (s.CoreCode == Core::Bits12 && banks > 4) a_.EmitWord(0);
   }
 }
 
 void SectionDirectives::Bankisel(const std::string& operand) {
   AssemblerState& s = a_.state;
   encode::EncodeContext& ctx = a_.EncoderContext();
-  const int core = s.CoreCode;
-  if (core == 1 || core == 7 || (core == 2 && s.Device.bankCount < 3)) {
+  const Core core = s.CoreCode;
+  if (core == Core::Bits12 || core == Core::Qor18 || (core == Core::Bits14 && s.Device.bankCount < 3)) {
     a_.diag.Report(kNotNeeded);
     return;
   }
@@ -150,7 +146,7 @@ void SectionDirectives::Bankisel(const std::string& operand) {
     encode::EmitBankiselWords(ctx, a_.Evaluate(operand));
     return;
   }
-  s.RelocKind = kRelocBankisel;
+  s.PendingReloc = RelocKind::Bankisel;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded)
     encode::EmitBankiselWords(ctx, value);
@@ -161,20 +157,20 @@ void SectionDirectives::Bankisel(const std::string& operand) {
 void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
   AssemblerState& s = a_.state;
   encode::EncodeContext& ctx = a_.EncoderContext();
-  const int core = s.CoreCode;
-  const bool qor17 = core == 3 || core == 4;
+  const Core core = s.CoreCode;
+  const bool qor17 = core == Core::Qor17a || core == Core::Qor17b;
   int pages = encode::ProgramPageCount(ctx);
-  int kind = qor17 ? kRelocPageselW : kRelocPageBits;
+  RelocKind kind = qor17 ? RelocKind::PageselW : RelocKind::PageBits;
   if (withW) {
-    if (core == 1) {
-      kind = kRelocPageBits;
+    if (core == Core::Bits12) {
+      kind = RelocKind::PageBits;
       if (pages < 2) {
         a_.diag.Report(kNotNeeded);
         return;
       }
       a_.diag.Report(kPageselwUsesBits);
     } else {
-      kind = kRelocPageselW;
+      kind = RelocKind::PageselW;
       pages = 2;
     }
   } else {
@@ -188,14 +184,14 @@ void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
     encode::EmitPageselWords(ctx, a_.Evaluate(operand), pages, withW);
     return;
   }
-  s.RelocKind = kind;
+  s.PendingReloc = kind;
   const std::int32_t value = a_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitPageselWords(ctx, value, pages, withW);
     return;
   }
   a_.EmitWord(0);
-  const bool second = withW ? !(core == 1 && pages <= 2) : (qor17 || pages > 2);
+  const bool second = withW ? !(core == Core::Bits12 && pages <= 2) : (qor17 || pages > 2);
   if (second) a_.EmitWord(0);
 }
 

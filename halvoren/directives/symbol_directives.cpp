@@ -12,9 +12,9 @@ namespace halvoren {
 void Assembler::DispatchDirective(const std::string& label, const std::string& opcode, int index,
                                   const std::string& operand) {
   const DirectiveDef& def = DirectiveAt(index);
-  if (!def.labelAllowed && !label.empty()) diag.ReportError(21, label);
+  if (!def.labelAllowed && !label.empty()) diag.Report(121, label);
   if (def.operandRule == OperandRule::Required && operand.empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   (void)opcode;
@@ -61,7 +61,7 @@ void Assembler::DispatchDirective(const std::string& label, const std::string& o
 
 void Assembler::DirectiveEquSet(const std::string& label, const std::string& operand, int kind) {
   if (label.empty()) {
-    diag.ReportError(11);
+    diag.Report(111);
     return;
   }
   const std::int32_t value = Evaluate(operand);
@@ -87,17 +87,17 @@ void Assembler::DefineSymbolList(const std::string& operand, int kind, bool cons
       valueText = std::string(TrimBlanks(text.substr(pos + 1, vend - pos - 1)));
       pos = vend < text.size() ? vend + 1 : vend;
       if (externalKind) {
-        diag.ReportError(27, "external \"" + name + "\"");
+        diag.Report(127, "external \"" + name + "\"");
         continue;
       }
       if (valueText.empty()) {
-        diag.ReportError(28);
+        diag.Report(128);
         continue;
       }
     } else {
       if (pos < text.size()) ++pos;  // the ","
       if (constant) {
-        diag.ReportError(28, "value for \"" + name + "\"");
+        diag.Report(128, "value for \"" + name + "\"");
         continue;
       }
       valueText = "0";
@@ -109,14 +109,14 @@ void Assembler::DefineSymbolList(const std::string& operand, int kind, bool cons
       listed = true;
     }
   }
-  if (text.size() > 1 && text.back() == ',') diag.ReportError(28);
+  if (text.size() > 1 && text.back() == ',') diag.Report(128);
 }
 
 void Assembler::DirectiveCblock(const std::string& operand) {
   if (!operand.empty()) {
     state.CblockCounter = Evaluate(operand);
   } else if (state.FirstCblock) {
-    diag.ReportMessage(13);
+    diag.Report(313);
     state.CblockCounter = 0;
   }
   state.CblockOpen = true;
@@ -128,7 +128,7 @@ void Assembler::CblockBodyLine(const std::string& statement) {
   std::size_t p = 0;
   while (p < text.size() && text[p] == ' ') ++p;
   if (StartsWithUpper(text.substr(p), "ENDC") && (p + 4 == text.size() || text[p + 4] == ' ')) {
-    if (p == 0) diag.ReportWarning(5, "ENDC");
+    if (p == 0) diag.Report(205, "ENDC");
     DirectiveEndc(std::string(TrimBlanks(text.substr(p + 4))));
     return;
   }
@@ -150,7 +150,7 @@ void Assembler::CblockBodyLine(const std::string& statement) {
     }
     if (pos < text.size()) ++pos;  // the ","
     if (name.empty()) {
-      diag.ReportError(28);
+      diag.Report(128);
       continue;
     }
     symbols.DefineSymbol(name, sym::kConstant, state.CblockCounter);
@@ -161,18 +161,18 @@ void Assembler::CblockBodyLine(const std::string& statement) {
     state.CblockCounter = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.CblockCounter) +
                                                     static_cast<std::uint32_t>(increment));
   }
-  if (TrimBlanks(text).back() == ',') diag.ReportWarning(10);
+  if (TrimBlanks(text).back() == ',') diag.Report(210);
 }
 
 void Assembler::DirectiveEndc(const std::string& operand) {
-  if (!operand.empty()) diag.ReportError(27, operand);
-  if (!state.CblockOpen) diag.ReportError(44);
+  if (!operand.empty()) diag.Report(127, operand);
+  if (!state.CblockOpen) diag.Report(144);
   state.CblockOpen = false;
 }
 
 void Assembler::DirectiveOrg(const std::string& label, const std::string& operand) {
   if (operand.empty()) {
-    diag.ReportError(28);
+    diag.Report(128);
     return;
   }
   if (state.ObjectMode) {
@@ -183,7 +183,7 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
     return;
   }
   const std::int32_t value = Evaluate(operand);
-  if (state.CoreCode == 7 && (value & 1)) diag.ReportError(57);
+  if (state.CoreCode == Core::Qor18 && (value & 1)) diag.Report(157);
   state.LocationCounter = static_cast<std::uint32_t>(value) * (state.AddressUnit == 1 ? 2u : 1u);
   if (!label.empty()) symbols.DefineLabelHere(label);
   listing.SetLocationText();
@@ -192,35 +192,35 @@ void Assembler::DirectiveOrg(const std::string& label, const std::string& operan
 void Assembler::DirectiveEnd(const std::string& operand) {
   if (!GateOpen(state)) return;  // an END inside a false IF is skipped like its block
   state.EndSeen = true;
-  if (!operand.empty()) diag.ReportError(27, operand);
-  if (state.CblockOpen) diag.ReportError(29, "ENDC");
-  if (state.WhileDepth > 0) diag.ReportError(29, "ENDW");
-  if (state.IfDepth > 0) diag.ReportWarning(12, "ENDIF");
+  if (!operand.empty()) diag.Report(127, operand);
+  if (state.CblockOpen) diag.Report(129, "ENDC");
+  if (state.WhileDepth > 0) diag.Report(129, "ENDW");
+  if (state.IfDepth > 0) diag.Report(212, "ENDIF");
 }
 
 void Assembler::DirectiveProcessor(const std::string& operand) {
   if (state.ProcessorFromCommandLine) {
     std::string name = UpperCase(operand);
     if (name.size() > 3 && name.compare(0, 3, "QOR") == 0) name.erase(0, 3);
-    if (state.Device.name.find(name) == std::string::npos) diag.ReportWarning(15);
+    if (state.Device.name.find(name) == std::string::npos) diag.Report(215);
     return;
   }
   std::string name = operand;
   switch (processors.Select(name)) {
-    case 0: diag.ReportError(32, operand); break;
-    case -1: diag.ReportError(30); break;
+    case 0: diag.Report(132, operand); break;
+    case -1: diag.Report(130); break;
     default: break;
   }
 }
 
 void Assembler::DirectiveRadix(const std::string& operand) {
   if (state.RadixFromCommandLine) {
-    diag.ReportWarning(16);
+    diag.Report(216);
     return;
   }
   int code = RadixCodeByName(operand);
   if (code < 0) {
-    diag.ReportWarning(18);
+    diag.Report(218);
     code = 1;
   }
   state.CurrentRadix = code;

@@ -8,7 +8,7 @@ namespace halvoren::encode {
 
 std::span<const InstructionDef> Instructions12();
 std::span<const InstructionDef> Instructions14();
-std::span<const InstructionDef> Instructions17(int coreCode);  // core 3 or 4
+std::span<const InstructionDef> Instructions17(Core core);  // Qor17a or Qor17b
 std::span<const InstructionDef> Instructions18();
 std::span<const SpecialMnemonicDef> Specials12();
 std::span<const SpecialMnemonicDef> Specials14();

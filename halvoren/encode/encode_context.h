@@ -5,32 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "halvoren/devices/core.h"
+#include "halvoren/encode/reloc_kind.h"
+
 namespace halvoren::encode {
 
-// Relocation kinds the encoders store before evaluating an operand that may
-// name a relocatable symbol (object mode).
-namespace reloc {
-inline constexpr int kCall = 1;              // CALL target (first word on QOR18)
-inline constexpr int kGoto = 2;              // GOTO target, branch specials
-inline constexpr int kLiteral = 4;           // 8-bit literal, QOR17 LCALL, MOVSF/MOVSS offsets
-inline constexpr int kPeripheral = 5;        // QOR17 MOVFP/MOVPF peripheral register
-inline constexpr int kFile = 10;             // file register address
-inline constexpr int kTris14 = 11;           // 14-bit TRIS port
-inline constexpr int kMovlr = 12;            // QOR17 MOVLR bank
-inline constexpr int kMovlb = 13;            // MOVLB bank (QOR17, QOR18)
-inline constexpr int kGoto18Second = 14;     // second word of QOR18 GOTO and CALL
-inline constexpr int kMovffSource = 15;      // MOVFF source, MOVFX
-inline constexpr int kMovffDest = 16;        // MOVFF destination, MOVSF destination
-inline constexpr int kLfsrFirst = 17;        // LFSR / SCNSTART_LFSR first word
-inline constexpr int kLfsrSecond = 18;       // LFSR / SCNSTART_LFSR second word
-inline constexpr int kRelBranch = 19;        // BRA, RCALL
-inline constexpr int kCondBranch = 20;       // BC, BN, BNC, BNN, BNOV, BNZ, BOV, BZ
-inline constexpr int kAccessBit = 22;        // QOR18 access bit of a relocatable file operand
-inline constexpr int kPageBits = 24;         // page bits of 12/14-bit LCALL and LGOTO
-inline constexpr int kScnEndFirst = 31;      // SCNEND_LFSR first word
-inline constexpr int kScnEndSecond = 32;     // SCNEND_LFSR second word
-inline constexpr int kTris12 = 33;           // 12-bit TRIS port
-}  // namespace reloc
+using halvoren::Core;
+using halvoren::RelocKind;
 
 class EncodeContext {
  public:
@@ -38,7 +19,7 @@ class EncodeContext {
 
   // --- Facts of the selected processor and of the run (AssemblerState) ---
   // 0 none, 1 12-bit, 2 14-bit, 3 and 4 QOR17, 5 and 6 no instructions, 7 QOR18.
-  virtual int CoreCode() const = 0;
+  virtual Core CoreCode() const = 0;
   // Current program address in bytes on every core (word address = /2 on
   // word-addressed cores).
   virtual uint32_t LocationCounter() const = 0;
@@ -65,7 +46,7 @@ class EncodeContext {
   // --- Operand evaluation ---
   // Stores the relocation kind (RelocKind) for the next evaluation; it stays
   // set afterwards, for the listing.
-  virtual void SetRelocKind(int kind) = 0;
+  virtual void SetRelocKind(RelocKind kind) = 0;
   // Evaluates an operand text (cut to 200 characters) to a 32-bit value.
   // With allowRelocation (only ever passed true in object mode) a relocatable
   // value is recorded under the current RelocKind, 0 is returned and

@@ -4,7 +4,7 @@
 
 namespace halvoren::encode {
 
-Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, int kind) {
+Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, RelocKind kind) {
   ctx.SetRelocKind(kind);
   Operand op;
   op.value = ctx.Evaluate(text, ctx.ObjectMode());
@@ -16,7 +16,7 @@ Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, int kind)
 int32_t EvaluateConstant(EncodeContext& ctx, std::string_view text) { return ctx.Evaluate(text, false); }
 
 Operand FileRegister(EncodeContext& ctx, std::string_view text) {
-  Operand f = EvaluateRelocatable(ctx, text, reloc::kFile);
+  Operand f = EvaluateRelocatable(ctx, text, RelocKind::File);
   if (!f.relocated) {
     ctx.CheckRamAddress(f.value);
     CheckRangeBank(ctx, f.value, 0, ctx.MaxFileRegister());
@@ -29,7 +29,7 @@ void CheckProgramAddress(EncodeContext& ctx, int32_t& target) {
   CheckRangeError(ctx, target, 0, ctx.MaxProgramAddress());
 }
 
-void EmitOperandWord(EncodeContext& ctx, int kind, bool relocated, int32_t word) {
+void EmitOperandWord(EncodeContext& ctx, RelocKind kind, bool relocated, int32_t word) {
   ctx.SetRelocKind(kind);
   ctx.SetRelocRecorded(relocated);
   ctx.EmitWord(word);

@@ -7,11 +7,6 @@
 
 namespace halvoren::encode {
 
-inline constexpr int kCore12 = 1;
-inline constexpr int kCore14 = 2;
-inline constexpr int kCore17a = 3;
-inline constexpr int kCore17b = 4;
-inline constexpr int kCore18 = 7;
 
 struct Operand {
   int32_t value = 0;
@@ -19,7 +14,7 @@ struct Operand {
 };
 
 // Stores `kind` and evaluates, with relocation allowed exactly in object mode.
-Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, int kind);
+Operand EvaluateRelocatable(EncodeContext& ctx, std::string_view text, RelocKind kind);
 // Evaluates an operand that must be constant (no relocation).
 int32_t EvaluateConstant(EncodeContext& ctx, std::string_view text);
 
@@ -31,7 +26,7 @@ void CheckProgramAddress(EncodeContext& ctx, int32_t& target);
 
 // Emits a word with the relocation state of the operand it carries, so the
 // listing marks the right digits even after later constant evaluations.
-void EmitOperandWord(EncodeContext& ctx, int kind, bool relocated, int32_t word);
+void EmitOperandWord(EncodeContext& ctx, RelocKind kind, bool relocated, int32_t word);
 
 // Error[128] "Missing argument(s)" when `text` is empty; true when it was.
 bool ReportIfMissing(EncodeContext& ctx, std::string_view text);

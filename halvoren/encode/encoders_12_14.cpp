@@ -35,7 +35,7 @@ void FileDest(EncodeContext& ctx, const MidrangeLayout& l, uint16_t opcode, std:
   const OperandSplit parts = SplitFirstOperand(operands);
   const Operand f = FileRegister(ctx, parts.first);
   const int32_t d = ParseDestination(ctx, parts.rest);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + (d << l.fieldShift) + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + (d << l.fieldShift) + (f.value & 0xFF));
 }
 
 void Bit(EncodeContext& ctx, const MidrangeLayout& l, uint16_t opcode, std::string_view operands) {
@@ -44,7 +44,7 @@ void Bit(EncodeContext& ctx, const MidrangeLayout& l, uint16_t opcode, std::stri
   ReportIfMissing(ctx, parts.rest);
   int32_t b = EvaluateConstant(ctx, parts.rest);
   CheckRangeWarn(ctx, b, 0, 7);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + (b << l.fieldShift) + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + (b << l.fieldShift) + (f.value & 0xFF));
 }
 
 // NEGF f,d: COMF f,1 then INCF f,d; a relocatable f is evaluated again so
@@ -53,9 +53,9 @@ void Negf(EncodeContext& ctx, const MidrangeLayout& l, std::string_view operands
   const OperandSplit parts = SplitFirstOperand(operands);
   Operand f = FileRegister(ctx, parts.first);
   const int32_t d = ParseDestination(ctx, parts.rest);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, l.comfToFile + (f.value & 0xFF));
-  if (f.relocated) f = EvaluateRelocatable(ctx, parts.first, reloc::kFile);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, l.incf + (d << l.fieldShift) + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, l.comfToFile + (f.value & 0xFF));
+  if (f.relocated) f = EvaluateRelocatable(ctx, parts.first, RelocKind::File);
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, l.incf + (d << l.fieldShift) + (f.value & 0xFF));
 }
 
 // LCALL/LGOTO: page-bit words, then the CALL or GOTO word.
@@ -76,10 +76,10 @@ void LongBranch(EncodeContext& ctx, const MidrangeLayout& l, uint16_t opcode, st
   }
   const int32_t pages = (ctx.MaxProgramAddress() + 1) / l.pageSize;
   if (pages > 1) {
-    const Operand t = EvaluateRelocatable(ctx, operands, reloc::kPageBits);
+    const Operand t = EvaluateRelocatable(ctx, operands, RelocKind::PageBits);
     if (t.relocated) {
-      EmitOperandWord(ctx, reloc::kPageBits, true, 0);
-      if (pages > 2) EmitOperandWord(ctx, reloc::kPageBits, true, 0);
+      EmitOperandWord(ctx, RelocKind::PageBits, true, 0);
+      if (pages > 2) EmitOperandWord(ctx, RelocKind::PageBits, true, 0);
     } else {
       EmitPageselWords(ctx, t.value, pages, false);
     }
@@ -94,9 +94,9 @@ void LongBranch(EncodeContext& ctx, const MidrangeLayout& l, uint16_t opcode, st
 // --- 12-bit core ---
 
 void EncodeTris12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand k = EvaluateRelocatable(ctx, operands, reloc::kTris12);
+  Operand k = EvaluateRelocatable(ctx, operands, RelocKind::Tris12);
   if (!k.relocated) CheckRangeError(ctx, k.value, 5, 9);
-  EmitOperandWord(ctx, reloc::kTris12, k.relocated, opcode + k.value);
+  EmitOperandWord(ctx, RelocKind::Tris12, k.relocated, opcode + k.value);
 }
 
 void EncodeFileDest12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -105,7 +105,7 @@ void EncodeFileDest12(EncodeContext& ctx, uint16_t opcode, std::string_view oper
 
 void EncodeTstf12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const Operand f = FileRegister(ctx, operands);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + 0x20 + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + 0x20 + (f.value & 0xFF));
 }
 
 void EncodeNegf12(EncodeContext& ctx, uint16_t, std::string_view operands) { Negf(ctx, k12, operands); }
@@ -115,22 +115,22 @@ void EncodeBit12(EncodeContext& ctx, uint16_t opcode, std::string_view operands)
 }
 
 void EncodeGoto12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand t = EvaluateRelocatable(ctx, operands, reloc::kGoto);
+  Operand t = EvaluateRelocatable(ctx, operands, RelocKind::Goto);
   if (!t.relocated) {
     CheckProgramAddress(ctx, t.value);
     PageTest(ctx, k12, t.value);
   }
-  EmitOperandWord(ctx, reloc::kGoto, t.relocated, opcode + (t.value & 0x1FF));
+  EmitOperandWord(ctx, RelocKind::Goto, t.relocated, opcode + (t.value & 0x1FF));
 }
 
 void EncodeCall12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand t = EvaluateRelocatable(ctx, operands, reloc::kCall);
+  Operand t = EvaluateRelocatable(ctx, operands, RelocKind::Call);
   if (!t.relocated) {
     CheckProgramAddress(ctx, t.value);
     PageTest(ctx, k12, t.value);
     if (t.value & 0x100) ctx.Report(120, "must be in low half of page");
   }
-  EmitOperandWord(ctx, reloc::kCall, t.relocated, opcode + (t.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::Call, t.relocated, opcode + (t.value & 0xFF));
 }
 
 void EncodeLongBranch12(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -152,9 +152,9 @@ void EncodeInherent14(EncodeContext& ctx, uint16_t opcode, std::string_view) {
 
 void EncodeTris14(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   ctx.Report(224, {});
-  Operand k = EvaluateRelocatable(ctx, operands, reloc::kTris14);
+  Operand k = EvaluateRelocatable(ctx, operands, RelocKind::Tris14);
   if (!k.relocated) CheckRangeError(ctx, k.value, 5, 7);
-  EmitOperandWord(ctx, reloc::kTris14, k.relocated, opcode + k.value);
+  EmitOperandWord(ctx, RelocKind::Tris14, k.relocated, opcode + k.value);
 }
 
 void EncodeFileDest14(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -163,7 +163,7 @@ void EncodeFileDest14(EncodeContext& ctx, uint16_t opcode, std::string_view oper
 
 void EncodeTstf14(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const Operand f = FileRegister(ctx, operands);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + 0x80 + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + 0x80 + (f.value & 0xFF));
 }
 
 void EncodeNegf14(EncodeContext& ctx, uint16_t, std::string_view operands) { Negf(ctx, k14, operands); }
@@ -173,7 +173,7 @@ void EncodeBit14(EncodeContext& ctx, uint16_t opcode, std::string_view operands)
 }
 
 void EncodeBranch14(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  const int kind = opcode == 0x2000 ? reloc::kCall : reloc::kGoto;
+  const RelocKind kind = opcode == 0x2000 ? RelocKind::Call : RelocKind::Goto;
   Operand t = EvaluateRelocatable(ctx, operands, kind);
   if (!t.relocated) {
     CheckProgramAddress(ctx, t.value);

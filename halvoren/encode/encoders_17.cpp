@@ -17,15 +17,15 @@ int32_t TableFlag(EncodeContext& ctx, std::string_view text) {
 
 // Peripheral register p of MOVFP/MOVPF: kind 5, Message[302] outside 0..31.
 Operand PeripheralRegister(EncodeContext& ctx, std::string_view text) {
-  Operand p = EvaluateRelocatable(ctx, text, reloc::kPeripheral);
+  Operand p = EvaluateRelocatable(ctx, text, RelocKind::Peripheral);
   if (!p.relocated) CheckRangeBank(ctx, p.value, 0, 31);
   return p;
 }
 
 // MOVFP and MOVPF: the listing's relocation state combines both operands.
 void EmitMoveWord(EncodeContext& ctx, uint16_t opcode, const Operand& f, const Operand& p) {
-  int kind = reloc::kPeripheral;
-  if (f.relocated) kind = p.relocated ? reloc::kGoto : reloc::kFile;
+  RelocKind kind = RelocKind::Peripheral;
+  if (f.relocated) kind = p.relocated ? RelocKind::Goto : RelocKind::File;
   EmitOperandWord(ctx, kind, f.relocated || p.relocated, opcode + ((p.value & 0x1F) << 8) + (f.value & 0xFF));
 }
 
@@ -35,12 +35,12 @@ void EncodeFileDest17(EncodeContext& ctx, uint16_t opcode, std::string_view oper
   const OperandSplit parts = SplitFirstOperand(operands);
   const Operand f = FileRegister(ctx, parts.first);
   const int32_t d = ParseDestination(ctx, parts.rest);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + (d << 8) + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + (d << 8) + (f.value & 0xFF));
 }
 
 void EncodeMovwf17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const Operand f = FileRegister(ctx, StripHash(operands));
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + (f.value & 0xFF));
 }
 
 void EncodeBit17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -49,11 +49,11 @@ void EncodeBit17(EncodeContext& ctx, uint16_t opcode, std::string_view operands)
   ReportIfMissing(ctx, parts.rest);
   int32_t b = EvaluateConstant(ctx, parts.rest);
   CheckRangeWarn(ctx, b, 0, 7);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + (b << 8) + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + (b << 8) + (f.value & 0xFF));
 }
 
 void EncodeBranch17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  const int kind = opcode == 0xE000 ? reloc::kCall : reloc::kGoto;
+  const RelocKind kind = opcode == 0xE000 ? RelocKind::Call : RelocKind::Goto;
   Operand t = EvaluateRelocatable(ctx, operands, kind);
   if (!t.relocated) {
     const int32_t here = static_cast<int32_t>(ctx.LocationCounter() / 2);
@@ -65,21 +65,21 @@ void EncodeBranch17(EncodeContext& ctx, uint16_t opcode, std::string_view operan
 }
 
 void EncodeLcall17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand t = EvaluateRelocatable(ctx, operands, reloc::kLiteral);
+  Operand t = EvaluateRelocatable(ctx, operands, RelocKind::Low);
   if (!t.relocated) CheckProgramAddress(ctx, t.value);
-  EmitOperandWord(ctx, reloc::kLiteral, t.relocated, opcode + (t.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::Low, t.relocated, opcode + (t.value & 0xFF));
 }
 
 void EncodeMovlb17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand k = EvaluateRelocatable(ctx, StripHash(operands), reloc::kMovlb);
+  Operand k = EvaluateRelocatable(ctx, StripHash(operands), RelocKind::Movlb);
   if (!k.relocated) CheckRangeWarn(ctx, k.value, 0, 15);
-  EmitOperandWord(ctx, reloc::kMovlb, k.relocated, opcode + k.value);
+  EmitOperandWord(ctx, RelocKind::Movlb, k.relocated, opcode + k.value);
 }
 
 void EncodeMovlr17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand k = EvaluateRelocatable(ctx, StripHash(operands), reloc::kMovlr);
+  Operand k = EvaluateRelocatable(ctx, StripHash(operands), RelocKind::Movlr);
   if (!k.relocated) CheckRangeWarn(ctx, k.value, 0, 15);
-  EmitOperandWord(ctx, reloc::kMovlr, k.relocated, opcode + 16 * k.value);
+  EmitOperandWord(ctx, RelocKind::Movlr, k.relocated, opcode + 16 * k.value);
 }
 
 void EncodeTable17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -90,7 +90,7 @@ void EncodeTable17(EncodeContext& ctx, uint16_t opcode, std::string_view operand
   const int32_t i = TableFlag(ctx, second.first);
   if (!second.first.empty()) ReportIfMissing(ctx, second.rest);
   const Operand f = FileRegister(ctx, second.rest);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + 512 * t + 256 * i + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + 512 * t + 256 * i + (f.value & 0xFF));
 }
 
 void EncodeTableLatch17(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -98,7 +98,7 @@ void EncodeTableLatch17(EncodeContext& ctx, uint16_t opcode, std::string_view op
   const int32_t t = TableFlag(ctx, parts.first);
   ReportIfMissing(ctx, parts.rest);
   const Operand f = FileRegister(ctx, parts.rest);
-  EmitOperandWord(ctx, reloc::kFile, f.relocated, opcode + 512 * t + (f.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::File, f.relocated, opcode + 512 * t + (f.value & 0xFF));
 }
 
 void EncodeMovfp(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {

@@ -25,7 +25,7 @@ int32_t BranchOffset(EncodeContext& ctx, int32_t target) {
   return static_cast<int32_t>(to - here - 1);
 }
 
-void RelativeBranch(EncodeContext& ctx, uint16_t opcode, std::string_view operands, int kind, int32_t low,
+void RelativeBranch(EncodeContext& ctx, uint16_t opcode, std::string_view operands, RelocKind kind, int32_t low,
                     int32_t high, int32_t mask) {
   const Operand t = EvaluateRelocatable(ctx, operands, kind);
   int32_t w = 0;
@@ -37,7 +37,7 @@ void RelativeBranch(EncodeContext& ctx, uint16_t opcode, std::string_view operan
 }
 
 // Target of GOTO and CALL as a word address, after the program address rule.
-Operand AbsoluteTarget(EncodeContext& ctx, std::string_view text, int kind) {
+Operand AbsoluteTarget(EncodeContext& ctx, std::string_view text, RelocKind kind) {
   Operand t = EvaluateRelocatable(ctx, text, kind);
   if (!t.relocated) {
     CheckProgramAddress(ctx, t.value);
@@ -50,8 +50,8 @@ Operand AbsoluteTarget(EncodeContext& ctx, std::string_view text, int kind) {
 // Second word of GOTO and CALL: a relocatable target is evaluated again so
 // the word gets its own relocation.
 void EmitLongTargetWord(EncodeContext& ctx, std::string_view text, Operand t) {
-  if (t.relocated) t = EvaluateRelocatable(ctx, text, reloc::kGoto18Second);
-  EmitOperandWord(ctx, reloc::kGoto18Second, t.relocated, 0xF000 + ((t.value >> 8) & 0xFFF));
+  if (t.relocated) t = EvaluateRelocatable(ctx, text, RelocKind::Goto18Second);
+  EmitOperandWord(ctx, RelocKind::Goto18Second, t.relocated, 0xF000 + ((t.value >> 8) & 0xFFF));
 }
 
 // FSR number of LFSR and its section forms: 0..2, never relocatable.
@@ -63,7 +63,7 @@ int32_t FsrNumber(EncodeContext& ctx, std::string_view text) {
 }
 
 // LFSR f,k and SCNSTART_LFSR / SCNEND_LFSR f,section.
-void LoadFsr(EncodeContext& ctx, uint16_t opcode, std::string_view operands, int firstKind, int secondKind,
+void LoadFsr(EncodeContext& ctx, uint16_t opcode, std::string_view operands, RelocKind firstKind, RelocKind secondKind,
              std::string_view sectionForm) {
   if (ctx.LfsrErratum()) {
     ctx.Report(314, {});
@@ -73,7 +73,7 @@ void LoadFsr(EncodeContext& ctx, uint16_t opcode, std::string_view operands, int
   const int32_t f = FsrNumber(ctx, parts.first);
   ReportIfMissing(ctx, parts.rest);
   const bool section = !sectionForm.empty();
-  auto evaluateK = [&](int kind) {
+  auto evaluateK = [&](RelocKind kind) {
     if (section) ctx.SetSectionNameMode(true);
     Operand k = EvaluateRelocatable(ctx, parts.rest, kind);
     if (section) ctx.SetSectionNameMode(false);
@@ -104,7 +104,7 @@ Operand StackOffset(EncodeContext& ctx, std::string_view text) {
   }
   if (left) text.remove_prefix(1);
   if (right && !text.empty()) text.remove_suffix(1);
-  Operand z = EvaluateRelocatable(ctx, TrimBlanks(text), reloc::kLiteral);
+  Operand z = EvaluateRelocatable(ctx, TrimBlanks(text), RelocKind::Low);
   if (z.relocated)
     ctx.Report(170, {});
   else
@@ -113,7 +113,7 @@ Operand StackOffset(EncodeContext& ctx, std::string_view text) {
 }
 
 // Full 12-bit data address of MOVFF, MOVFX: RAM map, then Message[302].
-Operand DataAddress(EncodeContext& ctx, std::string_view text, int kind) {
+Operand DataAddress(EncodeContext& ctx, std::string_view text, RelocKind kind) {
   Operand v = EvaluateRelocatable(ctx, text, kind);
   if (!v.relocated) {
     ctx.CheckRamAddress(v.value);
@@ -125,24 +125,24 @@ Operand DataAddress(EncodeContext& ctx, std::string_view text, int kind) {
 }  // namespace
 
 void EncodeCondBranch18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  RelativeBranch(ctx, opcode, operands, reloc::kCondBranch, -128, 127, 0xFF);
+  RelativeBranch(ctx, opcode, operands, RelocKind::CondBranch, -128, 127, 0xFF);
 }
 
 void EncodeRelBranch18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  RelativeBranch(ctx, opcode, operands, reloc::kRelBranch, -1024, 1023, 0x7FF);
+  RelativeBranch(ctx, opcode, operands, RelocKind::RelBranch, -1024, 1023, 0x7FF);
 }
 
 void EncodeGoto18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  const Operand t = AbsoluteTarget(ctx, operands, reloc::kGoto);
-  EmitOperandWord(ctx, reloc::kGoto, t.relocated, opcode + (t.value & 0xFF));
+  const Operand t = AbsoluteTarget(ctx, operands, RelocKind::Goto);
+  EmitOperandWord(ctx, RelocKind::Goto, t.relocated, opcode + (t.value & 0xFF));
   EmitLongTargetWord(ctx, operands, t);
 }
 
 void EncodeCall18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const OperandSplit parts = SplitFirstOperand(operands);
-  const Operand t = AbsoluteTarget(ctx, parts.first, reloc::kCall);
+  const Operand t = AbsoluteTarget(ctx, parts.first, RelocKind::Call);
   const int32_t s = ParseOptionalBit(ctx, parts.rest);
-  EmitOperandWord(ctx, reloc::kCall, t.relocated, opcode + 256 * s + (t.value & 0xFF));
+  EmitOperandWord(ctx, RelocKind::Call, t.relocated, opcode + 256 * s + (t.value & 0xFF));
   EmitLongTargetWord(ctx, parts.first, t);
 }
 
@@ -151,9 +151,9 @@ void EncodeFastReturn18(EncodeContext& ctx, uint16_t opcode, std::string_view op
 }
 
 void EncodeMovlb18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  Operand k = EvaluateRelocatable(ctx, StripHash(operands), reloc::kMovlb);
+  Operand k = EvaluateRelocatable(ctx, StripHash(operands), RelocKind::Movlb);
   if (!k.relocated) CheckRangeWarn(ctx, k.value, 0, 15);
-  EmitOperandWord(ctx, reloc::kMovlb, k.relocated, opcode + k.value);
+  EmitOperandWord(ctx, RelocKind::Movlb, k.relocated, opcode + k.value);
 }
 
 void EncodeTable18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -170,27 +170,27 @@ void EncodeTable18(EncodeContext& ctx, uint16_t opcode, std::string_view operand
 
 void EncodeMovff18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const OperandSplit parts = SplitFirstOperand(operands);
-  const Operand src = DataAddress(ctx, parts.first, reloc::kMovffSource);
-  EmitOperandWord(ctx, reloc::kMovffSource, src.relocated, opcode + src.value);
+  const Operand src = DataAddress(ctx, parts.first, RelocKind::MovffSource);
+  EmitOperandWord(ctx, RelocKind::MovffSource, src.relocated, opcode + src.value);
   ReportIfMissing(ctx, parts.rest);
-  const Operand dst = DataAddress(ctx, parts.rest, reloc::kMovffDest);
+  const Operand dst = DataAddress(ctx, parts.rest, RelocKind::MovffDest);
   if (!dst.relocated && IsForbiddenMoveDestination(dst.value)) {
     ctx.Report(172, {});
     return;
   }
-  EmitOperandWord(ctx, reloc::kMovffDest, dst.relocated, 0xF000 + dst.value);
+  EmitOperandWord(ctx, RelocKind::MovffDest, dst.relocated, 0xF000 + dst.value);
 }
 
 void EncodeLfsr18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  LoadFsr(ctx, opcode, operands, reloc::kLfsrFirst, reloc::kLfsrSecond, {});
+  LoadFsr(ctx, opcode, operands, RelocKind::LfsrFirst, RelocKind::LfsrSecond, {});
 }
 
 void EncodeScnEndLfsr18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  LoadFsr(ctx, opcode, operands, reloc::kScnEndFirst, reloc::kScnEndSecond, "SCNEND_LFSR");
+  LoadFsr(ctx, opcode, operands, RelocKind::ScnEndFirst, RelocKind::ScnEndSecond, "SCNEND_LFSR");
 }
 
 void EncodeScnStartLfsr18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
-  LoadFsr(ctx, opcode, operands, reloc::kLfsrFirst, reloc::kLfsrSecond, "SCNSTART_LFSR");
+  LoadFsr(ctx, opcode, operands, RelocKind::LfsrFirst, RelocKind::LfsrSecond, "SCNSTART_LFSR");
 }
 
 void EncodeFsrOffset18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -213,14 +213,14 @@ void EncodeMovsf18(EncodeContext& ctx, uint16_t opcode, std::string_view operand
   const OperandSplit parts = SplitFirstOperand(operands);
   ReportIfMissing(ctx, parts.rest);
   const Operand zs = StackOffset(ctx, parts.first);
-  EmitOperandWord(ctx, reloc::kLiteral, zs.relocated, opcode + (zs.value & 0x7F));
-  Operand fd = EvaluateRelocatable(ctx, parts.rest, reloc::kMovffDest);
+  EmitOperandWord(ctx, RelocKind::Low, zs.relocated, opcode + (zs.value & 0x7F));
+  Operand fd = EvaluateRelocatable(ctx, parts.rest, RelocKind::MovffDest);
   if (!fd.relocated) {
     ctx.CheckRamAddress(fd.value);
     if (IsForbiddenMoveDestination(fd.value)) ctx.Report(172, {});
     CheckRangeError(ctx, fd.value, 0, 4095);
   }
-  EmitOperandWord(ctx, reloc::kMovffDest, fd.relocated, 0xF000 + (fd.value & 0xFFF));
+  EmitOperandWord(ctx, RelocKind::MovffDest, fd.relocated, 0xF000 + (fd.value & 0xFFF));
 }
 
 void EncodeMovss18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
@@ -229,15 +229,15 @@ void EncodeMovss18(EncodeContext& ctx, uint16_t opcode, std::string_view operand
   ReportIfMissing(ctx, second.first);
   if (second.hadComma) ctx.Report(108, ",");
   const Operand zs = StackOffset(ctx, first.first);
-  EmitOperandWord(ctx, reloc::kLiteral, zs.relocated, opcode + (zs.value & 0x7F));
+  EmitOperandWord(ctx, RelocKind::Low, zs.relocated, opcode + (zs.value & 0x7F));
   const Operand zd = StackOffset(ctx, second.first);
-  EmitOperandWord(ctx, reloc::kLiteral, zd.relocated, 0xF000 + (zd.value & 0x7F));
+  EmitOperandWord(ctx, RelocKind::Low, zd.relocated, 0xF000 + (zd.value & 0x7F));
 }
 
 void EncodeMovfx18(EncodeContext& ctx, uint16_t opcode, std::string_view operands) {
   const OperandSplit parts = SplitFirstOperand(operands);
-  const Operand f = DataAddress(ctx, parts.first, reloc::kMovffSource);
-  EmitOperandWord(ctx, reloc::kMovffSource, f.relocated, opcode + f.value);
+  const Operand f = DataAddress(ctx, parts.first, RelocKind::MovffSource);
+  EmitOperandWord(ctx, RelocKind::MovffSource, f.relocated, opcode + f.value);
 }
 
 }  // namespace halvoren::encode

@@ -15,7 +15,7 @@ struct FileAccess {
   int32_t f = 0;
   int32_t a = 0;
   bool relocated = false;
-  int kind = reloc::kFile;
+  RelocKind kind = RelocKind::File;
 };
 
 // Brackets of an indexed offset: Error[166] without "[", Error[167] without
@@ -40,7 +40,7 @@ FileAccess ParseFileAccess(EncodeContext& ctx, std::string_view fText, std::stri
   if (LooksIndexed(ctx, fText)) {
     const std::string offset = StripBrackets(ctx, fText);
     if (!aText.empty()) ctx.Report(169, {});
-    Operand o = EvaluateRelocatable(ctx, offset, reloc::kFile);
+    Operand o = EvaluateRelocatable(ctx, offset, RelocKind::File);
     if (o.relocated)
       ctx.Report(170, {});
     else
@@ -50,12 +50,12 @@ FileAccess ParseFileAccess(EncodeContext& ctx, std::string_view fText, std::stri
     return r;  // a = 0
   }
   if (ctx.ObjectMode()) {
-    const Operand f = EvaluateRelocatable(ctx, fText, reloc::kFile);
+    const Operand f = EvaluateRelocatable(ctx, fText, RelocKind::File);
     if (f.relocated && aText.empty()) {
       // A second relocation for the access bit.
-      EvaluateRelocatable(ctx, fText, reloc::kAccessBit);
+      EvaluateRelocatable(ctx, fText, RelocKind::AccessBit);
       r.relocated = true;
-      r.kind = reloc::kAccessBit;
+      r.kind = RelocKind::AccessBit;
       return r;
     }
     r.f = f.value;

@@ -43,7 +43,7 @@ void FakeEncodeContext::Clear() {
 }
 
 bool FakeEncodeContext::Assemble(std::string_view mnemonic, std::string_view operands) {
-  const auto tables = SelectCoreTables(core);
+  const auto tables = SelectCoreTables(CoreOfCode(core));
   if (!tables) return false;
   if (int i = FindInstruction(tables->instructions, mnemonic, extended)) {
     EncodeInstruction(*this, tables->instructions[i - 1], operands);

@@ -72,7 +72,7 @@ class FakeEncodeContext : public EncodeContext {
   // then specials) and encodes it; false when it is not known on this core.
   bool Assemble(std::string_view mnemonic, std::string_view operands);
 
-  int CoreCode() const override { return core; }
+  Core CoreCode() const override { return CoreOfCode(core); }
   uint32_t LocationCounter() const override { return location; }
   int32_t MaxProgramAddress() const override { return maxProgram; }
   int32_t MaxFileRegister() const override { return maxFile; }
@@ -83,7 +83,7 @@ class FakeEncodeContext : public EncodeContext {
   bool LfsrErratum() const override { return erratum; }
   bool ObjectMode() const override { return objectMode; }
   int CurrentRadix() const override { return radix; }
-  void SetRelocKind(int kind) override { relocKind_ = kind; }
+  void SetRelocKind(RelocKind kind) override { relocKind_ = static_cast<int>(kind); }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override;
   bool RelocRecorded() const override { return relocRecorded_; }
   void SetRelocRecorded(bool recorded) override { relocRecorded_ = recorded; }

@@ -19,7 +19,7 @@ class InstructionBackend : public OpcodeCatalog {
  public:
   static std::unique_ptr<InstructionBackend> Create(Assembler& assembler);
   // Selects the tables of a core; false when the core has none.
-  virtual bool SelectCore(int core) = 0;
+  virtual bool SelectCore(Core core) = 0;
   virtual void ClearCore() = 0;
   virtual void Encode(int row, const std::string& operands) = 0;
   virtual void EncodeSpecial(int row, const std::string& operands) = 0;

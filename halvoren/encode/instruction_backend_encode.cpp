@@ -12,7 +12,7 @@ class AssemblerEncodeContext : public encode::EncodeContext {
  public:
   explicit AssemblerEncodeContext(Assembler& a) : a_(a) {}
 
-  int CoreCode() const override { return a_.state.CoreCode; }
+  Core CoreCode() const override { return a_.state.CoreCode; }
   uint32_t LocationCounter() const override { return a_.state.LocationCounter; }
   int32_t MaxProgramAddress() const override { return a_.state.MaxProgramAddress; }
   int32_t MaxFileRegister() const override { return a_.state.MaxFileRegister; }
@@ -24,7 +24,7 @@ class AssemblerEncodeContext : public encode::EncodeContext {
   bool ObjectMode() const override { return a_.state.ObjectMode; }
   int CurrentRadix() const override { return a_.state.CurrentRadix; }
 
-  void SetRelocKind(int kind) override { a_.state.RelocKind = kind; }
+  void SetRelocKind(RelocKind kind) override { a_.state.PendingReloc = kind; }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override {
     return a_.Evaluate(text, allowRelocation);
   }
@@ -57,12 +57,12 @@ class EncoderBackend : public InstructionBackend {
     if (row) operandRequired = tables_->specials[row - 1].operandRequired != 0;
     return row;
   }
-  bool SelectCore(int core) override {
+  bool SelectCore(Core core) override {
     auto tables = encode::SelectCoreTables(core);
     if (!tables) return tables_.has_value();
     tables_ = tables;
     a_.state.AddressUnit = tables->addressUnit;
-    if ((core & 0x7F) == 7) a_.state.AccessHighStart = encode::AccessHighStartFor(a_.state.AccessSplit);
+    if (core == Core::Qor18) a_.state.AccessHighStart = encode::AccessHighStartFor(a_.state.AccessSplit);
     return !tables->instructions.empty() || !tables->specials.empty();
   }
   void ClearCore() override { tables_.reset(); }

@@ -37,15 +37,15 @@ constexpr size_t kMaxOperand = 200;
 
 }  // namespace
 
-std::optional<CoreTables> SelectCoreTables(int coreCode) {
-  switch (coreCode & 0x7F) {
-    case 1: return CoreTables{Instructions12(), Specials12(), 1};
-    case 2: return CoreTables{Instructions14(), Specials14(), 1};
-    case 3: return CoreTables{Instructions17(3), {}, 1};
-    case 4: return CoreTables{Instructions17(4), {}, 1};
-    case 5:
-    case 6: return CoreTables{{}, {}, 0};
-    case 7: return CoreTables{Instructions18(), {}, 2};
+std::optional<CoreTables> SelectCoreTables(Core core) {
+  switch (core) {
+    case Core::Bits12: return CoreTables{Instructions12(), Specials12(), 1};
+    case Core::Bits14: return CoreTables{Instructions14(), Specials14(), 1};
+    case Core::Qor17a: return CoreTables{Instructions17(Core::Qor17a), {}, 1};
+    case Core::Qor17b: return CoreTables{Instructions17(Core::Qor17b), {}, 1};
+    case Core::Data8:
+    case Core::Data16: return CoreTables{{}, {}, 0};
+    case Core::Qor18: return CoreTables{Instructions18(), {}, 2};
     default: return std::nullopt;
   }
 }
@@ -62,7 +62,7 @@ int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_v
 }
 
 void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands) {
-  if (ctx.CoreCode() == 0) {
+  if (ctx.CoreCode() == Core::None) {
     ctx.Report(kNoProcessor, {});
     return;
   }
@@ -70,7 +70,7 @@ void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::strin
 }
 
 void EmitSpecialMnemonic(EncodeContext& ctx, const SpecialMnemonicDef& row, std::string_view operands) {
-  if (ctx.CoreCode() == 0) {
+  if (ctx.CoreCode() == Core::None) {
     ctx.Report(kNoProcessor, {});
     return;
   }

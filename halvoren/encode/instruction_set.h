@@ -44,7 +44,7 @@ struct CoreTables {
 // Tables and address unit of a core (low 7 bits of the core code). Any value
 // other than 1..7 gives nullopt: the caller changes nothing. For core 7 the
 // caller also sets AccessHighStart = AccessHighStartFor(AccessSplit).
-std::optional<CoreTables> SelectCoreTables(int coreCode);
+std::optional<CoreTables> SelectCoreTables(Core core);
 constexpr int32_t AccessHighStartFor(int32_t accessSplit) { return accessSplit + 0xF01; }
 
 // Bisection on the upper-cased name: 1-based row index, or 0 when absent.

@@ -27,7 +27,7 @@ bool ByteOrder(std::string_view a, std::string_view b) {
 
 TEST(EncodeTablesTest, EachCoreHasItsRowCountAddressUnitAndStrictByteOrder) {
   for (const CoreShape& s : kShapes) {
-    const auto t = SelectCoreTables(s.core);
+    const auto t = SelectCoreTables(CoreOfCode(s.core));
     ASSERT_TRUE(t) << s.core;
     EXPECT_EQ(t->instructions.size(), s.instructions) << s.core;
     EXPECT_EQ(t->specials.size(), s.specials) << s.core;
@@ -42,7 +42,7 @@ TEST(EncodeTablesTest, EachCoreHasItsRowCountAddressUnitAndStrictByteOrder) {
 
 TEST(EncodeTablesTest, EveryRowIsFoundByItsNameInAnyCase) {
   for (const CoreShape& s : kShapes) {
-    const auto t = SelectCoreTables(s.core);
+    const auto t = SelectCoreTables(CoreOfCode(s.core));
     for (size_t i = 0; i < t->instructions.size(); ++i) {
       std::string lower(t->instructions[i].mnemonic);
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -54,16 +54,16 @@ TEST(EncodeTablesTest, EveryRowIsFoundByItsNameInAnyCase) {
 }
 
 TEST(EncodeTablesTest, SelectorUsesTheLowSevenBitsAndIgnoresOtherCodes) {
-  EXPECT_EQ(SelectCoreTables(0x81)->instructions.size(), 33u);
-  EXPECT_FALSE(SelectCoreTables(0));
-  EXPECT_FALSE(SelectCoreTables(8));
+  EXPECT_EQ(SelectCoreTables(CoreOfCode(0x81))->instructions.size(), 33u);
+  EXPECT_FALSE(SelectCoreTables(CoreOfCode(0)));
+  EXPECT_FALSE(SelectCoreTables(CoreOfCode(8)));
   EXPECT_EQ(AccessHighStartFor(0x5F), 0xF60);
   EXPECT_EQ(AccessHighStartFor(0x7F), 0xF80);
 }
 
 TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
-  const auto t12 = SelectCoreTables(1);
-  const auto t14 = SelectCoreTables(2);
+  const auto t12 = SelectCoreTables(CoreOfCode(1));
+  const auto t14 = SelectCoreTables(CoreOfCode(2));
   EXPECT_EQ(FindInstruction(t12->instructions, "ADDLW", 0), 0);  // 14-bit only
   EXPECT_EQ(FindInstruction(t12->instructions, "", 0), 0);
   EXPECT_EQ(FindInstruction(t12->instructions, "ZZZ", 0), 0);
@@ -71,12 +71,12 @@ TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
   EXPECT_EQ(FindSpecialMnemonic(t12->specials, "SETLAT"), 0);
   EXPECT_EQ(FindSpecialMnemonic(t14->specials, "RETURN"), 0);
   EXPECT_NE(FindSpecialMnemonic(t14->specials, "SETLAT"), 0);
-  EXPECT_EQ(FindInstruction(SelectCoreTables(3)->instructions, "MOVLR", 0), 0);
-  EXPECT_NE(FindInstruction(SelectCoreTables(4)->instructions, "MOVLR", 0), 0);
+  EXPECT_EQ(FindInstruction(SelectCoreTables(CoreOfCode(3))->instructions, "MOVLR", 0), 0);
+  EXPECT_NE(FindInstruction(SelectCoreTables(CoreOfCode(4))->instructions, "MOVLR", 0), 0);
 }
 
 TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
-  const auto t = SelectCoreTables(7)->instructions;
+  const auto t = SelectCoreTables(CoreOfCode(7))->instructions;
   for (std::string_view name : {"ADDFSR", "ADDULNK", "CALLW", "EMULDIS", "EMULEN", "MOVFX", "MOVSF", "MOVSS",
                                 "PUSHL", "SUBFSR", "SUBULNK"}) {
     EXPECT_EQ(FindInstruction(t, name, 0), 0) << name;
@@ -89,7 +89,7 @@ TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
 
 TEST(EncodeInstructionTest, NoProcessorSelectedReportsError131AndEmitsNothing) {
   test::FakeEncodeContext ctx;
-  const auto t = SelectCoreTables(2);
+  const auto t = SelectCoreTables(CoreOfCode(2));
   EncodeInstruction(ctx, t->instructions[FindInstruction(t->instructions, "NOP", 0) - 1], "");
   EmitSpecialMnemonic(ctx, t->specials[FindSpecialMnemonic(t->specials, "BZ") - 1], "5");
   EXPECT_EQ(ctx.Numbers(), (std::vector<int>{131, 131}));

@@ -6,7 +6,6 @@ namespace halvoren::encode {
 
 namespace {
 constexpr size_t kMaxOperand = 200;
-constexpr int kCoreQor18 = 7;
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
@@ -42,7 +41,7 @@ std::string_view StripHash(std::string_view text) {
 
 int32_t ParseDestination(EncodeContext& ctx, std::string_view text) {
   if (text.empty()) {
-    if (ctx.CoreCode() != kCoreQor18) ctx.Report(305, {});
+    if (ctx.CoreCode() != Core::Qor18) ctx.Report(305, {});
     return 1;
   }
   if (text.size() == 1) {

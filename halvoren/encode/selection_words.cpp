@@ -28,18 +28,18 @@ void EmitBankselWords(EncodeContext& ctx, int32_t address, int banks) {
   const int32_t a = address & 0xFFFF;
   ctx.CheckRamAddress(a);
   switch (ctx.CoreCode()) {
-    case kCore12:
+    case Core::Bits12:
       ctx.EmitWord(Bit(a, 5) ? 0x5A4 : 0x4A4);
       ctx.EmitWord(Bit(a, 6) ? 0x5C4 : 0x4C4);
       if (banks > 4) ctx.EmitWord(Bit(a, 7) ? 0x5E4 : 0x4E4);  // FSR bit 7 on parts with 8 banks
       break;
-    case kCore14:
+    case Core::Bits14:
       ctx.EmitWord(Bit(a, 7) ? 0x1683 : 0x1283);
       if (banks > 2) ctx.EmitWord(Bit(a, 8) ? 0x1703 : 0x1303);
       break;
-    case kCore17a: ctx.EmitWord(0xB800 + H8(a)); break;
-    case kCore17b: BankWords17b(ctx, a); break;
-    case kCore18: ctx.EmitWord(0x0100 + H8(a)); break;
+    case Core::Qor17a: ctx.EmitWord(0xB800 + H8(a)); break;
+    case Core::Qor17b: BankWords17b(ctx, a); break;
+    case Core::Qor18: ctx.EmitWord(0x0100 + H8(a)); break;
     default: break;
   }
 }
@@ -48,9 +48,9 @@ void EmitBankiselWords(EncodeContext& ctx, int32_t address) {
   const int32_t a = address & 0xFFFF;
   ctx.CheckRamAddress(a);
   switch (ctx.CoreCode()) {
-    case kCore14: ctx.EmitWord(Bit(a, 8) ? 0x1783 : 0x1383); break;
-    case kCore17a: ctx.EmitWord(0xB800 + H8(a)); break;
-    case kCore17b: BankWords17b(ctx, a); break;
+    case Core::Bits14: ctx.EmitWord(Bit(a, 8) ? 0x1783 : 0x1383); break;
+    case Core::Qor17a: ctx.EmitWord(0xB800 + H8(a)); break;
+    case Core::Qor17b: BankWords17b(ctx, a); break;
     default: break;
   }
 }
@@ -59,11 +59,11 @@ void EmitPageselWords(EncodeContext& ctx, int32_t address, int pages, bool withW
   int32_t a = address;
   CheckRangeError(ctx, a, 0, ctx.MaxProgramAddress());
   switch (ctx.CoreCode()) {
-    case kCore12:
+    case Core::Bits12:
       ctx.EmitWord(Bit(a, 9) ? 0x5A3 : 0x4A3);
       if (pages > 2) ctx.EmitWord(Bit(a, 10) ? 0x5C3 : 0x4C3);
       break;
-    case kCore14:
+    case Core::Bits14:
       if (withW) {
         ctx.EmitWord(0x3000 + HB(a));  // MOVLW high byte
         ctx.EmitWord(0x008A);          // MOVWF PCLATH
@@ -72,8 +72,8 @@ void EmitPageselWords(EncodeContext& ctx, int32_t address, int pages, bool withW
         if (pages > 2) ctx.EmitWord(Bit(a, 12) ? 0x160A : 0x120A);
       }
       break;
-    case kCore17a:
-    case kCore17b:
+    case Core::Qor17a:
+    case Core::Qor17b:
       ctx.EmitWord(0xB000 + HB(a));
       ctx.EmitWord(0x0103);
       break;
@@ -84,11 +84,11 @@ void EmitPageselWords(EncodeContext& ctx, int32_t address, int pages, bool withW
 int ProgramPageCount(const EncodeContext& ctx) {
   const int32_t size = ctx.MaxProgramAddress() + 1;
   switch (ctx.CoreCode()) {
-    case kCore12: return size / 512;
-    case kCore14: return size / 2048;
-    case kCore17a:
-    case kCore17b: return size / 8192;
-    case kCore18: return 1;
+    case Core::Bits12: return size / 512;
+    case Core::Bits14: return size / 2048;
+    case Core::Qor17a:
+    case Core::Qor17b: return size / 8192;
+    case Core::Qor18: return 1;
     default: return 0;
   }
 }
@@ -102,8 +102,8 @@ void SelectBank(EncodeContext& ctx, int32_t address) {
 }
 
 void SelectIndirectBank(EncodeContext& ctx, int32_t address) {
-  const int core = ctx.CoreCode();
-  if (core == kCore12 || core == kCore18 || (core == kCore14 && ctx.BankCount() < 3)) {
+  const Core core = ctx.CoreCode();
+  if (core == Core::Bits12 || core == Core::Qor18 || (core == Core::Bits14 && ctx.BankCount() < 3)) {
     ctx.Report(kNotNeeded, {});
     return;
   }
@@ -111,10 +111,10 @@ void SelectIndirectBank(EncodeContext& ctx, int32_t address) {
 }
 
 void SelectPage(EncodeContext& ctx, int32_t address, bool withW) {
-  const int core = ctx.CoreCode();
+  const Core core = ctx.CoreCode();
   int pages = ProgramPageCount(ctx);
   if (withW) {
-    if (core == kCore12) {
+    if (core == Core::Bits12) {
       if (pages < 2) {
         ctx.Report(kNotNeeded, {});
         return;
@@ -128,7 +128,7 @@ void SelectPage(EncodeContext& ctx, int32_t address, bool withW) {
       ctx.Report(kNotNeeded, {});
       return;
     }
-    if (core == kCore17a || core == kCore17b) ctx.Report(316, {});
+    if (core == Core::Qor17a || core == Core::Qor17b) ctx.Report(316, {});
   }
   EmitPageselWords(ctx, address, pages, withW);
 }

@@ -99,8 +99,8 @@ static_assert(kTable17a.size() == 56 && kTable17b.size() == 59);
 
 }  // namespace
 
-std::span<const InstructionDef> Instructions17(int coreCode) {
-  if (coreCode == 4) return kTable17b;
+std::span<const InstructionDef> Instructions17(Core core) {
+  if (core == Core::Qor17b) return kTable17b;
   return kTable17a;
 }
 

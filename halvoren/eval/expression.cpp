@@ -25,16 +25,16 @@ constexpr BinaryOpDef kBinaryOps[] = {
 struct WordOpDef {
   std::string_view word;
   ExprOp op;
-  int relocKind;  // relocation kind when the operator is the root in object mode
+  RelocKind relocKind;  // relocation kind when the operator is the root in object mode
 };
 constexpr WordOpDef kWordOps[] = {
-    {"HIGH", ExprOp::High, 3},             {"LOW", ExprOp::Low, 4},
-    {"UPPER", ExprOp::Upper, 21},          {"PAGE", ExprOp::Page, 0},
-    {"BANK", ExprOp::Bank, 0},             {"SCNSTART_LOW", ExprOp::Section, 4},
-    {"SCNSTART_HIGH", ExprOp::Section, 3}, {"SCNSTART_UPPER", ExprOp::Section, 21},
-    {"SCNEND_LOW", ExprOp::Section, 28},   {"SCNEND_HIGH", ExprOp::Section, 29},
-    {"SCNEND_UPPER", ExprOp::Section, 30}, {"SCNSZ_LOW", ExprOp::Section, 25},
-    {"SCNSZ_HIGH", ExprOp::Section, 26},   {"SCNSZ_UPPER", ExprOp::Section, 27}};
+    {"HIGH", ExprOp::High, RelocKind::High},             {"LOW", ExprOp::Low, RelocKind::Low},
+    {"UPPER", ExprOp::Upper, RelocKind::Upper},          {"PAGE", ExprOp::Page, RelocKind::None},
+    {"BANK", ExprOp::Bank, RelocKind::None},             {"SCNSTART_LOW", ExprOp::Section, RelocKind::Low},
+    {"SCNSTART_HIGH", ExprOp::Section, RelocKind::High}, {"SCNSTART_UPPER", ExprOp::Section, RelocKind::Upper},
+    {"SCNEND_LOW", ExprOp::Section, RelocKind::SectionEndLow},   {"SCNEND_HIGH", ExprOp::Section, RelocKind::SectionEndHigh},
+    {"SCNEND_UPPER", ExprOp::Section, RelocKind::SectionEndUpper}, {"SCNSZ_LOW", ExprOp::Section, RelocKind::SectionSizeLow},
+    {"SCNSZ_HIGH", ExprOp::Section, RelocKind::SectionSizeHigh},   {"SCNSZ_UPPER", ExprOp::Section, RelocKind::SectionSizeUpper}};
 
 int DigitValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -76,8 +76,8 @@ class ExpressionEvaluator::Parser {
   void SkipBlanks() {
     while (pos_ < t_.size() && t_[pos_] == ' ') ++pos_;
   }
-  void Fail(int errorIndex, std::string_view detail = {}) {
-    if (ev_.ok_) ev_.diag_.ReportError(errorIndex, detail);
+  void Fail(int number, std::string_view detail = {}) {
+    if (ev_.ok_) ev_.diag_.Report(number, detail);
     ev_.ok_ = false;
   }
   int Add(const ExprNode& n) {
@@ -121,21 +121,21 @@ class ExpressionEvaluator::Parser {
   // Something other than a binary operator stands where one must.
   void ReportTrailing() {
     unsigned char c = static_cast<unsigned char>(t_[pos_]);
-    if (c == ')') return Fail(10);
-    if (c == '~' || c == '!') return Fail(28);
+    if (c == ')') return Fail(110);
+    if (c == '~' || c == '!') return Fail(128);
     if (c == '(' || StartsOperand(c)) {
       std::size_t save = pos_;
       std::string word = ScanWordAt();
       pos_ = save;
-      if (!word.empty() && FindWordOp(UpperCase(word))) return Fail(28);
+      if (!word.empty() && FindWordOp(UpperCase(word))) return Fail(128);
       // The stray operand is read first, so its own errors come before 112.
       if (c == '(')
         ParseGroup();
       else
         ParseOperand();
-      return Fail(12);
+      return Fail(112);
     }
-    Fail(8, std::string(1, char(c)));
+    Fail(108, std::string(1, char(c)));
   }
 
   bool StartsOperand(unsigned char c) const {
@@ -160,16 +160,16 @@ class ExpressionEvaluator::Parser {
   int ParseUnary() {
     SkipBlanks();
     if (pos_ >= t_.size()) {
-      Fail(28);
+      Fail(128);
       return -1;
     }
     unsigned char c = static_cast<unsigned char>(t_[pos_]);
     ExprOp unary = ExprOp::Operand;
-    int relocKind = 0;
+    RelocKind relocKind = RelocKind::None;
     if (c == '-' || c == '+') {
       // Last character or followed by a blank: a binary operator, out of place here.
       if (pos_ + 1 >= t_.size() || t_[pos_ + 1] == ' ') {
-        Fail(28);
+        Fail(128);
         return -1;
       }
       unary = c == '-' ? ExprOp::Neg : ExprOp::Plus;
@@ -180,7 +180,7 @@ class ExpressionEvaluator::Parser {
     } else if (c == '(') {
       return ParseGroup();
     } else if (c == ')') {
-      Fail(10);
+      Fail(110);
       return -1;
     } else if (IsIdentStart(c) && !IsLiteralStart()) {
       std::size_t save = pos_;
@@ -190,7 +190,7 @@ class ExpressionEvaluator::Parser {
         unary = w->op;
         relocKind = w->relocKind;
         if (unary == ExprOp::Section) {
-          if (!ev_.state_.ObjectMode) ev_.diag_.ReportError(47, upper);
+          if (!ev_.state_.ObjectMode) ev_.diag_.Report(147, upper);
           ev_.state_.SectionNameMode = true;
         }
       } else {
@@ -216,7 +216,7 @@ class ExpressionEvaluator::Parser {
   int ParsePrimary() {
     SkipBlanks();
     if (pos_ >= t_.size()) {
-      Fail(28);
+      Fail(128);
       return -1;
     }
     const std::size_t start = pos_;
@@ -241,14 +241,14 @@ class ExpressionEvaluator::Parser {
     pos_ = p;
     Parser sub(ev_, t_.substr(start, p - start));
     int root = sub.ParseAll();
-    if (ev_.ok_ && root < 0) Fail(28);
+    if (ev_.ok_ && root < 0) Fail(128);
     return ev_.ok_ ? root : -1;
   }
 
   int ParseGroup() {
     std::size_t close = MatchingParen(t_, pos_);
     if (close >= t_.size()) {
-      Fail(9);
+      Fail(109);
       return -1;
     }
     std::string_view inner = t_.substr(pos_ + 1, close - pos_ - 1);
@@ -256,7 +256,7 @@ class ExpressionEvaluator::Parser {
     Parser sub(ev_, inner);
     sub.SkipBlanks();
     if (sub.pos_ >= inner.size()) {
-      Fail(24);
+      Fail(124);
       return -1;
     }
     int root = sub.ParseAll();
@@ -275,7 +275,7 @@ class ExpressionEvaluator::Parser {
     for (unsigned char c : digits) {
       int d = DigitValue(c);
       if (d >= base) {
-        ev_.diag_.ReportError(7, std::string(1, char(c)) + BaseName(base));
+        ev_.diag_.Report(107, std::string(1, char(c)) + BaseName(base));
         continue;
       }
       v = v * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(d);
@@ -297,7 +297,7 @@ class ExpressionEvaluator::Parser {
     std::size_t close = ClosingQuote(t_, open);
     std::string_view content;
     if (close >= t_.size()) {
-      ev_.diag_.ReportWarning(9);
+      ev_.diag_.Report(209);
       content = t_.substr(open + 1);
       pos_ = t_.size();
     } else {
@@ -319,7 +319,7 @@ class ExpressionEvaluator::Parser {
       case 't': case 'T': return 9;
       case 'v': case 'V': return 11;
       default:
-        ev_.diag_.ReportError(7, std::string(1, char(c)));
+        ev_.diag_.Report(107, std::string(1, char(c)));
         return 0;
     }
   }
@@ -329,10 +329,10 @@ class ExpressionEvaluator::Parser {
       if (c.size() == 2) return EscapeCharValue(static_cast<unsigned char>(c[1]));
       if (c.size() > 2 && c[1] >= '0' && c[1] <= '7') return Convert(c.substr(1, 3), 8);
       if (c.size() > 2 && (c[1] == 'x' || c[1] == 'X')) return Convert(c.substr(2, 2), 16);
-      ev_.diag_.ReportError(8, "\\");
+      ev_.diag_.Report(108, "\\");
       return 0;
     }
-    if (c.size() != 1) ev_.diag_.ReportError(24, "expected single character");
+    if (c.size() != 1) ev_.diag_.Report(124, "expected single character");
     return c.empty() ? 0 : static_cast<unsigned char>(c[0]);
   }
 
@@ -374,7 +374,7 @@ class ExpressionEvaluator::Parser {
   int ParseSymbol() {
     std::string name = ScanWordAt();
     if (ev_.state_.SectionNameMode) {
-      if (!ev_.symbols_.IsLegalSymbolName(name, true)) ev_.diag_.ReportError(62, name);
+      if (!ev_.symbols_.IsLegalSymbolName(name, true)) ev_.diag_.Report(162, name);
       name = "." + name;
       ev_.symbols_.DefineSymbol(name, sym::kExternal, 0);
     }
@@ -387,10 +387,10 @@ class ExpressionEvaluator::Parser {
       value = node->value;
       type = node->type;
     } else {
-      ev_.diag_.ReportError(13, stored);
+      ev_.diag_.Report(113, stored);
     }
     if (!(type == sym::kLabel || type == sym::kConstant || (type >= 137 && type <= 142)))
-      ev_.diag_.ReportWarning(25, stored);
+      ev_.diag_.Report(225, stored);
     return SymbolOperand(value, type, node);
   }
 
@@ -426,7 +426,7 @@ class ExpressionEvaluator::Parser {
       ++pos_;
       std::string_view run = HexRun();
       if (run.empty()) {
-        ev_.diag_.ReportError(7);
+        ev_.diag_.Report(107);
         return Operand(0);
       }
       return Operand(Convert(run, 10));
@@ -435,7 +435,7 @@ class ExpressionEvaluator::Parser {
       ++pos_;
       std::string_view run = HexRun();
       if (run.empty()) {
-        ev_.diag_.ReportError(7);
+        ev_.diag_.Report(107);
         return Operand(0);
       }
       return Operand(Convert(run, 8));
@@ -446,7 +446,7 @@ class ExpressionEvaluator::Parser {
       const std::int32_t value = static_cast<std::int32_t>(ev_.state_.AddressUnit == 1 ? lc >> 1 : lc);
       if (!ev_.state_.ObjectMode) return Operand(value);
       if (ev_.state_.CurrentSection == 0 || !ev_.sectionName) {
-        ev_.diag_.ReportError(50);
+        ev_.diag_.Report(150);
         return Operand(value);
       }
       // In object mode "$" is a label of the open section.
@@ -457,10 +457,10 @@ class ExpressionEvaluator::Parser {
     }
     if (IsIdentStart(c)) return ParseSymbol();
     if (PeekBinary() || c == '(') {
-      Fail(28);
+      Fail(128);
       return -1;
     }
-    Fail(8, std::string(1, char(c)));
+    Fail(108, std::string(1, char(c)));
     return -1;
   }
 
@@ -489,7 +489,7 @@ std::int32_t ExpressionEvaluator::Evaluate(std::string_view text, bool relocatio
   if (relocationAllowed)
     MakeRelocation(root);
   else
-    diag_.ReportError(51);
+    diag_.Report(151);
   return 0;
 }
 
@@ -535,8 +535,8 @@ void ExpressionEvaluator::Fold(int index) {
 void ExpressionEvaluator::MakeRelocation(int root) {
   int at = root;
   const ExprNode& top = nodes_[root];
-  if (top.relocKind != 0 && IsUnary(top.op)) {
-    state_.RelocKind = top.relocKind;
+  if (top.relocKind != RelocKind::None && IsUnary(top.op)) {
+    state_.PendingReloc = top.relocKind;
     at = top.right;
   }
   bool shaped = false;
@@ -565,7 +565,7 @@ void ExpressionEvaluator::MakeRelocation(int root) {
     shaped = true;
   }
   state_.RelocRecorded = shaped && writeRelocation && writeRelocation(symbol, static_cast<std::int16_t>(offset));
-  if (!state_.RelocRecorded) diag_.ReportError(51);
+  if (!state_.RelocRecorded) diag_.Report(151);
 }
 
 std::int32_t ExpressionEvaluator::EvaluateNode(int index) {
@@ -581,7 +581,7 @@ std::int32_t ExpressionEvaluator::EvaluateNode(int index) {
       case ExprOp::Low: return static_cast<std::int32_t>(v & 0xFF);
       case ExprOp::Upper: return static_cast<std::int32_t>((v >> 16) & 0xFF);
       case ExprOp::High: case ExprOp::Page: case ExprOp::Bank:
-        if ((v >> 8) > 255) diag_.ReportMessage(11);
+        if ((v >> 8) > 255) diag_.Report(311);
         return static_cast<std::int32_t>((v >> 8) & 0xFF);
       default: return 0;  // section operators have no absolute value
     }
@@ -596,7 +596,7 @@ std::int32_t ExpressionEvaluator::EvaluateNode(int index) {
     case ExprOp::Div: case ExprOp::Mod: {
       std::int32_t r = EvaluateNode(n.right);
       if (r == 0) {
-        diag_.ReportError(14);
+        diag_.Report(114);
         return 0;
       }
       std::int32_t l = EvaluateNode(n.left);

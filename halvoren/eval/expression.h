@@ -28,7 +28,7 @@ struct ExprNode {
   int type = 47;   // symbol type code of an operand
   std::int32_t section = -1;      // object mode: the symbol's section
   std::int32_t objectIndex = -1;  // object mode: the symbol's entry
-  int relocKind = 0;              // byte and section operators: their relocation kind
+  RelocKind relocKind = RelocKind::None;              // byte and section operators: their relocation kind
   bool named = false;             // a symbol operand (not a literal or folded value)
   int left = -1;   // arena indices
   int right = -1;

@@ -67,7 +67,7 @@ SymbolNode* SymbolTable::FindSymbol(std::string& name) {
 void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t value) {
   const bool strict = type != sym::kDefineWithParams && type != sym::kDefine;
   if (!IsLegalSymbolName(rawName, strict) && !(type == sym::kSection && IsDefaultSectionName(rawName))) {
-    diag_.ReportError(21, rawName);
+    diag_.Report(121, rawName);
     return;
   }
   std::string name(Cut(rawName));
@@ -78,22 +78,22 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   if (state_.ObjectMode && state_.PassOne) {
     if (objectEntry && !(state_.SectionNameMode && node) && addObjectSymbol)
       objectIndex = addObjectSymbol(name, type, value);
-    if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.ReportError(13, name);
+    if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.Report(113, name);
   }
   if (state_.ObjectMode && !state_.PassOne && type == sym::kLabel && state_.CurrentSection == 0)
-    diag_.ReportError(50);
+    diag_.Report(150);
 
   if (node) {
     if ((node->type == sym::kExternal && type != sym::kExternal) ||
         (node->type == sym::kConstant && value != node->value)) {
-      diag_.ReportError(15, "\"" + name + "\" or redefining symbol that cannot be redefined");
+      diag_.Report(115, "\"" + name + "\" or redefining symbol that cannot be redefined");
     } else if (type == sym::kGlobal) {
       if (node->type != sym::kLabel)
-        diag_.ReportError(56, name);
+        diag_.Report(156, name);
       else if (markObjectGlobal && node->objectIndex >= 0)
         markObjectGlobal(node->objectIndex);
     } else if (node->type == sym::kLabel) {
-      if (value != node->value && !(type == sym::kLocal && value == 0)) diag_.ReportError(16, name);
+      if (value != node->value && !(type == sym::kLocal && value == 0)) diag_.Report(116, name);
     } else {
       if (node->type == sym::kLocal && type == sym::kLabel && objectIndex >= 0) {
         node->objectIndex = objectIndex;
@@ -103,7 +103,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
       node->value = value;
     }
   } else if (type == sym::kGlobal) {
-    diag_.ReportError(13, name);
+    diag_.Report(113, name);
   } else {
     SymbolNode fresh;
     fresh.type = type;
@@ -127,7 +127,7 @@ std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
   SymbolNode* node = FindSymbol(name);
   if (recordReference) recordReference(name, 2);
   if (node) return node->value;
-  diag_.ReportError(13, name);
+  diag_.Report(113, name);
   return 0;
 }
 
@@ -185,7 +185,7 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     local = std::string(Cut(local));
     if (FindSymbolExact(local)) {
       if (recordReference) recordReference(local, 2);
-      if (text.size() - ident.size() + local.size() > kLineLimit) diag_.ReportError(48);
+      if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
       text.replace(i, ident.size(), local);
       i += local.size();
     } else {

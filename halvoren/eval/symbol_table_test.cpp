@@ -109,7 +109,7 @@ TEST(AsmSymbolTableTest, ProcessorSymbolAndSelectionResults) {
   EXPECT_EQ(f.a.processors.Select(a), 1);
   EXPECT_EQ(a, "16F84A");
   EXPECT_EQ(f.a.symbols.SymbolValue("__16F84A"), 1);
-  EXPECT_EQ(f.a.state.CoreCode, 2);
+  EXPECT_EQ(static_cast<int>(f.a.state.CoreCode), 2);
   EXPECT_EQ(f.a.processors.Select(b), 1);
   EXPECT_TRUE(f.Has("Warning[223]: Redefining processor."));
   EXPECT_EQ(f.a.processors.Select(c), 1);
@@ -117,7 +117,7 @@ TEST(AsmSymbolTableTest, ProcessorSymbolAndSelectionResults) {
   EXPECT_EQ(f.a.processors.Select(longName), 0);
   std::string pic18 = "18F452";
   EXPECT_EQ(f.a.processors.Select(pic18), -1);
-  EXPECT_EQ(f.a.state.CoreCode, 2);
+  EXPECT_EQ(static_cast<int>(f.a.state.CoreCode), 2);
 }
 
 }  // namespace

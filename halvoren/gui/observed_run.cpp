@@ -1,13 +1,9 @@
-// Connects the assembler's hooks to a RunObserver and guards the run as the
-// silent start does.
+// Connects the assembler's hooks to a RunObserver and runs it under the run
+// guard of the silent start.
 #include "observed_run.h"
 
-#include <new>
-#include <stdexcept>
-
 #include "halvoren/run/assembler.h"
-#include "halvoren/run/io_error_text.h"
-#include "halvoren/run/run_errors.h"
+#include "halvoren/run/run_shell.h"
 
 namespace halvoren::gui {
 namespace {
@@ -45,21 +41,7 @@ ObservedRunResult RunObservedAssembly(const std::string& commandLine, const std:
     observer.SetProgress(percent);
   };
 
-  try {
-    out.result = assembler.AssembleCommandLine(commandLine, sourceName);
-  } catch (const IoError& e) {
-    boxes.ShowErrorBox(IoErrorText(e.code()));
-    out.result = -1;
-  } catch (const std::bad_alloc&) {
-    boxes.ShowErrorBox(IoErrorText(203));
-    out.result = -1;
-  } catch (const std::exception& e) {
-    boxes.ShowErrorBox(e.what());
-    out.result = -1;
-  } catch (...) {
-    boxes.ShowErrorBox("Unknown Error");
-    out.result = -1;
-  }
+  out.result = GuardedAssembly(assembler, commandLine, sourceName);
   out.quiet = s.Quiet;
   out.userAbort = s.UserAbort;
   if (assembler.exitNow) {

@@ -128,7 +128,7 @@ void CrossReference::WriteFile() {
   file_ = std::fopen(name.c_str(), "wb");
   if (!file_) {
     const std::string detail = "cross reference file \"" + name + "\"";
-    a_.diag.ReportError(5, detail);
+    a_.diag.Report(105, detail);
     a_.boxes.ShowErrorBox("Couldn't open " + detail + ".");
     a_.state.FatalStop = true;
     return;

@@ -49,7 +49,7 @@ bool DebugTables::EnsureFolder() {
 void DebugTables::StartLineTable() {
   CloseAndForget(lines_);
   if (EnsureFolder()) lines_ = std::fopen((folder_ / "__file.lst").c_str(), "w+b");
-  if (!lines_) a_.diag.ReportError(4, "__file.lst");
+  if (!lines_) a_.diag.Report(104, "__file.lst");
   lineBlock_.fill(0);
   lineRecords_ = 0;
 }
@@ -167,7 +167,7 @@ void DebugTables::WriteFileNameTable() {
     if (!rec) continue;
     const std::string& path = rec->givenName;
     // The name field is cut; the run itself is not harmed.
-    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.ReportWarning(32, path);
+    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.Report(232, path);
     const std::size_t slot = static_cast<std::size_t>(number) % kFileSlots;
     PutCountedString(block, slot * kFileSlotSize, kFileSlotSize, path.substr(0, std::min<std::size_t>(path.size(), 63)));
     pending = true;

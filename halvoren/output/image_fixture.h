@@ -36,7 +36,7 @@ class ImageFixture : public ::testing::Test {
     unit = 2, core = 7, maxProgram = 0x7FFF, eeprom = 0xFF;
   }
   StoreContext Context() {
-    return StoreContext{lc, lineKind, unit, core, maxProgram, eeprom, hexFormat, false, passOne, configEmission};
+    return StoreContext{lc, lineKind, unit, CoreOfCode(core), maxProgram, eeprom, hexFormat, false, passOne, configEmission};
   }
   void Word(uint16_t word) {
     StoreContext c = Context();

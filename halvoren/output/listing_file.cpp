@@ -1,7 +1,5 @@
 #include "halvoren/output/listing_file.h"
 
-#include <cstdlib>
-#include <ctime>
 
 #include "halvoren/run/assembler.h"
 #include "halvoren/run/run_errors.h"
@@ -23,18 +21,6 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
-ListingStamp ListingStampNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-    now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
-    gmtime_r(&now, &tm);
-  } else {
-    localtime_r(&now, &tm);
-  }
-  return ListingStamp{tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec};
-}
-
 std::string LocationText(const AssemblerState& state) {
   switch (state.AddressUnit) {
     case 1: return HexWord((state.LocationCounter >> 1) & 0xFFFF) + "   ";
@@ -43,7 +29,7 @@ std::string LocationText(const AssemblerState& state) {
   }
 }
 
-ListingFile::ListingFile(Assembler& assembler) : a_(assembler), stamp(ListingStampNow()) {
+ListingFile::ListingFile(Assembler& assembler) : stamp(assembler.runTime), a_(assembler) {
   a_.writeListingLine = [this](const std::string& line) { ListSourceLine(line); };
   a_.diag.listingLine = [this](const std::string& line) { ListLine(line); };
   a_.listSkippedLine = [this](const std::string& line, int lineNumber) {
@@ -70,7 +56,7 @@ bool ListingFile::Open(const std::string& name) {
   // Reported before the first pass, so it would otherwise be muted.
   const bool passOne = a_.state.PassOne;
   a_.state.PassOne = false;
-  a_.diag.ReportError(5, "listing file " + quoted);
+  a_.diag.Report(105, "listing file " + quoted);
   a_.state.PassOne = passOne;
   a_.boxes.ShowErrorBox("Couldn't open list file " + quoted + ".");
   a_.state.FatalStop = true;
@@ -252,9 +238,9 @@ void ListingFile::WriteMemoryMap() {
   ListBlankLine();
   ListLine("All other memory blocks unused.");
   ListBlankLine();
-  const char* unitWord = words ? "Program Memory Words " : s.CoreCode == 7 ? "Program Memory Bytes " : "Memory Bytes ";
+  const char* unitWord = words ? "Program Memory Words " : s.CoreCode == Core::Qor18 ? "Program Memory Bytes " : "Memory Bytes ";
   ListLine(std::string(unitWord) + "Used: " + RightAligned(used, 5));
-  if (s.CoreCode != 3 && s.CoreCode != 4)
+  if (s.CoreCode != Core::Qor17a && s.CoreCode != Core::Qor17b)
     ListLine(std::string(unitWord) + "Free: " + RightAligned(std::int64_t(s.MaxProgramAddress) + 1 - used, 5));
   ListBlankLine();
   if (pageLength != 0) linesOnPage_ += 2;

@@ -7,17 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "halvoren/run/run_clock.h"
+
 namespace halvoren {
 
 class Assembler;
 struct AssemblerState;
-
-// Date and time of the page header, taken once at program start;
-// SOURCE_DATE_EPOCH fixes them (read as UTC).
-struct ListingStamp {
-  int month = 1, day = 1, year = 2000, hour = 0, minute = 0, second = 0;
-};
-ListingStamp ListingStampNow();
 
 // The location text of the current location counter: 4 hex digits of the
 // word address and 3 blanks (word-addressed cores), 6 hex digits and a blank
@@ -64,7 +59,7 @@ class ListingFile {
   std::string title, subtitle;
   std::string heading1 = "LOC  OBJECT CODE     LINE SOURCE TEXT";
   std::string heading2 = "  VALUE";
-  ListingStamp stamp;
+  RunTime stamp;  // date and time of the page header
 
   // First line of a page header with the given page number.
   std::string PageHeaderLine(std::int32_t pageNumber) const;

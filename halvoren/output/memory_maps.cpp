@@ -6,9 +6,9 @@
 namespace halvoren {
 namespace {
 
-constexpr int kErrorOverwriting = 18;   // Error[118]
-constexpr int kWarningBadRam = 19;      // Warning[219]
-constexpr int kWarningBadRom = 28;      // Warning[228]
+constexpr int kErrorOverwriting = 118;   // Error[118]
+constexpr int kWarningBadRam = 219;      // Warning[219]
+constexpr int kWarningBadRom = 228;      // Warning[228]
 
 std::string Hex4(uint32_t value) {
   char text[16];
@@ -21,7 +21,7 @@ std::string Hex4(uint32_t value) {
 void MemoryMaps::MarkUsed(uint32_t byteAddress, bool wordAddressed) {
   uint32_t a = byteAddress & 0xFFFF;
   uint8_t bit = static_cast<uint8_t>(1u << (a & 7));
-  if (used_[a / 8] & bit) reporter_.ReportError(kErrorOverwriting, Hex4(wordAddressed ? byteAddress / 2 : byteAddress));
+  if (used_[a / 8] & bit) reporter_.Report(kErrorOverwriting, Hex4(wordAddressed ? byteAddress / 2 : byteAddress));
   used_[a / 8] |= bit;
 }
 
@@ -51,7 +51,7 @@ void MemoryMaps::CheckRamAddress(uint32_t registerAddress) {
   if (maxRam == -1) return;
   uint32_t r = registerAddress & 0xFFFF;
   bool valid = r <= static_cast<uint32_t>(maxRam) && r < kRamAddresses && (ram_[r / 8] & (1u << (r & 7)));
-  if (!valid) reporter_.ReportWarning(kWarningBadRam, "");
+  if (!valid) reporter_.Report(kWarningBadRam, "");
 }
 
 void MemoryMaps::ResetRamMap() {
@@ -64,12 +64,12 @@ void MemoryMaps::MarkBadRam(uint32_t registerAddress) {
 
 void MemoryMaps::CheckRomAddress(uint32_t programAddress) {
   if (maxRom != -1 && programAddress > static_cast<uint32_t>(maxRom)) {
-    reporter_.ReportWarning(kWarningBadRom, "");
+    reporter_.Report(kWarningBadRom, "");
     return;
   }
   for (auto range = badRom_.rbegin(); range != badRom_.rend(); ++range) {
     if (range->low <= programAddress && programAddress <= range->high) {
-      reporter_.ReportWarning(kWarningBadRom, "");
+      reporter_.Report(kWarningBadRom, "");
       return;
     }
   }

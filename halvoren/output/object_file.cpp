@@ -38,16 +38,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   Put16(out, v >> 16);
 }
 
-std::uint32_t ProgramWidthOfCore(int core) {
-  switch (core & 0x7F) {
-    case 1: return 12;
-    case 2: return 14;
-    case 3: case 4: case 6: return 16;
-    case 5: case 7: return 8;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 // --- spool files ---
@@ -101,17 +91,9 @@ void SpoolFile::CopyFrom(SpoolFile& other) {
   }
 }
 
-// --- time stamp ---
-
-std::uint32_t ObjectTimestampNow() {
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch)
-    return static_cast<std::uint32_t>(std::strtoll(epoch, nullptr, 10));
-  return static_cast<std::uint32_t>(std::time(nullptr));
-}
-
 // --- the writer ---
 
-ObjectFile::ObjectFile(Assembler& assembler) : a_(assembler), timestamp_(ObjectTimestampNow()) {
+ObjectFile::ObjectFile(Assembler& assembler) : a_(assembler), timestamp_(assembler.runTime.seconds) {
   a_.symbols.addObjectSymbol = [this](const std::string& name, int type, std::int32_t value) {
     return AddObjectSymbol(name, type, value);
   };
@@ -149,7 +131,7 @@ bool ObjectFile::Open(const std::string& name) {
   fileName_ = name;
   if (!object_.Create(name)) {
     const std::string detail = "object file \"" + name + "\"";
-    a_.diag.ReportError(5, detail);
+    a_.diag.Report(105, detail);
     a_.boxes.ShowErrorBox("Couldn't open " + detail + ".");
     a_.state.FatalStop = true;
     return false;
@@ -167,7 +149,7 @@ bool ObjectFile::Open(const std::string& name) {
                          Spool{&relocations_, "___reloc.fil"}, Spool{&strings_, "___str.fil"},
                          Spool{&symbols_, "___sym.fil"}}) {
     if (tempDir_.empty() || !s.file->Create(tempDir_ / s.name))
-      a_.diag.ReportError(5, std::string("temporary file \"") + s.name + "\"");
+      a_.diag.Report(105, std::string("temporary file \"") + s.name + "\"");
   }
   return true;
 }
@@ -260,12 +242,12 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
   if (found) {
     SectionRecord& f = sections_[found - 1];
     if (!(flags & section::kOverlay) || flags != f.flags) {
-      a_.diag.ReportError(54, "section " + name);
+      a_.diag.Report(154, "section " + name);
       return;
     }
     s.CurrentSection = found;
     keptOverlaySize_ = static_cast<std::uint16_t>(f.size);
-    if (address != f.physicalAddress) a_.diag.ReportError(55);
+    if (address != f.physicalAddress) a_.diag.Report(155);
     return;
   }
   if (s.PassOne) {
@@ -315,7 +297,7 @@ void ObjectFile::CloseSection() {
 std::int32_t ObjectFile::AddObjectSymbol(const std::string& name, int kind, std::int32_t value) {
   const SectionRecord* cur = Current();
   if (!cur && kind != objsym::kExternal) {
-    a_.diag.ReportError(50);
+    a_.diag.Report(150);
     return 0;
   }
   if (!IsOpen()) return 0;
@@ -353,13 +335,13 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
     std::uint32_t location = s.LocationCounter;
     if (s.PackedBytes) {
       location = s.DataByteAddress;
-      if (s.CoreCode < 5) location = (location & 1) ? location - 1 : location + 1;
+      if (s.CoreCode < Core::Data8) location = (location & 1) ? location - 1 : location + 1;
     }
     address = qor18 ? location - r.physicalAddress : location - 2 * r.physicalAddress;
   }
   else
     address = qor18 ? s.LocationCounter - r.physicalAddress : s.LocationCounter / 2 - r.physicalAddress;
-  auto write = [&](std::uint32_t at, int kind) {
+  auto write = [&](std::uint32_t at, RelocKind kind) {
     std::vector<std::uint8_t> entry;
     Put32(entry, at);
     Put32(entry, static_cast<std::uint32_t>(symbol));
@@ -370,7 +352,7 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
   };
   // The QOR18 encoders evaluate a two-word instruction's target again for
   // its second word (kinds 14, 18 and 32), so each word records its own entry.
-  write(address, s.RelocKind);
+  write(address, s.PendingReloc);
   return true;
 }
 
@@ -403,7 +385,7 @@ void ObjectFile::ProcessorSelected() {
   if (s.Device.genericName) headerFlags_ |= 0x8000;
   if (s.ExtendedMode == 1) headerFlags_ |= 0x4000;
   processorType_ = s.Device.identification & 0xFFFF;
-  programWidth_ = ProgramWidthOfCore(s.CoreCode);
+  programWidth_ = InfoOf(s.CoreCode).objectWidth;
   dataWidth_ = 8;
 }
 

@@ -148,7 +148,4 @@ class ObjectFile : public ObjectImageSink {
   std::vector<int> openFiles_;             // file numbers of open include levels
 };
 
-// Seconds since 1970 in UTC; SOURCE_DATE_EPOCH fixes them.
-std::uint32_t ObjectTimestampNow();
-
 }  // namespace halvoren

@@ -9,18 +9,16 @@
 namespace halvoren {
 namespace {
 
-constexpr int kErrorOutOfMemory = 2;       // Error[102]
-constexpr int kErrorWrapped = 17;          // Error[117]
-constexpr int kErrorFragmented = 19;       // Error[119]
-constexpr int kErrorNeedsInhx32 = 33;      // Error[133]
-constexpr int kWarningBeyondMaximum = 20;  // Warning[220]
+constexpr int kErrorOutOfMemory = 102;       // Error[102]
+constexpr int kErrorWrapped = 117;          // Error[117]
+constexpr int kErrorFragmented = 119;       // Error[119]
+constexpr int kErrorNeedsInhx32 = 133;      // Error[133]
+constexpr int kWarningBeyondMaximum = 220;  // Warning[220]
 
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
 constexpr uint8_t kLineStoredNoByte = 16;
-constexpr int kCoreByteDevice = 5;
-constexpr int kCoreQor18 = 7;
 
 // Hex formats that can hold addresses from 0x10000 and from 0x20000 on.
 bool FormatReaches64K(int format) {
@@ -30,8 +28,8 @@ bool FormatReaches128K(int format) { return format == 1 || format == 9; }
 
 bool InDataEeprom(const StoreContext& c) {
   if (c.eepromSizeMinus1 == 0) return false;
-  uint32_t start = c.coreCode == kCoreQor18 ? 0xF00000u : 0x2100u;
-  uint32_t address = c.coreCode == kCoreQor18 ? c.locationCounter : c.locationCounter / 2;
+  uint32_t start = c.coreCode == Core::Qor18 ? 0xF00000u : 0x2100u;
+  uint32_t address = c.coreCode == Core::Qor18 ? c.locationCounter : c.locationCounter / 2;
   return address >= start && address <= start + static_cast<uint32_t>(c.eepromSizeMinus1);
 }
 
@@ -87,14 +85,14 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
       maps_.CheckRomAddress(lc + 1);
     }
   }
-  if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.ReportWarning(kWarningBeyondMaximum, "");
+  if (!withinLimit && !InDataEeprom(c) && !c.configEmission) reporter_.Report(kWarningBeyondMaximum, "");
   if (!c.objectMode && ((lc >= 0x10000 && !FormatReaches64K(c.hexFormat)) ||
                         (lc >= 0x20000 && !FormatReaches128K(c.hexFormat)))) {
-    reporter_.ReportError(kErrorNeedsInhx32, "");
+    reporter_.Report(kErrorNeedsInhx32, "");
     return;
   }
-  if (lc >= 0x20000 && c.coreCode != kCoreQor18 && !c.configEmission) {
-    reporter_.ReportError(kErrorWrapped, "");
+  if (lc >= 0x20000 && c.coreCode != Core::Qor18 && !c.configEmission) {
+    reporter_.Report(kErrorWrapped, "");
     lc = 0;
   }
   if (!c.passOne && c.objectMode && objectSink_) objectSink_->WordStored(lc, word);
@@ -103,7 +101,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
   uint8_t high = static_cast<uint8_t>(word >> 8);
   uint8_t bytes[2] = {low, high};
   int count = 2;
-  if (c.coreCode == kCoreByteDevice) {
+  if (c.coreCode == Core::Data8) {
     count = 1;
   } else if (c.addressUnit == 0) {
     bytes[0] = high;
@@ -175,7 +173,7 @@ bool ProgramImage::SwitchRange(uint16_t highWord) {
     return true;
   }
   if (ranges_.size() >= kMaxRanges) {
-    reporter_.ReportError(kErrorOutOfMemory, "");
+    reporter_.Report(kErrorOutOfMemory, "");
     return false;
   }
   WriteRangeDirectory();
@@ -220,7 +218,7 @@ void ProgramImage::WriteMemoryMapBlocks() {
     } else {
       block = static_cast<uint16_t>(existingFirst + written);
       if (block > existingLast) {
-        reporter_.ReportError(kErrorFragmented, "");
+        reporter_.Report(kErrorFragmented, "");
         return false;
       }
     }

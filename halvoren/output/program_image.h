@@ -13,6 +13,7 @@
 #include "halvoren/output/cod_block_file.h"
 #include "halvoren/diag/diagnostic_reporter.h"
 #include "halvoren/output/memory_maps.h"
+#include "halvoren/devices/core.h"
 
 namespace halvoren {
 
@@ -31,7 +32,7 @@ struct StoreContext {
   uint32_t& locationCounter;       // bytes
   uint8_t& lineKind;               // bit 4 cleared when a byte is stored
   int addressUnit = 1;             // 0, 1 (word addresses) or 2 (QOR18)
-  int coreCode = 0;
+  Core coreCode = Core::None;      // the selected core
   int64_t maxProgramAddress = 0;   // words on unit 1, bytes otherwise
   int32_t eepromSizeMinus1 = 0;    // 0 = no data EEPROM
   int hexFormat = 1;               // hex format code in force

@@ -1,15 +1,13 @@
 #include "halvoren/run/assembler.h"
 
-#include <cstdlib>
-#include <ctime>
-
 #include "halvoren/directives/directive_table.h"
 #include "halvoren/encode/instruction_backend.h"
 
 namespace halvoren {
 
-Assembler::Assembler(MessageBoxes& boxesIn)
+Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
     : boxes(boxesIn),
+      runTime(runTimeIn),
       diag(state, files, boxes),
       symbols(state, diag),
       eval(state, symbols, diag),
@@ -21,7 +19,7 @@ Assembler::Assembler(MessageBoxes& boxesIn)
       image(maps, diag),
       substitution(state, defines, diag) {
   backend_ = InstructionBackend::Create(*this);
-  processors.selectCoreTables = [this](int core) { SelectCore(core); };
+  processors.selectCoreTables = [this](Core core) { SelectCore(core); };
   symbols.isReservedOpcode = [this](std::string_view upper) {
     int flag = 0;
     bool required = false;
@@ -44,26 +42,13 @@ Assembler::Assembler(MessageBoxes& boxesIn)
   writeHexFile = [this] { return WriteHexFileDefault(); };
   image.SetObjectSink(&objectFile);
   writeObjectDataByte = [this](std::uint8_t byte) { objectFile.WriteContentByte(byte); };
-  stamp = StartTimestamp();
+  stamp = CodTimestamp{runTime.day, runTime.month, runTime.year, runTime.hour, runTime.minute};
   image.InitCodeFile(stamp, VersionText());
-}
-
-// Date and time of the run, taken once; SOURCE_DATE_EPOCH fixes them.
-CodTimestamp Assembler::StartTimestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch && *epoch) {
-    now = static_cast<std::time_t>(std::strtoll(epoch, nullptr, 10));
-    gmtime_r(&now, &tm);
-  } else {
-    localtime_r(&now, &tm);
-  }
-  return CodTimestamp{tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour, tm.tm_min};
 }
 
 Assembler::~Assembler() = default;
 
-void Assembler::SelectCore(int core) {
+void Assembler::SelectCore(Core core) {
   catalog = backend_->SelectCore(core) ? static_cast<const OpcodeCatalog*>(backend_.get()) : &emptyCatalog_;
   objectFile.ProcessorSelected();
 }

@@ -21,6 +21,7 @@
 #include "halvoren/source/macro_table.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/run/message_boxes.h"
+#include "halvoren/run/run_clock.h"
 #include "halvoren/output/object_file.h"
 #include "halvoren/encode/opcode_catalog.h"
 #include "halvoren/directives/processor_select.h"
@@ -40,12 +41,11 @@ namespace encode {
 class EncodeContext;
 }
 
-// Mask of a program word of the core, 0 for no core.
-std::int32_t CoreWordMask(int core);
-
 class Assembler {
  public:
-  explicit Assembler(MessageBoxes& boxes);
+  // `runTime`: the run's date and time, recorded in the listing, object and
+  // debug files.
+  explicit Assembler(MessageBoxes& boxes, const RunTime& runTime = TakeRunTime());
   ~Assembler();
   Assembler(const Assembler&) = delete;
   Assembler& operator=(const Assembler&) = delete;
@@ -114,6 +114,7 @@ class Assembler {
   AssemblerState state;
   SourceFileList files;
   MessageBoxes& boxes;
+  const RunTime runTime;
   Diagnostics diag;
   SymbolTable symbols;
   ExpressionEvaluator eval;
@@ -155,7 +156,7 @@ class Assembler {
   DebugTables debugTables{*this};
 
  private:
-  void SelectCore(int core);
+  void SelectCore(Core core);
   void DirectiveProcessor(const std::string& operand);
   void DirectiveRadix(const std::string& operand);
   void DirectiveOrg(const std::string& label, const std::string& operand);
@@ -197,7 +198,6 @@ class Assembler {
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
-  static CodTimestamp StartTimestamp();
 
   EmptyCatalog emptyCatalog_;
   std::unique_ptr<InstructionBackend> backend_;

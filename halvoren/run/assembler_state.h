@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/devices/core.h"
+#include "halvoren/encode/reloc_kind.h"
+
 namespace halvoren {
 
 inline constexpr std::size_t kLineLimit = 200;   // source line, operand, define body
@@ -103,7 +106,7 @@ struct AssemblerState {
 
   // Program location and core.
   std::uint32_t LocationCounter = 0;  // bytes on every core
-  int CoreCode = 0;
+  Core CoreCode = Core::None;
   int AddressUnit = kStartAddressUnit;
   std::int32_t AccessSplit = 0x7F;
   std::int32_t AccessHighStart = 0xF80;
@@ -186,7 +189,7 @@ struct AssemblerState {
   // Statement marks.
   bool MacroCallMark = false;
   bool ExitmMark = false;
-  int RelocKind = 0;
+  RelocKind PendingReloc = RelocKind::None;  // recorded by the next relocatable evaluation
   bool RelocRecorded = false;
   bool SectionNameMode = false;
   int CurrentSection = 0;

@@ -47,8 +47,8 @@ void Assembler::RunPassTwo() {
   ResetPassState();
   AssembleLines();
   if (state.EndSeen) return;
-  if (state.MacroRecording) diag.ReportError(29, "ENDM");
-  diag.ReportError(29, "END");
+  if (state.MacroRecording) diag.Report(129, "ENDM");
+  diag.Report(129, "END");
 }
 
 void Assembler::AssembleLines() {
@@ -122,7 +122,7 @@ void Assembler::ResetPassState() {
   // Without a processor the address unit is its start value in both passes,
   // so an ORG before PROCESSOR places the same address in each.
   auto forgetProcessor = [&] {
-    s.CoreCode = 0;
+    s.CoreCode = Core::None;
     s.AddressUnit = kStartAddressUnit;
     catalog = &emptyCatalog_;
   };
@@ -158,7 +158,7 @@ void Assembler::ClosingPass() {
     listing.Close();
     return;
   }
-  if (state.CoreCode == 0) diag.ReportError(31);
+  if (state.CoreCode == Core::None) diag.Report(131);
   image.FlushCodeBlocks();
   image.WriteMemoryMapBlocks();
   image.WriteRangeDirectory();

@@ -270,7 +270,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     boxes.ShowWarningBox(state.ExtendedMode == 1
                              ? "Warning: extended mode is in effect -- previous setting overriden"
                              : "Warning: extended mode is not in effect -- previous setting overriden");
-  if (state.ExtendedMode == 1 && state.CoreCode != 0 && !state.Device.extendedAvailable) {
+  if (state.ExtendedMode == 1 && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
     boxes.ShowErrorBox("Error: extended mode not available for this device");
     state.FatalStop = true;
     state.ExtendedMode = 0;
@@ -313,10 +313,10 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
   if (!RefuseOutputsOverInputs()) return;
-  if (OpenSourceFile(main) != 0) diag.ReportError(5, "source file \"" + src + "\"");
+  if (OpenSourceFile(main) != 0) diag.Report(105, "source file \"" + src + "\"");
   if (!image.OpenCodeFile(state.CodFileName)) {
     const std::string detail = "code file \"" + state.CodFileName + "\"";
-    diag.ReportError(5, detail);
+    diag.Report(105, detail);
     boxes.ShowErrorBox("Couldn't open " + detail + ".");
     state.FatalStop = true;
   }

@@ -93,7 +93,7 @@ TEST(AsmCommandLineTest, VeldranoLineNamesTheOutputsBesideTheSource) {
   EXPECT_EQ(f.a.state.XrefFileName, "");
   EXPECT_TRUE(f.a.state.ProcessorFromCommandLine);
   EXPECT_EQ(f.a.state.Defines.processor, "16F84A");
-  EXPECT_EQ(f.a.state.CoreCode, 2);
+  EXPECT_EQ(static_cast<int>(f.a.state.CoreCode), 2);
   EXPECT_TRUE(f.a.state.Quiet);
   EXPECT_EQ(f.a.state.SourceName, src);
 }

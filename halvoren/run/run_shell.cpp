@@ -21,24 +21,26 @@ std::string BuildProcessCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
+int GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName) {
+  MessageBoxes& boxes = assembler.boxes;
+  try {
+    return assembler.AssembleCommandLine(commandLine, sourceName);
+  } catch (const IoError& e) {
+    boxes.ShowErrorBox(IoErrorText(e.code()));
+  } catch (const std::bad_alloc&) {
+    boxes.ShowErrorBox(IoErrorText(203));
+  } catch (const std::exception& e) {
+    boxes.ShowErrorBox(e.what());
+  } catch (...) {
+    boxes.ShowErrorBox("Unknown Error");
+  }
+  return -1;
+}
+
 RunResult RunAssembler(const std::string& commandLine, const std::string& sourceName, MessageBoxes& boxes) {
   RunResult out;
   Assembler assembler(boxes);
-  try {
-    out.result = assembler.AssembleCommandLine(commandLine, sourceName);
-  } catch (const IoError& e) {
-    boxes.ShowErrorBox(IoErrorText(e.code()));
-    out.result = -1;
-  } catch (const std::bad_alloc&) {
-    boxes.ShowErrorBox(IoErrorText(203));
-    out.result = -1;
-  } catch (const std::exception& e) {
-    boxes.ShowErrorBox(e.what());
-    out.result = -1;
-  } catch (...) {
-    boxes.ShowErrorBox("Unknown Error");
-    out.result = -1;
-  }
+  out.result = GuardedAssembly(assembler, commandLine, sourceName);
   const AssemblerState& s = assembler.state;
   if (assembler.exitNow) {  // over-long source name: ends at once, no result
     out.exitCode = 1;

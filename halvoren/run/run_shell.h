@@ -1,6 +1,6 @@
 #pragma once
-// The command-line (silent) start: one run under an exception guard, its
-// result line and exit code.
+// The command-line (silent) start: one run under the run guard, its result
+// line and exit code.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,12 @@ struct RunResult {
 // Joins the arguments into one command line that starts with the program's
 // bare name; an argument with blanks is quoted.
 std::string BuildProcessCommandLine(const std::vector<std::string>& arguments);
+
+class Assembler;
+
+// The run guard: runs the assembly of `commandLine`; an input/output error,
+// lack of memory or any other exception shows its box and gives -1.
+int GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName);
 
 RunResult RunAssembler(const std::string& commandLine, const std::string& sourceName, MessageBoxes& boxes);
 

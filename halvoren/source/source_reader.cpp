@@ -137,7 +137,7 @@ bool SourceReader::ReadMacroLine(std::string& line) {
   MacroLevel& level = state_.MacroLevels[state_.MacroDepth];
   if (!level.body || level.next >= level.body->size()) {
     if (!state_.LevelKinds.empty() && state_.LevelKinds.back() != LevelKind::Macro) {
-      diag_.ReportError(43, "ENDM");
+      diag_.Report(143, "ENDM");
       UnwindNesting(LevelKind::Macro);
     }
     if (popMacroLevel) {
@@ -168,7 +168,7 @@ void SourceReader::ReadWhileLine(std::string& line) {
     w.cursor = 0;
     w.handedOut = 0;
     const std::int32_t result = evaluate ? evaluate(w.condition) : 0;
-    if (result != 0 && ++w.iterations > 256) diag_.ReportError(40);
+    if (result != 0 && ++w.iterations > 256) diag_.Report(140);
     // An empty body ends the loop after its first evaluation.
     ended = result == 0 || w.iterations > 256 || w.body.empty();
   }
@@ -261,7 +261,7 @@ std::string SourceReader::FindIncludeFile(const std::string& name) const {
 
 void SourceReader::PushInclude(const std::string& operand) {
   if (state_.IncludeDepth >= kMaxIncludeDepth) {
-    diag_.ReportError(38);
+    diag_.Report(138);
     return;
   }
   std::string name = std::string(TrimBlanks(operand));
@@ -274,7 +274,7 @@ void SourceReader::PushInclude(const std::string& operand) {
   const std::string detail = "Include File \"" + name + "\"";
   std::string path = FindIncludeFile(name);
   if (path.empty()) {
-    diag_.ReportError(5, detail + " not found");
+    diag_.Report(105, detail + " not found");
     return;
   }
   ++state_.IncludeDepth;
@@ -287,7 +287,7 @@ void SourceReader::PushInclude(const std::string& operand) {
   }
   if (!rec || OpenSourceFile(*rec) != 0) {
     --state_.IncludeDepth;
-    diag_.ReportError(5, detail);
+    diag_.Report(105, detail);
     return;
   }
   rec->linesRead = 0;

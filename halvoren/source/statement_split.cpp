@@ -62,7 +62,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
   for (char& c : upper_) c = UpperChar(c);
   const bool column1 = start == 0 && state_.FixedFormat == 1;
   auto extraneous = [&] {
-    if (!TrimBlanks(text.substr(pos)).empty()) diag_.ReportWarning(11);
+    if (!TrimBlanks(text.substr(pos)).empty()) diag_.Report(211);
   };
   auto setOpcode = [&](StatementKind kind, int index) {
     out.opcode.assign(token.substr(0, std::min(token.size(), kNameLimit)));
@@ -72,12 +72,12 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
 
   int flagByte = 0;
   if (int row = catalog_ ? catalog_->FindInstruction(upper_, state_.ExtendedMode, flagByte) : 0) {
-    if (column1) diag_.ReportWarning(3, token);
+    if (column1) diag_.Report(203, token);
     setOpcode(StatementKind::Instruction, row);
     if (flagByte != 1) {
       TakeRest(text, pos, out);
       if (out.operand.empty() && flagByte == 0) {
-        diag_.ReportError(28);
+        diag_.Report(128);
         accept = false;
       }
     }
@@ -86,12 +86,12 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
   }
   bool operandRequired = false;
   if (int row = catalog_ ? catalog_->FindSpecial(upper_, operandRequired) : 0) {
-    if (column1) diag_.ReportWarning(4);
+    if (column1) diag_.Report(204);
     setOpcode(StatementKind::Special, row);
     if (operandRequired) {
       TakeRest(text, pos, out);
       if (out.operand.empty()) {
-        diag_.ReportError(28);
+        diag_.Report(128);
         accept = false;
       }
     }
@@ -100,12 +100,12 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
   }
   if (int row = FindDirective(upper_)) {
     const DirectiveDef& def = DirectiveAt(row);
-    if (column1 && token[0] != '#') diag_.ReportWarning(5);
+    if (column1 && token[0] != '#') diag_.Report(205);
     setOpcode(StatementKind::Directive, row);
     if (def.operandRule != OperandRule::None) {
       TakeRest(text, pos, out);
       if (out.operand.empty() && def.operandRule == OperandRule::Required) {
-        diag_.ReportError(28);
+        diag_.Report(128);
         accept = false;
       }
     }
@@ -113,7 +113,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
     return true;
   }
   if (isMacroName && isMacroName(token.substr(0, std::min(token.size(), kNameLimit)))) {
-    if (column1) diag_.ReportWarning(6);
+    if (column1) diag_.Report(206);
     setOpcode(StatementKind::MacroCall, 0);
     TakeRest(text, pos, out);
     return true;
@@ -136,21 +136,21 @@ bool StatementSplitter::Split(std::string_view code, Statement& out) {
   while (start < code.size() && code[start] == ' ') ++start;
   switch (NextToken(code, pos, token)) {
     case TokenResult::BadChar:
-      diag_.ReportError(8, code.substr(pos, 1));
+      diag_.Report(108, code.substr(pos, 1));
       return false;
     case TokenResult::End:
       return true;
     case TokenResult::Taken: break;
   }
   if (IsAssignment(token) && !IsIdentStart(static_cast<unsigned char>(token[0]))) {
-    diag_.ReportError(11);
+    diag_.Report(111);
     return false;
   }
   if (ClassifyOpcode(code, start, pos, token, out, accept)) return accept;
 
   // The first token is a label.
-  if (start != 0 && state_.FixedFormat == 1) diag_.ReportWarning(7, token);
-  if (token.size() > kNameLimit) diag_.ReportWarning(8, token);
+  if (start != 0 && state_.FixedFormat == 1) diag_.Report(207, token);
+  if (token.size() > kNameLimit) diag_.Report(208, token);
   out.label.assign(token.substr(0, std::min(token.size(), kNameLimit)));
   if (pos < code.size() && code[pos] == ':') ++pos;
 
@@ -159,7 +159,7 @@ bool StatementSplitter::Split(std::string_view code, Statement& out) {
   switch (NextToken(code, pos, token)) {
     case TokenResult::BadChar:
       if (GateOpen(state_)) {
-        diag_.ReportError(8, code.substr(pos, 1));
+        diag_.Report(108, code.substr(pos, 1));
         return false;
       }
       return true;
@@ -173,14 +173,14 @@ bool StatementSplitter::Split(std::string_view code, Statement& out) {
     if (token != "++" && token != "--") {
       TakeRest(code, pos, out);
       if (out.operand.empty()) {
-        diag_.ReportError(28);
+        diag_.Report(128);
         return false;
       }
     }
     return true;
   }
   if (ClassifyOpcode(code, opStart, pos, token, out, accept)) return accept;
-  diag_.ReportError(22, token);
+  diag_.Report(122, token);
   return false;
 }
 

@@ -59,7 +59,7 @@ std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t 
     budget_ = kActivationBudget;
     budgetReported_ = false;
   } else if (openCalls_ >= kMaxNesting) {
-    diag_.ReportError(6);
+    diag_.Report(106);
     return {};
   }
   struct CallGuard {
@@ -74,7 +74,7 @@ std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t 
     result.append(text.substr(limit));
     if (result.size() > kLineLimit) result.resize(kLineLimit);
   }
-  if (ctx.overflow) diag_.ReportError(48);
+  if (ctx.overflow) diag_.Report(148);
   return result;
 }
 
@@ -84,12 +84,12 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
     ~DepthGuard() { --d; }
   } guard{++ctx.depth};
   if (ctx.depth >= kMaxNesting) {
-    diag_.ReportError(6);
+    diag_.Report(106);
     return {};
   }
   if (ctx.overflow) return {};
   if (--budget_ < 0) {
-    if (!budgetReported_) diag_.ReportError(6);
+    if (!budgetReported_) diag_.Report(106);
     budgetReported_ = true;
     return {};
   }
@@ -109,7 +109,7 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
       std::size_t close = MatchingParen(text, pos);
       std::string_view innerText;
       if (close >= text.size()) {
-        diag_.ReportError(9);
+        diag_.Report(109);
         innerText = text.substr(pos + 1);
         pos = text.size();
       } else {
@@ -192,7 +192,7 @@ std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_v
   if (p < line.size() && line[p] == '(') {
     std::size_t close = MatchingParen(line, p);
     if (close >= line.size()) {
-      diag_.ReportError(9);
+      diag_.Report(109);
       argumentText = line.substr(p + 1);
       pos = line.size();
     } else {
@@ -208,11 +208,11 @@ std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_v
   const int given = CountArguments(arguments);
   const int wanted = static_cast<int>(def->parameters.size());
   if (given > wanted) {
-    diag_.ReportError(27);
+    diag_.Report(127);
     return def->body;
   }
   if (given < wanted) {
-    diag_.ReportError(28);
+    diag_.Report(128);
     return def->body;
   }
   return ReplaceParameters(*def, arguments);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "common/profile_file.h"
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_shell.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/settings_file.h"
@@ -40,9 +41,10 @@ fs::path FreshFolder(const std::string& name) {
   return folder;
 }
 
+// A plain write: the inputs need no flush to disk, and fuzzing runs faster.
 void Write(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());
-  common::WriteFileAtomically(file, bytes);
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // The text before the first form feed, and what follows it.

@@ -5,8 +5,8 @@
 #include "halvoren_runner.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 namespace qorsim {
 

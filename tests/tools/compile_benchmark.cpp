@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "common/program_folder.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/compiler_state.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/project_paths.h"
-#include "veldrano/compiler/driver/project_reload.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   if (!device.empty()) model.DeviceName = device;
   if (!oscillator.empty()) model.OscillatorHz = oscillator;
   NullProjectObserver observer;
-  ReloadProjectSettings(model, observer);
+  LoadProjectSettings(model, 0, observer);
 
   MemoryLineBuffer asmText;
   MemoryDiagnostics diagnostics;

@@ -20,6 +20,8 @@ std::optional<int16_t> CompilerLineNumber(const std::string& line) {
   return AsLineNumber(vb::Val(vb::Left(line, dash)));
 }
 
+int16_t CompilerLineNumber(long number) { return AsLineNumber(static_cast<double>(number)); }
+
 std::optional<int16_t> AssemblerLineNumber(const std::string& line) {
   const std::string lower = vb::LCase(line);
   const long p = vb::InStr(lower, ".asm");

@@ -21,6 +21,8 @@ class LineNumberError : public std::runtime_error {
 // A compiler diagnostic "12 - text": the number before the first "-";
 // nullopt when the line holds no "-".
 std::optional<int16_t> CompilerLineNumber(const std::string& line);
+// The number a compiler diagnostic carries, taken as the text's would be.
+int16_t CompilerLineNumber(long number);
 
 // An error-file line "Error[113]   /p/DEMO.ASM 57 : text": the number after
 // ".asm" (any case); nullopt when the line does not name an .asm file.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -34,8 +34,7 @@ std::string StatementCheck::FoundBitHolder() {
 }
 
 void StatementCheck::Post(const std::string& rest) {
-  c_.MessageText = std::to_string(c_.CurrentLine) + " - " + rest;
-  AddError(c_);
+  AddError(c_, c_.CurrentLine, rest);
 }
 
 void StatementCheck::TokenFirst(const std::string& token, int text) { Post(token + LoadText(text)); }
@@ -44,8 +43,7 @@ void StatementCheck::TextThenToken(int text, const std::string& token) { Post(Lo
 void StatementCheck::TokenBlank(const std::string& token, int text) { Post(token + " " + LoadText(text)); }
 
 void StatementCheck::Notice(int text) {
-  c_.MessageText = std::to_string(c_.CurrentLine) + " - " + LoadText(text);
-  AddMessage(c_);
+  AddMessage(c_, c_.CurrentLine, LoadText(text));
 }
 
 int16_t StatementCheck::StrictInt(const std::string& text) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compile_test_support.h"
-#include "veldrano/compiler/driver/dim_statement.h"
-#include "veldrano/compiler/driver/project_reload.h"
-#include "veldrano/compiler/driver/statement_checks.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 
 namespace veldrano::compiler::testing {
 

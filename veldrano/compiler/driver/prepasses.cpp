@@ -1,11 +1,13 @@
 #include "veldrano/compiler/driver/prepasses.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -31,11 +33,12 @@ void AllocateLine(Compiler& c, int kind) {
     const std::string word = vb::UCase(t[static_cast<std::size_t>(i)]);
     const bool wanted = kind == 0 ? word == "LONG" : kind == 1 ? word == "WORD" : (word == "BYTE" || word == "BIT");
     if (!wanted) continue;
-    const std::string type = t[static_cast<std::size_t>(i)];
-    t[0] = "DIM";
-    t[2] = "AS";
-    t[3] = type;
-    CompileStatement(c);
+    // The heading as a declaration of its name: DIM name AS type, the rest of the line kept.
+    std::vector<std::string> dim = t;
+    dim[0] = "DIM";
+    dim[2] = "AS";
+    dim[3] = t[static_cast<std::size_t>(i)];
+    CompileStatementTokens(c, std::move(dim));
     return;
   }
 }
@@ -59,33 +62,34 @@ void BuildInterruptTable(Compiler& c) {
         upper.find("END") != std::string::npos)
       continue;
     SplitLine(c);
-    auto& t = c.LineTokens();
+    const auto& t = c.LineTokens();
     const std::string t0 = vb::UCase(t[0]);
     const bool timer = vb::UCase(t[1]) == "TIMER";
     if (t0 != "SUB" && !(timer && !t[0].empty() && t[0][0] != '\'')) continue;
+    // The handler's flag: the SUB's name, or timer 0's flag for ON TIMER.
+    std::string handler = t[1];
     if (timer && t0 == "ON") {
       if (HasBit(c, "T0IF")) {
-        t[1] = "T0IF";
+        handler = "T0IF";
         c.model.AnyInterruptEnabled = -1;
       }
       if (HasBit(c, "TMR0IF")) {
-        t[1] = "TMR0IF";
+        handler = "TMR0IF";
         c.model.AnyInterruptEnabled = -1;
       }
     }
-    if (t[1].empty()) continue;
+    if (handler.empty()) continue;
     for (const std::string& entry : table) {
-      if (entry == t[1]) {
-        c.MessageText = std::to_string(c.CurrentLine) + " - " + t[1] + LoadText(77);
-        AddError(c);
+      if (entry == handler) {
+        AddError(c, c.CurrentLine, handler + LoadText(77));
         return;
       }
     }
     // Handlers past the table's fixed size are kept, not dropped.
     if (next < table.size()) {
-      table[next] = t[1];
+      table[next] = handler;
     } else {
-      table.push_back(t[1]);
+      table.push_back(handler);
     }
     ++next;
   }

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/project_reload.h"
-#include "veldrano/compiler/driver/variable_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/variable_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;

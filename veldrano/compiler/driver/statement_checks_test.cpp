@@ -1,8 +1,8 @@
 // The check dispatch, the shared operand tests, and the checks of
 // declarations, control flow and assignments.
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
-#include "veldrano/compiler/expr/asm_line.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/project/texts/text_table.h"
@@ -45,10 +45,12 @@ struct AddForm {
 constexpr AddForm kAdd{"addwf", "Btfsc", "incf"};
 constexpr AddForm kSubtract{"Subwf", "Btfss", "DECF"};
 
-void EmitAddOrSubtract(Compiler& c, const AddForm& f) {
-  const std::string x = c.Token(0);
-  const std::string a = c.Token(2);
-  std::string b = c.Token(4);
+void EmitAddOrSubtract(Compiler& c, const AddForm& f, const std::string& target, const std::string& left,
+                       const std::string& right) {
+  // Copies: the arguments may be statement tokens.
+  const std::string x = target;
+  const std::string a = left;
+  std::string b = right;
   const Width wx = WidthOf(c, x), wa = WidthOf(c, a), wb = WidthOf(c, b);
 
   if (wx == Width::Byte && wa == Width::Byte && wb == Width::Byte) {
@@ -66,13 +68,11 @@ void EmitAddOrSubtract(Compiler& c, const AddForm& f) {
     bBytes = WorkRegisterBytes(c, b);
   }
   EmitMove(c, "WREG3", a, std::string());
-  c.Token(2) = "WREG3";
   if (wb == Width::Literal) {
     EmitMove(c, "WREG4", b, std::string());
     b = "WREG4";
     bBytes = WorkRegisterBytes(c, b);
   }
-  c.Token(4) = b;
 
   // Bytes the destination lacks are not computed, nor bytes beyond WREG3.
   const int bytes = std::min(Bytes(wx), WorkRegisterBytes(c, "WREG3"));
@@ -109,14 +109,24 @@ struct LogicOperator {
 };
 constexpr std::array<LogicOperator, 3> kLogic{{{"AND", "andwf"}, {"XOR", "xorwf"}, {"IOR", "iorwf"}}};
 
-using ArithmeticEmitter = void (*)(Compiler&);
+using ArithmeticEmitter = void (*)(Compiler&, const std::string& x, const std::string& a, const std::string& op,
+                                   const std::string& b);
+void Add(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+  EmitAdd(c, x, a, b);
+}
+void Subtract(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+  EmitSubtract(c, x, a, b);
+}
+void Divide(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+  EmitDivide(c, x, a, b);
+}
 struct OperatorRow {
   std::string_view text;
   ArithmeticEmitter emit;
 };
-constexpr std::array<OperatorRow, 8> kOperators{{{"+", EmitAdd},
-                                                 {"-", EmitSubtract},
-                                                 {"/", EmitDivide},
+constexpr std::array<OperatorRow, 8> kOperators{{{"+", Add},
+                                                 {"-", Subtract},
+                                                 {"/", Divide},
                                                  {"*", EmitMultiply},
                                                  {"**", EmitMultiply},
                                                  {"XOR", EmitBitwiseLogic},
@@ -125,38 +135,45 @@ constexpr std::array<OperatorRow, 8> kOperators{{{"+", EmitAdd},
 
 }  // namespace
 
-void EmitArithmetic(Compiler& c) {
-  const std::string op = c.Token(3);
+void EmitArithmetic(Compiler& c, const std::string& x, const std::string& a, const std::string& op,
+                    const std::string& b) {
   for (const OperatorRow& row : kOperators)
     if (row.text == op) {
-      row.emit(c);
+      row.emit(c, x, a, op, b);
       return;
     }
 }
 
-void EmitAdd(Compiler& c) { EmitAddOrSubtract(c, kAdd); }
-void EmitSubtract(Compiler& c) { EmitAddOrSubtract(c, kSubtract); }
+void EmitAdd(Compiler& c, const std::string& x, const std::string& a, const std::string& b) {
+  EmitAddOrSubtract(c, kAdd, x, a, b);
+}
+void EmitSubtract(Compiler& c, const std::string& x, const std::string& a, const std::string& b) {
+  EmitAddOrSubtract(c, kSubtract, x, a, b);
+}
 
-void EmitBitwiseLogic(Compiler& c) {
-  const std::string op = vb::UCase(c.Token(3));
-  const auto logic = std::find_if(kLogic.begin(), kLogic.end(), [&](const LogicOperator& l) { return l.name == op; });
+void EmitBitwiseLogic(Compiler& c, const std::string& target, const std::string& left, const std::string& op,
+                      const std::string& right) {
+  const std::string upper = vb::UCase(op);
+  const auto logic =
+      std::find_if(kLogic.begin(), kLogic.end(), [&](const LogicOperator& l) { return l.name == upper; });
   if (logic == kLogic.end()) return;
   const bool isAnd = logic->name == "AND";
 
-  Width wa = WidthOf(c, c.Token(2)), wb = WidthOf(c, c.Token(4));
+  // A literal or narrower first operand goes second.
+  std::string first = left, second = right;
+  Width wa = WidthOf(c, first), wb = WidthOf(c, second);
   const bool swap = wa == Width::Literal ||
                     (wa == Width::Long && wb != Width::Long && wb != Width::Literal) ||
                     (wa == Width::Word && wb != Width::Word && wb != Width::Literal);
   if (swap) {
-    std::swap(c.Token(2), c.Token(4));
+    std::swap(first, second);
     std::swap(wa, wb);
   }
   if (wa == Width::Literal && wb == Width::Literal) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(22);
-    AddError(c);
+    AddError(c, c.CurrentLine, LoadText(22));
     return;
   }
-  const std::string x = c.Token(0), a = c.Token(2), b = c.Token(4);
+  const std::string x = target, a = first, b = second;
   const int xBytes = Bytes(WidthOf(c, x));
   const int aBytes = Bytes(wa);
   const int bBytes = wb == Width::Literal ? 3 : Bytes(wb);

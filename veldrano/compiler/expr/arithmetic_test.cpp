@@ -22,14 +22,7 @@ std::string I(const std::string& mnemonic, const std::string& operands = {}) {
 void Statement(ExprDevice& x, const std::string& dst, const std::string& a, const std::string& op,
                const std::string& b) {
   x.ClearOutput();
-  auto& t = x.c().LineTokens();
-  t.assign(kLineTokenCount, std::string());
-  t[0] = dst;
-  t[1] = "=";
-  t[2] = a;
-  t[3] = op;
-  t[4] = b;
-  EmitArithmetic(x.c());
+  EmitArithmetic(x.c(), dst, a, op, b);
 }
 
 // The work registers as the pre-passes declare them in a program with a LONG.

@@ -5,9 +5,8 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -46,20 +45,17 @@ bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& na
 }
 
 void Report(Compiler& c, const std::string& text) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + text;
-  AddError(c);
+  AddError(c, c.CurrentLine, text);
 }
 
 void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::string& target,
                           const std::string& source) {
   if (OneOf(kBitOne, source)) {
-    EmitBsf(c, target);
+    EmitBitOp(c, BitOp::Set, target);
   } else if (OneOf(kBitZero, source)) {
-    EmitBcf(c, target, -1);
+    EmitBitOp(c, BitOp::Clear, target);
   } else if (FindBitSymbol(lookup, source, "") == -1) {
-    c.records.OperandScratch[0] = target;
-    c.records.OperandScratch[2] = source;
-    EmitBitCopy(c);
+    EmitBitCopy(c, target, source);
   } else {
     Report(c, LoadText(5) + target);
   }
@@ -97,14 +93,10 @@ void CompileAssignment(Compiler& c) {
     return;
   }
   if (!t3.empty() && !IsByteIndex(t3)) {
-    EmitArithmetic(c);
+    EmitArithmetic(c, t0, t2, t3, t4);
     return;
   }
-  auto& scratch = c.records.OperandScratch;
-  scratch[0] = t0;
-  scratch[2] = t2;
-  scratch[3] = t3;
-  DispatchMove(c, literal);
+  DispatchMove(c, MoveOperands{t0, t2, t3}, literal);
 }
 
 }  // namespace veldrano::compiler

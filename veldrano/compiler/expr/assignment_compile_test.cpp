@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 
 using namespace veldrano;

@@ -168,8 +168,6 @@ TEST(Assignment, EmitMoveChoosesTheVariantByWidthAndLiteral) {
   EXPECT_EQ(x.Asm(), (Lines{"        movff   b,w", "        clrf    w+1", "        clrf    l+1", "        movlw   0X2A",
                             "        movwf   b", "        movff   TMR0L,PORTB", "        clrf    l2",
                             "        clrf    l2+1", "        clrf    l2+2"}));
-  EXPECT_EQ(x.c().records.OperandScratch[0], "l2");
-  EXPECT_EQ(x.c().records.OperandScratch[2], ".0");
 }
 
 TEST(Assignment, LoadWTakesOneByteOfALiteralOrAName) {

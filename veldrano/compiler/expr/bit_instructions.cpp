@@ -3,10 +3,10 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
@@ -19,23 +19,29 @@ struct BitInstruction {
   const char* errorWord;  // of the undefined-name diagnostic
 };
 
-constexpr BitInstruction kBsf{"bsf", " Error Bsf "};
-constexpr BitInstruction kBcf{"bcf", " Error Bcf "};
-constexpr BitInstruction kBtfss{"btfss", " Error btfss "};
-constexpr BitInstruction kBtfsc{"btfsc", " Error btfsc "};
+const BitInstruction& InstructionOf(BitOp op) {
+  static constexpr BitInstruction kBsf{"bsf", " Error Bsf "};
+  static constexpr BitInstruction kBcf{"bcf", " Error Bcf "};
+  static constexpr BitInstruction kBtfsc{"btfsc", " Error btfsc "};
+  static constexpr BitInstruction kBtfss{"btfss", " Error btfss "};
+  switch (op) {
+    case BitOp::Set: return kBsf;
+    case BitOp::Clear: return kBcf;
+    case BitOp::SkipIfClear: return kBtfsc;
+    case BitOp::SkipIfSet: return kBtfss;
+  }
+  return kBsf;
+}
 
 // The instruction line for the bit, or nothing: an undefined name is reported
 // when `report` holds; a bit whose register cell has no name is skipped.
 std::optional<std::string> BitLine(Compiler& c, const std::string& name, const BitInstruction& op, bool report) {
-  SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, name, "") != -1) {
-    if (report) {
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + op.errorWord + name;
-      AddError(c);
-    }
+  const std::optional<FoundRegister> place = FindBitPlace(c, name);
+  if (!place) {
+    if (report) AddError(c, c.CurrentLine, LoadText(259) + op.errorWord + name);
     return std::nullopt;
   }
-  const FoundRegister& found = c.model.device.FoundRegister;
+  const FoundRegister& found = *place;
   if (!RegisterMap::InRange(found.Bank, found.Address)) return std::nullopt;
   const std::string& reg = c.model.device.RegisterMap(found.Bank, found.Address, 0).RegisterName;
   if (reg.empty()) return std::nullopt;
@@ -44,36 +50,22 @@ std::optional<std::string> BitLine(Compiler& c, const std::string& name, const B
   return AsmInstruction(op.mnemonic, operand);
 }
 
-void Append(Compiler& c, const std::string& name, const BitInstruction& op, bool report = true) {
-  if (std::optional<std::string> line = BitLine(c, name, op, report)) c.out.Line(*line);
+}  // namespace
+
+// The name is copied: a caller may pass a statement token, and the look-up
+// must see the name as it was written.
+void EmitBitOp(Compiler& c, BitOp op, const std::string& name, bool reportUnknown) {
+  const std::string bit = name;
+  if (std::optional<std::string> line = BitLine(c, bit, InstructionOf(op), reportUnknown)) c.out.Line(*line);
 }
 
-void Insert(Compiler& c, long lineIndex, const BitInstruction& op) {
-  const std::string name = c.Token(1);
-  std::optional<std::string> line = BitLine(c, name, op, true);
+void InsertBitOp(Compiler& c, BitOp op, const std::string& name, long lineIndex) {
+  const std::string bit = name;
+  std::optional<std::string> line = BitLine(c, bit, InstructionOf(op), true);
   if (!line) return;
   // A negative index inserts at the top, as the editor does.
   c.io.asmText.InsertAt(lineIndex < 0 ? 0 : static_cast<std::size_t>(lineIndex), *line);
 }
-
-}  // namespace
-
-void EmitBsf(Compiler& c, const std::string& name) { Append(c, name, kBsf); }
-void EmitBcf(Compiler& c, const std::string& name, int16_t reportUnknown) {
-  Append(c, name, kBcf, reportUnknown == -1);
-}
-void EmitBtfss(Compiler& c, const std::string& name) { Append(c, name, kBtfss); }
-void EmitBtfsc(Compiler& c, const std::string& name) { Append(c, name, kBtfsc); }
-
-// The token members read a copy: a look-up may not change LineTokens, but the
-// name must stay the one that was tokenized.
-void EmitBsfOnToken(Compiler& c) { Append(c, std::string(c.Token(1)), kBsf); }
-void EmitBcfOnToken(Compiler& c) { Append(c, std::string(c.Token(1)), kBcf); }
-void EmitBtfssOnToken(Compiler& c) { Append(c, std::string(c.Token(1)), kBtfss); }
-void EmitBtfscOnToken(Compiler& c) { Append(c, std::string(c.Token(1)), kBtfsc); }
-
-void InsertBtfssAt(Compiler& c, long lineIndex) { Insert(c, lineIndex, kBtfss); }
-void InsertBtfscAt(Compiler& c, long lineIndex) { Insert(c, lineIndex, kBtfsc); }
 
 std::string ConvertBitIndex(Compiler& c, std::string index) {
   if (IsLiteralConstant(index) == -1) {

@@ -9,22 +9,19 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// The bit named by the argument, appended.
-void EmitBsf(Compiler& c, const std::string& name);
-// reportUnknown -1 reports an undefined name; any other value skips it silently.
-void EmitBcf(Compiler& c, const std::string& name, int16_t reportUnknown);
-void EmitBtfss(Compiler& c, const std::string& name);
-void EmitBtfsc(Compiler& c, const std::string& name);
+enum class BitOp {
+  Set,          // bsf
+  Clear,        // bcf
+  SkipIfClear,  // btfsc
+  SkipIfSet,    // btfss
+};
 
-// The bit named by LineTokens(1), appended.
-void EmitBsfOnToken(Compiler& c);
-void EmitBcfOnToken(Compiler& c);
-void EmitBtfssOnToken(Compiler& c);
-void EmitBtfscOnToken(Compiler& c);
+// The instruction on the named bit, appended. An undefined name is reported
+// unless `reportUnknown` is false.
+void EmitBitOp(Compiler& c, BitOp op, const std::string& name, bool reportUnknown = true);
 
-// The bit named by LineTokens(1), inserted before line `lineIndex` of the program.
-void InsertBtfssAt(Compiler& c, long lineIndex);
-void InsertBtfscAt(Compiler& c, long lineIndex);
+// The same, inserted before line `lineIndex` of the program.
+void InsertBitOp(Compiler& c, BitOp op, const std::string& name, long lineIndex);
 
 // Operand suffix of element `index` of a bit array: "0x3" gives ",3", "0xA"
 // gives "+1,2"; a text that is neither a literal nor a number gives "".

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 
 using namespace veldrano;
@@ -11,6 +12,14 @@ using veldrano::compiler::testing::ExprDevice;
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The statement of these tokens through the dispatcher.
+void Statement(Compiler& c, std::initializer_list<const char*> words) {
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  int i = 0;
+  for (const char* w : words) c.Token(i++) = w;
+  CompileStatement(c);
+}
 
 struct BitCase {
   const char* what;
@@ -25,20 +34,20 @@ TEST(BitInstructions, WriteOneLineWithRegisterAndBitNumber) {
   x.Bit("led");
   x.BitArray("flags", 32);
   const BitCase cases[] = {
-      {"bsf device bit", [](Compiler& c) { EmitBsf(c, "RB3"); }, "        bsf     PORTB,3"},
-      {"bcf status bit", [](Compiler& c) { EmitBcf(c, "z", -1); }, "        bcf     STATUS,2"},
-      {"btfss pin alias", [](Compiler& c) { EmitBtfss(c, "AN1"); }, "        btfss   PORTA,1"},
-      {"btfsc BIT variable", [](Compiler& c) { EmitBtfsc(c, "LED"); }, "        btfsc   WREG5,0"},
-      {"element 0", [](Compiler& c) { EmitBsf(c, "flags(0)"); }, "        bsf     flags_REG,0"},
-      {"element 7", [](Compiler& c) { EmitBsf(c, "flags(7)"); }, "        bsf     flags_REG,7"},
-      {"element 8", [](Compiler& c) { EmitBcf(c, "flags(8)", -1); }, "        bcf     flags_REG+1,0"},
-      {"element 10", [](Compiler& c) { EmitBtfss(c, "flags(10)"); }, "        btfss   flags_REG+1,2"},
-      {"element 16", [](Compiler& c) { EmitBtfsc(c, "flags(16)"); }, "        btfsc   flags_REG+2,0"},
-      {"hex literal element", [](Compiler& c) { EmitBsf(c, "flags(0x9)"); }, "        bsf     flags_REG+1,1"},
-      {"bsf on token", [](Compiler& c) { c.Token(1) = "RB7"; EmitBsfOnToken(c); }, "        bsf     PORTB,7"},
-      {"bcf on token", [](Compiler& c) { c.Token(1) = "led"; EmitBcfOnToken(c); }, "        bcf     WREG5,0"},
-      {"btfss on token", [](Compiler& c) { c.Token(1) = "RC0"; EmitBtfssOnToken(c); }, "        btfss   PORTC,0"},
-      {"btfsc on token", [](Compiler& c) { c.Token(1) = "flags(3)"; EmitBtfscOnToken(c); }, "        btfsc   flags_REG,3"},
+      {"bsf device bit", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "RB3"); }, "        bsf     PORTB,3"},
+      {"bcf status bit", [](Compiler& c) { EmitBitOp(c, BitOp::Clear, "z"); }, "        bcf     STATUS,2"},
+      {"btfss pin alias", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "AN1"); }, "        btfss   PORTA,1"},
+      {"btfsc BIT variable", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "LED"); }, "        btfsc   WREG5,0"},
+      {"element 0", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(0)"); }, "        bsf     flags_REG,0"},
+      {"element 7", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(7)"); }, "        bsf     flags_REG,7"},
+      {"element 8", [](Compiler& c) { EmitBitOp(c, BitOp::Clear, "flags(8)"); }, "        bcf     flags_REG+1,0"},
+      {"element 10", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "flags(10)"); }, "        btfss   flags_REG+1,2"},
+      {"element 16", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "flags(16)"); }, "        btfsc   flags_REG+2,0"},
+      {"hex literal element", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(0x9)"); }, "        bsf     flags_REG+1,1"},
+      {"ON statement", [](Compiler& c) { Statement(c, {"ON", "RB7"}); }, "        bsf     PORTB,7"},
+      {"OFF statement", [](Compiler& c) { Statement(c, {"OFF", "led"}); }, "        bcf     WREG5,0"},
+      {"btfss port pin", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "RC0"); }, "        btfss   PORTC,0"},
+      {"btfsc element 3", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "flags(3)"); }, "        btfsc   flags_REG,3"},
   };
   for (const BitCase& t : cases) {
     x.ClearOutput();
@@ -52,14 +61,14 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
   ExprDevice x("16F877A");
   x.c().CurrentLine = 12;
   const std::pair<std::function<void(Compiler&)>, const char*> cases[] = {
-      {[](Compiler& c) { c.Token(1) = "LED"; EmitBsfOnToken(c); }, "12 - Veldrano Error Bsf LED"},
-      {[](Compiler& c) { c.Token(1) = "Led"; EmitBcfOnToken(c); }, "12 - Veldrano Error Bcf Led"},
-      {[](Compiler& c) { EmitBtfss(c, "LED"); }, "12 - Veldrano Error btfss LED"},
-      {[](Compiler& c) { c.Token(1) = "LED"; EmitBtfscOnToken(c); }, "12 - Veldrano Error btfsc LED"},
-      {[](Compiler& c) { c.Token(1) = "LED"; InsertBtfssAt(c, 0); }, "12 - Veldrano Error btfss LED"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::Set, "LED"); }, "12 - Veldrano Error Bsf LED"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::Clear, "Led"); }, "12 - Veldrano Error Bcf Led"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "LED"); }, "12 - Veldrano Error btfss LED"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "LED"); }, "12 - Veldrano Error btfsc LED"},
+      {[](Compiler& c) { InsertBitOp(c, BitOp::SkipIfSet, "LED", 0); }, "12 - Veldrano Error btfss LED"},
       // A register where a bit is expected.
-      {[](Compiler& c) { EmitBsf(c, "PORTB"); }, "12 - Veldrano Error Bsf PORTB"},
-      {[](Compiler& c) { EmitBcf(c, "PORTB", -1); }, "12 - Veldrano Error Bcf PORTB"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::Set, "PORTB"); }, "12 - Veldrano Error Bsf PORTB"},
+      {[](Compiler& c) { EmitBitOp(c, BitOp::Clear, "PORTB"); }, "12 - Veldrano Error Bcf PORTB"},
   };
   for (const auto& [emit, message] : cases) {
     x.ClearOutput();
@@ -67,15 +76,15 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
     EXPECT_TRUE(x.Asm().empty()) << message;
     EXPECT_EQ(x.Diagnostics(), Lines{message});
   }
-  // Silent: EmitBcf told not to report, and a bit whose register cell has no name.
+  // Silent: a bcf told not to report, and a bit whose register cell has no name.
   x.ClearOutput();
   const int32_t errors = x.c().records.ErrorCount;
-  EmitBcf(x.c(), "LED", 0);
+  EmitBitOp(x.c(), BitOp::Clear, "LED", false);
   SymbolLookupContext lookup = x.c().Lookup();
   ASSERT_EQ(FindRegisterSymbol(lookup, "PORTB"), -1);
   const FoundRegister portb = x.d().FoundRegister;
   x.d().RegisterMap(portb.Bank, portb.Address, 0).RegisterName.clear();
-  EmitBsf(x.c(), "RB3");
+  EmitBitOp(x.c(), BitOp::Set, "RB3");
   EXPECT_TRUE(x.Asm().empty());
   EXPECT_TRUE(x.Diagnostics().empty());
   EXPECT_EQ(x.c().records.ErrorCount, errors);
@@ -84,10 +93,8 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
 TEST(BitInstructions, InsertFormsPlaceTheTestBeforeTheGivenLine) {
   ExprDevice x("18F452");
   for (const char* line : {"a", "b", "c", "d", "e", "f"}) x.c().out.Line(line);
-  x.c().Token(1) = "z";
-  InsertBtfssAt(x.c(), 5);
-  x.c().Token(1) = "c";
-  InsertBtfscAt(x.c(), 1);
+  InsertBitOp(x.c(), BitOp::SkipIfSet, "z", 5);
+  InsertBitOp(x.c(), BitOp::SkipIfClear, "c", 1);
   EXPECT_EQ(x.Asm(), (Lines{"a", "        btfsc   STATUS,0", "b", "c", "d", "e", "        btfss   STATUS,2", "f"}));
 }
 

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -60,19 +60,17 @@ void FindNameFlags(Compiler& c, const std::string& operand, OperandFlags& flags)
 }
 
 void PostConditionNotValid(Compiler& c) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(37);
-  AddError(c);
+  AddError(c, c.CurrentLine, LoadText(37));
 }
 
 void PostConstantNotValid(Compiler& c, const std::string& literal) {
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
-  AddError(c);
+  AddError(c, c.CurrentLine, literal + LoadText(21));
 }
 
-// Splits a copy of the literal into ConstantBytes. A malformed literal is
-// reported here and the template is still written with the bytes then held.
-bool SplitLiteral(Compiler& c, const std::string& literal) {
-  switch (SplitConstantBytes(literal, c.constantBytes)) {
+// Splits a copy of the literal into `bytes`. A malformed literal is reported
+// here and the template is still written with the bytes then held.
+bool SplitLiteral(Compiler& c, const std::string& literal, ConstantBytes& bytes) {
+  switch (SplitConstantBytes(literal, bytes)) {
     case LiteralSplit::Ok:
       return true;
     case LiteralSplit::NotValid:
@@ -162,8 +160,8 @@ std::vector<std::string> WithoutSublw(const std::vector<std::string>& lines) {
 }
 
 void WriteTemplate(Compiler& c, const CompareTemplate& t, const std::string& op, const std::string& left,
-                   const std::string& right) {
-  Placeholders p{left, right, c.constantBytes, std::to_string(c.records.LabelCounter)};
+                   const std::string& right, const ConstantBytes& bytes) {
+  Placeholders p{left, right, bytes, std::to_string(c.records.LabelCounter)};
   std::vector<std::string> lines;
   for (const std::string& line : t.lines) {
     if (line == kFinalTest) lines.push_back(op == "=" ? t.equalTest : t.unequalTest);
@@ -178,8 +176,8 @@ void WriteTemplate(Compiler& c, const CompareTemplate& t, const std::string& op,
 // register cell has no name), so that the relative jumps would not match.
 bool WriteBitTest(Compiler& c, std::string_view mnemonic, const std::string& bit) {
   const std::size_t before = c.io.asmText.Count();
-  if (mnemonic == "btfss") EmitBtfss(c, bit);
-  else EmitBtfsc(c, bit);
+  if (mnemonic == "btfss") EmitBitOp(c, BitOp::SkipIfSet, bit);
+  else EmitBitOp(c, BitOp::SkipIfClear, bit);
   return c.io.asmText.Count() == before + 1;
 }
 
@@ -202,8 +200,9 @@ bool WriteBitPair(Compiler& c, bool equal, const std::string& left, const std::s
 }
 
 bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const std::string& literal) {
-  SplitLiteral(c, literal);
-  const std::string low = vb::UCase(c.constantBytes.low);
+  ConstantBytes bytes;
+  SplitLiteral(c, literal, bytes);
+  const std::string low = vb::UCase(bytes.low);
   const bool zero = low == ".0" || low == "B'0'" || low == "0X0";
   const bool one = low == ".1" || low == "B'1'" || low == "0X1";
   if (!zero && !one) return false;
@@ -215,9 +214,9 @@ bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const std:
 
 // Whether a template with a well-formed literal can be written: a byte or
 // word compared with a literal above 65535 cannot, its upper byte would be lost.
-bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal) {
+bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal, const ConstantBytes& bytes) {
   const bool longSide = t.left == OperandKind::Long || t.right == OperandKind::Long;
-  if (longSide || c.constantBytes.upper == "0X0") return true;
+  if (longSide || bytes.upper == "0X0") return true;
   PostConstantNotValid(c, literal);
   return false;
 }
@@ -251,11 +250,12 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
 
   const CompareTemplate* t = FindCompareTemplate(entry->group, lk, rk);
   if (!t) return PostConditionNotValid(c);
+  ConstantBytes bytes;
   if (lk == OperandKind::Literal || rk == OperandKind::Literal) {
     const std::string& literal = lk == OperandKind::Literal ? left : right;
-    if (SplitLiteral(c, literal) && !LiteralFits(c, *t, literal)) return;
+    if (SplitLiteral(c, literal, bytes) && !LiteralFits(c, *t, literal, bytes)) return;
   }
-  WriteTemplate(c, *t, op, left, right);
+  WriteTemplate(c, *t, op, left, right, bytes);
 }
 
 }  // namespace veldrano::compiler

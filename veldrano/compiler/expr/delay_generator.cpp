@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -45,8 +45,7 @@ std::string Instruction(const char* mnemonic, const std::string& operand) {
 }
 
 void PostImpossible(Compiler& c) {
-  c.MessageText = c.Token(0) + " " + LoadText(35);
-  AddError(c);
+  AddError(c, c.Token(0) + " " + LoadText(35));
 }
 
 // The filler of r cycles: clrwdt, then two-cycle jumps and nops.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
-#include "veldrano/compiler/driver/dim_statement.h"
-#include "veldrano/compiler/driver/project_reload.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/device_memory_tables.h"
 
 namespace veldrano::compiler::testing {

@@ -1,9 +1,8 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
@@ -22,8 +21,7 @@ struct Target {
 bool Resolve(Compiler& c, const std::string& operand, Target& t) {
   SymbolLookupContext lookup = c.Lookup();
   if (FindRegisterSymbol(lookup, operand) != -1) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + " Error incf " + operand;
-    AddError(c);
+    AddError(c, c.CurrentLine, LoadText(259) + " Error incf " + operand);
     return false;
   }
   t.last = IsWordVariable(lookup, operand) == -1 ? 1 : IsLongVariable(lookup, operand) == -1 ? 2 : 0;
@@ -40,7 +38,7 @@ void Bankisel(Compiler& c, const std::string& operand) {
 
 }  // namespace
 
-void EmitInc(Compiler& c, std::string& operand) {
+void EmitInc(Compiler& c, const std::string& operand) {
   Target t;
   if (!Resolve(c, operand, t)) return;
   c.out.Line(AsmInstruction("INCF", operand + ",1"));
@@ -60,14 +58,14 @@ void EmitInc(Compiler& c, std::string& operand) {
       Bankisel(c, operand);
       c.out.Line(AsmInstruction("INCF", "FSR,1"));
       c.out.Line(AsmInstruction("INCF", "INDF,1"));
-      EmitBcf(c, "IRP", -1);
+      EmitBitOp(c, BitOp::Clear, "IRP");
     }
     c.out.Line(label);
     ++c.records.LabelCounter;
   }
 }
 
-void EmitDec(Compiler& c, std::string& operand) {
+void EmitDec(Compiler& c, const std::string& operand) {
   Target t;
   if (!Resolve(c, operand, t)) return;
   c.out.Line(AsmInstruction("Movlw", ".1"));
@@ -94,7 +92,7 @@ void EmitClear(Compiler& c, const std::string& operand) {
       if (i == 1) Bankisel(c, operand);
       c.out.Line(AsmInstruction("INCF", "FSR,1"));
       c.out.Line(AsmInstruction("clrf", "INDF"));
-      if (i == t.last) EmitBcf(c, "IRP", -1);
+      if (i == t.last) EmitBitOp(c, BitOp::Clear, "IRP");
     }
   }
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -139,20 +139,19 @@ std::optional<int16_t> ParseLiteralValue(const std::string& literal,
   return vb::CInt(vb::Val(t));
 }
 
-void SplitConstantBytes(Compiler& c, const std::string& literal) {
-  switch (SplitConstantBytes(literal, c.constantBytes)) {
+ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
+  ConstantBytes bytes;
+  switch (SplitConstantBytes(literal, bytes)) {
     case LiteralSplit::Ok:
-      return;
+      break;
     case LiteralSplit::NotValid:
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + literal + LoadText(21);
-      AddError(c);
-      return;
+      AddError(c, c.CurrentLine, literal + LoadText(21));
+      break;
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);
   }
+  return bytes;
 }
-
-bool IsZeroConstant(const Compiler& c) { return IsZeroConstant(c.constantBytes); }
 
 int16_t ParseLiteralValue(Compiler& c, const std::string& literal) {
   auto hex = [&c](const std::string& digits) -> long { return Hex_to_Dec(digits, c.io.messages); };

@@ -8,7 +8,7 @@
 
 namespace veldrano::compiler {
 
-// Assembler texts of the low, high and upper byte of the last split literal.
+// Assembler texts of the low, high and upper byte of a split literal.
 struct ConstantBytes {
   std::string low = ".0";
   std::string high = ".0";
@@ -38,11 +38,10 @@ long BinStrToValue(const std::string& digits);
 
 struct Compiler;
 
-// The compiler's forms, over Compiler::constantBytes. A malformed or too long
-// literal posts CurrentLine & " - " & literal & text 21 through AddError; a
-// decimal value beyond 32 bits throws StatementFailure.
-void SplitConstantBytes(Compiler& c, const std::string& literal);
-bool IsZeroConstant(const Compiler& c);
+// The compiler's form: the literal's bytes. A malformed or too long literal
+// posts CurrentLine & " - " & literal & text 21 through AddError (the bytes
+// then hold what was read); a decimal value beyond 32 bits throws StatementFailure.
+ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal);
 // Throws StatementFailure on a conversion failure; "0x" digits go through
 // Hex_to_Dec, which shows its own message box for a bad digit.
 int16_t ParseLiteralValue(Compiler& c, const std::string& literal);

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 using namespace veldrano::compiler;
 
@@ -85,10 +85,10 @@ TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits
   SplitConstantBytes(c, ".16777216");
   EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"14 - .16777216 Constant not valid"}));
   EXPECT_EQ(c.StatementErrorFlag, -1);
-  SplitConstantBytes(c, ".256");
-  EXPECT_EQ(c.constantBytes.low, "0X00");
-  EXPECT_EQ(c.constantBytes.high, "0X1");
-  EXPECT_FALSE(IsZeroConstant(c));
+  const ConstantBytes b = SplitConstantBytes(c, ".256");
+  EXPECT_EQ(b.low, "0X00");
+  EXPECT_EQ(b.high, "0X1");
+  EXPECT_FALSE(IsZeroConstant(b));
   EXPECT_THROW(SplitConstantBytes(c, ".99999999999"), StatementFailure);
   EXPECT_EQ(ParseLiteralValue(c, "0x7FFF"), 32767);
   EXPECT_THROW(ParseLiteralValue(c, "0x8000"), StatementFailure);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/texts/text_table.h"
@@ -107,36 +107,36 @@ std::string Fill(std::string_view line, const std::string& a, const std::string&
 
 // The test of a bit against the literal 0 or 1; false for any other literal.
 bool WriteBitLiteral(Compiler& c, const std::string& bit, const std::string& literal) {
-  SplitConstantBytes(c, literal);
-  const std::string low = vb::UCase(c.constantBytes.low);
-  if (low == ".0" || low == "B'0'" || low == "0X0") EmitBtfss(c, bit);
-  else if (low == ".1" || low == "B'1'" || low == "0X1") EmitBtfsc(c, bit);
+  const std::string low = vb::UCase(SplitConstantBytes(c, literal).low);
+  if (low == ".0" || low == "B'0'" || low == "0X0") EmitBitOp(c, BitOp::SkipIfSet, bit);
+  else if (low == ".1" || low == "B'1'" || low == "0X1") EmitBitOp(c, BitOp::SkipIfClear, bit);
   else return false;
   return true;
 }
 
 void WriteBitPair(Compiler& c, const std::string& left, const std::string& right) {
-  EmitBtfss(c, left);
+  EmitBitOp(c, BitOp::SkipIfSet, left);
   c.out.Line("        goto    $+4");
-  EmitBtfss(c, right);
+  EmitBitOp(c, BitOp::SkipIfSet, right);
   c.out.Line("        goto    $+4");
   c.out.Line("        goto    $+2");
-  EmitBtfss(c, right);
+  EmitBitOp(c, BitOp::SkipIfSet, right);
 }
 
 bool WriteRow(Compiler& c, Kind lk, Kind rk, const std::string& left, const std::string& right) {
   const Row* row = std::find_if(std::begin(kRows), std::end(kRows),
                                 [&](const Row& r) { return r.left == lk && r.right == rk; });
   if (row == std::end(kRows)) return false;
-  if (lk == Kind::Literal) SplitConstantBytes(c, left);
-  if (rk == Kind::Literal) SplitConstantBytes(c, right);
+  ConstantBytes k;
+  if (lk == Kind::Literal) k = SplitConstantBytes(c, left);
+  if (rk == Kind::Literal) k = SplitConstantBytes(c, right);
   const std::string& a = row->turn ? right : left;
   const std::string& b = row->turn ? left : right;
   const std::string n = std::to_string(c.records.LabelCounter);
   bool label = false;
   for (std::string_view line : *row->lines) {
     label = label || line.find("<n>") != std::string_view::npos;
-    c.out.Line(Fill(line, a, b, c.constantBytes, n));
+    c.out.Line(Fill(line, a, b, k, n));
   }
   if (label) ++c.records.LabelCounter;
   return true;
@@ -160,8 +160,7 @@ void EmitCompareForNext(Compiler& c, const std::string& left, const std::string&
     }
   }
   if (written) return;
-  c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(36);
-  AddError(c);
+  AddError(c, c.CurrentLine, LoadText(36));
 }
 
 }  // namespace veldrano::compiler

@@ -2,12 +2,12 @@
 // written once per build in the width of the declared work registers.
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/arithmetic.h"
-#include "veldrano/compiler/expr/asm_line.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -56,8 +56,10 @@ constexpr AsmRow kLongRoutine[] = {
 
 }  // namespace
 
-void EmitMultiply(Compiler& c) {
-  const std::string x = c.Token(0), a = c.Token(2), op = c.Token(3), b = c.Token(4);
+void EmitMultiply(Compiler& c, const std::string& target, const std::string& left, const std::string& op,
+                  const std::string& right) {
+  // Copies: the arguments may be statement tokens.
+  const std::string x = target, a = left, b = right;
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "common/profile_file.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/expr/rnd_count.h"
+#include "veldrano/compiler/statements/count_routine.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler {
 

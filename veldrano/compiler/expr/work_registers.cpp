@@ -1,7 +1,7 @@
 #include "veldrano/compiler/expr/work_registers.h"
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/device/array_operand.h"
 
 namespace veldrano::compiler {

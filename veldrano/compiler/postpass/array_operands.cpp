@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/line_tokenizers.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
-#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/qor18_array_access.h"
@@ -154,8 +154,7 @@ class ArrayPass {
   }
 
   void ReportUnsupported(long lineIndex) {
-    c_.MessageText = std::to_string(lineIndex) + " - Error in Array Control " + tokens_[0];
-    AddError(c_);
+    AddError(c_, lineIndex, "Error in Array Control " + tokens_[0]);
   }
 
   Compiler& c_;

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
-#include "veldrano/compiler/postpass/asm_words.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
@@ -119,9 +119,8 @@ class BankSelectPass {
       TokenizeAsmLine(line, tokens);
       if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
       if (!places_.NeedsBankSwitch(bank, tokens[1])) continue;
-      c_.MessageText = std::to_string(k + 1) + " - the bank selection above this skip changes the bank it tests: " +
-                       std::string(TrimBlanks(line));
-      AddError(c_);
+      AddError(c_, k + 1,
+               "the bank selection above this skip changes the bank it tests: " + std::string(TrimBlanks(line)));
     }
   }
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"

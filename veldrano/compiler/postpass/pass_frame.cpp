@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 
 namespace veldrano::compiler {
 
@@ -50,8 +50,7 @@ void RunGuardedPass(Compiler& c, const char* passName, const std::function<void(
   } catch (...) {
     failure = "unexpected failure";
   }
-  c.MessageText = std::string(passName) + ": " + failure;
-  AddError(c);
+  AddError(c, std::string(passName) + ": " + failure);
 }
 
 }  // namespace veldrano::compiler

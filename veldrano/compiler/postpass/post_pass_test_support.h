@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 namespace veldrano::compiler::testing {
 

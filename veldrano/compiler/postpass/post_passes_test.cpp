@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
-#include "veldrano/compiler/postpass/asm_words.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
 
 using namespace veldrano;

@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -85,8 +85,7 @@ class Expansion {
   }
 
   void TooDeep(const std::string& index) {
-    c_.MessageText = std::to_string(lineIndex_) + " - " + index + " " + LoadText(90);
-    AddError(c_);
+    AddError(c_, lineIndex_, index + " " + LoadText(90));
   }
 
  private:

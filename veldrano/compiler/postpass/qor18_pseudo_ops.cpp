@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/texts/text_table.h"
@@ -109,9 +109,7 @@ void Rewrite(Compiler& c) {
       out.push_back(text + *operand);
     } else {
       // The device has no such bit: the line is dropped and the build stops.
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + LoadText(259) + std::string(op->errorWord) +
-                      std::string(op->bit);
-      AddError(c);
+      AddError(c, c.CurrentLine, LoadText(259) + std::string(op->errorWord) + std::string(op->bit));
     }
   }
   if (changed) StoreProgramLines(c, out);

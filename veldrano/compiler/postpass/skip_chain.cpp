@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "veldrano/compiler/postpass/asm_words.h"
+#include "veldrano/compiler/core/asm_words.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -65,8 +65,7 @@ void WriteConfigWords(Compiler& c) {
   for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName)) {
     c.out.Line(ConfigLine(word));
     for (const std::string& problem : word.problems) {
-      c.MessageText = " (__CONFIG 0x" + word.address + ") " + problem;
-      AddError(c);
+      AddError(c, " (__CONFIG 0x" + word.address + ") " + problem);
     }
   }
 }

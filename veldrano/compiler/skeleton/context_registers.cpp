@@ -2,10 +2,10 @@
 
 #include <span>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -100,8 +100,7 @@ void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
         continue;
       }
       ++c.records.PrepassErrorCount;
-      c.MessageText = std::to_string(c.CurrentLine) + " - " + reg.name + " BYTE " + LoadText(43);
-      AddError(c);
+      AddError(c, c.CurrentLine, reg.name + " BYTE " + LoadText(43));
     }
   }
 }

@@ -2,11 +2,11 @@
 // handler call per interrupt handler, context restore, return.
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 
 namespace veldrano::compiler {
@@ -134,10 +134,7 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
   }
 }
 
-void FlagTest(Compiler& c, const std::string& bit) {
-  c.Token(1) = bit;
-  EmitBtfscOnToken(c);
-}
+void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
 // One handler: flag test, call, and for RCIF the read of the received byte.
 void Dispatch(Compiler& c, const std::string& name) {
@@ -187,8 +184,7 @@ void DispatchHandlers(Compiler& c, const Priority& p) {
 }
 
 void SetGieAndReturn(Compiler& c, const InterruptContext& plan) {
-  c.Token(1) = "GIE";
-  EmitBsfOnToken(c);
+  EmitBitOp(c, BitOp::Set, "GIE");
   c.out.Line(plan.qor18 ? AsmInstruction("retfie", "0X00") : AsmInstruction("retfie", ""));
 }
 

@@ -11,8 +11,8 @@
 #include "tests/simulator/basic_program.h"
 #include "tests/simulator/halvoren_runner.h"
 #include "tests/simulator/symbol_loader.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/project/model/settings_file.h"
 
 using namespace veldrano;

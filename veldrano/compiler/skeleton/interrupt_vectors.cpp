@@ -2,9 +2,9 @@
 // high- and low-priority origins, then "High_Int" and "Low_Int".
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/expr/asm_line.h"
-#include "veldrano/compiler/postpass/bank_rules.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 namespace veldrano::compiler {
@@ -325,11 +325,10 @@ bool SerialEepromWanted(Compiler& c) {
 
 void LoadCode(Compiler& c, int code) { EmitLoadW(c, "." + std::to_string(code), 0); }
 
-// The CKP line of the plain form: the bit emitters on LineTokens(1) = "ckp".
+// The CKP line of the plain form, on LineTokens(1) = "ckp" as the macro library leaves it.
 void PlainCkpLine(Compiler& c, bool set) {
   c.Token(1) = "ckp";
-  if (set) EmitBsfOnToken(c);
-  else EmitBcfOnToken(c);
+  EmitBitOp(c, set ? BitOp::Set : BitOp::Clear, c.Token(1));
 }
 
 void WriteSerialEeprom(Compiler& c) {

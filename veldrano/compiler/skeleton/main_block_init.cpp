@@ -3,11 +3,11 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -77,8 +77,7 @@ void MakeI2cPinsOutputs(Compiler& c) {
   const bool gpio = vb::UCase(m.SSp.IC2scl).find("GPIO") != std::string::npos;
   int sclPort = 0, sclBit = 0, sdaPort = 0, sdaBit = 0;
   if (!ParseI2cPin(m.SSp.IC2scl, gpio, sclPort, sclBit) || !ParseI2cPin(m.SSp.IC2sda, gpio, sdaPort, sdaBit)) {
-    c.MessageText = " - I2C - " + LoadText(19);
-    AddError(c);
+    AddError(c, " - I2C - " + LoadText(19));
     return;
   }
   m.PinDirection[sclPort][sclBit] = 0;

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/outside_emitters.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -97,8 +97,7 @@ void WriteComparators(Compiler& c) {
     if (HasRegister(c, r)) c.out.Line(AsmInstruction("movf", std::string(r) + ",1"));
   for (const char* flag : {"CMIF", "C1IF", "C2IF", "C3IF", "C4IF"}) {
     if (!HasBit(c, flag)) continue;
-    c.Token(1) = flag;
-    EmitBcfOnToken(c);
+    EmitBitOp(c, BitOp::Clear, flag);
   }
 }
 
@@ -140,14 +139,9 @@ void WriteMatrix(Compiler& c) {
 
 void WriteLcdReset(Compiler& c) {
   if (c.model.LcdSettings.Cek5[4] != 1) return;
-  for (const char* pin : {"RS", "RW", "E"}) {
-    c.records.OperandScratch[1] = pin;
-    EmitLcdPinClear(c);
-  }
-  // A statement of its own: nothing of the line split before may stay behind.
-  for (std::string& token : c.records.LineTokens) token.clear();
-  c.Token(0) = "RESET";
-  CompileStatement(c);
+  for (const char* pin : {"RS", "RW", "E"}) EmitLcdPinClear(c, pin);
+  // A statement of its own: nothing of the line split before stays behind.
+  CompileStatementTokens(c, {"RESET"});
 }
 
 void WriteUsart(Compiler& c) {
@@ -182,8 +176,7 @@ void WriteMotors(Compiler& c) {
     c.out.Line(right ? "LABEL_rrf_MOTOR_Full" : "LABEL_rlf_MOTOR_Full");
     c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,4" : "WREG_Motor_Move,3"));
     c.out.Line(AsmInstruction(right ? "rrf" : "rlf", "WREG_Motor_Move,1"));
-    c.Token(1) = "C";
-    EmitBtfscOnToken(c);
+    EmitBitOp(c, BitOp::SkipIfClear, "C");
     c.out.Line(AsmInstruction("bsf", right ? "WREG_Motor_Move,3" : "WREG_Motor_Move,4"));
     c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,7" : "WREG_Motor_Move,0"));
     c.out.Line(AsmInstruction("return", ""));
@@ -200,8 +193,7 @@ void WriteRc5(Compiler& c) {
   const Rc5Settings& rc5 = c.model.Rc5;
   if (rc5.Enabled != -1) return;
   if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) {
-    c.MessageText = std::to_string(c.CurrentLine) + " - RC5 - " + LoadText(35);
-    AddError(c);
+    AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
     return;
   }
   c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));

@@ -3,11 +3,11 @@
 #include <fstream>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/project_paths.h"
-#include "veldrano/compiler/expr/asm_line.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -24,8 +24,7 @@ void AppendToInclude(Compiler& c, const IncludeText& text) {
     file.close();
   }
   if (!file) {
-    c.MessageText = " (file " + path.string() + ") " + LoadText(137);
-    AddError(c);
+    AddError(c, " (file " + path.string() + ") " + LoadText(137));
   }
 }
 
@@ -59,7 +58,7 @@ std::string DbRowItems(const std::string& data) {
 }
 
 void WriteBitmap(Compiler& c, IncludeText& out) {
-  std::string& picture = c.Token(2);
+  std::string& picture = c.Token(2);  // FileNameOfPath unquotes the token in place
   std::string name = FileNameOfPath(picture);
   const auto lines = vb::CInt(vb::Val(c.Token(3)));
   const auto columns = vb::CInt(vb::Val(c.Token(4)));

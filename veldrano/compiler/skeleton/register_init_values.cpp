@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <string>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 namespace veldrano::compiler {
@@ -27,14 +27,7 @@ constexpr const char* kI2cRegisters[] = {"WREG_I2C_DFSRH",  "WREG_I2C_DFSR",   "
 
 // One synthetic DIM statement: name AS type, or name AS register bit for an alias.
 void Dim(Compiler& c, const std::string& name, const std::string& type, const std::string& bit = {}) {
-  auto& t = c.LineTokens();
-  t.assign(kLineTokenCount, std::string());
-  t[0] = "DIM";
-  t[1] = name;
-  t[2] = "AS";
-  t[3] = type;
-  t[4] = bit;
-  CompileStatement(c);
+  CompileStatementTokens(c, {"DIM", name, "AS", type, bit});
 }
 
 // A buffer size of 0 still declares one byte rather than a negative index.
@@ -219,10 +212,5 @@ RuntimeSettingGuard::~RuntimeSettingGuard() {
   model_.UsbSettings.Enabled = usbEnabled_;
   model_.GP2.Enable = gp2Enable_;
 }
-
-// The LCD pin declarations come with the LCD set-up.
-void SetupLcdPins(Compiler&) {}
-void EmitLcdStatement(Compiler&) {}
-void EmitKeyboardInput(Compiler&) {}
 
 }  // namespace veldrano::compiler

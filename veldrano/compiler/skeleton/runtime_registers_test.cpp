@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <set>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/variable_allocation.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/skeleton/runtime_registers.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"

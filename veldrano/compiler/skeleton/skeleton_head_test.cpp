@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/project_paths.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"

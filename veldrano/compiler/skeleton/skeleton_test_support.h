@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/compile_test_support.h"
-#include "veldrano/compiler/driver/project_reload.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
 
 namespace veldrano::compiler::testing {
 

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/project_paths.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/config_words.h"
-#include "veldrano/compiler/skeleton/device_family.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/register_definitions.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/texts/text_table.h"
@@ -57,8 +57,7 @@ void WriteDeviceInclude(Compiler& c) {
     const std::filesystem::path include = source.parent_path() / ("P" + c.model.DeviceName + ".inc");
     c.out.Line("#include \"" + GetShortPath(include, source.parent_path()) + "\"");
   } else {
-    c.MessageText = " (file .INC Dravonell) " + LoadText(76);
-    AddError(c);
+    AddError(c, " (file .INC Dravonell) " + LoadText(76));
   }
 }
 

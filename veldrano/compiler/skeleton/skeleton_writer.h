@@ -22,7 +22,6 @@ void EmitMacroLibrary(Compiler& c);
 void WriteInterruptSection(Compiler& c);
 // Starts with the main-block marker and "LABELmain"; ends with WritePeripheralInit.
 void WriteMainBlock(Compiler& c);
-void WritePeripheralInit(Compiler& c);
 
 // Declares WREG1..WREG4 and the COUNT variables through synthetic DIM statements.
 void DeclareRuntimeRegisters(Compiler& c);

@@ -8,10 +8,10 @@
 #include <sstream>
 
 #include "tests/simulator/basic_program.h"
-#include "tests/simulator/simulator.h"
 #include "tests/simulator/halvoren_runner.h"
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "tests/simulator/simulator.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

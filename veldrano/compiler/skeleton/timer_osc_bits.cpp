@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 
 namespace veldrano::compiler {

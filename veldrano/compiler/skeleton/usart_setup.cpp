@@ -5,9 +5,9 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/expr/asm_line.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -52,22 +52,19 @@ bool SplitPinText(const std::string& pin, std::string& letter, std::string& bit)
 }
 
 void StopWithText18(Compiler& c) {
-  c.MessageText = LoadText(18);
-  AddError(c);
+  AddError(c, LoadText(18));
 }
 
 void SetDigitalMode(Compiler& c, int channel) {
   const std::string d = std::to_string(channel);
   if (HasBit(c, "PCFG4")) {
-    c.Token(1) = "pcfg" + d;
-    EmitBsfOnToken(c);
+    EmitBitOp(c, BitOp::Set, "pcfg" + d);
   }
   const bool ansel = HasRegister(c, "ANSEL");
   const bool ansel0 = HasRegister(c, "ANSEL0");
   const bool ansel1 = HasRegister(c, "ANSEL1");
   if (ansel || ansel0 || ansel1) {
-    c.Token(1) = HasBit(c, "ans" + d) ? "ans" + d : "an" + d;
-    EmitBcfOnToken(c);
+    EmitBitOp(c, BitOp::Clear, HasBit(c, "ans" + d) ? "ans" + d : "an" + d);
   }
 }
 
@@ -82,9 +79,7 @@ bool WriteFunctionPin(Compiler& c, const char* function) {
 }
 
 void LoadByte(Compiler& c, const std::string& reg, int value) {
-  c.records.OperandScratch[0] = reg;
-  c.records.OperandScratch[2] = "." + std::to_string(value);
-  EmitMoveConstToByte(c);
+  EmitMoveConstToByte(c, MoveOperands{reg, "." + std::to_string(value), std::string()});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // IF, FOR/NEXT, DO/LOOP/EXIT and SELECT CASE: their lines and block state.
 #include <gtest/gtest.h>
 
-#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"

@@ -1,4 +1,4 @@
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {

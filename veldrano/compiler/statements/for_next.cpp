@@ -8,17 +8,6 @@
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {
-namespace {
-
-// v = v + s: the addition emitter reads v from tokens 0 and 2, s from token 4.
-void EmitStepAdd(Compiler& c, const std::string& variable, const std::string& step) {
-  c.Token(0) = variable;
-  c.Token(2) = variable;
-  c.Token(4) = step;
-  EmitAdd(c);
-}
-
-}  // namespace
 
 void EmitFor(Compiler& c, int16_t& fromMotor) {
   BlockStacks& b = Blocks(c);
@@ -46,7 +35,7 @@ void EmitNext(Compiler& c) {
   EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
   if (step == ".1") EmitInc(c, variable);
-  else EmitStepAdd(c, variable, step);
+  else EmitAdd(c, variable, variable, step);
   AppendGoto(c, "LABELFOR" + std::to_string(f));
   c.out.Line("LABELNEXT" + std::to_string(f));
   BlockEntry(b.ForClosed, f) = -1;

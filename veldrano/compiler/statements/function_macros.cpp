@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {

@@ -1,6 +1,10 @@
 // IF lines with AND/OR groups, the single-line IF and END IF.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -14,14 +18,11 @@ void EmitEndIf(Compiler& c) {
   c.out.Line("LABEL" + std::to_string(BlockEntry(b.IfLabels, b.IfDepth)));
 }
 
-// The statement after THEN moves to the front of LineTokens and is compiled;
-// the tokens behind it are emptied.
+// The statement after THEN is compiled as a statement of its own.
 void CompileStatementAfterThen(Compiler& c, int offset) {
-  std::vector<std::string>& t = c.LineTokens();
-  const int from = offset + 5;
-  const int count = static_cast<int>(t.size());
-  for (int i = 0; i < count; ++i) t[static_cast<std::size_t>(i)] = i + from < count ? t[static_cast<std::size_t>(i + from)] : std::string();
-  CompileStatement(c);
+  const std::vector<std::string>& t = c.LineTokens();
+  const std::size_t from = std::min(static_cast<std::size_t>(offset + 5), t.size());
+  CompileStatementTokens(c, std::vector<std::string>(t.begin() + static_cast<std::ptrdiff_t>(from), t.end()));
 }
 
 }  // namespace

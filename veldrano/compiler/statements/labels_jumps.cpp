@@ -6,9 +6,9 @@
 #include <unordered_map>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
-#include "veldrano/compiler/driver/diagnostics.h"
-#include "veldrano/compiler/driver/line_tokenizers.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {
@@ -16,17 +16,6 @@ namespace {
 
 constexpr const char* kIndent = "        ";
 constexpr const char* kUserLabelPrefix = "LABEL_";
-
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-std::string WithoutBlanks(std::string s) {
-  std::erase(s, ' ');
-  return s;
-}
 
 // The name a label line of the generated program defines: the text in
 // column 1 up to a blank, tab or colon; empty for other lines.
@@ -65,13 +54,9 @@ void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t at = vb::UCase(line).find("ASM");
   if (at == std::string::npos) throw StatementFailure("ASM line without ASM");
-  const std::string rest = TrimBlanks(at + 4 <= line.size() ? line.substr(at + 4) : std::string());
-  const std::size_t blank = rest.find(' ');
-  const std::string mnemonic = blank == std::string::npos ? std::string() : WithoutBlanks(rest.substr(0, blank + 1));
-  const std::string operands = TrimBlanks(rest.substr(mnemonic.size()));
-  c.Token(0) = rest;
-  c.Token(1) = mnemonic;
-  c.Token(2) = operands;
+  SplitAsmStatement(at + 4 <= line.size() ? line.substr(at + 4) : std::string(), c.LineTokens());
+  const std::string& mnemonic = c.Token(1);
+  const std::string& operands = c.Token(2);
   if (mnemonic.empty()) c.out.Line(kIndent + operands);
   else c.out.Line(kIndent + mnemonic + (mnemonic.size() >= 4 ? "\t" : "\t\t") + operands);
 }
@@ -82,18 +67,20 @@ void EmitGoto(Compiler& c) { c.out.Line(std::string(kIndent) + "goto    " + kUse
 
 void EmitReturn(Compiler& c) { c.out.Line(std::string(kIndent) + "return  "); }
 
+std::string SourceLabel(const std::string& line) { return line.substr(0, line.find(':')); }
+
 void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t colon = line.find(':');
-  const std::string name = line.substr(0, colon);
+  const std::string name = SourceLabel(line);
+  // The statement keeps the label's name: an assignment after it ("x: = 5") assigns to it.
   c.Token(0) = name;
   c.out.Line(kUserLabelPrefix + name);
   // A statement after the label is not compiled (an assignment is, by the
   // dispatcher); say so instead of dropping it quietly.
   const std::string rest = colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
   if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && c.Token(1) != "=") {
-    c.MessageText = std::to_string(c.CurrentLine) + " - " + rest + " : ignored after the label " + name;
-    AddMessage(c);
+    AddMessage(c, c.CurrentLine, rest + " : ignored after the label " + name);
   }
 }
 
@@ -120,8 +107,7 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
     const auto it = defined.find(label);
     if (it == defined.end() || it->second <= byUser[label]) continue;
     c.CurrentLine = line;
-    c.MessageText = std::to_string(line) + " - " + use.name + " : " + label + " is a label of the compiler";
-    AddError(c);
+    AddError(c, line, use.name + " : " + label + " is a label of the compiler");
   }
   c.CurrentLine = savedLine;
 }

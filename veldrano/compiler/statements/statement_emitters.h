@@ -13,11 +13,16 @@ struct Compiler;
 void EmitCommentLine(Compiler& c);
 
 void EmitLabel(Compiler& c);
+// The label that a label line defines: the text before its ":".
+std::string SourceLabel(const std::string& line);
 void EmitGoto(Compiler& c);
 void EmitCall(Compiler& c);
 void EmitReturn(Compiler& c);
 void EmitAsmLine(Compiler& c);
 void EmitSub(Compiler& c);
+// The heading of the handler of flag `name`, and the end of the open handler.
+void EmitSubHeading(Compiler& c, const std::string& name);
+void EmitEndSub(Compiler& c);
 void EmitIf(Compiler& c);
 void EmitSelectCase(Compiler& c);
 void EmitFor(Compiler& c, int16_t& fromMotor);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/compiler_state.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
@@ -36,57 +36,52 @@ bool IsComparatorFlag(const std::string& upperName) {
   return false;
 }
 
-void OpenSub(Compiler& c) {
+}  // namespace
+
+void EmitSubHeading(Compiler& c, const std::string& name) {
+  const std::string flag = name;
   auto& table = c.records.InterruptTable;
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
-    if (table[slot] == c.Token(1)) {
+    if (table[slot] == flag) {
       c.records.OpenSubIndex = static_cast<int16_t>(slot);
       break;
     }
   }
-  c.out.Line("LABEL_" + c.Token(1));
-  if (vb::UCase(c.Token(1)) == "TXIF") {
+  c.out.Line("LABEL_" + flag);
+  if (vb::UCase(flag) == "TXIF") {
     // The transmit handler runs only while its interrupt is enabled.
-    c.Token(1) = "TXIE";
-    EmitBtfssOnToken(c);
+    EmitBitOp(c, BitOp::SkipIfSet, "TXIE");
     c.out.Line("        RETURN");
   }
 }
 
-void CloseSub(Compiler& c) {
+void EmitEndSub(Compiler& c) {
   const int16_t open = c.records.OpenSubIndex;
   if (open < 0 || open >= kNoOpenSub) return;
-  c.Token(1) = c.records.InterruptTable[static_cast<std::size_t>(open)];
-  const std::string flag = vb::UCase(c.Token(1));
+  const std::string& entry = c.records.InterruptTable[static_cast<std::size_t>(open)];
+  const std::string flag = vb::UCase(entry);
   SymbolLookupContext lookup = c.Lookup();
   if (IsComparatorFlag(flag)) {
     // Reading the comparator ends the mismatch that raised the flag.
     for (const ComparatorRead& read : kComparatorReads) {
       if (FindRegisterSymbol(lookup, read.reg) == -1) c.out.Line(read.line);
     }
-  } else if (flag == "TXIF") {
-    c.Token(1) = "TXIE";
   }
-  EmitBcfOnToken(c);
+  EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
 
   int16_t peripheral = 0;
   for (int i = kFirstPeripheralSource; i <= kLastPeripheralSource; ++i) {
     const int16_t known = FindBitSymbol(lookup, c.model.InterruptFlagBits[static_cast<std::size_t>(i)], "");
     peripheral |= static_cast<int16_t>(c.model.InterruptEnabled[static_cast<std::size_t>(i)] & known);
   }
-  if (peripheral != 0) {
-    c.Token(1) = "PEIE";
-    if (FindBitSymbol(lookup, "PEIE", "") == -1) EmitBsfOnToken(c);
-  }
+  if (peripheral != 0 && FindBitSymbol(lookup, "PEIE", "") == -1) EmitBitOp(c, BitOp::Set, "PEIE");
   c.records.OpenSubIndex = kNoOpenSub;
   c.out.Line("        return");
 }
 
-}  // namespace
-
 void EmitSub(Compiler& c) {
-  if (vb::UCase(c.Token(0)) == "END") CloseSub(c);
-  else OpenSub(c);
+  if (vb::UCase(c.Token(0)) == "END") EmitEndSub(c);
+  else EmitSubHeading(c, c.Token(1));
 }
 
 }  // namespace veldrano::compiler

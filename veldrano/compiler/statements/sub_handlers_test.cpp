@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "veldrano/compiler/driver/compile_project.h"
-#include "veldrano/compiler/driver/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 using namespace veldrano;

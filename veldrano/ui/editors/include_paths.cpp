@@ -1,7 +1,7 @@
 #include "veldrano/ui/editors/include_paths.h"
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/driver/project_paths.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 
 namespace veldrano::editors {

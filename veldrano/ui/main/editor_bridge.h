@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "veldrano/base/clock.h"
-#include "veldrano/compiler/driver/compile_windows.h"
+#include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/ui/main/asm_editor_access.h"
 #include "veldrano/ui/main/editor_navigator.h"
 #include "veldrano/ui/main/main_editors.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "veldrano/compiler/driver/compile_project.h"
+#include "veldrano/compiler/compile/compile_project.h"
 
 namespace veldrano::ui {
 

@@ -198,13 +198,16 @@ void OutputForm::FrameClick(int index) {
 void OutputForm::ListDblClick(int index, int row) {
   QListWidget* list = List1[static_cast<std::size_t>(index)];
   if (row < 0 || row >= list->count()) return;
-  GoToLine(index, ToCp1252(list->item(row)->text()));
+  const QListWidgetItem* item = list->item(row);
+  const QVariant number = item->data(Qt::UserRole);
+  GoToLine(index, ToCp1252(item->text()),
+           number.isValid() ? std::optional<long>(static_cast<long>(number.toLongLong())) : std::nullopt);
 }
 
-void OutputForm::GoToLine(int index, const std::string& line) {
+void OutputForm::GoToLine(int index, const std::string& line, std::optional<long> number) {
   try {
     if (index == kCompilerPanel) {
-      const auto n = CompilerLineNumber(line);
+      const auto n = number ? std::optional<int16_t>(CompilerLineNumber(*number)) : CompilerLineNumber(line);
       if (!n || *n > editors_.BasicLineCount() - 1) return;
       editors_.GoToBasicLine(*n);
     } else {
@@ -314,7 +317,11 @@ void OutputWindow::Carica_Form11() {
   if (Loaded()) form_->Carica_Form11();
 }
 
-void OutputWindow::AddCompilerLine(const std::string& line) { Form().List1[0]->addItem(FromCp1252(line)); }
+void OutputWindow::AddCompilerLine(const std::string& line, std::optional<long> number) {
+  auto* item = new QListWidgetItem(FromCp1252(line));
+  if (number) item->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(*number)));
+  Form().List1[0]->addItem(item);
+}
 
 void OutputWindow::ClearCompilerList() { Form().List1[0]->clear(); }
 

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -72,7 +73,8 @@ class OutputForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void GoToLine(int index, const std::string& line);
+  // `number`: the line number the compiler diagnostic carries, when it does.
+  void GoToLine(int index, const std::string& line, std::optional<long> number);
 
   EditorNavigator& editors_;
   MessageBox& messages_;
@@ -98,7 +100,8 @@ class OutputWindow {
 
   // The fill method: empties both lists while the window is loaded.
   void Carica_Form11();
-  void AddCompilerLine(const std::string& line);
+  // `number`: the source line the diagnostic concerns; a double click goes there.
+  void AddCompilerLine(const std::string& line, std::optional<long> number = std::nullopt);
   void ClearCompilerList();
   void AddAssemblerLine(const std::string& line);
   // Shows the window with its log panel open (closing the two lists' panels

@@ -103,6 +103,7 @@ bool ToolChain::Running() const { return assembler_->Running() || programmer_->R
 
 void ToolChain::ClearCompilerList() { output_->ClearCompilerList(); }
 void ToolChain::AddCompilerLine(const std::string& text) { output_->AddCompilerLine(text); }
+void ToolChain::AddCompilerDiagnostic(const CompilerDiagnostic& d) { output_->AddCompilerLine(d.text, d.line); }
 void ToolChain::SetSummaryCell(int row, int column, const std::string& text) { grid_->SetCell(row, column, text); }
 
 }  // namespace veldrano::ui

@@ -60,6 +60,7 @@ class ToolChain : public DiagnosticsSink {
   // DiagnosticsSink: the compiler list and the summary cells.
   void ClearCompilerList() override;
   void AddCompilerLine(const std::string& text) override;
+  void AddCompilerDiagnostic(const CompilerDiagnostic& d) override;
   void SetSummaryCell(int row, int column, const std::string& text) override;
 
  private:

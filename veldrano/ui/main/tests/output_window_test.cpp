@@ -72,6 +72,16 @@ TEST_F(OutputWindowTest, CompilerLineMovesTheBasicEditorWhenTheLineExists) {
   EXPECT_TRUE(editors.asmMoves.empty());
 }
 
+TEST_F(OutputWindowTest, CompilerLineMovesToTheNumberItCarries) {
+  editors.basicLines = 40;
+  window.AddCompilerLine("x - Variable not defined", 12);
+  window.AddCompilerLine("Total errors =  1");
+  OutputForm& form = Loaded();
+  form.ListDblClick(0, 0);
+  form.ListDblClick(0, 1);
+  EXPECT_EQ(editors.basicMoves, std::vector<int>{12});
+}
+
 TEST_F(OutputWindowTest, AssemblerLineMovesTheAssemblerEditorToItsLine) {
   const std::string line = "Error[113]   /work/p/DEMO.ASM 57 : Symbol not previously defined (x)";
   for (int lines : {200, 57, 56}) {

@@ -1,0 +1,311 @@
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/skeleton/runtime_registers.h"
+#include "veldrano/compiler/statements/labels_jumps.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/compiler/driver/prepasses.h"
+#include "veldrano/compiler/expr/rnd_count.h"
+#include "veldrano/compiler/statements/count_routine.h"
+#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ToolOpenFlags entries of the windows a compile looks at.
+constexpr int kDeviceViewWindow = 20;
+constexpr int kHidTerminalWindow = 28;
+constexpr int kPeripheralSheetWindow = 30;
+
+// The I2C project check switches the bus off for one compile only; the
+// setting as read from the project file comes back at every end.
+class I2cSettingGuard {
+ public:
+  explicit I2cSettingGuard(ProjectModel& m) : model_(m), saved_(m.SSp.IC2Enable) {}
+  ~I2cSettingGuard() { model_.SSp.IC2Enable = saved_; }
+  I2cSettingGuard(const I2cSettingGuard&) = delete;
+  I2cSettingGuard& operator=(const I2cSettingGuard&) = delete;
+
+ private:
+  ProjectModel& model_;
+  int16_t saved_;
+};
+
+fs::path IncludePathOf(const ProjectModel& m) {
+  return m.ProjectPath.empty() ? fs::path() : DerivedProjectPath(m.ProjectPath, ".inc");
+}
+
+bool FileExists(const fs::path& p) {
+  std::error_code ec;
+  return !p.empty() && fs::is_regular_file(p, ec);
+}
+
+// Step 19: which widths the DIM statements ask for.
+void ScanDeclarations(Compiler& c, long lineCount) {
+  FeatureUse& use = c.records.FeatureUse;
+  for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
+    SplitLine(c);
+    if (vb::UCase(c.Token(0)) != "DIM") continue;
+    const std::string type = vb::UCase(c.Token(3));
+    if (type == "WORD") use.UsesWordVariables = -1;
+    if (type == "LONG") use.UsesLongVariables = -1;
+    if (IsArrayRef(c.Token(1))) use.UsesArrays = -1;
+    if (use.UsesWordVariables == -1 && use.UsesLongVariables == -1 && use.UsesArrays == -1) break;
+  }
+}
+
+// Step 23: the leading comment lines, each written with its CR after the
+// text; returns the index of the first statement line.
+long CopyLeadingComments(Compiler& c, long lineCount) {
+  for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
+    std::string& line = c.SourceLine(c.CurrentLine);
+    line = vb::Trim(c.EditorLine(c.CurrentLine));
+    if (line.empty() || line[0] != '\'') return c.CurrentLine;
+    c.out.LineThenCr(";" + line.substr(1));
+  }
+  return lineCount;
+}
+
+// Step 28.2 to 28.9 for the line CurrentLine. A line is in the pass when the
+// SUB flag as it stood before the line equals the pass flag.
+void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
+  auto& tokens = c.LineTokens();
+  tokens.assign(kLineTokenCount, std::string());
+  std::string& line = c.SourceLine(c.CurrentLine);
+  line = vb::Trim(line);
+  if (line.empty()) return;
+  const bool inPass = subFlag == passFlag;
+
+  if (inPass && line.rfind("ASM ", 0) == 0) {
+    tokens[0] = "ASM";  // compiled without echo and without the tokenizer
+  } else {
+    if (inPass && line[0] == '\'') {
+      EmitCommentLine(c);
+      return;
+    }
+    if (inPass && c.InFunctionBlock == 0) {
+      const std::string upper = vb::UCase(line);
+      if (upper.find("DIM") == std::string::npos && upper.find("FUNCTION") == std::string::npos) {
+        c.out.Line(";" + line);
+        c.io.windows.AddStatementListEntry(line);
+      }
+    }
+    TokenizeStatementLine(line, tokens);
+  }
+
+  const std::string word0 = vb::UCase(tokens[0]);
+  const std::string word1 = vb::UCase(tokens[1]);
+  if (word0 == "FUNCTION") c.InFunctionBlock = -1;
+  if (word0 == "SUB") subFlag = -1;
+  if (subFlag == passFlag && word0 != "DIM" && c.InFunctionBlock == 0) CompileStatement(c);
+  if (word0 == "END" && word1 == "SUB") subFlag = 0;
+  if (word0 == "END" && word1 == "FUNCTION") c.InFunctionBlock = 0;
+}
+
+void PostBalanceErrors(Compiler& c) {
+  const BlockStacks& b = c.records.BlockStacks;
+  auto post = [&c](int text) {
+    AddError(c, LoadText(text));
+  };
+  if (b.ForOpenCount > 0) post(11);
+  if (b.ForOpenCount < 0) post(12);
+  if (b.DoOpenCount > 0) post(13);
+  if (b.DoOpenCount < 0) post(14);
+  if (b.IfDepth > 0) post(15);
+}
+
+void PostTotals(Compiler& c) {
+  AddError(c, LoadText(17) + std::to_string(c.records.ErrorCount));
+  AddMessage(c, LoadText(27) + std::to_string(c.records.MessageCount));
+}
+
+CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
+  CompileResult r;
+  r.outcome = outcome;
+  r.reason = reason;
+  r.errorCount = c.records.ErrorCount;
+  r.messageCount = c.records.MessageCount;
+  return r;
+}
+
+CompileResult RunCompile(Compiler& c, int16_t flag) {
+  ProjectModel& m = c.model;
+  CompilerIo& io = c.io;
+  auto stop = [&c](StopReason reason) { return Ended(c, CompileOutcome::Stopped, reason); };
+
+  // Preparation.
+  if (m.ToolOpenFlags[kHidTerminalWindow] == -1) io.windows.DisconnectHidTerminal();
+  const std::string caption = LoadText(504);
+  if (m.ToolOpenFlags[kPeripheralSheetWindow] == -1) io.windows.ClosePeripheralSheet();
+  c.InFunctionBlock = 0;
+  if (NoProcessorChosen(m)) {
+    io.messages.Show(LoadText(136));
+    return stop(StopReason::NoDevice);
+  }
+  m.DocumentSaved = 0;
+  if (flag == -1) return stop(StopReason::MarkedUnsaved);
+  if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = -1;
+  if (m.DocumentSaved == 0) return stop(StopReason::SaveCancelled);
+  c.editorLines = io.source.Lines();
+
+  io.windows.SetAsmEditorEnabled(false);
+  fs::path includePath = IncludePathOf(m);
+  io.windows.ClearIncludeViews();
+  if (FileExists(includePath)) {
+    std::error_code ec;
+    fs::remove(includePath, ec);
+  }
+  ResetDeviceAndCompilerState(m, io.observer);
+  io.progress.ProcessEvents();
+  io.diagnostics.ClearCompilerList();
+  io.asmText.Clear();
+  io.windows.ClearStatementList();
+
+  if (LoadCompileDevice(c) != -1) {
+    io.windows.SetAsmEditorEnabled(true);
+    return stop(StopReason::DeviceLoadFailed);
+  }
+  LoadProjectSettings(m, 0, io.observer);
+  I2cSettingGuard i2cGuard(m);
+  // USB and GP2 may be switched off for a device without them: this compile only.
+  RuntimeSettingGuard runtimeGuard(m);
+  CheckProjectBeforeCompile(c);
+  SetupLcdPins(c);
+  io.progress.ProcessEvents();
+
+  // Copy and pre-scan.
+  const long lineCount = c.EditorLineCount();
+  auto& sourceLines = c.records.SourceLines;
+  sourceLines.assign(std::max<std::size_t>(kSourceLineLimit, static_cast<std::size_t>(lineCount)), std::string());
+  std::copy(c.editorLines.begin(), c.editorLines.end(), sourceLines.begin());
+  ScanDeclarations(c, lineCount);
+  io.windows.ShowProgressWindow();
+  io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
+  BuildInterruptTable(c);
+  DeclareRuntimeRegisters(c);
+  AllocateVariablesByWidth(c);
+  if (c.records.PrepassErrorCount > 0) {
+    AddError(c, LoadText(10) + " di " + std::to_string(c.records.PrepassErrorCount));
+  }
+
+  const long firstStatementLine = CopyLeadingComments(c, lineCount);
+  if (WriteProgramSkeleton(c) == 0) {
+    io.windows.CloseProgressWindow();
+    io.windows.SetAsmEditorEnabled(true);
+    io.windows.SetHighlightedLine(-1);
+    return stop(StopReason::SkeletonFailed);
+  }
+
+  // The two passes: main program, then SUB bodies.
+  int16_t subFlag = 0;
+  long progressValue = 0;
+  const double reportEvery = static_cast<double>(lineCount) / 100.0;
+  for (int16_t passFlag : {int16_t{0}, int16_t{-1}}) {
+    io.windows.ShowAbortButton();
+    if (passFlag == 0) {
+      std::fill(sourceLines.begin(), sourceLines.end(), std::string());
+      for (long i = firstStatementLine; i < lineCount; ++i) c.SourceLine(i) = c.EditorLine(i);
+    }
+    long sinceReport = 0;
+    for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
+      CompilePassLine(c, passFlag, subFlag);
+      ++sinceReport;
+      ++progressValue;
+      if (c.AbortRequested()) {
+        io.windows.SetAsmEditorEnabled(true);
+        io.windows.SetHighlightedLine(-1);
+        return stop(StopReason::Aborted);
+      }
+      if (static_cast<double>(sinceReport) >= reportEvery) {
+        io.progress.Report(std::max(progressValue, 1L), 2 * lineCount, caption);
+        io.progress.ProcessEvents();
+        sinceReport = 0;
+      }
+    }
+    if (passFlag == 0) c.out.Line("        goto    LABELmain");
+  }
+
+  // Routines the finished program decides, then the post-passes.
+  int16_t countersEnabled = 0;
+  for (const CounterConfig& counter : m.CounterSettings) countersEnabled |= counter.ENABLE;
+  if (countersEnabled == 1) EmitCountRoutine(c);
+  if (m.UsbSettings.Enabled == -1) GenerateUsbHidFirmware(c);
+  ResolveRelativeJumps(c);
+  io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(133));
+  ResolveMirrorRegisters(m.device);
+  ExpandArrayOperands(c);
+  InsertBankSelects(c);
+  io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(147));
+  InsertPageSelects(c);
+  io.progress.ProcessEvents();
+  if (m.DeviceName.rfind("18", 0) == 0) ExpandQor18PseudoOps(c);
+  // An abort inside the bank or page pass leaves a half-rewritten program:
+  // the build stops there, so it never reaches the assembler.
+  if (c.AbortRequested()) {
+    io.windows.SetAsmEditorEnabled(true);
+    io.windows.SetHighlightedLine(-1);
+    return stop(StopReason::Aborted);
+  }
+
+  // Include lines, "end", checks and totals.
+  io.windows.SetAsmEditorEnabled(true);
+  includePath = IncludePathOf(m);
+  if (FileExists(includePath)) {
+    c.out.Line("#include \"" + GetShortPath(includePath, includePath.parent_path()) + "\"");
+  }
+  const FontIncludeFileTable& fonts = m.FontIncludeFiles;
+  for (std::size_t i = 4; i < fonts.Loaded.size(); ++i) {
+    if (fonts.Loaded[i] != 0) c.out.Line("#include \"" + fonts.IncludeFile[i] + "\"");
+  }
+  c.out.Line("        end");
+  c.out.Cr();
+  if (m.ToolOpenFlags[kDeviceViewWindow] == -1) io.windows.RefreshDeviceView();
+  ReportLabelClashes(c, lineCount);
+  PostBalanceErrors(c);
+  PostTotals(c);
+  io.windows.CloseProgressWindow();
+  io.windows.SetHighlightedLine(-1);
+  return Ended(c, CompileOutcome::Completed, StopReason::None);
+}
+
+// A failure that no step contains (bad device data, say) ends the compile as
+// a counted error, so the assembler does not run on a half-written program.
+CompileResult FailedCompile(Compiler& c, const std::string& what) {
+  AddError(c, "Compile stopped: " + what);
+  c.io.windows.CloseProgressWindow();
+  c.io.windows.SetAsmEditorEnabled(true);
+  c.io.windows.SetHighlightedLine(-1);
+  return Ended(c, CompileOutcome::Stopped, StopReason::Failed);
+}
+
+}  // namespace
+
+CompileResult CompileProject(Compiler& c, int16_t flag) {
+  try {
+    return RunCompile(c, flag);
+  } catch (const std::exception& e) {
+    return FailedCompile(c, e.what());
+  } catch (...) {
+    return FailedCompile(c, "unknown failure");
+  }
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,321 @@
+#include "veldrano/compiler/compile/compile_project.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/project/texts/text_table.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+long IndexOf(const Lines& lines, const std::string& line) {
+  auto it = std::find(lines.begin(), lines.end(), line);
+  return it == lines.end() ? -1 : static_cast<long>(it - lines.begin());
+}
+
+long LastIndexOf(const Lines& lines, const std::string& line) {
+  auto it = std::find(lines.rbegin(), lines.rend(), line);
+  return it == lines.rend() ? -1 : static_cast<long>(lines.rend() - it) - 1;
+}
+
+constexpr const char* kMainJump = "        goto    LABELmain";
+
+}  // namespace
+
+TEST(CompileProject, CommentOnlySourceGivesCommentsSkeletonJumpAndEnd) {
+  CompileFixture f({"' first", "'second", "  ' third  "});
+  CompileResult r = CompileProject(*f.compiler);
+  EXPECT_EQ(r.outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  ASSERT_GE(a.size(), 8u);
+  EXPECT_EQ(a[0], "; first");
+  EXPECT_EQ(a[1], ";second");
+  EXPECT_EQ(a[2], "; third");
+  // The head continues right after the comment lines, with no empty line between.
+  EXPECT_EQ(a[3], kRuleLine);
+  const long mainLabel = IndexOf(a, "LABELmain");
+  ASSERT_GT(mainLabel, 3);
+  // The start-up code follows LABELmain; the main program ends in the jump back.
+  const auto closingJump = std::find(a.rbegin(), a.rend(), std::string(kMainJump));
+  ASSERT_NE(closingJump, a.rend());
+  EXPECT_GT(a.rend() - closingJump - 1, mainLabel);
+  EXPECT_EQ(a[a.size() - 2], "        end");
+  EXPECT_EQ(a.back(), "");
+  EXPECT_NE(IndexOf(a, "#include \"P16F877A.inc\""), -1);
+  EXPECT_EQ(f.diagnostics.lines, (Lines{"Total errors = 0", "Total messages = 0"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 1);
+  EXPECT_EQ(f.model->compiler.MessageCount, 1);
+  EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "1");
+  EXPECT_EQ(r.errorCount, 1);
+}
+
+TEST(CompileProject, EchoRulesForAsmFunctionSubAndDimLines) {
+  CompileFixture f({"x = 1",
+                    "ASM nop",
+                    "asm clrf",
+                    "y = DIMMER",
+                    "FUNCTION twice ( a ) AS BYTE",
+                    "  z = 3",
+                    "END FUNCTION",
+                    "SUB worker",
+                    "  w = 2",
+                    "END SUB",
+                    "v = 4"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  EXPECT_EQ(IndexOf(a, ";ASM nop"), -1);
+  EXPECT_NE(IndexOf(a, ";asm clrf"), -1);
+  EXPECT_EQ(IndexOf(a, ";y = DIMMER"), -1);
+  for (const char* inFunction : {";FUNCTION twice ( a ) AS BYTE", ";z = 3", ";END FUNCTION"})
+    EXPECT_EQ(IndexOf(a, inFunction), -1) << inFunction;
+  const long jump = LastIndexOf(a, kMainJump);
+  const long mainLabel = IndexOf(a, "LABELmain");
+  ASSERT_GT(jump, mainLabel);
+  // Main program lines before the closing jump (the SUB heading among them),
+  // the SUB body after it.
+  for (const char* mainLine : {";x = 1", ";SUB worker", ";v = 4"}) EXPECT_LT(IndexOf(a, mainLine), jump) << mainLine;
+  for (const char* subLine : {";w = 2", ";END SUB"}) EXPECT_GT(IndexOf(a, subLine), jump) << subLine;
+  EXPECT_EQ(std::count(a.begin(), a.end(), ";SUB worker"), 1);
+}
+
+TEST(CompileProject, CommentAfterTheLeadingBlockGoesThroughTheCommentEmitter) {
+  CompileFixture f({"'head", "", "x = 1", "'later note"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  EXPECT_EQ(a[0], ";head");
+  const long note = IndexOf(a, ";later note");
+  EXPECT_GT(note, IndexOf(a, ";x = 1"));
+  EXPECT_LT(note, LastIndexOf(a, kMainJump));
+}
+
+TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
+  CompileFixture f({"DIM a AS BYTE", "a = .1", "a = .2", "a = .3", "a = .4", "tx", "RX"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines,
+            (Lines{"5 - tx The command has been changed, see the help",
+                   "6 - RX The command has been changed, see the help", "Total errors = 0", "Total messages = 2"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 1);
+}
+
+// A statement whose generator is not built yet must not build as if it had
+// compiled: each is a counted error naming its line.
+TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
+  CompileFixture f({"DIM led AS PORTB 1", "TOGGLE led", "PAUSE 10", "led = .1"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - TOGGLE not available yet", "2 - PAUSE not available yet",
+                                        "Total errors = 2", "Total messages = 0"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 3);
+}
+
+TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
+  // Report 1 is the register load; report 2, after the first line of pass 1,
+  // meets the Abort, which the driver sees after the next line.
+  CompileFixture f({"PORTB = .1", "PORTC = .2", "PORTD = .3"}, 2);
+  CompileResult r = CompileProject(*f.compiler);
+  EXPECT_EQ(r.outcome, CompileOutcome::Stopped);
+  EXPECT_EQ(r.reason, StopReason::Aborted);
+  const Lines& a = f.Asm();
+  EXPECT_NE(IndexOf(a, ";PORTB = .1"), -1);
+  EXPECT_NE(IndexOf(a, ";PORTC = .2"), -1);
+  EXPECT_EQ(IndexOf(a, ";PORTD = .3"), -1);
+  EXPECT_EQ(std::count(a.begin(), a.end(), kMainJump), 1);  // the reset vector's only
+  EXPECT_EQ(IndexOf(a, "        end"), -1);
+  EXPECT_TRUE(f.diagnostics.lines.empty());
+  EXPECT_EQ(f.model->compiler.BuildCancelled, -1);
+}
+
+TEST(CompileProject, AbortDuringThePostPassesStopsBeforeEndAndTotals) {
+  const std::vector<std::string> source = {"DIM a AS BYTE", "a = .1", "a = .2"};
+  long reports = 0;
+  {
+    CompileFixture counting(source);
+    CompileProject(*counting.compiler);
+    reports = counting.progress.reports;
+  }
+  // The last progress report of a whole compile comes from the page pass.
+  CompileFixture f(source, reports);
+  CompileResult r = CompileProject(*f.compiler);
+  EXPECT_EQ(r.reason, StopReason::Aborted);
+  const Lines& a = f.Asm();
+  EXPECT_NE(IndexOf(a, ";a = .2"), -1);  // the passes over the source ran to the end
+  EXPECT_EQ(IndexOf(a, "        end"), -1);
+  EXPECT_TRUE(f.diagnostics.lines.empty());
+}
+
+TEST(CompileProject, StopsBeforeCompilingWithoutDeviceSaveOrDeviceData) {
+  {
+    CompileFixture f({"x = 1"}, -1, "Device?");
+    EXPECT_EQ(CompileProject(*f.compiler).reason, StopReason::NoDevice);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
+    EXPECT_EQ(f.document.saves, 0);
+  }
+  {
+    CompileFixture f({"x = 1"});
+    f.document.saveResult = SaveResult::Cancelled;
+    CompileResult r = CompileProject(*f.compiler);
+    EXPECT_EQ(r.reason, StopReason::SaveCancelled);
+    EXPECT_EQ(f.model->DocumentSaved, 0);
+    EXPECT_TRUE(f.Asm().empty());
+  }
+  {
+    CompileFixture f({"x = 1"}, -1, "99X999");
+    CompileResult r = CompileProject(*f.compiler);
+    EXPECT_EQ(r.outcome, CompileOutcome::Stopped);
+    EXPECT_EQ(r.reason, StopReason::DeviceLoadFailed);
+    EXPECT_TRUE(f.Asm().empty());
+  }
+  {
+    CompileFixture f({"x = 1"});
+    EXPECT_EQ(CompileProject(*f.compiler, -1).reason, StopReason::MarkedUnsaved);
+    EXPECT_EQ(f.document.saves, 0);
+  }
+}
+
+TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
+  CompileFixture f({"PORTB = .1"}, -1, "16F84A");
+  f.model->OscillatorHz = "fast";
+  f.model->SSp.IC2Enable = 1;  // no SDA and SCL pins, on a device without MSSP
+  f.model->LcdSettings.Cek5[4] = 1;
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines,
+            (Lines{" Attention frequency Oscillator Hz not planned", " Attention LCD not planned or planned with errors",
+                   " Options RS232 you correctly plan not", "Total errors = 3", "Total messages = 0"}));
+  EXPECT_EQ(f.model->SSp.IC2Enable, 1);
+}
+
+TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
+  CompileFixture f({"DIM duty AS BYTE", "PWMDUTY 1 duty 99999"});
+  f.model->PwmSettings.IndCCP[1] = 3;  // module 1 set up for PWM
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines,
+            (Lines{"1 -  Generic error not managed", "Total errors = 1", "Total messages = 0"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 2);
+}
+
+TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
+  for (long lines : {50L, 1000L}) {
+    CompileFixture f(Lines(static_cast<std::size_t>(lines), "PORTB = .1"));
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    // One report per line (50) or per 10 lines (1000) in each pass; the bar
+    // runs over both passes (the post-passes report on their own scale).
+    const auto& h = f.progress.history;
+    const long passReports = std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.caption == LoadText(504) && r.total == 2 * lines; });
+    EXPECT_EQ(passReports, 2 * std::min(lines, 100L)) << lines;
+  }
+  Lines big(10005, "PORTB = .1");
+  big.back() = "tx";
+  CompileFixture f(big);
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_GE(f.model->compiler.SourceLines.size(), 10005u);
+  EXPECT_EQ(f.diagnostics.lines[0], "10004 - tx The command has been changed, see the help");
+}
+
+TEST(CompileProject, DeclarationScanIgnoresTheCaseOfTheType) {
+  CompileFixture f({"DIM a AS word", "DIM b AS Long", "DIM c(4) AS BYTE"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.model->compiler.FeatureUse.UsesWordVariables, -1);
+  EXPECT_EQ(f.model->compiler.FeatureUse.UsesLongVariables, -1);
+  EXPECT_EQ(f.model->compiler.FeatureUse.UsesArrays, -1);
+}
+
+TEST(CompileProject, OnlyTheProjectsOwnIncludeFileIsDeletedAndIncluded) {
+  CompileFixture f({"x = 1"});
+  const auto stale = f.folder / "prog.inc";
+  const auto other = f.folder / "prog.MPT.inc";
+  std::ofstream(stale) << "old table\n";
+  std::ofstream(other) << "keep\n";
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_EQ(IndexOf(f.Asm(), "#include \"prog.inc\""), -1);
+}
+
+TEST(DerivedProjectPath, ReplacesOnlyTheFinalExtension) {
+  EXPECT_EQ(DerivedProjectPath("/p/a.MPT.d/prog.MPT", ".inc"), "/p/a.MPT.d/prog.inc");
+  EXPECT_EQ(DerivedProjectPath("/p/prog.mpt", ".inc"), "/p/prog.inc");
+  EXPECT_EQ(DerivedProjectPath("/p/prog", ".ASM"), "/p/prog.ASM");
+  EXPECT_EQ(DerivedProjectPath("/p/prog.INC", ".inc"), "/p/prog.INC.inc");
+}
+
+TEST(CompileProject, SecondHandlerOfOneNameIsAnErrorAndEndsTheTableScan) {
+  CompileFixture f({"x = 1", "SUB TMR0IF", "END SUB", "SUB rcif", "SUB RCIF", "SUB TMR0IF", "SUB later",
+                    "' SUB note", "END SUB"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines[0], "5 - TMR0IF Error SUB already used");
+  const auto& table = f.model->compiler.InterruptTable;
+  EXPECT_EQ((std::vector<std::string>(table.begin(), table.begin() + 5)),
+            (std::vector<std::string>{"", "TMR0IF", "rcif", "RCIF", ""}));
+}
+
+namespace {
+
+// Leaves open blocks behind when the passes start, as unbalanced emitters would.
+class UnbalancedBlocks final : public CompileWindows {
+ public:
+  explicit UnbalancedBlocks(BlockStacks& b, int forCount, int doCount, int ifDepth)
+      : blocks_(b), for_(forCount), do_(doCount), if_(ifDepth) {}
+  void ShowAbortButton() override {
+    blocks_.ForOpenCount = for_;
+    blocks_.DoOpenCount = do_;
+    blocks_.IfDepth = if_;
+  }
+
+ private:
+  BlockStacks& blocks_;
+  int for_, do_, if_;
+};
+
+}  // namespace
+
+TEST(CompileProject, BalanceErrorsStandBeforeTheTotals) {
+  struct Case {
+    int forCount, doCount, ifDepth;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {1, 0, 0, {" Number of instructions FOR greater of NEXT", "Total errors = 1", "Total messages = 0"}},
+      {-1, -2, -1,
+       {" Number of instructions NEXT greater of FOR", " Number of instructions LOOP greater of DO",
+        "Total errors = 2", "Total messages = 0"}},
+      {0, 1, 2,
+       {" Number of instructions DO greater of LOOP", " Number of instructions IF greater of END IF",
+        "Total errors = 2", "Total messages = 0"}},
+  };
+  for (const Case& k : cases) {
+    CompileFixture f({"PORTB = .1"});
+    UnbalancedBlocks windows(f.model->compiler.BlockStacks, k.forCount, k.doCount, k.ifDepth);
+    Compiler compiler(*f.model, CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock,
+                                           f.observer, windows, std::filesystem::path(VELDRANO_DATA_DIR)});
+    ASSERT_EQ(CompileProject(compiler).outcome, CompileOutcome::Completed);
+    EXPECT_EQ(f.diagnostics.lines, k.expected) << k.forCount << " " << k.doCount << " " << k.ifDepth;
+  }
+}
+
+TEST(CompileProject, FailureInsideTheCompileIsAnErrorNotAnException) {
+  // A window that fails when the passes begin stands for any step that throws.
+  class FailingWindows final : public CompileWindows {
+   public:
+    void ShowAbortButton() override { throw std::runtime_error("window gone"); }
+  } failing;
+  CompileFixture f({"DIM x AS BYTE", "x = 1"});
+  Compiler c(*f.model, CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock, f.observer,
+                                  failing, std::filesystem::path(VELDRANO_DATA_DIR)});
+  CompileResult r;
+  ASSERT_NO_THROW(r = CompileProject(c));
+  EXPECT_EQ(r.outcome, CompileOutcome::Stopped);
+  EXPECT_EQ(r.reason, StopReason::Failed);
+  EXPECT_GE(r.errorCount, 1);  // the assembler does not run
+  ASSERT_FALSE(f.diagnostics.lines.empty());
+  EXPECT_EQ(f.diagnostics.lines.back(), "Compile stopped: window gone");
+}

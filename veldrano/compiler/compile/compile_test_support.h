@@ -1,0 +1,55 @@
+#pragma once
+// A compiler over in-memory windows and a project in a fresh temporary folder,
+// with the device data of the source tree.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/core/compiler_state.h"
+
+namespace veldrano::compiler::testing {
+
+struct CompileFixture {
+  explicit CompileFixture(std::vector<std::string> source = {}, long abortAfterReports = -1,
+                          const std::string& device = "16F877A",
+                          const std::filesystem::path& programFolder = VELDRANO_DATA_DIR)
+      : progress(abortAfterReports), document(std::move(source)), clock(DateTime{2024, 5, 6, 7, 8, 9, 1}) {
+    static int serial = 0;
+    folder = std::filesystem::temp_directory_path() /
+             ("veldrano_compile_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
+    std::filesystem::create_directories(folder);
+    model = std::make_unique<ProjectModel>();
+    SetProjectDefaults(*model);
+    model->DeviceName = device;
+    model->OscillatorHz = "4000000";
+    model->ProjectPath = (folder / "prog.MPT").string();
+    compiler = std::make_unique<Compiler>(
+        *model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
+                           programFolder});
+  }
+  ~CompileFixture() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+  CompileFixture(const CompileFixture&) = delete;
+  CompileFixture& operator=(const CompileFixture&) = delete;
+
+  const std::vector<std::string>& Asm() const { return asmText.Lines(); }
+
+  std::filesystem::path folder;
+  MemoryLineBuffer asmText;
+  MemoryDiagnostics diagnostics;
+  MemoryProgress progress;
+  MemoryMessageBox messages;
+  MemorySourceDocument document;
+  FixedClock clock;
+  NullProjectObserver observer;
+  CompileWindows windows;
+  std::unique_ptr<ProjectModel> model;
+  std::unique_ptr<Compiler> compiler;
+};
+
+}  // namespace veldrano::compiler::testing

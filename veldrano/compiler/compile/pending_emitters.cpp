@@ -1,0 +1,93 @@
+// Stand-ins of the emitters and library writers that are not written yet. A
+// statement emitter refuses its statement with a counted error naming the
+// line, so that a program using it never builds as if it had compiled; the
+// others accept theirs and emit nothing. An emitter that gets its own file
+// takes its line out of here.
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
+
+}  // namespace
+
+void EmitPause(Compiler& c) { NotAvailableYet(c); }
+void EmitSleep(Compiler& c, std::string) { NotAvailableYet(c); }
+void EmitOnTimer(Compiler& c) { NotAvailableYet(c); }
+void EmitTimerOn(Compiler& c) { NotAvailableYet(c); }
+void EmitTimerOff(Compiler& c) { NotAvailableYet(c); }
+void EmitReverse(Compiler& c) { NotAvailableYet(c); }
+void EmitRotate(Compiler& c) { NotAvailableYet(c); }
+void EmitToggle(Compiler& c) { NotAvailableYet(c); }
+void EmitPeek(Compiler& c) { NotAvailableYet(c); }
+void EmitPoke(Compiler& c) { NotAvailableYet(c); }
+void EmitHardwareUsart(Compiler& c) { NotAvailableYet(c); }
+void EmitSoftUsartSend(Compiler& c) { NotAvailableYet(c); }
+void EmitSoftUsartReceive(Compiler& c) { NotAvailableYet(c); }
+void EmitDecAsc(Compiler& c) { NotAvailableYet(c); }
+void EmitDisplay(Compiler& c) { NotAvailableYet(c); }
+void EmitSound(Compiler& c) { NotAvailableYet(c); }
+void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
+void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
+void EmitRead(Compiler& c) { NotAvailableYet(c); }
+void EmitPulseIn(Compiler& c) { NotAvailableYet(c); }
+void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
+void EmitCount(Compiler& c) { NotAvailableYet(c); }
+void EmitVout(Compiler& c) { NotAvailableYet(c); }
+void EmitMotor(Compiler& c) { NotAvailableYet(c); }
+
+// Character LCD and keypad; the LCD pin declarations come with the LCD set-up.
+void SetupLcdPins(Compiler&) {}
+void EmitLcdStatement(Compiler&) {}
+void EmitKeyboardInput(Compiler&) {}
+
+// Peripheral libraries.
+void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
+void EmitMatrixBrght(Compiler&, uint8_t&) {}
+void EmitMatrixBlink(Compiler&, uint8_t&) {}
+void EmitMatrixClear(Compiler&) {}
+void EmitMatrixTest(Compiler&) {}
+void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
+void EmitOwReset(Compiler&) {}
+void EmitOwIn(Compiler&) {}
+void EmitOwOut(Compiler&) {}
+void EmitDs1820In(Compiler&) {}
+void EmitGp2In(Compiler&) {}
+void EmitRc5(Compiler&, int16_t&) {}
+void EmitPwm(Compiler&) {}
+void EmitSoftPwm(Compiler&) {}
+void EmitEpwm(Compiler&) {}
+void EmitCcpCapture(Compiler&, std::string&) {}
+void EmitCcpCompare(Compiler&, std::string&) {}
+void EmitCcpCaptureOn(Compiler&) {}
+void EmitCcpCompareOn(Compiler&) {}
+void EmitPwmOn(Compiler&) {}
+void EmitCcpOff(Compiler&) {}
+void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
+void EmitGetPut(Compiler&) {}
+
+// Start-up libraries.
+void EmitOwWaitRoutines(Compiler&) {}
+void EmitOwResetRoutine(Compiler&) {}
+void EmitOwInRoutine(Compiler&) {}
+void EmitOwOutRoutine(Compiler&) {}
+void EmitMatrixLibrary(Compiler&) {}
+void EmitGlcdLibrary(Compiler&) {}
+void EmitLcdPinClear(Compiler&, const std::string&) {}
+
+// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
+void EmitGlcdStatement(Compiler&) {}
+void TranslateHidStatement(Compiler&) {}
+void GenerateUsbHidFirmware(Compiler&) {}
+void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
+void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,122 @@
+#include "veldrano/compiler/compile/statement_dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/checks_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CheckFixture;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
+  c.LineTokens().assign(kLineTokenCount, std::string());
+  int i = 0;
+  for (const char* w : words) c.Token(i++) = w;
+}
+
+}  // namespace
+
+TEST(StatementTable, HasTheSixtySevenRowsWithUniqueKeywords) {
+  const auto& table = StatementTable();
+  EXPECT_EQ(table.size(), 67u);
+  std::set<std::string_view> seen;
+  for (const auto& row : table)
+    for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
+}
+
+TEST(CompileStatement, NotIsRewrittenAsXorIntoTheOperand) {
+  CheckFixture f;
+  ASSERT_TRUE(f.loaded);
+  SetTokens(f.c(), {"NOT", "x"});
+  CompileStatement(f.c());
+  const auto& t = f.m().compiler.LineTokens;
+  EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 5)),
+            (std::vector<std::string>{"x", "x", "x", "XOR", "0XFFFFFF"}));
+  EXPECT_EQ(f.m().compiler.OperandScratch[0], "x");
+}
+
+// The table's handlers convert numeric arguments to the emitters' types; a
+// value that does not fit fails the call (CompileStatement's guard then posts
+// the generic failure line, which the compile tests show).
+TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
+  struct Case {
+    std::initializer_list<const char*> tokens;
+    bool fails;
+  };
+  const Case cases[] = {
+      {{"MATRIX", "BRGHT", "256"}, true},   {{"matrix", "brght", "255"}, false},
+      {{"MATRIX", "ATTRIB", "1", "2", "3", "-1"}, true},
+      {{"PWMDUTY", "1", "d", "32768"}, true}, {{"EPWMDUTY", "1", "d", "-32768"}, false},
+      {{"MATRIX", "unknown", "999"}, false},
+  };
+  for (const Case& k : cases) {
+    CompileFixture f;
+    SetTokens(*f.compiler, k.tokens);
+    const std::string keyword = vb::LCase(f.compiler->Token(0));
+    const StatementRow* row = FindStatementRow(keyword);
+    ASSERT_NE(row, nullptr) << keyword;
+    const std::string t1 = f.compiler->Token(1);
+    StatementEmitter handler = FindStatementCase(*row, t1).emit;
+    if (!handler) {
+      EXPECT_FALSE(k.fails) << *k.tokens.begin();
+      continue;
+    }
+    bool threw = false;
+    try {
+      handler(*f.compiler);
+    } catch (const std::exception&) {
+      threw = true;
+    }
+    EXPECT_EQ(threw, k.fails) << *k.tokens.begin() << " " << t1;
+  }
+}
+
+TEST(Diagnostics, ErrorsCountAndMarkTheStatementMessagesOnlyCount) {
+  CompileFixture f;
+  Compiler& c = *f.compiler;
+  AddMessage(c, "note");
+  EXPECT_EQ(c.StatementErrorFlag, 0);
+  EXPECT_TRUE(f.diagnostics.cells.empty());
+  AddError(c, "first");
+  AddError(c, "second");
+  EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"note", "first", "second"}));
+  EXPECT_EQ(c.records.ErrorCount, 2);
+  EXPECT_EQ(c.records.MessageCount, 1);
+  EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "2");
+  EXPECT_EQ(c.StatementErrorFlag, -1);
+}
+
+// The list jumps to a statement's line from the number the diagnostic keeps,
+// also for the look-ups' own lines; project lines carry none.
+TEST(Diagnostics, StatementLinesKeepTheirLineNumber) {
+  CheckFixture f;
+  ASSERT_TRUE(f.loaded);
+  Compiler& c = f.c();
+  f.f.diagnostics.ClearCompilerList();
+  c.CurrentLine = 7;
+  SetTokens(c, {"FROBNICATE"});
+  CompileStatement(c);
+  c.CurrentLine = 9;
+  SetTokens(c, {"INC", "nowhere"});
+  CompileStatement(c);
+  AddMessage(c, "total");
+  const auto& d = f.f.diagnostics;
+  ASSERT_EQ(d.lines.size(), d.lineNumbers.size());
+  ASSERT_GE(d.lines.size(), 3u);
+  EXPECT_EQ(d.lineNumbers.front(), 7);
+  EXPECT_EQ(d.lines.front().rfind("7 - ", 0), 0u) << d.lines.front();
+  for (std::size_t i = 1; i + 1 < d.lines.size(); ++i) {
+    EXPECT_EQ(d.lineNumbers[i], 9) << d.lines[i];
+    EXPECT_EQ(d.lines[i].rfind("9 - ", 0), 0u) << d.lines[i];
+  }
+  EXPECT_EQ(d.lineNumbers.back(), std::nullopt);
+}

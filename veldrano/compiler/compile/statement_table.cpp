@@ -1,0 +1,246 @@
+// The statement table: keywords, checks and emitters.
+#include "veldrano/compiler/compile/statement_table.h"
+
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/arithmetic.h"
+#include "veldrano/compiler/expr/assignment.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/rnd_count.h"
+#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Val(token) as a byte or a 16-bit integer; out of range fails the statement.
+uint8_t ByteArgument(const std::string& token) {
+  const double v = vb::RoundHalfEven(vb::Val(token));
+  if (v < 0 || v > 255) throw StatementFailure("byte argument out of range: " + token);
+  return static_cast<uint8_t>(v);
+}
+
+int16_t IntegerArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(vb::Val(token));
+  if (!v) throw StatementFailure("integer argument out of range: " + token);
+  return *v;
+}
+
+void MatrixPrint(Compiler& c) {
+  std::array<std::string*, 8> cells{};
+  for (int i = 0; i < 8; ++i) cells[static_cast<std::size_t>(i)] = &c.Token(2 + 2 * i);
+  EmitMatrixPrint(c, cells);
+}
+void MatrixBrght(Compiler& c) {
+  uint8_t level = ByteArgument(c.Token(2));
+  EmitMatrixBrght(c, level);
+}
+void MatrixBlink(Compiler& c) {
+  uint8_t flag = ByteArgument(c.Token(2));
+  EmitMatrixBlink(c, flag);
+}
+void MatrixAttrib(Compiler& c) {
+  std::array<uint8_t, 4> values{};
+  for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = ByteArgument(c.Token(2 + i));
+  EmitMatrixAttrib(c, values);
+}
+void Rc5In(Compiler& c) {
+  int16_t mode = 3;
+  EmitRc5(c, mode);
+}
+void Rc5Out(Compiler& c) {
+  int16_t mode = 4;
+  EmitRc5(c, mode);
+}
+void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
+// ON x and OFF x on a bit.
+void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
+void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, c.Token(1)); }
+void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
+void For(Compiler& c) {
+  int16_t fromMotor = 0;
+  EmitFor(c, fromMotor);
+}
+void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
+void UsartSend(Compiler& c) {
+  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartSend(c);
+  else EmitHardwareUsart(c);
+}
+void UsartReceive(Compiler& c) {
+  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartReceive(c);
+  else EmitHardwareUsart(c);
+}
+// RX and TX were replaced by USART: a message, no code.
+void ChangedCommand(Compiler& c) {
+  AddMessage(c, c.CurrentLine, c.Token(0) + " " + LoadText(523));
+}
+// NOT x is compiled as x = x XOR 0XFFFFFF.
+void Not(Compiler& c) {
+  c.records.OperandScratch[0] = c.Token(1);
+  c.Token(0) = c.Token(1);
+  c.Token(2) = c.Token(0);
+  c.Token(3) = "XOR";
+  c.Token(4) = "0XFFFFFF";
+  EmitBitwiseLogic(c, c.Token(0), c.Token(2), c.Token(3), c.Token(4));
+}
+void Pwm(Compiler& c) {
+  if (c.model.device.Features.HasCcp1 != 0) EmitPwm(c);
+  else EmitSoftPwm(c);
+}
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, c.Token(2)); }
+void PwmDuty(Compiler& c) {
+  int16_t channel = IntegerArgument(c.Token(3));
+  EmitPwmDuty(c, c.Token(2), channel);
+}
+
+// A row whose every sub-case has the same check.
+StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
+  return {std::move(keywords), {{"", check, emit}}};
+}
+
+// A row whose emitter is followed by the label and assignment tests.
+StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
+  StatementRow row = Row(std::move(keywords), check, emit);
+  row.thenFallBack = true;
+  return row;
+}
+
+StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<StatementCase> cases) {
+  return {std::move(keywords), std::move(cases)};
+}
+
+std::vector<StatementRow> BuildTable() {
+  return {
+      ThenFallBack({"hid"}, CheckHid, TranslateHidStatement),
+      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd),
+      Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement),
+      OnToken1({"matrix"},
+               {{"PRINT", CheckMatrix, MatrixPrint},
+                {"BRGHT", CheckMatrix, MatrixBrght},
+                {"BLINK", CheckMatrix, MatrixBlink},
+                {"CLEAR", CheckMatrix, EmitMatrixClear},
+                {"TEST", CheckMatrix, EmitMatrixTest},
+                {"ATTRIB", CheckMatrix, MatrixAttrib},
+                {"", CheckMatrix, nullptr}}),
+      Row({"owreset"}, CheckOwReset, EmitOwReset),
+      Row({"owin"}, CheckOwIn, EmitOwIn),
+      Row({"owout"}, CheckOwOut, EmitOwOut),
+      Row({"ds1820in"}, CheckDs1820In, EmitDs1820In),
+      Row({"gp2in"}, CheckGp2In, EmitGp2In),
+      Row({"rc5in"}, CheckRc5, Rc5In),
+      Row({"rc5out"}, CheckRc5, Rc5Out),
+      Row({"inc"}, CheckIncDec, Inc),
+      Row({"dec"}, CheckIncDec, Dec),
+      Row({"select", "case"}, CheckSelectCase, EmitSelectCase),
+      Row({"pause"}, CheckPause, EmitPause),
+      Row({"input"}, CheckInput, EmitKeyboardInput),
+      Row({"reverse"}, CheckReverse, EmitReverse),
+      Row({"dim"}, CheckDim, CompileDim),
+      OnToken1({"on"},
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
+                {"TIMER", CheckTimer, EmitOnTimer},
+                {"GLCD", CheckGlcd, EmitGlcdStatement},
+                {"", CheckBitVariableOperand, BitOn}}),
+      OnToken1({"off"},
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
+                {"GLCD", CheckGlcd, EmitGlcdStatement},
+                {"", CheckBitVariableOperand, BitOff}}),
+      OnToken1({"rotate"},
+               {{"LCD", CheckRotate, EmitLcdStatement},
+                {"CURSOR", CheckRotate, EmitLcdStatement},
+                {"", CheckRotate, EmitRotate}}),
+      Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement),
+      Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement),
+      Row({"cursor"}, CheckCursor, EmitLcdStatement),
+      Row({"goto"}, nullptr, EmitGoto),
+      Row({"sub"}, CheckSub, EmitSub),
+      Row({"call"}, nullptr, EmitCall),
+      Row({"return"}, nullptr, EmitReturn),
+      Row({"if"}, CheckIf, EmitIf),
+      OnToken1({"end"},
+               {{"IF", CheckEndIf, EmitIf},
+                {"SUB", CheckSub, EmitSub},
+                {"SELECT", CheckSelectCase, EmitSelectCase},
+                {"FUNCTION", nullptr, EmitFunctionMacro},
+                {"", nullptr, nullptr}}),
+      Row({"for"}, CheckFor, For),
+      Row({"next"}, CheckNext, EmitNext),
+      Row({"do"}, CheckDo, EmitDo),
+      Row({"loop"}, CheckLoop, EmitLoop),
+      Row({"exit"}, CheckExit, EmitExit),
+      Row({"sleep"}, CheckSleep, Sleep),
+      Row({"peek"}, nullptr, EmitPeek),
+      Row({"poke"}, nullptr, EmitPoke),
+      // Lines that begin with ASM are not checked.
+      Row({"asm"}, nullptr, EmitAsmLine),
+      OnToken1({"usart"},
+               {{"SEND", CheckUsart, UsartSend}, {"RECEIVE", CheckUsart, UsartReceive}, {"", CheckUsart, nullptr}}),
+      Row({"rx", "tx"}, nullptr, ChangedCommand),
+      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc),
+      ThenFallBack({"not"}, CheckNot, Not),
+      Row({"displayex"}, CheckDisplay, EmitDisplay),
+      Row({"pwm"}, CheckPwm, Pwm),
+      Row({"epwm"}, CheckPwm, EmitEpwm),
+      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, EmitCcpCaptureOn),
+      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, EmitCcpCompareOn),
+      Row({"sound"}, CheckSound, EmitSound),
+      Row({"dec53200"}, CheckMm53200, EmitDec53200),
+      Row({"cod53200"}, CheckMm53200, EmitCod53200),
+      Row({"read"}, CheckRead, EmitRead),
+      OnToken1({"timer"},
+               {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
+      Row({"pwmon", "epwmon"}, CheckPwm, EmitPwmOn),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, EmitCcpOff),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, EmitCcpOff),
+      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
+      Row({"pulsein"}, CheckPulse, EmitPulseIn),
+      Row({"pulseout"}, CheckPulse, EmitPulseOut),
+      Row({"count"}, CheckCount, EmitCount),
+      Row({"get", "put"}, CheckGetPut, EmitGetPut),
+      Row({"vout", "vouton", "voutoff"}, CheckVout, EmitVout),
+      Row({"displaybcd"}, CheckDisplay, EmitDisplay),
+      Row({"toggle"}, CheckToggle, EmitToggle),
+      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, EmitMotor),
+  };
+}
+
+}  // namespace
+
+const std::vector<StatementRow>& StatementTable() {
+  static const std::vector<StatementRow> table = BuildTable();
+  return table;
+}
+
+const StatementRow* FindStatementRow(std::string_view keyword) {
+  static const std::unordered_map<std::string_view, const StatementRow*> index = [] {
+    std::unordered_map<std::string_view, const StatementRow*> map;
+    for (const StatementRow& row : StatementTable())
+      for (std::string_view k : row.keywords) map.emplace(k, &row);
+    return map;
+  }();
+  auto it = index.find(keyword);
+  return it == index.end() ? nullptr : it->second;
+}
+
+const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1) {
+  const std::string upper = vb::UCase(token1);
+  for (const StatementCase& sub : row.cases)
+    if (sub.token1.empty() || sub.token1 == upper) return sub;
+  return row.cases.back();
+}
+
+}  // namespace veldrano::compiler

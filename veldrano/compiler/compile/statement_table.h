@@ -1,0 +1,38 @@
+#pragma once
+// The statement table: one row per keyword group, and for each sub-case on
+// token 1 the check run before the code and the emitter that writes it.
+#include <string_view>
+#include <vector>
+
+#include "veldrano/compiler/driver/statement_checkers.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+using StatementEmitter = void (*)(Compiler&);
+
+// A sub-case: token 1 upper-cased (empty: anything else), the check (nullptr:
+// none) and the emitter (nullptr: no code).
+struct StatementCase {
+  std::string_view token1;
+  Checker check = nullptr;
+  StatementEmitter emit = nullptr;
+};
+
+// Keywords in lower case, unique over the table; the cases are tested in order
+// and the first match runs; the last case of every row takes any token 1.
+struct StatementRow {
+  std::vector<std::string_view> keywords;
+  std::vector<StatementCase> cases;
+  bool thenFallBack = false;  // the label and assignment tests follow the emitter
+};
+
+const std::vector<StatementRow>& StatementTable();
+
+// The row of a lower-cased keyword; nullptr when no row has it.
+const StatementRow* FindStatementRow(std::string_view keyword);
+// The case of the row for token 1 (compared upper-cased).
+const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1);
+
+}  // namespace veldrano::compiler

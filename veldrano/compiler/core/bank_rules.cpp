@@ -1,0 +1,92 @@
+#include "veldrano/compiler/core/bank_rules.h"
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/asm_words.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::string_view kFlowWords = "CALL\nRETURN\nGOTO\nRETFIE\nRETLW\nRECALL\nRESET";
+constexpr std::string_view kFileRegisterWords =
+    "ADDWF\nADDWFC\nANDWF\nCLRF\nCOMF\nCPFSEQ\nCPFSGT\nCPFSLT\nDECF\nDECFSZ\nDCFSNZ\nINCF\nINCFSZ\nINFSNZ\n"
+    "IORWF\nMOVF\nMOVWF\nMULWF\nNEGF\nRLCF\nRLNCF\nRRCF\nRRNCF\nSETF\nSUBFWB\nSUBWF\nSUBWFB\nSWAPF\nTSTFSZ\n"
+    "XORWF\nBCF\nBSF\nBTFSC\nBTFSS\nBTG\nRLF\nRRF\nLFSR";
+
+bool PartOfWords(std::string_view words, std::string_view token) {
+  return !token.empty() && words.find(UpperAscii(token)) != std::string_view::npos;
+}
+
+bool Is18Series(std::string_view deviceName) { return deviceName.substr(0, 2) == "18"; }
+
+}  // namespace
+
+bool IsFlowInstruction(std::string_view token) { return PartOfWords(kFlowWords, token); }
+
+bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic) {
+  if (Is18Series(deviceName)) {
+    const std::string upper = UpperAscii(mnemonic);
+    if (upper == "RRF" || upper == "RLF") return false;
+  }
+  return PartOfWords(kFileRegisterWords, mnemonic);
+}
+
+int16_t BankSelectCost(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  FindRegisterSymbol(lookup, name);
+  DeviceRecords& device = c.model.device;
+  const FoundRegister found = device.FoundRegister;
+  int16_t& tracked = c.records.TrackedBank;
+  if (found.Bank == tracked) return 0;
+  if (!RegisterMap::InRange(found.Bank, found.Address)) return 0;
+  if (Is18Series(c.model.DeviceName)) {
+    if (device.RegisterMap(found.Bank, found.Address, 0).CellKind == kCellAccessRam) return 0;
+    tracked = found.Bank;
+    return 1;
+  }
+  if (RegisterMap::InRange(tracked, found.Address) &&
+      device.RegisterMap(tracked, found.Address, 0).RegisterName == name) {
+    return 0;
+  }
+  tracked = found.Bank;
+  return 2;
+}
+
+RegisterPlaces::RegisterPlaces(Compiler& c) : c_(c), lookup_(c.Lookup()) {}
+
+std::optional<RegisterPlaces::Place> RegisterPlaces::Find(const std::string& name) {
+  auto it = known_.find(name);
+  if (it == known_.end()) {
+    std::optional<Place> place;
+    if (FindRegisterSymbol(lookup_, name) == -1) {
+      const FoundRegister& found = c_.model.device.FoundRegister;
+      place = Place{found.Bank, found.Address};
+    }
+    it = known_.emplace(name, place).first;
+  }
+  if (it->second) {
+    c_.model.device.FoundRegister.Bank = it->second->bank;
+    c_.model.device.FoundRegister.Address = it->second->address;
+  }
+  return it->second;
+}
+
+bool RegisterPlaces::NeedsBankSwitch(int bank, const std::string& name) {
+  const std::optional<Place> place = Find(name);
+  if (!place) return true;
+  const int B = place->bank;
+  const int A = place->address;
+  if (!RegisterMap::InRange(B, A)) return true;
+  const RegisterMap& map = c_.model.device.RegisterMap;
+  const RegisterMapCell& cell = map(B, A, 0);
+  const uint8_t kind = cell.CellKind;
+  if (kind != kCellMirrorFirst && kind != kCellAccessRam && kind != kCellMirror) return bank != B;
+  if (kind == kCellAccessRam) return false;
+  const int bytes = cell.IsLong == -1 ? 3 : (cell.IsWord == -1 ? 2 : 1);
+  for (int k = 0; k < bytes; ++k) {
+    if (!RegisterMap::InRange(bank, A + k) || !RegisterMap::InRange(B, A + k)) return true;
+    if (map(bank, A + k, 0).RegisterName != map(B, A + k, 0).RegisterName) return true;
+  }
+  return false;
+}
+
+}  // namespace veldrano::compiler

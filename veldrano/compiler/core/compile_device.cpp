@@ -1,0 +1,19 @@
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+
+int16_t LoadCompileDevice(Compiler& c) {
+  DeviceLoadServices services;
+  services.programFolder = c.io.programFolder;
+  services.messageBox = &c.io.messages;
+  services.diagnostics = &c.io.diagnostics;
+  services.programTitle = LoadText(259);
+  if (LoadProjectDevice(c.model, services) != -1) return 0;
+  LoadProjectDeviceOrigins(c.model, c.io.programFolder);
+  return -1;
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,84 @@
+#pragma once
+// The compiler's context: the project model, the interfaces a compile writes
+// to and reads from, and the working state that the project model's
+// CompilerRecords does not hold. One object, passed by reference.
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/clock.h"
+#include "veldrano/base/diagnostics_sink.h"
+#include "veldrano/base/line_buffer.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/progress_sink.h"
+#include "veldrano/base/source_document.h"
+#include "veldrano/compiler/core/asm_output.h"
+#include "veldrano/compiler/core/compile_windows.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/project_observer.h"
+#include "veldrano/project/device/symbol_lookup.h"
+
+namespace veldrano::compiler {
+
+// A run-time failure inside one statement's code generation (a conversion
+// that does not fit, a literal beyond 32 bits). CompileStatement catches it.
+class StatementFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where a compile reads and writes besides the project model.
+struct CompilerIo {
+  LineBuffer& asmText;            // the assembler editor's text
+  DiagnosticsSink& diagnostics;   // compiler list and build summary cells
+  ProgressSink& progress;         // progress window, pending events, Abort
+  MessageBox& messages;
+  SourceDocument& source;         // the BASIC editor
+  Clock& clock;
+  ProjectObserver& observer;
+  CompileWindows& windows;
+  std::filesystem::path programFolder;  // device database and includes
+};
+
+struct Compiler {
+  Compiler(ProjectModel& m, const CompilerIo& i) : model(m), records(m.compiler), io(i), out(i.asmText) {}
+
+  ProjectModel& model;
+  CompilerRecords& records;  // model.compiler
+  CompilerIo io;
+  AsmOutput out;
+
+  // Index of the source line being compiled; every statement diagnostic names it.
+  long CurrentLine = 0;
+  // Set by AddError; while set, no code is generated for the statement.
+  int16_t StatementErrorFlag = 0;
+  // -1 from a FUNCTION heading up to its END FUNCTION.
+  int16_t InFunctionBlock = 0;
+  // Operators of the assembler editor's language, for SplitLineOperators.
+  std::string AsmOperatorList = kAsmOperatorList;
+  // The BASIC editor's lines as read at the start of the compile.
+  std::vector<std::string> editorLines;
+
+  long EditorLineCount() const { return static_cast<long>(editorLines.size()); }
+  std::string EditorLine(long i) const {
+    return i >= 0 && i < EditorLineCount() ? editorLines[static_cast<std::size_t>(i)] : std::string();
+  }
+  std::vector<std::string>& LineTokens() { return records.LineTokens; }
+  std::string& Token(int i) { return records.LineTokens.at(static_cast<std::size_t>(i)); }
+  // SourceLines(i); the table grows with the source.
+  std::string& SourceLine(long i);
+  // A look-up context over the device with this statement's keyword, line and AddError.
+  SymbolLookupContext Lookup();
+  // The abort flag of the progress window, taken over into CompileAbortFlag.
+  bool AbortRequested();
+};
+
+// Tokens of one line of the compile into LineTokens: SplitLine and
+// SplitLineOperators over SourceLines(CurrentLine).
+void SplitLine(Compiler& c);
+void SplitLineOperators(Compiler& c);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,28 @@
+#include "veldrano/compiler/core/diagnostics.h"
+
+#include "veldrano/compiler/core/compiler_state.h"
+
+namespace veldrano::compiler {
+namespace {
+
+CompilerDiagnostic OfLine(long line, const std::string& text) { return {line, std::to_string(line) + " - " + text}; }
+
+}  // namespace
+
+void AddError(Compiler& c, const CompilerDiagnostic& d) {
+  c.io.diagnostics.AddCompilerDiagnostic(d);
+  ++c.records.ErrorCount;
+  c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(c.records.ErrorCount));
+  c.StatementErrorFlag = -1;
+}
+void AddError(Compiler& c, const std::string& text) { AddError(c, CompilerDiagnostic{std::nullopt, text}); }
+void AddError(Compiler& c, long line, const std::string& text) { AddError(c, OfLine(line, text)); }
+
+void AddMessage(Compiler& c, const CompilerDiagnostic& d) {
+  c.io.diagnostics.AddCompilerDiagnostic(d);
+  ++c.records.MessageCount;
+}
+void AddMessage(Compiler& c, const std::string& text) { AddMessage(c, CompilerDiagnostic{std::nullopt, text}); }
+void AddMessage(Compiler& c, long line, const std::string& text) { AddMessage(c, OfLine(line, text)); }
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,30 @@
+#pragma once
+// Posting compile diagnostics. Each one goes to the compiler list as a value:
+// the source line it concerns, as a number, and the text shown.
+#include <string>
+
+#include "veldrano/base/diagnostics_sink.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// Posts the diagnostic, counts an error, shows the count in the build
+// summary's compiler Errors cell and sets StatementErrorFlag.
+void AddError(Compiler& c, const CompilerDiagnostic& d);
+// A diagnostic of no source line, shown as `text`.
+void AddError(Compiler& c, const std::string& text);
+// A diagnostic of source line `line`, shown as line & " - " & text.
+void AddError(Compiler& c, long line, const std::string& text);
+
+// The same, counted as messages.
+void AddMessage(Compiler& c, const CompilerDiagnostic& d);
+void AddMessage(Compiler& c, const std::string& text);
+void AddMessage(Compiler& c, long line, const std::string& text);
+
+// Build summary cells of the compiler row.
+inline constexpr int kSummaryCompilerRow = 2;
+inline constexpr int kSummaryErrorsColumn = 5;
+inline constexpr int kSummaryStatusColumn = 8;
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,158 @@
+#include "veldrano/compiler/core/line_tokenizers.h"
+
+namespace veldrano::compiler {
+
+const char* const kAsmOperatorList =
+    "/\n*\n-\n+\n**\n=>\n&\n<=\n<>\nAND\n=\nOR\nXOR\n<\n>\n b\n0x";
+
+namespace {
+
+void TrimBlanks(std::string& s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) {
+    s.clear();
+    return;
+  }
+  std::size_t e = s.find_last_not_of(' ');
+  s = s.substr(b, e - b + 1);
+}
+
+std::size_t SkipBlanks(const std::string& s, std::size_t at) {
+  while (at < s.size() && s[at] == ' ') ++at;
+  return at;
+}
+
+void ClearTokens(LineTokenList& tokens) {
+  tokens.assign(kLineTokenCount, std::string());
+}
+
+}  // namespace
+
+void SplitLine(std::string& line, LineTokenList& tokens) {
+  std::string text;
+  text.reserve(line.size());
+  for (char c : line) {
+    if (c == '\t') text += "    ";
+    else text += c;
+  }
+  TrimBlanks(text);
+  line = text;
+  TokenizeStatementLine(line, tokens);
+}
+
+void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
+  ClearTokens(tokens);
+  std::size_t blank = text.find(' ');
+  if (blank == std::string::npos) {
+    tokens[0] = text;
+    return;
+  }
+  tokens[0] = text.substr(0, blank);
+  std::string work = text.substr(SkipBlanks(text, blank));
+
+  // Commas outside quoted stretches become blanks.
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    if (work[i] == '"') {
+      std::size_t close = work.find('"', i + 1);
+      if (close != std::string::npos) i = close;
+    } else if (work[i] == ',') {
+      work[i] = ' ';
+    }
+  }
+
+  for (std::size_t t = 1; t < static_cast<std::size_t>(kLineTokenCount); ++t) {
+    std::size_t p;
+    if (!work.empty() && work[0] == '"') {
+      std::size_t close = work.find('"', 1);
+      if (close == std::string::npos) {
+        tokens[t] = work;
+        return;
+      }
+      tokens[t] = work.substr(0, close + 1);
+      p = close;
+    } else {
+      TrimBlanks(work);
+      std::size_t b = work.find(' ');
+      if (b == std::string::npos) {
+        tokens[t] = work;
+        return;
+      }
+      tokens[t] = work.substr(0, b);
+      p = b;
+    }
+    work = work.substr(SkipBlanks(work, p + 1));
+  }
+}
+
+void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::string& operatorList) {
+  ClearTokens(tokens);
+  TrimBlanks(line);
+  const std::string& s = line;
+  auto isOperator = [&](char c) {
+    if (operatorList.empty()) return false;
+    const char probe[4] = {'\n', c, '\n', '\0'};
+    return operatorList.find(probe) != std::string::npos;
+  };
+  std::size_t j = 0;
+  auto advance = [&]() { return ++j < static_cast<std::size_t>(kLineTokenCount); };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    char c = s[i];
+    if (c == ' ') {
+      if (!tokens[j].empty() && !advance()) return;
+      i = SkipBlanks(s, i);
+      continue;
+    }
+    if (c == '"') {
+      if (!tokens[j].empty() && !advance()) return;
+      std::size_t close = s.find('"', i + 1);
+      if (close == std::string::npos) {
+        tokens[j] += s.substr(i);
+        return;
+      }
+      tokens[j] += s.substr(i, close - i + 1);
+      i = close + 1;
+      if (!advance()) return;
+      continue;
+    }
+    if (isOperator(c)) {
+      if (!tokens[j].empty() && !advance()) return;
+      tokens[j] = std::string(1, c);
+      auto pairAt = [&](char a, char b) {
+        return i + 1 < s.size() && ((s[i] == a && s[i + 1] == b) || (s[i] == b && s[i + 1] == a));
+      };
+      if (pairAt('<', '>')) { tokens[j] = "<>"; ++i; }
+      if (pairAt('<', '=')) { tokens[j] = "<="; ++i; }
+      if (pairAt('=', '>')) { tokens[j] = ">="; ++i; }
+      if (i + 1 < s.size() && s[i] == '*' && s[i + 1] == '*') { tokens[j] = "**"; ++i; }
+      ++i;
+      if (!advance()) return;
+      continue;
+    }
+    tokens[j] += c;
+    ++i;
+  }
+}
+
+namespace {
+
+std::string TrimSpaces(const std::string& s) {
+  const std::size_t first = s.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+void SplitAsmStatement(const std::string& text, LineTokenList& tokens) {
+  if (tokens.size() < 3) tokens.resize(kLineTokenCount);
+  const std::string rest = TrimSpaces(text);
+  const std::size_t blank = rest.find(' ');
+  std::string mnemonic = blank == std::string::npos ? std::string() : rest.substr(0, blank + 1);
+  std::erase(mnemonic, ' ');
+  tokens[2] = TrimSpaces(rest.substr(mnemonic.size()));
+  tokens[1] = mnemonic;
+  tokens[0] = rest;
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,39 @@
+#pragma once
+// The two tokenizers of BASIC lines. Both trim the line, store it back into
+// `line`, and fill `tokens` (cleared first).
+#include <string>
+#include <vector>
+
+#include "veldrano/project/model/compiler_records.h"
+
+namespace veldrano::compiler {
+
+// LineTokens(0..30): entry 0 is the keyword, target or label; entries after
+// the last word are empty. The token vectors passed below are sized to it.
+using ::veldrano::kLineTokenCount;
+using LineTokenList = std::vector<std::string>;
+
+// The compiler's tokenizer: words separated by blanks (tabs count as four
+// blanks), commas after the first word become blanks, a double-quoted text
+// that begins a word stays whole, operators stay attached to their words.
+void SplitLine(std::string& line, LineTokenList& tokens);
+
+// The compile driver's tokenizer for a line already trimmed of blanks: like
+// SplitLine, but a tab is an ordinary character. The line is not changed.
+void TokenizeStatementLine(const std::string& line, LineTokenList& tokens);
+
+// The tokenizer of an ASM statement: `text` is what follows "ASM "; entry 0
+// gets it trimmed of blanks, entry 1 its first word when a blank follows it
+// (else empty), entry 2 the rest trimmed. The other entries stay.
+void SplitAsmStatement(const std::string& text, LineTokenList& tokens);
+
+// The operators of the assembler editor's language, line-feed separated; a
+// character c is an operator when "\n" c "\n" occurs in the list.
+extern const char* const kAsmOperatorList;
+
+// The editor's tokenizer: like SplitLine, but every operator character of
+// `operatorList` is a word of its own and "<>", "<=", ">=", "**" are merged.
+void SplitLineOperators(std::string& line, LineTokenList& tokens,
+                        const std::string& operatorList = kAsmOperatorList);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,106 @@
+#include "veldrano/compiler/core/line_tokenizers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace veldrano::compiler;
+
+namespace {
+std::vector<std::string> Words(const LineTokenList& t) {
+  std::vector<std::string> w;
+  for (const auto& s : t)
+    if (!s.empty()) w.push_back(s);
+  return w;
+}
+using W = std::vector<std::string>;
+}  // namespace
+
+TEST(SplitLine, Cases) {
+  struct Case { std::string line; W tokens; };
+  const Case cases[] = {
+      {"  FOR I = 1 TO 10  ", {"FOR", "I", "=", "1", "TO", "10"}},
+      {" \t ", {}},
+      {"x=5", {"x=5"}},
+      {"A,B C", {"A,B", "C"}},
+      {"GOSUB a,b", {"GOSUB", "a", "b"}},
+      {"PRINT a,,b", {"PRINT", "a", "b"}},
+      {"PRINT a,", {"PRINT", "a"}},
+      {"LCD \"a, b\" , c", {"LCD", "\"a, b\"", "c"}},
+      {"PRINT x\"y z\"", {"PRINT", "x\"y", "z\""}},
+      {"PRINT \"ab\"cd ef", {"PRINT", "\"ab\"", "cd", "ef"}},
+      {"PRINT \"\"", {"PRINT", "\"\""}},
+      {"PRINT \"abc, def", {"PRINT", "\"abc  def"}},
+      {"x(1) = y(2)", {"x(1)", "=", "y(2)"}},
+      {"'note this", {"'note", "this"}},
+      {"a\tb", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    LineTokenList t(kLineTokenCount, "stale");
+    SplitLine(line, t);
+    EXPECT_EQ(Words(t), c.tokens) << "line: [" << c.line << "]";
+  }
+}
+
+TEST(SplitLine, StoresTrimmedLineAndKeepsFirst31Words) {
+  std::string line = "\tFOR I = 1 TO 10  ";
+  LineTokenList t;
+  SplitLine(line, t);
+  EXPECT_EQ(line, "FOR I = 1 TO 10");
+  std::string many;
+  for (int i = 0; i < 32; ++i) many += "w" + std::to_string(i) + " ";
+  SplitLine(many, t);
+  EXPECT_EQ(t[30], "w30");
+  EXPECT_EQ(Words(t).size(), 31u);
+  std::string quoted = "PRINT \"a\tb\"";
+  SplitLine(quoted, t);
+  EXPECT_EQ(t[1], "\"a    b\"");
+}
+
+TEST(SplitLineOperators, Cases) {
+  struct Case { std::string line; W tokens; };
+  const Case cases[] = {
+      {"x=a+1", {"x", "=", "a", "+", "1"}},
+      {"a=<b", {"a", "<=", "b"}},
+      {"a><b", {"a", "<>", "b"}},
+      {"a=>b", {"a", ">=", "b"}},
+      {"a<>=b", {"a", ">=", "b"}},
+      {"a**2", {"a", "**", "2"}},
+      {"a***b", {"a", "**", "*", "b"}},
+      {"a==b", {"a", "=", "=", "b"}},
+      {"x/2", {"x/2"}},
+      {"y=3.5", {"y", "=", "3.5"}},
+      {"PRINT \"a=b\"", {"PRINT", "\"a=b\""}},
+      {"x\"y\"", {"x", "\"y\""}},
+      {"PRINT \"abc", {"PRINT", "\"abc"}},
+      {"a   b", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    std::string line = c.line;
+    LineTokenList t;
+    SplitLineOperators(line, t);
+    EXPECT_EQ(Words(t), c.tokens) << "line: [" << c.line << "]";
+  }
+}
+
+TEST(SplitLineOperators, MoreThan31TokensKeepsFirst31AndEmptyListHasNoOperators) {
+  std::string line;
+  for (int i = 0; i < 20; ++i) line += "a+";
+  LineTokenList t;
+  SplitLineOperators(line, t);
+  EXPECT_EQ(Words(t).size(), 31u);
+  EXPECT_EQ(t[30], "a");
+  std::string plain = "x=a+1";
+  SplitLineOperators(plain, t, "");
+  EXPECT_EQ(Words(t), W{"x=a+1"});
+}
+
+TEST(TokenizeStatementLine, TabIsAnOrdinaryCharacterAndTheLineStays) {
+  const std::string line = "PRINT\ta, \"x, y\" ,b";
+  LineTokenList t;
+  TokenizeStatementLine(line, t);
+  // Commas are replaced only after the first word.
+  EXPECT_EQ(Words(t), (W{"PRINT\ta,", "\"x, y\"", "b"}));
+  EXPECT_EQ(t.size(), static_cast<std::size_t>(kLineTokenCount));
+}

@@ -1,0 +1,318 @@
+#include "veldrano/compiler/core/variable_allocation.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/symbol_lookup.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// No run of bytes is longer than a bank; larger bounds never fit.
+constexpr int32_t kBoundLimit = kOffsetLimit * 8;
+
+// How far each type's scan reaches: the last bank and how many bytes before
+// the bank's Last the last start address lies.
+struct ScanLimits {
+  int lastBank;
+  int endBeforeLast;
+};
+constexpr ScanLimits kBitLimits{kBankLimit - 1, 0};  // BankCount in practice
+constexpr ScanLimits kByteLimits{15, 0};
+constexpr ScanLimits kWordLimits{30, 1};
+constexpr ScanLimits kLongLimits{30, 2};
+
+struct Position {
+  int bank = 0;
+  int address = 0;
+};
+
+int LastBank(const DeviceRecords& d, int typeLimit, const Placement& place) {
+  return std::min({typeLimit, static_cast<int>(d.BankCount), static_cast<int>(place.lastBank), kBankLimit - 1});
+}
+
+bool UsableKind(int kind) { return kind == kCellOrdinary || kind == kCellMirrorFirst || kind == kCellAccessRam; }
+
+bool FreeByte(const DeviceRecords& d, int bank, int address, int kind) {
+  if (!RegisterMap::InRange(bank, address)) return false;
+  const RegisterMapCell& cell = d.RegisterMap(bank, address, 0);
+  return cell.RegisterName.empty() && cell.CellKind == kind;
+}
+
+// Banks 0..lastBank that have a free range, addresses First upwards; the
+// first position the test accepts.
+template <typename Test>
+std::optional<Position> Scan(const DeviceRecords& d, int lastBank, int endBeforeLast, Test test) {
+  for (int bank = 0; bank <= lastBank; ++bank) {
+    const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
+    if (range.First == range.Last) continue;
+    for (int address = range.First; address <= range.Last - endBeforeLast; ++address) {
+      if (test(bank, address)) return Position{bank, address};
+    }
+  }
+  return std::nullopt;
+}
+
+int32_t LinearAddress(const DeviceRecords& d, int bank, int address) {
+  return (static_cast<int32_t>(d.BankTopAddress) + 1) * bank + address;
+}
+
+void AddSymbol(DeviceRecords& d, const std::string& name, int bank, int address) {
+  d.VariableSymbolList += std::to_string(bank) + "/" + std::to_string(address) + "\n" + name + "\n";
+}
+
+void AddPinName(DeviceRecords& d, const std::string& name) { d.PinFunctionNameList += name + "\n"; }
+
+// Bit 0 of a byte placed here: its name, address and array marks.
+void NameByte(DeviceRecords& d, int bank, int address, const std::string& name, int32_t arrayLength,
+              bool isArray) {
+  RegisterMapCell& cell = d.RegisterMap(bank, address, 0);
+  cell.RegisterName = name;
+  cell.Address = LinearAddress(d, bank, address);
+  cell.ArrayLength = static_cast<int16_t>(arrayLength);
+  cell.ArrayFlag = isArray ? -1 : 0;
+}
+
+// A byte that the allocator made to hold BIT variables: bit 0 of such a byte
+// carries the first BIT variable's number. A port pin named by DIM on bit 0
+// of a byte variable marks that byte too, but it holds no BIT variables.
+bool IsBitHolder(const RegisterMapCell& cell) {
+  if (cell.HoldsBitVariables != -1 || cell.BitNumberText != "0") return false;
+  const std::string upper = vb::UCase(cell.RegisterName);
+  return upper.rfind("PORT", 0) != 0 && upper.rfind("TRIS", 0) != 0;
+}
+
+void NameBit(DeviceRecords& d, int bank, int address, int bit, const std::string& name) {
+  RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
+  cell.BitName = name;
+  cell.BitNumberText = std::to_string(bit);
+  AddSymbol(d, name, bank, address);
+  AddPinName(d, name);
+}
+
+bool PlaceBit(DeviceRecords& d, const std::string& name, const Placement& place) {
+  const int lastBank = LastBank(d, kBitLimits.lastBank, place);
+  RegisterMap& map = d.RegisterMap;
+  int freeBit = -1;
+  std::optional<Position> holder = Scan(d, lastBank, 0, [&](int bank, int address) {
+    const RegisterMapCell& cell = map(bank, address, 0);
+    if (cell.CellKind != place.kind || !IsBitHolder(cell)) return false;
+    for (int bit = 0; bit < kBitLimit; ++bit) {
+      if (map(bank, address, bit).BitName.empty()) {
+        freeBit = bit;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (holder) {
+    NameBit(d, holder->bank, holder->address, freeBit, name);
+    return true;
+  }
+  holder = Scan(d, lastBank, 0, [&](int bank, int address) { return FreeByte(d, bank, address, place.kind); });
+  if (!holder) return false;
+  ++d.WorkRegisterCounter;
+  const std::string holderName = "WREG" + std::to_string(d.WorkRegisterCounter);
+  NameByte(d, holder->bank, holder->address, holderName, 0, false);
+  map(holder->bank, holder->address, 0).HoldsBitVariables = -1;
+  AddSymbol(d, holderName, holder->bank, holder->address);
+  NameBit(d, holder->bank, holder->address, 0, name);
+  return true;
+}
+
+// All holder bytes of the array at once, side by side: element e is bit
+// e mod 8 of holder e div 8. ArrayLength is the holder count minus one, the
+// byte count the register definitions list.
+bool PlaceBitArray(DeviceRecords& d, const std::string& name, int32_t n, const Placement& place) {
+  const int32_t holders = n / 8 + 1;
+  std::optional<Position> start = Scan(d, LastBank(d, kBitLimits.lastBank, place), 0, [&](int bank, int address) {
+    return IsFreeRun(d, bank, place.kind, holders, address) == -1;
+  });
+  if (!start) return false;
+  const std::string holderName = name + "_REG";
+  for (int32_t h = 0; h < holders; ++h) {
+    const int address = start->address + h;
+    NameByte(d, start->bank, address, holderName, holders - 1, true);
+    AddSymbol(d, holderName, start->bank, address);
+    for (int32_t e = h * 8; e <= std::min(n, h * 8 + 7); ++e) {
+      d.RegisterMap(start->bank, address, e - h * 8).BitName = name;
+      AddSymbol(d, name, start->bank, address);
+    }
+  }
+  AddPinName(d, name);
+  return true;
+}
+
+// The first free byte of a bank is its only candidate.
+bool PlaceByte(DeviceRecords& d, const std::string& name, int32_t n, const Placement& place) {
+  const int lastBank = LastBank(d, kByteLimits.lastBank, place);
+  for (int bank = 0; bank <= lastBank; ++bank) {
+    const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
+    if (range.First == range.Last) continue;
+    for (int address = range.First; address <= range.Last; ++address) {
+      if (!FreeByte(d, bank, address, place.kind)) continue;
+      if (IsFreeRun(d, bank, place.kind, n + 1, address) != -1) break;
+      AllocateByteCell(d, bank, address, n, name, n);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Bytes start..start+last of a WORD (width 2) or LONG (width 3) variable:
+// every cell of every byte is named. Returns the bytes not written.
+int16_t AllocateWideCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength, int width) {
+  if (bank < 0 || bank >= kBankLimit) return static_cast<int16_t>(std::max(last + 1, 0));
+  const int bankLast = d.BankTable[static_cast<std::size_t>(bank)].Last;
+  int32_t written = 0;
+  for (int32_t k = 0; k <= last; ++k) {
+    const int address = start + static_cast<int>(k);
+    if (address > bankLast || !RegisterMap::InRange(bank, address)) break;
+    NameByte(d, bank, address, name, arrayLength, arrayLength > 0);
+    for (int bit = 0; bit < kBitLimit; ++bit) {
+      RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
+      cell.RegisterName = name;
+      cell.ArrayLength = static_cast<int16_t>(arrayLength);
+      (width == 2 ? cell.IsWord : cell.IsLong) = -1;
+    }
+    AddSymbol(d, name, bank, address);
+    ++written;
+  }
+  return static_cast<int16_t>(last + 1 - written);
+}
+
+bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32_t n, int width,
+               const Placement& place) {
+  const ScanLimits& limits = width == 2 ? kWordLimits : kLongLimits;
+  const int32_t bytes = width * (n + 1);
+  std::optional<Position> start =
+      Scan(d, LastBank(d, limits.lastBank, place), limits.endBeforeLast,
+           [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address) == -1; });
+  if (!start) return false;
+  AddSymbol(d, name, start->bank, start->address);
+  if (width == 2) {
+    AllocateWordCell(d, start->bank, start->address, bytes - 1, name, n);
+    use.UsesWordVariables = -1;
+  } else {
+    AllocateLongCell(d, start->bank, start->address, bytes - 1, name, n);
+    use.UsesLongVariables = -1;
+  }
+  return true;
+}
+
+bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindRegisterSymbol(lookup, v.portRegister) != -1) return false;
+  const double bitValue = vb::Val(v.portBit);
+  if (!(bitValue >= 0 && bitValue < kBitLimit)) return false;
+  DeviceRecords& d = c.model.device;
+  const int bank = d.FoundRegister.Bank;
+  const int address = d.FoundRegister.Address;
+  const int bit = static_cast<int>(bitValue);
+  if (!RegisterMap::InRange(bank, address, bit)) return false;
+  RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
+  cell.BitName = v.name;
+  cell.HoldsBitVariables = -1;
+  AddSymbol(d, v.name, bank, address);
+  AddPinName(d, v.name);
+  return true;
+}
+
+bool PlaceAt(Compiler& c, const VariableDeclaration& v, const Placement& place) {
+  if (!UsableKind(place.kind) || v.name.empty()) return false;
+  DeviceRecords& d = c.model.device;
+  switch (v.type) {
+    case VariableType::Bit:
+      return PlaceBit(d, v.name, place);
+    case VariableType::BitArray:
+      return v.bound >= 1 && PlaceBitArray(d, v.name, v.bound, place);
+    case VariableType::Byte:
+      return PlaceByte(d, v.name, v.bound, place);
+    case VariableType::Word:
+      return PlaceWide(d, c.records.FeatureUse, v.name, v.bound, 2, place);
+    case VariableType::Long:
+      return PlaceWide(d, c.records.FeatureUse, v.name, v.bound, 3, place);
+    case VariableType::PortPin:
+      return PlacePortPin(c, v);
+  }
+  return false;
+}
+
+}  // namespace
+
+int16_t IsFreeRun(const DeviceRecords& d, int bank, int kind, int32_t length, int start) {
+  if (length <= 0) return -1;
+  if (bank < 0 || bank >= kBankLimit || start < 0) return 0;
+  const int64_t end = static_cast<int64_t>(start) + length - 1;
+  if (end > d.BankTable[static_cast<std::size_t>(bank)].Last || end >= kOffsetLimit) return 0;
+  for (int address = start; address <= end; ++address) {
+    if (!FreeByte(d, bank, address, kind)) return 0;
+  }
+  return -1;
+}
+
+int16_t LargestFreeRamBlock(const DeviceRecords& d, int kind) {
+  int largest = 0;
+  bool anyBank = false;
+  const int lastBank = std::min<int>(d.BankCount, kBankLimit - 1);
+  for (int bank = 0; bank <= lastBank; ++bank) {
+    anyBank = true;
+    const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
+    int longest = 0;
+    int run = 0;
+    for (int address = range.First; address <= range.Last; ++address) {
+      run = FreeByte(d, bank, address, kind) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    // A bank's whole range counts one byte short.
+    largest = std::max(largest, std::min(longest, std::max(range.Last - range.First, 0)));
+  }
+  return static_cast<int16_t>(anyBank ? largest - 1 : -1);
+}
+
+int16_t AllocateByteCell(DeviceRecords& d, int bank, int start, int32_t n, const std::string& name,
+                         int32_t arrayLength) {
+  if (bank < 0 || bank >= kBankLimit) return static_cast<int16_t>(std::max(n + 1, 0));
+  const int last = d.BankTable[static_cast<std::size_t>(bank)].Last;
+  int32_t written = 0;
+  for (int32_t k = 0; k <= n; ++k) {
+    const int address = start + static_cast<int>(k);
+    if (address > last || !RegisterMap::InRange(bank, address)) break;
+    NameByte(d, bank, address, name, arrayLength, n > 0);
+    AddSymbol(d, name, bank, address);
+    ++written;
+  }
+  return static_cast<int16_t>(n + 1 - written);
+}
+
+int16_t AllocateWordCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength) {
+  return AllocateWideCell(d, bank, start, last, name, arrayLength, 2);
+}
+
+int16_t AllocateLongCell(DeviceRecords& d, int bank, int start, int32_t last, const std::string& name,
+                         int32_t arrayLength) {
+  return AllocateWideCell(d, bank, start, last, name, arrayLength, 3);
+}
+
+int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
+  if (declaration.bound < 0 || declaration.bound > kBoundLimit) return 0;
+  if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration) ? -1 : 0;
+  for (const Placement& place : places) {
+    if (PlaceAt(c, declaration, place)) return -1;
+  }
+  return 0;
+}
+
+int16_t AllocateVariable(Compiler& c, const VariableDeclaration& declared, int kind) {
+  VariableDeclaration declaration = declared;
+  if (declaration.type == VariableType::PortPin && declaration.portBit.empty()) declaration.portBit = "0";
+  const Placement place{static_cast<uint8_t>(std::clamp(kind, 0, 255)), kBankLimit - 1};
+  return PlaceVariable(c, declaration, std::span<const Placement>(&place, 1));
+}
+
+}  // namespace veldrano::compiler

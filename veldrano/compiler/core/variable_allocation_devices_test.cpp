@@ -1,0 +1,94 @@
+// Filling the RAM of every device of the data set.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/core/variable_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+struct Byte {
+  int bank, address;
+};
+
+class DeviceRamFill : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Declares every kind of variable until nothing fits, then checks that each
+// byte taken was free RAM before, and that no two taken bytes are one memory
+// cell seen through a mirror.
+TEST_P(DeviceRamFill, VariablesStayInFreeRamAndNeverShareAMirroredCell) {
+  CompileFixture f({}, -1, GetParam());
+  Compiler& c = *f.compiler;
+  ASSERT_EQ(LoadCompileDevice(c), -1);
+  DeviceRecords& d = f.model->device;
+  const RegisterMap before = d.RegisterMap;
+  const int lastBank = d.BankCount;
+  const int lastAddress = d.BankTopAddress;
+
+  struct Form {
+    VariableType type;
+    int32_t bound;
+  };
+  const Form forms[] = {{VariableType::Long, 1}, {VariableType::Long, 0},  {VariableType::Word, 0},
+                        {VariableType::Byte, 5}, {VariableType::BitArray, 12}, {VariableType::Byte, 0},
+                        {VariableType::Bit, 0}};
+  int serial = 0;
+  for (bool any = true; any;) {
+    any = false;
+    for (const Form& form : forms) {
+      const std::span<const Placement> places =
+          form.bound == 0 ? std::span<const Placement>(kScalarPlaces) : std::span<const Placement>(kArrayPlaces);
+      c.LineTokens().assign(kLineTokenCount, std::string());
+      if (PlaceVariable(c, compiler::testing::Declaration("v" + std::to_string(serial++), form.type, form.bound), places) == -1) any = true;
+    }
+  }
+
+  std::vector<Byte> taken;
+  std::set<int32_t> takenAddresses;
+  for (int bank = 0; bank <= lastBank; ++bank) {
+    for (int address = 0; address <= lastAddress; ++address) {
+      const RegisterMapCell& now = d.RegisterMap(bank, address, 0);
+      const RegisterMapCell& was = before(bank, address, 0);
+      if (now.RegisterName == was.RegisterName) continue;
+      SCOPED_TRACE(std::to_string(bank) + "/" + std::to_string(address));
+      EXPECT_EQ(was.RegisterName, "");
+      EXPECT_TRUE(was.CellKind == kCellOrdinary || was.CellKind == kCellMirrorFirst ||
+                  was.CellKind == kCellAccessRam);
+      taken.push_back({bank, address});
+      takenAddresses.insert(now.Address);
+      EXPECT_EQ(now.Address, bank * (lastAddress + 1) + address);
+    }
+  }
+  ASSERT_FALSE(taken.empty());
+  for (const Byte& b : taken) {
+    SCOPED_TRACE(std::to_string(b.bank) + "/" + std::to_string(b.address));
+    for (int32_t mirror : d.RegisterMap(b.bank, b.address, 0).MirrorSlots) {
+      if (mirror != 0) {
+        EXPECT_EQ(takenAddresses.count(mirror), 0u) << mirror;
+      }
+    }
+  }
+  // Full: every free byte of the banks that the byte scan reaches is taken.
+  for (int bank = 0; bank <= std::min(lastBank, 15); ++bank) {
+    const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
+    if (range.First == range.Last) continue;
+    for (int address = range.First; address <= range.Last; ++address) {
+      const RegisterMapCell& cell = d.RegisterMap(bank, address, 0);
+      const bool usable = cell.CellKind == kCellOrdinary || cell.CellKind == kCellMirrorFirst ||
+                          cell.CellKind == kCellAccessRam;
+      EXPECT_FALSE(usable && cell.RegisterName.empty()) << bank << "/" << address;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSet, DeviceRamFill,
+                         ::testing::Values("10F200", "12F508", "16F54", "16F84A", "16F628A", "16F877A", "12F675",
+                                           "16F88", "16F876A", "18F452", "18F4520", "18F4550", "18F2550"));

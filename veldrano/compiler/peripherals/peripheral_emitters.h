@@ -1,0 +1,37 @@
+#pragma once
+// The statements of the peripheral libraries: dot-matrix display, 1-Wire,
+// sensors, RC5, PWM, capture and compare, GET and PUT. Each reads its
+// statement from LineTokens unless arguments are named.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+void EmitMatrixPrint(Compiler& c, const std::array<std::string*, 8>& cells);
+void EmitMatrixBrght(Compiler& c, uint8_t& level);
+void EmitMatrixBlink(Compiler& c, uint8_t& flag);
+void EmitMatrixClear(Compiler& c);
+void EmitMatrixTest(Compiler& c);
+void EmitMatrixAttrib(Compiler& c, std::array<uint8_t, 4>& values);
+void EmitOwReset(Compiler& c);
+void EmitOwIn(Compiler& c);
+void EmitOwOut(Compiler& c);
+void EmitDs1820In(Compiler& c);
+void EmitGp2In(Compiler& c);
+void EmitRc5(Compiler& c, int16_t& mode);
+void EmitPwm(Compiler& c);
+void EmitSoftPwm(Compiler& c);
+void EmitEpwm(Compiler& c);
+void EmitCcpCapture(Compiler& c, std::string& operand);
+void EmitCcpCompare(Compiler& c, std::string& operand);
+void EmitCcpCaptureOn(Compiler& c);
+void EmitCcpCompareOn(Compiler& c);
+void EmitPwmOn(Compiler& c);
+void EmitCcpOff(Compiler& c);
+void EmitPwmDuty(Compiler& c, std::string& operand, int16_t& channel);
+void EmitGetPut(Compiler& c);
+
+}  // namespace veldrano::compiler

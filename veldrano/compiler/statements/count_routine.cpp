@@ -1,0 +1,73 @@
+// The COUNT routine: the port-change interrupt handler that counts edges for
+// the enabled counters.
+#include "veldrano/compiler/statements/count_routine.h"
+
+#include <string>
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// The counters' port: PORTB when the device has one, else GPIO; false for a
+// device with neither.
+bool FindCounterPort(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  const int16_t hasGpio = FindRegisterSymbol(lookup, "GPIO");
+  const FoundRegister gpio = c.model.device.FoundRegister;
+  const int16_t hasPortB = FindRegisterSymbol(lookup, "PORTB");
+  if (hasPortB != -1 && hasGpio != -1) return false;
+  if (hasPortB != -1) c.model.device.FoundRegister = gpio;
+  return true;
+}
+
+// The name RegisterMap holds for the pin of counter `counter`.
+std::string CounterPin(Compiler& c, int bit) {
+  FindCounterPort(c);
+  const FoundRegister port = c.model.device.FoundRegister;
+  return c.model.device.RegisterMap(port.Bank, port.Address, bit).BitName;
+}
+
+}  // namespace
+
+void EmitCountRoutine(Compiler& c) {
+  const ProjectModel& m = c.model;
+  const int offset = m.DeviceName.rfind("12", 0) == 0 ? 0 : 4;
+  SymbolLookupContext lookup = c.Lookup();
+  std::string flag;
+  if (FindBitSymbol(lookup, "RBIF", "") == -1) flag = "RBIF";
+  else if (FindBitSymbol(lookup, "GPIF", "") == -1) flag = "GPIF";
+  else return;
+  // Without a port to count on there is no handler either.
+  if (!FindCounterPort(c)) return;
+
+  EmitSubHeading(c, flag);
+  c.out.Line("        clrwdt");
+  for (int i = 0; i < 4; ++i) {
+    const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(i)];
+    if (counter.ENABLE != 1) continue;
+    const bool rising = counter.EDGE == 1;
+    const std::string n = std::to_string(c.records.LabelCounter);
+    const std::string on = "CnT_" + std::to_string(i);
+    const std::string old = "CnT_Old" + std::to_string(i);
+    std::string count = "COUNT" + std::to_string(i);
+    EmitBitOp(c, BitOp::SkipIfClear, on);
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, offset + i));
+    c.out.Line("        goto    LABEL_" + n);
+    EmitBitOp(c, rising ? BitOp::SkipIfClear : BitOp::SkipIfSet, old);
+    c.out.Line("        goto    LABEL_" + n);
+    EmitBitOp(c, rising ? BitOp::Set : BitOp::Clear, old);
+    EmitInc(c, count);
+    c.out.Line("LABEL_" + n);
+    c.out.Line("        clrwdt");
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, offset + i));
+    EmitBitOp(c, rising ? BitOp::Clear : BitOp::Set, old);
+    ++c.records.LabelCounter;
+  }
+  EmitEndSub(c);
+}
+
+}  // namespace veldrano::compiler
