@@ -14,9 +14,9 @@
 #include "halvoren/run/run_shell.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/device_include.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace fuzz {
 namespace {

@@ -1,6 +1,6 @@
 #include "basic_program.h"
 #include "sim_error.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include "sim_error.h"
 #include "simulator.h"
-#include "veldrano/project/device_test_support.h"
+#include "veldrano/project/device/device_test_support.h"
 
 namespace qorsim {
 namespace {

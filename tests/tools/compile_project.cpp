@@ -16,7 +16,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/project_paths.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/setting_conversions.h"
+#include "veldrano/project/model/setting_conversions.h"
 #include "veldrano/sheet/page_catalogue.h"
 
 namespace veldrano::sheet {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/sheet/sheet_test_support.h"
 #include "veldrano/sheet/typed_value.h"
 

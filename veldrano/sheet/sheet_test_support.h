@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/project_observer.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/project_observer.h"
 #include "veldrano/sheet/page_catalogue.h"
 #include "veldrano/sheet/wizard_context.h"
 

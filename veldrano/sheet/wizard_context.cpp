@@ -1,7 +1,7 @@
 #include "veldrano/sheet/wizard_context.h"
 
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::sheet {
 

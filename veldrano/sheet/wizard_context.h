@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::sheet {
 

@@ -19,11 +19,11 @@
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/device_include.h"
-#include "veldrano/project/device_memory_tables.h"
-#include "veldrano/project/settings_file.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -8,7 +8,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

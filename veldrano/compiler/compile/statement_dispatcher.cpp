@@ -11,7 +11,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "veldrano/project/compiler_records.h"
+#include "veldrano/project/model/compiler_records.h"
 
 namespace veldrano::compiler {
 namespace {

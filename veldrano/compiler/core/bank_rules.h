@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 

@@ -1,7 +1,7 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 

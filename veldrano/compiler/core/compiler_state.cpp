@@ -1,7 +1,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/project/device_project_load.h"
+#include "veldrano/project/model/device_project_load.h"
 
 namespace veldrano::compiler {
 

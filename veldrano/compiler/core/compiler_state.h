@@ -17,9 +17,9 @@
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/project_observer.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/project_observer.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 

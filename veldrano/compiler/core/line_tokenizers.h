@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/project/compiler_records.h"
+#include "veldrano/project/model/compiler_records.h"
 
 namespace veldrano::compiler {
 

@@ -1,7 +1,7 @@
 #include "veldrano/compiler/core/symbol_places.h"
 
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 

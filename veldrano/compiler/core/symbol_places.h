@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "veldrano/project/device_records.h"
+#include "veldrano/project/device/device_records.h"
 
 namespace veldrano::compiler {
 

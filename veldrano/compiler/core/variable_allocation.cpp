@@ -5,8 +5,8 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 namespace {

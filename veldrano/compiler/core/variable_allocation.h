@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "veldrano/project/compiler_records.h"
-#include "veldrano/project/device_records.h"
+#include "veldrano/project/model/compiler_records.h"
+#include "veldrano/project/device/device_records.h"
 
 namespace veldrano::compiler {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 

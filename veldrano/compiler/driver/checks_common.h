@@ -9,7 +9,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 

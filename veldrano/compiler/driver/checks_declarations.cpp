@@ -6,9 +6,9 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

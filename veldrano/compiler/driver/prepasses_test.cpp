@@ -7,7 +7,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/variable_test_support.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

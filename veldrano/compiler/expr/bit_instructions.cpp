@@ -8,8 +8,8 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

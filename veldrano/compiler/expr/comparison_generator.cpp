@@ -12,7 +12,7 @@
 #include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/core/device_family.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -12,7 +12,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/statements/dim_statement.h"
-#include "veldrano/project/device_memory_tables.h"
+#include "veldrano/project/device/device_memory_tables.h"
 
 namespace veldrano::compiler::testing {
 

@@ -9,7 +9,7 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/array_operand.h"
+#include "veldrano/project/device/array_operand.h"
 
 namespace veldrano::compiler {
 namespace {

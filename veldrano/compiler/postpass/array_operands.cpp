@@ -17,9 +17,9 @@
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/qor18_array_access.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/device_include.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -9,7 +9,7 @@
 #include "simulator.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
 #include "veldrano/compiler/postpass/post_passes.h"
-#include "veldrano/project/symbol_lookup.h"
+#include "veldrano/project/device/symbol_lookup.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/project/device_records.h"
+#include "veldrano/project/device/device_records.h"
 
 namespace veldrano::compiler {
 

@@ -10,8 +10,8 @@
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace {
 

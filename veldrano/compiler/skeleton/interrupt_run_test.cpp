@@ -13,7 +13,7 @@
 #include "tests/simulator/symbol_loader.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/settings_file.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -12,8 +12,8 @@
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
-#include "veldrano/project/number_text.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/number_text.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

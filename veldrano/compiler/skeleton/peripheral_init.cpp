@@ -15,7 +15,7 @@
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -9,8 +9,8 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

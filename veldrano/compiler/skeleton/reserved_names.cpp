@@ -2,7 +2,7 @@
 #include <string>
 
 #include "veldrano/compiler/skeleton/runtime_registers.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -11,7 +11,7 @@
 #include "veldrano/compiler/skeleton/runtime_registers.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

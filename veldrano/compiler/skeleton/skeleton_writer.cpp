@@ -10,8 +10,8 @@
 #include "veldrano/compiler/skeleton/config_words.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/register_definitions.h"
-#include "veldrano/project/device_include.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

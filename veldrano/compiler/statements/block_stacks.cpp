@@ -1,7 +1,7 @@
 #include "veldrano/compiler/statements/block_stacks.h"
 
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 

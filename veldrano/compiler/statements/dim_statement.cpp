@@ -10,9 +10,9 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/variable_allocation.h"
-#include "veldrano/project/array_operand.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {

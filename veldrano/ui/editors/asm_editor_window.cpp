@@ -4,7 +4,7 @@
 #include <QTabBar>
 
 #include "common/profile_file.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/include_paths.h"

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QVBoxLayout>
 
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/windows_1252.h"

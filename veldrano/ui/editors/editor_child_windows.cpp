@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::editors {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "veldrano/ui/main/programmer_command.h"
+#include "veldrano/toolchain/programmer_command.h"
 
 namespace veldrano {
 class MessageBox;

@@ -5,7 +5,7 @@
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/editors/editor_child_windows.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "common/program_folder.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/editor_bridge.h"

@@ -17,9 +17,9 @@
 
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_loader.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/device_loader.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/mdi_split.h"
 #include "veldrano/ui/main/child_windows.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "veldrano/base/source_document.h"
-#include "veldrano/project/project_observer.h"
+#include "veldrano/project/model/project_observer.h"
 #include "veldrano/ui/main/main_editors.h"
 #include "veldrano/ui/main/status_line.h"
 

@@ -4,7 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/main/click_image.h"

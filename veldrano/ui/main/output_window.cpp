@@ -10,8 +10,8 @@
 #include <QSizeGrip>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/caption_painter.h"
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/twips.h"
@@ -20,7 +20,7 @@
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/editor_navigator.h"
-#include "veldrano/ui/main/output_line_number.h"
+#include "veldrano/toolchain/output_line_number.h"
 
 namespace veldrano::ui {
 

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::ui {
 

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::ui {
 

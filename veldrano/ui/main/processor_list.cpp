@@ -6,7 +6,7 @@
 #include "common/profile_file.h"
 #include "common/program_folder.h"
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/device_items.h"
+#include "veldrano/project/device/device_items.h"
 
 namespace veldrano::ui {
 

@@ -8,9 +8,9 @@
 
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"

@@ -3,12 +3,12 @@
 #include <exception>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_include.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/device/device_include.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/asm_editor_access.h"
-#include "veldrano/ui/main/assembler_outputs.h"
-#include "veldrano/ui/main/output_cleaner.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/toolchain/output_cleaner.h"
 #include "veldrano/ui/main/output_window.h"
 
 namespace veldrano::ui {

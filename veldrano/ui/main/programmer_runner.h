@@ -7,7 +7,7 @@
 #include <string>
 
 #include "veldrano/ui/main/dos_outputs.h"
-#include "veldrano/ui/main/programmer_command.h"
+#include "veldrano/toolchain/programmer_command.h"
 
 namespace veldrano {
 class MessageBox;

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/xp_progress_bar.h"

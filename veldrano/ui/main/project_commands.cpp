@@ -3,11 +3,11 @@
 #include <QFileDialog>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/settings_file.h"
-#include "veldrano/project/text_table.h"
-#include "veldrano/ui/main/assembler_outputs.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"

@@ -2,8 +2,8 @@
 
 #include "common/program_folder.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/peripheral_picture.h"
 #include "veldrano/ui/main/pin_chart_window.h"

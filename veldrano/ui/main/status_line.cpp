@@ -1,8 +1,8 @@
 #include "veldrano/ui/main/status_line.h"
 
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/shared_routines.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::ui {
 

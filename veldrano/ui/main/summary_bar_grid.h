@@ -1,6 +1,6 @@
 #pragma once
 // The build summary's grid interface over the main window's summary bar.
-#include "veldrano/ui/main/build_summary.h"
+#include "veldrano/toolchain/build_summary.h"
 
 namespace veldrano::ui {
 

@@ -6,10 +6,10 @@
 
 #include "veldrano/base/clock.h"
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/ui/main/assembler_outputs.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/assembler_runner.h"
-#include "veldrano/ui/main/build_summary.h"
+#include "veldrano/toolchain/build_summary.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/programmer_menu.h"

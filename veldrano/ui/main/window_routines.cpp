@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "common/program_folder.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::ui {
 

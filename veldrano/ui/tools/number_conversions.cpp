@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/shared_routines.h"
+#include "veldrano/project/helpers/shared_routines.h"
 
 namespace veldrano::tools {
 

@@ -9,8 +9,8 @@
 
 #include "common/profile_file.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/settings_file.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/main_window.h"
 

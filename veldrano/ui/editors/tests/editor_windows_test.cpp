@@ -5,8 +5,8 @@
 #include <QMdiSubWindow>
 
 #include "common/profile_file.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/include_paths.h"
 #include "veldrano/ui/editors/tests/editor_test_app.h"

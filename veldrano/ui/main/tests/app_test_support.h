@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/peripheral_picture.h"
 #include "veldrano/ui/main/processor_list.h"
 #include "veldrano/ui/main/progress_text.h"

@@ -13,9 +13,9 @@
 
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/settings_file.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/settings_store.h"

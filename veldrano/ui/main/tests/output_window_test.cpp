@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/cp1252.h"

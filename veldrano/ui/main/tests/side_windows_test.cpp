@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/device_project_load.h"
-#include "veldrano/project/project_model.h"
-#include "veldrano/project/text_table.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/xp_progress_bar.h"
 #include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/cp1252.h"

@@ -20,9 +20,9 @@
 #include "common/profile_file.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/project/project_model.h"
+#include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/x_frame.h"
-#include "veldrano/ui/main/build_summary.h"
+#include "veldrano/toolchain/build_summary.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/programmer_runner.h"
 #include "veldrano/ui/main/assembler_runner.h"
@@ -39,6 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/ui/main/tests/fixtures";
+// The assembler output files the tool-chain readers are tested on.
+const fs::path kErrorFiles = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/toolchain/testdata";
 const fs::path kHalvoren = fs::path(VELDRANO_BINARY_DIR) / "halvoren/halvoren";
 
 bool Exists(const fs::path& p) {
@@ -146,8 +148,8 @@ TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
 
 TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
   std::ofstream(project / "DEMO.ASM") << "\tend\r\n";
-  fs::copy_file(kFixtures / "DEMO.ERR", project / "DEMO.ERR");
-  fs::copy_file(kFixtures / "DEMO.LST", project / "DEMO.LST");
+  fs::copy_file(kErrorFiles / "DEMO.ERR", project / "DEMO.ERR");
+  fs::copy_file(kErrorFiles / "DEMO.LST", project / "DEMO.LST");
   editors.asmLabel = (project / "DEMO.ASM").string();
   tools->LoadBuildSummary();
   tools->Bandiera();

@@ -1,0 +1,42 @@
+#include "veldrano/project/device/device_records.h"
+
+#include <algorithm>
+
+namespace veldrano {
+
+void RegisterMap::Clear() { std::fill(cells_.begin(), cells_.end(), RegisterMapCell{}); }
+
+void ConfigBitTable::Clear() { std::fill(cells_.begin(), cells_.end(), ConfigBitCell{}); }
+
+const std::string& PinFunctionTable::Get(int bank, int offset, int bit, int slot) const {
+  static const std::string kEmpty;
+  const Slots* slots = Find(bank, offset, bit);
+  if (slots == nullptr || slot < 0 || slot >= kPinSlotLimit) return kEmpty;
+  return (*slots)[static_cast<std::size_t>(slot)];
+}
+
+void PinFunctionTable::Set(int bank, int offset, int bit, int slot, const std::string& name) {
+  if (slot < 0 || slot >= kPinSlotLimit) return;
+  entries_[Key(bank, offset, bit)][static_cast<std::size_t>(slot)] = name;
+}
+
+const PinFunctionTable::Slots* PinFunctionTable::Find(int bank, int offset, int bit) const {
+  auto it = entries_.find(Key(bank, offset, bit));
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
+void ClearDeviceRecords(DeviceRecords& device) {
+  device.RegisterMap.Clear();
+  device.PinFunctionTable.Clear();
+  device.BankTable = {};
+  device.DeviceSymbolList = "\n";
+  device.VariableSymbolList = "\n";
+  device.PinFunctionNameList = "\n";
+  device.BankCount = 0;
+  device.BankTopAddress = 0;
+  device.VddMin = "0.000";
+  device.VddMax = "0.000";
+  device.CalibrationPresent = 0;
+}
+
+}  // namespace veldrano

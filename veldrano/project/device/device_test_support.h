@@ -1,0 +1,59 @@
+#pragma once
+// Helpers for the device tests: a loaded fixture device and temporary data folders.
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <string>
+
+#include "veldrano/base/diagnostics_sink.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/device/device_loader.h"
+#include "veldrano/project/device/device_records.h"
+#include "veldrano/project/device/symbol_lookup.h"
+
+namespace veldrano::testing {
+
+// The tests compare English texts.
+inline const bool kEnglishTexts = setenv("VELDRANO_LANG", "en", 1) == 0;
+
+inline std::filesystem::path FixtureFolder() {
+  return std::filesystem::path(VELDRANO_SOURCE_DIR) / "veldrano/project/device/testdata/device";
+}
+
+// A fresh folder below the build tree, emptied first.
+inline std::filesystem::path ScratchFolder(const std::string& name) {
+  std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "device_scratch" / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+inline void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+// One device loaded the way the callers do it: reset, then LoadDevice.
+struct LoadedDevice {
+  DeviceRecords device;
+  PinDirectionTable pinDirection{};
+  int16_t indOldOpt = 0;
+  std::string appAnsel;
+  MemoryMessageBox boxes;
+  MemoryDiagnostics diagnostics;
+  int16_t result = 0;
+
+  int16_t Load(const std::string& name, const std::filesystem::path& folder = FixtureFolder()) {
+    ClearDeviceRecords(device);
+    DeviceLoadServices services;
+    services.programFolder = folder;
+    services.messageBox = &boxes;
+    services.diagnostics = &diagnostics;
+    result = LoadDevice(name, device, {&pinDirection, &indOldOpt, &appAnsel}, services);
+    return result;
+  }
+  SymbolLookupContext Lookup(const std::string& deviceName = "16T1") { return {device, "", deviceName, 12, {}}; }
+};
+
+}  // namespace veldrano::testing

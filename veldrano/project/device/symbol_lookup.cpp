@@ -1,0 +1,390 @@
+#include "veldrano/project/device/symbol_lookup.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano {
+
+namespace {
+
+struct StartPosition {
+  int bank = 0;
+  int address = 0;
+};
+
+const std::string& UpperCopy(const std::string& list, std::string& source, std::string& upper) {
+  if (source.size() != list.size() || source != list) {
+    source = list;
+    upper = vb::UCase(list);
+  }
+  return upper;
+}
+
+// DeviceSymbolList followed directly by VariableSymbolList, upper-cased.
+class SearchText {
+ public:
+  explicit SearchText(DeviceRecords& device)
+      : a_(UpperCopy(device.DeviceSymbolList, device.SearchCache.deviceSource, device.SearchCache.deviceUpper)),
+        b_(UpperCopy(device.VariableSymbolList, device.SearchCache.variableSource,
+                     device.SearchCache.variableUpper)) {}
+  std::size_t size() const { return a_.size() + b_.size(); }
+  char At(std::size_t i) const { return i < a_.size() ? a_[i] : b_[i - a_.size()]; }
+
+  // 0-based index of the first line feed of the first LF name LF, compared
+  // case-blind; nullopt when absent.
+  std::optional<std::size_t> FindFramed(std::string_view name) const {
+    if (name.empty() || name.find('\n') != std::string_view::npos) return std::nullopt;
+    const std::string key = vb::UCase(name) + "\n";
+    if (a_.empty() || a_.back() == '\n') {
+      // No name can run across the join, so the two texts are searched in turn;
+      // a name at the very start of the second follows the first's last line feed.
+      if (auto p = FindIn(a_, key, false)) return *p - 1;
+      if (auto p = FindIn(b_, key, !a_.empty())) return *p + a_.size() - 1;
+      return std::nullopt;
+    }
+    std::string joined = a_ + b_;
+    if (auto p = FindIn(joined, key, false)) return *p - 1;
+    return std::nullopt;
+  }
+
+ private:
+  // Position of the name (with its closing line feed) that follows a line feed.
+  static std::optional<std::size_t> FindIn(std::string_view s, std::string_view key, bool startFollowsLineFeed) {
+    for (std::size_t pos = s.find(key); pos != std::string_view::npos; pos = s.find(key, pos + 1)) {
+      if (pos == 0 ? startFollowsLineFeed : s[pos - 1] == '\n') return pos;
+    }
+    return std::nullopt;
+  }
+
+  const std::string& a_;
+  const std::string& b_;
+};
+
+int ClampIndex(double value, int limit) {
+  if (!(value >= 0)) return 0;
+  if (value >= limit) return limit - 1;
+  return static_cast<int>(value);
+}
+
+// The bank and offset written on the line before the name's line.
+std::optional<StartPosition> LocateStart(DeviceRecords& device, std::string_view name) {
+  SearchText text(device);
+  std::optional<std::size_t> found = text.FindFramed(name);
+  if (!found) return std::nullopt;
+  const std::size_t p = *found;
+  std::size_t q = p == 0 ? 0 : p - 1;
+  while (q > 0 && text.At(q) != '\n') --q;
+  StartPosition start;
+  if (q == 0) return start;  // first entry: scanned from bank 0, address 0
+  std::string line;
+  for (std::size_t i = q + 1; i < p; ++i) line.push_back(text.At(i));
+  std::size_t slash = line.find('/');
+  if (slash == std::string::npos) return start;
+  start.bank = ClampIndex(vb::Val(std::string_view(line).substr(0, slash)), kBankLimit);
+  start.address = ClampIndex(vb::Val(std::string_view(line).substr(slash + 1)), kOffsetLimit);
+  return start;
+}
+
+int LastBank(const DeviceRecords& device) { return std::min<int>(device.BankCount, kBankLimit - 1); }
+int LastOffset(const DeviceRecords& device) { return std::min<int>(device.BankTopAddress, kOffsetLimit - 1); }
+
+// Visits (bank, address) from the start: banks rising to BankCount, addresses
+// rising from the start address to BankTopAddress in every bank. The visitor
+// returns true to stop; the result tells whether it stopped.
+template <typename Visit>
+bool ScanCells(const DeviceRecords& device, StartPosition start, Visit visit) {
+  const int lastBank = LastBank(device);
+  const int lastOffset = LastOffset(device);
+  for (int bank = start.bank; bank <= lastBank; ++bank) {
+    for (int address = start.address; address <= lastOffset; ++address) {
+      if (visit(bank, address)) return true;
+    }
+  }
+  return false;
+}
+
+std::string CutBeforeBracket(std::string_view name) {
+  if (!IsArrayRef(name)) return std::string(name);
+  return std::string(name.substr(0, name.find('(')));
+}
+
+// The "dim" test and the element resolution shared by the register and bit look-ups.
+std::string PrepareName(SymbolLookupContext& context, std::string_view name) {
+  if (vb::LCase(context.statementKeyword) != "dim" && IsArrayRef(name)) {
+    return ResolveIndexedName(context, name);
+  }
+  return std::string(name);
+}
+
+void SetFound(FoundRegister& found, int bank, int address) {
+  found.Bank = static_cast<int16_t>(bank);
+  found.Address = static_cast<int16_t>(address);
+}
+
+void PostElementError(SymbolLookupContext& context, const std::string& shown, int32_t text) {
+  if (context.addError) {
+    context.addError(vb::CStr(static_cast<double>(context.currentLine)) + " - " + shown + " " + LoadText(text));
+  }
+}
+
+// Value of a literal index as GetArrayIndex and the source write it ("0x1F", ".12").
+std::optional<long> LiteralIndexValue(std::string_view index) {
+  std::string upper = vb::UCase(index);
+  std::string_view digits;
+  int base = 10;
+  if (upper.rfind("0X", 0) == 0) {
+    digits = std::string_view(upper).substr(2);
+    base = 16;
+  } else if (upper.rfind(".", 0) == 0) {
+    digits = std::string_view(upper).substr(1);
+  } else {
+    return std::nullopt;
+  }
+  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  long value = 0;
+  for (char c : digits) {
+    int d = c >= '0' && c <= '9' ? c - '0' : (base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    if (d < 0) return std::nullopt;
+    value = value * base + d;
+  }
+  return value;
+}
+
+int16_t FirstCellFlag(SymbolLookupContext& context, std::string_view name, bool wantLong) {
+  if (name.empty()) return 0;
+  std::string cut = CutBeforeBracket(name);
+  std::size_t plus = cut.find('+');
+  if (plus != std::string::npos) cut.erase(plus);
+  if (cut.empty()) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, cut);
+  if (!start) return 0;
+  const RegisterMap& map = context.device.RegisterMap;
+  int16_t result = 0;
+  ScanCells(context.device, *start, [&](int bank, int address) {
+    const RegisterMapCell& cell = map(bank, address, 0);
+    if (!vb::SameText(cell.RegisterName, cut)) return false;
+    result = wantLong ? cell.IsLong : cell.IsWord;
+    return true;
+  });
+  return result;
+}
+
+}  // namespace
+
+int16_t FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string prepared = PrepareName(context, name);
+  if (prepared.empty()) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, prepared);
+  if (!start) return 0;
+  FoundRegister& found = context.device.FoundRegister;
+  SetFound(found, start->bank, start->address);
+  const RegisterMap& map = context.device.RegisterMap;
+  bool hit = ScanCells(context.device, *start, [&](int bank, int address) {
+    if (!vb::SameText(map(bank, address, 0).RegisterName, prepared)) return false;
+    SetFound(found, bank, address);
+    return true;
+  });
+  return hit ? -1 : 0;
+}
+
+int16_t FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string cut = CutBeforeBracket(name);
+  if (cut.empty()) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, cut);
+  if (!start) return 0;
+  FoundRegister& found = context.device.FoundRegister;
+  SetFound(found, start->bank, start->address);
+  const RegisterMap& map = context.device.RegisterMap;
+  bool hit = ScanCells(context.device, *start, [&](int bank, int address) {
+    if (!vb::SameText(map(bank, address, 0).SecondName, cut)) return false;
+    SetFound(found, bank, address);
+    return true;
+  });
+  return hit ? -1 : 0;
+}
+
+int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
+  if (name.empty()) return 0;
+  std::string prepared = PrepareName(context, name);
+  if (prepared.empty()) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, prepared);
+  if (!start) return 0;
+  DeviceRecords& device = context.device;
+  FoundRegister& found = device.FoundRegister;
+  SetFound(found, start->bank, start->address);
+  found.Bit = 0;
+  const RegisterMap& map = device.RegisterMap;
+
+  // First pass: a register of that name met first ends the look-up with 0.
+  bool registerFirst = false;
+  int matchBank = -1, matchAddress = 0, matchBit = 0;
+  ScanCells(device, *start, [&](int bank, int address) {
+    if (vb::SameText(map(bank, address, 0).RegisterName, prepared)) {
+      registerFirst = true;
+      return true;
+    }
+    for (int bit = 0; bit < kBitLimit; ++bit) {
+      if (vb::SameText(map(bank, address, bit).BitName, prepared)) {
+        matchBank = bank;
+        matchAddress = address;
+        matchBit = bit;
+        return true;
+      }
+    }
+    return false;
+  });
+  if (registerFirst) return 0;
+
+  // Second pass: the further names of each bit, in the same scan order.
+  if (matchBank < 0) {
+    const int lastBank = LastBank(device);
+    const int lastOffset = LastOffset(device);
+    const auto& entries = device.PinFunctionTable.Entries();
+    for (auto it = entries.lower_bound(PinFunctionTable::Key(start->bank, start->address, 0));
+         it != entries.end() && matchBank < 0; ++it) {
+      const int bank = static_cast<int>(it->first / (kOffsetLimit * kBitLimit));
+      const int address = static_cast<int>(it->first / kBitLimit % kOffsetLimit);
+      const int bit = static_cast<int>(it->first % kBitLimit);
+      if (bank > lastBank) break;
+      if (address < start->address || address > lastOffset) continue;
+      for (const std::string& slot : it->second) {
+        if (vb::SameText(slot, prepared)) {
+          matchBank = bank;
+          matchAddress = address;
+          matchBit = bit;
+          break;
+        }
+      }
+    }
+  }
+  if (matchBank < 0) return 0;
+
+  SetFound(found, matchBank, matchAddress);
+  found.Bit = static_cast<int16_t>(matchBit);
+  if (!owner.empty() && vb::UCase(map(matchBank, matchAddress, matchBit).RegisterName) != vb::UCase(owner)) return 0;
+  return -1;
+}
+
+int16_t FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string cut = CutBeforeBracket(name);
+  if (cut.empty()) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, cut);
+  if (!start) return 0;
+  FoundRegister& found = context.device.FoundRegister;
+  SetFound(found, start->bank, start->address);
+  found.Bit = 0;
+  const RegisterMap& map = context.device.RegisterMap;
+  int16_t result = 0;
+  ScanCells(context.device, *start, [&](int bank, int address) {
+    if (vb::SameText(map(bank, address, 0).RegisterName, cut)) result = 0;
+    for (int bit = 0; bit < kBitLimit; ++bit) {
+      if (vb::SameText(map(bank, address, bit).BitText2, cut)) {
+        SetFound(found, bank, address);
+        found.Bit = static_cast<int16_t>(bit);
+        result = -1;
+      }
+    }
+    return false;
+  });
+  return result;
+}
+
+int16_t FindConfigField(DeviceRecords& device, std::string_view name) {
+  device.FoundRegister = {};
+  for (int word = 0; word < kConfigWordLimit; ++word) {
+    for (int field = 0; field < kConfigFieldLimit; ++field) {
+      if (vb::SameText(device.ConfigBitTable(word, field, 0).FieldName, name)) {
+        device.FoundRegister = {static_cast<int16_t>(word), static_cast<int16_t>(field), 0};
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view elementName) {
+  const std::string s(elementName);
+  if (!IsArrayRef(s)) return s;
+  const std::string index = GetArrayIndex(s);
+
+  if (IsArrayRef(index) && vb::Left(context.deviceName, 2) != "18") {
+    PostElementError(context, index, 90);
+  }
+  const std::string base = StripArrayIndex(s);
+  if (IsLiteralConstant(index) == 0) {
+    if (FindRegisterSymbol(context, index) == 0 && !index.empty()) {
+      PostElementError(context, index, 6);
+    }
+    if (FindBitSymbol(context, base, "") != 0) PostElementError(context, s, 90);
+  } else {
+    // A literal index beyond the declared bound is an overflow.
+    std::optional<long> bound;
+    const RegisterMap& map = context.device.RegisterMap;
+    const FoundRegister& found = context.device.FoundRegister;
+    if (FindRegisterSymbol(context, base) != 0) {
+      const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
+      if (cell.ArrayLength != 0) bound = cell.ArrayLength;
+    } else if (FindBitSymbol(context, base, "") != 0) {
+      const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
+      // ArrayLength counts the holder bytes after the first; each holds 8 bits.
+      if (cell.ArrayLength != 0) bound = (static_cast<long>(cell.ArrayLength) + 1) * 8 - 1;
+    }
+    std::optional<long> value = LiteralIndexValue(index);
+    if (bound && value && *value > *bound) PostElementError(context, index, 62);
+  }
+  return s.substr(0, s.find('('));
+}
+
+int16_t IsWordVariable(SymbolLookupContext& context, std::string_view name) {
+  return FirstCellFlag(context, name, false);
+}
+
+int16_t IsLongVariable(SymbolLookupContext& context, std::string_view name) {
+  return FirstCellFlag(context, name, true);
+}
+
+int16_t IsDeviceRegister(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string prepared = PrepareName(context, name);
+  if (prepared.empty() || IsLiteralConstant(prepared) != 0) return 0;
+  std::optional<StartPosition> start = LocateStart(context.device, prepared);
+  if (!start) return 0;
+  SetFound(context.device.FoundRegister, start->bank, start->address);
+  const RegisterMap& map = context.device.RegisterMap;
+  bool hit = ScanCells(context.device, *start,
+                       [&](int bank, int address) { return map(bank, address, 0).RegisterName == prepared; });
+  return hit ? -1 : 0;
+}
+
+int16_t IsLiteralConstant(std::string_view token) {
+  std::string upper = vb::UCase(vb::Left(token, 2));
+  if (upper.empty()) return 0;
+  if (upper[0] == '.' || upper[0] == '\'') return -1;
+  return (upper == "B'" || upper == "0X") ? -1 : 0;
+}
+
+int16_t IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,
+                               std::span<const int16_t> lowPriority) {
+  const std::size_t count = std::min({flagBits.size(), lowPriority.size(), std::size_t{46}});
+  for (std::size_t i = 0; i < count; ++i) {
+    if (flagBits[i] == name && lowPriority[i] == 1) return -1;
+  }
+  return 0;
+}
+
+int16_t HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable) {
+  const std::size_t count = std::min(interruptTable.size(), std::size_t{101});
+  for (std::size_t i = 0; i < count; ++i) {
+    if (interruptTable[i] == name) return -1;
+  }
+  return 0;
+}
+
+}  // namespace veldrano

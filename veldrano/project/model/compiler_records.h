@@ -1,0 +1,91 @@
+#pragma once
+// The compiler's working records that the project model resets before a
+// device load or a build. The compiler extends this struct with its own state.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/model/settings_records.h"
+
+namespace veldrano {
+
+inline constexpr int kLineTokenCount = 31;       // LineTokens(0..30)
+inline constexpr int kOperandScratchCount = 8;   // OperandScratch(0..7)
+inline constexpr int kSourceLineLimit = 10001;   // SourceLines(0..10000)
+inline constexpr int kInterruptTableCount = 101; // InterruptTable(0..100)
+inline constexpr int kBlockDepth = 101;          // nesting stacks (0..100)
+inline constexpr int kLibraryFlagCount = 13;     // LibraryEmittedFlags(0..12)
+inline constexpr int kNoOpenSub = 101;           // OpenSubIndex: no SUB open
+
+// IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
+// and SELECT number (counted over the whole compile) and by IF depth; they
+// start with kBlockDepth entries and the emitters grow them as needed.
+struct BlockStacks {
+  std::vector<std::string> ForVariable = std::vector<std::string>(kBlockDepth);
+  std::vector<std::string> ForLimit = std::vector<std::string>(kBlockDepth);
+  std::vector<std::string> ForStep = std::vector<std::string>(kBlockDepth);
+  std::vector<int16_t> ForWordVariable = std::vector<int16_t>(kBlockDepth);
+  std::vector<int16_t> ForClosed = std::vector<int16_t>(kBlockDepth);
+  std::vector<int16_t> DoClosed = std::vector<int16_t>(kBlockDepth);
+  std::vector<std::string> SelectSelector = std::vector<std::string>(kBlockDepth);
+  std::vector<int16_t> SelectCaseOpen = std::vector<int16_t>(kBlockDepth);
+  std::vector<int16_t> SelectClosed = std::vector<int16_t>(kBlockDepth);
+  std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
+  std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
+  int32_t IfDepth = 0;
+  int32_t ForOpenCount = 0;  // FOR balance
+  int32_t DoOpenCount = 0;   // DO balance
+  int32_t ForCurrent = 0, ForSerial = 0;
+  int32_t DoCurrent = 0, DoSerial = 0;
+  int32_t SelectCurrent = 0, SelectSerial = 0;
+  // The IF line being compiled: token offset of its condition and the number
+  // of its "LABELIF" label (0 until an OR is met). Each IF line sets both.
+  int32_t ConditionOffset = 0;
+  int32_t OrLabelNumber = 0;
+};
+
+struct FeatureUse {
+  int16_t UsesWordVariables = 0;
+  int16_t UsesLongVariables = 0;
+  int16_t UsesArrays = 0;
+  int16_t DecAscUsed = 0;
+  int16_t DecBcdUsed = 0;
+  int16_t MultiplyEmitted = 0;
+  int16_t DivideEmitted = 0;
+};
+
+struct CompilerRecords {
+  std::vector<std::string> LineTokens = std::vector<std::string>(kLineTokenCount);
+  std::vector<std::string> OperandScratch = std::vector<std::string>(kOperandScratchCount);
+  std::vector<std::string> SourceLines = std::vector<std::string>(kSourceLineLimit);
+  std::vector<std::string> InterruptTable = std::vector<std::string>(kInterruptTableCount);
+  std::array<std::string, 17> TrisInitText{};
+  ::veldrano::InterruptFlagCatalogue InterruptFlagCatalogue{};
+  std::string ReservedNameList = "\n";
+
+  ::veldrano::BlockStacks BlockStacks;
+  int32_t ErrorCount = 0;
+  int32_t MessageCount = 0;
+  int32_t PrepassErrorCount = 0;
+  int32_t LabelCounter = 0;
+  int32_t DataMemoryUsed = 0;
+  int16_t InterruptEntryCycles = 0;
+  int16_t HandlerLatencyCycles = 0;
+  int16_t TrackedBank = 0;
+  int16_t SelectOpenCount = 0;
+  int16_t OpenSubIndex = 0;
+  int16_t OnTimerPrescaler = 0;
+  ::veldrano::FeatureUse FeatureUse;
+  std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
+  std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);
+  int16_t Gp2RoutineEmitted = 0;
+  std::array<int16_t, 6> GlcdRoutineEmitted{};
+  std::array<int16_t, kGlcdFonts> GlcdPrintEmitted{};
+  std::array<std::string, kGlcdFonts> GlcdBitmapNames{};
+  int16_t BuildCancelled = 0;
+  int32_t AsmEditorChangeCount = 0;
+};
+
+}  // namespace veldrano

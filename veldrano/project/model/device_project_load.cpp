@@ -1,0 +1,29 @@
+#include "veldrano/project/model/device_project_load.h"
+
+#include <algorithm>
+
+#include "common/program_folder.h"
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/model/project_model.h"
+
+namespace veldrano {
+
+int16_t LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services) {
+  if (common::FindDataFile(services.programFolder, "device/QorDevice.dev")) {
+    std::fill(model.compiler.SourceLines.begin(), model.compiler.SourceLines.end(), std::string());
+  }
+  DevicePresetTargets presets{&model.PinDirection, &model.PinoutSettings.IndOLDopt, &model.PinoutSettings.AppAnsel};
+  return LoadDevice(model.DeviceName, model.device, presets, services);
+}
+
+SymbolLookupContext MakeLookupContext(ProjectModel& model) {
+  const std::string keyword = model.compiler.LineTokens.empty() ? std::string() : model.compiler.LineTokens[0];
+  return SymbolLookupContext{model.device, keyword, model.DeviceName, 0, {}};
+}
+
+void LoadProjectDeviceOrigins(ProjectModel& model, const std::filesystem::path& programFolder) {
+  SymbolLookupContext context = MakeLookupContext(model);
+  LoadDeviceOrigins(context, programFolder);
+}
+
+}  // namespace veldrano

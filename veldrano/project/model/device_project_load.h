@@ -1,0 +1,26 @@
+#pragma once
+// The device load and look-ups over the project model: DeviceName, the pin
+// and A/D presets and the statement keyword come from the model.
+#include <cstdint>
+#include <filesystem>
+
+#include "veldrano/project/device/device_loader.h"
+#include "veldrano/project/device/symbol_lookup.h"
+
+namespace veldrano {
+
+struct ProjectModel;
+
+// LoadDevice for model.DeviceName into model.device; presets model.PinDirection
+// and model.PinoutSettings, and empties the compiler's SourceLines when the
+// database is there. Callers run ResetDeviceAndCompilerState first.
+int16_t LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services);
+
+// A look-up context over model.device with DeviceName and LineTokens(0); the
+// compiler adds CurrentLine and its AddError.
+SymbolLookupContext MakeLookupContext(ProjectModel& model);
+
+// LoadDeviceOrigins for model.DeviceName.
+void LoadProjectDeviceOrigins(ProjectModel& model, const std::filesystem::path& programFolder);
+
+}  // namespace veldrano

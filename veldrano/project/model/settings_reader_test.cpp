@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/model/project_test_support.h"
+
+namespace veldrano {
+namespace {
+
+class SettingsReader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = testing::ScratchFolder("reader");
+    model_ = testing::NewProject();
+    model_.ProjectPath = (folder_ / "blink.MPT").string();
+  }
+  // Writes the records (one quoted line each) as the project's .vdk file.
+  void WriteRecords(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& r : records) text += "\"" + r + "\"\r\n";
+    testing::WriteBytes(folder_ / "blink.MPT.vdk", text);
+  }
+  void Load(int16_t onlyProcessor = 0) { LoadProjectSettings(model_, onlyProcessor, observer_); }
+
+  std::filesystem::path folder_;
+  ProjectModel model_;
+  MemoryProjectObserver observer_;
+};
+
+// Written, read into a cleared model and written again: the same bytes.
+std::string RoundTrip(const ProjectModel& source, const std::filesystem::path& folder) {
+  ProjectModel saved = source;
+  saved.ProjectPath = (folder / "trip.MPT").string();
+  MemoryMessageBox messages;
+  EXPECT_TRUE(SaveProjectSettings(saved, messages).ok());
+  ProjectModel read = testing::NewProject();
+  read.ProjectPath = saved.ProjectPath;
+  NullProjectObserver observer;
+  LoadProjectSettings(read, 0, observer);
+  return BuildProjectSettingsText(read);
+}
+
+TEST_F(SettingsReader, DefaultsRoundTripByteForByte) {
+  ProjectModel m = testing::NewProject();
+  EXPECT_EQ(RoundTrip(m, folder_), BuildProjectSettingsText(m));
+}
+
+TEST_F(SettingsReader, DistinctSettingsRoundTripByteForByte) {
+  // Not restored by design, so DistinctProject leaves them as a new project
+  // has them: DISPLAY's fourth COB6 entry (field 4 is not read), entry 0 of
+  // the USB buffer lists (not read) and entries 1..15 (they follow the report
+  // sizes), Cpref2 of the comparators (not in the file).
+  ProjectModel m = testing::DistinctProject();
+  const std::string expected = BuildProjectSettingsText(m);
+  const std::string defaults = BuildProjectSettingsText(testing::NewProject());
+  ASSERT_NE(expected, defaults);
+  EXPECT_EQ(RoundTrip(m, folder_), expected);
+}
+
+TEST_F(SettingsReader, DerivedFlagsFollowTheRecords) {
+  ProjectModel m = testing::DistinctProject();
+  m.ProjectPath = model_.ProjectPath;
+  MemoryMessageBox messages;
+  ASSERT_TRUE(SaveProjectSettings(m, messages).ok());
+  Load();
+  EXPECT_EQ(model_.AnyInterruptEnabled, -1);
+  EXPECT_EQ(model_.AnyLowPriority, -1);
+  EXPECT_EQ(model_.InterruptListChanged, -1);
+  EXPECT_EQ(model_.LcdNBit, 0);
+  EXPECT_EQ(model_.device.ConfigBitTable(1, 10, 0).ConfigVal, "V1_10");
+  EXPECT_EQ(model_.device.ConfigBitTable(11, 0, 0).ConfigVal, "V11_0");
+  EXPECT_EQ(model_.device.ConfigBitTable(11, 6, 0).ConfigMark, 11 * 17 + 6 + 1);
+  EXPECT_EQ(model_.PinAssignment[3], "PORTD/0/7");
+  EXPECT_EQ(observer_.statusTexts, (std::vector<std::string>{"Qor18fq50 OSC=4MHz"}))
+      << "the oscillator shown is the one held before Tex1 is read";
+  EXPECT_EQ(observer_.processorNames, (std::vector<std::string>{"18fq50"}));
+}
+
+TEST_F(SettingsReader, ProcessorOnlyModeStopsAfterTheProcessor) {
+  ProjectModel m = testing::DistinctProject();
+  m.ProjectPath = model_.ProjectPath;
+  MemoryMessageBox messages;
+  ASSERT_TRUE(SaveProjectSettings(m, messages).ok());
+  const std::string before = BuildProjectSettingsText(model_);
+  Load(-1);
+  EXPECT_EQ(model_.DeviceName, "18fq50");
+  EXPECT_EQ(model_.OscillatorHz, "4000000");
+  EXPECT_EQ(model_.InterruptListChanged, -1);
+  EXPECT_EQ(model_.AnyInterruptEnabled, 0);
+  EXPECT_EQ(observer_.processorNames.size(), 1u);
+  model_.DeviceName.clear();
+  EXPECT_EQ(BuildProjectSettingsText(model_), before) << "nothing but the processor changed";
+
+  // Without a processor record the whole file is applied.
+  WriteRecords({"GENERAL@Tex1@8000000", "RC5@ 3"});
+  Load(-1);
+  EXPECT_EQ(model_.OscillatorHz, "8000000");
+  EXPECT_EQ(model_.Rc5.TimeOut, 3);
+}
+
+TEST_F(SettingsReader, UnreadableRecordsKeysAndValuesLeaveSettingsAlone) {
+  model_.Rc5.TimeOut = 9;
+  model_.TimerSettings[0].Pre = 4;
+  model_.TimerSettings[1].Post = 5;
+  model_.PinDirection[1][0] = 1;
+  model_.Matrix.Qta = 2;
+  model_.OWire.Enable = -1;
+  model_.GeneralOptions[1] = 7;
+  model_.Mot[0].Half = -1;
+  WriteRecords({
+      "",                                 // blank line: nothing
+      "UNKNOWN@1@2",                      // unknown section
+      "GENERAL@NoSuchKey@1",              // unknown key
+      "TIMERS@Timer(10).Pre@ 3",          // index out of range
+      "PINOUT@PORT170@ 1",                // port 17 does not exist
+      "TIMERS@Timer(0).Pre@ 256",         // byte out of range
+      "TIMERS@Timer(1).Post@-1",          // negative byte
+      "PINOUT@PORT10@abc",                // strict integer: not a number
+      "Matrix@@@@@@@@@",                  // strict byte: empty
+      "OWire@PORTC,1@maybe",              // flag: not a truth value; the pin is still taken
+      "GENERAL@Cek31@ 2.5",               // integer: 2.5 rounds to 2
+      "MOTOR@Mot(0).Half@",               // flag: empty
+      "RC5",                              // fields missing
+  });
+  Load();
+  EXPECT_EQ(model_.Rc5.TimeOut, 9);
+  EXPECT_EQ(model_.TimerSettings[0].Pre, 4);
+  EXPECT_EQ(model_.TimerSettings[1].Post, 5);
+  EXPECT_EQ(model_.PinDirection[1][0], 1);
+  EXPECT_EQ(model_.Matrix.Qta, 2);
+  EXPECT_EQ(model_.OWire.Enable, -1);
+  EXPECT_EQ(model_.OWire.DQpin, "PORTC,1");
+  EXPECT_EQ(model_.GeneralOptions[1], 2);
+  EXPECT_EQ(model_.Mot[0].Half, -1);
+}
+
+TEST_F(SettingsReader, RecordStepsApplyTheirDefaults) {
+  WriteRecords({
+      "INTERRUPT@Cek40@0@0@0@0@0@0",
+      "INTERRUPT@Cek4p0@0@0@0@0@0@1",
+      "SSP@ 0@ 0@-3@ 0@True@ 0@ 0@ 0@false@m@d@c@ 0@ 0@ 0@ 0@ 0@ 0@ 0@ 0@1",
+      "LCD@Tex2@@@@@@0",
+      "VREF@ 1@ 0@ 0@abc@ 0@ 0@ 0",
+      "DISPLAY@a@b@c@d@@ 1",
+      "EPWM@EPWMresa@8@1@20000",
+      "TIMERS@Timer(2).Pre@ 3.5",
+      "LCD@Cob4@PORTB,0@PORTB,1@PORTB,2@PORTD/0/7@k4@k5@k6@k7@k8@k9@k10@k11",
+      "GENERAL@Tex1@ 20000000 ",
+  });
+  Load();
+  EXPECT_EQ(model_.InterruptEnabled[5], 1);
+  EXPECT_EQ(model_.AnyInterruptEnabled, -1);
+  EXPECT_EQ(model_.AnyLowPriority, -1);
+  const SspSettings& s = model_.SSp;
+  EXPECT_EQ((std::array<int, 8>{s.IC2devADDR, s.WREN, s.WRDI, s.RDSR, s.WRSR, s.READ, s.WRITE, s.BitAddr}),
+            (std::array<int, 8>{10, 6, 4, 5, 1, 3, 2, 16}));
+  EXPECT_TRUE(s.IC2Master);
+  EXPECT_FALSE(s.IC27Bit);
+  EXPECT_EQ(s.IstructionEnable, -1);
+  EXPECT_EQ(model_.LcdLineAddress, (std::array<std::string, 5>{"0", "64", "39", "103", ""}));
+  EXPECT_EQ(model_.VrefSettings.VDD, 5.0);
+  EXPECT_EQ(model_.DisplaySettings.TEXT5, "500000");
+  EXPECT_EQ(model_.DisplaySettings.COB6[2], "c");
+  EXPECT_EQ(model_.DisplaySettings.COB6[3], "") << "field 4 is not read";
+  EXPECT_EQ(model_.PwmSettings.EPWMresa, 8);
+  EXPECT_EQ(model_.PwmSettings.EPWMedga, 1);
+  EXPECT_EQ(model_.PwmSettings.EPWMfreq, 20000);
+  EXPECT_EQ(model_.TimerSettings[2].Pre, 4);
+  EXPECT_EQ(model_.PinAssignment[1], "PORTB,1");
+  EXPECT_EQ(model_.PinAssignment[3], "PORTD/0/7");
+  EXPECT_EQ(model_.PinAssignment[4], "") << "the LCD record does not set the keypad lines";
+  EXPECT_EQ(model_.OscillatorHz, "20000000");
+}
+
+TEST_F(SettingsReader, VrefRealValuesTakeTheLeadingNumber) {
+  for (const auto& [field, vdd] : std::vector<std::pair<std::string, double>>{
+           {"0", 5.0}, {"-2", 5.0}, {"4,5", 4.0}, {" 3.3", 3.3}, {" .5", 0.5}}) {
+    WriteRecords({"VREF@ 0@ 0@ 0@" + field + "@ 0@ 0@ 0"});
+    Load();
+    EXPECT_EQ(model_.VrefSettings.VDD, vdd) << field;
+  }
+}
+
+TEST_F(SettingsReader, UsbBuffersFollowTheReportSizes) {
+  WriteRecords({"USBI@9@1@2@3@0@5@6@7@8@9@10@11@12@13@14@15"});
+  Load();
+  EXPECT_EQ(model_.UsbSettings.BufferInput[0], 0) << "entry 0 is not read";
+  EXPECT_EQ(model_.UsbSettings.BufferInput[1], 1);
+  EXPECT_EQ(model_.UsbSettings.BufferInput[4], 16) << "a value not above 0 is not stored";
+  EXPECT_EQ(model_.UsbSettings.BufferInput[15], 15);
+
+  WriteRecords({"USBI@9@1@2@3@0@5@6@7@8@9@10@11@12@13@14@15",
+                "USBP@ 50@c@0@-1@ 1033@ 10@ 10@p@ 4761@ 1@ 24@ 300@s@-1@ 2341"});
+  Load();
+  EXPECT_EQ(model_.UsbSettings.BufferInput[1], 24);
+  EXPECT_EQ(model_.UsbSettings.BufferInput[15], 24);
+  EXPECT_EQ(model_.UsbSettings.BufferOutput[1], 16) << "a report size above 255 leaves the entries";
+}
+
+TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
+  testing::WriteBytes(folder_ / "blink.MPT.ini", "[GENERAL]\r\nMicroProc=16old\r\nTex1=1000\r\n");
+  Load(-1);
+  EXPECT_EQ(model_.DeviceName, "16old") << "only the .ini: read whole, also for the processor only";
+  EXPECT_EQ(model_.OscillatorHz, "1000");
+
+  WriteRecords({"GENERAL@MicroProc@16new"});
+  Load();
+  EXPECT_EQ(model_.DeviceName, "16new");
+  EXPECT_EQ(model_.OscillatorHz, "1000");
+
+  std::filesystem::remove(folder_ / "blink.MPT.vdk");
+  std::filesystem::remove(folder_ / "blink.MPT.ini");
+  model_.InterruptListChanged = 0;
+  model_.AnyInterruptEnabled = -1;
+  Load();
+  EXPECT_EQ(model_.DeviceName, "16new") << "no file: nothing but the start flags changes";
+  EXPECT_EQ(model_.InterruptListChanged, -1);
+  EXPECT_EQ(model_.AnyInterruptEnabled, 0);
+}
+
+TEST_F(SettingsReader, ItemsEndAtQuotesAndCommas) {
+  // A comma outside quotes starts a record of its own; text after the
+  // closing quote is dropped.
+  testing::WriteBytes(folder_ / "blink.MPT.vdk",
+                      "\"OWire@PORTB,3@-1\" trailing,\"RC5@ 4\"\n  \"GENERAL@Tex1@77\"\rRS232@1@a@b@c,LCD@Opt2@1@0\n");
+  Load();
+  EXPECT_EQ(model_.OWire.DQpin, "PORTB,3");
+  EXPECT_EQ(model_.OWire.Enable, -1);
+  EXPECT_EQ(model_.Rc5.TimeOut, 4);
+  EXPECT_EQ(model_.OscillatorHz, "77");
+  EXPECT_EQ(model_.Rs232Settings.Cob3, "c");
+  EXPECT_EQ(model_.LcdSettings.Opt2[0], 1);
+  EXPECT_EQ(model_.LcdNBit, 0);
+}
+
+}  // namespace
+}  // namespace veldrano

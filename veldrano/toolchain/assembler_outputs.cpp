@@ -1,0 +1,25 @@
+#include "veldrano/toolchain/assembler_outputs.h"
+
+#include "veldrano/base/runtime_text.h"
+
+namespace veldrano::ui {
+
+std::optional<std::filesystem::path> AsmPathOfSource(const std::filesystem::path& source) {
+  if (source.filename().empty() || vb::SameText(source.extension().string(), ".ASM")) return std::nullopt;
+  std::filesystem::path asmPath = source;
+  asmPath.replace_extension(".ASM");
+  return asmPath;
+}
+
+std::filesystem::path AssemblerOutputPath(const std::filesystem::path& asmPath, const std::string& extension) {
+  const std::string name = asmPath.filename().string();
+  return asmPath.parent_path() / (name.substr(0, name.find('.')) + extension);
+}
+
+std::vector<std::string> AssemblerArguments(const std::string& deviceName, const std::string& sourceName) {
+  std::vector<std::string> arguments = {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", "/p" + deviceName, "/q"};
+  if (!sourceName.empty()) arguments.push_back(sourceName);
+  return arguments;
+}
+
+}  // namespace veldrano::ui

@@ -1,0 +1,290 @@
+// The tool chain's plain parts: output names, listing and error-file readers,
+// the build summary's cells and colours, the programmer command line, the
+// cleaning of the programmer's output and the line numbers of the output lists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/toolchain/build_summary.h"
+#include "veldrano/toolchain/error_file_reader.h"
+#include "veldrano/toolchain/listing_reader.h"
+#include "veldrano/toolchain/output_cleaner.h"
+#include "veldrano/toolchain/output_line_number.h"
+#include "veldrano/toolchain/programmer_command.h"
+
+namespace veldrano::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixtures = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/toolchain/testdata";
+
+fs::path Scratch(const std::string& name) {
+  const fs::path folder = fs::temp_directory_path() / ("veldrano_toolchain_" + name);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+struct MemoryGrid final : SummaryGrid {
+  void ClearCells() override { cells.clear(); }
+  void SetCell(int row, int column, const std::string& text) override { cells[{row, column}] = text; }
+  std::string Cell(int row, int column) const override {
+    const auto at = cells.find({row, column});
+    return at == cells.end() ? "" : at->second;
+  }
+  void SetCellLook(int row, int column, uint32_t color, bool bold) override { looks[{row, column}] = {color, bold}; }
+  std::map<std::pair<int, int>, std::string> cells;
+  std::map<std::pair<int, int>, std::pair<uint32_t, bool>> looks;
+};
+
+TEST(AssemblerOutputs, AsmBesideTheSourceNeverReplacesIt) {
+  EXPECT_EQ(AsmPathOfSource("/p/demo.mpt"), fs::path("/p/demo.ASM"));
+  EXPECT_EQ(AsmPathOfSource("/p/x.MPT/demo.Mpt"), fs::path("/p/x.MPT/demo.ASM"));
+  EXPECT_EQ(AsmPathOfSource("/p/demo"), fs::path("/p/demo.ASM"));
+  EXPECT_EQ(AsmPathOfSource("/p/demo.asm"), std::nullopt);
+  EXPECT_EQ(AsmPathOfSource(""), std::nullopt);
+}
+
+TEST(AssemblerOutputs, OutputsAreNamedUpToTheFirstDot) {
+  EXPECT_EQ(AssemblerOutputPath("/p/demo.ASM", ".LST"), fs::path("/p/demo.LST"));
+  EXPECT_EQ(AssemblerOutputPath("/p.q/my.prog.ASM", ".ERR"), fs::path("/p.q/my.ERR"));
+  const std::vector<std::string> expected = {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", "/p16f84a", "/q",
+                                             "DEMO.ASM"};
+  EXPECT_EQ(AssemblerArguments("16f84a", "DEMO.ASM"), expected);
+  EXPECT_EQ(AssemblerArguments("16f84a", "").back(), "/q");
+}
+
+TEST(ListingReader, TakesTheSummaryLinesOfTheListing) {
+  const ListingSummary s = ReadListingFile(kFixtures / "DEMO.LST");
+  EXPECT_EQ(s.programUsed, "120");
+  EXPECT_EQ(s.programFree, "1928");
+  EXPECT_EQ(s.warnings, "2 reported,     0 suppressed");
+  EXPECT_EQ(s.messages, "0 reported,     2 suppressed");
+}
+
+TEST(ListingReader, LaterLinesWinAndMissingOnesStayZero) {
+  const ListingSummary s = ReadListingSummary({"Program Memory Bytes Used:  10", "program memory bytes used 44",
+                                               "  Warnings : 1", "Messages in a comment: 7"});
+  EXPECT_EQ(s.programUsed, "program memory bytes used 44");  // no ":": the whole line
+  EXPECT_EQ(s.programFree, "0");
+  EXPECT_EQ(s.warnings, "0");  // not at the start of the line
+  EXPECT_EQ(s.messages, "0");
+  EXPECT_EQ(ReadListingFile(kFixtures / "MISSING.LST").programUsed, "0");
+}
+
+TEST(ErrorFileReader, CountsOnlyLinesThatBeginWithError) {
+  for (const char* name : {"DEMO.ERR", "ERRORPATH.ERR"}) {
+    const auto contents = ReadErrorFile(kFixtures / name);
+    ASSERT_TRUE(contents) << name;
+    ASSERT_EQ(contents->lines.size(), 3u) << name;
+    EXPECT_EQ(contents->lines[1].rfind("Warning[205]", 0), 0u);
+    EXPECT_EQ(contents->errorCount, 1) << name;
+  }
+  EXPECT_FALSE(ReadErrorFile(kFixtures / "MISSING.ERR"));
+}
+
+class BuildSummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model.ProjectPath = "/p/DEMO.MPT";
+    model.device.DataMemoryTotal = 68;
+    model.device.ProgramMemoryBytes = 2048;
+    model.compiler.DataMemoryUsed = 5;
+    model.compiler.ErrorCount = 1;
+    model.compiler.MessageCount = 3;
+  }
+  // A project folder with DEMO.ASM and the fixture listing and error file.
+  fs::path ProjectWithOutputs(const std::string& name) {
+    const fs::path folder = Scratch(name);
+    std::ofstream(folder / "DEMO.ASM") << "\tend\r\n";
+    fs::copy_file(kFixtures / "DEMO.LST", folder / "DEMO.LST");
+    fs::copy_file(kFixtures / "DEMO.ERR", folder / "DEMO.ERR");
+    return folder / "DEMO.ASM";
+  }
+  ProjectModel model;
+  MemoryGrid grid;
+  std::vector<std::string> assemblerLines;
+  std::function<void(const std::string&)> addLine = [this](const std::string& l) { assemblerLines.push_back(l); };
+};
+
+TEST_F(BuildSummaryTest, FillsTheGridFromTheModelAndTheAssemblerFiles) {
+  grid.SetCell(2, 8, "stale");
+  LoadBuildSummary(model, ProjectWithOutputs("fill"), grid, addLine);
+  const std::map<std::pair<int, int>, std::string> expected = {
+      {{0, 0}, "Memory"}, {{0, 1}, "Free"}, {{0, 2}, "Used"}, {{0, 3}, "%"}, {{0, 4}, "Compiler"},
+      {{0, 5}, "Errors"}, {{0, 6}, "Messages"}, {{0, 7}, "Warnings"}, {{0, 8}, "Status"},
+      {{1, 0}, "Data Memory    Byte"}, {{2, 0}, "Program Memory Byte"},
+      {{1, 1}, "63"}, {{2, 1}, "2048"}, {{1, 2}, "5"}, {{2, 2}, "120"}, {{1, 3}, "7"}, {{2, 3}, "6"},
+      {{1, 4}, "Zelko"}, {{2, 4}, "Veldrano"}, {{1, 5}, "1"}, {{2, 5}, "0"},
+      {{1, 6}, "0 reported,     2 suppressed"}, {{2, 6}, "2"},
+      {{1, 7}, "2 reported,     0 suppressed"}, {{2, 7}, "0"}};
+  EXPECT_EQ(grid.cells, expected);
+  ASSERT_EQ(assemblerLines.size(), 3u);
+  EXPECT_EQ(assemblerLines[0].rfind("Error[113]", 0), 0u);
+
+  Bandiera(grid);
+  using Look = std::pair<uint32_t, bool>;
+  EXPECT_EQ(grid.looks[std::make_pair(1, 5)], Look(kErrorCountColor, true));
+  EXPECT_EQ(grid.looks[std::make_pair(2, 5)], Look(kNoCountColor, false));
+  EXPECT_EQ(grid.looks[std::make_pair(2, 6)], Look(kMessageCountColor, true));
+  EXPECT_EQ(grid.looks[std::make_pair(1, 6)], Look(kNoCountColor, false));  // 0 reported, 2 suppressed
+  EXPECT_EQ(grid.looks[std::make_pair(1, 7)], Look(kWarningCountColor, true));
+  EXPECT_EQ(grid.looks[std::make_pair(2, 7)], Look(kNoCountColor, false));
+}
+
+TEST_F(BuildSummaryTest, ReadsNoFileWithoutAProjectOrItsAsm) {
+  const fs::path asmPath = ProjectWithOutputs("noproject");
+  model.ProjectPath.clear();
+  LoadBuildSummary(model, asmPath, grid, addLine);
+  EXPECT_TRUE(assemblerLines.empty());
+  EXPECT_EQ(grid.Cell(2, 2), "0");
+  EXPECT_EQ(grid.Cell(2, 3), "0");
+  EXPECT_EQ(grid.Cell(1, 5), "0");
+
+  model.ProjectPath = "/p/DEMO.MPT";
+  fs::remove(asmPath);
+  LoadBuildSummary(model, asmPath, grid, addLine);
+  EXPECT_TRUE(assemblerLines.empty());
+  EXPECT_EQ(grid.Cell(1, 7), "0");
+}
+
+TEST_F(BuildSummaryTest, CompilerCountsLeaveOutTheTotalLines) {
+  for (const auto& [count, shown] : std::vector<std::pair<int, std::string>>{{0, "0"}, {1, "0"}, {3, "2"}}) {
+    model.compiler.ErrorCount = count;
+    LoadBuildSummary(model, "", grid, addLine);
+    EXPECT_EQ(grid.Cell(2, 5), shown) << count;
+  }
+}
+
+TEST_F(BuildSummaryTest, PercentagesRoundHalvesToEven) {
+  EXPECT_EQ(Percentage(12.5, 100), 12);
+  EXPECT_EQ(Percentage(13.5, 100), 14);
+  EXPECT_EQ(Percentage(120, 2048), 6);
+  EXPECT_EQ(Percentage(3, 0), 0);
+  model.device.DataMemoryTotal = 0;
+  LoadBuildSummary(model, "", grid, addLine);
+  EXPECT_EQ(grid.Cell(1, 3), "0");
+  EXPECT_EQ(grid.Cell(1, 1), "-5");
+}
+
+TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
+  model.DeviceName = "16f84a";
+  model.OscillatorHz = "4000000";
+  grid.SetCell(2, 2, "120");
+  CaricaBox2Dinamic(model, grid, "11/14/23", "10:13:20 PM");
+  EXPECT_EQ(grid.Cell(1, 8), "Qor16f84a OSC=4MHz  11/14/23  10:13:20 PM");
+  EXPECT_EQ(grid.Cell(2, 2), "120");
+  EXPECT_EQ(grid.Cell(1, 3), "7");
+  EXPECT_EQ(grid.Cell(2, 3), "0");
+  EXPECT_EQ(grid.Cell(1, 5), "0");
+  EXPECT_EQ(grid.Cell(2, 6), "2");
+  EXPECT_EQ(grid.Cell(1, 7), "");
+}
+
+TEST(ProgrammerCommand, CommandLinesOfTheFourModes) {
+  ProgrammerChoices design;
+  ProgrammerChoices noProgramRegions;
+  noProgramRegions.programMemory = noProgramRegions.programEeprom = false;
+  noProgramRegions.programIdMemory = noProgramRegions.programConfiguration = false;
+  ProgrammerChoices noVerify;
+  noVerify.verifyProgram = noVerify.verifyEeprom = noVerify.verifyIdMemory = noVerify.verifyConfiguration = false;
+  ProgrammerChoices checksum;
+  checksum.checksum = true;
+  ProgrammerChoices power;
+  power.externalPower = true;
+  ProgrammerChoices some;
+  some.programEeprom = some.verifyIdMemory = false;
+
+  const std::string hex = "/p/DEMO.HEX";
+  struct Case {
+    int16_t mode;
+    ProgrammerChoices choices;
+    std::string hexPath, expected;
+  };
+  const std::vector<Case> cases = {
+      {0, design, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Mpeic /Ypeic"},
+      {1, design, hex, "/ide/vosket /pqor16fq01 /C"},
+      {2, design, hex, "/ide/vosket /pqor16fq01 /E"},
+      {3, design, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Ypeic"},
+      {0, noProgramRegions, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /M /Ypeic"},
+      {3, noVerify, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Y"},
+      {0, checksum, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Mpeic /Ypeic /K"},
+      {1, checksum, hex, "/ide/vosket /pqor16fq01 /C"},
+      {3, checksum, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Ypeic"},
+      {0, some, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Mpic /Ypec"},
+      {0, power, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /Mpeic /W /Ypeic"},
+      {2, power, hex, "/ide/vosket /pqor16fq01 /W /E"},
+      {3, power, hex, "/ide/vosket /pqor16fq01 /f/p/DEMO.HEX /W /Ypeic"},
+      {0, design, "", "/ide/vosket /pqor16fq01 /f /Mpeic /Ypeic"},
+      {7, design, hex, "/ide/vosket"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BuildProgrammerCommand(c.mode, c.choices, "/ide/vosket", "16fq01", c.hexPath).Text(), c.expected)
+        << "mode " << c.mode;
+  }
+  EXPECT_EQ(BuildProgrammerCommand(1, design, "/ide/vosket", "", hex).arguments.front(), "/pqor");
+}
+
+TEST(ProgrammerCommand, ToolIsFoundBesideTheProgramThenOnThePath) {
+  const fs::path program = Scratch("tool_program");
+  const fs::path onPath = Scratch("tool_path");
+  for (const fs::path& folder : {program, onPath}) {
+    std::ofstream(folder / "vosket") << "#!/bin/sh\n";
+    fs::permissions(folder / "vosket", fs::perms::owner_all);
+  }
+  const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", ("/nonexistent:" + onPath.string()).c_str(), 1);
+  EXPECT_EQ(FindProgrammingTool(program), program / "vosket");
+  fs::remove(program / "vosket");
+  EXPECT_EQ(FindProgrammingTool(program), onPath / "vosket");
+  fs::remove(onPath / "vosket");
+  EXPECT_EQ(FindProgrammingTool(program), program / "vosket");
+  setenv("PATH", oldPath.c_str(), 1);
+}
+
+TEST(OutputCleaner, DropsProgressCharactersAndOuterBlanks) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"\b|\b/\b-\b\\", ""},
+      {"Read-only: done", "Readonly: done"},
+      {"File C:\\P\\DEMO.hex", "File C:PDEMO.hex"},
+      {"   Programming...\r\n", "Programming...\r\n"},
+      {" \tTab stays \r", "\tTab stays \r"},
+      {"", ""},
+  };
+  for (const auto& [chunk, cleaned] : cases) EXPECT_EQ(CleanProgrammerOutput(chunk), cleaned) << chunk;
+}
+
+TEST(OutputLineNumber, CompilerAndAssemblerLines) {
+  EXPECT_EQ(CompilerLineNumber("12 - Variable not defined"), 12);
+  EXPECT_EQ(CompilerLineNumber("Total errors = 3"), std::nullopt);
+  EXPECT_EQ(CompilerLineNumber("x - text"), 0);
+  EXPECT_EQ(AssemblerLineNumber("Error[113]   /work/p/DEMO.ASM 57 : Symbol not previously defined (x)"), 57);
+  EXPECT_EQ(AssemblerLineNumber("Error[113] C:\\P\\DEMO.ASM 57 : Symbol not previously defined (x)"), 57);
+  EXPECT_EQ(AssemblerLineNumber("Warning[205] /p/demo.asm 3 : Found directive"), 3);
+  EXPECT_EQ(AssemblerLineNumber("Error[105]   /p/P16F84A.INC 4 : Cannot open file"), std::nullopt);
+  EXPECT_EQ(AssemblerLineNumber("Error[113] /p/DEMO.ASM : no number"), 0);
+}
+
+TEST(OutputLineNumber, NumbersThatCannotBeTakenAreRuntimeErrors) {
+  try {
+    CompilerLineNumber("40000 - too far");
+    FAIL();
+  } catch (const LineNumberError& e) {
+    EXPECT_EQ(e.number(), 6);
+    EXPECT_STREQ(e.what(), "Overflow");
+  }
+  try {
+    AssemblerLineNumber("Error[113] /p/DEMO.ASM 57 no colon");
+    FAIL();
+  } catch (const LineNumberError& e) {
+    EXPECT_EQ(e.number(), 5);
+  }
+}
+
+}  // namespace
+}  // namespace veldrano::ui
