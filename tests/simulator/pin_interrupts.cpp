@@ -15,8 +15,8 @@ PinInterrupts::PinInterrupts(Simulator& sim, std::vector<EdgeInterrupt> edges,
 void PinInterrupts::Install(const PinModel* pins) {
   pins_ = pins;
   for (Edge& e : edges_)
-    if (pins && !e.spec.pin.empty()) e.pin = pins->Find(e.spec.pin);
-  for (Change& c : changes_) c.port = pins ? pins->PortIndex(c.spec.pinPrefix) : -1;
+    if (pins && !e.wiring.pin.empty()) e.pin = pins->Find(e.wiring.pin);
+  for (Change& c : changes_) c.port = pins ? pins->PortIndex(c.wiring.pinPrefix) : -1;
 }
 
 void PinInterrupts::Flag(uint32_t address, uint8_t mask) {
@@ -27,8 +27,8 @@ void PinInterrupts::Flag(uint32_t address, uint8_t mask) {
 void PinInterrupts::SeeEdge(Edge& e, bool high) {
   if (high == e.level) return;
   e.level = high;
-  const bool rising = (sim_.Read(e.spec.edgeSelect) & e.spec.edgeMask) != 0;
-  if (high == rising) Flag(e.spec.flag, e.spec.flagMask);
+  const bool rising = (sim_.Read(e.wiring.edgeSelect) & e.wiring.edgeMask) != 0;
+  if (high == rising) Flag(e.wiring.flag, e.wiring.flagMask);
 }
 
 void PinInterrupts::DriveEdge(bool high) {
@@ -45,13 +45,13 @@ void PinInterrupts::Check(int port) {
   for (Change& c : changes_) {
     if (c.port < 0) continue;
     if (c.port == port) {
-      uint8_t pins = c.spec.pins;
-      if (c.spec.select) pins |= sim_.Read(c.spec.select);
+      uint8_t pins = c.wiring.pins;
+      if (c.wiring.select) pins |= sim_.Read(c.wiring.select);
       const uint8_t differ = (pins_->Levels(port) ^ c.lastRead) & pins & pins_->InputMask(port);
       c.mismatch = differ != 0;
     }
     if (c.mismatch) {
-      Flag(c.spec.flag, c.spec.flagMask);
+      Flag(c.wiring.flag, c.wiring.flagMask);
       watching = true;
     }
   }

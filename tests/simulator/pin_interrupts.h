@@ -34,12 +34,12 @@ class PinInterrupts {
 
  private:
   struct Edge {
-    EdgeInterrupt spec;
+    EdgeInterrupt wiring;
     PinId pin;
     bool level = false;
   };
   struct Change {
-    ChangeInterrupt spec;
+    ChangeInterrupt wiring;
     int port = -1;
     uint8_t lastRead = 0;
     bool mismatch = false;

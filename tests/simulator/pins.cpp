@@ -7,38 +7,38 @@
 namespace qorsim {
 
 PinModel::PinModel(Simulator& sim, const std::vector<PortSpec>& ports) : sim_(sim) {
-  for (const PortSpec& spec : ports) ports_.push_back({spec});
+  for (const PortSpec& wiring : ports) ports_.push_back({wiring});
 }
 
 PinId PinModel::Find(const std::string& name) const {
   const std::string n = UpperName(name);
   for (int p = 0; p < PortCount(); ++p) {
-    const std::string& prefix = ports_[p].spec.pinPrefix;
+    const std::string& prefix = ports_[p].wiring.pinPrefix;
     if (n.size() == prefix.size() + 1 && n.compare(0, prefix.size(), prefix) == 0) {
       const int bit = n.back() - '0';
-      if (bit >= 0 && bit < 8 && ((ports_[p].spec.pins >> bit) & 1)) return {p, bit};
+      if (bit >= 0 && bit < 8 && ((ports_[p].wiring.pins >> bit) & 1)) return {p, bit};
     }
   }
   throw SimError("no pin " + name);
 }
 
 std::string PinModel::Name(PinId pin) const {
-  return ports_[pin.port].spec.pinPrefix + std::to_string(pin.bit);
+  return ports_[pin.port].wiring.pinPrefix + std::to_string(pin.bit);
 }
 
 int PinModel::PortIndex(const std::string& pinPrefix) const {
   for (int p = 0; p < PortCount(); ++p)
-    if (ports_[p].spec.pinPrefix == pinPrefix) return p;
+    if (ports_[p].wiring.pinPrefix == pinPrefix) return p;
   return -1;
 }
 
 void PinModel::Install() {
   for (Port& p : ports_) {
-    p.portCell = sim_.Cell(p.spec.port);
-    p.latchCell = sim_.Cell(p.spec.latch);
-    p.trisCell = p.spec.tris < kRegW ? sim_.Cell(p.spec.tris) : -1;
+    p.portCell = sim_.Cell(p.wiring.port);
+    p.latchCell = sim_.Cell(p.wiring.latch);
+    p.trisCell = p.wiring.tris < kRegW ? sim_.Cell(p.wiring.tris) : -1;
     if (p.portCell < 0 || p.latchCell < 0)
-      throw SimError("port " + p.spec.pinPrefix + " has no register cell");
+      throw SimError("port " + p.wiring.pinPrefix + " has no register cell");
     for (int32_t c : {p.portCell, p.latchCell, p.trisCell})
       if (c >= 0) sim_.hooks_[c] = this;
   }
@@ -56,8 +56,8 @@ void PinModel::Settle() {
 
 uint8_t PinModel::OutputMask(int port) const {
   const Port& p = ports_[port];
-  const uint8_t tris = p.trisCell >= 0 ? sim_.Mem(p.trisCell) : sim_.Read(p.spec.tris);
-  return static_cast<uint8_t>(~tris & p.spec.pins);
+  const uint8_t tris = p.trisCell >= 0 ? sim_.Mem(p.trisCell) : sim_.Read(p.wiring.tris);
+  return static_cast<uint8_t>(~tris & p.wiring.pins);
 }
 
 void PinModel::SetInput(PinId pin, bool level) {
@@ -114,7 +114,7 @@ void PinModel::Update(int port, Cause cause) {
   Port& p = ports_[port];
   const uint8_t outputs = OutputMask(port);
   const uint8_t level =
-      static_cast<uint8_t>(((sim_.Mem(p.latchCell) & outputs) | (p.input & ~outputs)) & p.spec.pins);
+      static_cast<uint8_t>(((sim_.Mem(p.latchCell) & outputs) | (p.input & ~outputs)) & p.wiring.pins);
   const uint8_t changed = level ^ p.level;
   p.level = level;
   PinInterrupts& interrupts = *sim_.pinInterrupts_;

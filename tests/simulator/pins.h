@@ -36,7 +36,7 @@ class PinModel : public Peripheral {
   bool Level(const std::string& pin) const { return Level(Find(pin)); }
   bool IsOutput(PinId pin) const { return (OutputMask(pin.port) >> pin.bit) & 1; }
   uint8_t Levels(int port) const { return ports_[port].level; }
-  uint8_t InputMask(int port) const { return ports_[port].spec.pins & ~OutputMask(port); }
+  uint8_t InputMask(int port) const { return ports_[port].wiring.pins & ~OutputMask(port); }
 
   // The level the outside world puts on a pin; it shows while the pin is an input.
   void SetInput(PinId pin, bool level);
@@ -59,7 +59,7 @@ class PinModel : public Peripheral {
  private:
   enum class Cause { kProgram, kDrive, kForce };
   struct Port {
-    PortSpec spec;
+    PortSpec wiring;
     int32_t portCell = -1, latchCell = -1, trisCell = -1;  // trisCell -1: a 12-bit TRIS latch
     uint8_t input = 0;
     uint8_t level = 0;
