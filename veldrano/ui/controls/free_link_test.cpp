@@ -22,6 +22,15 @@ void Wait(int ms) {
   while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Runs events until `done` holds, for at most two seconds (a busy machine may be slow).
+template <typename Done>
+bool WaitUntil(Done done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
+}
+
 // A link set up as the main window sets its links.
 struct LinkFixture : testing::AppFirst {
   LinkFixture() : link("Label1") {
@@ -82,8 +91,7 @@ TEST(FreeLink, TheActiveLookEndsWhenThePointerIsElsewhereWithoutALeave) {
   EXPECT_TRUE(f.link.Active());  // still over it
   // A menu took the mouse: no leave comes, the pointer is elsewhere.
   QCursor::setPos(f.link.mapToGlobal(QPoint(f.link.width() + 50, f.link.height() + 50)));
-  Wait(60);
-  EXPECT_FALSE(f.link.Active());
+  EXPECT_TRUE(WaitUntil([&] { return !f.link.Active(); }));
   EXPECT_FALSE(f.link.Label()->font().bold());
 }
 

@@ -3,6 +3,8 @@
 // of its own.
 #include <QApplication>
 #include <QSettings>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -16,9 +18,11 @@ inline QApplication& App() {
   return *app;
 }
 
-// A fresh empty folder under the system's temporary folder.
+// A fresh empty folder under the system's temporary folder, of this process
+// alone (test runs of two build trees may share the temporary folder).
 inline std::filesystem::path ScratchFolder(const std::string& name) {
-  const auto folder = std::filesystem::temp_directory_path() / ("veldrano_mainwin_" + name);
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("veldrano_mainwin_" + name + "_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;
