@@ -70,6 +70,13 @@ class DeviceQuery {
   ProjectModel& model_;
 };
 
+// The tuning slider's range and state: set up by the general page each time
+// it adds its tuning row, kept between page builds.
+struct TuningSliderRange {
+  int maximum = 255;
+  bool enabled = true;
+};
+
 // Where the sheet's whole state lives while the program runs.
 struct WizardContext {
   WizardContext(ProjectModel& m, SheetHost& h, const PageCatalogue& p, std::filesystem::path folder = {})
@@ -81,6 +88,7 @@ struct WizardContext {
   DeviceQuery device;
   std::filesystem::path programFolder;  // holds device/, DEV_ini/
   std::string currentPageKey;           // the page shown; kept after the window closes
+  TuningSliderRange tuningSlider;
 };
 
 }  // namespace veldrano::sheet

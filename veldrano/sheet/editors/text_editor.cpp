@@ -52,6 +52,20 @@ void TextEditorEnter(WizardContext& context, const EditedRow& edited, const std:
   context.host.RefreshBuildSummary();
 }
 
+void SetUpTuningSlider(WizardContext& context) {
+  TuningSliderRange& slider = context.tuningSlider;
+  for (int bit = 7; bit >= 3; --bit) {
+    const std::string digit = std::to_string(bit);
+    if (context.device.HasBit("CAL" + digit) || context.device.HasBit("TUN" + digit)) {
+      slider.maximum = (1 << (bit + 1)) - 1;
+      break;
+    }
+  }
+  const bool calibrationMemory = context.model.device.CalibrationPresent == -1;
+  const bool keepCalibration = context.model.Calibration.Enabled != 0;
+  slider.enabled = calibrationMemory != keepCalibration;
+}
+
 std::string TuningSliderChanged(WizardContext& context, int position) {
   context.model.OscSettings.Tune = static_cast<uint8_t>(position);
   return TuningSliderText(position);

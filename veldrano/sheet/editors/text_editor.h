@@ -23,6 +23,12 @@ std::optional<std::string> TextEditorChanged(WizardContext& context, const Edite
 // store, the page is rebuilt and the build summary rewritten.
 void TextEditorEnter(WizardContext& context, const EditedRow& edited, const std::string& text);
 
+// The tuning set-up of the general page's tuning row: the slider's maximum
+// follows the device's highest tuning bit (CAL7/TUN7 255 down to CAL3/TUN3
+// 15; none keeps the previous maximum); it works exactly when one of
+// "calibration memory present" and "keep the calibration bits" holds.
+void SetUpTuningSlider(WizardContext& context);
+
 // The tuning slider moved to `position`: OSC.Tune takes it; the result is the
 // text the read-only editor beside it shows (eight binary digits).
 std::string TuningSliderChanged(WizardContext& context, int position);

@@ -76,6 +76,35 @@ TEST(TextEditorTest, EnterStoresTheCheckedEntryAndRebuilds) {
   EXPECT_EQ(model.LcdLineAddress[0], "25");
 }
 
+TEST(TextEditorTest, TheTuningRangeFollowsTheHighestTuningBit) {
+  struct Case {
+    const char* records;
+    int maximum;
+  };
+  const Case cases[] = {
+      {"sfr@OSCTUNE@0F@TUN0@TUN1@TUN2@TUN3@TUN4@TUN5@TUN6@TUN7@rw\n", 255},
+      {"sfr@OSCCAL@0F@-@-@CAL0@CAL1@CAL2@CAL3@CAL4@CAL5@rw\n", 63},
+      {"sfr@OSCTUNE@0F@TUN0@TUN1@TUN2@TUN3@-@-@-@-@rw\n", 15},
+      {"sfr@OSCTUNE@0F@TUN0@TUN1@-@-@-@-@-@-@rw\n", 99},  // no such bit: the range stays
+  };
+  for (const Case& c : cases) {
+    ProjectModel model = testing::ProjectWithDevice("tuning_range", c.records);
+    Sheet sheet(model, ArrayPage());
+    sheet.context.tuningSlider.maximum = 99;
+    SetUpTuningSlider(sheet.context);
+    EXPECT_EQ(sheet.context.tuningSlider.maximum, c.maximum) << c.records;
+  }
+  // Enabled when calibration memory and "keep the calibration bits" differ.
+  ProjectModel model = ProjectWith("12F675");  // calibration memory
+  Sheet sheet(model, ArrayPage());
+  model.Calibration.Enabled = -1;
+  SetUpTuningSlider(sheet.context);
+  EXPECT_FALSE(sheet.context.tuningSlider.enabled);
+  model.Calibration.Enabled = 0;
+  SetUpTuningSlider(sheet.context);
+  EXPECT_TRUE(sheet.context.tuningSlider.enabled);
+}
+
 TEST(TextEditorTest, TheSliderStoresTheTuningByte) {
   ProjectModel model = ProjectWith();
   Sheet sheet(model, ArrayPage());

@@ -1,6 +1,6 @@
 #pragma once
 // What the main window asks of the windows that other parts of the program
-// bring (editors, output window, peripheral sheet, set-up windows). Each call
+// bring (editors, output window, set-up windows). Each call
 // does nothing until the window that answers it is there.
 #include <filesystem>
 #include <string>
@@ -25,8 +25,7 @@ class ChildWindows {
   // After a project or device change: the BASIC editor's settings, the pin
   // tree and the device view's register map, each while it is open.
   virtual void RefreshProjectViews() {}
-  // After a new device: the peripheral sheet's page and the interrupt lists.
-  virtual void RefreshPeripheralSheet() {}
+  // After a new device: the interrupt lists.
   virtual void RefreshInterruptWindow() {}
 };
 

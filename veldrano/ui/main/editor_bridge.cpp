@@ -166,4 +166,8 @@ void EditorBridge::CloseProgressWindow() {
   if (window_) window_->Progress().Close();
 }
 
+void EditorBridge::ClosePeripheralSheet() {
+  if (window_) window_->ClosePeripheralSheet();
+}
+
 }  // namespace veldrano::ui

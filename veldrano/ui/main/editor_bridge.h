@@ -74,6 +74,7 @@ class EditorBridge final : public MainEditors,
   void ShowProgressWindow() override;
   void ShowAbortButton() override;
   void CloseProgressWindow() override;
+  void ClosePeripheralSheet() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

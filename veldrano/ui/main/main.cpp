@@ -9,6 +9,8 @@
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/ui/sheet/sheet_windows.h"
 
 namespace {
 
@@ -36,8 +38,11 @@ int main(int argc, char** argv) {
   veldrano::ui::EditorBridge bridge(*model, editors, services.programFolder);
   services.children = &editors;
   services.editors = &bridge;
+  veldrano::ui::SheetWindows sheets(*model, services.programFolder, veldrano::sheet::SheetPages());
+  services.sheet = &sheets;
   veldrano::ui::MainWindow window(*model, services);
   bridge.Attach(window);
+  sheets.Attach(window);
   window.Load();
   window.show();
   return QApplication::exec();

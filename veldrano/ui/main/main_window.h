@@ -38,6 +38,7 @@ class cMDISplit;
 namespace veldrano::ui {
 
 class ChildWindows;
+class PeripheralSheetAccess;
 class HelpWindow;
 class LeftPanel;
 class NoticeWindow;
@@ -54,6 +55,7 @@ struct MainWindowServices {
   Clock* clock = nullptr;            // the system clock when null
   ChildWindows* children = nullptr;  // windows of other parts; none when null
   MainEditors* editors = nullptr;    // the source editors; none when null
+  PeripheralSheetAccess* sheet = nullptr;  // the peripheral sheet; none when null
   // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
   // for a cancel. Qt's dialog when empty.
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
@@ -77,6 +79,10 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void Timer1Tick();
   // After a project or device change: the open windows and the ReOpen caption.
   void RefreshProjectWindows();
+  // The peripheral sheet, while it is loaded: unloaded (File Open, ReOpen, a
+  // compile) or built again for a new processor.
+  void ClosePeripheralSheet();
+  void RefreshPeripheralSheet();
   // The Exit command: closes the window, which runs the shut-down sequence.
   void ExitProgram();
 

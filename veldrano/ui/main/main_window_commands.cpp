@@ -26,6 +26,7 @@
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/peripheral_sheet_access.h"
 #include "veldrano/ui/main/programmer_runner.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -47,6 +48,8 @@ std::string DateAndTime(const DateTime& now) {
 }
 
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
+
+constexpr int kPeripheralSheetWindow = 30;  // ToolOpenFlags entry of the sheet
 
 }  // namespace
 
@@ -148,10 +151,20 @@ void MainWindow::LinkClick(int index) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
+  } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {
+    services_.sheet->OpenPage(pageKey, kPanelLinks[static_cast<std::size_t>(index)].caption);
   }
   // The other links' windows are not part of the program yet: they are disabled.
   SetStatus(149);
   SetBusy(false);
+}
+
+void MainWindow::ClosePeripheralSheet() {
+  if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Close();
+}
+
+void MainWindow::RefreshPeripheralSheet() {
+  if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Reload();
 }
 
 void MainWindow::ShowAsmEditor() { Editors().ShowAsmEditor(); }

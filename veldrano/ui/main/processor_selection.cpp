@@ -72,7 +72,7 @@ void MainWindow::Combo1Click() {
   if (model_.device.BankCount >= 0) {
     LoadProjectDeviceOrigins(model_, services_.programFolder);
     RefreshProjectWindows();
-    if (model_.ToolOpenFlags[kPeripheralSheet] == -1) children_->RefreshPeripheralSheet();
+    if (model_.ToolOpenFlags[kPeripheralSheet] == -1) RefreshPeripheralSheet();
     if (model_.ToolOpenFlags[kInterruptWindow] == -1) children_->RefreshInterruptWindow();
   }
   SetActivity(149);

@@ -96,6 +96,7 @@ void MainWindow::OpenProget() {
 }
 
 void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMissing) {
+  ClosePeripheralSheet();
   // The whole settings file is read before the device: a device that does
   // not load leaves no settings of the previous project behind.
   ResetDeviceAndCompilerState(model_, *this);

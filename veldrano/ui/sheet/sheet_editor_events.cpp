@@ -1,0 +1,181 @@
+// The in-place editors' events of the peripheral sheet: the text editor, the
+// tuning slider, the choice list and the pin toggle. Their effects on the
+// project are the sheet core's.
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "veldrano/sheet/editors/choice_editor.h"
+#include "veldrano/sheet/editors/pin_toggle.h"
+#include "veldrano/sheet/editors/text_editor.h"
+#include "veldrano/sheet/lists/choice_dispatch.h"
+#include "veldrano/sheet/typed_value.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/sheet/peripheral_sheet.h"
+
+namespace veldrano::ui {
+
+namespace {
+
+constexpr int kChoiceButtonWidth = 495;  // twips
+constexpr int kListHeight = 1000;
+
+QString Text(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+
+// A column width of the list (twips, or relative to the list's width) in pixels.
+int ColumnPixels(int width, int listPixels) {
+  const double listTwips = controls::PixelsToTwips(listPixels);
+  return controls::TwipsToPixels(sheet::ResolveColumnWidth(width, static_cast<int>(listTwips)));
+}
+
+// The 1-based position of the selected item; 0 when none is selected.
+int SelectedPosition(QTreeWidget* list) {
+  QTreeWidgetItem* item = list->currentItem();
+  return item == nullptr || !item->isSelected() ? 0 : list->indexOfTopLevelItem(item) + 1;
+}
+
+}  // namespace
+
+// Text1_KeyPress and Text1_KeyDown: Enter commits, Esc closes without
+// storing, a refused character is taken out.
+bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    const std::string text = Latin1(textEditor_->text());
+    sheet::TextEditorEnter(context_, {page_, editedRow_}, text);
+    CloseTextEditor();
+    return true;
+  }
+  if (event->key() == Qt::Key_Escape) {
+    CloseTextEditor();
+    return true;
+  }
+  const QString typed = event->text();
+  if (typed.size() != 1 || typed[0].unicode() < 32 || typed[0].unicode() == 127) return false;
+  const std::string row = editedRow_ >= 1 && editedRow_ <= static_cast<int>(page_.rows.size())
+                              ? page_.rows[static_cast<std::size_t>(editedRow_ - 1)].name
+                              : std::string();
+  const char character = typed[0].unicode() < 256 ? static_cast<char>(typed[0].unicode()) : '\x01';
+  return !sheet::TypedCharacterAccepted(context_.currentPageKey, row, character);
+}
+
+// Text1_Change: the oscillator row stores what is typed at once.
+void PeripheralSheet::TextEditorChanged() {
+  if (filling_ || !textEditor_->isVisible() || textEditor_->isReadOnly()) return;
+  const std::optional<std::string> shown =
+      sheet::TextEditorChanged(context_, {page_, editedRow_}, Latin1(textEditor_->text()));
+  if (!shown) return;
+  const QSignalBlocker quiet(textEditor_);
+  textEditor_->setText(Text(*shown));
+}
+
+// Text1_LostFocus: nothing is stored; what the oscillator row stored while
+// typing stays.
+void PeripheralSheet::CloseTextEditor() {
+  editorOpen_ = false;
+  filling_ = true;
+  textEditor_->hide();
+  tuningSlider_->hide();
+  filling_ = false;
+}
+
+void PeripheralSheet::SliderChanged(int value) {
+  const QSignalBlocker quiet(textEditor_);
+  textEditor_->setText(Text(sheet::TuningSliderChanged(context_, value)));
+}
+
+// Command2_Click.
+void PeripheralSheet::OpenChoiceList() {
+  pinToggle_->hide();
+  const int row = CurrentRow();
+  if (row < 1 || row > static_cast<int>(page_.rows.size())) return;
+  std::optional<sheet::ChoiceList> list =
+      sheet::OpenChoiceList(context_, page_.rows[static_cast<std::size_t>(row - 1)].editorKey);
+  if (!list) return;
+  list_ = std::move(*list);
+  editedRow_ = row;
+  const QRect cell = ValueCellRect(row);
+  choiceList_->setGeometry(cell.x(), cell.y(), cell.width() - controls::TwipsToPixels(kChoiceButtonWidth),
+                           controls::TwipsToPixels(kListHeight));
+  ShowChoiceList();
+}
+
+void PeripheralSheet::ShowChoiceList() {
+  filling_ = true;
+  choiceList_->clear();
+  const int listPixels = choiceList_->viewport()->width();
+  choiceList_->setColumnWidth(0, ColumnPixels(list_.column1Width, listPixels));
+  choiceList_->setColumnWidth(1, ColumnPixels(list_.column2Width, listPixels));
+  choiceList_->setColumnHidden(1, list_.column2Width == 0);
+  choiceList_->setStyleSheet(list_.gridLines ? "QTreeWidget::item { border-bottom: 1px solid #d0d0d0; }" : "");
+  for (const sheet::ChoiceItem& entry : list_.items) {
+    auto* item = new QTreeWidgetItem({Text(entry.text), Text(entry.subItem)});
+    if (list_.checkBoxes) {
+      item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+      item->setCheckState(0, entry.checked ? Qt::Checked : Qt::Unchecked);
+    }
+    choiceList_->addTopLevelItem(item);
+  }
+  choiceList_->setCurrentItem(nullptr);
+  choiceList_->show();
+  choiceList_->raise();
+  choiceList_->setFocus();
+  filling_ = false;
+}
+
+// ListView1_Click.
+void PeripheralSheet::ChoiceItemClicked(QTreeWidgetItem* item) {
+  if (filling_ || item == nullptr) return;
+  const int position = choiceList_->indexOfTopLevelItem(item) + 1;
+  if (sheet::ChoiceListClicked(context_, {page_, editedRow_}, list_, position) == sheet::ListAfter::Closes)
+    CloseChoiceList();
+}
+
+// ListView1_ItemCheck.
+void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
+  if (filling_ || item == nullptr || !list_.checkBoxes) return;
+  const int position = choiceList_->indexOfTopLevelItem(item) + 1;
+  if (position < 1 || position > static_cast<int>(list_.items.size())) return;
+  const bool ticked = item->checkState(0) == Qt::Checked;
+  if (list_.items[static_cast<std::size_t>(position - 1)].checked == ticked) return;
+  sheet::ChoiceItemChecked(context_, list_, position, ticked);
+  filling_ = true;
+  item->setText(1, Text(list_.items[static_cast<std::size_t>(position - 1)].subItem));
+  filling_ = false;
+}
+
+// ListView1_KeyDown.
+bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
+  sheet::ListKey key = sheet::ListKey::Other;
+  switch (event->key()) {
+    case Qt::Key_Escape: key = sheet::ListKey::Escape; break;
+    case Qt::Key_Delete: key = sheet::ListKey::Delete; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = sheet::ListKey::Enter; break;
+    default: return false;  // the list moves its selection
+  }
+  const int selected = SelectedPosition(choiceList_);
+  if (sheet::ChoiceListKey(context_, {page_, editedRow_}, Title(), list_, selected, key) == sheet::ListAfter::Closes)
+    CloseChoiceList();
+  return true;
+}
+
+void PeripheralSheet::CloseChoiceList() {
+  filling_ = true;
+  choiceList_->hide();
+  filling_ = false;
+}
+
+// Text2_MouseDown: the pin changes direction and the toggle shows it.
+void PeripheralSheet::PinTogglePressed() {
+  sheet::PressPinToggle(context_, Latin1(pinToggle_->text()));
+  editorOpen_ = false;
+  RowRightClicked(editedRow_);
+}
+
+}  // namespace veldrano::ui

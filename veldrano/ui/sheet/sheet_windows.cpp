@@ -1,0 +1,75 @@
+#include "veldrano/ui/sheet/sheet_windows.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/tool_chain.h"
+
+namespace veldrano::ui {
+
+namespace {
+constexpr int kSheetWindow = 30;  // ToolOpenFlags entry of the sheet
+constexpr double kStartWidth = 9075;  // twips
+}
+
+SheetWindows::SheetWindows(ProjectModel& model, std::filesystem::path programFolder,
+                           const sheet::PageCatalogue& pages)
+    : model_(model), programFolder_(std::move(programFolder)), pages_(pages) {}
+
+void SheetWindows::Attach(MainWindow& window) {
+  SheetWindowServices services;
+  services.messages = &window.Messages();
+  services.selectProcessor = [&window](const std::string& designation) {
+    window.Combo1()->setEditText(QString::fromLatin1(designation.c_str()));
+    window.Combo1Click();
+  };
+  services.showNotice = [&window](int number) { window.ShowHint(static_cast<int16_t>(number), ""); };
+  services.refreshBuildSummary = [&window] { window.Tools().CaricaBox2Dinamic(); };
+  services.refreshProjectWindows = [&window] { window.RefreshProjectWindows(); };
+  Attach(*window.MdiArea(), std::move(services));
+}
+
+void SheetWindows::Attach(QMdiArea& area, SheetWindowServices services) {
+  area_ = &area;
+  services_ = std::move(services);
+}
+
+void SheetWindows::OpenPage(const std::string& pageKey, const std::string& caption) {
+  if (area_ == nullptr) return;
+  if (Sheet() == nullptr) {
+    sheet_ = new PeripheralSheet(model_, pages_, programFolder_, services_);
+    auto* frame = new QMdiSubWindow;
+    frame->setWidget(sheet_);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    // No title bar: the sheet's caption strip stands for it.
+    frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    area_->addSubWindow(frame);
+    frame->move(0, 0);
+    frame->resize(controls::TwipsToPixels(kStartWidth), frame->sizeHint().height());
+    QObject::connect(sheet_, &PeripheralSheet::CloseRequested, frame, &QWidget::close);
+    QObject::connect(frame, &QMdiSubWindow::aboutToActivate, sheet_, &PeripheralSheet::Activated);
+    frame->show();
+  }
+  QWidget* frame = sheet_->parentWidget();
+  frame->raise();
+  area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+  sheet_->ShowPage(pageKey, caption);
+}
+
+void SheetWindows::Reload() {
+  if (PeripheralSheet* sheet = Sheet()) sheet->Reload();
+}
+
+void SheetWindows::Close() {
+  if (PeripheralSheet* sheet = Sheet()) sheet->parentWidget()->close();
+}
+
+PeripheralSheet* SheetWindows::Sheet() const {
+  return sheet_ && model_.ToolOpenFlags[kSheetWindow] == -1 ? sheet_.data() : nullptr;
+}
+
+}  // namespace veldrano::ui

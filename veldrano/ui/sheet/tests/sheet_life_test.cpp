@@ -1,0 +1,121 @@
+// The peripheral sheet in the main window: opened from the left panel,
+// rebuilt for a new processor, closed by a compile, File Open and ReOpen.
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/editor_bridge.h"
+#include "veldrano/ui/main/click_image.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/sheet/sheet_windows.h"
+
+namespace veldrano::ui {
+namespace {
+
+constexpr int kSheetWindow = 30;
+
+struct SheetApp {
+  SheetApp() {
+    testing::FreshSettingsStore("sheet_life");
+    folder = testing::ScratchFolder("sheet_life");
+    model = std::make_unique<ProjectModel>();
+    editors = std::make_unique<editors::EditorChildWindows>(*model);
+    bridge = std::make_unique<EditorBridge>(*model, *editors, testing::DataFolder());
+    sheets = std::make_unique<SheetWindows>(*model, testing::DataFolder(), sheet::SheetPages());
+    MainWindowServices services;
+    services.programFolder = testing::DataFolder();
+    services.messages = &messages;
+    services.children = editors.get();
+    services.editors = bridge.get();
+    services.sheet = sheets.get();
+    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
+    window = std::make_unique<MainWindow>(*model, services);
+    bridge->Attach(*window);
+    sheets->Attach(*window);
+    window->Load();
+    PickProcessor("16F877A");
+  }
+  ~SheetApp() {
+    window.reset();
+    editors.reset();
+  }
+  void PickProcessor(const std::string& name) {
+    window->Combo1()->setEditText(QString::fromStdString(name));
+    window->Combo1Click();
+    QApplication::processEvents();
+  }
+  bool SheetOpen() {
+    QApplication::processEvents();
+    return sheets->Sheet() != nullptr && model->ToolOpenFlags[kSheetWindow] == -1;
+  }
+  std::filesystem::path Project() {
+    const std::filesystem::path path = folder / "p.MPT";
+    std::ofstream(path, std::ios::binary) << "DIM a AS BYTE\r\n";
+    return path;
+  }
+
+  std::filesystem::path folder;
+  MemoryMessageBox messages;
+  std::string nextFile;
+  std::unique_ptr<ProjectModel> model;
+  std::unique_ptr<editors::EditorChildWindows> editors;
+  std::unique_ptr<EditorBridge> bridge;
+  std::unique_ptr<SheetWindows> sheets;
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST(SheetLifeTest, TheLeftPanelOpensThePageAndAProcessorChangeRebuildsIt) {
+  SheetApp app;
+  app.window->LinkClick(13);
+  ASSERT_TRUE(app.SheetOpen());
+  EXPECT_EQ(app.sheets->Sheet()->Title(), "RC5 ");
+  EXPECT_EQ(app.sheets->Sheet()->Context().currentPageKey, "rc5");
+  EXPECT_EQ(app.sheets->Sheet()->parentWidget()->pos(), QPoint(0, 0));
+  PeripheralSheet* first = app.sheets->Sheet();
+
+  app.window->LinkClick(20);
+  EXPECT_EQ(app.sheets->Sheet(), first);  // the same window, another page
+  EXPECT_EQ(app.sheets->Sheet()->Title(), "Property");
+
+  app.PickProcessor("16F628A");
+  ASSERT_TRUE(app.SheetOpen());
+  EXPECT_EQ(app.sheets->Sheet()->Title(), "Property");
+  EXPECT_EQ(app.sheets->Sheet()->Context().currentPageKey, "genopt");
+}
+
+TEST(SheetLifeTest, ACompileFileOpenAndReOpenCloseTheSheet) {
+  SheetApp app;
+  app.window->LinkClick(0);
+  ASSERT_TRUE(app.SheetOpen());
+  app.bridge->Compile();
+  EXPECT_FALSE(app.SheetOpen());
+  EXPECT_EQ(app.model->ToolOpenFlags[kSheetWindow], 0);
+
+  app.window->LinkClick(1);
+  ASSERT_TRUE(app.SheetOpen());
+  app.nextFile = app.Project().string();
+  app.window->OpenProject();
+  EXPECT_FALSE(app.SheetOpen());
+
+  app.PickProcessor("16F877A");
+  app.window->LinkClick(1);
+  ASSERT_TRUE(app.SheetOpen());
+  app.window->OpenProget();
+  EXPECT_FALSE(app.SheetOpen());
+}
+
+TEST(SheetLifeTest, TheCloseImageClosesTheSheet) {
+  SheetApp app;
+  app.window->LinkClick(2);
+  ASSERT_TRUE(app.SheetOpen());
+  emit app.sheets->Sheet()->CloseImage()->Clicked();
+  EXPECT_FALSE(app.SheetOpen());
+}
+
+}  // namespace
+}  // namespace veldrano::ui
