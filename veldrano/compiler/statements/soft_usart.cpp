@@ -4,6 +4,8 @@
 // routines, a quarter bit (LABEL_USART) and a bit (LABEL_USART_1), written by
 // whichever routine comes first.
 #include <cmath>
+#include <span>
+#include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -31,10 +33,6 @@ constexpr double kQuarterBitCycles = 4;
 constexpr double kLongestDelay = 1e9;
 
 int32_t& Flag(Compiler& c, std::size_t entry) { return c.records.LibraryEmittedFlags[entry]; }
-
-void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
-  c.out.Line(AsmInstruction(mnemonic, operands));
-}
 
 // The register of a pin text "PORTB,1".
 std::string PinRegister(const std::string& pin) { return pin.substr(0, pin.find(',')); }
@@ -72,56 +70,88 @@ void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   EmitDelay(c, t.bitBody, -1);
 }
 
-void WriteSendBlock(Compiler& c, const SoftUsartTiming& t) {
-  const std::string& tx = c.model.Rs232Settings.Cob2;
-  Flag(c, kSendWritten) = -1;
-  Line(c, "goto", "LABEL_USART_2");
-  if (Flag(c, kReceiveWritten) != -1) WriteDelayRoutines(c, t);
-  c.out.Line("LABEL_USART_Send");
-  Line(c, "movlw", ".8");
-  Line(c, "movwf", "WREG4");
-  Line(c, "bcf", tx);  // start bit
-  Line(c, "call", "LABEL_USART_1");
-  c.out.Line("LABEL_T0");
-  // The carry goes to the pin; both skip pairs take two cycles either way.
-  Line(c, "rrf", "REG232,1");
-  Line(c, "btfsc", "STATUS,0");
-  Line(c, "bsf", tx);
-  Line(c, "btfss", "STATUS,0");
-  Line(c, "bcf", tx);
-  Line(c, "call", "LABEL_USART_1");
-  Line(c, "decfsz", "WREG4,1");
-  Line(c, "goto", "LABEL_T0");
-  Line(c, "bsf", tx);  // stop bit
-  Line(c, "call", "LABEL_USART_1");
-  Line(c, "return", "");
-  c.out.Line("LABEL_USART_2");
-}
+// A line of a routine: a label (no mnemonic) or an instruction, whose
+// operand kTransmitPin or kReceivePin stands for the pin of the settings.
+struct RoutineLine {
+  std::string_view mnemonic;
+  std::string_view operands;
+};
+constexpr std::string_view kTransmitPin = "<tx>";
+constexpr std::string_view kReceivePin = "<rx>";
+
+// Shifts REG232 out through the carry, least significant bit first; both skip
+// pairs take two cycles either way, so every data bit takes the same time.
+constexpr RoutineLine kSendRoutine[] = {
+    {"", "LABEL_USART_Send"},
+    {"movlw", ".8"},
+    {"movwf", "WREG4"},
+    {"bcf", kTransmitPin},  // start bit
+    {"call", "LABEL_USART_1"},
+    {"", "LABEL_T0"},
+    {"rrf", "REG232,1"},
+    {"btfsc", "STATUS,0"},
+    {"bsf", kTransmitPin},
+    {"btfss", "STATUS,0"},
+    {"bcf", kTransmitPin},
+    {"call", "LABEL_USART_1"},
+    {"decfsz", "WREG4,1"},
+    {"goto", "LABEL_T0"},
+    {"bsf", kTransmitPin},  // stop bit
+    {"call", "LABEL_USART_1"},
+    {"return", ""},
+    {"", "LABEL_USART_2"},
+};
 
 // Starts timing when called: one bit, a quarter bit, then eight samples one
 // bit apart, each shifted in at bit 7; one more bit before the return.
+constexpr RoutineLine kReceiveRoutine[] = {
+    {"", "LABEL_USART_Receive"},
+    {"call", "LABEL_USART_1"},
+    {"movlw", ".8"},
+    {"movwf", "WREG4"},
+    {"clrf", "REG232"},
+    {"call", "LABEL_USART"},
+    {"", "LABEL_R0"},
+    {"bcf", "STATUS,0"},
+    {"rrf", "REG232,1"},
+    {"btfsc", kReceivePin},
+    {"bsf", "REG232,7"},
+    {"call", "LABEL_USART_1"},
+    {"decfsz", "WREG4,1"},
+    {"goto", "LABEL_R0"},
+    {"call", "LABEL_USART_1"},
+    {"return", ""},
+    {"", "LABEL_USART_Receive_1"},
+};
+
+void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine) {
+  const Rs232Settings& rs = c.model.Rs232Settings;
+  for (const RoutineLine& line : routine) {
+    if (line.mnemonic.empty()) {
+      c.out.Line(std::string(line.operands));
+      continue;
+    }
+    const std::string_view operands = line.operands == kTransmitPin ? std::string_view(rs.Cob2)
+                                      : line.operands == kReceivePin ? std::string_view(rs.Cob1)
+                                                                     : line.operands;
+    c.out.Line(AsmInstruction(line.mnemonic, operands));
+  }
+}
+
+// Each routine block: the jump around it, the delay routines when the other
+// block has not written them, the routine.
+void WriteSendBlock(Compiler& c, const SoftUsartTiming& t) {
+  Flag(c, kSendWritten) = -1;
+  c.out.Line(AsmInstruction("goto", "LABEL_USART_2"));
+  if (Flag(c, kReceiveWritten) != -1) WriteDelayRoutines(c, t);
+  WriteRoutine(c, kSendRoutine);
+}
+
 void WriteReceiveBlock(Compiler& c, const SoftUsartTiming& t) {
-  const std::string& rx = c.model.Rs232Settings.Cob1;
   Flag(c, kReceiveWritten) = -1;
-  Line(c, "goto", "LABEL_USART_Receive_1");
+  c.out.Line(AsmInstruction("goto", "LABEL_USART_Receive_1"));
   if (Flag(c, kSendWritten) != -1) WriteDelayRoutines(c, t);
-  c.out.Line("LABEL_USART_Receive");
-  Line(c, "call", "LABEL_USART_1");
-  Line(c, "movlw", ".8");
-  Line(c, "movwf", "WREG4");
-  Line(c, "clrf", "REG232");
-  Line(c, "call", "LABEL_USART");
-  c.out.Line("LABEL_R0");
-  Line(c, "bcf", "STATUS,0");
-  Line(c, "rrf", "REG232,1");
-  Line(c, "btfsc", rx);
-  Line(c, "bsf", "REG232,7");
-  Line(c, "call", "LABEL_USART_1");
-  Line(c, "decfsz", "WREG4,1");
-  Line(c, "goto", "LABEL_R0");
-  Line(c, "call", "LABEL_USART_1");
-  Line(c, "return", "");
-  c.out.Line("LABEL_USART_Receive_1");
+  WriteRoutine(c, kReceiveRoutine);
 }
 
 }  // namespace
@@ -160,7 +190,7 @@ void EmitSoftUsartReceive(Compiler& c, const std::string& target) {
     if (!t) return;
     WriteReceiveBlock(c, *t);
   }
-  Line(c, "call", "LABEL_USART_Receive");
+  c.out.Line(AsmInstruction("call", "LABEL_USART_Receive"));
   EmitMove(c, target, "REG232", std::string());
 }
 

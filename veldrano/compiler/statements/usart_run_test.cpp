@@ -72,7 +72,7 @@ std::string ReadText(const std::filesystem::path& path) {
 // Compiles with the USART on `pins` at 9600 baud (transmit pin an output,
 // receive pin an input), assembles with Build all's options and loads the
 // program with its labels.
-Program Build(const Lines& source, const SerialPins& pins, bool software) {
+Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software) {
   CompileFixture f(source, -1, pins.device);
   veldrano::ProjectModel& m = *f.model;
   m.Rs232Settings = {-1, pins.rx, pins.tx, "9600"};
@@ -114,6 +114,17 @@ Program Build(const Lines& source, const SerialPins& pins, bool software) {
   return p;
 }
 
+// The same; a failure of the compile or the assembly is a test failure and
+// leaves no simulator.
+Program Build(const Lines& source, const SerialPins& pins, bool software) {
+  try {
+    return BuildOrThrow(source, pins, software);
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << pins.device << ": " << e.what();
+    return {};
+  }
+}
+
 const SerialPins kSoftPorts[] = {
     {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
     {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
@@ -124,12 +135,8 @@ class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
 
 TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
   const SerialPins pins = GetParam();
-  Program p;
-  try {
-    p = Build({"USART SEND 0x55 & 0xA3", "done:", "GOTO done"}, pins, true);
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  Program p = Build({"USART SEND 0x55 & 0xA3", "done:", "GOTO done"}, pins, true);
+  ASSERT_TRUE(p.sim);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
   const auto frames = qorsim::DecodeSerialFrames(p.sim->Pins().History(pins.txPin), kBitCycles);
   ASSERT_EQ(frames.size(), 2u);
@@ -142,14 +149,10 @@ TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
 // The routine times from its call: the start bit falls a few cycles after it.
 TEST_P(SoftUsartRun, ReceiveStoresAByteFedOnTheReceivePin) {
   const SerialPins pins = GetParam();
-  Program p;
-  try {
-    p = Build({"DIM v AS BYTE", "DIM wv AS WORD", "wv = 0xFFFF", "USART RECEIVE v", "USART RECEIVE wv", "done:",
-               "GOTO done"},
-              pins, true);
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
+                        "USART RECEIVE wv", "done:", "GOTO done"};
+  Program p = Build(source, pins, true);
+  ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
   const uint32_t routine = sim.LabelAddress("LABEL_USART_Receive");
   struct Fed {
@@ -184,12 +187,8 @@ class HardUsartRun : public ::testing::TestWithParam<SerialPins> {};
 
 TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
   const SerialPins pins = GetParam();
-  Program p;
-  try {
-    p = Build({"DIM v AS BYTE", "USART SEND \"Hi\"", "done:", "GOTO done"}, pins, false);
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  Program p = Build({"DIM v AS BYTE", "USART SEND \"Hi\"", "done:", "GOTO done"}, pins, false);
+  ASSERT_TRUE(p.sim);
   qorsim::HardwareUsart usart;
   p.sim->Attach(usart);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
@@ -203,14 +202,10 @@ TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
 
 TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
   const SerialPins pins = GetParam();
-  Program p;
-  try {
-    p = Build({"DIM v AS BYTE", "DIM wv AS WORD", "wv = 0xFFFF", "USART RECEIVE v", "USART RECEIVE wv", "done:",
-               "GOTO done"},
-              pins, false);
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
+                        "USART RECEIVE wv", "done:", "GOTO done"};
+  Program p = Build(source, pins, false);
+  ASSERT_TRUE(p.sim);
   qorsim::HardwareUsart usart;
   p.sim->Attach(usart);
   usart.Receive(0x3C);
@@ -232,11 +227,7 @@ TEST(UsartBuildAll, ProgramsUsingBothStatementsAssemble) {
                         "USART SEND \"ok\"",  "done:", "GOTO done"};
   for (const SerialPins& pins : {kHardPorts[2], kSoftPorts[2]}) {
     SCOPED_TRACE(pins.device);
-    try {
-      Build(source, pins, false);
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-    }
+    EXPECT_TRUE(Build(source, pins, false).sim);
   }
 }
 
