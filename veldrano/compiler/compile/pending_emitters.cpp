@@ -29,8 +29,6 @@ void EmitRotate(Compiler& c) { NotAvailableYet(c); }
 void EmitToggle(Compiler& c) { NotAvailableYet(c); }
 void EmitPeek(Compiler& c) { NotAvailableYet(c); }
 void EmitPoke(Compiler& c) { NotAvailableYet(c); }
-void EmitDecAsc(Compiler& c) { NotAvailableYet(c); }
-void EmitDisplay(Compiler& c) { NotAvailableYet(c); }
 void EmitSound(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
