@@ -14,12 +14,13 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
 #include "veldrano/compiler/expr/rnd_count.h"
-#include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/project/model/settings_file.h"
@@ -256,7 +257,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(147));
   InsertPageSelects(c);
   io.progress.ProcessEvents();
-  if (m.DeviceName.rfind("18", 0) == 0) ExpandQor18PseudoOps(c);
+  if (IsQor18Device(m.DeviceName)) ExpandQor18PseudoOps(c);
   // An abort inside the bank or page pass leaves a half-rewritten program:
   // the build stops there, so it never reaches the assembler.
   if (c.AbortRequested()) {

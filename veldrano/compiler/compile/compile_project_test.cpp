@@ -246,6 +246,7 @@ TEST(DerivedProjectPath, ReplacesOnlyTheFinalExtension) {
   EXPECT_EQ(DerivedProjectPath("/p/prog.mpt", ".inc"), "/p/prog.inc");
   EXPECT_EQ(DerivedProjectPath("/p/prog", ".ASM"), "/p/prog.ASM");
   EXPECT_EQ(DerivedProjectPath("/p/prog.INC", ".inc"), "/p/prog.INC.inc");
+  EXPECT_EQ(DerivedProjectPath("/p/prog.bas", "_macro.inc"), "/p/prog_macro.inc");
 }
 
 TEST(CompileProject, SecondHandlerOfOneNameIsAnErrorAndEndsTheTableScan) {

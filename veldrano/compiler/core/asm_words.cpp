@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/compiler_records.h"
 
 namespace veldrano::compiler {
@@ -10,7 +11,7 @@ namespace {
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
 bool IsTokenEndingWord(std::string_view token) {
-  const std::string upper = UpperAscii(token);
+  const std::string upper = vb::UCase(token);
   return upper == "GOTO" || upper == "CALL" || upper == "RECALL";
 }
 
@@ -37,7 +38,7 @@ WordSpan NextWord(std::string_view line, std::size_t from, std::size_t lastColum
 
 std::string FirstWordUpper(std::string_view line) {
   const WordSpan w = NextWord(line, 0);
-  return UpperAscii(line.substr(w.start, w.length));
+  return vb::UCase(line.substr(w.start, w.length));
 }
 
 void TokenizeAsmLine(std::string_view line, std::vector<std::string>& tokens) {
@@ -100,14 +101,6 @@ std::string_view TrimBlanks(std::string_view text) {
   while (a < b && IsBlank(text[a])) ++a;
   while (b > a && IsBlank(text[b - 1])) --b;
   return text.substr(a, b - a);
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return out;
 }
 
 }  // namespace veldrano::compiler

@@ -40,7 +40,4 @@ void TokenizeBasicEditorLine(std::string_view line, std::vector<std::string>& to
 // Blanks and tabs removed at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
-// Upper-case copy, ASCII only.
-std::string UpperAscii(std::string_view text);
-
 }  // namespace veldrano::compiler

@@ -1,7 +1,9 @@
 #include "veldrano/compiler/core/bank_rules.h"
 
-#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -13,18 +15,16 @@ constexpr std::string_view kFileRegisterWords =
     "XORWF\nBCF\nBSF\nBTFSC\nBTFSS\nBTG\nRLF\nRRF\nLFSR";
 
 bool PartOfWords(std::string_view words, std::string_view token) {
-  return !token.empty() && words.find(UpperAscii(token)) != std::string_view::npos;
+  return !token.empty() && words.find(vb::UCase(token)) != std::string_view::npos;
 }
-
-bool Is18Series(std::string_view deviceName) { return deviceName.substr(0, 2) == "18"; }
 
 }  // namespace
 
 bool IsFlowInstruction(std::string_view token) { return PartOfWords(kFlowWords, token); }
 
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic) {
-  if (Is18Series(deviceName)) {
-    const std::string upper = UpperAscii(mnemonic);
+  if (IsQor18Device(deviceName)) {
+    const std::string upper = vb::UCase(mnemonic);
     if (upper == "RRF" || upper == "RLF") return false;
   }
   return PartOfWords(kFileRegisterWords, mnemonic);
@@ -38,7 +38,7 @@ int16_t BankSelectCost(Compiler& c, const std::string& name) {
   int16_t& tracked = c.records.TrackedBank;
   if (found.Bank == tracked) return 0;
   if (!RegisterMap::InRange(found.Bank, found.Address)) return 0;
-  if (Is18Series(c.model.DeviceName)) {
+  if (IsQor18Device(c.model.DeviceName)) {
     if (device.RegisterMap(found.Bank, found.Address, 0).CellKind == kCellAccessRam) return 0;
     tracked = found.Bank;
     return 1;

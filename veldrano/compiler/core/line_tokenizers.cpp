@@ -1,5 +1,7 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 
+#include "veldrano/base/runtime_text.h"
+
 namespace veldrano::compiler {
 
 const char* const kAsmOperatorList =
@@ -134,23 +136,13 @@ void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
   }
 }
 
-namespace {
-
-std::string TrimSpaces(const std::string& s) {
-  const std::size_t first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens) {
   if (tokens.size() < 3) tokens.resize(kLineTokenCount);
-  const std::string rest = TrimSpaces(text);
+  const std::string rest = vb::Trim(text);
   const std::size_t blank = rest.find(' ');
   std::string mnemonic = blank == std::string::npos ? std::string() : rest.substr(0, blank + 1);
   std::erase(mnemonic, ' ');
-  tokens[2] = TrimSpaces(rest.substr(mnemonic.size()));
+  tokens[2] = vb::Trim(rest.substr(mnemonic.size()));
   tokens[1] = mnemonic;
   tokens[0] = rest;
 }

@@ -4,13 +4,11 @@
 
 namespace veldrano::compiler {
 
-std::filesystem::path DerivedProjectPath(const std::string& sourcePath, const std::string& extension) {
-  std::filesystem::path source(sourcePath);
-  if (vb::SameText(source.extension().string(), extension)) {
-    return std::filesystem::path(sourcePath + extension);
-  }
-  source.replace_extension(extension);
-  return source;
+std::filesystem::path DerivedProjectPath(const std::string& sourcePath, const std::string& suffix) {
+  const std::filesystem::path source(sourcePath);
+  const std::string name = source.filename().string();
+  const std::string derived = source.stem().string() + suffix;
+  return source.parent_path() / (vb::SameText(derived, name) ? name + suffix : derived);
 }
 
 }  // namespace veldrano::compiler

@@ -2,6 +2,7 @@
 
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/project/device/device_family.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -97,7 +98,7 @@ TEST(Assignment, TypedMovesOnBothCodeForms) {
   for (const char* device : {"16F877A", "18F452"}) {
     ExprDevice x(device);
     PlaceVariables(x);
-    const bool qor18 = device[0] == '1' && device[1] == '8';
+    const bool qor18 = IsQor18Device(device);
     for (const AssignmentCase& t : kAssignments) {
       x.ClearOutput();
       Tokenize(x.c(), t.statement);

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -106,7 +107,7 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
 
 DelayCosts CostsOf(const Compiler& c, bool resync) {
   const DeviceRecords& d = c.model.device;
-  return {d.PageSelectInstructions, d.BankSelectInstructions, vb::Left(c.model.DeviceName, 2) == "18", resync};
+  return {d.PageSelectInstructions, d.BankSelectInstructions, IsQor18Device(c.model.DeviceName), resync};
 }
 
 void Emit(Compiler& c, int32_t cycles, int16_t withReturn, const DelayResync* resync) {

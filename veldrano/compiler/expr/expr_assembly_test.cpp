@@ -12,6 +12,7 @@
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/project/device/device_family.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -21,9 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-bool IsQor18(const std::string& device) { return device.rfind("18", 0) == 0; }
-
 
 std::string HexWord(uint32_t value) {
   char text[16];
@@ -37,7 +35,6 @@ int AddressOf(const ExprDevice& x, const std::string& name) {
   ADD_FAILURE() << "not placed: " << name;
   return 0;
 }
-
 
 // A program of the given body: device include, one EQU per placed variable,
 // the body at the reset address and a closing loop at "done", at a fixed
@@ -69,7 +66,7 @@ class Program {
     c.out.Line("        movf    " + index + ",0");
     for (int k = 1; k < width; ++k) c.out.Line("        addwf   " + index + ",0");
     c.out.Line("        addlw   " + HexWord(address & 0xFF));
-    if (IsQor18(device_)) {
+    if (IsQor18Device(device_)) {
       c.out.Line("        movwf   FSR0L");
       c.out.Line("        movlw   " + HexWord(address >> 8));
       c.out.Line("        movwf   FSR0H");
@@ -105,13 +102,13 @@ class Program {
     out << "        ORG     0\r\n";
     for (const std::string& line : x_.Asm()) {
       // On the 18-series the pseudo-instruction pass turns clrw into a clear of WREG.
-      const bool clrw = IsQor18(device_) && vb::LCase(vb::Trim(line)) == "clrw";
+      const bool clrw = IsQor18Device(device_) && vb::LCase(vb::Trim(line)) == "clrw";
       out << (clrw ? std::string("        clrf    WREG") : line) << "\r\n";
     }
     out << "        goto    done\r\n        ORG     " << HexWord(kDone) << "\r\ndone\r\n        goto    done\r\n        END\r\n";
     out.close();
 
-    auto sim = qorsim::Simulator::Create(IsQor18(device_) ? qorsim::Device18F452() : qorsim::Device16F877A());
+    auto sim = qorsim::Simulator::Create(IsQor18Device(device_) ? qorsim::Device18F452() : qorsim::Device16F877A());
     sim->LoadImage(qorsim::AssembleAndLoad(folder / "PROG.ASM", {"/q", "/p" + device_}));
     fs::remove_all(folder);
     sim->SetLabel("done", kDone);
@@ -197,7 +194,7 @@ TEST_P(ExprAssembly, IncDecAndClearCarryThroughTheBytes) {
 
 TEST_P(ExprAssembly, VariableIndexElementsStepThroughTheirBytes) {
   const std::string device = GetParam();
-  const std::string indf = IsQor18(device) ? "INDF0" : "INDF";
+  const std::string indf = IsQor18Device(device) ? "INDF0" : "INDF";
   ExprDevice x(device);
   x.Byte("ni");
   x.Byte("nj");

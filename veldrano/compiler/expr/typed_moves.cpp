@@ -8,11 +8,10 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
-
-bool IsQor18(const Compiler& c) { return vb::Left(c.model.DeviceName, 2) == "18"; }
 
 // The byte selected by the move, or -1 for none.
 int ByteIndex(const MoveOperands& m) {
@@ -60,7 +59,7 @@ void MoveByteIntoWide(Compiler& c, const MoveOperands& m, int bytes) {
 }  // namespace
 
 void EmitByteMove(Compiler& c, const std::string& dst, const std::string& src) {
-  if (IsQor18(c)) {
+  if (IsQor18Device(c.model.DeviceName)) {
     c.out.Line(AsmInstruction("movff", src + "," + dst));
   } else {
     c.out.Line(AsmInstruction("movf", src + ",0"));

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/project/device/array_operand.h"
 
 namespace veldrano::compiler {
@@ -35,16 +37,8 @@ const std::vector<GroupDef>& Groups() {
   return groups;
 }
 
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
-
 const GroupDef* GroupOf(const std::string& mnemonic) {
-  const std::string lower = LowerAscii(mnemonic);
+  const std::string lower = vb::LCase(mnemonic);
   for (const GroupDef& g : Groups()) {
     for (std::string_view m : g.mnemonics) {
       if (lower == m) return &g;
@@ -119,10 +113,7 @@ bool IsArrayMacroName(std::string_view name) {
 }
 
 std::filesystem::path ArrayMacroFilePath(const std::string& projectPath) {
-  const std::filesystem::path source(projectPath);
-  std::filesystem::path macro = source.parent_path() / (source.stem().string() + "_macro.inc");
-  if (macro == source) macro = source.parent_path() / (source.filename().string() + "_macro.inc");
-  return macro;
+  return DerivedProjectPath(projectPath, "_macro.inc");
 }
 
 std::string ArrayMacroName(const std::string& mnemonic, int width) {
@@ -132,7 +123,7 @@ std::string ArrayMacroName(const std::string& mnemonic, int width) {
 
 MacroGroup WriteArrayMacros(Compiler& c, const std::filesystem::path& file, const std::string& mnemonic) {
   if (mnemonic.empty()) return MacroGroup::NotNeeded;
-  if (LowerAscii(mnemonic) == "movff") return MacroGroup::NotNeeded;
+  if (vb::LCase(mnemonic) == "movff") return MacroGroup::NotNeeded;
   const GroupDef* group = GroupOf(mnemonic);
   if (group == nullptr) return MacroGroup::Unsupported;
 
@@ -141,7 +132,7 @@ MacroGroup WriteArrayMacros(Compiler& c, const std::filesystem::path& file, cons
   if (!std::filesystem::exists(file, ec)) {
     lines = {"        LOCAL   Nome", "        LOCAL   Index", "        LOCAL   Value"};
   }
-  const std::string lower = LowerAscii(mnemonic);
+  const std::string lower = vb::LCase(mnemonic);
   const WriteContext w{c.model.device.BankSelectInstructions, "        " + PadMnemonic(mnemonic, 8), IrpLine(c),
                        lower == "decfsz" || lower == "incfsz"};
   for (int width = 1; width <= 3; ++width) WriteMacro(lines, *group, mnemonic, width, w);

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
-#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/qor18_array_access.h"
 #include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -29,14 +31,6 @@ constexpr std::string_view kArrayFileWords =
     "ADDWF\nADDWFC\nANDWF\nCLRF\nCOMF\nCPFSEQ\nCPFSGT\nCPFSLT\nDECF\nDECFSZ\nDCFSNZ\nINCF\nINCFSZ\nINFSNZ\n"
     "IORWF\nMOVF\nMOVWF\nMULWF\nNEGF\nRLCF\nRLNCF\nRRCF\nRRNCF\nSETF\nSUBFWB\nSUBWF\nSUBWFB\nSWAPF\nTSTFSZ\n"
     "XORWF\nBTG\nRLF\nRRF\nLFSR\nMOVFF";
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
 
 // A line split into its code and a trailing comment (from ";" on).
 struct CodeAndComment {
@@ -57,7 +51,7 @@ std::string WithComment(std::string line, const std::string& comment) {
 class ArrayPass {
  public:
   explicit ArrayPass(Compiler& c)
-      : c_(c), lookup_(c.Lookup()), progress_(c, LoadText(501)), qor18_(c.model.DeviceName.rfind("18", 0) == 0) {}
+      : c_(c), lookup_(c.Lookup()), progress_(c, LoadText(501)), qor18_(IsQor18Device(c.model.DeviceName)) {}
 
   void Run() {
     const ProgramLines lines = TakeProgramLines(c_);
@@ -80,7 +74,7 @@ class ArrayPass {
     SplitLine(code, tokens_);
     const std::string& t0 = tokens_[0];
 
-    if (!qor18_ && c_.records.FeatureUse.UsesArrays == -1 && LowerAscii(t0) == "labellist" &&
+    if (!qor18_ && c_.records.FeatureUse.UsesArrays == -1 && vb::LCase(t0) == "labellist" &&
         handled_.count(t0) == 0) {
       out.push_back(StartMacroFile());
       handled_.insert(t0);
@@ -91,7 +85,7 @@ class ArrayPass {
       return;
     }
     const std::string index = GetArrayIndex(tokens_[1]);
-    if (LowerAscii(t0) != "movff" && IsLiteralConstant(index) == -1) {
+    if (vb::LCase(t0) != "movff" && IsLiteralConstant(index) == -1) {
       out.push_back(WithComment("        " + PadMnemonic(t0, 8) + StripArrayIndex(tokens_[1]) + "+" +
                                     ArrayIndexOperand(lookup_, tokens_[1], 0) + OperandTail(),
                                 parts.comment));
@@ -107,7 +101,7 @@ class ArrayPass {
   }
 
   static bool IsArrayFileInstruction(const std::string& mnemonic) {
-    return !mnemonic.empty() && kArrayFileWords.find(UpperAscii(mnemonic)) != std::string_view::npos;
+    return !mnemonic.empty() && kArrayFileWords.find(vb::UCase(mnemonic)) != std::string_view::npos;
   }
 
   std::string OperandTail() const {

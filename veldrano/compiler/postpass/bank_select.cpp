@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -19,7 +20,7 @@ constexpr int kMacroOperandsChecked = 10;
 
 // Skips that test a file register named by their first operand.
 bool IsRegisterSkip(std::string_view token) {
-  const std::string upper = UpperAscii(token);
+  const std::string upper = vb::UCase(token);
   return upper == "BTFSS" || upper == "BTFSC" || upper == "DECFSZ" || upper == "INCFSZ";
 }
 
@@ -64,7 +65,7 @@ class BankSelectPass {
     const bool interrupts = c_.model.AnyInterruptEnabled == -1;
     const bool plain = c_.model.AnyInterruptEnabled == 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string upper = UpperAscii(lines[i]);
+      const std::string upper = vb::UCase(lines[i]);
       if ((plain && upper.find("LABELLIST") != std::string::npos) ||
           (interrupts && upper.find("HIGH_INT") != std::string::npos)) {
         return i + 1;
@@ -88,7 +89,7 @@ class BankSelectPass {
   void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens) {
     const std::string& t0 = tokens[0];
     const std::string& t1 = tokens[1];
-    if (IsFlowInstruction(t0) || UpperAscii(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
+    if (IsFlowInstruction(t0) || vb::UCase(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
       bankForgotten_ = true;
       return;
     }

@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
@@ -17,7 +18,7 @@ namespace {
 // "calls" is no call. The jumps of the interrupt vectors to their handlers stay
 // as they are.
 bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
-  const std::string upper = UpperAscii(mnemonic);
+  const std::string upper = vb::UCase(mnemonic);
   if (upper == "CALL" || upper == "RCALL") return true;
   return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
 }

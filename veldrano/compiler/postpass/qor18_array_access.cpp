@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/device/array_operand.h"
@@ -21,14 +22,6 @@ bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
     if (w == word) return true;
   }
   return false;
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
 }
 
 class Expansion {
@@ -179,7 +172,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
 std::optional<std::vector<std::string>> ExpandQor18ArrayAccess(Compiler& c, const std::vector<std::string>& tokens,
                                                                long lineIndex) {
   const std::string& m = tokens.at(0);
-  const std::string lower = LowerAscii(m);
+  const std::string lower = vb::LCase(m);
   Expansion e(c, lineIndex);
   if (OneOf(kOrdinary, lower)) {
     Ordinary(e, m, lower, tokens.at(1), tokens.at(2));

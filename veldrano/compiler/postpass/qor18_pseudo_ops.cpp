@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/texts/text_table.h"
@@ -30,14 +31,6 @@ constexpr std::array<PseudoOp, 5> kPseudoOps = {{
     {"skpnc", "c", "btfsc", " Error btfsc "},
     {"clrw", "", "", ""},
 }};
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return out;
-}
 
 // "<register>,<bit>" of a device bit, looked up once per pass.
 class BitOperands {
@@ -73,7 +66,7 @@ bool CallRotateMacro(std::string& line) {
   if (start == 0 || start == std::string::npos) return false;
   const std::size_t end = line.find_first_of(" \t", start);
   const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  const std::string lower = LowerAscii(word);
+  const std::string lower = vb::LCase(word);
   if ((lower != "rlf" && lower != "rrf") || word == "RLF" || word == "RRF") return false;
   for (std::size_t i = start; i < start + word.size(); ++i)
     if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
@@ -87,7 +80,7 @@ void Rewrite(Compiler& c) {
   out.reserve(lines.size());
   bool changed = false;
   for (std::string& line : lines) {
-    const std::string m = LowerAscii(FirstAsmToken(line));
+    const std::string m = vb::LCase(FirstAsmToken(line));
     const PseudoOp* op = nullptr;
     for (const PseudoOp& candidate : kPseudoOps) {
       if (m == candidate.name) op = &candidate;

@@ -3,10 +3,12 @@
 #include <array>
 #include <string_view>
 
-#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -51,7 +53,7 @@ struct RelativeJump {
 bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
   if (line.find('$') == std::string_view::npos && line.find(kPound) == std::string_view::npos) return false;
   WordSpan w = NextWord(line, 0, kLastScannedColumn);
-  if (w.length == 0 || UpperAscii(line.substr(w.start, w.length)) != "GOTO") return false;
+  if (w.length == 0 || vb::UCase(line.substr(w.start, w.length)) != "GOTO") return false;
   w = NextWord(line, w.start + w.length);
   if (w.length < 2) return false;
   const std::string_view operand = line.substr(w.start, w.length);
@@ -90,7 +92,7 @@ std::size_t FindTarget(const ProgramLines& lines, std::size_t L, const RelativeJ
 
 void Resolve(Compiler& c) {
   const ProgramLines lines = TakeProgramLines(c);
-  const bool qor18 = c.model.DeviceName.rfind("18", 0) == 0;
+  const bool qor18 = IsQor18Device(c.model.DeviceName);
   std::vector<std::vector<std::string>> labelsBefore(lines.size());
   std::vector<std::string> replaced(lines.size());
   std::vector<char> isReplaced(lines.size(), 0);

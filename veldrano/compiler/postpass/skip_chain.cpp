@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 
 namespace veldrano::compiler {
@@ -14,13 +15,13 @@ constexpr std::array<std::string_view, 17> kSkipMnemonics = {
 
 bool IsSteppedOver(const std::string& t) {
   if (t.empty() || t[0] == ';' || t.back() == ':') return true;
-  return UpperAscii(t).rfind("LABEL", 0) == 0;
+  return vb::UCase(t).rfind("LABEL", 0) == 0;
 }
 
 }  // namespace
 
 bool IsSkipMnemonic(std::string_view token) {
-  const std::string upper = UpperAscii(token);
+  const std::string upper = vb::UCase(token);
   for (std::string_view s : kSkipMnemonics) {
     if (upper == s) return true;
   }

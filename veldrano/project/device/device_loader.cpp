@@ -10,6 +10,7 @@
 #include "veldrano/base/diagnostics_sink.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_items.h"
 #include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/project/device/number_text.h"
@@ -560,7 +561,7 @@ void DeviceLoader::FinishBlock() {
 
   device_.BankSelectInstructions = SelectInstructionsFor(device_.BankCount);
   device_.PageSelectInstructions = SelectInstructionsFor(device_.ProgramMemoryWords / 2048);
-  if (vb::Left(name_, 2) == "18") {
+  if (IsQor18Device(name_)) {
     device_.PageSelectInstructions = 0;
     device_.BankSelectInstructions = 1;
   }

@@ -5,6 +5,7 @@
 #include "common/profile_file.h"
 #include "common/program_folder.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano {
@@ -139,7 +140,7 @@ int32_t MaxWaitLoopCycles(const std::string& deviceName, int16_t pageSelectInstr
                           int16_t bankSelectInstructions) {
   const int64_t b = bankSelectInstructions;
   const int64_t p = pageSelectInstructions;
-  const bool qor18 = vb::Left(deviceName, 2) == "18";
+  const bool qor18 = IsQor18Device(deviceName);
   const int64_t setup = b + 2;
   const int64_t inner = (p + b + 4) * 255 * 255 + (qor18 ? 255 : 0);
   const int64_t outer = (2 * b + p + 5) * 255 + (qor18 ? 1 : 0);

@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/device/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano {
@@ -314,7 +315,7 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   if (!IsArrayRef(s)) return s;
   const std::string index = GetArrayIndex(s);
 
-  if (IsArrayRef(index) && vb::Left(context.deviceName, 2) != "18") {
+  if (IsArrayRef(index) && !IsQor18Device(context.deviceName)) {
     PostElementError(context, index, 90);
   }
   const std::string base = StripArrayIndex(s);
