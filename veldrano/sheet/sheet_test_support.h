@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_test_support.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
@@ -46,19 +47,8 @@ inline ProjectModel ProjectWith(const std::string& designation = "",
   return model;
 }
 
-// A fresh empty folder below the build tree.
-inline std::filesystem::path ScratchFolder(const std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "sheet_scratch" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
+using common::testing::ScratchFolder;
+using common::testing::WriteText;
 
 // A project whose processor "16X1" is described by `records` alone (lines of
 // the device database after its MicroProc line).
