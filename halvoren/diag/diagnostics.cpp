@@ -6,8 +6,9 @@
 
 namespace halvoren {
 
-Diagnostics::Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes)
-    : state_(state), files_(files), boxes_(boxes) {}
+Diagnostics::Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes,
+                         OutputStreamer& streams)
+    : state_(state), files_(files), boxes_(boxes), streams_(streams) {}
 
 Diagnostics::~Diagnostics() {
   if (errorFile_) std::fclose(errorFile_);
@@ -49,7 +50,7 @@ void Diagnostics::Report(int number, std::string_view text) {
     line += "\r\n";
     if (std::fwrite(line.data(), 1, line.size(), errorFile_) != line.size()) throw IoError(101);
   }
-  if (listingLine) listingLine(listingText);
+  streams_.DiagnosticLine(listingText);
 }
 
 void Diagnostics::DisableMessage(int code) {

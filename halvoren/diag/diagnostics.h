@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,13 +12,15 @@
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/diag/diagnostic_reporter.h"
 #include "halvoren/diag/message_table.h"
+#include "halvoren/output/output_streamer.h"
 #include "halvoren/source/source_files.h"
 
 namespace halvoren {
 
 class Diagnostics : public DiagnosticReporter {
  public:
-  Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes);
+  // Each shown diagnostic goes to `streams` as a listing line.
+  Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes, OutputStreamer& streams);
   ~Diagnostics();
 
   // By full number: 1xx errors, 2xx warnings, 3xx messages (Error[131] is
@@ -38,9 +39,6 @@ class Diagnostics : public DiagnosticReporter {
   void CloseErrorFile();
   bool ErrorFileActive() const { return errorFile_ != nullptr; }
 
-  // Receives "Error[113]  : text" lines for the listing.
-  std::function<void(const std::string&)> listingLine;
-
   // The composed line of the last diagnostic that was shown (for tests).
   const std::string& LastShown() const { return lastShown_; }
 
@@ -48,6 +46,7 @@ class Diagnostics : public DiagnosticReporter {
   AssemblerState& state_;
   SourceFileList& files_;
   MessageBoxes& boxes_;
+  OutputStreamer& streams_;
   MessageSwitches switches_;
   std::FILE* errorFile_ = nullptr;
   std::string lastShown_;

@@ -149,9 +149,8 @@ void Assembler::DirectiveEndw(const std::string& operand) {
 void Assembler::CloseWhileLevel() {
   WhileLevel& w = state.WhileLevels[state.WhileDepth];
   if (w.iterations == 0) {
-    if (listSkippedLine)
-      for (std::size_t i = 0; i < w.body.size(); ++i)
-        listSkippedLine(w.body[i], w.whileLineNumber + 1 + static_cast<int>(i));
+    for (std::size_t i = 0; i < w.body.size(); ++i)
+      streams.SkippedLine(w.body[i], w.whileLineNumber + 1 + static_cast<int>(i));
     state.ListingLineNumber = w.whileLineNumber + static_cast<int>(w.body.size()) + 1;
   }
   w = WhileLevel{};

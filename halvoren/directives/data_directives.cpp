@@ -236,7 +236,7 @@ void Assembler::EmitDataUnit(DataList& list, std::int32_t value) {
 
 void Assembler::EmitObjectDataByte(std::int32_t value) {
   ++placedUnits_;
-  if (!state.PassOne && writeObjectDataByte) writeObjectDataByte(static_cast<std::uint8_t>(value));
+  if (!state.PassOne) streams.ContentByte(static_cast<std::uint8_t>(value));
   state.ListingField += state.RelocRecorded ? std::string("??") : HexByte(static_cast<std::uint32_t>(value) & 0xFF);
   state.ListingField += ' ';
   state.LocationCounter += 2;

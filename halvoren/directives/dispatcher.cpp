@@ -36,13 +36,13 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
   // A line that splits into nothing lists no stale field or marks.
   state.ListingField.clear();
   state.MacroCallMark = state.ExitmMark = false;
-  if (state.MacroRecording && recordMacroLine) recordMacroLine(listLine);
+  if (state.MacroRecording) RecordMacroLine(listLine);
   if (state.CblockOpen)
     CblockBodyLine(statement);
   else if (!state.MacroRecording)
     ProcessStatement(statement);
   CloseUnrunWhileLevel();
-  if (writeListingLine) writeListingLine(listLine);
+  streams.SourceLine(listLine);
 }
 
 void Assembler::ProcessStatement(const std::string& statement) {

@@ -240,7 +240,7 @@ void ListingDirectives::Zudirect(const std::string& operand) {
     return;
   }
   const std::string text = Unquoted(std::string(TrimBlanks(std::string_view(operand).substr(comma + 1))));
-  if (addDebugMessage && !a_.state.PassOne) addDebugMessage(first[0], text);
+  if (!a_.state.PassOne) a_.streams.DebugMessage(first[0], text);
 }
 
 }  // namespace halvoren

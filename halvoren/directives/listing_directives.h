@@ -2,7 +2,6 @@
 // Listing-control and diagnostic directives: LIST and its options, NOLIST,
 // TITLE, SUBTITLE, SPACE, PAGE, EXPAND, NOEXPAND, ERRORLEVEL, MESSG, ERROR
 // and ZUDIRECT.
-#include <functional>
 #include <string>
 
 #include "halvoren/directives/directive_table.h"
@@ -23,9 +22,6 @@ class ListingDirectives {
   void Errorlevel(const std::string& operand);
   void Expand(bool on);
   void Zudirect(const std::string& operand);
-
-  // Receives ZUDIRECT's character and text (symbolic-debug tables).
-  std::function<void(char, const std::string&)> addDebugMessage;
 
  private:
   // ON/OFF value of a LIST option; anything else is Error[129] and counts as ON.

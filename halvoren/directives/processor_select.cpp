@@ -4,13 +4,14 @@
 
 namespace halvoren {
 
-ProcessorSelector::ProcessorSelector(AssemblerState& state, Diagnostics& diag, SymbolTable& symbols)
-    : state_(state), diag_(diag), symbols_(symbols) {}
+ProcessorSelector::ProcessorSelector(AssemblerState& state, Diagnostics& diag, SymbolTable& symbols,
+                                     ProgramImage& image, CoreSelection& cores)
+    : state_(state), diag_(diag), symbols_(symbols), image_(image), cores_(cores) {}
 
 int ProcessorSelector::Select(std::string& name) {
   if (state_.CoreCode != Core::None) diag_.Report(223);
   name = NormaliseProcessorName(name);
-  if (setProcessorName) setProcessorName(name.substr(0, 8));
+  image_.SetProcessorName(name.substr(0, 8));
   const DeviceDef* dev = FindDevice(name);
   if (!dev) return 0;
   const Core core = CoreOfCode(dev->core);
@@ -40,7 +41,7 @@ int ProcessorSelector::Select(std::string& name) {
   // Address unit and access start by core; the encoder tables refine this.
   if (InfoOf(core).addressUnit >= 0) state_.AddressUnit = InfoOf(core).addressUnit;
   if (core == Core::Qor18) state_.AccessHighStart = state_.AccessSplit + 0xF01;
-  if (selectCoreTables) selectCoreTables(core);
+  cores_.SelectCore(core);
   return 1;
 }
 

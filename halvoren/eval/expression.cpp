@@ -380,7 +380,7 @@ class ExpressionEvaluator::Parser {
     }
     std::string stored(name.substr(0, std::min(name.size(), kNameLimit)));
     SymbolNode* node = ev_.symbols_.FindSymbol(stored);
-    if (ev_.symbols_.recordReference) ev_.symbols_.recordReference(stored, 2);
+    ev_.streams_.Reference(stored, 2);
     std::int32_t value = 0;
     int type = sym::kAbsent;
     if (node) {
@@ -445,12 +445,12 @@ class ExpressionEvaluator::Parser {
       std::uint32_t lc = ev_.state_.LocationCounter;
       const std::int32_t value = static_cast<std::int32_t>(ev_.state_.AddressUnit == 1 ? lc >> 1 : lc);
       if (!ev_.state_.ObjectMode) return Operand(value);
-      if (ev_.state_.CurrentSection == 0 || !ev_.sectionName) {
+      if (ev_.state_.CurrentSection == 0) {
         ev_.diag_.Report(150);
         return Operand(value);
       }
       // In object mode "$" is a label of the open section.
-      std::string name = "_" + ev_.sectionName() + "_" + HexWord(static_cast<std::uint32_t>(value) & 0xFFFF);
+      std::string name = "_" + ev_.context_.SectionName() + "_" + HexWord(static_cast<std::uint32_t>(value) & 0xFFFF);
       ev_.symbols_.DefineSymbol(name, sym::kLabel, value);
       name.resize(std::min(name.size(), kNameLimit));
       return SymbolOperand(value, sym::kLabel, ev_.symbols_.FindSymbolExact(name));
@@ -469,8 +469,9 @@ class ExpressionEvaluator::Parser {
   std::size_t pos_ = 0;
 };
 
-ExpressionEvaluator::ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag)
-    : state_(state), symbols_(symbols), diag_(diag) {
+ExpressionEvaluator::ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag,
+                                         const EvalContext& context, OutputStreamer& streams)
+    : state_(state), symbols_(symbols), diag_(diag), context_(context), streams_(streams) {
   nodes_.reserve(64);
 }
 
@@ -564,7 +565,7 @@ void ExpressionEvaluator::MakeRelocation(int root) {
     symbol = nodes_[n.right].objectIndex;
     shaped = true;
   }
-  state_.RelocRecorded = shaped && writeRelocation && writeRelocation(symbol, static_cast<std::int16_t>(offset));
+  state_.RelocRecorded = shaped && streams_.Relocation(symbol, static_cast<std::int16_t>(offset));
   if (!state_.RelocRecorded) diag_.Report(151);
 }
 

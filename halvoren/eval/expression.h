@@ -3,14 +3,15 @@
 // constants, "$", symbols, unary and binary operators by precedence, 32-bit
 // wrapping arithmetic.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/diag/diagnostics.h"
+#include "halvoren/eval/eval_context.h"
 #include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
 
@@ -36,17 +37,15 @@ struct ExprNode {
 
 class ExpressionEvaluator {
  public:
-  ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag);
+  // Symbol uses go to `streams` as references, relocatable values in object
+  // mode as relocations.
+  ExpressionEvaluator(AssemblerState& state, SymbolTable& symbols, Diagnostics& diag, const EvalContext& context,
+                      OutputStreamer& streams);
 
   // Evaluates text (cut to 200 characters). Errors are reported and give 0.
   std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false);
   // True when the last Evaluate parsed without an abandoning error.
   bool LastOk() const { return ok_; }
-
-  // Object writer: records a relocation at the current location (false when
-  // refused); the open section's name ("$" becomes a label of it).
-  std::function<bool(std::int32_t symbol, std::int16_t constant)> writeRelocation;
-  std::function<std::string()> sectionName;
 
  private:
   class Parser;
@@ -58,6 +57,8 @@ class ExpressionEvaluator {
   AssemblerState& state_;
   SymbolTable& symbols_;
   Diagnostics& diag_;
+  const EvalContext& context_;
+  OutputStreamer& streams_;
   std::vector<ExprNode> nodes_;
   bool ok_ = true;
 };

@@ -19,7 +19,9 @@ bool IsDefaultSectionName(std::string_view name) {
 
 }  // namespace
 
-SymbolTable::SymbolTable(AssemblerState& state, Diagnostics& diag) : state_(state), diag_(diag) {
+SymbolTable::SymbolTable(AssemblerState& state, Diagnostics& diag, const EvalContext& context,
+                         OutputStreamer& streams)
+    : state_(state), diag_(diag), context_(context), streams_(streams) {
   table_.reserve(4096);
 }
 
@@ -33,7 +35,7 @@ bool SymbolTable::IsLegalSymbolName(std::string_view text, bool strict) const {
   if (!IsIdentStart(static_cast<unsigned char>(text[0]))) return false;
   for (unsigned char c : text)
     if (!IsIdentChar(c)) return false;
-  if (strict && isReservedOpcode && isReservedOpcode(upper)) return false;
+  if (strict && context_.IsReservedOpcode(upper)) return false;
   return true;
 }
 
@@ -76,8 +78,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
   std::int32_t objectIndex = -1;
   if (state_.ObjectMode && state_.PassOne) {
-    if (objectEntry && !(state_.SectionNameMode && node) && addObjectSymbol)
-      objectIndex = addObjectSymbol(name, type, value);
+    if (objectEntry && !(state_.SectionNameMode && node)) objectIndex = streams_.Label(name, type, value);
     if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.Report(113, name);
   }
   if (state_.ObjectMode && !state_.PassOne && type == sym::kLabel && state_.CurrentSection == 0)
@@ -90,8 +91,8 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     } else if (type == sym::kGlobal) {
       if (node->type != sym::kLabel)
         diag_.Report(156, name);
-      else if (markObjectGlobal && node->objectIndex >= 0)
-        markObjectGlobal(node->objectIndex);
+      else if (node->objectIndex >= 0)
+        streams_.LabelGlobal(node->objectIndex);
     } else if (node->type == sym::kLabel) {
       if (value != node->value && !(type == sym::kLocal && value == 0)) diag_.Report(116, name);
     } else {
@@ -114,7 +115,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     }
     table_.emplace(name, fresh);
   }
-  if (recordReference) recordReference(name, 1);
+  streams_.Reference(name, 1);
 }
 
 void SymbolTable::DefineLabelHere(std::string_view name) {
@@ -125,7 +126,7 @@ void SymbolTable::DefineLabelHere(std::string_view name) {
 std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
   std::string name(Cut(rawName));
   SymbolNode* node = FindSymbol(name);
-  if (recordReference) recordReference(name, 2);
+  streams_.Reference(name, 2);
   if (node) return node->value;
   diag_.Report(113, name);
   return 0;
@@ -138,7 +139,7 @@ int SymbolTable::SymbolType(std::string_view rawName) {
 }
 
 bool SymbolTable::SymbolDefined(std::string_view name) {
-  if (recordReference) recordReference(Cut(name), 2);
+  streams_.Reference(Cut(name), 2);
   return FindSymbolExact(name) != nullptr;
 }
 
@@ -184,12 +185,12 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     std::string local = "_" + std::to_string(expansion) + ident;
     local = std::string(Cut(local));
     if (FindSymbolExact(local)) {
-      if (recordReference) recordReference(local, 2);
+      streams_.Reference(local, 2);
       if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
       text.replace(i, ident.size(), local);
       i += local.size();
     } else {
-      if (FindSymbolExact(ident) && recordReference) recordReference(Cut(ident), 2);
+      if (FindSymbolExact(ident)) streams_.Reference(Cut(ident), 2);
       i = end;
     }
   }

@@ -11,6 +11,8 @@
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/diag/diagnostics.h"
+#include "halvoren/eval/eval_context.h"
+#include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
 
@@ -43,17 +45,9 @@ struct StringHash {
 
 class SymbolTable {
  public:
-  SymbolTable(AssemblerState& state, Diagnostics& diag);
-
-  // Answers whether an upper-cased word is an instruction or special mnemonic
-  // of the selected core or a directive name (the strict name test).
-  std::function<bool(std::string_view upper)> isReservedOpcode;
-  // Cross-reference recorder: kind 1 definition, 2 use.
-  std::function<void(std::string_view name, int kind)> recordReference;
-  // Object writer (object mode): enters a label, external or section and
-  // returns its entry index; marks an entry global.
-  std::function<std::int32_t(const std::string& name, int type, std::int32_t value)> addObjectSymbol;
-  std::function<void(std::int32_t index)> markObjectGlobal;
+  // Definitions and uses of names go to `streams` as references; in object
+  // mode, labels, externals, sections and GLOBAL names as labels.
+  SymbolTable(AssemblerState& state, Diagnostics& diag, const EvalContext& context, OutputStreamer& streams);
 
   bool IsLegalSymbolName(std::string_view text, bool strict) const;
 
@@ -85,6 +79,8 @@ class SymbolTable {
 
   AssemblerState& state_;
   Diagnostics& diag_;
+  const EvalContext& context_;
+  OutputStreamer& streams_;
   std::unordered_map<std::string, SymbolNode, StringHash, std::equal_to<>> table_;
   std::string scratch_;
 };

@@ -1,4 +1,4 @@
-// Connects the assembler's hooks to a RunObserver and runs it under the run
+// Shows an assembly in a RunObserver and runs it under the run
 // guard of the silent start.
 #include "observed_run.h"
 
@@ -12,6 +12,37 @@ constexpr const char* kPassOneText = "Building symbol table...";
 constexpr const char* kPassTwoText = "Assembling...";
 constexpr const char* kClosingText = "Building files...";
 
+// The operation follows the pass, shown at a pass's first line (a run
+// stopped while its options are read shows none); the closing pass shows
+// once pass 2 has met END.
+class WindowWatch final : public AssemblyObserver {
+ public:
+  WindowWatch(RunObserver& window, AssemblerState& state) : window_(window), state_(state) {}
+
+  void LineDone() override {
+    Show(state_.PassOne ? kPassOneText : state_.EndSeen ? kClosingText : kPassTwoText);
+    if (window_.ProcessEvents()) {
+      state_.UserAbort = true;
+      state_.FatalStop = true;
+    }
+  }
+  void FileProgress(const std::string& name, int percent) override {
+    window_.SetCurrentFile(name);
+    window_.SetProgress(percent);
+  }
+
+ private:
+  void Show(const char* text) {
+    if (shown_ == text) return;
+    shown_ = text;
+    window_.SetOperation(text);
+  }
+
+  RunObserver& window_;
+  AssemblerState& state_;
+  const char* shown_ = nullptr;
+};
+
 }  // namespace
 
 ObservedRunResult RunObservedAssembly(const std::string& commandLine, const std::string& sourceName,
@@ -20,26 +51,8 @@ ObservedRunResult RunObservedAssembly(const std::string& commandLine, const std:
   Assembler assembler(boxes);
   AssemblerState& s = assembler.state;
 
-  // The operation follows the pass, shown at a pass's first line (a run
-  // stopped while its options are read shows none); the closing pass shows
-  // once pass 2 has met END.
-  const char* shown = nullptr;
-  auto show = [&](const char* text) {
-    if (shown == text) return;
-    shown = text;
-    observer.SetOperation(text);
-  };
-  assembler.processEvents = [&] {
-    show(s.PassOne ? kPassOneText : s.EndSeen ? kClosingText : kPassTwoText);
-    if (observer.ProcessEvents()) {
-      s.UserAbort = true;
-      s.FatalStop = true;
-    }
-  };
-  assembler.reader.progress = [&](const std::string& name, int percent) {
-    observer.SetCurrentFile(name);
-    observer.SetProgress(percent);
-  };
+  WindowWatch watch(observer, s);
+  assembler.observer = &watch;
 
   out.result = GuardedAssembly(assembler, commandLine, sourceName);
   out.quiet = s.Quiet;

@@ -39,11 +39,9 @@ char CrossReferenceTypeLetter(int type) {
   }
 }
 
-CrossReference::CrossReference(Assembler& assembler) : a_(assembler) {
-  a_.symbols.recordReference = [this](std::string_view name, int kind) { RecordReference(name, kind); };
-}
+CrossReference::CrossReference(Assembler& assembler) : a_(assembler) {}
 
-void CrossReference::RecordReference(std::string_view rawName, int kind) {
+void CrossReference::Reference(std::string_view rawName, int kind) {
   const AssemblerState& s = a_.state;
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));

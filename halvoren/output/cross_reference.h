@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
 
@@ -24,12 +25,12 @@ struct SymbolReference {
 // Letter of a symbol type in the cross-reference file.
 char CrossReferenceTypeLetter(int type);
 
-class CrossReference {
+class CrossReference : public OutputStreamer {
  public:
   explicit CrossReference(Assembler& assembler);
 
   // Kind 1 definition, 2 use; only in pass 2 and with a file name set.
-  void RecordReference(std::string_view name, int kind);
+  void Reference(std::string_view name, int kind) override;
   const std::vector<SymbolReference>* References(const std::string& name) const;
 
   // Writes the file when a name is set; on failure reports Error[105], shows

@@ -23,9 +23,7 @@ void CloseAndForget(std::FILE*& f) {
 
 }  // namespace
 
-DebugTables::DebugTables(Assembler& assembler) : a_(assembler) {
-  a_.listingDirectives.addDebugMessage = [this](char type, const std::string& text) { AddDebugMessage(type, text); };
-}
+DebugTables::DebugTables(Assembler& assembler) : a_(assembler) {}
 
 DebugTables::~DebugTables() { Discard(); }
 
@@ -46,7 +44,8 @@ bool DebugTables::EnsureFolder() {
   return !folder_.empty();
 }
 
-void DebugTables::StartLineTable() {
+void DebugTables::PassStarted(bool passOne) {
+  if (passOne) return;
   CloseAndForget(lines_);
   if (EnsureFolder()) lines_ = std::fopen((folder_ / "__file.lst").c_str(), "w+b");
   if (!lines_) a_.diag.Report(104, "__file.lst");
@@ -94,7 +93,7 @@ void DebugTables::AddPageHeaderRecords(bool firstPage) {
   s.LineKind = kind;
 }
 
-void DebugTables::AddDebugMessage(char type, const std::string& rawText) {
+void DebugTables::DebugMessage(char type, const std::string& rawText) {
   if (a_.state.PassOne) return;
   const std::string text = rawText.substr(0, std::min<std::size_t>(rawText.size(), 255));
   if (!messagesStarted_) {

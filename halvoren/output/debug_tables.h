@@ -8,25 +8,26 @@
 #include <string>
 
 #include "halvoren/output/cod_block_file.h"
+#include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
 
 class Assembler;
 
-class DebugTables {
+class DebugTables : public OutputStreamer {
  public:
   explicit DebugTables(Assembler& assembler);
-  ~DebugTables();
+  ~DebugTables() override;
   DebugTables(const DebugTables&) = delete;
   DebugTables& operator=(const DebugTables&) = delete;
 
   // Pass 2 start: a new line-record spool.
-  void StartLineTable();
+  void PassStarted(bool passOne) override;
   // One record from the current file, line kind, line number and address.
   void AddLineRecord();
   // Records of a page header: one (kind 255) on the first page, six (kind 2) later.
   void AddPageHeaderRecords(bool firstPage);
-  void AddDebugMessage(char type, const std::string& text);
+  void DebugMessage(char type, const std::string& text) override;
 
   // Closing steps on the first directory, in this order.
   void SetSourceName(const std::string& path);

@@ -29,17 +29,7 @@ std::string LocationText(const AssemblerState& state) {
   }
 }
 
-ListingFile::ListingFile(Assembler& assembler) : stamp(assembler.runTime), a_(assembler) {
-  a_.writeListingLine = [this](const std::string& line) { ListSourceLine(line); };
-  a_.diag.listingLine = [this](const std::string& line) { ListLine(line); };
-  a_.listSkippedLine = [this](const std::string& line, int lineNumber) {
-    const std::int32_t saved = a_.state.ListingLineNumber;
-    a_.state.ListingField.clear();
-    a_.state.ListingLineNumber = lineNumber;
-    ListSourceLine(line);
-    a_.state.ListingLineNumber = saved;
-  };
-}
+ListingFile::ListingFile(Assembler& assembler) : stamp(assembler.runTime), a_(assembler) {}
 
 ListingFile::~ListingFile() {
   if (file_) std::fclose(file_);
@@ -72,7 +62,7 @@ void ListingFile::Close() {
   if (failed) throw IoError(101);
 }
 
-void ListingFile::StartPass() {
+void ListingFile::PassStarted(bool /*passOne*/) {
   pageLength = 59;
   pageWidth = 132;
   wrapLongLines = true;
@@ -150,7 +140,15 @@ void ListingFile::ListLine(std::string_view text) {
   }
 }
 
-void ListingFile::ListSourceLine(const std::string& text) {
+void ListingFile::SkippedLine(const std::string& line, int lineNumber) {
+  const std::int32_t saved = a_.state.ListingLineNumber;
+  a_.state.ListingField.clear();
+  a_.state.ListingLineNumber = lineNumber;
+  SourceLine(line);
+  a_.state.ListingLineNumber = saved;
+}
+
+void ListingFile::SourceLine(const std::string& text) {
   const AssemblerState& s = a_.state;
   if (s.PassOne || !s.ListingActive) return;
   const bool callLine = s.MacroCallMark && s.MacroDepth == 1;

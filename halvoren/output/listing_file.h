@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "halvoren/output/output_streamer.h"
 #include "halvoren/run/run_clock.h"
 
 namespace halvoren {
@@ -19,11 +20,10 @@ struct AssemblerState;
 // (QOR18), or 4 hex digits of the low 16 bits and a blank (no core, byte cores).
 std::string LocationText(const AssemblerState& state);
 
-class ListingFile {
+class ListingFile : public OutputStreamer {
  public:
-  // Wires the assembler's listing hooks to this writer.
   explicit ListingFile(Assembler& assembler);
-  ~ListingFile();
+  ~ListingFile() override;
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
 
@@ -34,12 +34,16 @@ class ListingFile {
   bool IsOpen() const { return file_ != nullptr; }
 
   // Pass start: resets the per-pass settings; pass 2 begins the first page.
-  void StartPass();
+  void PassStarted(bool passOne) override;
+  // A source line with its location field and line number (or macro mark).
+  void SourceLine(const std::string& text) override;
+  // A WHILE body line that never ran: its own number, no field.
+  void SkippedLine(const std::string& line, int lineNumber) override;
+  void DiagnosticLine(const std::string& line) override { ListLine(line); }
   // Begins a page when `linesNeeded` do not fit (0: always); true when it did.
   bool NewPage(std::int32_t linesNeeded);
   void ListLine(std::string_view text);
   void ListBlankLine() { ListLine({}); }
-  void ListSourceLine(const std::string& text);
   void SetLocationText();
   void SetHeadings(std::string heading1, std::string heading2);
   void WriteListingRaw(std::string_view text);

@@ -94,23 +94,18 @@ void SpoolFile::CopyFrom(SpoolFile& other) {
 // --- the writer ---
 
 ObjectFile::ObjectFile(Assembler& assembler) : a_(assembler), timestamp_(assembler.runTime.seconds) {
-  a_.symbols.addObjectSymbol = [this](const std::string& name, int type, std::int32_t value) {
-    return AddObjectSymbol(name, type, value);
-  };
-  a_.symbols.markObjectGlobal = [this](std::int32_t index) { MarkSymbolGlobal(index); };
-  a_.eval.writeRelocation = [this](std::int32_t symbol, std::int16_t constant) {
-    return WriteRelocation(symbol, constant);
-  };
-  a_.reader.includeOpened = [this](const std::string& path, int fileNumber) {
-    if (a_.state.ObjectMode && a_.state.PassOne) WriteFileSymbol(path, fileNumber);
-  };
-  a_.reader.includeClosed = [this] {
-    if (a_.state.ObjectMode && a_.state.PassOne) WriteEofSymbol();
-  };
-  a_.eval.sectionName = [this] {
-    const SectionRecord* r = Current();
-    return r ? r->name : std::string();
-  };
+}
+
+std::int32_t ObjectFile::Label(const std::string& name, int type, std::int32_t value) {
+  return AddObjectSymbol(name, type, value);
+}
+
+void ObjectFile::IncludeOpened(const std::string& path, int fileNumber) {
+  if (a_.state.ObjectMode && a_.state.PassOne) WriteFileSymbol(path, fileNumber);
+}
+
+void ObjectFile::IncludeClosed() {
+  if (a_.state.ObjectMode && a_.state.PassOne) WriteEofSymbol();
 }
 
 ObjectFile::~ObjectFile() {
@@ -318,13 +313,13 @@ std::int32_t ObjectFile::AddObjectSymbol(const std::string& name, int kind, std:
   return index;
 }
 
-void ObjectFile::MarkSymbolGlobal(std::int32_t index) {
+void ObjectFile::LabelGlobal(std::int32_t index) {
   if (!IsOpen() || index < 0 || static_cast<std::uint32_t>(index + 1) * kSymbolSize > symbols_.Size()) return;
   const std::uint8_t cls = kClassExternal;
   symbols_.WriteAt(static_cast<std::uint32_t>(index) * kSymbolSize + 18, &cls, 1);
 }
 
-bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
+bool ObjectFile::Relocation(std::int32_t symbol, std::int16_t constant) {
   AssemblerState& s = a_.state;
   if (s.PassOne || s.CurrentSection == 0 || !IsOpen()) return false;
   SectionRecord& r = sections_[s.CurrentSection - 1];
@@ -356,7 +351,7 @@ bool ObjectFile::WriteRelocation(std::int32_t symbol, std::int16_t constant) {
   return true;
 }
 
-void ObjectFile::WriteContentByte(std::uint8_t byte) {
+void ObjectFile::ContentByte(std::uint8_t byte) {
   if (contents_.IsOpen()) contents_.Append(&byte, 1);
 }
 
@@ -376,9 +371,7 @@ void ObjectFile::WriteLineRecord() {
   ++sections_[s.CurrentSection - 1].lineCount;
 }
 
-void ObjectFile::WordStored(std::uint32_t, std::uint16_t) { WriteLineRecord(); }
-
-void ObjectFile::StoreObjectByte(std::uint8_t value) { WriteContentByte(value); }
+void ObjectFile::Word(std::uint32_t, std::uint16_t) { WriteLineRecord(); }
 
 void ObjectFile::ProcessorSelected() {
   const AssemblerState& s = a_.state;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/output/output_streamer.h"
 #include "halvoren/output/program_image.h"
 
 namespace halvoren {
@@ -81,7 +82,7 @@ class SpoolFile {
   std::int64_t writePosition_ = -1;  // where the last write ended; -1 after a read
 };
 
-class ObjectFile : public ObjectImageSink {
+class ObjectFile : public OutputStreamer {
  public:
   explicit ObjectFile(Assembler& assembler);
   ~ObjectFile() override;
@@ -104,9 +105,6 @@ class ObjectFile : public ObjectImageSink {
   void CloseSection();
   const SectionRecord* Current() const;
   std::int32_t AddObjectSymbol(const std::string& name, int kind, std::int32_t value);
-  void MarkSymbolGlobal(std::int32_t index);
-  bool WriteRelocation(std::int32_t symbol, std::int16_t constant);
-  void WriteContentByte(std::uint8_t byte);
   void WriteLineRecord();
 
   // Takes the processor facts from the state after a selection.
@@ -115,9 +113,15 @@ class ObjectFile : public ObjectImageSink {
   void Finish();
   void Delete();
 
-  // Program image sink (second pass).
-  void WordStored(std::uint32_t locationCounter, std::uint16_t word) override;
-  void StoreObjectByte(std::uint8_t value) override;
+  // Streamed events: symbol entries and source files in pass 1, contents,
+  // line records and relocations in pass 2.
+  std::int32_t Label(const std::string& name, int type, std::int32_t value) override;
+  void LabelGlobal(std::int32_t index) override;
+  bool Relocation(std::int32_t symbol, std::int16_t constant) override;
+  void IncludeOpened(const std::string& path, int fileNumber) override;
+  void IncludeClosed() override;
+  void Word(std::uint32_t locationCounter, std::uint16_t word) override;
+  void ContentByte(std::uint8_t byte) override;
 
   std::uint32_t Timestamp() const { return timestamp_; }
 

@@ -95,7 +95,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     reporter_.Report(kErrorWrapped, "");
     lc = 0;
   }
-  if (!c.passOne && c.objectMode && objectSink_) objectSink_->WordStored(lc, word);
+  if (!c.passOne && c.objectMode && objectStreams_) objectStreams_->Word(lc, word);
 
   uint8_t low = static_cast<uint8_t>(word & 0xFF);
   uint8_t high = static_cast<uint8_t>(word >> 8);
@@ -110,7 +110,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
   for (int i = 0; i < count; ++i) {
     if (!c.passOne) {
       if (c.objectMode) {
-        if (objectSink_) objectSink_->StoreObjectByte(bytes[i]);
+        if (objectStreams_) objectStreams_->ContentByte(bytes[i]);
       } else {
         StoreCodeByte(c, bytes[i]);
       }
@@ -124,7 +124,7 @@ void ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
     maps_.CheckRomAddress(CheckedAddress(c));
   if (!c.passOne) {
     if (c.objectMode) {
-      if (objectSink_) objectSink_->StoreObjectByte(value);
+      if (objectStreams_) objectStreams_->ContentByte(value);
     } else {
       StoreCodeByte(c, value);
     }

@@ -13,6 +13,7 @@
 #include "halvoren/output/cod_block_file.h"
 #include "halvoren/diag/diagnostic_reporter.h"
 #include "halvoren/output/memory_maps.h"
+#include "halvoren/output/output_streamer.h"
 #include "halvoren/devices/core.h"
 
 namespace halvoren {
@@ -41,14 +42,6 @@ struct StoreContext {
   bool configEmission = false;     // configuration or ID words are being stored
 };
 
-// Receives program bytes in object mode (second pass) instead of the image.
-class ObjectImageSink {
- public:
-  virtual ~ObjectImageSink() = default;
-  virtual void WordStored(uint32_t locationCounter, uint16_t word) = 0;
-  virtual void StoreObjectByte(uint8_t value) = 0;
-};
-
 class ProgramImage {
  public:
   ProgramImage(MemoryMaps& maps, DiagnosticReporter& reporter) : maps_(maps), reporter_(reporter) {}
@@ -63,7 +56,8 @@ class ProgramImage {
   void DeleteCodeFile();
   const std::filesystem::path& CodePath() const { return path_; }
 
-  void SetObjectSink(ObjectImageSink* sink) { objectSink_ = sink; }
+  // Receives program words and bytes in object mode (second pass) instead of the image.
+  void SetObjectStreams(OutputStreamer* streams) { objectStreams_ = streams; }
   void SetProcessorName(std::string_view name);  // first 8 characters
 
   void StoreWord(StoreContext& context, uint16_t word);
@@ -100,7 +94,7 @@ class ProgramImage {
 
   MemoryMaps& maps_;
   DiagnosticReporter& reporter_;
-  ObjectImageSink* objectSink_ = nullptr;
+  OutputStreamer* objectStreams_ = nullptr;
   CodBlockFile file_;
   std::filesystem::path path_;
   CodBlock directory_{};

@@ -3,12 +3,15 @@
 // methods are spread over files by job: the run and passes, the command
 // line, the dispatcher and emitters, the symbol directives.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "halvoren/run/assembler_state.h"
+#include "halvoren/run/assembly_observer.h"
+#include "halvoren/eval/eval_context.h"
+#include "halvoren/output/output_streamer.h"
+#include "halvoren/source/reader_context.h"
 #include "halvoren/directives/config_directives.h"
 #include "halvoren/output/cross_reference.h"
 #include "halvoren/output/debug_tables.h"
@@ -41,7 +44,7 @@ namespace encode {
 class EncodeContext;
 }
 
-class Assembler {
+class Assembler : private ReaderContext, private EvalContext, private CoreSelection {
  public:
   // `runTime`: the run's date and time, recorded in the listing, object and
   // debug files.
@@ -96,7 +99,7 @@ class Assembler {
                       bool enterSymbol);
   void RecordMacroLine(const std::string& line);
   void SetMacroArguments(const std::string& text);
-  void PopMacroLevel();
+  void PopMacroLevel() override;
   void ClearNameTables();
 
   // --- data directives (data_directives.cpp) ---
@@ -112,6 +115,11 @@ class Assembler {
   encode::EncodeContext& EncoderContext();
 
   AssemblerState state;
+  // The writers, in the order they receive each event: the debug tables
+  // before the listing, whose first page records into the line table.
+  OutputStreams streams;
+  // A window watching the run, if any.
+  AssemblyObserver* observer = nullptr;
   SourceFileList files;
   MessageBoxes& boxes;
   const RunTime runTime;
@@ -129,22 +137,8 @@ class Assembler {
   MacroTable macros;
   TextSubstitution substitution;
 
-  // Writes the hex file from the image; false when it cannot be written.
-  std::function<bool()> writeHexFile;
-  // Lets pending window events through after each line.
-  std::function<void()> processEvents;
-  // Records a line into the macro being defined (macro module).
-  std::function<void(const std::string& listLine)> recordMacroLine;
-  // Writes the listing line after its statement was processed (listing module).
-  std::function<void(const std::string& listLine)> writeListingLine;
-  // Lists a recorded WHILE body line as skipped (listing module).
-  std::function<void(const std::string& line, int lineNumber)> listSkippedLine;
-  // Receives a data byte of an object section in pass 2 (object writer).
-  std::function<void(std::uint8_t byte)> writeObjectDataByte;
   // Statement of the current line, for the listing writer.
   Statement current;
-  // Listing writer, listing directives and configuration directives (they
-  // wire the hooks above, so they come last).
   ListingFile listing{*this};
   ListingDirectives listingDirectives{*this};
   ConfigDirectives config{*this};
@@ -156,7 +150,19 @@ class Assembler {
   DebugTables debugTables{*this};
 
  private:
-  void SelectCore(Core core);
+  // ReaderContext (PopMacroLevel above)
+  std::int32_t EvaluateCondition(const std::string& condition) override { return Evaluate(condition); }
+  std::string Substitute(const std::string& text, std::size_t limit, bool evaluateForm) override {
+    return substitution.SubstituteText(text, limit, evaluateForm);
+  }
+  bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
+  void FileProgress(const SourceFileRecord& file) override;
+  // EvalContext
+  bool IsReservedOpcode(std::string_view upper) const override;
+  std::string SectionName() const override;
+  // CoreSelection
+  void SelectCore(Core core) override;
+
   void DirectiveProcessor(const std::string& operand);
   void DirectiveRadix(const std::string& operand);
   void DirectiveOrg(const std::string& label, const std::string& operand);
@@ -164,7 +170,8 @@ class Assembler {
   void DirectiveCblock(const std::string& operand);
   void DirectiveEndc(const std::string& operand);
   void DirectiveEquSet(const std::string& label, const std::string& operand, int kind);
-  bool WriteHexFileDefault();
+  // Writes the hex file from the image; false when it cannot be written.
+  bool WriteHexOutput();
   // Removes the hex output of this source (of any earlier run too), keeping
   // every input file; every run that fails or writes no hex file calls it.
   void RemoveHexOutput();

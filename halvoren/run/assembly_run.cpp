@@ -38,6 +38,7 @@ void Assembler::RunPassOne() {
   state.PassOne = true;
   ResetPassState();
   AssembleLines();
+  streams.PassEnded(true);
   if (SourceFileRecord* main = files.Find(0)) main->totalLines = main->linesRead;
 }
 
@@ -46,6 +47,7 @@ void Assembler::RunPassTwo() {
   state.PassOne = false;
   ResetPassState();
   AssembleLines();
+  streams.PassEnded(false);
   if (state.EndSeen) return;
   if (state.MacroRecording) diag.Report(129, "ENDM");
   diag.Report(129, "END");
@@ -62,7 +64,7 @@ void Assembler::AssembleLines() {
   while (!state.FatalStop && !state.SourceEnded && !state.EndSeen) {
     ++state.LineSerial;
     ProcessLine(listLine_, statement_);
-    if (processEvents) processEvents();
+    if (observer) observer->LineDone();
     if (state.FatalStop || state.EndSeen) break;
     reader.ReadSourceLine(listLine_, statement_);
     if (reader.ExpandedLines() > kExpansionLimit) {
@@ -142,8 +144,7 @@ void Assembler::ResetPassState() {
   for (const auto& d : s.Defines.symbols) AddDefine(d.name, d.value);
   if (!s.MacroExpansionFixed) s.MacroExpansion = true;
   if (!s.FatalStop) diag.EnableAllMessages();
-  if (!s.PassOne) debugTables.StartLineTable();
-  listing.StartPass();
+  streams.PassStarted(s.PassOne);
 }
 
 void Assembler::ClosingPass() {
@@ -188,7 +189,7 @@ void Assembler::ClosingPass() {
     RemoveHexOutput();
   } else {
     state.PassOne = true;
-    if (writeHexFile && !writeHexFile()) {
+    if (!WriteHexOutput()) {
       state.ExitCode = 1;
       state.OutputFailed = true;
       RemoveHexOutput();
@@ -200,7 +201,7 @@ void Assembler::ClosingPass() {
   }
 }
 
-bool Assembler::WriteHexFileDefault() {
+bool Assembler::WriteHexOutput() {
   if (state.HexBaseName.empty()) return true;
   HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat,
                                   [this](const std::string& name) { return IsInputFile(name); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/profile_file.h"
 #include "halvoren/run/language_fixture.h"
 #include "halvoren/run/run_shell.h"
@@ -214,6 +216,47 @@ TEST(AsmAssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
   RunFixture f;
   f.Run("/q /p16F84A", "T.ASM", "NOP\n end\n");
   EXPECT_EQ(f.Lines("T.ERR").at(0), "Warning[203] " + f.Upper("T.ASM") + " 1 : Found opcode in column 1. (NOP)");
+}
+
+// A writer added to the assembler's list sees each pass framed by its start
+// and end, the include file opened and closed inside it, every source line
+// once per pass and the symbol definitions and uses of pass 2.
+TEST(AsmAssemblyRunTest, AddedWriterReceivesTheEventsOfBothPasses) {
+  struct Recorder : OutputStreamer {
+    std::vector<std::string> events;
+    void PassStarted(bool passOne) override { events.push_back(passOne ? "start 1" : "start 2"); }
+    void PassEnded(bool passOne) override { events.push_back(passOne ? "end 1" : "end 2"); }
+    void SourceLine(const std::string& line) override { events.push_back("line " + line); }
+    void IncludeOpened(const std::string&, int fileNumber) override {
+      events.push_back("include " + std::to_string(fileNumber));
+    }
+    void IncludeClosed() override { events.push_back("include ended"); }
+    void Reference(std::string_view name, int kind) override {
+      events.push_back((kind == 1 ? "defined " : "used ") + std::string(name));
+    }
+  };
+  TempDir dir;
+  dir.Write("I.INC", "K equ 3\n");
+  const std::string src = dir.Write("T.ASM", " processor 16F84A\n include \"I.INC\"\n movlw K\n end\n");
+  RecordingMessageBoxes boxes;
+  Assembler a(boxes);
+  Recorder recorder;
+  a.streams.Add(recorder);
+  ASSERT_EQ(a.AssembleCommandLine("/q /x+ " + src, ""), 0);
+  // The INCLUDE line is listed after the file was opened by its statement.
+  const std::vector<std::string> pass = {"line  processor 16F84A", "include 1", "line  include \"I.INC\"",
+                                         "line K equ 3", "include ended", "line  movlw K", "line  end"};
+  std::vector<std::string> expected = {"start 1"};
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.insert(expected.end(), {"end 1", "start 2"});
+  expected.insert(expected.end(), pass.begin(), pass.end());
+  expected.push_back("end 2");
+  std::vector<std::string> seen;
+  for (const std::string& e : recorder.events)
+    if (e.rfind("defined ", 0) != 0 && e.rfind("used ", 0) != 0) seen.push_back(e);
+  EXPECT_EQ(seen, expected);
+  EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), "defined K"), recorder.events.end());
+  EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), "used K"), recorder.events.end());
 }
 
 }  // namespace

@@ -12,13 +12,19 @@
 namespace halvoren::testing {
 
 struct AssemblerFixture {
+  // Collects the diagnostic lines the listing would show.
+  struct DiagnosticLines : OutputStreamer {
+    std::vector<std::string> lines;
+    void DiagnosticLine(const std::string& line) override { lines.push_back(line); }
+  };
   RecordingMessageBoxes boxes;
   Assembler a{boxes};
-  std::vector<std::string> lines;  // "Error[113]  : ..." as the listing shows them
+  DiagnosticLines collected;
+  std::vector<std::string>& lines = collected.lines;  // "Error[113]  : ..." as the listing shows them
 
   AssemblerFixture() {
     a.state.PassOne = false;
-    a.diag.listingLine = [this](const std::string& line) { lines.push_back(line); };
+    a.streams.Add(collected);
   }
   bool Has(const std::string& prefix) const {
     for (const auto& l : lines)

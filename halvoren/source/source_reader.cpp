@@ -16,8 +16,9 @@ bool WordAt(std::string_view text, std::size_t p, std::string_view upperWord) {
 
 }  // namespace
 
-SourceReader::SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag)
-    : state_(state), files_(files), diag_(diag) {}
+SourceReader::SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag,
+                           ReaderContext& context, OutputStreamer& streams)
+    : state_(state), files_(files), diag_(diag), context_(context), streams_(streams) {}
 
 void SourceReader::StartPass() {
   for (SourceFileRecord* rec : includes_) rec->open = false;
@@ -49,26 +50,24 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
       }
 
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
-  if (substitute) {
-    if (plainLine) {
-      statement = substitute(statement, 201, 1);
-    } else if (ifdefLine) {
-      std::size_t w = statement.find(' ', p);
-      while (w != std::string::npos && w < statement.size() && statement[w] == ' ') ++w;
-      std::size_t e = w == std::string::npos ? statement.size() : statement.find(' ', w);
-      std::string word = w == std::string::npos ? std::string() : statement.substr(w, e - w);
-      if (isMacroParameter && isMacroParameter(word)) statement = substitute(statement, 201, 1);
-    } else if (defineLine) {
-      statement = substitute(statement, 200, 0);
-    }
+  if (plainLine) {
+    statement = context_.Substitute(statement, 201, true);
+  } else if (ifdefLine) {
+    std::size_t w = statement.find(' ', p);
+    while (w != std::string::npos && w < statement.size() && statement[w] == ' ') ++w;
+    std::size_t e = w == std::string::npos ? statement.size() : statement.find(' ', w);
+    std::string word = w == std::string::npos ? std::string() : statement.substr(w, e - w);
+    if (context_.IsMacroParameter(word)) statement = context_.Substitute(statement, 201, true);
+  } else if (defineLine) {
+    statement = context_.Substitute(statement, 200, false);
   }
   std::size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
   statement.resize(end);
 
-  if (substitute && !state_.PassOne && plainLine && !state_.WhileRecording) {
+  if (!state_.PassOne && plainLine && !state_.WhileRecording) {
     std::string head = listLine.substr(0, c);
-    std::string replaced = substitute(head, static_cast<int>(c), 1);
+    std::string replaced = context_.Substitute(head, c, true);
     std::string comment = listLine.substr(c);
     std::size_t newC = replaced.size();
     while (!comment.empty() && newC > c && newC >= 2 && replaced[newC - 1] == ' ' && replaced[newC - 2] == ' ') {
@@ -116,12 +115,7 @@ void SourceReader::ReadRawLine(std::string& line) {
 
 void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
   ++rec.linesRead;
-  if (!state_.PassOne && state_.ListingActive && progress && rec.totalLines > 0) {
-    std::string name = SplitFileName(rec.path).directory.size() < rec.path.size()
-                           ? rec.path.substr(SplitFileName(rec.path).directory.size())
-                           : rec.path;
-    progress(name, rec.linesRead * 100 / rec.totalLines);
-  }
+  if (!state_.PassOne && state_.ListingActive && rec.totalLines > 0) context_.FileProgress(rec);
   if (line.find('\t') != std::string::npos) ExpandTabs(line);
   state_.ListingLineNumber = rec.linesRead;
   SetListingAddress();
@@ -140,13 +134,7 @@ bool SourceReader::ReadMacroLine(std::string& line) {
       diag_.Report(143, "ENDM");
       UnwindNesting(LevelKind::Macro);
     }
-    if (popMacroLevel) {
-      popMacroLevel();
-    } else {
-      level = MacroLevel{};
-      --state_.MacroDepth;
-      if (!state_.LevelKinds.empty() && state_.LevelKinds.back() == LevelKind::Macro) state_.LevelKinds.pop_back();
-    }
+    context_.PopMacroLevel();
     return false;
   }
   ++expandedLines_;
@@ -167,7 +155,7 @@ void SourceReader::ReadWhileLine(std::string& line) {
     w.atStart = false;
     w.cursor = 0;
     w.handedOut = 0;
-    const std::int32_t result = evaluate ? evaluate(w.condition) : 0;
+    const std::int32_t result = context_.EvaluateCondition(w.condition);
     if (result != 0 && ++w.iterations > 256) diag_.Report(140);
     // An empty body ends the loop after its first evaluation.
     ended = result == 0 || w.iterations > 256 || w.body.empty();
@@ -208,7 +196,7 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
   if (rec->AtEnd()) {
     rec->totalLines = rec->linesRead;
     rec->open = false;
-    if (includeClosed) includeClosed();
+    streams_.IncludeClosed();
     includes_.pop_back();
     --state_.IncludeDepth;
     for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
@@ -293,7 +281,7 @@ void SourceReader::PushInclude(const std::string& operand) {
   rec->linesRead = 0;
   includes_.push_back(rec);
   state_.LevelKinds.push_back(LevelKind::Include);
-  if (includeOpened) includeOpened(path, rec->number);
+  streams_.IncludeOpened(path, rec->number);
 }
 
 }  // namespace halvoren

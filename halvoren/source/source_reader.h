@@ -4,34 +4,23 @@
 // statement (tabs expanded, comment cut, upper-cased when case-blind,
 // substituted).
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/diag/diagnostics.h"
+#include "halvoren/output/output_streamer.h"
+#include "halvoren/source/reader_context.h"
 #include "halvoren/source/source_files.h"
 
 namespace halvoren {
 
 class SourceReader {
  public:
-  SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag);
-
-  // Ends the innermost macro expansion (macro module); without it the level
-  // and its stack entry are simply dropped.
-  std::function<void()> popMacroLevel;
-  // Evaluates a WHILE condition.
-  std::function<std::int32_t(const std::string& condition)> evaluate;
-  // SubstituteText(text, limit, evaluate); absent: no substitution.
-  std::function<std::string(const std::string& text, int limit, int evaluate)> substitute;
-  std::function<bool(std::string_view word)> isMacroParameter;
-  // Progress of the current file (name without directory, percent).
-  std::function<void(const std::string& name, int percent)> progress;
-  // An include file was opened (path, file number) or has ended (object file).
-  std::function<void(const std::string& path, int fileNumber)> includeOpened;
-  std::function<void()> includeClosed;
+  // Include files opened and ended go to `streams`.
+  SourceReader(AssemblerState& state, SourceFileList& files, Diagnostics& diag, ReaderContext& context,
+               OutputStreamer& streams);
 
   void ReadSourceLine(std::string& listLine, std::string& statement);
   void ReadRawLine(std::string& line);
@@ -60,6 +49,8 @@ class SourceReader {
   AssemblerState& state_;
   SourceFileList& files_;
   Diagnostics& diag_;
+  ReaderContext& context_;
+  OutputStreamer& streams_;
   std::vector<SourceFileRecord*> includes_;  // innermost last
   mutable std::string tabScratch_;
   std::int64_t expandedLines_ = 0;

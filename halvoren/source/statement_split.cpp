@@ -18,8 +18,9 @@ bool IsAssignment(std::string_view token) {
 
 }  // namespace
 
-StatementSplitter::StatementSplitter(AssemblerState& state, Diagnostics& diag, const OpcodeCatalog*& catalog)
-    : state_(state), diag_(diag), catalog_(catalog) {}
+StatementSplitter::StatementSplitter(AssemblerState& state, Diagnostics& diag, const OpcodeCatalog*& catalog,
+                                     const MacroTable& macros)
+    : state_(state), diag_(diag), catalog_(catalog), macros_(macros) {}
 
 StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view text, std::size_t& pos,
                                                             std::string_view& token) const {
@@ -112,7 +113,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
     extraneous();
     return true;
   }
-  if (isMacroName && isMacroName(token.substr(0, std::min(token.size(), kNameLimit)))) {
+  if (macros_.Find(token.substr(0, std::min(token.size(), kNameLimit)))) {
     if (column1) diag_.Report(206);
     setOpcode(StatementKind::MacroCall, 0);
     TakeRest(text, pos, out);

@@ -2,13 +2,13 @@
 // Splitting a statement into label, opcode and operand, and classifying the
 // opcode (instruction, special mnemonic, directive, assignment, macro call),
 // with the column warnings of the fixed format.
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/encode/opcode_catalog.h"
+#include "halvoren/source/macro_table.h"
 
 namespace halvoren {
 
@@ -26,9 +26,9 @@ struct Statement {
 
 class StatementSplitter {
  public:
-  StatementSplitter(AssemblerState& state, Diagnostics& diag, const OpcodeCatalog*& catalog);
-
-  std::function<bool(std::string_view name)> isMacroName;
+  // `macros`: the defined macros, whose names are opcodes of macro calls.
+  StatementSplitter(AssemblerState& state, Diagnostics& diag, const OpcodeCatalog*& catalog,
+                    const MacroTable& macros);
 
   // False when an error was reported and the line produces nothing.
   bool Split(std::string_view code, Statement& out);
@@ -44,6 +44,7 @@ class StatementSplitter {
   AssemblerState& state_;
   Diagnostics& diag_;
   const OpcodeCatalog*& catalog_;
+  const MacroTable& macros_;
   std::string upper_;
 };
 

@@ -42,8 +42,9 @@ bool EndsWithVForm(std::string_view piece) {
 
 }  // namespace
 
-TextSubstitution::TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag)
-    : state_(state), defines_(defines), diag_(diag) {}
+TextSubstitution::TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag,
+                                   ExpressionEvaluator& eval, OutputStreamer& streams)
+    : state_(state), defines_(defines), diag_(diag), eval_(eval), streams_(streams) {}
 
 bool TextSubstitution::NeedsNoWork(std::string_view text) const {
   if (state_.MacroDepth > 0 || !defines_.Empty()) return false;
@@ -121,7 +122,7 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
       std::string prefix = Level(ctx, std::string_view(piece).substr(0, piece.size() - 2), argumentMode,
                                  std::string_view::npos);
       if (ctx.evaluate) {
-        const std::int32_t value = evaluate ? evaluate(inner) : 0;
+        const std::int32_t value = eval_.Evaluate(inner);
         piece = prefix + DecimalText(value);
       } else {
         piece = prefix + "#v(" + inner + ")";
@@ -183,7 +184,7 @@ std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_v
   if (arg.data() != piece.data() || arg.size() != piece.size()) return std::string(arg);
   const DefineEntry* def = defines_.Find(piece);
   if (!def) return std::string(piece);
-  if (recordReference) recordReference(piece, 2);
+  streams_.Reference(piece, 2);
   if (def->parameters.empty()) return def->body;
 
   std::size_t p = pos;

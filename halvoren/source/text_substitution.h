@@ -3,13 +3,14 @@
 // with the "name#v(expression)" form, rescanning of replacements up to a
 // nesting limit and the 200-character line limit.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/source/define_table.h"
 #include "halvoren/diag/diagnostics.h"
+#include "halvoren/eval/expression.h"
+#include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
 
@@ -18,10 +19,10 @@ class TextSubstitution {
   // Limit that selects the full mode (arguments, then defines).
   static constexpr std::size_t kNoLimit = 201;
 
-  TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag);
-
-  std::function<std::int32_t(const std::string& text)> evaluate;
-  std::function<void(std::string_view name, int kind)> recordReference;
+  // `eval` computes the "name#v(expression)" form; each #define name
+  // replaced goes to `streams` as a use.
+  TextSubstitution(AssemblerState& state, const DefineTable& defines, Diagnostics& diag, ExpressionEvaluator& eval,
+                   OutputStreamer& streams);
 
   // limit kNoLimit: full mode. A smaller limit: argument mode for the
   // pieces that start before index `limit`; the rest is kept as it is.
@@ -48,6 +49,8 @@ class TextSubstitution {
   AssemblerState& state_;
   const DefineTable& defines_;
   Diagnostics& diag_;
+  ExpressionEvaluator& eval_;
+  OutputStreamer& streams_;
   // Argument lists of parameterised defines start calls of their own; these
   // bound the calls open at once and the activations of one outermost call.
   int openCalls_ = 0;

@@ -32,6 +32,13 @@ void AddHeaderRow(SheetPage& page, std::string value, std::string description, i
               kGridLineColour, kHeaderTextColour);
 }
 
+std::string DecimalText(double value) {
+  std::string text = vb::CStr(value);
+  if (text.rfind('.', 0) == 0) return "0" + text;
+  if (text.rfind("-.", 0) == 0) return "-0" + text.substr(1);
+  return text;
+}
+
 std::string TruthText(long flag) { return flag != 0 ? "True" : "False"; }
 
 }  // namespace veldrano::sheet

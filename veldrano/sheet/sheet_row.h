@@ -53,6 +53,10 @@ void AddSheetRow(SheetPage& page, std::string name, std::string value, std::stri
 // A page or section header: empty Name and key, grid-line back colour, white text.
 void AddHeaderRow(SheetPage& page, std::string value, std::string description, int pageNumber);
 
+// A number as the user's number format writes it: up to 15 significant
+// digits, a point, and a "0" before it (0.2, not .2).
+std::string DecimalText(double value);
+
 // "True"/"False" for a flag: any non-zero value is true.
 std::string TruthText(long flag);
 

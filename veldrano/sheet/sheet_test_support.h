@@ -2,12 +2,11 @@
 // Test helpers of the sheet: a host that records what the core asked of the
 // windows, and a project with a processor of the installed data loaded.
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "common/scratch_test_support.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/project/device/device_test_support.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/project_observer.h"
@@ -16,13 +15,35 @@
 
 namespace veldrano::sheet::testing {
 
+using veldrano::testing::ScratchFolder;
+using veldrano::testing::WriteText;
+
 class RecordingHost final : public SheetHost {
  public:
+  void SetValueCell(int row, const std::string& text) override { valueCells.emplace_back(row, text); }
+  void RebuildPage() override { ++rebuilds; }
+  void RefreshBuildSummary() override { ++summaryRefreshes; }
+  void RefreshProjectWindows() override { ++projectRefreshes; }
+  void MarkBasicEditorFilled() override { ++basicEditorMarks; }
+  void RefreshPinWindow() override { ++pinWindowRefreshes; }
+  double BaudErrorPercent(long baud) override {
+    bauds.push_back(baud);
+    return 0.16;
+  }
+  void WriteBackAnalogPins(const std::string& rowName) override { analogWriteBacks.push_back(rowName); }
   void SelectProcessor(const std::string& designation) override { selected.push_back(designation); }
   void ShowNotice(int textNumber) override { notices.push_back(textNumber); }
   void CloseKeypadWindow() override { ++keypadClosed; }
   MessageBox& Messages() override { return boxes; }
 
+  std::vector<std::pair<int, std::string>> valueCells;
+  int rebuilds = 0;
+  int summaryRefreshes = 0;
+  int projectRefreshes = 0;
+  int basicEditorMarks = 0;
+  int pinWindowRefreshes = 0;
+  std::vector<long> bauds;
+  std::vector<std::string> analogWriteBacks;
   std::vector<std::string> selected;
   std::vector<int> notices;
   int keypadClosed = 0;
@@ -47,13 +68,10 @@ inline ProjectModel ProjectWith(const std::string& designation = "",
   return model;
 }
 
-using common::testing::ScratchFolder;
-using common::testing::WriteText;
-
 // A project whose processor "16X1" is described by `records` alone (lines of
 // the device database after its MicroProc line).
 inline ProjectModel ProjectWithDevice(const std::string& scratchName, const std::string& records) {
-  const std::filesystem::path folder = ScratchFolder(scratchName);
+  const std::filesystem::path folder = ScratchFolder("sheet_" + scratchName);
   WriteText(folder / "device" / "QorDevice.dev",
             "MicroProc@16X1\ngpr@127\nnumbanks@1\nsfr@FSR@04@rw\n" + records + "compatibility@True\n");
   return ProjectWith("16X1", folder);

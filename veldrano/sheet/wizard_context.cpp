@@ -33,4 +33,9 @@ RegisterMapCell* DeviceQuery::FoundCell(int bit) const {
   return &model_.device.RegisterMap(found.Bank, found.Address, bit);
 }
 
+RegisterMapCell* DeviceQuery::BitCell(std::string_view name) const {
+  if (!HasBit(name)) return nullptr;
+  return FoundCell(model_.device.FoundRegister.Bit);
+}
+
 }  // namespace veldrano::sheet

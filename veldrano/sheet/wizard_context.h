@@ -13,11 +13,31 @@ namespace veldrano::sheet {
 
 struct PageCatalogue;
 
-// Effects outside the sheet's grid: other windows, notices, message boxes.
-// The window implements it with Qt; tests record the calls.
+// What the core asks of the windows: the sheet's own grid and page, other
+// windows, notices, message boxes. The window implements it with Qt; tests
+// record the calls.
 class SheetHost {
  public:
   virtual ~SheetHost() = default;
+  // Writes the Value cell of grid row `row` (row 1 shows the page's first row).
+  virtual void SetValueCell(int row, const std::string& text) = 0;
+  // Builds the page shown again, under the same title (after a stored edit).
+  virtual void RebuildPage() = 0;
+  // Rewrites the main window's build summary.
+  virtual void RefreshBuildSummary() = 0;
+  // The main window's refresh of the windows that show project data.
+  virtual void RefreshProjectWindows() = 0;
+  // Marks the BASIC editor window as filled, so that it does not refill
+  // itself on its next activation.
+  virtual void MarkBasicEditorFilled() = 0;
+  // Refills the pin window's IN/OUT tree (called only while it is loaded).
+  virtual void RefreshPinWindow() = 0;
+  // Percent error of a USART baud rate at the oscillator frequency; the
+  // USART page provides it.
+  virtual double BaudErrorPercent(long baud) = 0;
+  // The A/D page's write-back of its analog-pin check list after Enter on
+  // the row `rowName`.
+  virtual void WriteBackAnalogPins(const std::string& rowName) = 0;
   // Puts a designation into the main window's processor box and runs its
   // selection (device load, window reloads, the sheet's reload among them).
   virtual void SelectProcessor(const std::string& designation) = 0;
@@ -42,6 +62,8 @@ class DeviceQuery {
   // The register-map cell of bit `bit` of the register or bit found by the
   // last successful HasRegister/HasBit; nullptr when out of range.
   RegisterMapCell* FoundCell(int bit) const;
+  // The cell of a named bit (HasBit), or nullptr when the device lacks it.
+  RegisterMapCell* BitCell(std::string_view name) const;
   const FoundRegister& Found() const { return model_.device.FoundRegister; }
 
  private:

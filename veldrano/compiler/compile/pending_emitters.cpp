@@ -32,8 +32,6 @@ void EmitPoke(Compiler& c) { NotAvailableYet(c); }
 void EmitHardwareUsart(Compiler& c) { NotAvailableYet(c); }
 void EmitSoftUsartSend(Compiler& c) { NotAvailableYet(c); }
 void EmitSoftUsartReceive(Compiler& c) { NotAvailableYet(c); }
-void EmitDecAsc(Compiler& c) { NotAvailableYet(c); }
-void EmitDisplay(Compiler& c) { NotAvailableYet(c); }
 void EmitSound(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }

@@ -5,6 +5,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/sheet/lists/computed_lists.h"
 #include "veldrano/sheet/lists/fixed_lists.h"
+#include "veldrano/sheet/lists/pin_lists.h"
 #include "veldrano/sheet/lists/processor_list.h"
 #include "veldrano/sheet/sheet_row.h"
 
@@ -20,8 +21,8 @@ struct ChoiceKey {
   KnownBy knownBy = KnownBy::Both;
 };
 
-// Every editor key of a list. Keys with an empty loader: the graphic-LCD fonts
-// and the pin lists, whose loaders are not part of the program yet.
+// Every editor key of a list. The graphic-LCD fonts have an empty loader: that
+// list is not part of the program yet.
 const std::vector<ChoiceKey>& ChoiceKeys() {
   static const std::vector<ChoiceKey> keys = [] {
     std::vector<ChoiceKey> k = {
@@ -29,18 +30,18 @@ const std::vector<ChoiceKey>& ChoiceKeys() {
         {"qordev", LoadProcessors, KnownBy::ButtonOnly},
         {"bitrate", LoadBitRates},
         {"boud232", LoadBaudRates},
-        {"gp2list", {}},
-        {"porte0447", {}},
-        {"porte07", {}},
-        {"porte7", {}, KnownBy::ButtonOnly},
-        {"porte4", {}},
+        {"gp2list", LoadGp2Inputs},
+        {"porte0447", LoadPinHalves},
+        {"porte07", LoadPins},
+        {"porte7", LoadPinGroups8, KnownBy::ButtonOnly},
+        {"porte4", LoadPinGroups4},
         {"step", LoadReferenceSteps},
         {"timeout", LoadTimeoutTimers},
         {"vref", LoadReferenceVoltages},
-        {"listw", {}},
+        {"listw", LoadAnalogPins},
         {"scs", LoadClockSources},
         {"ircf", LoadInternalFrequencies},
-        {"wpu", {}},
+        {"wpu", LoadPullUps},
     };
     for (const char* fixed : {"0816bit", "824bit", "abidisabi", "bit12", "bit18", "cacopwm", "capture", "cmcon",
                               "compare", "dots", "edge", "memkbit", "pcfg", "post1128", "post116", "pre116",

@@ -9,7 +9,13 @@
 
 namespace veldrano::sheet {
 
-inline constexpr int kListWidth = -1;  // a column as wide as the list
+// Column widths in twips. A negative width w stands for the list's width less
+// (-1 - w) twips: kListWidth is the whole list, ListWidthLess(n) n twips less.
+inline constexpr int ListWidthLess(int twips) { return -1 - twips; }
+inline constexpr int kListWidth = ListWidthLess(0);
+inline constexpr int ResolveColumnWidth(int width, int listWidth) {
+  return width >= 0 ? width : listWidth - (-1 - width);
+}
 
 struct ChoiceItem {
   std::string text;

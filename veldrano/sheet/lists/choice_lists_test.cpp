@@ -168,7 +168,7 @@ TEST(ComputedListTest, DeviceDependentLists) {
 }
 
 TEST(ProcessorListTest, KeepsDeviceFilesOfTheFourFamilies) {
-  const std::filesystem::path folder = testing::ScratchFolder("processors");
+  const std::filesystem::path folder = testing::ScratchFolder("sheet_processors");
   for (const char* name : {"qor16fq01.dev", "QOR18FQ01.DEV", "qor10fq02.Dev", "qor24fq01.dev", "qor16fq01.inc",
                            "qor18fj01.dev", "qor18FJ02.dev", "qor.dev", "QorDevice.dev", ".qor16fq03.dev",
                            "qor1.dev"})
@@ -178,7 +178,7 @@ TEST(ProcessorListTest, KeepsDeviceFilesOfTheFourFamilies) {
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (Texts{"10fq02", "16fq01", "18FQ01"}));
 
-  EXPECT_TRUE(ListDeviceFolder(testing::ScratchFolder("no_device_folder")).empty());
+  EXPECT_TRUE(ListDeviceFolder(testing::ScratchFolder("sheet_no_device_folder")).empty());
 
   ProjectModel model = ProjectWith();
   Sheet sheet(model, SheetPages());

@@ -3,20 +3,13 @@
 #include <array>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/sheet/sheet_row.h"
 
 namespace veldrano::sheet {
 
 namespace {
 
 double OscillatorFrequency(const WizardContext& context) { return vb::Val(context.model.OscillatorHz); }
-
-// A number as the user's number format writes it: a point and a "0" before it.
-std::string LocalNumberText(double value) {
-  std::string text = vb::CStr(value);
-  if (text.rfind('.', 0) == 0) return "0" + text;
-  if (text.rfind("-.", 0) == 0) return "-0" + text.substr(1);
-  return text;
-}
 
 }  // namespace
 
@@ -62,8 +55,8 @@ void LoadReferenceSteps(WizardContext& context, ChoiceList& list) {
     list.Add("");
     return;
   }
-  list.Add(LocalNumberText(vb::Round(vdd / 32, 2)));
-  list.Add(LocalNumberText(vb::Round(vdd / 24, 2)));
+  list.Add(DecimalText(vb::Round(vdd / 32, 2)));
+  list.Add(DecimalText(vb::Round(vdd / 24, 2)));
 }
 
 void LoadReferenceVoltages(WizardContext& context, ChoiceList& list) {

@@ -1,0 +1,30 @@
+#pragma once
+// What the source reader needs from the rest of the assembler: ending a
+// macro expansion, evaluating a WHILE condition, substitution into a line
+// and the progress of the file being read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace halvoren {
+
+struct SourceFileRecord;
+
+class ReaderContext {
+ public:
+  virtual ~ReaderContext() = default;
+
+  // Ends the innermost macro expansion (its level and stack entry).
+  virtual void PopMacroLevel() = 0;
+  virtual std::int32_t EvaluateCondition(const std::string& condition) = 0;
+  // Macro arguments and #defines substituted into `text`: `limit` as the
+  // substitution's, `evaluateForm` for the "name#v(expression)" form.
+  virtual std::string Substitute(const std::string& text, std::size_t limit, bool evaluateForm) = 0;
+  // True when the innermost level is a macro expansion with this parameter.
+  virtual bool IsMacroParameter(std::string_view word) = 0;
+  // A line of `file` was read in pass 2 with the listing active.
+  virtual void FileProgress(const SourceFileRecord& file) = 0;
+};
+
+}  // namespace halvoren

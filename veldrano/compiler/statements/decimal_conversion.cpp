@@ -1,0 +1,155 @@
+// DECASC and DECBCD: repeated subtraction of the powers of ten through the
+// shared routine LABEL_DecAsc, one Mov@ macro step per digit.
+#include "veldrano/compiler/statements/decimal_conversion.h"
+
+#include <span>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/project/device/array_operand.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// The powers of ten of a long source; a narrower source takes the last ones.
+constexpr const char* kPowers[] = {"0X989680", "0XF4240", "0X186A0", "0X2710", "0X3E8", "0X64", "0XA"};
+
+int SourceBytes(Compiler& c, const std::string& source) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsLongVariable(lookup, source) == -1) return 3;
+  if (IsWordVariable(lookup, source) == -1) return 2;
+  return 1;
+}
+
+int DigitCount(int sourceBytes) { return sourceBytes == 3 ? 8 : sourceBytes == 2 ? 5 : 3; }
+
+// The Mov@ macro for a source of that width, padded to its operands.
+std::string StepMacro(Compiler& c, int sourceBytes) {
+  const FeatureUse& use = c.records.FeatureUse;
+  if (sourceBytes == 3 || use.UsesLongVariables == -1) return "        Mov@LHU ";
+  if (sourceBytes == 2 || use.UsesWordVariables == -1) return "        Mov@LH ";
+  return "        Mov@L ";
+}
+
+// WREG1 := WREG1 - WREG3 over the work-register width; a negative result
+// restores WREG1 from WREG2 and returns with the carry clear, any other
+// commits it to WREG2 and returns with the carry set.
+void EmitSubtractRoutine(Compiler& c) {
+  const FeatureUse& use = c.records.FeatureUse;
+  const bool wide = use.UsesWordVariables == -1 || use.UsesLongVariables == -1;
+  const bool longs = use.UsesLongVariables == -1;
+  const std::string skip = "LABEL_" + std::to_string(c.records.LabelCounter);
+  const std::string commit = "LABEL_" + std::to_string(c.records.LabelCounter + 1);
+  auto copy = [&](const char* from, const char* to, const char* suffix) {
+    c.out.Line(std::string("        MOVF    ") + from + suffix + ",0");
+    c.out.Line(std::string("        MOVWF   ") + to + suffix);
+  };
+  c.out.Line("        GoTo    " + skip);
+  c.out.Line("LABEL_DecAsc");
+  c.out.Line("        Movf    WREG3,0");
+  c.out.Line("        Subwf   WREG1,1");
+  // A borrow from the byte below subtracts one more; WREG3's byte 0xFF plus
+  // one skips the subtraction and passes the borrow on.
+  auto subtractWithBorrow = [&](const char* suffix) {
+    c.out.Line(std::string("        Movf    WREG3") + suffix + ",0");
+    c.out.Line("        Btfss   Status,0");
+    c.out.Line(std::string("        Incfsz  WREG3") + suffix + ",0");
+    c.out.Line(std::string("        Subwf   WREG1") + suffix + ",1");
+  };
+  if (wide) subtractWithBorrow("+1");
+  if (longs) subtractWithBorrow("+2");
+  c.out.Line("        BtfsC   Status,0");
+  c.out.Line("        GoTo    " + commit);
+  if (longs) copy("WREG2", "WREG1", "+2");
+  if (wide) copy("WREG2", "WREG1", "+1");
+  copy("WREG2", "WREG1", "");
+  c.out.Line("        Return");
+  c.out.Line(commit);
+  if (longs) copy("WREG1", "WREG2", "+2");
+  if (wide) copy("WREG1", "WREG2", "+1");
+  copy("WREG1", "WREG2", "");
+  c.out.Line("        Return");
+  c.out.Line(skip);
+  c.records.LabelCounter += 2;
+}
+
+}  // namespace
+
+void WriteSegmentTableOnce(Compiler& c) {
+  int32_t& written = c.records.LibraryEmittedFlags[kSegmentTableFlag];
+  if (written != 0) return;
+  std::string table = "LABEL_decdisp";
+  AddDataTable(c, table, "", 0);
+  written = -1;
+}
+
+void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
+  const int sourceBytes = SourceBytes(c, conversion.source);
+  const int count = DigitCount(sourceBytes);
+  if (static_cast<int>(conversion.digits.size()) < count)
+    throw StatementFailure("DECASC: " + std::to_string(count) + " digit variables needed");
+  const std::span<const std::string> digits(conversion.digits.data(), static_cast<std::size_t>(count));
+  const bool segments = conversion.form == DigitForm::Segments;
+
+  if (segments) WriteSegmentTableOnce(c);
+  int32_t& routine = c.records.LibraryEmittedFlags[kDecAscRoutineFlag];
+  if (routine == 0) {
+    routine = -1;
+    EmitSubtractRoutine(c);
+  }
+  c.out.Line("        CLRWDT");
+  for (const std::string& digit : conversion.digits) EmitClear(c, digit);
+  EmitMove(c, "WREG2", conversion.source, "");
+  EmitMove(c, "WREG1", conversion.source, "");
+
+  // One step per digit but the units, which is the remainder left in WREG1.
+  const std::string macro = StepMacro(c, sourceBytes);
+  const std::span<const char* const> powers = std::span(kPowers).last(static_cast<std::size_t>(count - 1));
+  const int32_t first = c.records.LabelCounter;
+  for (std::size_t k = 0; k < powers.size(); ++k) {
+    const std::string power = powers[k];
+    const std::string serial = ",." + std::to_string(first + static_cast<int32_t>(k));
+    const std::string& digit = digits[k];
+    if (IsArrayRef(digit)) {
+      c.out.Line("        CLRF    WREG4");
+      c.out.Line(macro + power + ", WREG3, WREG4" + serial);
+      EmitMove(c, digit, "WREG4", "0");
+    } else {
+      c.out.Line(macro + power + ", WREG3," + (power == "0XA" ? "" : " ") + digit + serial);
+    }
+  }
+  c.out.Line("        MOVF    WREG1, 0");
+  c.out.Line("        MOVWF   " + digits.back());
+
+  // ASCII adds the code of "0"; segments add 1, the table offset of the digit.
+  c.out.Line(segments ? "        MOVLW   .1" : "        MOVLW   .48");
+  for (const std::string& digit : digits) c.out.Line("        ADDWF   " + digit + ",1");
+  if (segments) {
+    for (const std::string& digit : digits) {
+      if (IsArrayRef(digit)) {
+        EmitMove(c, "WREG4", digit, "0");
+        c.out.Line("        Get@Tab LABEL_decdisp,WREG4");
+      } else {
+        c.out.Line("        Get@Tab LABEL_decdisp," + digit);
+      }
+      c.out.Line("        nop");
+      c.out.Line("        MOVWF   " + digit);
+    }
+  }
+  c.records.LabelCounter += count - 1;
+}
+
+void EmitDecAsc(Compiler& c) {
+  DecimalConversion conversion;
+  conversion.form = vb::UCase(c.Token(0)) == "DECBCD" ? DigitForm::Segments : DigitForm::Ascii;
+  conversion.source = c.Token(1);
+  for (int i = 2; i <= 9 && !c.Token(i).empty(); ++i) conversion.digits.push_back(c.Token(i));
+  EmitDecimalConversion(c, conversion);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,224 @@
+// DISPLAYEX and DISPLAYBCD: each byte goes through WREG_Display to the shared
+// driver routines, written once per build behind a jump that skips them.
+#include "veldrano/compiler/statements/seven_segment_display.h"
+
+#include <cmath>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/decimal_conversion.h"
+#include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kFrameDigits = 4;
+constexpr int kCycleDelayLimit = 5;  // longer half periods call LABEL_DELAYDISP
+
+struct DisplayPins {
+  std::string enable, data, clock;
+};
+
+// Exactly `cycles` (1 to 5) instruction cycles; "goto $+1" spends two in one
+// instruction unless a page selection would come in front of it.
+void EmitCycleDelay(Compiler& c, int32_t cycles) {
+  if (cycles < 1 || cycles > kCycleDelayLimit) return;
+  c.out.Line("        clrwdt");
+  int32_t left = cycles - 1;
+  if (c.model.device.PageSelectInstructions == 0) {
+    if (left % 2 == 1) c.out.Line("        nop");
+    for (int32_t i = 0; i < left / 2; ++i) c.out.Line("        goto    $+1");
+  } else {
+    for (int32_t i = 0; i < left; ++i) c.out.Line("        nop");
+  }
+}
+
+void EmitHalfPeriod(Compiler& c, int32_t h) {
+  if (h <= kCycleDelayLimit)
+    EmitCycleDelay(c, h);
+  else
+    c.out.Line("        call    LABEL_DELAYDISP");
+}
+
+void EmitStartPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
+  c.out.Line("        bcf     " + pins.enable);
+  c.out.Line("        bsf     " + pins.data);
+  c.out.Line("        bsf     " + pins.clock);
+  EmitHalfPeriod(c, h);
+  c.out.Line("        bcf     " + pins.clock);
+  EmitHalfPeriod(c, h);
+}
+
+void EmitClockPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
+  c.out.Line("        bsf     " + pins.clock);
+  EmitHalfPeriod(c, h);
+  c.out.Line("        bcf     " + pins.clock);
+  EmitHalfPeriod(c, h);
+}
+
+// Disp0/DispBCD0 start a frame, Disp1 sends a byte as two hexadecimal digits,
+// DispBCD1 as one digit's segments, DispBCD2 the eight bits of W (bit 7
+// first), DISPLoop3 the three closing bits.
+void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
+  int32_t& skip = c.records.LibraryEmittedFlags[0];
+  skip = c.records.LabelCounter;
+  c.out.Line("        goto    LABEL_" + std::to_string(skip));
+  c.out.Line("LABEL_Disp0");
+  EmitStartPulse(c, pins, h);
+  c.out.Line("LABEL_Disp1");
+  c.out.Line("        swapf   WREG_Display,0");
+  c.out.Line("        call    LABEL_Disp2");
+  c.out.Line("        movf    WREG_Display,0");
+  c.out.Line("        call    LABEL_Disp2");
+  c.out.Line("        return");
+  c.out.Line("LABEL_DispBCD0");
+  EmitStartPulse(c, pins, h);
+  c.out.Line("LABEL_DispBCD1");
+  c.out.Line("        movf    WREG_Display,0");
+  c.out.Line("        call    LABEL_DispBCD2");
+  c.out.Line("        return");
+  WriteSegmentTableOnce(c);
+  c.out.Line("LABEL_Disp2");
+  c.out.Line("        andlw   0x0F");
+  c.out.Line("        movwf   WREG4");
+  c.out.Line("        incf    WREG4,1");
+  c.out.Line("        Get@Tab LABEL_decdisp,WREG4");
+  c.out.Line("        nop");
+  c.out.Line("LABEL_DispBCD2");
+  c.out.Line("        movwf   WREG3");
+  c.out.Line("        bcf     " + pins.clock);
+  c.out.Line("        movlw   .8");
+  c.out.Line("        movwf   WREG4");
+  c.out.Line("LABEL_DISPLoop");
+  c.out.Line("        clrwdt");
+  c.out.Line("        rlf     WREG3,1");
+  c.out.Line("        btfsc   STATUS,0");
+  c.out.Line("        bsf     " + pins.data);
+  c.out.Line("        btfss   STATUS,0");
+  c.out.Line("        bcf     " + pins.data);
+  EmitClockPulse(c, pins, h);
+  c.out.Line("        decfsz  WREG4,1");
+  c.out.Line("        GOTO    LABEL_DISPLoop");
+  c.out.Line("        return");
+  ++c.records.LabelCounter;
+  if (h > kCycleDelayLimit) {
+    c.out.Line("LABEL_DELAYDISP");
+    EmitDelay(c, h, -1);
+  }
+  c.out.Line("LABEL_DISPLoop3");
+  c.out.Line("        movlw   .3");
+  c.out.Line("        movwf   WREG4");
+  c.out.Line("        bsf     " + pins.data);
+  c.out.Line("LABEL_DISPLoop4");
+  EmitClockPulse(c, pins, h);
+  c.out.Line("        decfsz  WREG4,1");
+  c.out.Line("        GOTO    LABEL_DISPLoop4");
+  c.out.Line("        return");
+  c.out.Line("LABEL_" + std::to_string(skip));
+}
+
+bool IsLiteralItem(const std::string& item) {
+  const std::string u = vb::UCase(item);
+  return u.starts_with(".") || u.starts_with("0X") || u.starts_with("B'") || u.starts_with("'");
+}
+
+// The load lines of an item's bytes, in the order they are sent.
+std::vector<std::string> ItemLoads(Compiler& c, const std::string& item) {
+  if (IsLiteralItem(item)) {
+    const ConstantBytes bytes = SplitConstantBytes(c, item);
+    const std::string high = vb::UCase(bytes.high);
+    if (high == "B'0'" || high == "0X0") return {"        movlw   " + bytes.low};
+    return {"        movlw   " + bytes.high, "        movlw   " + bytes.low};
+  }
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsWordVariable(lookup, item) == -1) return {"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
+  return {"        movf    " + item + ",0"};
+}
+
+// A group's items: its characters as one-character literals when it holds a
+// quoted string, else the group itself. nullopt for a string without its
+// closing quote or with no character.
+std::optional<std::vector<std::string>> GroupItems(const std::string& group) {
+  if (group.find('"') == std::string::npos) return std::vector<std::string>{group};
+  const std::string rest = group.substr(1);
+  const std::size_t close = rest.find('"');
+  if (close == std::string::npos || close == 0) return std::nullopt;
+  std::vector<std::string> items;
+  for (char ch : rest.substr(0, close)) items.push_back(std::string("'") + ch + "'");
+  return items;
+}
+
+}  // namespace
+
+std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz) {
+  if (!(clockHz > 0) || !(oscillatorHz > 0)) return std::nullopt;
+  const std::optional<int32_t> h = vb::CLng(oscillatorHz / (8 * clockHz));
+  if (!h) return std::nullopt;
+  return *h == 0 ? 1 : *h;
+}
+
+void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
+  const ProjectModel& m = c.model;
+  const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
+  if (!h) {
+    AddError(c, c.CurrentLine, c.Token(0) + LoadText(19));
+    return;
+  }
+  const DisplayPins pins{m.DisplaySettings.COB6[0], m.DisplaySettings.COB6[1], m.DisplaySettings.COB6[2]};
+  const bool hex = statement.form == DisplayForm::Hex;
+  int budget = kFrameDigits;
+
+  for (const std::string& group : statement.groups) {
+    const std::optional<std::vector<std::string>> items = GroupItems(group);
+    if (!items) {
+      AddError(c, c.CurrentLine, group + LoadText(8));
+      return;
+    }
+    int32_t& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
+    if (routines != -1) {
+      routines = -1;
+      EmitDriverRoutines(c, pins, *h);
+    }
+    for (const std::string& item : *items) {
+      if (item.empty()) break;
+      for (const std::string& load : ItemLoads(c, item)) {
+        c.out.Line(load);
+        c.out.Line("        movwf   WREG_Display");
+        --budget;
+        const bool first = budget == kFrameDigits - 1;
+        c.out.Line(std::string("        call    LABEL_") + (hex ? "Disp" : "DispBCD") + (first ? "0" : "1"));
+      }
+    }
+  }
+
+  if (statement.fillUp) {
+    if (hex && budget == kFrameDigits - 1) {
+      c.out.Line("        clrf    WREG_Display");
+      c.out.Line("        call    LABEL_Disp1");
+    } else if (!hex && budget >= 1 && budget <= kFrameDigits - 1) {
+      c.out.Line("        clrf    WREG_Display");
+      for (int i = 0; i < budget; ++i) c.out.Line("        call    LABEL_DispBCD1");
+    }
+  }
+  c.out.Line("        call    LABEL_DISPLoop3");
+  // DISPLAYEX sends two bytes per frame, DISPLAYBCD four.
+  if (budget < (hex ? 2 : 0)) AddError(c, c.CurrentLine, LoadText(89));
+}
+
+void EmitDisplay(Compiler& c) {
+  auto token = [&c](int i) { return i < kLineTokenCount ? c.Token(i) : std::string(); };
+  DisplayStatement statement;
+  statement.form = vb::UCase(c.Token(0)) == "DISPLAYEX" ? DisplayForm::Hex : DisplayForm::Segments;
+  statement.groups.push_back(c.Token(1));
+  int j = 2;
+  for (; token(j) == "&"; j += 2) statement.groups.push_back(token(j + 1));
+  statement.fillUp = token(j + 3).empty();
+  EmitDisplayStatement(c, statement);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,37 @@
+#pragma once
+// DISPLAYEX and DISPLAYBCD: up to four digits to a serial seven-segment
+// display module on three pins (data enable, serial data, clock). One frame is
+// 36 clock pulses: a start bit, 32 segment bits, three closing bits.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+enum class DisplayForm {
+  Hex,      // DISPLAYEX: each byte as two hexadecimal digits
+  Segments  // DISPLAYBCD: each byte as the eight segment bits of one digit
+};
+
+struct DisplayStatement {
+  DisplayForm form = DisplayForm::Segments;
+  // The item groups joined by "&": a literal, a variable or a quoted string.
+  std::vector<std::string> groups;
+  // Blank digits fill the frame; left out when more follows the last group.
+  bool fillUp = true;
+};
+
+// Instruction cycles of half a clock period, the integer nearest to
+// oscillator / (8 x clock), at least 1; nullopt when either frequency is not
+// above 0 or the count does not fit 32 bits.
+std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz);
+
+// The statement's frame, with the driver routines written at the first display
+// statement of the build. A bad frequency, a string without its closing quote
+// or an empty string, and more bytes than the display shows are counted errors.
+void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,203 @@
+#include "veldrano/sheet/editors/choice_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "veldrano/sheet/lists/choice_dispatch.h"
+#include "veldrano/sheet/lists/pin_lists.h"
+#include "veldrano/sheet/sheet_test_support.h"
+
+namespace veldrano::sheet {
+namespace {
+
+using testing::ProjectWith;
+using testing::ProjectWithDevice;
+using testing::Sheet;
+using Cells = std::vector<std::pair<int, std::string>>;
+
+// Rules that record what they were given.
+struct Stored {
+  std::string row, value;
+  int16_t listIndex = -1;
+};
+Stored lastStored;
+
+const PageCatalogue& RecordingPages() {
+  static const PageCatalogue pages(
+      {{"genopt", 3}, {"rc5", 17}, {"rs232", 4}, {"adc", 5}, {"glcd", 7}, {"mssp", 11}},
+      [] {
+        std::vector<StoreRule> rules;
+        for (const char* row : {"Mode", "Baud rate", "Rx pin", "WPUB", "Analog pins", "Justified"})
+          rules.push_back({row, [](WizardContext&, const StoreArgs& a) {
+                             lastStored = {a.rowName, a.valueText, a.listIndex};
+                           }});
+        return rules;
+      }());
+  return pages;
+}
+
+// A page whose rows 1..n carry the given names and keys.
+SheetPage PageOf(std::vector<std::pair<const char*, const char*>> rows) {
+  SheetPage page;
+  for (const auto& [name, key] : rows) AddSheetRow(page, name, "", "", key, 3);
+  return page;
+}
+
+ChoiceList ListOf(std::vector<const char*> texts, bool checkBoxes = false) {
+  ChoiceList list;
+  for (const char* text : texts) list.Add(text);
+  list.checkBoxes = checkBoxes;
+  return list;
+}
+
+struct ChoiceEditorTest : ::testing::Test {
+  void SetUp() override { lastStored = {}; }
+};
+
+TEST_F(ChoiceEditorTest, AClickStoresTheItemWithItsPosition) {
+  ProjectModel model = ProjectWith("16F877A");
+  Sheet sheet(model, RecordingPages());
+  sheet.context.currentPageKey = "mssp";
+  const SheetPage page = PageOf({{"Mode", "sspmode"}, {"Other", ""}});
+  const ChoiceList modes = ListOf({"SPI Master", "Reserved", ""});
+
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, modes, 0), ListAfter::StaysOpen);
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, ListOf({"PORTB/3"}, true), 1), ListAfter::StaysOpen);
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, modes, 2), ListAfter::Closes);
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, modes, 3), ListAfter::Closes);
+  EXPECT_EQ(lastStored.row, "");
+  EXPECT_TRUE(sheet.host.valueCells.empty());
+  EXPECT_EQ(sheet.host.rebuilds, 0);
+
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, modes, 1), ListAfter::Closes);
+  EXPECT_EQ(lastStored.value, "SPI Master");
+  EXPECT_EQ(lastStored.listIndex, 1);
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{1, "SPI Master"}}));
+  EXPECT_EQ(sheet.host.rebuilds, 1);
+}
+
+TEST_F(ChoiceEditorTest, ABaudRateShowsItsErrorInTheLastRow) {
+  ProjectModel model = ProjectWith("16F877A");
+  Sheet sheet(model, RecordingPages());
+  sheet.context.currentPageKey = "rs232";
+  const SheetPage page = PageOf({{"Baud rate", "boud232"}, {"Enabled", "abidisabi"}, {"Error %", ""}});
+  EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, ListOf({"300", "9600"}), 2), ListAfter::Closes);
+  EXPECT_EQ(sheet.host.bauds, std::vector<long>{9600});
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{1, "9600"}, {3, ".16"}}));
+  EXPECT_EQ(lastStored.value, "9600");
+}
+
+TEST_F(ChoiceEditorTest, CheckMarksActAtOnce) {
+  ProjectModel ports = ProjectWithDevice("check_wpub", "sfr@PORTB@06@RB0@RB1@RB2@RB3@RB4@RB5@RB6@RB7@rw\n"
+                                                       "sfr@WPUB@15@WPUB0@WPUB1@WPUB2@WPUB3@WPUB4@WPUB5@WPUB6@WPUB7@rw\n");
+  Sheet sheet(ports, RecordingPages());
+  sheet.context.currentPageKey = "genopt";
+  ChoiceList pullUps = *OpenChoiceList(sheet.context, "wpu");
+  ChoiceItemChecked(sheet.context, pullUps, 4, true);
+  EXPECT_EQ(pullUps.items[3].text, "PORTB/3");
+  EXPECT_EQ(pullUps.items[3].subItem, " Pull-up enabled");
+  EXPECT_EQ(DeviceQuery(ports).BitCell("WPUB3")->BitValue, 1);
+  EXPECT_EQ(ports.WeakPullUp[1][3], 1);
+  ChoiceItemChecked(sheet.context, pullUps, 4, false);
+  EXPECT_EQ(pullUps.items[3].subItem, " Pull-up disabled");
+  EXPECT_EQ(DeviceQuery(ports).BitCell("WPUB3")->BitValue, 0);
+  EXPECT_EQ(ports.WeakPullUp[1][3], 0);
+
+  ProjectModel gpio = ProjectWith("12F675");
+  Sheet small(gpio, RecordingPages());
+  small.context.currentPageKey = "genopt";
+  ChoiceList gpioPullUps = *OpenChoiceList(small.context, "wpu");
+  ChoiceItemChecked(small.context, gpioPullUps, 3, true);  // GPIO /2
+  EXPECT_EQ(DeviceQuery(gpio).BitCell("WPU2")->BitValue, 1);
+  EXPECT_EQ(gpio.WeakPullUp[0][2], 1);
+
+  small.context.currentPageKey = "adc";
+  ChoiceList analog = ListOf({"ANS2"}, true);
+  ChoiceItemChecked(small.context, analog, 1, true);
+  EXPECT_EQ(DeviceQuery(gpio).BitCell("ANS2")->BitValue, 1);
+  EXPECT_EQ(analog.items[0].subItem, kAnalogInput);
+  ChoiceItemChecked(small.context, analog, 1, false);
+  EXPECT_EQ(analog.items[0].subItem, kDigitalIo);
+
+  ProjectModel large = ProjectWith("16F877A");
+  Sheet big(large, RecordingPages());
+  big.context.currentPageKey = "adc";
+  ChoiceList config = ListOf({"PCFG2", "NOSUCHBIT"}, true);
+  ChoiceItemChecked(big.context, config, 1, true);
+  EXPECT_EQ(DeviceQuery(large).BitCell("PCFG2")->BitValue, 1);
+  EXPECT_EQ(config.items[0].subItem, kDigitalIo);
+  ChoiceItemChecked(big.context, config, 2, true);
+  EXPECT_EQ(config.items[1].subItem, "");
+
+  big.context.currentPageKey = "glcd";
+  ChoiceList fonts = ListOf({"Font 0", "Font 1", "Font 2"}, true);
+  ChoiceItemChecked(big.context, fonts, 3, true);
+  EXPECT_EQ(large.GLcd.font[2], -1);
+  ChoiceItemChecked(big.context, fonts, 3, false);
+  EXPECT_EQ(large.GLcd.font[2], 0);
+  EXPECT_EQ(lastStored.row, "");
+  EXPECT_EQ(big.host.rebuilds, 0);
+}
+
+TEST_F(ChoiceEditorTest, KeysByPage) {
+  ProjectModel model = ProjectWith("16F877A");
+  Sheet sheet(model, RecordingPages());
+  const SheetPage rc5 = PageOf({{"Rx pin", "porte07"}});
+  const ChoiceList pins = ListOf({"PORTB,0", "PORTB,1"});
+
+  sheet.context.currentPageKey = "rc5";
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Escape), ListAfter::Closes);
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Other), ListAfter::StaysOpen);
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 0, ListKey::Delete), ListAfter::StaysOpen);
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Enter), ListAfter::Closes);
+  EXPECT_EQ(lastStored.row, "");
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "RC5 ", pins, 2, ListKey::Delete), ListAfter::Closes);
+  EXPECT_EQ(lastStored.value, "none");
+  EXPECT_EQ(lastStored.listIndex, 2);
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{1, "none"}}));
+  EXPECT_EQ(sheet.host.rebuilds, 1);
+
+  lastStored = {};
+  sheet.context.currentPageKey = "rs232";
+  EXPECT_EQ(ChoiceListKey(sheet.context, {rc5, 1}, "Usart - RS 232", pins, 2, ListKey::Delete), ListAfter::StaysOpen);
+  EXPECT_EQ(lastStored.row, "");
+
+  const SheetPage general = PageOf({{"WPUB", "wpu1"}});
+  sheet.context.currentPageKey = "genopt";
+  EXPECT_EQ(ChoiceListKey(sheet.context, {general, 1}, "Property", ListOf({"PORTB/3"}, true), 0, ListKey::Enter),
+            ListAfter::Closes);
+  EXPECT_EQ(lastStored.row, "");
+  ChoiceListKey(sheet.context, {general, 1}, "Property", ListOf({"PORTB/3"}, true), 1, ListKey::Enter);
+  EXPECT_EQ(lastStored.value, "PORTB/3");
+  EXPECT_EQ(sheet.host.rebuilds, 2);
+
+  lastStored = {};
+  const SheetPage adc = PageOf({{"Justified", "zerouno"}, {"Analog pins", "listw"}});
+  sheet.context.currentPageKey = "adc";
+  ChoiceListKey(sheet.context, {adc, 1}, "A/D converter", ListOf({"0", "1"}), 2, ListKey::Enter);
+  EXPECT_TRUE(sheet.host.analogWriteBacks.empty());
+  ChoiceListKey(sheet.context, {adc, 2}, "A/D converter", ListOf({"ANS0"}, true), 1, ListKey::Enter);
+  EXPECT_EQ(sheet.host.analogWriteBacks, std::vector<std::string>{"Analog pins"});
+  EXPECT_EQ(lastStored.row, "");
+}
+
+TEST_F(ChoiceEditorTest, EnterOnTheGraphicLcdShowsItsFonts) {
+  ProjectModel model = ProjectWith("18F452");
+  model.FontIncludeFiles.Width = {5, 6, 8, 10};
+  Sheet sheet(model, RecordingPages());
+  sheet.context.currentPageKey = "glcd";
+  SheetPage page;
+  for (int row = 1; row <= 12; ++row) AddSheetRow(page, "Row " + std::to_string(row), "", "", "", 7);
+  const ChoiceList fonts = ListOf({"0", "1", "2", "3"}, true);
+
+  ChoiceListKey(sheet.context, {page, 5}, "Graphic LCD", fonts, 0, ListKey::Enter);
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{10, "Nothing"}, {11, "0 Byte"}}));
+  sheet.host.valueCells.clear();
+  model.GLcd.font[0] = -1;
+  model.GLcd.font[2] = -1;
+  ChoiceListKey(sheet.context, {page, 5}, "Graphic LCD", fonts, 0, ListKey::Enter);
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{10, " Font 0 Font 2"}, {11, std::to_string(5 * 96 + 8 * 66) + " Byte"}}));
+  EXPECT_EQ(sheet.host.rebuilds, 0);
+}
+
+}  // namespace
+}  // namespace veldrano::sheet
