@@ -29,9 +29,6 @@ void EmitRotate(Compiler& c) { NotAvailableYet(c); }
 void EmitToggle(Compiler& c) { NotAvailableYet(c); }
 void EmitPeek(Compiler& c) { NotAvailableYet(c); }
 void EmitPoke(Compiler& c) { NotAvailableYet(c); }
-void EmitHardwareUsart(Compiler& c) { NotAvailableYet(c); }
-void EmitSoftUsartSend(Compiler& c) { NotAvailableYet(c); }
-void EmitSoftUsartReceive(Compiler& c) { NotAvailableYet(c); }
 void EmitSound(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }

@@ -19,6 +19,7 @@
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -74,12 +75,13 @@ void For(Compiler& c) {
 }
 void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
 void UsartSend(Compiler& c) {
-  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartSend(c);
-  else EmitHardwareUsart(c);
+  const UsartSendStatement s = ReadUsartSend(c.LineTokens());
+  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartSend(c, s);
+  else EmitHardwareUsartSend(c, s);
 }
 void UsartReceive(Compiler& c) {
-  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartReceive(c);
-  else EmitHardwareUsart(c);
+  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartReceive(c, c.Token(2));
+  else EmitHardwareUsartReceive(c, c.Token(2));
 }
 // RX and TX were replaced by USART: a message, no code.
 void ChangedCommand(Compiler& c) {

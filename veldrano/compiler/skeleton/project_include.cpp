@@ -68,11 +68,12 @@ void WriteBitmap(Compiler& c, IncludeText& out) {
   CaricaBMP(c, out, picture, name, height, width);
 }
 
-void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const std::string& label, int16_t isDb) {
+void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const std::string& label, int16_t isDb,
+                const std::string& heading) {
   if (!FixedTableEntries(data).empty()) {
     out.Line(data);
   } else if (label.empty() && isDb == 0) {
-    out.Line(";" + c.Token(0) + " " + c.Token(1));
+    out.Line(";" + heading);
     out.Line("LABEL_" + std::to_string(c.records.LabelCounter));
   } else if (!label.empty()) {
     out.Line(label);
@@ -102,6 +103,11 @@ std::filesystem::path ProjectIncludePath(const Compiler& c) {
 }
 
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb) {
+  AddDataTable(c, data, label, isDb, c.Token(0) + " " + c.Token(1));
+}
+
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb,
+                  const std::string& heading) {
   if (data.empty() || c.model.ProjectPath.empty()) return;
   IncludeText out;
   if (data == "LABEL_GlcdFont") {
@@ -109,7 +115,7 @@ void AddDataTable(Compiler& c, std::string& data, const std::string& label, int1
   } else if (data.rfind("LABEL_GlcdBMP", 0) == 0) {
     WriteBitmap(c, out);
   } else {
-    WriteLabel(c, out, data, label, isDb);
+    WriteLabel(c, out, data, label, isDb, heading);
     if (!IsQor18Device(c.model.DeviceName)) out.Line("        movwf   PCL");
     WriteEntries(out, data, isDb);
   }

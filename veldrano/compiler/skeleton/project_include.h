@@ -27,6 +27,10 @@ class IncludeText {
 // left empty makes the table "LABEL_" and LabelCounter, which the caller
 // advances afterwards.
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb);
+// The same with the comment line of an unlabelled table given: ";" & heading
+// (the form above takes LineTokens 0 and 1).
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb,
+                  const std::string& heading);
 
 // Appends one line unchanged.
 void WriteProjectInclude(Compiler& c, const std::string& text);

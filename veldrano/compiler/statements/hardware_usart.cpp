@@ -1,0 +1,59 @@
+// The hardware USART: SEND writes each byte to the transmit register and
+// waits in LABEL_USART_Send until the shift register is empty; RECEIVE copies
+// the receive register. The baud-rate generator is set up at start-up.
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/usart_send_items.h"
+#include "veldrano/compiler/statements/usart_statements.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// LibraryEmittedFlags entry of the wait routine.
+constexpr std::size_t kWaitWritten = 4;
+
+// The register's plain name, else the name of the first USART's.
+std::string UsartRegister(Compiler& c, const std::string& name) {
+  return HasRegister(c, name) ? name : name + "1";
+}
+
+bool HasTransmitHandler(const Compiler& c) {
+  for (const std::string& flag : c.records.InterruptTable)
+    if (vb::UCase(flag) == "TXIF") return true;
+  return false;
+}
+
+// Written before the first USART statement's own code, of either kind.
+void WriteWaitRoutine(Compiler& c) {
+  int32_t& written = c.records.LibraryEmittedFlags[kWaitWritten];
+  if (written == -1) return;
+  written = -1;
+  c.out.Line(AsmInstruction("goto", "LABEL_USART"));
+  c.out.Line("LABEL_USART_Send");
+  if (HasTransmitHandler(c)) EmitBitOp(c, BitOp::Set, "TXIE");
+  c.out.Line(AsmInstruction("clrwdt", ""));
+  EmitBitOp(c, BitOp::SkipIfSet, "TRMT");
+  c.out.Line(AsmInstruction("GOTO", "$-2"));
+  c.out.Line(AsmInstruction("RETURN", ""));
+  c.out.Line("LABEL_USART");
+}
+
+}  // namespace
+
+void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s) {
+  WriteWaitRoutine(c);
+  EmitUsartSendItems(c, s,
+                     UsartSendForm{UsartRegister(c, "TXREG"), AsmInstruction("CALL", "LABEL_USART_Send"), 1, false});
+}
+
+// No flag is tested: the register's present value is copied.
+void EmitHardwareUsartReceive(Compiler& c, const std::string& target) {
+  WriteWaitRoutine(c);
+  EmitMove(c, target, UsartRegister(c, "RCREG"), std::string());
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,234 @@
+// USART SEND and RECEIVE compiled from BASIC, assembled with Halvoren and run
+// on the simulator: the software USART's frames on its pins, the hardware
+// USART's transmit and receive registers, and Build all's assembly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "halvoren_runner.h"
+#include "hardware_usart.h"
+#include "hex_image.h"
+#include "pin_waveform.h"
+#include "pins.h"
+#include "serial_line.h"
+#include "sim_error.h"
+#include "simulator.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using veldrano::compiler::testing::CompileFixture;
+
+constexpr double kBitCycles = 104;  // 9600 baud at 4 MHz
+
+// A serial port: the pins as the settings name them, the simulator's name of
+// the transmit pin and the receive pin, and the index of their port.
+struct SerialPins {
+  const char* device;
+  const char* rx;
+  const char* tx;
+  const char* rxPin;
+  const char* txPin;
+  int port;
+};
+
+// Compiles for the software USART also where the device has the hardware
+// one: its use is decided once the device is loaded.
+class SoftwareUsartWindows : public veldrano::compiler::CompileWindows {
+ public:
+  explicit SoftwareUsartWindows(veldrano::ProjectModel& m) : model_(m) {}
+  void ShowProgressWindow() override { model_.device.Features.HasUsart = 0; }
+
+ private:
+  veldrano::ProjectModel& model_;
+};
+
+struct Program {
+  std::unique_ptr<qorsim::Simulator> sim;
+  qorsim::NameAddresses variables;
+};
+
+void WriteLines(const std::filesystem::path& path, const Lines& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\r\n";
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compiles with the USART on `pins` at 9600 baud (transmit pin an output,
+// receive pin an input), assembles with Build all's options and loads the
+// program with its labels.
+Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software) {
+  CompileFixture f(source, -1, pins.device);
+  veldrano::ProjectModel& m = *f.model;
+  m.Rs232Settings = {-1, pins.rx, pins.tx, "9600"};
+  const int txBit = pins.tx[std::string(pins.tx).size() - 1] - '0';
+  const int rxBit = pins.rx[std::string(pins.rx).size() - 1] - '0';
+  m.PinDirection[pins.port][txBit] = 0;
+  m.PinDirection[pins.port][rxBit] = 1;
+  // The compile reads the pin directions back from the settings file.
+  veldrano::MemoryMessageBox messages;
+  if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  SoftwareUsartWindows forceSoftware(m);
+  veldrano::compiler::Compiler compiler(
+      m, veldrano::compiler::CompilerIo{f.asmText, f.diagnostics, f.progress, f.messages, f.document, f.clock,
+                                        f.observer, software ? forceSoftware : f.windows, VELDRANO_DATA_DIR});
+  const auto result = veldrano::compiler::CompileProject(compiler);
+  std::string report;
+  for (const std::string& l : f.diagnostics.lines) report += l + "\n";
+  if (result.outcome != veldrano::compiler::CompileOutcome::Completed || m.compiler.ErrorCount >= 2)
+    throw qorsim::SimError("compile failed:\n" + report);
+
+  const std::filesystem::path asmFile = f.folder / "prog.ASM";
+  WriteLines(asmFile, f.Asm());
+  const qorsim::Assembly run = qorsim::RunHalvoren(
+      asmFile, {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", std::string("/p") + pins.device, "/q"});
+  const std::string errors = ReadText(run.errorFile);
+  if (run.exitCode != 0 || errors.find("Error[") != std::string::npos)
+    throw qorsim::SimError("assembly failed:\n" + run.output + errors);
+
+  Program p;
+  p.sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(pins.device));
+  p.sim->LoadImage(qorsim::LoadHexFile(run.hexFile));
+  // The factory's oscillator calibration in the last word, which start-up calls.
+  const uint32_t last = p.sim->Device().programWords - 1;
+  if (p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
+    p.sim->LoadWords(last, {0x3480});  // RETLW 0x80
+  qorsim::LoadLabelsFromFile(*p.sim, run.listingFile);
+  qorsim::LoadListingLineLabels(*p.sim, run.listingFile);
+  p.variables = qorsim::CblockAddresses(f.Asm());
+  return p;
+}
+
+// The same; a failure of the compile or the assembly is a test failure and
+// leaves no simulator.
+Program Build(const Lines& source, const SerialPins& pins, bool software) {
+  try {
+    return BuildOrThrow(source, pins, software);
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << pins.device << ": " << e.what();
+    return {};
+  }
+}
+
+const SerialPins kSoftPorts[] = {
+    {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
+    {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
+    {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0},
+};
+
+class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
+
+TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
+  const SerialPins pins = GetParam();
+  Program p = Build({"USART SEND 0x55 & 0xA3", "done:", "GOTO done"}, pins, true);
+  ASSERT_TRUE(p.sim);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  const auto frames = qorsim::DecodeSerialFrames(p.sim->Pins().History(pins.txPin), kBitCycles);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0].byte, 0x55);
+  EXPECT_EQ(frames[1].byte, 0xA3);
+  for (const auto& frame : frames) EXPECT_TRUE(frame.startBit && frame.stopBit);
+  EXPECT_TRUE(p.sim->Pins().Level(pins.txPin));  // idles high
+}
+
+// The routine times from its call: the start bit falls a few cycles after it.
+TEST_P(SoftUsartRun, ReceiveStoresAByteFedOnTheReceivePin) {
+  const SerialPins pins = GetParam();
+  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
+                        "USART RECEIVE wv", "done:", "GOTO done"};
+  Program p = Build(source, pins, true);
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  const uint32_t routine = sim.LabelAddress("LABEL_USART_Receive");
+  struct Fed {
+    uint8_t byte;
+    uint64_t afterCall;
+  };
+  std::vector<std::unique_ptr<qorsim::PinWaveform>> lines;
+  for (const Fed fed : {Fed{0xA3, 0}, Fed{0x5C, 10}}) {
+    ASSERT_EQ(sim.RunUntilAddress(routine, 20000), qorsim::StopReason::kReached);
+    const uint64_t call = sim.Cycles() - 2;
+    lines.push_back(std::make_unique<qorsim::PinWaveform>(
+        pins.rxPin, qorsim::SerialFrameLevels({fed.byte}, call + fed.afterCall, kBitCycles)));
+    sim.Attach(*lines.back());
+    sim.Step();
+  }
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.Read(p.variables.at("v")), 0xA3);
+  EXPECT_EQ(sim.Read(p.variables.at("wv")), 0x5C);
+  EXPECT_EQ(sim.Read(p.variables.at("wv") + 1), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SoftUsartRun, ::testing::ValuesIn(kSoftPorts),
+                         [](const auto& info) { return std::string("P") + info.param.device; });
+
+const SerialPins kHardPorts[] = {
+    {"16F877A", "PORTC,7", "PORTC,6", "RC7", "RC6", 2},
+    {"18F452", "PORTC,7", "PORTC,6", "RC7", "RC6", 2},
+    {"16F628A", "PORTB,1", "PORTB,2", "RB1", "RB2", 1},
+};
+
+class HardUsartRun : public ::testing::TestWithParam<SerialPins> {};
+
+TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
+  const SerialPins pins = GetParam();
+  Program p = Build({"DIM v AS BYTE", "USART SEND \"Hi\"", "done:", "GOTO done"}, pins, false);
+  ASSERT_TRUE(p.sim);
+  qorsim::HardwareUsart usart;
+  p.sim->Attach(usart);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  ASSERT_EQ(usart.Writes().size(), 2u);
+  EXPECT_EQ(usart.Writes()[0].byte, 0x48);
+  EXPECT_EQ(usart.Writes()[1].byte, 0x69);
+  for (const auto& write : usart.Writes()) EXPECT_TRUE(write.holdingEmpty && write.shiftEmpty);
+  EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{0x48, 0x69}));
+  EXPECT_TRUE(usart.Idle());  // the statement waited for the last byte too
+}
+
+TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
+  const SerialPins pins = GetParam();
+  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
+                        "USART RECEIVE wv", "done:", "GOTO done"};
+  Program p = Build(source, pins, false);
+  ASSERT_TRUE(p.sim);
+  qorsim::HardwareUsart usart;
+  p.sim->Attach(usart);
+  usart.Receive(0x3C);
+  usart.Receive(0xC3);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  EXPECT_EQ(p.sim->Read(p.variables.at("v")), 0x3C);
+  EXPECT_EQ(p.sim->Read(p.variables.at("wv")), 0xC3);
+  EXPECT_EQ(p.sim->Read(p.variables.at("wv") + 1), 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, HardUsartRun, ::testing::ValuesIn(kHardPorts),
+                         [](const auto& info) { return std::string("P") + info.param.device; });
+
+// Build all on a device with the hardware USART and on one without: every
+// form of item and both statements assemble without an error.
+TEST(UsartBuildAll, ProgramsUsingBothStatementsAssemble) {
+  const Lines source = {"DIM bv AS BYTE", "DIM wv AS WORD", "DIM lv AS LONG", "USART RECEIVE bv",
+                        "USART SEND \"Value: \" & bv & wv & lv & .13 & 'A'", "USART RECEIVE wv",
+                        "USART SEND \"ok\"",  "done:", "GOTO done"};
+  for (const SerialPins& pins : {kHardPorts[2], kSoftPorts[2]}) {
+    SCOPED_TRACE(pins.device);
+    EXPECT_TRUE(Build(source, pins, false).sim);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// USART SEND and RECEIVE: the software routines on a pin pair (devices
+// without a USART) and the hardware USART's transmit and receive registers.
+// Each library block is written once per build, inline at the first
+// statement that needs it, with a jump around it.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// A SEND statement: its keyword and sub-keyword as written (a string table's
+// comment line names them) and its items, in order.
+struct UsartSendStatement {
+  std::string keyword;
+  std::string subKeyword;
+  std::vector<std::string> items;
+};
+
+// Items are tokens 2, 4, 6 ...: another follows while the token after an item
+// is "&"; an empty token ends the list.
+UsartSendStatement ReadUsartSend(const std::vector<std::string>& tokens);
+
+enum class UsartItemKind { Constant, String, Variable };
+// A literal or a text that begins with a double quote is a constant unless
+// it begins or ends with a double quote (then a string); anything else is a
+// variable or register.
+UsartItemKind ClassifyUsartItem(const std::string& item);
+
+// Which routine block writes the shared delays: they round at different points.
+enum class UsartSide { Send, Receive };
+
+// The delay routines of the software USART, in instruction cycles (each body
+// is followed by its return), and whether the quarter bit is too short beside
+// the interrupt entry path (message 94).
+struct SoftUsartTiming {
+  int32_t quarterBitBody = 0;
+  int32_t bitBody = 0;
+  bool shortBesideInterrupts = false;
+};
+// `selectCycles`: the bank and page selections that the post-passes add to
+// one bit of the send loop; the bit delay is that much shorter. nullopt when
+// the oscillator or the baud rate is no number above 0, or a bit or quarter
+// bit is shorter than the routines' own cycles.
+std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double baud, UsartSide side,
+                                                   int interruptEntryCycles, int selectCycles = 0);
+
+void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s);
+void EmitSoftUsartReceive(Compiler& c, const std::string& target);
+void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s);
+void EmitHardwareUsartReceive(Compiler& c, const std::string& target);
+
+}  // namespace veldrano::compiler
