@@ -45,20 +45,18 @@ void EmitHalfPeriod(Compiler& c, int32_t h) {
     c.out.Line("        call    LABEL_DELAYDISP");
 }
 
-void EmitStartPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
-  c.out.Line("        bcf     " + pins.enable);
-  c.out.Line("        bsf     " + pins.data);
+void EmitClockPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
   c.out.Line("        bsf     " + pins.clock);
   EmitHalfPeriod(c, h);
   c.out.Line("        bcf     " + pins.clock);
   EmitHalfPeriod(c, h);
 }
 
-void EmitClockPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
-  c.out.Line("        bsf     " + pins.clock);
-  EmitHalfPeriod(c, h);
-  c.out.Line("        bcf     " + pins.clock);
-  EmitHalfPeriod(c, h);
+// Data enable low and the start bit.
+void EmitStartPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
+  c.out.Line("        bcf     " + pins.enable);
+  c.out.Line("        bsf     " + pins.data);
+  EmitClockPulse(c, pins, h);
 }
 
 // Disp0/DispBCD0 start a frame, Disp1 sends a byte as two hexadecimal digits,
