@@ -4,14 +4,15 @@
 
 #include <filesystem>
 
+#include "common/scratch_test_support.h"
+
 namespace fs = std::filesystem;
 using namespace common;
 
 namespace {
 fs::path TempFile(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("profile_test_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return dir / name;
+  static const fs::path folder = common::testing::ScratchFolder("profile_test");
+  return folder / name;
 }
 }  // namespace
 

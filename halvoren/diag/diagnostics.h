@@ -29,6 +29,9 @@ class Diagnostics : public DiagnosticReporter {
   void Report(int number, const std::string& text) override { Report(number, std::string_view(text)); }
   void Report(int number, const char* text) { Report(number, std::string_view(text)); }
 
+  // Pass start: the counts begin at zero.
+  void StartPass() { static_cast<DiagnosticCounts&>(state_) = {}; }
+
   void DisableMessage(int code);
   void EnableMessage(int code);
   void EnableAllMessages();

@@ -371,8 +371,8 @@ void ConfigDirectives::Maxram(const std::string& operand) {
     a_.diag.Report(126, "must be less than 4096");
     return;
   }
-  if (s.MaxRam >= 0) a_.diag.Report(310);
-  s.MaxRam = a_.maps.maxRam = value;
+  if (a_.maps.maxRam >= 0) a_.diag.Report(310);
+  a_.maps.maxRam = value;
   a_.maps.ResetRamMap();
   s.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
@@ -388,8 +388,8 @@ void ConfigDirectives::Maxrom(const std::string& operand) {
     a_.diag.Report(126, "must be less than 2097152");
     return;
   }
-  if (s.MaxRom >= 0) a_.diag.Report(318);
-  s.MaxRom = a_.maps.maxRom = value;
+  if (a_.maps.maxRom >= 0) a_.diag.Report(318);
+  a_.maps.maxRom = value;
   s.MaxProgramAddress = value;
   a_.maps.ClearBadRom();
   s.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
@@ -400,7 +400,7 @@ void ConfigDirectives::Badrom(const std::string& operand) { BadRange(operand, tr
 
 void ConfigDirectives::BadRange(const std::string& operand, bool rom) {
   AssemblerState& s = a_.state;
-  const std::int32_t limit = rom ? s.MaxRom : s.MaxRam;
+  const std::int32_t limit = rom ? a_.maps.maxRom : a_.maps.maxRam;
   const bool trailingComma = !operand.empty() && operand.back() == ',';
   const std::string_view text = std::string_view(operand).substr(0, operand.size() - (trailingComma ? 1 : 0));
   std::size_t pos = 0;

@@ -34,6 +34,8 @@ constexpr int kPageselwUsesBits = 317;
 
 }  // namespace
 
+void SectionDirectives::StartPass() { static_cast<SectionCursor&>(a_.state) = {}; }
+
 bool SectionDirectives::Run(DirectiveId id, const std::string& label, const std::string& operand) {
   for (const SectionDef& def : kSectionDefs) {
     if (def.id != id) continue;

@@ -15,6 +15,9 @@ class SectionDirectives {
  public:
   explicit SectionDirectives(Assembler& assembler) : a_(assembler) {}
 
+  // Pass start: location 0, no section open.
+  void StartPass();
+
   // Runs the directive; false when `id` is not one of this module's.
   bool Run(DirectiveId id, const std::string& label, const std::string& operand);
 

@@ -62,6 +62,12 @@ void ListingFile::Close() {
   if (failed) throw IoError(101);
 }
 
+void ListingFile::StartCursor() {
+  AssemblerState& s = a_.state;
+  static_cast<ListingCursor&>(s) = {};
+  s.ListingActive = s.ListFileWanted && !s.ListFileName.empty();
+}
+
 void ListingFile::PassStarted(bool /*passOne*/) {
   pageLength = 59;
   pageWidth = 132;

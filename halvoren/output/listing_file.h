@@ -33,6 +33,9 @@ class ListingFile : public OutputStreamer {
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
+  // Pass start, before anything is read: the cursor at its start, the
+  // listing active when a file is wanted and named.
+  void StartCursor();
   // Pass start: resets the per-pass settings; pass 2 begins the first page.
   void PassStarted(bool passOne) override;
   // A source line with its location field and line number (or macro mark).

@@ -79,44 +79,18 @@ void Assembler::AssembleLines() {
 
 void Assembler::ResetPassState() {
   AssemblerState& s = state;
-  s.LocationCounter = 0;
-  s.CurrentSection = 0;
-  s.SectionFlags = 0;
-  s.SectionPacked = false;
-  s.IfActive.fill(false);
-  s.ElseAllowed.fill(false);
-  s.MacroRecording = false;
-  s.EndmSeen = false;
-  s.WhileRecording = false;
-  s.SourceEnded = false;
-  s.EndSeen = false;
-  s.ErrorsReported = 0;
-  s.IfDepth = 0;
-  s.CblockOpen = false;
-  s.FirstCblock = true;
-  s.IncludeDepth = 0;
-  s.IncludeCounter = 0;
-  s.ListingLineNumber = 0;
-  s.ListingAddress = 0;
-  s.FixedFormat = 1;
-  s.ListingActive = s.ListFileWanted && !s.ListFileName.empty();
-  s.MacroCallMark = s.ExitmMark = false;
-  s.MacroCallCounter = 0;
-  s.MacroDepth = 0;
-  s.ExpansionNumber.fill(0);
-  s.MacroLevels.fill(MacroLevel{});
-  for (auto& w : s.WhileLevels) w = WhileLevel{};
-  s.MaxRam = s.MaxRom = -1;
+  // Each module starts its own part of the state.
+  sections.StartPass();
+  diag.StartPass();
+  listing.StartCursor();
+  static_cast<DirectiveMarks&>(s) = {};  // the statement directives (this class)
   maps.ResetLimits();
-  s.PackedBytes = false;
-  s.MessagesReported = s.MessagesSuppressed = s.WarningsReported = s.WarningsSuppressed = 0;
+  // Options the source may change start again from the command line's.
   s.CurrentRadix = s.InitialRadix;
   s.WarningLevel = s.InitialWarningLevel;
-  s.LevelKinds.clear();
-  s.WhileDepth = 0;
-  s.ConfigSeen = s.ConfigCodeFollowed = s.IdlocSeen = s.IdlocCodeFollowed = false;
 
-  // Rewind the main source; a source that cannot be read ends the run.
+  // Empty the levels and rewind the main source; a source that cannot be
+  // read ends the run.
   reader.StartPass();
   if (SourceFileRecord* main = files.Find(0); main && !main->open) {
     if (int err = OpenSourceFile(*main)) throw IoError(IoCodeFromErrno(err));

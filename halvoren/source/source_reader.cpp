@@ -21,6 +21,7 @@ SourceReader::SourceReader(AssemblerState& state, SourceFileList& files, Diagnos
     : state_(state), files_(files), diag_(diag), context_(context), streams_(streams) {}
 
 void SourceReader::StartPass() {
+  static_cast<ReaderLevels&>(state_) = {};
   for (SourceFileRecord* rec : includes_) rec->open = false;
   includes_.clear();
   expandedLines_ = 0;

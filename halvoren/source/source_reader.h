@@ -25,7 +25,7 @@ class SourceReader {
   void ReadSourceLine(std::string& listLine, std::string& statement);
   void ReadRawLine(std::string& line);
 
-  // Rewinds the main source for a new pass and empties the include levels.
+  // Rewinds the main source for a new pass and empties the levels.
   void StartPass();
   // Lines handed out from macro and WHILE bodies in this pass.
   std::int64_t ExpandedLines() const { return expandedLines_; }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <map>
 
+#include "common/scratch_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/toolchain/build_summary.h"
@@ -23,12 +24,7 @@ namespace fs = std::filesystem;
 
 const fs::path kFixtures = fs::path(VELDRANO_SOURCE_DIR) / "veldrano/toolchain/testdata";
 
-fs::path Scratch(const std::string& name) {
-  const fs::path folder = fs::temp_directory_path() / ("veldrano_toolchain_" + name);
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path Scratch(const std::string& name) { return common::testing::ScratchFolder("toolchain_" + name); }
 
 struct MemoryGrid final : SummaryGrid {
   void ClearCells() override { cells.clear(); }

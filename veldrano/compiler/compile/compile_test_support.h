@@ -1,13 +1,12 @@
 #pragma once
 // A compiler over in-memory windows and a project in a fresh temporary folder,
 // with the device data of the source tree.
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/scratch_test_support.h"
 #include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler::testing {
@@ -18,9 +17,7 @@ struct CompileFixture {
                           const std::filesystem::path& programFolder = VELDRANO_DATA_DIR)
       : progress(abortAfterReports), document(std::move(source)), clock(DateTime{2024, 5, 6, 7, 8, 9, 1}) {
     static int serial = 0;
-    folder = std::filesystem::temp_directory_path() /
-             ("veldrano_compile_" + std::to_string(::getpid()) + "_" + std::to_string(++serial));
-    std::filesystem::create_directories(folder);
+    folder = common::testing::ScratchFolder("compile_" + std::to_string(++serial));
     model = std::make_unique<ProjectModel>();
     SetProjectDefaults(*model);
     model->DeviceName = device;

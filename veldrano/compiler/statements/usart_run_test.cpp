@@ -129,20 +129,26 @@ const SerialPins kSoftPorts[] = {
     {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
     {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
     {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0},
+    {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 12-bit core
 };
 
 class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
 
+// Constants, a string through its table and a word, most significant byte first.
 TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
   const SerialPins pins = GetParam();
-  Program p = Build({"USART SEND 0x55 & 0xA3", "done:", "GOTO done"}, pins, true);
+  const Lines source = {"DIM wv AS WORD", "wv = 0x1234", "USART SEND 0x55 & 0xA3 & \"Ok\" & wv", "done:",
+                        "GOTO done"};
+  Program p = Build(source, pins, true);
   ASSERT_TRUE(p.sim);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 50000), qorsim::StopReason::kReached);
   const auto frames = qorsim::DecodeSerialFrames(p.sim->Pins().History(pins.txPin), kBitCycles);
-  ASSERT_EQ(frames.size(), 2u);
-  EXPECT_EQ(frames[0].byte, 0x55);
-  EXPECT_EQ(frames[1].byte, 0xA3);
-  for (const auto& frame : frames) EXPECT_TRUE(frame.startBit && frame.stopBit);
+  std::vector<int> bytes;
+  for (const auto& frame : frames) {
+    bytes.push_back(frame.byte);
+    EXPECT_TRUE(frame.startBit && frame.stopBit) << frame.start;
+  }
+  EXPECT_EQ(bytes, (std::vector<int>{0x55, 0xA3, 'O', 'k', 0x12, 0x34}));
   EXPECT_TRUE(p.sim->Pins().Level(pins.txPin));  // idles high
 }
 

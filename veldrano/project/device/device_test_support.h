@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/scratch_test_support.h"
 #include "veldrano/base/diagnostics_sink.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/device/device_loader.h"
@@ -20,19 +21,8 @@ inline std::filesystem::path FixtureFolder() {
   return std::filesystem::path(VELDRANO_SOURCE_DIR) / "veldrano/project/device/testdata/device";
 }
 
-// A fresh folder below the build tree, emptied first.
-inline std::filesystem::path ScratchFolder(const std::string& name) {
-  std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "device_scratch" / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-inline void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
+using common::testing::ScratchFolder;
+using common::testing::WriteText;
 
 // One device loaded the way the callers do it: reset, then LoadDevice.
 struct LoadedDevice {

@@ -176,7 +176,7 @@ class OldSettingsReader : public ::testing::Test {
     model_.ProjectPath = (folder_ / "blink.MPT").string();
   }
   void Read(const std::string& ini) {
-    testing::WriteBytes(folder_ / "blink.MPT.ini", ini);
+    testing::WriteText(folder_ / "blink.MPT.ini", ini);
     LoadOldProjectSettings(model_, observer_);
   }
 

@@ -1,20 +1,8 @@
 #include "veldrano/project/model/project_test_support.h"
 
-#include <unistd.h>
-
-#include <fstream>
-
 #include "common/profile_file.h"
 
 namespace veldrano::testing {
-
-std::filesystem::path ScratchFolder(const std::string& name) {
-  auto folder = std::filesystem::temp_directory_path() / ("veldrano_model_" + name + "_" +
-                                                          std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
 
 ProjectModel NewProject() {
   ProjectModel model;
@@ -133,10 +121,5 @@ ProjectModel DistinctProject() {
 }
 
 std::vector<std::string> Lines(const std::string& text) { return common::SplitLines(text); }
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::ofstream out(file, std::ios::binary);
-  out << bytes;
-}
 
 }  // namespace veldrano::testing

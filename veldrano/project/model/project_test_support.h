@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "common/scratch_test_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::testing {
 
-// A fresh empty folder under the system's temporary folder.
-std::filesystem::path ScratchFolder(const std::string& name);
+using common::testing::ScratchFolder;
+using common::testing::WriteText;
 
 // A new project: ClearProjectSettings on a fresh model.
 ProjectModel NewProject();
@@ -20,7 +21,5 @@ ProjectModel NewProject();
 ProjectModel DistinctProject();
 
 std::vector<std::string> Lines(const std::string& text);
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
 }  // namespace veldrano::testing

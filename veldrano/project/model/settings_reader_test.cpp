@@ -17,7 +17,7 @@ class SettingsReader : public ::testing::Test {
   void WriteRecords(const std::vector<std::string>& records) {
     std::string text;
     for (const std::string& r : records) text += "\"" + r + "\"\r\n";
-    testing::WriteBytes(folder_ / "blink.MPT.vdk", text);
+    testing::WriteText(folder_ / "blink.MPT.vdk", text);
   }
   void Load(int16_t onlyProcessor = 0) { LoadProjectSettings(model_, onlyProcessor, observer_); }
 
@@ -197,7 +197,7 @@ TEST_F(SettingsReader, UsbBuffersFollowTheReportSizes) {
 }
 
 TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
-  testing::WriteBytes(folder_ / "blink.MPT.ini", "[GENERAL]\r\nMicroProc=16old\r\nTex1=1000\r\n");
+  testing::WriteText(folder_ / "blink.MPT.ini", "[GENERAL]\r\nMicroProc=16old\r\nTex1=1000\r\n");
   Load(-1);
   EXPECT_EQ(model_.DeviceName, "16old") << "only the .ini: read whole, also for the processor only";
   EXPECT_EQ(model_.OscillatorHz, "1000");
@@ -220,7 +220,7 @@ TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
 TEST_F(SettingsReader, ItemsEndAtQuotesAndCommas) {
   // A comma outside quotes starts a record of its own; text after the
   // closing quote is dropped.
-  testing::WriteBytes(folder_ / "blink.MPT.vdk",
+  testing::WriteText(folder_ / "blink.MPT.vdk",
                       "\"OWire@PORTB,3@-1\" trailing,\"RC5@ 4\"\n  \"GENERAL@Tex1@77\"\rRS232@1@a@b@c,LCD@Opt2@1@0\n");
   Load();
   EXPECT_EQ(model_.OWire.DQpin, "PORTB,3");

@@ -129,7 +129,7 @@ TEST(SettingsWriter, SavesBesideTheSourceAndReplacesTheOldFile) {
   auto folder = testing::ScratchFolder("save");
   ProjectModel m = testing::NewProject();
   m.ProjectPath = (folder / "blink.MPT").string();
-  testing::WriteBytes(folder / "blink.MPT.vdk", "old");
+  testing::WriteText(folder / "blink.MPT.vdk", "old");
   MemoryMessageBox messages;
   SettingsSaveResult result = SaveProjectSettings(m, messages);
   EXPECT_TRUE(result.ok()) << result.message;
@@ -151,7 +151,7 @@ TEST(SettingsWriter, TextThatTheRecordCannotCarryRefusesTheSave) {
   for (const auto& c : kCases) {
     ProjectModel m = testing::NewProject();
     m.ProjectPath = (folder / "p.MPT").string();
-    testing::WriteBytes(folder / "p.MPT.vdk", "previous");
+    testing::WriteText(folder / "p.MPT.vdk", "previous");
     c.set(m);
     MemoryMessageBox messages;
     SettingsSaveResult result = SaveProjectSettings(m, messages);

@@ -6,7 +6,7 @@ namespace veldrano::controls::testing {
 
 inline QApplication& App() {
   static int argc = 1;
-  static char name[] = "controls_tests";
+  static char name[] = "veldrano_tests";
   static char* argv[] = {name, nullptr};
   static auto* app = new QApplication(argc, argv);
   return *app;

@@ -129,9 +129,9 @@ TEST_F(CodeEditorTest, ColoursAndStylesKeepTheirIndexesAndIgnoreOthers) {
 }
 
 TEST_F(CodeEditorTest, Windows1252FileWithCrLfRoundTripsByteForByte) {
-  ScratchFolder folder;
-  const auto in = folder.path() / "in.MPT";
-  const auto out = folder.path() / "out.MPT";
+  const auto folder = ScratchFolder("code_editor");
+  const auto in = folder / "in.MPT";
+  const auto out = folder / "out.MPT";
   // 0x80 (euro), 0xE9, 0x9F and an unassigned 0x81 among plain text.
   const std::string bytes = "' caf\xE9 \x80 5\r\nPRINT \"\x9F\x81\"\r\n\r\nEND\r\n";
   ASSERT_TRUE(common::WriteFileAtomically(in, bytes));

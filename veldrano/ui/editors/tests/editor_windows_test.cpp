@@ -27,7 +27,7 @@ class EditorWindowsTest : public ::testing::Test, testing::AppFirst {
     area.show();
   }
   void Write(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(common::WriteFileAtomically(folder.path() / name, bytes));
+    ASSERT_TRUE(common::WriteFileAtomically(folder / name, bytes));
   }
   QStringList TabTexts(AsmEditorWindow& w) {
     QStringList texts;
@@ -42,7 +42,7 @@ class EditorWindowsTest : public ::testing::Test, testing::AppFirst {
   SaveResult saveAnswer = SaveResult::Saved;
   QMdiArea area;
   EditorChildWindows children{model};
-  ScratchFolder folder;
+  std::filesystem::path folder = ScratchFolder("editor_windows");
 };
 
 // ---- BASIC editor ----
@@ -65,7 +65,7 @@ TEST_F(EditorWindowsTest, LoadingIsNoEditButTypingAndInsertedLinesMarkTheDocumen
   Write("blink.MPT", "a = 1\r\n");
   BasicEditorWindow* w = children.BasicEditor();
   model.DocumentSaved = -1;
-  children.OpenBasicFile(folder.path() / "blink.MPT");
+  children.OpenBasicFile(folder / "blink.MPT");
   EXPECT_EQ(model.DocumentSaved, -1);
   w->Edit1->EditorInsertLine(0, "' header");
   EXPECT_EQ(model.DocumentSaved, 0);
@@ -79,7 +79,7 @@ TEST_F(EditorWindowsTest, LoadingIsNoEditButTypingAndInsertedLinesMarkTheDocumen
 TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEverything) {
   BasicEditorWindow* w = children.BasicEditor();
   model.ToolOpenFlags[kOutputWindow] = -1;
-  const std::string path = (folder.path() / "blink.MPT").string();
+  const std::string path = (folder / "blink.MPT").string();
   children.SetBasicPathLabel(path);
   w->Edit1->EditorAppendText("\r\nEND");
   messages.answers = {MessageAnswer::No};
@@ -130,10 +130,10 @@ TEST_F(EditorWindowsTest, SaveWithoutAHookWritesTheLabelPathAndReportsAFailedWri
   plain.Attach(&area, &messages, hooks);
   BasicEditorWindow* w = plain.BasicEditor();
   w->Edit1->SetText("a\nb\n");
-  w->SetPathLabel((folder.path() / "p.MPT").string());
+  w->SetPathLabel((folder / "p.MPT").string());
   EXPECT_EQ(w->Save(), SaveResult::Saved);
-  EXPECT_EQ(common::ReadFileBytes(folder.path() / "p.MPT").value(), "a\r\nb\r\n");
-  w->SetPathLabel((folder.path() / "missing" / "p.MPT").string());
+  EXPECT_EQ(common::ReadFileBytes(folder / "p.MPT").value(), "a\r\nb\r\n");
+  w->SetPathLabel((folder / "missing" / "p.MPT").string());
   EXPECT_EQ(w->Save(), SaveResult::Cancelled);
   EXPECT_EQ(messages.shown.size(), 1u);
 }
@@ -144,7 +144,7 @@ class AsmEditorTest : public EditorWindowsTest {
  protected:
   AsmEditorTest() {
     model.DeviceName = "16F877A";
-    model.ProjectPath = (folder.path() / "blink.MPT").string();
+    model.ProjectPath = (folder / "blink.MPT").string();
     Write("blink.MPT", "END\r\n");
     Write("P16F877A.inc", "; device\r\nPORTB EQU 6\r\n");
     Write("blink.inc", "; tables\r\n");
@@ -157,7 +157,7 @@ TEST_F(AsmEditorTest, TabsNameTheProgramAndItsIncludesAndTheViewsAreReadOnly) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(model.ToolOpenFlags[kAsmEditorWindow], -1);
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
-  EXPECT_EQ(w->PathLabel(), (folder.path() / "blink.ASM").string());
+  EXPECT_EQ(w->PathLabel(), (folder / "blink.ASM").string());
   EXPECT_EQ(w->TextInc1[0]->toPlainText(), "; device\nPORTB EQU 6\n");
   EXPECT_EQ(w->TextInc1[2]->toPlainText(), "; macros\n");
   for (QPlainTextEdit* view : w->TextInc1) EXPECT_TRUE(view->isReadOnly());
@@ -165,7 +165,7 @@ TEST_F(AsmEditorTest, TabsNameTheProgramAndItsIncludesAndTheViewsAreReadOnly) {
 }
 
 TEST_F(AsmEditorTest, AMissingProjectIncludeHidesOnlyItsTab) {
-  std::filesystem::remove(folder.path() / "blink.inc");
+  std::filesystem::remove(folder / "blink.inc");
   AsmEditorWindow* w = children.AsmEditor();
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "-", "blink_macro.inc"}));
   // A later rebuild that finds the file shows the tab again.
@@ -175,16 +175,16 @@ TEST_F(AsmEditorTest, AMissingProjectIncludeHidesOnlyItsTab) {
 }
 
 TEST_F(AsmEditorTest, AnUnreadableIncludeIsReportedAndTheRestIsStillBuilt) {
-  std::filesystem::remove(folder.path() / "blink.inc");
-  std::filesystem::create_directory(folder.path() / "blink.inc");  // a folder counts as missing
-  std::filesystem::permissions(folder.path() / "blink_macro.inc", std::filesystem::perms::none);
-  if (common::ReadFileBytes(folder.path() / "blink_macro.inc")) GTEST_SKIP() << "running with rights to read anything";
+  std::filesystem::remove(folder / "blink.inc");
+  std::filesystem::create_directory(folder / "blink.inc");  // a folder counts as missing
+  std::filesystem::permissions(folder / "blink_macro.inc", std::filesystem::perms::none);
+  if (common::ReadFileBytes(folder / "blink_macro.inc")) GTEST_SKIP() << "running with rights to read anything";
   AsmEditorWindow* w = children.AsmEditor();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "-", "-"}));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("blink_macro.inc"), std::string::npos);
-  EXPECT_EQ(w->PathLabel(), (folder.path() / "blink.ASM").string());
+  EXPECT_EQ(w->PathLabel(), (folder / "blink.ASM").string());
 }
 
 TEST(IncludePaths, DerivedNamesReplaceOnlyTheFinalExtensionAndNeverEqualTheSource) {
@@ -236,7 +236,7 @@ TEST_F(AsmEditorTest, InsertedLinesAreCountedOneEachAndEditsLeaveTheDocumentFlag
   EXPECT_EQ(model.compiler.AsmEditorChangeCount, 3);
   EXPECT_EQ(model.DocumentSaved, -1);
   EXPECT_EQ(w->Edit1->EditorGetLine(5), "        goto    LABELmain");
-  const auto asmFile = folder.path() / "blink.ASM";
+  const auto asmFile = folder / "blink.ASM";
   ASSERT_TRUE(w->Edit1->EditorSaveFile(asmFile, true));
   EXPECT_EQ(common::ReadFileBytes(asmFile).value().substr(0, 24), "        list p=16F877A\r\n");
 }
@@ -260,7 +260,7 @@ TEST_F(AsmEditorTest, StatementListJumpsToTheFirstLineHoldingTheTextAndOnlyOnTab
   EXPECT_TRUE(list->isEnabled());
   // Opening a program from disk empties the list.
   Write("blink.ASM", "  end\r\n");
-  children.OpenAsmFile(folder.path() / "blink.ASM");
+  children.OpenAsmFile(folder / "blink.ASM");
   EXPECT_EQ(list->count(), 0);
   EXPECT_EQ(w->SSTab1->tabText(0), "blink.ASM");
 }
@@ -274,7 +274,7 @@ namespace {
 TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
   model.DeviceName.clear();
   Write("blink.ASM", "LABELmain\r\n  goto LABELmain\r\n");
-  const std::string asmPath = (folder.path() / "blink.ASM").string();
+  const std::string asmPath = (folder / "blink.ASM").string();
   children.SetAsmPathLabel(asmPath);
   children.OpenAsmFile(asmPath);
   EXPECT_EQ(children.OpenAsmEditorWindow(), nullptr);

@@ -1,0 +1,74 @@
+#pragma once
+// The source reader's levels: the stack of include files, macro expansions,
+// WHILE loops and IF levels, with the recorders of macro and WHILE bodies and
+// the end marks of the source. A part of the assembler's state record; the
+// reader empties it at each pass start.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace halvoren {
+
+inline constexpr int kMaxIncludeDepth = 5;
+inline constexpr int kMaxMacroDepth = 16;
+inline constexpr int kMaxWhileDepth = 8;
+inline constexpr int kMaxIfDepth = 16;
+
+// Kinds of the reader's level stack.
+enum class LevelKind : std::uint8_t { Include = 0, Macro = 1, While = 2, If = 3 };
+
+// A line recorded for replay (macro body or WHILE body): its text, tabs
+// already expanded, and its line number in its file.
+struct RecordedLine {
+  std::string text;
+  int lineNumber = 0;
+};
+
+// One macro expansion being read.
+struct MacroLevel {
+  const std::vector<RecordedLine>* body = nullptr;
+  std::size_t next = 0;
+  int fileNumber = 0;
+  int fileSymbol = -1;
+  // The macro's parameter names and this expansion's own arguments.
+  const std::vector<std::string>* parameters = nullptr;
+  std::vector<std::string> arguments;
+};
+
+// One WHILE loop being replayed.
+struct WhileLevel {
+  std::string condition;
+  std::vector<std::string> body;
+  std::string endwLine;
+  int whileLineNumber = 0;
+  int fileNumber = 0;
+  int iterations = 0;
+  bool atStart = true;    // the cursor stands before the first body line
+  std::size_t cursor = 0;
+  int handedOut = 0;
+  bool endwDelivered = false;  // the ENDW line was handed out, not yet run
+};
+
+struct ReaderLevels {
+  bool EndSeen = false;
+  bool SourceEnded = false;
+  std::vector<LevelKind> LevelKinds;
+  int IncludeDepth = 0;
+  int IncludeCounter = 0;
+  int MacroDepth = 0;
+  int WhileDepth = 0;
+  int IfDepth = 0;
+  bool MacroRecording = false;
+  bool EndmSeen = false;  // the recorder met the ENDM line
+  bool WhileRecording = false;
+  std::array<MacroLevel, kMaxMacroDepth + 1> MacroLevels{};  // by MacroDepth
+  std::array<WhileLevel, kMaxWhileDepth + 1> WhileLevels{};  // by WhileDepth
+  int MacroCallCounter = 0;
+  std::array<int, kMaxMacroDepth + 1> ExpansionNumber{};
+  // Conditional assembly: IfActive[d] is true while level d's condition holds.
+  std::array<bool, kMaxIfDepth + 1> IfActive{};
+  std::array<bool, kMaxIfDepth + 1> ElseAllowed{};
+};
+
+}  // namespace halvoren
