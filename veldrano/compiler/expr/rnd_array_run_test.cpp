@@ -57,6 +57,46 @@ TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
   EXPECT_GT(seen.size(), 3u);
 }
 
+// The scramble worked out by hand: rotate left through a clear carry, swap
+// and mask, rotate back, add the byte three times, subtract from 0x35.
+int Scrambled(int t) {
+  const int w = ((((t << 1) & 0xFF) >> 4) | (((t << 1) & 0x0F) << 4)) & 0xE0;
+  return (0x35 - (w + 3 * t)) & 0xFF;
+}
+
+class RndRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RndRun, VariableGetsTheScrambledTimer) {
+  const std::string device = GetParam();
+  const std::vector<std::string> source = {"DIM sv AS BYTE", "first:", "RND sv", "done:", "GOTO done"};
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "rnd_run" / device;
+  std::filesystem::remove_all(folder);
+  qorsim::BasicProgram program;
+  try {
+    program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {
+      m.TimerSettings[0].Enable = 1;
+      m.TimerSettings[0].Source = 1;
+    });
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    FAIL() << e.what();
+  }
+  const auto at = qorsim::CblockAddresses(program.asmLines);
+  qorsim::Simulator& sim = *program.sim;
+  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
+  const uint32_t first = sim.LabelAddress("LABEL_first");
+  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
+  for (int seed : {0, 1, 0x35, 0x80, 0xA7, 0xFF}) {
+    sim.SetPc(first);
+    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sim.Read(at.at("sv")), Scrambled(seed)) << device << " seed " << seed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RndRun, ::testing::Values("12F508", "16F877A", "18F452"),
+                         [](const auto& info) { return std::string("D") + info.param; });
+
 INSTANTIATE_TEST_SUITE_P(Devices, RndIntoArrayRun, ::testing::Values("16F877A", "18F452"),
                          [](const auto& info) { return std::string("D") + info.param; });
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -11,11 +12,16 @@ namespace veldrano::compiler {
 namespace {
 
 // The scramble on the variable's first byte; "%" stands for the variable.
-constexpr std::array<const char*, 9> kRndScramble = {
-    "        rlf     %,1", "        swapf   %,0", "        andlw   0xE0",
-    "        rrf     %,1", "        addwf   %,0", "        addwf   %,0",
-    "        addwf   %,0", "        sublw   0x35", "        movwf   %",
+constexpr std::array<const char*, 7> kRndScramble = {
+    "        rlf     %,1", "        swapf   %,0", "        andlw   0xE0", "        rrf     %,1",
+    "        addwf   %,0", "        addwf   %,0", "        addwf   %,0",
 };
+
+// The variable becomes 0x35 - W.
+constexpr std::array<const char*, 2> kRndLast = {"        sublw   0x35", "        movwf   %"};
+// The 12-bit core has no SUBLW: 0x35 - W is ~W + 0x36.
+constexpr std::array<const char*, 4> kRndLastTwelveBit = {
+    "        movwf   %", "        comf    %,1", "        movlw   0x36", "        addwf   %,1"};
 
 std::string Fill(const char* pattern, const std::string& v) {
   std::string line(pattern);
@@ -34,6 +40,11 @@ void EmitRnd(Compiler& c) {
   EmitMove(c, variable, timer, "");
   EmitBitOp(c, BitOp::Clear, "c");
   for (const char* line : kRndScramble) c.out.Line(Fill(line, variable));
+  if (IsTwelveBitCore(c)) {
+    for (const char* line : kRndLastTwelveBit) c.out.Line(Fill(line, variable));
+  } else {
+    for (const char* line : kRndLast) c.out.Line(Fill(line, variable));
+  }
 }
 
 }  // namespace veldrano::compiler
