@@ -22,6 +22,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ struct SerialPins {
   const char* txPin;
   int port;
 };
+
+// The device names the parameter in test output.
+void PrintTo(const SerialPins& pins, std::ostream* out) { *out << pins.device; }
 
 // Compiles for the software USART also where the device has the hardware
 // one: its use is decided once the device is loaded.
@@ -95,8 +99,7 @@ Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software)
 
   const std::filesystem::path asmFile = f.folder / "prog.ASM";
   WriteLines(asmFile, f.Asm());
-  const qorsim::Assembly run = qorsim::RunHalvoren(
-      asmFile, {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", std::string("/p") + pins.device, "/q"});
+  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, veldrano::ui::AssemblerArguments(pins.device, ""));
   const std::string errors = ReadText(run.errorFile);
   if (run.exitCode != 0 || errors.find("Error[") != std::string::npos)
     throw qorsim::SimError("assembly failed:\n" + run.output + errors);
