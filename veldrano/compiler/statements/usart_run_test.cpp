@@ -128,6 +128,10 @@ Program Build(const Lines& source, const SerialPins& pins, bool software) {
   }
 }
 
+// A byte and a word received; the word's high byte is cleared.
+const Lines kReceiveProgram = {"DIM v AS BYTE",   "DIM wv AS WORD", "wv = 0xFFFF", "USART RECEIVE v",
+                               "USART RECEIVE wv", "done:",          "GOTO done"};
+
 const SerialPins kSoftPorts[] = {
     {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
     {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
@@ -158,9 +162,7 @@ TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
 // The routine times from its call: the start bit falls a few cycles after it.
 TEST_P(SoftUsartRun, ReceiveStoresAByteFedOnTheReceivePin) {
   const SerialPins pins = GetParam();
-  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
-                        "USART RECEIVE wv", "done:", "GOTO done"};
-  Program p = Build(source, pins, true);
+  Program p = Build(kReceiveProgram, pins, true);
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
   const uint32_t routine = sim.LabelAddress("LABEL_USART_Receive");
@@ -211,9 +213,7 @@ TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
 
 TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
   const SerialPins pins = GetParam();
-  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
-                        "USART RECEIVE wv", "done:", "GOTO done"};
-  Program p = Build(source, pins, false);
+  Program p = Build(kReceiveProgram, pins, false);
   ASSERT_TRUE(p.sim);
   qorsim::HardwareUsart usart;
   p.sim->Attach(usart);
