@@ -137,6 +137,7 @@ const SerialPins kSoftPorts[] = {
     {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
     {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0},
     {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 12-bit core
+    {"18F452", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 16-bit core
 };
 
 class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
