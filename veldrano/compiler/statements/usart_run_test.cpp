@@ -22,6 +22,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ struct SerialPins {
   const char* txPin;
   int port;
 };
+
+// The device names the parameter in test output.
+void PrintTo(const SerialPins& pins, std::ostream* out) { *out << pins.device; }
 
 // Compiles for the software USART also where the device has the hardware
 // one: its use is decided once the device is loaded.
@@ -95,8 +99,7 @@ Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software)
 
   const std::filesystem::path asmFile = f.folder / "prog.ASM";
   WriteLines(asmFile, f.Asm());
-  const qorsim::Assembly run = qorsim::RunHalvoren(
-      asmFile, {"/e+", "/l+", "/x-", "/w0", "/c+", "/m+", "/rhex", std::string("/p") + pins.device, "/q"});
+  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, veldrano::ui::AssemblerArguments(pins.device, ""));
   const std::string errors = ReadText(run.errorFile);
   if (run.exitCode != 0 || errors.find("Error[") != std::string::npos)
     throw qorsim::SimError("assembly failed:\n" + run.output + errors);
@@ -125,11 +128,16 @@ Program Build(const Lines& source, const SerialPins& pins, bool software) {
   }
 }
 
+// A byte and a word received; the word's high byte is cleared.
+const Lines kReceiveProgram = {"DIM v AS BYTE",   "DIM wv AS WORD", "wv = 0xFFFF", "USART RECEIVE v",
+                               "USART RECEIVE wv", "done:",          "GOTO done"};
+
 const SerialPins kSoftPorts[] = {
     {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
     {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
     {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0},
     {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 12-bit core
+    {"18F452", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 16-bit core
 };
 
 class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
@@ -155,9 +163,7 @@ TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
 // The routine times from its call: the start bit falls a few cycles after it.
 TEST_P(SoftUsartRun, ReceiveStoresAByteFedOnTheReceivePin) {
   const SerialPins pins = GetParam();
-  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
-                        "USART RECEIVE wv", "done:", "GOTO done"};
-  Program p = Build(source, pins, true);
+  Program p = Build(kReceiveProgram, pins, true);
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
   const uint32_t routine = sim.LabelAddress("LABEL_USART_Receive");
@@ -208,9 +214,7 @@ TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
 
 TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
   const SerialPins pins = GetParam();
-  const Lines source = {"DIM v AS BYTE",   "DIM wv AS WORD",   "wv = 0xFFFF", "USART RECEIVE v",
-                        "USART RECEIVE wv", "done:", "GOTO done"};
-  Program p = Build(source, pins, false);
+  Program p = Build(kReceiveProgram, pins, false);
   ASSERT_TRUE(p.sim);
   qorsim::HardwareUsart usart;
   p.sim->Attach(usart);

@@ -365,4 +365,34 @@ TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   EXPECT_TRUE(x_.Diagnostics().empty());
 }
 
+// A device whose first USART's registers are named TXREG1 and RCREG1 only.
+class SecondUsartNamesTest : public UsartTest {
+ protected:
+  SecondUsartNamesTest() : UsartTest("18F452") {
+    std::string& list = x_.d().DeviceSymbolList;
+    for (const char* name : {"TXREG", "RCREG"}) {
+      const std::string plain = "\n" + std::string(name) + "\n";
+      const std::size_t at = list.find(plain);
+      EXPECT_NE(at, std::string::npos) << name;
+      if (at != std::string::npos) list.replace(at, plain.size(), "\n" + std::string(name) + "1\n");
+    }
+  }
+};
+
+TEST_F(SecondUsartNamesTest, EveryLineUsesTheNumberedRegisters) {
+  HardSend({"USART", "SEND", ".0"});
+  c().records.LabelCounter = 5;
+  Lines want = Move("TXREG1", "b", "0");
+  want.push_back("        CALL    LABEL_USART_Send");
+  Append(want, {"        movlw   .2", "        movwf   TABREG", "        nop", "        Get@Tab LABEL_5 , TABREG",
+                "        nop", "        movwf   TXREG1", "        call    LABEL_USART_Send",
+                "        DECFSZ  TABREG,1", "        GOTO    $-5"});
+  EXPECT_EQ(HardSend({"USART", "SEND", "b", "&", "\"Hi\""}), want);
+  EXPECT_NE(want.front().find("TXREG1"), std::string::npos);
+  const Lines received = HardReceive("b");
+  EXPECT_EQ(received, Move("b", "RCREG1", ""));
+  EXPECT_NE(received.front().find("RCREG1"), std::string::npos);
+  EXPECT_TRUE(x_.Diagnostics().empty());
+}
+
 }  // namespace

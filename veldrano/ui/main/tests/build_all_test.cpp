@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <cstdlib>
+#include <functional>
 
 #include "common/profile_file.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -101,6 +102,60 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
     output.FrameClick(0);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     f.window->grab().save(picture);
+  }
+}
+
+// Statements with library routines and settings of their own, built through
+// the toolbar's Build all: the USART on a device with the hardware one and on
+// one without, the decimal conversions and the seven-segment display.
+TEST(BuildAllTest, ProgramsWithUsartDecimalAndDisplayStatementsBuildWithoutErrors) {
+  struct Case {
+    const char* device;
+    const char* source;
+    std::function<void(ProjectModel&)> settings;
+  };
+  const char* usartProgram =
+      "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nDIM lv AS LONG\r\nUSART RECEIVE bv\r\n"
+      "USART SEND \"Value: \" & bv & wv & lv & .13\r\nUSART RECEIVE wv\r\n";
+  auto usart = [](const char* rx, const char* tx) {
+    return [rx, tx](ProjectModel& m) { m.Rs232Settings = {-1, rx, tx, "9600"}; };
+  };
+  const Case cases[] = {
+      {"16F628A", usartProgram, usart("PORTB,1", "PORTB,2")},
+      {"12F675", usartProgram, usart("GPIO,0", "GPIO,1")},
+      {"16F877A",
+       "DIM n AS BYTE\r\nDIM wv AS WORD\r\nDIM d1 AS BYTE\r\nDIM d2 AS BYTE\r\nDIM d3 AS BYTE\r\n"
+       "DIM d4 AS BYTE\r\nDIM d5 AS BYTE\r\nDECASC n d1 d2 d3\r\nDECBCD wv d1 d2 d3 d4 d5\r\n"
+       "DISPLAYEX wv\r\nDISPLAYBCD d2 & d3 & d4 & d5\r\n",
+       [](ProjectModel& m) {
+         m.DisplaySettings.DispEnable = 1;
+         m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+         m.DisplaySettings.TEXT5 = "500000";
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.device);
+    AppFixture f(std::string("statements_") + k.device);
+    f.window->Load();
+    f.PickProcessor(k.device);
+    f.window->LoadNewDoc();
+    editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+    ASSERT_NE(basic, nullptr);
+    basic->Edit1->SetText(k.source);
+    k.settings(*f.model);
+    f.model->DocumentSaved = 0;
+    f.nextFile = (f.folder / "STATEMENTS.MPT").string();
+    ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+
+    f.window->BuildAll();
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+    QListWidget* compilerList = f.window->Tools().Output().Form().List1[0];
+    for (int row = 0; row < compilerList->count(); ++row) {
+      const QString line = compilerList->item(row)->text();
+      if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
+    }
+    EXPECT_TRUE(Exists(f.folder / "STATEMENTS.HEX"));
+    EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0");  // assembler errors
   }
 }
 
