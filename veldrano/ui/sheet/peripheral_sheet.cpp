@@ -21,6 +21,7 @@
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/sheet/editors/pin_toggle.h"
 #include "veldrano/sheet/page_builder.h"
+#include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/controls/caption_painter.h"
 #include "veldrano/ui/controls/ole_color.h"
 #include "veldrano/ui/controls/twips.h"
@@ -36,9 +37,7 @@ constexpr int kSheetWindow = 30;
 constexpr int kEditorKeyRole = Qt::UserRole;       // column 0: the row's editor key
 constexpr int kPageNumberRole = Qt::UserRole + 1;  // column 0: the row's page number
 constexpr double kCaptionHeight = 255;
-constexpr double kChoiceButtonWidth = 495;
 constexpr double kSliderTextWidth = 1000;
-constexpr double kListHeight = 1000;
 constexpr controls::OleColor kGridLines = 0x808080;
 constexpr controls::OleColor kDescriptionBack = 0x808080;
 constexpr controls::OleColor kDescriptionText = 0xC0FFFF;
@@ -59,8 +58,7 @@ class PlainCellDelegate final : public QStyledItemDelegate {
 
 int Px(double twips) { return controls::TwipsToPixels(twips); }
 
-QString Text(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+QString Text(const std::string& text) { return editors::DecodeWindows1252(text); }
 
 QColor Colour(sheet::OleColour colour) { return controls::ToQColor(colour); }
 
@@ -167,7 +165,11 @@ void PeripheralSheet::BuildWidgets() {
   tuningSlider_ = new QScrollBar(Qt::Horizontal, this);
   tuningSlider_->setRange(0, 255);
   tuningSlider_->installEventFilter(this);
+  // Slider1_Change stores each new position; Slider1_Scroll, while the thumb
+  // is dragged, only shows it.
+  tuningSlider_->setTracking(false);
   connect(tuningSlider_, &QScrollBar::valueChanged, this, [this](int value) { SliderChanged(value); });
+  connect(tuningSlider_, &QScrollBar::sliderMoved, this, [this](int position) { SliderDragged(position); });
   choiceButton_ = new QToolButton(this);
   choiceButton_->setText("...");
   connect(choiceButton_, &QToolButton::clicked, this, [this] { OpenChoiceList(); });
@@ -188,7 +190,7 @@ void PeripheralSheet::BuildWidgets() {
     editor->hide();
 }
 
-std::string PeripheralSheet::Title() const { return Latin1(title_->text()); }
+std::string PeripheralSheet::Title() const { return editors::EncodeWindows1252(title_->text()); }
 
 void PeripheralSheet::ShowPage(const std::string& pageKey, const std::string& caption) {
   page_ = sheet::BuildPage(context_, pageKey, caption);
@@ -405,6 +407,7 @@ void PeripheralSheet::RowDoubleClicked(int row) {
 // Grid1_MouseDown with the right button.
 void PeripheralSheet::RowRightClicked(int row) {
   if (row < 1 || row > static_cast<int>(page_.rows.size())) return;
+  if (row != CurrentRow()) choiceButton_->hide();  // it belongs to the row clicked before
   grid_->setCurrentCell(row - 1, 0);
   const std::string value = page_.rows[static_cast<std::size_t>(row - 1)].value;
   if (!sheet::IsPinValue(value)) return;

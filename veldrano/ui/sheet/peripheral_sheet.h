@@ -122,6 +122,9 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  static constexpr double kChoiceButtonWidth = 495;  // twips, the choice button beside a value
+  static constexpr double kListHeight = 1000;        // twips, the open choice list
+
   void BuildWidgets();
   void FillGrid();
   // Form_Resize: hides the editors, places the button rows, fits the height.
@@ -144,6 +147,7 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void CloseChoiceList();
   void PinTogglePressed();
   void SliderChanged(int value);
+  void SliderDragged(int position);
   void DragCaption(QMouseEvent* event);
 
   SheetWindowServices services_;

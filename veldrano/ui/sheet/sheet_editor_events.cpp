@@ -16,17 +16,16 @@
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/typed_value.h"
 #include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/sheet/peripheral_sheet.h"
 
 namespace veldrano::ui {
 
 namespace {
 
-constexpr int kChoiceButtonWidth = 495;  // twips
-constexpr int kListHeight = 1000;
 
-QString Text(const std::string& text) { return QString::fromLatin1(text.data(), static_cast<int>(text.size())); }
-std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
+QString Text(const std::string& text) { return editors::DecodeWindows1252(text); }
+std::string Bytes(const QString& text) { return editors::EncodeWindows1252(text); }
 
 // A column width of the list (twips, or relative to the list's width) in pixels.
 int ColumnPixels(int width, int listPixels) {
@@ -46,7 +45,7 @@ int SelectedPosition(QTreeWidget* list) {
 // storing, a refused character is taken out.
 bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    const std::string text = Latin1(textEditor_->text());
+    const std::string text = Bytes(textEditor_->text());
     sheet::TextEditorEnter(context_, {page_, editedRow_}, text);
     CloseTextEditor();
     return true;
@@ -60,7 +59,7 @@ bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
   const std::string row = editedRow_ >= 1 && editedRow_ <= static_cast<int>(page_.rows.size())
                               ? page_.rows[static_cast<std::size_t>(editedRow_ - 1)].name
                               : std::string();
-  const char character = typed[0].unicode() < 256 ? static_cast<char>(typed[0].unicode()) : '\x01';
+  const char character = Bytes(typed).front();
   return !sheet::TypedCharacterAccepted(context_.currentPageKey, row, character);
 }
 
@@ -68,7 +67,7 @@ bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
 void PeripheralSheet::TextEditorChanged() {
   if (filling_ || !textEditor_->isVisible() || textEditor_->isReadOnly()) return;
   const std::optional<std::string> shown =
-      sheet::TextEditorChanged(context_, {page_, editedRow_}, Latin1(textEditor_->text()));
+      sheet::TextEditorChanged(context_, {page_, editedRow_}, Bytes(textEditor_->text()));
   if (!shown) return;
   const QSignalBlocker quiet(textEditor_);
   textEditor_->setText(Text(*shown));
@@ -84,9 +83,16 @@ void PeripheralSheet::CloseTextEditor() {
   filling_ = false;
 }
 
+// Slider1_Change.
 void PeripheralSheet::SliderChanged(int value) {
   const QSignalBlocker quiet(textEditor_);
   textEditor_->setText(Text(sheet::TuningSliderChanged(context_, value)));
+}
+
+// Slider1_Scroll.
+void PeripheralSheet::SliderDragged(int position) {
+  const QSignalBlocker quiet(textEditor_);
+  textEditor_->setText(Text(sheet::TuningSliderText(position)));
 }
 
 // Command2_Click.
@@ -173,7 +179,7 @@ void PeripheralSheet::CloseChoiceList() {
 
 // Text2_MouseDown: the pin changes direction and the toggle shows it.
 void PeripheralSheet::PinTogglePressed() {
-  sheet::PressPinToggle(context_, Latin1(pinToggle_->text()));
+  sheet::PressPinToggle(context_, Bytes(pinToggle_->text()));
   editorOpen_ = false;
   RowRightClicked(editedRow_);
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -12,12 +13,20 @@
 #include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/sheet/sheet_pictures.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
 
 namespace veldrano::ui {
 namespace {
 
 constexpr int kSheetWindow = 30;
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint pos) {
+  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::LeftButton,
+                    type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                    Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
 
 struct SheetApp {
   SheetApp() {
@@ -113,7 +122,16 @@ TEST(SheetLifeTest, TheCloseImageClosesTheSheet) {
   SheetApp app;
   app.window->LinkClick(2);
   ASSERT_TRUE(app.SheetOpen());
-  emit app.sheets->Sheet()->CloseImage()->Clicked();
+  ClickImage* close = app.sheets->Sheet()->CloseImage();
+  auto shows = [close](bool pressed) { return close->pixmap().toImage() == SheetClosePicture(pressed).toImage(); };
+  EXPECT_TRUE(shows(false));
+  Mouse(close, QEvent::MouseButtonPress, {3, 3});
+  EXPECT_TRUE(shows(true));
+  Mouse(close, QEvent::MouseButtonRelease, {-20, 3});  // let go beside it: nothing closes
+  EXPECT_TRUE(shows(false));
+  ASSERT_TRUE(app.SheetOpen());
+  Mouse(close, QEvent::MouseButtonPress, {3, 3});
+  Mouse(close, QEvent::MouseButtonRelease, {3, 3});
   EXPECT_FALSE(app.SheetOpen());
 }
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/sheet/editors/text_editor.h"
@@ -83,6 +85,15 @@ void Type(QLineEdit* editor, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
     QApplication::sendEvent(editor, &press);
   }
+}
+
+// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
+// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
+void Picture(QWidget& window, const char* name) {
+  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
+  if (!folder) return;
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
 }
 
 struct AppFirst {
@@ -173,6 +184,7 @@ TEST_F(SheetWindowTest, AClickMarksTheRowAndPlacesTheEditorOfItsKey) {
   EXPECT_EQ(Sheet().TextEditor()->text(), "00000101");
   EXPECT_TRUE(Sheet().TuningSlider()->isVisible());
   EXPECT_EQ(Sheet().TuningSlider()->geometry().left(), Sheet().TextEditor()->geometry().right() + 1);
+  Picture(Sheet(), "sheet_slider.png");
 
   // A page build keeps the marked row's index but not its bold mark.
   Sheet().RebuildPage();
@@ -209,6 +221,25 @@ TEST_F(SheetWindowTest, EnterStoresEscAndLeavingStoreNothing) {
   EXPECT_EQ(Sheet().Grid()->item(kPauseMin - 1, 1)->text(), "0.2 uS");
   Key(editor, Qt::Key_Escape);
   EXPECT_EQ(model.OscillatorHz, "20000000");
+
+  // Leaving the editor stores nothing, but keeps a frequency typed on the way.
+  Click(kText);
+  editor->selectAll();
+  Type(editor, "99");
+  Click(kMode);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(model.LcdLineAddress[0], "42");
+  Click(kOscillator);
+  editor->clear();  // cleared, it shows 1 Hz
+  EXPECT_EQ(editor->text(), "1");
+  EXPECT_EQ(model.OscillatorHz, "1");
+  editor->selectAll();
+  Type(editor, "8000000");
+  Picture(Sheet(), "sheet_text_editor.png");
+  Click(kMode);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(model.OscillatorHz, "8000000");
+  EXPECT_EQ(Sheet().Grid()->item(kPauseMin - 1, 1)->text(), "0.5 uS");
 }
 
 TEST_F(SheetWindowTest, ADoubleClickOpensTheListAndReservedStoresNothing) {
@@ -218,6 +249,7 @@ TEST_F(SheetWindowTest, ADoubleClickOpensTheListAndReservedStoresNothing) {
   ASSERT_TRUE(list->isVisible());
   ASSERT_EQ(list->topLevelItemCount(), 16);
   EXPECT_EQ(list->geometry().top(), Sheet().ValueCellRect(kMode).top());
+  Picture(Sheet(), "sheet_choice_list.png");
 
   QTreeWidgetItem* reserved = list->topLevelItem(9);
   ASSERT_EQ(reserved->text(0), "Reserved");
@@ -258,6 +290,20 @@ TEST_F(SheetWindowTest, ARightClickOnAPinRowShowsItsDirection) {
   EXPECT_FALSE(toggle->isVisible());
   Click(kText, Qt::RightButton);  // not a pin
   EXPECT_FALSE(toggle->isVisible());
+
+  // The toggle leaves room for the row's own choice button; the button of
+  // another row goes.
+  Click(kRxPin);
+  ASSERT_TRUE(Sheet().ChoiceButton()->isVisible());
+  Click(kRxPin, Qt::RightButton);
+  EXPECT_TRUE(toggle->isVisible());
+  EXPECT_TRUE(Sheet().ChoiceButton()->isVisible());
+  EXPECT_LE(toggle->geometry().right(), Sheet().ChoiceButton()->geometry().left());
+  Picture(Sheet(), "sheet_pin_toggle.png");
+  Click(kMode);
+  EXPECT_FALSE(toggle->isVisible());  // a left click hides it
+  Click(kRxPin, Qt::RightButton);
+  EXPECT_FALSE(Sheet().ChoiceButton()->isVisible());
 }
 
 TEST_F(SheetWindowTest, TheKeypadWindowDocksUnderTheSheetAndClosesWithIt) {
@@ -282,16 +328,14 @@ TEST_F(SheetWindowTest, TheWindowFitsItsRowsAndWidensBothColumns) {
   EXPECT_LE(sheet.ValueCellRect(kRowCount).bottom(), grid->geometry().bottom());
   EXPECT_EQ(grid->columnWidth(0), static_cast<int>(std::lround(sheet.width() / 3.0)));
   const int fitted = sheet.height();
+  Click(kText);  // a resize closes the open editor
+  ASSERT_TRUE(sheet.TextEditor()->isVisible());
   sheet.parentWidget()->resize(sheet.parentWidget()->width() + 150, sheet.parentWidget()->height() + 200);
   QApplication::processEvents();
   EXPECT_EQ(grid->columnWidth(0), static_cast<int>(std::lround(sheet.width() / 3.0)));
   EXPECT_LE(sheet.ValueCellRect(kRowCount).bottom(), grid->geometry().bottom());
   EXPECT_EQ(sheet.height(), fitted);  // the height follows the rows, the width the user
-
-  // A picture for the eye, beside the test's build tree.
-  model.PinDirection[1][3] = 1;
-  Click(kRxPin, Qt::RightButton);
-  sheet.grab().save(QString::fromStdString((testing::ScratchFolder("sheet_shot") / "sheet.png").string()));
+  EXPECT_FALSE(sheet.TextEditor()->isVisible());
 }
 
 TEST(SheetSliderTest, TheSliderStoresTheTuningValue) {
@@ -316,6 +360,15 @@ TEST(SheetSliderTest, TheSliderStoresTheTuningValue) {
   sheet.TuningSlider()->setValue(200);
   EXPECT_EQ(model.OscSettings.Tune, 200);
   EXPECT_EQ(sheet.TextEditor()->text(), "11001000");
+
+  // Dragging the thumb shows the position; letting it go stores it.
+  sheet.TuningSlider()->setSliderDown(true);
+  sheet.TuningSlider()->setSliderPosition(100);
+  EXPECT_EQ(sheet.TextEditor()->text(), "01100100");
+  EXPECT_EQ(model.OscSettings.Tune, 200);
+  sheet.TuningSlider()->setSliderDown(false);
+  EXPECT_EQ(model.OscSettings.Tune, 100);
+  EXPECT_EQ(sheet.Grid()->item(kTuning - 1, 1)->text(), "");  // the Value cell waits for Enter
 }
 
 }  // namespace
