@@ -1,5 +1,8 @@
-// Times the Compile command on a generated 10,000-line program (not a test):
+// Times the Compile command on a generated error-free program of 10,000 lines
+// or as many as asked, and prints source lines per second (not a test):
 //   compile_benchmark [--data <program folder>] [lines]
+// With --write <file> it only writes the program, for a Build all from the
+// shell (compile_project, then halvoren).
 #include <unistd.h>
 
 #include <chrono>
@@ -8,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/atomic_write.h"
 #include "common/program_folder.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -17,20 +21,73 @@ namespace {
 using namespace veldrano;
 using namespace veldrano::compiler;
 
+// A program without errors: the declarations once, then blocks that mix the
+// dialect's everyday statements, each block with labels of its own; every
+// tenth block calls a subroutine of its own.
 std::vector<std::string> GeneratedProgram(long lineCount) {
-  const std::vector<std::string> pattern = {
-      "' block of statements",       "DIM counter AS BYTE",        "FOR i = .1 TO .10",
-      "  counter = counter + .1",    "  IF counter > .5 THEN",     "    PRINT \"value, high\" , counter",
-      "  END IF",                    "NEXT",                       "PAUSE 100",
-      "ON LCD",                      "SUB worker",                 "  total = total + counter",
-      "END SUB",                     "x = DIMMER",                 "",
+  std::vector<std::string> lines = {
+      "' generated benchmark program",
+      "DIM a AS BYTE", "DIM nb AS BYTE", "DIM i AS BYTE", "DIM wd AS WORD", 
+      "DIM t(8) AS BYTE", "DIM flag AS BIT",
   };
-  std::vector<std::string> lines = {"' generated benchmark program", "' second comment line"};
-  for (long i = 0; static_cast<long>(lines.size()) < lineCount; ++i) {
-    std::string line = pattern[static_cast<std::size_t>(i) % pattern.size()];
-    if (line == "SUB worker") line += std::to_string(i);  // handler names are unique
-    lines.push_back(line);
+  const std::vector<std::string> block = {
+      "' block #: count down, sort into classes",
+      "' ------------------------------------------------------------",
+      "' a starts at five and is raised once when it is over three;",
+      "' nb collects the bits of the loop counter, then a counts down",
+      "' to zero and nb picks the class of the block.",
+      "' ------------------------------------------------------------",
+      "a = .5",
+      "nb = a + .3",
+      "IF a > .3 THEN",
+      "  INC a",
+      "END IF",
+      "' mask of the first eight: each pass sets the bits of i in nb,",
+      "' so nb ends with the bits of one to eight, fifteen in all;",
+      "' the loop counter i is left at nine.",
+      "FOR i = .1 TO .8",
+      "  nb = nb IOR i",
+      "NEXT",
+      "' count a down to zero",
+      "DO",
+      "  DEC a",
+      "LOOP UNTIL a = .0",
+      "' the class of the block",
+      "SELECT CASE nb",
+      "CASE IS = .1",
+      "  a = .2",
+      "CASE ELSE",
+      "  flag = .1",
+      "END SELECT",
+      "' the class is set",
+      "' ------------------------------------------------------------",
+      "",
+      "",
+      "' sums: the word total takes nb; the table keeps a when a is",
+      "' not below nb, at the index the loop left behind.",
+      "' The label of the block ends it.",
+      "wd = wd + nb",
+      "IF a < nb THEN GOTO skip#",
+      "t(i) = a",
+      "skip#:",
+      "",
+  };
+  std::vector<std::string> subs;
+  for (long k = 0; static_cast<long>(lines.size() + subs.size()) < lineCount; ++k) {
+    for (std::string line : block) {
+      const std::size_t at = line.find('#');
+      if (at != std::string::npos) line.replace(at, 1, std::to_string(k));
+      lines.push_back(line);
+    }
+    if (k % 10 == 9) {
+      const std::string name = "work" + std::to_string(k);
+      lines.push_back("CALL " + name);
+      subs.insert(subs.end(), {name + ":", "  a = nb + .1", "  wd = wd + a", "RETURN"});
+    }
   }
+  lines.push_back("done:");
+  lines.push_back("GOTO done");
+  lines.insert(lines.end(), subs.begin(), subs.end());
   return lines;
 }
 
@@ -39,10 +96,18 @@ std::vector<std::string> GeneratedProgram(long lineCount) {
 int main(int argc, char** argv) {
   std::filesystem::path programFolder = common::ProgramFolder("VELDRANO_HOME");
   long lineCount = 10000;
+  std::filesystem::path writeTo;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) programFolder = argv[++i];
+    else if (arg == "--write" && i + 1 < argc) writeTo = argv[++i];
     else lineCount = std::stol(arg);
+  }
+  if (!writeTo.empty()) {
+    // The program alone, for a Build all from the shell.
+    std::string text;
+    for (const std::string& line : GeneratedProgram(lineCount)) text += line + "\r\n";
+    return common::WriteFileAtomically(writeTo, text) ? 0 : 1;
   }
   const auto folder = std::filesystem::temp_directory_path() / ("veldrano_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -67,9 +132,11 @@ int main(int argc, char** argv) {
   const CompileResult result = CompileProject(compiler);
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::filesystem::remove_all(folder);
+  for (std::size_t i = 0; result.errorCount > 1 && i < diagnostics.lines.size() && i < 5; ++i) std::cerr << diagnostics.lines[i] << "\n";
 
   std::cout << document.lines.size() << " source lines, " << asmText.Count() << " generated lines, "
             << (result.outcome == CompileOutcome::Completed ? "completed" : "stopped") << ", errors "
-            << result.errorCount << ", messages " << result.messageCount << ": " << ms << " ms\n";
+            << result.errorCount << ", messages " << result.messageCount << ": " << ms << " ms, "
+            << static_cast<long>(static_cast<double>(document.lines.size()) * 1000.0 / ms) << " lines/s\n";
   return result.outcome == CompileOutcome::Completed ? 0 : 1;
 }

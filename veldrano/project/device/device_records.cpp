@@ -4,7 +4,15 @@
 
 namespace veldrano {
 
-void RegisterMap::Clear() { std::fill(cells_.begin(), cells_.end(), RegisterMapCell{}); }
+void RegisterMap::Clear() {
+  std::fill(slots_.begin(), slots_.end(), 0u);
+  cells_.clear();
+}
+
+const RegisterMapCell& RegisterMap::Empty() {
+  static const RegisterMapCell empty;
+  return empty;
+}
 
 void ConfigBitTable::Clear() { std::fill(cells_.begin(), cells_.end(), ConfigBitCell{}); }
 

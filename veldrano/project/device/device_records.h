@@ -4,6 +4,7 @@
 // the loader fills and the compiler and windows read.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,28 +58,43 @@ struct RegisterMapCell {
   int16_t ArrayFlag = 0;
 };
 
-// RegisterMap(bank 0..30, offset 0..255, bit 0..7).
+// RegisterMap(bank 0..30, offset 0..255, bit 0..7). Stored sparsely: a cell
+// exists once it is written through the non-const access; the const access
+// reads a missing cell as an empty one. References stay valid until Clear.
 class RegisterMap {
  public:
-  RegisterMap() : cells_(kBankLimit * kOffsetLimit * kBitLimit) {}
+  RegisterMap() : slots_(kCellCount, 0) {}
 
   static bool InRange(int bank, int offset, int bit = 0) {
     return bank >= 0 && bank < kBankLimit && offset >= 0 && offset < kOffsetLimit && bit >= 0 &&
            bit < kBitLimit;
   }
   // Callers keep the indices in range (InRange); an index outside is not checked.
-  RegisterMapCell& operator()(int bank, int offset, int bit) { return cells_[Index(bank, offset, bit)]; }
+  RegisterMapCell& operator()(int bank, int offset, int bit) {
+    uint32_t& slot = slots_[Index(bank, offset, bit)];
+    if (slot == 0) {
+      cells_.emplace_back();
+      slot = static_cast<uint32_t>(cells_.size());
+    }
+    return cells_[slot - 1];
+  }
   const RegisterMapCell& operator()(int bank, int offset, int bit) const {
-    return cells_[Index(bank, offset, bit)];
+    const uint32_t slot = slots_[Index(bank, offset, bit)];
+    return slot == 0 ? Empty() : cells_[slot - 1];
   }
   void Clear();
+  // How many cells exist.
+  std::size_t CellCount() const { return cells_.size(); }
 
  private:
+  static constexpr std::size_t kCellCount = static_cast<std::size_t>(kBankLimit) * kOffsetLimit * kBitLimit;
   static std::size_t Index(int bank, int offset, int bit) {
     return (static_cast<std::size_t>(bank) * kOffsetLimit + static_cast<std::size_t>(offset)) * kBitLimit +
            static_cast<std::size_t>(bit);
   }
-  std::vector<RegisterMapCell> cells_;
+  static const RegisterMapCell& Empty();
+  std::vector<uint32_t> slots_;  // 1 + the cell's place in cells_, 0 when it has none
+  std::deque<RegisterMapCell> cells_;
 };
 
 // PinFunctionTable(bank, offset, bit, slot 0..5): further names of a bit; "" and
