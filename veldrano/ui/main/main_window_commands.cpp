@@ -151,7 +151,7 @@ void MainWindow::LinkClick(int index) {
   } else if (index == 21) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
   } else if (index == kTerminalLink) {
-    tools::ShowUsartTerminal(*mdi_, *messages_);
+    tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
   } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {

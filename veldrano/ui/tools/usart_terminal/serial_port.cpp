@@ -29,7 +29,8 @@ QSerialPort::Parity ToQt(Parity parity) {
 SerialPort::SerialPort(const ComSlots& comSlots, QObject* parent) : QObject(parent), comSlots_(comSlots) {
   connect(&port_, &QSerialPort::readyRead, this, &SerialPort::Received);
   connect(&port_, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-    if (error != QSerialPort::ResourceError || !port_.isOpen()) return;
+    // A device unplugged, or a line hung up (reads fail from then on).
+    if ((error != QSerialPort::ResourceError && error != QSerialPort::ReadError) || !port_.isOpen()) return;
     const SerialFailure failure = Failure();
     port_.close();
     emit Lost(failure);
@@ -60,6 +61,7 @@ SerialResult SerialPort::SetPortOpen(bool open) {
   const auto parsed = ParseSettings(settings_);
   if (const auto* failure = std::get_if<SerialFailure>(&parsed)) return *failure;
   port_.setPortName(QString::fromStdString(device));
+  port_.clearError();
   if (!port_.open(QIODevice::ReadWrite)) return Failure();
   port_.clear();
   if (SerialResult failure = Apply(std::get<SerialSettings>(parsed))) {
@@ -70,6 +72,7 @@ SerialResult SerialPort::SetPortOpen(bool open) {
 }
 
 SerialResult SerialPort::Apply(const SerialSettings& s) {
+  port_.clearError();
   const bool applied = port_.setBaudRate(static_cast<qint32>(s.speed)) &&
                        port_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) &&
                        port_.setParity(ToQt(s.parity)) &&
@@ -97,18 +100,19 @@ std::string SerialPort::Input() {
 SerialResult SerialPort::Output(const std::string& bytes) {
   if (!port_.isOpen()) return SerialFailure{kPortNotOpen, "Operation valid only when the port is open"};
   if (bytes.empty()) return {};
+  port_.clearError();
   if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) < 0) return Failure();
   port_.flush();
   return {};
 }
 
-ComSlots MachineComSlots() {
+ComSlots MachineComSlots(const std::string& appTitle) {
   std::vector<std::string> found;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     found.push_back(info.systemLocation().toStdString());
   }
   ComSlots chosen;
-  QSettings store;
+  QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(appTitle));
   for (int n = 1; n <= kComSlotCount; ++n) {
     chosen[static_cast<std::size_t>(n - 1)] =
         store.value(QString("Terminal/Com%1").arg(n)).toString().trimmed().toStdString();

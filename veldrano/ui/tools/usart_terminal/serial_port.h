@@ -36,7 +36,7 @@ class SerialPort : public QObject {
  signals:
   // Bytes have arrived.
   void Received();
-  // The open device went away; the port is closed.
+  // The open device went away or its line hung up; the port is closed.
   void Lost(const SerialFailure& failure);
 
  private:
@@ -50,7 +50,8 @@ class SerialPort : public QObject {
 };
 
 // The slots of this machine: the serial devices found, and the user's own
-// choices under the settings store's keys Terminal/Com1 to Terminal/Com4.
-ComSlots MachineComSlots();
+// choices under the keys Terminal/Com1 to Terminal/Com4 of the application's
+// settings store (`appTitle`, as the main window keeps its placement).
+ComSlots MachineComSlots(const std::string& appTitle);
 
 }  // namespace veldrano::tools

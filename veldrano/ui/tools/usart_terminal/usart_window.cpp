@@ -348,12 +348,20 @@ bool UsartTerminalWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const ComSlots& comSlots) {
-  UsartTerminalWindow* window = nullptr;
+namespace {
+
+UsartTerminalWindow* OpenTerminal(QMdiArea& area) {
   for (QMdiSubWindow* sub : area.subWindowList()) {
     auto* terminal = qobject_cast<UsartTerminalWindow*>(sub->widget());
-    if (terminal && !terminal->Unloaded()) window = terminal;
+    if (terminal && !terminal->Unloaded()) return terminal;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const ComSlots& comSlots) {
+  UsartTerminalWindow* window = OpenTerminal(area);
   if (!window) {
     window = new UsartTerminalWindow(comSlots, messages);
     editors::AddToolWindow(area, window);
@@ -366,12 +374,9 @@ UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, con
   return window;
 }
 
-UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages) {
-  for (QMdiSubWindow* sub : area.subWindowList()) {
-    auto* terminal = qobject_cast<UsartTerminalWindow*>(sub->widget());
-    if (terminal && !terminal->Unloaded()) return ShowUsartTerminal(area, messages, terminal->Port().Slots());
-  }
-  return ShowUsartTerminal(area, messages, MachineComSlots());
+UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const std::string& appTitle) {
+  if (UsartTerminalWindow* open = OpenTerminal(area)) return ShowUsartTerminal(area, messages, open->Port().Slots());
+  return ShowUsartTerminal(area, messages, MachineComSlots(appTitle));
 }
 
 }  // namespace veldrano::tools

@@ -112,6 +112,7 @@ class UsartTerminalWindow : public QWidget {
 // The left panel's "RS232 Terminal" link: loads the area's terminal when it
 // has none, shows it and brings it to the front; null when it could not load.
 UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const ComSlots& comSlots);
-UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages);
+// The same over this machine's slots (MachineComSlots).
+UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const std::string& appTitle);
 
 }  // namespace veldrano::tools

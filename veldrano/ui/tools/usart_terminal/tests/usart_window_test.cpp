@@ -3,22 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 
 #include "common/scratch_test_support.h"
 #include "veldrano/ui/controls/test_app.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
+#include "veldrano/ui/tools/usart_terminal/tests/pty_pair.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
 
 QT_BEGIN_NAMESPACE
@@ -30,42 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-
-// Runs events until `done` holds or two seconds pass.
-template <typename Done>
-bool Await(Done done) {
-  const QDeadlineTimer deadline(2000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
-
-// Two connected pseudo-terminals from socat, named by links in `folder`; it
-// ends by itself after a minute (or after 30 idle seconds) if the test does
-// not end it first.
-class PtyPair {
- public:
-  explicit PtyPair(const fs::path& folder) : a(folder / "pty-a"), b(folder / "pty-b") {
-    const auto end = [](const fs::path& link) {
-      return QString::fromStdString("pty,raw,echo=0,link=" + link.string());
-    };
-    socat_.start("timeout", {"60", "socat", "-T", "30", end(a), end(b)});
-    started_ = socat_.waitForStarted(3000) && Await([&] { return fs::exists(a) && fs::exists(b); });
-  }
-  ~PtyPair() {
-    socat_.terminate();
-    if (!socat_.waitForFinished(3000)) socat_.kill();
-  }
-  bool Started() const { return started_; }
-  fs::path a, b;
-
- private:
-  QProcess socat_;
-  bool started_ = false;
-};
+using testing::Await;
+using testing::PtyPair;
 
 // The other end of the line: what the board would be.
 class Peer {
@@ -227,6 +191,7 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
   EXPECT_EQ(w->ReceiveBox()->toPlainText(), "Hiz");
   EXPECT_EQ(w->SendBox()->toPlainText(), "");
   EXPECT_EQ(w->StatusPanel(4), "ASCII");
+  Picture(area, "usart_terminal_ascii.png");
 
   // Clearing one side leaves the other.
   w->SendBox()->setPlainText("keep");
@@ -370,6 +335,19 @@ TEST_F(UsartTerminalTest, AMissingSlotChosenWhileConnectedKeepsTheOldPort) {
   EXPECT_EQ(Status(*w), (std::vector<QString>{"Disconnected", "COM1", "9600,N,8,1", "ASCII"}));
 }
 
+TEST_F(UsartTerminalTest, ADeviceThatGoesAwayLeavesTheTerminalDisconnected) {
+  ASSERT_TRUE(pair.Started());
+  UsartTerminalWindow* w = OpenOnPair();
+  ASSERT_NE(w, nullptr);
+  Trigger(w->ConnectItem());
+  ASSERT_TRUE(w->Port().PortOpen());
+  pair.Stop();
+  EXPECT_TRUE(Await([&] { return !w->Port().PortOpen(); }));
+  EXPECT_EQ(w->StatusPanel(1), "Disconnected");
+  EXPECT_FALSE(w->SendButton()->isEnabled());
+  EXPECT_EQ(w->ConnectItem()->text(), "&Connect");
+}
+
 TEST_F(UsartTerminalTest, WithoutAnyPortOnlyTheTerminalCloses) {
   EXPECT_EQ(Open({"", folder.string() + "/none", "", ""}), nullptr);
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -389,14 +367,25 @@ TEST_F(UsartTerminalTest, ClosingTheWindowClosesThePortAndReopeningStartsAfresh)
   Trigger(w->ConnectItem());
   Trigger(w->ParityItem(3));
   Trigger(w->ViewItem(1));
+  w->SendBox()->setPlainText("41");
   QPointer<QWidget> host = w->parentWidget();
   host->close();
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(host.isNull());
-  // The device is free again.
-  Peer other(pair.a);
-  EXPECT_TRUE(other.Opened());
+  {
+    // The device is free again.
+    Peer other(pair.a);
+    EXPECT_TRUE(other.Opened());
+  }
+  w = OpenOnPair();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(Status(*w), (std::vector<QString>{"Disconnected", "COM1", "9600,N,8,1", "ASCII"}));
+  EXPECT_TRUE(w->ParityItem(2)->isChecked());
+  EXPECT_FALSE(w->ParityItem(3)->isChecked());
+  EXPECT_TRUE(w->ViewItem(0)->isChecked());
+  EXPECT_EQ(w->SendBox()->toPlainText(), "");
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(UsartTerminalTest, TheLayoutFollowsTheWindowsSize) {
