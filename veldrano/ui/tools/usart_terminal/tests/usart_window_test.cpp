@@ -85,7 +85,14 @@ class UsartTerminalTest : public ::testing::Test, controls::testing::AppFirst {
     QApplication::processEvents();
     return window;
   }
-  UsartTerminalWindow* OpenOnPair() { return Open({pair.a.string(), "", "", ""}); }
+  // The terminal with Com1 on the pair; null when socat did not start.
+  UsartTerminalWindow* OpenOnPair() {
+    if (!pair.Started()) {
+      ADD_FAILURE() << "socat did not start";
+      return nullptr;
+    }
+    return Open({pair.a.string(), "", "", ""});
+  }
   void Trigger(QAction* item) {
     ASSERT_TRUE(item->isEnabled()) << item->text().toStdString();
     item->trigger();
@@ -106,7 +113,6 @@ class UsartTerminalTest : public ::testing::Test, controls::testing::AppFirst {
 };
 
 TEST_F(UsartTerminalTest, LoadsDisconnectedAndConnectsToAPseudoTerminal) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(messages.shown.empty());
@@ -139,7 +145,6 @@ TEST_F(UsartTerminalTest, LoadsDisconnectedAndConnectsToAPseudoTerminal) {
 }
 
 TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   Trigger(w->ConnectItem());
@@ -163,6 +168,16 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
   // Entering the box selects its text, so typing replaces it.
   Focus(w->SendBox());
   EXPECT_EQ(w->SendBox()->textCursor().selectedText(), "ABC");
+  // A line break is sent as the CR LF of a text box, and not shown.
+  w->SendBox()->setPlainText("a\nb");
+  Focus(w->SendButton());
+  EXPECT_EQ(w->SendBuffer(), "a\r\nb");
+  EXPECT_EQ(w->SendBox()->toPlainText(), "ab");
+  w->SendButton()->click();
+  EXPECT_EQ(peer.Read(4), "a\r\nb");
+  w->SendBox()->setPlainText("ABC");
+  Focus(w->SendBox());
+  Focus(w->SendButton());
 
   // The hex view redraws both sides from what was received and prepared.
   Trigger(w->ViewItem(1));
@@ -194,6 +209,7 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
   Picture(area, "usart_terminal_ascii.png");
 
   // Clearing one side leaves the other.
+  Focus(w->SendBox());
   w->SendBox()->setPlainText("keep");
   Focus(w->SendButton());
   w->ClearButton(2)->click();
@@ -210,7 +226,6 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
 }
 
 TEST_F(UsartTerminalTest, ALongReceiveKeepsItsNewestText) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   Trigger(w->ConnectItem());
@@ -229,7 +244,6 @@ TEST_F(UsartTerminalTest, ALongReceiveKeepsItsNewestText) {
 }
 
 TEST_F(UsartTerminalTest, SettingsChangeTheTextAndKeepTheConnection) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   // Disconnected: only the text changes.
@@ -336,7 +350,6 @@ TEST_F(UsartTerminalTest, AMissingSlotChosenWhileConnectedKeepsTheOldPort) {
 }
 
 TEST_F(UsartTerminalTest, ADeviceThatGoesAwayLeavesTheTerminalDisconnected) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   Trigger(w->ConnectItem());
@@ -361,7 +374,6 @@ TEST_F(UsartTerminalTest, WithoutAnyPortOnlyTheTerminalCloses) {
 }
 
 TEST_F(UsartTerminalTest, ClosingTheWindowClosesThePortAndReopeningStartsAfresh) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   Trigger(w->ConnectItem());
@@ -389,7 +401,6 @@ TEST_F(UsartTerminalTest, ClosingTheWindowClosesThePortAndReopeningStartsAfresh)
 }
 
 TEST_F(UsartTerminalTest, TheLayoutFollowsTheWindowsSize) {
-  ASSERT_TRUE(pair.Started());
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
   QWidget* host = w->parentWidget();
