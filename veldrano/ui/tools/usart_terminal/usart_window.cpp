@@ -61,10 +61,10 @@ UsartTerminalWindow::UsartTerminalWindow(const ComSlots& comSlots, MessageBox& m
     connect(item, &QAction::triggered, this, [this, n] { ChoosePort(n); });
     comItems_[static_cast<std::size_t>(n - 1)] = item;
   }
-  speedItems_ = AddSettingsMenu("&Speed", kSpeedItems);        // mnuSpeed
-  dataBitsItems_ = AddSettingsMenu("&Data Bits", kDataBitsItems);  // mnuDataB
-  parityItems_ = AddSettingsMenu("&Parity", kParityItems);     // mnuParity
-  stopItems_ = AddSettingsMenu("&Stop Bits", kStopBitsItems);  // mnuStop
+  speedItems_ = AddSettingsMenu(settings->addMenu("&Speed"), kSpeedItems);           // mnuSpeed
+  dataBitsItems_ = AddSettingsMenu(settings->addMenu("&Data Bits"), kDataBitsItems);  // mnuDataB
+  parityItems_ = AddSettingsMenu(settings->addMenu("&Parity"), kParityItems);        // mnuParity
+  stopItems_ = AddSettingsMenu(settings->addMenu("&Stop Bits"), kStopBitsItems);     // mnuStop
   QMenu* view = menuBar_->addMenu("&View");  // mnuView
   const char* viewCaptions[2] = {"&Ascii", "&Hex"};
   for (int i = 0; i < 2; ++i) {
@@ -117,9 +117,7 @@ UsartTerminalWindow::~UsartTerminalWindow() {
 }
 
 template <std::size_t N>
-std::array<QAction*, N> UsartTerminalWindow::AddSettingsMenu(const char* caption,
-                                                             const std::array<SettingsItem, N>& items) {
-  QMenu* menu = menuBar_->actions().front()->menu()->addMenu(caption);
+std::array<QAction*, N> UsartTerminalWindow::AddSettingsMenu(QMenu* menu, const std::array<SettingsItem, N>& items) {
   std::array<QAction*, N> actions{};
   for (std::size_t i = 0; i < N; ++i) {
     actions[i] = menu->addAction(items[i].caption);

@@ -14,6 +14,7 @@
 class QAction;
 class QLabel;
 class QMdiArea;
+class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
@@ -66,7 +67,7 @@ class UsartTerminalWindow : public QWidget {
 
  private:
   template <std::size_t N>
-  std::array<QAction*, N> AddSettingsMenu(const char* caption, const std::array<SettingsItem, N>& items);
+  std::array<QAction*, N> AddSettingsMenu(QMenu* menu, const std::array<SettingsItem, N>& items);
   template <std::size_t N>
   void ChooseSetting(const std::array<QAction*, N>& actions, const std::array<SettingsItem, N>& items,
                      std::size_t chosen);
