@@ -334,13 +334,15 @@ void UsartTerminalWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool UsartTerminalWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == sendBox_) {
-    // A context menu takes the focus without leaving the box.
-    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-      sendBox_->selectAll();
-    } else if (event->type() == QEvent::FocusOut &&
-               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
-      PrepareSendBuffer();
+  if (watched == sendBox_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // A context menu or another program takes the focus without leaving the box.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+      if (event->type() == QEvent::FocusIn) {
+        sendBox_->selectAll();
+      } else {
+        PrepareSendBuffer();
+      }
     }
   }
   return QWidget::eventFilter(watched, event);
