@@ -32,6 +32,7 @@
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/word_count.h"
 #include "veldrano/ui/tools/converter_window.h"
+#include "veldrano/ui/tools/usart_terminal/usart_window.h"
 
 namespace veldrano::ui {
 
@@ -149,6 +150,8 @@ void MainWindow::LinkClick(int index) {
     QProcess::startDetached(QString::fromStdString(assembler.string()), {});
   } else if (index == 21) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
+  } else if (index == kTerminalLink) {
+    tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
   } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {

@@ -5,10 +5,12 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QSettings>
 #include <cstdlib>
 #include <functional>
 
 #include "common/profile_file.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/controls/free_link.h"
 #include "veldrano/ui/controls/x_frame.h"
@@ -21,6 +23,8 @@
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/tools/converter_window.h"
+#include "veldrano/ui/tools/usart_terminal/tests/pty_pair.h"
+#include "veldrano/ui/tools/usart_terminal/usart_window.h"
 
 namespace veldrano::ui {
 namespace {
@@ -262,6 +266,45 @@ TEST(PanelLinkTest, TheConverterLinkShowsOneConverter) {
   EXPECT_EQ(converters, 1);
   EXPECT_TRUE(qobject_cast<tools::ConverterWindow*>(f.window->MdiArea()->activeSubWindow()->widget()));
   EXPECT_EQ(f.window->ActivityCell(), "Pause");
+}
+
+TEST(PanelLinkTest, TheTerminalLinkOpensTheTerminalOnTheSlotsOfTheSettingsStore) {
+  AppFixture f("terminal");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  EXPECT_TRUE(f.window->Panel()->Label1[kTerminalLink]->Enabled());
+  const auto setSlot = [](int n, const std::filesystem::path& device) {
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(LoadText(259)));
+    store.setValue(QString("Terminal/Com%1").arg(n), QString::fromStdString(device.string()));
+  };
+  const auto terminals = [&] {
+    int count = 0;
+    for (QMdiSubWindow* sub : f.window->MdiArea()->subWindowList()) {
+      auto* terminal = qobject_cast<tools::UsartTerminalWindow*>(sub->widget());
+      if (terminal && !terminal->Unloaded()) ++count;
+    }
+    return count;
+  };
+  // No slot opens: the terminal closes, the program goes on.
+  for (int n = 1; n <= 4; ++n) setSlot(n, f.folder / "none");
+  f.messages.shown.clear();
+  f.window->LinkClick(kTerminalLink);
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "There are no available comm ports on this computer.");
+  EXPECT_EQ(terminals(), 0);
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+
+  tools::testing::PtyPair pair(f.folder);
+  ASSERT_TRUE(pair.Started());
+  setSlot(2, pair.a);
+  f.window->LinkClick(kTerminalLink);
+  f.window->LinkClick(kTerminalLink);
+  EXPECT_EQ(terminals(), 1);
+  auto* terminal = qobject_cast<tools::UsartTerminalWindow*>(f.window->MdiArea()->activeSubWindow()->widget());
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_FALSE(terminal->ComItem(1)->isEnabled());
+  EXPECT_TRUE(terminal->ComItem(2)->isEnabled());
+  EXPECT_EQ(f.messages.shown.size(), 1u);
 }
 
 TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {
