@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "veldrano/base/runtime_text.h"
-
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
