@@ -11,6 +11,7 @@ int16_t LoadCompileDevice(Compiler& c) {
   services.messageBox = &c.io.messages;
   services.diagnostics = &c.io.diagnostics;
   services.programTitle = LoadText(259);
+  services.observer = c.io.deviceObserver;
   if (LoadProjectDevice(c.model, services) != -1) return 0;
   LoadProjectDeviceOrigins(c.model, c.io.programFolder);
   return -1;

@@ -19,6 +19,7 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/project_observer.h"
+#include "veldrano/project/device/device_loader.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
@@ -41,6 +42,7 @@ struct CompilerIo {
   ProjectObserver& observer;
   CompileWindows& windows;
   std::filesystem::path programFolder;  // device database and includes
+  DeviceLoadObserver* deviceObserver = nullptr;  // told after the device load
 };
 
 struct Compiler {

@@ -29,6 +29,9 @@ struct ProjectModel {
   std::array<int16_t, kToolWindowCount> ToolOpenFlags{};
   std::array<int16_t, 4> GeneralOptions{};
   CalibrationSettings Calibration;
+  // The assembler editor's operator list, line-feed separated; empty until
+  // that editor has been opened once.
+  std::string AsmOperatorList;
 
   // Interrupts, by list position.
   std::array<int16_t, kInterruptSources> InterruptEnabled{};

@@ -7,6 +7,7 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/editor_languages.h"
 #include "veldrano/ui/editors/include_paths.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
@@ -74,6 +75,7 @@ AsmEditorWindow::~AsmEditorWindow() = default;
 IncludeRefresh AsmEditorWindow::Load() {
   Form_Resize();
   Edit1->SetText("");
+  RegisterAsmLanguage(model_, *Edit1);
   IncludeRefresh refresh = Carica_form12();
   if (refresh.windowClosed) return refresh;
   model_.ToolOpenFlags[kAsmEditorWindow] = -1;

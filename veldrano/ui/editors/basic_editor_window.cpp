@@ -2,11 +2,15 @@
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/editor_languages.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
 namespace veldrano::editors {
@@ -41,6 +45,26 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   connect(Edit1, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
     if (button == 2 && hooks_.popupEditMenu) hooks_.popupEditMenu();
   });
+  connect(Edit1, &CodeEditor::KeyDown, this, &BasicEditorWindow::EditKeyDown);
+  connect(Edit1, &CodeEditor::KeyUp, this, [this](int, int) { keyReleased_ = -1; });
+}
+
+void BasicEditorWindow::EditKeyDown(int keyCode, int) {
+  // Backspace, Enter, Up, Right and Down on a line holding DIM register the
+  // languages again, so that its names are coloured; a held key (repeated
+  // key-downs without a key-up) does it once.
+  static constexpr int kLineKeys[] = {8, 13, 38, 39, 40};
+  if (std::find(std::begin(kLineKeys), std::end(kLineKeys), keyCode) != std::end(kLineKeys)) {
+    const long line = Edit1->EditorSelection(true).StartLineNo;
+    if (vb::UCase(Edit1->EditorGetLine(line)).find("DIM") != std::string::npos && keyReleased_ == -1) {
+      if (hooks_.registerLanguages) {
+        hooks_.registerLanguages();
+      } else {
+        RegisterBasicLanguage(model_, *Edit1);
+      }
+    }
+  }
+  keyReleased_ = 0;
 }
 
 BasicEditorWindow::~BasicEditorWindow() = default;
@@ -48,6 +72,7 @@ BasicEditorWindow::~BasicEditorWindow() = default;
 void BasicEditorWindow::Load() {
   model_.ToolOpenFlags[kBasicEditorWindow] = -1;
   Form_Resize();
+  RegisterBasicLanguage(model_, *Edit1);
   Carica_Form1();
   flat_ = std::make_unique<controls::cFlatControl>();
   flat_->Attach(Picture1->combosub);

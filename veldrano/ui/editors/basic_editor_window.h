@@ -70,6 +70,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
  private:
   void ToolbarClick(int index);
   void ShowCaret();
+  void EditKeyDown(int keyCode, int shift);
 
   ProjectModel& model_;
   MessageBox& messages_;
@@ -77,6 +78,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   std::unique_ptr<controls::cFlatControl> flat_;
   int16_t activeFlag_ = 0;
   int16_t filledFlag_ = 0;
+  int16_t keyReleased_ = 0;  // KeyReleased: -1 once a key came up since the last key-down
   bool unloaded_ = false;
 };
 

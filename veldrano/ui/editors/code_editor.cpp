@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "common/profile_file.h"
+#include "veldrano/ui/editors/language_lexer.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
 namespace veldrano::editors {
@@ -56,19 +57,41 @@ QColor FromOle(int32_t ole) {
 
 long OleValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
+constexpr int32_t Ole(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
+
 // A readable default scheme until the settings files are applied.
-constexpr std::array<std::pair<int, int32_t>, 11> kDefaultColors = {{
-    {color::kWindow, 0xFFFFFF},
-    {color::kLeftMargin, 0xF0F0F0},
-    {color::kBookmark, 0x800000},
-    {color::kBookmarkBack, 0xFFC080},
-    {color::kText, 0x000000},
-    {color::kTextBack, 0xFFFFFF},
-    {color::kLineNumber, 0x808080},
-    {color::kLineNumberBack, 0xF0F0F0},
-    {color::kDividerLines, 0xA0A0A0},
-    {color::kVerticalDividers, 0xA0A0A0},
-    {color::kHighlightedLine, 0x80FFFF},
+constexpr std::array<std::pair<int, int32_t>, color::kCount> kDefaultColors = {{
+    {color::kWindow, Ole(255, 255, 255)},
+    {color::kLeftMargin, Ole(240, 240, 240)},
+    {color::kBookmark, Ole(0, 0, 128)},
+    {color::kBookmarkBack, Ole(128, 192, 255)},
+    {color::OfToken(TokenClass::Text), Ole(0, 0, 0)},
+    {color::BackOfToken(TokenClass::Text), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::Number), Ole(128, 0, 128)},
+    {color::BackOfToken(TokenClass::Number), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::Keyword), Ole(0, 0, 255)},
+    {color::BackOfToken(TokenClass::Keyword), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::Operator), Ole(176, 0, 0)},
+    {color::BackOfToken(TokenClass::Operator), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::ScopeKeyword), Ole(128, 0, 255)},
+    {color::BackOfToken(TokenClass::ScopeKeyword), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::Comment), Ole(0, 128, 0)},
+    {color::BackOfToken(TokenClass::Comment), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::String), Ole(136, 96, 0)},
+    {color::BackOfToken(TokenClass::String), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::TagText), Ole(0, 0, 0)},
+    {color::BackOfToken(TokenClass::TagText), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::WorkRegister), Ole(0, 128, 128)},
+    {color::BackOfToken(TokenClass::WorkRegister), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::SpecialRegister), Ole(160, 64, 0)},
+    {color::BackOfToken(TokenClass::SpecialRegister), Ole(255, 255, 255)},
+    {color::OfToken(TokenClass::ReservedRegister), Ole(0, 96, 160)},
+    {color::BackOfToken(TokenClass::ReservedRegister), Ole(255, 255, 255)},
+    {color::kLineNumber, Ole(128, 128, 128)},
+    {color::kLineNumberBack, Ole(240, 240, 240)},
+    {color::kDividerLines, Ole(160, 160, 160)},
+    {color::kVerticalDividers, Ole(160, 160, 160)},
+    {color::kHighlightedLine, Ole(255, 255, 128)},
 }};
 
 }  // namespace
@@ -387,10 +410,8 @@ int32_t CodeEditor::EditorGetColor(int index) const {
 void CodeEditor::EditorSetFontStyle(int tokenClass, int style) {
   if (tokenClass < 0 || tokenClass >= kTokenClassCount) return;
   fontStyles_[static_cast<std::size_t>(tokenClass)] = style >= 1 && style <= 4 ? style : 0;
-  if (tokenClass == kTextTokenClass) {
-    ApplyTextStyle();
-    ApplyColors();
-  }
+  if (tokenClass == static_cast<int>(TokenClass::Text)) ApplyTextStyle();
+  ApplyColors();
 }
 
 int CodeEditor::EditorGetFontStyle(int tokenClass) const {
@@ -403,8 +424,21 @@ void CodeEditor::SetEditorFont(const QFont& font) {
   ApplyColors();
 }
 
+void CodeEditor::EditorSetLanguage(const LanguageDefinition& definition) {
+  if (!lexer_) {
+    lexer_ = new LanguageLexer(this);
+    setLexer(lexer_);
+    // Taking a lexer resets every style: ours come back.
+    ApplyTextStyle();
+    ApplyColors();
+  }
+  lexer_->SetDefinition(definition);
+}
+
+const LanguageDefinition* CodeEditor::EditorLanguage() const { return lexer_ ? &lexer_->Definition() : nullptr; }
+
 void CodeEditor::ApplyTextStyle() {
-  const int style = fontStyles_[kTextTokenClass];
+  const int style = fontStyles_[static_cast<std::size_t>(TokenClass::Text)];
   const QByteArray family = font_.family().toUtf8();
   SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
   SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font_.pointSize() > 0 ? font_.pointSize() : 10));
@@ -418,6 +452,16 @@ void CodeEditor::ApplyColors() {
   SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, ole(color::kText));
   SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, ole(color::kWindow));
   SendScintilla(SCI_STYLECLEARALL);
+  // The styles of the token classes the language colours.
+  for (int c = 0; c < static_cast<int>(TokenClass::LineNumber); ++c) {
+    const auto style = static_cast<unsigned long>(c);
+    const int fontStyle = fontStyles_[static_cast<std::size_t>(c)];
+    SendScintilla(SCI_STYLESETFORE, style, ole(color::OfToken(static_cast<TokenClass>(c))));
+    SendScintilla(SCI_STYLESETBACK, style, ole(color::BackOfToken(static_cast<TokenClass>(c))));
+    SendScintilla(SCI_STYLESETBOLD, style, static_cast<long>(font_.bold() || fontStyle == 1 || fontStyle == 3));
+    SendScintilla(SCI_STYLESETITALIC, style, static_cast<long>(font_.italic() || fontStyle == 2 || fontStyle == 3));
+    SendScintilla(SCI_STYLESETUNDERLINE, style, static_cast<long>(font_.underline() || fontStyle == 4));
+  }
   SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, ole(color::kLineNumber));
   SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ole(color::kLineNumberBack));
   SendScintilla(SCI_SETMARGINBACKN, kSymbolMargin, ole(color::kLeftMargin));

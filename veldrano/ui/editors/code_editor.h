@@ -10,7 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/editors/language_definition.h"
+
 namespace veldrano::editors {
+
+class LanguageLexer;
 
 // Caret place reported by EditorSelection.
 struct EditorSelectionInfo {
@@ -46,10 +50,10 @@ inline constexpr int kDividerLines = 28;
 inline constexpr int kVerticalDividers = 29;
 inline constexpr int kHighlightedLine = 30;
 inline constexpr int kCount = 31;
+// Token class c is drawn in colour 4 + 2c on colour 5 + 2c.
+constexpr int OfToken(TokenClass c) { return 4 + 2 * static_cast<int>(c); }
+constexpr int BackOfToken(TokenClass c) { return 5 + 2 * static_cast<int>(c); }
 }  // namespace color
-
-inline constexpr int kTokenClassCount = 12;  // EditorSetFontStyle token classes 0..11
-inline constexpr int kTextTokenClass = 0;
 
 class CodeEditor : public QsciScintilla {
   Q_OBJECT
@@ -122,6 +126,11 @@ class CodeEditor : public QsciScintilla {
   void SetEditorFont(const QFont& font);
   QFont EditorFont() const { return font_; }
 
+  // The language the text is coloured by (the control's EditorLanguage); the
+  // editor keeps its own copy. Null until one was set.
+  void EditorSetLanguage(const LanguageDefinition& definition);
+  const LanguageDefinition* EditorLanguage() const;
+
   // Text of the last find; 176 searches for it again.
   void SetFindText(const QString& text) { findText_ = text; }
   const QString& FindText() const { return findText_; }
@@ -160,6 +169,7 @@ class CodeEditor : public QsciScintilla {
 
   std::array<int32_t, color::kCount> colors_{};
   std::array<int, kTokenClassCount> fontStyles_{};
+  LanguageLexer* lexer_ = nullptr;
   QFont font_;
   long highlighted_ = -1;
   int resetDepth_ = 0;

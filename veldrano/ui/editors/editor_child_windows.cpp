@@ -7,6 +7,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/editors/editor_languages.h"
 
 namespace veldrano::editors {
 
@@ -33,6 +34,7 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
       if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->parentWidget()->close();
     };
   }
+  if (!hooks_.registerLanguages) hooks_.registerLanguages = [this] { RegisterLanguages(); };
   if (area_) connect(area_, &QMdiArea::subWindowActivated, this, &EditorChildWindows::Activated);
 }
 
@@ -221,6 +223,15 @@ void EditorChildWindows::SetHighlightedLine(long line) {
 
 void EditorChildWindows::ShowAsmProgram(const LineBuffer& program) {
   if (AsmEditorWindow* w = AsmEditor()) w->ShowLineBuffer(program);
+}
+
+void EditorChildWindows::DeviceLoaded(const DeviceRecords&) { RegisterLanguages(); }
+
+void EditorChildWindows::RegisterLanguages() {
+  BasicEditorWindow* basic = OpenBasicEditorWindow();
+  if (basic && model_.ToolOpenFlags[kBasicEditorWindow] == -1) RegisterBasicLanguage(model_, *basic->Edit1);
+  AsmEditorWindow* assembler = OpenAsmEditorWindow();
+  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow] == -1) RegisterAsmLanguage(model_, *assembler->Edit1);
 }
 
 void EditorChildWindows::RefreshProjectViews() {

@@ -74,6 +74,11 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void SetBasicPathLabel(const std::string& path) override;
   void ShowBasicEditor() override;
   void RefreshProjectViews() override;
+  void DeviceLoaded(const DeviceRecords& device) override;
+
+  // The languages of the open editors built again from the project: the
+  // BASIC editor's, then the assembler editor's, each while its window is open.
+  void RegisterLanguages();
 
  private:
   void Report(const std::string& text);

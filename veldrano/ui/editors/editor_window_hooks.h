@@ -22,6 +22,9 @@ struct EditorWindowHooks {
   // Closing the BASIC editor also closes these windows.
   std::function<void()> closeOutputWindow;
   std::function<void()> closeAsmEditor;
+  // Registers the languages again: the BASIC editor's, and the assembler
+  // editor's while that window is open.
+  std::function<void()> registerLanguages;
 };
 
 }  // namespace veldrano::editors

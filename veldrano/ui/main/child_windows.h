@@ -5,11 +5,16 @@
 #include <filesystem>
 #include <string>
 
+#include "veldrano/project/device/device_loader.h"
+
 namespace veldrano::ui {
 
-class ChildWindows {
+class ChildWindows : public DeviceLoadObserver {
  public:
-  virtual ~ChildWindows() = default;
+  ~ChildWindows() override = default;
+
+  // After a device block was read: the editors' languages.
+  void DeviceLoaded(const DeviceRecords&) override {}
 
   // Assembler editor: its path label; loading a file (label list cleared,
   // first tab captioned with the file name); the device include's tab caption.

@@ -134,7 +134,7 @@ compiler::CompileResult EditorBridge::Compile() {
   MemoryLineBuffer program;
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
                                                     window_->Messages(), *source, clock_, *window_, *this,
-                                                    programFolder_});
+                                                    programFolder_, &editors_});
   const compiler::CompileResult result = compiler::CompileProject(c, 0);
   if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
     editors_.ShowAsmProgram(program);

@@ -227,6 +227,7 @@ DeviceLoadServices MainWindow::DeviceServices() {
   services.programFolder = services_.programFolder;
   services.messageBox = messages_;
   services.programTitle = LoadText(259);
+  services.observer = children_;
   return services;
 }
 

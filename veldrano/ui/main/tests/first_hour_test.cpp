@@ -281,6 +281,45 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   EXPECT_EQ(s.EndColNo, 11);  // "n = nothere"
 }
 
+// The style the editor draws the character `offset` into the first `text` of its text in.
+editors::TokenClass ClassOfWord(editors::CodeEditor& editor, const std::string& text, std::size_t offset = 0) {
+  editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+  const std::size_t at = editor.Text().find(text);
+  if (at == std::string::npos) return editors::TokenClass::LineNumber;  // not there
+  return static_cast<editors::TokenClass>(
+      editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at + offset)));
+}
+
+TEST(FirstHourTest, TheProgramAndTheCodeItGeneratesAreColouredByTheirLanguages) {
+  AppFixture f("coloured");
+  f.window->Load();
+  f.window->resize(1280, 800);
+  f.PickProcessor("16F877A");
+  NewProject(f, "LEDS.MPT",
+             "' count on the LEDs of PORTB\r\nDim counter As Byte\r\nTRISB = .0\r\nmain:\r\n"
+             "  counter = counter + .1\r\n  PORTB = counter\r\n  GoTo main\r\n");
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  f.window->ShowAsmEditor();
+  editors::CodeEditor& basic = *f.editors->OpenBasicEditorWindow()->Edit1;
+  editors::CodeEditor& generated = *f.editors->OpenAsmEditorWindow()->Edit1;
+  // The build loaded the device: its registers and the declared name are
+  // known to both languages.
+  EXPECT_EQ(ClassOfWord(basic, "' count"), editors::TokenClass::Comment);
+  EXPECT_EQ(ClassOfWord(basic, "Dim"), editors::TokenClass::Keyword);
+  EXPECT_EQ(ClassOfWord(basic, "counter"), editors::TokenClass::WorkRegister);
+  EXPECT_EQ(ClassOfWord(basic, "TRISB"), editors::TokenClass::SpecialRegister);
+  EXPECT_EQ(ClassOfWord(basic, "0\n"), editors::TokenClass::Number);  // after the keyword "."
+  EXPECT_EQ(ClassOfWord(generated, "movwf"), editors::TokenClass::Keyword);
+  EXPECT_EQ(ClassOfWord(generated, "movwf   PORTB", 8), editors::TokenClass::SpecialRegister);
+  EXPECT_EQ(ClassOfWord(generated, ";"), editors::TokenClass::Comment);
+  EXPECT_EQ(ClassOfWord(generated, "WREG1"), editors::TokenClass::ReservedRegister);
+  f.editors->OpenBasicEditorWindow()->parentWidget()->setGeometry(0, 0, 480, 520);
+  f.editors->OpenAsmEditorWindow()->parentWidget()->setGeometry(485, 0, 620, 620);
+  generated.setFirstVisibleLine(generated.lines() - 32);  // the code of the program's lines
+  Picture(*f.window, "coloured_editors.png");
+}
+
 TEST(FirstHourTest, ARolledUpEditorShowsItsWholeStrip) {
   AppFixture f("roll_up");
   f.window->Load();

@@ -1,0 +1,35 @@
+#pragma once
+// LanguageLexer: colours a code editor's text by one language definition.
+// Each editor owns its own, so a new definition for one editor leaves the
+// other's colouring as it was. Style numbers are the token classes.
+#include <Qsci/qscilexercustom.h>
+
+#include <string>
+#include <vector>
+
+#include "veldrano/editors/language_definition.h"
+#include "veldrano/editors/language_scanner.h"
+
+namespace veldrano::editors {
+
+class LanguageLexer : public QsciLexerCustom {
+  Q_OBJECT
+ public:
+  explicit LanguageLexer(QObject* parent = nullptr);
+
+  // Takes a copy of the definition; the text is coloured anew.
+  void SetDefinition(const LanguageDefinition& definition);
+  const LanguageDefinition& Definition() const { return definition_; }
+
+  const char* language() const override { return name_.c_str(); }
+  QString description(int style) const override;
+  void styleText(int start, int end) override;
+
+ private:
+  LanguageDefinition definition_;
+  LanguageScanner scanner_;
+  std::string name_;
+  std::vector<StyledRun> runs_;
+};
+
+}  // namespace veldrano::editors
