@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/tool_window_frame.h"
 
+#include <algorithm>
+
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
@@ -199,8 +201,15 @@ void ToolWindowFrame::ToggleRollUp() {
   if (wasRolledUp) KeepRestoreSize();
 }
 
+void ToolWindowFrame::AddDragHandle(QWidget* handle) {
+  handles_.emplace_back(handle);
+  handle->installEventFilter(this);
+}
+
 bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != label_) return QWidget::eventFilter(watched, event);
+  const bool handle = watched == label_ || std::any_of(handles_.begin(), handles_.end(),
+                                                             [watched](const auto& h) { return h.data() == watched; });
+  if (!handle) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       QWidget* host = Host();

@@ -9,6 +9,7 @@
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/settings_store.h"
@@ -97,6 +98,7 @@ void MainWindow::OpenProget() {
 
 void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMissing) {
   ClosePeripheralSheet();
+  if (services_.interrupts) services_.interrupts->CloseInterruptWindow();
   // The whole settings file is read before the device: a device that does
   // not load leaves no settings of the previous project behind.
   ResetDeviceAndCompilerState(model_, *this);
