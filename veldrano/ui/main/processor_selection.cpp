@@ -74,7 +74,9 @@ void MainWindow::Combo1Click() {
     LoadProjectDeviceOrigins(model_, services_.programFolder);
     RefreshProjectWindows();
     if (model_.ToolOpenFlags[kPeripheralSheet] == -1) RefreshPeripheralSheet();
-    if (model_.ToolOpenFlags[kInterruptWindow] == -1 && services_.interrupts) services_.interrupts->RefreshInterruptWindow();
+    if (model_.ToolOpenFlags[kInterruptWindow] == -1 && services_.interrupts) {
+      services_.interrupts->RefreshInterruptWindow();
+    }
   }
   SetActivity(149);
   SetBusy(false);
