@@ -12,6 +12,7 @@ namespace veldrano::editors {
 
 using controls::PixelsToTwips;
 using controls::RoundEven;
+using controls::TwipsRect;
 using controls::TwipsToPixels;
 
 namespace {
@@ -23,10 +24,6 @@ constexpr int kRolledUpWidthTwips = 2000;
 constexpr int kRolledUpExtraTwips = 200;
 constexpr controls::OleColor kGradientStart = 16448;     // &H004040
 constexpr controls::OleColor kGradientEnd = 14737632;    // &HE0E0E0
-
-QRect TwipsRect(double left, double top, double width, double height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 }  // namespace
 

@@ -22,6 +22,7 @@ namespace veldrano::setup {
 
 using controls::PixelsToTwips;
 using controls::ToQColor;
+using controls::TwipsRect;
 using controls::TwipsToPixels;
 
 namespace {
@@ -35,11 +36,6 @@ constexpr controls::OleColor kBackColor = 0xE0E0E0;
 constexpr controls::OleColor kListColor = 0xC0C0C0;
 constexpr controls::OleColor kHintBack = 0x808080;
 constexpr controls::OleColor kHintText = 0x80FFFF;
-
-QRect TwipsRect(double left, double top, double width, double height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(std::max(0.0, width)),
-               TwipsToPixels(std::max(0.0, height)));
-}
 
 void Colour(QWidget* widget, QPalette::ColorRole role, controls::OleColor color) {
   QPalette pal = widget->palette();
