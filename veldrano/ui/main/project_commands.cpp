@@ -62,6 +62,10 @@ void MainWindow::LoadNewDoc() {
   Editors().ShowBasicEditor();
   Editors().SetBasicPathLabel("");
   ClearProjectSettings(model_);
+  // The new project's interrupt records hold no list: an open interrupt
+  // window builds it again, with nothing ticked.
+  model_.InterruptListDevice.clear();
+  if (services_.interrupts) services_.interrupts->RefreshInterruptWindow();
   model_.DocumentSaved = -1;
   tools_->LoadBuildSummary();
 }

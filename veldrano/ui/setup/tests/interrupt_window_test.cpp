@@ -99,6 +99,12 @@ int Row(QListWidget* list, const QString& text) {
 void Tick(QListWidget* list, int row, bool on) { list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
 bool Ticked(QListWidget* list, int row) { return list->item(row)->checkState() == Qt::Checked; }
 
+void Mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton held) {
+  const Qt::MouseButton button = held == Qt::NoButton ? Qt::LeftButton : held;
+  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
 void MoveMouse(QWidget* target, QPoint pos) {
   QMouseEvent event(QEvent::MouseMove, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
@@ -211,6 +217,14 @@ TEST(InterruptWindowTest, OutsideTheEighteenSeriesAPriorityIsRefusedAndTheHintFo
   EXPECT_EQ(w->Label1[2]->text(), "");
   MoveMouse(viewport, w->Listbox1->visualItemRect(w->Listbox1->item(rbif)).center());
   Picture(*app.window, "interrupts_16F877A.png");
+
+  // A press on the hint label moves the window, as one on the caption strip.
+  QWidget* host = w->parentWidget();
+  const QPoint start = host->pos();
+  Mouse(w->Label1[2], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+  Mouse(w->Label1[2], QEvent::MouseMove, {45, 25}, Qt::LeftButton);
+  Mouse(w->Label1[2], QEvent::MouseButtonRelease, {45, 25}, Qt::NoButton);
+  EXPECT_EQ(host->pos(), start + QPoint(40, 20));
 }
 
 TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
@@ -231,11 +245,23 @@ TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
   QListWidgetItem* first = w->Listbox1->item(0);
   w->Listbox1->scrollToBottom();
   const int scrolled = w->Listbox1->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  EXPECT_EQ(w->Listbox2->verticalScrollBar()->value(), scrolled);  // the lists scroll together
   app.PickProcessor("18F452");
   // The same items in the same place; the processor choice cleared the
   // interrupts, and the checks show it.
   EXPECT_EQ(w->Listbox1->item(0), first);
   EXPECT_EQ(w->Listbox1->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
+  EXPECT_FALSE(Ticked(w->Listbox1, rbif));
+
+  // A new project empties the interrupt records; the open window lists the
+  // sources again, unticked.
+  Tick(w->Listbox1, rbif, true);
+  app.window->LoadNewDoc();
+  QApplication::processEvents();
+  ASSERT_EQ(app.setup->Interrupts(), w);
+  EXPECT_EQ(app.model->InterruptSubNames[static_cast<std::size_t>(rbif)], "RBIF    Port change interrupt");
   EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
   EXPECT_FALSE(Ticked(w->Listbox1, rbif));
 }
