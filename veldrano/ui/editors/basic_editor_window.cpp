@@ -38,6 +38,7 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   }
 
   connect(Picture1, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
+  IgnoreTypedCharacters(*Picture1->combosub);
   connect(Picture1->combosub, &QComboBox::activated, this,
           [this](int) { GotoOrInsertInterruptSub(*Edit1, EncodeWindows1252(Picture1->combosub->currentText())); });
   connect(Edit1, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);

@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/interrupt_handler_list.h"
 
+#include <QKeyEvent>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -51,5 +53,22 @@ void GotoOrInsertInterruptSub(CodeEditor& editor, std::string_view entry) {
   editor.EditorExecuteCommand(cmd::kGoToLine, target);
   editor.EditorExecuteCommand(cmd::kScrollToCaret, target);
 }
+
+namespace {
+
+class CharacterFilter final : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty()) return true;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+void IgnoreTypedCharacters(QComboBox& list) { list.installEventFilter(new CharacterFilter(&list)); }
 
 }  // namespace veldrano::editors

@@ -2,6 +2,8 @@
 // The BASIC editor's interrupt handler list: one "Sub <flag> <description>"
 // entry per interrupt checked in the interrupt window; choosing one goes to
 // that handler in the source, or appends an empty handler block.
+#include <QComboBox>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +34,8 @@ std::vector<std::string> HandlerBlock(std::string_view flag, std::string_view co
 // Puts the caret on the entry's handler, appending the block first when the
 // source has none. An entry without a flag does nothing.
 void GotoOrInsertInterruptSub(CodeEditor& editor, std::string_view entry);
+
+// Characters typed into the list are dropped: only choosing an entry acts.
+void IgnoreTypedCharacters(QComboBox& list);
 
 }  // namespace veldrano::editors

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -300,6 +301,13 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
   EXPECT_EQ(basic->Edit1->EditorGetLine(lines + 5), "END SUB");
   EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, lines);
   EXPECT_TRUE(basic->Edit1->EditorDivider(lines + 5));
+  // A typed character chooses nothing.
+  list->setCurrentIndex(1);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "S");
+  QApplication::sendEvent(list, &key);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
+  list->setCurrentIndex(0);
   // Again: the caret goes to the handler; nothing is appended.
   basic->Edit1->EditorSetCaret(0, 0);
   emit list->activated(0);
