@@ -61,7 +61,8 @@ void BasicEditorWindow::Load() {
 }
 
 void BasicEditorWindow::Carica_Form1() {
-  // The settings files come with their own part; the control starts with a readable scheme and a monospace font.
+  // The settings files come with their own part; the control starts with a
+  // readable scheme and a monospace font.
   filledFlag_ = -1;
   FillInterruptSubList();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The interrupt window as the main window sees it: shown from the left panel,
-// its lists rebuilt after a change of processor, unloaded by File Open and
-// ReOpen.
+// its lists rebuilt after a change of processor or a new project, unloaded by
+// File Open and ReOpen.
 namespace veldrano::ui {
 
 class InterruptWindowAccess {
