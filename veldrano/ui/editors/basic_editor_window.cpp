@@ -1,6 +1,7 @@
 #include "veldrano/ui/editors/basic_editor_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/editor_languages.h"
+#include "veldrano/ui/editors/interrupt_handler_list.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
 namespace veldrano::editors {
@@ -40,6 +42,9 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   }
 
   connect(Picture1, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
+  IgnoreTypedCharacters(*Picture1->combosub);
+  connect(Picture1->combosub, &QComboBox::activated, this,
+          [this](int) { GotoOrInsertInterruptSub(*Edit1, EncodeWindows1252(Picture1->combosub->currentText())); });
   connect(Edit1, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);
   connect(Edit1, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = 0; });
   connect(Edit1, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
@@ -81,9 +86,17 @@ void BasicEditorWindow::Load() {
 }
 
 void BasicEditorWindow::Carica_Form1() {
-  // The settings files and the interrupt handler list come with their own
-  // parts; the control starts with a readable scheme and a monospace font.
+  // The settings files come with their own part; the control starts with a
+  // readable scheme and a monospace font.
   filledFlag_ = -1;
+  FillInterruptSubList();
+}
+
+void BasicEditorWindow::FillInterruptSubList() {
+  if (model_.ToolOpenFlags[kBasicEditorWindow] != -1) return;
+  model_.InterruptListChanged = 0;
+  Picture1->combosub->clear();
+  for (const std::string& entry : InterruptSubEntries(model_)) Picture1->combosub->addItem(DecodeWindows1252(entry));
 }
 
 void BasicEditorWindow::resizeEvent(QResizeEvent* event) {

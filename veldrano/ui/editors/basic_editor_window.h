@@ -42,6 +42,8 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.
   void Carica_Form1();
+  // Refills the interrupt handler list (combosub) from the interrupt records.
+  void FillInterruptSubList();
 
   // Loads the source file (not an edit); false when it cannot be read.
   bool OpenFile(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/tool_window_frame.h"
 
+#include <algorithm>
+
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
@@ -10,6 +12,7 @@ namespace veldrano::editors {
 
 using controls::PixelsToTwips;
 using controls::RoundEven;
+using controls::TwipsRect;
 using controls::TwipsToPixels;
 
 namespace {
@@ -21,10 +24,6 @@ constexpr int kRolledUpWidthTwips = 2000;
 constexpr int kRolledUpExtraTwips = 200;
 constexpr controls::OleColor kGradientStart = 16448;     // &H004040
 constexpr controls::OleColor kGradientEnd = 14737632;    // &HE0E0E0
-
-QRect TwipsRect(double left, double top, double width, double height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 }  // namespace
 
@@ -199,8 +198,15 @@ void ToolWindowFrame::ToggleRollUp() {
   if (wasRolledUp) KeepRestoreSize();
 }
 
+void ToolWindowFrame::AddDragHandle(QWidget* handle) {
+  handles_.emplace_back(handle);
+  handle->installEventFilter(this);
+}
+
 bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != label_) return QWidget::eventFilter(watched, event);
+  const bool handle = watched == label_ || std::any_of(handles_.begin(), handles_.end(),
+                                                             [watched](const auto& h) { return h.data() == watched; });
+  if (!handle) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       QWidget* host = Host();

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "veldrano/ui/editors/frame_pictures.h"
 #include "veldrano/ui/editors/image_button.h"
@@ -50,6 +51,8 @@ class ToolWindowFrame : public QWidget {
   void LayoutEditorStrip();
   void LayoutTopStrip(int closeRightTwips = -1);
   void PaintGradient();
+  // Another widget that moves the window when pressed, as the caption label.
+  void AddDragHandle(QWidget* handle);
   // A tool window of fixed size (twips): neither the user nor a caller can
   // change it; the window's resize handling calls this first.
   void FixHostSize(long widthTwips, long heightTwips);
@@ -76,6 +79,7 @@ class ToolWindowFrame : public QWidget {
   FrameVariant variant_;
   QPointer<QWidget> body_;
   QLabel* label_ = nullptr;
+  std::vector<QPointer<QWidget>> handles_;  // further drag handles
   ImageButton* image1_ = nullptr;
   ImageButton* image2_ = nullptr;
   ImageButton* image3_ = nullptr;

@@ -30,8 +30,6 @@ class ChildWindows : public DeviceLoadObserver {
   // After a project or device change: the BASIC editor's settings, the pin
   // tree and the device view's register map, each while it is open.
   virtual void RefreshProjectViews() {}
-  // After a new device: the interrupt lists.
-  virtual void RefreshInterruptWindow() {}
 };
 
 }  // namespace veldrano::ui

@@ -10,6 +10,7 @@
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/ui/setup/setup_windows.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
 
 namespace {
@@ -40,9 +41,12 @@ int main(int argc, char** argv) {
   services.editors = &bridge;
   veldrano::ui::SheetWindows sheets(*model, services.programFolder, veldrano::sheet::SheetPages());
   services.sheet = &sheets;
+  veldrano::setup::SetupWindows setup(*model);
+  services.interrupts = &setup;
   veldrano::ui::MainWindow window(*model, services);
   bridge.Attach(window);
   sheets.Attach(window);
+  setup.Attach(window, editors);
   window.Load();
   window.show();
   return QApplication::exec();

@@ -38,6 +38,7 @@ class cMDISplit;
 namespace veldrano::ui {
 
 class ChildWindows;
+class InterruptWindowAccess;
 class PeripheralSheetAccess;
 class HelpWindow;
 class LeftPanel;
@@ -56,6 +57,7 @@ struct MainWindowServices {
   ChildWindows* children = nullptr;  // windows of other parts; none when null
   MainEditors* editors = nullptr;    // the source editors; none when null
   PeripheralSheetAccess* sheet = nullptr;  // the peripheral sheet; none when null
+  InterruptWindowAccess* interrupts = nullptr;  // the interrupt window; none when null
   // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
   // for a cancel. Qt's dialog when empty.
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;

@@ -26,6 +26,7 @@
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/peripheral_sheet_access.h"
 #include "veldrano/ui/main/programmer_runner.h"
 #include "veldrano/ui/main/summary_bar.h"
@@ -152,6 +153,8 @@ void MainWindow::LinkClick(int index) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
   } else if (index == kTerminalLink) {
     tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
+  } else if (index == kInterruptLink) {
+    if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
   } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {

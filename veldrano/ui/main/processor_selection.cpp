@@ -12,6 +12,7 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/child_windows.h"
+#include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
@@ -73,7 +74,9 @@ void MainWindow::Combo1Click() {
     LoadProjectDeviceOrigins(model_, services_.programFolder);
     RefreshProjectWindows();
     if (model_.ToolOpenFlags[kPeripheralSheet] == -1) RefreshPeripheralSheet();
-    if (model_.ToolOpenFlags[kInterruptWindow] == -1) children_->RefreshInterruptWindow();
+    if (model_.ToolOpenFlags[kInterruptWindow] == -1 && services_.interrupts) {
+      services_.interrupts->RefreshInterruptWindow();
+    }
   }
   SetActivity(149);
   SetBusy(false);

@@ -9,6 +9,7 @@
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/settings_store.h"
@@ -61,6 +62,10 @@ void MainWindow::LoadNewDoc() {
   Editors().ShowBasicEditor();
   Editors().SetBasicPathLabel("");
   ClearProjectSettings(model_);
+  // The new project's interrupt records hold no list: an open interrupt
+  // window builds it again, with nothing ticked.
+  model_.InterruptListDevice.clear();
+  if (services_.interrupts) services_.interrupts->RefreshInterruptWindow();
   model_.DocumentSaved = -1;
   tools_->LoadBuildSummary();
 }
@@ -97,6 +102,7 @@ void MainWindow::OpenProget() {
 
 void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMissing) {
   ClosePeripheralSheet();
+  if (services_.interrupts) services_.interrupts->CloseInterruptWindow();
   // The whole settings file is read before the device: a device that does
   // not load leaves no settings of the previous project behind.
   ResetDeviceAndCompilerState(model_, *this);

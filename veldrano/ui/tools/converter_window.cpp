@@ -17,6 +17,7 @@
 
 namespace veldrano::tools {
 
+using controls::TwipsRect;
 using controls::TwipsToPixels;
 using editors::DecodeWindows1252;
 using editors::EncodeWindows1252;
@@ -60,10 +61,6 @@ int TypedCode(const QKeyEvent& key) {
   }
   if (key.text().isEmpty()) return -1;
   return static_cast<unsigned char>(EncodeWindows1252(key.text().left(1))[0]);
-}
-
-QRect TwipsRect(int left, int top, int width, int height) {
-  return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+#include "veldrano/ui/setup/interrupt_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/model/device_project_load.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/ole_color.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/tool_window_frame.h"
+#include "veldrano/ui/editors/windows_1252.h"
+#include "veldrano/ui/setup/interrupt_selection.h"
+
+namespace veldrano::setup {
+
+using controls::PixelsToTwips;
+using controls::ToQColor;
+using controls::TwipsRect;
+using controls::TwipsToPixels;
+
+namespace {
+
+constexpr double kDesignWidth = 8910;
+constexpr double kDesignHeight = 4425;
+constexpr double kStripHeight = 255;
+constexpr double kPriorityWidth = 1335;
+constexpr double kHeaderHeight = 255;
+constexpr controls::OleColor kBackColor = 0xE0E0E0;
+constexpr controls::OleColor kListColor = 0xC0C0C0;
+constexpr controls::OleColor kHintBack = 0x808080;
+constexpr controls::OleColor kHintText = 0x80FFFF;
+
+void Colour(QWidget* widget, QPalette::ColorRole role, controls::OleColor color) {
+  QPalette pal = widget->palette();
+  pal.setColor(role, ToQColor(color));
+  widget->setPalette(pal);
+}
+
+QListWidget* MakeList(QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setFont(controls::MakeFont("Courier New", 8.25));
+  Colour(list, QPalette::Base, kListColor);
+  Colour(list, QPalette::Text, 0x000000);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  return list;
+}
+
+QLabel* MakeHeader(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setFont(controls::MakeFont("MS Sans Serif", 8.25));
+  Colour(label, QPalette::WindowText, 0xFFFFFF);
+  label->setAutoFillBackground(false);
+  // A press reaches the caption label under it, which moves the window.
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+// A checkable row; its check is set by ShowChecks.
+void AddRow(QListWidget* list, const std::string& text) {
+  auto* row = new QListWidgetItem(editors::DecodeWindows1252(text), list);
+  row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+  row->setCheckState(Qt::Unchecked);
+}
+
+}  // namespace
+
+InterruptWindow::InterruptWindow(ProjectModel& model, InterruptWindowServices services, QWidget* parent)
+    : QWidget(parent), model_(model), services_(std::move(services)) {
+  setObjectName("Form4");
+  resize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
+  setAutoFillBackground(true);
+  Colour(this, QPalette::Window, kBackColor);
+  setFont(controls::MakeFont("Courier New", 8.25));
+
+  frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
+  frame_->SetCaption("");
+  Listbox2 = MakeList(this);
+  Listbox1 = MakeList(this);
+  Label1[0] = MakeHeader(" Low Priority", frame_);
+  Label1[1] = MakeHeader(" Interrupt", frame_);
+  Label1[2] = new QLabel(this);
+  Label1[2]->setAutoFillBackground(true);
+  Colour(Label1[2], QPalette::Window, kHintBack);
+  Colour(Label1[2], QPalette::WindowText, kHintText);
+  Label1[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Label1[2]->setAlignment(Qt::AlignCenter);
+  frame_->AddDragHandle(Label1[2]);
+  Image1 = new QLabel(this);
+  Image1->setPixmap(services_.picture);
+  Image1->resize(services_.picture.isNull() ? QSize(32, 32) : services_.picture.size());
+
+  connect(Listbox1, &QListWidget::itemChanged, this, &InterruptWindow::InterruptChecked);
+  connect(Listbox2, &QListWidget::itemChanged, this, &InterruptWindow::PriorityChecked);
+  // The two lists scroll together while they hold the same number of entries.
+  connect(Listbox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (Listbox1->count() == Listbox2->count()) Listbox2->verticalScrollBar()->setValue(value);
+  });
+  connect(Listbox2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (Listbox1->count() == Listbox2->count()) Listbox1->verticalScrollBar()->setValue(value);
+  });
+  Listbox1->viewport()->setMouseTracking(true);
+  Listbox1->viewport()->installEventFilter(this);
+}
+
+InterruptWindow::~InterruptWindow() {
+  // The lists go after this object: their last events must not reach it.
+  Listbox1->viewport()->removeEventFilter(this);
+  disconnect(Listbox1, nullptr, this, nullptr);
+  disconnect(Listbox2, nullptr, this, nullptr);
+  disconnect(Listbox1->verticalScrollBar(), nullptr, this, nullptr);
+  disconnect(Listbox2->verticalScrollBar(), nullptr, this, nullptr);
+}
+
+void InterruptWindow::Load() {
+  model_.ToolOpenFlags[kInterruptWindow] = -1;
+  Carica_Form4();
+  Layout();
+  Label1[2]->clear();
+}
+
+void InterruptWindow::Carica_Form4() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (model_.DeviceName == model_.InterruptListDevice && filledFlag_ == -1) {
+    // The same processor: the lists stay; their checks follow the records,
+    // which the processor choice may have cleared.
+    ShowChecks();
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  filledFlag_ = -1;
+  model_.InterruptListDevice = model_.DeviceName;
+  {
+    const QSignalBlocker block1(Listbox1);
+    const QSignalBlocker block2(Listbox2);
+    Listbox1->clear();
+    Listbox2->clear();
+  }
+  repaint();
+  SymbolLookupContext lookup = MakeLookupContext(model_);
+  items_ = BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, "") != 0; });
+  StoreInterruptList(model_, items_);
+  {
+    const QSignalBlocker block1(Listbox1);
+    const QSignalBlocker block2(Listbox2);
+    for (const InterruptItem& item : items_) {
+      AddRow(Listbox1, item.text);
+      AddRow(Listbox2, item.priority);
+    }
+  }
+  ShowChecks();
+  QApplication::restoreOverrideCursor();
+}
+
+void InterruptWindow::ShowChecks() {
+  const QSignalBlocker block1(Listbox1);
+  const QSignalBlocker block2(Listbox2);
+  for (int k = 0; k < Listbox1->count() && k < kInterruptItemLimit; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    Listbox1->item(k)->setCheckState(model_.InterruptEnabled[at] != 0 ? Qt::Checked : Qt::Unchecked);
+    if (k < Listbox2->count()) {
+      Listbox2->item(k)->setCheckState(model_.InterruptLowPriority[at] != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+}
+
+void InterruptWindow::InterruptChecked(QListWidgetItem* item) {
+  const bool notice = CheckInterrupt(model_, items_, Listbox1->row(item), item->checkState() == Qt::Checked);
+  ShowChecks();
+  if (notice && services_.showNotice) services_.showNotice(524);
+}
+
+void InterruptWindow::PriorityChecked(QListWidgetItem* item) {
+  CheckPriority(model_, items_, Listbox2->row(item), item->checkState() == Qt::Checked);
+  ShowChecks();
+}
+
+void InterruptWindow::ShowHintAt(QPoint position) {
+  const QModelIndex index = Listbox1->indexAt(position);
+  const std::optional<int> row = HintItem(index.isValid() ? index.row() : -1, Listbox1->count());
+  Label1[2]->setText(row ? Listbox1->item(*row)->text() : QString());
+}
+
+bool InterruptWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Listbox1->viewport() && event->type() == QEvent::MouseMove) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->buttons() == Qt::NoButton) ShowHintAt(mouse->position().toPoint());
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void InterruptWindow::Activate() {
+  if (filledFlag_ == 0) Carica_Form4();
+}
+
+void InterruptWindow::Deactivate() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (model_.ToolOpenFlags[1] == -1 && model_.InterruptListChanged == -1 && services_.refillHandlerList) {
+    services_.refillHandlerList();
+  }
+  model_.InterruptListChanged = 0;
+  QApplication::restoreOverrideCursor();
+}
+
+void InterruptWindow::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    filledFlag_ = 0;
+    Deactivate();
+    model_.ToolOpenFlags[kInterruptWindow] = 0;
+    unloaded_ = true;
+  }
+  QWidget::closeEvent(event);
+}
+
+void InterruptWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Layout();
+}
+
+void InterruptWindow::Layout() {
+  const double width = PixelsToTwips(this->width());
+  const double height = PixelsToTwips(this->height());
+  const double imageWidth = PixelsToTwips(Image1->width());
+  const double imageHeight = PixelsToTwips(Image1->height());
+  Image1->move(0, TwipsToPixels(height - imageHeight));
+  const double hintHeight = imageHeight / 2;
+  Label1[2]->setGeometry(
+      TwipsRect(imageWidth + 200, height - hintHeight, width - imageWidth - 200, hintHeight));
+  const double listHeight = height - kHeaderHeight - imageHeight - 100;
+  Listbox2->setGeometry(TwipsRect(0, kStripHeight, kPriorityWidth, listHeight));
+  Listbox1->setGeometry(TwipsRect(kPriorityWidth, kStripHeight, width - kPriorityWidth, listHeight));
+  frame_->setGeometry(0, 0, this->width(), TwipsToPixels(kStripHeight));
+  Label1[0]->setGeometry(TwipsRect(0, 0, kPriorityWidth, kHeaderHeight));
+  Label1[1]->setGeometry(TwipsRect(kPriorityWidth - 10, 0, width - kPriorityWidth, kHeaderHeight));
+  frame_->LayoutTopStrip(static_cast<int>(kPriorityWidth + (width - kPriorityWidth)));
+  Label1[0]->raise();
+  Label1[1]->raise();
+  frame_->Image2()->raise();
+}
+
+}  // namespace veldrano::setup

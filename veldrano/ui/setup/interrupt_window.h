@@ -1,0 +1,83 @@
+#pragma once
+// Form4: the interrupt window. The right list holds the interrupt sources of
+// the selected processor, the left list their low-priority entries (18-series);
+// a check edits the project's interrupt records at once. The hint label under
+// the lists shows the text of the item under the mouse.
+#include <QPixmap>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "veldrano/ui/setup/interrupt_list.h"
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+
+namespace veldrano {
+struct ProjectModel;
+}
+namespace veldrano::editors {
+class ToolWindowFrame;
+}
+
+namespace veldrano::setup {
+
+inline constexpr int kInterruptWindow = 4;  // window number of Form4
+
+struct InterruptWindowServices {
+  // ShowHint with a string-table number.
+  std::function<void(int number)> showNotice;
+  // FillInterruptSubList of the BASIC editor, while that window is open.
+  std::function<void()> refillHandlerList;
+  // The picture in the bottom-left corner.
+  QPixmap picture;
+};
+
+class InterruptWindow : public QWidget {
+  Q_OBJECT
+ public:
+  InterruptWindow(ProjectModel& model, InterruptWindowServices services, QWidget* parent = nullptr);
+  ~InterruptWindow() override;
+
+  // Form_Load, once the window has its host.
+  void Load();
+  // Fills the lists for the selected processor; keeps them while the
+  // processor is the one they were built for.
+  void Carica_Form4();
+  // The window is no longer the active one: the handler list follows a change.
+  void Deactivate();
+  void Activate();
+  bool Unloaded() const { return unloaded_; }
+  int16_t WindowFilledFlag() const { return filledFlag_; }
+
+  const std::vector<InterruptItem>& Items() const { return items_; }
+  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2
+  QListWidget* Listbox1 = nullptr;   // interrupt items
+  QListWidget* Listbox2 = nullptr;   // priority entries
+  std::array<QLabel*, 3> Label1{};   // headers " Low Priority", " Interrupt"; the hint
+  QLabel* Image1 = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Layout();
+  // The checks as the interrupt records hold them; raises no check events.
+  void ShowChecks();
+  void InterruptChecked(QListWidgetItem* item);
+  void PriorityChecked(QListWidgetItem* item);
+  void ShowHintAt(QPoint position);
+
+  ProjectModel& model_;
+  InterruptWindowServices services_;
+  editors::ToolWindowFrame* frame_ = nullptr;
+  std::vector<InterruptItem> items_;
+  int16_t filledFlag_ = 0;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::setup

@@ -1,0 +1,390 @@
+// The interrupt window in the main window: opened from the left panel, its
+// checks, the hint, the rebuild for a new processor, the BASIC editor's
+// handler list that follows it, and the ticked interrupts saved and built.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/editors/interrupt_handler_list.h"
+#include "veldrano/ui/main/editor_bridge.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/notice_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/setup/setup_windows.h"
+
+namespace veldrano::setup {
+namespace {
+
+namespace t = ui::testing;
+
+struct SetupApp {
+  explicit SetupApp(const std::string& name) {
+    setenv("VELDRANO_LANG", "en", 1);
+    t::FreshSettingsStore("setup_" + name);
+    folder = t::ScratchFolder("setup_" + name);
+    const std::filesystem::path program = folder / "program";
+    std::filesystem::create_directories(program);
+    for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"}) {
+      std::filesystem::create_directory_symlink(t::DataFolder() / sub, program / sub);
+    }
+    std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
+                                    program / "halvoren");
+    model = std::make_unique<ProjectModel>();
+    editors = std::make_unique<editors::EditorChildWindows>(*model);
+    bridge = std::make_unique<ui::EditorBridge>(*model, *editors, program);
+    setup = std::make_unique<SetupWindows>(*model);
+    ui::MainWindowServices services;
+    services.programFolder = program;
+    services.messages = &messages;
+    services.children = editors.get();
+    services.editors = bridge.get();
+    services.interrupts = setup.get();
+    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
+    window = std::make_unique<ui::MainWindow>(*model, services);
+    bridge->Attach(*window);
+    setup->Attach(*window, *editors);
+    window->Load();
+  }
+  ~SetupApp() {
+    window.reset();
+    editors.reset();
+  }
+  void PickProcessor(const std::string& device) {
+    window->Combo1()->setEditText(QString::fromStdString(device));
+    window->Combo1Click();
+    QApplication::processEvents();
+  }
+  InterruptWindow* Open() {
+    window->LinkClick(19);
+    QApplication::processEvents();
+    return setup->Interrupts();
+  }
+  void Activate(QWidget* body) {
+    window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));
+    QApplication::processEvents();
+  }
+  std::filesystem::path folder;
+  MemoryMessageBox messages;
+  std::string nextFile;
+  std::unique_ptr<ProjectModel> model;
+  std::unique_ptr<editors::EditorChildWindows> editors;
+  std::unique_ptr<ui::EditorBridge> bridge;
+  std::unique_ptr<SetupWindows> setup;
+  std::unique_ptr<ui::MainWindow> window;
+};
+
+int Row(QListWidget* list, const QString& text) {
+  for (int row = 0; row < list->count(); ++row) {
+    if (list->item(row)->text() == text) return row;
+  }
+  return -1;
+}
+
+// A click on an item's check box, as the list reports it.
+void Tick(QListWidget* list, int row, bool on) { list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+bool Ticked(QListWidget* list, int row) { return list->item(row)->checkState() == Qt::Checked; }
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton held) {
+  const Qt::MouseButton button = held == Qt::NoButton ? Qt::LeftButton : held;
+  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+void MoveMouse(QWidget* target, QPoint pos) {
+  QMouseEvent event(QEvent::MouseMove, QPointF(pos), target->mapToGlobal(QPointF(pos)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
+// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
+void Picture(QWidget& window, const std::string& name) {
+  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
+  if (!folder) return;
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string CompilerList(ui::MainWindow& window) {
+  QListWidget* list = window.Tools().Output().Form().List1[0];
+  std::string text;
+  for (int row = 0; row < list->count(); ++row) text += list->item(row)->text().toStdString() + "\n";
+  return text;
+}
+
+TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
+  SetupApp app("partners");
+  app.PickProcessor("18F452");
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(app.model->ToolOpenFlags[kInterruptWindow], -1);
+  EXPECT_EQ(app.Open(), w);  // one window
+  ASSERT_EQ(w->Listbox1->count(), static_cast<int>(w->Items().size()));
+  ASSERT_EQ(w->Listbox2->count(), w->Listbox1->count());
+  EXPECT_EQ(w->Label1[0]->text(), " Low Priority");
+  EXPECT_EQ(w->Label1[1]->text(), " Interrupt");
+
+  const int on = Row(w->Listbox1, "INT1IF  external interrupt Flag bit  On pin INT1");
+  ASSERT_GE(on, 0);
+  const int off = on + 1;
+  EXPECT_EQ(w->Listbox1->item(off)->text(), "INT1IF  external interrupt Flag bit Off pin INT1");
+  EXPECT_EQ(w->Listbox2->item(on)->text(), "INT1IP");
+  EXPECT_EQ(w->Listbox2->item(off)->text(), "INT1IP");
+  const auto at = [](int row) { return static_cast<std::size_t>(row); };
+  EXPECT_EQ(app.model->InterruptSubNames[at(on)], "INT1IF  external interrupt Flag bit  On pin INT1");
+  EXPECT_EQ(app.model->InterruptFlagBits[at(on)], "INT1IF");
+
+  Tick(w->Listbox1, on, true);
+  Tick(w->Listbox2, on, true);
+  EXPECT_EQ(app.model->InterruptLowPriority[at(on)], 1);
+  // Ticking the partner leaves exactly the clicked item ticked.
+  Tick(w->Listbox1, off, true);
+  EXPECT_TRUE(Ticked(w->Listbox1, off));
+  EXPECT_FALSE(Ticked(w->Listbox1, on));
+  EXPECT_FALSE(Ticked(w->Listbox2, on));
+  EXPECT_EQ(app.model->InterruptEnabled[at(on)], 0);
+  EXPECT_EQ(app.model->InterruptLowPriority[at(on)], 0);
+  EXPECT_EQ(app.model->InterruptEnabled[at(off)], 1);
+  EXPECT_EQ(app.model->AnyInterruptEnabled, -1);
+  // Unticking an item clears its priority too.
+  Tick(w->Listbox2, off, true);
+  EXPECT_TRUE(Ticked(w->Listbox2, off));
+  Tick(w->Listbox1, off, false);
+  EXPECT_FALSE(Ticked(w->Listbox2, off));
+  EXPECT_EQ(app.model->InterruptLowPriority[at(off)], 0);
+  EXPECT_EQ(app.model->AnyInterruptEnabled, 0);
+  EXPECT_FALSE(app.window->Notices().Loaded());
+
+  // With USB in use a tick brings notice 524 and stays.
+  app.model->UsbSettings.Enabled = -1;
+  Tick(w->Listbox1, on, true);
+  EXPECT_TRUE(Ticked(w->Listbox1, on));
+  ASSERT_TRUE(app.window->Notices().Loaded());
+  EXPECT_EQ(app.window->Notices().Form()->Label1->text().toStdString(), LoadText(524));
+  Picture(*app.window, "interrupts_18F452.png");
+
+  // The close image unloads it.
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  EXPECT_EQ(app.model->ToolOpenFlags[kInterruptWindow], 0);
+  EXPECT_EQ(app.setup->Interrupts(), nullptr);
+}
+
+TEST(InterruptWindowTest, OutsideTheEighteenSeriesAPriorityIsRefusedAndTheHintFollowsTheMouse) {
+  SetupApp app("fourteen_bit");
+  app.PickProcessor("16F877A");
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  w->parentWidget()->resize(w->width(), 700);
+  QApplication::processEvents();
+  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  ASSERT_GE(rbif, 0);
+  EXPECT_EQ(w->Listbox2->item(rbif)->text(), "");
+  Tick(w->Listbox1, rbif, true);
+  Tick(w->Listbox2, rbif, true);
+  EXPECT_FALSE(Ticked(w->Listbox2, rbif));
+  EXPECT_EQ(app.model->InterruptLowPriority[static_cast<std::size_t>(rbif)], 0);
+
+  QWidget* viewport = w->Listbox1->viewport();
+  MoveMouse(viewport, w->Listbox1->visualItemRect(w->Listbox1->item(rbif)).center());
+  EXPECT_EQ(w->Label1[2]->text(), "RBIF    Port change interrupt");
+  // Below the last item (the list is taller than its items here).
+  const QRect last = w->Listbox1->visualItemRect(w->Listbox1->item(w->Listbox1->count() - 1));
+  ASSERT_LT(last.bottom() + 5, viewport->height());
+  MoveMouse(viewport, {5, last.bottom() + 5});
+  EXPECT_EQ(w->Label1[2]->text(), "");
+  MoveMouse(viewport, w->Listbox1->visualItemRect(w->Listbox1->item(rbif)).center());
+  Picture(*app.window, "interrupts_16F877A.png");
+
+  // A press on the hint label moves the window, as one on the caption strip.
+  QWidget* host = w->parentWidget();
+  const QPoint start = host->pos();
+  Mouse(w->Label1[2], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+  Mouse(w->Label1[2], QEvent::MouseMove, {45, 25}, Qt::LeftButton);
+  Mouse(w->Label1[2], QEvent::MouseButtonRelease, {45, 25}, Qt::NoButton);
+  EXPECT_EQ(host->pos(), start + QPoint(40, 20));
+}
+
+TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
+  SetupApp app("rebuild");
+  app.PickProcessor("16F877A");
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  const int before = w->Listbox1->count();
+  app.PickProcessor("18F452");
+  EXPECT_EQ(app.model->InterruptListDevice, "18F452");
+  EXPECT_NE(w->Listbox1->count(), before);
+  EXPECT_GE(Row(w->Listbox1, "INT1IF  external interrupt Flag bit  On pin INT1"), 0);
+  EXPECT_EQ(w->Listbox2->count(), w->Listbox1->count());
+
+  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  ASSERT_GE(rbif, 0);
+  Tick(w->Listbox1, rbif, true);
+  QListWidgetItem* first = w->Listbox1->item(0);
+  w->Listbox1->scrollToBottom();
+  const int scrolled = w->Listbox1->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  EXPECT_EQ(w->Listbox2->verticalScrollBar()->value(), scrolled);  // the lists scroll together
+  app.PickProcessor("18F452");
+  // The same items in the same place; the processor choice cleared the
+  // interrupts, and the checks show it.
+  EXPECT_EQ(w->Listbox1->item(0), first);
+  EXPECT_EQ(w->Listbox1->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
+  EXPECT_FALSE(Ticked(w->Listbox1, rbif));
+
+  // A new project empties the interrupt records; the open window lists the
+  // sources again, unticked.
+  Tick(w->Listbox1, rbif, true);
+  app.window->LoadNewDoc();
+  QApplication::processEvents();
+  ASSERT_EQ(app.setup->Interrupts(), w);
+  EXPECT_EQ(app.model->InterruptSubNames[static_cast<std::size_t>(rbif)], "RBIF    Port change interrupt");
+  EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
+  EXPECT_FALSE(Ticked(w->Listbox1, rbif));
+}
+
+TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) {
+  SetupApp app("handlers");
+  app.PickProcessor("16F877A");
+  app.window->ToolbarClick(0);  // New: the BASIC editor
+  editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  QComboBox* list = basic->Picture1->combosub;
+  EXPECT_EQ(list->count(), 0);
+
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  const int tmr1 = Row(w->Listbox1, "TMR1IF  Overflow interrupt1");
+  ASSERT_GE(rbif, 0);
+  ASSERT_GE(tmr1, 0);
+  Tick(w->Listbox1, rbif, true);
+  Tick(w->Listbox1, tmr1, true);
+  EXPECT_EQ(list->count(), 0);  // refilled only when the window is left
+  app.Activate(basic);
+  EXPECT_EQ(app.model->InterruptListChanged, 0);
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->itemText(0), "Sub RBIF    Port change interrupt");
+  EXPECT_EQ(list->itemText(1), "Sub TMR1IF  Overflow interrupt1");
+
+  const long lines = basic->Edit1->EditorLineCount();
+  list->setCurrentIndex(0);
+  emit list->activated(0);
+  ASSERT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
+  EXPECT_EQ(basic->Edit1->EditorGetLine(lines), "");
+  EXPECT_EQ(basic->Edit1->EditorGetLine(lines + 1), "SUB RBIF    '  Port change interrupt");
+  EXPECT_EQ(basic->Edit1->EditorGetLine(lines + 5), "END SUB");
+  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, lines);
+  EXPECT_TRUE(basic->Edit1->EditorDivider(lines + 5));
+  // A typed character chooses nothing.
+  list->setCurrentIndex(1);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "S");
+  QApplication::sendEvent(list, &key);
+  EXPECT_EQ(list->currentIndex(), 1);
+  EXPECT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
+  list->setCurrentIndex(0);
+  // Again: the caret goes to the handler; nothing is appended.
+  basic->Edit1->EditorSetCaret(0, 0);
+  emit list->activated(0);
+  EXPECT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
+  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, lines + 1);
+
+  // Unticking and leaving drops the entry; leaving without a change keeps the list.
+  app.Activate(w);
+  Tick(w->Listbox1, tmr1, false);
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  ASSERT_EQ(list->count(), 1);
+  list->addItem("kept until a change");
+  app.Open();
+  app.Activate(basic);
+  EXPECT_EQ(list->count(), 2);
+}
+
+TEST(InterruptWindowTest, TheHandlerListLeavesOutInterruptOnChangePins) {
+  ProjectModel model;
+  model.InterruptSubNames[0] = "IOC2   Interrupt-on-Change GPIO Control bit2";
+  model.InterruptSubNames[1] = "GPIF    Port change interrupt";
+  model.InterruptSubNames[2] = "TMR1IF  Overflow interrupt1";
+  model.InterruptEnabled = {1, 1, 0};
+  EXPECT_EQ(editors::InterruptSubEntries(model), std::vector<std::string>{"Sub GPIF    Port change interrupt"});
+  EXPECT_EQ(editors::HandlerFlag("Sub"), "");
+  EXPECT_EQ(editors::HandlerFlag("Sub GPIF    Port change interrupt"), "GPIF");
+  EXPECT_EQ(editors::HandlerComment("Sub GPIF    Port change interrupt"), "  Port change interrupt");
+  // Any case; the first line wins, a longer name too.
+  const std::vector<std::string> lines = {"' sub gpif2 first", "SUB GPIF", "Sub GPIF"};
+  EXPECT_EQ(editors::FindHandlerLine(lines, "GPIF"), 0);
+  EXPECT_EQ(editors::FindHandlerLine(lines, "RBIF"), std::nullopt);
+}
+
+TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem) {
+  SetupApp app("build");
+  app.PickProcessor("16F877A");
+  app.window->ToolbarClick(0);
+  editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  ASSERT_GE(rbif, 0);
+  Tick(w->Listbox1, rbif, true);
+  w->parentWidget()->close();
+  QApplication::processEvents();
+  QComboBox* list = basic->Picture1->combosub;
+  ASSERT_EQ(list->count(), 1);
+  emit list->activated(0);
+
+  const std::filesystem::path project = app.folder / "IRQ.MPT";
+  app.nextFile = project.string();
+  ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+  const std::string settings = ReadFile(app.folder / "IRQ.MPT.vdk");
+  EXPECT_NE(settings.find("RBIF    Port change interrupt"), std::string::npos);
+
+  app.window->ToolbarClick(7);  // Build all
+  for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
+  editors::AsmEditorWindow* asmEditor = app.editors->OpenAsmEditorWindow();
+  ASSERT_NE(asmEditor, nullptr);
+  const std::string program = asmEditor->Edit1->Text();
+  // The handler is called when the port-change flag (INTCON bit 0) is set.
+  EXPECT_NE(program.find("        btfsc   INTCON,0\n        call    LABEL_RBIF\n"), std::string::npos) << program;
+  EXPECT_NE(program.find("\nLABEL_RBIF"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(app.folder / "IRQ.HEX")) << CompilerList(*app.window);
+
+  // Opened again, the project brings its interrupt back into the window.
+  app.window->OpenProget();
+  QApplication::processEvents();
+  EXPECT_EQ(app.setup->Interrupts(), nullptr);
+  EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 1);
+  w = app.Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(Ticked(w->Listbox1, rbif));
+}
+
+}  // namespace
+}  // namespace veldrano::setup
