@@ -37,6 +37,20 @@ std::unique_ptr<Simulator> ExchangeProgram(uint8_t sspstat, uint8_t sspcon, uint
   return sim;
 }
 
+// The program run to its end with the MSSP and one chip on the bus.
+struct Bus {
+  Bus(std::unique_ptr<Simulator> program, int chipMode, std::vector<uint8_t> replies)
+      : sim(std::move(program)), chip("RC2", chipMode, std::move(replies)) {
+    mssp.AddTarget(chip);
+    sim->Attach(mssp);
+    sim->Attach(chip);
+    EXPECT_EQ(sim->RunUntilAddress(0x12, 200), StopReason::kReached);
+  }
+  std::unique_ptr<Simulator> sim;
+  MsspSpi mssp;
+  SpiScriptedSlave chip;
+};
+
 struct ClockMode {
   int spiMode;
   uint8_t sspstat;  // CKE
@@ -47,46 +61,28 @@ const ClockMode kModes[] = {{0, 0x40, 0x00}, {1, 0x00, 0x00}, {2, 0x40, 0x10}, {
 TEST(MsspSpiTest, ExchangesAByteWithAChipInTheSameClockMode) {
   for (const ClockMode& m : kModes) {
     SCOPED_TRACE(m.spiMode);
-    auto sim = ExchangeProgram(m.sspstat, static_cast<uint8_t>(0x20 | m.ckp), 0xA5);
-    MsspSpi mssp;
-    SpiScriptedSlave chip("RC2", m.spiMode, {0x3C});
-    mssp.AddTarget(chip);
-    sim->Attach(mssp);
-    sim->Attach(chip);
-    ASSERT_EQ(sim->RunUntilAddress(0x12, 200), StopReason::kReached);
-    EXPECT_EQ(sim->W(), 0x3C);
-    ASSERT_EQ(chip.Frames().size(), 1u);
-    EXPECT_EQ(chip.Frames()[0], std::vector<uint8_t>{0xA5});
-    EXPECT_FALSE(sim->Bit("SSPSTAT", 0));  // the read took BF
-    EXPECT_TRUE(sim->Bit("PIR1", 3));
-    EXPECT_EQ(mssp.ClockLevel(), m.ckp != 0);
+    Bus bus(ExchangeProgram(m.sspstat, static_cast<uint8_t>(0x20 | m.ckp), 0xA5), m.spiMode, {0x3C});
+    EXPECT_EQ(bus.sim->W(), 0x3C);
+    ASSERT_EQ(bus.chip.Frames().size(), 1u);
+    EXPECT_EQ(bus.chip.Frames()[0], std::vector<uint8_t>{0xA5});
+    EXPECT_FALSE(bus.sim->Bit("SSPSTAT", 0));  // the read took BF
+    EXPECT_TRUE(bus.sim->Bit("PIR1", 3));
+    EXPECT_EQ(bus.mssp.ClockLevel(), m.ckp != 0);
   }
 }
 
 TEST(MsspSpiTest, AChipInAnotherClockModeGetsAnotherByte) {
-  auto sim = ExchangeProgram(0x40, 0x20, 0xA5);  // mode 0
-  MsspSpi mssp;
-  SpiScriptedSlave chip("RC2", 1, {0x3C});
-  mssp.AddTarget(chip);
-  sim->Attach(mssp);
-  sim->Attach(chip);
-  ASSERT_EQ(sim->RunUntilAddress(0x12, 200), StopReason::kReached);
-  ASSERT_EQ(chip.Frames().size(), 1u);
-  EXPECT_NE(chip.Frames()[0], std::vector<uint8_t>{0xA5});
+  Bus bus(ExchangeProgram(0x40, 0x20, 0xA5), 1, {0x3C});  // the master in mode 0
+  ASSERT_EQ(bus.chip.Frames().size(), 1u);
+  EXPECT_NE(bus.chip.Frames()[0], std::vector<uint8_t>{0xA5});
 }
 
 // SCK left an input: the chip sees no clock and holds its first bit (0) on the line.
 TEST(MsspSpiTest, NoClockReachesTheBusWhileTheClockPinIsAnInput) {
-  auto sim = ExchangeProgram(0x40, 0x20, 0xA5, 0xDB);
-  MsspSpi mssp;
-  SpiScriptedSlave chip("RC2", 0, {0x3C});
-  mssp.AddTarget(chip);
-  sim->Attach(mssp);
-  sim->Attach(chip);
-  ASSERT_EQ(sim->RunUntilAddress(0x12, 200), StopReason::kReached);
-  EXPECT_EQ(sim->W(), 0x00);
-  ASSERT_EQ(chip.Frames().size(), 1u);
-  EXPECT_TRUE(chip.Frames()[0].empty());
+  Bus bus(ExchangeProgram(0x40, 0x20, 0xA5, 0xDB), 0, {0x3C});
+  EXPECT_EQ(bus.sim->W(), 0x00);
+  ASSERT_EQ(bus.chip.Frames().size(), 1u);
+  EXPECT_TRUE(bus.chip.Frames()[0].empty());
 }
 
 // The EEPROM driven in mode 0 from the test: the chip select is RC2, an input

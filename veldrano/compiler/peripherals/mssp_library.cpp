@@ -1,6 +1,7 @@
 // GET and PUT: the library of the configured MSSP mode, written once per
 // build, and the statement code of either bus. The statement's operands are
 // taken as handed in, so a GET or PUT after THEN compiles like any other.
+#include <array>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
