@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/project_include.h"
@@ -67,7 +68,12 @@ void EmitCcpCompareOn(Compiler&) {}
 void EmitPwmOn(Compiler&) {}
 void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
-void EmitGetPut(Compiler&) {}
+
+// The I2C libraries of GET and PUT: the build stops with a counted error.
+void EmitI2cSlaveLibrary(Compiler& c, int16_t) { AddError(c, c.CurrentLine, "I2C not available yet"); }
+void EmitI2cMasterPrimitives(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
+void EmitI2cTransferRoutines(Compiler&) {}
+void EmitSoftI2cLibrary(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
 
 // Start-up libraries.
 void EmitOwWaitRoutines(Compiler&) {}

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
@@ -179,7 +180,7 @@ enum class SpiItem {
   LoadFixed,   // W := the literal given as text
   FindCkp,     // look CKP up (bank form); writes nothing
   CkpClear,
-  CkpSet,
+  CkpSet,      // back to the configured idle level of the clock
 };
 struct SpiLine {
   SpiItem item;
@@ -216,7 +217,7 @@ const SpiLines kSpiBankForm = {
     {SpiItem::Text, "        nop"},
     {SpiItem::LoadWrsr},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X8"},
+    {SpiItem::LoadFixed, "0X00"},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
     {SpiItem::FindCkp},
     {SpiItem::CkpClear},
@@ -261,7 +262,7 @@ const SpiLines kSpiPlainForm = {
     {SpiItem::Text, "        bcf     Port,CS"},
     {SpiItem::LoadWrsr},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X8"},
+    {SpiItem::LoadFixed, "0X00"},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
     {SpiItem::CkpClear},
     {SpiItem::Text, "        bsf     Port,CS"},
@@ -358,7 +359,7 @@ void WriteSerialEeprom(Compiler& c) {
       }
       case SpiItem::CkpClear:
       case SpiItem::CkpSet: {
-        const bool set = line.item == SpiItem::CkpSet;
+        const bool set = line.item == SpiItem::CkpSet && SpiClockPolarity(ssp).value_or(1) == 1;
         if (!bankForm) PlainCkpLine(c, set);
         else if (!ckpOperand.empty()) c.out.Line((set ? "        BS@F    " : "        BC@F    ") + ckpOperand);
         break;

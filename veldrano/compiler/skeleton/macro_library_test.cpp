@@ -37,6 +37,7 @@ void EnableSerialEeprom(ProjectModel& m) {
   m.SSp.WREN = 6;
   m.SSp.RDSR = 5;
   m.SSp.WRSR = 1;
+  m.SSp.SPImodes = 3;  // the clock idles high
 }
 
 }  // namespace
@@ -167,7 +168,7 @@ TEST(MacroLibrary, SerialEepromBankFormOnMidrange) {
                    "        ENDM"}));
   EXPECT_EQ(Macro(lines, "SPI@WRSR    MACRO   Port,CS"),
             (Lines{"SPI@WRSR    MACRO   Port,CS", "        BC@F    Port,CS", "        nop", "        movlw   0X0",
-                   "        CAL@L   LABEL_SPI_TRASM", "        movlw   0X8", "        CAL@L   LABEL_SPI_TRASM",
+                   "        CAL@L   LABEL_SPI_TRASM", "        movlw   0X0", "        CAL@L   LABEL_SPI_TRASM",
                    "        BC@F    SSPCON,4", "        nop", "        BS@F    Port,CS", "        nop",
                    "        BS@F    SSPCON,4", "        nop", "        ENDM"}));
   EXPECT_EQ(Macro(lines, "SPI@BUSY    MACRO   Port,CS"),
@@ -196,13 +197,32 @@ TEST(MacroLibrary, SerialEepromPlainFormWithoutBankSelects) {
                    "        movlw   0XFF", "        CALL    LABEL_SPI_TRASM", "        bsf     Port,CS", "        ENDM"}));
   EXPECT_EQ(Macro(lines, "SPI@WRSR    MACRO   Port,CS"),
             (Lines{"SPI@WRSR    MACRO   Port,CS", "        bcf     Port,CS", "        movlw   0X1",
-                   "        CALL    LABEL_SPI_TRASM", "        movlw   0X8", "        CALL    LABEL_SPI_TRASM",
+                   "        CALL    LABEL_SPI_TRASM", "        movlw   0X0", "        CALL    LABEL_SPI_TRASM",
                    "        bcf     SSPCON,4", "        bsf     Port,CS", "        bsf     SSPCON,4", "        ENDM"}));
   EXPECT_EQ(Macro(lines, "SPI@BUSY    MACRO   Port,CS"),
             (Lines{"SPI@BUSY    MACRO   Port,CS", "        bcf     Port,CS", "        movlw   0X5",
                    "        CALL    LABEL_SPI_TRASM", "        movlw   0X0", "        CALL    LABEL_SPI_TRASM",
                    "        bsf     Port,CS", "        ENDM"}));
   EXPECT_EQ(f.model->compiler.LineTokens[1], "ckp");
+}
+
+// With the clock idling low the macros leave CKP clear: the status write
+// clears every block protection bit.
+TEST(MacroLibrary, SerialEepromMacrosKeepTheConfiguredClockIdleLevel) {
+  for (const int bankSelects : {1, 0}) {
+    SkeletonFixture f("16F877A");
+    EnableSerialEeprom(*f.model);
+    f.model->SSp.SPImodes = 0;
+    f.device().BankSelectInstructions = bankSelects;
+    const Lines wrsr = Macro(Library(f), "SPI@WRSR    MACRO   Port,CS");
+    const Lines wren = Macro(Library(f), "SPI@WREN    MACRO   Port,CS");
+    const std::string restore = bankSelects ? "        BC@F    SSPCON,4" : "        bcf     SSPCON,4";
+    ASSERT_GE(wrsr.size(), 4u);
+    EXPECT_EQ(wrsr[wrsr.size() - (bankSelects ? 3 : 2)], restore);
+    EXPECT_EQ(wren[wren.size() - (bankSelects ? 3 : 2)], restore);
+    EXPECT_TRUE(Has(wrsr, "        movlw   0X0"));
+    EXPECT_FALSE(Has(wren, bankSelects ? "        BS@F    SSPCON,4" : "        bsf     SSPCON,4"));
+  }
 }
 
 TEST(MacroLibrary, Qor18SerialEepromFindsCkpInSspcon1) {

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
@@ -213,10 +214,10 @@ void WriteGraphicLcd(Compiler& c) {
   c.out.Line(AsmInstruction("call", "LABEL_Glcd_Reset"));
 }
 
+// The GET/PUT library lands here, once per build; no statement code.
 void WriteMssp(Compiler& c) {
   if (c.model.SSp.IC2Enable != 1) return;
-  c.Token(0).clear();
-  EmitGetPut(c);
+  EmitMsspLibrary(c);
 }
 
 void WriteInterruptControl(Compiler& c) {

@@ -111,8 +111,9 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
 
 // Statements with library routines and settings of their own, built through
 // the toolbar's Build all: the USART on a device with the hardware one and on
-// one without, the decimal conversions and the seven-segment display.
-TEST(BuildAllTest, ProgramsWithUsartDecimalAndDisplayStatementsBuildWithoutErrors) {
+// one without, the decimal conversions, the seven-segment display, and GET
+// and PUT over SPI.
+TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutErrors) {
   struct Case {
     const char* device;
     const char* source;
@@ -121,6 +122,24 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalAndDisplayStatementsBuildWithoutError
   const char* usartProgram =
       "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nDIM lv AS LONG\r\nUSART RECEIVE bv\r\n"
       "USART SEND \"Value: \" & bv & wv & lv & .13\r\nUSART RECEIVE wv\r\n";
+  // GET and PUT over SPI, with the serial-EEPROM protocol (-1) or plain.
+  const char* spiProgram =
+      "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nPUT 0x0123, bv, RC2\r\nGET wv, bv, RC2\r\n"
+      "IF bv = 0x1 THEN PUT wv, 0x55, RC2\r\n";
+  auto spi = [](int clockMode, int eeprom) {
+    return [clockMode, eeprom](ProjectModel& m) {
+      m.SSp.IC2Enable = 1;
+      m.SSp.SSPmode = 0;
+      m.SSp.SPImodes = static_cast<uint8_t>(clockMode);
+      m.SSp.BitAddr = 2;
+      m.SSp.IstructionEnable = static_cast<int16_t>(eeprom);
+      m.SSp.WREN = 6;
+      m.SSp.RDSR = 5;
+      m.SSp.WRSR = 1;
+      m.SSp.READ = 3;
+      m.SSp.WRITE = 2;
+    };
+  };
   auto usart = [](const char* rx, const char* tx) {
     return [rx, tx](ProjectModel& m) { m.Rs232Settings = {-1, rx, tx, "9600"}; };
   };
@@ -136,6 +155,9 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalAndDisplayStatementsBuildWithoutError
          m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
          m.DisplaySettings.TEXT5 = "500000";
        }},
+      {"16F877A", spiProgram, spi(0, -1)},
+      {"18F452", spiProgram, spi(3, -1)},
+      {"18F452", spiProgram, spi(1, 0)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.device);

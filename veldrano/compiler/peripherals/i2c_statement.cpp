@@ -1,0 +1,39 @@
+// GET and PUT over I2C: the byte and the address through the work registers
+// WREG_I2C_DATA and WREG_I2C_ADDR, then a call of the mode's library.
+#include <string>
+
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr const char* kAddress = "WREG_I2C_ADDR";
+constexpr const char* kData = "WREG_I2C_DATA";
+
+// The address move takes byte 0 of the address when its width differs from
+// WREG_I2C_ADDR's, else the statement's own byte index.
+void MoveAddress(Compiler& c, const GetPutStatement& s) {
+  SymbolLookupContext lookup = c.Lookup();
+  const bool wordRegister = IsWordVariable(lookup, kAddress) == -1;
+  const bool wordAddress = IsWordVariable(lookup, s.address) == -1;
+  EmitMove(c, kAddress, s.address, wordRegister != wordAddress ? std::string("0") : s.extra);
+}
+
+}  // namespace
+
+void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
+  if (s.direction == TransferDirection::Put) {
+    EmitMove(c, kData, s.data, s.extra);
+    MoveAddress(c, s);
+    c.out.Line(AsmInstruction("CALL", "LABEL_I2C_TRASM"));
+    return;
+  }
+  MoveAddress(c, s);
+  c.out.Line(AsmInstruction("CALL", "LABEL_I2C_RICE"));
+  EmitMove(c, s.data, kData, s.extra);
+}
+
+}  // namespace veldrano::compiler

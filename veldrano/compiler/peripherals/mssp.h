@@ -1,0 +1,59 @@
+#pragma once
+// GET and PUT over the MSSP module: the library of the configured mode,
+// written once per build (at start-up, jumped over), the module's
+// initialisation, and the statements' code over SPI and I2C.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano {
+struct SspSettings;
+}
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+enum class TransferDirection { Get, Put };
+
+// A GET or PUT statement as written.
+struct GetPutStatement {
+  TransferDirection direction = TransferDirection::Put;
+  std::string address;  // token 1
+  std::string data;     // token 2: the byte sent (PUT) or the variable that takes it (GET)
+  std::string extra;    // token 3: the SPI chip-select pin; over I2C the byte index of the data move
+};
+
+// nullopt when token 0 is neither GET nor PUT (letter case ignored).
+std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens);
+
+// SSPM3..SSPM0 values 0 to 5 clock bytes over SPI (4 and 5 as a slave).
+bool IsSpiMode(int mode);
+bool IsSpiSlaveMode(int mode);
+
+// The library of the configured mode, once per build: false when it could
+// not be written (an error is posted, once).
+bool EmitMsspLibrary(Compiler& c);
+// The statement's code; the library is written first when it is not yet.
+void EmitGetPutStatement(Compiler& c, const GetPutStatement& s);
+
+// The module's pin directions and its control registers from the settings.
+void EmitMsspInit(Compiler& c);
+
+// The configured clock polarity (CKP) of the SPI modes; nullopt when the
+// setting leaves the bit as the register settings give it.
+std::optional<int> SpiClockPolarity(const SspSettings& ssp);
+
+// SPI: the byte exchange routine LABEL_SPI_TRASM and the statements' code.
+void EmitSpiTransferRoutine(Compiler& c);
+void EmitSpiStatement(Compiler& c, const GetPutStatement& s);
+
+// I2C: the statements' code, and the libraries of the I2C modes.
+void EmitI2cStatement(Compiler& c, const GetPutStatement& s);
+void EmitI2cSlaveLibrary(Compiler& c, int16_t mode);
+void EmitI2cMasterPrimitives(Compiler& c);
+void EmitI2cTransferRoutines(Compiler& c);
+void EmitSoftI2cLibrary(Compiler& c);
+
+}  // namespace veldrano::compiler

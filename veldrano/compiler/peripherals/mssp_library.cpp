@@ -1,0 +1,118 @@
+// GET and PUT: the library of the configured MSSP mode, written once per
+// build, and the statement code of either bus. The statement's operands are
+// taken as handed in, so a GET or PUT after THEN compiles like any other.
+#include <array>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// LibraryEmittedFlags entries: the jump-around label's number, the library.
+constexpr std::size_t kPendingLabel = 0;
+constexpr std::size_t kMsspLibrary = 1;
+
+constexpr int kUnsupportedMode = 92;
+
+enum class MsspLibrary { Spi, I2cSlave, I2cMaster, Unsupported };
+
+MsspLibrary LibraryOfMode(int mode) {
+  if (IsSpiMode(mode)) return MsspLibrary::Spi;
+  if (mode == 6 || mode == 7 || mode == 14 || mode == 15) return MsspLibrary::I2cSlave;
+  if (mode == 8) return MsspLibrary::I2cMaster;
+  return MsspLibrary::Unsupported;
+}
+
+bool HasSspControl(Compiler& c) { return HasRegister(c, "SSPCON") || HasRegister(c, "SSPCON1"); }
+
+void WriteSpiLibrary(Compiler& c) {
+  EmitMsspInit(c);
+  EmitSpiTransferRoutine(c);
+}
+
+// Without SSPCON2: SPI through the SSP module when the device has one, the
+// software I2C master on two pins for the other modes.
+bool WriteWithoutSspcon2(Compiler& c) {
+  const SspSettings& ssp = c.model.SSp;
+  if (ssp.SSPmode <= 5) {
+    if (!IsSpiMode(ssp.SSPmode) || !HasSspControl(c)) {
+      AddError(c, c.CurrentLine, LoadText(kUnsupportedMode));
+      return false;
+    }
+    WriteSpiLibrary(c);
+    return true;
+  }
+  const std::string skip = "LABEL_" + std::to_string(c.records.LibraryEmittedFlags[kPendingLabel]);
+  c.out.Line("LABEL_I2C_INIT");
+  c.out.Line(AsmInstruction("BCF", ssp.IC2scl));
+  c.out.Line(AsmInstruction("BCF", ssp.IC2sda));
+  c.out.Line(AsmInstruction("GOTO", skip));
+  EmitSoftI2cLibrary(c);
+  c.out.Line(skip);
+  return true;
+}
+
+}  // namespace
+
+std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens) {
+  auto token = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+  const std::string keyword = vb::UCase(token(0));
+  if (keyword != "GET" && keyword != "PUT") return std::nullopt;
+  return GetPutStatement{keyword == "GET" ? TransferDirection::Get : TransferDirection::Put, token(1), token(2),
+                         token(3)};
+}
+
+bool IsSpiMode(int mode) { return mode >= 0 && mode <= 5; }
+bool IsSpiSlaveMode(int mode) { return mode == 4 || mode == 5; }
+
+bool EmitMsspLibrary(Compiler& c) {
+  std::array<int32_t, kLibraryFlagCount>& flags = c.records.LibraryEmittedFlags;
+  if (flags[kMsspLibrary] == -1) return true;
+  // Set before the mode is looked at: an unsupported mode is reported once.
+  flags[kMsspLibrary] = -1;
+  flags[kPendingLabel] = c.records.LabelCounter;
+  if (!HasRegister(c, "SSPCON2")) return WriteWithoutSspcon2(c);
+  switch (LibraryOfMode(c.model.SSp.SSPmode)) {
+    case MsspLibrary::Spi:
+      WriteSpiLibrary(c);
+      return true;
+    case MsspLibrary::I2cSlave:
+      EmitI2cSlaveLibrary(c, 0);
+      return true;
+    case MsspLibrary::I2cMaster:
+      EmitMsspInit(c);
+      EmitI2cMasterPrimitives(c);
+      EmitI2cTransferRoutines(c);
+      return true;
+    case MsspLibrary::Unsupported:
+      break;
+  }
+  AddError(c, LoadText(kUnsupportedMode));
+  return false;
+}
+
+void EmitGetPutStatement(Compiler& c, const GetPutStatement& s) {
+  if (!EmitMsspLibrary(c)) return;
+  if (c.model.SSp.SSPmode <= 5) {
+    EmitSpiStatement(c, s);
+  } else {
+    EmitI2cStatement(c, s);
+  }
+}
+
+// The statement table's emitter: the statement's tokens as handed in.
+void EmitGetPut(Compiler& c) {
+  const std::optional<GetPutStatement> s = ReadGetPut(c.LineTokens());
+  if (!s) return;
+  EmitGetPutStatement(c, *s);
+}
+
+}  // namespace veldrano::compiler
