@@ -179,8 +179,11 @@ std::vector<StoreRule> GeneralPageRules() {
                      if (std::optional<int16_t> truth = TruthFlag(args.valueText))
                        context.model.Calibration.Enabled = *truth != 0 ? -1 : 0;
                    }});
-  rules.push_back({"Frequency Tuning bits", [](WizardContext&, const StoreArgs&) {
-                     // The slider has already set OSC.Tune while it moved.
+  rules.push_back({"Frequency Tuning bits", [](WizardContext& context, const StoreArgs&) {
+                     // The slider's position: OSC.Tune follows it while it moves and
+                     // it stands at the top of its range for a larger value.
+                     uint8_t& tune = context.model.OscSettings.Tune;
+                     tune = static_cast<uint8_t>(std::min<int>(tune, context.tuningSlider.maximum));
                    }});
   rules.push_back({"Pull-up PORT/GPIO", [](WizardContext& context, const StoreArgs& args) {
                      context.model.GeneralOptions[0] = static_cast<int16_t>(args.listIndex - 1);

@@ -242,6 +242,8 @@ TEST_F(GeneralPageTest, TuningSliderRangeAndEnable) {
   EXPECT_EQ(tuning->description, "Frequency Tuning bits: register (OSCCAL)");
   EXPECT_EQ(sheet.context.tuningSlider.maximum, 63);
   EXPECT_FALSE(sheet.context.tuningSlider.enabled) << "the factory calibration is kept";
+  StoreSetting(sheet.context, "Frequency Tuning bits", "00111111", "genopt", 0);
+  EXPECT_EQ(model.OscSettings.Tune, 63) << "Enter keeps the slider's position";
   StoreSetting(sheet.context, "Calibration bits", "False", "genopt", 1);
   General(sheet);
   EXPECT_TRUE(sheet.context.tuningSlider.enabled);

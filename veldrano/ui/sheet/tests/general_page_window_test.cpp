@@ -31,6 +31,7 @@
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
 
 namespace veldrano::ui {
 namespace {
@@ -53,18 +54,8 @@ void Press(QWidget* target, QPoint pos) {
   QApplication::processEvents();
 }
 
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const std::string& name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
-}
-
-struct AppFirst {
-  AppFirst() { testing::App(); }
-};
+using testing::AppFirst;
+using testing::Picture;
 
 // The sheet over a processor of the installed data, in an MDI area of its own.
 class GeneralPageWindowTest : public ::testing::Test, AppFirst {
@@ -295,50 +286,6 @@ TEST_F(GeneralPageWindowTest, OverlayButtonsShowThePictureOrTheKeypadWindow) {
   EXPECT_EQ(keypadShown, 1);
 }
 
-// The main window with the sheet, a program folder of its own and the
-// assembler, for a Build all.
-struct BuildApp {
-  BuildApp() {
-    testing::FreshSettingsStore("general_page_build");
-    folder = testing::ScratchFolder("general_page_build");
-    programFolder = folder / "program";
-    std::filesystem::create_directories(programFolder);
-    for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"})
-      std::filesystem::create_directory_symlink(testing::DataFolder() / sub, programFolder / sub);
-    std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
-                                    programFolder / "halvoren");
-    model = std::make_unique<ProjectModel>();
-    editors = std::make_unique<editors::EditorChildWindows>(*model);
-    bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);
-    sheets = std::make_unique<SheetWindows>(*model, programFolder, sheet::SheetPages());
-    MainWindowServices services;
-    services.programFolder = programFolder;
-    services.messages = &messages;
-    services.children = editors.get();
-    services.editors = bridge.get();
-    services.sheet = sheets.get();
-    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
-    window = std::make_unique<MainWindow>(*model, services);
-    bridge->Attach(*window);
-    sheets->Attach(*window);
-    window->Load();
-  }
-  ~BuildApp() {
-    window.reset();
-    editors.reset();
-  }
-
-  std::filesystem::path folder;
-  std::filesystem::path programFolder;
-  MemoryMessageBox messages;
-  std::string nextFile;
-  std::unique_ptr<ProjectModel> model;
-  std::unique_ptr<editors::EditorChildWindows> editors;
-  std::unique_ptr<EditorBridge> bridge;
-  std::unique_ptr<SheetWindows> sheets;
-  std::unique_ptr<MainWindow> window;
-};
-
 TEST(GeneralPageBuildTest, ConfigurationChosenOnTheSheetReachesTheHex) {
   struct Case {
     const char* device;
@@ -361,9 +308,8 @@ TEST(GeneralPageBuildTest, ConfigurationChosenOnTheSheetReachesTheHex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
-    BuildApp app;
-    app.window->Combo1()->setEditText(c.device);
-    app.window->Combo1Click();
+    testing::SheetMainWindow app("general_page_build", true);
+    app.PickProcessor(c.device);
     app.window->LoadNewDoc();
     app.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
     app.nextFile = (app.folder / "CONFIG.MPT").string();
