@@ -178,7 +178,17 @@ TEST_F(GeneralPageTest, ListRowsStoreTheirPositionsAndShowTheirItems) {
   EXPECT_EQ(values.at("System Clock Select bits"), ChoiceText(sheet.context, 1, "scs"));
   EXPECT_EQ(values.at("Pull-up PORT/GPIO"), ChoiceText(sheet.context, 1, "pulup"));
   EXPECT_FALSE(values.at("Pull-up PORT/GPIO").empty());
+  StoreSetting(sheet.context, "Oscillator: Hz", "8000000", "genopt", 0);
+  EXPECT_EQ(model.OscillatorHz, "8000000");
   EXPECT_TRUE(sheet.host.boxes.shown.empty()) << "every row of the page has its rule";
+
+  ProjectModel small = ProjectWith("12F508");  // GPWU in OPTION, written by instruction only
+  Sheet wakeUp(small, SheetPages());
+  ASSERT_EQ(Values(General(wakeUp)).count("Wake-up on Pin Change"), 1u);
+  StoreSetting(wakeUp.context, "Wake-up on Pin Change", "x", "genopt", 2);
+  EXPECT_EQ(small.GeneralOptions[2], 1);
+  EXPECT_EQ(Values(General(wakeUp)).at("Wake-up on Pin Change"), ChoiceText(wakeUp.context, 1, "gpwu"));
+  EXPECT_EQ(Values(General(sheet)).count("Wake-up on Pin Change"), 0u);
 }
 
 TEST_F(GeneralPageTest, PauseLimitsFollowTheOscillatorAndTheFamily) {

@@ -207,6 +207,19 @@ TEST_F(GeneralPageWindowTest, OptionListOpensClosesAndStoresByMouseAndKeys) {
   EXPECT_TRUE(list->isVisible()) << "after scrolling the next click opens the list";
   Key(list, Qt::Key_Escape);
 
+  // The pointer over an option shows it whole under the grids.
+  ClickConfig(oscillator);
+  auto move = [&](QPoint at) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(at), list->viewport()->mapToGlobal(QPointF(at)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &event);
+  };
+  move(ItemCentre(2));
+  EXPECT_EQ(Sheet().RowDescription()->text(), "LP - low-power crystal");
+  move(QPoint(2, list->viewport()->height() - 2));
+  EXPECT_EQ(Sheet().RowDescription()->text(), "");
+  Key(list, Qt::Key_Escape);
+
   // The final empty row only shows its texts.
   Config()->scrollToBottom();
   ClickConfig(Config()->rowCount());
@@ -218,6 +231,26 @@ TEST_F(GeneralPageWindowTest, OptionListOpensClosesAndStoresByMouseAndKeys) {
   Key(list, Qt::Key_Return, "\r");
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(table(w, f, 0).ConfigMark, 3);
+}
+
+TEST_F(GeneralPageWindowTest, AFewFieldsMakeTheGridAsHighAsItsRows) {
+  const std::filesystem::path folder = testing::ScratchFolder("general_page_few_fields");
+  common::testing::WriteText(folder / "device" / "QorDevice.dev",
+                     "MicroProc@16X1\ngpr@127\nnumbanks@1\nsfr@FSR@04@rw\ncfgbits@2007@3FFF\n"
+                     "field@A@Alpha\nsetting@1@On\nsetting@0@Off\nfield@B@Beta\nsetting@2@On\nsetting@0@Off\n"
+                     "compatibility@True\n");
+  model = sheet::testing::ProjectWith("16X1", folder);
+  area.resize(900, 900);
+  area.show();
+  SheetWindowServices services;
+  services.messages = &boxes;
+  windows = std::make_unique<SheetWindows>(model, folder, sheet::SheetPages());
+  windows->Attach(area, services);
+  windows->OpenPage("genopt", "Property");
+  QApplication::processEvents();
+  ASSERT_EQ(Config()->rowCount(), 3);
+  const double rowHeight = controls::PixelsToTwips(Config()->rowHeight(0));
+  EXPECT_EQ(Config()->height(), controls::TwipsToPixels(4 * (rowHeight + 2)));
 }
 
 TEST_F(GeneralPageWindowTest, TypedOriginIsWrittenAndShownAgain) {
