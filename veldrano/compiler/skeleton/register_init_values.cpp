@@ -7,20 +7,28 @@
 namespace veldrano::compiler {
 namespace {
 
-int16_t ByteAt(Compiler& c, bool alt) {
-  const FoundRegister& f = c.model.device.FoundRegister;
+int16_t ByteAt(const DeviceRecords& device, bool alt) {
+  const FoundRegister& f = device.FoundRegister;
   if (!RegisterMap::InRange(f.Bank, f.Address)) return 0;
   int value = 0;
   for (int bit = 0; bit < kBitLimit; ++bit) {
-    const RegisterMapCell& cell = c.model.device.RegisterMap(f.Bank, f.Address, bit);
+    const RegisterMapCell& cell = device.RegisterMap(f.Bank, f.Address, bit);
     value += (1 << bit) * (alt ? cell.BitValue2 : cell.BitValue);
   }
   return static_cast<int16_t>(value);
 }
 
-RegisterMapCell& FoundCell(Compiler& c) {
-  const FoundRegister& f = c.model.device.FoundRegister;
-  return c.model.device.RegisterMap(f.Bank, f.Address, f.Bit);
+RegisterMapCell& FoundCell(DeviceRecords& device) {
+  const FoundRegister& f = device.FoundRegister;
+  return device.RegisterMap(f.Bank, f.Address, f.Bit);
+}
+
+RegisterMapCell& FoundCell(Compiler& c) { return FoundCell(c.model.device); }
+
+bool SetBitValue(SymbolLookupContext& lookup, std::string_view name, int v) {
+  if (FindBitSymbol(lookup, name, "") != -1) return false;
+  FoundCell(lookup.device).BitValue = static_cast<int16_t>(v);
+  return true;
 }
 
 }  // namespace
@@ -43,9 +51,8 @@ bool HasBit(Compiler& c, std::string_view name) {
 int16_t& FoundBitValue(Compiler& c) { return FoundCell(c).BitValue; }
 
 bool SetBitValue(Compiler& c, std::string_view name, int v) {
-  if (!HasBit(c, name)) return false;
-  FoundCell(c).BitValue = static_cast<int16_t>(v);
-  return true;
+  SymbolLookupContext lookup = c.Lookup();
+  return SetBitValue(lookup, name, v);
 }
 
 bool SetBitValueAlt(Compiler& c, std::string_view name, int v) {
@@ -55,13 +62,18 @@ bool SetBitValueAlt(Compiler& c, std::string_view name, int v) {
   return true;
 }
 
-int16_t RegisterValueByName(Compiler& c, std::string_view name) {
-  if (!HasRegister(c, name)) return 0;
-  return RegisterValue(c);
+int16_t RegisterValueByName(SymbolLookupContext& lookup, std::string_view name) {
+  if (FindRegisterSymbol(lookup, name) != -1) return 0;
+  return ByteAt(lookup.device, false);
 }
 
-int16_t RegisterValue(Compiler& c) { return ByteAt(c, false); }
-int16_t RegisterValueAlt(Compiler& c) { return ByteAt(c, true); }
+int16_t RegisterValueByName(Compiler& c, std::string_view name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return RegisterValueByName(lookup, name);
+}
+
+int16_t RegisterValue(Compiler& c) { return ByteAt(c.model.device, false); }
+int16_t RegisterValueAlt(Compiler& c) { return ByteAt(c.model.device, true); }
 
 void SetPullUpEnableBits(Compiler& c) {
   const int v = c.model.GeneralOptions[0];
@@ -69,12 +81,16 @@ void SetPullUpEnableBits(Compiler& c) {
   for (const char* name : {"GPPU", "NRGPU", "NOT_PPU", "NRBPU"}) SetBitValueAlt(c, name, v);
 }
 
-void SetWeakPullUpBits(Compiler& c) {
-  const WeakPullUpTable& wpu = c.model.WeakPullUp;
-  for (int n = 0; n < kBitLimit; ++n) SetBitValue(c, "WPU" + std::to_string(n), wpu[0][n]);
+void SetWeakPullUpBits(SymbolLookupContext& lookup, const WeakPullUpTable& wpu) {
+  for (int n = 0; n < kBitLimit; ++n) SetBitValue(lookup, "WPU" + std::to_string(n), wpu[0][n]);
   for (int p = 0; p < kPortLimit; ++p)
     for (int n = 0; n < kBitLimit; ++n)
-      SetBitValue(c, std::string("WPU") + static_cast<char>('A' + p) + std::to_string(n), wpu[p][n]);
+      SetBitValue(lookup, std::string("WPU") + static_cast<char>('A' + p) + std::to_string(n), wpu[p][n]);
+}
+
+void SetWeakPullUpBits(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  SetWeakPullUpBits(lookup, c.model.WeakPullUp);
 }
 
 }  // namespace veldrano::compiler

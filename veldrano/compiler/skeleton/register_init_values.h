@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/model/project_model.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -18,6 +21,11 @@ int16_t RegisterValueAlt(Compiler& c);
 // Pull-up enable bits from GeneralOptions(0); weak pull-up bits from WeakPullUp.
 void SetPullUpEnableBits(Compiler& c);
 void SetWeakPullUpBits(Compiler& c);
+
+// The same over a look-up context, for callers outside a compile (the
+// peripheral sheet).
+int16_t RegisterValueByName(SymbolLookupContext& lookup, std::string_view name);
+void SetWeakPullUpBits(SymbolLookupContext& lookup, const WeakPullUpTable& pullUps);
 
 // The device has the register / the bit (FindRegisterSymbol / FindBitSymbol).
 bool HasRegister(Compiler& c, std::string_view name);

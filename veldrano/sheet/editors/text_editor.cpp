@@ -1,25 +1,21 @@
 #include "veldrano/sheet/editors/text_editor.h"
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/project/device/number_text.h"
+#include "veldrano/sheet/pause_limits.h"
 #include "veldrano/sheet/typed_value.h"
 
 namespace veldrano::sheet {
 
 namespace {
 
-// The PAUSE limits shown on the general page: one instruction cycle and the
-// longest wait loop, in microseconds.
+// The PAUSE limits shown on the general page follow the typed frequency.
 void ShowPauseLimits(WizardContext& context, const EditedRow& edited, double frequency) {
-  const double cycle = 1 / (frequency / 4) * 1000000;
-  const DeviceRecords& device = context.model.device;
-  const double longest =
-      cycle * MaxWaitLoopCycles(context.model.DeviceName, device.PageSelectInstructions, device.BankSelectInstructions);
+  const PauseLimitTexts limits = PauseLimits(context.model, frequency);
   for (int row = 1; row <= edited.LastRow(); ++row) {
     const std::string& name = edited.page.rows[static_cast<std::size_t>(row - 1)].name;
-    if (name == "PAUSE Min=") context.host.SetValueCell(row, DecimalText(cycle) + " uS");
-    if (name == "PAUSE Max=") context.host.SetValueCell(row, DecimalText(longest) + " uS");
+    if (name == kPauseMinRow) context.host.SetValueCell(row, limits.shortest);
+    if (name == kPauseMaxRow) context.host.SetValueCell(row, limits.longest);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -43,6 +44,7 @@ constexpr controls::OleColor kDescriptionBack = 0x808080;
 constexpr controls::OleColor kDescriptionText = 0xC0FFFF;
 constexpr controls::OleColor kCaptionStart = 0x004040;
 constexpr controls::OleColor kCaptionEnd = 0xE0E0E0;
+constexpr controls::OleColor kConfigListBack = 0xE0E0E0;
 
 // The current cell does not stand out: the grid shows no focus mark.
 class PlainCellDelegate final : public QStyledItemDelegate {
@@ -121,6 +123,23 @@ void PeripheralSheet::BuildWidgets() {
   connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { RowClicked(r + 1); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { RowDoubleClicked(r + 1); });
 
+  configGrid_ = new QTableWidget(0, 5, this);
+  configGrid_->setHorizontalHeaderLabels({"Address", "Category", "Setting", "", ""});
+  configGrid_->verticalHeader()->hide();
+  configGrid_->horizontalHeader()->setSectionsClickable(false);
+  configGrid_->setColumnHidden(3, true);
+  configGrid_->setColumnHidden(4, true);
+  configGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  configGrid_->setSelectionMode(QAbstractItemView::NoSelection);
+  configGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  configGrid_->setWordWrap(false);
+  configGrid_->verticalHeader()->setDefaultSectionSize(grid_->verticalHeader()->defaultSectionSize());
+  configGrid_->setItemDelegate(new PlainCellDelegate(configGrid_));
+  configGrid_->setStyleSheet(QString("QTableWidget { gridline-color: %1; }").arg(Colour(kGridLines).name()));
+  configGrid_->hide();
+  connect(configGrid_, &QTableWidget::cellClicked, this, [this](int r, int) { ConfigRowClicked(r + 1); });
+  connect(configGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseConfigList(); });
+
   auto* separator = new QFrame(this);  // Line1
   separator->setFrameShape(QFrame::HLine);
   separator->setFrameShadow(QFrame::Sunken);
@@ -153,6 +172,7 @@ void PeripheralSheet::BuildWidgets() {
   layout->setSpacing(0);
   layout->addWidget(captionStrip_);
   layout->addWidget(grid_);
+  layout->addWidget(configGrid_);
   layout->addSpacing(2);
   layout->addWidget(separator);
   layout->addLayout(bottom);
@@ -185,8 +205,15 @@ void PeripheralSheet::BuildWidgets() {
   pinToggle_ = new QPushButton(this);
   pinToggle_->setFont(QFont("DejaVu Sans Mono", 8));
   pinToggle_->installEventFilter(this);
+  configList_ = new QListWidget(this);
+  configList_->setFont(QFont("DejaVu Sans Mono", 8));
+  configList_->setStyleSheet(QString("QListWidget { background: %1; }").arg(Colour(kConfigListBack).name()));
+  configList_->setMouseTracking(true);
+  configList_->installEventFilter(this);
+  configList_->viewport()->installEventFilter(this);
+  connect(configList_, &QListWidget::itemClicked, this, [this] { ConfigListClicked(); });
   for (QWidget* editor : std::initializer_list<QWidget*>{textEditor_, tuningSlider_, choiceButton_, choiceList_,
-                                                         pinToggle_})
+                                                         pinToggle_, configList_})
     editor->hide();
 }
 
@@ -196,6 +223,7 @@ void PeripheralSheet::ShowPage(const std::string& pageKey, const std::string& ca
   page_ = sheet::BuildPage(context_, pageKey, caption);
   title_->setText(Text(caption));
   FillGrid();
+  if (context_.currentPageKey == sheet::kGeneralPageKey) FillConfigGrid();
   picture_->setPixmap(SheetPagePicture(page_.PictureNumber()));
   Relayout();
   const sheet::SheetRow* first = page_.FirstRow();
@@ -244,7 +272,7 @@ void PeripheralSheet::PlaceButtonRows() {
       button->setFont(QFont("DejaVu Sans Mono", 8));
       button->setStyleSheet(QString("QPushButton { background: %1; color: white; border: 1px outset #a0a0a0; }")
                                 .arg(Colour(kGridLines).name()));
-      connect(button, &QPushButton::clicked, this, [this, r] { emit ButtonRowPressed(r + 1); });
+      connect(button, &QPushButton::clicked, this, [this, r] { OverlayButtonClicked(r + 1); });
       grid_->setCellWidget(r, 1, button);
     } else if (row.editorKey == sheet::kSectionRow) {
       auto* button = new QPushButton(Text(row.name));
@@ -261,7 +289,9 @@ void PeripheralSheet::Relayout() {
   pinToggle_->hide();
   choiceButton_->hide();
   HideEditors();
+  CloseConfigList();
   grid_->setColumnWidth(0, static_cast<int>(controls::RoundEven(width() / 3.0)));
+  PlaceConfigGrid();
   FitHeight();
   if (context_.model.ToolOpenFlags[kKeypadWindow] == -1) DockKeypad();
   if (!captionPainter_) {
@@ -461,8 +491,17 @@ bool PeripheralSheet::eventFilter(QObject* watched, QEvent* event) {
     CloseTextEditor();
   if (watched == choiceList_) {
     if (type == QEvent::KeyPress) return ChoiceListKey(static_cast<QKeyEvent*>(event));
-    if (type == QEvent::FocusOut && !filling_) CloseChoiceList();
+    if (type == QEvent::FocusOut && !filling_) {
+      CloseChoiceList();
+      configListOpen_ = false;
+    }
   }
+  if (watched == configList_) {
+    if (type == QEvent::KeyPress) return ConfigListKey(static_cast<QKeyEvent*>(event));
+    if (type == QEvent::FocusOut) rowDescription_->clear();  // the list stays where it is
+  }
+  if (watched == configList_->viewport() && type == QEvent::MouseMove)
+    ConfigListPointer(static_cast<QMouseEvent*>(event)->position().toPoint());
   if (watched == choiceList_->viewport() && type == QEvent::MouseMove) {
     // ListView1_MouseMove: the tool tip names the selected item.
     if (QTreeWidgetItem* selected = choiceList_->currentItem()) choiceList_->setToolTip(selected->text(0));

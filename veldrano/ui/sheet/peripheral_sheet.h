@@ -19,6 +19,7 @@
 
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QTableWidget;
@@ -53,6 +54,8 @@ struct SheetWindowServices {
   std::function<void()> refreshBuildSummary;
   std::function<void()> refreshProjectWindows;
   std::function<void()> refreshPinWindow;
+  std::function<void()> showKeypadWindow;                        // Form5, shown and brought to the front
+  std::function<void(const std::string&)> showPeripheralPicture;  // ShowPeripheralPicture with a caption
   KeypadDock* keypad = nullptr;
 };
 
@@ -84,6 +87,8 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   ClickImage* CloseImage() const { return closeImage_; }
   QLabel* RowName() const { return rowName_; }
   QLabel* RowDescription() const { return rowDescription_; }
+  QTableWidget* ConfigGrid() const { return configGrid_; }
+  QListWidget* ConfigList() const { return configList_; }
   // The grid row (1 = the page's first row) whose Name is bold; 0 for none.
   int MarkedRow() const { return markedRow_; }
   // Where an editor over the Value cell of grid row `row` goes, in the sheet's coordinates.
@@ -95,6 +100,10 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void RowRightClicked(int row);
   // Command2_Click: the choice list of the current row's key.
   void OpenChoiceList();
+  // Grid2_Click, by configuration grid row (1 = the first field).
+  void ConfigRowClicked(int row);
+  // Command1_Click: the overlay button of a button row (grid row).
+  void OverlayButtonClicked(int row);
 
   // SheetHost
   void SetValueCell(int row, const std::string& text) override;
@@ -149,6 +158,14 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void SliderChanged(int value);
   void SliderDragged(int position);
   void DragCaption(QMouseEvent* event);
+  // CaricaListWieu2: the configuration words of the device.
+  void FillConfigGrid();
+  void PlaceConfigGrid();
+  bool ConfigListKey(QKeyEvent* event);
+  void ConfigListClicked();
+  void CommitConfigChoice();
+  void CloseConfigList();
+  void ConfigListPointer(const QPoint& position);
 
   SheetWindowServices services_;
   sheet::WizardContext context_;
@@ -167,11 +184,16 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   QToolButton* choiceButton_ = nullptr;  // Command2
   QTreeWidget* choiceList_ = nullptr;    // ListView1
   QPushButton* pinToggle_ = nullptr;     // Text2
+  QTableWidget* configGrid_ = nullptr;   // Grid2
+  QListWidget* configList_ = nullptr;    // box1
 
   bool editorOpen_ = false;  // EditorOpen: text editor, slider or pin toggle shown
   int markedRow_ = 0;        // MarkedRow
   int editedRow_ = 0;        // the row the open editor works on
   bool filling_ = false;     // the list is being filled or closed: its signals are not the user's
+  bool configListOpen_ = false;  // ConfigListOpen
+  int lastListKey_ = 0;          // LastListKey: key code of the last key pressed in the option list
+  bool configKeyInList_ = false;  // the option list is handling a key passed on to it
   QPoint dragOffset_;  // where the caption strip was grabbed, in the sub-window
   std::unique_ptr<controls::cLogo> captionPainter_;  // CaptionPainter
 };

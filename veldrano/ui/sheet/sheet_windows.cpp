@@ -30,6 +30,7 @@ void SheetWindows::Attach(MainWindow& window) {
   services.showNotice = [&window](int number) { window.ShowHint(static_cast<int16_t>(number), ""); };
   services.refreshBuildSummary = [&window] { window.Tools().CaricaBox2Dinamic(); };
   services.refreshProjectWindows = [&window] { window.RefreshProjectWindows(); };
+  services.showPeripheralPicture = [&window](const std::string& caption) { window.ShowPeripheralPicture(caption); };
   Attach(*window.MdiArea(), std::move(services));
 }
 

@@ -15,18 +15,23 @@
 
 namespace veldrano::ui::testing {
 
+// "<folder>/program": links to the data folders and the built assembler.
+inline std::filesystem::path ProgramFolderWithAssembler(const std::filesystem::path& folder) {
+  const std::filesystem::path program = folder / "program";
+  std::filesystem::create_directories(program);
+  for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"})
+    std::filesystem::create_directory_symlink(DataFolder() / sub, program / sub);
+  std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
+                                  program / "halvoren");
+  return program;
+}
+
 struct AppFixture {
   // `commandLine`: a project source to start with, as the program's argument.
   explicit AppFixture(const std::string& name, const std::string& commandLine = "") {
     FreshSettingsStore(name);
     folder = ScratchFolder("app_" + name);
-    programFolder = folder / "program";
-    std::filesystem::create_directories(programFolder);
-    for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"}) {
-      std::filesystem::create_directory_symlink(DataFolder() / sub, programFolder / sub);
-    }
-    std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
-                                    programFolder / "halvoren");
+    programFolder = ProgramFolderWithAssembler(folder);
     model = std::make_unique<ProjectModel>();
     editors = std::make_unique<editors::EditorChildWindows>(*model);
     bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);

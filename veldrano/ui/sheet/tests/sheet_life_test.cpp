@@ -15,6 +15,7 @@
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/sheet/sheet_pictures.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
 
 namespace veldrano::ui {
 namespace {
@@ -28,36 +29,8 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint pos) {
   QApplication::sendEvent(target, &event);
 }
 
-struct SheetApp {
-  SheetApp() {
-    testing::FreshSettingsStore("sheet_life");
-    folder = testing::ScratchFolder("sheet_life");
-    model = std::make_unique<ProjectModel>();
-    editors = std::make_unique<editors::EditorChildWindows>(*model);
-    bridge = std::make_unique<EditorBridge>(*model, *editors, testing::DataFolder());
-    sheets = std::make_unique<SheetWindows>(*model, testing::DataFolder(), sheet::SheetPages());
-    MainWindowServices services;
-    services.programFolder = testing::DataFolder();
-    services.messages = &messages;
-    services.children = editors.get();
-    services.editors = bridge.get();
-    services.sheet = sheets.get();
-    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
-    window = std::make_unique<MainWindow>(*model, services);
-    bridge->Attach(*window);
-    sheets->Attach(*window);
-    window->Load();
-    PickProcessor("16F877A");
-  }
-  ~SheetApp() {
-    window.reset();
-    editors.reset();
-  }
-  void PickProcessor(const std::string& name) {
-    window->Combo1()->setEditText(QString::fromStdString(name));
-    window->Combo1Click();
-    QApplication::processEvents();
-  }
+struct SheetApp : testing::SheetMainWindow {
+  SheetApp() : SheetMainWindow("sheet_life") { PickProcessor("16F877A"); }
   bool SheetOpen() {
     QApplication::processEvents();
     return sheets->Sheet() != nullptr && model->ToolOpenFlags[kSheetWindow] == -1;
@@ -67,15 +40,6 @@ struct SheetApp {
     std::ofstream(path, std::ios::binary) << "DIM a AS BYTE\r\n";
     return path;
   }
-
-  std::filesystem::path folder;
-  MemoryMessageBox messages;
-  std::string nextFile;
-  std::unique_ptr<ProjectModel> model;
-  std::unique_ptr<editors::EditorChildWindows> editors;
-  std::unique_ptr<EditorBridge> bridge;
-  std::unique_ptr<SheetWindows> sheets;
-  std::unique_ptr<MainWindow> window;
 };
 
 TEST(SheetLifeTest, TheLeftPanelOpensThePageAndAProcessorChangeRebuildsIt) {

@@ -22,6 +22,7 @@
 #include "veldrano/sheet/sheet_test_support.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
 
 namespace veldrano::ui {
 namespace {
@@ -87,18 +88,8 @@ void Type(QLineEdit* editor, const QString& text) {
   }
 }
 
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const char* name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
-}
-
-struct AppFirst {
-  AppFirst() { testing::App(); }
-};
+using testing::AppFirst;
+using testing::Picture;
 
 class SheetWindowTest : public ::testing::Test, AppFirst {
  protected:

@@ -1,0 +1,79 @@
+#pragma once
+// Test helpers of the sheet window: pictures on request, the application
+// made first, and the main window joined to the editors and the sheet.
+#include <QApplication>
+#include <QComboBox>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/editor_bridge.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/sheet/sheet_windows.h"
+
+namespace veldrano::ui::testing {
+
+// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
+// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <the test>).
+inline void Picture(QWidget& window, const std::string& name) {
+  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
+  if (!folder) return;
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
+}
+
+// A base class that makes the application before the fixture's members.
+struct AppFirst {
+  AppFirst() { App(); }
+};
+
+// The main window with the editors and the sheet, loaded, over the installed
+// data or (ownProgramFolder) a program folder of its own with the assembler.
+struct SheetMainWindow {
+  explicit SheetMainWindow(const std::string& name, bool ownProgramFolder = false) {
+    FreshSettingsStore(name);
+    folder = ScratchFolder(name);
+    programFolder = ownProgramFolder ? ProgramFolderWithAssembler(folder) : DataFolder();
+    model = std::make_unique<ProjectModel>();
+    editors = std::make_unique<editors::EditorChildWindows>(*model);
+    bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);
+    sheets = std::make_unique<SheetWindows>(*model, programFolder, sheet::SheetPages());
+    MainWindowServices services;
+    services.programFolder = programFolder;
+    services.messages = &messages;
+    services.children = editors.get();
+    services.editors = bridge.get();
+    services.sheet = sheets.get();
+    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
+    window = std::make_unique<MainWindow>(*model, services);
+    bridge->Attach(*window);
+    sheets->Attach(*window);
+    window->Load();
+  }
+  ~SheetMainWindow() {
+    window.reset();
+    editors.reset();
+  }
+  void PickProcessor(const std::string& name) {
+    window->Combo1()->setEditText(QString::fromStdString(name));
+    window->Combo1Click();
+    QApplication::processEvents();
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path programFolder;
+  MemoryMessageBox messages;
+  std::string nextFile;
+  std::unique_ptr<ProjectModel> model;
+  std::unique_ptr<editors::EditorChildWindows> editors;
+  std::unique_ptr<EditorBridge> bridge;
+  std::unique_ptr<SheetWindows> sheets;
+  std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace veldrano::ui::testing
