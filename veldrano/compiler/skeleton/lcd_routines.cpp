@@ -35,6 +35,19 @@ std::string DirectionRegister(Compiler& c) {
   return "TRIS" + (port.empty() ? std::string() : port.substr(port.size() - 1));
 }
 
+// The data lines as inputs or outputs: the whole port on the 8-bit bus, the
+// data half on a 4-bit bus (OR or AND with the mask).
+void EmitDataDirection(Compiler& c, const std::string& tris, bool input) {
+  const bool low = c.lcd.bus == LcdBus::LowNibble;
+  if (c.lcd.bus == LcdBus::Eight) {
+    Line(c, "movlw", input ? "b'11111111'" : "b'00000000'");
+    Line(c, "movwf", tris);
+    return;
+  }
+  Line(c, "movlw", input == low ? "0x00F" : "0x0F0");
+  Line(c, input ? "iorwf" : "andwf", tris + ",1");
+}
+
 // The wait before every byte.
 void EmitWait(Compiler& c) { Line(c, "call", BusyFlagUsed(c) ? "LABEL_LCDbusy" : "LABEL_LCDdelay"); }
 
@@ -167,13 +180,7 @@ void EmitLcdBusyRoutine(Compiler& c) {
   const std::string& port = c.lcd.dataPort;
   const LcdBus bus = c.lcd.bus;
   c.out.Line("LABEL_LCDbusy");
-  if (bus == LcdBus::Eight) {
-    Line(c, "movlw", "b'11111111'");
-    Line(c, "movwf", tris);
-  } else {
-    Line(c, "movlw", bus == LcdBus::LowNibble ? "0x00F" : "0x0F0");
-    Line(c, "iorwf", tris + ",1");
-  }
+  EmitDataDirection(c, tris, true);
   EmitLcdPinClear(c, "RS");
   EmitLcdPinSet(c, "RW");
   c.out.Line("LABEL_LCDbusy1");
@@ -190,13 +197,7 @@ void EmitLcdBusyRoutine(Compiler& c) {
   Line(c, "btfss", "STATUS,Z");
   Line(c, "goto", "LABEL_LCDbusy1");
   EmitLcdPinClear(c, "RW");
-  if (bus == LcdBus::Eight) {
-    Line(c, "movlw", "b'00000000'");
-    Line(c, "movwf", tris);
-  } else {
-    Line(c, "movlw", bus == LcdBus::LowNibble ? "0x0F0" : "0x00F");
-    Line(c, "andwf", tris + ",1");
-  }
+  EmitDataDirection(c, tris, false);
   Line(c, "return");
 }
 
