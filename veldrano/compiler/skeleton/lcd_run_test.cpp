@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "basic_program.h"
 #include "character_lcd.h"
@@ -94,7 +92,9 @@ class LcdRun : public ::testing::TestWithParam<LcdCase> {
 
   // Builds, attaches the display and runs from power-on to `label`.
   bool Start(const Lines& source, const std::string& label) {
-    program_ = Build(source, GetParam().device, CaseName(GetParam()), ShowLcd(GetParam()));
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    program_ = Build(source, GetParam().device, test.substr(test.find('/') + 1) + "_" + CaseName(GetParam()),
+                     ShowLcd(GetParam()));
     if (!program_.sim) return false;
     program_.sim->Attach(lcd_);
     return RunTo(label);
@@ -234,13 +234,6 @@ TEST_P(KeypadRun, InputReturnsTheCodeOfTheKeyHeldDown) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeypadRun, ::testing::Values("16F877A", "18F452"));
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Every LCD statement and INPUT assemble with the options of Build all.
 TEST(LcdBuildAll, ProgramWithTheLcdAndTheKeypadAssemblesWithoutErrors) {
   const Lines source = {"DIM k AS BYTE",
@@ -265,7 +258,7 @@ TEST(LcdBuildAll, ProgramWithTheLcdAndTheKeypadAssemblesWithoutErrors) {
   });
   ASSERT_TRUE(p.sim);
   const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments("16F877A", ""));
-  const std::string errors = ReadText(run.errorFile);
+  const std::string errors = qorsim::ReadOutputText(run.errorFile);
   EXPECT_EQ(run.exitCode, 0) << run.output << errors;
   EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
 }

@@ -245,7 +245,9 @@ TEST_F(LcdTest, FourBitBusesWakeTheControllerAndSendTwoNibbles) {
     EXPECT_EQ(Lines(lines.end() - static_cast<long>(on.size()), lines.end()), on);
     EXPECT_TRUE(Has(lines, "LABEL_LCDCom1"));
     EXPECT_TRUE(Has(lines, "LABEL_LCDprint1"));
-    EXPECT_TRUE(Has(lines, I("iorwf", high ? "TRISD,1" : "TRISD,1")));
+    // Only the data half of the port turns to input for the status read.
+    EXPECT_EQ(Between(lines, "LABEL_LCDbusy", I("iorwf", "TRISD,1")),
+              (Lines{"LABEL_LCDbusy", I("movlw", high ? "0x0F0" : "0x00F"), I("iorwf", "TRISD,1")}));
     EXPECT_TRUE(Has(lines, I("andlw", high ? "0x080" : "0x008")));
   }
 }
