@@ -40,11 +40,6 @@ void EmitCount(Compiler& c) { NotAvailableYet(c); }
 void EmitVout(Compiler& c) { NotAvailableYet(c); }
 void EmitMotor(Compiler& c) { NotAvailableYet(c); }
 
-// Character LCD and keypad; the LCD pin declarations come with the LCD set-up.
-void SetupLcdPins(Compiler&) {}
-void EmitLcdStatement(Compiler&) {}
-void EmitKeyboardInput(Compiler&) {}
-
 // Peripheral libraries.
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
 void EmitMatrixBrght(Compiler&, uint8_t&) {}
@@ -82,7 +77,6 @@ void EmitOwInRoutine(Compiler&) {}
 void EmitOwOutRoutine(Compiler&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
-void EmitLcdPinClear(Compiler&, const std::string&) {}
 
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
 void EmitGlcdStatement(Compiler&) {}
