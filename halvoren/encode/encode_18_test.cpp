@@ -21,8 +21,8 @@ class Encode18Test : public ::testing::Test {
     EXPECT_EQ(ctx.Numbers(), c.diagnostics) << test::Describe(c);
   }
   // Kinds of the evaluations that could record a relocation.
-  std::vector<int> EvaluatedKinds() const {
-    std::vector<int> kinds;
+  std::vector<RelocKind> EvaluatedKinds() const {
+    std::vector<RelocKind> kinds;
     for (const auto& e : ctx.evaluations)
       if (e.allowRelocation) kinds.push_back(e.relocKind);
     return kinds;
@@ -259,28 +259,28 @@ TEST_F(Encode18Test, ObjectModeRelocationsPerWord) {
   ctx.objectMode = true;
   ctx.relocatable = {"ext", ".sec"};
   Check({"ADDWF", "ext", {0x2600}});  // access bit left to the linker
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{10, 22}));
-  EXPECT_EQ(ctx.emitted[0].relocKind, 22);
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::File, RelocKind::AccessBit}));
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::AccessBit);
   Check({"ADDWF", "ext,1,1", {0x2700}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 10);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::File);
   EXPECT_TRUE(ctx.emitted[0].relocated);
   Check({"GOTO", "ext", {0xEF00, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{2, 14}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::Goto, RelocKind::Goto18Second}));
   EXPECT_TRUE(ctx.emitted[1].relocated);
-  EXPECT_EQ(ctx.emitted[1].relocKind, 14);
+  EXPECT_EQ(ctx.emitted[1].relocKind, RelocKind::Goto18Second);
   Check({"CALL", "ext,1", {0xED00, 0xF000}});
   Check({"LFSR", "1,ext", {0xEE10, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{17, 18}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::LfsrFirst, RelocKind::LfsrSecond}));
   Check({"SCNEND_LFSR", "1,.sec", {0xEE10, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{31, 32}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::ScnEndFirst, RelocKind::ScnEndSecond}));
   EXPECT_TRUE(AllRelocatableInSectionMode());
   Check({"SCNSTART_LFSR", "0,.sec", {0xEE00, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{17, 18}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::LfsrFirst, RelocKind::LfsrSecond}));
   Check({"MOVFF", "ext,ext", {0xC000, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{15, 16}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::MovffSource, RelocKind::MovffDest}));
   EXPECT_TRUE(ctx.ramChecks.empty());
   Check({"BRA", "ext", {0xD000}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 19);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::RelBranch);
   ctx.extended = 1;
   Check({"ADDWF", "[ext]", {0x2600}, {170}});
   Check({"ADDWF", "ext,1,0", {0x2600}});  // no Error[171] for a relocatable address

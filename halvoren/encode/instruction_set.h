@@ -53,7 +53,7 @@ int FindInstruction(std::span<const InstructionDef> table, std::string_view name
 int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_view name);
 
 // Runs the row's encoder on the operand text (trimmed, up to 200 characters).
-// With no processor selected (CoreCode 0) reports Error[131] instead.
+// With no processor selected (Core::None) reports Error[131] instead.
 void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands);
 // Emits the row's prefix word (unless -1), then runs its encoder with its
 // opcode; Error[131] with no processor selected.

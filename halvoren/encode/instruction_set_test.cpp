@@ -62,8 +62,8 @@ TEST(EncodeTablesTest, SelectorUsesTheLowSevenBitsAndIgnoresOtherCodes) {
 }
 
 TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
-  const auto t12 = SelectCoreTables(CoreOfCode(1));
-  const auto t14 = SelectCoreTables(CoreOfCode(2));
+  const auto t12 = SelectCoreTables(Core::Bits12);
+  const auto t14 = SelectCoreTables(Core::Bits14);
   EXPECT_EQ(FindInstruction(t12->instructions, "ADDLW", 0), 0);  // 14-bit only
   EXPECT_EQ(FindInstruction(t12->instructions, "", 0), 0);
   EXPECT_EQ(FindInstruction(t12->instructions, "ZZZ", 0), 0);
@@ -71,12 +71,12 @@ TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
   EXPECT_EQ(FindSpecialMnemonic(t12->specials, "SETLAT"), 0);
   EXPECT_EQ(FindSpecialMnemonic(t14->specials, "RETURN"), 0);
   EXPECT_NE(FindSpecialMnemonic(t14->specials, "SETLAT"), 0);
-  EXPECT_EQ(FindInstruction(SelectCoreTables(CoreOfCode(3))->instructions, "MOVLR", 0), 0);
-  EXPECT_NE(FindInstruction(SelectCoreTables(CoreOfCode(4))->instructions, "MOVLR", 0), 0);
+  EXPECT_EQ(FindInstruction(SelectCoreTables(Core::Qor17a)->instructions, "MOVLR", 0), 0);
+  EXPECT_NE(FindInstruction(SelectCoreTables(Core::Qor17b)->instructions, "MOVLR", 0), 0);
 }
 
 TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
-  const auto t = SelectCoreTables(CoreOfCode(7))->instructions;
+  const auto t = SelectCoreTables(Core::Qor18)->instructions;
   for (std::string_view name : {"ADDFSR", "ADDULNK", "CALLW", "EMULDIS", "EMULEN", "MOVFX", "MOVSF", "MOVSS",
                                 "PUSHL", "SUBFSR", "SUBULNK"}) {
     EXPECT_EQ(FindInstruction(t, name, 0), 0) << name;
@@ -89,7 +89,7 @@ TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
 
 TEST(EncodeInstructionTest, NoProcessorSelectedReportsError131AndEmitsNothing) {
   test::FakeEncodeContext ctx;
-  const auto t = SelectCoreTables(CoreOfCode(2));
+  const auto t = SelectCoreTables(Core::Bits14);
   EncodeInstruction(ctx, t->instructions[FindInstruction(t->instructions, "NOP", 0) - 1], "");
   EmitSpecialMnemonic(ctx, t->specials[FindSpecialMnemonic(t->specials, "BZ") - 1], "5");
   EXPECT_EQ(ctx.Numbers(), (std::vector<int>{131, 131}));

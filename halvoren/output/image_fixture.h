@@ -29,14 +29,14 @@ class ImageFixture : public ::testing::Test {
 
   // 14-bit core, word addresses, 8K words, 256 bytes of EEPROM, second pass.
   void Use14Bit() {
-    unit = 1, core = 2, maxProgram = 0x1FFF, eeprom = 0xFF;
+    unit = 1, core = Core::Bits14, maxProgram = 0x1FFF, eeprom = 0xFF;
   }
   // QOR18, byte addresses, 32K bytes.
   void UseQor18() {
-    unit = 2, core = 7, maxProgram = 0x7FFF, eeprom = 0xFF;
+    unit = 2, core = Core::Qor18, maxProgram = 0x7FFF, eeprom = 0xFF;
   }
   StoreContext Context() {
-    return StoreContext{lc, lineKind, unit, CoreOfCode(core), maxProgram, eeprom, hexFormat, false, passOne, configEmission};
+    return StoreContext{lc, lineKind, unit, core, maxProgram, eeprom, hexFormat, false, passOne, configEmission};
   }
   void Word(uint16_t word) {
     StoreContext c = Context();
@@ -61,7 +61,8 @@ class ImageFixture : public ::testing::Test {
   ProgramImage image{maps, reporter};
   uint32_t lc = 0;
   uint8_t lineKind = 144;
-  int unit = 1, core = 2;
+  int unit = 1;
+  Core core = Core::Bits14;
   int64_t maxProgram = 0x1FFF;
   int32_t eeprom = 0;
   int hexFormat = 1;

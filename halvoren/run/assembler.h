@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/assembly_observer.h"
@@ -63,8 +64,8 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   static std::string NextCommandToken(std::string_view line, std::size_t& pos);
   // Refuses every output name that is an input of the run; false after a refusal.
   bool RefuseOutputsOverInputs();
-  // True when `name` is a file this run reads (the sources and the /i file).
-  bool IsInputFile(const std::string& name);
+  // The files this run reads (the sources and the /i file).
+  std::vector<std::string> InputFiles();
   // Set when the over-long source name ends the process at once.
   bool exitNow = false;
 
