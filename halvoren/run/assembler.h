@@ -140,15 +140,15 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
 
   // Statement of the current line, for the listing writer.
   Statement current;
-  ListingFile listing{*this};
+  ListingFile listing{state, files, diag, boxes, image, maps, debugTables, symbolListing, runTime};
   ListingDirectives listingDirectives{*this};
   ConfigDirectives config{*this};
   // Object file, sections, symbol listings and debug tables.
-  ObjectFile objectFile{*this};
+  ObjectFile objectFile{state, diag, boxes, runTime.seconds};
   SectionDirectives sections{*this};
-  CrossReference crossReference{*this};
-  SymbolListing symbolListing{*this};
-  DebugTables debugTables{*this};
+  CrossReference crossReference{state, symbols, files, diag, boxes, listing};
+  SymbolListing symbolListing{state, symbols, defines, image, listing};
+  DebugTables debugTables{state, image, files, diag, boxes};
 
  private:
   // ReaderContext (PopMacroLevel above)
