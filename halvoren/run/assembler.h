@@ -18,6 +18,7 @@
 #include "halvoren/output/debug_tables.h"
 #include "halvoren/source/define_table.h"
 #include "halvoren/directives/directive_table.h"
+#include "halvoren/directives/statement_host.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/expression.h"
 #include "halvoren/directives/listing_directives.h"
@@ -45,7 +46,7 @@ namespace encode {
 class EncodeContext;
 }
 
-class Assembler : private ReaderContext, private EvalContext, private CoreSelection {
+class Assembler final : private ReaderContext, private EvalContext, private CoreSelection, private StatementHost {
  public:
   // `runTime`: the run's date and time, recorded in the listing, object and
   // debug files.
@@ -82,17 +83,18 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   void ApplySetOperator(const std::string& label, const std::string& op, const std::string& operand);
   void CallMacro(const std::string& name, const std::string& operand);
   std::int32_t CheckWordRange(std::int32_t value);
-  void EmitWord(std::int32_t value);
-  void EmitByte(std::int32_t value);
+  void EmitWord(std::int32_t value) override;
+  void EmitByte(std::int32_t value) override;
   void StoreWord(std::uint16_t word);
   void StoreByte(std::uint8_t byte);
   StoreContext MakeStoreContext();
 
   // --- directives (symbol_directives.cpp) ---
   void DispatchDirective(const std::string& label, const std::string& opcode, int index,
-                         const std::string& operand);
+                         const std::string& operand) override;
   void CblockBodyLine(const std::string& statement);
-  void DefineSymbolList(const std::string& operand, int kind, bool constant, const std::string& prefix = {});
+  void DefineSymbolList(const std::string& operand, int kind, bool constant,
+                        const std::string& prefix = {}) override;
   void AddDefine(const std::string& name, const std::string& value);
 
   // --- macros and #defines (macro_directives.cpp) ---
@@ -109,11 +111,11 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   void EmitObjectDataByte(std::int32_t value);
 
   // Evaluates with the current state (relocation as in object mode).
-  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) {
+  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) override {
     return eval.Evaluate(text, relocationAllowed);
   }
   // The encoders' view of the assembly (selection words of the directives).
-  encode::EncodeContext& EncoderContext();
+  encode::EncodeContext& EncoderContext() override;
 
   AssemblerState state;
   // The writers, in the order they receive each event: the debug tables
@@ -141,11 +143,11 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   // Statement of the current line, for the listing writer.
   Statement current;
   ListingFile listing{state, files, diag, boxes, image, maps, debugTables, symbolListing, runTime};
-  ListingDirectives listingDirectives{*this};
-  ConfigDirectives config{*this};
+  ListingDirectives listingDirectives{state, diag, *this, listing, objectFile, config, streams};
+  ConfigDirectives config{state, diag, *this, sections, listing, maps, objectFile};
   // Object file, sections, symbol listings and debug tables.
   ObjectFile objectFile{state, diag, boxes, runTime.seconds};
-  SectionDirectives sections{*this};
+  SectionDirectives sections{state, diag, *this, objectFile, listing};
   CrossReference crossReference{state, symbols, files, diag, boxes, listing};
   SymbolListing symbolListing{state, symbols, defines, image, listing};
   DebugTables debugTables{state, image, files, diag, boxes};
