@@ -136,12 +136,12 @@ void ListingDirectives::ApplyListOption(const std::string& written) {
     if (s.CoreCode != Core::None) {
       if (!s.Device.extendedAvailable) {
         diag_.Report(165);
-        s.ExtendedMode = 0;
-      } else if (s.ExtendedMode == 2 || peWarned_) {
+        s.Extended = ExtendedMode::NotRequested;
+      } else if (s.Extended == ExtendedMode::Off || peWarned_) {
         diag_.Report(229);
         peWarned_ = true;
       } else {
-        s.ExtendedMode = 1;
+        s.Extended = ExtendedMode::On;
       }
     }
   } else if (name.size() > 1 && std::find(kLetterAliases.begin(), kLetterAliases.end(), name) == kLetterAliases.end()) {
@@ -179,9 +179,9 @@ void ListingDirectives::ApplyListOption(const std::string& written) {
       case 'M': config_.Maxrom(value); break;
       case 'P':
         processor();
-        if ((s.ExtendedMode == 1 || pErrorGiven_) && s.CoreCode != Core::None && !s.Device.extendedAvailable) {
+        if ((s.Extended == ExtendedMode::On || pErrorGiven_) && s.CoreCode != Core::None && !s.Device.extendedAvailable) {
           diag_.Report(165);
-          s.ExtendedMode = 0;
+          s.Extended = ExtendedMode::NotRequested;
           pErrorGiven_ = true;
         }
         break;

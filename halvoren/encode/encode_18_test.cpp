@@ -138,7 +138,7 @@ TEST_F(Encode18Test, EveryInstructionWithBoundaryOperands) {
 }
 
 TEST_F(Encode18Test, ExtendedInstructionsAndIndexedOperands) {
-  ctx.extended = 1;
+  ctx.extended = ExtendedMode::On;
   const EncodeCase cases[] = {
       {"ADDFSR", "2,63", {0xE8BF}},
       {"ADDFSR", "0,1", {0xE801}},
@@ -163,7 +163,7 @@ TEST_F(Encode18Test, ExtendedInstructionsAndIndexedOperands) {
 }
 
 TEST_F(Encode18Test, ExtendedModeOperandErrors) {
-  ctx.extended = 1;
+  ctx.extended = ExtendedMode::On;
   const EncodeCase cases[] = {
       {"ADDWF", "0x10,1,0", {0x2610}, {171}},
       {"ADDWF", "[5],W,0", {0x2405}, {169}},
@@ -189,7 +189,7 @@ TEST_F(Encode18Test, ExtendedModeOperandErrors) {
 TEST_F(Encode18Test, WithoutExtendedModeBracketsAndExtendedRowsAreNotSpecial) {
   EXPECT_FALSE(ctx.Assemble("ADDFSR", "0,1"));
   EXPECT_FALSE(ctx.Assemble("MOVSF", "[1],2"));
-  ctx.extended = 2;  // explicitly off
+  ctx.extended = ExtendedMode::Off;
   EXPECT_FALSE(ctx.Assemble("PUSHL", "1"));
   ctx.Clear();
   ctx.Assemble("ADDWF", "[5],W");
@@ -281,7 +281,7 @@ TEST_F(Encode18Test, ObjectModeRelocationsPerWord) {
   EXPECT_TRUE(ctx.ramChecks.empty());
   Check({"BRA", "ext", {0xD000}});
   EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::RelBranch);
-  ctx.extended = 1;
+  ctx.extended = ExtendedMode::On;
   Check({"ADDWF", "[ext]", {0x2600}, {170}});
   Check({"ADDWF", "ext,1,0", {0x2600}});  // no Error[171] for a relocatable address
 }

@@ -43,7 +43,7 @@ class FakeEncodeContext : public EncodeContext {
   int banks = 0;
   int32_t accessSplit = 0x7F;
   int32_t accessHigh = 0xF80;
-  int extended = 0;
+  ExtendedMode extended = ExtendedMode::NotRequested;
   bool erratum = false;
   bool objectMode = false;
   int radix = 0;
@@ -79,7 +79,7 @@ class FakeEncodeContext : public EncodeContext {
   int BankCount() const override { return banks; }
   int32_t AccessSplit() const override { return accessSplit; }
   int32_t AccessHighStart() const override { return accessHigh; }
-  int ExtendedMode() const override { return extended; }
+  ExtendedMode Extended() const override { return extended; }
   bool LfsrErratum() const override { return erratum; }
   bool ObjectMode() const override { return objectMode; }
   int CurrentRadix() const override { return radix; }

@@ -25,7 +25,7 @@ class AssemblerEncodeContext : public encode::EncodeContext {
   int BankCount() const override { return state_.Device.bankCount; }
   int32_t AccessSplit() const override { return state_.AccessSplit; }
   int32_t AccessHighStart() const override { return state_.AccessHighStart; }
-  int ExtendedMode() const override { return state_.ExtendedMode; }
+  ExtendedMode Extended() const override { return state_.Extended; }
   bool LfsrErratum() const override { return state_.Device.lfsrErratum; }
   bool ObjectMode() const override { return state_.ObjectMode; }
   int CurrentRadix() const override { return state_.CurrentRadix; }
@@ -55,9 +55,9 @@ class EncoderBackend : public InstructionBackend {
   EncoderBackend(AssemblerState& state, Diagnostics& diag, MemoryMaps& maps, StatementHost& host)
       : state_(state), context_(state, diag, maps, host) {}
 
-  int FindInstruction(std::string_view upper, int extendedMode, int& flagByte) const override {
+  int FindInstruction(std::string_view upper, ExtendedMode extended, int& flagByte) const override {
     if (!tables_) return 0;
-    int row = encode::FindInstruction(tables_->instructions, upper, extendedMode);
+    int row = encode::FindInstruction(tables_->instructions, upper, extended);
     if (row) flagByte = tables_->instructions[row - 1].flags & 0xFF;
     return row;
   }
@@ -78,7 +78,7 @@ class EncoderBackend : public InstructionBackend {
   void ClearCore() override { tables_.reset(); }
   std::int32_t InstructionOpcode(std::string_view upper) const override {
     if (!tables_) return -1;
-    int row = encode::FindInstruction(tables_->instructions, upper, state_.ExtendedMode);
+    int row = encode::FindInstruction(tables_->instructions, upper, state_.Extended);
     return row ? tables_->instructions[row - 1].opcode : -1;
   }
   void Encode(int row, const std::string& operands) override {

@@ -48,7 +48,7 @@ CrossReference::CrossReference(AssemblerState& state, SymbolTable& symbols, Sour
                                MessageBoxes& boxes, ListingFile& listing)
     : state_(state), symbols_(symbols), files_(files), diag_(diag), boxes_(boxes), listing_(listing) {}
 
-void CrossReference::Reference(std::string_view rawName, int kind) {
+void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   const AssemblerState& s = state_;
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
@@ -58,7 +58,7 @@ void CrossReference::Reference(std::string_view rawName, int kind) {
   const std::int32_t line = s.ListingLineNumber & 0xFFFF;
   const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
   if (!it->second.seen.insert(key).second) return;
-  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, kind == 1 ? '*' : '.', line});
+  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, kind == ReferenceKind::Definition ? '*' : '.', line});
 }
 
 const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {

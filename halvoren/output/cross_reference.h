@@ -35,8 +35,8 @@ class CrossReference : public OutputStreamer {
   CrossReference(AssemblerState& state, SymbolTable& symbols, SourceFileList& files, Diagnostics& diag,
                  MessageBoxes& boxes, ListingFile& listing);
 
-  // Kind 1 definition, 2 use; only in pass 2 and with a file name set.
-  void Reference(std::string_view name, int kind) override;
+  // Only in pass 2 and with a file name set.
+  void Reference(std::string_view name, ReferenceKind kind) override;
   const std::vector<SymbolReference>* References(const std::string& name) const;
 
   // Writes the file when a name is set; on failure reports Error[105], shows

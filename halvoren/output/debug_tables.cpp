@@ -142,7 +142,7 @@ void DebugTables::SetSourceName(const std::string& path) {
 }
 
 void DebugTables::SetExtendedFlag() {
-  if (state_.ExtendedMode == 1) image_.Directory()[cod::kExtendedFlag] = 1;
+  if (state_.Extended == ExtendedMode::On) image_.Directory()[cod::kExtendedFlag] = 1;
 }
 
 void DebugTables::CopySpool(std::FILE*& spool, std::size_t firstField, std::size_t lastField) {

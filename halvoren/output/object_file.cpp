@@ -378,7 +378,7 @@ void ObjectFile::Word(std::uint32_t, std::uint16_t) { WriteLineRecord(); }
 void ObjectFile::ProcessorSelected() {
   const AssemblerState& s = state_;
   if (s.Device.genericName) headerFlags_ |= 0x8000;
-  if (s.ExtendedMode == 1) headerFlags_ |= 0x4000;
+  if (s.Extended == ExtendedMode::On) headerFlags_ |= 0x4000;
   processorType_ = s.Device.identification & 0xFFFF;
   programWidth_ = InfoOf(s.CoreCode).objectWidth;
   dataWidth_ = 8;
@@ -422,7 +422,7 @@ void ObjectFile::Finish() {
   const std::uint32_t symbolStart = object_.Size();
 
   const AssemblerState& s = state_;
-  if (s.ExtendedMode == 1 && s.Device.generic18) processorType_ = 0x4620;
+  if (s.Extended == ExtendedMode::On && s.Device.generic18) processorType_ = 0x4620;
   std::vector<std::uint8_t> header;
   Put16(header, kFileMagic);
   Put16(header, static_cast<std::uint32_t>(sections_.size()));

@@ -36,7 +36,7 @@ encode::EncodeContext& Assembler::EncoderContext() { return backend_->Context();
 bool Assembler::IsReservedOpcode(std::string_view upper) const {
   int flag = 0;
   bool required = false;
-  return catalog->FindInstruction(upper, state.ExtendedMode, flag) != 0 ||
+  return catalog->FindInstruction(upper, state.Extended, flag) != 0 ||
          catalog->FindSpecial(upper, required) != 0 || FindDirective(upper) != 0;
 }
 

@@ -4,6 +4,7 @@
 // line, the dispatcher and emitters, the symbol directives.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -213,7 +214,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   std::unique_ptr<InstructionBackend> backend_;
   std::string listLine_, statement_;
   std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
-  int yFirst_ = -1;  // value of the first /y on the line
+  std::optional<ExtendedMode> yFirst_;  // value of the first /y on the line
   // The option token that named each output file (E, L, O, X), for refusals.
   std::string outputOptionToken_[4];
   bool yConflict_ = false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "halvoren/devices/core.h"
+#include "halvoren/encode/extended_mode.h"
 #include "halvoren/encode/reloc_kind.h"
 #include "halvoren/diag/diagnostic_counts.h"
 #include "halvoren/directives/directive_marks.h"
@@ -71,7 +72,7 @@ struct AssemblerState : ReaderLevels, DiagnosticCounts, ListingCursor, SectionCu
   int AddressUnit = kStartAddressUnit;
   std::int32_t AccessSplit = 0x7F;
   std::int32_t AccessHighStart = 0xF80;
-  int ExtendedMode = 0;  // 0 not requested, 1 on, 2 off
+  ExtendedMode Extended = ExtendedMode::NotRequested;
   std::int32_t MaxProgramAddress = 0;
   std::int32_t MaxFileRegister = 0;
   DeviceFacts Device;

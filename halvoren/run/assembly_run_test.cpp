@@ -231,8 +231,8 @@ TEST(AsmAssemblyRunTest, AddedWriterReceivesTheEventsOfBothPasses) {
       events.push_back("include " + std::to_string(fileNumber));
     }
     void IncludeClosed() override { events.push_back("include ended"); }
-    void Reference(std::string_view name, int kind) override {
-      events.push_back((kind == 1 ? "defined " : "used ") + std::string(name));
+    void Reference(std::string_view name, ReferenceKind kind) override {
+      events.push_back((kind == ReferenceKind::Definition ? "defined " : "used ") + std::string(name));
     }
   };
   TempDir dir;

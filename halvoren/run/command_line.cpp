@@ -226,9 +226,9 @@ void Assembler::ApplyOption(const std::string& token) {
     case 'Y': {
       int v = switchValue();
       if (v < 0) return refuse(token);
-      state.ExtendedMode = v == 1 ? 1 : 2;
-      if (yFirst_ < 0) yFirst_ = state.ExtendedMode;
-      else if (yFirst_ != state.ExtendedMode) yConflict_ = true;
+      state.Extended = v == 1 ? ExtendedMode::On : ExtendedMode::Off;
+      if (!yFirst_) yFirst_ = state.Extended;
+      else if (*yFirst_ != state.Extended) yConflict_ = true;
       return;
     }
     default:
@@ -268,13 +268,13 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   if (!src.empty() && src.front() == '"') src.erase(0, 1);
   if (!src.empty() && src.back() == '"') src.pop_back();
   if (yConflict_)
-    boxes.ShowWarningBox(state.ExtendedMode == 1
+    boxes.ShowWarningBox(state.Extended == ExtendedMode::On
                              ? "Warning: extended mode is in effect -- previous setting overriden"
                              : "Warning: extended mode is not in effect -- previous setting overriden");
-  if (state.ExtendedMode == 1 && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
+  if (state.Extended == ExtendedMode::On && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
     boxes.ShowErrorBox("Error: extended mode not available for this device");
     state.FatalStop = true;
-    state.ExtendedMode = 0;
+    state.Extended = ExtendedMode::NotRequested;
   }
 
   // Output names.
