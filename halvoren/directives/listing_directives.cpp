@@ -179,7 +179,8 @@ void ListingDirectives::ApplyListOption(const std::string& written) {
       case 'M': config_.Maxrom(value); break;
       case 'P':
         processor();
-        if ((s.Extended == ExtendedMode::On || pErrorGiven_) && s.CoreCode != Core::None && !s.Device.extendedAvailable) {
+        if ((s.Extended == ExtendedMode::On || pErrorGiven_) && s.CoreCode != Core::None &&
+            !s.Device.extendedAvailable) {
           diag_.Report(165);
           s.Extended = ExtendedMode::NotRequested;
           pErrorGiven_ = true;

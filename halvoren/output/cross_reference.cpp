@@ -58,7 +58,8 @@ void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   const std::int32_t line = s.ListingLineNumber & 0xFFFF;
   const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
   if (!it->second.seen.insert(key).second) return;
-  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, kind == ReferenceKind::Definition ? '*' : '.', line});
+  const char mark = kind == ReferenceKind::Definition ? '*' : '.';
+  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, mark, line});
 }
 
 const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {
