@@ -1,7 +1,10 @@
 #pragma once
-// One assembly: the state record and the modules that work on it. The
-// methods are spread over files by job: the run and passes, the command
-// line, the dispatcher and emitters, the symbol directives.
+// One assembly: the state record and the modules that work on it. Each
+// module is given the parts it uses (and the statement stage through its
+// narrow interfaces) and only keeps them, so none uses another while they are
+// built; the listing and object writers copy the run time, declared before
+// them. The methods are spread over files by job: the run and passes, the
+// command line, the dispatcher and emitters, the symbol directives.
 #include <cstdint>
 #include <memory>
 #include <optional>
