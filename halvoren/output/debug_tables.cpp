@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "halvoren/diag/diagnostics.h"
+#include "halvoren/output/line_kind.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/message_boxes.h"
@@ -88,12 +89,12 @@ void DebugTables::AddPageHeaderRecords(bool firstPage) {
   const std::uint8_t kind = s.LineKind;
   if (firstPage) {
     const std::uint32_t address = s.ListingAddress;
-    s.LineKind = 255;
+    s.LineKind = kLineFirstPageHeader;
     s.ListingAddress = 6;
     AddLineRecord();
     s.ListingAddress = address;
   } else {
-    s.LineKind = 2;
+    s.LineKind = kLineListingOnly;
     for (int i = 0; i < 6; ++i) AddLineRecord();
   }
   s.LineKind = kind;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "halvoren/output/line_kind.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/diag/recording_reporter.h"
@@ -60,7 +61,7 @@ class ImageFixture : public ::testing::Test {
   MemoryMaps maps{reporter};
   ProgramImage image{maps, reporter};
   uint32_t lc = 0;
-  uint8_t lineKind = 144;
+  uint8_t lineKind = kLineSourceStart;
   int unit = 1;
   Core core = Core::Bits14;
   int64_t maxProgram = 0x1FFF;

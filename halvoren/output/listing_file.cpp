@@ -2,6 +2,7 @@
 
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/output/debug_tables.h"
+#include "halvoren/output/line_kind.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/output/symbol_listing.h"
@@ -153,7 +154,7 @@ void ListingFile::ListLine(std::string_view text) {
   WritePhysical(text.substr(0, width));
   // A width that leaves no room after the indent cuts instead of wrapping.
   if (!wrapLongLines || width <= kContinuationIndent) return;
-  state_.LineKind &= 0x7F;
+  state_.LineKind = ContinuedLine(state_.LineKind);
   const std::size_t step = width - kContinuationIndent;
   std::string line;
   for (std::size_t p = width; p < text.size(); p += step) {
@@ -189,10 +190,10 @@ void ListingFile::SourceLine(const std::string& text) {
   }
   first += text;
   ListLine(first);
-  state_.LineKind &= 0x7F;
+  state_.LineKind = ContinuedLine(state_.LineKind);
   for (std::size_t p = kFieldWidth; p < field.size(); p += 15) {
     ListLine("       " + field.substr(p, 15));
-    state_.LineKind &= 0x7F;
+    state_.LineKind = ContinuedLine(state_.LineKind);
   }
 }
 
@@ -218,7 +219,7 @@ void ListingFile::Space(std::int32_t count) {
 void ListingFile::WriteMemoryMap() {
   if (!showMemoryMap || !Writable()) return;
   AssemblerState& s = state_;
-  s.LineKind = 2;
+  s.LineKind = kLineListingOnly;
   const bool words = s.AddressUnit == 1;
   const std::uint32_t lineBytes = words ? 128 : 64;
   const std::uint32_t linesPerRange = 65536 / lineBytes;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/line_kind.h"
 #include "halvoren/output/listing_file.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/run/assembler_state.h"
@@ -26,7 +27,7 @@ bool IsDefineOrMacro(int type) {
 void SymbolListing::WriteListingSymbolTable() {
   ListingFile& listing = listing_;
   if (!listing.showSymbolTable || !listing.IsOpen()) return;
-  state_.LineKind = 2;
+  state_.LineKind = kLineListingOnly;
   listing.SetHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
   listing.NewPage(0);
   for (const auto& [name, node] : symbols_.Sorted()) {

@@ -12,6 +12,7 @@
 #include "halvoren/encode/reloc_kind.h"
 #include "halvoren/diag/diagnostic_counts.h"
 #include "halvoren/directives/directive_marks.h"
+#include "halvoren/output/hex_format.h"
 #include "halvoren/output/listing_cursor.h"
 #include "halvoren/source/reader_levels.h"
 
@@ -97,7 +98,7 @@ struct AssemblerState : ReaderLevels, DiagnosticCounts, ListingCursor, SectionCu
   bool WarningLevelFromCommandLine = false;
   bool HexFormatFromCommandLine = false;
   bool Quiet = false;
-  int HexFormat = 1;  // INHX32
+  int HexFormat = kHexInhx32;
   std::string IncludeFirstFile;
 
   // File names.
