@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "basic_program.h"
+#include "common/profile_file.h"
 #include "halvoren_runner.h"
 #include "pins.h"
 #include "sim_error.h"
@@ -47,7 +46,8 @@ Configure Clock(const std::string& hz) {
 }
 
 // ---- PAUSE: the cycles between the labels around each PAUSE, at five
-// clocks (2 us is one cycle at 3 MHz), the longest about 250,000 cycles.
+// clocks (2 us is one cycle at 3 MHz); the longest, 299,658 cycles, is a
+// count near 300,000 that the delay loops build exactly at every clock.
 
 struct PauseClock {
   const char* device;
@@ -60,7 +60,7 @@ TEST_P(PauseRun, EachPauseTakesItsExactCycles) {
   const PauseClock k = GetParam();
   // Times in tenths of a microsecond.
   std::vector<int64_t> tenths = {20, 40, 70, 1000, 5625, 100000};
-  tenths.push_back(250000LL * 4000000 / k.hz * 10);
+  tenths.push_back(299658LL * 4000000 / k.hz * 10);
   Lines source;
   for (std::size_t i = 0; i < tenths.size(); ++i) {
     source.push_back("p" + std::to_string(i) + ":");
@@ -258,13 +258,6 @@ INSTANTIATE_TEST_SUITE_P(Tones, SoundRun,
 
 // ---- Build all
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(TimingBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
   for (const auto& [device, pin] : {std::pair<const char*, const char*>{"16F877A", "RB0"},
                                     {"18F452", "RB0"},
@@ -285,7 +278,7 @@ TEST(TimingBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
     });
     if (!p.sim) continue;
     const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(device, ""));
-    const std::string errors = ReadText(run.errorFile);
+    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
     EXPECT_EQ(run.exitCode, 0) << run.output << errors;
     EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
   }

@@ -34,19 +34,13 @@ class TimingTest : public ::testing::Test {
   Compiler& c() { return x_.c(); }
   template <class Emit>
   Lines Run(Emit emit) {
-    x_.ClearOutput();
-    emit(c());
-    return x_.Asm();
+    return x_.Capture(emit);
   }
   // The lines a generator writes with the label counter as it is now; the
   // counter is left unchanged.
   template <class Gen>
   Lines Expected(Gen gen) {
-    const int32_t counter = c().records.LabelCounter;
-    const Lines lines = Run(gen);
-    x_.ClearOutput();
-    c().records.LabelCounter = counter;
-    return lines;
+    return x_.Preview(gen);
   }
   Lines Delay(int32_t cycles, int16_t withReturn = 0) {
     return Expected([&](Compiler& k) { EmitDelay(k, cycles, withReturn); });
