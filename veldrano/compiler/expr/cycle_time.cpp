@@ -1,7 +1,6 @@
 #include "veldrano/compiler/expr/cycle_time.h"
 
 #include <cctype>
-#include <cmath>
 
 #include "veldrano/base/runtime_text.h"
 

@@ -1,6 +1,7 @@
 #include "veldrano/compiler/expr/rc5_timer.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
