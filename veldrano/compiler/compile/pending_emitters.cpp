@@ -20,17 +20,11 @@ void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " no
 
 }  // namespace
 
-void EmitPause(Compiler& c) { NotAvailableYet(c); }
-void EmitSleep(Compiler& c, std::string) { NotAvailableYet(c); }
-void EmitOnTimer(Compiler& c) { NotAvailableYet(c); }
-void EmitTimerOn(Compiler& c) { NotAvailableYet(c); }
-void EmitTimerOff(Compiler& c) { NotAvailableYet(c); }
 void EmitReverse(Compiler& c) { NotAvailableYet(c); }
 void EmitRotate(Compiler& c) { NotAvailableYet(c); }
 void EmitToggle(Compiler& c) { NotAvailableYet(c); }
 void EmitPeek(Compiler& c) { NotAvailableYet(c); }
 void EmitPoke(Compiler& c) { NotAvailableYet(c); }
-void EmitSound(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
 void EmitRead(Compiler& c) { NotAvailableYet(c); }

@@ -47,9 +47,7 @@ class UsartTest : public ::testing::Test {
 
   template <class Emit>
   Lines Run(Emit emit) {
-    x_.ClearOutput();
-    emit(c());
-    return x_.Asm();
+    return x_.Capture(emit);
   }
   Lines Send(const Lines& tokens) {
     return Run([&](Compiler& k) { EmitSoftUsartSend(k, ReadUsartSend(tokens)); });
@@ -68,11 +66,7 @@ class UsartTest : public ::testing::Test {
   // counter is left unchanged.
   template <class Gen>
   Lines Expected(Gen gen) {
-    const int32_t counter = c().records.LabelCounter;
-    const Lines lines = Run(gen);
-    x_.ClearOutput();
-    c().records.LabelCounter = counter;
-    return lines;
+    return x_.Preview(gen);
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
     return Expected([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
