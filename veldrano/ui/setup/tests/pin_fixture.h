@@ -13,7 +13,7 @@ struct FixturePin {
   int bit;
   std::string name;  // BitName
   int access = kBitReadWrite;
-  std::vector<std::string> slots = {};
+  std::vector<std::string> functions = {};  // PinFunctionTable slots
 };
 
 inline void AddFixturePort(ProjectModel& model, const std::string& name, int address,
@@ -28,8 +28,8 @@ inline void AddFixturePort(ProjectModel& model, const std::string& name, int add
     RegisterMapCell& cell = d.RegisterMap(0, address, pin.bit);
     cell.BitName = pin.name;
     cell.BitAccess = static_cast<uint8_t>(pin.access);
-    for (std::size_t slot = 0; slot < pin.slots.size(); ++slot) {
-      d.PinFunctionTable.Set(0, address, pin.bit, static_cast<int>(slot), pin.slots[slot]);
+    for (std::size_t slot = 0; slot < pin.functions.size(); ++slot) {
+      d.PinFunctionTable.Set(0, address, pin.bit, static_cast<int>(slot), pin.functions[slot]);
     }
   }
 }
