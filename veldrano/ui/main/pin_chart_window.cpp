@@ -1,5 +1,6 @@
 #include "veldrano/ui/main/pin_chart_window.h"
 
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
@@ -39,6 +40,11 @@ PinChartForm::PinChartForm(QWidget* parent) : QWidget(parent) {
   Picture2->move(0, 0);
 }
 
+void PinChartForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit Closed();
+}
+
 void PinChartForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int strip = controls::TwipsToPixels(kStripHeight);
@@ -66,10 +72,13 @@ void PinChartWindow::Show() {
     sub_->resize(form_->size());
     sub_->move(controls::TwipsToPixels(60), controls::TwipsToPixels(60));
     model_.ToolOpenFlags[kPinChartWindow] = -1;
-    // Closed from outside (the MDI area's close): the entry goes with the window.
+    // Closed from inside (its close image, the MDI area): the entry goes with
+    // the window at once, before the window is deleted.
     QObject::disconnect(closedWatch_);
-    closedWatch_ = QObject::connect(sub_, &QObject::destroyed, [this] {
-      if (sub_.isNull()) model_.ToolOpenFlags[kPinChartWindow] = 0;
+    closedWatch_ = QObject::connect(form_, &PinChartForm::Closed, [this] {
+      sub_.clear();
+      form_.clear();
+      model_.ToolOpenFlags[kPinChartWindow] = 0;
     });
   }
   sub_->show();

@@ -31,8 +31,13 @@ class PinChartForm : public QWidget {
   QScrollArea* ScrolCont = nullptr;  // scrolls the picture
   QLabel* Picture2 = nullptr;       // the picture, sized to it
 
+ signals:
+  // Unload: the window was closed (its close image, the MDI area).
+  void Closed();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   editors::ToolWindowFrame* frame_ = nullptr;
