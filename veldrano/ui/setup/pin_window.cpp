@@ -72,6 +72,9 @@ PinWindow::PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent)
   Tree1->setHeaderHidden(true);
   Tree1->setColumnCount(1);
   Tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // label editing is refused
+  // Long pin labels scroll sideways rather than being cut.
+  Tree1->setTextElideMode(Qt::ElideNone);
+  Tree1->header()->setStretchLastSection(false);
   Tree1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
   connect(Tree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClicked(item); });
 }

@@ -73,6 +73,7 @@ void FixtureDevice(ProjectModel& m, const std::string& device) {
 }
 
 TEST(PinWindowTest, APinReadsItsDirectionAndAClickSwitchesIt) {
+  t::App();
   ProjectModel m;
   FixtureDevice(m, "16F88");
   m.PinDirection[0][3] = 1;
@@ -109,6 +110,7 @@ TEST(PinWindowTest, APinReadsItsDirectionAndAClickSwitchesIt) {
 }
 
 TEST(PinWindowTest, TheTwelveFamilyPortBAndNoDevice) {
+  t::App();
   ProjectModel m;
   FixtureDevice(m, "12F629");
   MemoryMessageBox messages;
@@ -188,6 +190,7 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
 
 struct KeypadFixture {
   explicit KeypadFixture(ProjectModel& m) : model(m) {
+    t::App();
     KeypadWindowServices services;
     services.messages = &messages;
     services.focusKey = &focusKey;
