@@ -188,6 +188,31 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
   EXPECT_TRUE(std::filesystem::exists(app.folder / "PINS.HEX"));
 }
 
+// On a device without SSPCON2 the compile makes the I2C pins outputs and
+// builds the open tree again.
+TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
+  SetupApp app("pin_i2c");
+  app.PickProcessor("16F88");
+  app.window->ToolbarClick(0);
+  editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  app.model->SSp.IC2Enable = 1;
+  app.model->SSp.IC2scl = "PORTB,4";
+  app.model->SSp.IC2sda = "PORTB,1";
+  app.model->PinDirection[1][4] = 1;
+  app.window->LinkClick(17);
+  QApplication::processEvents();
+  PinWindow* w = app.setup->Pins();
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(FindNodeUnder(w->Tree1, "PORTB", "4 Input "), nullptr);
+  app.nextFile = (app.folder / "I2C.MPT").string();
+  ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+  app.window->ToolbarClick(7);  // Build all
+  EXPECT_EQ(app.model->PinDirection[1][4], 0);
+  EXPECT_NE(FindNodeUnder(w->Tree1, "PORTB", "4 Output"), nullptr);
+}
+
 struct KeypadFixture {
   explicit KeypadFixture(ProjectModel& m) : model(m) {
     t::App();
