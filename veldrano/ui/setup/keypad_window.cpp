@@ -147,7 +147,9 @@ void KeypadWindow::Activate() {
 }
 
 void KeypadWindow::Carica_Form5() {
-  if (services_.sheetColour) Colour(this, QPalette::Window, services_.sheetColour());
+  if (services_.sheetColour) {
+    if (const QColor sheet = services_.sheetColour(); sheet.isValid()) Colour(this, QPalette::Window, sheet);
+  }
   filledFlag_ = -1;
   if (NoProcessorChosen(model_)) {
     services_.messages->Show(LoadTextPlus100(36), "", MessageIcon::None, MessageButtons::Ok);

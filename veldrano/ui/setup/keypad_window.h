@@ -26,7 +26,8 @@ inline constexpr int kKeypadWindow = 5;  // window number of Form5
 
 struct KeypadWindowServices {
   MessageBox* messages = nullptr;  // required
-  // The peripheral sheet's back colour; the window's own grey when empty.
+  // The peripheral sheet's back colour; the window keeps its own grey when
+  // this is empty or gives no valid colour (no sheet loaded).
   std::function<QColor()> sheetColour;
   // KeypadFocusKey: the key that last had the focus, kept for the program's life.
   std::string* focusKey = nullptr;  // required

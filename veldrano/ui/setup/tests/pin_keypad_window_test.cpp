@@ -219,6 +219,7 @@ struct KeypadFixture {
     KeypadWindowServices services;
     services.messages = &messages;
     services.focusKey = &focusKey;
+    services.sheetColour = [] { return QColor(); };  // no sheet loaded
     window = std::make_unique<KeypadWindow>(model, services);
     window->show();
     window->Load();
@@ -249,6 +250,7 @@ TEST(KeypadWindowTest, LinesKeysCodesAndPins) {
   KeypadFixture f(m);
   KeypadWindow& w = *f.window;
   EXPECT_EQ(m.ToolOpenFlags[kKeypadWindow], -1);
+  EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0)) << "no sheet: the window's own grey";
   // First fill: the key labels and "?" become the codes.
   for (std::size_t k = 0; k < m.KeypadSettings.CommRet.size(); ++k) {
     EXPECT_EQ(m.KeypadSettings.CommRet[k], kKeyCaptions[k]);
