@@ -137,6 +137,7 @@ TEST(PinWindowTest, TheLinkTheSheetAndTheProjectRefreshTheTree) {
   PinWindow* w = app.setup->Pins();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->Tree1->topLevelItem(0)->text(0), "PORTA");
+  Picture(*w, "pin_window_16f877a.png");
   QTreeWidgetItem* rb0 = FindNodeUnder(w->Tree1, "PORTB", "0 ");
   ASSERT_NE(rb0, nullptr);
   const QString before = rb0->text(0);
