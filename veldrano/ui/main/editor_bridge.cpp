@@ -170,4 +170,8 @@ void EditorBridge::ClosePeripheralSheet() {
   if (window_) window_->ClosePeripheralSheet();
 }
 
+void EditorBridge::RefreshPinWindow() {
+  if (window_) window_->RefreshPinWindow();
+}
+
 }  // namespace veldrano::ui

@@ -28,6 +28,7 @@
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/peripheral_sheet_access.h"
+#include "veldrano/ui/main/pin_window_access.h"
 #include "veldrano/ui/main/programmer_runner.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -153,6 +154,8 @@ void MainWindow::LinkClick(int index) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
   } else if (index == kTerminalLink) {
     tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
+  } else if (index == kPinLink) {
+    if (services_.pins) services_.pins->ShowPinWindow();
   } else if (index == kInterruptLink) {
     if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
   } else if (index == kConverterLink) {
