@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -252,6 +253,23 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
   EXPECT_EQ(assembler->Edit1->EditorGetColor(color::kText), before);
+  // And so does Esc.
+  d = children.ShowOptions("ASM", kGeneralOptionsTab);
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(d, &esc);
+  QApplication::processEvents();
+  EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
+  EXPECT_EQ(common::ReadFileBytes(folder / "AsmEDIT.ini").value(), "[Colors]\r\nclr16fr=4210752\r\n");
+}
+
+TEST_F(EditorOptionsTest, AGreyedOptionStaysGreyedAndAnOptionABoxCannotTakeReadsAsOff) {
+  common::testing::WriteText(folder / "BasicEDIT.ini", "[Options]\r\nselbounds=2\r\nwhitespace=5\r\n");
+  EditorOptionsDialog* d = children.ShowOptions("BAS", kGeneralOptionsTab);
+  EXPECT_EQ(d->chkSel->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(d->chkWhite->checkState(), Qt::Unchecked);
+  d->Ok();
+  EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "selbounds"), "2");
+  EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "whitespace"), "0");
 }
 
 TEST_F(EditorOptionsTest, OkServesTheEditorTheDialogOpenedForEvenAfterItClosed) {
