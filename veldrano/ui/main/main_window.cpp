@@ -182,6 +182,8 @@ void MainWindow::ConnectMenuCommands() {
       {"gotoo", [this] { EditCommand(EditOperation::GoTo); }},
       {"selectall", [this] { EditCommand(EditOperation::SelectAll); }},
       {"wordcont", [this] { WordCount(); }},
+      {"mainoptions", [this] { Editors().ShowEditorOptions(false); }},
+      {"color", [this] { Editors().ShowEditorOptions(true); }},
       {"fontt", [this] { FontCommand(); }},
       {"website", [this] { OpenWebSite(); }},
       {"mnuHelpContents", [this] { ShowHelpContents(); }},

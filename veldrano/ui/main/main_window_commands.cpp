@@ -14,10 +14,10 @@
 #include <QUrl>
 
 #include "common/profile_file.h"
-#include "common/program_folder.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/editors/editor_settings.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
@@ -206,8 +206,8 @@ void MainWindow::FontCommand() {
   if (!chosen) return;
   Editors().SetActiveEditorFont(*chosen);
   const QFont font = Editors().ActiveEditorFont().value_or(*chosen);
-  const std::filesystem::path file = common::SettingsFileForWrite(
-      services_.programFolder, "veldrano", kind == "BAS" ? "BasicEDIT.ini" : "AsmEDIT.ini");
+  const std::filesystem::path file =
+      editors::SettingsFileForWrite(services_.programFolder, editors::TargetOfKind(kind));
   const std::pair<const char*, std::string> keys[] = {
       {"Bold", TrueFalse(font.bold())},
       {"Italic", TrueFalse(font.italic())},
