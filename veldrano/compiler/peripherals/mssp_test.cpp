@@ -141,23 +141,14 @@ TEST_F(MsspTest, UnsupportedModeIsReportedOncePerBuildWithoutALibrary) {
   EXPECT_TRUE(Diagnostics().empty());
 }
 
-// The I2C libraries come later: the build stops with a counted error.
-TEST_F(MsspTest, I2cModesAreNotAvailableYet) {
-  for (int mode : {6, 8}) {
+// The I2C slave library comes later: the build stops with a counted error.
+TEST_F(MsspTest, I2cSlaveModesAreNotAvailableYet) {
+  for (int mode : {6, 15}) {
     c().records.LibraryEmittedFlags[1] = 0;
     ssp().SSPmode = static_cast<int16_t>(mode);
     Library();
     EXPECT_EQ(Diagnostics(), Lines{"7 - I2C not available yet"}) << mode;
   }
-  ExprDevice noSspcon2("16F628A");
-  noSspcon2.c().model.SSp = ssp();
-  noSspcon2.c().model.SSp.IC2scl = "PORTB,4";
-  noSspcon2.c().model.SSp.IC2sda = "PORTB,5";
-  noSspcon2.c().CurrentLine = 7;
-  noSspcon2.ClearOutput();
-  EmitMsspLibrary(noSspcon2.c());
-  EXPECT_EQ(noSspcon2.Diagnostics(), Lines{"7 - I2C not available yet"});
-  EXPECT_EQ(noSspcon2.Asm().front(), "LABEL_I2C_INIT");
 }
 
 // Without SSPCON2: an SSP module still gets the SPI library; a device with no
