@@ -1,5 +1,7 @@
 #include "mssp_i2c.h"
 
+#include <algorithm>
+
 #include "simulator.h"
 
 namespace qorsim {
@@ -68,11 +70,13 @@ void MsspI2c::Queue(Simulator& sim, std::deque<Action> actions) {
 }
 
 void MsspI2c::Step(Simulator& sim) {
-  // Everything due by the end of this cycle.
+  // Everything due by the end of this cycle. The baud generator reloads when
+  // a change is made, so a late change (the step comes between instructions)
+  // delays the ones after it.
   while (!actions_.empty() && dueAt_ <= 2 * sim.Cycles() + 1) {
     const Action a = actions_.front();
     actions_.pop_front();
-    if (!actions_.empty()) dueAt_ += actions_.front().delay;
+    if (!actions_.empty()) dueAt_ = std::max(dueAt_, 2 * sim.Cycles()) + actions_.front().delay;
     a.run(sim);
   }
 }
