@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mssp_registers.h"
 #include "simulator.h"
 
 namespace qorsim {
@@ -14,16 +15,12 @@ constexpr uint8_t kSen = 0x01, kRsen = 0x02, kPen = 0x04, kRcen = 0x08, kAcken =
 constexpr uint8_t kStarts = kSen | kRsen | kPen | kRcen | kAcken;
 constexpr uint8_t kSspif = 0x08;  // PIR1
 
-uint32_t FirstOf(const Simulator& sim, const char* a, const char* b) {
-  return sim.Registers().count(a) ? sim.RegisterAddress(a) : sim.RegisterAddress(b);
-}
-
 }  // namespace
 
 void MsspI2c::Attached(Simulator& sim) {
   sspbuf_ = sim.RegisterAddress("SSPBUF");
   sspstat_ = sim.RegisterAddress("SSPSTAT");
-  sspcon_ = FirstOf(sim, "SSPCON", "SSPCON1");
+  sspcon_ = SspControlAddress(sim);
   sspcon2_ = sim.RegisterAddress("SSPCON2");
   sspadd_ = sim.RegisterAddress("SSPADD");
   pir1_ = sim.RegisterAddress("PIR1");

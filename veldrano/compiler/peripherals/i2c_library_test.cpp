@@ -9,11 +9,12 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/emitter_probe.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
-using veldrano::compiler::testing::ExprDevice;
+using veldrano::compiler::testing::EmitterProbe;
 
 namespace {
 
@@ -31,9 +32,9 @@ Lines Between(const Lines& lines, const std::string& first, const std::string& l
 }
 
 // A device with the I2C work registers and the I2C master settings.
-class I2cLibrary {
+class I2cLibrary : public EmitterProbe {
  public:
-  explicit I2cLibrary(const char* device, const char* oscillator = "4000000") : x_(device) {
+  explicit I2cLibrary(const char* device, const char* oscillator = "4000000") : EmitterProbe(device) {
     x_.Word("WREG_I2C_ADDR");
     x_.Byte("WREG_I2C_DATA");
     x_.Byte("WREG_I2C_SSPBUF");
@@ -49,33 +50,10 @@ class I2cLibrary {
     c().model.OscillatorHz = oscillator;
     c().CurrentLine = 3;
   }
-  Compiler& c() { return x_.c(); }
-  SspSettings& ssp() { return c().model.SSp; }
-  template <class Emit>
-  Lines Run(Emit emit) {
-    x_.ClearOutput();
-    emit(c());
-    return x_.Asm();
-  }
   Lines Library() {
     c().records.LibraryEmittedFlags[1] = 0;
     return Run([](Compiler& k) { EmitMsspLibrary(k); });
   }
-  // What a helper writes, with the label counter left as it was.
-  template <class Gen>
-  Lines Expected(Gen gen) {
-    const int32_t counter = c().records.LabelCounter;
-    const Lines lines = Run(gen);
-    c().records.LabelCounter = counter;
-    return lines;
-  }
-  Lines Bit(BitOp op, const std::string& name) {
-    return Expected([&](Compiler& k) { EmitBitOp(k, op, name); });
-  }
-  const std::vector<std::string>& Diagnostics() const { return x_.Diagnostics(); }
-
- private:
-  ExprDevice x_;
 };
 
 Lines Join(std::initializer_list<Lines> parts) {
