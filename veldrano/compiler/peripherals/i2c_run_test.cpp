@@ -115,24 +115,28 @@ INSTANTIATE_TEST_SUITE_P(Devices, HardwareI2cRun,
                          Name);
 
 // The software master's byte routines, with the bus conditions called from
-// inline ASM: a write of 0xA5 to 0x0123, then a random read of it.
+// inline ASM: a write of 0x5A to 0x0123, then a random read of it. The byte
+// routines take no address: the statements' address (7) loads W last, so a
+// PUT that sent W as the address move left it would put 07 on the bus. The
+// carry is set when the read begins: it must not reach the byte's top bit.
 const Lines kSoftwareTransfers = {"DIM r AS BYTE",
                                   "DIM i AS WORD",
                                   "ASM CALL LABEL_I2C_START",
-                                  "PUT .0, 0xA0",
-                                  "PUT .0, 0x01",
-                                  "PUT .0, 0x23",
-                                  "PUT .0, 0xA5",
+                                  "PUT .7, 0xA0",
+                                  "PUT .7, 0x01",
+                                  "PUT .7, 0x23",
+                                  "PUT .7, 0x5A",
                                   "ASM CALL LABEL_I2C_STOP",
                                   "FOR i = .1 TO .2000",
                                   "NEXT",
                                   "ASM CALL LABEL_I2C_START",
-                                  "PUT .0, 0xA0",
-                                  "PUT .0, 0x01",
-                                  "PUT .0, 0x23",
+                                  "PUT .7, 0xA0",
+                                  "PUT .7, 0x01",
+                                  "PUT .7, 0x23",
                                   "ASM CALL LABEL_I2C_RESTART",
-                                  "PUT .0, 0xA1",
-                                  "GET .0, r",
+                                  "PUT .7, 0xA1",
+                                  "ASM BSF STATUS,0",
+                                  "GET .7, r",
                                   "ASM CALL LABEL_I2C_STOP",
                                   "done:",
                                   "GOTO done"};
@@ -142,12 +146,12 @@ struct SoftCase {
   const char* oscillator;
   uint64_t minimumHigh;  // cycles of the 4 us clock high time of 100 kHz
 };
+void PrintTo(const SoftCase& k, std::ostream* out) { *out << k.device << " at " << k.oscillator; }
 
 class SoftwareI2cRun : public ::testing::TestWithParam<SoftCase> {};
 
 TEST_P(SoftwareI2cRun, ByteRoutinesWriteAndReadTheEeprom) {
   const SoftCase k = GetParam();
-  SCOPED_TRACE(std::string(k.device) + " " + k.oscillator);
   MsspProgram p = BuildMsspProgram(kSoftwareTransfers, k.device, [&](veldrano::ProjectModel& m) {
     I2cSettings(m, 0, "PORTB,4", "PORTB,5");
     m.OscillatorHz = k.oscillator;
@@ -158,11 +162,11 @@ TEST_P(SoftwareI2cRun, ByteRoutinesWriteAndReadTheEeprom) {
   bus.AddDevice(rom);
   p.sim->Attach(bus);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
-  EXPECT_EQ(rom.At(0x0123), 0xA5);
-  EXPECT_EQ(p.sim->Read(p.variables.at("r")), 0xA5);
+  EXPECT_EQ(rom.At(0x0123), 0x5A);
+  EXPECT_EQ(p.sim->Read(p.variables.at("r")), 0x5A);
   // Bytes go out most significant bit first and each is acknowledged; the
   // byte read is not (the stop's clock shows as its ninth).
-  EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 01+ 23+ A5+ P", "S A0+ 01+ 23+ Sr A1+ A5+ P"}));
+  EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 01+ 23+ 5A+ P", "S A0+ 01+ 23+ Sr A1+ 5A+ P"}));
   EXPECT_GE(bus.ShortestClockHigh(), k.minimumHigh);
   // Open drain: the pins only ever pull low.
   EXPECT_FALSE(bus.PinDroveHigh());
