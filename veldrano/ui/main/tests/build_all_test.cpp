@@ -114,8 +114,8 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
 // Statements with library routines and settings of their own, built through
 // the toolbar's Build all: the USART on a device with the hardware one and on
 // one without, the decimal conversions, the seven-segment display, and GET
-// and PUT over SPI.
-TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutErrors) {
+// and PUT over SPI and over I2C (the MSSP master and the software one).
+TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithoutErrors) {
   struct Case {
     const char* device;
     const char* source;
@@ -142,6 +142,21 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutEr
       m.SSp.WRITE = 2;
     };
   };
+  // GET and PUT over I2C, a word address in address mode 2.
+  const char* i2cProgram =
+      "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nPUT 0x0123, bv\r\nGET wv, bv\r\n"
+      "IF bv = 0x1 THEN PUT wv, 0x55\r\n";
+  auto i2c = [](int addressMode, const char* scl, const char* sda) {
+    return [addressMode, scl, sda](ProjectModel& m) {
+      m.SSp.IC2Enable = 1;
+      m.SSp.SSPmode = 8;
+      m.SSp.IC28Bit = static_cast<int16_t>(addressMode);
+      m.SSp.IC2devADDR = 10;
+      m.SSp.IC2BitRate = 1;
+      m.SSp.IC2scl = scl;
+      m.SSp.IC2sda = sda;
+    };
+  };
   auto usart = [](const char* rx, const char* tx) {
     return [rx, tx](ProjectModel& m) { m.Rs232Settings = {-1, rx, tx, "9600"}; };
   };
@@ -160,6 +175,9 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutEr
       {"16F877A", spiProgram, spi(0, -1)},
       {"18F452", spiProgram, spi(3, -1)},
       {"18F452", spiProgram, spi(1, 0)},
+      {"16F877A", i2cProgram, i2c(2, "PORTC,3", "PORTC,4")},
+      {"18F452", i2cProgram, i2c(1, "PORTC,3", "PORTC,4")},
+      {"16F628A", i2cProgram, i2c(0, "PORTB,4", "PORTB,5")},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.device);
