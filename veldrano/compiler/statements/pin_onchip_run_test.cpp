@@ -40,8 +40,14 @@ qorsim::BasicProgram Build(const Lines& source, const std::string& device, const
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
       m.OscillatorHz = "4000000";
       if (configure) configure(m);
+      // The compile reads the pin, A/D and interrupt choices back from the settings file.
+      veldrano::MemoryMessageBox messages;
+      EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
     });
     qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
+    // The factory's oscillator calibration in the last word, which start-up calls.
+    if (p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
+      p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
     return p;
   } catch (const qorsim::SimError& e) {
     ADD_FAILURE() << device << ": " << e.what();
@@ -151,11 +157,11 @@ std::unique_ptr<qorsim::Simulator> RunLines(const std::string& device, const Lin
     out << "        LIST    p=" << device << "\r\n#include \"P" << device << ".inc\"\r\n        ORG     0\r\n";
     if (!veldrano::IsQor18Device(device)) out << "        bsf     STATUS,RP0\r\n";
     for (const std::string& line : body) out << line << "\r\n";
-    out << "done\r\n        goto    done\r\n        END\r\n";
+    out << "        goto    done\r\n        ORG     0x600\r\ndone\r\n        goto    done\r\n        END\r\n";
   }
   auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
   sim->LoadImage(qorsim::AssembleAndLoad(folder / "PROG.ASM", {"/q", "/p" + device}));
-  qorsim::LoadLabelsFromFile(*sim, folder / "PROG.LST");
+  sim->SetLabel("done", 0x600);
   fs::remove_all(folder);
   EXPECT_EQ(sim->RunUntilLabel("done", 1000), qorsim::StopReason::kReached);
   return sim;
@@ -187,12 +193,14 @@ TEST(VoutRun, LevelKeepsTheControlBitsAndOutputEnableFollows) {
   struct Case {
     const char* device;
     const char* reg;
+    bool output;  // the reference has an output pin (CVROE, VROE)
   };
-  for (const Case& k : {Case{"16F877A", "CVRCON"}, Case{"16F628A", "VRCON"}, Case{"12F675", "VRCON"}}) {
+  for (const Case& k : {Case{"16F877A", "CVRCON", true}, Case{"16F628A", "VRCON", true}, Case{"12F675", "VRCON", false}}) {
     SCOPED_TRACE(k.device);
-    const Lines source = {"DIM lv AS WORD", "lv = 0x0317", std::string(k.reg) + " = 0xA3",
-                          "v0:", "VOUT .5", "v1:", "VOUT .26", "v2:", "VOUT lv 1", "v3:", "VOUT lv",
-                          "v4:", "VOUTON", "v5:", "VOUTOFF", "v6:", "GOTO v6"};
+    Lines source = {"DIM lv AS WORD", "lv = 0x0317", std::string(k.reg) + " = 0xA3",
+                    "v0:", "VOUT .5", "v1:", "VOUT .26", "v2:", "VOUT lv 1", "v3:", "VOUT lv 0", "v4:"};
+    if (k.output) source.insert(source.end(), {"VOUTON", "v5:", "VOUTOFF", "v6:"});
+    source.push_back("GOTO v4");
     qorsim::BasicProgram p = Build(source, k.device, "vout");
     if (!p.sim) continue;
     qorsim::Simulator& sim = *p.sim;
@@ -201,6 +209,7 @@ TEST(VoutRun, LevelKeepsTheControlBitsAndOutputEnableFollows) {
     ASSERT_EQ(sim.RunUntilLabel("LABEL_v0", 100000), qorsim::StopReason::kReached);
     EXPECT_EQ(sim.ReadRegister(k.reg), 0xA3);
     for (const auto& [label, value] : steps) {
+      if (!k.output && std::string(label) > "LABEL_v4") break;
       ASSERT_EQ(sim.RunUntilLabel(label, 1000), qorsim::StopReason::kReached);
       EXPECT_EQ(sim.ReadRegister(k.reg), value) << label;
     }
@@ -281,8 +290,6 @@ TEST_P(EepromRun, PokeThenPeekReturnsTheByteAlsoWithAnEeifHandler) {
                                    m.InterruptFlagBits[0] = "EEIF";
                                    m.InterruptEnabled[0] = 1;
                                    m.AnyInterruptEnabled = -1;
-                                   veldrano::MemoryMessageBox messages;
-                                   ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
                                  });
   ASSERT_TRUE(p.sim);
   qorsim::DataEeprom eeprom;
@@ -293,6 +300,7 @@ TEST_P(EepromRun, PokeThenPeekReturnsTheByteAlsoWithAnEeifHandler) {
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e1", 20000), qorsim::StopReason::kReached);
   EXPECT_EQ(eeprom.Data(0x10), 0x5A);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e2", 20000), qorsim::StopReason::kReached);
+  p.sim->RunUntilCycle(p.sim->Cycles() + 200);  // the handler of the last write, once GIE is back
   EXPECT_EQ(Value(*p.sim, at.at("got"), 1), 0x5Au);
   EXPECT_EQ(Value(*p.sim, at.at("wd"), 2), 0x3Cu);
   EXPECT_EQ(eeprom.Data(0x11), 0xC3);
@@ -328,12 +336,16 @@ TEST(BlinkRun, Rb0TogglesEveryQuarterSecondAt4MHz) {
     if (change.first >= start) history.push_back(change);
   ASSERT_GE(history.size(), 5u);
   EXPECT_TRUE(history[0].second);
+  // Each half: the pause, the bit instruction and what the loop adds (the
+  // jump back, bank selection), the same length every time.
+  const uint64_t high = history[1].first - history[0].first, low = history[2].first - history[1].first;
+  for (uint64_t half : {high, low}) {
+    EXPECT_GE(half, 250001u);
+    EXPECT_LE(half, 250008u);
+  }
   for (std::size_t i = 1; i < history.size(); ++i) {
     EXPECT_NE(history[i].second, history[i - 1].second) << i;
-    const uint64_t gap = history[i].first - history[i - 1].first;
-    // The pause, then the bit instruction (and the loop's jump back after the low half).
-    EXPECT_GE(gap, 250001u) << i;
-    EXPECT_LE(gap, 250004u) << i;
+    EXPECT_EQ(history[i].first - history[i - 1].first, i % 2 == 1 ? high : low) << i;
   }
 }
 
@@ -347,7 +359,7 @@ TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
   const Target targets[] = {
       {"16F877A", {"VOUT .5", "VOUTON", "VOUTOFF", "REVERSE RB4 & RC2", "TOGGLE RC0"}},
       {"18F452", {"REVERSE RB4 & RC2", "TOGGLE RC0"}},
-      {"12F675", {"VOUT lv", "VOUTON", "REVERSE GP1", "TOGGLE GP4"}},
+      {"12F675", {"VOUT lv", "REVERSE GP1", "TOGGLE GP4"}},
   };
   for (const Target& t : targets) {
     SCOPED_TRACE(t.device);
