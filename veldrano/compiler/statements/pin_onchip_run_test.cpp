@@ -145,6 +145,27 @@ TEST(PinRun, ReverseAndToggleOnGpio) {
   EXPECT_NE(p.sim->Pins().Level("GP4"), gp4);
 }
 
+TEST(PinRun, ToggleAndRotateOnTheTwelveBitCore) {
+  const Lines source = {"DIM flag AS BIT", "DIM r AS BYTE", "r = 0xC1", "t0:", "TOGGLE GP1", "TOGGLE flag",
+                        "ROTATE r LEFT", "t1:", "TOGGLE GP1", "TOGGLE flag", "ROTATE r RIGHT", "t2:", "GOTO t2"};
+  qorsim::BasicProgram p = Build(source, "12F508", "core12");
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  const BitPlace flag = FindBit(p, "flag");
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t0", 100000), qorsim::StopReason::kReached);
+  const bool gp1 = sim.Pins().Level("GP1");
+  const int bit = (sim.Read(flag.address) >> flag.bit) & 1;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t1", 1000), qorsim::StopReason::kReached);
+  EXPECT_NE(sim.Pins().Level("GP1"), gp1);
+  EXPECT_NE((sim.Read(flag.address) >> flag.bit) & 1, bit);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x82u);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t2", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.Pins().Level("GP1"), gp1);
+  EXPECT_EQ((sim.Read(flag.address) >> flag.bit) & 1, bit);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x41u);
+}
+
 // ---- The direction writers, under a hand-written head.
 
 std::unique_ptr<qorsim::Simulator> RunLines(const std::string& device, const Lines& body) {
@@ -356,16 +377,24 @@ TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
     const char* device;
     Lines extra;
   };
+  const Lines adc = {"READ 0, lv", "READ 1, wd", "READ 0, lg"};
+  const Lines eeprom = {"POKE .3, lv", "PEEK .3, wd", "POKE lv, .7"};
+  const Lines blink = {"blink:", "ON RB0", "PAUSE 250000", "OFF RB0", "PAUSE 250000", "GOTO blink"};
   const Target targets[] = {
       {"16F877A", {"VOUT .5", "VOUTON", "VOUTOFF", "REVERSE RB4 & RC2", "TOGGLE RC0"}},
       {"18F452", {"REVERSE RB4 & RC2", "TOGGLE RC0"}},
       {"12F675", {"VOUT lv", "REVERSE GP1", "TOGGLE GP4"}},
+      {"16F628A", {"VOUT wd 1", "VOUTON", "REVERSE RB4", "TOGGLE RB3"}},
+      {"12F508", {"TOGGLE GP2"}},
   };
   for (const Target& t : targets) {
     SCOPED_TRACE(t.device);
+    const std::string device = t.device;
     Lines source = {"DIM lv AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM flag AS BIT",
-                    "TOGGLE flag", "ROTATE lv LEFT", "ROTATE wd RIGHT", "ROTATE lg 1",
-                    "READ 0, lv", "READ 1, wd", "READ 0, lg", "POKE .3, lv", "PEEK .3, wd", "POKE lv, .7"};
+                    "TOGGLE flag", "ROTATE lv LEFT", "ROTATE wd RIGHT", "ROTATE lg 1"};
+    if (device != "16F628A" && device != "12F508") source.insert(source.end(), adc.begin(), adc.end());
+    if (device != "12F508") source.insert(source.end(), eeprom.begin(), eeprom.end());
+    if (device == "16F628A") source.insert(source.end(), blink.begin(), blink.end());
     source.insert(source.end(), t.extra.begin(), t.extra.end());
     qorsim::BasicProgram p = Build(source, t.device, "build_all", [](veldrano::ProjectModel& m) {
       m.PinoutSettings.AppAnsel = "0000000000000011";
