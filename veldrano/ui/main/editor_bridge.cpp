@@ -170,4 +170,8 @@ void EditorBridge::ClosePeripheralSheet() {
   if (window_) window_->ClosePeripheralSheet();
 }
 
+void EditorBridge::DisconnectHidTerminal() {
+  if (window_) window_->DisconnectHidTerminal();
+}
+
 }  // namespace veldrano::ui

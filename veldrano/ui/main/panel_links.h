@@ -25,6 +25,7 @@ inline constexpr int kBuildLink = 27;
 inline constexpr int kInterruptLink = 19;
 inline constexpr int kTerminalLink = 33;
 inline constexpr int kConverterLink = 34;
+inline constexpr int kHidTerminalLink = 35;
 
 // The first and last link of a group.
 struct LinkRange {

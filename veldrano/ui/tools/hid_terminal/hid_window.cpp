@@ -108,6 +108,9 @@ HidTerminalWindow::HidTerminalWindow(std::unique_ptr<HidBackend> backend, Projec
     values_[i]->setFont(mono);
     SetBackground(values_[i], QColor(0xE0, 0xE0, 0xE0));
   }
+  // The rectangle is drawn over the value labels it frames.
+  shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+  shape->raise();
 
   sendResult_ = new QLabel("Last send", this);
   sendResult_->setGeometry(TwipsRect(1560, 3840, 4335, 255));

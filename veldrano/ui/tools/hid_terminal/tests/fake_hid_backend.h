@@ -18,7 +18,7 @@ struct FakeHidBus {
 
   // A board of the generated firmware: 64-byte reports both ways.
   static HidDeviceInfo Board(const std::string& path, const std::string& product = "Board") {
-    return {path, 0x4D8, 0x1A2B, 0x100, "Veldrano", product, "S1", 65, 65};
+    return {path, 0x1234, 0x5A6B, 0x100, "Veldrano", product, "S1", 65, 65};
   }
   void Unplug(const std::string& path) {
     std::erase_if(devices, [&](const HidDeviceInfo& d) { return d.path == path; });

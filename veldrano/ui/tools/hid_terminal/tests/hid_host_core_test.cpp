@@ -108,13 +108,13 @@ TEST(HidHostCoreTest, WriteExSendsAWholeReportToTheDeviceWithThoseIdentifiers) {
   small.outputReportLength = 4;
   bus.devices = {other, small};
   HidHostCore host(MakeFake(bus));
-  EXPECT_TRUE(host.WriteEx(0x4D8, 0x1A2B, {0, 1, 2}));
+  EXPECT_TRUE(host.WriteEx(0x1234, 0x5A6B, {0, 1, 2}));
   ASSERT_EQ(bus.written.size(), 1u);
   EXPECT_EQ(bus.written[0].first, "/dev/hidraw1");
   EXPECT_EQ(bus.written[0].second, (std::vector<std::uint8_t>{0, 1, 2, 0}));
-  EXPECT_FALSE(host.WriteEx(0x4D8, 0x1234, {0, 1})) << "no such device";
+  EXPECT_FALSE(host.WriteEx(0x1234, 0x1111, {0, 1})) << "no such device";
   bus.writeFails = true;
-  EXPECT_FALSE(host.WriteEx(0x4D8, 0x1A2B, {0, 1, 2}));
+  EXPECT_FALSE(host.WriteEx(0x1234, 0x5A6B, {0, 1, 2}));
 }
 
 }  // namespace

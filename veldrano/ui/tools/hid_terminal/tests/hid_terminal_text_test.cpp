@@ -19,7 +19,7 @@ TEST(HidTerminalTextTest, LabelsEntriesAndLengths) {
   EXPECT_EQ(DeviceEntry(std::string("Veldrano\0junk", 13), "Board"), "Veldrano - Board");
   EXPECT_EQ(ValueLabel(std::string("S1\0x", 4)), " S1");
   EXPECT_EQ(ValueLabel(""), " ");
-  EXPECT_EQ(HexNumber(0x4D8), "4D8");
+  EXPECT_EQ(HexNumber(0x5A6B), "5A6B");
   EXPECT_EQ(HexNumber(0), "0");
   EXPECT_EQ(DataLength(65), 64);
   EXPECT_EQ(DataLength(1), 0);

@@ -130,7 +130,7 @@ TEST_F(HidWindowTest, ChoosingABoardShowsItsIdentityAndSixtyFourByteReports) {
                       Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &event);
   }
-  const QStringList values = {" Veldrano", " Board", " S1", " 256", " 64", " 64", " 4D8", " 1A2B"};
+  const QStringList values = {" Veldrano", " Board", " S1", " 256", " 64", " 64", " 1234", " 5A6B"};
   for (int i = 0; i < kHidValueCount; ++i) EXPECT_EQ(window->ValueLabel(i)->text(), values[i]) << i;
   for (int k = 0; k < kByteBoxCount; ++k) EXPECT_TRUE(window->ByteBox(k)->isEnabled()) << k;
   EXPECT_TRUE(window->Button(HidButton::Send)->isEnabled());
