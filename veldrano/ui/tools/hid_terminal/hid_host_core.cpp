@@ -62,44 +62,26 @@ HidHandle HidHostCore::GetItem(std::int32_t index) const {
   return devices_[static_cast<std::size_t>(index)].handle;
 }
 
-std::int32_t HidHostCore::GetVendorID(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->vendorId : 0;
-}
+std::int32_t HidHostCore::GetVendorID(HidHandle handle) const { return Field(handle, &HidDeviceInfo::vendorId); }
 
-std::int32_t HidHostCore::GetProductID(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->productId : 0;
-}
+std::int32_t HidHostCore::GetProductID(HidHandle handle) const { return Field(handle, &HidDeviceInfo::productId); }
 
-std::int32_t HidHostCore::GetVersion(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->version : 0;
-}
+std::int32_t HidHostCore::GetVersion(HidHandle handle) const { return Field(handle, &HidDeviceInfo::version); }
 
-std::string HidHostCore::GetVendorName(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->vendorName : std::string();
-}
+std::string HidHostCore::GetVendorName(HidHandle handle) const { return Field(handle, &HidDeviceInfo::vendorName); }
 
-std::string HidHostCore::GetProductName(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->productName : std::string();
-}
+std::string HidHostCore::GetProductName(HidHandle handle) const { return Field(handle, &HidDeviceInfo::productName); }
 
 std::string HidHostCore::GetSerialNumber(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->serialNumber : std::string();
+  return Field(handle, &HidDeviceInfo::serialNumber);
 }
 
 std::int32_t HidHostCore::GetInputReportLength(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->inputReportLength : 0;
+  return Field(handle, &HidDeviceInfo::inputReportLength);
 }
 
 std::int32_t HidHostCore::GetOutputReportLength(HidHandle handle) const {
-  const HidDeviceInfo* info = Find(handle);
-  return info ? info->outputReportLength : 0;
+  return Field(handle, &HidDeviceInfo::outputReportLength);
 }
 
 void HidHostCore::SetReadNotify(HidHandle handle, bool on) {

@@ -82,6 +82,12 @@ class HidHostCore {
     HidDeviceInfo info;
   };
   const HidDeviceInfo* Find(HidHandle handle) const;
+  // A field of the device's record; empty or 0 for no such device.
+  template <class T>
+  T Field(HidHandle handle, T HidDeviceInfo::*field) const {
+    const HidDeviceInfo* info = Find(handle);
+    return info ? info->*field : T{};
+  }
   std::vector<HidNotification> Relist();
 
   std::unique_ptr<HidBackend> backend_;

@@ -47,7 +47,9 @@ std::string LogLine(const char* head, const std::vector<std::uint8_t>& bytes, st
   return line;
 }
 
-bool LogTakes(std::size_t current, std::size_t added) { return added <= kLogCapacity && current <= kLogCapacity - added; }
+bool LogTakes(std::size_t current, std::size_t added) {
+  return added <= kLogCapacity && current <= kLogCapacity - added;
+}
 
 int ByteBoxKey(int code) {
   const int upper = code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code;

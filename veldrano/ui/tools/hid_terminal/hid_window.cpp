@@ -18,6 +18,7 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
+#include "veldrano/ui/tools/loaded_tool_window.h"
 
 namespace veldrano::tools {
 
@@ -217,7 +218,8 @@ HidLogView HidTerminalWindow::View() const {
 
 bool HidTerminalWindow::AppendToLog(const std::string& line) {
   const QString text = DecodeWindows1252(line) + "\n";
-  if (!LogTakes(static_cast<std::size_t>(log_->document()->characterCount() - 1), static_cast<std::size_t>(text.size()))) {
+  const auto current = static_cast<std::size_t>(log_->document()->characterCount() - 1);
+  if (!LogTakes(current, static_cast<std::size_t>(text.size()))) {
     log_->setPlainText("Overflow");
     return false;
   }
@@ -307,21 +309,9 @@ bool HidTerminalWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-
-HidTerminalWindow* OpenTerminal(QMdiArea& area) {
-  for (QMdiSubWindow* sub : area.subWindowList()) {
-    auto* terminal = qobject_cast<HidTerminalWindow*>(sub->widget());
-    if (terminal && !terminal->Unloaded()) return terminal;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 HidTerminalWindow* ShowHidTerminal(QMdiArea& area, MessageBox& messages, ProjectModel& model,
                                    const HidBackendFactory& makeBackend) {
-  HidTerminalWindow* window = OpenTerminal(area);
+  HidTerminalWindow* window = LoadedToolWindow<HidTerminalWindow>(area);
   if (!window) {
     window = new HidTerminalWindow(makeBackend(), model, messages);
     editors::AddToolWindow(area, window);
@@ -335,7 +325,8 @@ HidTerminalWindow* ShowHidTerminal(QMdiArea& area, MessageBox& messages, Project
 }
 
 void DisconnectHidTerminal(QMdiArea& area) {
-  if (HidTerminalWindow* terminal = OpenTerminal(area)) terminal->ButtonClick(HidButton::Disconnect);
+  auto* terminal = LoadedToolWindow<HidTerminalWindow>(area);
+  if (terminal) terminal->ButtonClick(HidButton::Disconnect);
 }
 
 }  // namespace veldrano::tools

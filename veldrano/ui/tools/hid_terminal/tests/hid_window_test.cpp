@@ -22,33 +22,19 @@
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/tools/hid_terminal/hidapi_backend.h"
 #include "veldrano/ui/tools/hid_terminal/tests/fake_hid_backend.h"
+#include "veldrano/ui/tools/tests/tool_window_test_support.h"
 
 namespace veldrano::tools {
 namespace {
 
 using testing::FakeHidBus;
 using testing::MakeFake;
+using testing::Picture;
+using testing::Type;
 using Bytes = std::vector<std::uint8_t>;
 
 void Pump() {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
-}
-
-void Type(QWidget* target, const QString& keys) {
-  for (QChar c : keys) {
-    const int key = c == QChar(8) ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == QChar(8) ? QString() : QString(c));
-    QApplication::sendEvent(target, &press);
-  }
-}
-
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const char* name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
 }
 
 class HidWindowTest : public ::testing::Test, editors::testing::AppFirst {
