@@ -54,6 +54,7 @@ class EditorBridge final : public MainEditors,
   std::string ActiveEditorText() override;
   std::optional<QFont> ActiveEditorFont() override;
   void SetActiveEditorFont(const QFont& font) override;
+  void ShowEditorOptions(bool colorSettings) override;
   compiler::CompileResult Compile() override;
 
   // EditorNavigator
@@ -76,6 +77,7 @@ class EditorBridge final : public MainEditors,
   void CloseProgressWindow() override;
   void ClosePeripheralSheet() override;
   void DisconnectHidTerminal() override;
+  void RefreshPinWindow() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

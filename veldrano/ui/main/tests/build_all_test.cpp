@@ -2,11 +2,13 @@
 // save, Build all; and the project commands' answers to missing files.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <cstdlib>
 #include <functional>
 
@@ -417,6 +419,39 @@ TEST(EditorCommandsTest, FontWritesSixKeysAndACancelWritesNothing) {
   EXPECT_EQ(*text,
             "[Font]\r\nBold=True\r\nItalic=False\r\nName=DejaVu Sans Mono\r\nSize=11\r\nStrikethrough=False\r\n"
             "Underline=True\r\n");
+}
+
+}  // namespace
+}  // namespace veldrano::ui
+
+namespace veldrano::ui {
+namespace {
+
+TEST(EditorCommandsTest, MainOptionsAndColorOpenTheOptionsOfTheActiveEditorOnly) {
+  AppFixture f("options");
+  f.window->Load();
+  ASSERT_TRUE(f.window->Action("mainoptions")->isEnabled());
+  ASSERT_TRUE(f.window->Action("color")->isEnabled());
+  // No editor active: nothing opens.
+  f.window->Action("color")->trigger();
+  EXPECT_EQ(f.editors->OpenOptionsDialog(), nullptr);
+  EXPECT_EQ(f.editors->EditorKind(), "");
+
+  f.window->LoadNewDoc();
+  f.Activate(f.editors->OpenBasicEditorWindow());
+  f.window->Action("color")->trigger();
+  editors::EditorOptionsDialog* d = f.editors->OpenOptionsDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Target(), editors::EditorTarget::Basic);
+  EXPECT_EQ(d->tabs->currentIndex(), 1);
+  EXPECT_EQ(d->lstOpt->currentRow(), 0);
+  EXPECT_FALSE(d->cboFnt->isVisibleTo(d));
+  // The dialog is active now: Main Options finds no editor and changes nothing.
+  f.window->Action("mainoptions")->trigger();
+  EXPECT_EQ(d->tabs->currentIndex(), 1);
+  // OK writes the BASIC editor's file in the program folder.
+  d->Ok();
+  EXPECT_EQ(common::GetProfileKeys(f.programFolder / "BasicEDIT.ini", "Colors").size(), 54u);
 }
 
 }  // namespace

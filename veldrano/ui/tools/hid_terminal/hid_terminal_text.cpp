@@ -1,6 +1,5 @@
 #include "veldrano/ui/tools/hid_terminal/hid_terminal_text.h"
 
-#include <cctype>
 #include <cstdio>
 
 #include "veldrano/project/helpers/shared_routines.h"
