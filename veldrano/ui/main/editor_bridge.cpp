@@ -170,4 +170,8 @@ void EditorBridge::ClosePeripheralSheet() {
   if (window_) window_->ClosePeripheralSheet();
 }
 
+void EditorBridge::RefreshDeviceView() {
+  if (window_) window_->RefreshDeviceView();
+}
+
 }  // namespace veldrano::ui

@@ -75,6 +75,7 @@ class EditorBridge final : public MainEditors,
   void ShowAbortButton() override;
   void CloseProgressWindow() override;
   void ClosePeripheralSheet() override;
+  void RefreshDeviceView() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

@@ -234,6 +234,7 @@ DeviceLoadServices MainWindow::DeviceServices() {
 void MainWindow::RefreshProjectWindows() {
   tools_->CaricaBox2Dinamic();
   children_->RefreshProjectViews();
+  RefreshDeviceView();
   mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
   mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
 }

@@ -38,6 +38,7 @@ class cMDISplit;
 namespace veldrano::ui {
 
 class ChildWindows;
+class DeviceViewAccess;
 class InterruptWindowAccess;
 class PeripheralSheetAccess;
 class HelpWindow;
@@ -58,6 +59,7 @@ struct MainWindowServices {
   MainEditors* editors = nullptr;    // the source editors; none when null
   PeripheralSheetAccess* sheet = nullptr;  // the peripheral sheet; none when null
   InterruptWindowAccess* interrupts = nullptr;  // the interrupt window; none when null
+  DeviceViewAccess* deviceView = nullptr;  // the device view; none when null
   // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
   // for a cancel. Qt's dialog when empty.
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
@@ -85,6 +87,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // compile) or built again for a new processor.
   void ClosePeripheralSheet();
   void RefreshPeripheralSheet();
+  // The device view's register map, while that window is loaded.
+  void RefreshDeviceView();
   // The Exit command: closes the window, which runs the shut-down sequence.
   void ExitProgram();
 

@@ -21,6 +21,7 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/device_view_access.h"
 #include "veldrano/ui/main/font_dialog.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
@@ -52,6 +53,7 @@ std::string DateAndTime(const DateTime& now) {
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 constexpr int kPeripheralSheetWindow = 30;  // ToolOpenFlags entry of the sheet
+constexpr int kDeviceViewWindow = 20;       // ToolOpenFlags entry of the device view
 
 }  // namespace
 
@@ -88,10 +90,13 @@ void MainWindow::ToolbarClick(int index) {
     case 8:
       tools_->Programmer().RunConsoleCommand(tools_->Programmer().BuildProgrammerCommand(0));
       break;
+    case kRegisterMapButton:
+      if (services_.deviceView) services_.deviceView->ShowRegisterMap();
+      break;
     case 10:
       ShowHelpContents();
       break;
-    default:  // Print and the register map belong to windows still to come
+    default:  // Print belongs to a window still to come
       break;
   }
   SetStatus(149);
@@ -155,6 +160,8 @@ void MainWindow::LinkClick(int index) {
     tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
   } else if (index == kInterruptLink) {
     if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
+  } else if (index == kConnectionsLink) {
+    if (services_.deviceView) services_.deviceView->ShowDeviceView();
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
   } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {
@@ -171,6 +178,10 @@ void MainWindow::ClosePeripheralSheet() {
 
 void MainWindow::RefreshPeripheralSheet() {
   if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Reload();
+}
+
+void MainWindow::RefreshDeviceView() {
+  if (model_.ToolOpenFlags[kDeviceViewWindow] == -1 && services_.deviceView) services_.deviceView->RefreshRegisterMap();
 }
 
 void MainWindow::ShowAsmEditor() { Editors().ShowAsmEditor(); }

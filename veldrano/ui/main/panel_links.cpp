@@ -64,12 +64,13 @@ std::string PeripheralModuleName(int index) {
 
 bool LinkAvailable(int index) {
   // The peripheral sheet's pages, the interrupt window, the pin chart, the
-  // build links, the USART terminal and the converter have their windows; the
-  // other set-up windows, device views and the HID terminal come later.
+  // build links, the USART terminal, the converter and the device view have
+  // their windows; the other set-up windows and the HID terminal come later.
   return !PeripheralModuleName(index).empty() || index == kInterruptLink || index == 21 ||
-         (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink;
+         (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink ||
+         index == kConnectionsLink;
 }
 
-bool ToolbarButtonAvailable(int index) { return index != 3 && index != 9; }
+bool ToolbarButtonAvailable(int index) { return index != 3; }
 
 }  // namespace veldrano::ui

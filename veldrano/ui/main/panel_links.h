@@ -23,6 +23,8 @@ extern const std::array<const char*, kToolbarButtonCount> kToolbarCaptions;
 inline constexpr int kBuildAllButton = 7;
 inline constexpr int kBuildLink = 27;
 inline constexpr int kInterruptLink = 19;
+inline constexpr int kConnectionsLink = 22;
+inline constexpr int kRegisterMapButton = 9;
 inline constexpr int kTerminalLink = 33;
 inline constexpr int kConverterLink = 34;
 
