@@ -294,9 +294,14 @@ TEST(DeviceViewWindowTest, TheMapFollowsACompileAndANewProcessor) {
   EXPECT_EQ(Text(grid, 256, 30), "FFF");
   EXPECT_EQ(Text(grid, 1, 1), "Access Ram");
   EXPECT_EQ(Text(grid, 1, 17), "-------------");
-  const QPoint tosu = Find(grid, "TOSU");
-  ASSERT_GE(tosu.y(), 0);
-  Press(grid, tosu.y(), tosu.x());
+  // The toolbar button brings it to the front.
+  EXPECT_EQ(app.OpenRegisterMap(), w);
+  EXPECT_EQ(app.window->MdiArea()->activeSubWindow(), w->parentWidget());
+  w->parentWidget()->resize(880, 420);
+  const QPoint status = Find(grid, "STATUS");
+  ASSERT_GE(status.y(), 0);
+  Press(grid, status.y(), status.x());
+  EXPECT_TRUE(w->box1->isVisible());
   Picture(*app.window, "device_view_register_map_18F452.png");
 }
 
