@@ -21,7 +21,7 @@
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/panel_links.h"
-#include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/setup/device_view_host.h"
 
 namespace veldrano::setup {
@@ -34,13 +34,7 @@ struct ViewApp {
     setenv("VELDRANO_LANG", "en", 1);
     t::FreshSettingsStore("device_view_" + name);
     folder = t::ScratchFolder("device_view_" + name);
-    const std::filesystem::path program = folder / "program";
-    std::filesystem::create_directories(program);
-    for (const char* sub : {"device", "Inc", "DEV_ini", "img", "help"}) {
-      std::filesystem::create_directory_symlink(t::DataFolder() / sub, program / sub);
-    }
-    std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
-                                    program / "halvoren");
+    const std::filesystem::path program = t::ProgramFolderWithAssembler(folder);
     model = std::make_unique<ProjectModel>();
     editors = std::make_unique<editors::EditorChildWindows>(*model);
     bridge = std::make_unique<ui::EditorBridge>(*model, *editors, program);
