@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // ToolOpenFlags entries of the windows a compile looks at.
-constexpr int kDeviceViewWindow = 20;
 constexpr int kHidTerminalWindow = 28;
 constexpr int kPeripheralSheetWindow = 30;
 

@@ -53,7 +53,6 @@ std::string DateAndTime(const DateTime& now) {
 std::string TrueFalse(bool value) { return value ? "True" : "False"; }
 
 constexpr int kPeripheralSheetWindow = 30;  // ToolOpenFlags entry of the sheet
-constexpr int kDeviceViewWindow = 20;       // ToolOpenFlags entry of the device view
 
 }  // namespace
 
@@ -181,7 +180,9 @@ void MainWindow::RefreshPeripheralSheet() {
 }
 
 void MainWindow::RefreshDeviceView() {
-  if (model_.ToolOpenFlags[kDeviceViewWindow] == -1 && services_.deviceView) services_.deviceView->RefreshRegisterMap();
+  if (model_.ToolOpenFlags[kDeviceViewWindow] == -1 && services_.deviceView) {
+    services_.deviceView->RefreshRegisterMap();
+  }
 }
 
 void MainWindow::ShowAsmEditor() { Editors().ShowAsmEditor(); }

@@ -21,8 +21,6 @@ class ToolWindowFrame;
 
 namespace veldrano::setup {
 
-inline constexpr int kDeviceViewWindow = 20;  // window number of Form20
-
 class DeviceViewWindow : public QWidget {
   Q_OBJECT
  public:
