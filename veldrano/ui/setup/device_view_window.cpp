@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <map>
 #include <vector>
 
 #include "veldrano/project/model/device_project_load.h"
@@ -42,8 +41,6 @@ QString Text(const std::string& text) { return editors::DecodeWindows1252(text);
 // The small picture of a peripheral block: a tile in the block's colour with
 // the first letter of its name.
 QIcon BlockIcon(int number, const std::string& name) {
-  static std::map<int, QIcon> made;
-  if (auto it = made.find(number); it != made.end()) return it->second;
   QPixmap picture(16, 16);
   picture.fill(Qt::transparent);
   QPainter p(&picture);
@@ -59,7 +56,7 @@ QIcon BlockIcon(int number, const std::string& name) {
   p.setPen(Qt::white);
   p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QString::fromStdString(name.substr(0, 1)));
   p.end();
-  return made[number] = QIcon(picture);
+  return QIcon(picture);
 }
 
 QTableWidget* MakeGrid(QWidget* parent) {
