@@ -55,7 +55,7 @@ TEST(DeviceTable, RowsFollowTheRulesOfTheirCore) {
       default:
         ADD_FAILURE() << "unexpected core " << int(d.core);
     }
-    if (d.core != 7) {
+    if (CoreOfCode(d.core) != Core::Qor18) {
       EXPECT_EQ(d.accessSplit, 0);
       EXPECT_FALSE(d.extendedAvailable || d.lfsrErratum || d.configDirectiveOnly);
     }

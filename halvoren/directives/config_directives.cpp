@@ -1,6 +1,11 @@
 #include "halvoren/directives/config_directives.h"
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/directives/statement_host.h"
+#include "halvoren/directives/sections.h"
+#include "halvoren/output/listing_file.h"
+#include "halvoren/output/memory_maps.h"
 #include "halvoren/output/object_file.h"
 #include "halvoren/source/text_utils.h"
 
@@ -40,16 +45,16 @@ bool ConfigDirectives::Run(DirectiveId id, const std::string& operand) {
 void ConfigDirectives::AddressAndValue(const std::string& operand, std::int32_t& address, std::int32_t& value) {
   std::string first, rest;
   SplitFirstOperand(operand, first, rest);
-  address = a_.Evaluate(first);
-  value = a_.Evaluate(rest);
+  address = host_.Evaluate(first);
+  value = host_.Evaluate(rest);
 }
 
 void ConfigDirectives::StoreQor18Byte(ByteBuffer& b, std::uint32_t address, std::uint8_t value,
                                       const char* sectionName, int orderError, std::uint32_t remembered) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   const int index = static_cast<int>(address & 0xF);
   auto openSection = [&] {
-    a_.sections.OpenFixedSection(sectionName, remembered, address & ~1u, section::kCode | section::kAbsolute);
+    sections_.OpenFixedSection(sectionName, remembered, address & ~1u, section::kCode | section::kAbsolute);
   };
   if (s.PassOne) {
     if (s.ObjectMode && b.pendingCount == 0) openSection();
@@ -73,57 +78,57 @@ void ConfigDirectives::StoreQor18Byte(ByteBuffer& b, std::uint32_t address, std:
   const std::int32_t word = b.value[e + 1] * 256 + b.value[e];
   s.LocationCounter &= ~1u;
   s.ConfigEmission = true;
-  a_.listing.SetLocationText();
+  listing_.SetLocationText();
   if (s.ObjectMode && b.lastIndex != -1) {
     if (e > b.lastIndex) {
       // The object section holds the words in order: gaps are filled.
       const std::uint32_t location = s.LocationCounter;
-      for (; e - b.lastIndex > 2; b.lastIndex += 2) a_.EmitWord(0xFFFF);
+      for (; e - b.lastIndex > 2; b.lastIndex += 2) host_.EmitWord(0xFFFF);
       s.LocationCounter = location;
     } else {
-      a_.diag.Report(orderError);
+      diag_.Report(orderError);
     }
   }
-  a_.EmitWord(word);
+  host_.EmitWord(word);
   b.lastIndex = e;
-  if (s.ObjectMode && b.pendingCount == 0) a_.sections.CloseFixedSection();
+  if (s.ObjectMode && b.pendingCount == 0) sections_.CloseFixedSection();
 }
 
 void ConfigDirectives::ConfigByteSection(std::uint32_t address, std::uint32_t remembered) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   const int index = static_cast<int>((address - base_) & 0xF);
   const int pass = s.PassOne ? 1 : 2;
   if (byteSectionPass_[index] == pass) return;
   byteSectionPass_[index] = pass;
   const std::string name = ".config_" + HexDigits(address & 0xFFFFFF, 6) + "_" + objectName_;
-  a_.sections.OpenFixedSection(name, remembered, address, section::kProgramData | section::kAbsolute);
+  sections_.OpenFixedSection(name, remembered, address, section::kProgramData | section::kAbsolute);
   if (s.PassOne) return;
   s.ConfigEmission = true;
-  a_.EmitByte(ConfigByteValue(index));
+  host_.EmitByte(ConfigByteValue(index));
   s.ConfigEmission = false;
-  a_.sections.CloseFixedSection();
+  sections_.CloseFixedSection();
   s.LocationCounter = address;
 }
 
 void ConfigDirectives::UConfig(const std::string& operand) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (!s.PassOne) uconfigUsed_ = true;
   if (s.CoreCode == Core::None) {
-    a_.diag.Report(131);
+    diag_.Report(131);
     return;
   }
   if (configUsed_) {
-    a_.diag.Report(177);
+    diag_.Report(177);
     return;
   }
   if (s.Device.configNotSupported) {
-    a_.diag.Report(178, "__CONFIG is not supported for the " + Quoted(s.Device.name) + ".  Use CONFIG directive.");
+    diag_.Report(178, "__CONFIG is not supported for the " + Quoted(s.Device.name) + ".  Use CONFIG directive.");
     return;
   }
   if ((s.CoreCode == Core::Qor17a || s.CoreCode == Core::Qor17b) && !s.ObjectMode) {
     const int f = s.HexFormat;
     if (f != 1 && f != 3 && f != 5 && f != 9) {
-      a_.diag.Report(133);
+      diag_.Report(133);
       return;
     }
   }
@@ -133,13 +138,13 @@ void ConfigDirectives::UConfig(const std::string& operand) {
   if (twoOperands)
     AddressAndValue(operand, address, value);
   else
-    value = a_.Evaluate(operand);
+    value = host_.Evaluate(operand);
 
   if (s.CoreCode == Core::Qor18) {
-    a_.diag.Report(230);
+    diag_.Report(230);
     // Only 0x300000..0x30000F reach the 16-byte buffer without aliasing.
     if (address < 0x300000 || address > 0x30000F) {
-      a_.diag.Report(126, "not a valid config register address");
+      diag_.Report(126, "not a valid config register address");
       return;
     }
     s.LocationCounter = static_cast<std::uint32_t>(address);
@@ -153,7 +158,7 @@ void ConfigDirectives::UConfig(const std::string& operand) {
     case Core::Bits14:
       wordAddress = twoOperands ? address : 0x2007;
       if (wordAddress != 0x2007 && wordAddress != 0x2008) {
-        a_.diag.Report(126, "not a valid config register address");
+        diag_.Report(126, "not a valid config register address");
         return;
       }
       break;
@@ -162,25 +167,25 @@ void ConfigDirectives::UConfig(const std::string& operand) {
   }
   if (wordAddress >= 0) s.LocationCounter = static_cast<std::uint32_t>(wordAddress) * 2;
   s.ConfigEmission = true;
-  a_.listing.SetLocationText();
+  listing_.SetLocationText();
   if (s.ObjectMode) {
     const char* name = !twoOperands ? ".config" : wordAddress == 0x2008 ? ".config2" : ".config1";
-    a_.sections.OpenFixedSection(name, scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
+    sections_.OpenFixedSection(name, scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
   }
-  a_.EmitWord(value);
-  if (s.ObjectMode) a_.sections.CloseFixedSection();
+  host_.EmitWord(value);
+  if (s.ObjectMode) sections_.CloseFixedSection();
 }
 
 void ConfigDirectives::LookUpDescriptor() {
   lookedUp_ = true;
-  descriptor_ = FindConfigDescriptor("QOR" + a_.state.Device.name);
+  descriptor_ = FindConfigDescriptor("QOR" + state_.Device.name);
   if (!descriptor_) {
     noDescriptor_ = true;
     return;
   }
   base_ = descriptor_->entries.front().address;
-  if (a_.state.ObjectMode) {
-    std::string name = a_.objectFile.FileName();
+  if (state_.ObjectMode) {
+    std::string name = objectFile_.FileName();
     const std::size_t slash = name.find_last_of("/\\");
     if (slash != std::string::npos) name.erase(0, slash + 1);
     name = UpperCase(name);
@@ -209,7 +214,7 @@ std::int32_t ConfigDirectives::ConfigByteValue(int index) const {
 }
 
 std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
-  if (!a_.state.PassOne && !chosenClearedInPassTwo_) {
+  if (!state_.PassOne && !chosenClearedInPassTwo_) {
     chosenClearedInPassTwo_ = true;
     for (auto& list : lists_)
       for (SettingEntry& e : list) e.chosen = false;
@@ -220,10 +225,10 @@ std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
   std::string valueName = upper.substr(eq + 1);
   valueName = valueName.substr(0, valueName.find(','));
   if (name.empty()) {
-    a_.diag.Report(128, "configuration byte setting is missing");
+    diag_.Report(128, "configuration byte setting is missing");
     return -1;
   }
-  if (valueName.empty()) a_.diag.Report(128, "value for configuration byte setting " + Quoted(name));
+  if (valueName.empty()) diag_.Report(128, "value for configuration byte setting " + Quoted(name));
   for (const ConfigByteEntry& entry : descriptor_->entries) {
     for (const ConfigSetting& setting : entry.settings) {
       if (setting.name != name) continue;
@@ -234,7 +239,7 @@ std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
           break;
         }
       if (!chosen) {
-        a_.diag.Report(176, "value " + Quoted(valueName) + " not valid for setting " + Quoted(name));
+        diag_.Report(176, "value " + Quoted(valueName) + " not valid for setting " + Quoted(name));
         return -1;
       }
       const std::uint32_t index = entry.address - base_;
@@ -242,7 +247,7 @@ std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
       for (SettingEntry& e : lists_[index]) {
         if (e.name != name) continue;
         if (e.chosen) {
-          a_.diag.Report(176, "multiple definitions found for setting " + Quoted(name));
+          diag_.Report(176, "multiple definitions found for setting " + Quoted(name));
           return -1;
         }
         e.bits = chosen->value & 0xFF;
@@ -252,25 +257,25 @@ std::int64_t ConfigDirectives::ApplyConfigSetting(const std::string& item) {
       return entry.address;
     }
   }
-  a_.diag.Report(176, "setting " + Quoted(name) + " not found for the processor " + a_.state.Device.name);
+  diag_.Report(176, "setting " + Quoted(name) + " not found for the processor " + state_.Device.name);
   return -1;
 }
 
 void ConfigDirectives::Config(const std::string& operand) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (s.CoreCode != Core::None && s.Device.generic18) {
-    a_.diag.Report(176, "directives must be used for a specific device");
+    diag_.Report(176, "directives must be used for a specific device");
     return;
   }
   if (!s.PassOne) configUsed_ = true;
   if (uconfigUsed_) {
-    a_.diag.Report(177);
+    diag_.Report(177);
     return;
   }
   if (s.CoreCode == Core::None) return;
   if (!lookedUp_) LookUpDescriptor();
   if (noDescriptor_) {
-    a_.diag.Report(176, "processor " + Quoted(s.Device.name) + " is invalid for CONFIG directive");
+    diag_.Report(176, "processor " + Quoted(s.Device.name) + " is invalid for CONFIG directive");
     return;
   }
   LineScope scope(s);
@@ -286,7 +291,7 @@ void ConfigDirectives::Config(const std::string& operand) {
       break;
     }
     if (raw.find('=') == std::string_view::npos) {
-      a_.diag.Report(176, "missing \"=\" in parameter " + Quoted(std::string(raw)));
+      diag_.Report(176, "missing \"=\" in parameter " + Quoted(std::string(raw)));
       failedItem_ = true;
       break;
     }
@@ -302,28 +307,28 @@ void ConfigDirectives::Config(const std::string& operand) {
     if (s.ObjectMode) ConfigByteSection(static_cast<std::uint32_t>(address), scope.location);
   }
   if ((emptyItem || (!operand.empty() && operand.back() == ',')) && !failedItem_)
-    a_.diag.Report(176, "missing setting=value pair in parameter list");
+    diag_.Report(176, "missing setting=value pair in parameter list");
   if (!s.ObjectMode && !s.PassOne && !bytesPlaced_) {
     bytesPlaced_ = true;
     s.ConfigEmission = true;
     s.LocationCounter = base_;
-    a_.listing.SetLocationText();
+    listing_.SetLocationText();
     for (int index = 0; index < 16; ++index) {
       if (!hasList_[index]) continue;
       s.LocationCounter = base_ + static_cast<std::uint32_t>(index);
-      a_.EmitByte(ConfigByteValue(index));
+      host_.EmitByte(ConfigByteValue(index));
     }
   }
 }
 
 void ConfigDirectives::Idlocs(const std::string& operand) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (s.CoreCode == Core::None) {
-    a_.diag.Report(131);
+    diag_.Report(131);
     return;
   }
   if (s.CoreCode == Core::Qor17a || s.CoreCode == Core::Qor17b) {
-    a_.diag.Report(123, "Not valid for this processor");
+    diag_.Report(123, "Not valid for this processor");
     return;
   }
   LineScope scope(s);
@@ -331,11 +336,11 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
     std::int32_t address = 0, value = 0;
     AddressAndValue(operand, address, value);
     if (address < 0x200000 || address > 0x200007) {
-      a_.diag.Report(126, "not a valid ID location");
+      diag_.Report(126, "not a valid ID location");
       return;
     }
     if (value < 0 || value > 0xFF) {
-      a_.diag.Report(304, HexWord(static_cast<std::uint32_t>(value) & 0xFF));
+      diag_.Report(304, HexWord(static_cast<std::uint32_t>(value) & 0xFF));
       value &= 0xFF;
     }
     s.LocationCounter = static_cast<std::uint32_t>(address);
@@ -343,9 +348,9 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
                    scope.location);
     return;
   }
-  std::int32_t value = a_.Evaluate(operand);
+  std::int32_t value = host_.Evaluate(operand);
   if (value < 0 || value > 0xFFFF) {
-    a_.diag.Report(304, HexWord(static_cast<std::uint32_t>(value) & 0xFFFF));
+    diag_.Report(304, HexWord(static_cast<std::uint32_t>(value) & 0xFFFF));
     value &= 0xFFFF;
   }
   if (s.CoreCode == Core::Bits12)
@@ -353,45 +358,45 @@ void ConfigDirectives::Idlocs(const std::string& operand) {
   else if (s.CoreCode == Core::Bits14)
     s.LocationCounter = 0x2000 * 2;
   s.ConfigEmission = true;
-  a_.listing.SetLocationText();
+  listing_.SetLocationText();
   if (s.ObjectMode)
-    a_.sections.OpenFixedSection(".idlocs", scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
-  for (int shift : {12, 8, 4, 0}) a_.EmitWord((value >> shift) & 0xF);
-  if (s.ObjectMode) a_.sections.CloseFixedSection();
+    sections_.OpenFixedSection(".idlocs", scope.location, s.LocationCounter / 2, section::kCode | section::kAbsolute);
+  for (int shift : {12, 8, 4, 0}) host_.EmitWord((value >> shift) & 0xF);
+  if (s.ObjectMode) sections_.CloseFixedSection();
 }
 
 void ConfigDirectives::Maxram(const std::string& operand) {
-  AssemblerState& s = a_.state;
-  const std::int32_t value = a_.Evaluate(operand);
+  AssemblerState& s = state_;
+  const std::int32_t value = host_.Evaluate(operand);
   if (value < s.MaxFileRegister) {
-    a_.diag.Report(126, "must be greater than or equal to " + DecimalText(s.MaxFileRegister));
+    diag_.Report(126, "must be greater than or equal to " + DecimalText(s.MaxFileRegister));
     return;
   }
   if (value >= 4096) {
-    a_.diag.Report(126, "must be less than 4096");
+    diag_.Report(126, "must be less than 4096");
     return;
   }
-  if (a_.maps.maxRam >= 0) a_.diag.Report(310);
-  a_.maps.maxRam = value;
-  a_.maps.ResetRamMap();
+  if (maps_.maxRam >= 0) diag_.Report(310);
+  maps_.maxRam = value;
+  maps_.ResetRamMap();
   s.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
 
 void ConfigDirectives::Maxrom(const std::string& operand) {
-  AssemblerState& s = a_.state;
-  const std::int32_t value = a_.Evaluate(operand);
+  AssemblerState& s = state_;
+  const std::int32_t value = host_.Evaluate(operand);
   if (value < s.Device.maxProgramAddress) {
-    a_.diag.Report(126, "must be greater than or equal to " + DecimalText(s.Device.maxProgramAddress));
+    diag_.Report(126, "must be greater than or equal to " + DecimalText(s.Device.maxProgramAddress));
     return;
   }
   if (value > 0x1FFFFF) {
-    a_.diag.Report(126, "must be less than 2097152");
+    diag_.Report(126, "must be less than 2097152");
     return;
   }
-  if (a_.maps.maxRom >= 0) a_.diag.Report(318);
-  a_.maps.maxRom = value;
+  if (maps_.maxRom >= 0) diag_.Report(318);
+  maps_.maxRom = value;
   s.MaxProgramAddress = value;
-  a_.maps.ClearBadRom();
+  maps_.ClearBadRom();
   s.ListingField = "  " + HexLong(static_cast<std::uint32_t>(value));
 }
 
@@ -399,8 +404,8 @@ void ConfigDirectives::Badram(const std::string& operand) { BadRange(operand, fa
 void ConfigDirectives::Badrom(const std::string& operand) { BadRange(operand, true); }
 
 void ConfigDirectives::BadRange(const std::string& operand, bool rom) {
-  AssemblerState& s = a_.state;
-  const std::int32_t limit = rom ? a_.maps.maxRom : a_.maps.maxRam;
+  AssemblerState& s = state_;
+  const std::int32_t limit = rom ? maps_.maxRom : maps_.maxRam;
   const bool trailingComma = !operand.empty() && operand.back() == ',';
   const std::string_view text = std::string_view(operand).substr(0, operand.size() - (trailingComma ? 1 : 0));
   std::size_t pos = 0;
@@ -410,32 +415,32 @@ void ConfigDirectives::BadRange(const std::string& operand, bool rom) {
     const std::string_view item = TrimBlanks(text.substr(pos, end - pos));
     pos = end + 1;
     if (item.empty()) {
-      a_.diag.Report(128);
+      diag_.Report(128);
       continue;
     }
     const std::size_t dash = item.find('-');
-    const std::int32_t first = a_.Evaluate(item.substr(0, dash));
+    const std::int32_t first = host_.Evaluate(item.substr(0, dash));
     std::int32_t last = first;
     if (dash != std::string_view::npos) {
       const std::string_view second = TrimBlanks(item.substr(dash + 1));
       if (second.empty())
-        a_.diag.Report(128);
+        diag_.Report(128);
       else
-        last = a_.Evaluate(second);
+        last = host_.Evaluate(second);
     }
     if (limit < 0) {
-      a_.diag.Report(126, rom ? "__MAXROM must be used first" : "__MAXRAM must be used first");
+      diag_.Report(126, rom ? "__MAXROM must be used first" : "__MAXRAM must be used first");
     } else if (first > limit || last > limit) {
-      a_.diag.Report(126, rom ? "greater than maximum ROM" : "greater than maximum RAM");
+      diag_.Report(126, rom ? "greater than maximum ROM" : "greater than maximum RAM");
     } else if (last < first) {
-      a_.diag.Report(126, "first address greater than last");
+      diag_.Report(126, "first address greater than last");
     } else if (rom) {
-      a_.maps.AddBadRom(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+      maps_.AddBadRom(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
     } else {
-      for (std::int32_t r = first; r <= last; ++r) a_.maps.MarkBadRam(static_cast<std::uint32_t>(r));
+      for (std::int32_t r = first; r <= last; ++r) maps_.MarkBadRam(static_cast<std::uint32_t>(r));
     }
   }
-  if (trailingComma) a_.diag.Report(128);
+  if (trailingComma) diag_.Report(128);
 }
 
 }  // namespace halvoren

@@ -12,11 +12,20 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class Diagnostics;
+class StatementHost;
+class SectionDirectives;
+class ListingFile;
+class MemoryMaps;
+class ObjectFile;
 
 class ConfigDirectives {
  public:
-  explicit ConfigDirectives(Assembler& assembler) : a_(assembler) {}
+  ConfigDirectives(AssemblerState& state, Diagnostics& diag, StatementHost& host, SectionDirectives& sections,
+                   ListingFile& listing, MemoryMaps& maps, ObjectFile& objectFile)
+      : state_(state), diag_(diag), host_(host), sections_(sections), listing_(listing), maps_(maps),
+        objectFile_(objectFile) {}
 
   // Runs the directive; false when `id` is not one of this module's.
   bool Run(DirectiveId id, const std::string& operand);
@@ -62,7 +71,13 @@ class ConfigDirectives {
   void AddressAndValue(const std::string& operand, std::int32_t& address, std::int32_t& value);
   void BadRange(const std::string& operand, bool rom);
 
-  Assembler& a_;
+  AssemblerState& state_;
+  Diagnostics& diag_;
+  StatementHost& host_;
+  SectionDirectives& sections_;
+  ListingFile& listing_;
+  MemoryMaps& maps_;
+  ObjectFile& objectFile_;
   bool uconfigUsed_ = false, configUsed_ = false;
   ByteBuffer configBuffer_, idBuffer_;
 

@@ -303,7 +303,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
   const std::string mnemonic = inner.substr(0, blank);
   const std::string operands(blank == std::string::npos ? std::string_view() : TrimBlanks(std::string_view(inner).substr(blank)));
   int flag = 0;
-  const int row = catalog->FindInstruction(UpperCase(mnemonic), state.ExtendedMode, flag);
+  const int row = catalog->FindInstruction(UpperCase(mnemonic), state.Extended, flag);
   if (row == 0) {
     diag.Report(122, mnemonic);
     return;

@@ -8,11 +8,20 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class Diagnostics;
+class StatementHost;
+class ListingFile;
+class ObjectFile;
+class ConfigDirectives;
+class OutputStreamer;
 
 class ListingDirectives {
  public:
-  explicit ListingDirectives(Assembler& assembler) : a_(assembler) {}
+  ListingDirectives(AssemblerState& state, Diagnostics& diag, StatementHost& host, ListingFile& listing,
+                    ObjectFile& objectFile, ConfigDirectives& config, OutputStreamer& streams)
+      : state_(state), diag_(diag), host_(host), listing_(listing), objectFile_(objectFile), config_(config),
+        streams_(streams) {}
 
   // Runs the directive; false when `id` is not one of this module's.
   bool Run(DirectiveId id, const std::string& operand);
@@ -30,7 +39,13 @@ class ListingDirectives {
   bool NumberIn(const std::string& value, std::int32_t low, std::int32_t high, std::int32_t shownMask,
                 std::int32_t& out);
 
-  Assembler& a_;
+  AssemblerState& state_;
+  Diagnostics& diag_;
+  StatementHost& host_;
+  ListingFile& listing_;
+  ObjectFile& objectFile_;
+  ConfigDirectives& config_;
+  OutputStreamer& streams_;
   bool peWarned_ = false;    // Warning[229] given in this run
   bool pErrorGiven_ = false; // Error[165] of the P option given in this run
 };

@@ -51,7 +51,7 @@ void Assembler::DirectiveDefine(const std::string& operand) {
 
 void Assembler::DirectiveUndefine(const std::string& operand) {
   const std::string name(TrimBlanks(operand).substr(0, kNameLimit));
-  streams.Reference(name, 2);
+  streams.Reference(name, ReferenceKind::Use);
   if (defines.Remove(name))
     symbols.RemoveSymbol(name);
   else
@@ -136,7 +136,7 @@ void Assembler::CallMacro(const std::string& name, const std::string& operand) {
   level.parameters = &m->parameters;
   SetMacroArguments(operand);
   state.LevelKinds.push_back(LevelKind::Macro);
-  streams.Reference(m->name, 2);
+  streams.Reference(m->name, ReferenceKind::Use);
 }
 
 void Assembler::SetMacroArguments(const std::string& text) {

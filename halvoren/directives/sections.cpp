@@ -3,7 +3,11 @@
 
 #include <array>
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/directives/statement_host.h"
+#include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/listing_file.h"
 #include "halvoren/encode/selection_words.h"
 #include "halvoren/output/object_file.h"
 
@@ -34,21 +38,21 @@ constexpr int kPageselwUsesBits = 317;
 
 }  // namespace
 
-void SectionDirectives::StartPass() { static_cast<SectionCursor&>(a_.state) = {}; }
+void SectionDirectives::StartPass() { static_cast<SectionCursor&>(state_) = {}; }
 
 bool SectionDirectives::Run(DirectiveId id, const std::string& label, const std::string& operand) {
   for (const SectionDef& def : kSectionDefs) {
     if (def.id != id) continue;
-    const Core core = a_.state.CoreCode;
+    const Core core = state_.CoreCode;
     bool packed = false;
     if (id == DirectiveId::CodePack) {
       if (core == Core::Qor18)
         packed = true;
-      else if (a_.state.ObjectMode)
-        a_.diag.Report(160);
+      else if (state_.ObjectMode)
+        diag_.Report(160);
     }
-    if ((id == DirectiveId::Idata || id == DirectiveId::IdataAcs) && core == Core::Bits12 && a_.state.ObjectMode) {
-      a_.diag.Report(123, "IDATA");
+    if ((id == DirectiveId::Idata || id == DirectiveId::IdataAcs) && core == Core::Bits12 && state_.ObjectMode) {
+      diag_.Report(123, "IDATA");
       return true;
     }
     OpenSection(label, def.defaultName, operand, def.flags, packed);
@@ -67,98 +71,98 @@ bool SectionDirectives::Run(DirectiveId id, const std::string& label, const std:
 
 void SectionDirectives::OpenSection(const std::string& name, const std::string& defaultName,
                                     const std::string& operand, std::uint32_t flags, bool packed) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (!s.ObjectMode) {
-    a_.diag.Report(149);
+    diag_.Report(149);
     return;
   }
-  a_.objectFile.CloseSection();
+  objectFile_.CloseSection();
   const bool bytes = s.AddressUnit == 2;
   if (!operand.empty()) {
-    const std::uint32_t address = static_cast<std::uint32_t>(a_.Evaluate(operand));
+    const std::uint32_t address = static_cast<std::uint32_t>(host_.Evaluate(operand));
     flags |= section::kAbsolute;
     s.LocationCounter = bytes ? address : address * 2;
   } else {
     s.LocationCounter = 0;
   }
   const std::string sectionName = name.empty() ? defaultName : name.substr(0, std::min<std::size_t>(name.size(), kNameLimit));
-  a_.objectFile.StartSection(sectionName, bytes ? s.LocationCounter : s.LocationCounter / 2, flags, packed);
+  objectFile_.StartSection(sectionName, bytes ? s.LocationCounter : s.LocationCounter / 2, flags, packed);
   s.SectionFlags = static_cast<int>(flags);
-  a_.listing.SetLocationText();
+  listing_.SetLocationText();
 }
 
 void SectionDirectives::OpenFixedSection(const std::string& name, std::uint32_t remembered, std::uint32_t address,
                                          std::uint32_t flags) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   const std::uint32_t location = s.LocationCounter;
   s.LocationCounter = remembered;
-  a_.objectFile.CloseSection();
+  objectFile_.CloseSection();
   s.LocationCounter = location;
-  a_.objectFile.StartSection(name, address, flags, false);
+  objectFile_.StartSection(name, address, flags, false);
 }
 
 void SectionDirectives::CloseFixedSection() {
-  a_.objectFile.CloseSection();
-  a_.state.SectionFlags = 0;
+  objectFile_.CloseSection();
+  state_.SectionFlags = 0;
 }
 
 void SectionDirectives::ExternGlobal(const std::string& operand, int kind) {
-  if (!a_.state.ObjectMode) {
-    a_.diag.Report(149);
+  if (!state_.ObjectMode) {
+    diag_.Report(149);
     return;
   }
-  a_.DefineSymbolList(operand, kind, false);
-  a_.state.ListingField.clear();
+  host_.DefineSymbolList(operand, kind, false);
+  state_.ListingField.clear();
 }
 
 void SectionDirectives::Banksel(const std::string& operand) {
-  AssemblerState& s = a_.state;
-  encode::EncodeContext& ctx = a_.EncoderContext();
+  AssemblerState& s = state_;
+  encode::EncodeContext& ctx = host_.EncoderContext();
   const int banks = s.Device.bankCount;
   if (banks <= 1) {
-    a_.diag.Report(kNotNeeded);
+    diag_.Report(kNotNeeded);
     return;
   }
   if (!s.ObjectMode) {
-    encode::EmitBankselWords(ctx, a_.Evaluate(operand), banks);
+    encode::EmitBankselWords(ctx, host_.Evaluate(operand), banks);
     return;
   }
   s.PendingReloc = RelocKind::Banksel;
-  const std::int32_t value = a_.Evaluate(operand, true);
+  const std::int32_t value = host_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitBankselWords(ctx, value, banks);
   } else if (s.CoreCode == Core::Qor18) {
-    a_.EmitWord(0x0100);
+    host_.EmitWord(0x0100);
   } else {
-    a_.EmitWord(0);
-    if (s.CoreCode == Core::Bits12 || (s.CoreCode == Core::Bits14 && banks > 2)) a_.EmitWord(0);
-    if (s.CoreCode == Core::Bits12 && banks > 4) a_.EmitWord(0);
+    host_.EmitWord(0);
+    if (s.CoreCode == Core::Bits12 || (s.CoreCode == Core::Bits14 && banks > 2)) host_.EmitWord(0);
+    if (s.CoreCode == Core::Bits12 && banks > 4) host_.EmitWord(0);
   }
 }
 
 void SectionDirectives::Bankisel(const std::string& operand) {
-  AssemblerState& s = a_.state;
-  encode::EncodeContext& ctx = a_.EncoderContext();
+  AssemblerState& s = state_;
+  encode::EncodeContext& ctx = host_.EncoderContext();
   const Core core = s.CoreCode;
   if (core == Core::Bits12 || core == Core::Qor18 || (core == Core::Bits14 && s.Device.bankCount < 3)) {
-    a_.diag.Report(kNotNeeded);
+    diag_.Report(kNotNeeded);
     return;
   }
   if (!s.ObjectMode) {
-    encode::EmitBankiselWords(ctx, a_.Evaluate(operand));
+    encode::EmitBankiselWords(ctx, host_.Evaluate(operand));
     return;
   }
   s.PendingReloc = RelocKind::Bankisel;
-  const std::int32_t value = a_.Evaluate(operand, true);
+  const std::int32_t value = host_.Evaluate(operand, true);
   if (!s.RelocRecorded)
     encode::EmitBankiselWords(ctx, value);
   else
-    a_.EmitWord(0);
+    host_.EmitWord(0);
 }
 
 void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
-  AssemblerState& s = a_.state;
-  encode::EncodeContext& ctx = a_.EncoderContext();
+  AssemblerState& s = state_;
+  encode::EncodeContext& ctx = host_.EncoderContext();
   const Core core = s.CoreCode;
   const bool qor17 = core == Core::Qor17a || core == Core::Qor17b;
   int pages = encode::ProgramPageCount(ctx);
@@ -167,34 +171,34 @@ void SectionDirectives::Pagesel(const std::string& operand, bool withW) {
     if (core == Core::Bits12) {
       kind = RelocKind::PageBits;
       if (pages < 2) {
-        a_.diag.Report(kNotNeeded);
+        diag_.Report(kNotNeeded);
         return;
       }
-      a_.diag.Report(kPageselwUsesBits);
+      diag_.Report(kPageselwUsesBits);
     } else {
       kind = RelocKind::PageselW;
       pages = 2;
     }
   } else {
     if (pages <= 1) {
-      a_.diag.Report(kNotNeeded);
+      diag_.Report(kNotNeeded);
       return;
     }
-    if (qor17) a_.diag.Report(kPageselModifiesW);
+    if (qor17) diag_.Report(kPageselModifiesW);
   }
   if (!s.ObjectMode) {
-    encode::EmitPageselWords(ctx, a_.Evaluate(operand), pages, withW);
+    encode::EmitPageselWords(ctx, host_.Evaluate(operand), pages, withW);
     return;
   }
   s.PendingReloc = kind;
-  const std::int32_t value = a_.Evaluate(operand, true);
+  const std::int32_t value = host_.Evaluate(operand, true);
   if (!s.RelocRecorded) {
     encode::EmitPageselWords(ctx, value, pages, withW);
     return;
   }
-  a_.EmitWord(0);
+  host_.EmitWord(0);
   const bool second = withW ? !(core == Core::Bits12 && pages <= 2) : (qor17 || pages > 2);
-  if (second) a_.EmitWord(0);
+  if (second) host_.EmitWord(0);
 }
 
 }  // namespace halvoren

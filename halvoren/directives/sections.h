@@ -9,11 +9,17 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class Diagnostics;
+class StatementHost;
+class ObjectFile;
+class ListingFile;
 
 class SectionDirectives {
  public:
-  explicit SectionDirectives(Assembler& assembler) : a_(assembler) {}
+  SectionDirectives(AssemblerState& state, Diagnostics& diag, StatementHost& host, ObjectFile& objectFile,
+                    ListingFile& listing)
+      : state_(state), diag_(diag), host_(host), objectFile_(objectFile), listing_(listing) {}
 
   // Pass start: location 0, no section open.
   void StartPass();
@@ -39,7 +45,11 @@ class SectionDirectives {
   void ExternGlobal(const std::string& operand, int kind);
 
  private:
-  Assembler& a_;
+  AssemblerState& state_;
+  Diagnostics& diag_;
+  StatementHost& host_;
+  ObjectFile& objectFile_;
+  ListingFile& listing_;
 };
 
 }  // namespace halvoren

@@ -119,8 +119,8 @@ TEST_F(Encode12Test, LongBranchesInObjectMode) {
   ctx.relocatable = {"far"};
   // Four pages: two placeholders for the linker, then the GOTO.
   Check({"LGOTO", "far", {0, 0, 0xA00}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 24);
-  EXPECT_EQ(ctx.emitted[2].relocKind, 2);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::PageBits);
+  EXPECT_EQ(ctx.emitted[2].relocKind, RelocKind::Goto);
   EXPECT_TRUE(ctx.emitted[2].relocated);
   // A known address goes through the page-select words.
   Check({"LCALL", "0x600", {0x5A3, 0x5C3, 0x900}, {306}});
@@ -137,7 +137,7 @@ TEST_F(Encode12Test, NegfEvaluatesARelocatableOperandOncePerWord) {
   ctx.relocatable = {"reg"};
   Check({"NEGF", "reg,F", {0x260, 0x2A0}});
   ASSERT_EQ(ctx.evaluations.size(), 2u);
-  EXPECT_EQ(ctx.evaluations[1].relocKind, 10);
+  EXPECT_EQ(ctx.evaluations[1].relocKind, RelocKind::File);
   EXPECT_TRUE(ctx.emitted[0].relocated);
   EXPECT_TRUE(ctx.emitted[1].relocated);
   EXPECT_TRUE(ctx.ramChecks.empty());

@@ -110,11 +110,11 @@ TEST_F(Encode14Test, LongBranchesInObjectMode) {
   ctx.relocatable = {"far"};
   Check({"LGOTO", "0x923", {0x158A, 0x120A, 0x2923}, {306}});
   Check({"LCALL", "far", {0, 0, 0x2000}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 24);
-  EXPECT_EQ(ctx.emitted[2].relocKind, 1);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::PageBits);
+  EXPECT_EQ(ctx.emitted[2].relocKind, RelocKind::Call);
   ctx.maxProgram = 0xFFF;  // two pages
   Check({"LGOTO", "far", {0, 0x2800}});
-  EXPECT_EQ(ctx.emitted[1].relocKind, 2);
+  EXPECT_EQ(ctx.emitted[1].relocKind, RelocKind::Goto);
   ctx.maxProgram = 0x7FF;  // one page
   Check({"LCALL", "far", {0x2000}, {312}});
 }
@@ -124,12 +124,12 @@ TEST_F(Encode14Test, RelocatedOperandsSkipTheirChecks) {
   ctx.relocatable = {"reg", "lbl"};
   Check({"MOVWF", "reg", {0x0080}});
   EXPECT_TRUE(ctx.emitted[0].relocated);
-  EXPECT_EQ(ctx.emitted[0].relocKind, 10);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::File);
   Check({"BZ", "lbl", {0x1903, 0x2800}});
   EXPECT_FALSE(ctx.emitted[0].relocated);
   EXPECT_TRUE(ctx.emitted[1].relocated);
   Check({"MOVLW", "reg", {0x3000}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 4);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::Low);
   EXPECT_TRUE(ctx.ramChecks.empty());
   EXPECT_TRUE(ctx.romChecks.empty());
 }

@@ -11,8 +11,10 @@ using test::EncodeCase;
 
 class Encode17Test : public ::testing::Test {
  protected:
-  void SetUp() override { ctx.Core17(4); }
-  void Check(const EncodeCase& c) { test::ExpectEncodes(ctx, c, " core " + std::to_string(ctx.core)); }
+  void SetUp() override { ctx.Core17(Core::Qor17b); }
+  void Check(const EncodeCase& c) {
+    test::ExpectEncodes(ctx, c, " core " + std::to_string(static_cast<int>(ctx.core)));
+  }
   test::FakeEncodeContext ctx;
 };
 
@@ -41,14 +43,14 @@ const EncodeCase kCommonRows[] = {
 };
 
 TEST_F(Encode17Test, EveryInstructionOfBothVariants) {
-  for (int core : {3, 4}) {
+  for (Core core : {Core::Qor17a, Core::Qor17b}) {
     ctx.Core17(core);
     for (const EncodeCase& c : kCommonRows) Check(c);
   }
   const EncodeCase secondVariant[] = {
       {"MOVLR", "15", {0xBAF0}}, {"MULLW", "0xFF", {0xBCFF}}, {"MULWF", "0x20", {0x3420}}};
   for (const EncodeCase& c : secondVariant) Check(c);
-  ctx.Core17(3);
+  ctx.Core17(Core::Qor17a);
   for (const EncodeCase& c : secondVariant) EXPECT_FALSE(ctx.Assemble(c.mnemonic, c.operands)) << c.mnemonic;
 }
 
@@ -87,10 +89,11 @@ TEST_F(Encode17Test, MoveRelocationStateCombinesBothOperands) {
   struct Case {
     const char* mnemonic;
     const char* operands;
-    int kind;
+    RelocKind kind;
   };
-  const Case cases[] = {{"MOVFP", "f,p", 2}, {"MOVFP", "f,3", 10}, {"MOVFP", "0x20,p", 5},
-                        {"MOVPF", "p,f", 2}, {"MOVPF", "3,f", 10}, {"MOVPF", "p,0x20", 5}};
+  const Case cases[] = {{"MOVFP", "f,p", RelocKind::Goto},    {"MOVFP", "f,3", RelocKind::File},
+                        {"MOVFP", "0x20,p", RelocKind::Peripheral}, {"MOVPF", "p,f", RelocKind::Goto},
+                        {"MOVPF", "3,f", RelocKind::File},    {"MOVPF", "p,0x20", RelocKind::Peripheral}};
   for (const Case& c : cases) {
     ctx.Clear();
     ctx.Assemble(c.mnemonic, c.operands);

@@ -21,8 +21,8 @@ class Encode18Test : public ::testing::Test {
     EXPECT_EQ(ctx.Numbers(), c.diagnostics) << test::Describe(c);
   }
   // Kinds of the evaluations that could record a relocation.
-  std::vector<int> EvaluatedKinds() const {
-    std::vector<int> kinds;
+  std::vector<RelocKind> EvaluatedKinds() const {
+    std::vector<RelocKind> kinds;
     for (const auto& e : ctx.evaluations)
       if (e.allowRelocation) kinds.push_back(e.relocKind);
     return kinds;
@@ -138,7 +138,7 @@ TEST_F(Encode18Test, EveryInstructionWithBoundaryOperands) {
 }
 
 TEST_F(Encode18Test, ExtendedInstructionsAndIndexedOperands) {
-  ctx.extended = 1;
+  ctx.extended = ExtendedMode::On;
   const EncodeCase cases[] = {
       {"ADDFSR", "2,63", {0xE8BF}},
       {"ADDFSR", "0,1", {0xE801}},
@@ -163,7 +163,7 @@ TEST_F(Encode18Test, ExtendedInstructionsAndIndexedOperands) {
 }
 
 TEST_F(Encode18Test, ExtendedModeOperandErrors) {
-  ctx.extended = 1;
+  ctx.extended = ExtendedMode::On;
   const EncodeCase cases[] = {
       {"ADDWF", "0x10,1,0", {0x2610}, {171}},
       {"ADDWF", "[5],W,0", {0x2405}, {169}},
@@ -189,7 +189,7 @@ TEST_F(Encode18Test, ExtendedModeOperandErrors) {
 TEST_F(Encode18Test, WithoutExtendedModeBracketsAndExtendedRowsAreNotSpecial) {
   EXPECT_FALSE(ctx.Assemble("ADDFSR", "0,1"));
   EXPECT_FALSE(ctx.Assemble("MOVSF", "[1],2"));
-  ctx.extended = 2;  // explicitly off
+  ctx.extended = ExtendedMode::Off;
   EXPECT_FALSE(ctx.Assemble("PUSHL", "1"));
   ctx.Clear();
   ctx.Assemble("ADDWF", "[5],W");
@@ -259,29 +259,29 @@ TEST_F(Encode18Test, ObjectModeRelocationsPerWord) {
   ctx.objectMode = true;
   ctx.relocatable = {"ext", ".sec"};
   Check({"ADDWF", "ext", {0x2600}});  // access bit left to the linker
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{10, 22}));
-  EXPECT_EQ(ctx.emitted[0].relocKind, 22);
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::File, RelocKind::AccessBit}));
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::AccessBit);
   Check({"ADDWF", "ext,1,1", {0x2700}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 10);
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::File);
   EXPECT_TRUE(ctx.emitted[0].relocated);
   Check({"GOTO", "ext", {0xEF00, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{2, 14}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::Goto, RelocKind::Goto18Second}));
   EXPECT_TRUE(ctx.emitted[1].relocated);
-  EXPECT_EQ(ctx.emitted[1].relocKind, 14);
+  EXPECT_EQ(ctx.emitted[1].relocKind, RelocKind::Goto18Second);
   Check({"CALL", "ext,1", {0xED00, 0xF000}});
   Check({"LFSR", "1,ext", {0xEE10, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{17, 18}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::LfsrFirst, RelocKind::LfsrSecond}));
   Check({"SCNEND_LFSR", "1,.sec", {0xEE10, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{31, 32}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::ScnEndFirst, RelocKind::ScnEndSecond}));
   EXPECT_TRUE(AllRelocatableInSectionMode());
   Check({"SCNSTART_LFSR", "0,.sec", {0xEE00, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{17, 18}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::LfsrFirst, RelocKind::LfsrSecond}));
   Check({"MOVFF", "ext,ext", {0xC000, 0xF000}});
-  EXPECT_EQ(EvaluatedKinds(), (std::vector<int>{15, 16}));
+  EXPECT_EQ(EvaluatedKinds(), (std::vector<RelocKind>{RelocKind::MovffSource, RelocKind::MovffDest}));
   EXPECT_TRUE(ctx.ramChecks.empty());
   Check({"BRA", "ext", {0xD000}});
-  EXPECT_EQ(ctx.emitted[0].relocKind, 19);
-  ctx.extended = 1;
+  EXPECT_EQ(ctx.emitted[0].relocKind, RelocKind::RelBranch);
+  ctx.extended = ExtendedMode::On;
   Check({"ADDWF", "[ext]", {0x2600}, {170}});
   Check({"ADDWF", "ext,1,0", {0x2600}});  // no Error[171] for a relocatable address
 }

@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "halvoren/devices/core.h"
+#include "halvoren/encode/extended_mode.h"
 #include "halvoren/encode/reloc_kind.h"
 
 namespace halvoren::encode {
 
 using halvoren::Core;
+using halvoren::ExtendedMode;
 using halvoren::RelocKind;
 
 class EncodeContext {
@@ -35,7 +37,7 @@ class EncodeContext {
   virtual int32_t AccessSplit() const = 0;
   virtual int32_t AccessHighStart() const = 0;
   // QOR18 extended mode: 0 not requested, 1 on, 2 off.
-  virtual int ExtendedMode() const = 0;
+  virtual ExtendedMode Extended() const = 0;
   // The device carries the LFSR-erratum mark (Message[314] and [315]).
   virtual bool LfsrErratum() const = 0;
   // A relocatable object is produced (option /o).

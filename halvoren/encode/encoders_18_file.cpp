@@ -31,7 +31,7 @@ std::string StripBrackets(EncodeContext& ctx, std::string_view text) {
 }
 
 bool LooksIndexed(const EncodeContext& ctx, std::string_view text) {
-  return ctx.ExtendedMode() == 1 && !text.empty() && (text.front() == '[' || text.back() == ']');
+  return ctx.Extended() == ExtendedMode::On && !text.empty() && (text.front() == '[' || text.back() == ']');
 }
 
 // f and a of a file operand.

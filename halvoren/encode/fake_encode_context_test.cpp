@@ -5,8 +5,8 @@
 
 namespace halvoren::encode::test {
 
-void FakeEncodeContext::Set(int code, int32_t maxProg, int32_t maxF, int nBanks) {
-  core = code;
+void FakeEncodeContext::Set(Core selected, int32_t maxProg, int32_t maxF, int nBanks) {
+  core = selected;
   maxProgram = maxProg;
   maxFile = maxF;
   banks = nBanks;
@@ -43,7 +43,7 @@ void FakeEncodeContext::Clear() {
 }
 
 bool FakeEncodeContext::Assemble(std::string_view mnemonic, std::string_view operands) {
-  const auto tables = SelectCoreTables(CoreOfCode(core));
+  const auto tables = SelectCoreTables(core);
   if (!tables) return false;
   if (int i = FindInstruction(tables->instructions, mnemonic, extended)) {
     EncodeInstruction(*this, tables->instructions[i - 1], operands);

@@ -22,13 +22,13 @@ struct Diagnostic {
 
 struct EmittedWord {
   int32_t value;
-  int relocKind;
+  RelocKind relocKind;
   bool relocated;
 };
 
 struct Evaluation {
   std::string text;
-  int relocKind;
+  RelocKind relocKind;
   bool allowRelocation;
   bool sectionNameMode;
 };
@@ -36,14 +36,14 @@ struct Evaluation {
 class FakeEncodeContext : public EncodeContext {
  public:
   // Device facts, set by the tests.
-  int core = 0;
+  Core core = Core::None;
   uint32_t location = 0;
   int32_t maxProgram = 0;
   int32_t maxFile = 0;
   int banks = 0;
   int32_t accessSplit = 0x7F;
   int32_t accessHigh = 0xF80;
-  int extended = 0;
+  ExtendedMode extended = ExtendedMode::NotRequested;
   bool erratum = false;
   bool objectMode = false;
   int radix = 0;
@@ -57,10 +57,10 @@ class FakeEncodeContext : public EncodeContext {
   std::vector<int32_t> ramChecks, romChecks;
 
   // Device presets.
-  void Core12() { Set(1, 0x7FF, 0x1F, 4); }        // 2K words, 4 pages, 4 banks
-  void Core14() { Set(2, 0x1FFF, 0x7F, 4); }       // 8K words, 4 pages, 4 banks
-  void Core17(int code) { Set(code, 0xFFFF, 0xFF, 8); }
-  void Core18() { Set(7, 0xFFFF, 0xFF, 16); }      // 64K bytes, split 0x7F
+  void Core12() { Set(Core::Bits12, 0x7FF, 0x1F, 4); }        // 2K words, 4 pages, 4 banks
+  void Core14() { Set(Core::Bits14, 0x1FFF, 0x7F, 4); }       // 8K words, 4 pages, 4 banks
+  void Core17(Core variant) { Set(variant, 0xFFFF, 0xFF, 8); }
+  void Core18() { Set(Core::Qor18, 0xFFFF, 0xFF, 16); }      // 64K bytes, split 0x7F
 
   std::vector<int32_t> Words() const;
   std::vector<int> Numbers() const;  // diagnostic numbers in order
@@ -72,18 +72,18 @@ class FakeEncodeContext : public EncodeContext {
   // then specials) and encodes it; false when it is not known on this core.
   bool Assemble(std::string_view mnemonic, std::string_view operands);
 
-  Core CoreCode() const override { return CoreOfCode(core); }
+  Core CoreCode() const override { return core; }
   uint32_t LocationCounter() const override { return location; }
   int32_t MaxProgramAddress() const override { return maxProgram; }
   int32_t MaxFileRegister() const override { return maxFile; }
   int BankCount() const override { return banks; }
   int32_t AccessSplit() const override { return accessSplit; }
   int32_t AccessHighStart() const override { return accessHigh; }
-  int ExtendedMode() const override { return extended; }
+  ExtendedMode Extended() const override { return extended; }
   bool LfsrErratum() const override { return erratum; }
   bool ObjectMode() const override { return objectMode; }
   int CurrentRadix() const override { return radix; }
-  void SetRelocKind(RelocKind kind) override { relocKind_ = static_cast<int>(kind); }
+  void SetRelocKind(RelocKind kind) override { relocKind_ = kind; }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override;
   bool RelocRecorded() const override { return relocRecorded_; }
   void SetRelocRecorded(bool recorded) override { relocRecorded_ = recorded; }
@@ -94,8 +94,8 @@ class FakeEncodeContext : public EncodeContext {
   void CheckRomAddress(int32_t address) override { romChecks.push_back(address); }
 
  private:
-  void Set(int code, int32_t maxProg, int32_t maxF, int nBanks);
-  int relocKind_ = 0;
+  void Set(Core selected, int32_t maxProg, int32_t maxF, int nBanks);
+  RelocKind relocKind_ = RelocKind::None;
   bool relocRecorded_ = false;
   bool sectionNameMode_ = false;
 };

@@ -10,14 +10,20 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class Diagnostics;
+class MemoryMaps;
+class StatementHost;
 namespace encode {
 class EncodeContext;
 }
 
 class InstructionBackend : public OpcodeCatalog {
  public:
-  static std::unique_ptr<InstructionBackend> Create(Assembler& assembler);
+  // The encoders work on the state, report through `diag`, check addresses in
+  // `maps` and evaluate and emit through `host`.
+  static std::unique_ptr<InstructionBackend> Create(AssemblerState& state, Diagnostics& diag, MemoryMaps& maps,
+                                                    StatementHost& host);
   // Selects the tables of a core; false when the core has none.
   virtual bool SelectCore(Core core) = 0;
   virtual void ClearCore() = 0;

@@ -1,53 +1,63 @@
 // The selected core's instruction tables and encoders, with the assembler
 // behind the encoders' context.
-#include "halvoren/run/assembler.h"
+#include <optional>
+
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/directives/statement_host.h"
 #include "halvoren/encode/encode_context.h"
-#include "halvoren/encode/instruction_set.h"
 #include "halvoren/encode/instruction_backend.h"
+#include "halvoren/encode/instruction_set.h"
+#include "halvoren/output/memory_maps.h"
+#include "halvoren/run/assembler_state.h"
 
 namespace halvoren {
 namespace {
 
 class AssemblerEncodeContext : public encode::EncodeContext {
  public:
-  explicit AssemblerEncodeContext(Assembler& a) : a_(a) {}
+  AssemblerEncodeContext(AssemblerState& state, Diagnostics& diag, MemoryMaps& maps, StatementHost& host)
+      : state_(state), diag_(diag), maps_(maps), host_(host) {}
 
-  Core CoreCode() const override { return a_.state.CoreCode; }
-  uint32_t LocationCounter() const override { return a_.state.LocationCounter; }
-  int32_t MaxProgramAddress() const override { return a_.state.MaxProgramAddress; }
-  int32_t MaxFileRegister() const override { return a_.state.MaxFileRegister; }
-  int BankCount() const override { return a_.state.Device.bankCount; }
-  int32_t AccessSplit() const override { return a_.state.AccessSplit; }
-  int32_t AccessHighStart() const override { return a_.state.AccessHighStart; }
-  int ExtendedMode() const override { return a_.state.ExtendedMode; }
-  bool LfsrErratum() const override { return a_.state.Device.lfsrErratum; }
-  bool ObjectMode() const override { return a_.state.ObjectMode; }
-  int CurrentRadix() const override { return a_.state.CurrentRadix; }
+  Core CoreCode() const override { return state_.CoreCode; }
+  uint32_t LocationCounter() const override { return state_.LocationCounter; }
+  int32_t MaxProgramAddress() const override { return state_.MaxProgramAddress; }
+  int32_t MaxFileRegister() const override { return state_.MaxFileRegister; }
+  int BankCount() const override { return state_.Device.bankCount; }
+  int32_t AccessSplit() const override { return state_.AccessSplit; }
+  int32_t AccessHighStart() const override { return state_.AccessHighStart; }
+  ExtendedMode Extended() const override { return state_.Extended; }
+  bool LfsrErratum() const override { return state_.Device.lfsrErratum; }
+  bool ObjectMode() const override { return state_.ObjectMode; }
+  int CurrentRadix() const override { return state_.CurrentRadix; }
 
-  void SetRelocKind(RelocKind kind) override { a_.state.PendingReloc = kind; }
+  void SetRelocKind(RelocKind kind) override { state_.PendingReloc = kind; }
   int32_t Evaluate(std::string_view text, bool allowRelocation) override {
-    return a_.Evaluate(text, allowRelocation);
+    return host_.Evaluate(text, allowRelocation);
   }
-  bool RelocRecorded() const override { return a_.state.RelocRecorded; }
-  void SetRelocRecorded(bool recorded) override { a_.state.RelocRecorded = recorded; }
-  void SetSectionNameMode(bool on) override { a_.state.SectionNameMode = on; }
+  bool RelocRecorded() const override { return state_.RelocRecorded; }
+  void SetRelocRecorded(bool recorded) override { state_.RelocRecorded = recorded; }
+  void SetSectionNameMode(bool on) override { state_.SectionNameMode = on; }
 
-  void Report(int number, std::string_view detail) override { a_.diag.Report(number, detail); }
-  void EmitWord(int32_t value) override { a_.EmitWord(value); }
-  void CheckRamAddress(int32_t address) override { a_.maps.CheckRamAddress(static_cast<uint32_t>(address)); }
-  void CheckRomAddress(int32_t address) override { a_.maps.CheckRomAddress(static_cast<uint32_t>(address)); }
+  void Report(int number, std::string_view detail) override { diag_.Report(number, detail); }
+  void EmitWord(int32_t value) override { host_.EmitWord(value); }
+  void CheckRamAddress(int32_t address) override { maps_.CheckRamAddress(static_cast<uint32_t>(address)); }
+  void CheckRomAddress(int32_t address) override { maps_.CheckRomAddress(static_cast<uint32_t>(address)); }
 
  private:
-  Assembler& a_;
+  AssemblerState& state_;
+  Diagnostics& diag_;
+  MemoryMaps& maps_;
+  StatementHost& host_;
 };
 
 class EncoderBackend : public InstructionBackend {
  public:
-  explicit EncoderBackend(Assembler& a) : a_(a), context_(a) {}
+  EncoderBackend(AssemblerState& state, Diagnostics& diag, MemoryMaps& maps, StatementHost& host)
+      : state_(state), context_(state, diag, maps, host) {}
 
-  int FindInstruction(std::string_view upper, int extendedMode, int& flagByte) const override {
+  int FindInstruction(std::string_view upper, ExtendedMode extended, int& flagByte) const override {
     if (!tables_) return 0;
-    int row = encode::FindInstruction(tables_->instructions, upper, extendedMode);
+    int row = encode::FindInstruction(tables_->instructions, upper, extended);
     if (row) flagByte = tables_->instructions[row - 1].flags & 0xFF;
     return row;
   }
@@ -61,14 +71,14 @@ class EncoderBackend : public InstructionBackend {
     auto tables = encode::SelectCoreTables(core);
     if (!tables) return tables_.has_value();
     tables_ = tables;
-    a_.state.AddressUnit = tables->addressUnit;
-    if (core == Core::Qor18) a_.state.AccessHighStart = encode::AccessHighStartFor(a_.state.AccessSplit);
+    state_.AddressUnit = tables->addressUnit;
+    if (core == Core::Qor18) state_.AccessHighStart = encode::AccessHighStartFor(state_.AccessSplit);
     return !tables->instructions.empty() || !tables->specials.empty();
   }
   void ClearCore() override { tables_.reset(); }
   std::int32_t InstructionOpcode(std::string_view upper) const override {
     if (!tables_) return -1;
-    int row = encode::FindInstruction(tables_->instructions, upper, a_.state.ExtendedMode);
+    int row = encode::FindInstruction(tables_->instructions, upper, state_.Extended);
     return row ? tables_->instructions[row - 1].opcode : -1;
   }
   void Encode(int row, const std::string& operands) override {
@@ -80,17 +90,16 @@ class EncoderBackend : public InstructionBackend {
   encode::EncodeContext& Context() override { return context_; }
 
  private:
-  Assembler& a_;
+  AssemblerState& state_;
   AssemblerEncodeContext context_;
   std::optional<encode::CoreTables> tables_;
 };
 
 }  // namespace
 
-encode::EncodeContext& Assembler::EncoderContext() { return backend_->Context(); }
-
-std::unique_ptr<InstructionBackend> InstructionBackend::Create(Assembler& assembler) {
-  return std::make_unique<EncoderBackend>(assembler);
+std::unique_ptr<InstructionBackend> InstructionBackend::Create(AssemblerState& state, Diagnostics& diag,
+                                                               MemoryMaps& maps, StatementHost& host) {
+  return std::make_unique<EncoderBackend>(state, diag, maps, host);
 }
 
 }  // namespace halvoren

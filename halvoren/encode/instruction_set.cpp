@@ -50,10 +50,10 @@ std::optional<CoreTables> SelectCoreTables(Core core) {
   }
 }
 
-int FindInstruction(std::span<const InstructionDef> table, std::string_view name, int extendedMode) {
+int FindInstruction(std::span<const InstructionDef> table, std::string_view name, ExtendedMode extended) {
   const int index = Bisect(table, name, [](const InstructionDef& r) { return r.mnemonic; });
   if (index == 0) return 0;
-  if ((table[index - 1].flags & kExtendedOnly) && extendedMode != 1) return 0;
+  if ((table[index - 1].flags & kExtendedOnly) && extended != ExtendedMode::On) return 0;
   return index;
 }
 

@@ -17,7 +17,7 @@ using EncoderFn = void (*)(EncodeContext& ctx, uint16_t opcode, std::string_view
 inline constexpr uint16_t kOperandRequired = 0;
 inline constexpr uint16_t kNoOperand = 1;
 inline constexpr uint16_t kOperandOptional = 2;
-// The row exists only while ExtendedMode is 1 (QOR18).
+// The row exists only while the extended mode is on (QOR18).
 inline constexpr uint16_t kExtendedOnly = 0x100;
 
 struct InstructionDef {
@@ -48,12 +48,12 @@ std::optional<CoreTables> SelectCoreTables(Core core);
 constexpr int32_t AccessHighStartFor(int32_t accessSplit) { return accessSplit + 0xF01; }
 
 // Bisection on the upper-cased name: 1-based row index, or 0 when absent.
-// Rows flagged kExtendedOnly count as absent unless extendedMode is 1.
-int FindInstruction(std::span<const InstructionDef> table, std::string_view name, int extendedMode);
+// Rows flagged kExtendedOnly count as absent unless the extended mode is on.
+int FindInstruction(std::span<const InstructionDef> table, std::string_view name, ExtendedMode extended);
 int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_view name);
 
 // Runs the row's encoder on the operand text (trimmed, up to 200 characters).
-// With no processor selected (CoreCode 0) reports Error[131] instead.
+// With no processor selected (Core::None) reports Error[131] instead.
 void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands);
 // Emits the row's prefix word (unless -1), then runs its encoder with its
 // opcode; Error[131] with no processor selected.

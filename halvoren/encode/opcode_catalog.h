@@ -3,15 +3,17 @@
 // instruction and special-mnemonic tables.
 #include <string_view>
 
+#include "halvoren/encode/extended_mode.h"
+
 namespace halvoren {
 
 class OpcodeCatalog {
  public:
   virtual ~OpcodeCatalog() = default;
   // 1-based row of an instruction of the selected core (extended-only rows
-  // count while extendedMode is 1), 0 when absent; `flagByte` gets the row's
+  // count while the extended mode is on), 0 when absent; `flagByte` gets the row's
   // operand rule (0 required, 1 none, 2 optional).
-  virtual int FindInstruction(std::string_view upper, int extendedMode, int& flagByte) const = 0;
+  virtual int FindInstruction(std::string_view upper, ExtendedMode extended, int& flagByte) const = 0;
   // 1-based row of a special mnemonic, 0 when absent.
   virtual int FindSpecial(std::string_view upper, bool& operandRequired) const = 0;
 };
@@ -19,7 +21,7 @@ class OpcodeCatalog {
 // No core selected, or a core without instructions.
 class EmptyCatalog : public OpcodeCatalog {
  public:
-  int FindInstruction(std::string_view, int, int&) const override { return 0; }
+  int FindInstruction(std::string_view, ExtendedMode, int&) const override { return 0; }
   int FindSpecial(std::string_view, bool&) const override { return 0; }
 };
 

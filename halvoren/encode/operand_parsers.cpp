@@ -56,14 +56,14 @@ int32_t ParseDestination(EncodeContext& ctx, std::string_view text) {
 
 bool IsAccessBankAddress(const EncodeContext& ctx, int32_t address) {
   if (address >= ctx.AccessHighStart()) return true;
-  return address <= ctx.AccessSplit() && !(ctx.ExtendedMode() == 1 && address < 0x60);
+  return address <= ctx.AccessSplit() && !(ctx.Extended() == ExtendedMode::On && address < 0x60);
 }
 
 int32_t ParseAccessBit(EncodeContext& ctx, std::string_view text, int32_t address, bool relocated) {
   if (text.empty()) return IsAccessBankAddress(ctx, address) ? 0 : 1;
   int32_t a = ctx.Evaluate(text, false);
   CheckRangeWarn(ctx, a, 0, 1);
-  if (ctx.ExtendedMode() == 1 && !relocated && a == 0 && (address & 0xFF) <= 0x5F) ctx.Report(171, {});
+  if (ctx.Extended() == ExtendedMode::On && !relocated && a == 0 && (address & 0xFF) <= 0x5F) ctx.Report(171, {});
   return a;
 }
 

@@ -45,18 +45,18 @@ TEST_F(EncodeSelectionWordsTest, TwoBankAndTwoPagePartsUseOneBit) {
 TEST_F(EncodeSelectionWordsTest, NoSelectionNeededGivesMessage312AndNoWord) {
   struct Case {
     const char* what;
-    int core;
+    Core core;
     int32_t maxProgram;
     int banks;
     void (*select)(EncodeContext&);
   };
   const Case cases[] = {
-      {"bank, one bank", 2, 0x1FFF, 1, [](EncodeContext& c) { SelectBank(c, 0x20); }},
-      {"page, 2K words", 2, 0x7FF, 4, [](EncodeContext& c) { SelectPage(c, 0x100, false); }},
-      {"indirect, two banks", 2, 0x1FFF, 2, [](EncodeContext& c) { SelectIndirectBank(c, 0x100); }},
-      {"indirect, 12-bit", 1, 0x7FF, 4, [](EncodeContext& c) { SelectIndirectBank(c, 0x40); }},
-      {"page, QOR18", 7, 0xFFFF, 16, [](EncodeContext& c) { SelectPage(c, 0x100, false); }},
-      {"page with W, 12-bit one page", 1, 0x1FF, 1, [](EncodeContext& c) { SelectPage(c, 0x100, true); }},
+      {"bank, one bank", Core::Bits14, 0x1FFF, 1, [](EncodeContext& c) { SelectBank(c, 0x20); }},
+      {"page, 2K words", Core::Bits14, 0x7FF, 4, [](EncodeContext& c) { SelectPage(c, 0x100, false); }},
+      {"indirect, two banks", Core::Bits14, 0x1FFF, 2, [](EncodeContext& c) { SelectIndirectBank(c, 0x100); }},
+      {"indirect, 12-bit", Core::Bits12, 0x7FF, 4, [](EncodeContext& c) { SelectIndirectBank(c, 0x40); }},
+      {"page, QOR18", Core::Qor18, 0xFFFF, 16, [](EncodeContext& c) { SelectPage(c, 0x100, false); }},
+      {"page with W, 12-bit one page", Core::Bits12, 0x1FF, 1, [](EncodeContext& c) { SelectPage(c, 0x100, true); }},
   };
   for (const Case& c : cases) {
     test::FakeEncodeContext f;
@@ -92,7 +92,7 @@ TEST_F(EncodeSelectionWordsTest, BaselineCoreUsesFsrAndStatusBits) {
 }
 
 TEST_F(EncodeSelectionWordsTest, Qor17And18Words) {
-  ctx.Core17(4);
+  ctx.Core17(Core::Qor17b);
   SelectBank(ctx, 0x0345);  // bits 4..7 = 4: MOVLR
   SelectBank(ctx, 0x0315);  // bits 4..7 = 1: MOVLB
   SelectIndirectBank(ctx, 0x0345);
@@ -103,7 +103,7 @@ TEST_F(EncodeSelectionWordsTest, Qor17And18Words) {
   EXPECT_EQ(ctx.Words(), (Words{0xB023, 0x0103}));  // MOVLW high ; MOVWF PCLATH
   EXPECT_EQ(ctx.Numbers(), (std::vector<int>{316}));
   ctx.Clear();
-  ctx.Core17(3);
+  ctx.Core17(Core::Qor17a);
   SelectBank(ctx, 0x0345);
   EXPECT_EQ(ctx.Words(), (Words{0xB803}));
   ctx.Clear();
@@ -123,12 +123,13 @@ TEST_F(EncodeSelectionWordsTest, PageAboveProgramMemoryIsMaskedAfterError126) {
 }
 
 TEST_F(EncodeSelectionWordsTest, PageCountsByCore) {
-  const std::tuple<int, int32_t, int> cases[] = {{1, 0x7FF, 4},  {1, 0x1FF, 1}, {2, 0x1FFF, 4}, {2, 0xFFF, 2},
-                                                 {3, 0x3FFF, 2}, {7, 0xFFFF, 1}, {5, 0x7FF, 0}};
+  const std::tuple<Core, int32_t, int> cases[] = {
+      {Core::Bits12, 0x7FF, 4}, {Core::Bits12, 0x1FF, 1}, {Core::Bits14, 0x1FFF, 4}, {Core::Bits14, 0xFFF, 2},
+      {Core::Qor17a, 0x3FFF, 2}, {Core::Qor18, 0xFFFF, 1},  {Core::Data8, 0x7FF, 0}};
   for (auto [core, maxProgram, pages] : cases) {
     ctx.core = core;
     ctx.maxProgram = maxProgram;
-    EXPECT_EQ(ProgramPageCount(ctx), pages) << core << " " << maxProgram;
+    EXPECT_EQ(ProgramPageCount(ctx), pages) << static_cast<int>(core) << " " << maxProgram;
   }
 }
 

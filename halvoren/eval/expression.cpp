@@ -380,7 +380,7 @@ class ExpressionEvaluator::Parser {
     }
     std::string stored(name.substr(0, std::min(name.size(), kNameLimit)));
     SymbolNode* node = ev_.symbols_.FindSymbol(stored);
-    ev_.streams_.Reference(stored, 2);
+    ev_.streams_.Reference(stored, ReferenceKind::Use);
     std::int32_t value = 0;
     int type = sym::kAbsent;
     if (node) {

@@ -115,7 +115,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     }
     table_.emplace(name, fresh);
   }
-  streams_.Reference(name, 1);
+  streams_.Reference(name, ReferenceKind::Definition);
 }
 
 void SymbolTable::DefineLabelHere(std::string_view name) {
@@ -126,7 +126,7 @@ void SymbolTable::DefineLabelHere(std::string_view name) {
 std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
   std::string name(Cut(rawName));
   SymbolNode* node = FindSymbol(name);
-  streams_.Reference(name, 2);
+  streams_.Reference(name, ReferenceKind::Use);
   if (node) return node->value;
   diag_.Report(113, name);
   return 0;
@@ -139,7 +139,7 @@ int SymbolTable::SymbolType(std::string_view rawName) {
 }
 
 bool SymbolTable::SymbolDefined(std::string_view name) {
-  streams_.Reference(Cut(name), 2);
+  streams_.Reference(Cut(name), ReferenceKind::Use);
   return FindSymbolExact(name) != nullptr;
 }
 
@@ -185,12 +185,12 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     std::string local = "_" + std::to_string(expansion) + ident;
     local = std::string(Cut(local));
     if (FindSymbolExact(local)) {
-      streams_.Reference(local, 2);
+      streams_.Reference(local, ReferenceKind::Use);
       if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
       text.replace(i, ident.size(), local);
       i += local.size();
     } else {
-      if (FindSymbolExact(ident)) streams_.Reference(Cut(ident), 2);
+      if (FindSymbolExact(ident)) streams_.Reference(Cut(ident), ReferenceKind::Use);
       i = end;
     }
   }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/listing_file.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
+#include "halvoren/source/source_files.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -39,19 +44,22 @@ char CrossReferenceTypeLetter(int type) {
   }
 }
 
-CrossReference::CrossReference(Assembler& assembler) : a_(assembler) {}
+CrossReference::CrossReference(AssemblerState& state, SymbolTable& symbols, SourceFileList& files, Diagnostics& diag,
+                               MessageBoxes& boxes, ListingFile& listing)
+    : state_(state), symbols_(symbols), files_(files), diag_(diag), boxes_(boxes), listing_(listing) {}
 
-void CrossReference::Reference(std::string_view rawName, int kind) {
-  const AssemblerState& s = a_.state;
+void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
+  const AssemblerState& s = state_;
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
-  if (!a_.symbols.FindSymbolExact(name)) return;
+  if (!symbols_.FindSymbolExact(name)) return;
   auto it = refs_.find(name);
   if (it == refs_.end()) it = refs_.emplace(std::string(name), Entry{}).first;
   const std::int32_t line = s.ListingLineNumber & 0xFFFF;
   const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
   if (!it->second.seen.insert(key).second) return;
-  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, kind == 1 ? '*' : '.', line});
+  const char mark = kind == ReferenceKind::Definition ? '*' : '.';
+  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, mark, line});
 }
 
 const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {
@@ -65,11 +73,11 @@ void CrossReference::Write(std::string_view text) {
 }
 
 void CrossReference::PageCheck(std::int32_t needed) {
-  const std::int32_t pageLength = a_.listing.pageLength;
+  const std::int32_t pageLength = listing_.pageLength;
   if (needed > 0 && (pageLength == 0 || pageLength - lines_ >= needed)) return;
   ++page_;
   if (page_ >= 2) Write("\f");
-  Write(a_.listing.PageHeaderLine(page_) + "\r\n");
+  Write(listing_.PageHeaderLine(page_) + "\r\n");
   Write("\r\n");
   Write(std::string(26, ' ') + "Zelko Cross Reference File\r\n");
   Write("\r\n");
@@ -102,7 +110,7 @@ void CrossReference::WriteEntry(const std::string& name, const SymbolNode& node)
             EndLine();
             Write(std::string(38, ' '));
           }
-          std::string fileName = BaseName(a_.files.FileName(file));
+          std::string fileName = BaseName(files_.FileName(file));
           Write(fileName.size() < 33 ? PaddedTo(fileName, 33) : fileName + " ");
           column = kReferenceColumn;
           first = false;
@@ -121,14 +129,14 @@ void CrossReference::WriteEntry(const std::string& name, const SymbolNode& node)
 }
 
 void CrossReference::WriteFile() {
-  const std::string& name = a_.state.XrefFileName;
+  const std::string& name = state_.XrefFileName;
   if (name.empty()) return;
   file_ = std::fopen(name.c_str(), "wb");
   if (!file_) {
     const std::string detail = "cross reference file \"" + name + "\"";
-    a_.diag.Report(105, detail);
-    a_.boxes.ShowErrorBox("Couldn't open " + detail + ".");
-    a_.state.FatalStop = true;
+    diag_.Report(105, detail);
+    boxes_.ShowErrorBox("Couldn't open " + detail + ".");
+    state_.FatalStop = true;
     return;
   }
   struct Closer {
@@ -140,9 +148,9 @@ void CrossReference::WriteFile() {
   } closer{file_};
   page_ = 0;
   lines_ = 0;
-  width_ = std::max<std::int32_t>(a_.listing.pageWidth, 80);
+  width_ = std::max<std::int32_t>(listing_.pageWidth, 80);
   PageCheck(0);
-  for (const auto& [symbol, node] : a_.symbols.Sorted()) WriteEntry(symbol, node);
+  for (const auto& [symbol, node] : symbols_.Sorted()) WriteEntry(symbol, node);
   PageCheck(14);
   Write("\r\n\r\n");
   for (const char* line : {"LABEL TYPES", "-----------", "A  Address ", "C  Constant", "E  External", "M  Macro   ",

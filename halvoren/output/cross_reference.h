@@ -14,7 +14,12 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class SymbolTable;
+class SourceFileList;
+class Diagnostics;
+class MessageBoxes;
+class ListingFile;
 
 struct SymbolReference {
   int fileNumber = 0;
@@ -27,10 +32,11 @@ char CrossReferenceTypeLetter(int type);
 
 class CrossReference : public OutputStreamer {
  public:
-  explicit CrossReference(Assembler& assembler);
+  CrossReference(AssemblerState& state, SymbolTable& symbols, SourceFileList& files, Diagnostics& diag,
+                 MessageBoxes& boxes, ListingFile& listing);
 
-  // Kind 1 definition, 2 use; only in pass 2 and with a file name set.
-  void Reference(std::string_view name, int kind) override;
+  // Only in pass 2 and with a file name set.
+  void Reference(std::string_view name, ReferenceKind kind) override;
   const std::vector<SymbolReference>* References(const std::string& name) const;
 
   // Writes the file when a name is set; on failure reports Error[105], shows
@@ -47,7 +53,12 @@ class CrossReference : public OutputStreamer {
   void Write(std::string_view text);
   void WriteEntry(const std::string& name, const SymbolNode& node);
 
-  Assembler& a_;
+  AssemblerState& state_;
+  SymbolTable& symbols_;
+  SourceFileList& files_;
+  Diagnostics& diag_;
+  MessageBoxes& boxes_;
+  ListingFile& listing_;
   std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> refs_;
   std::FILE* file_ = nullptr;
   std::int32_t page_ = 0;

@@ -4,8 +4,13 @@
 
 #include <cstring>
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/output/line_kind.h"
+#include "halvoren/output/program_image.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
+#include "halvoren/source/source_files.h"
 
 namespace halvoren {
 namespace {
@@ -23,7 +28,9 @@ void CloseAndForget(std::FILE*& f) {
 
 }  // namespace
 
-DebugTables::DebugTables(Assembler& assembler) : a_(assembler) {}
+DebugTables::DebugTables(AssemblerState& state, ProgramImage& image, SourceFileList& files, Diagnostics& diag,
+                         MessageBoxes& boxes)
+    : state_(state), image_(image), files_(files), diag_(diag), boxes_(boxes) {}
 
 DebugTables::~DebugTables() { Discard(); }
 
@@ -48,7 +55,7 @@ void DebugTables::PassStarted(bool passOne) {
   if (passOne) return;
   CloseAndForget(lines_);
   if (EnsureFolder()) lines_ = std::fopen((folder_ / "__file.lst").c_str(), "w+b");
-  if (!lines_) a_.diag.Report(104, "__file.lst");
+  if (!lines_) diag_.Report(104, "__file.lst");
   lineBlock_.fill(0);
   lineRecords_ = 0;
 }
@@ -60,7 +67,7 @@ void DebugTables::AppendSpoolBlock(std::FILE*& spool, const CodBlock& block) {
 }
 
 void DebugTables::AddLineRecord() {
-  const AssemblerState& s = a_.state;
+  const AssemblerState& s = state_;
   if (s.PassOne || !s.CodFileWanted) return;
   std::uint8_t* r = lineBlock_.data() + lineRecords_ * kLineRecordSize;
   r[0] = static_cast<std::uint8_t>(s.CurrentFileNumber);
@@ -78,30 +85,30 @@ void DebugTables::AddLineRecord() {
 }
 
 void DebugTables::AddPageHeaderRecords(bool firstPage) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   const std::uint8_t kind = s.LineKind;
   if (firstPage) {
     const std::uint32_t address = s.ListingAddress;
-    s.LineKind = 255;
+    s.LineKind = kLineFirstPageHeader;
     s.ListingAddress = 6;
     AddLineRecord();
     s.ListingAddress = address;
   } else {
-    s.LineKind = 2;
+    s.LineKind = kLineListingOnly;
     for (int i = 0; i < 6; ++i) AddLineRecord();
   }
   s.LineKind = kind;
 }
 
 void DebugTables::DebugMessage(char type, const std::string& rawText) {
-  if (a_.state.PassOne) return;
+  if (state_.PassOne) return;
   const std::string text = rawText.substr(0, std::min<std::size_t>(rawText.size(), 255));
   if (!messagesStarted_) {
     messagesStarted_ = true;
     if (EnsureFolder()) messages_ = std::fopen((folder_ / "___asrt.___").c_str(), "w+b");
     if (!messages_) {
-      a_.boxes.ShowErrorBox("Couldn't open Assert file \"___asrt.___\".");
-      a_.state.FatalStop = true;
+      boxes_.ShowErrorBox("Couldn't open Assert file \"___asrt.___\".");
+      state_.FatalStop = true;
       return;
     }
     messageBlock_.fill(0);
@@ -113,7 +120,7 @@ void DebugTables::DebugMessage(char type, const std::string& rawText) {
     messageBlock_.fill(0);
     messageBytes_ = 0;
   }
-  const std::uint32_t word = a_.state.LocationCounter / 2;
+  const std::uint32_t word = state_.LocationCounter / 2;
   std::uint8_t* p = messageBlock_.data() + messageBytes_;
   p[0] = 0;
   p[1] = 0;
@@ -132,15 +139,15 @@ void DebugTables::SetSourceName(const std::string& path) {
     if (slash != std::string::npos) name.erase(0, slash + 1);
   }
   if (name.size() > 63) name.resize(63);
-  PutCountedString(a_.image.Directory(), cod::kSourceName, cod::kSourceNameSize, name);
+  PutCountedString(image_.Directory(), cod::kSourceName, cod::kSourceNameSize, name);
 }
 
 void DebugTables::SetExtendedFlag() {
-  if (a_.state.ExtendedMode == 1) a_.image.Directory()[cod::kExtendedFlag] = 1;
+  if (state_.Extended == ExtendedMode::On) image_.Directory()[cod::kExtendedFlag] = 1;
 }
 
 void DebugTables::CopySpool(std::FILE*& spool, std::size_t firstField, std::size_t lastField) {
-  ProgramImage& image = a_.image;
+  ProgramImage& image = image_;
   PutWord(image.Directory(), firstField, image.NextFreeBlock());
   if (std::fseek(spool, 0, SEEK_SET) != 0) throw IoError(100);
   CodBlock block{};
@@ -156,17 +163,17 @@ void DebugTables::WriteDebugMessages() {
 }
 
 void DebugTables::WriteFileNameTable() {
-  ProgramImage& image = a_.image;
+  ProgramImage& image = image_;
   PutWord(image.Directory(), cod::kFileNamesFirst, image.NextFreeBlock());
   CodBlock block{};
-  const int count = static_cast<int>(a_.files.Count());
+  const int count = static_cast<int>(files_.Count());
   bool pending = false;
   for (int number = 0; number < count; ++number) {
-    const SourceFileRecord* rec = a_.files.Find(number);
+    const SourceFileRecord* rec = files_.Find(number);
     if (!rec) continue;
     const std::string& path = rec->givenName;
     // The name field is cut; the run itself is not harmed.
-    if (!a_.state.ObjectMode && path.size() > kSourcePathLimit) a_.diag.Report(232, path);
+    if (!state_.ObjectMode && path.size() > kSourcePathLimit) diag_.Report(232, path);
     const std::size_t slot = static_cast<std::size_t>(number) % kFileSlots;
     PutCountedString(block, slot * kFileSlotSize, kFileSlotSize, path.substr(0, std::min<std::size_t>(path.size(), 63)));
     pending = true;

@@ -12,11 +12,16 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class ProgramImage;
+class SourceFileList;
+class Diagnostics;
+class MessageBoxes;
 
 class DebugTables : public OutputStreamer {
  public:
-  explicit DebugTables(Assembler& assembler);
+  DebugTables(AssemblerState& state, ProgramImage& image, SourceFileList& files, Diagnostics& diag,
+              MessageBoxes& boxes);
   ~DebugTables() override;
   DebugTables(const DebugTables&) = delete;
   DebugTables& operator=(const DebugTables&) = delete;
@@ -44,7 +49,11 @@ class DebugTables : public OutputStreamer {
   void AppendSpoolBlock(std::FILE*& spool, const CodBlock& block);
   void CopySpool(std::FILE*& spool, std::size_t firstField, std::size_t lastField);
 
-  Assembler& a_;
+  AssemblerState& state_;
+  ProgramImage& image_;
+  SourceFileList& files_;
+  Diagnostics& diag_;
+  MessageBoxes& boxes_;
   std::filesystem::path folder_;
   std::FILE* lines_ = nullptr;
   std::FILE* messages_ = nullptr;

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <system_error>
 
 #include "common/profile_file.h"
+#include "common/same_file.h"
 #include "halvoren/output/cod_image_reader.h"
 #include "halvoren/output/hex_format.h"
 
@@ -282,14 +282,14 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 }
 
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
-                            const std::function<bool(const std::string&)>& isInput) {
+                            const std::vector<std::string>& inputs) {
   HexWriteResult result;
   const int firstFormat = format;
   std::string name = HexFileName(hexName, format);
   while (true) {
-    if (isInput && isInput(name)) {
+    if (common::AnySameFile(inputs, name)) {
       // Never over a file the run read.
-      RemoveStaleHexFiles(hexName, firstFormat, isInput);
+      RemoveStaleHexFiles(hexName, firstFormat, inputs);
       result.status = HexWriteStatus::HexFileNotCreated;
       result.message = "Couldn't open hex file \"" + name + "\".";
       return result;
@@ -301,7 +301,7 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
     }
     if (!WriteLines(name, lines)) {
       // No part of a hex output stays behind (nor an older one).
-      RemoveStaleHexFiles(hexName, firstFormat, isInput);
+      RemoveStaleHexFiles(hexName, firstFormat, inputs);
       result.status = HexWriteStatus::HexFileNotCreated;
       result.message = "Couldn't open hex file \"" + name + "\".";
       return result;
@@ -312,10 +312,10 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
   }
 }
 
-void RemoveStaleHexFiles(const std::string& hexName, int format, const std::function<bool(const std::string&)>& isInput) {
+void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs) {
   if (hexName.empty()) return;
   auto remove = [&](const std::string& file) {
-    if (isInput && isInput(file)) return;
+    if (common::AnySameFile(inputs, file)) return;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
   };

@@ -2,7 +2,6 @@
 // Writes the program image, read back from the closed symbolic-debug file, as a
 // hex file in one of the record formats of hex_format.h. Lines end in CR LF.
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,18 +30,17 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 
 // Writes the hex file (and for INHX8S with a name ending in "HXL" the ".HXH"
 // file too). Each file is written to a temporary file and renamed into place
-// when complete. A file that cannot be written, or that `isInput` names as a
-// file the run read, is HexFileNotCreated, and then no hex output of the name
-// is left behind.
+// when complete. A file that cannot be written, or that is one of `inputs`
+// (the files the run read), is HexFileNotCreated, and then no hex output of
+// the name is left behind.
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
-                            const std::function<bool(const std::string&)>& isInput = {});
+                            const std::vector<std::string>& inputs = {});
 
 // Removes hex output left by an earlier run, so that a run which ends with
 // errors, a fatal stop or an object file leaves no stale image behind: the
 // file this format would write and, for a name without extension, the ".HEX",
 // ".HXL", ".HXH" and ".ASC" files of that name; for a name ending in "HXL" also its
-// ".HXH" partner. A file that `isInput` names is kept.
-void RemoveStaleHexFiles(const std::string& hexName, int format,
-                         const std::function<bool(const std::string&)>& isInput = {});
+// ".HXH" partner. A file that is one of `inputs` is kept.
+void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs = {});
 
 }  // namespace halvoren

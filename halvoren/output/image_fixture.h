@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "halvoren/output/line_kind.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/diag/recording_reporter.h"
@@ -29,14 +30,14 @@ class ImageFixture : public ::testing::Test {
 
   // 14-bit core, word addresses, 8K words, 256 bytes of EEPROM, second pass.
   void Use14Bit() {
-    unit = 1, core = 2, maxProgram = 0x1FFF, eeprom = 0xFF;
+    unit = 1, core = Core::Bits14, maxProgram = 0x1FFF, eeprom = 0xFF;
   }
   // QOR18, byte addresses, 32K bytes.
   void UseQor18() {
-    unit = 2, core = 7, maxProgram = 0x7FFF, eeprom = 0xFF;
+    unit = 2, core = Core::Qor18, maxProgram = 0x7FFF, eeprom = 0xFF;
   }
   StoreContext Context() {
-    return StoreContext{lc, lineKind, unit, CoreOfCode(core), maxProgram, eeprom, hexFormat, false, passOne, configEmission};
+    return StoreContext{lc, lineKind, unit, core, maxProgram, eeprom, hexFormat, false, passOne, configEmission};
   }
   void Word(uint16_t word) {
     StoreContext c = Context();
@@ -60,8 +61,9 @@ class ImageFixture : public ::testing::Test {
   MemoryMaps maps{reporter};
   ProgramImage image{maps, reporter};
   uint32_t lc = 0;
-  uint8_t lineKind = 144;
-  int unit = 1, core = 2;
+  uint8_t lineKind = kLineSourceStart;
+  int unit = 1;
+  Core core = Core::Bits14;
   int64_t maxProgram = 0x1FFF;
   int32_t eeprom = 0;
   int hexFormat = 1;

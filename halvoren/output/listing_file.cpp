@@ -1,8 +1,15 @@
 #include "halvoren/output/listing_file.h"
 
-
-#include "halvoren/run/assembler.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/output/debug_tables.h"
+#include "halvoren/output/line_kind.h"
+#include "halvoren/output/memory_maps.h"
+#include "halvoren/output/program_image.h"
+#include "halvoren/output/symbol_listing.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
+#include "halvoren/source/source_files.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -29,7 +36,18 @@ std::string LocationText(const AssemblerState& state) {
   }
 }
 
-ListingFile::ListingFile(Assembler& assembler) : stamp(assembler.runTime), a_(assembler) {}
+ListingFile::ListingFile(AssemblerState& state, SourceFileList& files, Diagnostics& diag, MessageBoxes& boxes,
+                         ProgramImage& image, const MemoryMaps& maps, DebugTables& debugTables,
+                         SymbolListing& symbolListing, const RunTime& runTime)
+    : stamp(runTime),
+      state_(state),
+      files_(files),
+      diag_(diag),
+      boxes_(boxes),
+      image_(image),
+      maps_(maps),
+      debugTables_(debugTables),
+      symbolListing_(symbolListing) {}
 
 ListingFile::~ListingFile() {
   if (file_) std::fclose(file_);
@@ -44,12 +62,12 @@ bool ListingFile::Open(const std::string& name) {
   if (file_) return true;
   const std::string quoted = "\"" + name + "\"";
   // Reported before the first pass, so it would otherwise be muted.
-  const bool passOne = a_.state.PassOne;
-  a_.state.PassOne = false;
-  a_.diag.Report(105, "listing file " + quoted);
-  a_.state.PassOne = passOne;
-  a_.boxes.ShowErrorBox("Couldn't open list file " + quoted + ".");
-  a_.state.FatalStop = true;
+  const bool passOne = state_.PassOne;
+  state_.PassOne = false;
+  diag_.Report(105, "listing file " + quoted);
+  state_.PassOne = passOne;
+  boxes_.ShowErrorBox("Couldn't open list file " + quoted + ".");
+  state_.FatalStop = true;
   return false;
 }
 
@@ -63,7 +81,7 @@ void ListingFile::Close() {
 }
 
 void ListingFile::StartCursor() {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   static_cast<ListingCursor&>(s) = {};
   s.ListingActive = s.ListFileWanted && !s.ListFileName.empty();
 }
@@ -74,10 +92,10 @@ void ListingFile::PassStarted(bool /*passOne*/) {
   wrapLongLines = true;
   title.clear();
   subtitle.clear();
-  if (!a_.state.PassOne) NewPage(0);
+  if (!state_.PassOne) NewPage(0);
 }
 
-bool ListingFile::Writable() const { return !a_.state.PassOne && a_.state.ListFileWanted && file_ != nullptr; }
+bool ListingFile::Writable() const { return !state_.PassOne && state_.ListFileWanted && file_ != nullptr; }
 
 void ListingFile::WriteText(std::string_view text) {
   if (text.empty()) return;  // an empty view may hold no buffer at all
@@ -87,8 +105,8 @@ void ListingFile::WriteText(std::string_view text) {
 std::string ListingFile::HeaderLine() const { return PageHeaderLine(pageNumber_); }
 
 std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
-  std::string name = a_.state.SourceName;
-  if (const SourceFileRecord* main = a_.files.Find(0)) name = main->path;
+  std::string name = state_.SourceName;
+  if (const SourceFileRecord* main = files_.Find(0)) name = main->path;
   const std::size_t slash = name.find_last_of('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
   name = UpperCase(name);
@@ -102,7 +120,7 @@ std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
 }
 
 bool ListingFile::NewPage(std::int32_t linesNeeded) {
-  if (a_.state.PassOne || !a_.state.ListingActive || !Writable()) return false;
+  if (state_.PassOne || !state_.ListingActive || !Writable()) return false;
   if (linesNeeded > 0 && (pageLength == 0 || linesNeeded <= pageLength - linesOnPage_)) return false;
   ++pageNumber_;
   if (pageNumber_ >= 2) {
@@ -114,13 +132,13 @@ bool ListingFile::NewPage(std::int32_t linesNeeded) {
     WriteText("\r\n");
   }
   linesOnPage_ = 6;
-  a_.debugTables.AddPageHeaderRecords(pageNumber_ == 1);
+  debugTables_.AddPageHeaderRecords(pageNumber_ == 1);
   return true;
 }
 
 void ListingFile::WritePhysical(std::string_view text) {
   NewPage(1);
-  a_.debugTables.AddLineRecord();
+  debugTables_.AddLineRecord();
   WriteText(text);
   WriteText("\r\n");
   if (pageLength != 0) ++linesOnPage_;
@@ -136,7 +154,7 @@ void ListingFile::ListLine(std::string_view text) {
   WritePhysical(text.substr(0, width));
   // A width that leaves no room after the indent cuts instead of wrapping.
   if (!wrapLongLines || width <= kContinuationIndent) return;
-  a_.state.LineKind &= 0x7F;
+  state_.LineKind = ContinuedLine(state_.LineKind);
   const std::size_t step = width - kContinuationIndent;
   std::string line;
   for (std::size_t p = width; p < text.size(); p += step) {
@@ -147,15 +165,15 @@ void ListingFile::ListLine(std::string_view text) {
 }
 
 void ListingFile::SkippedLine(const std::string& line, int lineNumber) {
-  const std::int32_t saved = a_.state.ListingLineNumber;
-  a_.state.ListingField.clear();
-  a_.state.ListingLineNumber = lineNumber;
+  const std::int32_t saved = state_.ListingLineNumber;
+  state_.ListingField.clear();
+  state_.ListingLineNumber = lineNumber;
   SourceLine(line);
-  a_.state.ListingLineNumber = saved;
+  state_.ListingLineNumber = saved;
 }
 
 void ListingFile::SourceLine(const std::string& text) {
-  const AssemblerState& s = a_.state;
+  const AssemblerState& s = state_;
   if (s.PassOne || !s.ListingActive) return;
   const bool callLine = s.MacroCallMark && s.MacroDepth == 1;
   if (!(s.MacroDepth == 0 || s.MacroExpansion || callLine)) return;
@@ -172,14 +190,14 @@ void ListingFile::SourceLine(const std::string& text) {
   }
   first += text;
   ListLine(first);
-  a_.state.LineKind &= 0x7F;
+  state_.LineKind = ContinuedLine(state_.LineKind);
   for (std::size_t p = kFieldWidth; p < field.size(); p += 15) {
     ListLine("       " + field.substr(p, 15));
-    a_.state.LineKind &= 0x7F;
+    state_.LineKind = ContinuedLine(state_.LineKind);
   }
 }
 
-void ListingFile::SetLocationText() { a_.state.ListingField = LocationText(a_.state); }
+void ListingFile::SetLocationText() { state_.ListingField = LocationText(state_); }
 
 void ListingFile::SetHeadings(std::string h1, std::string h2) {
   heading1 = std::move(h1);
@@ -193,15 +211,15 @@ void ListingFile::WriteListingRaw(std::string_view text) {
 }
 
 void ListingFile::Space(std::int32_t count) {
-  if (!a_.state.ListingActive || pageLength == 0) return;
+  if (!state_.ListingActive || pageLength == 0) return;
   std::int32_t room = pageLength - linesOnPage_;
   for (std::int32_t i = 0; i < count && i < room; ++i) ListBlankLine();
 }
 
 void ListingFile::WriteMemoryMap() {
   if (!showMemoryMap || !Writable()) return;
-  AssemblerState& s = a_.state;
-  s.LineKind = 2;
+  AssemblerState& s = state_;
+  s.LineKind = kLineListingOnly;
   const bool words = s.AddressUnit == 1;
   const std::uint32_t lineBytes = words ? 128 : 64;
   const std::uint32_t linesPerRange = 65536 / lineBytes;
@@ -214,20 +232,20 @@ void ListingFile::WriteMemoryMap() {
     ListBlankLine();
   }
   std::int64_t used = 0;
-  const std::vector<ProgramImage::RangeEntry> ranges = a_.image.Ranges();
+  const std::vector<ProgramImage::RangeEntry> ranges = image_.Ranges();
   for (const ProgramImage::RangeEntry& range : ranges) {
-    a_.image.LoadRangeDirectory(range.directoryBlock);
-    a_.image.ReloadUsedMap();
+    image_.LoadRangeDirectory(range.directoryBlock);
+    image_.ReloadUsedMap();
     for (std::uint32_t l = 0; l < linesPerRange; ++l) {
       const std::uint32_t base = l * lineBytes;
-      if (!a_.maps.AnyUsed(base, lineBytes)) continue;
+      if (!maps_.AnyUsed(base, lineBytes)) continue;
       NewPage(8);
       std::string line = HexWord(words ? base / 2 : base) + " :";
       for (std::uint32_t g = 0; g < 4; ++g) {
         line += ' ';
         for (std::uint32_t i = 0; i < 16; ++i) {
           const std::uint32_t address = words ? base + (16 * g + i) * 2 : base + 16 * g + i;
-          const bool isUsed = a_.maps.IsUsed(address);
+          const bool isUsed = maps_.IsUsed(address);
           line += isUsed ? 'X' : '-';
           // Configuration, ID and EEPROM bytes lie above program memory and are not counted.
           const std::int64_t full = (std::int64_t(range.highWord) << 16) | address;
@@ -237,8 +255,8 @@ void ListingFile::WriteMemoryMap() {
       ListLine(line);
     }
   }
-  a_.image.LoadRangeDirectory(0);
-  a_.image.ReloadUsedMap();
+  image_.LoadRangeDirectory(0);
+  image_.ReloadUsedMap();
   ListBlankLine();
   ListLine("All other memory blocks unused.");
   ListBlankLine();
@@ -252,7 +270,7 @@ void ListingFile::WriteMemoryMap() {
 
 void ListingFile::WriteSummary() {
   if (!Writable()) return;
-  const AssemblerState& s = a_.state;
+  const AssemblerState& s = state_;
   SetHeadings("", "");
   ListBlankLine();
   NewPage(4);
@@ -266,11 +284,11 @@ void ListingFile::WriteSummary() {
 }
 
 void ListingFile::WriteClosingLists() {
-  if (!a_.state.ListFileWanted) return;
-  a_.state.ListingActive = true;
+  if (!state_.ListFileWanted) return;
+  state_.ListingActive = true;
   pageWidth = 132;
-  a_.symbolListing.WriteListingSymbolTable();
-  if (!a_.state.ObjectMode) WriteMemoryMap();
+  symbolListing_.WriteListingSymbolTable();
+  if (!state_.ObjectMode) WriteMemoryMap();
   WriteSummary();
 }
 

@@ -12,7 +12,13 @@
 
 namespace halvoren {
 
-class Assembler;
+class SourceFileList;
+class Diagnostics;
+class MessageBoxes;
+class ProgramImage;
+class MemoryMaps;
+class DebugTables;
+class SymbolListing;
 struct AssemblerState;
 
 // The location text of the current location counter: 4 hex digits of the
@@ -22,7 +28,8 @@ std::string LocationText(const AssemblerState& state);
 
 class ListingFile : public OutputStreamer {
  public:
-  explicit ListingFile(Assembler& assembler);
+  ListingFile(AssemblerState& state, SourceFileList& files, Diagnostics& diag, MessageBoxes& boxes, ProgramImage& image,
+              const MemoryMaps& maps, DebugTables& debugTables, SymbolListing& symbolListing, const RunTime& runTime);
   ~ListingFile() override;
   ListingFile(const ListingFile&) = delete;
   ListingFile& operator=(const ListingFile&) = delete;
@@ -80,7 +87,14 @@ class ListingFile : public OutputStreamer {
   void WriteText(std::string_view text);
   std::string HeaderLine() const;
 
-  Assembler& a_;
+  AssemblerState& state_;
+  SourceFileList& files_;
+  Diagnostics& diag_;
+  MessageBoxes& boxes_;
+  ProgramImage& image_;
+  const MemoryMaps& maps_;
+  DebugTables& debugTables_;
+  SymbolListing& symbolListing_;
   std::FILE* file_ = nullptr;
   std::string name_;
   std::int32_t linesOnPage_ = 0;

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/diag/diagnostics.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
 
 namespace halvoren {
@@ -93,19 +95,19 @@ void SpoolFile::CopyFrom(SpoolFile& other) {
 
 // --- the writer ---
 
-ObjectFile::ObjectFile(Assembler& assembler) : a_(assembler), timestamp_(assembler.runTime.seconds) {
-}
+ObjectFile::ObjectFile(AssemblerState& state, Diagnostics& diag, MessageBoxes& boxes, std::uint32_t timestamp)
+    : state_(state), diag_(diag), boxes_(boxes), timestamp_(timestamp) {}
 
 std::int32_t ObjectFile::Label(const std::string& name, int type, std::int32_t value) {
   return AddObjectSymbol(name, type, value);
 }
 
 void ObjectFile::IncludeOpened(const std::string& path, int fileNumber) {
-  if (a_.state.ObjectMode && a_.state.PassOne) WriteFileSymbol(path, fileNumber);
+  if (state_.ObjectMode && state_.PassOne) WriteFileSymbol(path, fileNumber);
 }
 
 void ObjectFile::IncludeClosed() {
-  if (a_.state.ObjectMode && a_.state.PassOne) WriteEofSymbol();
+  if (state_.ObjectMode && state_.PassOne) WriteEofSymbol();
 }
 
 ObjectFile::~ObjectFile() {
@@ -126,9 +128,9 @@ bool ObjectFile::Open(const std::string& name) {
   fileName_ = name;
   if (!object_.Create(name)) {
     const std::string detail = "object file \"" + name + "\"";
-    a_.diag.Report(105, detail);
-    a_.boxes.ShowErrorBox("Couldn't open " + detail + ".");
-    a_.state.FatalStop = true;
+    diag_.Report(105, detail);
+    boxes_.ShowErrorBox("Couldn't open " + detail + ".");
+    state_.FatalStop = true;
     return false;
   }
   // Placeholder headers; Finish writes them again.
@@ -144,7 +146,7 @@ bool ObjectFile::Open(const std::string& name) {
                          Spool{&relocations_, "___reloc.fil"}, Spool{&strings_, "___str.fil"},
                          Spool{&symbols_, "___sym.fil"}}) {
     if (tempDir_.empty() || !s.file->Create(tempDir_ / s.name))
-      a_.diag.Report(105, std::string("temporary file \"") + s.name + "\"");
+      diag_.Report(105, std::string("temporary file \"") + s.name + "\"");
   }
   return true;
 }
@@ -189,7 +191,7 @@ void ObjectFile::WriteFileSymbol(const std::string& fileName, int fileNumber) {
   WriteSymbolEntry(NameForm(".file"), 0, kDebugSection, kClassFile, 1);
   std::vector<std::uint8_t> aux;
   Put32(aux, stringLength_);
-  Put32(aux, static_cast<std::uint32_t>(a_.state.ListingLineNumber) & 0xFFFF);
+  Put32(aux, static_cast<std::uint32_t>(state_.ListingLineNumber) & 0xFFFF);
   aux.resize(kSymbolSize, 0);
   symbols_.Append(aux);
   ++symbolCount_;
@@ -204,21 +206,21 @@ void ObjectFile::WriteEofSymbol() {
 }
 
 void ObjectFile::WriteListSymbol() {
-  if (IsOpen()) WriteDebugSymbol(".list", a_.state.ListingLineNumber, kClassList);
+  if (IsOpen()) WriteDebugSymbol(".list", state_.ListingLineNumber, kClassList);
 }
 
 void ObjectFile::WriteNolistSymbol() {
-  if (IsOpen()) WriteDebugSymbol(".nolist", a_.state.ListingLineNumber, kClassList);
+  if (IsOpen()) WriteDebugSymbol(".nolist", state_.ListingLineNumber, kClassList);
 }
 
 const SectionRecord* ObjectFile::Current() const {
-  const int id = a_.state.CurrentSection;
+  const int id = state_.CurrentSection;
   return id >= 1 && id <= static_cast<int>(sections_.size()) ? &sections_[id - 1] : nullptr;
 }
 
 void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address, std::uint32_t flags,
                               bool packed) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   const std::string name = rawName.substr(0, std::min<std::size_t>(rawName.size(), 255));
   keptOverlaySize_ = 0;
   s.SectionFlags = static_cast<int>(flags);
@@ -237,12 +239,12 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
   if (found) {
     SectionRecord& f = sections_[found - 1];
     if (!(flags & section::kOverlay) || flags != f.flags) {
-      a_.diag.Report(154, "section " + name);
+      diag_.Report(154, "section " + name);
       return;
     }
     s.CurrentSection = found;
     keptOverlaySize_ = static_cast<std::uint16_t>(f.size);
-    if (address != f.physicalAddress) a_.diag.Report(155);
+    if (address != f.physicalAddress) diag_.Report(155);
     return;
   }
   if (s.PassOne) {
@@ -276,7 +278,7 @@ void ObjectFile::StartSection(const std::string& rawName, std::uint32_t address,
 }
 
 void ObjectFile::CloseSection() {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (s.CurrentSection == 0 || s.SectionFlags == 0) return;
   SectionRecord& r = sections_[s.CurrentSection - 1];
   const bool qor18 = s.AddressUnit == 2;
@@ -292,7 +294,7 @@ void ObjectFile::CloseSection() {
 std::int32_t ObjectFile::AddObjectSymbol(const std::string& name, int kind, std::int32_t value) {
   const SectionRecord* cur = Current();
   if (!cur && kind != objsym::kExternal) {
-    a_.diag.Report(150);
+    diag_.Report(150);
     return 0;
   }
   if (!IsOpen()) return 0;
@@ -320,7 +322,7 @@ void ObjectFile::LabelGlobal(std::int32_t index) {
 }
 
 bool ObjectFile::Relocation(std::int32_t symbol, std::int16_t constant) {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (s.PassOne || s.CurrentSection == 0 || !IsOpen()) return false;
   SectionRecord& r = sections_[s.CurrentSection - 1];
   const bool qor18 = s.AddressUnit == 2;
@@ -356,7 +358,7 @@ void ObjectFile::ContentByte(std::uint8_t byte) {
 }
 
 void ObjectFile::WriteLineRecord() {
-  AssemblerState& s = a_.state;
+  AssemblerState& s = state_;
   if (s.CurrentSection == 0 || !lines_.IsOpen()) return;
   const int file = s.CurrentFileNumber;
   const std::int32_t fileSymbol =
@@ -374,9 +376,9 @@ void ObjectFile::WriteLineRecord() {
 void ObjectFile::Word(std::uint32_t, std::uint16_t) { WriteLineRecord(); }
 
 void ObjectFile::ProcessorSelected() {
-  const AssemblerState& s = a_.state;
+  const AssemblerState& s = state_;
   if (s.Device.genericName) headerFlags_ |= 0x8000;
-  if (s.ExtendedMode == 1) headerFlags_ |= 0x4000;
+  if (s.Extended == ExtendedMode::On) headerFlags_ |= 0x4000;
   processorType_ = s.Device.identification & 0xFFFF;
   programWidth_ = InfoOf(s.CoreCode).objectWidth;
   dataWidth_ = 8;
@@ -419,8 +421,8 @@ void ObjectFile::Finish() {
   object_.CopyFrom(lines_);
   const std::uint32_t symbolStart = object_.Size();
 
-  const AssemblerState& s = a_.state;
-  if (s.ExtendedMode == 1 && s.Device.generic18) processorType_ = 0x4620;
+  const AssemblerState& s = state_;
+  if (s.Extended == ExtendedMode::On && s.Device.generic18) processorType_ = 0x4620;
   std::vector<std::uint8_t> header;
   Put16(header, kFileMagic);
   Put16(header, static_cast<std::uint32_t>(sections_.size()));

@@ -16,7 +16,9 @@
 
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class Diagnostics;
+class MessageBoxes;
 
 // Section type bits.
 namespace section {
@@ -84,7 +86,7 @@ class SpoolFile {
 
 class ObjectFile : public OutputStreamer {
  public:
-  explicit ObjectFile(Assembler& assembler);
+  ObjectFile(AssemblerState& state, Diagnostics& diag, MessageBoxes& boxes, std::uint32_t timestamp);
   ~ObjectFile() override;
   ObjectFile(const ObjectFile&) = delete;
   ObjectFile& operator=(const ObjectFile&) = delete;
@@ -134,7 +136,9 @@ class ObjectFile : public OutputStreamer {
   std::vector<std::uint8_t> SectionAux(const SectionRecord& s) const;
   void RemoveSpools();
 
-  Assembler& a_;
+  AssemblerState& state_;
+  Diagnostics& diag_;
+  MessageBoxes& boxes_;
   std::string fileName_;
   std::filesystem::path tempDir_;
   SpoolFile object_, contents_, lines_, relocations_, strings_, symbols_;

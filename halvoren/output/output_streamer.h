@@ -10,6 +10,9 @@
 
 namespace halvoren {
 
+// What a cross-referenced symbol name on a line is.
+enum class ReferenceKind : std::uint8_t { Definition, Use };
+
 class OutputStreamer {
  public:
   virtual ~OutputStreamer() = default;
@@ -32,8 +35,8 @@ class OutputStreamer {
   virtual std::int32_t Label(const std::string& /*name*/, int /*type*/, std::int32_t /*value*/) { return -1; }
   // A GLOBAL directive names the entry `objectIndex`.
   virtual void LabelGlobal(std::int32_t /*objectIndex*/) {}
-  // A symbol is defined (kind 1) or used (kind 2).
-  virtual void Reference(std::string_view /*name*/, int /*kind*/) {}
+  // A symbol is defined or used.
+  virtual void Reference(std::string_view /*name*/, ReferenceKind /*kind*/) {}
   // A relocatable value at the current location (the state's PendingReloc
   // kind); true when a writer recorded it.
   virtual bool Relocation(std::int32_t /*symbol*/, std::int16_t /*constant*/) { return false; }
@@ -81,7 +84,7 @@ class OutputStreams final : public OutputStreamer {
   void LabelGlobal(std::int32_t objectIndex) override {
     for (OutputStreamer* w : writers_) w->LabelGlobal(objectIndex);
   }
-  void Reference(std::string_view name, int kind) override {
+  void Reference(std::string_view name, ReferenceKind kind) override {
     for (OutputStreamer* w : writers_) w->Reference(name, kind);
   }
   bool Relocation(std::int32_t symbol, std::int16_t constant) override {

@@ -5,6 +5,8 @@
 #include <system_error>
 
 #include "halvoren/output/cod_map_runs.h"
+#include "halvoren/output/hex_format.h"
+#include "halvoren/output/line_kind.h"
 
 namespace halvoren {
 namespace {
@@ -18,13 +20,12 @@ constexpr int kWarningBeyondMaximum = 220;  // Warning[220]
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-constexpr uint8_t kLineStoredNoByte = 16;
-
 // Hex formats that can hold addresses from 0x10000 and from 0x20000 on.
 bool FormatReaches64K(int format) {
-  return format == 1 || format == 3 || format == 4 || format == 5 || format == 9;
+  return format == kHexInhx32 || format == kHexInhx8s || format == kHexInhx8sHigh || format == kHexInhx16 ||
+         format == kHexAscii;
 }
-bool FormatReaches128K(int format) { return format == 1 || format == 9; }
+bool FormatReaches128K(int format) { return format == kHexInhx32 || format == kHexAscii; }
 
 bool InDataEeprom(const StoreContext& c) {
   if (c.eepromSizeMinus1 == 0) return false;

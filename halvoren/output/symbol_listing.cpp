@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "halvoren/run/assembler.h"
+#include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/line_kind.h"
+#include "halvoren/output/listing_file.h"
+#include "halvoren/output/program_image.h"
+#include "halvoren/run/assembler_state.h"
+#include "halvoren/source/define_table.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -20,16 +25,16 @@ bool IsDefineOrMacro(int type) {
 }  // namespace
 
 void SymbolListing::WriteListingSymbolTable() {
-  ListingFile& listing = a_.listing;
+  ListingFile& listing = listing_;
   if (!listing.showSymbolTable || !listing.IsOpen()) return;
-  a_.state.LineKind = 2;
+  state_.LineKind = kLineListingOnly;
   listing.SetHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
   listing.NewPage(0);
-  for (const auto& [name, node] : a_.symbols.Sorted()) {
+  for (const auto& [name, node] : symbols_.Sorted()) {
     std::string line = name;
     line.resize(std::max(kValueColumn, name.size() + 2), ' ');
     if (node.type == sym::kDefineWithParams || node.type == sym::kDefine)
-      line += a_.defines.Body(name);
+      line += defines_.Body(name);
     else if (node.type != sym::kMacro)
       line += HexLong(static_cast<std::uint32_t>(node.value));
     listing.ListLine(line);
@@ -37,7 +42,7 @@ void SymbolListing::WriteListingSymbolTable() {
 }
 
 void SymbolListing::WriteCodShortSymbols() {
-  ProgramImage& image = a_.image;
+  ProgramImage& image = image_;
   PutWord(image.Directory(), cod::kShortSymbolsFirst, image.NextFreeBlock());
   CodBlock block{};
   std::size_t records = 0;
@@ -46,7 +51,7 @@ void SymbolListing::WriteCodShortSymbols() {
     block.fill(0);
     records = 0;
   };
-  for (const auto& [name, node] : a_.symbols.Sorted()) {
+  for (const auto& [name, node] : symbols_.Sorted()) {
     if (IsDefineOrMacro(node.type)) continue;
     const std::size_t at = records * kShortRecordSize;
     const std::size_t n = std::min(name.size(), kShortNameLimit);
@@ -60,7 +65,7 @@ void SymbolListing::WriteCodShortSymbols() {
 }
 
 void SymbolListing::WriteCodLongSymbols() {
-  ProgramImage& image = a_.image;
+  ProgramImage& image = image_;
   PutWord(image.Directory(), cod::kLongSymbolsFirst, image.NextFreeBlock());
   CodBlock block{};
   std::size_t used = 0;
@@ -69,7 +74,7 @@ void SymbolListing::WriteCodLongSymbols() {
     block.fill(0);
     used = 0;
   };
-  for (const auto& [name, node] : a_.symbols.Sorted()) {
+  for (const auto& [name, node] : symbols_.Sorted()) {
     if (IsDefineOrMacro(node.type)) continue;
     const std::size_t n = std::min(name.size(), kNameLimit);
     if (used + n + 7 > kCodBlockSize) flush();

@@ -4,18 +4,28 @@
 // symbolic-debug file.
 namespace halvoren {
 
-class Assembler;
+struct AssemblerState;
+class SymbolTable;
+class DefineTable;
+class ProgramImage;
+class ListingFile;
 
 class SymbolListing {
  public:
-  explicit SymbolListing(Assembler& assembler) : a_(assembler) {}
+  SymbolListing(AssemblerState& state, SymbolTable& symbols, const DefineTable& defines, ProgramImage& image,
+                ListingFile& listing)
+      : state_(state), symbols_(symbols), defines_(defines), image_(image), listing_(listing) {}
 
   void WriteListingSymbolTable();
   void WriteCodShortSymbols();
   void WriteCodLongSymbols();
 
  private:
-  Assembler& a_;
+  AssemblerState& state_;
+  SymbolTable& symbols_;
+  const DefineTable& defines_;
+  ProgramImage& image_;
+  ListingFile& listing_;
 };
 
 }  // namespace halvoren

@@ -19,7 +19,7 @@ Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
       maps(diag),
       image(maps, diag),
       substitution(state, defines, diag, eval, streams) {
-  backend_ = InstructionBackend::Create(*this);
+  backend_ = InstructionBackend::Create(state, diag, maps, *this);
   streams.Add(debugTables);
   streams.Add(listing);
   streams.Add(objectFile);
@@ -31,10 +31,12 @@ Assembler::Assembler(MessageBoxes& boxesIn, const RunTime& runTimeIn)
 
 Assembler::~Assembler() = default;
 
+encode::EncodeContext& Assembler::EncoderContext() { return backend_->Context(); }
+
 bool Assembler::IsReservedOpcode(std::string_view upper) const {
   int flag = 0;
   bool required = false;
-  return catalog->FindInstruction(upper, state.ExtendedMode, flag) != 0 ||
+  return catalog->FindInstruction(upper, state.Extended, flag) != 0 ||
          catalog->FindSpecial(upper, required) != 0 || FindDirective(upper) != 0;
 }
 

@@ -1,11 +1,16 @@
 #pragma once
-// One assembly: the state record and the modules that work on it. The
-// methods are spread over files by job: the run and passes, the command
-// line, the dispatcher and emitters, the symbol directives.
+// One assembly: the state record and the modules that work on it. Each
+// module is given the parts it uses (and the statement stage through its
+// narrow interfaces) and only keeps them, so none uses another while they are
+// built; the listing and object writers copy the run time, declared before
+// them. The methods are spread over files by job: the run and passes, the
+// command line, the dispatcher and emitters, the symbol directives.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/assembly_observer.h"
@@ -17,6 +22,7 @@
 #include "halvoren/output/debug_tables.h"
 #include "halvoren/source/define_table.h"
 #include "halvoren/directives/directive_table.h"
+#include "halvoren/directives/statement_host.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/expression.h"
 #include "halvoren/directives/listing_directives.h"
@@ -44,7 +50,7 @@ namespace encode {
 class EncodeContext;
 }
 
-class Assembler : private ReaderContext, private EvalContext, private CoreSelection {
+class Assembler final : private ReaderContext, private EvalContext, private CoreSelection, private StatementHost {
  public:
   // `runTime`: the run's date and time, recorded in the listing, object and
   // debug files.
@@ -63,8 +69,8 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   static std::string NextCommandToken(std::string_view line, std::size_t& pos);
   // Refuses every output name that is an input of the run; false after a refusal.
   bool RefuseOutputsOverInputs();
-  // True when `name` is a file this run reads (the sources and the /i file).
-  bool IsInputFile(const std::string& name);
+  // The files this run reads (the sources and the /i file).
+  std::vector<std::string> InputFiles();
   // Set when the over-long source name ends the process at once.
   bool exitNow = false;
 
@@ -81,17 +87,18 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   void ApplySetOperator(const std::string& label, const std::string& op, const std::string& operand);
   void CallMacro(const std::string& name, const std::string& operand);
   std::int32_t CheckWordRange(std::int32_t value);
-  void EmitWord(std::int32_t value);
-  void EmitByte(std::int32_t value);
+  void EmitWord(std::int32_t value) override;
+  void EmitByte(std::int32_t value) override;
   void StoreWord(std::uint16_t word);
   void StoreByte(std::uint8_t byte);
   StoreContext MakeStoreContext();
 
   // --- directives (symbol_directives.cpp) ---
   void DispatchDirective(const std::string& label, const std::string& opcode, int index,
-                         const std::string& operand);
+                         const std::string& operand) override;
   void CblockBodyLine(const std::string& statement);
-  void DefineSymbolList(const std::string& operand, int kind, bool constant, const std::string& prefix = {});
+  void DefineSymbolList(const std::string& operand, int kind, bool constant,
+                        const std::string& prefix = {}) override;
   void AddDefine(const std::string& name, const std::string& value);
 
   // --- macros and #defines (macro_directives.cpp) ---
@@ -108,11 +115,11 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   void EmitObjectDataByte(std::int32_t value);
 
   // Evaluates with the current state (relocation as in object mode).
-  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) {
+  std::int32_t Evaluate(std::string_view text, bool relocationAllowed = false) override {
     return eval.Evaluate(text, relocationAllowed);
   }
   // The encoders' view of the assembly (selection words of the directives).
-  encode::EncodeContext& EncoderContext();
+  encode::EncodeContext& EncoderContext() override;
 
   AssemblerState state;
   // The writers, in the order they receive each event: the debug tables
@@ -139,15 +146,15 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
 
   // Statement of the current line, for the listing writer.
   Statement current;
-  ListingFile listing{*this};
-  ListingDirectives listingDirectives{*this};
-  ConfigDirectives config{*this};
+  ListingFile listing{state, files, diag, boxes, image, maps, debugTables, symbolListing, runTime};
+  ListingDirectives listingDirectives{state, diag, *this, listing, objectFile, config, streams};
+  ConfigDirectives config{state, diag, *this, sections, listing, maps, objectFile};
   // Object file, sections, symbol listings and debug tables.
-  ObjectFile objectFile{*this};
-  SectionDirectives sections{*this};
-  CrossReference crossReference{*this};
-  SymbolListing symbolListing{*this};
-  DebugTables debugTables{*this};
+  ObjectFile objectFile{state, diag, boxes, runTime.seconds};
+  SectionDirectives sections{state, diag, *this, objectFile, listing};
+  CrossReference crossReference{state, symbols, files, diag, boxes, listing};
+  SymbolListing symbolListing{state, symbols, defines, image, listing};
+  DebugTables debugTables{state, image, files, diag, boxes};
 
  private:
   // ReaderContext (PopMacroLevel above)
@@ -210,7 +217,7 @@ class Assembler : private ReaderContext, private EvalContext, private CoreSelect
   std::unique_ptr<InstructionBackend> backend_;
   std::string listLine_, statement_;
   std::uint64_t placedUnits_ = 0;  // words and bytes placed so far
-  int yFirst_ = -1;  // value of the first /y on the line
+  std::optional<ExtendedMode> yFirst_;  // value of the first /y on the line
   // The option token that named each output file (E, L, O, X), for refusals.
   std::string outputOptionToken_[4];
   bool yConflict_ = false;

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "halvoren/devices/core.h"
+#include "halvoren/encode/extended_mode.h"
 #include "halvoren/encode/reloc_kind.h"
 #include "halvoren/diag/diagnostic_counts.h"
 #include "halvoren/directives/directive_marks.h"
+#include "halvoren/output/hex_format.h"
 #include "halvoren/output/listing_cursor.h"
 #include "halvoren/source/reader_levels.h"
 
@@ -71,7 +73,7 @@ struct AssemblerState : ReaderLevels, DiagnosticCounts, ListingCursor, SectionCu
   int AddressUnit = kStartAddressUnit;
   std::int32_t AccessSplit = 0x7F;
   std::int32_t AccessHighStart = 0xF80;
-  int ExtendedMode = 0;  // 0 not requested, 1 on, 2 off
+  ExtendedMode Extended = ExtendedMode::NotRequested;
   std::int32_t MaxProgramAddress = 0;
   std::int32_t MaxFileRegister = 0;
   DeviceFacts Device;
@@ -96,7 +98,7 @@ struct AssemblerState : ReaderLevels, DiagnosticCounts, ListingCursor, SectionCu
   bool WarningLevelFromCommandLine = false;
   bool HexFormatFromCommandLine = false;
   bool Quiet = false;
-  int HexFormat = 1;  // INHX32
+  int HexFormat = kHexInhx32;
   std::string IncludeFirstFile;
 
   // File names.

@@ -177,8 +177,7 @@ void Assembler::ClosingPass() {
 
 bool Assembler::WriteHexOutput() {
   if (state.HexBaseName.empty()) return true;
-  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat,
-                                  [this](const std::string& name) { return IsInputFile(name); });
+  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat, InputFiles());
   if (r.ok()) return true;
   if (!r.message.empty()) boxes.ShowErrorBox(r.message);
   return false;
@@ -187,7 +186,7 @@ bool Assembler::WriteHexOutput() {
 void Assembler::RemoveHexOutput() {
   const std::string& base = state.HexBaseName.empty() ? state.OutputStem : state.HexBaseName;
   if (base.empty()) return;
-  RemoveStaleHexFiles(base, state.HexFormat, [this](const std::string& name) { return IsInputFile(name); });
+  RemoveStaleHexFiles(base, state.HexFormat, InputFiles());
 }
 
 }  // namespace halvoren

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 
 #include "common/profile_file.h"
 #include "halvoren/run/language_fixture.h"
@@ -231,8 +234,8 @@ TEST(AsmAssemblyRunTest, AddedWriterReceivesTheEventsOfBothPasses) {
       events.push_back("include " + std::to_string(fileNumber));
     }
     void IncludeClosed() override { events.push_back("include ended"); }
-    void Reference(std::string_view name, int kind) override {
-      events.push_back((kind == 1 ? "defined " : "used ") + std::string(name));
+    void Reference(std::string_view name, ReferenceKind kind) override {
+      events.push_back((kind == ReferenceKind::Definition ? "defined " : "used ") + std::string(name));
     }
   };
   TempDir dir;
@@ -257,6 +260,66 @@ TEST(AsmAssemblyRunTest, AddedWriterReceivesTheEventsOfBothPasses) {
   EXPECT_EQ(seen, expected);
   EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), "defined K"), recorder.events.end());
   EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), "used K"), recorder.events.end());
+}
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    ::tzset();
+  }
+  ~ScopedEnv() {
+    old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_);
+    ::tzset();
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// The run's time is read once from the clock it is given and stands in the
+// listing's page header, the debug file's date and the object file's header.
+TEST(AsmAssemblyRunTest, OneRunTimeFromTheGivenClockInEveryFile) {
+  ScopedEnv epoch("SOURCE_DATE_EPOCH", nullptr);
+  ScopedEnv zone("TZ", "UTC");
+  static int reads = 0;
+  const RunTime t = TakeRunTime([] {
+    ++reads;
+    return std::time_t{1700000000};  // 14 November 2023 22:13:20 UTC
+  });
+  EXPECT_EQ(reads, 1);
+  EXPECT_EQ(t.seconds, 1700000000u);
+  EXPECT_EQ((std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second}),
+            (std::vector<int>{2023, 11, 14, 22, 13, 20}));
+
+  TempDir dir;
+  const std::string src = dir.Write("T.ASM", " processor 16F84A\n nop\n end\n");
+  RecordingMessageBoxes boxes;
+  {
+    Assembler a(boxes, t);
+    ASSERT_EQ(a.AssembleCommandLine("/q " + src, ""), 0);
+  }
+  const auto lst = common::ReadFileBytes(dir.path / "T.LST");
+  ASSERT_TRUE(lst);
+  EXPECT_NE(lst->substr(0, lst->find('\r')).find("11-14-2023  22:13:20"), std::string::npos);
+  const auto cod = common::ReadFileBytes(dir.path / "T.COD");
+  ASSERT_TRUE(cod && cod->size() > 330);
+  EXPECT_EQ(cod->substr(320, 8), std::string("\x07") + "14Nov23");
+  EXPECT_EQ(static_cast<std::uint8_t>((*cod)[328]) | static_cast<std::uint8_t>((*cod)[329]) << 8, 2213);
+  const std::string relocatable = dir.Write("R.ASM", " processor 16F84A\n code\n nop\n end\n");
+  {
+    Assembler a(boxes, t);
+    ASSERT_EQ(a.AssembleCommandLine("/q /o " + relocatable, ""), 0);
+  }
+  const auto object = common::ReadFileBytes(dir.path / "R.O");
+  ASSERT_TRUE(object && object->size() > 8);
+  std::uint32_t stamp = 0;
+  for (int i = 3; i >= 0; --i) stamp = stamp << 8 | static_cast<std::uint8_t>((*object)[4 + i]);
+  EXPECT_EQ(stamp, 1700000000u);
+  EXPECT_EQ(reads, 1);
 }
 
 }  // namespace

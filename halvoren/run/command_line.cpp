@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "halvoren/run/assembler.h"
+#include "common/same_file.h"
 #include "halvoren/devices/device_table.h"
 #include "halvoren/source/text_utils.h"
 
@@ -225,9 +226,9 @@ void Assembler::ApplyOption(const std::string& token) {
     case 'Y': {
       int v = switchValue();
       if (v < 0) return refuse(token);
-      state.ExtendedMode = v == 1 ? 1 : 2;
-      if (yFirst_ < 0) yFirst_ = state.ExtendedMode;
-      else if (yFirst_ != state.ExtendedMode) yConflict_ = true;
+      state.Extended = v == 1 ? ExtendedMode::On : ExtendedMode::Off;
+      if (!yFirst_) yFirst_ = state.Extended;
+      else if (*yFirst_ != state.Extended) yConflict_ = true;
       return;
     }
     default:
@@ -267,13 +268,13 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   if (!src.empty() && src.front() == '"') src.erase(0, 1);
   if (!src.empty() && src.back() == '"') src.pop_back();
   if (yConflict_)
-    boxes.ShowWarningBox(state.ExtendedMode == 1
+    boxes.ShowWarningBox(state.Extended == ExtendedMode::On
                              ? "Warning: extended mode is in effect -- previous setting overriden"
                              : "Warning: extended mode is not in effect -- previous setting overriden");
-  if (state.ExtendedMode == 1 && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
+  if (state.Extended == ExtendedMode::On && state.CoreCode != Core::None && !state.Device.extendedAvailable) {
     boxes.ShowErrorBox("Error: extended mode not available for this device");
     state.FatalStop = true;
-    state.ExtendedMode = 0;
+    state.Extended = ExtendedMode::NotRequested;
   }
 
   // Output names.
@@ -327,13 +328,16 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     state.ListingActive = false;
 }
 
-bool Assembler::IsInputFile(const std::string& name) {
-  if (files.HoldsFile(name)) return true;
-  if (state.IncludeFirstFile.empty()) return false;
-  // The /i file as the include search would find it.
-  const SourceFileRecord* main = files.Find(0);
-  const std::string folder = main ? SplitFileName(main->path).directory : std::string();
-  return SameFile(state.IncludeFirstFile, name) || SameFile(folder + state.IncludeFirstFile, name);
+std::vector<std::string> Assembler::InputFiles() {
+  std::vector<std::string> inputs = files.Paths();
+  if (!state.IncludeFirstFile.empty()) {
+    // The /i file as the include search would find it.
+    const SourceFileRecord* main = files.Find(0);
+    const std::string folder = main ? SplitFileName(main->path).directory : std::string();
+    inputs.push_back(state.IncludeFirstFile);
+    inputs.push_back(folder + state.IncludeFirstFile);
+  }
+  return inputs;
 }
 
 // An output over an input would destroy the source: such a name is refused
@@ -347,9 +351,10 @@ bool Assembler::RefuseOutputsOverInputs() {
       {state.ObjectFileName, outputOptionToken_[2]}, {state.XrefFileName, outputOptionToken_[3]},
       {state.CodFileName, state.CodFileName},
   };
+  const std::vector<std::string> inputs = InputFiles();
   bool refused = false;
   for (const auto& out : outputs) {
-    if (out.name.empty() || !IsInputFile(out.name)) continue;
+    if (out.name.empty() || !common::AnySameFile(inputs, out.name)) continue;
     std::string shown = out.token.empty() ? out.name : out.token;
     if (shown.size() > 200) shown.resize(200);
     boxes.ShowErrorBox("Error in parameter \"" + shown + "\".");

@@ -56,7 +56,7 @@ TEST(AsmCommandLineTest, AcceptedOptionsSetTheState) {
   EXPECT_EQ(f.a.state.Defines.symbols[1].value, "");
   EXPECT_EQ(f.a.symbols.SymbolType("FLAG"), sym::kDefine);
   EXPECT_EQ(f.a.state.HexFormat, 2);
-  EXPECT_EQ(f.a.state.ExtendedMode, 1);
+  EXPECT_EQ(f.a.state.Extended, ExtendedMode::On);
   EXPECT_TRUE(f.a.state.Quiet);
 }
 
@@ -167,7 +167,7 @@ TEST(AsmCommandLineTest, ExtendedModeBoxes) {
   CommandFixture g;
   g.Parse("halvoren /p16F84A /y+ /e- /l- X.ASM");
   EXPECT_EQ(g.boxes.errors.at(0), "Error: extended mode not available for this device");
-  EXPECT_EQ(g.a.state.ExtendedMode, 0);
+  EXPECT_EQ(g.a.state.Extended, ExtendedMode::NotRequested);
   EXPECT_TRUE(g.a.state.FatalStop);
 }
 

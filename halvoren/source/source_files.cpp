@@ -69,21 +69,11 @@ std::int32_t SourceFileList::TotalLines() const {
   return sum;
 }
 
-bool SourceFileList::HoldsFile(const std::string& path) const {
-  for (const auto& r : records_)
-    if (SameFile(r->path, path)) return true;
-  return false;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  if (a.empty() || b.empty()) return false;
-  std::error_code ec;
-  if (fs::equivalent(a, b, ec) && !ec) return true;
-  const fs::path left = fs::weakly_canonical(a, ec);
-  if (ec) return false;
-  const fs::path right = fs::weakly_canonical(b, ec);
-  return !ec && left == right;
+std::vector<std::string> SourceFileList::Paths() const {
+  std::vector<std::string> paths;
+  paths.reserve(records_.size());
+  for (const auto& r : records_) paths.push_back(r->path);
+  return paths;
 }
 
 int OpenSourceFile(SourceFileRecord& record) {

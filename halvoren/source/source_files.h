@@ -35,19 +35,14 @@ class SourceFileList {
   SourceFileRecord* FindByPath(std::string_view path);
   void ResetLineCounters();
   std::int32_t TotalLines() const;
-  // True when `path` names one of the files read in this run (the same file
-  // under another name or through a link included).
-  bool HoldsFile(const std::string& path) const;
+  // The paths of the files read in this run, as opened.
+  std::vector<std::string> Paths() const;
   void Clear() { records_.clear(); }
   std::size_t Count() const { return records_.size(); }
 
  private:
   std::vector<std::unique_ptr<SourceFileRecord>> records_;
 };
-
-// True when both names reach one file, or, for a name that does not exist
-// yet, when both resolve to the same path.
-bool SameFile(const std::string& a, const std::string& b);
 
 // Loads a file into the record. A folder or other non-regular file cannot be
 // opened (EISDIR, EACCES). Returns the errno-style code on failure (0 on success).

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/program_folder.h"
+#include "halvoren/output/line_kind.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -124,7 +125,7 @@ void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
 }
 
 void SourceReader::SetListingAddress() {
-  state_.LineKind = 144;  // first listing line of a source line, no byte stored yet
+  state_.LineKind = kLineSourceStart;
   state_.ListingAddress = state_.AddressUnit == 2 ? state_.LocationCounter : state_.LocationCounter / 2;
 }
 

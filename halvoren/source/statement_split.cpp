@@ -72,7 +72,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
   };
 
   int flagByte = 0;
-  if (int row = catalog_ ? catalog_->FindInstruction(upper_, state_.ExtendedMode, flagByte) : 0) {
+  if (int row = catalog_ ? catalog_->FindInstruction(upper_, state_.Extended, flagByte) : 0) {
     if (column1) diag_.Report(203, token);
     setOpcode(StatementKind::Instruction, row);
     if (flagByte != 1) {

@@ -184,7 +184,7 @@ std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_v
   if (arg.data() != piece.data() || arg.size() != piece.size()) return std::string(arg);
   const DefineEntry* def = defines_.Find(piece);
   if (!def) return std::string(piece);
-  streams_.Reference(piece, 2);
+  streams_.Reference(piece, ReferenceKind::Use);
   if (def->parameters.empty()) return def->body;
 
   std::size_t p = pos;

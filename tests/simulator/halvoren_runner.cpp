@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "common/profile_file.h"
 #include "sim_error.h"
@@ -90,6 +92,13 @@ HexImage AssembleAndLoad(const std::filesystem::path& asmFile, const std::vector
     throw SimError(why);
   }
   return LoadHexFile(a.hexFile);
+}
+
+std::string ReadOutputText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace qorsim

@@ -19,6 +19,9 @@ struct Assembly {
   std::filesystem::path errorFile;    // the same with .ERR
 };
 
+// The whole text of a file the assembler left (empty when there is none).
+std::string ReadOutputText(const std::filesystem::path& file);
+
 // Runs `halvoren` with the .ASM's folder as working directory: the options,
 // then the bare file name (no shell). Throws SimError when it cannot be started.
 Assembly RunHalvoren(const std::filesystem::path& asmFile,

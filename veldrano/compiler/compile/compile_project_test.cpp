@@ -110,9 +110,9 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
 // A statement whose generator is not built yet must not build as if it had
 // compiled: each is a counted error naming its line.
 TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
-  CompileFixture f({"DIM led AS PORTB 1", "TOGGLE led", "PAUSE 10", "led = .1"});
+  CompileFixture f({"DIM led AS PORTB 1", "TOGGLE led", "PEEK 10", "led = .1"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - TOGGLE not available yet", "2 - PAUSE not available yet",
+  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - TOGGLE not available yet", "2 - PEEK not available yet",
                                         "Total errors = 2", "Total messages = 0"}));
   EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
@@ -190,7 +190,9 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{" Attention frequency Oscillator Hz not planned", " Attention LCD not planned or planned with errors",
-                   " Options RS232 you correctly plan not", "Total errors = 3", "Total messages = 0"}));
+                   " Options RS232 you correctly plan not",
+                   // The LCD's set-up then stops at the first empty pin text.
+                   " Erred configuration of the peripheral one", "Total errors = 4", "Total messages = 0"}));
   EXPECT_EQ(f.model->SSp.IC2Enable, 1);
 }
 

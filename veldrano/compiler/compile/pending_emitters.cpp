@@ -20,17 +20,11 @@ void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " no
 
 }  // namespace
 
-void EmitPause(Compiler& c) { NotAvailableYet(c); }
-void EmitSleep(Compiler& c, std::string) { NotAvailableYet(c); }
-void EmitOnTimer(Compiler& c) { NotAvailableYet(c); }
-void EmitTimerOn(Compiler& c) { NotAvailableYet(c); }
-void EmitTimerOff(Compiler& c) { NotAvailableYet(c); }
 void EmitReverse(Compiler& c) { NotAvailableYet(c); }
 void EmitRotate(Compiler& c) { NotAvailableYet(c); }
 void EmitToggle(Compiler& c) { NotAvailableYet(c); }
 void EmitPeek(Compiler& c) { NotAvailableYet(c); }
 void EmitPoke(Compiler& c) { NotAvailableYet(c); }
-void EmitSound(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
 void EmitRead(Compiler& c) { NotAvailableYet(c); }
@@ -39,11 +33,6 @@ void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
 void EmitCount(Compiler& c) { NotAvailableYet(c); }
 void EmitVout(Compiler& c) { NotAvailableYet(c); }
 void EmitMotor(Compiler& c) { NotAvailableYet(c); }
-
-// Character LCD and keypad; the LCD pin declarations come with the LCD set-up.
-void SetupLcdPins(Compiler&) {}
-void EmitLcdStatement(Compiler&) {}
-void EmitKeyboardInput(Compiler&) {}
 
 // Peripheral libraries.
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
@@ -69,11 +58,8 @@ void EmitPwmOn(Compiler&) {}
 void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
-// The I2C libraries of GET and PUT: the build stops with a counted error.
+// The I2C slave library of GET and PUT: the build stops with a counted error.
 void EmitI2cSlaveLibrary(Compiler& c, int16_t) { AddError(c, c.CurrentLine, "I2C not available yet"); }
-void EmitI2cMasterPrimitives(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
-void EmitI2cTransferRoutines(Compiler&) {}
-void EmitSoftI2cLibrary(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
 
 // Start-up libraries.
 void EmitOwWaitRoutines(Compiler&) {}
@@ -82,7 +68,6 @@ void EmitOwInRoutine(Compiler&) {}
 void EmitOwOutRoutine(Compiler&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
-void EmitLcdPinClear(Compiler&, const std::string&) {}
 
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
 void EmitGlcdStatement(Compiler&) {}

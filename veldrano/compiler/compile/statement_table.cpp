@@ -19,6 +19,7 @@
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -73,7 +74,15 @@ void For(Compiler& c) {
   int16_t fromMotor = 0;
   EmitFor(c, fromMotor);
 }
+void Pause(Compiler& c) { EmitPause(c, c.Token(1)); }
 void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
+void Sound(Compiler& c) { EmitSound(c, c.Token(1), c.Token(2), c.Token(3)); }
+// ON TIMER ms statement: the statement begins at token 3.
+void OnTimer(Compiler& c) {
+  const std::vector<std::string>& t = c.LineTokens();
+  const std::string milliseconds = c.Token(2);
+  EmitOnTimer(c, milliseconds, std::vector<std::string>(t.begin() + 3, t.end()));
+}
 void UsartSend(Compiler& c) {
   const UsartSendStatement s = ReadUsartSend(c.LineTokens());
   if (c.model.device.Features.HasUsart == 0) EmitSoftUsartSend(c, s);
@@ -146,13 +155,13 @@ std::vector<StatementRow> BuildTable() {
       Row({"inc"}, CheckIncDec, Inc),
       Row({"dec"}, CheckIncDec, Dec),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase),
-      Row({"pause"}, CheckPause, EmitPause),
+      Row({"pause"}, CheckPause, Pause),
       Row({"input"}, CheckInput, EmitKeyboardInput),
       Row({"reverse"}, CheckReverse, EmitReverse),
       Row({"dim"}, CheckDim, CompileDim),
       OnToken1({"on"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement},
-                {"TIMER", CheckTimer, EmitOnTimer},
+                {"TIMER", CheckTimer, OnTimer},
                 {"GLCD", CheckGlcd, EmitGlcdStatement},
                 {"", CheckBitVariableOperand, BitOn}}),
       OnToken1({"off"},
@@ -199,7 +208,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"captureon", "ecaptureon"}, CheckCaptureCompare, EmitCcpCaptureOn),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, EmitCcpCompareOn),
-      Row({"sound"}, CheckSound, EmitSound),
+      Row({"sound"}, CheckSound, Sound),
       Row({"dec53200"}, CheckMm53200, EmitDec53200),
       Row({"cod53200"}, CheckMm53200, EmitCod53200),
       Row({"read"}, CheckRead, EmitRead),

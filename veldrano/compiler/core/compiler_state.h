@@ -16,6 +16,7 @@
 #include "veldrano/base/source_document.h"
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/compile_windows.h"
+#include "veldrano/compiler/core/lcd_state.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/project_observer.h"
@@ -61,6 +62,8 @@ struct Compiler {
   int16_t InFunctionBlock = 0;
   // Operators of the assembler editor's language, for SplitLineOperators.
   std::string AsmOperatorList = kAsmOperatorList;
+  // The character LCD's bus and command operands, from SetupLcdPins.
+  LcdState lcd;
   // The BASIC editor's lines as read at the start of the compile.
   std::vector<std::string> editorLines;
 

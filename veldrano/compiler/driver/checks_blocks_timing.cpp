@@ -2,6 +2,7 @@
 #include <limits>
 #include <string>
 
+#include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 
 namespace veldrano::compiler {
@@ -64,7 +65,7 @@ void CheckSub(StatementCheck& k) {
 
 void CheckTimer(StatementCheck& k) {
   bool hasFlag = false;
-  for (const char* flag : {"TMRIF", "TMR0IF", "T0IF"}) hasFlag = k.IsBit(flag) || hasFlag;
+  for (std::string_view flag : kTimer0FlagNames) hasFlag = k.IsBit(flag) || hasFlag;
   if (!hasFlag) {
     k.TextOnly(74);
     return;

@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -69,12 +70,9 @@ void BuildInterruptTable(Compiler& c) {
     // The handler's flag: the SUB's name, or timer 0's flag for ON TIMER.
     std::string handler = t[1];
     if (timer && t0 == "ON") {
-      if (HasBit(c, "T0IF")) {
-        handler = "T0IF";
-        c.model.AnyInterruptEnabled = -1;
-      }
-      if (HasBit(c, "TMR0IF")) {
-        handler = "TMR0IF";
+      const std::string flag = Timer0FlagName(c);
+      if (!flag.empty()) {
+        handler = flag;
         c.model.AnyInterruptEnabled = -1;
       }
     }

@@ -1,7 +1,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 
 #include "veldrano/compiler/expr/expr_test_support.h"
-#include "veldrano/compiler/expr/timer_counts.h"
+#include "veldrano/compiler/expr/cycle_time.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -194,24 +194,38 @@ TEST_F(DelayTest, FillerCountsPageSelectionsOfItsJumps) {
   EXPECT_EQ(Written(), Lines{"        return"});
 }
 
-TEST(TimerCounts, TicksOfTimerZero) {
+// Microseconds to cycles, exactly: a floating-point cycle length loses a
+// cycle at 12 MHz (every time) and at 3 MHz (4 us gives 2 in place of 3).
+TEST(CycleTime, MicrosecondsBecomeWholeCyclesExactly) {
   struct Case {
-    double microseconds;
-    const char* hz;
-    int16_t factor;
-    double ticks;
+    const char* microseconds;
+    int64_t hz;
+    int64_t prescaler;
+    int64_t floor, nearest;
   };
-  for (const Case& k : {Case{1000, "4000000", 1, 1000}, Case{100000, "4000000", 256, 390},
-                        Case{20000, "20000000", 256, 390}, Case{0, "4000000", 2, 0}}) {
-    double time = k.microseconds;
-    EXPECT_EQ(MicrosecondsToTimerCounts(time, k.hz, k.factor), k.ticks) << k.microseconds;
-    EXPECT_DOUBLE_EQ(time, k.microseconds / 1000000.0);
+  const Case cases[] = {
+      {"1", 4000000, 1, 1, 1},          {" 100", 4000000, 1, 100, 100},    {".5", 4000000, 1, 0, 0},
+      {"562.5", 4000000, 1, 562, 562},  {"1.5", 4000000, 1, 1, 2},         {"2.5", 4000000, 1, 2, 2},
+      {"10", 20000000, 1, 50, 50},      {"1", 12000000, 1, 3, 3},          {"7", 12000000, 1, 21, 21},
+      {"1000", 12000000, 1, 3000, 3000}, {"4", 3000000, 1, 3, 3},          {"3", 3000000, 1, 2, 2},
+      {"3", 3579545, 1, 2, 3},          {"1000", 3579545, 1, 894, 895},    {"1E3", 4000000, 1, 1000, 1000},
+      {"1000", 4000000, 256, 3, 4},     {"100000", 4000000, 256, 390, 391}, {"20000", 20000000, 256, 390, 391},
+      {"-3", 4000000, 1, -3, -3},       {"fast", 4000000, 1, 0, 0},        {"0.000001", 4000000, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.microseconds) + " at " + std::to_string(k.hz));
+    const std::optional<CycleCount> n = MicrosecondsToCycles(k.microseconds, k.hz, k.prescaler);
+    ASSERT_TRUE(n.has_value());
+    EXPECT_EQ(n->Floor(), k.floor);
+    EXPECT_EQ(n->Nearest(), k.nearest);
   }
-  double time = 5000;
-  EXPECT_THROW(MicrosecondsToTimerCounts(time, "0", 4), StatementFailure);
-  EXPECT_DOUBLE_EQ(time, 0.005);
-  EXPECT_THROW(MicrosecondsToTimerCounts(time, "4000000", 0), StatementFailure);
-  EXPECT_THROW(MicrosecondsToTimerCounts(time, "fast", 4), StatementFailure);
+  EXPECT_FALSE(MicrosecondsToCycles("100", 0).has_value());
+  EXPECT_FALSE(MicrosecondsToCycles("100", 4000000, 0).has_value());
+  EXPECT_FALSE(MicrosecondsToCycles("1E40", 4000000).has_value());
+  EXPECT_EQ(WholeHertz("3579545"), 3579545);
+  EXPECT_EQ(WholeHertz("3579545.5"), 3579546);
+  EXPECT_FALSE(WholeHertz("0").has_value());
+  EXPECT_FALSE(WholeHertz("fast").has_value());
 }
 
 }  // namespace

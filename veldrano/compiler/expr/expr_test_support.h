@@ -33,6 +33,24 @@ class ExprDevice {
     fixture_.asmText.Clear();
     fixture_.diagnostics.lines.clear();
   }
+  // The lines that `emit` appends to an emptied output (the diagnostics
+  // stay until the next run).
+  template <class Emit>
+  std::vector<std::string> Capture(Emit emit) {
+    ClearOutput();
+    emit(c());
+    return Asm();
+  }
+  // The same, then the output emptied and the label counter put back: what a
+  // generator would write with the counter as it is now.
+  template <class Emit>
+  std::vector<std::string> Preview(Emit emit) {
+    const int32_t counter = c().records.LabelCounter;
+    const std::vector<std::string> lines = Capture(emit);
+    ClearOutput();
+    c().records.LabelCounter = counter;
+    return lines;
+  }
 
   // DIM name[(bound)] AS type, for `elements` elements.
   void Byte(const std::string& name, int elements = 1) { Dim(name, elements, "BYTE"); }

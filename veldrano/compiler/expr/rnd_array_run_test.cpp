@@ -13,6 +13,24 @@
 
 namespace {
 
+// Builds the program with timer 0 on its external clock input, which the
+// simulator leaves still: the value written into it stays until RND reads it.
+::testing::AssertionResult BuildWithStillTimer(const std::vector<std::string>& source, const std::string& device,
+                                               const std::string& name, qorsim::BasicProgram& program) {
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / name / device;
+  std::filesystem::remove_all(folder);
+  try {
+    program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {
+      m.TimerSettings[0].Enable = 1;
+      m.TimerSettings[0].Source = 1;
+    });
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    return ::testing::AssertionFailure() << e.what();
+  }
+  return ::testing::AssertionSuccess();
+}
+
 class RndIntoArrayRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
@@ -22,20 +40,8 @@ TEST_P(RndIntoArrayRun, ElementGetsTheScalarsValue) {
       "DIM sv AS BYTE", "DIM arr(3) AS BYTE", "DIM i AS BYTE", "i = .2", "arr(1) = .77", "arr(3) = .99",
       "first:",        "RND sv",              "second:",       "RND arr(i)", "done:", "GOTO done",
   };
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "rnd_array_run" / device;
-  std::filesystem::remove_all(folder);
   qorsim::BasicProgram program;
-  try {
-    // Timer 0 on its external clock input, which the simulator leaves still:
-    // the value written into it stays until RND reads it.
-    program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {
-      m.TimerSettings[0].Enable = 1;
-      m.TimerSettings[0].Source = 1;
-    });
-    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_array_run", program));
   const auto at = qorsim::CblockAddresses(program.asmLines);
   qorsim::Simulator& sim = *program.sim;
   const std::string timer = qor18 ? "TMR0L" : "TMR0";
@@ -69,18 +75,8 @@ class RndRun : public ::testing::TestWithParam<const char*> {};
 TEST_P(RndRun, VariableGetsTheScrambledTimer) {
   const std::string device = GetParam();
   const std::vector<std::string> source = {"DIM sv AS BYTE", "first:", "RND sv", "done:", "GOTO done"};
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "rnd_run" / device;
-  std::filesystem::remove_all(folder);
   qorsim::BasicProgram program;
-  try {
-    program = qorsim::BuildBasicProgram(source, device, folder, [](veldrano::ProjectModel& m) {
-      m.TimerSettings[0].Enable = 1;
-      m.TimerSettings[0].Source = 1;
-    });
-    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_run", program));
   const auto at = qorsim::CblockAddresses(program.asmLines);
   qorsim::Simulator& sim = *program.sim;
   const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";

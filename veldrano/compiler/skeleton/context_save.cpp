@@ -1,10 +1,12 @@
 // The routines "High_Int" and "Low_Int": context save, one flag test and
 // handler call per interrupt handler, context restore, return.
+#include <algorithm>
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
@@ -141,7 +143,7 @@ void Dispatch(Compiler& c, const std::string& name) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
   FlagTest(c, name == "USB_Service" ? std::string("USBIF") : name);
-  if (name == "T0IF" || name == "TMR0IF") {
+  if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), name) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
         static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
   } else {

@@ -1,7 +1,6 @@
 #pragma once
 // Library writers that the start-up code calls: 1-Wire, dot-matrix display,
-// graphic LCD and the character LCD's control pins.
-#include <string>
+// graphic LCD.
 
 namespace veldrano::compiler {
 
@@ -13,7 +12,5 @@ void EmitOwInRoutine(Compiler& c);
 void EmitOwOutRoutine(Compiler& c);
 void EmitMatrixLibrary(Compiler& c);
 void EmitGlcdLibrary(Compiler& c);
-// The bcf of the LCD pin `pin` ("RS", "RW" or "E").
-void EmitLcdPinClear(Compiler& c, const std::string& pin);
 
 }  // namespace veldrano::compiler

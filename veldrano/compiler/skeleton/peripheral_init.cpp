@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"

@@ -59,6 +59,15 @@ void SetOscillatorBits(Compiler& c) {
   SetNumbered(c, "CAL", 8, osc.Tune);
 }
 
+void SetTimer0PrescalerBits(Compiler& c, int selection, int psa) {
+  for (int k = 0; k < 3; ++k)
+    SetPair(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(selection, k));
+  for (int k = 0; k < 3; ++k)
+    SetPairAlt(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(selection, k));
+  SetBitValue(c, "psa", psa);
+  SetBitValueAlt(c, "psa", psa);
+}
+
 void SetTimerBits(Compiler& c) {
   ProjectModel& m = c.model;
   const auto& t = m.TimerSettings;
@@ -66,16 +75,10 @@ void SetTimerBits(Compiler& c) {
 
   int p = t[9].Post;
   if (FindConfigField(m.device, "wdtps") == -1 || t[0].Psa == 0) p = t[0].Pre;
-  for (int k = 0; k < 3; ++k)
-    SetPair(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(p, k));
-  for (int k = 0; k < 3; ++k)
-    SetPairAlt(c, "ps" + std::to_string(k), "t0ps" + std::to_string(k), BitOf(p, k));
-
   const TimerConfig& t0 = t[0];
-  SetBitValue(c, "psa", t0.Psa);
+  SetTimer0PrescalerBits(c, p, t0.Psa);
   SetBitValue(c, "t0se", t0.Edge);
   SetPair(c, "t0cs", "rts", t0.Source);
-  SetBitValueAlt(c, "psa", t0.Psa);
   SetBitValueAlt(c, "t0se", t0.Edge);
   SetPairAlt(c, "t0cs", "rts", t0.Source);
   SetBitValue(c, "t08bit", t0.LBit);

@@ -10,6 +10,9 @@ struct Compiler;
 
 void SetOscillatorBits(Compiler& c);
 void SetTimerBits(Compiler& c);
+// Timer 0's prescaler selection (PS2..PS0 or T0PS2..T0PS0, 0 to 7) and its
+// assignment bit PSA, in the memory-mapped and the instruction-written cells.
+void SetTimer0PrescalerBits(Compiler& c, int selection, int psa);
 void SetInterruptBits(Compiler& c);
 void SetAdcClockBits(Compiler& c);
 void SetAdcPortConfigBits(Compiler& c);

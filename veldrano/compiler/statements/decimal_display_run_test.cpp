@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "basic_program.h"
 #include "halvoren_runner.h"
@@ -149,13 +147,6 @@ TEST_P(DecimalDisplayRun, SlowClockHalfPeriodsLastTheirCycles) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun, ::testing::Values("16F877A", "18F452"));
 
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The program of every statement assembles with the options of Build all.
 TEST(DecimalDisplayBuild, ProgramWithEveryStatementAssemblesWithoutErrors) {
   const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "decimal_run" / "build_all";
@@ -181,7 +172,7 @@ TEST(DecimalDisplayBuild, ProgramWithEveryStatementAssemblesWithoutErrors) {
     FAIL() << e.what();
   }
   const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments("16F877A", ""));
-  const std::string errors = ReadText(run.errorFile);
+  const std::string errors = qorsim::ReadOutputText(run.errorFile);
   EXPECT_EQ(run.exitCode, 0) << run.output << errors;
   EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
 }

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
@@ -27,10 +28,10 @@ constexpr std::size_t kReceiveWritten = 3;
 
 // Cycles of the routines around the delays: the send bit loop around the bit
 // delay, the receive start around the quarter-bit delay.
-constexpr double kBitLoopCycles = 10;
-constexpr double kQuarterBitCycles = 4;
+constexpr int64_t kBitLoopCycles = 10;
+constexpr int64_t kQuarterBitCycles = 4;
 // Longest delay asked for; far beyond what the delay loops can build.
-constexpr double kLongestDelay = 1e9;
+constexpr int64_t kLongestDelay = 1000000000;
 
 int32_t& Flag(Compiler& c, std::size_t entry) { return c.records.LibraryEmittedFlags[entry]; }
 
@@ -158,20 +159,25 @@ void WriteReceiveBlock(Compiler& c, const SoftUsartTiming& t) {
 
 std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double baud, UsartSide side,
                                                    int interruptEntryCycles, int selectCycles) {
-  if (!(oscillatorHz > 0) || !(baud > 0)) return std::nullopt;
-  const double cycleMicroseconds = 1e6 / (oscillatorHz / 4);
-  const double quarter = std::floor(1 / baud / 4 * 1e6) / cycleMicroseconds;
-  const double bit = std::floor(1 / baud * 1e6) / cycleMicroseconds;
-  const double quarterBody = vb::RoundHalfEven(quarter - kQuarterBitCycles);
-  const double bitBody = vb::RoundHalfEven(bit - kBitLoopCycles) - selectCycles;
+  const std::optional<int64_t> hz = WholeHertz(oscillatorHz);
+  if (!hz || !(baud > 0)) return std::nullopt;
+  // The bit and the quarter bit in whole microseconds, then in cycles.
+  const std::optional<CycleCount> quarter =
+      MicrosecondsToCycles(vb::CStr(std::floor(1 / baud / 4 * 1e6)), *hz);
+  const std::optional<CycleCount> bit = MicrosecondsToCycles(vb::CStr(std::floor(1 / baud * 1e6)), *hz);
+  if (!quarter || !bit) return std::nullopt;
+  const int64_t quarterBody = quarter->Nearest() - kQuarterBitCycles;
+  const int64_t bitBody = bit->Nearest() - kBitLoopCycles - selectCycles;
   if (quarterBody < 0 || bitBody < 0 || bitBody > kLongestDelay) return std::nullopt;
-  // The receive side rounds the quarter bit before the check, the send side after it.
-  const double checked = side == UsartSide::Receive ? vb::RoundHalfEven(quarter) : quarter;
   SoftUsartTiming t;
   t.quarterBitBody = static_cast<int32_t>(quarterBody);
   t.bitBody = static_cast<int32_t>(bitBody);
-  // Half a bit less four cycles is all an interrupt may take.
-  t.shortBesideInterrupts = 2 * checked - 4 <= interruptEntryCycles;
+  // Half a bit less four cycles is all an interrupt may take: 2q - 4 <= entry.
+  // The receive side rounds the quarter bit before the check, the send side after it.
+  const int64_t limit = interruptEntryCycles + 4;
+  t.shortBesideInterrupts = side == UsartSide::Receive
+                                ? 2 * quarter->Nearest() <= limit
+                                : 2 * quarter->numerator <= limit * quarter->denominator;
   return t;
 }
 

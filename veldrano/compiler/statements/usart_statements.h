@@ -24,12 +24,6 @@ struct UsartSendStatement {
 // is "&"; an empty token ends the list.
 UsartSendStatement ReadUsartSend(const std::vector<std::string>& tokens);
 
-enum class UsartItemKind { Constant, String, Variable };
-// A literal or a text that begins with a double quote is a constant unless
-// it begins or ends with a double quote (then a string); anything else is a
-// variable or register.
-UsartItemKind ClassifyUsartItem(const std::string& item);
-
 // Which routine block writes the shared delays: they round at different points.
 enum class UsartSide { Send, Receive };
 

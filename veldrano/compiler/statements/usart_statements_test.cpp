@@ -8,6 +8,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 
 using namespace veldrano;
@@ -46,9 +47,7 @@ class UsartTest : public ::testing::Test {
 
   template <class Emit>
   Lines Run(Emit emit) {
-    x_.ClearOutput();
-    emit(c());
-    return x_.Asm();
+    return x_.Capture(emit);
   }
   Lines Send(const Lines& tokens) {
     return Run([&](Compiler& k) { EmitSoftUsartSend(k, ReadUsartSend(tokens)); });
@@ -67,11 +66,7 @@ class UsartTest : public ::testing::Test {
   // counter is left unchanged.
   template <class Gen>
   Lines Expected(Gen gen) {
-    const int32_t counter = c().records.LabelCounter;
-    const Lines lines = Run(gen);
-    x_.ClearOutput();
-    c().records.LabelCounter = counter;
-    return lines;
+    return x_.Preview(gen);
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
     return Expected([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
@@ -334,12 +329,12 @@ TEST(UsartItemsTest, ItemsFollowAmpersandsAndAreClassified) {
   EXPECT_EQ(s.items, (Lines{"a", "\"x\"", ".5"}));
   EXPECT_EQ(ReadUsartSend({"USART", "SEND", "a", "&", ""}).items, Lines{"a"});
   EXPECT_EQ(ReadUsartSend({"USART", "SEND"}).items, Lines{});
-  const std::pair<const char*, UsartItemKind> kinds[] = {
-      {".65", UsartItemKind::Constant},   {"'A'", UsartItemKind::Constant}, {"0x41", UsartItemKind::Constant},
-      {"b'0101'", UsartItemKind::Constant}, {"\"Hi\"", UsartItemKind::String}, {"\"Hi", UsartItemKind::String},
-      {".5\"", UsartItemKind::String},    {"count", UsartItemKind::Variable}, {"PORTB", UsartItemKind::Variable},
+  const std::pair<const char*, ItemKind> kinds[] = {
+      {".65", ItemKind::Constant},   {"'A'", ItemKind::Constant}, {"0x41", ItemKind::Constant},
+      {"b'0101'", ItemKind::Constant}, {"\"Hi\"", ItemKind::String}, {"\"Hi", ItemKind::String},
+      {".5\"", ItemKind::String},    {"count", ItemKind::Variable}, {"PORTB", ItemKind::Variable},
   };
-  for (const auto& [item, kind] : kinds) EXPECT_EQ(ClassifyUsartItem(item), kind) << item;
+  for (const auto& [item, kind] : kinds) EXPECT_EQ(ClassifyItem(item), kind) << item;
 }
 
 TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {

@@ -76,7 +76,11 @@ struct CompilerRecords {
   int16_t TrackedBank = 0;
   int16_t SelectOpenCount = 0;
   int16_t OpenSubIndex = 0;
+  // ON TIMER's choice: prescaler factor (0 until an ON TIMER is compiled),
+  // timer load and overflows per run; the last two outlive a compile.
   int16_t OnTimerPrescaler = 0;
+  int16_t OnTimerReload = 0;
+  int16_t OnTimerPostscale = 0;
   ::veldrano::FeatureUse FeatureUse;
   std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);

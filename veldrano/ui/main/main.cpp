@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
   services.sheet = &sheets;
   veldrano::setup::SetupWindows setup(*model);
   services.interrupts = &setup;
+  services.pins = &setup;
   veldrano::setup::DeviceViewHost deviceView(*model);
   services.deviceView = &deviceView;
   veldrano::ui::MainWindow window(*model, services);
   bridge.Attach(window);
   sheets.Attach(window);
-  setup.Attach(window, editors);
+  setup.Attach(window, editors, sheets);
   deviceView.Attach(window);
   window.Load();
   window.show();

@@ -21,74 +21,25 @@
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/panel_links.h"
-#include "veldrano/ui/main/tests/app_test_support.h"
-#include "veldrano/ui/setup/device_view_host.h"
+#include "veldrano/ui/setup/tests/setup_test_app.h"
 
 namespace veldrano::setup {
 namespace {
 
-namespace t = ui::testing;
-
-struct ViewApp {
-  explicit ViewApp(const std::string& name) {
-    setenv("VELDRANO_LANG", "en", 1);
-    t::FreshSettingsStore("device_view_" + name);
-    folder = t::ScratchFolder("device_view_" + name);
-    const std::filesystem::path program = t::ProgramFolderWithAssembler(folder);
-    model = std::make_unique<ProjectModel>();
-    editors = std::make_unique<editors::EditorChildWindows>(*model);
-    bridge = std::make_unique<ui::EditorBridge>(*model, *editors, program);
-    host = std::make_unique<DeviceViewHost>(*model);
-    ui::MainWindowServices services;
-    services.programFolder = program;
-    services.messages = &messages;
-    services.children = editors.get();
-    services.editors = bridge.get();
-    services.deviceView = host.get();
-    services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
-    window = std::make_unique<ui::MainWindow>(*model, services);
-    bridge->Attach(*window);
-    host->Attach(*window);
-    window->Load();
-    window->resize(1100, 800);
-  }
-  ~ViewApp() {
-    window.reset();
-    editors.reset();
-  }
-  void PickProcessor(const std::string& device) {
-    window->Combo1()->setEditText(QString::fromStdString(device));
-    window->Combo1Click();
-    QApplication::processEvents();
-  }
+// The set-up windows' app with the device view opened as the program does.
+struct ViewApp : SetupApp {
+  explicit ViewApp(const std::string& name) : SetupApp("device_view_" + name) { window->resize(1100, 800); }
   DeviceViewWindow* OpenConnections() {
     window->LinkClick(ui::kConnectionsLink);
     QApplication::processEvents();
-    return host->View();
+    return deviceView->View();
   }
   DeviceViewWindow* OpenRegisterMap() {
     window->ToolbarClick(ui::kRegisterMapButton);
     QApplication::processEvents();
-    return host->View();
+    return deviceView->View();
   }
-  std::filesystem::path folder;
-  MemoryMessageBox messages;
-  std::string nextFile;
-  std::unique_ptr<ProjectModel> model;
-  std::unique_ptr<editors::EditorChildWindows> editors;
-  std::unique_ptr<ui::EditorBridge> bridge;
-  std::unique_ptr<DeviceViewHost> host;
-  std::unique_ptr<ui::MainWindow> window;
 };
-
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const std::string& name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
-}
 
 QString Text(QTableWidget* grid, int row, int column) {
   const QTableWidgetItem* item = grid->item(row, column);
@@ -172,7 +123,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
 
   emit w->Frame()->Image2()->Clicked();
   QApplication::processEvents();
-  EXPECT_EQ(app.host->View(), nullptr);
+  EXPECT_EQ(app.deviceView->View(), nullptr);
   EXPECT_EQ(app.model->ToolOpenFlags[kDeviceViewWindow], 0);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+// The character LCD: the pin set-up, the driver routines written once per
+// build, and the code of its statements; the keypad's INPUT.
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The bsf / bcf of the LCD pin `role` ("RS", "RW" or "E"); nothing for RW
+// without the busy test, nor for another role.
+void EmitLcdPinSet(Compiler& c, const std::string& role);
+void EmitLcdPinClear(Compiler& c, const std::string& role);
+
+// The display-data address of LOCATE line column, as decimal text; a line
+// other than "1" to "4" posts message 20 and gives the column alone.
+std::string ComputeLcdLocateAddress(Compiler& c, const std::string& line, const std::string& column);
+
+// The driver routines, in the order the library writes them.
+void EmitLcdResetRoutine(Compiler& c);
+void EmitLcdComRoutine(Compiler& c);
+void EmitLcdCommRoutine(Compiler& c);
+void EmitLcdBusyRoutine(Compiler& c);
+void EmitLcdLocRoutine(Compiler& c);
+void EmitLcdPrintRoutine(Compiler& c);
+// The lines after "call LABEL_LCDCom" (or LABEL_LCDprint) that send the low
+// nibble on a 4-bit bus; `second` is LABEL_LCDCom1 or LABEL_LCDprint1.
+void EmitLcdNibbleTail(Compiler& c, const std::string& second);
+
+// The statements; each writes the library first when the build has none yet.
+void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items);
+void EmitLcdLocate(Compiler& c, const std::string& line, const std::string& column);
+void EmitLcdCursor(Compiler& c, const std::string& cursor, const std::string& blink);
+void EmitLcdClear(Compiler& c);
+void EmitLcdDisplay(Compiler& c, bool on);
+void EmitLcdShift(Compiler& c, const std::string& what, const std::string& direction);
+void EmitLcdReset(Compiler& c);
+
+// INPUT target [byte]: the key held down, or the "no key" code.
+void EmitKeypadInput(Compiler& c, const std::string& target, const std::string& byte);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,213 @@
+// The character LCD's driver routines: reset and its delay, command and
+// character writers (with their second-nibble entries on a 4-bit bus), the
+// busy-flag wait, locate. W carries the byte in; LCDREG holds it.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// The controller's 8-bit function set, sent as one nibble while waking it up.
+constexpr const char* kWakeUpEightBit = "0x30";
+constexpr const char* kWakeUpFourBit = "0x20";
+constexpr int kWakeUpRepeats = 3;
+
+bool BusyFlagUsed(const Compiler& c) { return c.model.LcdSettings.BusyTest == -1; }
+bool FourBit(const Compiler& c) { return c.lcd.bus != LcdBus::Eight; }
+
+void Line(Compiler& c, const char* mnemonic, const std::string& operands = {}) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+// The data port's direction register: TRISIO beside GPIO, else TRIS and the
+// port's letter.
+std::string DirectionRegister(Compiler& c) {
+  const std::string& port = c.lcd.dataPort;
+  if (HasRegister(c, "GPIO")) return "TRISIO";
+  return "TRIS" + (port.empty() ? std::string() : port.substr(port.size() - 1));
+}
+
+// The data lines as inputs or outputs: the whole port on the 8-bit bus, the
+// data half on a 4-bit bus (OR or AND with the mask).
+void EmitDataDirection(Compiler& c, const std::string& tris, bool input) {
+  const bool low = c.lcd.bus == LcdBus::LowNibble;
+  if (c.lcd.bus == LcdBus::Eight) {
+    Line(c, "movlw", input ? "b'11111111'" : "b'00000000'");
+    Line(c, "movwf", tris);
+    return;
+  }
+  Line(c, "movlw", input == low ? "0x00F" : "0x0F0");
+  Line(c, input ? "iorwf" : "andwf", tris + ",1");
+}
+
+// The wait before every byte.
+void EmitWait(Compiler& c) { Line(c, "call", BusyFlagUsed(c) ? "LABEL_LCDbusy" : "LABEL_LCDdelay"); }
+
+// A whole command from W.
+void EmitSend(Compiler& c) {
+  Line(c, "call", "LABEL_LCDCom");
+  EmitLcdNibbleTail(c, "LABEL_LCDCom1");
+}
+
+// RW low, RS as given, E high: the start of a write.
+void EmitWriteStart(Compiler& c, bool data) {
+  EmitLcdPinClear(c, "RW");
+  if (data)
+    EmitLcdPinSet(c, "RS");
+  else
+    EmitLcdPinClear(c, "RS");
+  EmitLcdPinSet(c, "E");
+}
+
+// The other half of the port kept, LCDREG's high nibble merged through
+// WREG1 into the half that `keep` does not select.
+void EmitNibbleMerge(Compiler& c, const char* dataMask, const char* keep) {
+  Line(c, "movlw", dataMask);
+  Line(c, "andwf", "LCDREG,0");
+  Line(c, "movwf", "WREG1");
+  Line(c, "movf", c.lcd.dataPort + ",0");
+  Line(c, "andlw", keep);
+  Line(c, "iorwf", "WREG1,0");
+  Line(c, "movwf", c.lcd.dataPort);
+}
+
+// LABEL_LCDCom (a command, RS low) or LABEL_LCDprint (a character, RS high):
+// the wait, then the byte, or its first nibble falling through into the
+// second-nibble entry. The command writer changes a high-nibble port in place.
+void EmitWriter(Compiler& c, bool data) {
+  const std::string& port = c.lcd.dataPort;
+  const std::string name = data ? "LABEL_LCDprint" : "LABEL_LCDCom";
+  c.out.Line(name);
+  Line(c, "movwf", "LCDREG");
+  EmitWait(c);
+  if (FourBit(c)) {
+    c.out.Line(name + "1");
+    if (!data) Line(c, "clrwdt");
+  }
+  EmitWriteStart(c, data);
+  switch (c.lcd.bus) {
+    case LcdBus::Eight:
+      Line(c, "movf", "LCDREG,0");
+      Line(c, "movwf", port);
+      break;
+    case LcdBus::LowNibble:
+      Line(c, "swapf", "LCDREG,1");
+      EmitNibbleMerge(c, "00FH", "0F0h");
+      break;
+    case LcdBus::HighNibble:
+      if (data) {
+        EmitNibbleMerge(c, "0F0H", "00Fh");
+        break;
+      }
+      Line(c, "movlw", "0x0F");
+      Line(c, "andwf", port + ",f");
+      Line(c, "movf", "LCDREG,0");
+      Line(c, "andlw", "0xF0");
+      Line(c, "iorwf", port + ",f");
+      break;
+  }
+  EmitLcdPinClear(c, "E");
+  Line(c, "return");
+}
+
+// After power-on the controller takes bytes: three 8-bit function sets, then
+// the switch to four bits, each one nibble with its wait. From any earlier
+// state this brings the nibbles in step.
+void EmitFourBitWakeUp(Compiler& c) {
+  for (int k = 0; k <= kWakeUpRepeats; ++k) {
+    Line(c, "movlw", k < kWakeUpRepeats ? kWakeUpEightBit : kWakeUpFourBit);
+    Line(c, "movwf", "LCDREG");
+    Line(c, "call", "LABEL_LCDCom1");
+    Line(c, "call", "LABEL_LCDdelay");
+  }
+}
+
+// Instruction cycles of the reset time: R microseconds at F hertz.
+int32_t ResetCycles(const ProjectModel& m) {
+  const double fosc = vb::Val(m.OscillatorHz);
+  if (!(fosc > 0)) return 0;
+  const double cycles = vb::RoundHalfEven(vb::Val(m.LcdLineAddress[4]) / ((1 / (fosc / 4)) * 1000000));
+  if (!(cycles < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+  return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
+}
+
+}  // namespace
+
+void EmitLcdNibbleTail(Compiler& c, const std::string& second) {
+  if (!FourBit(c)) return;
+  if (c.lcd.bus == LcdBus::HighNibble) Line(c, "swapf", "LCDREG,1");
+  Line(c, "call", second);
+}
+
+void EmitLcdResetRoutine(Compiler& c) {
+  const LcdCommandTexts& t = c.lcd.commands;
+  c.out.Line("LABEL_LCDreset");
+  for (const char* role : {"RS", "RW", "E"}) EmitLcdPinClear(c, role);
+  Line(c, "call", "LABEL_LCDdelay");
+  if (FourBit(c)) EmitFourBitWakeUp(c);
+  Line(c, "movlw", t.FunctionSet);
+  EmitSend(c);
+  Line(c, "movlw", "." + t.DisplayOn);
+  EmitSend(c);
+  Line(c, "movlw", t.EntryMode);
+  EmitSend(c);
+  Line(c, "movlw", t.Home);
+  Line(c, "call", "LABEL_LCDComm");
+  Line(c, "return");
+  c.out.Line("LABEL_LCDdelay");
+  EmitDelay(c, ResetCycles(c.model), -1);
+}
+
+void EmitLcdComRoutine(Compiler& c) { EmitWriter(c, false); }
+
+void EmitLcdCommRoutine(Compiler& c) {
+  c.out.Line("LABEL_LCDComm");
+  EmitSend(c);
+  Line(c, "return");
+}
+
+void EmitLcdBusyRoutine(Compiler& c) {
+  if (!BusyFlagUsed(c)) return;
+  const std::string tris = DirectionRegister(c);
+  const std::string& port = c.lcd.dataPort;
+  const LcdBus bus = c.lcd.bus;
+  c.out.Line("LABEL_LCDbusy");
+  EmitDataDirection(c, tris, true);
+  EmitLcdPinClear(c, "RS");
+  EmitLcdPinSet(c, "RW");
+  c.out.Line("LABEL_LCDbusy1");
+  Line(c, "clrwdt");
+  EmitLcdPinSet(c, "E");
+  Line(c, "movf", port + ",0");
+  EmitLcdPinClear(c, "E");
+  if (bus != LcdBus::Eight) {
+    // The low nibble of the status is clocked out and dropped.
+    EmitLcdPinSet(c, "E");
+    EmitLcdPinClear(c, "E");
+  }
+  Line(c, "andlw", bus == LcdBus::LowNibble ? "0x008" : "0x080");
+  Line(c, "btfss", "STATUS,Z");
+  Line(c, "goto", "LABEL_LCDbusy1");
+  EmitLcdPinClear(c, "RW");
+  EmitDataDirection(c, tris, false);
+  Line(c, "return");
+}
+
+void EmitLcdLocRoutine(Compiler& c) {
+  c.out.Line("LABEL_LCDloc");
+  Line(c, "iorlw", "0x080");
+  EmitSend(c);
+  Line(c, "return");
+}
+
+void EmitLcdPrintRoutine(Compiler& c) { EmitWriter(c, true); }
+
+}  // namespace veldrano::compiler

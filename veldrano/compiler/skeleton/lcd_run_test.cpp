@@ -1,0 +1,266 @@
+// The character LCD and the keypad compiled from BASIC, assembled with
+// Halvoren and run on the simulator from power-on: an LCD controller model on
+// RS RB0, RW RB1, E RB2 and port D, and a key matrix on port C.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "basic_program.h"
+#include "character_lcd.h"
+#include "halvoren_runner.h"
+#include "key_matrix.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(veldrano::ProjectModel&)>;
+
+enum class Bus { Eight, LowNibble, HighNibble };
+
+struct LcdCase {
+  const char* device;
+  Bus bus;
+  bool busyFlag;
+};
+
+const char* BusText(Bus bus) {
+  switch (bus) {
+    case Bus::Eight:
+      return "PORTD0/7";
+    case Bus::LowNibble:
+      return "PORTD0/3";
+    case Bus::HighNibble:
+      break;
+  }
+  return "PORTD4/7";
+}
+
+qorsim::LcdWiring Wiring(const LcdCase& k) {
+  const std::string rw = k.busyFlag ? "RB1" : "";
+  if (k.bus == Bus::Eight) return qorsim::LcdWiring::EightBit("RB0", rw, "RB2", "RD");
+  return qorsim::LcdWiring::FourBit("RB0", rw, "RB2", "RD", k.bus == Bus::LowNibble ? 0 : 4);
+}
+
+// Two lines, no cursor, no blink; lines 3 and 4 of a 20-column display.
+Configure ShowLcd(const LcdCase& k) {
+  return [k](veldrano::ProjectModel& m) {
+    m.LcdSettings.Cek5 = {0, static_cast<int16_t>(k.bus == Bus::Eight ? 1 : 0), 0, 0, 1};
+    m.LcdSettings.BusyTest = static_cast<int16_t>(k.busyFlag ? -1 : 0);
+    m.LcdSettings.Opt2 = {0, 0};  // two lines
+    m.PinAssignment[0] = "PORTB,0";
+    m.PinAssignment[1] = k.busyFlag ? "PORTB 1" : "";
+    m.PinAssignment[2] = "PORTB,2";
+    m.PinAssignment[3] = BusText(k.bus);
+    m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+  };
+}
+
+qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
+                           const Configure& configure) {
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "lcd_run" / name / device;
+  std::filesystem::remove_all(folder);
+  // Settings that a compile reads again from the settings file.
+  const Configure saved = [&configure](veldrano::ProjectModel& m) {
+    configure(m);
+    veldrano::MemoryMessageBox messages;
+    EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+  };
+  try {
+    qorsim::BasicProgram program = qorsim::BuildBasicProgram(source, device, folder, saved);
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+    return program;
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << e.what();
+  }
+  return {};
+}
+
+std::string CaseName(const LcdCase& k) {
+  const char* bus[] = {"Eight", "Low", "High"};
+  return std::string("P") + k.device + "_" + bus[static_cast<int>(k.bus)] + (k.busyFlag ? "_Busy" : "_Delay");
+}
+
+class LcdRun : public ::testing::TestWithParam<LcdCase> {
+ protected:
+  LcdRun() : lcd_(Wiring(GetParam()), 1.0) {}
+
+  // Builds, attaches the display and runs from power-on to `label`.
+  bool Start(const Lines& source, const std::string& label) {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+    program_ = Build(source, GetParam().device, test.substr(test.find('/') + 1) + "_" + CaseName(GetParam()),
+                     ShowLcd(GetParam()));
+    if (!program_.sim) return false;
+    program_.sim->Attach(lcd_);
+    return RunTo(label);
+  }
+  bool RunTo(const std::string& label) {
+    return program_.sim->RunUntilLabel(label, 3000000) == qorsim::StopReason::kReached;
+  }
+  Lines Shown() const {
+    Lines out;
+    for (int line = 1; line <= qorsim::CharacterLcd::kLines; ++line) out.push_back(lcd_.Line(line));
+    return out;
+  }
+
+  qorsim::BasicProgram program_;
+  qorsim::CharacterLcd lcd_;
+};
+
+// HELLO, then WORLD from column 1 of line 2 (columns count from 0), then CLS.
+TEST_P(LcdRun, PrintLocateAndClsFromPowerOn) {
+  const Lines source = {"PRINT \"HELLO\"", "LOCATE 2 1", "PRINT \"WORLD\"", "shown:", "CLS", "cleared:",
+                        "GOTO cleared"};
+  ASSERT_TRUE(Start(source, "LABEL_shown"));
+  EXPECT_EQ(Shown(), (Lines{"HELLO", " WORLD", "", ""}));
+  EXPECT_TRUE(lcd_.DisplayOn());
+  EXPECT_FALSE(lcd_.CursorOn());
+  EXPECT_TRUE(lcd_.TwoLines());
+  EXPECT_EQ(lcd_.EightBitMode(), GetParam().bus == Bus::Eight);
+  ASSERT_TRUE(RunTo("LABEL_cleared"));
+  EXPECT_EQ(Shown(), (Lines{"", "", "", ""}));
+  EXPECT_EQ(lcd_.WritesWhileBusy(), 0);
+  // The busy-flag routine waited on the controller; the fixed delay never asks.
+  EXPECT_EQ(lcd_.BusyReads() > 0, GetParam().busyFlag);
+}
+
+const LcdCase kCases[] = {
+    {"16F877A", Bus::Eight, true},     {"16F877A", Bus::Eight, false},     {"16F877A", Bus::LowNibble, true},
+    {"16F877A", Bus::LowNibble, false}, {"16F877A", Bus::HighNibble, true}, {"16F877A", Bus::HighNibble, false},
+    {"18F452", Bus::Eight, true},      {"18F452", Bus::Eight, false},      {"18F452", Bus::LowNibble, true},
+    {"18F452", Bus::LowNibble, false},  {"18F452", Bus::HighNibble, true},  {"18F452", Bus::HighNibble, false},
+};
+INSTANTIATE_TEST_SUITE_P(Buses, LcdRun, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// Numbers and the cursor, display and shift commands.
+class LcdCommandRun : public LcdRun {};
+
+TEST_P(LcdCommandRun, NumbersCursorDisplayAndShiftCommands) {
+  const Lines source = {"DIM nv AS BYTE",
+                        "DIM wv AS WORD",
+                        "nv = .65",
+                        "wv = 0x4243",
+                        "PRINT nv & .33 & wv & 'Z' & B'00111111' & 0x2B & B'0100011",
+                        "LOCATE 3 0",
+                        "PRINT \"third\"",
+                        "LOCATE 4 2",
+                        "PRINT \"fourth\" & \"\" & \"!\"",
+                        "CURSOR 1 1",
+                        "cursor:",
+                        "OFF LCD",
+                        "off:",
+                        "ON LCD",
+                        "ROTATE LCD LEFT",
+                        "ROTATE CURSOR RIGHT",
+                        "rotated:",
+                        "ROTATE LCD RIGHT",
+                        "RESET",
+                        "reset:",
+                        "GOTO reset"};
+  ASSERT_TRUE(Start(source, "LABEL_cursor"));
+  EXPECT_EQ(Shown(), (Lines{"A!BCZ?+#", "", "third", "  fourth!"}));
+  EXPECT_TRUE(lcd_.CursorOn() && lcd_.BlinkOn());
+  ASSERT_TRUE(RunTo("LABEL_off"));
+  EXPECT_FALSE(lcd_.DisplayOn());
+  EXPECT_EQ(Shown(), (Lines{"", "", "", ""}));
+  const uint8_t address = lcd_.AddressCounter();
+  ASSERT_TRUE(RunTo("LABEL_rotated"));
+  EXPECT_TRUE(lcd_.DisplayOn());
+  EXPECT_FALSE(lcd_.CursorOn() || lcd_.BlinkOn());
+  EXPECT_EQ(lcd_.DisplayShift(), 1);
+  EXPECT_EQ(lcd_.AddressCounter(), address + 1);
+  EXPECT_EQ(lcd_.Line(1), "!BCZ?+#            t");  // line 3's first cell shifts in
+  ASSERT_TRUE(RunTo("LABEL_reset"));
+  EXPECT_EQ(lcd_.DisplayShift(), 0);
+  EXPECT_EQ(lcd_.AddressCounter(), 0);
+  EXPECT_EQ(lcd_.Line(1), "A!BCZ?+#");  // a later RESET keeps the text
+  EXPECT_EQ(lcd_.WritesWhileBusy(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, LcdCommandRun,
+                         ::testing::Values(LcdCase{"16F877A", Bus::HighNibble, true},
+                                           LcdCase{"18F452", Bus::LowNibble, false},
+                                           LcdCase{"18F452", Bus::Eight, true}),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// Keypad: output lines RC0..RC3, input lines RC4..RC7 (inputs). Key (r, c)
+// returns code entry r + 4c; one key's code is an apostrophe.
+const std::string kCodes = "0123456789ABCDE'";
+
+void ShowKeypad(veldrano::ProjectModel& m) {
+  for (int k = 0; k < 8; ++k) {
+    m.KeypadSettings.Cek6[static_cast<std::size_t>(k)] = 1;
+    m.PinAssignment[static_cast<std::size_t>(4 + k)] = "PORTC," + std::to_string(k);
+  }
+  for (int k = 0; k < 16; ++k) m.KeypadSettings.CommRet[static_cast<std::size_t>(k)] = kCodes.substr(k, 1);
+  m.KeypadSettings.CommRet[16] = "N";
+  m.KeypadSettings.KeybEnable = 1;
+  for (int bit = 4; bit < 8; ++bit) m.PinDirection[2][bit] = 1;
+}
+
+class KeypadRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KeypadRun, InputReturnsTheCodeOfTheKeyHeldDown) {
+  const Lines source = {"DIM k AS BYTE", "DIM wv AS WORD", "wv = 0x5A5A", "top:", "INPUT k", "INPUT wv 1",
+                        "scanned:", "GOTO top"};
+  qorsim::BasicProgram p = Build(source, GetParam(), "keypad", ShowKeypad);
+  ASSERT_TRUE(p.sim);
+  qorsim::KeyMatrix keys({"RC0", "RC1", "RC2", "RC3"}, {"RC4", "RC5", "RC6", "RC7"});
+  qorsim::Simulator& sim = *p.sim;
+  sim.Attach(keys);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  ASSERT_TRUE(at.count("k") && at.count("wv"));
+  for (int key = 0; key <= 16; ++key) {
+    SCOPED_TRACE(key);
+    if (key < 16)
+      keys.Press(sim, key % 4, key / 4);
+    else
+      keys.Release(sim);
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_top", 100000), qorsim::StopReason::kReached);
+    sim.Step();
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_scanned", 100000), qorsim::StopReason::kReached);
+    const uint8_t expected = key < 16 ? static_cast<uint8_t>(kCodes[static_cast<std::size_t>(key)]) : 'N';
+    EXPECT_EQ(sim.Read(at.at("k")), expected);
+    EXPECT_EQ(sim.Read(at.at("wv") + 1), expected);
+    EXPECT_EQ(sim.Read(at.at("wv")), 0x5A);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, KeypadRun, ::testing::Values("16F877A", "18F452"));
+
+// Every LCD statement and INPUT assemble with the options of Build all.
+TEST(LcdBuildAll, ProgramWithTheLcdAndTheKeypadAssemblesWithoutErrors) {
+  const Lines source = {"DIM k AS BYTE",
+                        "DIM wv AS WORD",
+                        "DIM lv AS LONG",
+                        "INPUT k",
+                        "PRINT \"k=\" & k & wv & lv & .13 & 'x' & B'0101",
+                        "LOCATE 1 0",
+                        "CLS",
+                        "CURSOR 0 1",
+                        "ON LCD",
+                        "OFF LCD",
+                        "ROTATE LCD RIGHT",
+                        "ROTATE CURSOR LEFT",
+                        "RESET",
+                        "INPUT wv 0",
+                        "INPUT lv 2"};
+  const LcdCase k{"16F877A", Bus::HighNibble, true};
+  qorsim::BasicProgram p = Build(source, "16F877A", "build_all", [k](veldrano::ProjectModel& m) {
+    ShowLcd(k)(m);
+    ShowKeypad(m);
+  });
+  ASSERT_TRUE(p.sim);
+  const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments("16F877A", ""));
+  const std::string errors = qorsim::ReadOutputText(run.errorFile);
+  EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+  EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+}
+
+}  // namespace

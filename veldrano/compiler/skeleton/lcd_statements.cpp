@@ -1,0 +1,182 @@
+// The character-LCD statements: each loads W and calls a driver routine; the
+// first of a build writes the routines, jumped over, in front of its lines.
+#include <string>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/item_lists.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// LibraryEmittedFlags entries: -1 once written in the build.
+constexpr std::size_t kLibraryWritten = 5;
+constexpr std::size_t kFirstResetWritten = 6;
+
+void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+void EmitLibraryOnce(Compiler& c) {
+  int32_t& written = c.records.LibraryEmittedFlags[kLibraryWritten];
+  if (written == -1) return;
+  written = -1;
+  Line(c, "goto", "LABELlcd");
+  EmitLcdResetRoutine(c);
+  EmitLcdComRoutine(c);
+  EmitLcdCommRoutine(c);
+  EmitLcdBusyRoutine(c);
+  EmitLcdLocRoutine(c);
+  EmitLcdPrintRoutine(c);
+  c.out.Line("LABELlcd");
+  ++c.records.LabelCounter;
+}
+
+// One display-control byte through LABEL_LCDCom and its second nibble.
+void EmitDisplayControl(Compiler& c, const std::string& value) {
+  Line(c, "movlw", "." + value);
+  Line(c, "call", "LABEL_LCDCom");
+  EmitLcdNibbleTail(c, "LABEL_LCDCom1");
+}
+
+void EmitCharacter(Compiler& c) {
+  Line(c, "call", "LABEL_LCDprint");
+  EmitLcdNibbleTail(c, "LABEL_LCDprint1");
+}
+
+// A binary literal gets its closing quote when it lacks one.
+std::string ConstantOperand(const std::string& item) {
+  const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
+  return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
+}
+
+// The characters from a table, first to last, counted down in TABREG.
+bool EmitString(Compiler& c, const std::string& keyword, const std::string& item) {
+  const std::string characters = StringCharacters(item);
+  if (characters.empty()) return true;
+  if (!StringFitsCounter(c, characters)) return false;
+  const int32_t table = c.records.LabelCounter;
+  std::string data = item;
+  AddDataTable(c, data, std::string(), 0, keyword + " " + item);
+  const std::string loop = "LABELl_" + std::to_string(table + 1);
+  Line(c, "movlw", "." + std::to_string(characters.size()));
+  Line(c, "movwf", "TABREG");
+  Line(c, "nop", "");
+  c.out.Line(loop);
+  Line(c, "Get@Tab", "LABEL_" + std::to_string(table) + " , TABREG");
+  Line(c, "nop", "");
+  c.records.LabelCounter = table + 1;
+  EmitCharacter(c);
+  Line(c, "DECFSZ", "TABREG,1");
+  Line(c, "goto", loop);
+  return true;
+}
+
+// The bytes of a variable as character codes, most significant first.
+void EmitVariable(Compiler& c, const std::string& item) {
+  SymbolLookupContext lookup = c.Lookup();
+  const bool isLong = IsLongVariable(lookup, item) == -1;
+  const bool isWide = isLong || IsWordVariable(lookup, item) == -1;
+  for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
+    EmitLoadW(c, item, byte);
+    EmitCharacter(c);
+  }
+}
+
+// The statement words and what each writes from its tokens.
+struct LcdStatement {
+  const char* word;
+  void (*emit)(Compiler&);
+};
+const LcdStatement kStatements[] = {
+    {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ReadJoinedItems(c.LineTokens(), 1)); }},
+    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, c.Token(1), c.Token(2)); }},
+    {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, c.Token(1), c.Token(2)); }},
+    {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
+    {"ON", [](Compiler& c) { EmitLcdDisplay(c, true); }},
+    {"OFF", [](Compiler& c) { EmitLcdDisplay(c, false); }},
+    {"ROTATE", [](Compiler& c) { EmitLcdShift(c, c.Token(1), c.Token(2)); }},
+    {"RESET", [](Compiler& c) { EmitLcdReset(c); }},
+};
+
+}  // namespace
+
+void EmitLcdStatement(Compiler& c) {
+  const std::string word = vb::UCase(c.Token(0));
+  for (const LcdStatement& s : kStatements)
+    if (word == s.word) s.emit(c);
+}
+
+void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items) {
+  for (const std::string& item : items) {
+    EmitLibraryOnce(c);
+    switch (ClassifyItem(item)) {
+      case ItemKind::Constant:
+        Line(c, "movlw", ConstantOperand(item));
+        EmitCharacter(c);
+        break;
+      case ItemKind::String:
+        if (!EmitString(c, keyword, item)) return;
+        break;
+      case ItemKind::Variable:
+        EmitVariable(c, item);
+        break;
+    }
+  }
+}
+
+void EmitLcdLocate(Compiler& c, const std::string& line, const std::string& column) {
+  EmitLibraryOnce(c);
+  const std::string address = ComputeLcdLocateAddress(c, line, column);
+  Line(c, "movlw", "." + address);
+  Line(c, "call", "LABEL_LCDloc");
+}
+
+void EmitLcdCursor(Compiler& c, const std::string& cursor, const std::string& blink) {
+  EmitLibraryOnce(c);
+  const double value = 12 + 2 * vb::Val(cursor) + vb::Val(blink);
+  EmitDisplayControl(c, std::to_string(static_cast<int>(value)));
+}
+
+void EmitLcdClear(Compiler& c) {
+  EmitLibraryOnce(c);
+  Line(c, "movlw", ".1");
+  Line(c, "call", "LABEL_LCDComm");
+}
+
+void EmitLcdDisplay(Compiler& c, bool on) {
+  EmitLibraryOnce(c);
+  EmitDisplayControl(c, on ? c.lcd.commands.DisplayOn : c.lcd.commands.DisplayOff);
+}
+
+void EmitLcdShift(Compiler& c, const std::string& what, const std::string& direction) {
+  EmitLibraryOnce(c);
+  const LcdCommandTexts& t = c.lcd.commands;
+  const bool display = vb::UCase(what) == "LCD";
+  const std::string dir = vb::UCase(direction);
+  const std::string* shift = nullptr;
+  if (dir == "LEFT" || dir == "1") shift = display ? &t.ShiftDisplayLeft : &t.ShiftCursorLeft;
+  if (dir == "RIGHT" || dir == "0") shift = display ? &t.ShiftDisplayRight : &t.ShiftCursorRight;
+  if (!shift) return;
+  Line(c, "movlw", *shift);
+  Line(c, "call", "LABEL_LCDComm");
+}
+
+void EmitLcdReset(Compiler& c) {
+  EmitLibraryOnce(c);
+  Line(c, "call", "LABEL_LCDreset");
+  int32_t& first = c.records.LibraryEmittedFlags[kFirstResetWritten];
+  if (first != 0) return;
+  Line(c, "movlw", ".1");
+  Line(c, "call", "LABEL_LCDComm");
+  Line(c, "call", "LABEL_LCDreset");
+  first = -1;
+}
+
+}  // namespace veldrano::compiler

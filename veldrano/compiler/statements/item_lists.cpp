@@ -1,0 +1,44 @@
+#include "veldrano/compiler/statements/item_lists.h"
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr std::size_t kLongestString = 255;
+
+bool IsQuote(char ch) { return ch == '"'; }
+
+}  // namespace
+
+std::vector<std::string> ReadJoinedItems(const std::vector<std::string>& tokens, std::size_t first) {
+  auto token = [&tokens](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+  std::vector<std::string> items;
+  for (std::size_t i = first; !token(i).empty(); i += 2) {
+    items.push_back(token(i));
+    if (token(i + 1) != "&") break;
+  }
+  return items;
+}
+
+ItemKind ClassifyItem(const std::string& item) {
+  if (item.empty()) return ItemKind::Variable;
+  const bool quoted = IsQuote(item.front());
+  if (!quoted && IsLiteralConstant(item) != -1) return ItemKind::Variable;
+  return !quoted && !IsQuote(item.back()) ? ItemKind::Constant : ItemKind::String;
+}
+
+std::string StringCharacters(const std::string& item) {
+  if (!item.empty() && IsQuote(item.front()) && IsQuote(item.back()))
+    return item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string();
+  return item;
+}
+
+bool StringFitsCounter(Compiler& c, const std::string& characters) {
+  if (characters.size() <= kLongestString) return true;
+  AddError(c, c.CurrentLine, "String longer than 255 characters");
+  return false;
+}
+
+}  // namespace veldrano::compiler

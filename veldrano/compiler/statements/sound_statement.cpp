@@ -1,0 +1,89 @@
+// SOUND pin, frequency, duration: a square wave on the pin, half a period
+// high and half a period low, for the periods that fit into the duration.
+// Each statement writes its own tone routine (a delay of half a period),
+// jumped over, then counts the periods in WREG3 (and the runs of 255
+// periods in WREG4).
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int64_t kLoopPeriods = 255;
+constexpr int64_t kMaxOuterRuns = 255;
+
+std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
+
+}  // namespace
+
+std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t oscillatorHz) {
+  if (!(frequency > 0) || !(duration > 0)) return std::nullopt;
+  SoundPlan plan;
+  plan.halfPeriodMicroseconds = static_cast<int64_t>(vb::RoundHalfEven(1 / (frequency * 2) * 1000000));
+  if (plan.halfPeriodMicroseconds <= 0) return std::nullopt;
+  const double periods = std::floor(duration / static_cast<double>(plan.halfPeriodMicroseconds * 2));
+  if (periods < 1) return std::nullopt;
+  plan.periods = static_cast<int64_t>(std::fmin(periods, 1e15));
+  if (plan.periods > kLoopPeriods) {
+    plan.outerRuns = plan.periods / kLoopPeriods;
+    if (plan.outerRuns > kMaxOuterRuns) return std::nullopt;
+    plan.periods = kLoopPeriods;
+  }
+  const std::optional<CycleCount> half =
+      MicrosecondsToCycles(std::to_string(plan.halfPeriodMicroseconds), oscillatorHz);
+  if (!half) return std::nullopt;
+  plan.halfPeriodCycles = half->Nearest();
+  return plan;
+}
+
+void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency, const std::string& duration) {
+  const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
+  if (!hz) throw StatementFailure("SOUND without an oscillator frequency");
+  const std::optional<SoundPlan> plan = PlanSound(vb::Val(frequency), vb::Val(duration), *hz);
+  if (!plan) {
+    AddError(c, c.CurrentLine, LoadText(34));
+    return;
+  }
+  int32_t& counter = c.records.LabelCounter;
+  const int32_t d = counter;
+  const std::string routine = "LABEL_SO" + std::to_string(d + 1);
+  c.out.Line(AsmInstruction("goto", Label(d)));
+  c.out.Line(routine);
+  counter += 2;
+  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(plan->halfPeriodCycles, INT32_MAX)), -1);
+  const int32_t l = counter;
+  c.out.Line(Label(d));
+  if (plan->outerRuns > 0) {
+    EmitMoveConstToByte(c, MoveOperands{"WREG4", "." + std::to_string(plan->outerRuns), ""});
+    c.out.Line(Label(l));
+  }
+  EmitMoveConstToByte(c, MoveOperands{"WREG3", "." + std::to_string(plan->periods), ""});
+  c.out.Line(Label(l + 1));
+  EmitBitOp(c, BitOp::Set, pin);
+  c.out.Line(AsmInstruction("call", routine));
+  EmitBitOp(c, BitOp::Clear, pin);
+  c.out.Line(AsmInstruction("call", routine));
+  c.out.Line(AsmInstruction("clrwdt", ""));
+  c.out.Line(AsmInstruction("decfsz", "WREG3,1"));
+  c.out.Line(AsmInstruction("goto", Label(l + 1)));
+  if (plan->outerRuns > 0) {
+    c.out.Line(AsmInstruction("decfsz", "WREG4,1"));
+    c.out.Line(AsmInstruction("goto", Label(l)));
+  }
+  counter += 2;
+}
+
+}  // namespace veldrano::compiler

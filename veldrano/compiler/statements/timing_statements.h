@@ -1,0 +1,69 @@
+#pragma once
+// The timing statements: PAUSE (an inline cycle-counted wait), SLEEP (a wait
+// on timer 0), SOUND (a tone on a pin) and the periodic interrupt of timer 0
+// (ON TIMER, TIMER ON, TIMER OFF). Times are turned into cycles exactly
+// (expr/cycle_time.h); the plans are computed apart from the lines.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "veldrano/compiler/expr/delay_generator.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// An inline wait of `microseconds` (decimal text) at the project's
+// oscillator: the delay generator's lines without their return. Fewer than
+// one whole cycle posts the line number, one blank and text 35, and writes
+// nothing; a wait the delay loops cannot build gets the delay generator's own
+// text 35. True when the wait was written. The second form arms the MM53200
+// receive-pin test of the delay loops.
+bool EmitPause(Compiler& c, std::string_view microseconds);
+bool EmitPause(Compiler& c, std::string_view microseconds, DelayResync resync);
+
+// ON TIMER's search: the prescaler factor p (2 to 256), the overflows per run
+// s (1 to 255) and the timer ticks per overflow r (even, latency + 2 to 254),
+// the first whose period (latency + 2 + r * p) * s lies within p of
+// `periodCycles`. `latency` is even. nullopt: no combination reaches it.
+struct OnTimerPlan {
+  int prescaler = 0;
+  int postscale = 0;
+  int ticks = 0;
+};
+std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency);
+// ON TIMER ms statement: the timer-0 handler that runs `statement` every
+// `milliseconds` (a number text), jumped over by the main program.
+void EmitOnTimer(Compiler& c, const std::string& milliseconds, const std::vector<std::string>& statement);
+// The prescaler, timer load and post-scaler of ON TIMER, and the interrupt on.
+void EmitTimerOn(Compiler& c);
+// The project's own timer-0 prescaler back, and the interrupt off.
+void EmitTimerOff(Compiler& c);
+
+// SLEEP's timer runs: `fullRuns` runs from a load of 1, then one from `preload`.
+struct SleepPlan {
+  int64_t counts = 0;
+  int fullRuns = 0;
+  int preload = 0;
+};
+// nullopt when the frequency or prescaler is not above 0. The caller tests
+// the ranges (counts of 1 to 65535, a preload of 1 or more).
+std::optional<SleepPlan> PlanSleep(std::string_view microseconds, int64_t oscillatorHz, int prescaler);
+void EmitSleep(Compiler& c, const std::string& microseconds);
+
+// SOUND's tone: the half period in microseconds and in cycles, the periods of
+// the inner loop and the runs of the outer loop (0: no outer loop).
+struct SoundPlan {
+  int64_t halfPeriodMicroseconds = 0;
+  int64_t halfPeriodCycles = 0;
+  int64_t periods = 0;
+  int64_t outerRuns = 0;
+};
+// nullopt (text 34) when the duration is shorter than one period, the outer
+// loop would need more than 255 runs or the half period rounds to 0.
+std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t oscillatorHz);
+void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency, const std::string& duration);
+
+}  // namespace veldrano::compiler
