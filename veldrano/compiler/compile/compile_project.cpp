@@ -31,8 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ToolOpenFlags entries of the windows a compile looks at.
-constexpr int kDeviceViewWindow = 20;
+// ToolOpenFlags entry of the peripheral sheet, which a compile closes.
 constexpr int kPeripheralSheetWindow = 30;
 
 // The I2C project check switches the bus off for one compile only; the

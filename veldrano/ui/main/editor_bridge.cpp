@@ -185,4 +185,8 @@ void EditorBridge::RefreshPinWindow() {
   if (window_) window_->RefreshPinWindow();
 }
 
+void EditorBridge::RefreshDeviceView() {
+  if (window_) window_->RefreshDeviceView();
+}
+
 }  // namespace veldrano::ui

@@ -78,6 +78,7 @@ class EditorBridge final : public MainEditors,
   void ClosePeripheralSheet() override;
   void DisconnectHidTerminal() override;
   void RefreshPinWindow() override;
+  void RefreshDeviceView() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

@@ -10,6 +10,7 @@
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/ui/setup/device_view_host.h"
 #include "veldrano/ui/setup/setup_windows.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
 
@@ -44,10 +45,13 @@ int main(int argc, char** argv) {
   veldrano::setup::SetupWindows setup(*model);
   services.interrupts = &setup;
   services.pins = &setup;
+  veldrano::setup::DeviceViewHost deviceView(*model);
+  services.deviceView = &deviceView;
   veldrano::ui::MainWindow window(*model, services);
   bridge.Attach(window);
   sheets.Attach(window);
   setup.Attach(window, editors, sheets);
+  deviceView.Attach(window);
   window.Load();
   window.show();
   return QApplication::exec();

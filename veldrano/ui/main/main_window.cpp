@@ -238,6 +238,7 @@ void MainWindow::RefreshProjectWindows() {
   tools_->CaricaBox2Dinamic();
   children_->RefreshProjectViews();
   RefreshPinWindow();
+  RefreshDeviceView();
   mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
   mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
 }

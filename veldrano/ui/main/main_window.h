@@ -38,6 +38,7 @@ class cMDISplit;
 namespace veldrano::ui {
 
 class ChildWindows;
+class DeviceViewAccess;
 class InterruptWindowAccess;
 class PeripheralSheetAccess;
 class HelpWindow;
@@ -60,6 +61,7 @@ struct MainWindowServices {
   PeripheralSheetAccess* sheet = nullptr;  // the peripheral sheet; none when null
   InterruptWindowAccess* interrupts = nullptr;  // the interrupt window; none when null
   PinWindowAccess* pins = nullptr;              // the pin direction tree; none when null
+  DeviceViewAccess* deviceView = nullptr;       // the device view; none when null
   // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
   // for a cancel. Qt's dialog when empty.
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
@@ -91,6 +93,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void RefreshPeripheralSheet();
   // A compile's call: the HID terminal, while it is open, disconnects.
   void DisconnectHidTerminal();
+  // The device view's register map, while that window is loaded.
+  void RefreshDeviceView();
   // The Exit command: closes the window, which runs the shut-down sequence.
   void ExitProgram();
 

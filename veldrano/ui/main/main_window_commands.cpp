@@ -21,6 +21,7 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
+#include "veldrano/ui/main/device_view_access.h"
 #include "veldrano/ui/main/font_dialog.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
@@ -91,10 +92,13 @@ void MainWindow::ToolbarClick(int index) {
     case 8:
       tools_->Programmer().RunConsoleCommand(tools_->Programmer().BuildProgrammerCommand(0));
       break;
+    case kRegisterMapButton:
+      if (services_.deviceView) services_.deviceView->ShowRegisterMap();
+      break;
     case 10:
       ShowHelpContents();
       break;
-    default:  // Print and the register map belong to windows still to come
+    default:  // Print belongs to a window still to come
       break;
   }
   SetStatus(149);
@@ -160,6 +164,8 @@ void MainWindow::LinkClick(int index) {
     if (services_.pins) services_.pins->ShowPinWindow();
   } else if (index == kInterruptLink) {
     if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
+  } else if (index == kConnectionsLink) {
+    if (services_.deviceView) services_.deviceView->ShowDeviceView();
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
   } else if (index == kHidTerminalLink) {
@@ -180,6 +186,12 @@ void MainWindow::DisconnectHidTerminal() { tools::DisconnectHidTerminal(*mdi_); 
 
 void MainWindow::RefreshPeripheralSheet() {
   if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Reload();
+}
+
+void MainWindow::RefreshDeviceView() {
+  if (model_.ToolOpenFlags[kDeviceViewWindow] == -1 && services_.deviceView) {
+    services_.deviceView->RefreshRegisterMap();
+  }
 }
 
 void MainWindow::ShowAsmEditor() { Editors().ShowAsmEditor(); }

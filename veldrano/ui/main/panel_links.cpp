@@ -64,13 +64,13 @@ std::string PeripheralModuleName(int index) {
 
 bool LinkAvailable(int index) {
   // The peripheral sheet's pages, the pin and interrupt windows, the pin chart,
-  // the build links and the three tool windows have their windows; the device
-  // view comes later.
+  // the build links, the three tool windows and the device view have their
+  // windows.
   return !PeripheralModuleName(index).empty() || index == kPinLink || index == kInterruptLink || index == 21 ||
          (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink ||
-         index == kHidTerminalLink;
+         index == kHidTerminalLink || index == kConnectionsLink;
 }
 
-bool ToolbarButtonAvailable(int index) { return index != 3 && index != 9; }
+bool ToolbarButtonAvailable(int index) { return index != 3; }
 
 }  // namespace veldrano::ui

@@ -18,6 +18,7 @@
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/setup/device_view_host.h"
 #include "veldrano/ui/setup/setup_windows.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
 
@@ -42,6 +43,7 @@ struct SetupApp {
     bridge = std::make_unique<ui::EditorBridge>(*model, *editors, program);
     sheets = std::make_unique<ui::SheetWindows>(*model, program, sheet::SheetPages());
     setup = std::make_unique<SetupWindows>(*model);
+    deviceView = std::make_unique<DeviceViewHost>(*model);
     ui::MainWindowServices services;
     services.programFolder = program;
     services.messages = &messages;
@@ -50,11 +52,13 @@ struct SetupApp {
     services.sheet = sheets.get();
     services.interrupts = setup.get();
     services.pins = setup.get();
+    services.deviceView = deviceView.get();
     services.fileDialog = [this](const std::string&, const std::string&) { return nextFile; };
     window = std::make_unique<ui::MainWindow>(*model, services);
     bridge->Attach(*window);
     sheets->Attach(*window);
     setup->Attach(*window, *editors, *sheets);
+    deviceView->Attach(*window);
     window->Load();
   }
   ~SetupApp() {
@@ -83,6 +87,7 @@ struct SetupApp {
   std::unique_ptr<ui::EditorBridge> bridge;
   std::unique_ptr<ui::SheetWindows> sheets;
   std::unique_ptr<SetupWindows> setup;
+  std::unique_ptr<DeviceViewHost> deviceView;
   std::unique_ptr<ui::MainWindow> window;
 };
 

@@ -1,0 +1,68 @@
+#pragma once
+// Form20: the device view. Tab 0 lists the pins of the enabled peripherals
+// with the direction each needs and the one the project gives it; tab 1 shows
+// the data memory by bank, tab 2 the registers without a data-memory address.
+// A click on a register's name opens the popup of its bits. The window only
+// reads the project.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+
+namespace veldrano {
+struct ProjectModel;
+}
+namespace veldrano::editors {
+class ToolWindowFrame;
+}
+
+namespace veldrano::setup {
+
+class DeviceViewWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DeviceViewWindow(ProjectModel& model, QWidget* parent = nullptr);
+  ~DeviceViewWindow() override;
+
+  // Form_Load, once the window has its host.
+  void Load();
+  // The connection list, on tab 0.
+  void Carica_Form20();
+  // The register map by bank, on tab 1.
+  void CaricaGRID_SFR();
+  // The non-memory-mapped registers, on tab 2.
+  void CaricaGRID2_SFR();
+  bool Unloaded() const { return unloaded_; }
+  int16_t WindowFilledFlag() const { return filledFlag_; }
+
+  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label3, Image2
+  QTabWidget* SSTab1 = nullptr;
+  QTreeWidget* ListView1 = nullptr;          // the connection list
+  std::array<QTableWidget*, 2> Grid1{};      // the register views
+  QTableWidget* box1 = nullptr;              // the bit popup
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Layout();
+  void TabClicked(int tab);
+  // SSTab1 selects a tab without raising its click.
+  void SelectTab(int tab);
+  void GridPressed(int index, Qt::MouseButton button, QPoint position);
+  // Fills box1 with the bits of a register; its width in pixels, 0 when the
+  // text names no register.
+  int ShowRegisterBits(const QString& registerText, bool nonMemoryMapped);  // ShowRegisterBits
+
+  ProjectModel& model_;
+  editors::ToolWindowFrame* frame_ = nullptr;
+  int16_t filledFlag_ = 0;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::setup
