@@ -46,16 +46,21 @@ std::string ReadText(const std::filesystem::path& path) {
   return s.str();
 }
 
-// RC5 on with the defaults, receiving on RB0 and sending on RB1 (an output);
-// `timeOut` as the settings hold it (2: timer 1, which runs on the
-// instruction clock).
-Program BuildOrThrow(const Lines& source, const std::string& device, int timeOut) {
+// The settings that the tests change.
+struct Rc5Setup {
+  int timeOut = 0;  // 2: timer 1, which runs on the instruction clock
+  int startBits = 1;
+};
+
+// RC5 on with the defaults, receiving on RB0 and sending on RB1 (an output).
+Program BuildOrThrow(const Lines& source, const std::string& device, const Rc5Setup& setup) {
   CompileFixture f(source, -1, device);
   veldrano::ProjectModel& m = *f.model;
   m.Rc5.Enabled = -1;
   m.Rc5.Rx_port = "PORTB,0";
   m.Rc5.Tx_port = "PORTB,1";
-  m.Rc5.TimeOut = static_cast<uint8_t>(timeOut);
+  m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
+  m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
   m.PinDirection[kPortB][1] = 0;
   m.PinDirection[kPortB][0] = 1;
   m.TimerSettings[1].Enable = 1;
@@ -86,9 +91,9 @@ Program BuildOrThrow(const Lines& source, const std::string& device, int timeOut
   return p;
 }
 
-Program Build(const Lines& source, const std::string& device, int timeOut = 0) {
+Program Build(const Lines& source, const std::string& device, const Rc5Setup& setup = {}) {
   try {
-    return BuildOrThrow(source, device, timeOut);
+    return BuildOrThrow(source, device, setup);
   } catch (const qorsim::SimError& e) {
     ADD_FAILURE() << device << ": " << e.what();
     return {};
@@ -100,8 +105,8 @@ const Lines kReceiveProgram = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k =
                                "RC5IN a, k",    "done:",         "GOTO done"};
 
 // The sender's carrier on RB1, grouped into bursts.
-std::vector<qorsim::Rc5Burst> SentBursts(const std::string& device) {
-  Program p = Build(kSendProgram, device);
+std::vector<qorsim::Rc5Burst> SentBursts(const std::string& device, const Rc5Setup& setup = {}) {
+  Program p = Build(kSendProgram, device, setup);
   if (!p.sim) return {};
   EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
   EXPECT_FALSE(p.sim->Pins().Level("RB1"));  // idles low
@@ -188,10 +193,29 @@ TEST_P(Rc5Run, ReceiveReadsEveryBitOfADrivenFrame) {
   EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0x15);
 }
 
+// Two start bits: the sender's second start bit and the receiver's check of it.
+TEST_P(Rc5Run, TwoStartBitsGoThereAndBack) {
+  const Rc5Setup two{.startBits = 2};
+  qorsim::Rc5Format format = kFormat;
+  format.startBits = 2;
+  const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam(), two);
+  const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_TRUE(frames[0].startBits && frames[0].coded);
+  EXPECT_EQ(frames[0].address, 5);
+  EXPECT_EQ(frames[0].command, 0x2A);
+  Program p = Build(kReceiveProgram, GetParam(), two);
+  ASSERT_TRUE(p.sim);
+  std::unique_ptr<qorsim::PinWaveform> line;
+  Receive(p, qorsim::Rc5Envelope(bursts), line);
+  EXPECT_EQ(p.sim->Read(p.variables.at("a")), 5);
+  EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0x2A);
+}
+
 // Nothing arrives: the receiver gives up when timer 1 overflows, and both
 // variables get 0.
 TEST_P(Rc5Run, ReceiveTimesOutOnASilentLine) {
-  Program p = Build(kReceiveProgram, GetParam(), 2);
+  Program p = Build(kReceiveProgram, GetParam(), {.timeOut = 2});
   ASSERT_TRUE(p.sim);
   p.sim->Pins().SetInput("RB0", true);
   ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 50000), qorsim::StopReason::kReached);
@@ -203,6 +227,16 @@ TEST_P(Rc5Run, ReceiveTimesOutOnASilentLine) {
   EXPECT_EQ(p.sim->Read(p.variables.at("a")), 0);
   EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0);
   EXPECT_EQ(p.sim->Read(p.variables.at("k") + 1), 0);
+}
+
+// Build all: both statements, variables and literals, with the time-out
+// timer; Build fails the test on any assembler error.
+TEST_P(Rc5Run, ProgramWithBothStatementsBuildsWithoutAssemblerErrors) {
+  const Lines source = {"DIM a AS BYTE", "DIM k AS WORD", "RC5IN a, k", "RC5OUT a, k", "RC5OUT .31, 0x3F"};
+  for (const Rc5Setup setup : {Rc5Setup{}, Rc5Setup{2, 2}}) {
+    SCOPED_TRACE(setup.timeOut);
+    EXPECT_TRUE(Build(source, GetParam(), setup).sim);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, Rc5Run, ::testing::Values("16F877A", "18F452"),
