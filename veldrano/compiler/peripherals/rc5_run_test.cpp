@@ -6,11 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "basic_program.h"
+#include "common/profile_file.h"
 #include "halvoren_runner.h"
-#include "hex_image.h"
 #include "pin_waveform.h"
 #include "pins.h"
 #include "rc5_line.h"
@@ -18,8 +17,6 @@
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/toolchain/assembler_outputs.h"
@@ -27,24 +24,11 @@
 namespace {
 
 using Lines = std::vector<std::string>;
-using veldrano::compiler::testing::CompileFixture;
 
 constexpr int kPortB = 1;
 constexpr uint64_t kCarrierGap = 100;  // cycles: longer than a pulse's low time at 36 kHz
 // The defaults at 4 MHz: 562 bits a second, one start bit, 5 + 6 bits.
 const qorsim::Rc5Format kFormat{1e6 / 562 / 2, 1, 5, 6};
-
-struct Program {
-  std::unique_ptr<qorsim::Simulator> sim;
-  qorsim::NameAddresses variables;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The settings that the tests change.
 struct Rc5Setup {
@@ -52,52 +36,45 @@ struct Rc5Setup {
   int startBits = 1;
 };
 
-// RC5 on with the defaults, receiving on RB0 and sending on RB1 (an output).
-Program BuildOrThrow(const Lines& source, const std::string& device, const Rc5Setup& setup) {
-  CompileFixture f(source, -1, device);
-  veldrano::ProjectModel& m = *f.model;
-  m.Rc5.Enabled = -1;
-  m.Rc5.Rx_port = "PORTB,0";
-  m.Rc5.Tx_port = "PORTB,1";
-  m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
-  m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
-  m.PinDirection[kPortB][1] = 0;
-  m.PinDirection[kPortB][0] = 1;
-  m.TimerSettings[1].Enable = 1;
-  m.TimerSettings[1].Source = 0;
-  m.TimerSettings[1].Pre = 0;
-  veldrano::MemoryMessageBox messages;
-  if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-  const auto result = veldrano::compiler::CompileProject(*f.compiler);
-  std::string report;
-  for (const std::string& l : f.diagnostics.lines) report += l + "\n";
-  if (result.outcome != veldrano::compiler::CompileOutcome::Completed || m.compiler.ErrorCount >= 2)
-    throw qorsim::SimError("compile failed:\n" + report);
-  const std::filesystem::path asmFile = f.folder / "prog.ASM";
-  {
-    std::ofstream out(asmFile, std::ios::binary);
-    for (const std::string& l : f.Asm()) out << l << "\r\n";
-  }
-  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, veldrano::ui::AssemblerArguments(device, ""));
-  const std::string errors = ReadText(run.errorFile);
-  if (run.exitCode != 0 || errors.find("Error[") != std::string::npos)
-    throw qorsim::SimError("assembly failed:\n" + run.output + errors);
-  Program p;
-  p.sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
-  p.sim->LoadImage(qorsim::LoadHexFile(run.hexFile));
-  qorsim::LoadLabelsFromFile(*p.sim, run.listingFile);
-  qorsim::LoadListingLineLabels(*p.sim, run.listingFile);
-  p.variables = qorsim::CblockAddresses(f.Asm());
-  return p;
+std::filesystem::path Folder(const std::string& device) {
+  static int serial = 0;
+  const std::filesystem::path folder =
+      std::filesystem::path(VELDRANO_BINARY_DIR) / "rc5_run" / (device + "_" + std::to_string(++serial));
+  std::filesystem::remove_all(folder);
+  return folder;
 }
 
-Program Build(const Lines& source, const std::string& device, const Rc5Setup& setup = {}) {
+// RC5 on with the defaults, receiving on RB0 and sending on RB1 (an output);
+// the compile reads the settings back from the settings file. A failure of
+// the compile or the assembly is a test failure and leaves no simulator.
+qorsim::BasicProgram Build(const Lines& source, const std::string& device, const Rc5Setup& setup = {}) {
+  auto configure = [&](veldrano::ProjectModel& m) {
+    m.Rc5.Enabled = -1;
+    m.Rc5.Rx_port = "PORTB,0";
+    m.Rc5.Tx_port = "PORTB,1";
+    m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
+    m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
+    m.PinDirection[kPortB][1] = 0;
+    m.PinDirection[kPortB][0] = 1;
+    m.TimerSettings[1].Enable = 1;
+    m.TimerSettings[1].Source = 0;
+    m.TimerSettings[1].Pre = 0;
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  };
   try {
-    return BuildOrThrow(source, device, setup);
+    const std::filesystem::path folder = Folder(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, configure);
+    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
+    return p;
   } catch (const qorsim::SimError& e) {
     ADD_FAILURE() << device << ": " << e.what();
     return {};
   }
+}
+
+uint32_t At(const qorsim::BasicProgram& p, const std::string& name) {
+  return qorsim::CblockAddresses(p.asmLines).at(name);
 }
 
 const Lines kSendProgram = {"RC5OUT .5, 0x2A", "done:", "GOTO done"};
@@ -106,7 +83,7 @@ const Lines kReceiveProgram = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k =
 
 // The sender's carrier on RB1, grouped into bursts.
 std::vector<qorsim::Rc5Burst> SentBursts(const std::string& device, const Rc5Setup& setup = {}) {
-  Program p = Build(kSendProgram, device, setup);
+  qorsim::BasicProgram p = Build(kSendProgram, device, setup);
   if (!p.sim) return {};
   EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
   EXPECT_FALSE(p.sim->Pins().Level("RB1"));  // idles low
@@ -116,7 +93,7 @@ std::vector<qorsim::Rc5Burst> SentBursts(const std::string& device, const Rc5Set
 // Runs the receiver with `envelope` (levels from cycle 0 on) shifted so that
 // its first fall comes 1.75 bit times after the receiver was called: the
 // line idles high through the receiver's idle check first.
-void Receive(Program& p, const qorsim::PinLevels& envelope, std::unique_ptr<qorsim::PinWaveform>& line) {
+void Receive(qorsim::BasicProgram& p, const qorsim::PinLevels& envelope, std::unique_ptr<qorsim::PinWaveform>& line) {
   qorsim::Simulator& sim = *p.sim;
   sim.Pins().SetInput("RB0", true);
   ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 50000), qorsim::StopReason::kReached);
@@ -170,18 +147,18 @@ TEST_P(Rc5Run, SendPutsTheFrameOnTheTransmitPin) {
 TEST_P(Rc5Run, ReceiveTakesBackWhatSendSent) {
   const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam());
   ASSERT_FALSE(bursts.empty());
-  Program p = Build(kReceiveProgram, GetParam());
+  qorsim::BasicProgram p = Build(kReceiveProgram, GetParam());
   ASSERT_TRUE(p.sim);
   std::unique_ptr<qorsim::PinWaveform> line;
   Receive(p, qorsim::Rc5Envelope(bursts), line);
-  EXPECT_EQ(p.sim->Read(p.variables.at("a")), 5);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0x2A);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k") + 1), 0);  // a word gets the code's byte alone
+  EXPECT_EQ(p.sim->Read(At(p, "a")), 5);
+  EXPECT_EQ(p.sim->Read(At(p, "k")), 0x2A);
+  EXPECT_EQ(p.sim->Read(At(p, "k") + 1), 0);  // a word gets the code's byte alone
 }
 
 // A frame from the test's own driver: the widest address and a toggle of 1.
 TEST_P(Rc5Run, ReceiveReadsEveryBitOfADrivenFrame) {
-  Program p = Build(kReceiveProgram, GetParam());
+  qorsim::BasicProgram p = Build(kReceiveProgram, GetParam());
   ASSERT_TRUE(p.sim);
   qorsim::Rc5Frame frame;
   frame.toggle = true;
@@ -189,8 +166,8 @@ TEST_P(Rc5Run, ReceiveReadsEveryBitOfADrivenFrame) {
   frame.command = 0x15;
   std::unique_ptr<qorsim::PinWaveform> line;
   Receive(p, qorsim::Rc5FrameLevels(frame, kFormat, 0), line);
-  EXPECT_EQ(p.sim->Read(p.variables.at("a")), 0x1F);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0x15);
+  EXPECT_EQ(p.sim->Read(At(p, "a")), 0x1F);
+  EXPECT_EQ(p.sim->Read(At(p, "k")), 0x15);
 }
 
 // Two start bits: the sender's second start bit and the receiver's check of it.
@@ -204,18 +181,18 @@ TEST_P(Rc5Run, TwoStartBitsGoThereAndBack) {
   EXPECT_TRUE(frames[0].startBits && frames[0].coded);
   EXPECT_EQ(frames[0].address, 5);
   EXPECT_EQ(frames[0].command, 0x2A);
-  Program p = Build(kReceiveProgram, GetParam(), two);
+  qorsim::BasicProgram p = Build(kReceiveProgram, GetParam(), two);
   ASSERT_TRUE(p.sim);
   std::unique_ptr<qorsim::PinWaveform> line;
   Receive(p, qorsim::Rc5Envelope(bursts), line);
-  EXPECT_EQ(p.sim->Read(p.variables.at("a")), 5);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0x2A);
+  EXPECT_EQ(p.sim->Read(At(p, "a")), 5);
+  EXPECT_EQ(p.sim->Read(At(p, "k")), 0x2A);
 }
 
 // Nothing arrives: the receiver gives up when timer 1 overflows, and both
 // variables get 0.
 TEST_P(Rc5Run, ReceiveTimesOutOnASilentLine) {
-  Program p = Build(kReceiveProgram, GetParam(), {.timeOut = 2});
+  qorsim::BasicProgram p = Build(kReceiveProgram, GetParam(), {.timeOut = 2});
   ASSERT_TRUE(p.sim);
   p.sim->Pins().SetInput("RB0", true);
   ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 50000), qorsim::StopReason::kReached);
@@ -224,18 +201,23 @@ TEST_P(Rc5Run, ReceiveTimesOutOnASilentLine) {
   // One overflow of the 16-bit timer after its last clear, which follows the idle check.
   EXPECT_GT(p.sim->Cycles() - called, 65536u);
   EXPECT_LT(p.sim->Cycles() - called, 65536u + 4000);
-  EXPECT_EQ(p.sim->Read(p.variables.at("a")), 0);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k")), 0);
-  EXPECT_EQ(p.sim->Read(p.variables.at("k") + 1), 0);
+  EXPECT_EQ(p.sim->Read(At(p, "a")), 0);
+  EXPECT_EQ(p.sim->Read(At(p, "k")), 0);
+  EXPECT_EQ(p.sim->Read(At(p, "k") + 1), 0);
 }
 
-// Build all: both statements, variables and literals, with the time-out
-// timer; Build fails the test on any assembler error.
+// Build all: both statements, variables and literals, with and without the
+// time-out timer, assembled with Build all's options.
 TEST_P(Rc5Run, ProgramWithBothStatementsBuildsWithoutAssemblerErrors) {
   const Lines source = {"DIM a AS BYTE", "DIM k AS WORD", "RC5IN a, k", "RC5OUT a, k", "RC5OUT .31, 0x3F"};
   for (const Rc5Setup setup : {Rc5Setup{}, Rc5Setup{2, 2}}) {
     SCOPED_TRACE(setup.timeOut);
-    EXPECT_TRUE(Build(source, GetParam(), setup).sim);
+    const qorsim::BasicProgram p = Build(source, GetParam(), setup);
+    if (!p.sim) continue;
+    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(GetParam(), ""));
+    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
+    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
   }
 }
 
