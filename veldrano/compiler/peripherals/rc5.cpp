@@ -296,6 +296,25 @@ std::string Rc5BurstCountLiteral(const Rc5Timing& t) {
   return HexLiteral(t.pulses);
 }
 
+void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
+  Rc5Writer w{c, TimingOrFail(c)};
+  w.TimerReset();
+  w.Op("call", "LABEL_RC5_Rx");
+  w.Op("call", "LABEL_RC5_Buffer_out");
+  EmitMove(c, s.code, kCode, s.byteIndex);
+  EmitMove(c, s.address, kAddr, s.byteIndex);
+}
+
+void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
+  TimingOrFail(c);
+  EmitMove(c, kCode, s.code, s.byteIndex);
+  EmitMove(c, kAddr, s.address, s.byteIndex);
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
+}
+
+// One entry for the library writer and the statements: modes 2, 5 and 6
+// write the routines, 3 and 4 a statement from the tokens.
 void EmitRc5(Compiler& c, int16_t& mode) {
   Rc5Writer w{c, TimingOrFail(c)};
   const Rc5Settings& rc5 = c.model.Rc5;
@@ -307,24 +326,12 @@ void EmitRc5(Compiler& c, int16_t& mode) {
       if (rx) w.Receiver(rc5.Rx_port);
       if (tx) w.Transmitter();
       return;
-    case Rc5Mode::Receive: {
-      // The statement's operands, copied before the moves reuse the tokens.
-      const std::string address = c.Token(1), code = c.Token(2), byteIndex = c.Token(3);
-      w.TimerReset();
-      w.Op("call", "LABEL_RC5_Rx");
-      w.Op("call", "LABEL_RC5_Buffer_out");
-      EmitMove(c, code, kCode, byteIndex);
-      EmitMove(c, address, kAddr, byteIndex);
+    case Rc5Mode::Receive:
+      EmitRc5Receive(c, {c.Token(1), c.Token(2), c.Token(3)});
       return;
-    }
-    case Rc5Mode::Send: {
-      const std::string address = c.Token(1), code = c.Token(2), byteIndex = c.Token(3);
-      EmitMove(c, kCode, code, byteIndex);
-      EmitMove(c, kAddr, address, byteIndex);
-      w.Op("call", "LABEL_RC5_Buffer_in");
-      w.Op("call", "LABEL_RC5_Tx");
+    case Rc5Mode::Send:
+      EmitRc5Send(c, {c.Token(1), c.Token(2), c.Token(3)});
       return;
-    }
     case Rc5Mode::Pack:
       if (tx) w.Packer();
       return;

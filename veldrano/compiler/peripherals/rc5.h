@@ -9,6 +9,8 @@
 
 namespace veldrano::compiler {
 
+struct Compiler;
+
 // The compile-time timing, in microseconds unless named otherwise.
 struct Rc5Timing {
   double cycle = 0;          // one instruction cycle
@@ -27,6 +29,21 @@ struct Rc5Clock {
   int pageSelects = 0;
   bool qor18 = false;
 };
+
+// The operands of RC5IN (variables that receive the address and the code)
+// and RC5OUT (variables or literals to send); byteIndex goes to the moves.
+struct Rc5Operands {
+  std::string address;
+  std::string code;
+  std::string byteIndex;
+};
+
+// RC5IN: the time-out timer reset, the receiver and unpacker called, the
+// code and the address copied out. RC5OUT: the code and the address copied
+// in, the packer and transmitter called. Both fail the statement
+// (StatementFailure) when the timing cannot be worked out.
+void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
+void EmitRc5Send(Compiler& c, const Rc5Operands& operands);
 
 // nullopt when the oscillator, bit rate or carrier is not above 0.
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
