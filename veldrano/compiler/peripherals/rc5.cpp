@@ -265,6 +265,10 @@ Rc5Timing TimingOrFail(Compiler& c) {
   clock.qor18 = IsQor18Device(c.model.DeviceName);
   const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
   if (!t) throw StatementFailure("RC5 timing: oscillator, bit rate or carrier not above 0");
+  // The frame buffer holds 16 bits and the loops count from the lengths down.
+  const Rc5Settings& r = c.model.Rc5;
+  for (const uint8_t bits : {r.Addr_len, r.Code_len})
+    if (bits < 1 || bits > 8) throw StatementFailure("RC5 address and code lengths must be 1 to 8 bits");
   return *t;
 }
 

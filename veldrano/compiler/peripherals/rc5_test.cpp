@@ -208,10 +208,17 @@ TEST(Rc5Timing, EighteenSeriesShortensTheSilentHalf) {
   EXPECT_EQ(t14.overhead - t18.overhead, 2);
 }
 
-TEST_F(Rc5Test, BitRateThatIsNoNumberFailsTheStatement) {
+// Nothing is written for settings that cannot give a frame.
+TEST_F(Rc5Test, SettingsWithoutAFrameFailBeforeAnyLine) {
   rc5().Freq = "fast";
   EXPECT_THROW(Mode(4, {"RC5OUT", ".5", "0x2A"}), StatementFailure);
   EXPECT_TRUE(x_.Asm().empty());
+  rc5().Freq = "562";
+  for (const uint8_t bits : {0, 9}) {
+    rc5().Code_len = bits;
+    EXPECT_THROW(Mode(2), StatementFailure);
+    EXPECT_TRUE(x_.Asm().empty());
+  }
 }
 
 // Build all with a bit rate of 100 kHz: the half bit is shorter than a
