@@ -4,6 +4,7 @@
 // set, and the time-out on timer 1 with a silent line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -36,10 +37,13 @@ struct Rc5Setup {
   int startBits = 1;
 };
 
+// One folder per test and build: the tests may run in parallel processes.
 std::filesystem::path Folder(const std::string& device) {
   static int serial = 0;
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
   const std::filesystem::path folder =
-      std::filesystem::path(VELDRANO_BINARY_DIR) / "rc5_run" / (device + "_" + std::to_string(++serial));
+      std::filesystem::path(VELDRANO_BINARY_DIR) / "rc5_run" / (test + "_" + device + "_" + std::to_string(++serial));
   std::filesystem::remove_all(folder);
   return folder;
 }
