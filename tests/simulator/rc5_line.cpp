@@ -5,15 +5,6 @@
 namespace qorsim {
 namespace {
 
-bool LevelAt(const PinLevels& levels, uint64_t cycle) {
-  bool level = true;
-  for (const auto& [at, value] : levels) {
-    if (at > cycle) break;
-    level = value;
-  }
-  return level;
-}
-
 uint64_t Offset(double cycles) { return static_cast<uint64_t>(std::llround(cycles)); }
 
 // The frame's bits in sending order.

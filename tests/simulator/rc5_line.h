@@ -43,8 +43,9 @@ struct Rc5Frame {
   uint8_t command = 0;
 };
 
-// Every frame of an envelope: from each fall while the line idles (the middle
-// of the first start bit), each half bit sampled at its middle.
+// Every frame of an envelope (levels from cycle 0, as Rc5Envelope gives
+// them): from each fall while the line idles (the middle of the first start
+// bit), each half bit sampled at its middle.
 std::vector<Rc5Frame> DecodeRc5Frames(const PinLevels& envelope, const Rc5Format& format);
 
 // The envelope of `frame` sent from cycle `start` (high before and after).
