@@ -1,5 +1,6 @@
 #include "mssp_spi.h"
 
+#include "mssp_registers.h"
 #include "pins.h"
 #include "simulator.h"
 
@@ -11,16 +12,12 @@ constexpr uint8_t kCkp = 0x10, kSspen = 0x20, kWcol = 0x80;  // SSPCON
 constexpr uint8_t kSspif = 0x08;                             // PIR1
 constexpr uint64_t kBitCycles[] = {1, 4, 16, 16};            // SSPM 0 to 3
 
-uint32_t FirstOf(const Simulator& sim, const char* a, const char* b) {
-  return sim.Registers().count(a) ? sim.RegisterAddress(a) : sim.RegisterAddress(b);
-}
-
 }  // namespace
 
 void MsspSpi::Attached(Simulator& sim) {
   sspbuf_ = sim.RegisterAddress("SSPBUF");
   sspstat_ = sim.RegisterAddress("SSPSTAT");
-  sspcon_ = FirstOf(sim, "SSPCON", "SSPCON1");
+  sspcon_ = SspControlAddress(sim);
   pir1_ = sim.RegisterAddress("PIR1");
   sckPin_ = sim.Pins().Find(sckName_);
   sdiPin_ = sim.Pins().Find(sdiName_);

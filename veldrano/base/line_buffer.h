@@ -3,6 +3,7 @@
 // edits it; the GUI copies it into the assembler editor.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veldrano {
@@ -19,6 +20,9 @@ class LineBuffer {
   virtual std::string Get(std::size_t index) const = 0;
   virtual std::size_t Count() const = 0;
   virtual void Clear() = 0;
+  // All lines at once, and all of them replaced at once (one change).
+  virtual std::vector<std::string> CopyAll() const = 0;
+  virtual void ReplaceAll(std::vector<std::string> lines) = 0;
   // Grows by one with every change; lets passes and views notice edits.
   virtual uint64_t ChangeCount() const = 0;
 };
@@ -44,6 +48,11 @@ class MemoryLineBuffer final : public LineBuffer {
   std::string Get(std::size_t index) const override { return index < lines_.size() ? lines_[index] : std::string(); }
   std::size_t Count() const override { return lines_.size(); }
   void Clear() override { lines_.clear(); ++changes_; }
+  std::vector<std::string> CopyAll() const override { return lines_; }
+  void ReplaceAll(std::vector<std::string> lines) override {
+    lines_ = std::move(lines);
+    ++changes_;
+  }
   uint64_t ChangeCount() const override { return changes_; }
 
   const std::vector<std::string>& Lines() const { return lines_; }

@@ -149,6 +149,15 @@ std::optional<int32_t> CLng(double value) {
 
 std::optional<double> CDbl(std::string_view text) { return StrictParse(text); }
 
+std::optional<bool> CBool(std::string_view text) {
+  const std::string trimmed = Trim(text);
+  if (SameText(trimmed, "True")) return true;
+  if (SameText(trimmed, "False")) return false;
+  const auto number = StrictParse(trimmed);
+  if (!number) return std::nullopt;
+  return *number != 0;
+}
+
 std::optional<int16_t> CInt(std::string_view text) {
   auto v = StrictParse(text);
   if (!v) return std::nullopt;

@@ -20,6 +20,9 @@ std::optional<int32_t> CLng(std::string_view text);
 std::optional<double> CDbl(std::string_view text);
 std::optional<int16_t> CInt(double value);
 std::optional<int32_t> CLng(double value);
+// "True" or "False" in any case, or a number (0 false, anything else true);
+// nullopt for any other text.
+std::optional<bool> CBool(std::string_view text);
 
 // Rounds half to even (2.5 -> 2, 3.5 -> 4).
 double RoundHalfEven(double value);

@@ -25,6 +25,11 @@ TEST(RuntimeText, ConversionTable) {
   EXPECT_EQ(CLng(std::string_view("-2147483648")), INT32_MIN);
   EXPECT_EQ(CLng(std::string_view("65536")), 65536);
 
+  struct BoolCase { const char* text; std::optional<bool> value; };
+  const BoolCase boolCases[] = {{"True", true}, {"TRUE", true}, {"false", false}, {"-1", true}, {"0", false},
+                                {"2.5", true}, {"yes", std::nullopt}, {"", std::nullopt}};
+  for (const auto& c : boolCases) EXPECT_EQ(CBool(c.text), c.value) << "CBool(\"" << c.text << "\")";
+
   struct StrCase { double value; const char* text; };
   const StrCase strCases[] = {
       {5, " 5"}, {-5, "-5"}, {0.5, " .5"}, {-0.5, "-.5"}, {0, " 0"}, {1234567, " 1234567"},

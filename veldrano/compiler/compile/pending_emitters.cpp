@@ -57,11 +57,8 @@ void EmitPwmOn(Compiler&) {}
 void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
-// The I2C libraries of GET and PUT: the build stops with a counted error.
+// The I2C slave library of GET and PUT: the build stops with a counted error.
 void EmitI2cSlaveLibrary(Compiler& c, int16_t) { AddError(c, c.CurrentLine, "I2C not available yet"); }
-void EmitI2cMasterPrimitives(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
-void EmitI2cTransferRoutines(Compiler&) {}
-void EmitSoftI2cLibrary(Compiler& c) { AddError(c, c.CurrentLine, "I2C not available yet"); }
 
 // Start-up libraries.
 void EmitOwWaitRoutines(Compiler&) {}

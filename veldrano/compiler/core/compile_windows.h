@@ -27,6 +27,8 @@ class CompileWindows {
   virtual void SetHighlightedLine(long) {}
   // Refills the device view's register map.
   virtual void RefreshDeviceView() {}
+  // Builds the pin direction tree again (called while it is loaded).
+  virtual void RefreshPinWindow() {}
 };
 
 }  // namespace veldrano::compiler

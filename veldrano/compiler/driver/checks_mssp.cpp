@@ -2,6 +2,7 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 
 namespace veldrano::compiler {
 
@@ -21,7 +22,13 @@ void CheckGetPut(StatementCheck& k) {
       k.TokenBlank(k.Tok(0), 19);
       return;
     }
-    if (!k.IsDeviceReg("SSPCON2") && (ssp.IC2scl.empty() || ssp.IC2sda.empty())) {
+    const bool softMaster = !k.IsDeviceReg("SSPCON2");
+    if (softMaster && (ssp.IC2scl.empty() || ssp.IC2sda.empty())) {
+      k.TokenBlank(k.Tok(0), 19);
+      return;
+    }
+    // The masters know three bus speeds only.
+    if ((softMaster || ssp.SSPmode == 8) && !I2cBusHz(ssp.IC2BitRate)) {
       k.TokenBlank(k.Tok(0), 19);
       return;
     }

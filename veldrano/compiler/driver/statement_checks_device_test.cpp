@@ -128,6 +128,13 @@ TEST(MsspChecks, GetAndPut) {
   soft.m().SSp.IC2scl = "RB0";
   soft.m().SSp.IC2sda = "RB1";
   EXPECT_TRUE(soft.Check("PUT .5 .6").empty());
+  // A bus speed index the masters do not know; the slave modes take none.
+  for (CheckFixture* f : {&k, &soft}) {
+    f->m().SSp.IC2BitRate = 3;
+    EXPECT_EQ(f->Check("PUT .5 .6"), Lines{At("PUT" + std::string(" ") + kConfig)});
+  }
+  k.m().SSp.SSPmode = 6;
+  EXPECT_TRUE(k.Check("PUT .5 .6").empty());
 }
 
 TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {

@@ -1,11 +1,13 @@
 // GET and PUT over I2C: the byte and the address through the work registers
-// WREG_I2C_DATA and WREG_I2C_ADDR, then a call of the mode's library.
+// WREG_I2C_DATA and WREG_I2C_ADDR, then a call of the mode's library. The
+// software master's byte routine sends W: a PUT hands it the data byte.
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -28,6 +30,7 @@ void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
   if (s.direction == TransferDirection::Put) {
     EmitMove(c, kData, s.data, s.extra);
     MoveAddress(c, s);
+    if (!HasRegister(c, "SSPCON2")) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
     c.out.Line(AsmInstruction("CALL", "LABEL_I2C_TRASM"));
     return;
   }

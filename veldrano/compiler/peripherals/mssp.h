@@ -56,4 +56,14 @@ void EmitI2cMasterPrimitives(Compiler& c);
 void EmitI2cTransferRoutines(Compiler& c);
 void EmitSoftI2cLibrary(Compiler& c);
 
+// The bus clock of an I2C speed index: 0 100 kHz, 1 400 kHz, 2 1 MHz;
+// nullopt for any other index.
+std::optional<double> I2cBusHz(int speedIndex);
+// SSPADD of the MSSP master: Fosc / bus clock / 4 - 1, halves to even.
+std::optional<int> I2cBaudValue(double oscillatorHz, int speedIndex);
+// Instruction cycles of the software master's quarter bit, halves to even.
+std::optional<int> SoftI2cQuarterBitCycles(double oscillatorHz, int speedIndex);
+// The software master's inline quarter-bit delay.
+void EmitI2cBitDelay(Compiler& c);
+
 }  // namespace veldrano::compiler

@@ -4,44 +4,18 @@
 // mode, and a GET after THEN.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "halvoren_runner.h"
-#include "hex_image.h"
+#include "mssp_run_support.h"
 #include "mssp_spi.h"
-#include "sim_error.h"
-#include "simulator.h"
 #include "spi_eeprom.h"
 #include "spi_scripted_slave.h"
-#include "symbol_loader.h"
-#include "veldrano/base/message_box.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/compile/compile_test_support.h"
-#include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
-#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
-using veldrano::compiler::testing::CompileFixture;
+using Program = veldrano::compiler::testing::MsspProgram;
 
 constexpr uint64_t kWriteCycles = 5000;  // 5 ms at 4 MHz
 constexpr int kPortC = 2;
-
-struct Program {
-  std::unique_ptr<qorsim::Simulator> sim;
-  qorsim::NameAddresses variables;
-};
-
-std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The MSSP as an SPI master at Fosc/4 in clock mode `spiModes`, the chip
 // select on RC2 (an output), two address bytes.
@@ -60,42 +34,9 @@ void SpiSettings(veldrano::ProjectModel& m, int spiModes, bool eeprom) {
   m.PinDirection[kPortC][2] = 0;
 }
 
-Program BuildOrThrow(const Lines& source, const std::string& device, int spiModes, bool eeprom) {
-  CompileFixture f(source, -1, device);
-  veldrano::ProjectModel& m = *f.model;
-  SpiSettings(m, spiModes, eeprom);
-  veldrano::MemoryMessageBox messages;
-  if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-  const auto result = veldrano::compiler::CompileProject(*f.compiler);
-  std::string report;
-  for (const std::string& l : f.diagnostics.lines) report += l + "\n";
-  if (result.outcome != veldrano::compiler::CompileOutcome::Completed || m.compiler.ErrorCount >= 2)
-    throw qorsim::SimError("compile failed:\n" + report);
-  const std::filesystem::path asmFile = f.folder / "prog.ASM";
-  {
-    std::ofstream out(asmFile, std::ios::binary);
-    for (const std::string& l : f.Asm()) out << l << "\r\n";
-  }
-  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, veldrano::ui::AssemblerArguments(device, ""));
-  const std::string errors = ReadText(run.errorFile);
-  if (run.exitCode != 0 || errors.find("Error[") != std::string::npos)
-    throw qorsim::SimError("assembly failed:\n" + run.output + errors);
-  Program p;
-  p.sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
-  p.sim->LoadImage(qorsim::LoadHexFile(run.hexFile));
-  qorsim::LoadLabelsFromFile(*p.sim, run.listingFile);
-  qorsim::LoadListingLineLabels(*p.sim, run.listingFile);
-  p.variables = qorsim::CblockAddresses(f.Asm());
-  return p;
-}
-
 Program Build(const Lines& source, const std::string& device, int spiModes, bool eeprom) {
-  try {
-    return BuildOrThrow(source, device, spiModes, eeprom);
-  } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << device << ": " << e.what();
-    return {};
-  }
+  return veldrano::compiler::testing::BuildMsspProgram(
+      source, device, [&](veldrano::ProjectModel& m) { SpiSettings(m, spiModes, eeprom); });
 }
 
 struct Case {

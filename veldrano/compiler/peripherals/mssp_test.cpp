@@ -8,11 +8,13 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/emitter_probe.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::EmitterProbe;
 using veldrano::compiler::testing::ExprDevice;
 
 namespace {
@@ -21,9 +23,9 @@ using Lines = std::vector<std::string>;
 
 // The MSSP on, SPI master mode 0 with the chip select on RC2, byte b and
 // word w, the SPI work registers and, for the I2C modes, the I2C ones.
-class MsspTest : public ::testing::Test {
+class MsspTest : public ::testing::Test, protected EmitterProbe {
  protected:
-  explicit MsspTest(const char* device = "16F877A") : x_(device) {
+  explicit MsspTest(const char* device = "16F877A") : EmitterProbe(device) {
     x_.Byte("b");
     x_.Word("w");
     x_.Byte("WREG_SPI_DATA");
@@ -38,33 +40,13 @@ class MsspTest : public ::testing::Test {
     ssp.WRITE = 2;
     c().CurrentLine = 7;
   }
+  using EmitterProbe::Run;  // not the test's own
 
-  Compiler& c() { return x_.c(); }
-  SspSettings& ssp() { return c().model.SSp; }
-
-  template <class Emit>
-  Lines Run(Emit emit) {
-    x_.ClearOutput();
-    emit(c());
-    return x_.Asm();
-  }
   Lines Library() {
     return Run([](Compiler& k) { EmitMsspLibrary(k); });
   }
   Lines Statement(const Lines& tokens) {
     return Run([&](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut(tokens)); });
-  }
-  // What a helper writes, with the label counter left as it was.
-  template <class Gen>
-  Lines Expected(Gen gen) {
-    const int32_t counter = c().records.LabelCounter;
-    const Lines lines = Run(gen);
-    c().records.LabelCounter = counter;
-    x_.ClearOutput();
-    return lines;
-  }
-  Lines Bit(BitOp op, const std::string& name) {
-    return Expected([&](Compiler& k) { EmitBitOp(k, op, name); });
   }
   Lines Load(const std::string& operand, int byteIndex) {
     return Expected([&](Compiler& k) { EmitLoadW(k, operand, byteIndex); });
@@ -72,9 +54,6 @@ class MsspTest : public ::testing::Test {
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
     return Expected([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
   }
-  const std::vector<std::string>& Diagnostics() const { return x_.Diagnostics(); }
-
-  ExprDevice x_;
 };
 
 Lines Join(std::initializer_list<Lines> parts) {
@@ -141,23 +120,14 @@ TEST_F(MsspTest, UnsupportedModeIsReportedOncePerBuildWithoutALibrary) {
   EXPECT_TRUE(Diagnostics().empty());
 }
 
-// The I2C libraries come later: the build stops with a counted error.
-TEST_F(MsspTest, I2cModesAreNotAvailableYet) {
-  for (int mode : {6, 8}) {
+// The I2C slave library comes later: the build stops with a counted error.
+TEST_F(MsspTest, I2cSlaveModesAreNotAvailableYet) {
+  for (int mode : {6, 15}) {
     c().records.LibraryEmittedFlags[1] = 0;
     ssp().SSPmode = static_cast<int16_t>(mode);
     Library();
     EXPECT_EQ(Diagnostics(), Lines{"7 - I2C not available yet"}) << mode;
   }
-  ExprDevice noSspcon2("16F628A");
-  noSspcon2.c().model.SSp = ssp();
-  noSspcon2.c().model.SSp.IC2scl = "PORTB,4";
-  noSspcon2.c().model.SSp.IC2sda = "PORTB,5";
-  noSspcon2.c().CurrentLine = 7;
-  noSspcon2.ClearOutput();
-  EmitMsspLibrary(noSspcon2.c());
-  EXPECT_EQ(noSspcon2.Diagnostics(), Lines{"7 - I2C not available yet"});
-  EXPECT_EQ(noSspcon2.Asm().front(), "LABEL_I2C_INIT");
 }
 
 // Without SSPCON2: an SSP module still gets the SPI library; a device with no

@@ -7,6 +7,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -64,7 +65,7 @@ class ArrayPass {
       const long at = static_cast<long>(out.size()) - 1;
       progress_.ReportThenCount(at, at + static_cast<long>(lines.size() - i));
     }
-    StoreProgramLines(c_, out);
+    StoreProgramLines(c_, std::move(out));
   }
 
  private:

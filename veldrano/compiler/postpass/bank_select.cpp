@@ -1,5 +1,6 @@
 // Third post-pass: "BANKSEL <register>" wherever the data bank changes.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -55,7 +56,7 @@ class BankSelectPass {
       const long written = static_cast<long>(out.size()) - 1;
       progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
-    StoreProgramLines(c_, out);
+    StoreProgramLines(c_, std::move(out));
   }
 
  private:

@@ -1,6 +1,7 @@
 // Fourth post-pass: "PAGESEL <target>" before every CALL, RCALL and GOTO on
 // devices with more than one program page.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -66,7 +67,7 @@ void SelectPages(Compiler& c) {
     out.insert(out.begin() + at, "        PAGESEL " + target);
     out.push_back(std::move(jumpLine));
   }
-  StoreProgramLines(c, out);
+  StoreProgramLines(c, std::move(out));
 }
 
 }  // namespace

@@ -1,26 +1,16 @@
 #include "veldrano/compiler/postpass/pass_frame.h"
 
 #include <exception>
+#include <utility>
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 
 namespace veldrano::compiler {
 
-ProgramLines TakeProgramLines(Compiler& c) {
-  LineBuffer& buffer = c.io.asmText;
-  ProgramLines lines;
-  const std::size_t n = buffer.Count();
-  lines.reserve(n + n / 8);
-  for (std::size_t i = 0; i < n; ++i) lines.push_back(buffer.Get(i));
-  return lines;
-}
+ProgramLines TakeProgramLines(Compiler& c) { return c.io.asmText.CopyAll(); }
 
-void StoreProgramLines(Compiler& c, const ProgramLines& lines) {
-  LineBuffer& buffer = c.io.asmText;
-  buffer.Clear();
-  for (const std::string& line : lines) buffer.Append(line);
-}
+void StoreProgramLines(Compiler& c, ProgramLines&& lines) { c.io.asmText.ReplaceAll(std::move(lines)); }
 
 void PassProgress::Report(long index, long count) {
   c_.io.progress.Report(index == 0 ? 1 : index, count, caption_);

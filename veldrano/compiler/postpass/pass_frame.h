@@ -15,7 +15,7 @@ using ProgramLines = std::vector<std::string>;
 // A copy of the generated program's lines.
 ProgramLines TakeProgramLines(Compiler& c);
 // Replaces the generated program by `lines`.
-void StoreProgramLines(Compiler& c, const ProgramLines& lines);
+void StoreProgramLines(Compiler& c, ProgramLines&& lines);
 
 // Reports line `index` of `count` with the caption once at least one
 // hundredth of the lines went by since the last report.

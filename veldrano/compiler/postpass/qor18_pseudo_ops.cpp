@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
@@ -105,7 +106,7 @@ void Rewrite(Compiler& c) {
       AddError(c, c.CurrentLine, LoadText(259) + std::string(op->errorWord) + std::string(op->bit));
     }
   }
-  if (changed) StoreProgramLines(c, out);
+  if (changed) StoreProgramLines(c, std::move(out));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // to inserted labels, so later insertions cannot break them.
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
@@ -124,7 +125,7 @@ void Resolve(Compiler& c) {
     for (std::string& label : labelsBefore[i]) out.push_back(std::move(label));
     out.push_back(isReplaced[i] ? replaced[i] : lines[i]);
   }
-  StoreProgramLines(c, out);
+  StoreProgramLines(c, std::move(out));
 }
 
 }  // namespace

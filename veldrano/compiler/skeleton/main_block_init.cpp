@@ -18,6 +18,8 @@
 namespace veldrano::compiler {
 namespace {
 
+constexpr int kPinWindow = 3;  // ToolOpenFlags entry of the pin direction tree
+
 void LoadFound(Compiler& c, const std::string& name) {
   c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
   c.out.Line(AsmInstruction("movwf", name));
@@ -82,6 +84,7 @@ void MakeI2cPinsOutputs(Compiler& c) {
   }
   m.PinDirection[sclPort][sclBit] = 0;
   m.PinDirection[sdaPort][sdaBit] = 0;
+  if (m.ToolOpenFlags[kPinWindow] == -1) c.io.windows.RefreshPinWindow();
 }
 
 void ClearTimers(Compiler& c) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "veldrano/project/model/compiler_records.h"
+#include "veldrano/project/model/editor_records.h"
 #include "veldrano/project/device/device_records.h"
 #include "veldrano/project/model/project_observer.h"
 #include "veldrano/project/model/settings_records.h"
@@ -32,6 +33,9 @@ struct ProjectModel {
   // The assembler editor's operator list, line-feed separated; empty until
   // that editor has been opened once.
   std::string AsmOperatorList;
+  // The editors' settings as the last settings file read left them.
+  ::veldrano::EditorColorTable EditorColorTable = DefaultEditorColors();
+  ::veldrano::EditorViewOptions EditorViewOptions = kDefaultEditorViewOptions;
 
   // Interrupts, by list position.
   std::array<int16_t, kInterruptSources> InterruptEnabled{};

@@ -8,6 +8,7 @@
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/editor_languages.h"
+#include "veldrano/ui/editors/editor_settings_loader.h"
 #include "veldrano/ui/editors/include_paths.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
@@ -87,8 +88,8 @@ IncludeRefresh AsmEditorWindow::Load() {
 }
 
 IncludeRefresh AsmEditorWindow::Carica_form12() {
-  // The settings file comes with its own part; the control keeps its scheme.
   filledFlag_ = -1;
+  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Asm, *Edit1);
   IncludeRefresh refresh = AggiornaForm12();
   if (!refresh.windowClosed) SSTab1->setCurrentIndex(0);
   return refresh;

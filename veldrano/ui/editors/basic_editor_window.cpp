@@ -12,6 +12,7 @@
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/editor_languages.h"
+#include "veldrano/ui/editors/editor_settings_loader.h"
 #include "veldrano/ui/editors/interrupt_handler_list.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
@@ -86,9 +87,8 @@ void BasicEditorWindow::Load() {
 }
 
 void BasicEditorWindow::Carica_Form1() {
-  // The settings files come with their own part; the control starts with a
-  // readable scheme and a monospace font.
   filledFlag_ = -1;
+  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Basic, *Edit1);
   FillInterruptSubList();
 }
 

@@ -9,6 +9,8 @@
 #include <unordered_map>
 
 #include "common/profile_file.h"
+#include "veldrano/editors/editor_settings.h"
+#include "veldrano/ui/editors/editor_key_bindings.h"
 #include "veldrano/ui/editors/language_lexer.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
@@ -57,42 +59,6 @@ QColor FromOle(int32_t ole) {
 
 long OleValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
 
-constexpr int32_t Ole(int red, int green, int blue) { return red + 256 * green + 65536 * blue; }
-
-// A readable default scheme until the settings files are applied.
-constexpr std::array<std::pair<int, int32_t>, color::kCount> kDefaultColors = {{
-    {color::kWindow, Ole(255, 255, 255)},
-    {color::kLeftMargin, Ole(240, 240, 240)},
-    {color::kBookmark, Ole(0, 0, 128)},
-    {color::kBookmarkBack, Ole(128, 192, 255)},
-    {color::OfToken(TokenClass::Text), Ole(0, 0, 0)},
-    {color::BackOfToken(TokenClass::Text), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::Number), Ole(128, 0, 128)},
-    {color::BackOfToken(TokenClass::Number), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::Keyword), Ole(0, 0, 255)},
-    {color::BackOfToken(TokenClass::Keyword), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::Operator), Ole(176, 0, 0)},
-    {color::BackOfToken(TokenClass::Operator), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::ScopeKeyword), Ole(128, 0, 255)},
-    {color::BackOfToken(TokenClass::ScopeKeyword), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::Comment), Ole(0, 128, 0)},
-    {color::BackOfToken(TokenClass::Comment), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::String), Ole(136, 96, 0)},
-    {color::BackOfToken(TokenClass::String), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::TagText), Ole(0, 0, 0)},
-    {color::BackOfToken(TokenClass::TagText), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::WorkRegister), Ole(0, 128, 128)},
-    {color::BackOfToken(TokenClass::WorkRegister), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::SpecialRegister), Ole(160, 64, 0)},
-    {color::BackOfToken(TokenClass::SpecialRegister), Ole(255, 255, 255)},
-    {color::OfToken(TokenClass::ReservedRegister), Ole(0, 96, 160)},
-    {color::BackOfToken(TokenClass::ReservedRegister), Ole(255, 255, 255)},
-    {color::kLineNumber, Ole(128, 128, 128)},
-    {color::kLineNumberBack, Ole(240, 240, 240)},
-    {color::kDividerLines, Ole(160, 160, 160)},
-    {color::kVerticalDividers, Ole(160, 160, 160)},
-    {color::kHighlightedLine, Ole(255, 255, 128)},
-}};
 
 }  // namespace
 
@@ -110,13 +76,17 @@ CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
   setMarginMarkerMask(kSymbolMargin, 1 << kBookmarkMarker);
   setMarginMarkerMask(0, 0);
 
-  for (const auto& [index, value] : kDefaultColors) colors_[static_cast<std::size_t>(index)] = value;
+  // The built-in scheme until a settings file is applied.
+  for (const ColorAssignment& a : ColorAssignments(DefaultEditorColors())) {
+    colors_[static_cast<std::size_t>(a.index)] = a.color;
+  }
   font_ = QFont("DejaVu Sans Mono", 10);
   font_.setStyleHint(QFont::Monospace);
   ApplyTextStyle();
   ApplyColors();
   EditorLineNumbering(true);
   EditorLeftMargin(true);
+  EditorGlobals::AdoptEditor(*this);
 
   connect(this, &QsciScintilla::textChanged, this, [this] {
     emit TextChanged();

@@ -35,6 +35,9 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
     };
   }
   if (!hooks_.registerLanguages) hooks_.registerLanguages = [this] { RegisterLanguages(); };
+  if (!hooks_.showOptions) {
+    hooks_.showOptions = [this](const std::string& kind) { ShowOptions(kind, kGeneralOptionsTab); };
+  }
   if (area_) connect(area_, &QMdiArea::subWindowActivated, this, &EditorChildWindows::Activated);
 }
 
@@ -232,6 +235,35 @@ void EditorChildWindows::RegisterLanguages() {
   if (basic && model_.ToolOpenFlags[kBasicEditorWindow] == -1) RegisterBasicLanguage(model_, *basic->Edit1);
   AsmEditorWindow* assembler = OpenAsmEditorWindow();
   if (assembler && model_.ToolOpenFlags[kAsmEditorWindow] == -1) RegisterAsmLanguage(model_, *assembler->Edit1);
+}
+
+EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKind, int tab) {
+  if (!area_) return nullptr;
+  editorKind_ = editorKind;
+  EditorOptionsDialog* dialog = OpenOptionsDialog();
+  if (!dialog) {
+    EditorOptionsServices services;
+    services.programFolder = hooks_.programFolder;
+    services.messages = messages_;
+    services.editorOf = [this](EditorTarget target) -> CodeEditor* {
+      if (target == EditorTarget::Asm) {
+        AsmEditorWindow* w = OpenAsmEditorWindow();
+        return w ? w->Edit1 : nullptr;
+      }
+      BasicEditorWindow* w = OpenBasicEditorWindow();
+      return w ? w->Edit1 : nullptr;
+    };
+    dialog = new EditorOptionsDialog(model_, std::move(services));
+    options_ = dialog;
+    AddToolWindow(*area_, dialog);
+    dialog->Load(editorKind);
+  }
+  QWidget* host = dialog->parentWidget();
+  host->show();
+  host->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(host)) area_->setActiveSubWindow(sub);
+  dialog->SelectTab(tab);
+  return dialog;
 }
 
 void EditorChildWindows::RefreshProjectViews() {

@@ -9,6 +9,7 @@
 
 #include "veldrano/ui/editors/asm_editor_window.h"
 #include "veldrano/ui/editors/basic_editor_window.h"
+#include "veldrano/ui/editors/editor_options_dialog.h"
 #include "veldrano/ui/editors/editor_window_hooks.h"
 #include "veldrano/ui/main/child_windows.h"
 
@@ -76,6 +77,16 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void RefreshProjectViews() override;
   void DeviceLoaded(const DeviceRecords& device) override;
 
+  // The options dialog for an editor kind ("ASM" the assembler editor, any
+  // other the BASIC editor) on tab kGeneralOptionsTab or kColorSettingsTab.
+  // A dialog already open is brought forward and keeps the editor it serves.
+  EditorOptionsDialog* ShowOptions(const std::string& editorKind, int tab);
+  EditorOptionsDialog* OpenOptionsDialog() const {
+    return options_ && !options_->Unloaded() ? options_.data() : nullptr;
+  }
+  // EditorKind: the kind the last opener asked for.
+  const std::string& EditorKind() const { return editorKind_; }
+
   // The languages of the open editors built again from the project: the
   // BASIC editor's, then the assembler editor's, each while its window is open.
   void RegisterLanguages();
@@ -96,6 +107,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   EditorWindowHooks hooks_;
   QPointer<BasicEditorWindow> basic_;
   QPointer<AsmEditorWindow> asm_;
+  QPointer<EditorOptionsDialog> options_;
+  std::string editorKind_;
   std::string pendingAsmLabel_;
   std::filesystem::path pendingAsmFile_;
 };

@@ -2,6 +2,7 @@
 // What the editor windows ask of the main window and of the windows around
 // them. Each hook may be left empty; the window then does without it.
 #include <QColor>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,9 @@
 namespace veldrano::editors {
 
 struct EditorWindowHooks {
+  // Where the editor settings files are installed (empty: the running
+  // program's folder).
+  std::filesystem::path programFolder;
   // The File menu's Save command for the BASIC source (asks for a name when
   // the document has none); Cancelled when nothing was written.
   std::function<SaveResult()> saveDocument;

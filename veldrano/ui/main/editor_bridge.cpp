@@ -24,6 +24,7 @@ EditorBridge::EditorBridge(ProjectModel& model, editors::EditorChildWindows& edi
 void EditorBridge::Attach(MainWindow& window) {
   window_ = &window;
   editors::EditorWindowHooks hooks;
+  hooks.programFolder = programFolder_;
   hooks.popupEditMenu = [&window] { window.Popup(); };
   hooks.saveDocument = [&window] { return window.SaveDocument(); };
   hooks.leftPanelColor = [&window] { return window.Panel()->picLeft->palette().color(QPalette::Window); };
@@ -128,6 +129,12 @@ void EditorBridge::SetActiveEditorFont(const QFont& font) {
   if (editors::CodeEditor* e = ActiveEditor()) e->SetEditorFont(font);
 }
 
+void EditorBridge::ShowEditorOptions(bool colorSettings) {
+  const std::string kind = ActiveEditorKind();
+  if (kind.empty()) return;
+  editors_.ShowOptions(kind, colorSettings ? editors::kColorSettingsTab : editors::kGeneralOptionsTab);
+}
+
 compiler::CompileResult EditorBridge::Compile() {
   editors::BasicEditorWindow* source = editors_.BasicEditor();
   if (!source || !window_) return {};
@@ -168,6 +175,10 @@ void EditorBridge::CloseProgressWindow() {
 
 void EditorBridge::ClosePeripheralSheet() {
   if (window_) window_->ClosePeripheralSheet();
+}
+
+void EditorBridge::RefreshPinWindow() {
+  if (window_) window_->RefreshPinWindow();
 }
 
 }  // namespace veldrano::ui

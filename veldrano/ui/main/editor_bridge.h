@@ -54,6 +54,7 @@ class EditorBridge final : public MainEditors,
   std::string ActiveEditorText() override;
   std::optional<QFont> ActiveEditorFont() override;
   void SetActiveEditorFont(const QFont& font) override;
+  void ShowEditorOptions(bool colorSettings) override;
   compiler::CompileResult Compile() override;
 
   // EditorNavigator
@@ -75,6 +76,7 @@ class EditorBridge final : public MainEditors,
   void ShowAbortButton() override;
   void CloseProgressWindow() override;
   void ClosePeripheralSheet() override;
+  void RefreshPinWindow() override;
 
  private:
   editors::CodeEditor* ActiveEditor();

@@ -43,10 +43,11 @@ int main(int argc, char** argv) {
   services.sheet = &sheets;
   veldrano::setup::SetupWindows setup(*model);
   services.interrupts = &setup;
+  services.pins = &setup;
   veldrano::ui::MainWindow window(*model, services);
   bridge.Attach(window);
   sheets.Attach(window);
-  setup.Attach(window, editors);
+  setup.Attach(window, editors, sheets);
   window.Load();
   window.show();
   return QApplication::exec();

@@ -45,6 +45,9 @@ class MainEditors {
   virtual std::string ActiveEditorText() = 0;
   virtual std::optional<QFont> ActiveEditorFont() = 0;
   virtual void SetActiveEditorFont(const QFont& font) = 0;
+  // The options dialog for the active editor, on "General Options" or
+  // (colorSettings) on "Color Settings"; nothing while no editor is active.
+  virtual void ShowEditorOptions(bool colorSettings) = 0;
 
   // The Compile command over the BASIC editor's source.
   virtual compiler::CompileResult Compile() = 0;
@@ -76,6 +79,7 @@ class NoMainEditors final : public MainEditors {
   std::string ActiveEditorText() override { return {}; }
   std::optional<QFont> ActiveEditorFont() override { return std::nullopt; }
   void SetActiveEditorFont(const QFont&) override {}
+  void ShowEditorOptions(bool) override {}
   compiler::CompileResult Compile() override { return {}; }
 };
 

@@ -37,6 +37,7 @@
 #include "veldrano/ui/main/show_peripheral_picture.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/pin_window_access.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/window_routines.h"
 
@@ -181,6 +182,8 @@ void MainWindow::ConnectMenuCommands() {
       {"gotoo", [this] { EditCommand(EditOperation::GoTo); }},
       {"selectall", [this] { EditCommand(EditOperation::SelectAll); }},
       {"wordcont", [this] { WordCount(); }},
+      {"mainoptions", [this] { Editors().ShowEditorOptions(false); }},
+      {"color", [this] { Editors().ShowEditorOptions(true); }},
       {"fontt", [this] { FontCommand(); }},
       {"website", [this] { OpenWebSite(); }},
       {"mnuHelpContents", [this] { ShowHelpContents(); }},
@@ -234,8 +237,13 @@ DeviceLoadServices MainWindow::DeviceServices() {
 void MainWindow::RefreshProjectWindows() {
   tools_->CaricaBox2Dinamic();
   children_->RefreshProjectViews();
+  RefreshPinWindow();
   mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
   mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
+}
+
+void MainWindow::RefreshPinWindow() {
+  if (services_.pins) services_.pins->RefreshPinWindow();
 }
 
 void MainWindow::ExitProgram() { close(); }

@@ -44,6 +44,7 @@ class HelpWindow;
 class LeftPanel;
 class NoticeWindow;
 class PinChartWindow;
+class PinWindowAccess;
 class ProgressWindow;
 class SummaryBar;
 class ToolChain;
@@ -58,6 +59,7 @@ struct MainWindowServices {
   MainEditors* editors = nullptr;    // the source editors; none when null
   PeripheralSheetAccess* sheet = nullptr;  // the peripheral sheet; none when null
   InterruptWindowAccess* interrupts = nullptr;  // the interrupt window; none when null
+  PinWindowAccess* pins = nullptr;              // the pin direction tree; none when null
   // The file dialog (title "Open", "Save" or "Save As"): the chosen path, ""
   // for a cancel. Qt's dialog when empty.
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
@@ -81,6 +83,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void Timer1Tick();
   // After a project or device change: the open windows and the ReOpen caption.
   void RefreshProjectWindows();
+  // The pin direction tree built again, while it is loaded.
+  void RefreshPinWindow();
   // The peripheral sheet, while it is loaded: unloaded (File Open, ReOpen, a
   // compile) or built again for a new processor.
   void ClosePeripheralSheet();

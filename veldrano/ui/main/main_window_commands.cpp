@@ -14,10 +14,10 @@
 #include <QUrl>
 
 #include "common/profile_file.h"
-#include "common/program_folder.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/editors/editor_settings.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/cp1252.h"
@@ -28,6 +28,7 @@
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/peripheral_sheet_access.h"
+#include "veldrano/ui/main/pin_window_access.h"
 #include "veldrano/ui/main/programmer_runner.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -153,6 +154,8 @@ void MainWindow::LinkClick(int index) {
     ShowPeripheralPicture(kPanelLinks[21].caption);
   } else if (index == kTerminalLink) {
     tools::ShowUsartTerminal(*mdi_, *messages_, LoadText(259));
+  } else if (index == kPinLink) {
+    if (services_.pins) services_.pins->ShowPinWindow();
   } else if (index == kInterruptLink) {
     if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
   } else if (index == kConverterLink) {
@@ -203,8 +206,8 @@ void MainWindow::FontCommand() {
   if (!chosen) return;
   Editors().SetActiveEditorFont(*chosen);
   const QFont font = Editors().ActiveEditorFont().value_or(*chosen);
-  const std::filesystem::path file = common::SettingsFileForWrite(
-      services_.programFolder, "veldrano", kind == "BAS" ? "BasicEDIT.ini" : "AsmEDIT.ini");
+  const std::filesystem::path file =
+      editors::SettingsFileForWrite(services_.programFolder, editors::TargetOfKind(kind));
   const std::pair<const char*, std::string> keys[] = {
       {"Bold", TrueFalse(font.bold())},
       {"Italic", TrueFalse(font.italic())},

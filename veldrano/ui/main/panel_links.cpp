@@ -63,10 +63,10 @@ std::string PeripheralModuleName(int index) {
 }
 
 bool LinkAvailable(int index) {
-  // The peripheral sheet's pages, the interrupt window, the pin chart, the
-  // build links, the USART terminal and the converter have their windows; the
-  // other set-up windows, device views and the HID terminal come later.
-  return !PeripheralModuleName(index).empty() || index == kInterruptLink || index == 21 ||
+  // The peripheral sheet's pages, the pin and interrupt windows, the pin chart,
+  // the build links, the USART terminal and the converter have their windows;
+  // the device view and the HID terminal come later.
+  return !PeripheralModuleName(index).empty() || index == kPinLink || index == kInterruptLink || index == 21 ||
          (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink;
 }
 

@@ -1,32 +1,57 @@
 #include "veldrano/ui/main/pin_chart_window.h"
 
-#include <QLabel>
+#include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPixmap>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <algorithm>
 
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/editors/tool_window_frame.h"
 
 namespace veldrano::ui {
 
 namespace {
 constexpr int kPinChartWindow = 2;  // ToolOpenFlags entry
-}
+constexpr double kDesignWidth = 8280;  // twips
+constexpr double kDesignHeight = 4425;
+constexpr double kStripHeight = 255;
+}  // namespace
 
 PinChartForm::PinChartForm(QWidget* parent) : QWidget(parent) {
-  auto* layout = new QVBoxLayout(this);
-  Label3 = new QLabel("Pin Chart  ", this);
-  QFont bold = Label3->font();
-  bold.setBold(true);
-  Label3->setFont(bold);
-  layout->addWidget(Label3);
-  auto* scroller = new QScrollArea(this);
+  setObjectName("Form2");
+  resize(controls::TwipsToPixels(kDesignWidth), controls::TwipsToPixels(kDesignHeight));
+  frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
+  frame_->SetCaption("Pin Chart  ");
+  Label3 = frame_->CaptionLabel();
+  ScrolCont = new QScrollArea(this);
+  ScrolCont->setFrameStyle(QFrame::Box | QFrame::Plain);
+  ScrolCont->setBackgroundRole(QPalette::Base);
+  QPalette white = ScrolCont->palette();
+  white.setColor(QPalette::Base, Qt::white);
+  ScrolCont->setPalette(white);
+  ScrolCont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Picture2 = new QLabel;
-  scroller->setWidget(Picture2);
-  layout->addWidget(scroller);
-  resize(420, 360);
+  Picture2->setAutoFillBackground(true);  // the window's colour where the picture is transparent
+  Picture2->setBackgroundRole(QPalette::Window);
+  ScrolCont->setWidget(Picture2);
+  Picture2->move(0, 0);
+}
+
+void PinChartForm::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  emit Closed();
+}
+
+void PinChartForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int strip = controls::TwipsToPixels(kStripHeight);
+  // A window lower than the strip keeps the strip and an empty area.
+  ScrolCont->setGeometry(0, strip, width(), std::max(0, height() - strip));
+  frame_->setGeometry(0, 0, width(), strip);
+  frame_->LayoutTopStrip();
 }
 
 PinChartWindow::~PinChartWindow() {
@@ -37,14 +62,23 @@ PinChartWindow::~PinChartWindow() {
 void PinChartWindow::Show() {
   if (!Loaded()) {
     form_ = new PinChartForm;
-    sub_ = area_.addSubWindow(form_);
+    sub_ = new QMdiSubWindow;
+    sub_->setWidget(form_);
     sub_->setAttribute(Qt::WA_DeleteOnClose);
+    // No title bar: the caption strip stands for it.
+    sub_->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
     sub_->setWindowTitle("Pin Chart");
+    area_.addSubWindow(sub_);
+    sub_->resize(form_->size());
+    sub_->move(controls::TwipsToPixels(60), controls::TwipsToPixels(60));
     model_.ToolOpenFlags[kPinChartWindow] = -1;
-    // Closed from outside (the MDI area's close): the entry goes with the window.
+    // Closed from inside (its close image, the MDI area): the entry goes with
+    // the window at once, before the window is deleted.
     QObject::disconnect(closedWatch_);
-    closedWatch_ = QObject::connect(sub_, &QObject::destroyed, [this] {
-      if (sub_.isNull()) model_.ToolOpenFlags[kPinChartWindow] = 0;
+    closedWatch_ = QObject::connect(form_, &PinChartForm::Closed, [this] {
+      sub_.clear();
+      form_.clear();
+      model_.ToolOpenFlags[kPinChartWindow] = 0;
     });
   }
   sub_->show();

@@ -1,6 +1,7 @@
 #pragma once
-// A minimal pin chart window (title and picture) until the device views
-// bring the full one.
+// Form2: the pin chart window. One picture (the device's pin chart or a
+// peripheral diagram) in a white scrolling area under the caption strip,
+// whose title ShowPeripheralPicture sets.
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -8,10 +9,15 @@
 
 class QLabel;
 class QMdiArea;
+class QScrollArea;
 class QMdiSubWindow;
 
 namespace veldrano {
 struct ProjectModel;
+}
+
+namespace veldrano::editors {
+class ToolWindowFrame;
 }
 
 namespace veldrano::ui {
@@ -20,8 +26,21 @@ class PinChartForm : public QWidget {
   Q_OBJECT
  public:
   explicit PinChartForm(QWidget* parent = nullptr);
-  QLabel* Label3 = nullptr;    // title
-  QLabel* Picture2 = nullptr;  // the picture, inside a scroll area
+  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture3, Image2
+  QLabel* Label3 = nullptr;         // title, in the strip
+  QScrollArea* ScrolCont = nullptr;  // scrolls the picture
+  QLabel* Picture2 = nullptr;       // the picture, sized to it
+
+ signals:
+  // Unload: the window was closed (its close image, the MDI area).
+  void Closed();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  editors::ToolWindowFrame* frame_ = nullptr;
 };
 
 class PinChartWindow {

@@ -7,54 +7,87 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/sheet/sheet_windows.h"
 
 namespace veldrano::setup {
 
+namespace {
+
+// A frameless child window of the MDI area around `body`: its caption strip
+// stands for the title bar. `activated` runs when the window becomes active.
+QMdiSubWindow* HostInArea(QMdiArea& area, QWidget* body, std::function<void(bool active)> activated = {}) {
+  auto* frame = new QMdiSubWindow;
+  frame->setWidget(body);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+  area.addSubWindow(frame);
+  frame->resize(body->size());
+  if (activated) {
+    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, body,
+                     [activated](Qt::WindowStates before, Qt::WindowStates now) {
+                       if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) activated(true);
+                       if (!(now & Qt::WindowActive) && (before & Qt::WindowActive)) activated(false);
+                     });
+  }
+  return frame;
+}
+
+void BringToFront(QMdiArea& area, QWidget* body) {
+  QWidget* frame = body->parentWidget();
+  frame->show();
+  frame->raise();
+  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+}
+
+}  // namespace
+
 SetupWindows::SetupWindows(ProjectModel& model) : model_(model) {}
 
-void SetupWindows::Attach(ui::MainWindow& window, editors::EditorChildWindows& editors) {
+void SetupWindows::Attach(ui::MainWindow& window, editors::EditorChildWindows& editors, ui::SheetWindows& sheets) {
   InterruptWindowServices services;
   services.showNotice = [&window](int number) { window.ShowHint(static_cast<int16_t>(number), ""); };
   services.refillHandlerList = [&editors] {
     if (editors::BasicEditorWindow* basic = editors.OpenBasicEditorWindow()) basic->FillInterruptSubList();
   };
   services.picture = ui::ProgramIcon().pixmap(32, 32);
-  Attach(*window.MdiArea(), std::move(services));
+  Attach(*window.MdiArea(), std::move(services), window.Messages());
+  sheetColour_ = [&sheets]() -> QColor {
+    if (const ui::PeripheralSheet* sheet = sheets.Sheet()) return sheet->palette().color(QPalette::Window);
+    return {};
+  };
+  sheets.AttachSetupWindows([this] { RefreshPinWindow(); }, [this] { ShowKeypadWindow(); }, this);
 }
 
-void SetupWindows::Attach(QMdiArea& area, InterruptWindowServices services) {
+void SetupWindows::Attach(QMdiArea& area, InterruptWindowServices services, MessageBox& messages) {
   area_ = &area;
   services_ = std::move(services);
+  messages_ = &messages;
 }
 
 InterruptWindow* SetupWindows::Interrupts() const {
   return interrupts_ && !interrupts_->Unloaded() ? interrupts_.data() : nullptr;
 }
 
+PinWindow* SetupWindows::Pins() const { return pins_ && !pins_->Unloaded() ? pins_.data() : nullptr; }
+
+KeypadWindow* SetupWindows::Keypad() const { return keypad_ && !keypad_->Unloaded() ? keypad_.data() : nullptr; }
+
 void SetupWindows::ShowInterruptWindow() {
   if (area_ == nullptr) return;
   if (Interrupts() == nullptr) {
     interrupts_ = new InterruptWindow(model_, services_);
-    auto* frame = new QMdiSubWindow;
-    frame->setWidget(interrupts_);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    // No title bar: the window's caption strip stands for it.
-    frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    area_->addSubWindow(frame);
-    frame->resize(interrupts_->size());
-    interrupts_->Load();
     InterruptWindow* body = interrupts_;
-    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, body,
-                     [body](Qt::WindowStates before, Qt::WindowStates now) {
-                       if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) body->Activate();
-                       if (!(now & Qt::WindowActive) && (before & Qt::WindowActive)) body->Deactivate();
-                     });
+    QMdiSubWindow* frame = HostInArea(*area_, body, [body](bool active) {
+      if (active) {
+        body->Activate();
+      } else {
+        body->Deactivate();
+      }
+    });
+    interrupts_->Load();
     frame->show();
   }
-  QWidget* frame = interrupts_->parentWidget();
-  frame->show();
-  frame->raise();
-  area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+  BringToFront(*area_, interrupts_);
 }
 
 void SetupWindows::RefreshInterruptWindow() {
@@ -66,6 +99,58 @@ void SetupWindows::RefreshInterruptWindow() {
 
 void SetupWindows::CloseInterruptWindow() {
   if (InterruptWindow* window = Interrupts()) window->parentWidget()->close();
+}
+
+void SetupWindows::ShowPinWindow() {
+  if (area_ == nullptr || messages_ == nullptr) return;
+  if (Pins() == nullptr) {
+    pins_ = new PinWindow(model_, *messages_);
+    QMdiSubWindow* frame = HostInArea(*area_, pins_);
+    frame->show();
+    pins_->Load();
+  }
+  BringToFront(*area_, pins_);
+}
+
+void SetupWindows::RefreshPinWindow() {
+  if (model_.ToolOpenFlags[kPinWindow] != -1) return;
+  if (PinWindow* window = Pins()) {
+    window->Carica_Form3();
+    window->update();
+  }
+}
+
+void SetupWindows::ShowKeypadWindow() {
+  if (area_ == nullptr || messages_ == nullptr) return;
+  if (Keypad() == nullptr) {
+    KeypadWindowServices services;
+    services.messages = messages_;
+    services.sheetColour = sheetColour_;
+    services.focusKey = &keypadFocusKey_;
+    keypad_ = new KeypadWindow(model_, std::move(services));
+    KeypadWindow* body = keypad_;
+    QMdiSubWindow* frame = HostInArea(*area_, body, [body](bool active) {
+      if (active) body->Activate();
+    });
+    // A fixed size, docked by the sheet; no title bar, no system menu.
+    frame->setFixedSize(body->size());
+    keypad_->Load();
+    frame->show();
+  }
+  BringToFront(*area_, keypad_);
+}
+
+void SetupWindows::DockAt(const QPoint& topLeft, int width) {
+  KeypadWindow* window = Keypad();
+  if (window == nullptr) return;
+  QWidget* frame = window->parentWidget();
+  frame->setFixedSize(width, frame->height());
+  frame->move(topLeft);
+  frame->raise();
+}
+
+void SetupWindows::Close() {
+  if (KeypadWindow* window = Keypad()) window->parentWidget()->close();
 }
 
 }  // namespace veldrano::setup

@@ -177,6 +177,7 @@ void PeripheralSheet::OverlayButtonClicked(int row) {
   const std::string& key = context_.currentPageKey;
   if (key == "keypad") {
     if (services_.showKeypadWindow) services_.showKeypadWindow();
+    Activated();  // docks the window that was just shown
   } else if (key == "comparator" || key == "adc") {
     if (services_.showPeripheralPicture) services_.showPeripheralPicture(vb::LCase(vb::Trim(Title())));
   }

@@ -39,6 +39,13 @@ void SheetWindows::Attach(QMdiArea& area, SheetWindowServices services) {
   services_ = std::move(services);
 }
 
+void SheetWindows::AttachSetupWindows(std::function<void()> refreshPinWindow,
+                                      std::function<void()> showKeypadWindow, KeypadDock* keypad) {
+  services_.refreshPinWindow = std::move(refreshPinWindow);
+  services_.showKeypadWindow = std::move(showKeypadWindow);
+  services_.keypad = keypad;
+}
+
 void SheetWindows::OpenPage(const std::string& pageKey, const std::string& caption) {
   if (area_ == nullptr) return;
   if (Sheet() == nullptr) {

@@ -23,6 +23,10 @@ class SheetWindows final : public PeripheralSheetAccess {
   void Attach(MainWindow& window);
   // For tests and windows without a main window.
   void Attach(QMdiArea& area, SheetWindowServices services);
+  // The set-up windows' side, for sheets made afterwards: the pin tree's
+  // refresh and the keypad window shown and docked.
+  void AttachSetupWindows(std::function<void()> refreshPinWindow, std::function<void()> showKeypadWindow,
+                          KeypadDock* keypad);
 
   // PeripheralSheetAccess
   void OpenPage(const std::string& pageKey, const std::string& caption) override;

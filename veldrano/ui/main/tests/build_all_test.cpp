@@ -2,10 +2,12 @@
 // save, Build all; and the project commands' answers to missing files.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QSettings>
+#include <QTabWidget>
 #include <cstdlib>
 #include <functional>
 
@@ -112,8 +114,8 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
 // Statements with library routines and settings of their own, built through
 // the toolbar's Build all: the USART on a device with the hardware one and on
 // one without, the decimal conversions, the seven-segment display, and GET
-// and PUT over SPI.
-TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutErrors) {
+// and PUT over SPI and over I2C (the MSSP master and the software one).
+TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithoutErrors) {
   struct Case {
     const char* device;
     const char* source;
@@ -140,6 +142,21 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutEr
       m.SSp.WRITE = 2;
     };
   };
+  // GET and PUT over I2C, a word address in address mode 2.
+  const char* i2cProgram =
+      "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nPUT 0x0123, bv\r\nGET wv, bv\r\n"
+      "IF bv = 0x1 THEN PUT wv, 0x55\r\n";
+  auto i2c = [](int addressMode, const char* scl, const char* sda) {
+    return [addressMode, scl, sda](ProjectModel& m) {
+      m.SSp.IC2Enable = 1;
+      m.SSp.SSPmode = 8;
+      m.SSp.IC28Bit = static_cast<int16_t>(addressMode);
+      m.SSp.IC2devADDR = 10;
+      m.SSp.IC2BitRate = 1;
+      m.SSp.IC2scl = scl;
+      m.SSp.IC2sda = sda;
+    };
+  };
   auto usart = [](const char* rx, const char* tx) {
     return [rx, tx](ProjectModel& m) { m.Rs232Settings = {-1, rx, tx, "9600"}; };
   };
@@ -158,6 +175,9 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplayAndSpiStatementsBuildWithoutEr
       {"16F877A", spiProgram, spi(0, -1)},
       {"18F452", spiProgram, spi(3, -1)},
       {"18F452", spiProgram, spi(1, 0)},
+      {"16F877A", i2cProgram, i2c(2, "PORTC,3", "PORTC,4")},
+      {"18F452", i2cProgram, i2c(1, "PORTC,3", "PORTC,4")},
+      {"16F628A", i2cProgram, i2c(0, "PORTB,4", "PORTB,5")},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.device);
@@ -387,6 +407,39 @@ TEST(EditorCommandsTest, FontWritesSixKeysAndACancelWritesNothing) {
   EXPECT_EQ(*text,
             "[Font]\r\nBold=True\r\nItalic=False\r\nName=DejaVu Sans Mono\r\nSize=11\r\nStrikethrough=False\r\n"
             "Underline=True\r\n");
+}
+
+}  // namespace
+}  // namespace veldrano::ui
+
+namespace veldrano::ui {
+namespace {
+
+TEST(EditorCommandsTest, MainOptionsAndColorOpenTheOptionsOfTheActiveEditorOnly) {
+  AppFixture f("options");
+  f.window->Load();
+  ASSERT_TRUE(f.window->Action("mainoptions")->isEnabled());
+  ASSERT_TRUE(f.window->Action("color")->isEnabled());
+  // No editor active: nothing opens.
+  f.window->Action("color")->trigger();
+  EXPECT_EQ(f.editors->OpenOptionsDialog(), nullptr);
+  EXPECT_EQ(f.editors->EditorKind(), "");
+
+  f.window->LoadNewDoc();
+  f.Activate(f.editors->OpenBasicEditorWindow());
+  f.window->Action("color")->trigger();
+  editors::EditorOptionsDialog* d = f.editors->OpenOptionsDialog();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->Target(), editors::EditorTarget::Basic);
+  EXPECT_EQ(d->tabs->currentIndex(), 1);
+  EXPECT_EQ(d->lstOpt->currentRow(), 0);
+  EXPECT_FALSE(d->cboFnt->isVisibleTo(d));
+  // The dialog is active now: Main Options finds no editor and changes nothing.
+  f.window->Action("mainoptions")->trigger();
+  EXPECT_EQ(d->tabs->currentIndex(), 1);
+  // OK writes the BASIC editor's file in the program folder.
+  d->Ok();
+  EXPECT_EQ(common::GetProfileKeys(f.programFolder / "BasicEDIT.ini", "Colors").size(), 54u);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <cstdlib>
 #include <memory>
 
 #include "veldrano/base/message_box.h"
@@ -19,6 +23,7 @@
 #include "veldrano/ui/main/show_peripheral_picture.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/main/window_routines.h"
+#include "veldrano/ui/editors/tool_window_frame.h"
 
 namespace veldrano::ui {
 namespace {
@@ -127,6 +132,60 @@ TEST_F(SideWindowTest, PeripheralPictureInThePinChart) {
   ShowPeripheralPicture("Comparator", *model, chart, messages, testing::DataFolder());
   QApplication::processEvents();
   EXPECT_FALSE(chart.Loaded()) << "no picture: the window closes";
+  EXPECT_EQ(model->ToolOpenFlags[2], 0);
+}
+
+// A large picture scrolls under the strip, which stays; a small one sits in
+// the top left corner on white; the area follows the window's size.
+TEST_F(SideWindowTest, PinChartScrollsALargePictureUnderItsStrip) {
+  const std::filesystem::path folder = testing::ScratchFolder("pin_chart_sizes");
+  QPixmap large(1600, 1200);
+  large.fill(Qt::blue);
+  QPixmap small(40, 30);
+  small.fill(Qt::red);
+  ASSERT_TRUE(large.save(QString::fromStdString((folder / "large.png").string())));
+  ASSERT_TRUE(small.save(QString::fromStdString((folder / "small.png").string())));
+
+  PinChartWindow chart(area, *model);
+  chart.LoadPicture(folder / "large.png");
+  chart.SetTitle("Pin Chart");
+  chart.BringToFront();
+  QApplication::processEvents();
+  PinChartForm* form = chart.Form();
+  const QRect strip = form->Frame()->geometry();
+  EXPECT_EQ(strip.top(), 0);
+  EXPECT_EQ(form->ScrolCont->y(), strip.bottom() + 1);
+  EXPECT_EQ(form->ScrolCont->width(), form->width());
+  EXPECT_EQ(form->ScrolCont->geometry().bottom(), form->height() - 1);
+  QScrollBar* down = form->ScrolCont->verticalScrollBar();
+  ASSERT_GT(down->maximum(), 0);
+  down->setValue(down->maximum());
+  form->ScrolCont->horizontalScrollBar()->setValue(200);
+  QApplication::processEvents();
+  EXPECT_LT(form->Picture2->y(), 0) << "the picture moved up";
+  EXPECT_EQ(form->Frame()->geometry(), strip) << "the strip stays";
+  EXPECT_EQ(form->Label3->text(), "Pin Chart");
+  if (const char* shots = std::getenv("VELDRANO_SCREENSHOTS")) {
+    form->grab().save(QString::fromStdString((std::filesystem::path(shots) / "pin_chart_large.png").string()));
+  }
+
+  chart.LoadPicture(folder / "small.png");
+  QApplication::processEvents();
+  EXPECT_EQ(form->Picture2->pos(), QPoint(0, 0));
+  EXPECT_EQ(form->Picture2->size(), QSize(40, 30));
+  const QImage shown = form->ScrolCont->viewport()->grab().toImage();
+  EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::red));
+  EXPECT_EQ(QColor(shown.pixel(shown.width() - 5, shown.height() - 5)), QColor(Qt::white));
+  if (const char* shots = std::getenv("VELDRANO_SCREENSHOTS")) {
+    form->grab().save(QString::fromStdString((std::filesystem::path(shots) / "pin_chart_small.png").string()));
+  }
+
+  form->parentWidget()->resize(300, 10);
+  QApplication::processEvents();
+  EXPECT_EQ(form->ScrolCont->height(), 0) << "a window lower than its strip keeps a usable layout";
+  emit form->Frame()->Image2()->Clicked();
+  QApplication::processEvents();
+  EXPECT_FALSE(chart.Loaded());
   EXPECT_EQ(model->ToolOpenFlags[2], 0);
 }
 

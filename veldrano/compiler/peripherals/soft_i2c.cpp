@@ -1,0 +1,177 @@
+// The I2C master on two port pins, for devices without SSPCON2. The lines are
+// open drain through their direction bits SDA_BIT and SCL_BIT (set releases
+// the line, clear pulls it low; the latches were cleared at start-up) and SDA
+// is read from the pin. LABEL_I2C_TRASM and LABEL_I2C_RICE move one byte
+// each; start, repeated start and stop are routines of their own. Every edge
+// is paced by a quarter bit time worked out in instruction cycles.
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kCallDelayFrom = 5;  // quarter bits this long call LABEL_I2C_DELAY
+
+void Line(Compiler& c, const char* mnemonic, const std::string& operands = "") {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+void Set(Compiler& c, const char* bit) { EmitBitOp(c, BitOp::Set, bit); }
+void Clear(Compiler& c, const char* bit) { EmitBitOp(c, BitOp::Clear, bit); }
+
+// Quarter-bit cycles of the settings; an index outside 0 to 2 (refused by the
+// statement checks) gets no delay.
+int QuarterBit(Compiler& c) {
+  return SoftI2cQuarterBitCycles(vb::Val(c.model.OscillatorHz), c.model.SSp.IC2BitRate).value_or(0);
+}
+
+void Start(Compiler& c) {
+  c.out.Line("LABEL_I2C_START");
+  c.out.Line("LABEL_I2C_RESTART");
+  Line(c, "clrwdt");
+  Set(c, "SDA_BIT");
+  Set(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Clear(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Line(c, "RETURN");
+}
+
+void Stop(Compiler& c) {
+  c.out.Line("LABEL_I2C_STOP");
+  Line(c, "clrwdt");
+  Clear(c, "SDA_BIT");
+  Set(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Set(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Clear(c, "SCL_BIT");
+  Clear(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  Set(c, "SDA_BIT");
+  Line(c, "RETURN");
+}
+
+// W out, most significant bit first, then the acknowledge clock.
+void Send(Compiler& c, int32_t loop) {
+  const std::string label = "LABEL" + std::to_string(loop);
+  c.out.Line("LABEL_I2C_TRASM");
+  Line(c, "MOVWF", "WREG_I2C_SSPBUF");
+  Line(c, "MOVLW", ".8");
+  Line(c, "MOVWF", "WREG4");
+  // With the first rotate left this gives the byte back: bit 7 goes first.
+  Line(c, "RRF", "WREG_I2C_SSPBUF,1");
+  c.out.Line(label);
+  Line(c, "clrwdt");
+  Line(c, "RLF", "WREG_I2C_SSPBUF,1");
+  Line(c, "BTFSC", "WREG_I2C_SSPBUF,7");
+  Line(c, "GOTO", "$+3");
+  Clear(c, "SDA_BIT");
+  Line(c, "GOTO", "$+2");
+  Set(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  EmitI2cBitDelay(c);
+  Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Line(c, "decfsz", "WREG4,1");
+  Line(c, "goto", label);
+
+  Clear(c, "C");
+  Clear(c, "I2C_Error");
+  Set(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Line(c, "btfss", c.model.SSp.IC2sda);
+  Line(c, "goto", "$+3");
+  Set(c, "C");
+  Set(c, "I2C_Error");
+  Clear(c, "SCL_BIT");
+  Line(c, "RETURN");
+}
+
+// Eight bits into WREG_I2C_DATA, most significant first, not acknowledged.
+void Receive(Compiler& c, int32_t loop) {
+  const std::string label = "LABEL" + std::to_string(loop);
+  c.out.Line("LABEL_I2C_RICE");
+  Line(c, "CLRF", "WREG_I2C_DATA");
+  Line(c, "MOVLW", ".8");
+  Line(c, "MOVWF", "WREG4");
+  // Each pass rotates the carry into bit 0; the first pass takes it from here.
+  Clear(c, "C");
+  c.out.Line(label);
+  Line(c, "clrwdt");
+  Line(c, "RLF", "WREG_I2C_DATA,1");
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Line(c, "btfsc", c.model.SSp.IC2sda);
+  Line(c, "bsf", "WREG_I2C_DATA,0");
+  EmitI2cBitDelay(c);
+  Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+  Line(c, "decfsz", "WREG4,1");
+  Line(c, "goto", label);
+  Line(c, "RETURN");
+}
+
+// The subroutine the long delays call: the call and return count in its k cycles.
+void DelaySubroutine(Compiler& c) {
+  const int k = QuarterBit(c);
+  if (k < kCallDelayFrom) return;
+  c.out.Line("LABEL_I2C_DELAY");
+  if (k <= kCallDelayFrom + 1) {
+    for (int i = kCallDelayFrom; i <= k; ++i) Line(c, "nop");
+    Line(c, "RETURN");
+    return;
+  }
+  EmitDelay(c, k, -1);
+}
+
+}  // namespace
+
+std::optional<int> SoftI2cQuarterBitCycles(double oscillatorHz, int speedIndex) {
+  const std::optional<double> busHz = I2cBusHz(speedIndex);
+  if (!busHz) return std::nullopt;
+  // A quarter of the bit time over the instruction time 4 / Fosc.
+  return static_cast<int>(vb::RoundHalfEven(oscillatorHz / 16 / *busHz));
+}
+
+void EmitI2cBitDelay(Compiler& c) {
+  const int k = QuarterBit(c);
+  if (k >= kCallDelayFrom) {
+    Line(c, "CALL", "LABEL_I2C_DELAY");
+    return;
+  }
+  // Without program pages a two-cycle "goto $+1" saves a word.
+  if (c.model.device.PageSelectInstructions == 0) {
+    if (k % 2 == 1) Line(c, "nop");
+    for (int i = 0; i < k / 2; ++i) Line(c, "goto", "$+1");
+    return;
+  }
+  for (int i = 0; i < k; ++i) Line(c, "nop");
+}
+
+void EmitSoftI2cLibrary(Compiler& c) {
+  const int32_t loop = ++c.records.LabelCounter;
+  Start(c);
+  Stop(c);
+  Send(c, loop);
+  ++c.records.LabelCounter;
+  Receive(c, loop + 1);
+  DelaySubroutine(c);
+  ++c.records.LabelCounter;
+}
+
+}  // namespace veldrano::compiler

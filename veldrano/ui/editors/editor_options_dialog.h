@@ -1,0 +1,109 @@
+#pragma once
+// EditorOptionsDialog (frmOptions): the options of one source editor, the
+// colours and font styles of its display elements on "Color Settings" and
+// its view switches on "General Options". OK writes them to the editor's
+// settings file and applies them to the editor; Cancel leaves both alone.
+#include <QWidget>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "veldrano/editors/editor_settings.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace veldrano {
+struct ProjectModel;
+class MessageBox;
+}  // namespace veldrano
+namespace veldrano::controls {
+class cFlatControl;
+}
+
+namespace veldrano::editors {
+
+class CodeEditor;
+class ColorPicker;
+class ImageButton;
+class ToolWindowFrame;
+
+inline constexpr int kGeneralOptionsTab = 1;
+inline constexpr int kColorSettingsTab = 2;
+
+struct EditorOptionsServices {
+  // Where the settings files are installed (empty: the running program's folder).
+  std::filesystem::path programFolder;
+  // Reports a settings file that could not be written.
+  MessageBox* messages = nullptr;
+  // The target's code editor while its window is open, else null.
+  std::function<CodeEditor*(EditorTarget)> editorOf;
+};
+
+class EditorOptionsDialog : public QWidget {
+  Q_OBJECT
+ public:
+  EditorOptionsDialog(ProjectModel& model, EditorOptionsServices services, QWidget* parent = nullptr);
+  ~EditorOptionsDialog() override;
+
+  // Form_Load: fixes the editor served (from the editor kind) and reads its
+  // settings file into the shared tables and the check boxes.
+  void Load(const std::string& editorKind);
+  // Tab 1 "General Options" or 2 "Color Settings" (which selects "Bookmarks").
+  void SelectTab(int tab);
+  EditorTarget Target() const { return target_; }
+  // cmdOK, cmdCancel.
+  void Ok();
+  void Cancel();
+  // The window is closing and waits for its deletion.
+  bool Unloaded() const { return unloaded_; }
+
+  ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label4, Image2
+  ImageButton* Icon() const { return icon_; }        // Image1
+  QTabWidget* tabs = nullptr;
+  QWidget* picColors = nullptr;
+  QWidget* picGeneral = nullptr;
+  QListWidget* lstOpt = nullptr;
+  QLabel* colorLabel = nullptr;      // Label1
+  QLabel* backColorLabel = nullptr;  // Label2
+  QLabel* fontLabel = nullptr;       // Label3
+  ColorPicker* clrFore = nullptr;
+  ColorPicker* clrBack = nullptr;
+  QComboBox* cboFnt = nullptr;
+  QCheckBox* chkHighlight = nullptr;
+  QCheckBox* chkLine = nullptr;
+  QCheckBox* chkLeft = nullptr;
+  QCheckBox* chkWhite = nullptr;
+  QCheckBox* chkSel = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void TabSelected(int index);
+  void EntrySelected(int row);
+  // The selected entry of the shared table, or null without one.
+  EditorColorEntry* SelectedEntry();
+  EditorViewOptions CheckedOptions() const;
+
+  ProjectModel& model_;
+  EditorOptionsServices services_;
+  EditorTarget target_ = EditorTarget::Basic;
+  ToolWindowFrame* frame_ = nullptr;
+  ImageButton* icon_ = nullptr;
+  std::unique_ptr<controls::cFlatControl> flat_;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::editors

@@ -1,0 +1,59 @@
+#pragma once
+// Form3: the pin direction tree ("Pin IN/OUT"). One root per port of the
+// selected processor, one node per named pin; a click on a pin switches it
+// between input and output in the project's PinDirection.
+#include <QWidget>
+#include <vector>
+
+#include "veldrano/ui/setup/pin_tree.h"
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace veldrano {
+class MessageBox;
+struct ProjectModel;
+}  // namespace veldrano
+namespace veldrano::editors {
+class ToolWindowFrame;
+}
+
+namespace veldrano::setup {
+
+inline constexpr int kPinWindow = 3;  // window number of Form3
+
+class PinWindow : public QWidget {
+  Q_OBJECT
+ public:
+  PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent = nullptr);
+
+  // Form_Load, once the window has its host.
+  void Load();
+  // Carica_Form3: the tree built again; the no-device message.
+  void Carica_Form3();
+  // Carica_Tree.
+  void Carica_Tree();
+  bool Unloaded() const { return unloaded_; }
+  int16_t WindowFilledFlag() const { return filledFlag_; }
+
+  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2, Label3
+  QTreeWidget* Tree1 = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void Layout();
+  void NodeClicked(QTreeWidgetItem* item);
+  void ShowNode(QTreeWidgetItem* item, const PinNode& node);
+
+  ProjectModel& model_;
+  MessageBox& messages_;
+  editors::ToolWindowFrame* frame_ = nullptr;
+  std::vector<PinRoot> roots_;
+  int16_t filledFlag_ = 0;
+  bool unloaded_ = false;
+};
+
+}  // namespace veldrano::setup
