@@ -7,7 +7,12 @@ namespace {
 
 constexpr int kFrameBits = 10;
 
-// The level at `cycle`: the last change at or before it.
+uint64_t Offset(double cyclesPerBit, double bits) {
+  return static_cast<uint64_t>(std::llround(cyclesPerBit * bits));
+}
+
+}  // namespace
+
 bool LevelAt(const PinLevels& levels, uint64_t cycle) {
   bool level = false;
   for (const auto& [at, value] : levels) {
@@ -16,12 +21,6 @@ bool LevelAt(const PinLevels& levels, uint64_t cycle) {
   }
   return level;
 }
-
-uint64_t Offset(double cyclesPerBit, double bits) {
-  return static_cast<uint64_t>(std::llround(cyclesPerBit * bits));
-}
-
-}  // namespace
 
 std::vector<SerialFrame> DecodeSerialFrames(const PinLevels& levels, double cyclesPerBit) {
   std::vector<SerialFrame> frames;

@@ -11,6 +11,9 @@ namespace qorsim {
 
 using PinLevels = std::vector<std::pair<uint64_t, bool>>;  // (cycle, level), as PinModel::History
 
+// The level at `cycle`: the last change at or before it; low before the first.
+bool LevelAt(const PinLevels& levels, uint64_t cycle);
+
 struct SerialFrame {
   uint64_t start = 0;     // the start bit's falling edge
   uint8_t byte = 0;

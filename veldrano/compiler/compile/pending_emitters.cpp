@@ -39,7 +39,6 @@ void EmitOwIn(Compiler&) {}
 void EmitOwOut(Compiler&) {}
 void EmitDs1820In(Compiler&) {}
 void EmitGp2In(Compiler&) {}
-void EmitRc5(Compiler&, int16_t&) {}
 void EmitPwm(Compiler&) {}
 void EmitSoftPwm(Compiler&) {}
 void EmitEpwm(Compiler&) {}

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
@@ -59,14 +60,8 @@ void MatrixAttrib(Compiler& c) {
   for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = ByteArgument(c.Token(2 + i));
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) {
-  int16_t mode = 3;
-  EmitRc5(c, mode);
-}
-void Rc5Out(Compiler& c) {
-  int16_t mode = 4;
-  EmitRc5(c, mode);
-}
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.Token(3)}); }
+void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.Token(3)}); }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }

@@ -1,0 +1,348 @@
+#include "veldrano/compiler/peripherals/rc5.h"
+
+#include <cmath>
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/rc5_timer.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/project/device/device_family.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// The names the start-up code declares, in its spelling.
+constexpr const char* kBuffer = "RC5_Buffer";
+constexpr const char* kCode = "RC5_Code";
+constexpr const char* kAddr = "RC5_Addr";
+constexpr const char* kCodeLen = "RC5_Code_len";
+constexpr const char* kAddrLen = "RC5_Addr_len";
+constexpr const char* kToggleSent = "RC5BitT";
+constexpr const char* kToggleReceived = "RC5BitR";
+constexpr const char* kBitCounter = "WREG3";
+constexpr const char* kBurstCounter = "WREG4";
+
+enum class Rc5Mode : int16_t {
+  Routines = 2,  // burst senders, receiver, transmitter
+  Receive = 3,   // RC5IN
+  Send = 4,      // RC5OUT
+  Pack = 5,      // LABEL_RC5_Buffer_in
+  Unpack = 6,    // LABEL_RC5_Buffer_out
+};
+
+std::string HexLiteral(int64_t value) { return "0x" + vb::Hex(value); }
+std::string High(const char* name) { return std::string(name) + "+1"; }
+
+struct Rc5Writer {
+  Compiler& c;
+  Rc5Timing t;
+
+  const Rc5Settings& Settings() const { return c.model.Rc5; }
+  void Line(const std::string& text) { c.out.Line(text); }
+  void Op(std::string_view mnemonic, const std::string& operands) { Line(AsmInstruction(mnemonic, operands)); }
+  void Pause(double microseconds) { EmitPause(c, std::to_string(static_cast<int64_t>(microseconds))); }
+  void Carry(BitOp op) { EmitBitOp(c, op, "C"); }
+  int BitCount() const { return static_cast<uint8_t>(Settings().Addr_len + Settings().Code_len); }
+  bool TwoStartBits() const { return Settings().StartBit == 2; }
+  double Cycle() const { return t.cycle; }
+  double BitTime() const { return 1e6 / vb::Val(Settings().Freq); }
+  int Banks() const { return c.model.device.BankSelectInstructions; }
+  int Pages() const { return c.model.device.PageSelectInstructions; }
+
+  // The loop label: its number is kept in entry 0 of the library flags.
+  std::string LoopLabel(const std::string& stem) {
+    c.records.LibraryEmittedFlags[0] = c.records.LabelCounter;
+    const std::string label = stem + std::to_string(c.records.LabelCounter);
+    Line(label);
+    return label;
+  }
+  void NextLabel() { c.records.LabelCounter += 1; }
+
+  void MoveConst(const std::string& dst, const std::string& literal) {
+    EmitMoveConstToByte(c, MoveOperands{dst, literal, ""});
+  }
+  void TimerReset() { EmitRc5TimerLines(c, Settings().TimeOut, Rc5TimerLines::Reset); }
+  void TimerTest() {
+    if (Settings().TimeOut == 0) return;
+    Line(";Test timeOut");
+    EmitRc5TimerLines(c, Settings().TimeOut, Rc5TimerLines::Test);
+    Op("return", "");
+  }
+
+  // K carrier pulses on the transmit pin: a quarter period high, three low.
+  void Burst(const std::string& stem, const std::string& tx) {
+    const bool wide = t.pulses > 255;
+    EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0");
+    const std::string loop = LoopLabel(stem);
+    Op("clrwdt", "");
+    NextLabel();
+    const double q = static_cast<double>(t.quarter);
+    Op("bsf", tx);
+    Pause(std::trunc(q - Cycle() - Banks() * Cycle()));
+    Op("bcf", tx);
+    // The loop's clrwdt, bcf, decfsz and goto: a pulse lasts one carrier period.
+    Pause(std::trunc(3 * q - (3 * Cycle() + 2 * Banks() * Cycle() + Pages() * Cycle())));
+    if (wide) {
+      Op("incfsz", std::string(kBurstCounter) + ",1");
+      Op("goto", loop);
+      Op("incfsz", High(kBurstCounter) + ",1");
+    } else {
+      Op("decfsz", std::string(kBurstCounter) + ",1");
+    }
+    Op("goto", loop);
+  }
+
+  // The silent half fills the bit up to two half bits: the burst of K whole
+  // periods is shorter than a half bit by less than one period.
+  double SilentHalfBit() const {
+    const double burst = static_cast<double>(t.pulses * t.carrierPeriod);
+    return std::trunc(2 * t.halfBit - burst) + static_cast<double>(t.overhead);
+  }
+
+  void BurstSenders(const std::string& tx) {
+    Line("LABEL_RC5_Bit0");
+    Burst("LABEL_RC5_Bit0_", tx);
+    Pause(SilentHalfBit());
+    Carry(BitOp::Clear);
+    Op("return", "");
+
+    Line("LABEL_RC5_Bit1");
+    Pause(SilentHalfBit());
+    Burst("LABEL_RC5_Bit1_", tx);
+    Op("return", "");
+  }
+
+  void LoadBitCounter() { MoveConst(kBitCounter, HexLiteral(BitCount())); }
+
+  void Receiver(const std::string& rx) {
+    Line("LABEL_RC5_Rx");
+    TimerTest();
+    LoadBitCounter();
+    Op("clrwdt", "");
+    Op("clrf", kBuffer);
+    Op("clrf", High(kBuffer));
+    // Idle: the line stays high for one and a half bit times.
+    for (int k = 0; k < 4; ++k) {
+      Op("btfss", rx);
+      Op("goto", "LABEL_RC5_Rx");
+      if (k < 3) Pause(std::trunc(1e6 / (2 * vb::Val(Settings().Freq))));
+    }
+    TimerReset();
+    const std::string edge = "LABEL_RC5_Rx_" + std::to_string(c.records.LabelCounter);
+    Line(edge);
+    TimerTest();
+    Op("clrwdt", "");
+    Op("btfsc", rx);
+    Op("goto", edge);
+    NextLabel();
+    // The first fall is the middle of the first start bit; the checks and
+    // samples fall in the first half of each bit (the level of a 1).
+    const double quarterBit = BitTime() / 4;
+    if (TwoStartBits()) {
+      Pause(std::trunc(quarterBit * 5));
+      Op("btfsc", rx);
+    } else {
+      Pause(std::trunc(quarterBit * 1 - 3 * Cycle()));
+      Op("btfsc", rx);
+    }
+    Op("goto", "LABEL_RC5_Rx");
+    Pause(std::trunc(quarterBit * 2 - 3 * Cycle()));
+    Op("bsf", kToggleReceived);
+    Op("btfss", rx);
+    Op("bcf", kToggleReceived);
+    const std::string loop = LoopLabel("LABEL_RC5_Rx_");
+    NextLabel();
+    Pause(std::trunc(BitTime() - (Banks() + Pages() + 8) * Cycle()));
+    Carry(BitOp::Clear);
+    Op("btfsc", rx);
+    Carry(BitOp::Set);
+    Op("rlf", std::string(kBuffer) + ",1");
+    Op("rlf", High(kBuffer) + ",1");
+    Op("decfsz", std::string(kBitCounter) + ",1");
+    Op("goto", loop);
+    Op("return", "");
+  }
+
+  void Transmitter() {
+    Line("LABEL_RC5_Tx");
+    LoadBitCounter();
+    Op("call", "LABEL_RC5_Bit1");
+    if (TwoStartBits()) Op("call", "LABEL_RC5_Bit1");
+    Op("btfss", kToggleSent);
+    Op("call", "LABEL_RC5_Bit0");
+    Op("btfsc", kToggleSent);
+    Op("call", "LABEL_RC5_Bit1");
+    Op("rrf", High(kBuffer) + ",1");
+    Op("rrf", std::string(kBuffer) + ",1");
+    const std::string loop = LoopLabel("LABEL_RC5_Tx_");
+    NextLabel();
+    Op("rlf", std::string(kBuffer) + ",1");
+    Op("rlf", High(kBuffer) + ",1");
+    const int n = BitCount();
+    const std::string bit = n <= 8 ? std::string(kBuffer) + "," + std::to_string(n - 1)
+                                   : High(kBuffer) + "," + std::to_string(n - 9);
+    Op("BTFSS", bit);
+    Op("call", "LABEL_RC5_Bit0");
+    Op("BTFSC", bit);
+    Op("call", "LABEL_RC5_Bit1");
+    Op("decfsz", std::string(kBitCounter) + ",1");
+    Op("goto", loop);
+    Op("return", "");
+  }
+
+  void LoadLengths() {
+    MoveConst(kAddrLen, "." + std::to_string(Settings().Addr_len));
+    MoveConst(kCodeLen, "." + std::to_string(Settings().Code_len));
+  }
+
+  // Shifts the top used bit of `source` into bit 0 of the buffer, `count` times.
+  void PackField(const char* source, const char* count, int bits, bool clearWatchdog) {
+    const std::string loop = LoopLabel("LABEL_RC5_Buffer_in_");
+    if (clearWatchdog) Op("clrwdt", "");
+    NextLabel();
+    Carry(BitOp::Clear);
+    Op("rlf", std::string(kBuffer) + ",1");
+    Op("rlf", High(kBuffer) + ",1");
+    Op("btfsc", std::string(source) + "," + std::to_string(bits - 1));
+    Op("bsf", std::string(kBuffer) + ",0");
+    Op("rlf", std::string(source) + ",1");
+    Op("decfsz", std::string(count) + ",1");
+    Op("goto", loop);
+  }
+
+  void Packer() {
+    Line("LABEL_RC5_Buffer_in");
+    LoadLengths();
+    Op("clrwdt", "");
+    Op("clrf", kBuffer);
+    Op("clrf", High(kBuffer));
+    PackField(kAddr, kAddrLen, Settings().Addr_len, false);
+    PackField(kCode, kCodeLen, Settings().Code_len, true);
+    Op("return", "");
+  }
+
+  // Takes bit 0 of the buffer into the top used bit of `target`, `count` times.
+  void UnpackField(const char* target, const char* count, int bits, bool clearCarryFirst) {
+    const std::string loop = LoopLabel("LABEL_RC5_Buffer_out_");
+    if (clearCarryFirst) Carry(BitOp::Clear);
+    Op("rrf", std::string(target) + ",1");
+    Op("clrwdt", "");
+    NextLabel();
+    Op("btfsc", std::string(kBuffer) + ",0");
+    Op("bsf", std::string(target) + "," + std::to_string(bits - 1));
+    Op("rrf", High(kBuffer) + ",1");
+    Op("rrf", std::string(kBuffer) + ",1");
+    Carry(BitOp::Clear);
+    Op("decfsz", std::string(count) + ",1");
+    Op("goto", loop);
+  }
+
+  void Unpacker() {
+    Line("LABEL_RC5_Buffer_out");
+    LoadLengths();
+    Op("clrf", kCode);
+    Op("clrf", kAddr);
+    UnpackField(kCode, kCodeLen, Settings().Code_len, true);
+    UnpackField(kAddr, kAddrLen, Settings().Addr_len, false);
+    Op("return", "");
+  }
+};
+
+bool Present(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
+
+Rc5Timing TimingOrFail(Compiler& c) {
+  Rc5Clock clock;
+  clock.oscillatorHz = vb::Val(c.model.OscillatorHz);
+  clock.bitRate = vb::Val(c.model.Rc5.Freq);
+  clock.carrier = vb::Val(c.model.Rc5.Carrier);
+  clock.bankSelects = c.model.device.BankSelectInstructions;
+  clock.pageSelects = c.model.device.PageSelectInstructions;
+  clock.qor18 = IsQor18Device(c.model.DeviceName);
+  const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
+  if (!t) throw StatementFailure("RC5 timing: oscillator, bit rate or carrier not above 0");
+  // The frame buffer holds 16 bits and the loops count from the lengths down.
+  const Rc5Settings& r = c.model.Rc5;
+  for (const uint8_t bits : {r.Addr_len, r.Code_len})
+    if (bits < 1 || bits > 8) throw StatementFailure("RC5 address and code lengths must be 1 to 8 bits");
+  return *t;
+}
+
+}  // namespace
+
+std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
+  if (!(k.oscillatorHz > 0) || !(k.bitRate > 0) || !(k.carrier > 0)) return std::nullopt;
+  Rc5Timing t;
+  t.cycle = 1e6 / (k.oscillatorHz / 4);
+  int64_t period = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier));
+  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier / 4));
+  t.halfBit = 1e6 / k.bitRate / 2;
+  if (period <= 0) return std::nullopt;
+  const int64_t whole = static_cast<int64_t>(vb::RoundHalfEven(t.halfBit));
+  const int64_t remainder = std::trunc(t.halfBit / static_cast<double>(period)) <= 255
+                                ? whole % period
+                                : 65535 - (period - whole % period);
+  if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
+  t.carrierPeriod = period;
+  t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
+  const int overhead = 4 * k.bankSelects + 3 * k.pageSelects + (k.qor18 ? 17 : 15);
+  t.overhead = static_cast<int64_t>(vb::RoundHalfEven(-overhead * t.cycle));
+  return t;
+}
+
+std::string Rc5BurstCountLiteral(const Rc5Timing& t) {
+  if (t.pulses > 255)
+    return HexLiteral(static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod))));
+  return HexLiteral(t.pulses);
+}
+
+void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
+  Rc5Writer w{c, TimingOrFail(c)};
+  w.TimerReset();
+  w.Op("call", "LABEL_RC5_Rx");
+  w.Op("call", "LABEL_RC5_Buffer_out");
+  EmitMove(c, s.code, kCode, s.byteIndex);
+  EmitMove(c, s.address, kAddr, s.byteIndex);
+}
+
+void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
+  TimingOrFail(c);
+  EmitMove(c, kCode, s.code, s.byteIndex);
+  EmitMove(c, kAddr, s.address, s.byteIndex);
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
+}
+
+// One entry for the library writer and the statements: modes 2, 5 and 6
+// write the routines, 3 and 4 a statement from the tokens.
+void EmitRc5(Compiler& c, int16_t& mode) {
+  Rc5Writer w{c, TimingOrFail(c)};
+  const Rc5Settings& rc5 = c.model.Rc5;
+  const bool tx = Present(rc5.Tx_port);
+  const bool rx = Present(rc5.Rx_port);
+  switch (static_cast<Rc5Mode>(mode)) {
+    case Rc5Mode::Routines:
+      if (tx) w.BurstSenders(rc5.Tx_port);
+      if (rx) w.Receiver(rc5.Rx_port);
+      if (tx) w.Transmitter();
+      return;
+    case Rc5Mode::Receive:
+      EmitRc5Receive(c, {c.Token(1), c.Token(2), c.Token(3)});
+      return;
+    case Rc5Mode::Send:
+      EmitRc5Send(c, {c.Token(1), c.Token(2), c.Token(3)});
+      return;
+    case Rc5Mode::Pack:
+      if (tx) w.Packer();
+      return;
+    case Rc5Mode::Unpack:
+      if (rx) w.Unpacker();
+      return;
+  }
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,55 @@
+#pragma once
+// The RC5 infrared codec: carrier-burst senders, frame transmitter and
+// receiver, buffer packer and unpacker, and the RC5IN and RC5OUT statements.
+// All timing is fixed at compile time from the oscillator and the settings'
+// bit rate and carrier.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The compile-time timing, in microseconds unless named otherwise.
+struct Rc5Timing {
+  double cycle = 0;          // one instruction cycle
+  int64_t carrierPeriod = 0; // whole, raised by 1 when the burst's remainder is short
+  int64_t quarter = 0;       // a quarter carrier period, whole
+  double halfBit = 0;        // not rounded
+  int64_t pulses = 0;        // carrier pulses per burst
+  int64_t overhead = 0;      // the burst loop's overhead, a negative whole number
+};
+
+struct Rc5Clock {
+  double oscillatorHz = 0;
+  double bitRate = 0;
+  double carrier = 0;
+  int bankSelects = 0;
+  int pageSelects = 0;
+  bool qor18 = false;
+};
+
+// The operands of RC5IN (variables that receive the address and the code)
+// and RC5OUT (variables or literals to send); byteIndex goes to the moves.
+struct Rc5Operands {
+  std::string address;
+  std::string code;
+  std::string byteIndex;
+};
+
+// RC5IN: the time-out timer reset, the receiver and unpacker called, the
+// code and the address copied out. RC5OUT: the code and the address copied
+// in, the packer and transmitter called. Both fail the statement
+// (StatementFailure) when the timing cannot be worked out.
+void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
+void EmitRc5Send(Compiler& c, const Rc5Operands& operands);
+
+// nullopt when the oscillator, bit rate or carrier is not above 0.
+std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
+
+// The burst count literal: "0x" and the upper-case hexadecimal digits of the
+// pulses, or of the 16-bit up-count when there are more than 255.
+std::string Rc5BurstCountLiteral(const Rc5Timing& t);
+
+}  // namespace veldrano::compiler

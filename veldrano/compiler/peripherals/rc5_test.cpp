@@ -1,0 +1,240 @@
+// The RC5 codec's compile-time timing and the routines and statement code
+// it writes for the settings' edge cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/project/texts/text_table.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::ExprDevice;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(Rc5Timing, PeriodsPulsesAndOverhead) {
+  struct Case {
+    const char* what;
+    Rc5Clock clock;
+    int64_t period, quarter, pulses, overhead;
+    const char* count;
+  };
+  const Case cases[] = {
+      {"defaults", {4e6, 562, 36000, 2, 2, false}, 28, 7, 31, -29, "0x1F"},
+      // 50 Hz: 357 pulses, counted up from 65177 to 0.
+      {"slow bit rate", {4e6, 50, 36000, 2, 2, false}, 28, 7, 357, -29, "0xFE99"},
+      // A half bit of 873 us leaves 5 over 31 periods: one more microsecond a period.
+      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000, 2, 2, false}, 29, 7, 30, -29, "0x1E"},
+      {"18-series", {4e6, 562, 36000, 2, 2, true}, 28, 7, 31, -31, "0x1F"},
+      {"18-series selects", {4e6, 562, 36000, 1, 0, true}, 28, 7, 31, -21, "0x1F"},
+      {"8 MHz", {8e6, 562, 36000, 2, 2, false}, 28, 7, 31, -14, "0x1F"},  // -14.5 to even
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::optional<Rc5Timing> t = PlanRc5Timing(k.clock);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->carrierPeriod, k.period);
+    EXPECT_EQ(t->quarter, k.quarter);
+    EXPECT_EQ(t->pulses, k.pulses);
+    EXPECT_EQ(t->overhead, k.overhead);
+    EXPECT_EQ(Rc5BurstCountLiteral(*t), k.count);
+  }
+  EXPECT_FALSE(PlanRc5Timing({4e6, 0, 36000, 2, 2, false}));
+  EXPECT_FALSE(PlanRc5Timing({0, 562, 36000, 2, 2, false}));
+  EXPECT_FALSE(PlanRc5Timing({4e6, 562, 0, 2, 2, false}));
+}
+
+// The defaults on PORTB: receive on RB0, send on RB1, with the names the
+// start-up code declares.
+class Rc5Test : public ::testing::Test {
+ protected:
+  explicit Rc5Test(const char* device = "16F877A") : x_(device) {
+    x_.Word("RC5_Buffer");
+    for (const char* name : {"RC5_Code", "RC5_Addr", "RC5_Code_len", "RC5_Addr_len"}) x_.Byte(name);
+    x_.Bit("RC5BitT");
+    x_.Bit("RC5BitR");
+    for (const char* name : {"WREG1", "WREG2", "WREG3", "WREG4"}) x_.Word(name);
+    x_.Byte("a");
+    x_.Byte("k");
+    Rc5Settings& r = c().model.Rc5;
+    r.Enabled = -1;
+    r.Rx_port = "PORTB,0";
+    r.Tx_port = "PORTB,1";
+  }
+  Compiler& c() { return x_.c(); }
+  Rc5Settings& rc5() { return c().model.Rc5; }
+
+  Lines Mode(int16_t mode, const Lines& tokens = {}) {
+    auto& t = c().LineTokens();
+    t.assign(t.size(), std::string());
+    std::copy(tokens.begin(), tokens.end(), t.begin());
+    return x_.Capture([&](Compiler& k) { EmitRc5(k, mode); });
+  }
+  // The lines of a move, as the generator asks for them.
+  Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex = "") {
+    return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
+  }
+  Lines ConstToByte(const std::string& dst, const std::string& literal) {
+    return x_.Preview([&](Compiler& k) { EmitMoveConstToByte(k, MoveOperands{dst, literal, ""}); });
+  }
+
+  ExprDevice x_;
+};
+
+bool HasBlock(const Lines& lines, const Lines& block) {
+  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
+}
+long CountOf(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
+
+TEST_F(Rc5Test, DefaultsLoadTheCountsAndTestTheLastAddressBit) {
+  const Lines routines = Mode(2);
+  EXPECT_EQ(routines.front(), "LABEL_RC5_Bit0");
+  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0x1F", "0")));
+  EXPECT_TRUE(HasBlock(routines, ConstToByte("WREG3", "0xB")));
+  EXPECT_EQ(CountOf(routines, "        BTFSS   RC5_Buffer+1,2"), 1);
+  EXPECT_EQ(CountOf(routines, "        BTFSC   RC5_Buffer+1,2"), 1);
+  EXPECT_EQ(CountOf(routines, "        decfsz  WREG4,1"), 2);
+  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4,1"), 0);
+  // Routines in order, each once; one start call, one for a toggle of 1 and one for a data 1.
+  Lines labels;
+  for (const std::string& l : routines)
+    if (l.starts_with("LABEL_RC5_") && l.find('_', 10) == std::string::npos) labels.push_back(l);
+  EXPECT_EQ(labels, (Lines{"LABEL_RC5_Bit0", "LABEL_RC5_Bit1", "LABEL_RC5_Rx", "LABEL_RC5_Tx"}));
+  EXPECT_EQ(CountOf(routines, "        call    LABEL_RC5_Bit1"), 3);
+  EXPECT_EQ(CountOf(routines, ";Test timeOut"), 0);
+  EXPECT_TRUE(x_.Diagnostics().empty());
+
+  const Lines pack = Mode(5);
+  EXPECT_EQ(pack.front(), "LABEL_RC5_Buffer_in");
+  EXPECT_TRUE(HasBlock(pack, ConstToByte("RC5_Addr_len", ".5")));
+  EXPECT_TRUE(HasBlock(pack, ConstToByte("RC5_Code_len", ".6")));
+  EXPECT_EQ(CountOf(pack, "        btfsc   RC5_Addr,4"), 1);
+  EXPECT_EQ(CountOf(pack, "        btfsc   RC5_Code,5"), 1);
+  const Lines unpack = Mode(6);
+  EXPECT_EQ(unpack.front(), "LABEL_RC5_Buffer_out");
+  EXPECT_EQ(CountOf(unpack, "        bsf     RC5_Code,5"), 1);
+  EXPECT_EQ(CountOf(unpack, "        bsf     RC5_Addr,4"), 1);
+  EXPECT_EQ(unpack.back(), "        return");
+}
+
+TEST_F(Rc5Test, SlowBitRateCountsTheBurstUpInSixteenBits) {
+  rc5().Freq = "50";
+  const Lines routines = Mode(2);
+  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4,1"), 2);
+  EXPECT_EQ(CountOf(routines, "        incfsz  WREG4+1,1"), 2);
+  EXPECT_EQ(CountOf(routines, "        decfsz  WREG4,1"), 0);
+  EXPECT_TRUE(HasBlock(routines, Move("WREG4", "0xFE99", "0")));
+  for (const char* loop : {"LABEL_RC5_Bit0_", "LABEL_RC5_Bit1_"}) {
+    const auto label = std::find_if(routines.begin(), routines.end(),
+                                    [&](const std::string& l) { return l.starts_with(loop); });
+    ASSERT_NE(label, routines.end());
+    const auto first = std::find(label, routines.end(), "        incfsz  WREG4,1");
+    ASSERT_NE(first, routines.end());
+    EXPECT_EQ(*(first + 1), "        goto    " + *label);
+    EXPECT_EQ(*(first + 2), "        incfsz  WREG4+1,1");
+    EXPECT_EQ(*(first + 3), "        goto    " + *label);
+  }
+}
+
+TEST_F(Rc5Test, StartBitsTimeOutAndFrameWidths) {
+  rc5().StartBit = 2;
+  EXPECT_EQ(CountOf(Mode(2), "        call    LABEL_RC5_Bit1"), 4);
+  rc5().StartBit = 3;  // only 2 selects the second start bit
+  EXPECT_EQ(CountOf(Mode(2), "        call    LABEL_RC5_Bit1"), 3);
+
+  struct Width {
+    uint8_t address, code;
+    const char* test;
+  };
+  for (const Width w : {Width{3, 5, "        BTFSS   RC5_Buffer,7"}, Width{4, 5, "        BTFSS   RC5_Buffer+1,0"},
+                        Width{8, 8, "        BTFSS   RC5_Buffer+1,7"}}) {
+    rc5().Addr_len = w.address;
+    rc5().Code_len = w.code;
+    EXPECT_EQ(CountOf(Mode(2), w.test), 1) << w.test;
+  }
+}
+
+// Timer 1 (TimeOut 2): the receiver tests its flag at the start and while it
+// waits for the first burst; RC5IN clears the flag and the timer first.
+TEST_F(Rc5Test, TimeOutTimerLines) {
+  rc5().TimeOut = 2;
+  const Lines test = {";Test timeOut", "        BTFSC   PIR1,0", "        return"};
+  const Lines routines = Mode(2);
+  EXPECT_EQ(CountOf(routines, ";Test timeOut"), 2);
+  EXPECT_TRUE(HasBlock(routines, test));
+  EXPECT_EQ(Mode(3, {"RC5IN", "a", "k"}),
+            (Lines{"        Bcf     PIR1,0", "        CLRF    TMR1H", "        CLRF    TMR1L",
+                   "        call    LABEL_RC5_Rx", "        call    LABEL_RC5_Buffer_out", "        movf    RC5_Code,0",
+                   "        movwf   k", "        movf    RC5_Addr,0", "        movwf   a"}));
+  rc5().TimeOut = 0;
+  EXPECT_EQ(Mode(3, {"RC5IN", "a", "k"}).front(), "        call    LABEL_RC5_Rx");
+}
+
+TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
+  rc5().Tx_port = "none";
+  const Lines routines = Mode(2);
+  for (const char* label : {"LABEL_RC5_Bit0", "LABEL_RC5_Bit1", "LABEL_RC5_Tx"})
+    EXPECT_EQ(CountOf(routines, label), 0) << label;
+  EXPECT_EQ(routines.front(), "LABEL_RC5_Rx");
+  EXPECT_TRUE(Mode(5).empty());
+  EXPECT_EQ(Mode(6).front(), "LABEL_RC5_Buffer_out");
+  const Lines send = Mode(4, {"RC5OUT", ".5", "0x2A"});
+  EXPECT_EQ(Lines(send.end() - 2, send.end()),
+            (Lines{"        call    LABEL_RC5_Buffer_in", "        call    LABEL_RC5_Tx"}));
+  EXPECT_TRUE(HasBlock(send, Move("RC5_Code", "0x2A")));
+  EXPECT_TRUE(HasBlock(send, Move("RC5_Addr", ".5")));
+
+  rc5().Tx_port = "PORTB,1";
+  rc5().Rx_port = "NoNe";
+  EXPECT_EQ(Mode(2).front(), "LABEL_RC5_Bit0");
+  EXPECT_EQ(CountOf(Mode(2), "LABEL_RC5_Rx"), 0);
+  EXPECT_TRUE(Mode(6).empty());
+  EXPECT_TRUE(Mode(7).empty());
+}
+
+// On the 18-series the silent half of a bit is 2 us shorter with the same
+// selects: its delay differs from the 14-bit core's.
+TEST(Rc5Timing, EighteenSeriesShortensTheSilentHalf) {
+  const Rc5Timing t14 = *PlanRc5Timing({4e6, 562, 36000, 2, 2, false});
+  const Rc5Timing t18 = *PlanRc5Timing({4e6, 562, 36000, 2, 2, true});
+  EXPECT_EQ(t14.overhead - t18.overhead, 2);
+}
+
+// Nothing is written for settings that cannot give a frame.
+TEST_F(Rc5Test, SettingsWithoutAFrameFailBeforeAnyLine) {
+  rc5().Freq = "fast";
+  EXPECT_THROW(Mode(4, {"RC5OUT", ".5", "0x2A"}), StatementFailure);
+  EXPECT_TRUE(x_.Asm().empty());
+  rc5().Freq = "562";
+  for (const uint8_t bits : {0, 9}) {
+    rc5().Code_len = bits;
+    EXPECT_THROW(Mode(2), StatementFailure);
+    EXPECT_TRUE(x_.Asm().empty());
+  }
+}
+
+// Build all with a bit rate of 100 kHz: the half bit is shorter than a
+// carrier period, and the start-up code refuses the library.
+TEST(Rc5Build, BitRateTooFastForTheCarrierIsADelayError) {
+  veldrano::compiler::testing::CompileFixture f({"DIM a AS BYTE", "RC5OUT a, .3"});
+  Rc5Settings& r = f.model->Rc5;
+  r.Enabled = -1;
+  r.Rx_port = "PORTB,0";
+  r.Tx_port = "PORTB,1";
+  r.Freq = "100000";
+  CompileProject(*f.compiler);
+  const std::string expected = " - RC5 - " + LoadText(35);
+  EXPECT_TRUE(std::any_of(f.diagnostics.lines.begin(), f.diagnostics.lines.end(),
+                          [&](const std::string& l) { return l.find(expected) != std::string::npos; }));
+  EXPECT_EQ(CountOf(f.Asm(), "        goto    LABEL_R5_Ini"), 0);
+}
+
+}  // namespace
