@@ -31,12 +31,6 @@ bool OneOf(const std::array<std::string_view, N>& list, const std::string& word)
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
-std::string TrimBlanks(const std::string& s) {
-  const std::size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 }  // namespace
 
 std::optional<int> StatementHint(const std::string& word, const std::string& line, bool hasCcp1Con) {
@@ -45,9 +39,8 @@ std::optional<int> StatementHint(const std::string& word, const std::string& lin
     w.erase(0, 1);
   } else if (OneOf(kDeviceWords, w)) {
     // The line up to the word, with the device keyword in front of it.
-    const std::size_t at = vb::LCase(line).find(w);
-    const std::size_t end = (at == std::string::npos ? 0 : at) + w.size();
-    w = TrimBlanks(line.substr(0, std::min(end, line.size())));
+    const long at = vb::InStr(vb::LCase(line), w);
+    w = vb::Trim(vb::Left(line, at + static_cast<long>(w.size())));
   }
   const std::string wanted = vb::UCase(w) + " ";
   for (int i = kFirstHint; i <= kLastHint; ++i) {

@@ -89,6 +89,7 @@ void BasicEditorWindow::EditKeyDown(int keyCode, int) {
     // A line holding DIM registers the languages again, so that its names
     // are coloured; a held key (key-downs without a key-up) does it once.
     if (vb::UCase(text).find("DIM") != std::string::npos && keyReleased_ == -1) {
+      Edit1->setUpdatesEnabled(false);  // no drawing while the definitions are rebuilt
       if (hooks_.registerLanguages) {
         hooks_.registerLanguages();
       } else {
@@ -97,6 +98,7 @@ void BasicEditorWindow::EditKeyDown(int keyCode, int) {
     }
   }
   keyReleased_ = 0;
+  Edit1->setUpdatesEnabled(true);
   if (keyCode == kEnter) MoveDividerWithText();
 }
 
