@@ -167,7 +167,7 @@ TEST_F(BasicLineHandlingTest, ASpaceAfterAStatementWordShowsItsHint) {
   Press(Qt::Key_Backspace);
   EXPECT_EQ(Hint(), "(hidden)");
 
-  e->SetText("\n\n\n");
+  e->SetText("\n\n\n\n");
   e->EditorSetCaret(0, 0);
   Type("Glcd print ");
   EXPECT_EQ(Hint(), HintText(383));
@@ -176,6 +176,9 @@ TEST_F(BasicLineHandlingTest, ASpaceAfterAStatementWordShowsItsHint) {
   EXPECT_EQ(Hint(), HintText(324));
   model.device.Features.HasCcp1 = -1;
   e->EditorSetCaret(2, 0);
+  Type("pwm ");
+  EXPECT_EQ(Hint(), HintText(325));  // the device has CCP1CON
+  Press(Qt::Key_Down);
   Type("epwm ");
   EXPECT_EQ(Hint(), HintText(325));
 }
