@@ -86,7 +86,7 @@ void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
   }
 }
 
-void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::string& operatorList) {
+bool SplitLineOperators(std::string& line, LineTokenList& tokens, const std::string& operatorList) {
   ClearTokens(tokens);
   TrimBlanks(line);
   const std::string& s = line;
@@ -96,29 +96,36 @@ void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
     return operatorList.find(probe) != std::string::npos;
   };
   std::size_t j = 0;
-  auto advance = [&]() { return ++j < static_cast<std::size_t>(kLineTokenCount); };
   std::size_t i = 0;
+  // Moves on to the next token; at the last one the scan ends, complete when
+  // nothing but blanks is left from `from`.
+  bool full = false;
+  auto advance = [&](std::size_t from) {
+    if (++j < static_cast<std::size_t>(kLineTokenCount)) return true;
+    full = SkipBlanks(s, from) >= s.size();
+    return false;
+  };
   while (i < s.size()) {
     char c = s[i];
     if (c == ' ') {
-      if (!tokens[j].empty() && !advance()) return;
+      if (!tokens[j].empty() && !advance(i)) return full;
       i = SkipBlanks(s, i);
       continue;
     }
     if (c == '"') {
-      if (!tokens[j].empty() && !advance()) return;
+      if (!tokens[j].empty() && !advance(i)) return full;
       std::size_t close = s.find('"', i + 1);
       if (close == std::string::npos) {
         tokens[j] += s.substr(i);
-        return;
+        return true;
       }
       tokens[j] += s.substr(i, close - i + 1);
       i = close + 1;
-      if (!advance()) return;
+      if (!advance(i)) return full;
       continue;
     }
     if (isOperator(c)) {
-      if (!tokens[j].empty() && !advance()) return;
+      if (!tokens[j].empty() && !advance(i)) return full;
       tokens[j] = std::string(1, c);
       auto pairAt = [&](char a, char b) {
         return i + 1 < s.size() && ((s[i] == a && s[i + 1] == b) || (s[i] == b && s[i + 1] == a));
@@ -128,12 +135,13 @@ void SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
       if (pairAt('=', '>')) { tokens[j] = ">="; ++i; }
       if (i + 1 < s.size() && s[i] == '*' && s[i + 1] == '*') { tokens[j] = "**"; ++i; }
       ++i;
-      if (!advance()) return;
+      if (!advance(i)) return full;
       continue;
     }
     tokens[j] += c;
     ++i;
   }
+  return true;
 }
 
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens) {

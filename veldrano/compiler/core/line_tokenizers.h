@@ -33,7 +33,8 @@ extern const char* const kAsmOperatorList;
 
 // The editor's tokenizer: like SplitLine, but every operator character of
 // `operatorList` is a word of its own and "<>", "<=", ">=", "**" are merged.
-void SplitLineOperators(std::string& line, LineTokenList& tokens,
+// False when the line holds more words than LineTokens: the rest is left out.
+bool SplitLineOperators(std::string& line, LineTokenList& tokens,
                         const std::string& operatorList = kAsmOperatorList);
 
 }  // namespace veldrano::compiler

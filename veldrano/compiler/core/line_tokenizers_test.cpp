@@ -88,9 +88,18 @@ TEST(SplitLineOperators, MoreThan31TokensKeepsFirst31AndEmptyListHasNoOperators)
   std::string line;
   for (int i = 0; i < 20; ++i) line += "a+";
   LineTokenList t;
-  SplitLineOperators(line, t);
+  EXPECT_FALSE(SplitLineOperators(line, t));
   EXPECT_EQ(Words(t).size(), 31u);
   EXPECT_EQ(t[30], "a");
+  // Exactly 31 words, whatever ends the last one, are the whole line.
+  for (const std::string& last : {std::string("a"), std::string("+"), std::string("\"q r\"")}) {
+    std::string full;
+    for (int i = 0; i < 30; ++i) full += "b ";
+    full += last + "  ";
+    EXPECT_TRUE(SplitLineOperators(full, t)) << last;
+    EXPECT_EQ(t[30], last);
+    EXPECT_FALSE(SplitLineOperators(full += " c", t)) << last;
+  }
   std::string plain = "x=a+1";
   SplitLineOperators(plain, t, "");
   EXPECT_EQ(Words(t), W{"x=a+1"});

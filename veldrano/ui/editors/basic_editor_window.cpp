@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/editors/basic_line_format.h"
+#include "veldrano/editors/statement_hints.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
@@ -41,6 +43,7 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
     panels[i]->setMinimumWidth(i == 3 ? 200 : 90);
     Stbar->addWidget(panels[i], i == 3 ? 1 : 0);
   }
+  panels[3]->hide();  // shown while it holds a statement hint
 
   connect(Picture1, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
   IgnoreTypedCharacters(*Picture1->combosub);
@@ -52,17 +55,41 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
     if (button == 2 && hooks_.popupEditMenu) hooks_.popupEditMenu();
   });
   connect(Edit1, &CodeEditor::KeyDown, this, &BasicEditorWindow::EditKeyDown);
-  connect(Edit1, &CodeEditor::KeyUp, this, [this](int, int) { keyReleased_ = -1; });
+  connect(Edit1, &CodeEditor::KeyUp, this, &BasicEditorWindow::EditKeyUp);
 }
 
+namespace {
+
+// Virtual-key codes the line handling acts on.
+constexpr int kBackspace = 8;
+constexpr int kEnter = 13;
+constexpr int kSpace = 32;
+constexpr int kUp = 38;
+constexpr int kRight = 39;
+constexpr int kDown = 40;
+
+bool IsLineKey(int keyCode) {
+  static constexpr int kLineKeys[] = {kBackspace, kEnter, kUp, kRight, kDown};
+  return std::find(std::begin(kLineKeys), std::end(kLineKeys), keyCode) != std::end(kLineKeys);
+}
+
+bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
 void BasicEditorWindow::EditKeyDown(int keyCode, int) {
-  // Backspace, Enter, Up, Right and Down on a line holding DIM register the
-  // languages again, so that its names are coloured; a held key (repeated
-  // key-downs without a key-up) does it once.
-  static constexpr int kLineKeys[] = {8, 13, 38, 39, 40};
-  if (std::find(std::begin(kLineKeys), std::end(kLineKeys), keyCode) != std::end(kLineKeys)) {
-    const long line = Edit1->EditorSelection(true).StartLineNo;
-    if (vb::UCase(Edit1->EditorGetLine(line)).find("DIM") != std::string::npos && keyReleased_ == -1) {
+  const EditorSelectionInfo at = Edit1->EditorSelection(true);
+  const long line = at.StartLineNo;
+  TidyLine(keyCode, line, at.StartColNo);
+  if (IsLineKey(keyCode)) {
+    if (keyCode != kRight) ShowHint(std::nullopt);
+    Edit1->EditorSetDivider(Edit1->EditorLineCount() - 1, false);  // the last line never keeps one
+    const std::string text = Edit1->EditorGetLine(line);
+    DrawSubDividers(line, text);
+    // A line holding DIM registers the languages again, so that its names
+    // are coloured; a held key (key-downs without a key-up) does it once.
+    if (vb::UCase(text).find("DIM") != std::string::npos && keyReleased_ == -1) {
+      Edit1->setUpdatesEnabled(false);  // no drawing while the definitions are rebuilt
       if (hooks_.registerLanguages) {
         hooks_.registerLanguages();
       } else {
@@ -71,6 +98,65 @@ void BasicEditorWindow::EditKeyDown(int keyCode, int) {
     }
   }
   keyReleased_ = 0;
+  Edit1->setUpdatesEnabled(true);
+  if (keyCode == kEnter) MoveDividerWithText();
+}
+
+void BasicEditorWindow::TidyLine(int keyCode, long line, long column) {
+  LineFront front = LineFront::Keep;
+  if (keyCode == kEnter) {
+    // Only a line ended at its end; the control's Enter then opens the next.
+    if (column < Edit1->EditorLineLength(line)) return;
+    front = LineFront::Drop;
+  } else if (keyCode != kUp && keyCode != kDown) {
+    return;
+  }
+  const std::optional<std::string> tidy = FormatBasicLine(Edit1->EditorGetLine(line), front, model_.AsmOperatorList);
+  if (!tidy) return;  // more words than the splitter keeps: left as typed
+  Edit1->EditorReplaceLine(line, *tidy);
+  const long length = Edit1->EditorLineLength(line);
+  Edit1->EditorSetCaret(line, keyCode == kEnter ? length : std::min(column, length));
+}
+
+void BasicEditorWindow::DrawSubDividers(long line, const std::string& text) {
+  if (Holds(text, "End") && Holds(text, "Sub")) {
+    Edit1->EditorSetDivider(line, true);  // under the line that ends a SUB
+    return;
+  }
+  if (Holds(text, "End") || !Holds(text, "Sub")) return;
+  // A divider two lines up marks the block as done. Among the first two
+  // lines there is no room for one: nothing is opened there.
+  if (line < 2 || Edit1->EditorDivider(line - 2)) return;
+  Edit1->EditorInsertLine(line, "");
+  Edit1->EditorSetDivider(line - 1, true);
+}
+
+void BasicEditorWindow::MoveDividerWithText() {
+  // Enter at the start of a line with a divider opens the blank line above
+  // it here, so that the divider stays under the line's text.
+  const EditorSelectionInfo at = Edit1->EditorSelection(true);
+  if (at.StartColNo != 0 || !Edit1->EditorDivider(at.StartLineNo)) return;
+  Edit1->EditorSetDivider(at.StartLineNo, false);
+  Edit1->EditorInsertLine(at.StartLineNo, "");
+  Edit1->EditorSetDivider(at.StartLineNo + 1, true);
+  Edit1->EditorSetCaret(at.StartLineNo + 1, 0);
+  Edit1->ConsumeKey();
+}
+
+void BasicEditorWindow::EditKeyUp(int keyCode, int) {
+  if (keyCode == kSpace && !Edit1->EditorCurrentWord().empty()) {
+    const std::string line = Edit1->EditorGetLine(Edit1->EditorSelection(true).StartLineNo);
+    const std::optional<int> hint =
+        StatementHint(Edit1->EditorCurrentWord(), line, model_.device.Features.HasCcp1 == -1);
+    if (hint) ShowHint(LoadText(*hint));
+  }
+  model_.DocumentSaved = 0;  // any key released in the editor marks the source changed
+  keyReleased_ = -1;
+}
+
+void BasicEditorWindow::ShowHint(const std::optional<std::string>& hint) {
+  panels[3]->setText(hint ? DecodeWindows1252(*hint) : QString());
+  panels[3]->setVisible(hint.has_value());
 }
 
 BasicEditorWindow::~BasicEditorWindow() = default;

@@ -7,6 +7,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "veldrano/base/message_box.h"
@@ -72,7 +73,17 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
  private:
   void ToolbarClick(int index);
   void ShowCaret();
+  // Line handling of the key-down and key-up notifications of Edit1.
   void EditKeyDown(int keyCode, int shift);
+  void EditKeyUp(int keyCode, int shift);
+  // Up and Down, and Enter at the end of the line, tidy the line.
+  void TidyLine(int keyCode, long line, long column);
+  // Dividers under the line that ends a SUB and above the line that opens one.
+  void DrawSubDividers(long line, const std::string& text);
+  // Enter at column 0 of a line with a divider: the divider moves down with the text.
+  void MoveDividerWithText();
+  // Status panel 4: the hint, or hidden.
+  void ShowHint(const std::optional<std::string>& hint);
 
   ProjectModel& model_;
   MessageBox& messages_;

@@ -150,6 +150,14 @@ void CodeEditor::EditorDeleteLine(long line) {
   if (end > start) SendScintilla(SCI_DELETERANGE, static_cast<unsigned long>(start), end - start);
 }
 
+void CodeEditor::EditorReplaceLine(long line, const std::string& lineText) {
+  if (line < 0 || line >= lines() || EditorGetLine(line) == lineText) return;
+  const QByteArray bytes = DecodeWindows1252(lineText).toUtf8();
+  SendScintilla(SCI_SETTARGETSTART, SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)));
+  SendScintilla(SCI_SETTARGETEND, SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)));
+  SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+}
+
 void CodeEditor::EditorAppendText(const std::string& appended) {
   const QByteArray bytes = FileBytesToEditorText(appended).toUtf8();
   if (bytes.isEmpty()) return;
@@ -230,7 +238,12 @@ void CodeEditor::EditorSelectLine(long line, bool makeVisible) {
 std::string CodeEditor::EditorCurrentWord() const {
   int line = 0, index = 0;
   getCursorPosition(&line, &index);
-  return EncodeWindows1252(wordAtLineIndex(line, index));
+  QString word = wordAtLineIndex(line, index);
+  if (word.isEmpty() && index > 0) {
+    const QChar before = text(line).at(index - 1);
+    if (before == QLatin1Char(' ') || before == QLatin1Char('\t')) word = wordAtLineIndex(line, index - 1);
+  }
+  return EncodeWindows1252(word);
 }
 
 long CodeEditor::EditorCurrentWordLength() const {
@@ -443,7 +456,13 @@ void CodeEditor::ApplyColors() {
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
+  keyConsumed_ = false;
   emit KeyDown(VirtualKeyOf(event), ShiftState(event->modifiers()));
+  if (keyConsumed_) {
+    keyConsumed_ = false;
+    event->accept();
+    return;
+  }
   QsciScintilla::keyPressEvent(event);
 }
 

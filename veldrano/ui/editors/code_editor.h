@@ -68,6 +68,9 @@ class CodeEditor : public QsciScintilla {
   void EditorInsertLine(long line, const std::string& text);
   // Deletes the line with its line end; nothing outside the text. One change.
   void EditorDeleteLine(long line);
+  // Replaces the text of a line in place: its markers stay. One change, none
+  // when the text is the same.
+  void EditorReplaceLine(long line, const std::string& text);
   // Appends text at the end; CR LF, CR and LF in it start new lines. One change.
   void EditorAppendText(const std::string& text);
 
@@ -86,12 +89,16 @@ class CodeEditor : public QsciScintilla {
   EditorSelectionInfo EditorSelection(bool normalized = true) const;
   void EditorSetCaret(long line, long column);
   void EditorSelectLine(long line, bool makeVisible = true);
+  // The word at the caret; with the caret right after the blank that follows
+  // a word, that word.
   std::string EditorCurrentWord() const;
   long EditorCurrentWordLength() const;
 
   // Commands by number; false for a number this control does not know.
   // `data` is the line for 168 (none: ask for it).
   bool EditorExecuteCommand(int command, std::optional<long> data = std::nullopt);
+  // Inside a KeyDown handler: the control does not apply the key.
+  void ConsumeKey() { keyConsumed_ = true; }
   void EditorDelete() { removeSelectedText(); }
   void EditorUndo() { undo(); }
   void EditorRedo() { redo(); }
@@ -143,7 +150,8 @@ class CodeEditor : public QsciScintilla {
   // A change that is an edit of the document (not a load or reset).
   void ContentEdited();
   void CaretMoved();
-  // Windows virtual-key code; shift state 1 Shift, 2 Ctrl, 4 Alt.
+  // Windows virtual-key code; shift state 1 Shift, 2 Ctrl, 4 Alt. A handler
+  // that did the key's work itself calls ConsumeKey.
   void KeyDown(int keyCode, int shift);
   void KeyUp(int keyCode, int shift);
   // Button 1 left, 2 right, 4 middle; position in pixels.
@@ -176,6 +184,7 @@ class CodeEditor : public QsciScintilla {
   QString findText_;
   bool findMissed_ = false;
   bool lineNumbers_ = false;
+  bool keyConsumed_ = false;
 };
 
 }  // namespace veldrano::editors

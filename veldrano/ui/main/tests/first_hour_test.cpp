@@ -5,6 +5,7 @@
 
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QClipboard>
 #include <QCursor>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,7 @@
 
 #include "common/profile_file.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/free_link.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -419,6 +421,25 @@ TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
   });
   f.window->ShowAbout();
   EXPECT_TRUE(seen);
+}
+
+TEST(FirstHourTest, APasteFromTheEditMenuMakesTheCloseOfferToSave) {
+  AppFixture f("paste");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  NewProject(f, "PASTE.MPT", kProgram);
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  f.Activate(basic);
+  ASSERT_EQ(f.model->DocumentSaved, -1);
+  QApplication::clipboard()->setText("n = 2\n");
+  f.window->EditCommand(EditOperation::Paste);
+  EXPECT_EQ(basic->Edit1->EditorGetLine(0), "n = 2");
+  EXPECT_EQ(f.model->DocumentSaved, 0);
+  const std::size_t shown = f.messages.shown.size();
+  f.messages.answers.push_back(MessageAnswer::No);
+  EXPECT_TRUE(f.editors->CloseBasicEditor());
+  ASSERT_EQ(f.messages.shown.size(), shown + 1);
+  EXPECT_EQ(f.messages.shown.back().text, (f.folder / "PASTE.MPT").string() + " " + LoadTextPlus100(48));
 }
 
 }  // namespace
