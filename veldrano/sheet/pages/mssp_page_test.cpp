@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
@@ -17,21 +15,11 @@ namespace {
 
 using testing::ProjectWith;
 using testing::ProjectWithDevice;
+using testing::Names;
 using testing::Sheet;
+using testing::Values;
 
 SheetPage Mssp(Sheet& sheet) { return BuildPage(sheet.context, "MSSP", "MSSP"); }
-
-std::vector<std::string> Names(const SheetPage& page) {
-  std::vector<std::string> names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name.empty() ? "[" + row.value + "]" : row.name);
-  return names;
-}
-
-std::map<std::string, std::string> Values(const SheetPage& page) {
-  std::map<std::string, std::string> values;
-  for (const SheetRow& row : page.rows) values.emplace(row.name, row.value);
-  return values;
-}
 
 const std::vector<std::string> kFullModule = {
     "[MASTER SYNCHRONOUS SERIAL PORT (MSSP) MODULE]", "Mode", "Enabled", "[I2C Setting]", "Address <=",
@@ -55,7 +43,7 @@ TEST(MsspPage, VariantsOfRealDevices) {
     model.SSp.IstructionEnable = -1;
     Sheet sheet(model, SheetPages());
     const SheetPage page = Mssp(sheet);
-    EXPECT_EQ(Names(page), c.names) << c.device;
+    EXPECT_EQ(Names(page, true), c.names) << c.device;
     EXPECT_EQ(page.PictureNumber(), 11);
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "11") << c.device << " " << row.name;
     const bool full = &c.names == &kFullModule;

@@ -14,13 +14,8 @@ namespace {
 
 using testing::ProjectWith;
 using testing::ProjectWithDevice;
+using testing::Names;
 using testing::Sheet;
-
-std::vector<std::string> Names(const SheetPage& page) {
-  std::vector<std::string> names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name);
-  return names;
-}
 
 double ErrorAt(const char* oscillator, long baud) {
   ProjectModel model;

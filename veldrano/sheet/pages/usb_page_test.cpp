@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
 #include "veldrano/sheet/setting_store.h"
@@ -17,15 +15,11 @@ namespace {
 
 using testing::ProjectWith;
 using testing::ProjectWithDevice;
+using testing::Names;
 using testing::Sheet;
+using testing::Values;
 
 SheetPage Usb(Sheet& sheet) { return BuildPage(sheet.context, "USB", "USB"); }
-
-std::map<std::string, std::string> Values(const SheetPage& page) {
-  std::map<std::string, std::string> values;
-  for (const SheetRow& row : page.rows) values.emplace(row.name, row.value);
-  return values;
-}
 
 ProjectModel UsbProject() {
   ProjectModel model = ProjectWith("18F4550");
@@ -61,9 +55,7 @@ TEST(UsbPage, RowsOfAUsbDevice) {
   ProjectModel model = UsbProject();
   Sheet sheet(model, SheetPages());
   const SheetPage page = Usb(sheet);
-  std::vector<std::string> names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name.empty() ? "[" + row.value + "]" : row.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"[USB 2.0 (HID) CONFIGURATION]", "Enabled", "[Device Information]",
+  EXPECT_EQ(Names(page, true), (std::vector<std::string>{"[USB 2.0 (HID) CONFIGURATION]", "Enabled", "[Device Information]",
                                              "Company Name", "Product Name", "Serial Number", "Lang ID",
                                              "[Vendor and Product IDs]", "Vendor ID", "Product ID",
                                              "[Configuration Details]", "Speed", "Release Device", "Bus_power",

@@ -90,6 +90,7 @@ class CommPagesWindowTest : public ::testing::Test, AppFirst {
     windows.reset();
     model = sheet::testing::ProjectWith(device);
     ResetUsbSettings(model);
+    model.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
     area.resize(700, 700);
     area.show();
     SheetWindowServices services;
@@ -123,7 +124,6 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
   for (const Case& c : cases) {
     for (int p = 0; p < 3; ++p) {
       SCOPED_TRACE(std::string(c.device) + " " + pages[p].key);
-      model.Rs232Settings.Cob3 = "9600";
       PeripheralSheet& sheet = Open(c.device, pages[p].key, pages[p].caption);
       EXPECT_EQ(sheet.Grid()->rowCount(), c.rows[p]);
       EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), c.rows[p]);
@@ -223,13 +223,7 @@ TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCo
   EXPECT_NE(settings.find("19200"), std::string::npos) << settings;
   EXPECT_NE(settings.find("PORTC,6"), std::string::npos) << settings;
 
-  app.window->BuildAll();
-  for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
-  QListWidget* compilerList = app.window->Tools().Output().Form().List1[0];
-  for (int row = 0; row < compilerList->count(); ++row) {
-    const QString line = compilerList->item(row)->text();
-    if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
-  }
+  testing::BuildAllCleanly(app);
   const std::string assembly = FileText(app.folder / "SERIAL.ASM");
   const auto plan = compiler::PlanUsartBaud(20e6, 19200);
   ASSERT_TRUE(plan.has_value());
