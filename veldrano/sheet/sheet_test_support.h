@@ -2,6 +2,7 @@
 // Test helpers of the sheet: a host that records what the core asked of the
 // windows, and a project with a processor of the installed data loaded.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -83,5 +84,21 @@ struct Sheet {
   RecordingHost host;
   WizardContext context;
 };
+
+// Name -> value of a page's rows (the first row of a name).
+inline std::map<std::string, std::string> Values(const SheetPage& page) {
+  std::map<std::string, std::string> values;
+  for (const SheetRow& row : page.rows) values.emplace(row.name, row.value);
+  return values;
+}
+
+// The rows' names in order; with `headersByValue` a header row (no name)
+// shows as its value in brackets.
+inline std::vector<std::string> Names(const SheetPage& page, bool headersByValue = false) {
+  std::vector<std::string> names;
+  for (const SheetRow& row : page.rows)
+    names.push_back(headersByValue && row.name.empty() ? "[" + row.value + "]" : row.name);
+  return names;
+}
 
 }  // namespace veldrano::sheet::testing

@@ -93,9 +93,11 @@ std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud) {
   if (t64.error > t16.error) {
     plan.value = t16.value;
     plan.highSpeed = 1;
+    plan.errorPercent = t16.error;
   } else {
     plan.value = t64.value;
     plan.highSpeed = 0;
+    plan.errorPercent = t64.error;
   }
   plan.outOfRange = t16.unrounded > 255 && t64.unrounded > 255;
   return plan;

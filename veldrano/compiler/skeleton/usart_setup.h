@@ -14,6 +14,7 @@ struct UsartBaudPlan {
   int value = 0;         // SPBRG
   int highSpeed = 0;     // BRGH: 1 = divider 16, 0 = divider 64
   bool outOfRange = false;  // both unrounded dividers above 255
+  double errorPercent = 0;  // of the chosen divider
 };
 // nullopt when no divider gives the rate (above Fosc / 16, or no number).
 std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud);

@@ -106,8 +106,8 @@ struct Mm53200Settings {
 
 struct Rs232Settings {
   int16_t Cek232 = 0;
-  std::string Cob1;  // transmit pin
-  std::string Cob2;  // receive pin
+  std::string Cob1;  // receive pin
+  std::string Cob2;  // transmit pin
   std::string Cob3;  // baud rate
 };
 

@@ -65,7 +65,7 @@ ListAfter ChoiceListClicked(WizardContext& context, const EditedRow& edited, con
   context.host.SetValueCell(edited.row, text);
   if (name == kBaudRateRow) {
     const std::optional<int32_t> baud = vb::CLng(text);
-    context.host.SetValueCell(edited.LastRow(), vb::CStr(context.host.BaudErrorPercent(baud ? *baud : 0)));
+    context.host.SetValueCell(edited.LastRow(), DecimalText(context.host.BaudErrorPercent(baud ? *baud : 0)));
   }
   StoreSetting(context, name, text, context.currentPageKey, static_cast<int16_t>(selected));
   context.host.RebuildPage();

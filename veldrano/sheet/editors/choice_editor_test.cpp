@@ -82,7 +82,7 @@ TEST_F(ChoiceEditorTest, ABaudRateShowsItsErrorInTheLastRow) {
   const SheetPage page = PageOf({{"Baud rate", "boud232"}, {"Enabled", "abidisabi"}, {"Error %", ""}});
   EXPECT_EQ(ChoiceListClicked(sheet.context, {page, 1}, ListOf({"300", "9600"}), 2), ListAfter::Closes);
   EXPECT_EQ(sheet.host.bauds, std::vector<long>{9600});
-  EXPECT_EQ(sheet.host.valueCells, (Cells{{1, "9600"}, {3, ".16"}}));
+  EXPECT_EQ(sheet.host.valueCells, (Cells{{1, "9600"}, {3, "0.16"}}));
   EXPECT_EQ(lastStored.value, "9600");
 }
 

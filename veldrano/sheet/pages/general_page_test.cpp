@@ -20,7 +20,9 @@ namespace {
 using testing::ProjectWith;
 using testing::ProjectWithDevice;
 using testing::ScratchFolder;
+using testing::Names;
 using testing::Sheet;
+using testing::Values;
 
 // Every test keeps its origins files in a folder of its own.
 class GeneralPageTest : public ::testing::Test {
@@ -34,23 +36,10 @@ class GeneralPageTest : public ::testing::Test {
 
 SheetPage General(Sheet& sheet) { return BuildPage(sheet.context, "genopt", "Property"); }
 
-// Name -> value of the page's rows (the first row of a name).
-std::map<std::string, std::string> Values(const SheetPage& page) {
-  std::map<std::string, std::string> values;
-  for (const SheetRow& row : page.rows) values.emplace(row.name, row.value);
-  return values;
-}
-
 const SheetRow* Row(const SheetPage& page, const std::string& name) {
   for (const SheetRow& row : page.rows)
     if (row.name == name) return &row;
   return nullptr;
-}
-
-std::vector<std::string> Names(const SheetPage& page) {
-  std::vector<std::string> names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name);
-  return names;
 }
 
 TEST_F(GeneralPageTest, RowsOfRealDevicesInOrder) {

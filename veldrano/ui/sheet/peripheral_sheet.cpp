@@ -22,6 +22,7 @@
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/sheet/editors/pin_toggle.h"
 #include "veldrano/sheet/page_builder.h"
+#include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/controls/caption_painter.h"
 #include "veldrano/ui/controls/ole_color.h"
@@ -553,7 +554,7 @@ void PeripheralSheet::RefreshPinWindow() {
 
 // The USART page shows the error of the baud rate; the page build that follows
 // a choice writes that row again.
-double PeripheralSheet::BaudErrorPercent(long) { return 0; }
+double PeripheralSheet::BaudErrorPercent(long baud) { return sheet::BaudErrorPercent(context_.model, baud); }
 
 // The A/D page writes its check marks back when its page is part of the program.
 void PeripheralSheet::WriteBackAnalogPins(const std::string&) {}

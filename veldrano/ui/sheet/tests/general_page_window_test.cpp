@@ -369,13 +369,7 @@ TEST(GeneralPageBuildTest, ConfigurationChosenOnTheSheetReachesTheHex) {
     choose(c.watchdogField, c.watchdogSetting);
     ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
 
-    app.window->BuildAll();
-    for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
-    QListWidget* compilerList = app.window->Tools().Output().Form().List1[0];
-    for (int row = 0; row < compilerList->count(); ++row) {
-      const QString line = compilerList->item(row)->text();
-      if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
-    }
+    testing::BuildAllCleanly(app);
     ASSERT_TRUE(std::filesystem::exists(app.folder / "CONFIG.HEX"));
     const qorsim::HexImage hex = qorsim::LoadHexFile(app.folder / "CONFIG.HEX");
     ASSERT_TRUE(hex.bytes.count(c.oscillatorAddress));

@@ -3,6 +3,8 @@
 // made first, and the main window joined to the editors and the sheet.
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,8 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
@@ -75,5 +79,17 @@ struct SheetMainWindow {
   std::unique_ptr<SheetWindows> sheets;
   std::unique_ptr<MainWindow> window;
 };
+
+// Build all of the saved project: no message box, and no compiler line but
+// the totals.
+inline void BuildAllCleanly(SheetMainWindow& app) {
+  app.window->BuildAll();
+  for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
+  QListWidget* compilerList = app.window->Tools().Output().Form().List1[0];
+  for (int row = 0; row < compilerList->count(); ++row) {
+    const QString line = compilerList->item(row)->text();
+    if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
+  }
+}
 
 }  // namespace veldrano::ui::testing

@@ -1,0 +1,238 @@
+// The USART, MSSP and USB pages in the sheet window on real devices, and a
+// new user's way through the sheet: the oscillator and the baud rate chosen
+// there, saved into the project's settings file and set up by Build all.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "veldrano/compiler/skeleton/usart_setup.h"
+#include "veldrano/sheet/lists/choice_dispatch.h"
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/sheet/sheet_test_support.h"
+#include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/sheet/sheet_windows.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
+
+namespace veldrano::ui {
+namespace {
+
+constexpr int kUsartLink = 0;
+constexpr int kPropertyLink = 20;
+
+void Key(QWidget* target, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QApplication::processEvents();
+}
+
+int RowOf(PeripheralSheet& sheet, const std::string& name) {
+  for (std::size_t r = 0; r < sheet.Page().rows.size(); ++r)
+    if (sheet.Page().rows[r].name == name) return static_cast<int>(r) + 1;
+  return 0;
+}
+
+QString ValueOf(PeripheralSheet& sheet, const std::string& name) {
+  const int row = RowOf(sheet, name);
+  return row == 0 ? QString() : sheet.Grid()->item(row - 1, 1)->text();
+}
+
+// Opens the row's choice list and clicks the item whose text is `item`.
+void Choose(PeripheralSheet& sheet, const std::string& row, const QString& item) {
+  const int r = RowOf(sheet, row);
+  ASSERT_GT(r, 0) << row;
+  sheet.RowClicked(r);
+  ASSERT_TRUE(sheet.ChoiceButton()->isVisible()) << row;
+  sheet.OpenChoiceList();
+  QTreeWidget* list = sheet.ChoiceList();
+  ASSERT_TRUE(list->isVisible()) << row;
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* found = list->topLevelItem(i);
+    if (found->text(0) != item) continue;
+    list->setCurrentItem(found);
+    emit list->itemClicked(found, 0);
+    QApplication::processEvents();
+    return;
+  }
+  ADD_FAILURE() << "no item " << item.toStdString() << " for " << row;
+}
+
+void Type(PeripheralSheet& sheet, const std::string& row, const QString& text) {
+  const int r = RowOf(sheet, row);
+  ASSERT_GT(r, 0) << row;
+  sheet.RowClicked(r);
+  QLineEdit* editor = sheet.TextEditor();
+  ASSERT_TRUE(editor->isVisible()) << row;
+  editor->selectAll();
+  for (QChar ch : text) Key(editor, 0, QString(ch));
+  Key(editor, Qt::Key_Return, "\r");
+}
+
+using testing::AppFirst;
+using testing::Picture;
+
+class CommPagesWindowTest : public ::testing::Test, AppFirst {
+ protected:
+  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
+    windows.reset();
+    model = sheet::testing::ProjectWith(device);
+    ResetUsbSettings(model);
+    model.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+    area.resize(700, 700);
+    area.show();
+    SheetWindowServices services;
+    services.messages = &boxes;
+    services.showNotice = [this](int n) { notices.push_back(n); };
+    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
+    windows->Attach(area, services);
+    windows->OpenPage(pageKey, caption);
+    QApplication::processEvents();
+    return *windows->Sheet();
+  }
+
+  ProjectModel model;
+  QMdiArea area;
+  MemoryMessageBox boxes;
+  std::vector<int> notices;
+  std::unique_ptr<SheetWindows> windows;
+};
+
+TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
+  struct Page {
+    const char* key;
+    const char* caption;
+  };
+  const Page pages[] = {{"rs232", "RS232"}, {"mssp", "MSSP"}, {"usb", "USB"}};
+  struct Case {
+    const char* device;
+    int rows[3];  // USART, MSSP, USB
+  };
+  const Case cases[] = {{"16F877A", {6, 19, 2}}, {"12F675", {5, 9, 2}}, {"18F4550", {6, 19, 18}}};
+  for (const Case& c : cases) {
+    for (int p = 0; p < 3; ++p) {
+      SCOPED_TRACE(std::string(c.device) + " " + pages[p].key);
+      PeripheralSheet& sheet = Open(c.device, pages[p].key, pages[p].caption);
+      EXPECT_EQ(sheet.Grid()->rowCount(), c.rows[p]);
+      EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), c.rows[p]);
+      Picture(*sheet.parentWidget(), std::string(pages[p].key) + "_page_" + c.device + ".png");
+    }
+  }
+}
+
+TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {
+  PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
+  const int error = RowOf(sheet, "Error %");
+  ASSERT_EQ(error, 6);
+  sheet.RowClicked(error);
+  EXPECT_FALSE(sheet.TextEditor()->isVisible());
+  EXPECT_FALSE(sheet.ChoiceButton()->isVisible());
+  EXPECT_EQ(sheet.Grid()->item(error - 1, 1)->background().color(), QColor(0xC0, 0xC0, 0xFF));
+
+  Choose(sheet, "Baud rate", "153600");
+  EXPECT_EQ(model.Rs232Settings.Cob3, "153600");
+  EXPECT_TRUE(ValueOf(sheet, "Error %").startsWith("18.6")) << ValueOf(sheet, "Error %").toStdString();
+  Choose(sheet, "Baud rate", "300");
+  EXPECT_TRUE(ValueOf(sheet, "Error %").startsWith("0.16")) << ValueOf(sheet, "Error %").toStdString();
+  model.OscillatorHz = "20000000";
+  Choose(sheet, "Baud rate", "300");
+  EXPECT_EQ(ValueOf(sheet, "Error %"), "100") << "no divider fits";
+}
+
+TEST_F(CommPagesWindowTest, UsbRowsTakeTypedTextAndClampNumbers) {
+  PeripheralSheet& sheet = Open("18F4550", "usb", "USB");
+  EXPECT_EQ(ValueOf(sheet, "Serial Number"), "QOR18F4550");
+  Type(sheet, "Company Name", "Acme Ltd.");
+  EXPECT_EQ(model.UsbSettings.Company_name, "Acme Ltd.");
+  Type(sheet, "Vendor ID", "70000");
+  EXPECT_EQ(ValueOf(sheet, "Vendor ID"), "65535");
+  Type(sheet, "Buffer Input", "100");
+  EXPECT_EQ(ValueOf(sheet, "Buffer Input"), "64");
+  EXPECT_EQ(model.UsbSettings.BufferInput[1], 64);
+  Type(sheet, "Product Name", "a@b");
+  EXPECT_EQ(boxes.shown.size(), 1u) << "the settings file cannot hold an @";
+  EXPECT_EQ(model.UsbSettings.Product_name, "Veldrano Human Interface Device");
+
+  model.AnyInterruptEnabled = -1;
+  Choose(sheet, "Enabled", "True");
+  EXPECT_EQ(model.UsbSettings.Enabled, -1);
+  EXPECT_EQ(notices, std::vector<int>{524});
+  Picture(*sheet.parentWidget(), "usb_page_typed_18F4550.png");
+}
+
+TEST_F(CommPagesWindowTest, MsspCodeBeyondAByteShowsTheStandardCode) {
+  PeripheralSheet& sheet = Open("16F877A", "mssp", "MSSP");
+  Type(sheet, "WREN", "300");
+  EXPECT_EQ(ValueOf(sheet, "WREN"), "6");
+  EXPECT_EQ(model.SSp.WREN, 6);
+  Choose(sheet, "Address <=", sheet::ChoiceText(sheet.Context(), 1, "memkbit").c_str());
+  EXPECT_EQ(model.SSp.IC28Bit, 1);
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A new user: a project, the oscillator on the general page, the USART on
+// its page, the sheet closed, the project saved and built.
+TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCode) {
+  testing::SheetMainWindow app("comm_pages_flow", true);
+  app.PickProcessor("16F877A");
+  app.window->LoadNewDoc();
+  app.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+  app.nextFile = (app.folder / "SERIAL.MPT").string();
+  ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+
+  app.window->LinkClick(kPropertyLink);
+  PeripheralSheet* sheet = app.sheets->Sheet();
+  ASSERT_NE(sheet, nullptr);
+  Type(*sheet, "Oscillator: Hz", "20000000");
+  EXPECT_EQ(app.model->OscillatorHz, "20000000");
+
+  app.window->LinkClick(kUsartLink);
+  ASSERT_EQ(app.sheets->Sheet(), sheet);
+  EXPECT_EQ(sheet->Context().currentPageKey, "rs232");
+  Choose(*sheet, "Tx pin", "PORTC,6");
+  Choose(*sheet, "Rx pin", "PORTC,7");
+  Choose(*sheet, "Enabled", "True");
+  Choose(*sheet, "Baud rate", "19200");
+  EXPECT_TRUE(ValueOf(*sheet, "Error %").startsWith("0.16")) << ValueOf(*sheet, "Error %").toStdString();
+  Picture(*sheet->parentWidget(), "usart_page_new_user_16F877A.png");
+  app.sheets->Close();
+  QApplication::processEvents();
+  EXPECT_EQ(app.sheets->Sheet(), nullptr);
+
+  ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+  const std::string settings = FileText(app.folder / "SERIAL.MPT.vdk");
+  EXPECT_NE(settings.find("20000000"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("19200"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("PORTC,6"), std::string::npos) << settings;
+
+  testing::BuildAllCleanly(app);
+  const std::string assembly = FileText(app.folder / "SERIAL.ASM");
+  const auto plan = compiler::PlanUsartBaud(20e6, 19200);
+  ASSERT_TRUE(plan.has_value());
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "movlw   0X%02X\r\n        movwf   SPBRG", plan->value);
+  EXPECT_NE(assembly.find(expected), std::string::npos) << assembly.substr(0, 3000);
+  EXPECT_EQ(plan->value, 64);
+  EXPECT_TRUE(std::filesystem::exists(app.folder / "SERIAL.HEX"));
+}
+
+}  // namespace
+}  // namespace veldrano::ui
