@@ -1,10 +1,12 @@
 #pragma once
-// The #define table: names with an optional parameter list and a body text,
-// ordered by name in byte order (names compare case-sensitively).
-#include <map>
+// The #define table: names with an optional parameter list and a body text
+// (names compare case-sensitively), hashed: every word of a line is looked up.
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren {
 
@@ -39,7 +41,7 @@ class DefineTable {
   bool Empty() const { return entries_.empty(); }
 
  private:
-  std::map<std::string, DefineEntry, std::less<>> entries_;
+  std::unordered_map<std::string, DefineEntry, StringHash, std::equal_to<>> entries_;
 };
 
 }  // namespace halvoren
