@@ -9,6 +9,7 @@ set(HALVOREN_CORE_SOURCES
   run/command_line.cpp
   run/io_error_text.cpp
   run/message_boxes.cpp
+  run/program_start.cpp
   run/run_clock.cpp
   run/run_shell.cpp
   source/macro_table.cpp

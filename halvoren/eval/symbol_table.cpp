@@ -53,6 +53,7 @@ SymbolNode* SymbolTable::FindLocalForm(std::string_view name, int expansion, std
 }
 
 SymbolNode* SymbolTable::FindSymbol(std::string& name) {
+  if (!MayHaveLocalForms(name)) return FindSymbolExact(name);
   if (state_.MacroDepth > 0) {
     if (SymbolNode* n = FindLocalForm(name, state_.ExpansionNumber[state_.MacroDepth], scratch_)) {
       name.assign(Cut(scratch_));
@@ -114,6 +115,8 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
       fresh.objectIndex = objectIndex;
     }
     table_.emplace(name, fresh);
+    sortedValid_ = false;
+    NoteLocalForm(name, 1);
   }
   streams_.Reference(name, ReferenceKind::Definition);
 }
@@ -145,7 +148,10 @@ bool SymbolTable::SymbolDefined(std::string_view name) {
 
 void SymbolTable::RemoveSymbol(std::string_view rawName) {
   std::string name(Cut(rawName));
-  if (FindSymbol(name)) table_.erase(name);
+  if (FindSymbol(name) && table_.erase(name)) {
+    NoteLocalForm(name, -1);
+    sortedValid_ = false;
+  }
 }
 
 void SymbolTable::PurgeForSecondPass() {
@@ -153,6 +159,36 @@ void SymbolTable::PurgeForSecondPass() {
     int t = kv.second.type;
     return !(t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection);
   });
+  CountLocalForms();
+}
+
+std::string_view SymbolTable::LocalFormBase(std::string_view name) {
+  std::size_t i = 1;
+  while (i < name.size() && IsDigit(static_cast<unsigned char>(name[i]))) ++i;
+  return name.substr(i);
+}
+
+bool SymbolTable::MayHaveLocalForms(std::string_view name) const {
+  if (localBases_.empty()) return false;
+  // "_", up to ten digits and the name: the local form of a longer name may
+  // be cut, so its base tells nothing.
+  if (name.size() + 11 > kNameLimit) return true;
+  return localBases_.contains(name);
+}
+
+void SymbolTable::NoteLocalForm(std::string_view name, int change) {
+  if (!IsLocalForm(name)) return;
+  const std::string_view base = LocalFormBase(name);
+  auto it = localBases_.find(base);
+  if (it == localBases_.end()) it = localBases_.emplace(std::string(base), 0).first;
+  it->second += change;
+  if (it->second <= 0) localBases_.erase(it);
+}
+
+void SymbolTable::CountLocalForms() {
+  sortedValid_ = false;
+  localBases_.clear();
+  for (const auto& kv : table_) NoteLocalForm(kv.first, 1);
 }
 
 void SymbolTable::PurgeLocalNames() {
@@ -163,6 +199,7 @@ void SymbolTable::PurgeLocalNames() {
     const std::string& n = kv.first;
     return n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
   });
+  CountLocalForms();
 }
 
 void SymbolTable::RenameCallerLocals(std::string& text) {
@@ -196,9 +233,17 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
   }
 }
 
-std::vector<std::pair<std::string, SymbolNode>> SymbolTable::Sorted() const {
-  std::vector<std::pair<std::string, SymbolNode>> out(table_.begin(), table_.end());
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+std::vector<SortedSymbol> SymbolTable::Sorted() const {
+  if (!sortedValid_) {
+    sorted_.clear();
+    sorted_.reserve(table_.size());
+    for (const auto& kv : table_) sorted_.push_back(&kv);
+    std::sort(sorted_.begin(), sorted_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    sortedValid_ = true;
+  }
+  std::vector<SortedSymbol> out;
+  out.reserve(sorted_.size());
+  for (const auto* kv : sorted_) out.push_back({kv->first, kv->second});
   return out;
 }
 

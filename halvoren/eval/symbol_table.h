@@ -13,6 +13,7 @@
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/eval_context.h"
 #include "halvoren/output/output_streamer.h"
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren {
 
@@ -38,9 +39,10 @@ struct SymbolNode {
   std::int32_t objectIndex = -1;
 };
 
-struct StringHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+// A name and its node as stored in the table.
+struct SortedSymbol {
+  const std::string& name;
+  const SymbolNode& node;
 };
 
 class SymbolTable {
@@ -65,24 +67,43 @@ class SymbolTable {
 
   void PurgeForSecondPass();
   void PurgeLocalNames();
-  void Clear() { table_.clear(); }
+  void Clear() {
+    table_.clear();
+    localBases_.clear();
+    sortedValid_ = false;
+  }
 
   // Renames a macro caller's local names inside an argument text.
   void RenameCallerLocals(std::string& text);
 
   std::size_t Size() const { return table_.size(); }
-  // Names in byte order, for the symbol listings.
-  std::vector<std::pair<std::string, SymbolNode>> Sorted() const;
+  // Names in byte order, for the symbol listings; the order is kept until a
+  // name comes or goes.
+  std::vector<SortedSymbol> Sorted() const;
 
  private:
   SymbolNode* FindLocalForm(std::string_view name, int expansion, std::string& out);
+  // Stored names of the local form ("_", an expansion number, the name) are
+  // counted by the name they end in: a look-up probes the local forms only of
+  // a name that has some (or of a name long enough to be cut).
+  static bool IsLocalForm(std::string_view name) {
+    return name.size() >= 2 && name[0] == '_' && IsDigit(static_cast<unsigned char>(name[1]));
+  }
+  static std::string_view LocalFormBase(std::string_view name);
+  bool MayHaveLocalForms(std::string_view name) const;
+  void NoteLocalForm(std::string_view name, int change);
+  void CountLocalForms();
 
   AssemblerState& state_;
   Diagnostics& diag_;
   const EvalContext& context_;
   OutputStreamer& streams_;
-  std::unordered_map<std::string, SymbolNode, StringHash, std::equal_to<>> table_;
+  using Table = std::unordered_map<std::string, SymbolNode, StringHash, std::equal_to<>>;
+  Table table_;
+  mutable std::vector<const Table::value_type*> sorted_;
+  mutable bool sortedValid_ = false;
   std::string scratch_;
+  std::unordered_map<std::string, int, StringHash, std::equal_to<>> localBases_;
 };
 
 }  // namespace halvoren

@@ -1,6 +1,6 @@
 #pragma once
-// Halvoren's start: the dialog, the progress window of a command-line run, or
-// without a display the silent run.
+// The windows program's start: the dialog, the progress window of a
+// command-line run, or without a display the silent run.
 namespace halvoren::gui {
 
 // What main calls with its own arguments; returns the process's exit code.
@@ -11,8 +11,5 @@ namespace halvoren::gui {
 //   arguments, no display: the run without windows; the boxes' texts and a
 //     failed run's result line go to standard error
 int RunHalvorenWithWindows(int argc, char** argv);
-
-// Whether windows can be shown: DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM set.
-bool DisplayAvailable();
 
 }  // namespace halvoren::gui

@@ -16,6 +16,9 @@ headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 printf ' processor 16F84A\r\n nop\r\n end\r\n' > T.ASM
 printf ' processor 16F84A\r\n movlw 1,2\r\n end\r\n' > BAD.ASM
 
+# The command-line program does not load the window toolkit.
+if ldd "$H" | grep -qi 'libQt'; then fail "the command-line program links Qt"; fi
+
 # No arguments, no display: the usage text and 1.
 headless "$H" >out.txt 2>err.txt
 rc=$?
@@ -39,6 +42,18 @@ offscreen() { env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen "$@"; 
 offscreen timeout 20 "$H" /z T.ASM >/dev/null 2>&1
 rc=$?
 [ "$rc" = 1 ] || fail "offscreen run with a bad option exited $rc (a window waited?)"
+
+# A display but no windows program beside it: a start without arguments says
+# so; a command line runs without windows.
+mkdir alone && cp "$H" alone/halvoren
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:79 alone/halvoren >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 1 ] || fail "no windows program, no arguments exited $rc"
+grep -q 'the windows cannot be started' err.txt || fail "missing windows program not told: $(cat err.txt)"
+rm -f T.HEX
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:79 alone/halvoren /q T.ASM >out.txt 2>err.txt
+rc=$?
+[ "$rc" = 0 ] && [ -s T.HEX ] || fail "no windows program, command line exited $rc: $(cat err.txt)"
 
 # Arguments with a display and /q: the window ends itself half a second later.
 if ! command -v xvfb-run >/dev/null; then

@@ -62,8 +62,9 @@ void DebugTables::PassStarted(bool passOne) {
 
 void DebugTables::AppendSpoolBlock(std::FILE*& spool, const CodBlock& block) {
   if (!spool) throw IoError(103);
-  if (std::fseek(spool, 0, SEEK_END) != 0 || std::fwrite(block.data(), 1, block.size(), spool) != block.size())
-    throw IoError(101);
+  // A spool is only appended to until it is copied: it stands at its end, and
+  // a seek would flush the stream's buffer for every block.
+  if (std::fwrite(block.data(), 1, block.size(), spool) != block.size()) throw IoError(101);
 }
 
 void DebugTables::AddLineRecord() {

@@ -1,10 +1,15 @@
 #pragma once
-// The #define table: names with an optional parameter list and a body text,
-// ordered by name in byte order (names compare case-sensitively).
-#include <map>
+// The #define table: names with an optional parameter list and a body text
+// (names compare case-sensitively), hashed: every word of a line is looked up.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren {
 
@@ -17,9 +22,12 @@ class DefineTable {
  public:
   // False (and nothing changes) when the name is already defined.
   bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
-    return entries_.try_emplace(name, DefineEntry{std::move(parameters), body}).second;
+    if (!entries_.try_emplace(name, DefineEntry{std::move(parameters), body}).second) return false;
+    if (!name.empty()) shapes_[static_cast<unsigned char>(name[0])] |= LengthBit(name.size());
+    return true;
   }
   const DefineEntry* Find(std::string_view name) const {
+    if (!name.empty() && !(shapes_[static_cast<unsigned char>(name[0])] & LengthBit(name.size()))) return nullptr;
     auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;
   }
@@ -34,12 +42,20 @@ class DefineTable {
     entries_.erase(it);
     return true;
   }
-  void Clear() { entries_.clear(); }
+  void Clear() {
+    entries_.clear();
+    shapes_ = {};
+  }
   std::size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
 
  private:
-  std::map<std::string, DefineEntry, std::less<>> entries_;
+  // Every word of a line is looked up, and most are no define: a name's
+  // first character and length (bit 63 for 63 and longer) rule out the hash
+  // look-up. Bits stay after a removal; they only mean "maybe".
+  static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
+  std::array<std::uint64_t, 256> shapes_{};
+  std::unordered_map<std::string, DefineEntry, StringHash, std::equal_to<>> entries_;
 };
 
 }  // namespace halvoren

@@ -103,7 +103,8 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
     if (pos >= text.size() || pos >= limit) break;
 
     const std::size_t end = PieceEnd(text, pos);
-    std::string piece(text.substr(pos, end - pos));
+    std::string_view piece = text.substr(pos, end - pos);
+    std::string formed;  // a #v(...) piece, rebuilt
     pos = end;
     const bool quoted = piece[0] == '"' || piece[0] == '\'';
     if (!quoted && EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') {
@@ -119,27 +120,31 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
       }
       blankFollows = pos < text.size() && IsBlank(text[pos]);
       std::string inner = Level(ctx, innerText, false, std::string_view::npos);
-      std::string prefix = Level(ctx, std::string_view(piece).substr(0, piece.size() - 2), argumentMode,
-                                 std::string_view::npos);
+      std::string prefix = Level(ctx, piece.substr(0, piece.size() - 2), argumentMode, std::string_view::npos);
       if (ctx.evaluate) {
         const std::int32_t value = eval_.Evaluate(inner);
-        piece = prefix + DecimalText(value);
+        formed = prefix + DecimalText(value);
       } else {
-        piece = prefix + "#v(" + inner + ")";
+        formed = prefix + "#v(" + inner + ")";
       }
+      piece = formed;
     } else {
       blankFollows = pos < text.size() && IsBlank(text[pos]);
     }
 
-    std::string replacement;
+    // Most words are no argument and no define: they go over as they are.
+    std::string replaced;
+    std::string_view replacement = piece;
     if (quoted) {
-      replacement = piece;
     } else if (argumentMode) {
-      replacement = std::string(LookupMacroArgument(piece));
-    } else {
-      replacement = ExpandDefine(piece, text, pos);
+      replacement = LookupMacroArgument(piece);
+    } else if (ExpandDefine(piece, text, pos, replaced)) {
+      replacement = replaced;
     }
-    if (replacement != piece) replacement = Level(ctx, replacement, argumentMode, std::string_view::npos);
+    if (replacement != piece) {
+      replaced = Level(ctx, replacement, argumentMode, std::string_view::npos);
+      replacement = replaced;
+    }
     if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
     result += replacement;
     if (result.size() > kLineLimit) result.resize(kLineLimit);
@@ -179,13 +184,20 @@ bool TextSubstitution::IsMacroParameter(std::string_view word) const {
   return false;
 }
 
-std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos) {
+bool TextSubstitution::ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos,
+                                    std::string& out) {
   std::string_view arg = LookupMacroArgument(piece);
-  if (arg.data() != piece.data() || arg.size() != piece.size()) return std::string(arg);
+  if (arg.data() != piece.data() || arg.size() != piece.size()) {
+    out.assign(arg);
+    return true;
+  }
   const DefineEntry* def = defines_.Find(piece);
-  if (!def) return std::string(piece);
+  if (!def) return false;
   streams_.Reference(piece, ReferenceKind::Use);
-  if (def->parameters.empty()) return def->body;
+  if (def->parameters.empty()) {
+    out = def->body;
+    return true;
+  }
 
   std::size_t p = pos;
   while (p < line.size() && IsBlank(line[p])) ++p;
@@ -208,15 +220,13 @@ std::string TextSubstitution::ExpandDefine(std::string_view piece, std::string_v
   const std::string arguments = SubstituteText(argumentText, kNoLimit, true);
   const int given = CountArguments(arguments);
   const int wanted = static_cast<int>(def->parameters.size());
-  if (given > wanted) {
-    diag_.Report(127);
-    return def->body;
+  if (given != wanted) {
+    diag_.Report(given > wanted ? 127 : 128);
+    out = def->body;
+  } else {
+    out = ReplaceParameters(*def, arguments);
   }
-  if (given < wanted) {
-    diag_.Report(128);
-    return def->body;
-  }
-  return ReplaceParameters(*def, arguments);
+  return true;
 }
 
 std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments) {

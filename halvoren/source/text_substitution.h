@@ -42,7 +42,9 @@ class TextSubstitution {
     bool evaluate = true;
   };
   std::string Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit);
-  std::string ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos);
+  // Sets `out` to the macro argument or define text `piece` stands for; false
+  // when it stands for none.
+  bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
   static std::string ReplaceParameters(const DefineEntry& def, std::string_view arguments);
   bool NeedsNoWork(std::string_view text) const;
 

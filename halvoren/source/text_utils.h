@@ -4,8 +4,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <functional>
 
 namespace halvoren {
+
+// Hash for maps keyed by std::string that are looked up by string_view.
+struct StringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
 
 inline bool IsIdentStart(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c == '.' ||
