@@ -1,20 +1,53 @@
 #include "veldrano/sheet/pages/sheet_pages.h"
 
+#include "veldrano/sheet/pages/adc_page.h"
+#include "veldrano/sheet/pages/comparator_page.h"
 #include "veldrano/sheet/pages/general_page.h"
 
 namespace veldrano::sheet {
+
+namespace {
+
+// The store rules of every page's rows, one list.
+std::vector<StoreRule> AllRules() {
+  std::vector<StoreRule> rules;
+  for (auto pageRules : {
+           GeneralPageRules,
+           ComparatorPageRules,
+           AdcPageRules,
+       })
+    for (StoreRule& rule : pageRules()) rules.push_back(std::move(rule));
+  return rules;
+}
+
+}  // namespace
 
 const PageCatalogue& SheetPages() {
   // The keys in the order the builder tests them. A page without a branch
   // yet shows no rows.
   static const PageCatalogue catalogue(
       {
-          {"genopt", kGeneralPageNumber, BuildGeneralPage}, {"1wire", 19},  {"rc5", 17},   {"comparator", 16}, {"mm53200", 15},
-          {"stepper", 14},   {"display", 13}, {"contatori", 12}, {"mssp", 11},     {"timers", 1},
-          {"ccp", 10},       {"keypad", 9},  {"rs232", 4},  {"adc", 5},         {"gp2", 18},
-          {"lcd", 6},        {"glcd", 7},    {"matrix", 8}, {"usb", 21},
+          {"genopt", kGeneralPageNumber, BuildGeneralPage},
+          {"1wire", 19},
+          {"rc5", 17},
+          {"comparator", kComparatorPageNumber, BuildComparatorPage},
+          {"mm53200", 15},
+          {"stepper", 14},
+          {"display", 13},
+          {"contatori", 12},
+          {"mssp", 11},
+          {"timers", 1},
+          {"ccp", 10},
+          {"keypad", 9},
+          {"rs232", 4},
+          {"adc", kAdcPageNumber, BuildAdcPage},
+          {"gp2", 18},
+          {"lcd", 6},
+          {"glcd", 7},
+          {"matrix", 8},
+          {"usb", 21},
       },
-      GeneralPageRules());
+      AllRules());
   return catalogue;
 }
 
