@@ -24,22 +24,10 @@ using Texts = std::vector<std::string>;
 
 SheetPage Adc(Sheet& sheet) { return BuildPage(sheet.context, "adc", "A/D converter"); }
 
-Texts Names(const SheetPage& page) {
-  Texts names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name);
-  return names;
-}
-
 Texts Keys(const SheetPage& page) {
   Texts keys;
   for (const SheetRow& row : page.rows) keys.push_back(row.editorKey);
   return keys;
-}
-
-int RowOf(const SheetPage& page, const std::string& name) {
-  for (std::size_t r = 0; r < page.rows.size(); ++r)
-    if (page.rows[r].name == name) return static_cast<int>(r) + 1;
-  return 0;
 }
 
 int BitOf(ProjectModel& model, const char* name) {
@@ -80,7 +68,7 @@ TEST(AdcPageTest, RowsFollowHowTheDeviceSelectsItsAnalogPins) {
     ProjectModel model = ProjectWith(c.device);
     Sheet sheet(model, SheetPages());
     const SheetPage page = Adc(sheet);
-    EXPECT_EQ(Names(page), c.names);
+    EXPECT_EQ(testing::RowNames(page), c.names);
     EXPECT_EQ(Keys(page), c.keys);
     EXPECT_EQ(page.rows.front().value, kHeader);
     EXPECT_EQ(page.PictureNumber(), 5);
@@ -109,7 +97,7 @@ TEST(AdcPageTest, ListChoicesAreStoredAsNumbersAndShownSo) {
   ProjectModel combined =
       ProjectWithDevice("adc_ans_combinations", "sfr@ADCON0@1F@ADON@GO@ANS0@ANS1@ADCS0@ADCS1@-@ADFM@rw\n");
   Sheet other(combined, SheetPages());
-  EXPECT_EQ(Names(Adc(other)), (Texts{"", "Left/Right justified", "ADC Analog Input Pin Select bits", kButton}));
+  EXPECT_EQ(testing::RowNames(Adc(other)), (Texts{"", "Left/Right justified", "ADC Analog Input Pin Select bits", kButton}));
   std::optional<ChoiceList> list = OpenChoiceList(other.context, "ans");
   ASSERT_TRUE(list && list->items.size() == 4u);
   Store(other, "ADC Analog Input Pin Select bits", list->items[2].text, 3);
@@ -119,7 +107,7 @@ TEST(AdcPageTest, ListChoicesAreStoredAsNumbersAndShownSo) {
 // Ticks the items of the page's analog-pin list named in `ticked` and presses
 // Enter in it; returns the list.
 ChoiceList TickAndEnter(Sheet& sheet, const SheetPage& page, const std::string& rowName, const Texts& ticked) {
-  const int row = RowOf(page, rowName);
+  const int row = testing::GridRowOf(page, rowName);
   std::optional<ChoiceList> list = OpenChoiceList(sheet.context, "listw");
   EXPECT_TRUE(list.has_value());
   if (!list) return {};
@@ -141,7 +129,7 @@ TEST(AdcPageTest, EnterInTheAnselListStoresTheTickedPins) {
   Sheet sheet(model, SheetPages());
   sheet.context.currentPageKey = "adc";
   const SheetPage page = Adc(sheet);
-  const int row = RowOf(page, "A/D Configuration ANSEL");
+  const int row = testing::GridRowOf(page, "A/D Configuration ANSEL");
   TickAndEnter(sheet, page, "A/D Configuration ANSEL", {"ANS0", "ANS2"});
   EXPECT_EQ(model.PinoutSettings.AppAnsel, "00000101");
   ASSERT_FALSE(sheet.host.valueCells.empty());
@@ -161,7 +149,7 @@ TEST(AdcPageTest, EnterInTheOtherListsStoresNothing) {
   Sheet sheet(model, SheetPages());
   sheet.context.currentPageKey = "adc";
   const SheetPage page = Adc(sheet);
-  const int row = RowOf(page, "Left/Right justified");
+  const int row = testing::GridRowOf(page, "Left/Right justified");
   std::optional<ChoiceList> list = OpenChoiceList(sheet.context, "zerouno");
   ASSERT_TRUE(list.has_value());
   EXPECT_EQ(ChoiceListKey(sheet.context, {page, row}, "A/D converter", *list, 2, ListKey::Enter), ListAfter::Closes);
@@ -195,12 +183,12 @@ TEST(AdcPageTest, EnterInThePcfgBitListStoresAdcon1) {
   Sheet sheet(model, SheetPages());
   sheet.context.currentPageKey = "adc";
   const SheetPage page = Adc(sheet);
-  EXPECT_EQ(Names(page), (Texts{"", "Left/Right justified", "Port Configuration PCFG", kButton}));
+  EXPECT_EQ(testing::RowNames(page), (Texts{"", "Left/Right justified", "Port Configuration PCFG", kButton}));
   const ChoiceList list = TickAndEnter(sheet, page, "Port Configuration PCFG", {"PCFG1", "PCFG4"});
   EXPECT_EQ(list.items.size(), 7u);
   EXPECT_EQ(model.PinoutSettings.IndOLDopt, 18);
   EXPECT_EQ(model.PinoutSettings.AppAnsel, "");
-  const int row = RowOf(page, "Port Configuration PCFG");
+  const int row = testing::GridRowOf(page, "Port Configuration PCFG");
   EXPECT_EQ(sheet.host.valueCells.back(), (std::pair<int, std::string>{row, "18"}));
   EXPECT_EQ(Adc(sheet).rows[static_cast<std::size_t>(row - 1)].value, "18");
 }

@@ -20,24 +20,6 @@ using Texts = std::vector<std::string>;
 
 SheetPage Comparator(Sheet& sheet) { return BuildPage(sheet.context, "comparator", "Comparator"); }
 
-Texts Names(const SheetPage& page) {
-  Texts names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name);
-  return names;
-}
-
-Texts Values(const SheetPage& page) {
-  Texts values;
-  for (const SheetRow& row : page.rows) values.push_back(row.value);
-  return values;
-}
-
-const SheetRow* Row(const SheetPage& page, const std::string& name) {
-  for (const SheetRow& row : page.rows)
-    if (row.name == name) return &row;
-  return nullptr;
-}
-
 void Store(Sheet& sheet, const std::string& row, const std::string& value, int listIndex = 0) {
   StoreSetting(sheet.context, row, value, "comparator", static_cast<int16_t>(listIndex));
 }
@@ -77,18 +59,18 @@ TEST(ComparatorPageTest, RowsOfRealDevicesOnANewProject) {
     ProjectModel model = ProjectWith(c.device);
     Sheet sheet(model, SheetPages());
     const SheetPage page = Comparator(sheet);
-    EXPECT_EQ(Names(page), c.names);
-    EXPECT_EQ(Values(page), c.values);
+    EXPECT_EQ(testing::RowNames(page), c.names);
+    EXPECT_EQ(testing::RowValues(page), c.values);
     EXPECT_EQ(page.PictureNumber(), 16);
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "16") << row.name;
     EXPECT_EQ(page.rows.front().fore, kHeaderTextColour);
-    if (const SheetRow* mode = Row(page, "Configuration CM<2:0>")) {
+    if (const SheetRow* mode = testing::FindRow(page, "Configuration CM<2:0>")) {
       EXPECT_EQ(mode->editorKey, "cmcon");
     }
-    if (const SheetRow* button = Row(page, kButton)) {
+    if (const SheetRow* button = testing::FindRow(page, kButton)) {
       EXPECT_EQ(button->editorKey, kButtonRow);
     }
-    if (const SheetRow* code = Row(page, "Int. =")) {
+    if (const SheetRow* code = testing::FindRow(page, "Int. =")) {
       EXPECT_EQ(code->editorKey, "");
       EXPECT_EQ(code->nameBack, kReadOnlyColour);
       EXPECT_EQ(code->valueBack, kReadOnlyColour);
@@ -108,10 +90,10 @@ TEST(ComparatorPageTest, ModeAndBitsAreStoredAndShown) {
   EXPECT_EQ(settings.C2INV, 1);
   EXPECT_EQ(settings.C1INV, 0);
   const SheetPage page = Comparator(sheet);
-  EXPECT_EQ(Row(page, "Configuration CM<2:0>")->value, "011");
-  EXPECT_EQ(Row(page, "Input Switch CIS")->value, "1");
+  EXPECT_EQ(testing::FindRow(page, "Configuration CM<2:0>")->value, "011");
+  EXPECT_EQ(testing::FindRow(page, "Input Switch CIS")->value, "1");
   model.ComparatorSettings.CONF = 9;
-  EXPECT_EQ(Row(Comparator(sheet), "Configuration CM<2:0>")->value, "") << "a code outside the list";
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Configuration CM<2:0>")->value, "") << "a code outside the list";
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
 }
 
@@ -127,11 +109,11 @@ TEST(ComparatorPageTest, NumberedComparatorsUnderTheirRegisters) {
   model.ComparatorSettings.p12[0].Cmpon = 1;
   model.ComparatorSettings.p12[1].Pol = 1;
   const SheetPage page = Comparator(sheet);
-  EXPECT_EQ(Names(page), (Texts{"", "Comparator 2 Synchronize bit", "", "COUT pin Enable", "Output Polarity bit",
+  EXPECT_EQ(testing::RowNames(page), (Texts{"", "Comparator 2 Synchronize bit", "", "COUT pin Enable", "Output Polarity bit",
                                 "Comparator Enable bit", "", "C2 COUT pin Enable", "C2 Output Polarity bit",
                                 "C2 Comparator Enable bit"}))
       << "no CM0: no mode row and no button";
-  EXPECT_EQ(Values(page), (Texts{"Analog Comparator", "0", "Analog Comparator CM1CON0 register", "0", "0", "1",
+  EXPECT_EQ(testing::RowValues(page), (Texts{"Analog Comparator", "0", "Analog Comparator CM1CON0 register", "0", "0", "1",
                                  "Analog Comparator CM2CON0 register", "0", "1", "0"}));
 
   // Comparator 1's rows share their names with the single comparator's: both records follow.
@@ -155,21 +137,21 @@ TEST(ComparatorPageTest, SingleComparatorRowsAndTheEnableOfBoth) {
       "sfr@CMCON0@19@CNREF@CPREF@POL@CMPT0CS@CWU@COUTEN@CMPON@CMPOUT@rw\n"
       "sfr@CMCON1@1A@CM0@CM1@CM2@-@-@-@-@-@rw\n");
   Sheet sheet(model, SheetPages());
-  EXPECT_EQ(Names(Comparator(sheet)),
+  EXPECT_EQ(testing::RowNames(Comparator(sheet)),
             (Texts{"", "Configuration CM<2:0>", "COUT pin Enable", "Output Polarity bit", "TMR0 Clock Source bit",
                    "Comparator Enable bit", "Negative Reference Select", "Positive Reference Select",
                    "Wake-up on Change Enable", kButton}));
   Store(sheet, "Comparator Enable bit", "1", 2);
   EXPECT_EQ(model.ComparatorSettings.P10.Cmpon, 1);
   EXPECT_EQ(model.ComparatorSettings.p12[0].Cmpon, 1);
-  EXPECT_EQ(Row(Comparator(sheet), "Comparator Enable bit")->value, "1");
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Comparator Enable bit")->value, "1");
   Store(sheet, "Wake-up on Change Enable", "1", 2);
   Store(sheet, "Wake-up on Change Enable", "0", 1);
   EXPECT_EQ(model.ComparatorSettings.P10.Cwu, 0);
   // A register name is not a bit.
   ProjectModel named = ProjectWithDevice("comparator_register_named_cm0", "sfr@CM0@19@A0@A1@-@-@-@-@-@-@rw\n");
   Sheet other(named, SheetPages());
-  EXPECT_EQ(Names(Comparator(other)), (Texts{"", ""}));
+  EXPECT_EQ(testing::RowNames(Comparator(other)), (Texts{"", ""}));
 }
 
 // A voltage reference whose span can come from the reference pins.
@@ -181,11 +163,11 @@ TEST(ComparatorPageTest, ReferenceRowsFollowTheSettingsAndTheSpanSource) {
   ProjectModel model = ProjectWithDevice("span_source", kSpanSource);
   Sheet sheet(model, SheetPages());
   SheetPage page = Comparator(sheet);
-  const Texts names = Names(page);
+  const Texts names = testing::RowNames(page);
   EXPECT_EQ(Texts(names.end() - 9, names.end()),
             (Texts{"", "Enabled", "Step =", "Vref =", "Int. =", "Vdd/Vref+ =", "Vref- =", "Source", kButton}));
-  EXPECT_EQ(Row(page, "Vref- =")->editorKey, kTextEditor);
-  EXPECT_EQ(Row(page, "Source")->editorKey, "zerouno");
+  EXPECT_EQ(testing::FindRow(page, "Vref- =")->editorKey, kTextEditor);
+  EXPECT_EQ(testing::FindRow(page, "Source")->editorKey, "zerouno");
 
   // Span 4 V in the low range: fifteen steps of .167, the last 2.338.
   Store(sheet, "Vdd/Vref+ =", "5");
@@ -195,29 +177,29 @@ TEST(ComparatorPageTest, ReferenceRowsFollowTheSettingsAndTheSpanSource) {
   EXPECT_EQ(model.VrefSettings.STEP, 1);
   EXPECT_EQ(model.VrefSettings.INTER, 14);
   page = Comparator(sheet);
-  EXPECT_EQ(Row(page, "Vref =")->value, "2.338");
-  EXPECT_EQ(Row(page, "Int. =")->value, "14");
-  EXPECT_EQ(Row(page, "Step =")->value, "0.21") << "the step list takes Vdd alone";
+  EXPECT_EQ(testing::FindRow(page, "Vref =")->value, "2.338");
+  EXPECT_EQ(testing::FindRow(page, "Int. =")->value, "14");
+  EXPECT_EQ(testing::FindRow(page, "Step =")->value, "0.21") << "the step list takes Vdd alone";
   model.VrefSettings.INTER = 15;
-  EXPECT_EQ(Row(Comparator(sheet), "Vref =")->value, "") << "no sixteenth step";
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Vref =")->value, "") << "no sixteenth step";
   Store(sheet, "Source", "1", 2);
   EXPECT_EQ(model.VrefSettings.SOURCE, 1);
-  EXPECT_EQ(Row(Comparator(sheet), "Vref =")->value, "3.12") << "Vdd - Vss: the span is 5 V again";
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Vref =")->value, "3.12") << "Vdd - Vss: the span is 5 V again";
 
   // The switch stores 1, not -1; Vdd 3 gives a step of 0.12 (0.125 rounded to even).
   Store(sheet, "Enabled", "True", 2);
   EXPECT_EQ(model.VrefSettings.ENABLE, 1);
-  EXPECT_EQ(Row(Comparator(sheet), "Enabled")->value, "True");
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Enabled")->value, "True");
   Store(sheet, "Enabled", "False", 1);
   EXPECT_EQ(model.VrefSettings.ENABLE, 0);
   Store(sheet, "Vdd/Vref+ =", "3");
-  EXPECT_EQ(Row(Comparator(sheet), "Step =")->value, "0.12");
+  EXPECT_EQ(testing::FindRow(Comparator(sheet), "Step =")->value, "0.12");
   // Vdd 0: the lists hold one empty item; rows 3 and 4 show nothing.
   Store(sheet, "Vdd/Vref+ =", "0");
   page = Comparator(sheet);
-  EXPECT_EQ(Row(page, "Vdd/Vref+ =")->value, "0");
-  EXPECT_EQ(Row(page, "Step =")->value, "");
-  EXPECT_EQ(Row(page, "Vref =")->value, "");
+  EXPECT_EQ(testing::FindRow(page, "Vdd/Vref+ =")->value, "0");
+  EXPECT_EQ(testing::FindRow(page, "Step =")->value, "");
+  EXPECT_EQ(testing::FindRow(page, "Vref =")->value, "");
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
 }
 
@@ -225,7 +207,7 @@ TEST(ComparatorPageTest, ReferenceRowsWithoutTheComparatorModule) {
   ProjectModel model = ProjectWithDevice("vrcon_alone", "sfr@VRCON@1A@VR0@VR1@VR2@VR3@-@VRR@-@VREN@rw\n");
   Sheet sheet(model, SheetPages());
   const SheetPage page = Comparator(sheet);
-  EXPECT_EQ(Names(page), (Texts{"", "", "", "Enabled", "Step =", "Vref =", "Int. =", "Vdd/Vref+ ="}));
+  EXPECT_EQ(testing::RowNames(page), (Texts{"", "", "", "Enabled", "Step =", "Vref =", "Int. =", "Vdd/Vref+ ="}));
   EXPECT_EQ(page.rows[1].value, "Unimplemented");
   EXPECT_EQ(page.rows[2].value, "Voltage reference VRCON register");
 }

@@ -41,17 +41,8 @@ std::map<std::string, std::string> Values(const SheetPage& page) {
   return values;
 }
 
-const SheetRow* Row(const SheetPage& page, const std::string& name) {
-  for (const SheetRow& row : page.rows)
-    if (row.name == name) return &row;
-  return nullptr;
-}
-
-std::vector<std::string> Names(const SheetPage& page) {
-  std::vector<std::string> names;
-  for (const SheetRow& row : page.rows) names.push_back(row.name);
-  return names;
-}
+const SheetRow* Row(const SheetPage& page, const std::string& name) { return testing::FindRow(page, name); }
+std::vector<std::string> Names(const SheetPage& page) { return testing::RowNames(page); }
 
 TEST_F(GeneralPageTest, RowsOfRealDevicesInOrder) {
   struct Case {

@@ -198,11 +198,7 @@ TEST(AnalogPagesBuildTest, PinsChosenOnThePageReachTheStartUpCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     testing::SheetMainWindow app("analog_pages_build", true);
-    app.PickProcessor(c.device);
-    app.window->LoadNewDoc();
-    app.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
-    app.nextFile = (app.folder / "ANALOG.MPT").string();
-    ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+    ASSERT_TRUE(app.NewSavedProject(c.device, "ANALOG.MPT"));
 
     app.window->LinkClick(kAdcLink);
     PeripheralSheet* sheet = app.sheets->Sheet();
@@ -212,13 +208,7 @@ TEST(AnalogPagesBuildTest, PinsChosenOnThePageReachTheStartUpCode) {
     else Choose(*sheet, "Port Configuration", "0110");
     ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
 
-    app.window->BuildAll();
-    for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
-    QListWidget* compilerList = app.window->Tools().Output().Form().List1[0];
-    for (int row = 0; row < compilerList->count(); ++row) {
-      const QString line = compilerList->item(row)->text();
-      if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
-    }
+    app.BuildAllCleanly();
     EXPECT_TRUE(std::filesystem::exists(app.folder / "ANALOG.HEX"));
     EXPECT_EQ(LoadedValue(app.folder / "ANALOG.ASM", c.registerName), c.loaded);
   }

@@ -3,6 +3,8 @@
 // made first, and the main window joined to the editors and the sheet.
 #include <QApplication>
 #include <QComboBox>
+#include <QListWidget>
+#include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -12,6 +14,8 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
@@ -63,6 +67,26 @@ struct SheetMainWindow {
     window->Combo1()->setEditText(QString::fromStdString(name));
     window->Combo1Click();
     QApplication::processEvents();
+  }
+
+  // A new project on `device` with a two-line program, saved as `fileName`
+  // in the scratch folder; true when saved.
+  bool NewSavedProject(const std::string& device, const std::string& fileName) {
+    PickProcessor(device);
+    window->LoadNewDoc();
+    editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+    nextFile = (folder / fileName).string();
+    return window->SaveDocument() == SaveResult::Saved;
+  }
+  // Build all; a message box or a compiler line other than the totals fails the test.
+  void BuildAllCleanly() {
+    window->BuildAll();
+    for (const auto& box : messages.shown) ADD_FAILURE() << box.text;
+    QListWidget* compilerList = window->Tools().Output().Form().List1[0];
+    for (int row = 0; row < compilerList->count(); ++row) {
+      const QString line = compilerList->item(row)->text();
+      if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
+    }
   }
 
   std::filesystem::path folder;
