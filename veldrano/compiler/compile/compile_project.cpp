@@ -33,7 +33,6 @@ namespace fs = std::filesystem;
 
 // ToolOpenFlags entries of the windows a compile looks at.
 constexpr int kDeviceViewWindow = 20;
-constexpr int kHidTerminalWindow = 28;
 constexpr int kPeripheralSheetWindow = 30;
 
 // The I2C project check switches the bus off for one compile only; the

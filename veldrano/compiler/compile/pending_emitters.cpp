@@ -20,18 +20,11 @@ void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " no
 
 }  // namespace
 
-void EmitReverse(Compiler& c) { NotAvailableYet(c); }
-void EmitRotate(Compiler& c) { NotAvailableYet(c); }
-void EmitToggle(Compiler& c) { NotAvailableYet(c); }
-void EmitPeek(Compiler& c) { NotAvailableYet(c); }
-void EmitPoke(Compiler& c) { NotAvailableYet(c); }
 void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
 void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
-void EmitRead(Compiler& c) { NotAvailableYet(c); }
 void EmitPulseIn(Compiler& c) { NotAvailableYet(c); }
 void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
 void EmitCount(Compiler& c) { NotAvailableYet(c); }
-void EmitVout(Compiler& c) { NotAvailableYet(c); }
 void EmitMotor(Compiler& c) { NotAvailableYet(c); }
 
 // Peripheral libraries.

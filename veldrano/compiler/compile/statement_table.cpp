@@ -18,6 +18,8 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/onchip_statements.h"
+#include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
@@ -105,6 +107,23 @@ void Not(Compiler& c) {
   c.Token(4) = "0XFFFFFF";
   EmitBitwiseLogic(c, c.Token(0), c.Token(2), c.Token(3), c.Token(4));
 }
+void Rotate(Compiler& c) { EmitRotate(c, c.Token(1), c.Token(2)); }
+// REVERSE pin & pin ...: the pins are tokens 1, 3, 5 ... 29.
+void Reverse(Compiler& c) {
+  std::vector<std::string> pins;
+  for (int i = 1; i <= 29; i += 2) pins.push_back(c.Token(i));
+  EmitReverse(c, pins);
+}
+void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
+void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
+void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
+void Read(Compiler& c) { EmitRead(c, c.Token(1), c.Token(2), c.Token(3)); }
+void Vout(Compiler& c) {
+  const std::string form = vb::UCase(c.Token(0));
+  if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
+  else if (form == "VOUTON") EmitVoutOutput(c, true);
+  else if (form == "VOUTOFF") EmitVoutOutput(c, false);
+}
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1 != 0) EmitPwm(c);
   else EmitSoftPwm(c);
@@ -157,7 +176,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase),
       Row({"pause"}, CheckPause, Pause),
       Row({"input"}, CheckInput, EmitKeyboardInput),
-      Row({"reverse"}, CheckReverse, EmitReverse),
+      Row({"reverse"}, CheckReverse, Reverse),
       Row({"dim"}, CheckDim, CompileDim),
       OnToken1({"on"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement},
@@ -171,7 +190,7 @@ std::vector<StatementRow> BuildTable() {
       OnToken1({"rotate"},
                {{"LCD", CheckRotate, EmitLcdStatement},
                 {"CURSOR", CheckRotate, EmitLcdStatement},
-                {"", CheckRotate, EmitRotate}}),
+                {"", CheckRotate, Rotate}}),
       Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement),
       Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement),
       Row({"cursor"}, CheckCursor, EmitLcdStatement),
@@ -192,8 +211,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit),
       Row({"sleep"}, CheckSleep, Sleep),
-      Row({"peek"}, nullptr, EmitPeek),
-      Row({"poke"}, nullptr, EmitPoke),
+      Row({"peek"}, nullptr, Peek),
+      Row({"poke"}, nullptr, Poke),
       // Lines that begin with ASM are not checked.
       Row({"asm"}, nullptr, EmitAsmLine),
       OnToken1({"usart"},
@@ -211,7 +230,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"sound"}, CheckSound, Sound),
       Row({"dec53200"}, CheckMm53200, EmitDec53200),
       Row({"cod53200"}, CheckMm53200, EmitCod53200),
-      Row({"read"}, CheckRead, EmitRead),
+      Row({"read"}, CheckRead, Read),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
       Row({"pwmon", "epwmon"}, CheckPwm, EmitPwmOn),
@@ -222,9 +241,9 @@ std::vector<StatementRow> BuildTable() {
       Row({"pulseout"}, CheckPulse, EmitPulseOut),
       Row({"count"}, CheckCount, EmitCount),
       Row({"get", "put"}, CheckGetPut, EmitGetPut),
-      Row({"vout", "vouton", "voutoff"}, CheckVout, EmitVout),
+      Row({"vout", "vouton", "voutoff"}, CheckVout, Vout),
       Row({"displaybcd"}, CheckDisplay, EmitDisplay),
-      Row({"toggle"}, CheckToggle, EmitToggle),
+      Row({"toggle"}, CheckToggle, Toggle),
       Row({"motoron", "motoroff", "motorstep"}, CheckMotor, EmitMotor),
   };
 }

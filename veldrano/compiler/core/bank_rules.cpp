@@ -89,4 +89,10 @@ bool RegisterPlaces::NeedsBankSwitch(int bank, const std::string& name) {
   return false;
 }
 
+bool RegisterPlaces::InAccessRam(const std::string& name) {
+  const std::optional<Place> place = Find(name);
+  if (!place || !RegisterMap::InRange(place->bank, place->address)) return false;
+  return c_.model.device.RegisterMap(place->bank, place->address, 0).CellKind == kCellAccessRam;
+}
+
 }  // namespace veldrano::compiler

@@ -36,6 +36,8 @@ class RegisterPlaces {
   std::optional<Place> Find(const std::string& name);
   // Whether the register cannot be reached from `bank` (true for unknown names).
   bool NeedsBankSwitch(int bank, const std::string& name);
+  // An 18-series access-RAM register: reached without BSR from every bank.
+  bool InAccessRam(const std::string& name);
 
  private:
   Compiler& c_;

@@ -33,6 +33,15 @@ std::string WithBankedOperand(const std::string& line) {
   return line.substr(0, end) + ",1" + line.substr(end);
 }
 
+bool LabelBetween(const ProgramLines& lines, long from, long to) {
+  for (long k = from + 1; k < to; ++k) {
+    const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
+    if (t.empty() || t[0] == ';') continue;
+    if (t.back() == ':' || vb::UCase(t).rfind("LABEL", 0) == 0) return true;
+  }
+  return false;
+}
+
 class BankSelectPass {
  public:
   explicit BankSelectPass(Compiler& c)
@@ -100,13 +109,17 @@ class BankSelectPass {
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
 
     const long p = static_cast<long>(out.size()) - 1;
-    if (c_.model.device.AccessBankSplit > 0) {
-      out.back() = WithBankedOperand(out.back());
-    }
     long at = p;
     if (PrecededBySkip(out, p)) {
       at = SkipChainTop(out, p);
+      // A label between the skips and the line is also reached by jumps that
+      // pass over a BANKSEL above the skips: access RAM is then addressed
+      // without the bank, which every path reaches.
+      if (LabelBetween(out, at, p) && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, at, p, place->bank);
+    }
+    if (c_.model.device.AccessBankSplit > 0) {
+      out.back() = WithBankedOperand(out.back());
     }
     out.insert(out.begin() + at, "        BANKSEL " + t1);
     bankForgotten_ = false;

@@ -16,6 +16,7 @@ namespace veldrano {
 
 inline constexpr int kToolWindowCount = 31;  // ToolOpenFlags(0..30)
 inline constexpr int kOutputWindow = 11;     // MDI window number of the output window
+inline constexpr int kHidTerminalWindow = 28;  // MDI window number of the HID terminal
 inline constexpr int kPinAssignmentCount = 12;
 
 // WeakPullUp(port 0..16, bit 0..7).

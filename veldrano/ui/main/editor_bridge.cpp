@@ -177,6 +177,10 @@ void EditorBridge::ClosePeripheralSheet() {
   if (window_) window_->ClosePeripheralSheet();
 }
 
+void EditorBridge::DisconnectHidTerminal() {
+  if (window_) window_->DisconnectHidTerminal();
+}
+
 void EditorBridge::RefreshPinWindow() {
   if (window_) window_->RefreshPinWindow();
 }

@@ -76,6 +76,7 @@ class EditorBridge final : public MainEditors,
   void ShowAbortButton() override;
   void CloseProgressWindow() override;
   void ClosePeripheralSheet() override;
+  void DisconnectHidTerminal() override;
   void RefreshPinWindow() override;
 
  private:

@@ -89,6 +89,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // compile) or built again for a new processor.
   void ClosePeripheralSheet();
   void RefreshPeripheralSheet();
+  // A compile's call: the HID terminal, while it is open, disconnects.
+  void DisconnectHidTerminal();
   // The Exit command: closes the window, which runs the shut-down sequence.
   void ExitProgram();
 

@@ -34,6 +34,8 @@
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/word_count.h"
 #include "veldrano/ui/tools/converter_window.h"
+#include "veldrano/ui/tools/hid_terminal/hid_window.h"
+#include "veldrano/ui/tools/hid_terminal/hidapi_backend.h"
 #include "veldrano/ui/tools/usart_terminal/usart_window.h"
 
 namespace veldrano::ui {
@@ -160,6 +162,8 @@ void MainWindow::LinkClick(int index) {
     if (services_.interrupts) services_.interrupts->ShowInterruptWindow();
   } else if (index == kConverterLink) {
     tools::ShowNumberConverter(*mdi_, *messages_);
+  } else if (index == kHidTerminalLink) {
+    tools::ShowHidTerminal(*mdi_, *messages_, model_, [] { return std::make_unique<tools::HidapiBackend>(); });
   } else if (const std::string pageKey = PeripheralModuleName(index); !pageKey.empty() && services_.sheet) {
     services_.sheet->OpenPage(pageKey, kPanelLinks[static_cast<std::size_t>(index)].caption);
   }
@@ -171,6 +175,8 @@ void MainWindow::LinkClick(int index) {
 void MainWindow::ClosePeripheralSheet() {
   if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Close();
 }
+
+void MainWindow::DisconnectHidTerminal() { tools::DisconnectHidTerminal(*mdi_); }
 
 void MainWindow::RefreshPeripheralSheet() {
   if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Reload();

@@ -64,10 +64,11 @@ std::string PeripheralModuleName(int index) {
 
 bool LinkAvailable(int index) {
   // The peripheral sheet's pages, the pin and interrupt windows, the pin chart,
-  // the build links, the USART terminal and the converter have their windows;
-  // the device view and the HID terminal come later.
+  // the build links and the three tool windows have their windows; the device
+  // view comes later.
   return !PeripheralModuleName(index).empty() || index == kPinLink || index == kInterruptLink || index == 21 ||
-         (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink;
+         (index >= 27 && index <= 29) || index == kTerminalLink || index == kConverterLink ||
+         index == kHidTerminalLink;
 }
 
 bool ToolbarButtonAvailable(int index) { return index != 3 && index != 9; }

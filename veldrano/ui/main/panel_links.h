@@ -26,6 +26,7 @@ inline constexpr int kPinLink = 17;
 inline constexpr int kInterruptLink = 19;
 inline constexpr int kTerminalLink = 33;
 inline constexpr int kConverterLink = 34;
+inline constexpr int kHidTerminalLink = 35;
 
 // The first and last link of a group.
 struct LinkRange {

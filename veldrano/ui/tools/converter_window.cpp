@@ -14,6 +14,7 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
+#include "veldrano/ui/tools/loaded_tool_window.h"
 
 namespace veldrano::tools {
 
@@ -162,11 +163,7 @@ void ConverterWindow::Write(ConverterBox box, const std::string& text) {
 }
 
 ConverterWindow* ShowNumberConverter(QMdiArea& area, MessageBox& messages) {
-  ConverterWindow* window = nullptr;
-  for (QMdiSubWindow* sub : area.subWindowList()) {
-    auto* converter = qobject_cast<ConverterWindow*>(sub->widget());
-    if (converter && !converter->Unloaded()) window = converter;
-  }
+  ConverterWindow* window = LoadedToolWindow<ConverterWindow>(area);
   if (!window) {
     window = new ConverterWindow(messages);
     editors::AddToolWindow(area, window);

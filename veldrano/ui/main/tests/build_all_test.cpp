@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
@@ -25,6 +26,7 @@
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/tools/converter_window.h"
+#include "veldrano/ui/tools/hid_terminal/hid_window.h"
 #include "veldrano/ui/tools/usart_terminal/tests/pty_pair.h"
 #include "veldrano/ui/tools/usart_terminal/usart_window.h"
 
@@ -308,6 +310,34 @@ TEST(PanelLinkTest, TheConverterLinkShowsOneConverter) {
   EXPECT_EQ(converters, 1);
   EXPECT_TRUE(qobject_cast<tools::ConverterWindow*>(f.window->MdiArea()->activeSubWindow()->widget()));
   EXPECT_EQ(f.window->ActivityCell(), "Pause");
+}
+
+TEST(PanelLinkTest, TheHidTerminalLinkShowsOneTerminalThatACompileDisconnects) {
+  AppFixture f("hid");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  EXPECT_TRUE(f.window->Panel()->Label1[kHidTerminalLink]->Enabled());
+  f.window->LinkClick(kHidTerminalLink);
+  f.window->LinkClick(kHidTerminalLink);
+  std::vector<tools::HidTerminalWindow*> terminals;
+  for (QMdiSubWindow* sub : f.window->MdiArea()->subWindowList()) {
+    if (auto* terminal = qobject_cast<tools::HidTerminalWindow*>(sub->widget())) terminals.push_back(terminal);
+  }
+  ASSERT_EQ(terminals.size(), 1u);
+  tools::HidTerminalWindow* terminal = terminals[0];
+  EXPECT_TRUE(terminal->Host().Connected());
+  EXPECT_FALSE(terminal->Button(tools::HidButton::Connect)->isEnabled());
+  EXPECT_EQ(f.model->ToolOpenFlags[kHidTerminalWindow], -1);
+
+  f.window->LoadNewDoc();
+  f.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM n AS BYTE\r\nn = .3\r\n");
+  f.nextFile = (f.folder / "HID.mpt").string();
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_FALSE(terminal->Host().Connected());
+  EXPECT_TRUE(terminal->Button(tools::HidButton::Connect)->isEnabled());
+  EXPECT_FALSE(terminal->Unloaded()) << "it stays open";
 }
 
 TEST(PanelLinkTest, TheTerminalLinkOpensTheTerminalOnTheSlotsOfTheSettingsStore) {

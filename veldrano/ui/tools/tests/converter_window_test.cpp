@@ -17,35 +17,20 @@
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/tests/editor_test_app.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
+#include "veldrano/ui/tools/tests/tool_window_test_support.h"
 
 namespace veldrano::tools {
 namespace {
 
 using controls::TwipsToPixels;
 using editors::FramePicture;
+using testing::Picture;
+using testing::Type;
 
 void Mouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint pos) {
   QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button,
                     type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
   QApplication::sendEvent(target, &event);
-}
-
-// Keys as the keyboard sends them: a character, or a key without one.
-void Type(QWidget* target, const QString& keys) {
-  for (QChar c : keys) {
-    const int key = c == QChar(8) ? int(Qt::Key_Backspace) : int(c.toUpper().unicode());
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == QChar(8) ? QString() : QString(c));
-    QApplication::sendEvent(target, &press);
-  }
-}
-
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const char* name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
 }
 
 class ConverterWindowTest : public ::testing::Test, editors::testing::AppFirst {

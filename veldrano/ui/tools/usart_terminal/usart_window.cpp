@@ -16,6 +16,7 @@
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
+#include "veldrano/ui/tools/loaded_tool_window.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
 
 namespace veldrano::tools {
@@ -348,20 +349,8 @@ bool UsartTerminalWindow::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-namespace {
-
-UsartTerminalWindow* OpenTerminal(QMdiArea& area) {
-  for (QMdiSubWindow* sub : area.subWindowList()) {
-    auto* terminal = qobject_cast<UsartTerminalWindow*>(sub->widget());
-    if (terminal && !terminal->Unloaded()) return terminal;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const ComSlots& comSlots) {
-  UsartTerminalWindow* window = OpenTerminal(area);
+  UsartTerminalWindow* window = LoadedToolWindow<UsartTerminalWindow>(area);
   if (!window) {
     window = new UsartTerminalWindow(comSlots, messages);
     editors::AddToolWindow(area, window);
@@ -375,7 +364,7 @@ UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, con
 }
 
 UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, const std::string& appTitle) {
-  if (UsartTerminalWindow* open = OpenTerminal(area)) return ShowUsartTerminal(area, messages, open->Port().Slots());
+  if (UsartTerminalWindow* open = LoadedToolWindow<UsartTerminalWindow>(area)) return ShowUsartTerminal(area, messages, open->Port().Slots());
   return ShowUsartTerminal(area, messages, MachineComSlots(appTitle));
 }
 

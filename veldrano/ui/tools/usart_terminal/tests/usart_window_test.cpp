@@ -16,6 +16,7 @@
 #include "common/scratch_test_support.h"
 #include "veldrano/ui/controls/test_app.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
+#include "veldrano/ui/tools/tests/tool_window_test_support.h"
 #include "veldrano/ui/tools/usart_terminal/tests/pty_pair.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
 
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing::Await;
+using testing::Picture;
 using testing::PtyPair;
 
 // The other end of the line: what the board would be.
@@ -59,15 +61,6 @@ class Peer {
   QSerialPort port_;
   bool opened_ = false;
 };
-
-// A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
-// (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <this test>).
-void Picture(QWidget& window, const char* name) {
-  const char* folder = std::getenv("VELDRANO_SCREENSHOTS");
-  if (!folder) return;
-  for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  window.grab().save(QString::fromStdString((fs::path(folder) / name).string()));
-}
 
 class UsartTerminalTest : public ::testing::Test, controls::testing::AppFirst {
  protected:

@@ -1,0 +1,88 @@
+// PEEK and POKE: the data EEPROM's read and write protocols, inline. The
+// address and data registers are EEADR and EEDATA, or EEADRL and EEDATL on
+// devices that name them so. EEPGD (and CFGS on the 18-series) are cleared
+// so that the access reaches the data EEPROM whatever they held.
+#include <optional>
+#include <string>
+
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/symbol_places.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/onchip_statements.h"
+#include "veldrano/project/device/symbol_lookup.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// The first of the two names that the device has.
+std::optional<std::string> EitherRegister(Compiler& c, const char* name, const char* other) {
+  if (HasRegister(c, name)) return name;
+  if (HasRegister(c, other)) return other;
+  return std::nullopt;
+}
+
+void SelectDataMemory(Compiler& c) {
+  for (const char* bit : {"EEPGD", "CFGS"})
+    if (HasBit(c, bit)) EmitBitOp(c, BitOp::Clear, bit);
+}
+
+// Where the interrupt enable is, so that POKE can hold interrupts off: an
+// interrupt inside the unlock sequence loses the write, and a handler of EEIF
+// running before the wait would leave the wait looping.
+struct InterruptEnable {
+  std::string reg;
+  int bit = 0;
+};
+
+std::optional<InterruptEnable> FindInterruptEnable(Compiler& c) {
+  const std::optional<FoundRegister> gie = FindBitPlace(c, "GIE");
+  if (!gie || !RegisterMap::InRange(gie->Bank, gie->Address)) return std::nullopt;
+  const std::string& reg = c.model.device.RegisterMap(gie->Bank, gie->Address, 0).RegisterName;
+  if (reg.empty()) return std::nullopt;
+  return InterruptEnable{reg, gie->Bit};
+}
+
+constexpr const char* kGieCopy = "WREG4";
+
+}  // namespace
+
+void EmitPeek(Compiler& c, const std::string& address, const std::string& target) {
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, *reg, address, "");
+  SelectDataMemory(c);
+  EmitBitOp(c, BitOp::Set, "RD");
+  c.out.Line(AsmInstruction("nop", ""));
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, target, *reg, "");
+}
+
+void EmitPoke(Compiler& c, const std::string& address, const std::string& value) {
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, *reg, address, "");
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, *reg, value, "");
+  SelectDataMemory(c);
+  EmitBitOp(c, BitOp::Set, "WREN");
+  const std::optional<InterruptEnable> gie = FindInterruptEnable(c);
+  if (gie) {
+    EmitByteMove(c, kGieCopy, gie->reg);
+    EmitBitOp(c, BitOp::Clear, "GIE");
+  }
+  EmitMove(c, "EECON2", "0x55", "");
+  EmitMove(c, "EECON2", "0xAA", "");
+  EmitBitOp(c, BitOp::Set, "WR");
+  int32_t& counter = c.records.LabelCounter;
+  const std::string wait = "LABEL_" + std::to_string(counter);
+  c.out.Line(wait);
+  c.out.Line(AsmInstruction("clrwdt", ""));
+  EmitBitOp(c, BitOp::SkipIfSet, "EEIF");
+  c.out.Line(AsmInstruction("goto", wait));
+  if (HasInterruptHandler("EEIF", c.records.InterruptTable) != -1) EmitBitOp(c, BitOp::Clear, "EEIF");
+  EmitBitOp(c, BitOp::Clear, "WREN");
+  if (gie) {
+    c.out.Line(AsmInstruction("btfsc", std::string(kGieCopy) + "," + std::to_string(gie->bit)));
+    EmitBitOp(c, BitOp::Set, "GIE");
+  }
+  ++counter;
+}
+
+}  // namespace veldrano::compiler

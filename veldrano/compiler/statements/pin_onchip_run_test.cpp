@@ -1,0 +1,412 @@
+// TOGGLE, ROTATE, REVERSE, the direction writers, READ, VOUT, PEEK and POKE
+// compiled from BASIC (or written by the emitters), assembled with Halvoren
+// and run on the simulator with the A/D and data EEPROM models; a blink
+// program's pin trace; and a program of every statement through Build all.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "adc_converter.h"
+#include "basic_program.h"
+#include "common/profile_file.h"
+#include "data_eeprom.h"
+#include "halvoren_runner.h"
+#include "pins.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/project/device/device_family.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(veldrano::ProjectModel&)>;
+
+// The program built, or a test failure and an empty program.
+qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
+                           const Configure& configure = {}) {
+  try {
+    const fs::path folder = fs::path(VELDRANO_BINARY_DIR) / "pin_onchip_run" / (name + "_" + device);
+    fs::remove_all(folder);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
+      m.OscillatorHz = "4000000";
+      if (configure) configure(m);
+      // The compile reads the pin, A/D and interrupt choices back from the settings file.
+      veldrano::MemoryMessageBox messages;
+      EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+    });
+    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
+    // The factory's oscillator calibration in the last word, which start-up calls.
+    if (p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
+      p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+    return p;
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << device << ": " << e.what();
+    return {};
+  }
+}
+
+// A BIT variable's place: its holder's address and the bit, from the program's #Define.
+struct BitPlace {
+  uint32_t address = 0;
+  int bit = 0;
+};
+
+BitPlace FindBit(const qorsim::BasicProgram& p, const std::string& name) {
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  for (const std::string& line : p.asmLines) {
+    std::istringstream in(line);
+    std::string directive, bit, place;
+    in >> directive >> bit >> place;
+    if (directive != "#Define" || bit != name) continue;
+    const std::size_t comma = place.find(',');
+    return {at.at(place.substr(0, comma)), std::stoi(place.substr(comma + 1))};
+  }
+  ADD_FAILURE() << "no bit " << name;
+  return {};
+}
+
+uint32_t Value(const qorsim::Simulator& sim, uint32_t address, int bytes) {
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | sim.Read(address + static_cast<uint32_t>(k));
+  return v;
+}
+
+const char* const kTwoCores[] = {"16F877A", "18F452"};
+
+// ---- TOGGLE, ROTATE, REVERSE
+
+class PinRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PinRun, ToggleRotateAndReverseChangeWhatTheyName) {
+  const std::string device = GetParam();
+  const Lines source = {"DIM flag AS BIT", "DIM r AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG",
+                        "r = 0xC1", "wd = 0x4080", "lg = 0x408080",
+                        "t0:", "TOGGLE RB1", "TOGGLE flag", "t1:", "TOGGLE RB1", "TOGGLE flag",
+                        "t2:", "ROTATE r LEFT", "ROTATE wd 1", "ROTATE lg LEFT",
+                        "t3:", "ROTATE r RIGHT", "ROTATE wd 0", "ROTATE lg RIGHT",
+                        "t4:", "REVERSE RB4 & RC2 & RB5", "t5:", "REVERSE RC2", "t6:", "GOTO t6"};
+  qorsim::BasicProgram p = Build(source, device, "pins");
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  const BitPlace flag = FindBit(p, "flag");
+  auto flagSet = [&] { return (sim.Read(flag.address) >> flag.bit) & 1; };
+
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t0", 100000), qorsim::StopReason::kReached);
+  EXPECT_FALSE(sim.Bit("PORTB", 1));
+  EXPECT_EQ(flagSet(), 0);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t1", 1000), qorsim::StopReason::kReached);
+  EXPECT_TRUE(sim.Pins().Level("RB1"));
+  EXPECT_EQ(flagSet(), 1);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t2", 1000), qorsim::StopReason::kReached);
+  EXPECT_FALSE(sim.Pins().Level("RB1"));
+  EXPECT_EQ(flagSet(), 0);
+
+  // Through the cleared carry: the top bit leaves, a zero enters.
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t3", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x82u);
+  EXPECT_EQ(Value(sim, at.at("wd"), 2), 0x8100u);
+  EXPECT_EQ(Value(sim, at.at("lg"), 3), 0x810100u);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t4", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x41u);
+  EXPECT_EQ(Value(sim, at.at("wd"), 2), 0x4080u);
+  EXPECT_EQ(Value(sim, at.at("lg"), 3), 0x408080u);
+
+  const uint8_t trisB = sim.ReadRegister("TRISB"), trisC = sim.ReadRegister("TRISC");
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t5", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.ReadRegister("TRISB"), trisB ^ 0x30);
+  EXPECT_EQ(sim.ReadRegister("TRISC"), trisC ^ 0x04);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t6", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.ReadRegister("TRISB"), trisB ^ 0x30);
+  EXPECT_EQ(sim.ReadRegister("TRISC"), trisC);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PinRun, ::testing::ValuesIn(kTwoCores));
+
+TEST(PinRun, ReverseAndToggleOnGpio) {
+  const Lines source = {"t0:", "TOGGLE GP4", "REVERSE GP1 & GP2", "t1:", "GOTO t1"};
+  qorsim::BasicProgram p = Build(source, "12F675", "gpio");
+  ASSERT_TRUE(p.sim);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_t0", 100000), qorsim::StopReason::kReached);
+  const uint8_t tris = p.sim->ReadRegister("TRISIO");
+  const bool gp4 = p.sim->Pins().Level("GP4");
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_t1", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(p.sim->ReadRegister("TRISIO"), tris ^ 0x06);
+  EXPECT_NE(p.sim->Pins().Level("GP4"), gp4);
+}
+
+TEST(PinRun, ToggleAndRotateOnTheTwelveBitCore) {
+  const Lines source = {"DIM flag AS BIT", "DIM r AS BYTE", "r = 0xC1", "t0:", "TOGGLE GP1", "TOGGLE flag",
+                        "ROTATE r LEFT", "t1:", "TOGGLE GP1", "TOGGLE flag", "ROTATE r RIGHT", "t2:", "GOTO t2"};
+  qorsim::BasicProgram p = Build(source, "12F508", "core12");
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  const BitPlace flag = FindBit(p, "flag");
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t0", 100000), qorsim::StopReason::kReached);
+  const bool gp1 = sim.Pins().Level("GP1");
+  const int bit = (sim.Read(flag.address) >> flag.bit) & 1;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t1", 1000), qorsim::StopReason::kReached);
+  EXPECT_NE(sim.Pins().Level("GP1"), gp1);
+  EXPECT_NE((sim.Read(flag.address) >> flag.bit) & 1, bit);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x82u);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t2", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.Pins().Level("GP1"), gp1);
+  EXPECT_EQ((sim.Read(flag.address) >> flag.bit) & 1, bit);
+  EXPECT_EQ(Value(sim, at.at("r"), 1), 0x41u);
+}
+
+// ---- The direction writers, under a hand-written head.
+
+std::unique_ptr<qorsim::Simulator> RunLines(const std::string& device, const Lines& body) {
+  const fs::path folder = fs::temp_directory_path() / ("vpd" + std::to_string(::getpid()) + "_" + device);
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(fs::path(VELDRANO_DATA_DIR) / "Inc" / ("P" + device + ".inc"), folder / ("P" + device + ".inc"));
+  {
+    std::ofstream out(folder / "PROG.ASM", std::ios::binary);
+    out << "        LIST    p=" << device << "\r\n#include \"P" << device << ".inc\"\r\n        ORG     0\r\n";
+    if (!veldrano::IsQor18Device(device)) out << "        bsf     STATUS,RP0\r\n";
+    for (const std::string& line : body) out << line << "\r\n";
+    out << "        goto    done\r\n        ORG     0x600\r\ndone\r\n        goto    done\r\n        END\r\n";
+  }
+  auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
+  sim->LoadImage(qorsim::AssembleAndLoad(folder / "PROG.ASM", {"/q", "/p" + device}));
+  sim->SetLabel("done", 0x600);
+  fs::remove_all(folder);
+  EXPECT_EQ(sim->RunUntilLabel("done", 1000), qorsim::StopReason::kReached);
+  return sim;
+}
+
+TEST(DirectionRun, PinAndPortDirectionsReachTheTrisRegisters) {
+  using veldrano::compiler::PortDirection;
+  for (const char* device : kTwoCores) {
+    SCOPED_TRACE(device);
+    veldrano::compiler::testing::ExprDevice x(device);
+    const Lines body = x.Capture([](veldrano::compiler::Compiler& c) {
+      EmitPortDirection(c, "PORTB", PortDirection::Output);
+      EmitPinDirection(c, "PORTB", 3, PortDirection::Input);
+      EmitPinDirection(c, "PORTB", 6, PortDirection::Input);
+      EmitPortDirection(c, "PORTD", PortDirection::Input);
+      EmitPinDirection(c, "PORTD", 0, PortDirection::Output);
+      EmitPortDirection(c, "PORTC", PortDirection::Output);
+    });
+    auto sim = RunLines(device, body);
+    EXPECT_EQ(sim->ReadRegister("TRISB"), 0x48);
+    EXPECT_EQ(sim->ReadRegister("TRISD"), 0xFE);
+    EXPECT_EQ(sim->ReadRegister("TRISC"), 0x00);
+  }
+}
+
+// ---- VOUT
+
+TEST(VoutRun, LevelKeepsTheControlBitsAndOutputEnableFollows) {
+  struct Case {
+    const char* device;
+    const char* reg;
+    bool output;  // the reference has an output pin (CVROE, VROE)
+  };
+  for (const Case& k : {Case{"16F877A", "CVRCON", true}, Case{"16F628A", "VRCON", true}, Case{"12F675", "VRCON", false}}) {
+    SCOPED_TRACE(k.device);
+    Lines source = {"DIM lv AS WORD", "lv = 0x0317", std::string(k.reg) + " = 0xA3",
+                    "v0:", "VOUT .5", "v1:", "VOUT .26", "v2:", "VOUT lv 1", "v3:", "VOUT lv 0", "v4:"};
+    if (k.output) source.insert(source.end(), {"VOUTON", "v5:", "VOUTOFF", "v6:"});
+    source.push_back("GOTO v4");
+    qorsim::BasicProgram p = Build(source, k.device, "vout");
+    if (!p.sim) continue;
+    qorsim::Simulator& sim = *p.sim;
+    const std::pair<const char*, int> steps[] = {{"LABEL_v1", 0xA5}, {"LABEL_v2", 0xAA}, {"LABEL_v3", 0xA3},
+                                                 {"LABEL_v4", 0xA7}, {"LABEL_v5", 0xE7}, {"LABEL_v6", 0xA7}};
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_v0", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sim.ReadRegister(k.reg), 0xA3);
+    for (const auto& [label, value] : steps) {
+      if (!k.output && std::string(label) > "LABEL_v4") break;
+      ASSERT_EQ(sim.RunUntilLabel(label, 1000), qorsim::StopReason::kReached);
+      EXPECT_EQ(sim.ReadRegister(k.reg), value) << label;
+    }
+  }
+}
+
+// ---- READ
+
+struct ReadCase {
+  const char* device;
+  int adfm;
+};
+
+class ReadRun : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRun, ResultOfTheModelledConversionIntoByteWordAndLong) {
+  const ReadCase k = GetParam();
+  const Lines source = {"DIM lo AS BYTE", "DIM hi AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG",
+                        "lg = 0xFFFFFF", "r0:", "READ 0, wd", "READ 1, lo", "READ 1, hi, 1", "READ 0, lg",
+                        "r1:", "GOTO r1"};
+  qorsim::BasicProgram p = Build(source, k.device, "read_" + std::to_string(k.adfm), [&](veldrano::ProjectModel& m) {
+    m.PinoutSettings.Adfm = static_cast<int16_t>(k.adfm);
+    m.PinoutSettings.AppAnsel = "0000000000000011";
+    m.PinDirection[0][0] = 1;
+    m.PinDirection[0][1] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::AdcConverter adc;
+  adc.SetValue(0, 0x2C7);
+  adc.SetValue(1, 0x155);
+  p.sim->Attach(adc);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r1", 10000), qorsim::StopReason::kReached);
+  ASSERT_EQ(adc.Conversions().size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(adc.Conversions()[i].channel, i == 1 || i == 2 ? 1 : 0) << i;
+    EXPECT_GE(adc.Conversions()[i].acquisition, 10u) << i;  // 10 us at 4 MHz
+  }
+  // ADRESH:ADRESL of a value: right justified 000000vv:vvvvvvvv, left vvvvvvvv:vv000000.
+  auto regs = [&](uint16_t v) {
+    return k.adfm ? std::pair<uint32_t, uint32_t>{v >> 8u, v & 0xFFu}
+                  : std::pair<uint32_t, uint32_t>{v >> 2u, (v & 3u) << 6u};
+  };
+  const auto [h0, l0] = regs(0x2C7);
+  const auto [h1, l1] = regs(0x155);
+  EXPECT_EQ(Value(*p.sim, at.at("wd"), 2), h0 << 8 | l0);
+  EXPECT_EQ(Value(*p.sim, at.at("lg"), 3), h0 << 8 | l0);
+  EXPECT_EQ(Value(*p.sim, at.at("lo"), 1), l1);
+  EXPECT_EQ(Value(*p.sim, at.at("hi"), 1), h1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, ReadRun,
+                         ::testing::Values(ReadCase{"16F877A", 1}, ReadCase{"16F877A", 0}, ReadCase{"18F452", 1},
+                                           ReadCase{"18F452", 0}, ReadCase{"12F675", 1}),
+                         [](const auto& info) {
+                           return std::string("D") + info.param.device + "_" + std::to_string(info.param.adfm);
+                         });
+
+// ---- PEEK and POKE
+
+struct EepromCase {
+  const char* device;
+  bool handler;
+};
+
+class EepromRun : public ::testing::TestWithParam<EepromCase> {};
+
+TEST_P(EepromRun, PokeThenPeekReturnsTheByteAlsoWithAnEeifHandler) {
+  const EepromCase k = GetParam();
+  Lines source = {"DIM got AS BYTE", "DIM wd AS WORD", "DIM val AS BYTE", "DIM hits AS BYTE",
+                  "wd = .65535", "val = 0x5A", "hits = .0", "e0:", "POKE .16, val", "e1:", "PEEK .16, got",
+                  "PEEK .32, wd", "POKE .17, 0xC3", "e2:", "GOTO e2"};
+  if (k.handler) source.insert(source.end(), {"SUB EEIF", "INC hits", "OFF EEIF", "END SUB"});
+  qorsim::BasicProgram p = Build(source, k.device, std::string("eeprom_") + (k.handler ? "sub" : "plain"),
+                                 [&](veldrano::ProjectModel& m) {
+                                   if (!k.handler) return;
+                                   m.InterruptFlagBits[0] = "EEIF";
+                                   m.InterruptEnabled[0] = 1;
+                                   m.AnyInterruptEnabled = -1;
+                                 });
+  ASSERT_TRUE(p.sim);
+  qorsim::DataEeprom eeprom;
+  p.sim->Attach(eeprom);
+  eeprom.SetData(0x20, 0x3C);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e1", 20000), qorsim::StopReason::kReached);
+  EXPECT_EQ(eeprom.Data(0x10), 0x5A);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e2", 20000), qorsim::StopReason::kReached);
+  p.sim->RunUntilCycle(p.sim->Cycles() + 200);  // the handler of the last write, once GIE is back
+  EXPECT_EQ(Value(*p.sim, at.at("got"), 1), 0x5Au);
+  EXPECT_EQ(Value(*p.sim, at.at("wd"), 2), 0x3Cu);
+  EXPECT_EQ(eeprom.Data(0x11), 0xC3);
+  EXPECT_EQ(eeprom.Writes().size(), 2u);
+  EXPECT_EQ(eeprom.Refused(), 0);
+  EXPECT_EQ(eeprom.OtherSpace(), 0);
+  EXPECT_EQ(Value(*p.sim, at.at("hits"), 1), k.handler ? 2u : 0u);
+  // Interrupts are on again after each POKE when they were on before.
+  EXPECT_EQ(p.sim->Bit("INTCON", 7), k.handler);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, EepromRun,
+                         ::testing::Values(EepromCase{"16F877A", false}, EepromCase{"16F877A", true},
+                                           EepromCase{"18F452", false}, EepromCase{"18F452", true},
+                                           EepromCase{"12F675", true}),
+                         [](const auto& info) {
+                           return std::string("D") + info.param.device + (info.param.handler ? "_sub" : "_plain");
+                         });
+
+// ---- Blink: RB0 toggles every 250,000 cycles and the loop's own.
+
+TEST(BlinkRun, Rb0TogglesEveryQuarterSecondAt4MHz) {
+  const Lines source = {"blink:", "ON RB0", "PAUSE 250000", "OFF RB0", "PAUSE 250000", "GOTO blink"};
+  qorsim::BasicProgram p = Build(source, "16F628A", "blink", [](veldrano::ProjectModel& m) {
+    m.PinDirection[1][0] = 0;  // RB0 an output
+  });
+  ASSERT_TRUE(p.sim);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_blink", 100000), qorsim::StopReason::kReached);
+  const uint64_t start = p.sim->Cycles();
+  p.sim->RunUntilCycle(start + 1300000);
+  std::vector<std::pair<uint64_t, bool>> history;
+  for (const auto& change : p.sim->Pins().History("RB0"))
+    if (change.first >= start) history.push_back(change);
+  ASSERT_GE(history.size(), 5u);
+  EXPECT_TRUE(history[0].second);
+  // Each half: the pause, the bit instruction and what the loop adds (the
+  // jump back, bank selection), the same length every time.
+  const uint64_t high = history[1].first - history[0].first, low = history[2].first - history[1].first;
+  for (uint64_t half : {high, low}) {
+    EXPECT_GE(half, 250001u);
+    EXPECT_LE(half, 250008u);
+  }
+  for (std::size_t i = 1; i < history.size(); ++i) {
+    EXPECT_NE(history[i].second, history[i - 1].second) << i;
+    EXPECT_EQ(history[i].first - history[i - 1].first, i % 2 == 1 ? high : low) << i;
+  }
+}
+
+// ---- Build all
+
+TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
+  struct Target {
+    const char* device;
+    Lines extra;
+  };
+  const Lines adc = {"READ 0, lv", "READ 1, wd", "READ 0, lg"};
+  const Lines eeprom = {"POKE .3, lv", "PEEK .3, wd", "POKE lv, .7"};
+  const Lines blink = {"blink:", "ON RB0", "PAUSE 250000", "OFF RB0", "PAUSE 250000", "GOTO blink"};
+  const Target targets[] = {
+      {"16F877A", {"VOUT .5", "VOUTON", "VOUTOFF", "REVERSE RB4 & RC2", "TOGGLE RC0"}},
+      {"18F452", {"REVERSE RB4 & RC2", "TOGGLE RC0"}},
+      {"12F675", {"VOUT lv", "REVERSE GP1", "TOGGLE GP4"}},
+      {"16F628A", {"VOUT wd 1", "VOUTON", "REVERSE RB4", "TOGGLE RB3"}},
+      {"12F508", {"TOGGLE GP2"}},
+  };
+  for (const Target& t : targets) {
+    SCOPED_TRACE(t.device);
+    const std::string device = t.device;
+    Lines source = {"DIM lv AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM flag AS BIT",
+                    "TOGGLE flag", "ROTATE lv LEFT", "ROTATE wd RIGHT", "ROTATE lg 1"};
+    if (device != "16F628A" && device != "12F508") source.insert(source.end(), adc.begin(), adc.end());
+    if (device != "12F508") source.insert(source.end(), eeprom.begin(), eeprom.end());
+    if (device == "16F628A") source.insert(source.end(), blink.begin(), blink.end());
+    source.insert(source.end(), t.extra.begin(), t.extra.end());
+    qorsim::BasicProgram p = Build(source, t.device, "build_all", [](veldrano::ProjectModel& m) {
+      m.PinoutSettings.AppAnsel = "0000000000000011";
+      m.PinDirection[0][0] = 1;
+      m.PinDirection[0][1] = 1;
+    });
+    if (!p.sim) continue;
+    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(t.device, ""));
+    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
+    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+  }
+}
+
+}  // namespace

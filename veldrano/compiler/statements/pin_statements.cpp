@@ -1,0 +1,116 @@
+// ROTATE, REVERSE, TOGGLE and the pin and port direction writers.
+#include "veldrano/compiler/statements/pin_statements.h"
+
+#include <set>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/project/device/array_operand.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// "TRIS" and the port name's last character ("PORTB" gives "TRISB").
+std::string TrisOf(std::string_view port) {
+  return port.empty() ? std::string() : "TRIS" + vb::UCase(std::string(1, port.back()));
+}
+
+// The direction registers of a port that the device has, in writing order.
+std::vector<std::string> DirectionRegisters(Compiler& c, std::string_view port) {
+  std::vector<std::string> out;
+  const std::string tris = TrisOf(port);
+  if (!tris.empty() && HasRegister(c, tris)) out.push_back(tris);
+  if (HasRegister(c, "TRISIO")) out.push_back("TRISIO");
+  return out;
+}
+
+// The rotate lines: the byte suffixes in shifting order.
+std::vector<std::string> RotateBytes(int bytes, bool left) {
+  static const char* const kSuffix[] = {",1", "+1,1", "+2,1"};
+  std::vector<std::string> out;
+  for (int i = 0; i < bytes; ++i) out.emplace_back(kSuffix[left ? i : bytes - 1 - i]);
+  return out;
+}
+
+}  // namespace
+
+void EmitPinDirection(Compiler& c, std::string_view port, int bit, PortDirection direction) {
+  const char* mnemonic = direction == PortDirection::Input ? "bsf" : "bcf";
+  for (const std::string& tris : DirectionRegisters(c, port))
+    c.out.Line(AsmInstruction(mnemonic, tris + "," + std::to_string(bit)));
+}
+
+void EmitPortDirection(Compiler& c, std::string_view port, PortDirection direction) {
+  EmitLoadW(c, direction == PortDirection::Input ? "0xffff" : "0x0000", 0);
+  for (const std::string& tris : DirectionRegisters(c, port)) c.out.Line(AsmInstruction("movwf", tris));
+}
+
+void EmitRotate(Compiler& c, const std::string& target, const std::string& direction) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindBitSymbol(lookup, target, "") == -1) {
+    AddError(c, c.CurrentLine, direction + LoadText(23));
+    return;
+  }
+  if (IsArrayRef(target)) EmitClear(c, "StatusA");
+  const int bytes = IsLongVariable(lookup, target) == -1 ? 3 : IsWordVariable(lookup, target) == -1 ? 2 : 1;
+  const std::string d = vb::UCase(direction);
+  const bool left = d == "LEFT" || d == "1";
+  if (!left && d != "RIGHT" && d != "0") return;
+  c.out.Line(AsmInstruction("bcf", "STATUS,C"));
+  for (const std::string& suffix : RotateBytes(bytes, left))
+    c.out.Line(AsmInstruction(left ? "rlf" : "rrf", target + suffix));
+}
+
+// Ports are met in register-map order. A port register mapped into several
+// banks is met once per copy; only its first meeting writes, since a second
+// XOR would put the directions back.
+void EmitReverse(Compiler& c, const std::vector<std::string>& pins) {
+  c.out.Line(AsmInstruction("clrf", "WREG1"));
+  const DeviceRecords& d = c.model.device;
+  std::set<std::string> done;
+  for (int bank = 0; bank <= d.BankCount; ++bank) {
+    for (int address = 0; address <= d.BankTopAddress; ++address) {
+      if (!RegisterMap::InRange(bank, address)) continue;
+      const std::string port = vb::UCase(d.RegisterMap(bank, address, 0).RegisterName);
+      if (port.rfind("PORT", 0) != 0 && port.rfind("GPIO", 0) != 0) continue;
+      if (done.count(port)) continue;
+      bool matched = false;
+      for (const std::string& pin : pins) {
+        if (pin.empty()) continue;
+        for (int n = 0; n < 8; ++n) {
+          if (vb::UCase(d.RegisterMap(bank, address, n).BitName) != vb::UCase(pin)) continue;
+          c.out.Line(AsmInstruction("bsf", "WREG1," + std::to_string(n)));
+          matched = true;
+        }
+      }
+      if (!matched) continue;
+      done.insert(port);
+      const std::string tris = TrisOf(port);
+      if (HasRegister(c, tris)) {
+        c.out.Line(AsmInstruction("movf", "WREG1,0"));
+        c.out.Line(AsmInstruction("XORWF", tris + ",1"));
+        c.out.Line(AsmInstruction("clrf", "WREG1"));
+      } else if (HasRegister(c, "TRISIO")) {
+        c.out.Line(AsmInstruction("movf", "WREG1,0"));
+        c.out.Line(AsmInstruction("XORWF", "TRISIO,1"));
+      }
+    }
+  }
+}
+
+void EmitToggle(Compiler& c, const std::string& bit) {
+  EmitBitOp(c, BitOp::SkipIfClear, bit);
+  c.out.Line(AsmInstruction("goto", "$+3"));
+  EmitBitOp(c, BitOp::Set, bit);
+  EmitBitOp(c, BitOp::SkipIfSet, bit);
+  EmitBitOp(c, BitOp::Clear, bit);
+}
+
+}  // namespace veldrano::compiler
