@@ -78,6 +78,24 @@ inline ProjectModel ProjectWithDevice(const std::string& scratchName, const std:
   return ProjectWith("16X1", folder);
 }
 
+// The Values of a page's rows.
+inline std::vector<std::string> RowValues(const SheetPage& page) {
+  std::vector<std::string> values;
+  for (const SheetRow& row : page.rows) values.push_back(row.value);
+  return values;
+}
+// The grid row (1 = the page's first row) of the first row named `name`; 0 for none.
+inline int GridRowOf(const SheetPage& page, const std::string& name) {
+  for (std::size_t r = 0; r < page.rows.size(); ++r)
+    if (page.rows[r].name == name) return static_cast<int>(r) + 1;
+  return 0;
+}
+// The first row named `name`, or nullptr.
+inline const SheetRow* FindRow(const SheetPage& page, const std::string& name) {
+  const int row = GridRowOf(page, name);
+  return row == 0 ? nullptr : &page.rows[static_cast<std::size_t>(row - 1)];
+}
+
 // A sheet over `model` with a recording host.
 struct Sheet {
   explicit Sheet(ProjectModel& model, const PageCatalogue& pages) : context(model, host, pages, VELDRANO_DATA_DIR) {}

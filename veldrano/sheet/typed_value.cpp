@@ -31,4 +31,6 @@ std::string CommitTypedValue(WizardContext& context, const std::string& rowName,
   return value;
 }
 
+long NumericEntry(std::string_view text) { return static_cast<long>(vb::RoundHalfEven(vb::Val(text))); }
+
 }  // namespace veldrano::sheet

@@ -1,6 +1,7 @@
 #pragma once
 // What Enter in the sheet's text editor commits.
 #include <string>
+#include <string_view>
 
 #include "veldrano/sheet/wizard_context.h"
 
@@ -18,5 +19,9 @@ std::string PrepareTypedValue(WizardContext& context, const std::string& rowName
 // Prepares the entry, stores it for `rowName` on the current page with list
 // index 0 and returns the text for the row's Value cell.
 std::string CommitTypedValue(WizardContext& context, const std::string& rowName, const std::string& text);
+
+// What a numeric row stores of a value text: its leading decimal number (0
+// when there is none), rounded to a whole number with halves to even.
+long NumericEntry(std::string_view text);
 
 }  // namespace veldrano::sheet

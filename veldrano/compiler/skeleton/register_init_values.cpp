@@ -25,13 +25,13 @@ RegisterMapCell& FoundCell(DeviceRecords& device) {
 
 RegisterMapCell& FoundCell(Compiler& c) { return FoundCell(c.model.device); }
 
+}  // namespace
+
 bool SetBitValue(SymbolLookupContext& lookup, std::string_view name, int v) {
   if (FindBitSymbol(lookup, name, "") != -1) return false;
   FoundCell(lookup.device).BitValue = static_cast<int16_t>(v);
   return true;
 }
-
-}  // namespace
 
 bool HasRegister(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();

@@ -26,6 +26,7 @@ void SetWeakPullUpBits(Compiler& c);
 // peripheral sheet).
 int16_t RegisterValueByName(SymbolLookupContext& lookup, std::string_view name);
 void SetWeakPullUpBits(SymbolLookupContext& lookup, const WeakPullUpTable& pullUps);
+bool SetBitValue(SymbolLookupContext& lookup, std::string_view name, int v);
 
 // The device has the register / the bit (FindRegisterSymbol / FindBitSymbol).
 bool HasRegister(Compiler& c, std::string_view name);

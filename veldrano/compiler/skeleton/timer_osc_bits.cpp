@@ -180,13 +180,19 @@ AdcClockBits ChooseAdcClock(double fosc, const std::string& deviceName, bool has
   return {1, 1, 0};
 }
 
-void SetAdcClockBits(Compiler& c) {
-  const double fosc = vb::Val(c.model.OscillatorHz);
+void SetAdcClockBits(SymbolLookupContext& lookup, const std::string& oscillatorHz) {
+  const double fosc = vb::Val(oscillatorHz);
   if (fosc == 0) return;
-  const AdcClockBits bits = ChooseAdcClock(fosc, c.model.DeviceName, HasBit(c, "adcs2"));
-  SetBitValue(c, "adcs0", bits.adcs0);
-  SetBitValue(c, "adcs1", bits.adcs1);
-  SetBitValue(c, "adcs2", bits.adcs2);
+  const bool hasAdcs2 = FindBitSymbol(lookup, "adcs2", "") == -1;
+  const AdcClockBits bits = ChooseAdcClock(fosc, lookup.deviceName, hasAdcs2);
+  SetBitValue(lookup, "adcs0", bits.adcs0);
+  SetBitValue(lookup, "adcs1", bits.adcs1);
+  SetBitValue(lookup, "adcs2", bits.adcs2);
+}
+
+void SetAdcClockBits(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  SetAdcClockBits(lookup, c.model.OscillatorHz);
 }
 
 void SetAdcPortConfigBits(Compiler& c) {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "veldrano/project/device/symbol_lookup.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -15,6 +17,10 @@ void SetTimerBits(Compiler& c);
 void SetTimer0PrescalerBits(Compiler& c, int selection, int psa);
 void SetInterruptBits(Compiler& c);
 void SetAdcClockBits(Compiler& c);
+// The A/D clock-select bits ADCS0..ADCS2 from the oscillator frequency (a
+// decimal text); nothing for a frequency of 0. The compile and the
+// peripheral sheet both set them through this form.
+void SetAdcClockBits(SymbolLookupContext& lookup, const std::string& oscillatorHz);
 void SetAdcPortConfigBits(Compiler& c);
 
 // The A/D conversion clock for a frequency: the ADCS2..ADCS0 bits.

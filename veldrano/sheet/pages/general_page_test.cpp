@@ -36,11 +36,7 @@ class GeneralPageTest : public ::testing::Test {
 
 SheetPage General(Sheet& sheet) { return BuildPage(sheet.context, "genopt", "Property"); }
 
-const SheetRow* Row(const SheetPage& page, const std::string& name) {
-  for (const SheetRow& row : page.rows)
-    if (row.name == name) return &row;
-  return nullptr;
-}
+const SheetRow* Row(const SheetPage& page, const std::string& name) { return testing::FindRow(page, name); }
 
 TEST_F(GeneralPageTest, RowsOfRealDevicesInOrder) {
   struct Case {

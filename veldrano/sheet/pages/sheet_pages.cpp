@@ -1,5 +1,7 @@
 #include "veldrano/sheet/pages/sheet_pages.h"
 
+#include "veldrano/sheet/pages/adc_page.h"
+#include "veldrano/sheet/pages/comparator_page.h"
 #include "veldrano/sheet/pages/general_page.h"
 #include "veldrano/sheet/pages/mssp_page.h"
 #include "veldrano/sheet/pages/usart_page.h"
@@ -9,9 +11,18 @@ namespace veldrano::sheet {
 
 namespace {
 
-std::vector<StoreRule> Joined(std::initializer_list<std::vector<StoreRule>> parts) {
+// The store rules of every page's rows, one list.
+std::vector<StoreRule> AllRules() {
   std::vector<StoreRule> rules;
-  for (const std::vector<StoreRule>& part : parts) rules.insert(rules.end(), part.begin(), part.end());
+  for (auto pageRules : {
+           GeneralPageRules,
+           UsartPageRules,
+           MsspPageRules,
+           UsbPageRules,
+           ComparatorPageRules,
+           AdcPageRules,
+       })
+    for (StoreRule& rule : pageRules()) rules.push_back(std::move(rule));
   return rules;
 }
 
@@ -22,15 +33,27 @@ const PageCatalogue& SheetPages() {
   // yet shows no rows.
   static const PageCatalogue catalogue(
       {
-          {"genopt", kGeneralPageNumber, BuildGeneralPage}, {"1wire", 19},  {"rc5", 17},   {"comparator", 16}, {"mm53200", 15},
-          {"stepper", 14},   {"display", 13}, {"contatori", 12}, {"mssp", kMsspPageNumber, BuildMsspPage},     {"timers", 1},
-          {"ccp", 10},       {"keypad", 9},  {"rs232", kUsartPageNumber, BuildUsartPage},  {"adc", 5},         {"gp2", 18},
-          {"lcd", 6},        {"glcd", 7},    {"matrix", 8}, {"usb", kUsbPageNumber, BuildUsbPage},
+          {"genopt", kGeneralPageNumber, BuildGeneralPage},
+          {"1wire", 19},
+          {"rc5", 17},
+          {"comparator", kComparatorPageNumber, BuildComparatorPage},
+          {"mm53200", 15},
+          {"stepper", 14},
+          {"display", 13},
+          {"contatori", 12},
+          {"mssp", kMsspPageNumber, BuildMsspPage},
+          {"timers", 1},
+          {"ccp", 10},
+          {"keypad", 9},
+          {"rs232", kUsartPageNumber, BuildUsartPage},
+          {"adc", kAdcPageNumber, BuildAdcPage},
+          {"gp2", 18},
+          {"lcd", 6},
+          {"glcd", 7},
+          {"matrix", 8},
+          {"usb", kUsbPageNumber, BuildUsbPage},
       },
-      Joined({GeneralPageRules(),
-              UsartPageRules(),
-              MsspPageRules(),
-              UsbPageRules()}));
+      AllRules());
   return catalogue;
 }
 

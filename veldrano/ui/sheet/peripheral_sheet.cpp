@@ -22,6 +22,7 @@
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/sheet/editors/pin_toggle.h"
 #include "veldrano/sheet/page_builder.h"
+#include "veldrano/sheet/pages/adc_page.h"
 #include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/controls/caption_painter.h"
@@ -556,8 +557,9 @@ void PeripheralSheet::RefreshPinWindow() {
 // a choice writes that row again.
 double PeripheralSheet::BaudErrorPercent(long baud) { return sheet::BaudErrorPercent(context_.model, baud); }
 
-// The A/D page writes its check marks back when its page is part of the program.
-void PeripheralSheet::WriteBackAnalogPins(const std::string&) {}
+void PeripheralSheet::WriteBackAnalogPins(const std::string& rowName) {
+  sheet::WriteBackAnalogPins(context_, editedRow_, rowName);
+}
 
 void PeripheralSheet::SelectProcessor(const std::string& designation) {
   if (services_.selectProcessor) services_.selectProcessor(designation);

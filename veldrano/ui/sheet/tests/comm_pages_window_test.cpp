@@ -223,7 +223,7 @@ TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCo
   EXPECT_NE(settings.find("19200"), std::string::npos) << settings;
   EXPECT_NE(settings.find("PORTC,6"), std::string::npos) << settings;
 
-  testing::BuildAllCleanly(app);
+  app.BuildAllCleanly();
   const std::string assembly = FileText(app.folder / "SERIAL.ASM");
   const auto plan = compiler::PlanUsartBaud(20e6, 19200);
   ASSERT_TRUE(plan.has_value());

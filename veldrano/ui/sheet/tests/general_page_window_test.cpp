@@ -342,11 +342,7 @@ TEST(GeneralPageBuildTest, ConfigurationChosenOnTheSheetReachesTheHex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     testing::SheetMainWindow app("general_page_build", true);
-    app.PickProcessor(c.device);
-    app.window->LoadNewDoc();
-    app.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
-    app.nextFile = (app.folder / "CONFIG.MPT").string();
-    ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+    ASSERT_TRUE(app.NewSavedProject(c.device, "CONFIG.MPT"));
 
     app.window->LinkClick(kPropertyLink);
     PeripheralSheet* sheet = app.sheets->Sheet();
@@ -369,7 +365,7 @@ TEST(GeneralPageBuildTest, ConfigurationChosenOnTheSheetReachesTheHex) {
     choose(c.watchdogField, c.watchdogSetting);
     ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
 
-    testing::BuildAllCleanly(app);
+    app.BuildAllCleanly();
     ASSERT_TRUE(std::filesystem::exists(app.folder / "CONFIG.HEX"));
     const qorsim::HexImage hex = qorsim::LoadHexFile(app.folder / "CONFIG.HEX");
     ASSERT_TRUE(hex.bytes.count(c.oscillatorAddress));

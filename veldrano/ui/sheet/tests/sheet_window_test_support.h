@@ -69,6 +69,26 @@ struct SheetMainWindow {
     QApplication::processEvents();
   }
 
+  // A new project on `device` with a two-line program, saved as `fileName`
+  // in the scratch folder; true when saved.
+  bool NewSavedProject(const std::string& device, const std::string& fileName) {
+    PickProcessor(device);
+    window->LoadNewDoc();
+    editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+    nextFile = (folder / fileName).string();
+    return window->SaveDocument() == SaveResult::Saved;
+  }
+  // Build all; a message box or a compiler line other than the totals fails the test.
+  void BuildAllCleanly() {
+    window->BuildAll();
+    for (const auto& box : messages.shown) ADD_FAILURE() << box.text;
+    QListWidget* compilerList = window->Tools().Output().Form().List1[0];
+    for (int row = 0; row < compilerList->count(); ++row) {
+      const QString line = compilerList->item(row)->text();
+      if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
+    }
+  }
+
   std::filesystem::path folder;
   std::filesystem::path programFolder;
   MemoryMessageBox messages;
@@ -79,17 +99,5 @@ struct SheetMainWindow {
   std::unique_ptr<SheetWindows> sheets;
   std::unique_ptr<MainWindow> window;
 };
-
-// Build all of the saved project: no message box, and no compiler line but
-// the totals.
-inline void BuildAllCleanly(SheetMainWindow& app) {
-  app.window->BuildAll();
-  for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
-  QListWidget* compilerList = app.window->Tools().Output().Form().List1[0];
-  for (int row = 0; row < compilerList->count(); ++row) {
-    const QString line = compilerList->item(row)->text();
-    if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
-  }
-}
 
 }  // namespace veldrano::ui::testing

@@ -1,0 +1,218 @@
+// The comparator and A/D converter pages in the sheet window on real devices:
+// their rows and buttons, the analog-pin check list finished with Enter, a
+// typed supply voltage, and pins chosen on the page reaching the start-up
+// code of a Build all.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/sheet/sheet_test_support.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
+
+namespace veldrano::ui {
+namespace {
+
+using testing::AppFirst;
+using testing::Picture;
+
+constexpr int kAdcLink = 1;  // the left panel's "A/D converter"
+
+void Key(QWidget* target, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QApplication::processEvents();
+}
+
+int SheetRow(PeripheralSheet& sheet, const std::string& name) {
+  for (std::size_t r = 0; r < sheet.Page().rows.size(); ++r)
+    if (sheet.Page().rows[r].name == name) return static_cast<int>(r) + 1;
+  return 0;
+}
+
+QString Value(PeripheralSheet& sheet, const std::string& name) {
+  const int row = SheetRow(sheet, name);
+  return row == 0 ? QString("<no row>") : sheet.Grid()->item(row - 1, 1)->text();
+}
+
+// Opens the check list of `row`, ticks the items named in `ticked` and
+// presses Enter in it.
+void TickAndEnter(PeripheralSheet& sheet, const std::string& row, const QStringList& ticked) {
+  sheet.RowClicked(SheetRow(sheet, row));
+  sheet.OpenChoiceList();
+  QTreeWidget* list = sheet.ChoiceList();
+  ASSERT_TRUE(list->isVisible());
+  for (int n = 0; n < list->topLevelItemCount(); ++n) {
+    QTreeWidgetItem* item = list->topLevelItem(n);
+    item->setCheckState(0, ticked.contains(item->text(0)) ? Qt::Checked : Qt::Unchecked);
+  }
+  Key(list, Qt::Key_Return, "\r");
+  EXPECT_FALSE(list->isVisible());
+}
+
+// Clicks the item `text` of the choice list of `row`.
+void Choose(PeripheralSheet& sheet, const std::string& row, const QString& text) {
+  sheet.RowClicked(SheetRow(sheet, row));
+  sheet.OpenChoiceList();
+  QTreeWidget* list = sheet.ChoiceList();
+  ASSERT_TRUE(list->isVisible());
+  const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << text.toStdString();
+  list->setCurrentItem(found[0]);
+  emit list->itemClicked(found[0], 0);
+  QApplication::processEvents();
+}
+
+class AnalogPagesWindowTest : public ::testing::Test, AppFirst {
+ protected:
+  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
+    if (windows) {
+      windows->Close();
+      QApplication::processEvents();
+    }
+    model = sheet::testing::ProjectWith(device);
+    area.resize(900, 900);
+    area.show();
+    SheetWindowServices services;
+    services.messages = &boxes;
+    services.showPeripheralPicture = [this](const std::string& caption) { pictures.push_back(caption); };
+    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
+    windows->Attach(area, services);
+    windows->OpenPage(pageKey, caption);
+    QApplication::processEvents();
+    return *windows->Sheet();
+  }
+
+  ProjectModel model;
+  QMdiArea area;
+  MemoryMessageBox boxes;
+  std::vector<std::string> pictures;
+  std::unique_ptr<SheetWindows> windows;
+};
+
+TEST_F(AnalogPagesWindowTest, PagesOfRealDevicesWithTheirButtons) {
+  struct Case {
+    const char* device;
+    const char* key;
+    const char* caption;
+    int rows;
+    const char* picture;  // what the button row shows; empty: no button row
+  };
+  const Case cases[] = {
+      {"16F877A", "comparator", "Comparator", 6, "comparator"},
+      {"12F675", "comparator", "Comparator", 11, "comparator"},
+      {"18F452", "comparator", "Comparator", 2, ""},
+      {"16F877A", "adc", "A/D converter", 4, "a/d converter"},
+      {"12F675", "adc", "A/D converter", 5, "a/d converter"},
+      {"18F452", "adc", "A/D converter", 4, "a/d converter"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.key);
+    PeripheralSheet& sheet = Open(c.device, c.key, c.caption);
+    ASSERT_EQ(sheet.Grid()->rowCount(), c.rows);
+    EXPECT_EQ(sheet.Title(), c.caption);
+    Picture(*sheet.parentWidget(), std::string(c.key == std::string("adc") ? "adc" : "comparator") + "_page_" +
+                                       c.device + ".png");
+    pictures.clear();
+    auto* button = qobject_cast<QPushButton*>(sheet.Grid()->cellWidget(c.rows - 1, 1));
+    if (*c.picture == '\0') {
+      EXPECT_EQ(button, nullptr);
+      continue;
+    }
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(pictures, std::vector<std::string>{c.picture});
+  }
+}
+
+TEST_F(AnalogPagesWindowTest, AnalogPinsTickedAndConfirmedWithEnter) {
+  PeripheralSheet& sheet = Open("16F88", "adc", "A/D converter");
+  TickAndEnter(sheet, "A/D Configuration ANSEL", {"ANS0", "ANS2"});
+  EXPECT_EQ(model.PinoutSettings.AppAnsel, "00000101");
+  EXPECT_EQ(Value(sheet, "A/D Configuration ANSEL"), "00000101");
+  // Enter in the justification list closes it and stores nothing.
+  sheet.RowClicked(SheetRow(sheet, "Left/Right justified"));
+  sheet.OpenChoiceList();
+  sheet.ChoiceList()->setCurrentItem(sheet.ChoiceList()->topLevelItem(1));
+  Key(sheet.ChoiceList(), Qt::Key_Return, "\r");
+  EXPECT_FALSE(sheet.ChoiceList()->isVisible());
+  EXPECT_EQ(model.PinoutSettings.Adfm, 0);
+  Choose(sheet, "Left/Right justified", "1");
+  EXPECT_EQ(model.PinoutSettings.Adfm, 1);
+  EXPECT_EQ(Value(sheet, "Left/Right justified"), "1");
+  Picture(*sheet.parentWidget(), "adc_page_16F88_ansel.png");
+}
+
+TEST_F(AnalogPagesWindowTest, TypedSupplyVoltageRecomputesTheReference) {
+  PeripheralSheet& sheet = Open("16F628A", "comparator", "Comparator");
+  EXPECT_EQ(Value(sheet, "Step ="), "0.16");
+  EXPECT_EQ(Value(sheet, "Vref ="), "1.25");
+  sheet.RowClicked(SheetRow(sheet, "Vdd/Vref+ ="));
+  QLineEdit* editor = sheet.TextEditor();
+  ASSERT_TRUE(editor->isVisible());
+  editor->selectAll();
+  Key(editor, 0, "x");  // refused: digits only
+  Key(editor, 0, "3");
+  Key(editor, Qt::Key_Return, "\r");
+  EXPECT_EQ(model.VrefSettings.VDD, 3);
+  EXPECT_EQ(Value(sheet, "Step ="), "0.09");
+  EXPECT_EQ(Value(sheet, "Vref ="), ".75");
+  Choose(sheet, "Step =", "0.12");
+  EXPECT_EQ(model.VrefSettings.STEP, 1);
+  EXPECT_EQ(Value(sheet, "Vref ="), "0");
+  Picture(*sheet.parentWidget(), "comparator_page_16F628A_vref.png");
+}
+
+// The last "movlw" before the start-up code's "movwf <register>" (a bank
+// selection may stand between them).
+std::string LoadedValue(const std::filesystem::path& asmFile, const std::string& registerName) {
+  std::ifstream in(asmFile);
+  std::string line, previous;
+  const std::string store = "        movwf   " + registerName;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == store) return previous;
+    if (line.rfind("        movlw", 0) == 0) previous = line;
+  }
+  return "<no " + registerName + ">";
+}
+
+TEST(AnalogPagesBuildTest, PinsChosenOnThePageReachTheStartUpCode) {
+  struct Case {
+    const char* device;
+    const char* registerName;
+    const char* loaded;
+  };
+  const Case cases[] = {{"16F88", "ANSEL", "        movlw   .5"}, {"16F877A", "ADCON1", "        movlw   .6"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    testing::SheetMainWindow app("analog_pages_build", true);
+    ASSERT_TRUE(app.NewSavedProject(c.device, "ANALOG.MPT"));
+
+    app.window->LinkClick(kAdcLink);
+    PeripheralSheet* sheet = app.sheets->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->Context().currentPageKey, "adc");
+    if (std::string(c.registerName) == "ANSEL") TickAndEnter(*sheet, "A/D Configuration ANSEL", {"ANS0", "ANS2"});
+    else Choose(*sheet, "Port Configuration", "0110");
+    ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+
+    app.BuildAllCleanly();
+    EXPECT_TRUE(std::filesystem::exists(app.folder / "ANALOG.HEX"));
+    EXPECT_EQ(LoadedValue(app.folder / "ANALOG.ASM", c.registerName), c.loaded);
+  }
+}
+
+}  // namespace
+}  // namespace veldrano::ui
