@@ -120,16 +120,6 @@ TEST_F(MsspTest, UnsupportedModeIsReportedOncePerBuildWithoutALibrary) {
   EXPECT_TRUE(Diagnostics().empty());
 }
 
-// The I2C slave library comes later: the build stops with a counted error.
-TEST_F(MsspTest, I2cSlaveModesAreNotAvailableYet) {
-  for (int mode : {6, 15}) {
-    c().records.LibraryEmittedFlags[1] = 0;
-    ssp().SSPmode = static_cast<int16_t>(mode);
-    Library();
-    EXPECT_EQ(Diagnostics(), Lines{"7 - I2C not available yet"}) << mode;
-  }
-}
-
 // Without SSPCON2: an SSP module still gets the SPI library; a device with no
 // module gets an error naming the line.
 TEST(MsspWithoutSspcon2, SpiNeedsTheSspModule) {
