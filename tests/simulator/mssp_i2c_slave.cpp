@@ -14,13 +14,8 @@ constexpr uint8_t kSspif = 0x08;                                          // PIR
 }  // namespace
 
 void MsspI2cSlave::Attached(Simulator& sim) {
-  sspbuf_ = sim.RegisterAddress("SSPBUF");
-  sspstat_ = sim.RegisterAddress("SSPSTAT");
-  sspcon_ = SspControlAddress(sim);
-  sspcon2_ = sim.RegisterAddress("SSPCON2");
-  sspadd_ = sim.RegisterAddress("SSPADD");
-  pir1_ = sim.RegisterAddress("PIR1");
-  for (uint32_t a : {sspbuf_, sspstat_, sspcon_}) sim.ClaimRegister(a, *this);
+  r_ = MsspI2cRegisters::Find(sim);
+  for (uint32_t a : {r_.sspbuf, r_.sspstat, r_.sspcon}) sim.ClaimRegister(a, *this);
   Reset(sim);
 }
 
@@ -31,22 +26,18 @@ void MsspI2cSlave::Reset(Simulator& sim) {
   Release(sim);
 }
 
-bool MsspI2cSlave::Is(const Simulator& sim, uint32_t cell, uint32_t address) const {
-  return static_cast<int64_t>(cell) == sim.CellOf(address);
-}
-
 bool MsspI2cSlave::Enabled(const Simulator& sim) const {
-  const uint8_t con = sim.Read(sspcon_);
+  const uint8_t con = sim.Read(r_.sspcon);
   const uint8_t mode = con & 0x0F;
   return (con & kSspen) && (mode == 0x06 || mode == 0x0E);
 }
 
 void MsspI2cSlave::SetStatus(Simulator& sim, uint8_t set, uint8_t clear) {
   status_ = static_cast<uint8_t>((status_ & ~clear) | set);
-  sim.Write(sspstat_, static_cast<uint8_t>((sim.Read(sspstat_) & kWritable) | status_));
+  sim.Write(r_.sspstat, static_cast<uint8_t>((sim.Read(r_.sspstat) & kWritable) | status_));
 }
 
-void MsspI2cSlave::Interrupt(Simulator& sim) { sim.Write(pir1_, static_cast<uint8_t>(sim.Read(pir1_) | kSspif)); }
+void MsspI2cSlave::Interrupt(Simulator& sim) { sim.Write(r_.pir1, static_cast<uint8_t>(sim.Read(r_.pir1) | kSspif)); }
 
 void MsspI2cSlave::Scl(Simulator& sim, bool low) { bus_.Pull(sim, bus_.DriverOf(*this), I2cLine::Scl, low); }
 void MsspI2cSlave::Sda(Simulator& sim, bool low) { bus_.Pull(sim, bus_.DriverOf(*this), I2cLine::Sda, low); }
@@ -59,8 +50,8 @@ void MsspI2cSlave::Release(Simulator& sim) {
 // Eight bits in, at the clock's falling edge: the address or a data byte.
 void MsspI2cSlave::ByteIn(Simulator& sim) {
   if (state_ == State::Address) {
-    const uint8_t own = sim.Read(sspadd_);
-    const bool general = shift_ == 0 && (sim.Read(sspcon2_) & kGcen);
+    const uint8_t own = sim.Read(r_.sspadd);
+    const bool general = shift_ == 0 && (sim.Read(r_.sspcon2) & kGcen);
     if ((shift_ & 0xFE) != (own & 0xFE) && !general) {
       state_ = State::Ignore;
       return;
@@ -72,11 +63,11 @@ void MsspI2cSlave::ByteIn(Simulator& sim) {
   }
   if (status_ & kBf) {
     // The program has not read the byte before: overflow, no acknowledge.
-    sim.Write(sspcon_, static_cast<uint8_t>(sim.Read(sspcon_) | kSspov));
+    sim.Write(r_.sspcon, static_cast<uint8_t>(sim.Read(r_.sspcon) | kSspov));
     state_ = State::Ignore;
     return;
   }
-  sim.Write(sspbuf_, shift_);
+  sim.Write(r_.sspbuf, shift_);
   SetStatus(sim, kBf, 0);
   Sda(sim, true);
   state_ = State::Ack;
@@ -120,7 +111,7 @@ void MsspI2cSlave::LinesChanged(Simulator& sim, I2cBus&, bool scl, bool sda) {
         break;
       }
       // The read: the clock is held until the program has a byte ready.
-      sim.Write(sspcon_, static_cast<uint8_t>(sim.Read(sspcon_) & ~kCkp));
+      sim.Write(r_.sspcon, static_cast<uint8_t>(sim.Read(r_.sspcon) & ~kCkp));
       Scl(sim, true);
       state_ = State::Hold;
       break;
@@ -143,7 +134,7 @@ void MsspI2cSlave::LinesChanged(Simulator& sim, I2cBus&, bool scl, bool sda) {
         }
         SetStatus(sim, kDa, 0);
         Interrupt(sim);
-        sim.Write(sspcon_, static_cast<uint8_t>(sim.Read(sspcon_) & ~kCkp));
+        sim.Write(r_.sspcon, static_cast<uint8_t>(sim.Read(r_.sspcon) & ~kCkp));
         Scl(sim, true);
         state_ = State::Hold;
       }
@@ -155,23 +146,23 @@ void MsspI2cSlave::LinesChanged(Simulator& sim, I2cBus&, bool scl, bool sda) {
 
 uint8_t MsspI2cSlave::RegisterRead(Simulator& sim, uint32_t cell, uint8_t stored) {
   // A received byte is taken; a byte loaded for the master stays.
-  if (Is(sim, cell, sspbuf_) && !loaded_ && state_ != State::Transmit) SetStatus(sim, 0, kBf);
+  if (Is(sim, cell, r_.sspbuf) && !loaded_ && state_ != State::Transmit) SetStatus(sim, 0, kBf);
   return stored;
 }
 
 void MsspI2cSlave::RegisterWritten(Simulator& sim, uint32_t cell, uint8_t value) {
-  if (Is(sim, cell, sspstat_)) {
-    sim.Write(sspstat_, static_cast<uint8_t>((value & kWritable) | status_));
+  if (Is(sim, cell, r_.sspstat)) {
+    sim.Write(r_.sspstat, static_cast<uint8_t>((value & kWritable) | status_));
     return;
   }
   if (state_ != State::Hold) return;
-  if (Is(sim, cell, sspbuf_)) {
+  if (Is(sim, cell, r_.sspbuf)) {
     out_ = value;
     loaded_ = true;
     SetStatus(sim, kBf, 0);
   }
   // CKP set with a byte loaded: the first bit goes out and the clock is released.
-  if (Is(sim, cell, sspcon_) && (value & kCkp) && loaded_) {
+  if (Is(sim, cell, r_.sspcon) && (value & kCkp) && loaded_) {
     loaded_ = false;
     bits_ = 0;
     state_ = State::Transmit;

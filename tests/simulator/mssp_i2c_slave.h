@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "i2c_bus.h"
+#include "mssp_registers.h"
 #include "peripheral.h"
 
 namespace qorsim {
@@ -30,7 +31,9 @@ class MsspI2cSlave : public Peripheral, public I2cDevice {
 
  private:
   enum class State { Idle, Address, Receive, Ack, Hold, Transmit, TransmitAck, Ignore };
-  bool Is(const Simulator& sim, uint32_t cell, uint32_t address) const;
+  static bool Is(const Simulator& sim, uint32_t cell, uint32_t address) {
+    return MsspI2cRegisters::Is(sim, cell, address);
+  }
   bool Enabled(const Simulator& sim) const;
   void SetStatus(Simulator& sim, uint8_t set, uint8_t clear);
   void Interrupt(Simulator& sim);
@@ -40,7 +43,7 @@ class MsspI2cSlave : public Peripheral, public I2cDevice {
   void Release(Simulator& sim);
 
   I2cBus& bus_;
-  uint32_t sspbuf_ = 0, sspstat_ = 0, sspcon_ = 0, sspcon2_ = 0, sspadd_ = 0, pir1_ = 0;
+  MsspI2cRegisters r_;
   State state_ = State::Idle;
   bool scl_ = true, sda_ = true;
   int bits_ = 0;

@@ -14,7 +14,9 @@
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::Between;
 using veldrano::compiler::testing::EmitterProbe;
+using veldrano::compiler::testing::Has;
 using veldrano::compiler::testing::ExprDevice;
 
 namespace {
@@ -63,10 +65,6 @@ Lines Join(std::initializer_list<Lines> parts) {
 }
 
 const Lines kCall = {"        CALL    LABEL_SPI_TRASM"};
-
-bool Has(const Lines& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The part of the library after the MSSP initialisation.
 Lines Routine(const Lines& library) {
