@@ -18,13 +18,8 @@ constexpr uint8_t kSspif = 0x08;  // PIR1
 }  // namespace
 
 void MsspI2c::Attached(Simulator& sim) {
-  sspbuf_ = sim.RegisterAddress("SSPBUF");
-  sspstat_ = sim.RegisterAddress("SSPSTAT");
-  sspcon_ = SspControlAddress(sim);
-  sspcon2_ = sim.RegisterAddress("SSPCON2");
-  sspadd_ = sim.RegisterAddress("SSPADD");
-  pir1_ = sim.RegisterAddress("PIR1");
-  for (uint32_t a : {sspbuf_, sspstat_, sspcon2_}) sim.ClaimRegister(a, *this);
+  r_ = MsspI2cRegisters::Find(sim);
+  for (uint32_t a : {r_.sspbuf, r_.sspstat, r_.sspcon2}) sim.ClaimRegister(a, *this);
   Reset(sim);
 }
 
@@ -36,16 +31,12 @@ void MsspI2c::Reset(Simulator& sim) {
   Sda(sim, false);
 }
 
-bool MsspI2c::Is(const Simulator& sim, uint32_t cell, uint32_t address) const {
-  return static_cast<int64_t>(cell) == sim.CellOf(address);
-}
-
 bool MsspI2c::Enabled(const Simulator& sim) const {
-  const uint8_t con = sim.Read(sspcon_);
+  const uint8_t con = sim.Read(r_.sspcon);
   return (con & kSspen) && (con & 0x0F) == kMasterMode;
 }
 
-uint64_t MsspI2c::HalfPeriod(const Simulator& sim) const { return sim.Read(sspadd_) + 1u; }
+uint64_t MsspI2c::HalfPeriod(const Simulator& sim) const { return sim.Read(r_.sspadd) + 1u; }
 
 void MsspI2c::SetBits(Simulator& sim, uint32_t address, uint8_t set, uint8_t clear) {
   sim.Write(address, static_cast<uint8_t>((sim.Read(address) & ~clear) | set));
@@ -53,12 +44,12 @@ void MsspI2c::SetBits(Simulator& sim, uint32_t address, uint8_t set, uint8_t cle
 
 void MsspI2c::SetStatus(Simulator& sim, uint8_t set, uint8_t clear) {
   status_ = static_cast<uint8_t>((status_ & ~clear) | set);
-  sim.Write(sspstat_, static_cast<uint8_t>((sim.Read(sspstat_) & kWritable) | status_));
+  sim.Write(r_.sspstat, static_cast<uint8_t>((sim.Read(r_.sspstat) & kWritable) | status_));
 }
 
 void MsspI2c::Done(Simulator& sim, uint8_t sspcon2Bit) {
-  SetBits(sim, sspcon2_, 0, sspcon2Bit);
-  SetBits(sim, pir1_, kSspif, 0);
+  SetBits(sim, r_.sspcon2, 0, sspcon2Bit);
+  SetBits(sim, r_.pir1, kSspif, 0);
 }
 
 void MsspI2c::Queue(Simulator& sim, std::deque<Action> actions) {
@@ -116,7 +107,7 @@ void MsspI2c::Start(Simulator& sim, uint8_t sspcon2) {
     a.push_back({0, [this](Simulator& s) {
                    receiving_ = false;
                    buffer_ = shift_;
-                   s.Write(sspbuf_, shift_);
+                   s.Write(r_.sspbuf, shift_);
                    SetStatus(s, kBf, 0);
                    Done(s, kRcen);
                  }});
@@ -147,38 +138,38 @@ void MsspI2c::Transmit(Simulator& sim, uint8_t byte) {
                }});
   a.push_back({t, [this](Simulator& s) { Scl(s, false); }});
   a.push_back({t, [this](Simulator& s) {
-                 SetBits(s, sspcon2_, bus_.Level(I2cLine::Sda) ? kAckstat : 0, kAckstat);
+                 SetBits(s, r_.sspcon2, bus_.Level(I2cLine::Sda) ? kAckstat : 0, kAckstat);
                  Scl(s, true);
                  SetStatus(s, 0, kRw);
-                 SetBits(s, pir1_, kSspif, 0);
+                 SetBits(s, r_.pir1, kSspif, 0);
                }});
   Queue(sim, std::move(a));
 }
 
 uint8_t MsspI2c::RegisterRead(Simulator& sim, uint32_t cell, uint8_t stored) {
-  if (Is(sim, cell, sspbuf_) && !receiving_) SetStatus(sim, 0, kBf);
+  if (Is(sim, cell, r_.sspbuf) && !receiving_) SetStatus(sim, 0, kBf);
   return stored;
 }
 
 void MsspI2c::RegisterWritten(Simulator& sim, uint32_t cell, uint8_t value) {
-  if (Is(sim, cell, sspstat_)) {
-    sim.Write(sspstat_, static_cast<uint8_t>((value & kWritable) | status_));
+  if (Is(sim, cell, r_.sspstat)) {
+    sim.Write(r_.sspstat, static_cast<uint8_t>((value & kWritable) | status_));
     return;
   }
   if (!Enabled(sim)) {
-    if (Is(sim, cell, sspbuf_)) buffer_ = value;
+    if (Is(sim, cell, r_.sspbuf)) buffer_ = value;
     return;
   }
   if (Busy()) {
     // A byte written meanwhile is dropped.
-    SetBits(sim, sspcon_, kWcol, 0);
-    if (Is(sim, cell, sspbuf_)) sim.Write(sspbuf_, buffer_);
+    SetBits(sim, r_.sspcon, kWcol, 0);
+    if (Is(sim, cell, r_.sspbuf)) sim.Write(r_.sspbuf, buffer_);
     return;
   }
-  if (Is(sim, cell, sspbuf_)) {
+  if (Is(sim, cell, r_.sspbuf)) {
     buffer_ = value;
     Transmit(sim, value);
-  } else if (Is(sim, cell, sspcon2_) && (value & kStarts)) {
+  } else if (Is(sim, cell, r_.sspcon2) && (value & kStarts)) {
     Start(sim, value);
   }
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "i2c_bus.h"
+#include "mssp_registers.h"
 #include "peripheral.h"
 
 namespace qorsim {
@@ -37,7 +38,9 @@ class MsspI2c : public Peripheral {
     uint64_t delay;
     std::function<void(Simulator&)> run;
   };
-  bool Is(const Simulator& sim, uint32_t cell, uint32_t address) const;
+  static bool Is(const Simulator& sim, uint32_t cell, uint32_t address) {
+    return MsspI2cRegisters::Is(sim, cell, address);
+  }
   bool Enabled(const Simulator& sim) const;
   bool Busy() const { return !actions_.empty(); }
   uint64_t HalfPeriod(const Simulator& sim) const;
@@ -53,7 +56,7 @@ class MsspI2c : public Peripheral {
 
   I2cBus& bus_;
   int driver_;
-  uint32_t sspbuf_ = 0, sspstat_ = 0, sspcon_ = 0, sspcon2_ = 0, sspadd_ = 0, pir1_ = 0;
+  MsspI2cRegisters r_;
   std::deque<Action> actions_;
   uint64_t dueAt_ = 0;  // half cycles
   uint8_t shift_ = 0;

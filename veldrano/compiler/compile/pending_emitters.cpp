@@ -50,9 +50,6 @@ void EmitPwmOn(Compiler&) {}
 void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
-// The I2C slave library of GET and PUT: the build stops with a counted error.
-void EmitI2cSlaveLibrary(Compiler& c, int16_t) { AddError(c, c.CurrentLine, "I2C not available yet"); }
-
 // Start-up libraries.
 void EmitOwWaitRoutines(Compiler&) {}
 void EmitOwResetRoutine(Compiler&) {}

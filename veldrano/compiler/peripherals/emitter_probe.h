@@ -1,6 +1,7 @@
 #pragma once
 // A compiler on a loaded device for the GET and PUT generator tests: what an
 // emitter writes, and what a helper writes with the label counter kept.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,18 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 
 namespace veldrano::compiler::testing {
+
+inline bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Lines from `first` up to and including `last`.
+inline std::vector<std::string> Between(const std::vector<std::string>& lines, const std::string& first,
+                                        const std::string& last) {
+  auto from = std::find(lines.begin(), lines.end(), first);
+  auto to = std::find(from, lines.end(), last);
+  return std::vector<std::string>(from, to == lines.end() ? to : to + 1);
+}
 
 class EmitterProbe {
  public:

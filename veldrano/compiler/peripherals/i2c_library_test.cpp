@@ -14,22 +14,13 @@
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::Between;
 using veldrano::compiler::testing::EmitterProbe;
+using veldrano::compiler::testing::Has;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-bool Has(const Lines& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// Lines from `first` up to and including `last`.
-Lines Between(const Lines& lines, const std::string& first, const std::string& last) {
-  auto from = std::find(lines.begin(), lines.end(), first);
-  auto to = std::find(from, lines.end(), last);
-  return Lines(from, to == lines.end() ? to : to + 1);
-}
 
 // A device with the I2C work registers and the I2C master settings.
 class I2cLibrary : public EmitterProbe {

@@ -1,6 +1,7 @@
 // GET and PUT over I2C: the byte and the address through the work registers
 // WREG_I2C_DATA and WREG_I2C_ADDR, then a call of the mode's library. The
-// software master's byte routine sends W: a PUT hands it the data byte.
+// software master's byte routine and the slave's queue routine send W: a PUT
+// hands them the data byte; the slave's receive routine returns the byte in W.
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
@@ -27,15 +28,18 @@ void MoveAddress(Compiler& c, const GetPutStatement& s) {
 }  // namespace
 
 void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
+  // The slave's routines take the byte in W and return it in W.
+  const bool slave = HasRegister(c, "SSPCON2") && IsI2cSlaveMode(c.model.SSp.SSPmode);
   if (s.direction == TransferDirection::Put) {
     EmitMove(c, kData, s.data, s.extra);
     MoveAddress(c, s);
-    if (!HasRegister(c, "SSPCON2")) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
+    if (!HasRegister(c, "SSPCON2") || slave) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
     c.out.Line(AsmInstruction("CALL", "LABEL_I2C_TRASM"));
     return;
   }
   MoveAddress(c, s);
   c.out.Line(AsmInstruction("CALL", "LABEL_I2C_RICE"));
+  if (slave) c.out.Line(AsmInstruction("MOVWF", kData));
   EmitMove(c, s.data, kData, s.extra);
 }
 

@@ -31,6 +31,8 @@ std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens
 // SSPM3..SSPM0 values 0 to 5 clock bytes over SPI (4 and 5 as a slave).
 bool IsSpiMode(int mode);
 bool IsSpiSlaveMode(int mode);
+// Modes 6, 7, 14 and 15: the MSSP as an I2C slave.
+bool IsI2cSlaveMode(int mode);
 
 // The library of the configured mode, once per build: false when it could
 // not be written (an error is posted, once).

@@ -26,7 +26,7 @@ enum class MsspLibrary { Spi, I2cSlave, I2cMaster, Unsupported };
 
 MsspLibrary LibraryOfMode(int mode) {
   if (IsSpiMode(mode)) return MsspLibrary::Spi;
-  if (mode == 6 || mode == 7 || mode == 14 || mode == 15) return MsspLibrary::I2cSlave;
+  if (IsI2cSlaveMode(mode)) return MsspLibrary::I2cSlave;
   if (mode == 8) return MsspLibrary::I2cMaster;
   return MsspLibrary::Unsupported;
 }
@@ -72,6 +72,7 @@ std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens
 
 bool IsSpiMode(int mode) { return mode >= 0 && mode <= 5; }
 bool IsSpiSlaveMode(int mode) { return mode == 4 || mode == 5; }
+bool IsI2cSlaveMode(int mode) { return mode == 6 || mode == 7 || mode == 14 || mode == 15; }
 
 bool EmitMsspLibrary(Compiler& c) {
   std::array<int32_t, kLibraryFlagCount>& flags = c.records.LibraryEmittedFlags;

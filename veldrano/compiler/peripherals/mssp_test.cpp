@@ -14,7 +14,9 @@
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::Between;
 using veldrano::compiler::testing::EmitterProbe;
+using veldrano::compiler::testing::Has;
 using veldrano::compiler::testing::ExprDevice;
 
 namespace {
@@ -63,10 +65,6 @@ Lines Join(std::initializer_list<Lines> parts) {
 }
 
 const Lines kCall = {"        CALL    LABEL_SPI_TRASM"};
-
-bool Has(const Lines& lines, const std::string& line) {
-  return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
 
 // The part of the library after the MSSP initialisation.
 Lines Routine(const Lines& library) {
@@ -118,16 +116,6 @@ TEST_F(MsspTest, UnsupportedModeIsReportedOncePerBuildWithoutALibrary) {
   const Lines second = Statement({"PUT", "0x10", "b"});
   EXPECT_TRUE(Has(second, "        CALL    LABEL_I2C_TRASM"));
   EXPECT_TRUE(Diagnostics().empty());
-}
-
-// The I2C slave library comes later: the build stops with a counted error.
-TEST_F(MsspTest, I2cSlaveModesAreNotAvailableYet) {
-  for (int mode : {6, 15}) {
-    c().records.LibraryEmittedFlags[1] = 0;
-    ssp().SSPmode = static_cast<int16_t>(mode);
-    Library();
-    EXPECT_EQ(Diagnostics(), Lines{"7 - I2C not available yet"}) << mode;
-  }
 }
 
 // Without SSPCON2: an SSP module still gets the SPI library; a device with no

@@ -123,8 +123,12 @@ void DeclareMssp(Compiler& c) {
   Dim(c, "WREG_I2C_DATA", "BYTE");
   Dim(c, "WREG_I2C_SSPBUF", "BYTE");
   const std::string mode = "," + std::to_string(ssp.SSPmode) + ",";
-  if (std::string(",6,7,14,15,").find(mode) != std::string::npos)
+  if (std::string(",6,7,14,15,").find(mode) != std::string::npos) {
     for (const char* name : kI2cRegisters) Dim(c, name, "BYTE");
+    // The slave's transmit and receive rings: two bytes each.
+    Dim(c, "WREG_I2C_TxRing", "WORD");
+    Dim(c, "WREG_I2C_RxRing", "WORD");
+  }
 }
 
 }  // namespace
