@@ -34,10 +34,6 @@ void EmitMatrixBlink(Compiler&, uint8_t&) {}
 void EmitMatrixClear(Compiler&) {}
 void EmitMatrixTest(Compiler&) {}
 void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
-void EmitOwReset(Compiler&) {}
-void EmitOwIn(Compiler&) {}
-void EmitOwOut(Compiler&) {}
-void EmitDs1820In(Compiler&) {}
 void EmitGp2In(Compiler&) {}
 void EmitPwm(Compiler&) {}
 void EmitSoftPwm(Compiler&) {}
@@ -54,10 +50,6 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 void EmitI2cSlaveLibrary(Compiler& c, int16_t) { AddError(c, c.CurrentLine, "I2C not available yet"); }
 
 // Start-up libraries.
-void EmitOwWaitRoutines(Compiler&) {}
-void EmitOwResetRoutine(Compiler&) {}
-void EmitOwInRoutine(Compiler&) {}
-void EmitOwOutRoutine(Compiler&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
 

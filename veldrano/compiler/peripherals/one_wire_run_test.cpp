@@ -1,0 +1,154 @@
+// The 1-Wire statements compiled from BASIC, assembled with Build all's
+// options and run on the simulator against a sensor model that rejects
+// slots outside the data sheet's timing windows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "basic_program.h"
+#include "one_wire_sensor.h"
+#include "pins.h"
+#include "sim_error.h"
+#include "simulator.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Clocked {
+  const char* device;
+  const char* oscillator;
+};
+void PrintTo(const Clocked& k, std::ostream* out) { *out << k.device << " at " << k.oscillator; }
+
+std::filesystem::path Folder(const Clocked& k) {
+  static int serial = 0;
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "one_wire_run" /
+                                       (test + "_" + k.device + "_" + std::to_string(++serial));
+  std::filesystem::remove_all(folder);
+  return folder;
+}
+
+// The bus on RB3; a failure of the compile or the assembly leaves no simulator.
+qorsim::BasicProgram Build(const Lines& source, const Clocked& k) {
+  auto configure = [&](veldrano::ProjectModel& m) {
+    m.OWire.Enable = -1;
+    m.OWire.DQpin = "PORTB,3";
+    m.OscillatorHz = k.oscillator;
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  };
+  try {
+    const std::filesystem::path folder = Folder(k);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, k.device, folder, configure);
+    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
+    return p;
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << k.device << ": " << e.what();
+    return {};
+  }
+}
+
+uint32_t At(const qorsim::BasicProgram& p, const std::string& name) {
+  return qorsim::CblockAddresses(p.asmLines).at(name);
+}
+
+// A BIT variable: its "#Define name register,bit" line.
+int BitValue(const qorsim::BasicProgram& p, const std::string& name) {
+  for (const std::string& line : p.asmLines) {
+    std::istringstream in(line);
+    std::string directive, bit, place;
+    in >> directive >> bit >> place;
+    if (directive != "#Define" || bit != name) continue;
+    const std::size_t comma = place.find(',');
+    return (p.sim->Read(At(p, place.substr(0, comma))) >> std::stoi(place.substr(comma + 1))) & 1;
+  }
+  ADD_FAILURE() << "no bit " << name;
+  return -1;
+}
+
+double Hz(const Clocked& k) { return std::stod(k.oscillator); }
+
+class OneWireRun : public ::testing::TestWithParam<Clocked> {};
+
+// OWRESET sees the presence pulse; OWOUT's bytes (a literal, a byte variable
+// and the second byte of a word) reach the sensor in order; OWIN reads the
+// bytes the sensor sends into a byte and a word.
+TEST_P(OneWireRun, ResetWriteAndRead) {
+  const Lines source = {"DIM a AS BYTE", "DIM wd AS WORD", "DIM bb AS BYTE", "DIM seen AS BYTE", "a = 0x5A",
+                        "wd = 0x1234",   "bb = 0x77",      "OWRESET",       "IF OW_IOBit = .1 THEN seen = .1",
+                        "OWOUT 0xCC",    "OWOUT a",       "OWOUT wd, 1",   "OWIN bb, wd",
+                        "done:",         "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  qorsim::OneWireSensor sensor("RB3", Hz(GetParam()));
+  sensor.ReplyAfter(3, {0xA5, 0x3C});
+  p.sim->Attach(sensor);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sensor.Faults(), Lines{});
+  EXPECT_EQ(sensor.Resets(), 1);
+  EXPECT_EQ(p.sim->Read(At(p, "seen")), 1);
+  EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x5A, 0x12}));
+  EXPECT_EQ(p.sim->Read(At(p, "bb")), 0xA5);
+  EXPECT_EQ(p.sim->Read(At(p, "wd")), 0x3C);
+  EXPECT_EQ(p.sim->Read(At(p, "wd") + 1), 0x12);  // only the low byte is written
+}
+
+// No sensor on the line: the presence flag stays clear.
+TEST_P(OneWireRun, ResetWithoutASensorSeesNoPresence) {
+  const Lines source = {"DIM seen AS BYTE", "seen = .1", "OWRESET", "IF OW_IOBit = .0 THEN seen = .0", "done:",
+                        "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  p.sim->Pins().SetInput("RB3", true);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(p.sim->Read(At(p, "seen")), 0);
+}
+
+struct Reading {
+  uint8_t low, high;
+  int degrees, negative;
+};
+
+// DS1820IN waits for the conversion by polling, then reads whole degrees
+// and the sign: +25 (0x32, 0x00) and -25 (0xCE, 0xFF, half of 0xCE is 103).
+TEST_P(OneWireRun, Ds1820InReadsTemperatureAndSign) {
+  const Lines source = {"DIM t AS BYTE", "DIM neg AS BIT", "neg = .1", "DS1820IN t, neg", "done:", "GOTO done"};
+  for (const Reading r : {Reading{0x32, 0x00, 25, 0}, Reading{0xCE, 0xFF, 103, 1}}) {
+    qorsim::BasicProgram p = Build(source, GetParam());
+    ASSERT_TRUE(p.sim);
+    qorsim::OneWireSensor sensor("RB3", Hz(GetParam()));
+    sensor.SetTemperature(r.low, r.high);
+    sensor.SetConversionMicroseconds(20000);
+    p.sim->Attach(sensor);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 4000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sensor.Faults(), Lines{});
+    EXPECT_EQ(sensor.Resets(), 2);
+    EXPECT_EQ(sensor.Conversions(), 1);
+    EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x44, 0xCC, 0xBE}));
+    // The read came after the conversion's 20 ms, and within a pass of the
+    // poll and the scratchpad read (about 6 ms) of its end.
+    const double ms = static_cast<double>(p.sim->Cycles()) / (Hz(GetParam()) / 4e3);
+    EXPECT_GT(ms, 20);
+    EXPECT_LT(ms, 28);
+    EXPECT_EQ(p.sim->Read(At(p, "t")), r.degrees);
+    EXPECT_EQ(BitValue(p, "neg"), r.negative);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OneWireRun,
+                         ::testing::Values(Clocked{"16F877A", "4000000"}, Clocked{"16F877A", "20000000"},
+                                           Clocked{"18F452", "20000000"}),
+                         [](const ::testing::TestParamInfo<Clocked>& info) {
+                           return std::string("P") + info.param.device + "_" + info.param.oscillator;
+                         });
+
+}  // namespace
