@@ -113,6 +113,41 @@ TEST_P(OneWireRun, ResetWithoutASensorSeesNoPresence) {
   EXPECT_EQ(p.sim->Read(At(p, "seen")), 0);
 }
 
+// A program built for 4 MHz running at 8 MHz: its reset pulse is too short
+// for the sensor, which answers nothing. At 2 MHz its 0 bits hold the line
+// low too long for a write slot.
+TEST(OneWireTiming, SensorRejectsSlotsOutOfTheirWindows) {
+  const Lines source = {"DIM seen AS BYTE", "OWRESET", "IF OW_IOBit = .1 THEN seen = .1", "OWOUT 0xCC", "done:",
+                        "GOTO done"};
+  qorsim::BasicProgram p = Build(source, {"16F877A", "4000000"});
+  ASSERT_TRUE(p.sim);
+  qorsim::OneWireSensor sensor("RB3", 8e6);
+  p.sim->Attach(sensor);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sensor.Resets(), 0);
+  EXPECT_EQ(p.sim->Read(At(p, "seen")), 0);
+  EXPECT_TRUE(sensor.Received().empty());
+
+  qorsim::BasicProgram slow = Build(source, {"16F877A", "4000000"});
+  ASSERT_TRUE(slow.sim);
+  qorsim::OneWireSensor slowSensor("RB3", 2e6);
+  slow.sim->Attach(slowSensor);
+  ASSERT_EQ(slow.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+  EXPECT_EQ(slowSensor.Resets(), 1);
+  ASSERT_EQ(slowSensor.Faults().size(), 1u);
+  EXPECT_TRUE(slowSensor.Faults()[0].starts_with("write slot low for 1")) << slowSensor.Faults()[0];
+  EXPECT_TRUE(slowSensor.Received().empty());
+}
+
+// Every statement in one program: Build all assembles it without errors.
+TEST_P(OneWireRun, EveryStatementBuilds) {
+  const Lines source = {"DIM a AS BYTE", "DIM wd AS WORD", "DIM neg AS BIT", "OWRESET",       "OWOUT 0x1234, 1",
+                        "OWOUT wd",      "OWIN a, wd",     "DS1820IN a, neg", "done:", "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  EXPECT_NE(std::find(p.asmLines.begin(), p.asmLines.end(), "LABEL_OWire_end_init"), p.asmLines.end());
+}
+
 struct Reading {
   uint8_t low, high;
   int degrees, negative;
