@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "basic_program.h"
 #include "one_wire_sensor.h"
@@ -61,18 +60,10 @@ uint32_t At(const qorsim::BasicProgram& p, const std::string& name) {
   return qorsim::CblockAddresses(p.asmLines).at(name);
 }
 
-// A BIT variable: its "#Define name register,bit" line.
+// A BIT variable's value; -1 when the program defines no such bit.
 int BitValue(const qorsim::BasicProgram& p, const std::string& name) {
-  for (const std::string& line : p.asmLines) {
-    std::istringstream in(line);
-    std::string directive, bit, place;
-    in >> directive >> bit >> place;
-    if (directive != "#Define" || bit != name) continue;
-    const std::size_t comma = place.find(',');
-    return (p.sim->Read(At(p, place.substr(0, comma))) >> std::stoi(place.substr(comma + 1))) & 1;
-  }
-  ADD_FAILURE() << "no bit " << name;
-  return -1;
+  const std::optional<qorsim::BitPlace> place = qorsim::DefinedBit(p.asmLines, name);
+  return place ? (p.sim->Read(place->address) >> place->bit) & 1 : -1;
 }
 
 double Hz(const Clocked& k) { return std::stod(k.oscillator); }
