@@ -52,6 +52,8 @@ void OneWireSensor::Step(Simulator& sim) {
 
 void OneWireSensor::SlotBegins(double now) {
   readSlot_ = false;
+  if (parasite_ && state_ == State::Converting && now < convertedAt_)
+    return Fault("line pulled low during a parasite-powered conversion", now);
   if (state_ == State::Idle || state_ == State::Fault) return;
   if (now - lastSlot_ < 60) return Fault("slot begun " + std::to_string(now - lastSlot_) + " us after the last", now);
   lastSlot_ = now;
@@ -107,6 +109,8 @@ void OneWireSensor::WriteBit(bool bit) {
     ++conversions_;
     state_ = State::Converting;
     convertedAt_ = lastSlot_ + conversionUs_;
+  } else if (state_ == State::Function && inByte_ == 0xB4) {
+    out_.assign({static_cast<uint8_t>(parasite_ ? 0x00 : 0xFF)});
   } else if (state_ == State::Function && inByte_ == 0xBE) {
     out_.assign({temperature_[0], temperature_[1], 0xFF, 0xFF});
   }

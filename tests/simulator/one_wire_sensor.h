@@ -8,8 +8,11 @@
 // us from the falling edge (a sample at 15 us still sees it), so a master that
 // samples later reads 1; slots begin at least 60 us apart. Anything else is a fault, and the sensor stops
 // answering until the next reset. Commands: SKIP ROM (0xCC), then CONVERT T
-// (0x44: read slots give 0 while converting, 1 after) or READ SCRATCHPAD
-// (0xBE: the two temperature bytes, then 0xFF).
+// (0x44: read slots give 0 while converting, 1 after), READ SCRATCHPAD
+// (0xBE: the two temperature bytes, then 0xFF) or READ POWER SUPPLY (0xB4:
+// read slots give 0 when parasite-powered, 1 otherwise). A parasite-powered
+// sensor converts on the line's pull-up: a low on the line before the
+// conversion ends is a fault.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -25,6 +28,7 @@ class OneWireSensor : public Peripheral {
 
   void SetTemperature(uint8_t low, uint8_t high) { temperature_ = {low, high}; }
   void SetConversionMicroseconds(double us) { conversionUs_ = us; }
+  void SetParasitePower(bool on) { parasite_ = on; }
   // Bytes sent in the read slots that follow the `written`-th byte the
   // master writes after a reset, whatever the commands.
   void ReplyAfter(int written, const std::vector<uint8_t>& bytes) {
@@ -56,6 +60,7 @@ class OneWireSensor : public Peripheral {
   double cyclesPerUs_;
   std::vector<uint8_t> temperature_{0, 0};
   double conversionUs_ = 750000;
+  bool parasite_ = false;
   std::deque<uint8_t> out_;
   int outBit_ = 0;
   int replyAfter_ = -1;

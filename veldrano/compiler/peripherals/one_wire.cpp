@@ -20,8 +20,9 @@ constexpr const char* kByte = "OW_IOByte";
 constexpr const char* kBitCount = "OW_BitCont";
 constexpr const char* kPresence = "OW_IOBit";
 constexpr const char* kPoll = "OW_Poll";
-// Conversion poll: each pass reads eight slots of at least 60 us, so this
-// many passes last at least the sensor's 750 ms conversion.
+constexpr const char* kPower = "OW_Power";
+// Conversion wait: each pass reads eight slots of at least 60 us, or waits
+// 500 us, so this many passes last at least the sensor's 750 ms conversion.
 constexpr int kPollPasses = 750000 / (8 * 60) + 1;
 
 void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
@@ -156,29 +157,46 @@ void EmitOwOut(Compiler& c) {
   Send(c, value, byteIndex);
 }
 
-// DS1820IN var, sign: start a conversion, wait for its end by reading slots
-// (the sensor answers 0 while it converts) for at most 750 ms, then read the
-// first two scratchpad bytes: whole degrees into var, the sign into the bit.
+// DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered
+// sensor pulls the first read slot low), start a conversion and wait for its
+// end: a powered sensor is polled (it answers 0 while it converts) for at
+// most 750 ms, a parasite-powered one cannot answer and gets the full 750 ms
+// with the line left alone. Then the first two scratchpad bytes: whole
+// degrees into var, the sign into the bit.
 void EmitDs1820In(Compiler& c) {
   const std::string target = c.Token(1);
   const std::string sign = c.Token(2);
   CallReset(c);
   Send(c, "0XCC", 0);
+  Send(c, "0XB4", 0);
+  Op(c, "call", "LABEL_OWin");
+  EmitByteMove(c, kPower, kByte);
+  CallReset(c);
+  Send(c, "0XCC", 0);
   Send(c, "0X44", 0);
   EmitMove(c, kPoll, "." + std::to_string(kPollPasses), "");
-  const std::string poll = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter);
-  const std::string done = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter + 1);
-  c.records.LabelCounter += 2;
+  const std::string label = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter);
+  c.records.LabelCounter += 1;
+  const std::string poll = label, wait = label + "_wait", count = label + "_count", low = label + "_low",
+                    done = label + "_done";
   c.out.Line(poll);
+  Op(c, "btfss", std::string(kPower) + ",0");
+  Op(c, "goto", wait);
   Op(c, "call", "LABEL_OWin");
   Op(c, "movf", std::string(kByte) + ",1");
   EmitBitOp(c, BitOp::SkipIfSet, "Z");
   Op(c, "goto", done);
+  Op(c, "goto", count);
+  c.out.Line(wait);
+  Op(c, "call", "LABEL_OWwait400");
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "call", "LABEL_OWwait50");
+  c.out.Line(count);
   Op(c, "decf", std::string(kPoll) + ",1");
   Op(c, "incfsz", std::string(kPoll) + ",0");
-  Op(c, "goto", poll + "_low");
+  Op(c, "goto", low);
   Op(c, "decf", std::string(kPoll) + "+1,1");
-  c.out.Line(poll + "_low");
+  c.out.Line(low);
   Op(c, "movf", std::string(kPoll) + ",0");
   Op(c, "iorwf", std::string(kPoll) + "+1,0");
   EmitBitOp(c, BitOp::SkipIfSet, "Z");

@@ -140,31 +140,42 @@ TEST_P(OneWireRun, EveryStatementBuilds) {
 }
 
 struct Reading {
+  const char* what;
   uint8_t low, high;
   int degrees, negative;
+  bool parasite;
+  double conversionMs;
+  double doneFrom, doneBefore;  // ms: when the program has the value
 };
 
-// DS1820IN waits for the conversion by polling, then reads whole degrees
-// and the sign: +25 (0x32, 0x00) and -25 (0xCE, 0xFF, half of 0xCE is 103).
+// DS1820IN asks how the sensor is powered, waits for the conversion and
+// reads whole degrees and the sign: +25 (0x32, 0x00) and -25 (0xCE, 0xFF,
+// half of 0xCE is 103). A powered sensor is polled: the value comes within a
+// poll pass and the scratchpad read (under 12 ms) of the conversion's end. A
+// parasite-powered one gets the full 750 ms (more with the loop's own
+// instructions) without a slot on the line.
 TEST_P(OneWireRun, Ds1820InReadsTemperatureAndSign) {
   const Lines source = {"DIM t AS BYTE", "DIM neg AS BIT", "neg = .1", "DS1820IN t, neg", "done:", "GOTO done"};
-  for (const Reading r : {Reading{0x32, 0x00, 25, 0}, Reading{0xCE, 0xFF, 103, 1}}) {
+  const Reading readings[] = {{"+25 polled", 0x32, 0x00, 25, 0, false, 20, 20, 32},
+                              {"-25 polled", 0xCE, 0xFF, 103, 1, false, 20, 20, 32},
+                              {"+25 parasite", 0x32, 0x00, 25, 0, true, 750, 780, 900}};
+  for (const Reading& r : readings) {
+    SCOPED_TRACE(r.what);
     qorsim::BasicProgram p = Build(source, GetParam());
     ASSERT_TRUE(p.sim);
     qorsim::OneWireSensor sensor("RB3", Hz(GetParam()));
     sensor.SetTemperature(r.low, r.high);
-    sensor.SetConversionMicroseconds(20000);
+    sensor.SetConversionMicroseconds(r.conversionMs * 1000);
+    sensor.SetParasitePower(r.parasite);
     p.sim->Attach(sensor);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 4000000), qorsim::StopReason::kReached);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000000), qorsim::StopReason::kReached);
     EXPECT_EQ(sensor.Faults(), Lines{});
-    EXPECT_EQ(sensor.Resets(), 2);
+    EXPECT_EQ(sensor.Resets(), 3);
     EXPECT_EQ(sensor.Conversions(), 1);
-    EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x44, 0xCC, 0xBE}));
-    // The read came after the conversion's 20 ms, and within a pass of the
-    // poll and the scratchpad read (about 6 ms) of its end.
+    EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0xB4, 0xCC, 0x44, 0xCC, 0xBE}));
     const double ms = static_cast<double>(p.sim->Cycles()) / (Hz(GetParam()) / 4e3);
-    EXPECT_GT(ms, 20);
-    EXPECT_LT(ms, 28);
+    EXPECT_GT(ms, r.doneFrom);
+    EXPECT_LT(ms, r.doneBefore);
     EXPECT_EQ(p.sim->Read(At(p, "t")), r.degrees);
     EXPECT_EQ(BitValue(p, "neg"), r.negative);
   }

@@ -24,6 +24,7 @@ class OneWireTest : public ::testing::Test {
     x_.Byte("OW_BitCont");
     x_.Bit("OW_IOBit");
     x_.Word("OW_Poll");
+    x_.Byte("OW_Power");
     for (const char* name : {"WREG1", "WREG2"}) x_.Word(name);
     for (const char* name : {"a", "b", "t"}) x_.Byte(name);
     x_.Word("c3");
@@ -136,7 +137,7 @@ TEST_F(OneWireTest, StatementsLoadAndCall) {
   EXPECT_EQ(out.back(), "        call    LABEL_OWout");
   EXPECT_EQ(CountOf(out, "        movf    c3+1,0"), 1);
   const Lines ds = Statement(EmitDs1820In, {"ds1820in", "t", "neg"});
-  EXPECT_EQ(CountOf(ds, "        call    LABEL_OWreset"), 2);
+  EXPECT_EQ(CountOf(ds, "        call    LABEL_OWreset"), 3);
   EXPECT_EQ(CountOf(ds, "        movwf   t"), 1);
   EXPECT_EQ(CountOf(ds, "        btfsc   OW_IOByte,7"), 1);
   EXPECT_TRUE(x_.Diagnostics().empty());
