@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -143,18 +144,12 @@ void EmitOwIn(Compiler& c) {
   }
 }
 
+// OWOUT value [, byte]: the byte number rounded to 16 bits; 0 when absent.
 void EmitOwOut(Compiler& c) {
   const std::string value = c.Token(1);
   const std::string index = c.LineTokens().size() > 2 ? c.Token(2) : std::string();
-  int byteIndex = 0;
-  if (!index.empty()) {
-    try {
-      byteIndex = std::stoi(index);
-    } catch (const std::exception&) {
-      byteIndex = 0;
-    }
-  }
-  Send(c, value, byteIndex);
+  const double n = index.empty() ? 0 : vb::RoundHalfEven(vb::Val(index));
+  Send(c, value, n >= -32768 && n <= 32767 ? static_cast<int16_t>(n) : 0);
 }
 
 // DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered

@@ -130,6 +130,29 @@ TEST(OneWireTiming, SensorRejectsSlotsOutOfTheirWindows) {
   EXPECT_TRUE(slowSensor.Received().empty());
 }
 
+// A bus without a pin: every statement is refused with text 99, and the
+// build stops before the assembler.
+TEST(OneWireSettings, EmptyPinRefusesEveryStatement) {
+  const Lines source = {"DIM a AS BYTE", "DIM neg AS BIT", "OWRESET", "OWOUT a", "OWIN a", "DS1820IN a, neg"};
+  const Clocked k{"16F877A", "4000000"};
+  try {
+    qorsim::BuildBasicProgram(source, k.device, Folder(k), [](veldrano::ProjectModel& m) {
+      m.OWire.Enable = -1;
+      m.OWire.DQpin = "";
+      veldrano::MemoryMessageBox messages;
+      if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+    });
+    ADD_FAILURE() << "built";
+  } catch (const qorsim::SimError& e) {
+    const std::string text = e.what();
+    int refused = 0;
+    for (std::size_t at = text.find("Options peripheral you correctly plan not"); at != std::string::npos;
+         at = text.find("Options peripheral you correctly plan not", at + 1))
+      ++refused;
+    EXPECT_EQ(refused, 4) << text;
+  }
+}
+
 // Every statement in one program: Build all assembles it without errors.
 TEST_P(OneWireRun, EveryStatementBuilds) {
   const Lines source = {"DIM a AS BYTE", "DIM wd AS WORD", "DIM neg AS BIT", "OWRESET",       "OWOUT 0x1234, 1",
