@@ -129,4 +129,19 @@ NameAddresses CblockAddresses(const std::vector<std::string>& program) {
   return addresses;
 }
 
+std::optional<BitPlace> DefinedBit(const std::vector<std::string>& program, const std::string& name) {
+  for (const std::string& line : program) {
+    std::istringstream in(line);
+    std::string directive, bit, place;
+    in >> directive >> bit >> place;
+    if (directive != "#Define" || bit != name) continue;
+    const std::size_t comma = place.find(',');
+    const NameAddresses at = CblockAddresses(program);
+    const auto holder = at.find(place.substr(0, comma));
+    if (comma == std::string::npos || holder == at.end()) return std::nullopt;
+    return BitPlace{holder->second, std::stoi(place.substr(comma + 1))};
+  }
+  return std::nullopt;
+}
+
 }  // namespace qorsim

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,13 @@ using NameAddresses = std::map<std::string, uint32_t, CaseBlindLess>;
 // Variable addresses from a generated program's CBLOCK blocks: each "name:.n"
 // takes n bytes from its block's start address on.
 NameAddresses CblockAddresses(const std::vector<std::string>& program);
+
+// A BIT variable's place, from the program's "#Define name holder,bit" line
+// and the holder's CBLOCK address; nullopt when the program defines no such bit.
+struct BitPlace {
+  uint32_t address = 0;
+  int bit = 0;
+};
+std::optional<BitPlace> DefinedBit(const std::vector<std::string>& program, const std::string& name);
 
 }  // namespace qorsim

@@ -34,10 +34,6 @@ void EmitMatrixBlink(Compiler&, uint8_t&) {}
 void EmitMatrixClear(Compiler&) {}
 void EmitMatrixTest(Compiler&) {}
 void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
-void EmitOwReset(Compiler&) {}
-void EmitOwIn(Compiler&) {}
-void EmitOwOut(Compiler&) {}
-void EmitDs1820In(Compiler&) {}
 void EmitGp2In(Compiler&) {}
 void EmitPwm(Compiler&) {}
 void EmitSoftPwm(Compiler&) {}
@@ -51,10 +47,6 @@ void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
 // Start-up libraries.
-void EmitOwWaitRoutines(Compiler&) {}
-void EmitOwResetRoutine(Compiler&) {}
-void EmitOwInRoutine(Compiler&) {}
-void EmitOwOutRoutine(Compiler&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
 

@@ -2,14 +2,12 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/peripherals/one_wire.h"
 
 namespace veldrano::compiler {
 namespace {
 
-bool OneWireReady(StatementCheck& k) {
-  const OWireSettings& w = k.model().OWire;
-  return !w.DQpin.empty() && w.Enable != 0;
-}
+bool OneWireReady(StatementCheck& k) { return OneWireBusPin(k.compiler()).has_value(); }
 
 }  // namespace
 

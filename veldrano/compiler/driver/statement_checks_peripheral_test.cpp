@@ -45,7 +45,12 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
       {"DECASC", {At(kUndefined), At(kUndefined), At(" Parameter or variable lacking"),
                   At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
   });
-  k.m().OWire = {"RB0", 1};
+  // A pin that names no port register and bit of the device is refused too.
+  for (const char* pin : {"RB0", "PORTB", "PORTB,8", "PORTQ,1"}) {
+    k.m().OWire = {pin, -1};
+    EXPECT_EQ(k.Check("OWRESET"), Lines{notPlanned}) << pin;
+  }
+  k.m().OWire = {"PORTB,0", -1};
   ExpectChecks(k, {
       {"OWRESET", {}},
       {"OWIN x y .5", {}},

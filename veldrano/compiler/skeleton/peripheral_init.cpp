@@ -15,6 +15,7 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/project/texts/text_table.h"
@@ -122,8 +123,7 @@ void WritePortDirections(Compiler& c) {
 }
 
 void WriteOneWire(Compiler& c) {
-  const OWireSettings& ow = c.model.OWire;
-  if (ow.DQpin.empty() || ow.Enable != -1) return;
+  if (!OneWireBusPin(c)) return;
   c.out.Line(AsmInstruction("goto", "LABEL_OWire_end_init"));
   EmitOwWaitRoutines(c);
   EmitOwResetRoutine(c);

@@ -204,6 +204,8 @@ void DeclareRuntimeRegisters(Compiler& c) {
     Dim(c, "OW_IOByte", "BYTE");
     Dim(c, "OW_BitCont", "BYTE");
     Dim(c, "OW_IOBit", "BIT");
+    Dim(c, "OW_Poll", "WORD");
+    Dim(c, "OW_Power", "BYTE");
   }
   DeclareMssp(c);
   if (m.DisplaySettings.DispEnable == 1) Dim(c, "WREG_Display", "BYTE");

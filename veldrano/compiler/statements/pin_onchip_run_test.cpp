@@ -55,24 +55,13 @@ qorsim::BasicProgram Build(const Lines& source, const std::string& device, const
   }
 }
 
-// A BIT variable's place: its holder's address and the bit, from the program's #Define.
-struct BitPlace {
-  uint32_t address = 0;
-  int bit = 0;
-};
+using qorsim::BitPlace;
 
+// A BIT variable's place: its holder's address and the bit.
 BitPlace FindBit(const qorsim::BasicProgram& p, const std::string& name) {
-  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
-  for (const std::string& line : p.asmLines) {
-    std::istringstream in(line);
-    std::string directive, bit, place;
-    in >> directive >> bit >> place;
-    if (directive != "#Define" || bit != name) continue;
-    const std::size_t comma = place.find(',');
-    return {at.at(place.substr(0, comma)), std::stoi(place.substr(comma + 1))};
-  }
-  ADD_FAILURE() << "no bit " << name;
-  return {};
+  const std::optional<BitPlace> place = qorsim::DefinedBit(p.asmLines, name);
+  if (!place) ADD_FAILURE() << "no bit " << name;
+  return place.value_or(BitPlace{});
 }
 
 uint32_t Value(const qorsim::Simulator& sim, uint32_t address, int bytes) {

@@ -1,0 +1,213 @@
+#include "veldrano/compiler/peripherals/one_wire.h"
+
+#include <string>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/pin_statements.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr const char* kByte = "OW_IOByte";
+constexpr const char* kBitCount = "OW_BitCont";
+constexpr const char* kPresence = "OW_IOBit";
+constexpr const char* kPoll = "OW_Poll";
+constexpr const char* kPower = "OW_Power";
+// Conversion wait: each pass reads eight slots of at least 60 us, or waits
+// 500 us, so this many passes last at least the sensor's 750 ms conversion.
+constexpr int kPollPasses = 750000 / (8 * 60) + 1;
+
+void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+// The routine writers run only when the pin was found good.
+OneWirePin Pin(Compiler& c) { return OneWireBusPin(c).value_or(OneWirePin{}); }
+
+void Release(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit, PortDirection::Input); }
+void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit, PortDirection::Output); }
+
+// Straight code of N(u) cycles: the delay without its return.
+void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), 0); }
+
+void CallReset(Compiler& c) { Op(c, "call", "LABEL_OWreset"); }
+void Send(Compiler& c, const std::string& value, int byteIndex) {
+  EmitLoadW(c, value, byteIndex);
+  Op(c, "call", "LABEL_OWout");
+}
+
+}  // namespace
+
+std::optional<OneWirePin> OneWireBusPin(Compiler& c) {
+  const OWireSettings& ow = c.model.OWire;
+  if (ow.Enable != -1) return std::nullopt;
+  const std::size_t comma = ow.DQpin.find(',');
+  if (comma == std::string::npos || comma == 0) return std::nullopt;
+  const std::string bit = ow.DQpin.substr(comma + 1);
+  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return std::nullopt;
+  OneWirePin pin{ow.DQpin, ow.DQpin.substr(0, comma), bit[0] - '0'};
+  if (!HasRegister(c, pin.port)) return std::nullopt;
+  return pin;
+}
+
+int32_t OneWireCycles(Compiler& c, int microseconds) {
+  const std::optional<int64_t> hz = WholeHertz(std::string_view(c.model.OscillatorHz));
+  if (!hz) return 0;
+  const std::optional<CycleCount> n = MicrosecondsToCycles(std::to_string(microseconds), *hz);
+  return n ? static_cast<int32_t>(n->Floor()) : 0;
+}
+
+void EmitOwWaitRoutines(Compiler& c) {
+  for (int u : {400, 50, 10}) {
+    c.out.Line("LABEL_OWwait" + std::to_string(u));
+    EmitDelay(c, OneWireCycles(c, u), -1);
+  }
+}
+
+void EmitOwResetRoutine(Compiler& c) {
+  const OneWirePin p = Pin(c);
+  c.out.Line("LABEL_OWreset");
+  Release(c, p);
+  EmitBitOp(c, BitOp::Clear, kPresence);
+  Op(c, "bcf", p.text);
+  Drive(c, p);
+  Op(c, "call", "LABEL_OWwait400");
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "call", "LABEL_OWwait50");
+  Release(c, p);
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "call", "LABEL_OWwait10");
+  Op(c, "call", "LABEL_OWwait10");
+  Op(c, "BTFSS", p.text);
+  EmitBitOp(c, BitOp::Set, kPresence);
+  Op(c, "call", "LABEL_OWwait400");
+  Op(c, "RETLW", "0");
+}
+
+void EmitOwInRoutine(Compiler& c) {
+  const OneWirePin p = Pin(c);
+  c.out.Line("LABEL_OWin");
+  EmitMove(c, kBitCount, ".8", "0");
+  c.out.Line("LABEL_OWin_1");
+  Op(c, "bcf", p.text);
+  Drive(c, p);
+  InlineWait(c, 6);
+  Release(c, p);
+  InlineWait(c, 4);
+  EmitLoadW(c, p.port, 0);
+  Op(c, "ANDLW", "1<<" + std::to_string(p.bit));
+  Op(c, "ADDLW", ".255");
+  Op(c, "RRF", std::string(kByte) + ",1");
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "DECFSZ", std::string(kBitCount) + ",1");
+  Op(c, "goto", "LABEL_OWin_1");
+  Op(c, "RETLW", "0");
+}
+
+void EmitOwOutRoutine(Compiler& c) {
+  const OneWirePin p = Pin(c);
+  c.out.Line("LABEL_OWout");
+  Op(c, "MOVWF", kByte);
+  EmitMove(c, kBitCount, ".8", "0");
+  c.out.Line("LABEL_OWout_1");
+  Op(c, "bcf", p.text);
+  Drive(c, p);
+  InlineWait(c, 3);
+  Op(c, "RRF", std::string(kByte) + ",1");
+  EmitBitOp(c, BitOp::SkipIfClear, "c");
+  Release(c, p);
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "call", "LABEL_OWwait10");
+  Release(c, p);
+  InlineWait(c, 2);
+  Op(c, "DECFSZ", std::string(kBitCount) + ",1");
+  Op(c, "goto", "LABEL_OWout_1");
+  Op(c, "RETLW", "0");
+}
+
+void EmitOwReset(Compiler& c) { CallReset(c); }
+
+void EmitOwIn(Compiler& c) {
+  for (int k = 1; k < static_cast<int>(c.LineTokens().size()) && !c.Token(k).empty(); ++k) {
+    const std::string target = c.Token(k);
+    Op(c, "call", "LABEL_OWin");
+    EmitMove(c, target, kByte, "0");
+  }
+}
+
+// OWOUT value [, byte]: the byte number rounded to 16 bits; 0 when absent.
+void EmitOwOut(Compiler& c) {
+  const std::string value = c.Token(1);
+  const std::string index = c.LineTokens().size() > 2 ? c.Token(2) : std::string();
+  const double n = index.empty() ? 0 : vb::RoundHalfEven(vb::Val(index));
+  Send(c, value, n >= -32768 && n <= 32767 ? static_cast<int16_t>(n) : 0);
+}
+
+// DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered
+// sensor pulls the first read slot low), start a conversion and wait for its
+// end: a powered sensor is polled (it answers 0 while it converts) for at
+// most 750 ms, a parasite-powered one cannot answer and gets the full 750 ms
+// with the line left alone. Then the first two scratchpad bytes: whole
+// degrees into var, the sign into the bit.
+void EmitDs1820In(Compiler& c) {
+  const std::string target = c.Token(1);
+  const std::string sign = c.Token(2);
+  CallReset(c);
+  Send(c, "0XCC", 0);
+  Send(c, "0XB4", 0);
+  Op(c, "call", "LABEL_OWin");
+  EmitByteMove(c, kPower, kByte);
+  CallReset(c);
+  Send(c, "0XCC", 0);
+  Send(c, "0X44", 0);
+  EmitMove(c, kPoll, "." + std::to_string(kPollPasses), "");
+  const std::string label = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter);
+  c.records.LabelCounter += 1;
+  const std::string poll = label, wait = label + "_wait", count = label + "_count", low = label + "_low",
+                    done = label + "_done";
+  c.out.Line(poll);
+  Op(c, "btfss", std::string(kPower) + ",0");
+  Op(c, "goto", wait);
+  Op(c, "call", "LABEL_OWin");
+  Op(c, "movf", std::string(kByte) + ",1");
+  EmitBitOp(c, BitOp::SkipIfSet, "Z");
+  Op(c, "goto", done);
+  Op(c, "goto", count);
+  c.out.Line(wait);
+  Op(c, "call", "LABEL_OWwait400");
+  Op(c, "call", "LABEL_OWwait50");
+  Op(c, "call", "LABEL_OWwait50");
+  c.out.Line(count);
+  Op(c, "decf", std::string(kPoll) + ",1");
+  Op(c, "incfsz", std::string(kPoll) + ",0");
+  Op(c, "goto", low);
+  Op(c, "decf", std::string(kPoll) + "+1,1");
+  c.out.Line(low);
+  Op(c, "movf", std::string(kPoll) + ",0");
+  Op(c, "iorwf", std::string(kPoll) + "+1,0");
+  EmitBitOp(c, BitOp::SkipIfSet, "Z");
+  Op(c, "goto", poll);
+  c.out.Line(done);
+  CallReset(c);
+  Send(c, "0XCC", 0);
+  Send(c, "0XBE", 0);
+  Op(c, "call", "LABEL_OWin");
+  EmitBitOp(c, BitOp::Clear, "c");
+  Op(c, "rrf", std::string(kByte) + ",0");
+  Op(c, "movwf", target);
+  Op(c, "call", "LABEL_OWin");
+  EmitBitOp(c, BitOp::Clear, sign);
+  Op(c, "btfsc", std::string(kByte) + ",7");
+  EmitBitOp(c, BitOp::Set, sign);
+}
+
+}  // namespace veldrano::compiler
