@@ -26,30 +26,16 @@ namespace {
 
 using testing::AppFirst;
 using testing::Picture;
+using testing::PressKey;
+using testing::SheetRowOf;
+using testing::SheetValueOf;
 
 constexpr int kAdcLink = 1;  // the left panel's "A/D converter"
-
-void Key(QWidget* target, int key, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QApplication::processEvents();
-}
-
-int SheetRow(PeripheralSheet& sheet, const std::string& name) {
-  for (std::size_t r = 0; r < sheet.Page().rows.size(); ++r)
-    if (sheet.Page().rows[r].name == name) return static_cast<int>(r) + 1;
-  return 0;
-}
-
-QString Value(PeripheralSheet& sheet, const std::string& name) {
-  const int row = SheetRow(sheet, name);
-  return row == 0 ? QString("<no row>") : sheet.Grid()->item(row - 1, 1)->text();
-}
 
 // Opens the check list of `row`, ticks the items named in `ticked` and
 // presses Enter in it.
 void TickAndEnter(PeripheralSheet& sheet, const std::string& row, const QStringList& ticked) {
-  sheet.RowClicked(SheetRow(sheet, row));
+  sheet.RowClicked(SheetRowOf(sheet, row));
   sheet.OpenChoiceList();
   QTreeWidget* list = sheet.ChoiceList();
   ASSERT_TRUE(list->isVisible());
@@ -57,13 +43,13 @@ void TickAndEnter(PeripheralSheet& sheet, const std::string& row, const QStringL
     QTreeWidgetItem* item = list->topLevelItem(n);
     item->setCheckState(0, ticked.contains(item->text(0)) ? Qt::Checked : Qt::Unchecked);
   }
-  Key(list, Qt::Key_Return, "\r");
+  PressKey(list, Qt::Key_Return, "\r");
   EXPECT_FALSE(list->isVisible());
 }
 
 // Clicks the item `text` of the choice list of `row`.
 void Choose(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  sheet.RowClicked(SheetRow(sheet, row));
+  sheet.RowClicked(SheetRowOf(sheet, row));
   sheet.OpenChoiceList();
   QTreeWidget* list = sheet.ChoiceList();
   ASSERT_TRUE(list->isVisible());
@@ -140,37 +126,37 @@ TEST_F(AnalogPagesWindowTest, AnalogPinsTickedAndConfirmedWithEnter) {
   PeripheralSheet& sheet = Open("16F88", "adc", "A/D converter");
   TickAndEnter(sheet, "A/D Configuration ANSEL", {"ANS0", "ANS2"});
   EXPECT_EQ(model.PinoutSettings.AppAnsel, "00000101");
-  EXPECT_EQ(Value(sheet, "A/D Configuration ANSEL"), "00000101");
+  EXPECT_EQ(SheetValueOf(sheet, "A/D Configuration ANSEL"), "00000101");
   // Enter in the justification list closes it and stores nothing.
-  sheet.RowClicked(SheetRow(sheet, "Left/Right justified"));
+  sheet.RowClicked(SheetRowOf(sheet, "Left/Right justified"));
   sheet.OpenChoiceList();
   sheet.ChoiceList()->setCurrentItem(sheet.ChoiceList()->topLevelItem(1));
-  Key(sheet.ChoiceList(), Qt::Key_Return, "\r");
+  PressKey(sheet.ChoiceList(), Qt::Key_Return, "\r");
   EXPECT_FALSE(sheet.ChoiceList()->isVisible());
   EXPECT_EQ(model.PinoutSettings.Adfm, 0);
   Choose(sheet, "Left/Right justified", "1");
   EXPECT_EQ(model.PinoutSettings.Adfm, 1);
-  EXPECT_EQ(Value(sheet, "Left/Right justified"), "1");
+  EXPECT_EQ(SheetValueOf(sheet, "Left/Right justified"), "1");
   Picture(*sheet.parentWidget(), "adc_page_16F88_ansel.png");
 }
 
 TEST_F(AnalogPagesWindowTest, TypedSupplyVoltageRecomputesTheReference) {
   PeripheralSheet& sheet = Open("16F628A", "comparator", "Comparator");
-  EXPECT_EQ(Value(sheet, "Step ="), "0.16");
-  EXPECT_EQ(Value(sheet, "Vref ="), "1.25");
-  sheet.RowClicked(SheetRow(sheet, "Vdd/Vref+ ="));
+  EXPECT_EQ(SheetValueOf(sheet, "Step ="), "0.16");
+  EXPECT_EQ(SheetValueOf(sheet, "Vref ="), "1.25");
+  sheet.RowClicked(SheetRowOf(sheet, "Vdd/Vref+ ="));
   QLineEdit* editor = sheet.TextEditor();
   ASSERT_TRUE(editor->isVisible());
   editor->selectAll();
-  Key(editor, 0, "x");  // refused: digits only
-  Key(editor, 0, "3");
-  Key(editor, Qt::Key_Return, "\r");
+  PressKey(editor, 0, "x");  // refused: digits only
+  PressKey(editor, 0, "3");
+  PressKey(editor, Qt::Key_Return, "\r");
   EXPECT_EQ(model.VrefSettings.VDD, 3);
-  EXPECT_EQ(Value(sheet, "Step ="), "0.09");
-  EXPECT_EQ(Value(sheet, "Vref ="), ".75");
+  EXPECT_EQ(SheetValueOf(sheet, "Step ="), "0.09");
+  EXPECT_EQ(SheetValueOf(sheet, "Vref ="), ".75");
   Choose(sheet, "Step =", "0.12");
   EXPECT_EQ(model.VrefSettings.STEP, 1);
-  EXPECT_EQ(Value(sheet, "Vref ="), "0");
+  EXPECT_EQ(SheetValueOf(sheet, "Vref ="), "0");
   Picture(*sheet.parentWidget(), "comparator_page_16F628A_vref.png");
 }
 

@@ -30,29 +30,16 @@
 namespace veldrano::ui {
 namespace {
 
+using testing::PressKey;
+using testing::SheetRowOf;
+using testing::SheetValueOf;
+
 constexpr int kUsartLink = 0;
 constexpr int kPropertyLink = 20;
 
-void Key(QWidget* target, int key, const QString& text = {}) {
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-  QApplication::sendEvent(target, &press);
-  QApplication::processEvents();
-}
-
-int RowOf(PeripheralSheet& sheet, const std::string& name) {
-  for (std::size_t r = 0; r < sheet.Page().rows.size(); ++r)
-    if (sheet.Page().rows[r].name == name) return static_cast<int>(r) + 1;
-  return 0;
-}
-
-QString ValueOf(PeripheralSheet& sheet, const std::string& name) {
-  const int row = RowOf(sheet, name);
-  return row == 0 ? QString() : sheet.Grid()->item(row - 1, 1)->text();
-}
-
 // Opens the row's choice list and clicks the item whose text is `item`.
 void Choose(PeripheralSheet& sheet, const std::string& row, const QString& item) {
-  const int r = RowOf(sheet, row);
+  const int r = SheetRowOf(sheet, row);
   ASSERT_GT(r, 0) << row;
   sheet.RowClicked(r);
   ASSERT_TRUE(sheet.ChoiceButton()->isVisible()) << row;
@@ -71,14 +58,14 @@ void Choose(PeripheralSheet& sheet, const std::string& row, const QString& item)
 }
 
 void Type(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  const int r = RowOf(sheet, row);
+  const int r = SheetRowOf(sheet, row);
   ASSERT_GT(r, 0) << row;
   sheet.RowClicked(r);
   QLineEdit* editor = sheet.TextEditor();
   ASSERT_TRUE(editor->isVisible()) << row;
   editor->selectAll();
-  for (QChar ch : text) Key(editor, 0, QString(ch));
-  Key(editor, Qt::Key_Return, "\r");
+  for (QChar ch : text) PressKey(editor, 0, QString(ch));
+  PressKey(editor, Qt::Key_Return, "\r");
 }
 
 using testing::AppFirst;
@@ -134,7 +121,7 @@ TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {
 
 TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {
   PeripheralSheet& sheet = Open("16F877A", "rs232", "RS232");
-  const int error = RowOf(sheet, "Error %");
+  const int error = SheetRowOf(sheet, "Error %");
   ASSERT_EQ(error, 6);
   sheet.RowClicked(error);
   EXPECT_FALSE(sheet.TextEditor()->isVisible());
@@ -143,23 +130,23 @@ TEST_F(CommPagesWindowTest, TheErrorRowIsReadOnlyAndFollowsTheChosenRate) {
 
   Choose(sheet, "Baud rate", "153600");
   EXPECT_EQ(model.Rs232Settings.Cob3, "153600");
-  EXPECT_TRUE(ValueOf(sheet, "Error %").startsWith("18.6")) << ValueOf(sheet, "Error %").toStdString();
+  EXPECT_TRUE(SheetValueOf(sheet, "Error %").startsWith("18.6")) << SheetValueOf(sheet, "Error %").toStdString();
   Choose(sheet, "Baud rate", "300");
-  EXPECT_TRUE(ValueOf(sheet, "Error %").startsWith("0.16")) << ValueOf(sheet, "Error %").toStdString();
+  EXPECT_TRUE(SheetValueOf(sheet, "Error %").startsWith("0.16")) << SheetValueOf(sheet, "Error %").toStdString();
   model.OscillatorHz = "20000000";
   Choose(sheet, "Baud rate", "300");
-  EXPECT_EQ(ValueOf(sheet, "Error %"), "100") << "no divider fits";
+  EXPECT_EQ(SheetValueOf(sheet, "Error %"), "100") << "no divider fits";
 }
 
 TEST_F(CommPagesWindowTest, UsbRowsTakeTypedTextAndClampNumbers) {
   PeripheralSheet& sheet = Open("18F4550", "usb", "USB");
-  EXPECT_EQ(ValueOf(sheet, "Serial Number"), "QOR18F4550");
+  EXPECT_EQ(SheetValueOf(sheet, "Serial Number"), "QOR18F4550");
   Type(sheet, "Company Name", "Acme Ltd.");
   EXPECT_EQ(model.UsbSettings.Company_name, "Acme Ltd.");
   Type(sheet, "Vendor ID", "70000");
-  EXPECT_EQ(ValueOf(sheet, "Vendor ID"), "65535");
+  EXPECT_EQ(SheetValueOf(sheet, "Vendor ID"), "65535");
   Type(sheet, "Buffer Input", "100");
-  EXPECT_EQ(ValueOf(sheet, "Buffer Input"), "64");
+  EXPECT_EQ(SheetValueOf(sheet, "Buffer Input"), "64");
   EXPECT_EQ(model.UsbSettings.BufferInput[1], 64);
   Type(sheet, "Product Name", "a@b");
   EXPECT_EQ(boxes.shown.size(), 1u) << "the settings file cannot hold an @";
@@ -175,7 +162,7 @@ TEST_F(CommPagesWindowTest, UsbRowsTakeTypedTextAndClampNumbers) {
 TEST_F(CommPagesWindowTest, MsspCodeBeyondAByteShowsTheStandardCode) {
   PeripheralSheet& sheet = Open("16F877A", "mssp", "MSSP");
   Type(sheet, "WREN", "300");
-  EXPECT_EQ(ValueOf(sheet, "WREN"), "6");
+  EXPECT_EQ(SheetValueOf(sheet, "WREN"), "6");
   EXPECT_EQ(model.SSp.WREN, 6);
   Choose(sheet, "Address <=", sheet::ChoiceText(sheet.Context(), 1, "memkbit").c_str());
   EXPECT_EQ(model.SSp.IC28Bit, 1);
@@ -211,7 +198,7 @@ TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCo
   Choose(*sheet, "Rx pin", "PORTC,7");
   Choose(*sheet, "Enabled", "True");
   Choose(*sheet, "Baud rate", "19200");
-  EXPECT_TRUE(ValueOf(*sheet, "Error %").startsWith("0.16")) << ValueOf(*sheet, "Error %").toStdString();
+  EXPECT_TRUE(SheetValueOf(*sheet, "Error %").startsWith("0.16")) << SheetValueOf(*sheet, "Error %").toStdString();
   Picture(*sheet->parentWidget(), "usart_page_new_user_16F877A.png");
   app.sheets->Close();
   QApplication::processEvents();

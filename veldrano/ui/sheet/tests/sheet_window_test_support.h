@@ -3,6 +3,8 @@
 // made first, and the main window joined to the editors and the sheet.
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QTableWidget>
 #include <QListWidget>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -18,9 +20,30 @@
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tests/test_support.h"
+#include "veldrano/ui/sheet/peripheral_sheet.h"
 #include "veldrano/ui/sheet/sheet_windows.h"
 
 namespace veldrano::ui::testing {
+
+// One key press sent to `target`, then its effects.
+inline void PressKey(QWidget* target, int key, const QString& text = {}) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(target, &press);
+  QApplication::processEvents();
+}
+
+// The grid row (1 = the page's first row) of the first row named `name`; 0 for none.
+inline int SheetRowOf(PeripheralSheet& sheet, const std::string& name) {
+  for (std::size_t r = 0; r < sheet.Page().rows.size(); ++r)
+    if (sheet.Page().rows[r].name == name) return static_cast<int>(r) + 1;
+  return 0;
+}
+
+// The value cell's text of that row.
+inline QString SheetValueOf(PeripheralSheet& sheet, const std::string& name) {
+  const int row = SheetRowOf(sheet, name);
+  return row == 0 ? QString("<no row>") : sheet.Grid()->item(row - 1, 1)->text();
+}
 
 // A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
 // (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <the test>).
