@@ -86,7 +86,7 @@ class RowWriter {
   std::vector<ConnectionRow>& rows_;
 };
 
-struct PinSpec {
+struct BlockPin {
   const char* function;
   std::function<const std::string&(const ProjectModel&)> pin;
   int required;
@@ -97,7 +97,7 @@ struct PlainBlock {
   const char* item;
   int icon;
   std::function<bool(const ProjectModel&)> shown;
-  std::vector<PinSpec> pins;
+  std::vector<BlockPin> pins;
 };
 
 // The pin of the device's own bit named `bit` ("PORTC,4"), none when absent.
@@ -183,8 +183,8 @@ const std::vector<PlainBlock>& BlocksBeforeMssp() {
 void AddPlainBlock(RowWriter& out, const ProjectModel& model, const PlainBlock& block) {
   if (!block.shown(model)) return;
   bool first = true;
-  for (const PinSpec& spec : block.pins) {
-    out.Checked(first ? block.item : "", block.icon, spec.function, spec.pin(model), spec.required);
+  for (const BlockPin& entry : block.pins) {
+    out.Checked(first ? block.item : "", block.icon, entry.function, entry.pin(model), entry.required);
     first = false;
   }
 }
