@@ -176,38 +176,39 @@ int16_t FirstCellFlag(SymbolLookupContext& context, std::string_view name, bool 
 
 }  // namespace
 
-int16_t FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
-  if (name.empty()) return 0;
-  std::string prepared = PrepareName(context, name);
-  if (prepared.empty()) return 0;
-  std::optional<StartPosition> start = LocateStart(context.device, prepared);
+namespace {
+
+// Scans from the name's place in the symbol lists for a cell whose `field`
+// reads `key`; the place found is left in FoundRegister.
+int16_t FindRegisterCell(SymbolLookupContext& context, const std::string& key,
+                         std::string RegisterMapCell::*field) {
+  std::optional<StartPosition> start = LocateStart(context.device, key);
   if (!start) return 0;
   FoundRegister& found = context.device.FoundRegister;
   SetFound(found, start->bank, start->address);
   const RegisterMap& map = context.device.RegisterMap;
   bool hit = ScanCells(context.device, *start, [&](int bank, int address) {
-    if (!vb::SameText(map(bank, address, 0).RegisterName, prepared)) return false;
+    if (!vb::SameText(map(bank, address, 0).*field, key)) return false;
     SetFound(found, bank, address);
     return true;
   });
   return hit ? -1 : 0;
 }
 
+}  // namespace
+
+int16_t FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return 0;
+  std::string prepared = PrepareName(context, name);
+  if (prepared.empty()) return 0;
+  return FindRegisterCell(context, prepared, &RegisterMapCell::RegisterName);
+}
+
 int16_t FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name) {
   if (name.empty()) return 0;
   std::string cut = CutBeforeBracket(name);
   if (cut.empty()) return 0;
-  std::optional<StartPosition> start = LocateStart(context.device, cut);
-  if (!start) return 0;
-  FoundRegister& found = context.device.FoundRegister;
-  SetFound(found, start->bank, start->address);
-  const RegisterMap& map = context.device.RegisterMap;
-  bool hit = ScanCells(context.device, *start, [&](int bank, int address) {
-    if (!vb::SameText(map(bank, address, 0).SecondName, cut)) return false;
-    SetFound(found, bank, address);
-    return true;
-  });
-  return hit ? -1 : 0;
+  return FindRegisterCell(context, cut, &RegisterMapCell::SecondName);
 }
 
 int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
