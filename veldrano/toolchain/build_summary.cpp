@@ -69,7 +69,7 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
   grid.SetCell(2, 3, std::to_string(used + free > 0 ? Percentage(used, free + used) : 0));
 }
 
-void CaricaBox2Dinamic(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
+void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time) {
   grid.SetCell(1, 8, "Qor" + model.DeviceName + " OSC=" + FormatFrequency(model.OscillatorHz) + "  " + date + "  " +
                          time);
@@ -82,7 +82,7 @@ void CaricaBox2Dinamic(const ProjectModel& model, SummaryGrid& grid, const std::
   grid.SetCell(2, 3, "0");
 }
 
-void Bandiera(SummaryGrid& grid) {
+void ColourCountCells(SummaryGrid& grid) {
   struct CountCell {
     int row, column;
     uint32_t color;

@@ -38,12 +38,12 @@ long Percentage(double part, double whole);
 void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine);
 
-// Rewrites data memory and the compiler counts from the model; `date` and
-// `time` as the user's locale writes them.
-void CaricaBox2Dinamic(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
+// CaricaBox2Dinamic: rewrites data memory and the compiler counts from the
+// model; `date` and `time` as the user's locale writes them.
+void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time);
 
 // Colours the error, message and warning cells by their counts.
-void Bandiera(SummaryGrid& grid);
+void ColourCountCells(SummaryGrid& grid);  // Bandiera
 
 }  // namespace veldrano::ui

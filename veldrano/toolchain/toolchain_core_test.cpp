@@ -123,7 +123,7 @@ TEST_F(BuildSummaryTest, FillsTheGridFromTheModelAndTheAssemblerFiles) {
   ASSERT_EQ(assemblerLines.size(), 3u);
   EXPECT_EQ(assemblerLines[0].rfind("Error[113]", 0), 0u);
 
-  Bandiera(grid);
+  ColourCountCells(grid);
   using Look = std::pair<uint32_t, bool>;
   EXPECT_EQ(grid.looks[std::make_pair(1, 5)], Look(kErrorCountColor, true));
   EXPECT_EQ(grid.looks[std::make_pair(2, 5)], Look(kNoCountColor, false));
@@ -172,7 +172,7 @@ TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
   model.DeviceName = "16f84a";
   model.OscillatorHz = "4000000";
   grid.SetCell(2, 2, "120");
-  CaricaBox2Dinamic(model, grid, "11/14/23", "10:13:20 PM");
+  RefreshBuildSummary(model, grid, "11/14/23", "10:13:20 PM");
   EXPECT_EQ(grid.Cell(1, 8), "Qor16f84a OSC=4MHz  11/14/23  10:13:20 PM");
   EXPECT_EQ(grid.Cell(2, 2), "120");
   EXPECT_EQ(grid.Cell(1, 3), "7");

@@ -36,13 +36,13 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
   setObjectName("form12");
   resize(TwipsToPixels(8340), TwipsToPixels(4950));
-  Picture1 = new EditorToolbar("Basic", false, this, this);
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setDocumentMode(true);
+  toolbar = new EditorToolbar("Basic", false, this, this);
+  includeTabs = new QTabWidget(this);
+  includeTabs->setDocumentMode(true);
   QFont tabFont("DejaVu Sans Mono", 9);
-  SSTab1->tabBar()->setFont(tabFont);
-  Edit1 = new CodeEditor;
-  SSTab1->addTab(Edit1, QStringLiteral("   "));
+  includeTabs->tabBar()->setFont(tabFont);
+  editor = new CodeEditor;
+  includeTabs->addTab(editor, QStringLiteral("   "));
   QFont viewFont("DejaVu Sans Mono", 10);
   viewFont.setStyleHint(QFont::Monospace);
   for (int i = 0; i < kIncludeViewCount; ++i) {
@@ -50,8 +50,8 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     view->setReadOnly(true);
     view->setLineWrapMode(QPlainTextEdit::NoWrap);
     view->setFont(viewFont);
-    TextInc1[static_cast<std::size_t>(i)] = view;
-    SSTab1->addTab(view, i < 2 ? QStringLiteral("   ") : QStringLiteral("Tab 3"));
+    includeViews[static_cast<std::size_t>(i)] = view;
+    includeTabs->addTab(view, i < 2 ? QStringLiteral("   ") : QStringLiteral("Tab 3"));
   }
   Stbar = new QStatusBar(this);
   Stbar->setSizeGripEnabled(true);
@@ -61,12 +61,12 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     Stbar->addWidget(panels[i]);
   }
 
-  connect(Picture1, &EditorToolbar::ButtonClicked, this, &AsmEditorWindow::ToolbarClick);
-  connect(Picture1->combosub, &QComboBox::activated, this, [this](int) { JumpToStatement(); });
-  connect(SSTab1, &QTabWidget::currentChanged, this, &AsmEditorWindow::TabSwitched);
-  connect(Edit1, &CodeEditor::TextChanged, this, [this] { ++model_.compiler.AsmEditorChangeCount; });
-  connect(Edit1, &CodeEditor::CaretMoved, this, &AsmEditorWindow::ShowCaret);
-  connect(Edit1, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
+  connect(toolbar, &EditorToolbar::ButtonClicked, this, &AsmEditorWindow::ToolbarClick);
+  connect(toolbar->combosub, &QComboBox::activated, this, [this](int) { JumpToStatement(); });
+  connect(includeTabs, &QTabWidget::currentChanged, this, &AsmEditorWindow::TabSwitched);
+  connect(editor, &CodeEditor::TextChanged, this, [this] { ++model_.compiler.AsmEditorChangeCount; });
+  connect(editor, &CodeEditor::CaretMoved, this, &AsmEditorWindow::ShowCaret);
+  connect(editor, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
     if (button == 2 && hooks_.popupEditMenu) hooks_.popupEditMenu();
   });
 }
@@ -75,23 +75,23 @@ AsmEditorWindow::~AsmEditorWindow() = default;
 
 IncludeRefresh AsmEditorWindow::Load() {
   Form_Resize();
-  Edit1->SetText("");
-  RegisterAsmLanguage(model_, *Edit1);
-  IncludeRefresh refresh = Carica_form12();
+  editor->SetText("");
+  RegisterAsmLanguage(model_, *editor);
+  IncludeRefresh refresh = FillWindow();
   if (refresh.windowClosed) return refresh;
   model_.ToolOpenFlags[kAsmEditorWindow] = -1;
   flat_ = std::make_unique<controls::cFlatControl>();
-  flat_->Attach(Picture1->combosub);
+  flat_->Attach(toolbar->combosub);
   flat_->SetFlatStyle(2);
-  Picture1->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
+  toolbar->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
   return refresh;
 }
 
-IncludeRefresh AsmEditorWindow::Carica_form12() {
+IncludeRefresh AsmEditorWindow::FillWindow() {
   filledFlag_ = -1;
-  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Asm, *Edit1);
-  IncludeRefresh refresh = AggiornaForm12();
-  if (!refresh.windowClosed) SSTab1->setCurrentIndex(0);
+  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Asm, *editor);
+  IncludeRefresh refresh = RefreshIncludeTabs();
+  if (!refresh.windowClosed) includeTabs->setCurrentIndex(0);
   return refresh;
 }
 
@@ -103,14 +103,14 @@ void AsmEditorWindow::resizeEvent(QResizeEvent* event) {
 void AsmEditorWindow::Form_Resize() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
-  Picture1->setGeometry(0, 0, width(), stripHeight);
+  toolbar->setGeometry(0, 0, width(), stripHeight);
   // Rolled up, the window is little more than its strip: the status bar
   // goes rather than cover the strip and its images.
   Stbar->setVisible(height() >= stripHeight + barHeight);
   Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
-  SSTab1->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
-  Picture1->raise();
-  Picture1->Picture2->KeepRestoreSize();
+  includeTabs->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
+  toolbar->raise();
+  toolbar->frame->KeepRestoreSize();
 }
 
 void AsmEditorWindow::ToolbarClick(int index) {
@@ -118,60 +118,60 @@ void AsmEditorWindow::ToolbarClick(int index) {
     case 0:
       if (hooks_.showOptions) hooks_.showOptions("ASM");
       break;
-    case 1: Edit1->EditorExecuteCommand(cmd::kBookmarkToggle); break;
-    case 2: Edit1->EditorExecuteCommand(cmd::kBookmarkPrevious); break;
-    case 3: Edit1->EditorExecuteCommand(cmd::kBookmarkNext); break;
+    case 1: editor->EditorExecuteCommand(cmd::kBookmarkToggle); break;
+    case 2: editor->EditorExecuteCommand(cmd::kBookmarkPrevious); break;
+    case 3: editor->EditorExecuteCommand(cmd::kBookmarkNext); break;
     default: break;  // "Basic" carries no command
   }
 }
 
 void AsmEditorWindow::ShowCaret() {
-  const EditorSelectionInfo s = Edit1->EditorSelection(true);
-  panels[2]->setText(QStringLiteral("Total lines: %1").arg(Edit1->EditorLineCount()));
+  const EditorSelectionInfo s = editor->EditorSelection(true);
+  panels[2]->setText(QStringLiteral("Total lines: %1").arg(editor->EditorLineCount()));
   panels[0]->setText(QStringLiteral("Lines: %1").arg(s.StartLineNo));
   panels[1]->setText(QStringLiteral("Cols: %1").arg(s.StartColNo));
 }
 
-void AsmEditorWindow::TabSwitched(int index) { Picture1->combosub->setEnabled(index == 0); }
+void AsmEditorWindow::TabSwitched(int index) { toolbar->combosub->setEnabled(index == 0); }
 
-void AsmEditorWindow::SetTabShown(int tab, bool shown) { SSTab1->setTabVisible(tab, shown); }
+void AsmEditorWindow::SetTabShown(int tab, bool shown) { includeTabs->setTabVisible(tab, shown); }
 
 void AsmEditorWindow::ShowLineBuffer(const LineBuffer& buffer) {
   std::vector<std::string> lines;
   const std::size_t count = buffer.Count();
   lines.reserve(count);
   for (std::size_t i = 0; i < count; ++i) lines.push_back(buffer.Get(i));
-  Edit1->ShowLines(lines);
+  editor->ShowLines(lines);
   ShowCaret();
 }
 
 bool AsmEditorWindow::OpenFile(const std::filesystem::path& path) {
-  if (!Edit1->EditorOpenFile(path)) return false;
+  if (!editor->EditorOpenFile(path)) return false;
   ClearStatementList();
   ShowCaret();
   return true;
 }
 
 void AsmEditorWindow::SetPathLabel(const std::string& path) {
-  Picture1->Picture2->SetCaption(DecodeWindows1252(path));
+  toolbar->frame->SetCaption(DecodeWindows1252(path));
 }
 
-std::string AsmEditorWindow::PathLabel() const { return EncodeWindows1252(Picture1->Picture2->Caption()); }
+std::string AsmEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
 
-void AsmEditorWindow::ClearStatementList() { Picture1->combosub->clear(); }
+void AsmEditorWindow::ClearStatementList() { toolbar->combosub->clear(); }
 
 void AsmEditorWindow::AddStatementListEntry(const std::string& text) {
-  Picture1->combosub->addItem(DecodeWindows1252(text));
+  toolbar->combosub->addItem(DecodeWindows1252(text));
 }
 
 void AsmEditorWindow::JumpToStatement() {
-  const std::string wanted = EncodeWindows1252(Picture1->combosub->currentText());
+  const std::string wanted = EncodeWindows1252(toolbar->combosub->currentText());
   if (wanted.empty()) return;
-  const long count = Edit1->EditorLineCount();
+  const long count = editor->EditorLineCount();
   for (long i = 0; i < count; ++i) {
-    if (Edit1->EditorGetLine(i).find(wanted) != std::string::npos) {
-      Edit1->EditorExecuteCommand(cmd::kGoToLine, i);
-      Edit1->EditorExecuteCommand(cmd::kScrollToCaret, i);
+    if (editor->EditorGetLine(i).find(wanted) != std::string::npos) {
+      editor->EditorExecuteCommand(cmd::kGoToLine, i);
+      editor->EditorExecuteCommand(cmd::kScrollToCaret, i);
       return;
     }
   }
@@ -179,7 +179,7 @@ void AsmEditorWindow::JumpToStatement() {
 
 bool AsmEditorWindow::LoadIncludeView(int index, const std::filesystem::path& path) {
   if (index < 0 || index >= kIncludeViewCount) return false;
-  QPlainTextEdit* view = TextInc1[static_cast<std::size_t>(index)];
+  QPlainTextEdit* view = includeViews[static_cast<std::size_t>(index)];
   view->setReadOnly(true);
   if (path.empty()) {
     view->clear();
@@ -191,26 +191,26 @@ bool AsmEditorWindow::LoadIncludeView(int index, const std::filesystem::path& pa
   return true;
 }
 
-IncludeRefresh AsmEditorWindow::AggiornaForm12() {
+IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
   IncludeRefresh refresh;
   if (model_.DeviceName.empty()) {
     refresh.windowClosed = true;
     Form_Unload();
-    if (QWidget* host = Picture1->Picture2->Host()) host->close();
+    if (QWidget* host = toolbar->frame->Host()) host->close();
     return refresh;
   }
   const IncludePaths paths = IncludePathsFor(model_.ProjectPath, model_.DeviceName);
-  SSTab1->setTabText(0, QStringLiteral("*.asm"));
-  SSTab1->setTabText(kDeviceIncludeTab, QString::fromStdString(paths.deviceCaption));
-  SSTab1->setTabText(kProjectIncludeTab, QStringLiteral("*.inc"));
-  SSTab1->setCurrentIndex(0);
+  includeTabs->setTabText(0, QStringLiteral("*.asm"));
+  includeTabs->setTabText(kDeviceIncludeTab, QString::fromStdString(paths.deviceCaption));
+  includeTabs->setTabText(kProjectIncludeTab, QStringLiteral("*.inc"));
+  includeTabs->setCurrentIndex(0);
 
   // Each file is loaded on its own: one that fails leaves the others to load.
   deviceIncludePath_ = paths.deviceInclude;
   if (!model_.ProjectPath.empty() && IsFile(deviceIncludePath_) && !LoadIncludeView(0, deviceIncludePath_)) {
     refresh.failedLoads.push_back(deviceIncludePath_);
   }
-  TextInc1[0]->setReadOnly(true);
+  includeViews[0]->setReadOnly(true);
 
   SetPathLabel(paths.asmPath);
 
@@ -226,19 +226,19 @@ IncludeRefresh AsmEditorWindow::AggiornaForm12() {
         if (!shown) refresh.failedLoads.push_back(*file);
       }
       SetTabShown(tab, shown);
-      if (shown) SSTab1->setTabText(tab, DecodeWindows1252(*captions[i]));
+      if (shown) includeTabs->setTabText(tab, DecodeWindows1252(*captions[i]));
     }
   }
-  SSTab1->setTabText(0, DecodeWindows1252(paths.asmCaption));
-  SSTab1->setTabText(kDeviceIncludeTab, DecodeWindows1252(paths.deviceCaption));
-  SSTab1->setCurrentIndex(0);
-  if (QWidget* host = Picture1->Picture2->Host(); host && host != this) host->raise();
+  includeTabs->setTabText(0, DecodeWindows1252(paths.asmCaption));
+  includeTabs->setTabText(kDeviceIncludeTab, DecodeWindows1252(paths.deviceCaption));
+  includeTabs->setCurrentIndex(0);
+  if (QWidget* host = toolbar->frame->Host(); host && host != this) host->raise();
   return refresh;
 }
 
 void AsmEditorWindow::SetActive(bool active) {
   activeFlag_ = active ? -1 : 0;
-  if (active && filledFlag_ == 0) Carica_form12();
+  if (active && filledFlag_ == 0) FillWindow();
 }
 
 void AsmEditorWindow::Form_Unload() {
@@ -246,7 +246,7 @@ void AsmEditorWindow::Form_Unload() {
   unloaded_ = true;
   flat_.reset();
   model_.ToolOpenFlags[kAsmEditorWindow] = 0;
-  SSTab1->setCurrentIndex(0);
+  includeTabs->setCurrentIndex(0);
 }
 
 void AsmEditorWindow::closeEvent(QCloseEvent* event) {

@@ -48,9 +48,9 @@ class AsmEditorWindow : public QWidget {
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.
-  IncludeRefresh Carica_form12();
+  IncludeRefresh FillWindow();  // Carica_form12
   // Rebuilds the include tabs and the caption label from the project on disk.
-  IncludeRefresh AggiornaForm12();
+  IncludeRefresh RefreshIncludeTabs();  // AggiornaForm12
 
   // The compiler's output after a compile.
   void ShowLineBuffer(const LineBuffer& buffer);
@@ -73,10 +73,10 @@ class AsmEditorWindow : public QWidget {
   int16_t WindowActiveFlag() const { return activeFlag_; }
   int16_t WindowFilledFlag() const { return filledFlag_; }
 
-  CodeEditor* Edit1 = nullptr;
-  EditorToolbar* Picture1 = nullptr;
-  QTabWidget* SSTab1 = nullptr;
-  std::array<QPlainTextEdit*, kIncludeViewCount> TextInc1{};
+  CodeEditor* editor = nullptr;         // Edit1
+  EditorToolbar* toolbar = nullptr;     // Picture1
+  QTabWidget* includeTabs = nullptr;    // SSTab1
+  std::array<QPlainTextEdit*, kIncludeViewCount> includeViews{};  // TextInc1
   QStatusBar* Stbar = nullptr;
   std::array<QLabel*, 3> panels{};
 

@@ -34,8 +34,8 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
     : QWidget(parent), model_(model), messages_(messages), hooks_(std::move(hooks)) {
   setObjectName("form1");
   resize(TwipsToPixels(8850), TwipsToPixels(4815));
-  Picture1 = new EditorToolbar("Interrupt", true, this, this);
-  Edit1 = new CodeEditor(this);
+  toolbar = new EditorToolbar("Interrupt", true, this, this);
+  editor = new CodeEditor(this);
   Stbar = new QStatusBar(this);
   Stbar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -45,17 +45,17 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   }
   panels[3]->hide();  // shown while it holds a statement hint
 
-  connect(Picture1, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
-  IgnoreTypedCharacters(*Picture1->combosub);
-  connect(Picture1->combosub, &QComboBox::activated, this,
-          [this](int) { GotoOrInsertInterruptSub(*Edit1, EncodeWindows1252(Picture1->combosub->currentText())); });
-  connect(Edit1, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);
-  connect(Edit1, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = 0; });
-  connect(Edit1, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
+  connect(toolbar, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
+  IgnoreTypedCharacters(*toolbar->combosub);
+  connect(toolbar->combosub, &QComboBox::activated, this,
+          [this](int) { GotoOrInsertInterruptSub(*editor, EncodeWindows1252(toolbar->combosub->currentText())); });
+  connect(editor, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);
+  connect(editor, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = 0; });
+  connect(editor, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
     if (button == 2 && hooks_.popupEditMenu) hooks_.popupEditMenu();
   });
-  connect(Edit1, &CodeEditor::KeyDown, this, &BasicEditorWindow::EditKeyDown);
-  connect(Edit1, &CodeEditor::KeyUp, this, &BasicEditorWindow::EditKeyUp);
+  connect(editor, &CodeEditor::KeyDown, this, &BasicEditorWindow::EditKeyDown);
+  connect(editor, &CodeEditor::KeyUp, this, &BasicEditorWindow::EditKeyUp);
 }
 
 namespace {
@@ -78,27 +78,27 @@ bool Holds(const std::string& text, const char* part) { return text.find(part) !
 }  // namespace
 
 void BasicEditorWindow::EditKeyDown(int keyCode, int) {
-  const EditorSelectionInfo at = Edit1->EditorSelection(true);
+  const EditorSelectionInfo at = editor->EditorSelection(true);
   const long line = at.StartLineNo;
   TidyLine(keyCode, line, at.StartColNo);
   if (IsLineKey(keyCode)) {
     if (keyCode != kRight) ShowHint(std::nullopt);
-    Edit1->EditorSetDivider(Edit1->EditorLineCount() - 1, false);  // the last line never keeps one
-    const std::string text = Edit1->EditorGetLine(line);
+    editor->EditorSetDivider(editor->EditorLineCount() - 1, false);  // the last line never keeps one
+    const std::string text = editor->EditorGetLine(line);
     DrawSubDividers(line, text);
     // A line holding DIM registers the languages again, so that its names
     // are coloured; a held key (key-downs without a key-up) does it once.
     if (vb::UCase(text).find("DIM") != std::string::npos && keyReleased_ == -1) {
-      Edit1->setUpdatesEnabled(false);  // no drawing while the definitions are rebuilt
+      editor->setUpdatesEnabled(false);  // no drawing while the definitions are rebuilt
       if (hooks_.registerLanguages) {
         hooks_.registerLanguages();
       } else {
-        RegisterBasicLanguage(model_, *Edit1);
+        RegisterBasicLanguage(model_, *editor);
       }
     }
   }
   keyReleased_ = 0;
-  Edit1->setUpdatesEnabled(true);
+  editor->setUpdatesEnabled(true);
   if (keyCode == kEnter) MoveDividerWithText();
 }
 
@@ -106,48 +106,48 @@ void BasicEditorWindow::TidyLine(int keyCode, long line, long column) {
   LineFront front = LineFront::Keep;
   if (keyCode == kEnter) {
     // Only a line ended at its end; the control's Enter then opens the next.
-    if (column < Edit1->EditorLineLength(line)) return;
+    if (column < editor->EditorLineLength(line)) return;
     front = LineFront::Drop;
   } else if (keyCode != kUp && keyCode != kDown) {
     return;
   }
-  const std::optional<std::string> tidy = FormatBasicLine(Edit1->EditorGetLine(line), front, model_.AsmOperatorList);
+  const std::optional<std::string> tidy = FormatBasicLine(editor->EditorGetLine(line), front, model_.AsmOperatorList);
   if (!tidy) return;  // more words than the splitter keeps: left as typed
-  Edit1->EditorReplaceLine(line, *tidy);
-  const long length = Edit1->EditorLineLength(line);
-  Edit1->EditorSetCaret(line, keyCode == kEnter ? length : std::min(column, length));
+  editor->EditorReplaceLine(line, *tidy);
+  const long length = editor->EditorLineLength(line);
+  editor->EditorSetCaret(line, keyCode == kEnter ? length : std::min(column, length));
 }
 
 void BasicEditorWindow::DrawSubDividers(long line, const std::string& text) {
   if (Holds(text, "End") && Holds(text, "Sub")) {
-    Edit1->EditorSetDivider(line, true);  // under the line that ends a SUB
+    editor->EditorSetDivider(line, true);  // under the line that ends a SUB
     return;
   }
   if (Holds(text, "End") || !Holds(text, "Sub")) return;
   // A divider two lines up marks the block as done. Among the first two
   // lines there is no room for one: nothing is opened there.
-  if (line < 2 || Edit1->EditorDivider(line - 2)) return;
-  Edit1->EditorInsertLine(line, "");
-  Edit1->EditorSetDivider(line - 1, true);
+  if (line < 2 || editor->EditorDivider(line - 2)) return;
+  editor->EditorInsertLine(line, "");
+  editor->EditorSetDivider(line - 1, true);
 }
 
 void BasicEditorWindow::MoveDividerWithText() {
   // Enter at the start of a line with a divider opens the blank line above
   // it here, so that the divider stays under the line's text.
-  const EditorSelectionInfo at = Edit1->EditorSelection(true);
-  if (at.StartColNo != 0 || !Edit1->EditorDivider(at.StartLineNo)) return;
-  Edit1->EditorSetDivider(at.StartLineNo, false);
-  Edit1->EditorInsertLine(at.StartLineNo, "");
-  Edit1->EditorSetDivider(at.StartLineNo + 1, true);
-  Edit1->EditorSetCaret(at.StartLineNo + 1, 0);
-  Edit1->ConsumeKey();
+  const EditorSelectionInfo at = editor->EditorSelection(true);
+  if (at.StartColNo != 0 || !editor->EditorDivider(at.StartLineNo)) return;
+  editor->EditorSetDivider(at.StartLineNo, false);
+  editor->EditorInsertLine(at.StartLineNo, "");
+  editor->EditorSetDivider(at.StartLineNo + 1, true);
+  editor->EditorSetCaret(at.StartLineNo + 1, 0);
+  editor->ConsumeKey();
 }
 
 void BasicEditorWindow::EditKeyUp(int keyCode, int) {
-  if (keyCode == kSpace && !Edit1->EditorCurrentWord().empty()) {
-    const std::string line = Edit1->EditorGetLine(Edit1->EditorSelection(true).StartLineNo);
+  if (keyCode == kSpace && !editor->EditorCurrentWord().empty()) {
+    const std::string line = editor->EditorGetLine(editor->EditorSelection(true).StartLineNo);
     const std::optional<int> hint =
-        StatementHint(Edit1->EditorCurrentWord(), line, model_.device.Features.HasCcp1 == -1);
+        StatementHint(editor->EditorCurrentWord(), line, model_.device.Features.HasCcp1 == -1);
     if (hint) ShowHint(LoadText(*hint));
   }
   model_.DocumentSaved = 0;  // any key released in the editor marks the source changed
@@ -164,25 +164,25 @@ BasicEditorWindow::~BasicEditorWindow() = default;
 void BasicEditorWindow::Load() {
   model_.ToolOpenFlags[kBasicEditorWindow] = -1;
   Form_Resize();
-  RegisterBasicLanguage(model_, *Edit1);
-  Carica_Form1();
+  RegisterBasicLanguage(model_, *editor);
+  FillWindow();
   flat_ = std::make_unique<controls::cFlatControl>();
-  flat_->Attach(Picture1->combosub);
+  flat_->Attach(toolbar->combosub);
   flat_->SetFlatStyle(2);
-  Picture1->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
+  toolbar->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
 }
 
-void BasicEditorWindow::Carica_Form1() {
+void BasicEditorWindow::FillWindow() {
   filledFlag_ = -1;
-  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Basic, *Edit1);
+  LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Basic, *editor);
   FillInterruptSubList();
 }
 
 void BasicEditorWindow::FillInterruptSubList() {
   if (model_.ToolOpenFlags[kBasicEditorWindow] != -1) return;
   model_.InterruptListChanged = 0;
-  Picture1->combosub->clear();
-  for (const std::string& entry : InterruptSubEntries(model_)) Picture1->combosub->addItem(DecodeWindows1252(entry));
+  toolbar->combosub->clear();
+  for (const std::string& entry : InterruptSubEntries(model_)) toolbar->combosub->addItem(DecodeWindows1252(entry));
 }
 
 void BasicEditorWindow::resizeEvent(QResizeEvent* event) {
@@ -193,14 +193,14 @@ void BasicEditorWindow::resizeEvent(QResizeEvent* event) {
 void BasicEditorWindow::Form_Resize() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
-  Picture1->setGeometry(0, 0, width(), stripHeight);
+  toolbar->setGeometry(0, 0, width(), stripHeight);
   // Rolled up, the window is little more than its strip: the status bar
   // goes rather than cover the strip and its images.
   Stbar->setVisible(height() >= stripHeight + barHeight);
   Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
-  Edit1->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
-  Picture1->raise();
-  Picture1->Picture2->KeepRestoreSize();
+  editor->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
+  toolbar->raise();
+  toolbar->frame->KeepRestoreSize();
 }
 
 void BasicEditorWindow::ToolbarClick(int index) {
@@ -208,42 +208,42 @@ void BasicEditorWindow::ToolbarClick(int index) {
     case 0:
       if (hooks_.showOptions) hooks_.showOptions("BAS");
       break;
-    case 1: Edit1->EditorExecuteCommand(cmd::kBookmarkToggle); break;
-    case 2: Edit1->EditorExecuteCommand(cmd::kBookmarkPrevious); break;
-    case 3: Edit1->EditorExecuteCommand(cmd::kBookmarkNext); break;
+    case 1: editor->EditorExecuteCommand(cmd::kBookmarkToggle); break;
+    case 2: editor->EditorExecuteCommand(cmd::kBookmarkPrevious); break;
+    case 3: editor->EditorExecuteCommand(cmd::kBookmarkNext); break;
     default: break;  // "Interrupt" carries no command
   }
 }
 
 void BasicEditorWindow::ShowCaret() {
-  const EditorSelectionInfo s = Edit1->EditorSelection(true);
-  panels[2]->setText(QStringLiteral("Total lines: %1").arg(Edit1->EditorLineCount()));
+  const EditorSelectionInfo s = editor->EditorSelection(true);
+  panels[2]->setText(QStringLiteral("Total lines: %1").arg(editor->EditorLineCount()));
   panels[0]->setText(QStringLiteral("Lines: %1").arg(s.StartLineNo));
   panels[1]->setText(QStringLiteral("Cols: %1").arg(s.StartColNo));
 }
 
 bool BasicEditorWindow::OpenFile(const std::filesystem::path& path) {
-  if (!Edit1->EditorOpenFile(path)) return false;
+  if (!editor->EditorOpenFile(path)) return false;
   ShowCaret();
   return true;
 }
 
 void BasicEditorWindow::SetPathLabel(const std::string& path) {
-  Picture1->Picture2->SetCaption(DecodeWindows1252(path));
+  toolbar->frame->SetCaption(DecodeWindows1252(path));
 }
 
-std::string BasicEditorWindow::PathLabel() const { return EncodeWindows1252(Picture1->Picture2->Caption()); }
+std::string BasicEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
 
 void BasicEditorWindow::SetActive(bool active) {
   activeFlag_ = active ? -1 : 0;
-  if (active && filledFlag_ == 0) Carica_Form1();
+  if (active && filledFlag_ == 0) FillWindow();
 }
 
 std::vector<std::string> BasicEditorWindow::Lines() const {
   std::vector<std::string> lines;
-  const long count = Edit1->EditorLineCount();
+  const long count = editor->EditorLineCount();
   lines.reserve(static_cast<std::size_t>(count));
-  for (long i = 0; i < count; ++i) lines.push_back(Edit1->EditorGetLine(i));
+  for (long i = 0; i < count; ++i) lines.push_back(editor->EditorGetLine(i));
   return lines;
 }
 
@@ -251,7 +251,7 @@ SaveResult BasicEditorWindow::Save() {
   if (hooks_.saveDocument) return hooks_.saveDocument();
   const std::string path = PathLabel();
   if (path.empty()) return SaveResult::Cancelled;
-  if (!Edit1->EditorSaveFile(path, true)) {
+  if (!editor->EditorSaveFile(path, true)) {
     messages_.Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
     return SaveResult::Cancelled;
   }

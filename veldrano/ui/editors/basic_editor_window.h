@@ -42,7 +42,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.
-  void Carica_Form1();
+  void FillWindow();  // Carica_Form1
   // Refills the interrupt handler list (combosub) from the interrupt records.
   void FillInterruptSubList();
 
@@ -61,8 +61,8 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   std::vector<std::string> Lines() const override;
   SaveResult Save() override;
 
-  CodeEditor* Edit1 = nullptr;
-  EditorToolbar* Picture1 = nullptr;
+  CodeEditor* editor = nullptr;      // Edit1
+  EditorToolbar* toolbar = nullptr;  // Picture1
   QStatusBar* Stbar = nullptr;
   std::array<QLabel*, 4> panels{};  // status panels 1..4
 
@@ -73,7 +73,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
  private:
   void ToolbarClick(int index);
   void ShowCaret();
-  // Line handling of the key-down and key-up notifications of Edit1.
+  // Line handling of the key-down and key-up notifications of the editor.
   void EditKeyDown(int keyCode, int shift);
   void EditKeyUp(int keyCode, int shift);
   // Up and Down, and Enter at the end of the line, tidy the line.

@@ -110,12 +110,12 @@ void EditorChildWindows::OpenAsmFile(const std::filesystem::path& path) {
     Report(path.string() + " - the file could not be read.");
     return;
   }
-  w->SSTab1->setTabText(0, QString::fromStdString(path.filename().string()));
+  w->includeTabs->setTabText(0, QString::fromStdString(path.filename().string()));
 }
 
 void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
   if (DeferAsm()) return;  // set when the deferred window opens
-  if (AsmEditorWindow* w = AsmEditor()) w->SSTab1->setTabText(1, QString::fromStdString(caption));
+  if (AsmEditorWindow* w = AsmEditor()) w->includeTabs->setTabText(1, QString::fromStdString(caption));
 }
 
 void EditorChildWindows::OpenBasicFile(const std::filesystem::path& path) {
@@ -155,24 +155,24 @@ std::string EditorChildWindows::AsmPathLabel() {
 
 bool EditorChildWindows::SaveAsmText(const std::filesystem::path& path) {
   AsmEditorWindow* w = AsmEditor();
-  return w && w->Edit1->EditorSaveFile(path, true);
+  return w && w->editor->EditorSaveFile(path, true);
 }
 
 void EditorChildWindows::ReloadAsmIncludes() {
   AsmEditorWindow* w = AsmEditor();
   if (!w) return;
-  const IncludeRefresh refresh = w->AggiornaForm12();
+  const IncludeRefresh refresh = w->RefreshIncludeTabs();
   for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
 }
 
 int EditorChildWindows::BasicLineCount() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
-  return w ? static_cast<int>(w->Edit1->EditorLineCount()) : 0;
+  return w ? static_cast<int>(w->editor->EditorLineCount()) : 0;
 }
 
 int EditorChildWindows::AsmLineCount() {
   AsmEditorWindow* w = OpenAsmEditorWindow();
-  return w ? static_cast<int>(w->Edit1->EditorLineCount()) : 0;
+  return w ? static_cast<int>(w->editor->EditorLineCount()) : 0;
 }
 
 namespace {
@@ -191,18 +191,18 @@ void GoToLine(QWidget* body, CodeEditor* editor, int index) {
 }  // namespace
 
 void EditorChildWindows::GoToBasicLine(int index) {
-  if (BasicEditorWindow* w = OpenBasicEditorWindow()) GoToLine(w, w->Edit1, index);
+  if (BasicEditorWindow* w = OpenBasicEditorWindow()) GoToLine(w, w->editor, index);
 }
 
 void EditorChildWindows::GoToAsmLine(int index) {
   AsmEditorWindow* w = OpenAsmEditorWindow();
   if (!w) return;
-  w->SSTab1->setCurrentIndex(0);
-  GoToLine(w, w->Edit1, index);
+  w->includeTabs->setCurrentIndex(0);
+  GoToLine(w, w->editor, index);
 }
 
 void EditorChildWindows::SetAsmEditorEnabled(bool enabled) {
-  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->Edit1->setEnabled(enabled);
+  if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->editor->setEnabled(enabled);
 }
 
 void EditorChildWindows::ClearIncludeViews() {
@@ -221,7 +221,7 @@ void EditorChildWindows::AddStatementListEntry(const std::string& text) {
 }
 
 void EditorChildWindows::SetHighlightedLine(long line) {
-  if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->Edit1->SetHighlightedLine(line);
+  if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->editor->SetHighlightedLine(line);
 }
 
 void EditorChildWindows::ShowAsmProgram(const LineBuffer& program) {
@@ -232,9 +232,9 @@ void EditorChildWindows::DeviceLoaded(const DeviceRecords&) { RegisterLanguages(
 
 void EditorChildWindows::RegisterLanguages() {
   BasicEditorWindow* basic = OpenBasicEditorWindow();
-  if (basic && model_.ToolOpenFlags[kBasicEditorWindow] == -1) RegisterBasicLanguage(model_, *basic->Edit1);
+  if (basic && model_.ToolOpenFlags[kBasicEditorWindow] == -1) RegisterBasicLanguage(model_, *basic->editor);
   AsmEditorWindow* assembler = OpenAsmEditorWindow();
-  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow] == -1) RegisterAsmLanguage(model_, *assembler->Edit1);
+  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow] == -1) RegisterAsmLanguage(model_, *assembler->editor);
 }
 
 EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKind, int tab) {
@@ -248,10 +248,10 @@ EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKi
     services.editorOf = [this](EditorTarget target) -> CodeEditor* {
       if (target == EditorTarget::Asm) {
         AsmEditorWindow* w = OpenAsmEditorWindow();
-        return w ? w->Edit1 : nullptr;
+        return w ? w->editor : nullptr;
       }
       BasicEditorWindow* w = OpenBasicEditorWindow();
-      return w ? w->Edit1 : nullptr;
+      return w ? w->editor : nullptr;
     };
     dialog = new EditorOptionsDialog(model_, std::move(services));
     options_ = dialog;
@@ -268,7 +268,7 @@ EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKi
 
 void EditorChildWindows::RefreshProjectViews() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
-  if (w && model_.ToolOpenFlags[kBasicEditorWindow] == -1) w->Carica_Form1();
+  if (w && model_.ToolOpenFlags[kBasicEditorWindow] == -1) w->FillWindow();
   OpenPendingAsm();
 }
 

@@ -31,7 +31,7 @@ constexpr int kComboRoomTwips = 5350;
 EditorToolbar::EditorToolbar(const QString& lastCaption, bool copyAllColorsToLast, QWidget* body, QWidget* parent)
     : QWidget(parent), copyAllColors_(copyAllColorsToLast) {
   setAutoFillBackground(true);
-  Picture2 = new ToolWindowFrame(FrameVariant::Editor, body, this);
+  frame = new ToolWindowFrame(FrameVariant::Editor, body, this);
   QFont buttonFont("DejaVu Sans", 8);
   for (int i = 0; i < kToolbarButtonCount; ++i) {
     const ButtonDesign& d = kButtons[static_cast<std::size_t>(i)];
@@ -49,7 +49,7 @@ EditorToolbar::EditorToolbar(const QString& lastCaption, bool copyAllColorsToLas
     button->SetExpanded(false);
     button->SetHeight(kToolbarButtonTwips);
     connect(button, &controls::PanelFrame::Click, this, [this, i] { emit ButtonClicked(i); });
-    xFrameMod1[static_cast<std::size_t>(i)] = button;
+    buttons[static_cast<std::size_t>(i)] = button;
   }
   combosub = new QComboBox(this);
   combosub->setEditable(false);  // nothing can be typed into the list
@@ -75,18 +75,18 @@ void EditorToolbar::resizeEvent(QResizeEvent* event) {
 
 void EditorToolbar::Layout() {
   const double stripWidth = PixelsToTwips(width());
-  const double buttonHeight = xFrameMod1[0]->Height();
+  const double buttonHeight = buttons[0]->Height();
   if (stripWidth > 100) {
-    Picture2->setGeometry(TwipsToPixels(50), TwipsToPixels(50), TwipsToPixels(stripWidth - 100),
+    frame->setGeometry(TwipsToPixels(50), TwipsToPixels(50), TwipsToPixels(stripWidth - 100),
                           TwipsToPixels(buttonHeight - 55));
   }
-  const double buttonTop = PixelsToTwips(Picture2->height()) + 100;
+  const double buttonTop = PixelsToTwips(frame->height()) + 100;
   for (int i = 0; i < kToolbarButtonCount; ++i) {
     const ButtonDesign& d = kButtons[static_cast<std::size_t>(i)];
-    xFrameMod1[static_cast<std::size_t>(i)]->Move(d.left, buttonTop, d.width, buttonHeight);
+    buttons[static_cast<std::size_t>(i)]->Move(d.left, buttonTop, d.width, buttonHeight);
   }
-  controls::xFrameMod* last = xFrameMod1[4];
-  const controls::xFrameMod* model = xFrameMod1[3];
+  controls::xFrameMod* last = buttons[4];
+  const controls::xFrameMod* model = buttons[3];
   last->SetBorderColor(model->BorderColor());
   if (copyAllColors_) {
     last->SetBackColor(model->BackColor());
@@ -94,7 +94,7 @@ void EditorToolbar::Layout() {
     last->SetButtonHighlightColor(model->ButtonHighlightColor());
   }
   if (stripWidth > kComboRoomTwips) {
-    const double top = PixelsToTwips(Picture2->y() + Picture2->height()) + 65;
+    const double top = PixelsToTwips(frame->y() + frame->height()) + 65;
     combosub->setGeometry(TwipsToPixels(kComboLeftTwips), TwipsToPixels(top),
                           TwipsToPixels(stripWidth - kComboRoomTwips), combosub->sizeHint().height());
   }

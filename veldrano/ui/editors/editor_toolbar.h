@@ -20,8 +20,8 @@ class EditorToolbar : public QWidget {
   // `lastCaption` is button 4's ("Interrupt" or "Basic"); `body` the window.
   EditorToolbar(const QString& lastCaption, bool copyAllColorsToLast, QWidget* body, QWidget* parent);
 
-  ToolWindowFrame* Picture2 = nullptr;
-  std::array<controls::xFrameMod*, kToolbarButtonCount> xFrameMod1{};
+  ToolWindowFrame* frame = nullptr;  // Picture2
+  std::array<controls::xFrameMod*, kToolbarButtonCount> buttons{};  // xFrameMod1
   QComboBox* combosub = nullptr;
 
   // (button 0 height + 50) x 2, in twips.

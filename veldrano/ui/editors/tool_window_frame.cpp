@@ -41,41 +41,41 @@ ToolWindowFrame::ToolWindowFrame(FrameVariant variant, QWidget* body, QWidget* p
   label_->installEventFilter(this);
   label_->setGeometry(TwipsRect(0, 0, 1000, kLabelTwips));
 
-  image2_ = new ImageButton(this);
-  image2_->setToolTip(tr("Close"));
-  image2_->setGeometry(TwipsRect(0, 0, 240, 240));
-  Show(image2_, FramePicture::CloseReleased);
-  connect(image2_, &ImageButton::Pressed, this, [this] { Show(image2_, FramePicture::ClosePressed); });
-  connect(image2_, &ImageButton::Released, this, [this] { Show(image2_, FramePicture::CloseReleased); });
-  connect(image2_, &ImageButton::Clicked, this, [this] {
+  closeImage_ = new ImageButton(this);
+  closeImage_->setToolTip(tr("Close"));
+  closeImage_->setGeometry(TwipsRect(0, 0, 240, 240));
+  Show(closeImage_, FramePicture::CloseReleased);
+  connect(closeImage_, &ImageButton::Pressed, this, [this] { Show(closeImage_, FramePicture::ClosePressed); });
+  connect(closeImage_, &ImageButton::Released, this, [this] { Show(closeImage_, FramePicture::CloseReleased); });
+  connect(closeImage_, &ImageButton::Clicked, this, [this] {
     if (QWidget* host = Host()) host->close();
   });
 
   if (variant_ == FrameVariant::Editor) {
-    image1_ = new ImageButton(this);
-    image1_->setPixmap(DrawFramePicture(FramePicture::Icon));
-    image1_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    image3_ = new ImageButton(this);
-    image3_->setToolTip(tr("Maximise / restore"));
-    image4_ = new ImageButton(this);
-    image4_->setToolTip(tr("Roll up / down"));
-    for (ImageButton* image : {image1_, image3_, image4_}) image->setGeometry(TwipsRect(0, 0, 240, 240));
-    Show(image3_, FramePicture::MaximiseReleased);
-    Show(image4_, FramePicture::RollUpReleased);
-    connect(image3_, &ImageButton::Pressed, this, [this] {
-      Show(image3_, Maximised() ? FramePicture::RestorePressed : FramePicture::MaximisePressed);
+    iconImage_ = new ImageButton(this);
+    iconImage_->setPixmap(DrawFramePicture(FramePicture::Icon));
+    iconImage_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    maximiseImage_ = new ImageButton(this);
+    maximiseImage_->setToolTip(tr("Maximise / restore"));
+    rollUpImage_ = new ImageButton(this);
+    rollUpImage_->setToolTip(tr("Roll up / down"));
+    for (ImageButton* image : {iconImage_, maximiseImage_, rollUpImage_}) image->setGeometry(TwipsRect(0, 0, 240, 240));
+    Show(maximiseImage_, FramePicture::MaximiseReleased);
+    Show(rollUpImage_, FramePicture::RollUpReleased);
+    connect(maximiseImage_, &ImageButton::Pressed, this, [this] {
+      Show(maximiseImage_, Maximised() ? FramePicture::RestorePressed : FramePicture::MaximisePressed);
     });
-    connect(image3_, &ImageButton::Released, this, [this] {
-      Show(image3_, Maximised() ? FramePicture::RestoreReleased : FramePicture::MaximiseReleased);
+    connect(maximiseImage_, &ImageButton::Released, this, [this] {
+      Show(maximiseImage_, Maximised() ? FramePicture::RestoreReleased : FramePicture::MaximiseReleased);
     });
-    connect(image3_, &ImageButton::Clicked, this, &ToolWindowFrame::ToggleMaximise);
-    connect(image4_, &ImageButton::Pressed, this, [this] {
-      Show(image4_, rolledUp_ ? FramePicture::RestorePressed : FramePicture::RollUpPressed);
+    connect(maximiseImage_, &ImageButton::Clicked, this, &ToolWindowFrame::ToggleMaximise);
+    connect(rollUpImage_, &ImageButton::Pressed, this, [this] {
+      Show(rollUpImage_, rolledUp_ ? FramePicture::RestorePressed : FramePicture::RollUpPressed);
     });
-    connect(image4_, &ImageButton::Released, this, [this] {
-      Show(image4_, rolledUp_ ? FramePicture::RestoreReleased : FramePicture::RollUpReleased);
+    connect(rollUpImage_, &ImageButton::Released, this, [this] {
+      Show(rollUpImage_, rolledUp_ ? FramePicture::RestoreReleased : FramePicture::RollUpReleased);
     });
-    connect(image4_, &ImageButton::Clicked, this, &ToolWindowFrame::ToggleRollUp);
+    connect(rollUpImage_, &ImageButton::Clicked, this, &ToolWindowFrame::ToggleRollUp);
   }
 }
 
@@ -94,9 +94,9 @@ bool ToolWindowFrame::Maximised() const {
 
 void ToolWindowFrame::Show(ImageButton* image, FramePicture picture) {
   if (!image) return;
-  if (image == image2_) picture2_ = picture;
-  if (image == image3_) picture3_ = picture;
-  if (image == image4_) picture4_ = picture;
+  if (image == closeImage_) closePicture_ = picture;
+  if (image == maximiseImage_) maximisePicture_ = picture;
+  if (image == rollUpImage_) rollUpPicture_ = picture;
   image->setPixmap(DrawFramePicture(picture));
 }
 
@@ -117,18 +117,18 @@ void ToolWindowFrame::resizeEvent(QResizeEvent* event) {
 void ToolWindowFrame::LayoutEditorStrip() {
   const double inner = PixelsToTwips(width());
   if (inner > kImagesRoomTwips) label_->setGeometry(TwipsRect(0, 0, inner - kImagesRoomTwips, kLabelTwips));
-  Show(image2_, FramePicture::CloseReleased);
-  Show(image3_, Maximised() ? FramePicture::RestoreReleased : FramePicture::MaximiseReleased);
-  Show(image4_, FramePicture::RollUpReleased);
+  Show(closeImage_, FramePicture::CloseReleased);
+  Show(maximiseImage_, Maximised() ? FramePicture::RestoreReleased : FramePicture::MaximiseReleased);
+  Show(rollUpImage_, FramePicture::RollUpReleased);
   const double labelWidth = PixelsToTwips(label_->width());
-  const double w = PixelsToTwips(image2_->width());
-  image4_->setGeometry(TwipsRect(labelWidth - 20, 0, kImageTwips, kImageTwips));
-  image3_->setGeometry(TwipsRect(labelWidth + w - 20, 0, kImageTwips, kImageTwips));
-  image2_->setGeometry(TwipsRect(labelWidth + 2 * w - 20, 0, kImageTwips, kImageTwips));
-  image1_->setGeometry(TwipsRect(10, 10, kImageTwips, kImageTwips));
-  image2_->raise();
-  image3_->raise();
-  image4_->raise();
+  const double w = PixelsToTwips(closeImage_->width());
+  rollUpImage_->setGeometry(TwipsRect(labelWidth - 20, 0, kImageTwips, kImageTwips));
+  maximiseImage_->setGeometry(TwipsRect(labelWidth + w - 20, 0, kImageTwips, kImageTwips));
+  closeImage_->setGeometry(TwipsRect(labelWidth + 2 * w - 20, 0, kImageTwips, kImageTwips));
+  iconImage_->setGeometry(TwipsRect(10, 10, kImageTwips, kImageTwips));
+  closeImage_->raise();
+  maximiseImage_->raise();
+  rollUpImage_->raise();
   PaintGradient();
 }
 
@@ -136,8 +136,8 @@ void ToolWindowFrame::LayoutTopStrip(int closeRightTwips) {
   const double inner = PixelsToTwips(width());
   label_->setGeometry(TwipsRect(0, 0, inner, kLabelTwips));
   const double right = closeRightTwips >= 0 ? closeRightTwips : PixelsToTwips(label_->width());
-  image2_->setGeometry(TwipsRect(right - PixelsToTwips(image2_->width()) - 20, 0, kImageTwips, kImageTwips));
-  image2_->raise();
+  closeImage_->setGeometry(TwipsRect(right - PixelsToTwips(closeImage_->width()) - 20, 0, kImageTwips, kImageTwips));
+  closeImage_->raise();
   PaintGradient();
 }
 
@@ -188,10 +188,10 @@ void ToolWindowFrame::ToggleRollUp() {
   const QPoint place = host->pos();
   if (wasRolledUp) {
     if (savedWidth_ > 0 && savedHeight_ > 0) ResizeHost(savedWidth_, savedHeight_);
-    Show(image4_, FramePicture::RollUpReleased);
+    Show(rollUpImage_, FramePicture::RollUpReleased);
   } else {
     ResizeHost(kRolledUpWidthTwips, static_cast<long>(RoundEven(PixelsToTwips(height()))) + kRolledUpExtraTwips);
-    Show(image4_, FramePicture::RestoreReleased);
+    Show(rollUpImage_, FramePicture::RestoreReleased);
   }
   host->move(place);
   // Rolling down ends in the normal state: the restored size is kept again.

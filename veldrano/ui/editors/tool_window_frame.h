@@ -35,13 +35,13 @@ class ToolWindowFrame : public QWidget {
   QLabel* CaptionLabel() const { return label_; }
   QString Caption() const { return label_->text(); }
   void SetCaption(const QString& text) { label_->setText(text); }
-  ImageButton* Image1() const { return image1_; }  // icon (editor variant)
-  ImageButton* Image2() const { return image2_; }  // close
-  ImageButton* Image3() const { return image3_; }  // maximise / restore (editor variant)
-  ImageButton* Image4() const { return image4_; }  // roll up (editor variant)
-  FramePicture Image2Picture() const { return picture2_; }
-  FramePicture Image3Picture() const { return picture3_; }
-  FramePicture Image4Picture() const { return picture4_; }
+  ImageButton* IconImage() const { return iconImage_; }          // Image1 (editor variant)
+  ImageButton* CloseImage() const { return closeImage_; }        // Image2
+  ImageButton* MaximiseImage() const { return maximiseImage_; }  // Image3, maximise / restore (editor variant)
+  ImageButton* RollUpImage() const { return rollUpImage_; }      // Image4 (editor variant)
+  FramePicture ClosePicture() const { return closePicture_; }
+  FramePicture MaximisePicture() const { return maximisePicture_; }
+  FramePicture RollUpPicture() const { return rollUpPicture_; }
 
   // The window moved, resized, maximised and closed by the strip.
   QWidget* Host() const;
@@ -64,8 +64,8 @@ class ToolWindowFrame : public QWidget {
   bool Maximised() const;
   // The window's resize handling: keeps the restore size in the normal state.
   void KeepRestoreSize();
-  void ToggleMaximise();  // Image3 click
-  void ToggleRollUp();    // Image4 click
+  void ToggleMaximise();  // maximise image click
+  void ToggleRollUp();    // roll-up image click
   void Maximise();        // caption double-click
 
  protected:
@@ -80,13 +80,13 @@ class ToolWindowFrame : public QWidget {
   QPointer<QWidget> body_;
   QLabel* label_ = nullptr;
   std::vector<QPointer<QWidget>> handles_;  // further drag handles
-  ImageButton* image1_ = nullptr;
-  ImageButton* image2_ = nullptr;
-  ImageButton* image3_ = nullptr;
-  ImageButton* image4_ = nullptr;
-  FramePicture picture2_ = FramePicture::CloseReleased;
-  FramePicture picture3_ = FramePicture::MaximiseReleased;
-  FramePicture picture4_ = FramePicture::RollUpReleased;
+  ImageButton* iconImage_ = nullptr;
+  ImageButton* closeImage_ = nullptr;
+  ImageButton* maximiseImage_ = nullptr;
+  ImageButton* rollUpImage_ = nullptr;
+  FramePicture closePicture_ = FramePicture::CloseReleased;
+  FramePicture maximisePicture_ = FramePicture::MaximiseReleased;
+  FramePicture rollUpPicture_ = FramePicture::RollUpReleased;
   std::unique_ptr<controls::cLogo> logo_;
 
   long savedHeight_ = 0;

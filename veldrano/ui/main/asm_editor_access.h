@@ -10,9 +10,9 @@ namespace veldrano::ui {
 class AsmEditorAccess {
  public:
   virtual ~AsmEditorAccess() = default;
-  // form1.Label4: the BASIC source's path; empty for a new document.
+  // The BASIC source's path (the BASIC editor's path label); empty for a new document.
   virtual std::string BasicPathLabel() = 0;
-  // form12.Label4: the .ASM path.
+  // The .ASM path (the assembler editor's path label).
   virtual std::string AsmPathLabel() = 0;
   virtual void SetAsmPathLabel(const std::string& path) = 0;
   // Writes the assembler editor's whole text to `path`, replacing the file;

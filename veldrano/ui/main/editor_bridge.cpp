@@ -61,7 +61,7 @@ bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) {
 }
 
 void EditorBridge::ClearAsmText() {
-  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->Edit1->SetText("");
+  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->editor->SetText("");
 }
 
 void EditorBridge::ReloadAsmIncludes() { editors_.ReloadAsmIncludes(); }
@@ -74,7 +74,7 @@ void EditorBridge::SetAsmPathLabel(const std::string& path) { editors_.SetAsmPat
 
 bool EditorBridge::SaveBasicText(const std::filesystem::path& path) {
   editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow();
-  return w && w->Edit1->EditorSaveFile(path, true);
+  return w && w->editor->EditorSaveFile(path, true);
 }
 
 bool EditorBridge::SaveAsmText(const std::filesystem::path& path) { return editors_.SaveAsmText(path); }
@@ -87,8 +87,8 @@ std::string EditorBridge::ActiveEditorKind() {
 
 editors::CodeEditor* EditorBridge::ActiveEditor() {
   const std::string kind = ActiveEditorKind();
-  if (kind == "BAS") return editors_.OpenBasicEditorWindow()->Edit1;
-  if (kind == "ASM") return editors_.OpenAsmEditorWindow()->Edit1;
+  if (kind == "BAS") return editors_.OpenBasicEditorWindow()->editor;
+  if (kind == "ASM") return editors_.OpenAsmEditorWindow()->editor;
   return nullptr;
 }
 

@@ -59,7 +59,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     group->SetHeaderGradientTop(0xE0E0E0);
     group->SetHeaderGradientBottom(0x004040);
     connect(group, &controls::PanelFrame::Click, this, [this, g] { GroupClicked(g); });
-    xFrame1[static_cast<std::size_t>(g)] = group;
+    groups[static_cast<std::size_t>(g)] = group;
   }
   for (int b = 0; b < kToolbarButtonCount; ++b) {
     auto* button = new controls::xFrameMod(QString("xFrameMod1_%1").arg(b), picLeft);
@@ -76,11 +76,11 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     button->SetExpanded(false);
     button->SetEnabled(ToolbarButtonAvailable(b));
     connect(button, &controls::PanelFrame::Click, this, [this, b] { emit ButtonClicked(b); });
-    xFrameMod1.push_back(button);
+    toolbarButtons.push_back(button);
   }
   for (int i = 0; i < kLinkCount; ++i) {
     const PanelLink& entry = kPanelLinks[static_cast<std::size_t>(i)];
-    auto* link = new controls::FreeLink(QString("Label1_%1").arg(i), xFrame1[static_cast<std::size_t>(entry.group)]);
+    auto* link = new controls::FreeLink(QString("Label1_%1").arg(i), groups[static_cast<std::size_t>(entry.group)]);
     link->SetCaption(entry.caption);
     link->setToolTip(entry.toolTip);
     link->SetBackColor(0xE0E0E0);
@@ -93,31 +93,31 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     link->SetEnabled(entry.enabled && LinkAvailable(i));
     link->setVisible(entry.enabled);
     connect(link, &controls::FreeLink::Click, this, [this, i] { emit LinkClicked(i); });
-    Label1.push_back(link);
-    auto* picture = new ClickImage(xFrame1[static_cast<std::size_t>(entry.group)]);
+    links.push_back(link);
+    auto* picture = new ClickImage(groups[static_cast<std::size_t>(entry.group)]);
     picture->setObjectName(QString("Image1_%1").arg(i));
     picture->setPixmap(LinkArrowPicture());
     picture->setFixedSize(TwipsToPixels(105), TwipsToPixels(120));
     picture->setVisible(entry.enabled);
     picture->setEnabled(link->Enabled());
     connect(picture, &ClickImage::Clicked, this, [this, i] { emit LinkClicked(i); });
-    Image1.push_back(picture);
+    linkPictures.push_back(picture);
   }
-  VScroll1 = new QScrollBar(Qt::Vertical, this);
-  VScroll1->setObjectName("VScroll1");
-  VScroll1->hide();
-  connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) { picLeft->move(0, -value); });
-  Combo1 = new QComboBox(xFrame1[0]);
-  Combo1->setObjectName("Combo1");
-  Combo1->setEditable(true);
-  Combo1->setInsertPolicy(QComboBox::NoInsert);
-  Combo1->setFixedHeight(TwipsToPixels(315));
+  scrollBar = new QScrollBar(Qt::Vertical, this);
+  scrollBar->setObjectName("VScroll1");
+  scrollBar->hide();
+  connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) { picLeft->move(0, -value); });
+  processorList = new QComboBox(groups[0]);
+  processorList->setObjectName("Combo1");
+  processorList->setEditable(true);
+  processorList->setInsertPolicy(QComboBox::NoInsert);
+  processorList->setFixedHeight(TwipsToPixels(315));
 }
 
 void LeftPanel::ComputePanelGroupsTop() {
   double top = 50;
   // Buttons shown disabled keep their place in the column.
-  for (std::size_t b = 0; b < xFrameMod1.size(); ++b) top += xFrameMod1.front()->Height();
+  for (std::size_t b = 0; b < toolbarButtons.size(); ++b) top += toolbarButtons.front()->Height();
   panelGroupsTop_ = static_cast<int>(controls::RoundEven(top));
 }
 
@@ -125,7 +125,7 @@ int LeftPanel::FittingWidth() const {
   double widest = 0;
   for (int i = 0; i < kLinkCount; ++i) {
     if (!kPanelLinks[static_cast<std::size_t>(i)].enabled) continue;
-    const controls::FreeLink* link = Label1[static_cast<std::size_t>(i)];
+    const controls::FreeLink* link = links[static_cast<std::size_t>(i)];
     widest = std::max<double>(widest, QFontMetrics(link->FontActive()).horizontalAdvance(link->Label()->text()));
   }
   // The link is the group's width less its inset; the group is the content's
@@ -136,23 +136,23 @@ int LeftPanel::FittingWidth() const {
 
 void LeftPanel::LayoutGroups() {
   for (int g = 0; g < 4; ++g) {
-    xFrame* group = xFrame1[static_cast<std::size_t>(g)];
+    xFrame* group = groups[static_cast<std::size_t>(g)];
     const double width = PixelsToTwips(picLeft->width()) - kGroupInset;
     double comboHeight = 0;
     if (g == 0) {
-      Combo1->setGeometry(TwipsToPixels(50), TwipsToPixels(kComboTop), TwipsToPixels(width - 100), Combo1->height());
-      comboHeight = PixelsToTwips(Combo1->height());
+      processorList->setGeometry(TwipsToPixels(50), TwipsToPixels(kComboTop), TwipsToPixels(width - 100), processorList->height());
+      comboHeight = PixelsToTwips(processorList->height());
     }
     const LinkRange range = LinksOfGroup(g);
     std::vector<bool> shown;
     for (int i = range.first; i <= range.last; ++i) shown.push_back(kPanelLinks[static_cast<std::size_t>(i)].enabled);
     const GroupLinkLayout layout = LayoutGroupLinks(shown, comboHeight);
     for (int i = range.first; i <= range.last; ++i) {
-      controls::FreeLink* link = Label1[static_cast<std::size_t>(i)];
+      controls::FreeLink* link = links[static_cast<std::size_t>(i)];
       const double top = layout.linkTops[static_cast<std::size_t>(i - range.first)];
       link->setGeometry(TwipsToPixels(kLinkLeft), TwipsToPixels(top), TwipsToPixels(width - kLinkInset),
                         TwipsToPixels(kLinkHeight));
-      QLabel* picture = Image1[static_cast<std::size_t>(i)];
+      QLabel* picture = linkPictures[static_cast<std::size_t>(i)];
       picture->move(TwipsToPixels(width - 105 - kPictureRightMargin),
                     TwipsToPixels(layout.pictureTops[static_cast<std::size_t>(i - range.first)]));
     }
@@ -162,46 +162,46 @@ void LeftPanel::LayoutGroups() {
 
 void LeftPanel::Restack() {
   int contentHeight = TwipsToPixels(panelGroupsTop_);
-  for (xFrame* group : xFrame1) contentHeight += group->height();
+  for (xFrame* group : groups) contentHeight += group->height();
   // The scroll bar shows while the content is taller than the panel.
   const bool scroll = contentHeight > height();
   const int barWidth = scroll ? TwipsToPixels(kScrollBarWidth) : 0;
   const int contentWidth = std::max(0, width() - TwipsToPixels(kContentInset) - barWidth);
-  VScroll1->setVisible(scroll);
+  scrollBar->setVisible(scroll);
   if (scroll) {
-    VScroll1->setGeometry(width() - barWidth - TwipsToPixels(kContentInset), 0, barWidth, height());
-    VScroll1->setRange(0, contentHeight - height());
-    VScroll1->setPageStep(height());
+    scrollBar->setGeometry(width() - barWidth - TwipsToPixels(kContentInset), 0, barWidth, height());
+    scrollBar->setRange(0, contentHeight - height());
+    scrollBar->setPageStep(height());
   }
-  picLeft->setGeometry(0, scroll ? -VScroll1->value() : 0, contentWidth, std::max(height(), contentHeight));
+  picLeft->setGeometry(0, scroll ? -scrollBar->value() : 0, contentWidth, std::max(height(), contentHeight));
   double top = panelGroupsTop_;
   const double groupWidth = PixelsToTwips(contentWidth) - kGroupInset;
-  for (xFrame* group : xFrame1) {
+  for (xFrame* group : groups) {
     group->Move(kGroupLeft, top, groupWidth, group->Height());
     top += group->Height();
   }
   std::vector<double> heights;
   std::vector<bool> enabled;
-  for (controls::xFrameMod* button : xFrameMod1) {
+  for (controls::xFrameMod* button : toolbarButtons) {
     heights.push_back(button->Height());
     enabled.push_back(button->Enabled());
   }
   const std::vector<double> tops = ToolbarTops(heights, enabled, false);
-  for (std::size_t b = 0; b < xFrameMod1.size(); ++b) {
-    xFrameMod1[b]->Move(kToolbarOrigin, tops[b], PixelsToTwips(contentWidth) - 100, heights[b]);
+  for (std::size_t b = 0; b < toolbarButtons.size(); ++b) {
+    toolbarButtons[b]->Move(kToolbarOrigin, tops[b], PixelsToTwips(contentWidth) - 100, heights[b]);
   }
-  for (QLabel* picture : Image1) {
+  for (QLabel* picture : linkPictures) {
     picture->move(TwipsToPixels(groupWidth - 105 - kPictureRightMargin), picture->y());
   }
-  if (xFrame1[0]->width() > TwipsToPixels(120)) {
-    Combo1->setGeometry(TwipsToPixels(60), TwipsToPixels(kComboTop), TwipsToPixels(groupWidth - 120),
-                        Combo1->height());
+  if (groups[0]->width() > TwipsToPixels(120)) {
+    processorList->setGeometry(TwipsToPixels(60), TwipsToPixels(kComboTop), TwipsToPixels(groupWidth - 120),
+                        processorList->height());
   }
 }
 
 void LeftPanel::GroupClicked(int g) {
   for (int i = 0; i < 4; ++i) {
-    xFrame* group = xFrame1[static_cast<std::size_t>(i)];
+    xFrame* group = groups[static_cast<std::size_t>(i)];
     if (i != g && !group->FramePinned()) group->SetExpanded(false);
   }
   Restack();

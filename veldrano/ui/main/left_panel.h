@@ -24,12 +24,12 @@ class LeftPanel : public QWidget {
   explicit LeftPanel(QWidget* parent = nullptr);
 
   QWidget* picLeft = nullptr;  // the content
-  std::array<controls::xFrame*, 4> xFrame1{};  // "Setup", "Peripheral", "Build", "Tools"
-  std::vector<controls::xFrameMod*> xFrameMod1;  // toolbar buttons
-  std::vector<controls::FreeLink*> Label1;       // the links, 0..38
-  std::vector<QLabel*> Image1;                   // each link's picture; a click on it is the link's
-  QComboBox* Combo1 = nullptr;  // processor list, inside group 0
-  QScrollBar* VScroll1 = nullptr;  // scrolls picLeft while it is taller than the panel
+  std::array<controls::xFrame*, 4> groups{};  // xFrame1: "Setup", "Peripheral", "Build", "Tools"
+  std::vector<controls::xFrameMod*> toolbarButtons;  // xFrameMod1
+  std::vector<controls::FreeLink*> links;  // Label1, 0..38
+  std::vector<QLabel*> linkPictures;  // Image1; a click on a link's picture is the link's
+  QComboBox* processorList = nullptr;  // Combo1, inside group 0
+  QScrollBar* scrollBar = nullptr;  // VScroll1: scrolls picLeft while it is taller than the panel
 
   // Top of the first group, twips: 50 + the height of button 0 for every
   // enabled toolbar button.

@@ -85,18 +85,18 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
   column->addWidget(summary_);
   setCentralWidget(central);
 
-  panel_->Combo1->installEventFilter(this);
-  panel_->Combo1->lineEdit()->installEventFilter(this);
+  panel_->processorList->installEventFilter(this);
+  panel_->processorList->lineEdit()->installEventFilter(this);
   // Only a pick from the list selects: the combo also reports an activation
   // when its text loses the focus, which must not load a processor.
-  panel_->Combo1->view()->installEventFilter(this);
-  panel_->Combo1->view()->viewport()->installEventFilter(this);
+  panel_->processorList->view()->installEventFilter(this);
+  panel_->processorList->view()->viewport()->installEventFilter(this);
   connect(panel_, &LeftPanel::ButtonClicked, this, [this](int index) { ToolbarClick(index); });
   connect(panel_, &LeftPanel::LinkClicked, this, [this](int index) { LinkClick(index); });
-  connect(panel_->Combo1, &QComboBox::activated, this, [this] {
+  connect(panel_->processorList, &QComboBox::activated, this, [this] {
     if (!listPick_) return;
     listPick_ = false;
-    Combo1Click();
+    ChooseProcessor();
   });
 
   tools_ = std::make_unique<ToolChain>(model_, *mdi_, *summary_, *messages_, *clock_, services_.programFolder);
@@ -106,17 +106,17 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
   pinChart_ = std::make_unique<PinChartWindow>(*mdi_, model_);
 
   // The status clock runs from the window's creation to its unload.
-  timer1_ = new QTimer(this);
-  timer1_->setInterval(500);
-  connect(timer1_, &QTimer::timeout, this, [this] { Timer1Tick(); });
-  timer1_->start();
+  clockTimer_ = new QTimer(this);
+  clockTimer_->setInterval(500);
+  connect(clockTimer_, &QTimer::timeout, this, [this] { ClockTick(); });
+  clockTimer_->start();
 }
 
 MainWindow::~MainWindow() {
-  panel_->Combo1->disconnect(this);
-  for (QObject* watched : {static_cast<QObject*>(panel_->Combo1), static_cast<QObject*>(panel_->Combo1->lineEdit()),
-                           static_cast<QObject*>(panel_->Combo1->view()),
-                           static_cast<QObject*>(panel_->Combo1->view()->viewport())}) {
+  panel_->processorList->disconnect(this);
+  for (QObject* watched : {static_cast<QObject*>(panel_->processorList), static_cast<QObject*>(panel_->processorList->lineEdit()),
+                           static_cast<QObject*>(panel_->processorList->view()),
+                           static_cast<QObject*>(panel_->processorList->view()->viewport())}) {
     watched->removeEventFilter(this);
   }
   // The child windows go before the MDI area that holds them.
@@ -166,7 +166,7 @@ void MainWindow::ConnectMenuCommands() {
   const std::pair<const char*, std::function<void()>> commands[] = {
       {"mnuFileNew", [this] { LoadNewDoc(); }},
       {"mnuFileOpen", [this] { OpenProject(); }},
-      {"mnuFileReOpen", [this] { OpenProget(); }},
+      {"mnuFileReOpen", [this] { ReopenProject(); }},
       {"mnuFileSave", [this] { SaveDocument(); }},
       {"mnuFileSaveAs", [this] { SaveDocumentAs(); }},
       {"clearclip", [this] { ClearClipboard(); }},
@@ -194,7 +194,7 @@ void MainWindow::ConnectMenuCommands() {
   }
 }
 
-QComboBox* MainWindow::Combo1() const { return panel_->Combo1; }
+QComboBox* MainWindow::ProcessorList() const { return panel_->processorList; }
 
 std::string MainWindow::StatusCell() const { return summary_->Cell(kStatusRow, kStatusColumn); }
 
@@ -203,12 +203,12 @@ std::string MainWindow::ActivityCell() const { return summary_->Cell(kActivityRo
 void MainWindow::ShowProcessorStatus(const std::string& text) { summary_->SetCell(kStatusRow, kStatusColumn, text); }
 
 void MainWindow::ShowProcessorName(const std::string& name) {
-  const QSignalBlocker quiet(panel_->Combo1);
-  panel_->Combo1->setEditText(FromCp1252(name));
+  const QSignalBlocker quiet(panel_->processorList);
+  panel_->processorList->setEditText(FromCp1252(name));
 }
 
 void MainWindow::ReloadOutputWindow() {
-  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().Carica_Form11();
+  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().ClearLists();
 }
 
 void MainWindow::SetActivity(int textNumber) {
@@ -235,7 +235,7 @@ DeviceLoadServices MainWindow::DeviceServices() {
 }
 
 void MainWindow::RefreshProjectWindows() {
-  tools_->CaricaBox2Dinamic();
+  tools_->RefreshBuildSummary();
   children_->RefreshProjectViews();
   RefreshPinWindow();
   RefreshDeviceView();
@@ -271,7 +271,7 @@ void MainWindow::ShowHelpContents() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  QAbstractItemView* list = panel_->Combo1->view();
+  QAbstractItemView* list = panel_->processorList->view();
   const bool listRelease = watched == list->viewport() && event->type() == QEvent::MouseButtonRelease;
   const bool listEnter = watched == list && event->type() == QEvent::KeyPress &&
                          (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
@@ -283,11 +283,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { listPick_ = false; });
     return false;
   }
-  const bool fromCombo = watched == panel_->Combo1 || watched == panel_->Combo1->lineEdit();
+  const bool fromCombo = watched == panel_->processorList || watched == panel_->processorList->lineEdit();
   if (fromCombo && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      Combo1Click();
+      ChooseProcessor();
       return true;
     }
   }

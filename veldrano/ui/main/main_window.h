@@ -79,10 +79,10 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // device cannot be loaded (the caller shows it then).
   void Load();
 
-  // Makes Combo1's text the processor and loads it (list pick, Enter, start-up).
-  void Combo1Click();
+  // Makes the processor list's text the processor and loads it (list pick, Enter, start-up).
+  void ChooseProcessor();  // Combo1_Click
   // One tick of the status clock.
-  void Timer1Tick();
+  void ClockTick();  // Timer1_Timer
   // After a project or device change: the open windows and the ReOpen caption.
   void RefreshProjectWindows();
   // The pin direction tree built again, while it is loaded.
@@ -102,7 +102,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void LoadNewDoc();
   void OpenProject();
   // ReOpen: the project named by ProjectPath.
-  void OpenProget();
+  void ReopenProject();  // OpenProget
   // Saved, or Cancelled when nothing was written (a failure is reported).
   SaveResult SaveDocument();
   void SaveDocumentAs();
@@ -142,9 +142,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   QMdiArea* MdiArea() const { return mdi_; }
   LeftPanel* Panel() const { return panel_; }
   SummaryBar* Summary() const { return summary_; }
-  QComboBox* Combo1() const;
+  QComboBox* ProcessorList() const;  // Combo1
   QAction* ReOpenAction() const { return mnuFileReOpen_; }
-  QTimer* Timer1() const { return timer1_; }
+  QTimer* ClockTimer() const { return clockTimer_; }  // Timer1
   const std::filesystem::path& HelpFile() const { return helpFile_; }
   // The help shown in a window of the program; null until a desktop without
   // a browser asked for it.
@@ -191,7 +191,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   QMdiArea* mdi_ = nullptr;
   LeftPanel* panel_ = nullptr;
   SummaryBar* summary_ = nullptr;
-  QTimer* timer1_ = nullptr;
+  QTimer* clockTimer_ = nullptr;
   QAction* mnuFileReOpen_ = nullptr;
   std::map<std::string, QAction*> actions_;  // menu items and menus by control name
   QMenu* editMenu_ = nullptr;

@@ -126,7 +126,7 @@ void MainWindow::BuildAll() {
     tools_->DiscardOutputs();
   }
   tools_->LoadBuildSummary();
-  tools_->Bandiera();
+  tools_->ColourCountCells();
   tools_->ShowErrors();
   summary_->SetCell(kActivityRow, kStatusColumn, LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
 }
@@ -146,7 +146,7 @@ void MainWindow::LinkClick(int index) {
     SetStatus(134);
     tools_->AssembleProject();
     tools_->LoadBuildSummary();
-    tools_->Bandiera();
+    tools_->ColourCountCells();
   } else if (index == 29) {
     const std::filesystem::path assembler = services_.programFolder / "halvoren";
     std::error_code error;

@@ -67,7 +67,7 @@ void MainWindow::Load() {
   panel_->ComputePanelGroupsTop();
 
   flatPainter_ = std::make_unique<controls::cFlatControl>();
-  flatPainter_->Attach(panel_->Combo1);
+  flatPainter_->Attach(panel_->processorList);
   flatPainter_->SetFlatStyle(2);
 
   splitter_ = std::make_unique<controls::cMDISplit>();
@@ -81,9 +81,9 @@ void MainWindow::Load() {
   splitter_->Attach(panel_);
 
   panel_->LayoutGroups();
-  panel_->xFrame1[0]->SetExpanded(false);
-  panel_->xFrame1[0]->SetExpanded(true);
-  for (int g = 1; g < 4; ++g) panel_->xFrame1[static_cast<std::size_t>(g)]->SetExpanded(false);
+  panel_->groups[0]->SetExpanded(false);
+  panel_->groups[0]->SetExpanded(true);
+  for (int g = 1; g < 4; ++g) panel_->groups[static_cast<std::size_t>(g)]->SetExpanded(false);
   panel_->Restack();
 
   // The window's close button stays (the window manager keeps it): closing
@@ -117,12 +117,12 @@ void MainWindow::Load() {
   if (!projectOpened) {
     model_.ProjectPath = ReadLastProjectPath(LoadText(259), services_.programFolder.string());
     mnuFileReOpen_->setText("&ReOpen Document...." + FromCp1252(model_.ProjectPath));
-    QComboBox* combo = panel_->Combo1;
+    QComboBox* combo = panel_->processorList;
     {
       const QSignalBlocker quiet(combo);
       combo->setEditText(combo->count() > 0 ? combo->itemText(0) : QString());
     }
-    Combo1Click();
+    ChooseProcessor();
   }
 }
 
@@ -183,7 +183,7 @@ void MainWindow::Unload() {
   flatPainter_.reset();
   if (splitter_) splitter_->Detach();
   splitter_.reset();
-  timer1_->stop();
+  clockTimer_->stop();
   if (!isMinimized()) {
     // A store that refuses a value skips that step; the program still ends.
     const std::string title = LoadText(259);

@@ -36,18 +36,18 @@ NoticeForm::NoticeForm(QWidget* parent) : QWidget(parent) {
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(255, 255, 192));
   setPalette(palette);
-  Image2 = new QLabel(this);
-  Image2->setPixmap(NoticePicture());
-  PlaceTwips(Image2, 120, 120, 240, 240);
-  Label1 = new QLabel(this);
-  Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  Label1->setWordWrap(true);
-  Label1->setFont(controls::MakeFont("MS Sans Serif", 8.25, true));
-  PlaceTwips(Label1, 480, 120, 3855, 1215);
-  Image1 = new ClickImage(this);
-  Image1->setToolTip("Abort");
-  Image1->setPixmap(AbortPicture(false));
-  PlaceTwips(Image1, 2280, 1440, 240, 240);
+  icon = new QLabel(this);
+  icon->setPixmap(NoticePicture());
+  PlaceTwips(icon, 120, 120, 240, 240);
+  noticeText = new QLabel(this);
+  noticeText->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  noticeText->setWordWrap(true);
+  noticeText->setFont(controls::MakeFont("MS Sans Serif", 8.25, true));
+  PlaceTwips(noticeText, 480, 120, 3855, 1215);
+  closeImage = new ClickImage(this);
+  closeImage->setToolTip("Abort");
+  closeImage->setPixmap(AbortPicture(false));
+  PlaceTwips(closeImage, 2280, 1440, 240, 240);
 }
 
 NoticeWindow::~NoticeWindow() { Close(); }
@@ -55,15 +55,15 @@ NoticeWindow::~NoticeWindow() { Close(); }
 void NoticeWindow::ShowHint(int16_t number, const std::string& text) {
   if (!Loaded()) {
     form_ = new NoticeForm;
-    form_->Label1->setText(FromCp1252(TextOrEmpty(524)));
+    form_->noticeText->setText(FromCp1252(TextOrEmpty(524)));
     sub_ = AddFixedChild(area_, form_, FromCp1252(LoadText(259)));
-    QObject::connect(form_->Image1, &ClickImage::Clicked, form_, [this] { Close(); });
+    QObject::connect(form_->closeImage, &ClickImage::Clicked, form_, [this] { Close(); });
     sub_->show();
     CenterForm(*sub_, area_.viewport());
   }
   sub_->show();
   area_.setActiveSubWindow(sub_);
-  form_->Label1->setText(FromCp1252(number < 1 ? text : TextOrEmpty(number)));
+  form_->noticeText->setText(FromCp1252(number < 1 ? text : TextOrEmpty(number)));
 }
 
 void NoticeWindow::Close() {

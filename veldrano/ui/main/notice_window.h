@@ -19,9 +19,9 @@ class NoticeForm : public QWidget {
  public:
   explicit NoticeForm(QWidget* parent = nullptr);
 
-  QLabel* Image2 = nullptr;      // notice icon
-  QLabel* Label1 = nullptr;      // notice text
-  ClickImage* Image1 = nullptr;  // closes the window
+  QLabel* icon = nullptr;             // Image2
+  QLabel* noticeText = nullptr;       // Label1
+  ClickImage* closeImage = nullptr;  // Image1: closes the window
 };
 
 class NoticeWindow {

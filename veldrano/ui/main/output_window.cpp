@@ -77,41 +77,41 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
   setObjectName("Form11");
   resize(TwipsToPixels(kFormWidth), TwipsToPixels(kFormHeight));
 
-  Picture2 = new QWidget(this);
-  Picture2->setObjectName("Picture2");
-  Paint(Picture2, kStripColor);
-  Label4 = new QLabel("Output", Picture2);
-  Label4->setObjectName("Label4");
-  Label4->setAlignment(Qt::AlignCenter);
-  Label4->setFont(controls::MakeFont("Courier New", 9, true));
-  Label4->setStyleSheet("color: white; background: transparent;");
-  Label4->installEventFilter(this);
-  Image1 = new QLabel(Picture2);
-  Image1->setObjectName("Image1");
-  Image1->setPixmap(NoticePicture());
-  Image2 = new ClickImage(Picture2);
-  Image2->setObjectName("Image2");
-  Image2->setToolTip("Close");
-  Image2->setScaledContents(true);
-  Image2->setPixmap(AbortPicture(false));
-  PlaceTwips(Image2, 0, 0, 240, 240);
-  connect(Image2, &ClickImage::Pressed, this, [this] { Image2->setPixmap(AbortPicture(true)); });
-  connect(Image2, &ClickImage::Released, this, [this] { Image2->setPixmap(AbortPicture(false)); });
-  connect(Image2, &ClickImage::Clicked, this, [this] {
+  captionStrip = new QWidget(this);
+  captionStrip->setObjectName("Picture2");
+  Paint(captionStrip, kStripColor);
+  captionLabel = new QLabel("Output", captionStrip);
+  captionLabel->setObjectName("Label4");
+  captionLabel->setAlignment(Qt::AlignCenter);
+  captionLabel->setFont(controls::MakeFont("Courier New", 9, true));
+  captionLabel->setStyleSheet("color: white; background: transparent;");
+  captionLabel->installEventFilter(this);
+  noticeIcon = new QLabel(captionStrip);
+  noticeIcon->setObjectName("Image1");
+  noticeIcon->setPixmap(NoticePicture());
+  closeImage = new ClickImage(captionStrip);
+  closeImage->setObjectName("Image2");
+  closeImage->setToolTip("Close");
+  closeImage->setScaledContents(true);
+  closeImage->setPixmap(AbortPicture(false));
+  PlaceTwips(closeImage, 0, 0, 240, 240);
+  connect(closeImage, &ClickImage::Pressed, this, [this] { closeImage->setPixmap(AbortPicture(true)); });
+  connect(closeImage, &ClickImage::Released, this, [this] { closeImage->setPixmap(AbortPicture(false)); });
+  connect(closeImage, &ClickImage::Clicked, this, [this] {
     if (QWidget* sub = parentWidget()) sub->close();
   });
 
-  xFrame1[0] = MakePanel(FromCp1252(LoadText(259) + " Errors and Messages"), this);
-  xFrame1[1] = MakePanel("ZELKO Warnings and Errors", this);
-  xFrame1[2] = MakePanel("BRENIK2 log", this);
+  panels[0] = MakePanel(FromCp1252(LoadText(259) + " Errors and Messages"), this);
+  panels[1] = MakePanel("ZELKO Warnings and Errors", this);
+  panels[2] = MakePanel("BRENIK2 log", this);
   for (int i = 0; i < 2; ++i) {
-    List1[static_cast<std::size_t>(i)] = MakeList(xFrame1[static_cast<std::size_t>(i)]);
-    List1[static_cast<std::size_t>(i)]->setObjectName(QString("List1_%1").arg(i));
-    connect(List1[static_cast<std::size_t>(i)], &QListWidget::itemDoubleClicked, this,
-            [this, i](QListWidgetItem* item) { ListDblClick(i, List1[static_cast<std::size_t>(i)]->row(item)); });
+    lists[static_cast<std::size_t>(i)] = MakeList(panels[static_cast<std::size_t>(i)]);
+    lists[static_cast<std::size_t>(i)]->setObjectName(QString("List1_%1").arg(i));
+    connect(lists[static_cast<std::size_t>(i)], &QListWidget::itemDoubleClicked, this,
+            [this, i](QListWidgetItem* item) { ListDblClick(i, lists[static_cast<std::size_t>(i)]->row(item)); });
   }
   sizeGrip = new QSizeGrip(this);
-  txtOutputs = new QPlainTextEdit(xFrame1[2]);
+  txtOutputs = new QPlainTextEdit(panels[2]);
   txtOutputs->setObjectName("txtOutputs");
   txtOutputs->setFont(controls::MakeFont("Courier New", 8.25));
   txtOutputs->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -126,22 +126,22 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
                                          : controls::kButtonFace;
   Paint(this, back);
   for (int i = 0; i < 3; ++i) {
-    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    controls::xFrame* panel = panels[static_cast<std::size_t>(i)];
     panel->SetBackColor(back);
     // The design height is the one the panel opens to.
     panel->SetHeight(1500);
     panel->SetExpanded(false);
     connect(panel, &controls::PanelFrame::Click, this, [this, i] { FrameClick(i); });
   }
-  Carica_Form11();
+  ClearLists();
   Form_Resize();
 }
 
 OutputForm::~OutputForm() = default;
 
-void OutputForm::Carica_Form11() {
-  List1[0]->clear();
-  List1[1]->clear();
+void OutputForm::ClearLists() {
+  lists[0]->clear();
+  lists[1]->clear();
 }
 
 void OutputForm::Form_Resize() {
@@ -149,54 +149,54 @@ void OutputForm::Form_Resize() {
   const double innerWidth = PixelsToTwips(width());
   // Each step that cannot be taken (a window too small) is passed over.
   for (int k = 0; k < 3; ++k) {
-    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(k)];
+    controls::xFrame* panel = panels[static_cast<std::size_t>(k)];
     if (!panel->Expanded()) continue;
     double others = 0;
     for (int j = 0; j < 3; ++j) {
-      if (j != k) others += xFrame1[static_cast<std::size_t>(j)]->Height();
+      if (j != k) others += panels[static_cast<std::size_t>(j)]->Height();
     }
     const double h = innerHeight - others - kStripHeight;
     if (h >= 0) panel->SetHeight(h);
   }
-  PlaceTwips(Picture2, 0, 0, innerWidth, kStripHeight);
-  const double stripWidth = PixelsToTwips(Picture2->width());
+  PlaceTwips(captionStrip, 0, 0, innerWidth, kStripHeight);
+  const double stripWidth = PixelsToTwips(captionStrip->width());
   const int top = kStripHeight + 20;
   double y = top;
-  for (controls::xFrame* panel : xFrame1) {
+  for (controls::xFrame* panel : panels) {
     panel->Move(0, y, stripWidth, panel->Height());
     y += panel->Height();
   }
   for (int i = 0; i < 2; ++i) {
-    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    controls::xFrame* panel = panels[static_cast<std::size_t>(i)];
     const double h = panel->Height() - 250;
-    if (h >= 0) PlaceTwips(List1[static_cast<std::size_t>(i)], 0, 350, panel->Width(), h);
+    if (h >= 0) PlaceTwips(lists[static_cast<std::size_t>(i)], 0, 350, panel->Width(), h);
   }
-  if (const double h = xFrame1[2]->Height() - 400; h >= 0) PlaceTwips(txtOutputs, 0, 350, xFrame1[2]->Width(), h);
-  PlaceTwips(Label4, 0, 0, innerWidth, kStripHeight);
-  const double closeLeft = PixelsToTwips(Label4->width()) - PixelsToTwips(Image2->width()) - 20;
-  PlaceTwips(Image2, closeLeft, 0, 255, 255);
-  PlaceTwips(Image1, 0, 0, 255, 255);
-  Image2->raise();
+  if (const double h = panels[2]->Height() - 400; h >= 0) PlaceTwips(txtOutputs, 0, 350, panels[2]->Width(), h);
+  PlaceTwips(captionLabel, 0, 0, innerWidth, kStripHeight);
+  const double closeLeft = PixelsToTwips(captionLabel->width()) - PixelsToTwips(closeImage->width()) - 20;
+  PlaceTwips(closeImage, closeLeft, 0, 255, 255);
+  PlaceTwips(noticeIcon, 0, 0, 255, 255);
+  closeImage->raise();
   sizeGrip->move(width() - sizeGrip->sizeHint().width(), height() - sizeGrip->sizeHint().height());
   sizeGrip->resize(sizeGrip->sizeHint());
   sizeGrip->raise();
   painter_->SetStartColor(0x004040);
   painter_->SetEndColor(0xE0E0E0);
-  painter_->SetDrawingObject(Picture2);
+  painter_->SetDrawingObject(captionStrip);
   painter_->SetCaption("");
   painter_->Draw();
 }
 
 void OutputForm::FrameClick(int index) {
   for (int i = 0; i < 3; ++i) {
-    controls::xFrame* panel = xFrame1[static_cast<std::size_t>(i)];
+    controls::xFrame* panel = panels[static_cast<std::size_t>(i)];
     if (i != index && !panel->FramePinned()) panel->SetExpanded(false);
   }
   Form_Resize();
 }
 
 void OutputForm::ListDblClick(int index, int row) {
-  QListWidget* list = List1[static_cast<std::size_t>(index)];
+  QListWidget* list = lists[static_cast<std::size_t>(index)];
   if (row < 0 || row >= list->count()) return;
   const QListWidgetItem* item = list->item(row);
   const QVariant number = item->data(Qt::UserRole);
@@ -245,7 +245,7 @@ void OutputForm::resizeEvent(QResizeEvent* event) {
 bool OutputForm::eventFilter(QObject* watched, QEvent* event) {
   // Dragging the caption label moves the window.
   QWidget* window = parentWidget();
-  if (watched == Label4 && window) {
+  if (watched == captionLabel && window) {
     if (event->type() == QEvent::MouseButtonPress) {
       dragging_ = true;
       dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - window->pos();
@@ -313,24 +313,24 @@ void OutputWindow::Unload() {
   sub->close();
 }
 
-void OutputWindow::Carica_Form11() {
-  if (Loaded()) form_->Carica_Form11();
+void OutputWindow::ClearLists() {
+  if (Loaded()) form_->ClearLists();
 }
 
 void OutputWindow::AddCompilerLine(const std::string& line, std::optional<long> number) {
   auto* item = new QListWidgetItem(FromCp1252(line));
   if (number) item->setData(Qt::UserRole, QVariant::fromValue(static_cast<qlonglong>(*number)));
-  Form().List1[0]->addItem(item);
+  Form().lists[0]->addItem(item);
 }
 
-void OutputWindow::ClearCompilerList() { Form().List1[0]->clear(); }
+void OutputWindow::ClearCompilerList() { Form().lists[0]->clear(); }
 
-void OutputWindow::AddAssemblerLine(const std::string& line) { Form().List1[1]->addItem(FromCp1252(line)); }
+void OutputWindow::AddAssemblerLine(const std::string& line) { Form().lists[1]->addItem(FromCp1252(line)); }
 
 void OutputWindow::ShowPanel(int panel) {
   OutputForm& form = Form();
   Show();
-  form.xFrame1[static_cast<std::size_t>(panel)]->SetExpanded(true);
+  form.panels[static_cast<std::size_t>(panel)]->SetExpanded(true);
   form.FrameClick(panel);
   BringToFront();
 }
@@ -338,10 +338,10 @@ void OutputWindow::ShowPanel(int panel) {
 void OutputWindow::OpenLogPanel() {
   OutputForm& form = Form();
   Show();
-  if (!form.xFrame1[kProgrammerPanel]->Expanded()) {
-    form.xFrame1[kCompilerPanel]->SetExpanded(false);
-    form.xFrame1[kAssemblerPanel]->SetExpanded(false);
-    form.xFrame1[kProgrammerPanel]->SetExpanded(true);
+  if (!form.panels[kProgrammerPanel]->Expanded()) {
+    form.panels[kCompilerPanel]->SetExpanded(false);
+    form.panels[kAssemblerPanel]->SetExpanded(false);
+    form.panels[kProgrammerPanel]->SetExpanded(true);
     form.Form_Resize();
     BringToFront();
   }

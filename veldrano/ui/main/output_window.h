@@ -44,7 +44,7 @@ class OutputForm : public QWidget {
   // Lays the panels out in the window (also on every resize).
   void Form_Resize();
   // Empties the compiler and assembler lists.
-  void Carica_Form11();
+  void ClearLists();  // Carica_Form11
   // A double click on line `row` of list `index` (0 compiler, 1 assembler).
   void ListDblClick(int index, int row);
   // A click on the header of panel `index`: the accordion.
@@ -54,12 +54,12 @@ class OutputForm : public QWidget {
   // The log as appended, line breaks as the tool wrote them.
   const std::string& LogText() const { return log_; }
 
-  QWidget* Picture2 = nullptr;  // caption strip
-  QLabel* Label4 = nullptr;     // "Output"; dragging it moves the window
-  ClickImage* Image2 = nullptr; // close button
-  QLabel* Image1 = nullptr;
-  std::array<controls::xFrame*, 3> xFrame1{};
-  std::array<QListWidget*, 2> List1{};
+  QWidget* captionStrip = nullptr;     // Picture2
+  QLabel* captionLabel = nullptr;      // Label4: "Output"; dragging it moves the window
+  ClickImage* closeImage = nullptr;    // Image2
+  QLabel* noticeIcon = nullptr;       // Image1
+  std::array<controls::xFrame*, 3> panels{};  // xFrame1
+  std::array<QListWidget*, 2> lists{};  // List1: compiler, assembler
   QPlainTextEdit* txtOutputs = nullptr;
   QSizeGrip* sizeGrip = nullptr;  // stands in for the sizable border
 
@@ -99,7 +99,7 @@ class OutputWindow {
   void Unload();
 
   // The fill method: empties both lists while the window is loaded.
-  void Carica_Form11();
+  void ClearLists();  // Carica_Form11
   // `number`: the source line the diagnostic concerns; a double click goes there.
   void AddCompilerLine(const std::string& line, std::optional<long> number = std::nullopt);
   void ClearCompilerList();

@@ -25,19 +25,19 @@ PinChartForm::PinChartForm(QWidget* parent) : QWidget(parent) {
   resize(controls::TwipsToPixels(kDesignWidth), controls::TwipsToPixels(kDesignHeight));
   frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
   frame_->SetCaption("Pin Chart  ");
-  Label3 = frame_->CaptionLabel();
-  ScrolCont = new QScrollArea(this);
-  ScrolCont->setFrameStyle(QFrame::Box | QFrame::Plain);
-  ScrolCont->setBackgroundRole(QPalette::Base);
-  QPalette white = ScrolCont->palette();
+  titleLabel = frame_->CaptionLabel();
+  scroller = new QScrollArea(this);
+  scroller->setFrameStyle(QFrame::Box | QFrame::Plain);
+  scroller->setBackgroundRole(QPalette::Base);
+  QPalette white = scroller->palette();
   white.setColor(QPalette::Base, Qt::white);
-  ScrolCont->setPalette(white);
-  ScrolCont->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Picture2 = new QLabel;
-  Picture2->setAutoFillBackground(true);  // the window's colour where the picture is transparent
-  Picture2->setBackgroundRole(QPalette::Window);
-  ScrolCont->setWidget(Picture2);
-  Picture2->move(0, 0);
+  scroller->setPalette(white);
+  scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  picture = new QLabel;
+  picture->setAutoFillBackground(true);  // the window's colour where the picture is transparent
+  picture->setBackgroundRole(QPalette::Window);
+  scroller->setWidget(picture);
+  picture->move(0, 0);
 }
 
 void PinChartForm::closeEvent(QCloseEvent* event) {
@@ -49,7 +49,7 @@ void PinChartForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   const int strip = controls::TwipsToPixels(kStripHeight);
   // A window lower than the strip keeps the strip and an empty area.
-  ScrolCont->setGeometry(0, strip, width(), std::max(0, height() - strip));
+  scroller->setGeometry(0, strip, width(), std::max(0, height() - strip));
   frame_->setGeometry(0, 0, width(), strip);
   frame_->LayoutTopStrip();
 }
@@ -93,13 +93,13 @@ void PinChartWindow::BringToFront() {
 void PinChartWindow::LoadPicture(const std::filesystem::path& file) {
   Show();
   QPixmap picture(QString::fromStdString(file.string()));
-  form_->Picture2->setPixmap(picture);
-  form_->Picture2->adjustSize();
+  form_->picture->setPixmap(picture);
+  form_->picture->adjustSize();
 }
 
 void PinChartWindow::SetTitle(const QString& title) {
   Show();
-  form_->Label3->setText(title);
+  form_->titleLabel->setText(title);
 }
 
 void PinChartWindow::Close() {

@@ -27,9 +27,9 @@ class PinChartForm : public QWidget {
  public:
   explicit PinChartForm(QWidget* parent = nullptr);
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture3, Image2
-  QLabel* Label3 = nullptr;         // title, in the strip
-  QScrollArea* ScrolCont = nullptr;  // scrolls the picture
-  QLabel* Picture2 = nullptr;       // the picture, sized to it
+  QLabel* titleLabel = nullptr;   // Label3, in the strip
+  QScrollArea* scroller = nullptr;  // ScrolCont
+  QLabel* picture = nullptr;      // Picture2, sized to the picture
 
  signals:
   // Unload: the window was closed (its close image, the MDI area).

@@ -42,7 +42,7 @@ QString LocaleTime(const QTime& time) {
 }  // namespace
 
 void MainWindow::LoadProcessorList() {
-  QComboBox* combo = panel_->Combo1;
+  QComboBox* combo = panel_->processorList;
   const QSignalBlocker quiet(combo);
   combo->clear();
   const ProcessorListing listing = ReadProcessorList(services_.programFolder);
@@ -50,11 +50,11 @@ void MainWindow::LoadProcessorList() {
   if (!listing.lastName.empty()) model_.DeviceName = listing.lastName;
 }
 
-void MainWindow::Combo1Click() {
+void MainWindow::ChooseProcessor() {
   SetBusy(true);
   SetActivity(150);
   QCoreApplication::processEvents();
-  model_.DeviceName = ToCp1252(panel_->Combo1->currentText());
+  model_.DeviceName = ToCp1252(panel_->processorList->currentText());
   ShowProcessorStatus(ProcessorStatusText(model_));
   std::fill(model_.InterruptEnabled.begin(), model_.InterruptEnabled.end(), int16_t{0});
   if (NoProcessorChosen(model_)) {
@@ -82,7 +82,7 @@ void MainWindow::Combo1Click() {
   SetBusy(false);
 }
 
-void MainWindow::Timer1Tick() {
+void MainWindow::ClockTick() {
   try {
     const DateTime now = clock_->Now();
     const QString date = QLocale::system().toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat);

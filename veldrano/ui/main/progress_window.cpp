@@ -49,17 +49,17 @@ QLabel* MakeLabel(QWidget* parent, QColor colour, const QFont& font) {
 ProgressForm::ProgressForm(QWidget* parent) : QWidget(parent) {
   setFixedSize(TwipsToPixels(4320), TwipsToPixels(1665));
   const QColor grey(64, 64, 64);
-  Label2 = MakeLabel(this, QColor(192, 0, 0), MakeFont("Century Gothic", 12));
-  Label2->setText("Veldrano working");
-  Label2->setWordWrap(true);
-  PlaceTwips(Label2, 600, 0, 1455, 855);
-  Image1 = new ClickImage(this);
-  Image1->setToolTip("Abort");
-  Image1->setPixmap(AbortPicture(false));
-  Image1->setVisible(false);
-  PlaceTwips(Image1, 3960, 120, 240, 240);
-  Label1 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 8.25, true));
-  PlaceTwips(Label1, 120, 720, 4095, 255);
+  titleLabel = MakeLabel(this, QColor(192, 0, 0), MakeFont("Century Gothic", 12));
+  titleLabel->setText("Veldrano working");
+  titleLabel->setWordWrap(true);
+  PlaceTwips(titleLabel, 600, 0, 1455, 855);
+  abortImage = new ClickImage(this);
+  abortImage->setToolTip("Abort");
+  abortImage->setPixmap(AbortPicture(false));
+  abortImage->setVisible(false);
+  PlaceTwips(abortImage, 3960, 120, 240, 240);
+  stepCaption = MakeLabel(this, grey, MakeFont("MS Sans Serif", 8.25, true));
+  PlaceTwips(stepCaption, 120, 720, 4095, 255);
   Bar = new controls::XP_ProgressBar(this);
   Bar->SetColor(kDesignBarColour);
   Bar->SetBrushStyle(0);
@@ -67,14 +67,14 @@ ProgressForm::ProgressForm(QWidget* parent) : QWidget(parent) {
   Bar->SetShowText(true);
   Bar->SetFont(MakeFont("MS Sans Serif", 8.25));
   PlaceTwips(Bar, 120, 960, 4095, 255);
-  Label3 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
-  Label3->setToolTip("Errors");
-  PlaceTwips(Label3, 120, 1320, 1815, 255);
-  Label4 = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
-  Label4->setToolTip("Messages");
-  PlaceTwips(Label4, 2400, 1320, 1815, 255);
-  connect(Image1, &ClickImage::Pressed, this, [this] { Image1->setPixmap(AbortPicture(true)); });
-  connect(Image1, &ClickImage::Released, this, [this] { Image1->setPixmap(AbortPicture(false)); });
+  errorCount = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
+  errorCount->setToolTip("Errors");
+  PlaceTwips(errorCount, 120, 1320, 1815, 255);
+  messageCount = MakeLabel(this, grey, MakeFont("MS Sans Serif", 9.75, true));
+  messageCount->setToolTip("Messages");
+  PlaceTwips(messageCount, 2400, 1320, 1815, 255);
+  connect(abortImage, &ClickImage::Pressed, this, [this] { abortImage->setPixmap(AbortPicture(true)); });
+  connect(abortImage, &ClickImage::Released, this, [this] { abortImage->setPixmap(AbortPicture(false)); });
 }
 
 void ProgressForm::paintEvent(QPaintEvent*) {
@@ -132,7 +132,7 @@ void ProgressWindow::Show() {
   if (!Loaded()) {
     form_ = new ProgressForm;
     sub_ = AddFixedChild(area_, form_, FromCp1252(LoadText(259)));
-    QObject::connect(form_->Image1, &ClickImage::Clicked, form_, [this] { Abort(); });
+    QObject::connect(form_->abortImage, &ClickImage::Clicked, form_, [this] { Abort(); });
     sub_->show();
     CenterForm(*sub_, area_.viewport());
   }
@@ -145,10 +145,10 @@ void ProgressWindow::AvValue(int32_t& value, const std::string& caption, int32_t
   sub_->raise();
   if (value == 0) value = 1;
   const CompilerRecords& counts = model_.compiler;
-  form_->Label1->setText(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
-  form_->Label3->setText("Errors: " + QString::number(counts.ErrorCount));
-  form_->Label4->setText("Messages: " + QString::number(counts.MessageCount));
-  form_->Label1->repaint();
+  form_->stepCaption->setText(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
+  form_->errorCount->setText("Errors: " + QString::number(counts.ErrorCount));
+  form_->messageCount->setText("Messages: " + QString::number(counts.MessageCount));
+  form_->stepCaption->repaint();
   form_->Bar->SetMin(0);
   form_->Bar->SetMax(max);
   form_->Bar->SetValue(value);
@@ -157,14 +157,14 @@ void ProgressWindow::AvValue(int32_t& value, const std::string& caption, int32_t
 
 void ProgressWindow::ShowAbortButton() {
   Show();
-  form_->Image1->setVisible(true);
+  form_->abortImage->setVisible(true);
 }
 
 void ProgressWindow::ShowWaiting(const std::string& caption) {
   ShowAbortButton();
   area_.setActiveSubWindow(sub_);
   sub_->raise();
-  form_->Label1->setText(FromCp1252(caption));
+  form_->stepCaption->setText(FromCp1252(caption));
   gate_ = std::make_unique<InputGate>(form_);
 }
 

@@ -33,11 +33,11 @@ class ProgressForm : public QWidget {
  public:
   explicit ProgressForm(QWidget* parent = nullptr);
 
-  QLabel* Label1 = nullptr;  // step caption and percentage
-  QLabel* Label2 = nullptr;  // title
-  QLabel* Label3 = nullptr;  // errors
-  QLabel* Label4 = nullptr;  // messages
-  ClickImage* Image1 = nullptr;  // abort
+  QLabel* stepCaption = nullptr;     // Label1: step caption and percentage
+  QLabel* titleLabel = nullptr;      // Label2
+  QLabel* errorCount = nullptr;      // Label3
+  QLabel* messageCount = nullptr;    // Label4
+  ClickImage* abortImage = nullptr;  // Image1
   controls::XP_ProgressBar* Bar = nullptr;
 
  protected:

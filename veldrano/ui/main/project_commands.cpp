@@ -91,7 +91,7 @@ void MainWindow::OpenProject() {
   LoadChosenProject(chosen, true);
 }
 
-void MainWindow::OpenProget() {
+void MainWindow::ReopenProject() {
   if (!FileExists(model_.ProjectPath)) {
     messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
@@ -137,14 +137,14 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
 
   if (LoadProjectDevice(model_, DeviceServices()) != -1) {
     SetBusy(false);
-    tools_->Bandiera();
+    tools_->ColourCountCells();
     return;
   }
   LoadProjectDeviceOrigins(model_, services_.programFolder);
   LoadProjectSettings(model_, 0, *this);
   RefreshProjectWindows();
   tools_->LoadBuildSummary();
-  tools_->Bandiera();
+  tools_->ColourCountCells();
 }
 
 SaveResult MainWindow::SaveDocument() {

@@ -25,50 +25,50 @@ constexpr int kCellPadding = 10;
 
 SummaryBar::SummaryBar(QWidget* parent) : QWidget(parent) {
   setObjectName("CoolBar2");
-  Grid1 = new QTableWidget(kSummaryRows, kSummaryColumns, this);
-  Grid1->setObjectName("Grid1");
-  Grid1->horizontalHeader()->hide();
-  Grid1->verticalHeader()->hide();
-  Grid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1->setSelectionMode(QAbstractItemView::NoSelection);
-  Grid1->setFocusPolicy(Qt::NoFocus);
-  Grid1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Grid1->setFont(controls::MakeFont("Arial", 8.25));
-  const QFontMetrics metrics(Grid1->font());
+  summaryGrid = new QTableWidget(kSummaryRows, kSummaryColumns, this);
+  summaryGrid->setObjectName("Grid1");
+  summaryGrid->horizontalHeader()->hide();
+  summaryGrid->verticalHeader()->hide();
+  summaryGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  summaryGrid->setSelectionMode(QAbstractItemView::NoSelection);
+  summaryGrid->setFocusPolicy(Qt::NoFocus);
+  summaryGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  summaryGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  summaryGrid->setFont(controls::MakeFont("Arial", 8.25));
+  const QFontMetrics metrics(summaryGrid->font());
   for (int c = 0; c < kSummaryColumns - 1; ++c) {
-    Grid1->setColumnWidth(c, metrics.horizontalAdvance(kWidthSamples[static_cast<std::size_t>(c)]));
+    summaryGrid->setColumnWidth(c, metrics.horizontalAdvance(kWidthSamples[static_cast<std::size_t>(c)]));
   }
-  Grid1->horizontalHeader()->setStretchLastSection(true);
+  summaryGrid->horizontalHeader()->setStretchLastSection(true);
   const int rowHeight = metrics.height() + 4;
   for (int r = 0; r < kSummaryRows; ++r) {
-    Grid1->setRowHeight(r, rowHeight);
+    summaryGrid->setRowHeight(r, rowHeight);
     for (int c = 0; c < kSummaryColumns; ++c) {
       auto* item = new QTableWidgetItem;
       item->setTextAlignment(c == 0 || c == 4 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-      Grid1->setItem(r, c, item);
+      summaryGrid->setItem(r, c, item);
     }
   }
-  const int gridHeight = rowHeight * kSummaryRows + 2 * Grid1->frameWidth();
-  Grid1->setFixedHeight(gridHeight);
+  const int gridHeight = rowHeight * kSummaryRows + 2 * summaryGrid->frameWidth();
+  summaryGrid->setFixedHeight(gridHeight);
   setFixedHeight(gridHeight + 7);  // the grid's height + 100 twips
 }
 
 void SummaryBar::SetCell(int row, int column, const std::string& text) {
-  QTableWidgetItem* item = Grid1->item(row, column);
+  QTableWidgetItem* item = summaryGrid->item(row, column);
   if (!item) return;
   item->setText(FromCp1252(text));
   // A column grows to its widest text, in the bold look of a counted cell;
   // the status column takes what the others leave.
   if (column >= kStatusColumn) return;
-  QFont bold = Grid1->font();
+  QFont bold = summaryGrid->font();
   bold.setBold(true);
   const int needed = QFontMetrics(bold).horizontalAdvance(item->text()) + kCellPadding;
-  if (needed > Grid1->columnWidth(column)) Grid1->setColumnWidth(column, needed);
+  if (needed > summaryGrid->columnWidth(column)) summaryGrid->setColumnWidth(column, needed);
 }
 
 std::string SummaryBar::Cell(int row, int column) const {
-  const QTableWidgetItem* item = Grid1->item(row, column);
+  const QTableWidgetItem* item = summaryGrid->item(row, column);
   return item ? ToCp1252(item->text()) : std::string();
 }
 
@@ -80,6 +80,6 @@ void SummaryBar::WriteFixedTexts() {
   SetCell(2, 4, "Veldrano");
 }
 
-void SummaryBar::resizeEvent(QResizeEvent*) { Grid1->setGeometry(0, 7, width(), Grid1->height()); }
+void SummaryBar::resizeEvent(QResizeEvent*) { summaryGrid->setGeometry(0, 7, width(), summaryGrid->height()); }
 
 }  // namespace veldrano::ui

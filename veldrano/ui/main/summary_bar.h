@@ -15,7 +15,7 @@ inline constexpr int kStatusColumn = 8;
 inline constexpr int kStatusRow = 1;
 inline constexpr int kActivityRow = 2;
 
-// CoolBar2 with Grid1.
+// CoolBar2 with its grid.
 class SummaryBar : public QWidget {
   Q_OBJECT
  public:
@@ -26,7 +26,7 @@ class SummaryBar : public QWidget {
   // The fixed texts of the header row and the first column.
   void WriteFixedTexts();
 
-  QTableWidget* Grid1 = nullptr;
+  QTableWidget* summaryGrid = nullptr;  // Grid1
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

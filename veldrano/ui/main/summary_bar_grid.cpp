@@ -18,7 +18,7 @@ void SummaryBarGrid::SetCell(int row, int column, const std::string& text) { bar
 std::string SummaryBarGrid::Cell(int row, int column) const { return bar_.Cell(row, column); }
 
 void SummaryBarGrid::SetCellLook(int row, int column, uint32_t color, bool bold) {
-  QTableWidgetItem* item = bar_.Grid1->item(row, column);
+  QTableWidgetItem* item = bar_.summaryGrid->item(row, column);
   if (!item) return;
   item->setBackground(controls::ToQColor(color));
   QFont font = item->font();

@@ -86,7 +86,7 @@ void ToolChain::LoadBuildSummary() {
                        [this](const std::string& line) { output_->AddAssemblerLine(line); });
 }
 
-void ToolChain::CaricaBox2Dinamic() {
+void ToolChain::RefreshBuildSummary() {
   const DateTime now = clock_.Now();
   const QLocale locale = QLocale::system();
   const std::string date = ToCp1252(locale.toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat));
@@ -94,10 +94,10 @@ void ToolChain::CaricaBox2Dinamic() {
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(QLatin1Char('t'));
   const std::string time = ToCp1252(locale.toString(QTime(now.hour, now.minute, now.second), timeFormat.trimmed()));
-  ui::CaricaBox2Dinamic(model_, *grid_, date, time);
+  ui::RefreshBuildSummary(model_, *grid_, date, time);
 }
 
-void ToolChain::Bandiera() { ui::Bandiera(*grid_); }
+void ToolChain::ColourCountCells() { ui::ColourCountCells(*grid_); }
 
 bool ToolChain::Running() const { return assembler_->Running() || programmer_->Running(); }
 

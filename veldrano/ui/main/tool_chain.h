@@ -52,8 +52,8 @@ class ToolChain : public DiagnosticsSink {
   // that lists them open.
   void ShowErrors();
   void LoadBuildSummary();
-  void CaricaBox2Dinamic();
-  void Bandiera();
+  void RefreshBuildSummary();  // CaricaBox2Dinamic
+  void ColourCountCells();  // Bandiera
   // The assembler or the programming tool is running.
   bool Running() const;
 

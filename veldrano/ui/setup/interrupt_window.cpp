@@ -242,7 +242,7 @@ void InterruptWindow::Layout() {
   frame_->LayoutTopStrip(static_cast<int>(kPriorityWidth + (width - kPriorityWidth)));
   Label1[0]->raise();
   Label1[1]->raise();
-  frame_->Image2()->raise();
+  frame_->CloseImage()->raise();
 }
 
 }  // namespace veldrano::setup

@@ -24,11 +24,11 @@ void SheetWindows::Attach(MainWindow& window) {
   SheetWindowServices services;
   services.messages = &window.Messages();
   services.selectProcessor = [&window](const std::string& designation) {
-    window.Combo1()->setEditText(QString::fromLatin1(designation.c_str()));
-    window.Combo1Click();
+    window.ProcessorList()->setEditText(QString::fromLatin1(designation.c_str()));
+    window.ChooseProcessor();
   };
   services.showNotice = [&window](int number) { window.ShowHint(static_cast<int16_t>(number), ""); };
-  services.refreshBuildSummary = [&window] { window.Tools().CaricaBox2Dinamic(); };
+  services.refreshBuildSummary = [&window] { window.Tools().RefreshBuildSummary(); };
   services.refreshProjectWindows = [&window] { window.RefreshProjectWindows(); };
   services.showPeripheralPicture = [&window](const std::string& caption) { window.ShowPeripheralPicture(caption); };
   Attach(*window.MdiArea(), std::move(services));

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   window.show();
   if (auto* basic = children.OpenBasicEditorWindow()) {
     basic->parentWidget()->setGeometry(0, 0, 560, 520);
-    basic->Edit1->EditorSetCaret(3, 2);
+    basic->editor->EditorSetCaret(3, 2);
   }
   if (auto* asmWindow = children.OpenAsmEditorWindow()) asmWindow->parentWidget()->setGeometry(565, 0, 560, 640);
   std::fprintf(stderr, "basic %p asm %p device %s\n", static_cast<void*>(children.OpenBasicEditorWindow()),

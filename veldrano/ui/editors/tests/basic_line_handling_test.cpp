@@ -23,7 +23,7 @@ class BasicLineHandlingTest : public ::testing::Test, testing::AppFirst {
     children.Attach(&area, &messages, hooks);
     area.show();
     w = children.BasicEditor();
-    e = w->Edit1;
+    e = w->editor;
   }
   // A key pressed and released in the editor, as the user types it.
   void Press(int key, const QString& text = QString()) {

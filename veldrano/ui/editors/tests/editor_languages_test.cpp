@@ -35,7 +35,7 @@ class EditorLanguagesTest : public ::testing::Test, testing::AppFirst {
 };
 
 TEST_F(EditorLanguagesTest, TheBasicEditorColoursItsLanguageAndTheNamesOfAFinishedDimLine) {
-  CodeEditor& e = *children.BasicEditor()->Edit1;
+  CodeEditor& e = *children.BasicEditor()->editor;
   e.SetText("Dim counter As Byte\npwmon\n  End   Sub\nx = counter + 12 ' note\nPrint \"hi\"\nWREG1 = 0\n");
   EXPECT_EQ(ClassAt(e, 1, 0), TokenClass::Keyword);       // pwmon
   EXPECT_EQ(ClassAt(e, 2, 8), TokenClass::Keyword);       // the Sub of End Sub
@@ -67,7 +67,7 @@ TEST_F(EditorLanguagesTest, TheBasicEditorColoursItsLanguageAndTheNamesOfAFinish
 }
 
 TEST_F(EditorLanguagesTest, TokenStylesTakeTheColoursAndFontStylesOfTheirEntries) {
-  CodeEditor& e = *children.BasicEditor()->Edit1;
+  CodeEditor& e = *children.BasicEditor()->editor;
   auto fore = [&e](TokenClass c) {
     return static_cast<int32_t>(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(c)));
   };
@@ -85,13 +85,13 @@ TEST_F(EditorLanguagesTest, TokenStylesTakeTheColoursAndFontStylesOfTheirEntries
 }
 
 TEST_F(EditorLanguagesTest, ADeviceLoadColoursItsRegistersInBothEditors) {
-  CodeEditor& basic = *children.BasicEditor()->Edit1;
+  CodeEditor& basic = *children.BasicEditor()->editor;
   basic.SetText("PORTB = 1\n");
   EXPECT_EQ(model.AsmOperatorList, "");  // until the assembler editor opens
   AsmEditorWindow* assembler = children.AsmEditor();
   ASSERT_NE(assembler, nullptr);
   EXPECT_EQ(model.AsmOperatorList, compiler::kAsmOperatorList);
-  CodeEditor& generated = *assembler->Edit1;
+  CodeEditor& generated = *assembler->editor;
   generated.ShowLines({"        movwf   PORTB", "        movlw   'A'"});
   EXPECT_EQ(ClassAt(generated, 0, 8), TokenClass::Keyword);  // movwf, in lower case
   EXPECT_EQ(ClassAt(generated, 1, 16), TokenClass::Comment);  // 'A'
@@ -110,9 +110,9 @@ TEST_F(EditorLanguagesTest, ADeviceLoadColoursItsRegistersInBothEditors) {
 }
 
 TEST_F(EditorLanguagesTest, EachEditorKeepsItsOwnLanguage) {
-  CodeEditor& basic = *children.BasicEditor()->Edit1;
+  CodeEditor& basic = *children.BasicEditor()->editor;
   basic.SetText("Dim x As Byte\nmovwf\n");
-  CodeEditor& generated = *children.AsmEditor()->Edit1;  // opened after the BASIC editor
+  CodeEditor& generated = *children.AsmEditor()->editor;  // opened after the BASIC editor
   generated.ShowLines({"        movwf   counter", "        Dim"});
   model.device.VariableSymbolList = "\n0/32\ncounter\n";
   auto expectUnchanged = [&] {

@@ -79,7 +79,7 @@ TEST_F(EditorOptionsTest, ALoadAppliesColoursStylesFontAndSwitchesFromTheFile) {
                              "[Options]\r\nlinenumber=0\r\nwhitespace=1\r\nleftmargin=2\r\n"
                              "[Font]\r\nName=DejaVu Sans Mono\r\nSize=12.5\r\nBold=TRUE\r\nItalic=yes\r\n");
   BasicEditorWindow* w = FreshBasicEditor();
-  CodeEditor& e = *w->Edit1;
+  CodeEditor& e = *w->editor;
   EXPECT_EQ(e.EditorGetColor(color::OfToken(TokenClass::Keyword)), kRed);
   EXPECT_EQ(e.EditorGetColor(color::kWindow), 12345);
   EXPECT_EQ(e.EditorGetFontStyle(static_cast<int>(TokenClass::Keyword)), 1);
@@ -101,7 +101,7 @@ TEST_F(EditorOptionsTest, WithoutAFileTheEditorsKeepTheBuiltInSchemeAndLoseTheSe
   BasicEditorWindow* basic = FreshBasicEditor();
   AsmEditorWindow* assembler = children.AsmEditor();
   ASSERT_NE(assembler, nullptr);
-  for (CodeEditor* e : {basic->Edit1, assembler->Edit1}) {
+  for (CodeEditor* e : {basic->editor, assembler->editor}) {
     EXPECT_EQ(e->EditorGetColor(color::kWindow), kWhite);
     EXPECT_EQ(e->EditorGetColor(color::OfToken(TokenClass::Keyword)), 0xFF0000);
     EXPECT_EQ(e->EditorFont().family(), "DejaVu Sans Mono");
@@ -112,7 +112,7 @@ TEST_F(EditorOptionsTest, WithoutAFileTheEditorsKeepTheBuiltInSchemeAndLoseTheSe
   }
   // Ctrl+T no longer swaps lines, in either editor nor in one made later.
   CodeEditor later;
-  for (CodeEditor* e : {basic->Edit1, assembler->Edit1, &later}) {
+  for (CodeEditor* e : {basic->editor, assembler->editor, &later}) {
     e->SetText("one\ntwo\n");
     e->EditorSetCaret(1, 0);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_T, Qt::ControlModifier);
@@ -156,7 +156,7 @@ TEST_F(EditorOptionsTest, ColorOpensOnBookmarksWithoutFontOptionsAndEachEntrySho
 TEST_F(EditorOptionsTest, ThePropertyButtonsOpenTheGeneralPageForTheirEditor) {
   BasicEditorWindow* basic = FreshBasicEditor();
   AsmEditorWindow* assembler = children.AsmEditor();
-  emit assembler->Picture1->ButtonClicked(0);
+  emit assembler->toolbar->ButtonClicked(0);
   EditorOptionsDialog* d = children.OpenOptionsDialog();
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Target(), EditorTarget::Asm);
@@ -164,7 +164,7 @@ TEST_F(EditorOptionsTest, ThePropertyButtonsOpenTheGeneralPageForTheirEditor) {
   EXPECT_TRUE(d->picGeneral->isVisibleTo(d));
   EXPECT_EQ(d->Frame()->Caption(), "Options");
   // A second opener brings the same dialog forward; it keeps its editor.
-  emit basic->Picture1->ButtonClicked(0);
+  emit basic->toolbar->ButtonClicked(0);
   EXPECT_EQ(children.OpenOptionsDialog(), d);
   EXPECT_EQ(children.EditorKind(), "BAS");
   EXPECT_EQ(d->Target(), EditorTarget::Asm);
@@ -185,8 +185,8 @@ TEST_F(EditorOptionsTest, TheDialogSnapsBackToItsFixedSize) {
 TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
   common::testing::WriteText(folder / "BasicEDIT.ini", "[Colors]\r\nclr3fnt=7\r\n[Font]\r\nName=DejaVu Sans Mono\r\n");
   BasicEditorWindow* basic = FreshBasicEditor();
-  basic->Edit1->SetText("a\nb\nc\n");
-  basic->Edit1->SetHighlightedLine(1);
+  basic->editor->SetText("a\nb\nc\n");
+  basic->editor->SetHighlightedLine(1);
   EditorOptionsDialog* d = children.ShowOptions("BAS", kColorSettingsTab);
   d->lstOpt->setCurrentRow(5);  // Keywords
   d->clrFore->Choose(kRed);
@@ -212,7 +212,7 @@ TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
   EXPECT_EQ(Ini("BasicEDIT.ini", "Font", "Name"), "DejaVu Sans Mono");
   EXPECT_FALSE(std::filesystem::exists(folder / "AsmEDIT.ini"));
 
-  CodeEditor& e = *basic->Edit1;
+  CodeEditor& e = *basic->editor;
   EXPECT_EQ(e.EditorGetColor(color::OfToken(TokenClass::Keyword)), kRed);
   EXPECT_EQ(e.EditorGetColor(color::BackOfToken(TokenClass::Keyword)), 0x00FFFF);
   EXPECT_EQ(e.EditorGetFontStyle(static_cast<int>(TokenClass::Keyword)), 3);
@@ -233,7 +233,7 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
   common::testing::WriteText(folder / "AsmEDIT.ini", "[Colors]\r\nclr16fr=4210752\r\n");
   children.AsmEditor();
   AsmEditorWindow* assembler = children.OpenAsmEditorWindow();
-  const int32_t before = assembler->Edit1->EditorGetColor(color::kText);
+  const int32_t before = assembler->editor->EditorGetColor(color::kText);
   EXPECT_EQ(before, 4210752);
   EditorOptionsDialog* d = children.ShowOptions("ASM", kColorSettingsTab);
   d->lstOpt->setCurrentRow(16);  // Text
@@ -243,16 +243,16 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
   EXPECT_EQ(common::ReadFileBytes(folder / "AsmEDIT.ini").value(), "[Colors]\r\nclr16fr=4210752\r\n");
-  EXPECT_EQ(assembler->Edit1->EditorGetColor(color::kText), before);
+  EXPECT_EQ(assembler->editor->EditorGetColor(color::kText), before);
   d = children.ShowOptions("ASM", kColorSettingsTab);
   d->lstOpt->setCurrentRow(16);
   EXPECT_EQ(d->clrFore->Value(), 4210752);
   // The close image does what Cancel does.
   d->clrFore->Choose(kRed);
-  emit d->Frame()->Image2()->Clicked();
+  emit d->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
-  EXPECT_EQ(assembler->Edit1->EditorGetColor(color::kText), before);
+  EXPECT_EQ(assembler->editor->EditorGetColor(color::kText), before);
   // And so does Esc.
   d = children.ShowOptions("ASM", kGeneralOptionsTab);
   QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -285,7 +285,7 @@ TEST_F(EditorOptionsTest, OkServesTheEditorTheDialogOpenedForEvenAfterItClosed) 
   d->Ok();
   EXPECT_EQ(Ini("AsmEDIT.ini", "Colors", "clr17fr"), "255");
   EXPECT_FALSE(std::filesystem::exists(folder / "BasicEDIT.ini"));
-  EXPECT_EQ(basic->Edit1->EditorGetColor(color::kWindow), kWhite);
+  EXPECT_EQ(basic->editor->EditorGetColor(color::kWindow), kWhite);
 }
 
 TEST_F(EditorOptionsTest, AFailedWriteIsReported) {

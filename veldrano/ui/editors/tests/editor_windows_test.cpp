@@ -31,7 +31,7 @@ class EditorWindowsTest : public ::testing::Test, testing::AppFirst {
   }
   QStringList TabTexts(AsmEditorWindow& w) {
     QStringList texts;
-    for (int i = 0; i < w.SSTab1->count(); ++i) texts << (w.SSTab1->isTabVisible(i) ? w.SSTab1->tabText(i) : "-");
+    for (int i = 0; i < w.includeTabs->count(); ++i) texts << (w.includeTabs->isTabVisible(i) ? w.includeTabs->tabText(i) : "-");
     return texts;
   }
 
@@ -54,8 +54,8 @@ TEST_F(EditorWindowsTest, StatusBarShowsLineColumnAndTotalAsTheEditorCountsThem)
   EXPECT_EQ(w->panels[0]->text(), "Line:");
   EXPECT_EQ(w->panels[1]->text(), "Col:");
   EXPECT_EQ(w->panels[2]->text(), "Total lines:");
-  w->Edit1->SetText("DIM a AS BYTE\nEND\nx");
-  w->Edit1->EditorSetCaret(1, 2);
+  w->editor->SetText("DIM a AS BYTE\nEND\nx");
+  w->editor->EditorSetCaret(1, 2);
   EXPECT_EQ(w->panels[0]->text(), "Lines: 1");
   EXPECT_EQ(w->panels[1]->text(), "Cols: 2");
   EXPECT_EQ(w->panels[2]->text(), "Total lines: 3");
@@ -67,11 +67,11 @@ TEST_F(EditorWindowsTest, LoadingIsNoEditButTypingAndInsertedLinesMarkTheDocumen
   model.DocumentSaved = -1;
   children.OpenBasicFile(folder / "blink.MPT");
   EXPECT_EQ(model.DocumentSaved, -1);
-  w->Edit1->EditorInsertLine(0, "' header");
+  w->editor->EditorInsertLine(0, "' header");
   EXPECT_EQ(model.DocumentSaved, 0);
   model.DocumentSaved = -1;
-  w->Edit1->setCursorPosition(0, 0);
-  w->Edit1->insert("x");
+  w->editor->setCursorPosition(0, 0);
+  w->editor->insert("x");
   EXPECT_EQ(model.DocumentSaved, 0);
   EXPECT_EQ(w->Lines(), (std::vector<std::string>{"x' header", "a = 1", ""}));
 }
@@ -81,7 +81,7 @@ TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEvery
   model.ToolOpenFlags[kOutputWindow] = -1;
   const std::string path = (folder / "blink.MPT").string();
   children.SetBasicPathLabel(path);
-  w->Edit1->EditorAppendText("\r\nEND");
+  w->editor->EditorAppendText("\r\nEND");
   messages.answers = {MessageAnswer::No};
   EXPECT_TRUE(w->Form_Unload());
   ASSERT_EQ(messages.shown.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEvery
 
 TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   BasicEditorWindow* w = children.BasicEditor();
-  w->Edit1->EditorAppendText("PRINT 1");
+  w->editor->EditorAppendText("PRINT 1");
   ASSERT_EQ(model.DocumentSaved, 0);
   messages.answers = {MessageAnswer::Yes};
   saveAnswer = SaveResult::Cancelled;
@@ -104,7 +104,7 @@ TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   QApplication::processEvents();
   ASSERT_NE(children.OpenBasicEditorWindow(), nullptr);
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(w->Edit1->EditorGetLine(0), "PRINT 1");
+  EXPECT_EQ(w->editor->EditorGetLine(0), "PRINT 1");
   EXPECT_EQ(model.DocumentSaved, 0);
   EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], -1);
   EXPECT_EQ(asmCloses, 0);
@@ -129,7 +129,7 @@ TEST_F(EditorWindowsTest, SaveWithoutAHookWritesTheLabelPathAndReportsAFailedWri
   EditorChildWindows plain(model);
   plain.Attach(&area, &messages, hooks);
   BasicEditorWindow* w = plain.BasicEditor();
-  w->Edit1->SetText("a\nb\n");
+  w->editor->SetText("a\nb\n");
   w->SetPathLabel((folder / "p.MPT").string());
   EXPECT_EQ(w->Save(), SaveResult::Saved);
   EXPECT_EQ(common::ReadFileBytes(folder / "p.MPT").value(), "a\r\nb\r\n");
@@ -158,10 +158,10 @@ TEST_F(AsmEditorTest, TabsNameTheProgramAndItsIncludesAndTheViewsAreReadOnly) {
   EXPECT_EQ(model.ToolOpenFlags[kAsmEditorWindow], -1);
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
   EXPECT_EQ(w->PathLabel(), (folder / "blink.ASM").string());
-  EXPECT_EQ(w->TextInc1[0]->toPlainText(), "; device\nPORTB EQU 6\n");
-  EXPECT_EQ(w->TextInc1[2]->toPlainText(), "; macros\n");
-  for (QPlainTextEdit* view : w->TextInc1) EXPECT_TRUE(view->isReadOnly());
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
+  EXPECT_EQ(w->includeViews[0]->toPlainText(), "; device\nPORTB EQU 6\n");
+  EXPECT_EQ(w->includeViews[2]->toPlainText(), "; macros\n");
+  for (QPlainTextEdit* view : w->includeViews) EXPECT_TRUE(view->isReadOnly());
+  EXPECT_EQ(w->includeTabs->currentIndex(), 0);
 }
 
 TEST_F(AsmEditorTest, AMissingProjectIncludeHidesOnlyItsTab) {
@@ -170,7 +170,7 @@ TEST_F(AsmEditorTest, AMissingProjectIncludeHidesOnlyItsTab) {
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "-", "blink_macro.inc"}));
   // A later rebuild that finds the file shows the tab again.
   Write("blink.inc", "; tables\r\n");
-  w->AggiornaForm12();
+  w->RefreshIncludeTabs();
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
 }
 
@@ -229,40 +229,40 @@ TEST_F(AsmEditorTest, InsertedLinesAreCountedOneEachAndEditsLeaveTheDocumentFlag
     buffer.Append(line);
   }
   w->ShowLineBuffer(buffer);
-  EXPECT_EQ(w->Edit1->EditorGetLine(1), "LABELmain");
+  EXPECT_EQ(w->editor->EditorGetLine(1), "LABELmain");
   model.DocumentSaved = -1;
   model.compiler.AsmEditorChangeCount = 0;
-  for (int i = 0; i < 3; ++i) w->Edit1->EditorInsertLine(2, "        nop");
+  for (int i = 0; i < 3; ++i) w->editor->EditorInsertLine(2, "        nop");
   EXPECT_EQ(model.compiler.AsmEditorChangeCount, 3);
   EXPECT_EQ(model.DocumentSaved, -1);
-  EXPECT_EQ(w->Edit1->EditorGetLine(5), "        goto    LABELmain");
+  EXPECT_EQ(w->editor->EditorGetLine(5), "        goto    LABELmain");
   const auto asmFile = folder / "blink.ASM";
-  ASSERT_TRUE(w->Edit1->EditorSaveFile(asmFile, true));
+  ASSERT_TRUE(w->editor->EditorSaveFile(asmFile, true));
   EXPECT_EQ(common::ReadFileBytes(asmFile).value().substr(0, 24), "        list p=16F877A\r\n");
 }
 
 TEST_F(AsmEditorTest, StatementListJumpsToTheFirstLineHoldingTheTextAndOnlyOnTabZero) {
   AsmEditorWindow* w = children.AsmEditor();
-  w->Edit1->ShowLines({"; a = 1", "  movlw 1", "; a = 1", "; b = 2"});
+  w->editor->ShowLines({"; a = 1", "  movlw 1", "; a = 1", "; b = 2"});
   w->AddStatementListEntry("b = 2");
   w->AddStatementListEntry("a = 1");
-  QComboBox* list = w->Picture1->combosub;
+  QComboBox* list = w->toolbar->combosub;
   list->setCurrentIndex(0);
   w->JumpToStatement();
-  EXPECT_EQ(w->Edit1->EditorSelection(true).StartLineNo, 3);
+  EXPECT_EQ(w->editor->EditorSelection(true).StartLineNo, 3);
   list->setCurrentIndex(1);
   w->JumpToStatement();
-  EXPECT_EQ(w->Edit1->EditorSelection(true).StartLineNo, 0);
+  EXPECT_EQ(w->editor->EditorSelection(true).StartLineNo, 0);
   EXPECT_FALSE(list->isEditable());
-  w->SSTab1->setCurrentIndex(2);
+  w->includeTabs->setCurrentIndex(2);
   EXPECT_FALSE(list->isEnabled());
-  w->SSTab1->setCurrentIndex(0);
+  w->includeTabs->setCurrentIndex(0);
   EXPECT_TRUE(list->isEnabled());
   // Opening a program from disk empties the list.
   Write("blink.ASM", "  end\r\n");
   children.OpenAsmFile(folder / "blink.ASM");
   EXPECT_EQ(list->count(), 0);
-  EXPECT_EQ(w->SSTab1->tabText(0), "blink.ASM");
+  EXPECT_EQ(w->includeTabs->tabText(0), "blink.ASM");
 }
 
 }  // namespace
@@ -283,7 +283,7 @@ TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
   children.ShowBasicEditor();
   AsmEditorWindow* w = children.OpenAsmEditorWindow();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Edit1->EditorGetLine(1), "  goto LABELmain");
+  EXPECT_EQ(w->editor->EditorGetLine(1), "  goto LABELmain");
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
   // A compile: list and include views emptied, the buffer shown.
   children.AddStatementListEntry("a = 1");
@@ -294,12 +294,12 @@ TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
   program.Append("  goto LABELmain");
   children.AddStatementListEntry("n = 1");
   children.ShowAsmProgram(program);
-  EXPECT_EQ(w->TextInc1[1]->toPlainText(), "");
-  EXPECT_EQ(w->TextInc1[0]->toPlainText(), "; device\nPORTB EQU 6\n");
-  EXPECT_EQ(w->Picture1->combosub->count(), 1);
-  EXPECT_EQ(w->Edit1->EditorGetLine(0), "; compiled");
+  EXPECT_EQ(w->includeViews[1]->toPlainText(), "");
+  EXPECT_EQ(w->includeViews[0]->toPlainText(), "; device\nPORTB EQU 6\n");
+  EXPECT_EQ(w->toolbar->combosub->count(), 1);
+  EXPECT_EQ(w->editor->EditorGetLine(0), "; compiled");
   children.GoToAsmLine(1);
-  EXPECT_EQ(w->Edit1->EditorSelection(true).StartLineNo, 1);
+  EXPECT_EQ(w->editor->EditorSelection(true).StartLineNo, 1);
   EXPECT_EQ(children.AsmLineCount(), 3);
 }
 

@@ -50,7 +50,7 @@ TEST_F(FrameTest, RollingUpAndDownRestoresTheSizeBeforeIt) {
   EXPECT_TRUE(frame->RolledUp());
   EXPECT_EQ(window->width(), TwipsToPixels(2000));
   EXPECT_LT(window->height(), before.height());
-  EXPECT_EQ(frame->Image4Picture(), FramePicture::RestoreReleased);
+  EXPECT_EQ(frame->RollUpPicture(), FramePicture::RestoreReleased);
   frame->KeepRestoreSize();  // a resize while rolled up keeps the old size
   frame->ToggleRollUp();
   EXPECT_FALSE(frame->RolledUp());
@@ -71,10 +71,10 @@ TEST_F(FrameTest, MaximisingFromRolledUpAndRestoringGivesTheSizeBeforeTheRollUp)
 
 TEST_F(FrameTest, CloseImageShowsPressedUntilReleaseAndClosesTheWindow) {
   QPointer<QMdiSubWindow> guard(window);
-  Mouse(frame->Image2(), QEvent::MouseButtonPress);
-  EXPECT_EQ(frame->Image2Picture(), FramePicture::ClosePressed);
-  Mouse(frame->Image2(), QEvent::MouseButtonRelease);
-  EXPECT_EQ(frame->Image2Picture(), FramePicture::CloseReleased);
+  Mouse(frame->CloseImage(), QEvent::MouseButtonPress);
+  EXPECT_EQ(frame->ClosePicture(), FramePicture::ClosePressed);
+  Mouse(frame->CloseImage(), QEvent::MouseButtonRelease);
+  EXPECT_EQ(frame->ClosePicture(), FramePicture::CloseReleased);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(guard.isNull() || !guard->isVisible());
@@ -90,7 +90,7 @@ TEST_F(FrameTest, CaptionDoubleClickMaximisesAndAnyButtonDragsTheWindow) {
   Mouse(label, QEvent::MouseButtonDblClick);
   EXPECT_TRUE(window->isMaximized());
   frame->LayoutEditorStrip();
-  EXPECT_EQ(frame->Image3Picture(), FramePicture::RestoreReleased);
+  EXPECT_EQ(frame->MaximisePicture(), FramePicture::RestoreReleased);
 }
 
 TEST_F(FrameTest, EditorStripPlacesTheImagesFromTheLabelWidth) {
@@ -98,8 +98,8 @@ TEST_F(FrameTest, EditorStripPlacesTheImagesFromTheLabelWidth) {
   frame->LayoutEditorStrip();
   const int label = frame->CaptionLabel()->width();
   EXPECT_EQ(label, TwipsToPixels(6000 - 765));
-  EXPECT_LT(frame->Image4()->x(), frame->Image3()->x());
-  EXPECT_LT(frame->Image3()->x(), frame->Image2()->x());
+  EXPECT_LT(frame->RollUpImage()->x(), frame->MaximiseImage()->x());
+  EXPECT_LT(frame->MaximiseImage()->x(), frame->CloseImage()->x());
   // Too narrow for the images: the label keeps its place.
   frame->resize(TwipsToPixels(600), frame->height());
   frame->LayoutEditorStrip();
@@ -114,8 +114,8 @@ TEST(TopStrip, LabelSpansTheStripAndCloseSitsAtItsRightEnd) {
   strip.setGeometry(0, 0, 400, TwipsToPixels(255));
   strip.LayoutTopStrip();
   EXPECT_EQ(strip.CaptionLabel()->width(), 400);
-  EXPECT_EQ(strip.Image2()->geometry().right() + 1, 400 - TwipsToPixels(20) - TwipsToPixels(240) + TwipsToPixels(255));
-  EXPECT_EQ(strip.Image3(), nullptr);
+  EXPECT_EQ(strip.CloseImage()->geometry().right() + 1, 400 - TwipsToPixels(20) - TwipsToPixels(240) + TwipsToPixels(255));
+  EXPECT_EQ(strip.MaximiseImage(), nullptr);
 }
 
 }  // namespace

@@ -56,8 +56,8 @@ struct AppFixture {
   }
 
   void PickProcessor(const std::string& name) {
-    window->Combo1()->setEditText(QString::fromStdString(name));
-    window->Combo1Click();
+    window->ProcessorList()->setEditText(QString::fromStdString(name));
+    window->ChooseProcessor();
   }
   void Activate(QWidget* body) {
     window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));

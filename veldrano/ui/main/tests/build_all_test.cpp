@@ -62,8 +62,8 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   EXPECT_EQ(basic->PathLabel(), "");
-  Type(*basic->Edit1, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT i\n");
-  EXPECT_EQ(basic->Edit1->EditorGetLine(2), "FOR i = .1 TO .3");
+  Type(*basic->editor, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT i\n");
+  EXPECT_EQ(basic->editor->EditorGetLine(2), "FOR i = .1 TO .3");
   EXPECT_EQ(f.model->DocumentSaved, 0);
 
   const std::filesystem::path project = f.folder / "FIRST.MPT";
@@ -80,13 +80,13 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
 
   editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
-  const std::string program = asmEditor->Edit1->Text();
+  const std::string program = asmEditor->editor->Text();
   EXPECT_NE(program.find("16F877A"), std::string::npos);
   EXPECT_NE(program.find("FOR i = .1 TO .3"), std::string::npos);
-  EXPECT_GT(asmEditor->Edit1->EditorLineCount(), 20);
+  EXPECT_GT(asmEditor->editor->EditorLineCount(), 20);
   EXPECT_FALSE(f.window->Progress().Loaded());
 
-  QListWidget* compilerList = f.window->Tools().Output().Form().List1[0];
+  QListWidget* compilerList = f.window->Tools().Output().Form().lists[0];
   ASSERT_GT(compilerList->count(), 0);
   bool totals = false;
   for (int row = 0; row < compilerList->count(); ++row) {
@@ -106,7 +106,7 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
     f.window->resize(1280, 800);
     f.window->show();
     OutputForm& output = f.window->Tools().Output().Form();
-    output.xFrame1[0]->SetExpanded(true);  // as a click on the compiler list's header
+    output.panels[0]->SetExpanded(true);  // as a click on the compiler list's header
     output.FrameClick(0);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     f.window->grab().save(picture);
@@ -189,7 +189,7 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
     f.window->LoadNewDoc();
     editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
     ASSERT_NE(basic, nullptr);
-    basic->Edit1->SetText(k.source);
+    basic->editor->SetText(k.source);
     k.settings(*f.model);
     f.model->DocumentSaved = 0;
     f.nextFile = (f.folder / "STATEMENTS.MPT").string();
@@ -197,7 +197,7 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
 
     f.window->BuildAll();
     for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
-    QListWidget* compilerList = f.window->Tools().Output().Form().List1[0];
+    QListWidget* compilerList = f.window->Tools().Output().Form().lists[0];
     for (int row = 0; row < compilerList->count(); ++row) {
       const QString line = compilerList->item(row)->text();
       if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();
@@ -226,7 +226,7 @@ TEST(ProjectCommandsTest, ReOpenOfAMissingPathSaysNotFound) {
   AppFixture f("reopen_missing");
   f.window->Load();
   f.model->ProjectPath = (f.folder / "GONE.MPT").string();
-  f.window->OpenProget();
+  f.window->ReopenProject();
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, (f.folder / "GONE.MPT").string() + "  NOT FOUND    ");
   EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Critical);
@@ -237,7 +237,7 @@ TEST(ProjectCommandsTest, OpenLoadsSourceSettingsAndAssemblerProgram) {
   f.window->Load();
   f.PickProcessor("16F877A");
   f.window->LoadNewDoc();
-  f.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM n AS BYTE\r\nn = .3\r\n");
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM n AS BYTE\r\nn = .3\r\n");
   f.model->OscillatorHz = "20000000";
   f.nextFile = (f.folder / "KEEP.mpt").string();
   ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
@@ -254,7 +254,7 @@ TEST(ProjectCommandsTest, OpenLoadsSourceSettingsAndAssemblerProgram) {
   EXPECT_EQ(f.model->ProjectPath, f.nextFile);
   EXPECT_EQ(f.model->DeviceName, "16F877A");
   EXPECT_EQ(f.model->OscillatorHz, "20000000");
-  EXPECT_EQ(f.editors->OpenBasicEditorWindow()->Edit1->EditorGetLine(1), "n = .3");
+  EXPECT_EQ(f.editors->OpenBasicEditorWindow()->editor->EditorGetLine(1), "n = .3");
   ASSERT_NE(f.editors->OpenAsmEditorWindow(), nullptr);
   EXPECT_EQ(f.bridge->AsmPathLabel(), (f.folder / "KEEP.ASM").string());
   EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project..." + f.nextFile);
@@ -289,7 +289,7 @@ TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
   }
   // A link's picture is the link.
   f.messages.shown.clear();
-  ClickImage* picture = qobject_cast<ClickImage*>(f.window->Panel()->Image1[27]);
+  ClickImage* picture = qobject_cast<ClickImage*>(f.window->Panel()->linkPictures[27]);
   ASSERT_NE(picture, nullptr);
   emit picture->Clicked();
   ASSERT_EQ(f.messages.shown.size(), 1u);
@@ -300,7 +300,7 @@ TEST(PanelLinkTest, TheConverterLinkShowsOneConverter) {
   AppFixture f("converter");
   f.window->Load();
   f.PickProcessor("16F877A");
-  EXPECT_TRUE(f.window->Panel()->Label1[kConverterLink]->Enabled());
+  EXPECT_TRUE(f.window->Panel()->links[kConverterLink]->Enabled());
   f.window->LinkClick(kConverterLink);
   f.window->LinkClick(kConverterLink);
   int converters = 0;
@@ -316,7 +316,7 @@ TEST(PanelLinkTest, TheHidTerminalLinkShowsOneTerminalThatACompileDisconnects) {
   AppFixture f("hid");
   f.window->Load();
   f.PickProcessor("16F877A");
-  EXPECT_TRUE(f.window->Panel()->Label1[kHidTerminalLink]->Enabled());
+  EXPECT_TRUE(f.window->Panel()->links[kHidTerminalLink]->Enabled());
   f.window->LinkClick(kHidTerminalLink);
   f.window->LinkClick(kHidTerminalLink);
   std::vector<tools::HidTerminalWindow*> terminals;
@@ -330,7 +330,7 @@ TEST(PanelLinkTest, TheHidTerminalLinkShowsOneTerminalThatACompileDisconnects) {
   EXPECT_EQ(f.model->ToolOpenFlags[kHidTerminalWindow], -1);
 
   f.window->LoadNewDoc();
-  f.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM n AS BYTE\r\nn = .3\r\n");
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM n AS BYTE\r\nn = .3\r\n");
   f.nextFile = (f.folder / "HID.mpt").string();
   ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
   f.window->BuildAll();
@@ -344,7 +344,7 @@ TEST(PanelLinkTest, TheTerminalLinkOpensTheTerminalOnTheSlotsOfTheSettingsStore)
   AppFixture f("terminal");
   f.window->Load();
   f.PickProcessor("16F877A");
-  EXPECT_TRUE(f.window->Panel()->Label1[kTerminalLink]->Enabled());
+  EXPECT_TRUE(f.window->Panel()->links[kTerminalLink]->Enabled());
   const auto setSlot = [](int n, const std::filesystem::path& device) {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(LoadText(259)));
     store.setValue(QString("Terminal/Com%1").arg(n), QString::fromStdString(device.string()));
@@ -383,19 +383,19 @@ TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {
   AppFixture f("scroll");
   f.window->Load();
   LeftPanel* panel = f.window->Panel();
-  panel->xFrame1[1]->SetExpanded(true);
+  panel->groups[1]->SetExpanded(true);
   panel->resize(panel->width(), 200);
   panel->Restack();
-  ASSERT_FALSE(panel->VScroll1->isHidden());
-  panel->VScroll1->setValue(panel->VScroll1->maximum());
+  ASSERT_FALSE(panel->scrollBar->isHidden());
+  panel->scrollBar->setValue(panel->scrollBar->maximum());
   EXPECT_EQ(panel->picLeft->y() + panel->picLeft->height(), panel->height());
-  panel->VScroll1->setValue(0);
+  panel->scrollBar->setValue(0);
   EXPECT_EQ(panel->picLeft->y(), 0);
 
-  for (int g = 0; g < 4; ++g) panel->xFrame1[static_cast<std::size_t>(g)]->SetExpanded(false);
+  for (int g = 0; g < 4; ++g) panel->groups[static_cast<std::size_t>(g)]->SetExpanded(false);
   panel->resize(panel->width(), 2000);
   panel->Restack();
-  EXPECT_TRUE(panel->VScroll1->isHidden());
+  EXPECT_TRUE(panel->scrollBar->isHidden());
   EXPECT_EQ(panel->picLeft->y(), 0);
   EXPECT_EQ(panel->picLeft->height(), 2000);
 }
@@ -408,7 +408,7 @@ TEST(EditorCommandsTest, WordCountCountsBlankSeparatedPiecesOfTheActiveEditor) {
   f.window->LoadNewDoc();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   f.Activate(basic);
-  basic->Edit1->SetText("one two");
+  basic->editor->SetText("one two");
   f.window->WordCount();
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, "There are:\nWords: 2\nCharacters: 7\nin this document");

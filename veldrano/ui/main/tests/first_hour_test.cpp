@@ -83,7 +83,7 @@ void NewProject(AppFixture& f, const std::string& name, const std::string& text)
   QApplication::processEvents();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText(text);
+  basic->editor->SetText(text);
   f.model->DocumentSaved = 0;
   f.model->OscillatorHz = "20000000";
   f.nextFile = (f.folder / name).string();
@@ -119,10 +119,10 @@ TEST(FirstHourTest, TwoNewInARowAndOpenOverAProjectEachLeaveAnEditorThatBuilds) 
   // them from 0, as the status bar does.
   editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
-  EXPECT_EQ(asmEditor->panels[2]->text(), QString("Total lines: %1").arg(asmEditor->Edit1->EditorLineCount()));
-  EXPECT_GT(asmEditor->Edit1->EditorLineCount(), 20);
-  EXPECT_EQ(GutterText(*asmEditor->Edit1, 0), "0");
-  EXPECT_EQ(GutterText(*asmEditor->Edit1, 20), "20");
+  EXPECT_EQ(asmEditor->panels[2]->text(), QString("Total lines: %1").arg(asmEditor->editor->EditorLineCount()));
+  EXPECT_GT(asmEditor->editor->EditorLineCount(), 20);
+  EXPECT_EQ(GutterText(*asmEditor->editor, 0), "0");
+  EXPECT_EQ(GutterText(*asmEditor->editor, 20), "20");
 }
 
 TEST(FirstHourTest, OpenThenCancelChangesNothing) {
@@ -132,7 +132,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   NewProject(f, "KEEP.MPT", kProgram);
   f.window->ShowOutputWindow();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
-  basic->Edit1->SetText("DIM edited AS BYTE\r\n");
+  basic->editor->SetText("DIM edited AS BYTE\r\n");
   f.model->DocumentSaved = 0;
 
   f.messages.answers.push_back(MessageAnswer::No);  // not saved: go on without saving
@@ -143,7 +143,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   EXPECT_EQ(f.dialogTitles.back(), "Open");
   QApplication::processEvents();
   EXPECT_EQ(f.editors->OpenBasicEditorWindow(), basic);
-  EXPECT_EQ(basic->Edit1->EditorGetLine(0), "DIM edited AS BYTE");
+  EXPECT_EQ(basic->editor->EditorGetLine(0), "DIM edited AS BYTE");
   EXPECT_EQ(f.model->DocumentSaved, 0);
   EXPECT_TRUE(f.window->Tools().Output().Loaded());
 
@@ -166,7 +166,7 @@ TEST(FirstHourTest, GoToAsksForTheLineAndMovesThere) {
   f.window->Load();
   f.window->LoadNewDoc();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
-  basic->Edit1->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
+  basic->editor->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
   f.Activate(basic);
   bool asked = false;
   AnswerNextDialog([&asked](QWidget* dialog) {
@@ -178,15 +178,15 @@ TEST(FirstHourTest, GoToAsksForTheLineAndMovesThere) {
   });
   f.window->EditCommand(EditOperation::GoTo);
   EXPECT_TRUE(asked);
-  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, 7);
-  EXPECT_EQ(basic->Edit1->EditorCurrentWord(), "h");
+  EXPECT_EQ(basic->editor->EditorSelection().StartLineNo, 7);
+  EXPECT_EQ(basic->editor->EditorCurrentWord(), "h");
 
   // A search without a match says so.
-  basic->Edit1->SetFindText("nowhere");
+  basic->editor->SetFindText("nowhere");
   f.window->EditCommand(EditOperation::FindNext);
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, "Cannot find \"nowhere\".");
-  basic->Edit1->SetFindText("c");
+  basic->editor->SetFindText("c");
   f.window->EditCommand(EditOperation::FindNext);
   EXPECT_EQ(f.messages.shown.size(), 1u);
 }
@@ -213,7 +213,7 @@ TEST(FirstHourTest, FontOkWithoutAChangeWritesTheFontItWasGiven) {
     const auto text = common::ReadFileBytes(ini);
     ASSERT_TRUE(text.has_value());
     EXPECT_EQ(*text, expected) << "run " << run;
-    EXPECT_FALSE(basic->Edit1->EditorFont().italic());
+    EXPECT_FALSE(basic->editor->EditorFont().italic());
   }
   // A bold italic font is offered as that style, not as the family's first.
   QFont boldItalic("DejaVu Sans Mono", 10);
@@ -259,7 +259,7 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   ASSERT_GT(vb::Val(f.window->Summary()->Cell(2, 2)), 0);
 
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
-  basic->Edit1->SetText(kProgramWithError);
+  basic->editor->SetText(kProgramWithError);
   f.window->ShowAsmEditor();  // the editors in front of the output window
   f.window->BuildAll();
   EXPECT_FALSE(Exists(f.folder / "BAD.HEX"));
@@ -267,16 +267,16 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   OutputWindow& output = f.window->Tools().Output();
   ASSERT_TRUE(output.Loaded());
   OutputForm& form = output.Form();
-  EXPECT_TRUE(form.xFrame1[kCompilerPanel]->Expanded());
+  EXPECT_TRUE(form.panels[kCompilerPanel]->Expanded());
   EXPECT_EQ(f.window->MdiArea()->activeSubWindow(), form.parentWidget());
   EXPECT_EQ(f.window->MdiArea()->subWindowList(QMdiArea::StackingOrder).back(), form.parentWidget());
-  ASSERT_GT(form.List1[0]->count(), 0);
-  EXPECT_FALSE(form.List1[0]->item(0)->text().contains("Total errors"));
+  ASSERT_GT(form.lists[0]->count(), 0);
+  EXPECT_FALSE(form.lists[0]->item(0)->text().contains("Total errors"));
   Picture(*f.window, "build_error.png");
 
   // A double click on the diagnostic selects the line it names.
   form.ListDblClick(kCompilerPanel, 0);
-  const editors::EditorSelectionInfo s = basic->Edit1->EditorSelection();
+  const editors::EditorSelectionInfo s = basic->editor->EditorSelection();
   EXPECT_EQ(s.StartLineNo, 1);
   EXPECT_EQ(s.StartColNo, 0);
   EXPECT_EQ(s.EndLineNo, 1);
@@ -303,8 +303,8 @@ TEST(FirstHourTest, TheProgramAndTheCodeItGeneratesAreColouredByTheirLanguages) 
   f.window->BuildAll();
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   f.window->ShowAsmEditor();
-  editors::CodeEditor& basic = *f.editors->OpenBasicEditorWindow()->Edit1;
-  editors::CodeEditor& generated = *f.editors->OpenAsmEditorWindow()->Edit1;
+  editors::CodeEditor& basic = *f.editors->OpenBasicEditorWindow()->editor;
+  editors::CodeEditor& generated = *f.editors->OpenAsmEditorWindow()->editor;
   // The build loaded the device: its registers and the declared name are
   // known to both languages.
   EXPECT_EQ(ClassOfWord(basic, "' count"), editors::TokenClass::Comment);
@@ -328,7 +328,7 @@ TEST(FirstHourTest, ARolledUpEditorShowsItsWholeStrip) {
   f.window->resize(1000, 700);
   f.window->LoadNewDoc();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
-  editors::ToolWindowFrame* strip = basic->Picture1->Picture2;
+  editors::ToolWindowFrame* strip = basic->toolbar->frame;
   strip->ToggleRollUp();
   QApplication::processEvents();
   EXPECT_TRUE(basic->Stbar->isHidden());
@@ -342,21 +342,21 @@ TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {
   AppFixture f("links_look");
   f.window->Load();
   LeftPanel* panel = f.window->Panel();
-  controls::FreeLink* link = panel->Label1[static_cast<std::size_t>(kBuildLink)];
+  controls::FreeLink* link = panel->links[static_cast<std::size_t>(kBuildLink)];
   EXPECT_EQ(link->ForeColorActive(), 0x008080u);
   EXPECT_TRUE(link->FontActive().bold());
   EXPECT_TRUE(link->FontActive().underline());
   EXPECT_GE(panel->width(), panel->FittingWidth());
   for (int i = 0; i < kLinkCount; ++i) {
     if (!kPanelLinks[static_cast<std::size_t>(i)].enabled) continue;
-    controls::FreeLink* l = panel->Label1[static_cast<std::size_t>(i)];
+    controls::FreeLink* l = panel->links[static_cast<std::size_t>(i)];
     const int textWidth = QFontMetrics(l->FontActive()).horizontalAdvance(l->Label()->text());
-    EXPECT_LE(l->x() + textWidth, panel->Image1[static_cast<std::size_t>(i)]->x()) << l->Caption().toStdString();
+    EXPECT_LE(l->x() + textWidth, panel->linkPictures[static_cast<std::size_t>(i)]->x()) << l->Caption().toStdString();
   }
   // The pointer resting on a link of the open "Setup" group.
   f.window->resize(1000, 700);
   f.window->show();
-  controls::FreeLink* hovered = panel->Label1[21];
+  controls::FreeLink* hovered = panel->links[21];
   QCursor::setPos(hovered->mapToGlobal(QPoint(3, 3)));
   QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), hovered->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
@@ -387,9 +387,9 @@ TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
   EXPECT_EQ(f.model->DeviceName, "16F877A");
   editors::AsmEditorWindow* asmEditor = f.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
-  EXPECT_EQ(asmEditor->SSTab1->tabText(1), "P16f877a.inc");
-  EXPECT_TRUE(asmEditor->TextInc1[0]->toPlainText().startsWith("; P16F877A.inc"))
-      << asmEditor->TextInc1[0]->toPlainText().left(60).toStdString();
+  EXPECT_EQ(asmEditor->includeTabs->tabText(1), "P16f877a.inc");
+  EXPECT_TRUE(asmEditor->includeViews[0]->toPlainText().startsWith("; P16F877A.inc"))
+      << asmEditor->includeViews[0]->toPlainText().left(60).toStdString();
 }
 
 TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
@@ -433,7 +433,7 @@ TEST(FirstHourTest, APasteFromTheEditMenuMakesTheCloseOfferToSave) {
   ASSERT_EQ(f.model->DocumentSaved, -1);
   QApplication::clipboard()->setText("n = 2\n");
   f.window->EditCommand(EditOperation::Paste);
-  EXPECT_EQ(basic->Edit1->EditorGetLine(0), "n = 2");
+  EXPECT_EQ(basic->editor->EditorGetLine(0), "n = 2");
   EXPECT_EQ(f.model->DocumentSaved, 0);
   const std::size_t shown = f.messages.shown.size();
   f.messages.answers.push_back(MessageAnswer::No);

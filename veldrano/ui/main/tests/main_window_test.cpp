@@ -52,7 +52,7 @@ class MainWindowTest : public ::testing::Test {
     services.clock = &clock;
     services.children = &children;
     window = std::make_unique<MainWindow>(*model, services);
-    window->Timer1()->stop();  // ticks are run by hand
+    window->ClockTimer()->stop();  // ticks are run by hand
     window->Load();
     return *window;
   }
@@ -76,7 +76,7 @@ class MainWindowTest : public ::testing::Test {
     return source;
   }
 
-  void TypeIntoCombo(const std::string& text) { window->Combo1()->setEditText(QString::fromStdString(text)); }
+  void TypeIntoCombo(const std::string& text) { window->ProcessorList()->setEditText(QString::fromStdString(text)); }
 
   MemoryMessageBox messages;
   FixedClock clock{DateTime{2026, 12, 12, 6, 30, 15, 6}};
@@ -89,14 +89,14 @@ TEST_F(MainWindowTest, StartsWithoutProjectOnTheFirstProcessor) {
   MainWindow& w = Start();
   EXPECT_EQ(w.windowTitle(), "Veldrano Pro 4.0");
   EXPECT_TRUE(w.isVisible());
-  ASSERT_EQ(w.Combo1()->count(), 13);
-  EXPECT_EQ(w.Combo1()->itemText(0), "10F200");
-  EXPECT_EQ(w.Combo1()->itemText(12), "18F4550");
+  ASSERT_EQ(w.ProcessorList()->count(), 13);
+  EXPECT_EQ(w.ProcessorList()->itemText(0), "10F200");
+  EXPECT_EQ(w.ProcessorList()->itemText(12), "18F4550");
   EXPECT_EQ(model->DeviceName, "10F200");
   EXPECT_GE(model->device.BankCount, 0) << "the first processor is loaded";
   EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   EXPECT_EQ(w.ActivityCell(), "Pause");
-  w.Timer1Tick();
+  w.ClockTick();
   EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();
   EXPECT_NE(w.StatusCell().find("30"), std::string::npos) << "the time follows: " << w.StatusCell();
   EXPECT_EQ(model->ProjectPath, testing::DataFolder().string()) << "an empty store gives the program folder";
@@ -115,8 +115,8 @@ TEST_F(MainWindowTest, StatusClockRunsEveryHalfSecondFromCreation) {
   services.messages = &messages;
   services.clock = &clock;
   MainWindow w(*m, services);
-  EXPECT_TRUE(w.Timer1()->isActive());
-  EXPECT_EQ(w.Timer1()->interval(), 500);
+  EXPECT_TRUE(w.ClockTimer()->isActive());
+  EXPECT_EQ(w.ClockTimer()->interval(), 500);
   w.Load();
   QElapsedTimer waited;
   waited.start();
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, StatusClockRunsEveryHalfSecondFromCreation) {
   EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();
   EXPECT_NE(w.StatusCell().find("30:15"), std::string::npos) << "a tick wrote the time";
   w.close();
-  EXPECT_FALSE(w.Timer1()->isActive()) << "stopped at unload";
+  EXPECT_FALSE(w.ClockTimer()->isActive()) << "stopped at unload";
 }
 
 TEST_F(MainWindowTest, CommandLineProjectIsOpened) {
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, CommandLineProjectIsOpened) {
   MainWindow& w = Start(source);
   EXPECT_EQ(model->ProjectPath, source);
   EXPECT_EQ(model->DeviceName, "16F877A") << "the project's processor stays selected";
-  EXPECT_EQ(w.Combo1()->currentText(), "16F877A");
+  EXPECT_EQ(w.ProcessorList()->currentText(), "16F877A");
   EXPECT_EQ(model->OscillatorHz, "20000000");
   EXPECT_EQ(w.StatusCell().rfind("Qor16F877A OSC=20MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   EXPECT_GE(model->device.BankCount, 0);
@@ -212,14 +212,14 @@ TEST_F(MainWindowTest, ProcessorNotInTheDatabase) {
   MainWindow& w = Start();
   messages.shown.clear();
   TypeIntoCombo("16F999");
-  w.Combo1Click();
+  w.ChooseProcessor();
   ASSERT_FALSE(messages.shown.empty());
   EXPECT_EQ(messages.shown.back().text, "16F999 not available");
   EXPECT_EQ(messages.shown.back().icon, MessageIcon::Critical);
   EXPECT_EQ(model->DeviceName, "16F999");
   EXPECT_EQ(w.ActivityCell(), "Pause");
   TypeIntoCombo("16F84A");
-  w.Combo1Click();
+  w.ChooseProcessor();
   EXPECT_EQ(model->DeviceName, "16F84A") << "the program stays usable";
   EXPECT_GE(model->device.BankCount, 0);
   EXPECT_EQ(w.StatusCell().rfind("Qor16F84A OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
@@ -229,16 +229,16 @@ TEST_F(MainWindowTest, NoProcessorChosenAsksForOneAndBlinks) {
   MainWindow& w = Start();
   model->InterruptEnabled[3] = -1;
   TypeIntoCombo("");
-  w.Combo1Click();
+  w.ChooseProcessor();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "To specify Device");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::None);
   EXPECT_EQ(model->InterruptEnabled[3], 0);
   EXPECT_EQ(w.ActivityCell(), "Elaboration in progress");
-  w.Timer1Tick();
+  w.ClockTick();
   EXPECT_EQ(w.StatusCell().substr(0, 17), "Device? OSC=4MHz ");
   EXPECT_EQ(model->DeviceName, "");
-  w.Timer1Tick();
+  w.ClockTick();
   EXPECT_EQ(w.StatusCell().substr(0, 17), "        OSC=4MHz ");
   EXPECT_EQ(model->DeviceName, "");
 }
@@ -247,18 +247,18 @@ TEST_F(MainWindowTest, EnterInTheProcessorBoxSelects) {
   MainWindow& w = Start();
   TypeIntoCombo("18F4550");
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QApplication::sendEvent(w.Combo1()->lineEdit(), &enter);
+  QApplication::sendEvent(w.ProcessorList()->lineEdit(), &enter);
   EXPECT_EQ(model->DeviceName, "18F4550");
   EXPECT_EQ(w.StatusCell().rfind("Qor18F4550 OSC=4MHz  ", 0), 0u) << w.StatusCell();  // the refresh adds date and time
   QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
   TypeIntoCombo("16F88");
-  QApplication::sendEvent(w.Combo1()->lineEdit(), &other);
+  QApplication::sendEvent(w.ProcessorList()->lineEdit(), &other);
   EXPECT_EQ(model->DeviceName, "18F4550") << "other keys select nothing";
 }
 
 TEST_F(MainWindowTest, OnlyAPickFromTheListSelects) {
   MainWindow& w = Start();
-  QComboBox* combo = w.Combo1();
+  QComboBox* combo = w.ProcessorList();
   TypeIntoCombo("16F88");
   QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(combo->lineEdit(), &focusOut);
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, EmptyDatabaseFolderAsksForAProcessor) {
   services.clock = &clock;
   window = std::make_unique<MainWindow>(*model, services);
   window->Load();
-  EXPECT_EQ(window->Combo1()->count(), 0);
+  EXPECT_EQ(window->ProcessorList()->count(), 0);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "To specify Device");
 }

@@ -27,8 +27,8 @@ class OutputWindowTest : public ::testing::Test {
   OutputForm& Loaded() { return window.Form(); }
   void DoubleClick(int list, const std::string& line) {
     OutputForm& form = Loaded();
-    form.List1[static_cast<std::size_t>(list)]->addItem(FromCp1252(line));
-    form.ListDblClick(list, form.List1[static_cast<std::size_t>(list)]->count() - 1);
+    form.lists[static_cast<std::size_t>(list)]->addItem(FromCp1252(line));
+    form.ListDblClick(list, form.lists[static_cast<std::size_t>(list)]->count() - 1);
   }
 
   QApplication& app = testing::App();
@@ -45,18 +45,18 @@ TEST_F(OutputWindowTest, LoadsOnFirstUseWithCollapsedPanelsAndUnloadsByItsCloseI
   ASSERT_TRUE(window.Loaded());
   EXPECT_EQ(model.ToolOpenFlags[kOutputWindow], -1);
   OutputForm& form = Loaded();
-  EXPECT_EQ(ToCp1252(form.xFrame1[0]->Caption()), "Veldrano Errors and Messages");
-  EXPECT_EQ(form.xFrame1[1]->Caption(), "ZELKO Warnings and Errors");
-  EXPECT_EQ(form.xFrame1[2]->Caption(), "BRENIK2 log");
-  for (auto* panel : form.xFrame1) EXPECT_FALSE(panel->Expanded());
-  EXPECT_EQ(form.List1[1]->count(), 1);
+  EXPECT_EQ(ToCp1252(form.panels[0]->Caption()), "Veldrano Errors and Messages");
+  EXPECT_EQ(form.panels[1]->Caption(), "ZELKO Warnings and Errors");
+  EXPECT_EQ(form.panels[2]->Caption(), "BRENIK2 log");
+  for (auto* panel : form.panels) EXPECT_FALSE(panel->Expanded());
+  EXPECT_EQ(form.lists[1]->count(), 1);
 
   window.AddCompilerLine("3 - Syntax error");
-  window.Carica_Form11();
-  EXPECT_EQ(form.List1[0]->count(), 0);
-  EXPECT_EQ(form.List1[1]->count(), 0);
+  window.ClearLists();
+  EXPECT_EQ(form.lists[0]->count(), 0);
+  EXPECT_EQ(form.lists[1]->count(), 0);
 
-  emit form.Image2->Clicked();
+  emit form.closeImage->Clicked();
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.Loaded());
   EXPECT_EQ(model.ToolOpenFlags[kOutputWindow], 0);
@@ -107,28 +107,28 @@ TEST_F(OutputWindowTest, NumberBeyondSixteenBitsShowsTheRuntimeError) {
 TEST_F(OutputWindowTest, HeaderClickClosesEveryOtherUnpinnedPanel) {
   window.Show();
   OutputForm& form = Loaded();
-  form.xFrame1[0]->SetExpanded(true);
-  form.xFrame1[2]->SetExpanded(true);
-  form.xFrame1[2]->SetFramePinned(true);
-  form.xFrame1[1]->SetExpanded(true);
+  form.panels[0]->SetExpanded(true);
+  form.panels[2]->SetExpanded(true);
+  form.panels[2]->SetFramePinned(true);
+  form.panels[1]->SetExpanded(true);
   form.FrameClick(1);
-  EXPECT_FALSE(form.xFrame1[0]->Expanded());
-  EXPECT_TRUE(form.xFrame1[1]->Expanded());
-  EXPECT_TRUE(form.xFrame1[2]->Expanded());
+  EXPECT_FALSE(form.panels[0]->Expanded());
+  EXPECT_TRUE(form.panels[1]->Expanded());
+  EXPECT_TRUE(form.panels[2]->Expanded());
   // The panels fill the window under the caption strip, one below the other.
-  const auto bottom = [&](int i) { return form.xFrame1[static_cast<std::size_t>(i)]->geometry().bottom(); };
-  EXPECT_EQ(form.xFrame1[1]->y(), bottom(0) + 1);
-  EXPECT_EQ(form.xFrame1[2]->y(), bottom(1) + 1);
-  EXPECT_GT(form.List1[1]->height(), 0);
+  const auto bottom = [&](int i) { return form.panels[static_cast<std::size_t>(i)]->geometry().bottom(); };
+  EXPECT_EQ(form.panels[1]->y(), bottom(0) + 1);
+  EXPECT_EQ(form.panels[2]->y(), bottom(1) + 1);
+  EXPECT_GT(form.lists[1]->height(), 0);
   EXPECT_LE(bottom(2), form.height() + 2);
 }
 
 TEST_F(OutputWindowTest, OpeningTheLogClosesTheListsAndTheLogKeepsItsText) {
   OutputForm& form = Loaded();
-  form.xFrame1[0]->SetExpanded(true);
+  form.panels[0]->SetExpanded(true);
   window.OpenLogPanel();
-  EXPECT_FALSE(form.xFrame1[0]->Expanded());
-  EXPECT_TRUE(form.xFrame1[2]->Expanded());
+  EXPECT_FALSE(form.panels[0]->Expanded());
+  EXPECT_TRUE(form.panels[2]->Expanded());
   form.AppendLog("one\r\n");
   form.AppendLog("two");
   EXPECT_EQ(form.LogText(), "one\r\ntwo");

@@ -50,17 +50,17 @@ TEST_F(SideWindowTest, ProgressShowsCaptionPercentAndCounts) {
   EXPECT_EQ(value, 1) << "the caller's value becomes 1";
   ASSERT_TRUE(progress.Loaded());
   ProgressForm& form = *progress.Form();
-  EXPECT_EQ(form.Label1->text(), "Compiling  1 %");
-  EXPECT_EQ(form.Label3->text(), "Errors: 0");
+  EXPECT_EQ(form.stepCaption->text(), "Compiling  1 %");
+  EXPECT_EQ(form.errorCount->text(), "Errors: 0");
   EXPECT_EQ(form.Bar->Color(), 5471099u);
-  EXPECT_FALSE(form.Image1->isVisibleTo(&form)) << "abort is offered only during the passes";
+  EXPECT_FALSE(form.abortImage->isVisibleTo(&form)) << "abort is offered only during the passes";
 
   model->compiler.ErrorCount = 2;
   model->compiler.MessageCount = 3;
   progress.Report(3, 8, "Pass");
-  EXPECT_EQ(form.Label1->text(), "Pass  38 %");
-  EXPECT_EQ(form.Label3->text(), "Errors: 2");
-  EXPECT_EQ(form.Label4->text(), "Messages: 3");
+  EXPECT_EQ(form.stepCaption->text(), "Pass  38 %");
+  EXPECT_EQ(form.errorCount->text(), "Errors: 2");
+  EXPECT_EQ(form.messageCount->text(), "Messages: 3");
   EXPECT_EQ(form.Bar->Max(), 8);
   EXPECT_EQ(form.Bar->Value(), 3);
   EXPECT_EQ(form.Bar->Color(), 192u) << "dark red after the first error";
@@ -69,7 +69,7 @@ TEST_F(SideWindowTest, ProgressShowsCaptionPercentAndCounts) {
   EXPECT_EQ(form.Bar->Color(), 192u) << "nothing sets it back while loaded";
 
   progress.Report(7, 0, "Empty");
-  EXPECT_EQ(form.Label1->text(), "Empty  0 %") << "a total of 0 divides nothing";
+  EXPECT_EQ(form.stepCaption->text(), "Empty  0 %") << "a total of 0 divides nothing";
 }
 
 TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
@@ -78,9 +78,9 @@ TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
   model->compiler.ErrorCount = 1;
   progress.Report(1, 10, "Pass");
   progress.ShowAbortButton();
-  EXPECT_TRUE(progress.Form()->Image1->isVisibleTo(progress.Form()));
+  EXPECT_TRUE(progress.Form()->abortImage->isVisibleTo(progress.Form()));
   EXPECT_FALSE(progress.Aborted());
-  emit progress.Form()->Image1->Clicked();
+  emit progress.Form()->abortImage->Clicked();
   QApplication::processEvents();
   EXPECT_EQ(model->compiler.BuildCancelled, -1);
   EXPECT_TRUE(progress.Aborted());
@@ -91,22 +91,22 @@ TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
   progress.Show();
   ASSERT_TRUE(progress.Loaded());
   EXPECT_EQ(progress.Form()->Bar->Color(), 5471099u);
-  EXPECT_FALSE(progress.Form()->Image1->isVisibleTo(progress.Form()));
+  EXPECT_FALSE(progress.Form()->abortImage->isVisibleTo(progress.Form()));
 }
 
 TEST_F(SideWindowTest, NoticeShowsTextByNumberOrGiven) {
   NoticeWindow notices(area);
   notices.ShowHint(524, "ignored");
   ASSERT_TRUE(notices.Loaded());
-  const QString byNumber = notices.Form()->Label1->text();
+  const QString byNumber = notices.Form()->noticeText->text();
   EXPECT_EQ(byNumber, FromCp1252(LoadText(524)));
   notices.ShowHint(0, LoadText(524));
-  EXPECT_EQ(notices.Form()->Label1->text(), byNumber);
+  EXPECT_EQ(notices.Form()->noticeText->text(), byNumber);
   notices.ShowHint(0, "");
-  EXPECT_EQ(notices.Form()->Label1->text(), "");
+  EXPECT_EQ(notices.Form()->noticeText->text(), "");
   notices.ShowHint(32000, "");
-  EXPECT_EQ(notices.Form()->Label1->text(), "") << "a number without text shows nothing, no failure";
-  emit notices.Form()->Image1->Clicked();
+  EXPECT_EQ(notices.Form()->noticeText->text(), "") << "a number without text shows nothing, no failure";
+  emit notices.Form()->closeImage->Clicked();
   QApplication::processEvents();
   EXPECT_FALSE(notices.Loaded());
 }
@@ -126,8 +126,8 @@ TEST_F(SideWindowTest, PeripheralPictureInThePinChart) {
   ShowPeripheralPicture("Pin Chart", *model, chart, messages, testing::DataFolder());
   ASSERT_TRUE(chart.Loaded());
   EXPECT_EQ(model->ToolOpenFlags[2], -1);
-  EXPECT_EQ(chart.Form()->Label3->text(), "Pin Chart");
-  EXPECT_FALSE(chart.Form()->Picture2->pixmap().isNull()) << "img/qor40pin.jpg is shown";
+  EXPECT_EQ(chart.Form()->titleLabel->text(), "Pin Chart");
+  EXPECT_FALSE(chart.Form()->picture->pixmap().isNull()) << "img/qor40pin.jpg is shown";
 
   ShowPeripheralPicture("Comparator", *model, chart, messages, testing::DataFolder());
   QApplication::processEvents();
@@ -154,26 +154,26 @@ TEST_F(SideWindowTest, PinChartScrollsALargePictureUnderItsStrip) {
   PinChartForm* form = chart.Form();
   const QRect strip = form->Frame()->geometry();
   EXPECT_EQ(strip.top(), 0);
-  EXPECT_EQ(form->ScrolCont->y(), strip.bottom() + 1);
-  EXPECT_EQ(form->ScrolCont->width(), form->width());
-  EXPECT_EQ(form->ScrolCont->geometry().bottom(), form->height() - 1);
-  QScrollBar* down = form->ScrolCont->verticalScrollBar();
+  EXPECT_EQ(form->scroller->y(), strip.bottom() + 1);
+  EXPECT_EQ(form->scroller->width(), form->width());
+  EXPECT_EQ(form->scroller->geometry().bottom(), form->height() - 1);
+  QScrollBar* down = form->scroller->verticalScrollBar();
   ASSERT_GT(down->maximum(), 0);
   down->setValue(down->maximum());
-  form->ScrolCont->horizontalScrollBar()->setValue(200);
+  form->scroller->horizontalScrollBar()->setValue(200);
   QApplication::processEvents();
-  EXPECT_LT(form->Picture2->y(), 0) << "the picture moved up";
+  EXPECT_LT(form->picture->y(), 0) << "the picture moved up";
   EXPECT_EQ(form->Frame()->geometry(), strip) << "the strip stays";
-  EXPECT_EQ(form->Label3->text(), "Pin Chart");
+  EXPECT_EQ(form->titleLabel->text(), "Pin Chart");
   if (const char* shots = std::getenv("VELDRANO_SCREENSHOTS")) {
     form->grab().save(QString::fromStdString((std::filesystem::path(shots) / "pin_chart_large.png").string()));
   }
 
   chart.LoadPicture(folder / "small.png");
   QApplication::processEvents();
-  EXPECT_EQ(form->Picture2->pos(), QPoint(0, 0));
-  EXPECT_EQ(form->Picture2->size(), QSize(40, 30));
-  const QImage shown = form->ScrolCont->viewport()->grab().toImage();
+  EXPECT_EQ(form->picture->pos(), QPoint(0, 0));
+  EXPECT_EQ(form->picture->size(), QSize(40, 30));
+  const QImage shown = form->scroller->viewport()->grab().toImage();
   EXPECT_EQ(QColor(shown.pixel(5, 5)), QColor(Qt::red));
   EXPECT_EQ(QColor(shown.pixel(shown.width() - 5, shown.height() - 5)), QColor(Qt::white));
   if (const char* shots = std::getenv("VELDRANO_SCREENSHOTS")) {
@@ -182,8 +182,8 @@ TEST_F(SideWindowTest, PinChartScrollsALargePictureUnderItsStrip) {
 
   form->parentWidget()->resize(300, 10);
   QApplication::processEvents();
-  EXPECT_EQ(form->ScrolCont->height(), 0) << "a window lower than its strip keeps a usable layout";
-  emit form->Frame()->Image2()->Clicked();
+  EXPECT_EQ(form->scroller->height(), 0) << "a window lower than its strip keeps a usable layout";
+  emit form->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_FALSE(chart.Loaded());
   EXPECT_EQ(model->ToolOpenFlags[2], 0);

@@ -76,11 +76,11 @@ class ToolChainTest : public ::testing::Test {
   void InstallHalvoren() { fs::create_symlink(kHalvoren, programFolder / "halvoren"); }
   void InstallStandIn() { fs::copy_file(kFixtures / "vosket_standin.sh", programFolder / "vosket"); }
   std::string Cell(int row, int column) { return summary.Cell(row, column); }
-  QColor CellColor(int row, int column) { return summary.Grid1->item(row, column)->background().color(); }
+  QColor CellColor(int row, int column) { return summary.summaryGrid->item(row, column)->background().color(); }
   std::vector<std::string> AssemblerList() {
     std::vector<std::string> lines;
     if (!tools->Output().Loaded()) return lines;
-    QListWidget* list = tools->Output().Form().List1[1];
+    QListWidget* list = tools->Output().Form().lists[1];
     for (int i = 0; i < list->count(); ++i) lines.push_back(list->item(i)->text().toStdString());
     return lines;
   }
@@ -117,7 +117,7 @@ TEST_F(ToolChainTest, AssemblesWithHalvorenAndShowsTheSummary) {
   for (const char* name : {"DEMO.ASM", "DEMO.HEX", "DEMO.LST", "DEMO.ERR"}) EXPECT_TRUE(Exists(project / name)) << name;
 
   tools->LoadBuildSummary();
-  tools->Bandiera();
+  tools->ColourCountCells();
   EXPECT_EQ(Cell(2, 2), "120");  // 120 of the 16F84A's 1024 words
   EXPECT_EQ(Cell(2, 3), "12");
   EXPECT_EQ(Cell(1, 5), "0");
@@ -135,7 +135,7 @@ TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
   tools->AssembleProject();
   EXPECT_FALSE(Exists(project / "DEMO.HEX"));
   tools->LoadBuildSummary();
-  tools->Bandiera();
+  tools->ColourCountCells();
   // What Halvoren told on standard error, then the error file.
   const std::vector<std::string> lines = AssemblerList();
   ASSERT_EQ(lines.size(), 2u);
@@ -143,7 +143,7 @@ TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
   EXPECT_EQ(lines[1].rfind("Error[113]", 0), 0u) << lines[1];
   EXPECT_EQ(Cell(1, 5), "1");
   EXPECT_EQ(CellColor(1, 5), QColor(0xFF, 0x80, 0x80));
-  EXPECT_TRUE(summary.Grid1->item(1, 5)->font().bold());
+  EXPECT_TRUE(summary.summaryGrid->item(1, 5)->font().bold());
 }
 
 TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
@@ -152,7 +152,7 @@ TEST_F(ToolChainTest, FixtureErrorFileFillsTheAssemblerListAndCountsOneError) {
   fs::copy_file(kErrorFiles / "DEMO.LST", project / "DEMO.LST");
   editors.asmLabel = (project / "DEMO.ASM").string();
   tools->LoadBuildSummary();
-  tools->Bandiera();
+  tools->ColourCountCells();
   const std::vector<std::string> lines = AssemblerList();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].rfind("Message[302]", 0), 0u);
@@ -226,7 +226,7 @@ TEST_F(ToolChainTest, ProgrammerLogShowsTheCleanedOutputOfTheTool) {
   EXPECT_EQ(dos.CommandLine.Text(), (programFolder / "vosket").string() + " /pqor16F84A /C");
   EXPECT_EQ(tools->Output().Form().LogText(),
             "Brenik 2 standin: pqor16F84A C\r\nErasing... done   \r\nReadonly: done\r\n");
-  EXPECT_TRUE(tools->Output().Form().xFrame1[kProgrammerPanel]->Expanded());
+  EXPECT_TRUE(tools->Output().Form().panels[kProgrammerPanel]->Expanded());
 }
 
 TEST_F(ToolChainTest, FixedChunksLeaveExactlyTheCleanedText) {
@@ -270,23 +270,23 @@ TEST_F(ToolChainTest, MissingToolAndEmptyCommandAreReported) {
   tools->Programmer().RunConsoleCommand({"/bin/true", {}});
   ASSERT_TRUE(tools->Output().Loaded());
   EXPECT_TRUE(tools->Output().Form().isVisible());
-  EXPECT_TRUE(tools->Output().Form().xFrame1[kProgrammerPanel]->Expanded());
+  EXPECT_TRUE(tools->Output().Form().panels[kProgrammerPanel]->Expanded());
   EXPECT_EQ(tools->Output().Form().LogText(), "");
 }
 
 TEST_F(ToolChainTest, DynamicRefreshAndDiagnosticsGoToTheGridAndTheCompilerList) {
   model.device.DataMemoryTotal = 68;
   model.compiler.DataMemoryUsed = 34;
-  tools->CaricaBox2Dinamic();
+  tools->RefreshBuildSummary();
   EXPECT_EQ(Cell(1, 3), "50");
   EXPECT_EQ(Cell(1, 8).rfind("Qor16F84A OSC=4MHz  ", 0), 0u) << Cell(1, 8);
   DiagnosticsSink& sink = *tools;
   sink.AddCompilerLine("3 - Syntax error");
   sink.SetSummaryCell(2, 5, "4");
-  EXPECT_EQ(tools->Output().Form().List1[0]->count(), 1);
+  EXPECT_EQ(tools->Output().Form().lists[0]->count(), 1);
   EXPECT_EQ(Cell(2, 5), "4");
   sink.ClearCompilerList();
-  EXPECT_EQ(tools->Output().Form().List1[0]->count(), 0);
+  EXPECT_EQ(tools->Output().Form().lists[0]->count(), 0);
 }
 
 TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
@@ -296,12 +296,12 @@ TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
   editors.asmText = "\tend\r\n";
   bool offered = false;
   int summaryClicks = 0;
-  QObject::connect(summary.Grid1, &QTableWidget::cellClicked, [&] { ++summaryClicks; });
+  QObject::connect(summary.summaryGrid, &QTableWidget::cellClicked, [&] { ++summaryClicks; });
   QTimer::singleShot(500, [&] {
-    offered = progress.Loaded() && progress.Form()->Image1->isVisible();
+    offered = progress.Loaded() && progress.Form()->abortImage->isVisible();
     // Other windows take no input while Halvoren runs; the abort image does.
-    Click(summary.Grid1->viewport(), {5, 5});
-    if (offered) Click(progress.Form()->Image1, {3, 3});
+    Click(summary.summaryGrid->viewport(), {5, 5});
+    if (offered) Click(progress.Form()->abortImage, {3, 3});
   });
   QElapsedTimer elapsed;
   elapsed.start();

@@ -121,7 +121,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   EXPECT_EQ(w->SSTab1->currentIndex(), 0);
   EXPECT_EQ(w->ListView1->topLevelItemCount(), 2);
 
-  emit w->Frame()->Image2()->Clicked();
+  emit w->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_EQ(app.deviceView->View(), nullptr);
   EXPECT_EQ(app.model->ToolOpenFlags[kDeviceViewWindow], 0);
@@ -221,7 +221,7 @@ TEST(DeviceViewWindowTest, TheMapFollowsACompileAndANewProcessor) {
   app.window->ToolbarClick(0);
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText("DIM counter AS BYTE\ncounter = .1\n");
+  basic->editor->SetText("DIM counter AS BYTE\ncounter = .1\n");
   DeviceViewWindow* w = app.OpenRegisterMap();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Find(w->Grid1[0], "counter").x(), -1);

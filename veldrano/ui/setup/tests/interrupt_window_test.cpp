@@ -63,7 +63,7 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 std::string CompilerList(ui::MainWindow& window) {
-  QListWidget* list = window.Tools().Output().Form().List1[0];
+  QListWidget* list = window.Tools().Output().Form().lists[0];
   std::string text;
   for (int row = 0; row < list->count(); ++row) text += list->item(row)->text().toStdString() + "\n";
   return text;
@@ -117,7 +117,7 @@ TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
   Tick(w->Listbox1, on, true);
   EXPECT_TRUE(Ticked(w->Listbox1, on));
   ASSERT_TRUE(app.window->Notices().Loaded());
-  EXPECT_EQ(app.window->Notices().Form()->Label1->text().toStdString(), LoadText(524));
+  EXPECT_EQ(app.window->Notices().Form()->noticeText->text().toStdString(), LoadText(524));
   Picture(*app.window, "interrupts_18F452.png");
 
   // The close image unloads it.
@@ -207,8 +207,8 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
   app.window->ToolbarClick(0);  // New: the BASIC editor
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
-  QComboBox* list = basic->Picture1->combosub;
+  basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
+  QComboBox* list = basic->toolbar->combosub;
   EXPECT_EQ(list->count(), 0);
 
   InterruptWindow* w = app.Open();
@@ -226,27 +226,27 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
   EXPECT_EQ(list->itemText(0), "Sub RBIF    Port change interrupt");
   EXPECT_EQ(list->itemText(1), "Sub TMR1IF  Overflow interrupt1");
 
-  const long lines = basic->Edit1->EditorLineCount();
+  const long lines = basic->editor->EditorLineCount();
   list->setCurrentIndex(0);
   emit list->activated(0);
-  ASSERT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
-  EXPECT_EQ(basic->Edit1->EditorGetLine(lines), "");
-  EXPECT_EQ(basic->Edit1->EditorGetLine(lines + 1), "SUB RBIF    '  Port change interrupt");
-  EXPECT_EQ(basic->Edit1->EditorGetLine(lines + 5), "END SUB");
-  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, lines);
-  EXPECT_TRUE(basic->Edit1->EditorDivider(lines + 5));
+  ASSERT_EQ(basic->editor->EditorLineCount(), lines + 6);
+  EXPECT_EQ(basic->editor->EditorGetLine(lines), "");
+  EXPECT_EQ(basic->editor->EditorGetLine(lines + 1), "SUB RBIF    '  Port change interrupt");
+  EXPECT_EQ(basic->editor->EditorGetLine(lines + 5), "END SUB");
+  EXPECT_EQ(basic->editor->EditorSelection().StartLineNo, lines);
+  EXPECT_TRUE(basic->editor->EditorDivider(lines + 5));
   // A typed character chooses nothing.
   list->setCurrentIndex(1);
   QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "S");
   QApplication::sendEvent(list, &key);
   EXPECT_EQ(list->currentIndex(), 1);
-  EXPECT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
+  EXPECT_EQ(basic->editor->EditorLineCount(), lines + 6);
   list->setCurrentIndex(0);
   // Again: the caret goes to the handler; nothing is appended.
-  basic->Edit1->EditorSetCaret(0, 0);
+  basic->editor->EditorSetCaret(0, 0);
   emit list->activated(0);
-  EXPECT_EQ(basic->Edit1->EditorLineCount(), lines + 6);
-  EXPECT_EQ(basic->Edit1->EditorSelection().StartLineNo, lines + 1);
+  EXPECT_EQ(basic->editor->EditorLineCount(), lines + 6);
+  EXPECT_EQ(basic->editor->EditorSelection().StartLineNo, lines + 1);
 
   // Unticking and leaving drops the entry; leaving without a change keeps the list.
   app.Activate(w);
@@ -282,7 +282,7 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   app.window->ToolbarClick(0);
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
   InterruptWindow* w = app.Open();
   ASSERT_NE(w, nullptr);
   const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
@@ -290,7 +290,7 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   Tick(w->Listbox1, rbif, true);
   w->parentWidget()->close();
   QApplication::processEvents();
-  QComboBox* list = basic->Picture1->combosub;
+  QComboBox* list = basic->toolbar->combosub;
   ASSERT_EQ(list->count(), 1);
   emit list->activated(0);
 
@@ -304,14 +304,14 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
   editors::AsmEditorWindow* asmEditor = app.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
-  const std::string program = asmEditor->Edit1->Text();
+  const std::string program = asmEditor->editor->Text();
   // The handler is called when the port-change flag (INTCON bit 0) is set.
   EXPECT_NE(program.find("        btfsc   INTCON,0\n        call    LABEL_RBIF\n"), std::string::npos) << program;
   EXPECT_NE(program.find("\nLABEL_RBIF"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(app.folder / "IRQ.HEX")) << CompilerList(*app.window);
 
   // Opened again, the project brings its interrupt back into the window.
-  app.window->OpenProget();
+  app.window->ReopenProject();
   QApplication::processEvents();
   EXPECT_EQ(app.setup->Interrupts(), nullptr);
   EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 1);

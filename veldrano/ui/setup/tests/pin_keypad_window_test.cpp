@@ -164,7 +164,7 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
   app.window->ToolbarClick(0);
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
   app.window->LinkClick(17);
   QApplication::processEvents();
   PinWindow* w = app.setup->Pins();
@@ -183,7 +183,7 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
   for (const auto& box : app.messages.shown) ADD_FAILURE() << box.text;
   editors::AsmEditorWindow* asmEditor = app.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
-  const std::string program = asmEditor->Edit1->Text();
+  const std::string program = asmEditor->editor->Text();
   const std::string load = "        movlw   ." + std::to_string(trisb) + "\n        movwf   TRISB\n";
   EXPECT_NE(program.find(load), std::string::npos) << program;
   EXPECT_TRUE(std::filesystem::exists(app.folder / "PINS.HEX"));
@@ -197,7 +197,7 @@ TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
   app.window->ToolbarClick(0);
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
-  basic->Edit1->SetText("DIM n AS BYTE\nn = .1\n");
+  basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
   app.model->SSp.IC2Enable = 1;
   app.model->SSp.IC2scl = "PORTB,4";
   app.model->SSp.IC2sda = "PORTB,1";

@@ -66,8 +66,8 @@ struct SetupApp {
     editors.reset();
   }
   void PickProcessor(const std::string& device) {
-    window->Combo1()->setEditText(QString::fromStdString(device));
-    window->Combo1Click();
+    window->ProcessorList()->setEditText(QString::fromStdString(device));
+    window->ChooseProcessor();
     QApplication::processEvents();
   }
   InterruptWindow* Open() {

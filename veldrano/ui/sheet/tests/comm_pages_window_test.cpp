@@ -181,7 +181,7 @@ TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCo
   testing::SheetMainWindow app("comm_pages_flow", true);
   app.PickProcessor("16F877A");
   app.window->LoadNewDoc();
-  app.editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+  app.editors->OpenBasicEditorWindow()->editor->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
   app.nextFile = (app.folder / "SERIAL.MPT").string();
   ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
 

@@ -78,7 +78,7 @@ TEST(SheetLifeTest, ACompileFileOpenAndReOpenCloseTheSheet) {
   app.PickProcessor("16F877A");
   app.window->LinkClick(1);
   ASSERT_TRUE(app.SheetOpen());
-  app.window->OpenProget();
+  app.window->ReopenProject();
   EXPECT_FALSE(app.SheetOpen());
 }
 

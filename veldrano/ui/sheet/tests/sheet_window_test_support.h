@@ -87,8 +87,8 @@ struct SheetMainWindow {
     editors.reset();
   }
   void PickProcessor(const std::string& name) {
-    window->Combo1()->setEditText(QString::fromStdString(name));
-    window->Combo1Click();
+    window->ProcessorList()->setEditText(QString::fromStdString(name));
+    window->ChooseProcessor();
     QApplication::processEvents();
   }
 
@@ -97,7 +97,7 @@ struct SheetMainWindow {
   bool NewSavedProject(const std::string& device, const std::string& fileName) {
     PickProcessor(device);
     window->LoadNewDoc();
-    editors->OpenBasicEditorWindow()->Edit1->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
+    editors->OpenBasicEditorWindow()->editor->SetText("DIM level AS BYTE\r\nlevel = .3\r\n");
     nextFile = (folder / fileName).string();
     return window->SaveDocument() == SaveResult::Saved;
   }
@@ -105,7 +105,7 @@ struct SheetMainWindow {
   void BuildAllCleanly() {
     window->BuildAll();
     for (const auto& box : messages.shown) ADD_FAILURE() << box.text;
-    QListWidget* compilerList = window->Tools().Output().Form().List1[0];
+    QListWidget* compilerList = window->Tools().Output().Form().lists[0];
     for (int row = 0; row < compilerList->count(); ++row) {
       const QString line = compilerList->item(row)->text();
       if (!line.startsWith("Total ")) ADD_FAILURE() << line.toStdString();

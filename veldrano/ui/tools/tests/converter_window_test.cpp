@@ -71,8 +71,8 @@ TEST_F(ConverterWindowTest, TheLinkShowsOneWindowOfFixedSize) {
   EXPECT_EQ(frame->Caption(), "Converter");
   EXPECT_EQ(frame->width(), fixed.width());
   EXPECT_EQ(frame->CaptionLabel()->width(), fixed.width());
-  EXPECT_LT(frame->Image2()->geometry().right(), fixed.width());
-  EXPECT_GT(frame->Image2()->x(), fixed.width() - TwipsToPixels(255 + 60));
+  EXPECT_LT(frame->CloseImage()->geometry().right(), fixed.width());
+  EXPECT_GT(frame->CloseImage()->x(), fixed.width() - TwipsToPixels(255 + 60));
   // The rows run Bin, Dec, Hex, Asc from the top.
   EXPECT_LT(window->Box(ConverterBox::Bin)->y(), window->Box(ConverterBox::Dec)->y());
   EXPECT_LT(window->Box(ConverterBox::Dec)->y(), window->Box(ConverterBox::Hex)->y());
@@ -85,11 +85,11 @@ TEST_F(ConverterWindowTest, TheCloseImageClosesOnlyOnAReleaseOverIt) {
   ConverterWindow* window = Open();
   QPointer<QWidget> host = window->parentWidget();
   editors::ToolWindowFrame* frame = window->Frame();
-  QWidget* image = frame->Image2();
+  QWidget* image = frame->CloseImage();
   Mouse(image, QEvent::MouseButtonPress, Qt::LeftButton, {3, 3});
-  EXPECT_EQ(frame->Image2Picture(), FramePicture::ClosePressed);
+  EXPECT_EQ(frame->ClosePicture(), FramePicture::ClosePressed);
   Mouse(image, QEvent::MouseButtonRelease, Qt::LeftButton, {image->width() + 30, 3});
-  EXPECT_EQ(frame->Image2Picture(), FramePicture::CloseReleased);
+  EXPECT_EQ(frame->ClosePicture(), FramePicture::CloseReleased);
   QApplication::processEvents();
   ASSERT_FALSE(host.isNull());
   EXPECT_TRUE(host->isVisible());
