@@ -9,7 +9,7 @@ class InterruptWindowAccess {
   virtual ~InterruptWindowAccess() = default;
   // Shows the window (loaded on first use) and brings it to the front.
   virtual void ShowInterruptWindow() = 0;
-  // Carica_Form4 and a repaint, while the window is loaded.
+  // The interrupt window's FillLists and a repaint, while the window is loaded.
   virtual void RefreshInterruptWindow() = 0;
   // Unloads the window while it is loaded.
   virtual void CloseInterruptWindow() = 0;

@@ -9,7 +9,7 @@ class PinWindowAccess {
   virtual ~PinWindowAccess() = default;
   // Shows the window (loaded on first use) and brings it to the front.
   virtual void ShowPinWindow() = 0;
-  // Carica_Form3 and a repaint, while the window is loaded.
+  // The pin window's FillWindow and a repaint, while the window is loaded.
   virtual void RefreshPinWindow() = 0;
 };
 

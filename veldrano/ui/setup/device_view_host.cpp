@@ -39,15 +39,15 @@ DeviceViewWindow& DeviceViewHost::Show() {
 }
 
 void DeviceViewHost::ShowDeviceView() {
-  if (area_ != nullptr) Show().Carica_Form20();
+  if (area_ != nullptr) Show().FillConnectionList();
 }
 
 void DeviceViewHost::ShowRegisterMap() {
-  if (area_ != nullptr) Show().CaricaGRID_SFR();
+  if (area_ != nullptr) Show().FillRegisterMap();
 }
 
 void DeviceViewHost::RefreshRegisterMap() {
-  if (DeviceViewWindow* view = View()) view->CaricaGRID_SFR();
+  if (DeviceViewWindow* view = View()) view->FillRegisterMap();
 }
 
 }  // namespace veldrano::setup

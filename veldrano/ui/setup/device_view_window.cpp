@@ -87,39 +87,39 @@ DeviceViewWindow::DeviceViewWindow(ProjectModel& model, QWidget* parent) : QWidg
 
   frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
   frame_->SetCaption("");
-  SSTab1 = new QTabWidget(this);
-  SSTab1->setObjectName("SSTab1");
-  ListView1 = new QTreeWidget;
-  ListView1->setRootIsDecorated(false);
-  ListView1->setIconSize(QSize(16, 16));
-  ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Grid1[0] = MakeGrid(nullptr);
-  Grid1[1] = MakeGrid(nullptr);
-  SSTab1->addTab(ListView1, "Peripheral connections");
-  SSTab1->addTab(Grid1[0], "File Registers");
-  SSTab1->addTab(Grid1[1], "Nonmemory-Mapped Registers");
+  tabs = new QTabWidget(this);
+  tabs->setObjectName("SSTab1");
+  connectionList = new QTreeWidget;
+  connectionList->setRootIsDecorated(false);
+  connectionList->setIconSize(QSize(16, 16));
+  connectionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  registerGrids[0] = MakeGrid(nullptr);
+  registerGrids[1] = MakeGrid(nullptr);
+  tabs->addTab(connectionList, "Peripheral connections");
+  tabs->addTab(registerGrids[0], "File Registers");
+  tabs->addTab(registerGrids[1], "Nonmemory-Mapped Registers");
 
-  box1 = new QTableWidget(this);
-  box1->setObjectName("box1");
-  box1->verticalHeader()->hide();
-  box1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  box1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  box1->setFrameStyle(QFrame::Box | QFrame::Plain);
-  box1->hide();
+  bitPopup = new QTableWidget(this);
+  bitPopup->setObjectName("box1");
+  bitPopup->verticalHeader()->hide();
+  bitPopup->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  bitPopup->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  bitPopup->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  bitPopup->setFrameStyle(QFrame::Box | QFrame::Plain);
+  bitPopup->hide();
 
-  connect(SSTab1, &QTabWidget::currentChanged, this, &DeviceViewWindow::TabClicked);
-  for (QTableWidget* grid : Grid1) {
+  connect(tabs, &QTabWidget::currentChanged, this, &DeviceViewWindow::TabClicked);
+  for (QTableWidget* grid : registerGrids) {
     grid->viewport()->installEventFilter(this);
-    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, box1, &QWidget::hide);
-    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, box1, &QWidget::hide);
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, bitPopup, &QWidget::hide);
+    connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, bitPopup, &QWidget::hide);
   }
 }
 
 DeviceViewWindow::~DeviceViewWindow() {
   // The tab control goes after this object: its last events must not reach it.
-  disconnect(SSTab1, nullptr, this, nullptr);
-  for (QTableWidget* grid : Grid1) grid->viewport()->removeEventFilter(this);
+  disconnect(tabs, nullptr, this, nullptr);
+  for (QTableWidget* grid : registerGrids) grid->viewport()->removeEventFilter(this);
 }
 
 void DeviceViewWindow::Load() {
@@ -128,29 +128,29 @@ void DeviceViewWindow::Load() {
 }
 
 void DeviceViewWindow::SelectTab(int tab) {
-  const QSignalBlocker block(SSTab1);
-  SSTab1->setCurrentIndex(tab);
+  const QSignalBlocker block(tabs);
+  tabs->setCurrentIndex(tab);
 }
 
 void DeviceViewWindow::TabClicked(int tab) {
-  box1->hide();
-  if (tab == kConnectionsTab) Carica_Form20();
-  if (tab == kRegistersTab) CaricaGRID_SFR();
-  if (tab == kNonMappedTab) CaricaGRID2_SFR();
+  bitPopup->hide();
+  if (tab == kConnectionsTab) FillConnectionList();
+  if (tab == kRegistersTab) FillRegisterMap();
+  if (tab == kNonMappedTab) FillNonMappedRegisters();
 }
 
-void DeviceViewWindow::Carica_Form20() {
+void DeviceViewWindow::FillConnectionList() {
   frame_->SetCaption("Peripheral connections");
   SelectTab(kConnectionsTab);
   filledFlag_ = -1;
-  ListView1->clear();
+  connectionList->clear();
   QStringList headers;
   for (const std::string& header : ConnectionHeaders()) headers << Text(header);
-  ListView1->setColumnCount(static_cast<int>(headers.size()));
-  ListView1->setHeaderLabels(headers);
+  connectionList->setColumnCount(static_cast<int>(headers.size()));
+  connectionList->setHeaderLabels(headers);
   std::string block;
   for (const ConnectionRow& row : BuildConnectionRows(model_)) {
-    auto* item = new QTreeWidgetItem(ListView1);
+    auto* item = new QTreeWidgetItem(connectionList);
     if (!row.item.empty()) block = row.item;
     item->setText(0, Text(row.item));
     if (row.icon != 0) item->setIcon(0, BlockIcon(row.icon, block));
@@ -161,14 +161,14 @@ void DeviceViewWindow::Carica_Form20() {
   }
 }
 
-void DeviceViewWindow::CaricaGRID_SFR() {
-  box1->hide();
+void DeviceViewWindow::FillRegisterMap() {
+  bitPopup->hide();
   const DeviceRecords& device = model_.device;
   if (device.BankCount < 0) return;
   frame_->SetCaption("SFR & GPRS");
   SelectTab(kRegistersTab);
   const TextGrid rows = BuildRegisterGrid(device);
-  QTableWidget* grid = Grid1[0];
+  QTableWidget* grid = registerGrids[0];
   grid->setUpdatesEnabled(false);
   grid->clear();
   grid->setRowCount(static_cast<int>(rows.size()));
@@ -185,13 +185,13 @@ void DeviceViewWindow::CaricaGRID_SFR() {
   grid->show();
 }
 
-void DeviceViewWindow::CaricaGRID2_SFR() {
+void DeviceViewWindow::FillNonMappedRegisters() {
   const DeviceRecords& device = model_.device;
   if (device.BankCount < 0) return;
   frame_->SetCaption("Nonmemory-Mapped Registers");
   SelectTab(kNonMappedTab);
   const std::vector<std::string> names = NonMemoryMappedNames(device);
-  QTableWidget* grid = Grid1[1];
+  QTableWidget* grid = registerGrids[1];
   grid->clear();
   // The header, the names, and one empty row after them.
   grid->setRowCount(static_cast<int>(names.size()) + 2);
@@ -204,46 +204,46 @@ void DeviceViewWindow::CaricaGRID2_SFR() {
 }
 
 int DeviceViewWindow::ShowRegisterBits(const QString& registerText, bool nonMemoryMapped) {
-  box1->clear();
-  box1->setRowCount(0);
-  box1->setColumnCount(0);
+  bitPopup->clear();
+  bitPopup->setRowCount(0);
+  bitPopup->setColumnCount(0);
   SymbolLookupContext lookup = MakeLookupContext(model_);
   const std::optional<BitPopup> popup = RegisterBits(lookup, editors::EncodeWindows1252(registerText), nonMemoryMapped);
   if (!popup) {
-    box1->hide();
+    bitPopup->hide();
     return 0;
   }
-  box1->setColumnCount(static_cast<int>(popup->header.size()));
+  bitPopup->setColumnCount(static_cast<int>(popup->header.size()));
   for (std::size_t c = 0; c < popup->header.size(); ++c) {
     auto* header = new QTableWidgetItem(Text(popup->header[c]));
     header->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    box1->setHorizontalHeaderItem(static_cast<int>(c), header);
+    bitPopup->setHorizontalHeaderItem(static_cast<int>(c), header);
   }
-  box1->setRowCount(static_cast<int>(popup->rows.size()));
+  bitPopup->setRowCount(static_cast<int>(popup->rows.size()));
   for (std::size_t r = 0; r < popup->rows.size(); ++r) {
     for (std::size_t c = 0; c < popup->rows[r].size(); ++c) {
       auto* item = new QTableWidgetItem(Text(popup->rows[r][c]));
       if (c > 0) item->setTextAlignment(Qt::AlignCenter);
-      box1->setItem(static_cast<int>(r), static_cast<int>(c), item);
+      bitPopup->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
   // ListViewAdjustColumnWidth with the headers counted.
-  box1->resizeColumnsToContents();
-  box1->resizeRowsToContents();
-  int width = 2 * box1->frameWidth();
-  for (int c = 0; c < box1->columnCount(); ++c) width += box1->columnWidth(c);
+  bitPopup->resizeColumnsToContents();
+  bitPopup->resizeRowsToContents();
+  int width = 2 * bitPopup->frameWidth();
+  for (int c = 0; c < bitPopup->columnCount(); ++c) width += bitPopup->columnWidth(c);
   // The first row's height stands for the header, which Qt may draw taller.
-  const int headerHeight = std::max(box1->rowHeight(0), box1->horizontalHeader()->sizeHint().height());
-  int height = headerHeight + TwipsToPixels(100) + 2 * box1->frameWidth();
-  for (int r = 0; r < box1->rowCount(); ++r) height += box1->rowHeight(r);
-  box1->resize(width, height);
+  const int headerHeight = std::max(bitPopup->rowHeight(0), bitPopup->horizontalHeader()->sizeHint().height());
+  int height = headerHeight + TwipsToPixels(100) + 2 * bitPopup->frameWidth();
+  for (int r = 0; r < bitPopup->rowCount(); ++r) height += bitPopup->rowHeight(r);
+  bitPopup->resize(width, height);
   return width;
 }
 
 void DeviceViewWindow::GridPressed(int index, Qt::MouseButton button, QPoint position) {
-  QTableWidget* grid = Grid1[static_cast<std::size_t>(index)];
+  QTableWidget* grid = registerGrids[static_cast<std::size_t>(index)];
   if (button == Qt::RightButton) {
-    box1->hide();
+    bitPopup->hide();
     return;
   }
   const QModelIndex cell = grid->indexAt(position);
@@ -251,23 +251,23 @@ void DeviceViewWindow::GridPressed(int index, Qt::MouseButton button, QPoint pos
   const QTableWidgetItem* item = grid->item(cell.row(), cell.column());
   const QString text = item ? item->text() : QString();
   if (text.isEmpty()) return;
-  box1->hide();
+  bitPopup->hide();
   const int width = ShowRegisterBits(text, index != 0);
   if (width <= 0) return;
   const QRect rect = grid->visualRect(cell).translated(grid->viewport()->pos());
   std::vector<int> widths;
   for (int c = 0; c < grid->columnCount(); ++c) widths.push_back(grid->columnWidth(c));
   const int left = PopupLeft(width, widths, cell.column(), rect.left());
-  const int gridTop = grid->mapTo(SSTab1, QPoint(0, 0)).y();
-  box1->move(left, gridTop + rect.top());
-  box1->raise();
-  box1->show();
+  const int gridTop = grid->mapTo(tabs, QPoint(0, 0)).y();
+  bitPopup->move(left, gridTop + rect.top());
+  bitPopup->raise();
+  bitPopup->show();
 }
 
 bool DeviceViewWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     for (int k = 0; k < 2; ++k) {
-      if (watched != Grid1[static_cast<std::size_t>(k)]->viewport()) continue;
+      if (watched != registerGrids[static_cast<std::size_t>(k)]->viewport()) continue;
       const auto* mouse = static_cast<QMouseEvent*>(event);
       GridPressed(k, mouse->button(), mouse->position().toPoint());
     }
@@ -293,7 +293,7 @@ void DeviceViewWindow::Layout() {
   const double height = PixelsToTwips(this->height());
   frame_->setGeometry(0, 0, this->width(), TwipsToPixels(kStripHeight));
   frame_->LayoutTopStrip();
-  SSTab1->setGeometry(TwipsRect(0, kStripHeight, width, std::max(0.0, height - kStripHeight)));
+  tabs->setGeometry(TwipsRect(0, kStripHeight, width, std::max(0.0, height - kStripHeight)));
 }
 
 }  // namespace veldrano::setup

@@ -30,19 +30,19 @@ class DeviceViewWindow : public QWidget {
   // Form_Load, once the window has its host.
   void Load();
   // The connection list, on tab 0.
-  void Carica_Form20();
+  void FillConnectionList();  // Carica_Form20
   // The register map by bank, on tab 1.
-  void CaricaGRID_SFR();
+  void FillRegisterMap();  // CaricaGRID_SFR
   // The non-memory-mapped registers, on tab 2.
-  void CaricaGRID2_SFR();
+  void FillNonMappedRegisters();  // CaricaGRID2_SFR
   bool Unloaded() const { return unloaded_; }
   int16_t WindowFilledFlag() const { return filledFlag_; }
 
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label3, Image2
-  QTabWidget* SSTab1 = nullptr;
-  QTreeWidget* ListView1 = nullptr;          // the connection list
-  std::array<QTableWidget*, 2> Grid1{};      // the register views
-  QTableWidget* box1 = nullptr;              // the bit popup
+  QTabWidget* tabs = nullptr;                 // SSTab1
+  QTreeWidget* connectionList = nullptr;      // ListView1
+  std::array<QTableWidget*, 2> registerGrids{};  // Grid1: mapped, non-mapped
+  QTableWidget* bitPopup = nullptr;           // box1
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -52,10 +52,10 @@ class DeviceViewWindow : public QWidget {
  private:
   void Layout();
   void TabClicked(int tab);
-  // SSTab1 selects a tab without raising its click.
+  // Selects a tab without raising its click.
   void SelectTab(int tab);
   void GridPressed(int index, Qt::MouseButton button, QPoint position);
-  // Fills box1 with the bits of a register; its width in pixels, 0 when the
+  // Fills bitPopup with the bits of a register; its width in pixels, 0 when the
   // text names no register.
   int ShowRegisterBits(const QString& registerText, bool nonMemoryMapped);  // ShowRegisterBits
 

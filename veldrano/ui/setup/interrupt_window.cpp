@@ -82,51 +82,51 @@ InterruptWindow::InterruptWindow(ProjectModel& model, InterruptWindowServices se
 
   frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
   frame_->SetCaption("");
-  Listbox2 = MakeList(this);
-  Listbox1 = MakeList(this);
-  Label1[0] = MakeHeader(" Low Priority", frame_);
-  Label1[1] = MakeHeader(" Interrupt", frame_);
-  Label1[2] = new QLabel(this);
-  Label1[2]->setAutoFillBackground(true);
-  Colour(Label1[2], QPalette::Window, kHintBack);
-  Colour(Label1[2], QPalette::WindowText, kHintText);
-  Label1[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Label1[2]->setAlignment(Qt::AlignCenter);
-  frame_->AddDragHandle(Label1[2]);
-  Image1 = new QLabel(this);
-  Image1->setPixmap(services_.picture);
-  Image1->resize(services_.picture.isNull() ? QSize(32, 32) : services_.picture.size());
+  priorityList = MakeList(this);
+  interruptList = MakeList(this);
+  headers[0] = MakeHeader(" Low Priority", frame_);
+  headers[1] = MakeHeader(" Interrupt", frame_);
+  headers[2] = new QLabel(this);
+  headers[2]->setAutoFillBackground(true);
+  Colour(headers[2], QPalette::Window, kHintBack);
+  Colour(headers[2], QPalette::WindowText, kHintText);
+  headers[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
+  headers[2]->setAlignment(Qt::AlignCenter);
+  frame_->AddDragHandle(headers[2]);
+  cornerPicture = new QLabel(this);
+  cornerPicture->setPixmap(services_.picture);
+  cornerPicture->resize(services_.picture.isNull() ? QSize(32, 32) : services_.picture.size());
 
-  connect(Listbox1, &QListWidget::itemChanged, this, &InterruptWindow::InterruptChecked);
-  connect(Listbox2, &QListWidget::itemChanged, this, &InterruptWindow::PriorityChecked);
+  connect(interruptList, &QListWidget::itemChanged, this, &InterruptWindow::InterruptChecked);
+  connect(priorityList, &QListWidget::itemChanged, this, &InterruptWindow::PriorityChecked);
   // The two lists scroll together while they hold the same number of entries.
-  connect(Listbox1->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-    if (Listbox1->count() == Listbox2->count()) Listbox2->verticalScrollBar()->setValue(value);
+  connect(interruptList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (interruptList->count() == priorityList->count()) priorityList->verticalScrollBar()->setValue(value);
   });
-  connect(Listbox2->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-    if (Listbox1->count() == Listbox2->count()) Listbox1->verticalScrollBar()->setValue(value);
+  connect(priorityList->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+    if (interruptList->count() == priorityList->count()) interruptList->verticalScrollBar()->setValue(value);
   });
-  Listbox1->viewport()->setMouseTracking(true);
-  Listbox1->viewport()->installEventFilter(this);
+  interruptList->viewport()->setMouseTracking(true);
+  interruptList->viewport()->installEventFilter(this);
 }
 
 InterruptWindow::~InterruptWindow() {
   // The lists go after this object: their last events must not reach it.
-  Listbox1->viewport()->removeEventFilter(this);
-  disconnect(Listbox1, nullptr, this, nullptr);
-  disconnect(Listbox2, nullptr, this, nullptr);
-  disconnect(Listbox1->verticalScrollBar(), nullptr, this, nullptr);
-  disconnect(Listbox2->verticalScrollBar(), nullptr, this, nullptr);
+  interruptList->viewport()->removeEventFilter(this);
+  disconnect(interruptList, nullptr, this, nullptr);
+  disconnect(priorityList, nullptr, this, nullptr);
+  disconnect(interruptList->verticalScrollBar(), nullptr, this, nullptr);
+  disconnect(priorityList->verticalScrollBar(), nullptr, this, nullptr);
 }
 
 void InterruptWindow::Load() {
   model_.ToolOpenFlags[kInterruptWindow] = -1;
-  Carica_Form4();
+  FillLists();
   Layout();
-  Label1[2]->clear();
+  headers[2]->clear();
 }
 
-void InterruptWindow::Carica_Form4() {
+void InterruptWindow::FillLists() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (model_.DeviceName == model_.InterruptListDevice && filledFlag_ == -1) {
     // The same processor: the lists stay; their checks follow the records,
@@ -138,21 +138,21 @@ void InterruptWindow::Carica_Form4() {
   filledFlag_ = -1;
   model_.InterruptListDevice = model_.DeviceName;
   {
-    const QSignalBlocker block1(Listbox1);
-    const QSignalBlocker block2(Listbox2);
-    Listbox1->clear();
-    Listbox2->clear();
+    const QSignalBlocker block1(interruptList);
+    const QSignalBlocker block2(priorityList);
+    interruptList->clear();
+    priorityList->clear();
   }
   repaint();
   SymbolLookupContext lookup = MakeLookupContext(model_);
   items_ = BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, "") != 0; });
   StoreInterruptList(model_, items_);
   {
-    const QSignalBlocker block1(Listbox1);
-    const QSignalBlocker block2(Listbox2);
+    const QSignalBlocker block1(interruptList);
+    const QSignalBlocker block2(priorityList);
     for (const InterruptItem& item : items_) {
-      AddRow(Listbox1, item.text);
-      AddRow(Listbox2, item.priority);
+      AddRow(interruptList, item.text);
+      AddRow(priorityList, item.priority);
     }
   }
   ShowChecks();
@@ -160,36 +160,36 @@ void InterruptWindow::Carica_Form4() {
 }
 
 void InterruptWindow::ShowChecks() {
-  const QSignalBlocker block1(Listbox1);
-  const QSignalBlocker block2(Listbox2);
-  for (int k = 0; k < Listbox1->count() && k < kInterruptItemLimit; ++k) {
+  const QSignalBlocker block1(interruptList);
+  const QSignalBlocker block2(priorityList);
+  for (int k = 0; k < interruptList->count() && k < kInterruptItemLimit; ++k) {
     const auto at = static_cast<std::size_t>(k);
-    Listbox1->item(k)->setCheckState(model_.InterruptEnabled[at] != 0 ? Qt::Checked : Qt::Unchecked);
-    if (k < Listbox2->count()) {
-      Listbox2->item(k)->setCheckState(model_.InterruptLowPriority[at] != 0 ? Qt::Checked : Qt::Unchecked);
+    interruptList->item(k)->setCheckState(model_.InterruptEnabled[at] != 0 ? Qt::Checked : Qt::Unchecked);
+    if (k < priorityList->count()) {
+      priorityList->item(k)->setCheckState(model_.InterruptLowPriority[at] != 0 ? Qt::Checked : Qt::Unchecked);
     }
   }
 }
 
 void InterruptWindow::InterruptChecked(QListWidgetItem* item) {
-  const bool notice = CheckInterrupt(model_, items_, Listbox1->row(item), item->checkState() == Qt::Checked);
+  const bool notice = CheckInterrupt(model_, items_, interruptList->row(item), item->checkState() == Qt::Checked);
   ShowChecks();
   if (notice && services_.showNotice) services_.showNotice(524);
 }
 
 void InterruptWindow::PriorityChecked(QListWidgetItem* item) {
-  CheckPriority(model_, items_, Listbox2->row(item), item->checkState() == Qt::Checked);
+  CheckPriority(model_, items_, priorityList->row(item), item->checkState() == Qt::Checked);
   ShowChecks();
 }
 
 void InterruptWindow::ShowHintAt(QPoint position) {
-  const QModelIndex index = Listbox1->indexAt(position);
-  const std::optional<int> row = HintItem(index.isValid() ? index.row() : -1, Listbox1->count());
-  Label1[2]->setText(row ? Listbox1->item(*row)->text() : QString());
+  const QModelIndex index = interruptList->indexAt(position);
+  const std::optional<int> row = HintItem(index.isValid() ? index.row() : -1, interruptList->count());
+  headers[2]->setText(row ? interruptList->item(*row)->text() : QString());
 }
 
 bool InterruptWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Listbox1->viewport() && event->type() == QEvent::MouseMove) {
+  if (watched == interruptList->viewport() && event->type() == QEvent::MouseMove) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->buttons() == Qt::NoButton) ShowHintAt(mouse->position().toPoint());
   }
@@ -197,7 +197,7 @@ bool InterruptWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InterruptWindow::Activate() {
-  if (filledFlag_ == 0) Carica_Form4();
+  if (filledFlag_ == 0) FillLists();
 }
 
 void InterruptWindow::Deactivate() {
@@ -227,21 +227,21 @@ void InterruptWindow::resizeEvent(QResizeEvent* event) {
 void InterruptWindow::Layout() {
   const double width = PixelsToTwips(this->width());
   const double height = PixelsToTwips(this->height());
-  const double imageWidth = PixelsToTwips(Image1->width());
-  const double imageHeight = PixelsToTwips(Image1->height());
-  Image1->move(0, TwipsToPixels(height - imageHeight));
+  const double imageWidth = PixelsToTwips(cornerPicture->width());
+  const double imageHeight = PixelsToTwips(cornerPicture->height());
+  cornerPicture->move(0, TwipsToPixels(height - imageHeight));
   const double hintHeight = imageHeight / 2;
-  Label1[2]->setGeometry(
+  headers[2]->setGeometry(
       TwipsRect(imageWidth + 200, height - hintHeight, width - imageWidth - 200, hintHeight));
   const double listHeight = height - kHeaderHeight - imageHeight - 100;
-  Listbox2->setGeometry(TwipsRect(0, kStripHeight, kPriorityWidth, listHeight));
-  Listbox1->setGeometry(TwipsRect(kPriorityWidth, kStripHeight, width - kPriorityWidth, listHeight));
+  priorityList->setGeometry(TwipsRect(0, kStripHeight, kPriorityWidth, listHeight));
+  interruptList->setGeometry(TwipsRect(kPriorityWidth, kStripHeight, width - kPriorityWidth, listHeight));
   frame_->setGeometry(0, 0, this->width(), TwipsToPixels(kStripHeight));
-  Label1[0]->setGeometry(TwipsRect(0, 0, kPriorityWidth, kHeaderHeight));
-  Label1[1]->setGeometry(TwipsRect(kPriorityWidth - 10, 0, width - kPriorityWidth, kHeaderHeight));
+  headers[0]->setGeometry(TwipsRect(0, 0, kPriorityWidth, kHeaderHeight));
+  headers[1]->setGeometry(TwipsRect(kPriorityWidth - 10, 0, width - kPriorityWidth, kHeaderHeight));
   frame_->LayoutTopStrip(static_cast<int>(kPriorityWidth + (width - kPriorityWidth)));
-  Label1[0]->raise();
-  Label1[1]->raise();
+  headers[0]->raise();
+  headers[1]->raise();
   frame_->CloseImage()->raise();
 }
 

@@ -45,7 +45,7 @@ class InterruptWindow : public QWidget {
   void Load();
   // Fills the lists for the selected processor; keeps them while the
   // processor is the one they were built for.
-  void Carica_Form4();
+  void FillLists();  // Carica_Form4
   // The window is no longer the active one: the handler list follows a change.
   void Deactivate();
   void Activate();
@@ -54,10 +54,10 @@ class InterruptWindow : public QWidget {
 
   const std::vector<InterruptItem>& Items() const { return items_; }
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2
-  QListWidget* Listbox1 = nullptr;   // interrupt items
-  QListWidget* Listbox2 = nullptr;   // priority entries
-  std::array<QLabel*, 3> Label1{};   // headers " Low Priority", " Interrupt"; the hint
-  QLabel* Image1 = nullptr;
+  QListWidget* interruptList = nullptr;  // Listbox1: interrupt items
+  QListWidget* priorityList = nullptr;   // Listbox2: priority entries
+  std::array<QLabel*, 3> headers{};      // Label1: " Low Priority", " Interrupt"; the hint
+  QLabel* cornerPicture = nullptr;       // Image1
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -48,7 +48,7 @@ FocusWires FocusKey(std::string& focusKey, int key);
 // registers, in that order.
 std::vector<std::string> KeypadPinChoices(ProjectModel& model);
 
-// Carica_Form5 step 5: an empty code takes the key's caption; the captions
+// The keypad window's fill, step 5: an empty code takes the key's caption; the captions
 // the keys show afterwards.
 std::array<std::string, kKeypadKeys + 1> FillKeyCodes(KeypadSettings& keypad);
 

@@ -79,20 +79,20 @@ KeypadWindow::KeypadWindow(ProjectModel& model, KeypadWindowServices services, Q
   resize(TwipsToPixels(kDesignWidth), TwipsToPixels(kDesignHeight));
   setAutoFillBackground(true);
   Colour(this, QPalette::Window, ToQColor(kBackColour));
-  Frame2 = new KeypadFrame(this);
-  Frame2->setGeometry(rect());
-  Frame2->wireColours.fill(palette().color(QPalette::WindowText));
+  keypadArea = new KeypadFrame(this);
+  keypadArea->setGeometry(rect());
+  keypadArea->wireColours.fill(palette().color(QPalette::WindowText));
 
   for (int i = 0; i < kKeypadLines; ++i) {
-    auto* toggle = new QPushButton("ab", Frame2);
+    auto* toggle = new QPushButton("ab", keypadArea);
     toggle->setCheckable(true);
     toggle->setChecked(true);
     toggle->setFocusPolicy(Qt::NoFocus);
     toggle->setGeometry(TwipsRect(1800, kLineTops[static_cast<std::size_t>(i)], 615, 255));
     connect(toggle, &QPushButton::clicked, this, [this, i] { LineClicked(i); });
-    Check6[static_cast<std::size_t>(i)] = toggle;
+    lineToggles[static_cast<std::size_t>(i)] = toggle;
 
-    auto* combo = new QComboBox(Frame2);
+    auto* combo = new QComboBox(keypadArea);
     combo->setEditable(true);
     combo->lineEdit()->setReadOnly(true);  // a pin is chosen from the list only
     combo->setInsertPolicy(QComboBox::NoInsert);
@@ -102,27 +102,27 @@ KeypadWindow::KeypadWindow(ProjectModel& model, KeypadWindowServices services, Q
       model_.PinAssignment[static_cast<std::size_t>(kFirstKeypadPin + i)] =
           editors::EncodeWindows1252(combo->currentText());
     });
-    DataCombo1[static_cast<std::size_t>(i)] = combo;
+    linePins[static_cast<std::size_t>(i)] = combo;
   }
   for (int k = 0; k <= kKeypadKeys; ++k) {
-    auto* key = new QPushButton(kKeyCaptions[static_cast<std::size_t>(k)], Frame2);
+    auto* key = new QPushButton(kKeyCaptions[static_cast<std::size_t>(k)], keypadArea);
     key->setFocusPolicy(Qt::StrongFocus);
     const double left = k == kNoKeyButton ? 240 : 240 + 360.0 * (k % 4);
     const double top = k == kNoKeyButton ? 3240 : 1680 + 360.0 * (k / 4);
     key->setGeometry(TwipsRect(left, top, kKeySize, kKeySize));
     key->setEnabled(k == kNoKeyButton);
     key->installEventFilter(this);
-    Command1[static_cast<std::size_t>(k)] = key;
+    keyButtons[static_cast<std::size_t>(k)] = key;
   }
-  Label15 = new QLabel("ASCI code to return without eny events", Frame2);
-  Label15->setFont(controls::MakeFont("Courier New", 8.25));
-  Label15->setWordWrap(true);
-  Label15->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label15->setGeometry(TwipsRect(960, 3240, 2895, 615));
+  asciiHint = new QLabel("ASCI code to return without eny events", keypadArea);
+  asciiHint->setFont(controls::MakeFont("Courier New", 8.25));
+  asciiHint->setWordWrap(true);
+  asciiHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  asciiHint->setGeometry(TwipsRect(960, 3240, 2895, 615));
   const std::array<const char*, 2> groups = {"OUTPUT", "INPUT"};
   const std::array<double, 2> groupTops = {840, 2400};
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    auto* label = new QLabel(groups[g], Frame2);
+    auto* label = new QLabel(groups[g], keypadArea);
     label->setFont(controls::MakeFont("Arial", 9));
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignCenter);
@@ -133,20 +133,20 @@ KeypadWindow::KeypadWindow(ProjectModel& model, KeypadWindowServices services, Q
     }
     label->adjustSize();
     label->move(TwipsToPixels(3840), TwipsToPixels(groupTops[g]));
-    Label13[g] = label;
+    directionLabels[g] = label;
   }
 }
 
 void KeypadWindow::Load() {
-  Carica_Form5();
+  FillWindow();
   model_.ToolOpenFlags[kKeypadWindow] = -1;
 }
 
 void KeypadWindow::Activate() {
-  if (filledFlag_ == 0) Carica_Form5();
+  if (filledFlag_ == 0) FillWindow();
 }
 
-void KeypadWindow::Carica_Form5() {
+void KeypadWindow::FillWindow() {
   if (services_.sheetColour) {
     if (const QColor sheet = services_.sheetColour(); sheet.isValid()) Colour(this, QPalette::Window, sheet);
   }
@@ -156,36 +156,36 @@ void KeypadWindow::Carica_Form5() {
     return;
   }
   KeypadSettings& keypad = model_.KeypadSettings;
-  for (std::size_t i = 0; i < Check6.size(); ++i) {
+  for (std::size_t i = 0; i < lineToggles.size(); ++i) {
     const bool on = keypad.Cek6[i] != 0;
-    Check6[i]->setChecked(on);
-    Check6[i]->setText(on ? "ab" : "di");
-    Check6[i]->raise();
+    lineToggles[i]->setChecked(on);
+    lineToggles[i]->setText(on ? "ab" : "di");
+    lineToggles[i]->raise();
   }
   QStringList choices;
   for (const std::string& pin : KeypadPinChoices(model_)) choices << QString::fromStdString(pin);
-  for (std::size_t i = 0; i < DataCombo1.size(); ++i) {
-    DataCombo1[i]->addItems(choices);
-    DataCombo1[i]->setEditText(editors::DecodeWindows1252(model_.PinAssignment[kFirstKeypadPin + i]));
+  for (std::size_t i = 0; i < linePins.size(); ++i) {
+    linePins[i]->addItems(choices);
+    linePins[i]->setEditText(editors::DecodeWindows1252(model_.PinAssignment[kFirstKeypadPin + i]));
   }
   const auto captions = FillKeyCodes(keypad);
-  for (std::size_t k = 0; k < captions.size(); ++k) Command1[k]->setText(editors::DecodeWindows1252(captions[k]));
+  for (std::size_t k = 0; k < captions.size(); ++k) keyButtons[k]->setText(editors::DecodeWindows1252(captions[k]));
   EnableKeys();
 }
 
 KeypadLines KeypadWindow::Lines() const {
   KeypadLines lines{};
-  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = Check6[i]->isChecked();
+  for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = lineToggles[i]->isChecked();
   return lines;
 }
 
 void KeypadWindow::EnableKeys() {
   const KeypadLines lines = Lines();
-  for (int k = 0; k < kKeypadKeys; ++k) Command1[static_cast<std::size_t>(k)]->setEnabled(KeyEnabled(lines, k));
+  for (int k = 0; k < kKeypadKeys; ++k) keyButtons[static_cast<std::size_t>(k)]->setEnabled(KeyEnabled(lines, k));
 }
 
 void KeypadWindow::LineClicked(int line) {
-  QPushButton* toggle = Check6[static_cast<std::size_t>(line)];
+  QPushButton* toggle = lineToggles[static_cast<std::size_t>(line)];
   toggle->setText(toggle->isChecked() ? "ab" : "di");
   model_.KeypadSettings.Cek6[static_cast<std::size_t>(line)] = toggle->isChecked() ? 1 : 0;
   EnableKeys();
@@ -193,9 +193,9 @@ void KeypadWindow::LineClicked(int line) {
 
 void KeypadWindow::KeyFocused(int key) {
   const FocusWires wires = FocusKey(*services_.focusKey, key);
-  for (int line : wires.reset) Frame2->wireColours[static_cast<std::size_t>(line)] = palette().color(QPalette::WindowText);
-  for (int line : wires.light) Frame2->wireColours[static_cast<std::size_t>(line)] = ToQColor(kFocusWireColour);
-  Frame2->update();
+  for (int line : wires.reset) keypadArea->wireColours[static_cast<std::size_t>(line)] = palette().color(QPalette::WindowText);
+  for (int line : wires.light) keypadArea->wireColours[static_cast<std::size_t>(line)] = ToQColor(kFocusWireColour);
+  keypadArea->update();
 }
 
 void KeypadWindow::KeyTyped(int key, const QString& text) {
@@ -204,13 +204,13 @@ void KeypadWindow::KeyTyped(int key, const QString& text) {
   if (code.size() != 1 || editors::DecodeWindows1252(code) != text) return;
   if (const std::optional<std::string> caption =
           TypeKeyCode(model_.KeypadSettings, key, static_cast<unsigned char>(code[0]))) {
-    Command1[static_cast<std::size_t>(key)]->setText(editors::DecodeWindows1252(*caption));
+    keyButtons[static_cast<std::size_t>(key)]->setText(editors::DecodeWindows1252(*caption));
   }
 }
 
 bool KeypadWindow::eventFilter(QObject* watched, QEvent* event) {
   for (int k = 0; k <= kKeypadKeys; ++k) {
-    if (watched != Command1[static_cast<std::size_t>(k)]) continue;
+    if (watched != keyButtons[static_cast<std::size_t>(k)]) continue;
     if (event->type() == QEvent::FocusIn) KeyFocused(k);
     if (event->type() == QEvent::KeyPress) {
       // Printable characters become the key's code; Tab, Enter and the like
@@ -235,7 +235,7 @@ void KeypadWindow::closeEvent(QCloseEvent* event) {
 
 void KeypadWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Frame2->setGeometry(0, 0, width(), height());
+  keypadArea->setGeometry(0, 0, width(), height());
 }
 
 }  // namespace veldrano::setup

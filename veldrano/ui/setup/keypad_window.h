@@ -52,18 +52,17 @@ class KeypadWindow : public QWidget {
 
   // Form_Load, once the window has its host.
   void Load();
-  // Carica_Form5.
-  void Carica_Form5();
+  void FillWindow();  // Carica_Form5
   void Activate();
   bool Unloaded() const { return unloaded_; }
   int16_t WindowFilledFlag() const { return filledFlag_; }
 
-  KeypadFrame* Frame2 = nullptr;
-  std::array<QPushButton*, kKeypadLines> Check6{};             // line toggles
-  std::array<QComboBox*, kKeypadLines> DataCombo1{};           // DataCombo1(4..11): pins of lines 0..7
-  std::array<QPushButton*, kKeypadKeys + 1> Command1{};        // keys, then "?"
-  QLabel* Label15 = nullptr;
-  std::array<QLabel*, 2> Label13{};                            // "OUTPUT", "INPUT"
+  KeypadFrame* keypadArea = nullptr;                          // Frame2
+  std::array<QPushButton*, kKeypadLines> lineToggles{};       // Check6
+  std::array<QComboBox*, kKeypadLines> linePins{};            // DataCombo1(4..11): pins of lines 0..7
+  std::array<QPushButton*, kKeypadKeys + 1> keyButtons{};     // Command1: keys, then "?"
+  QLabel* asciiHint = nullptr;                                // Label15
+  std::array<QLabel*, 2> directionLabels{};                   // Label13: "OUTPUT", "INPUT"
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -41,7 +41,7 @@ struct PinRoot {
   std::vector<PinNode> pins;
 };
 
-// Carica_Tree: the roots in tree order.
+// The pin window's tree: the roots in tree order.
 std::vector<PinRoot> BuildPinTree(ProjectModel& model);
 
 // The pin's label: slot 0, then " - " and each further slot in use.

@@ -68,20 +68,20 @@ PinWindow::PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent)
   frame_ = new editors::ToolWindowFrame(editors::FrameVariant::Top, this, this);
   frame_->SetCaption("Pin IN/OUT");
   frame_->CaptionLabel()->setFont(controls::MakeFont("Courier New", 9, true));
-  Tree1 = new QTreeWidget(this);
-  Tree1->setHeaderHidden(true);
-  Tree1->setColumnCount(1);
-  Tree1->setEditTriggers(QAbstractItemView::NoEditTriggers);  // label editing is refused
+  pinTree = new QTreeWidget(this);
+  pinTree->setHeaderHidden(true);
+  pinTree->setColumnCount(1);
+  pinTree->setEditTriggers(QAbstractItemView::NoEditTriggers);  // label editing is refused
   // Long pin labels scroll sideways rather than being cut.
-  Tree1->setTextElideMode(Qt::ElideNone);
-  Tree1->header()->setStretchLastSection(false);
-  Tree1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  connect(Tree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClicked(item); });
+  pinTree->setTextElideMode(Qt::ElideNone);
+  pinTree->header()->setStretchLastSection(false);
+  pinTree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  connect(pinTree, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { NodeClicked(item); });
 }
 
 void PinWindow::Load() {
   model_.ToolOpenFlags[kPinWindow] = -1;
-  Carica_Form3();
+  FillWindow();
   // The window opens at two thirds of its height and half its width.
   if (QWidget* host = frame_->Host()) {
     const QSize extra = host->size() - size();
@@ -90,20 +90,20 @@ void PinWindow::Load() {
   Layout();
 }
 
-void PinWindow::Carica_Form3() {
+void PinWindow::FillWindow() {
   filledFlag_ = -1;
-  Carica_Tree();
+  BuildTree();
   if (NoProcessorChosen(model_)) {
     messages_.Show(LoadTextPlus100(36), "", MessageIcon::None, MessageButtons::Ok);
   }
 }
 
-void PinWindow::Carica_Tree() {
-  Tree1->clear();
+void PinWindow::BuildTree() {
+  pinTree->clear();
   roots_ = BuildPinTree(model_);
   for (std::size_t r = 0; r < roots_.size(); ++r) {
     const PinRoot& root = roots_[r];
-    auto* rootItem = new QTreeWidgetItem(Tree1, {QString::fromStdString(root.text)});
+    auto* rootItem = new QTreeWidgetItem(pinTree, {QString::fromStdString(root.text)});
     rootItem->setIcon(0, PinIcon(PinPicture::Port));
     rootItem->setData(0, kRootRole, static_cast<int>(r));
     rootItem->setData(0, kBitRole, -1);
@@ -153,7 +153,7 @@ void PinWindow::resizeEvent(QResizeEvent* event) {
 void PinWindow::Layout() {
   const double width = PixelsToTwips(this->width());
   const double height = PixelsToTwips(this->height());
-  Tree1->setGeometry(TwipsRect(0, kStripHeight, width, height - kStripHeight));
+  pinTree->setGeometry(TwipsRect(0, kStripHeight, width, height - kStripHeight));
   frame_->setGeometry(0, 0, this->width(), TwipsToPixels(kStripHeight));
   frame_->LayoutTopStrip();
 }

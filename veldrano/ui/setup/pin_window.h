@@ -29,15 +29,14 @@ class PinWindow : public QWidget {
 
   // Form_Load, once the window has its host.
   void Load();
-  // Carica_Form3: the tree built again; the no-device message.
-  void Carica_Form3();
-  // Carica_Tree.
-  void Carica_Tree();
+  // The tree built again; the no-device message.
+  void FillWindow();  // Carica_Form3
+  void BuildTree();  // Carica_Tree
   bool Unloaded() const { return unloaded_; }
   int16_t WindowFilledFlag() const { return filledFlag_; }
 
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2, Label3
-  QTreeWidget* Tree1 = nullptr;
+  QTreeWidget* pinTree = nullptr;  // Tree1
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

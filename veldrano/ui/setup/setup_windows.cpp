@@ -92,7 +92,7 @@ void SetupWindows::ShowInterruptWindow() {
 
 void SetupWindows::RefreshInterruptWindow() {
   if (InterruptWindow* window = Interrupts()) {
-    window->Carica_Form4();
+    window->FillLists();
     window->update();
   }
 }
@@ -115,7 +115,7 @@ void SetupWindows::ShowPinWindow() {
 void SetupWindows::RefreshPinWindow() {
   if (model_.ToolOpenFlags[kPinWindow] != -1) return;
   if (PinWindow* window = Pins()) {
-    window->Carica_Form3();
+    window->FillWindow();
     window->update();
   }
 }

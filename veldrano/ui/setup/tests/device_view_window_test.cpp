@@ -88,10 +88,10 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(app.model->ToolOpenFlags[kDeviceViewWindow], -1);
   EXPECT_EQ(w->Frame()->Caption(), "Peripheral connections");
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->SSTab1->tabText(1), "File Registers");
-  EXPECT_EQ(w->SSTab1->tabText(2), "Nonmemory-Mapped Registers");
-  QTreeWidget* list = w->ListView1;
+  EXPECT_EQ(w->tabs->currentIndex(), 0);
+  EXPECT_EQ(w->tabs->tabText(1), "File Registers");
+  EXPECT_EQ(w->tabs->tabText(2), "Nonmemory-Mapped Registers");
+  QTreeWidget* list = w->connectionList;
   ASSERT_EQ(list->columnCount(), 5);
   EXPECT_EQ(list->headerItem()->text(4), "It verifies configuration In/Out");
   ASSERT_EQ(list->topLevelItemCount(), 4);
@@ -106,20 +106,20 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   Picture(*app.window, "device_view_connections_16F877A.png");
 
   // The tabs refill their views, each with its caption.
-  w->SSTab1->setCurrentIndex(2);
+  w->tabs->setCurrentIndex(2);
   EXPECT_EQ(w->Frame()->Caption(), "Nonmemory-Mapped Registers");
-  EXPECT_EQ(Text(w->Grid1[1], 0, 0), "Name");
-  EXPECT_EQ(w->Grid1[1]->rowCount(), 2);  // no such register on this device
-  w->SSTab1->setCurrentIndex(1);
+  EXPECT_EQ(Text(w->registerGrids[1], 0, 0), "Name");
+  EXPECT_EQ(w->registerGrids[1]->rowCount(), 2);  // no such register on this device
+  w->tabs->setCurrentIndex(1);
   EXPECT_EQ(w->Frame()->Caption(), "SFR & GPRS");
-  EXPECT_EQ(w->Grid1[0]->columnCount(), 8);
+  EXPECT_EQ(w->registerGrids[0]->columnCount(), 8);
   // A change is shown when the list is rebuilt: the link on an open window
   // returns to tab 0.
-  w->SSTab1->setCurrentIndex(2);
+  w->tabs->setCurrentIndex(2);
   app.model->Rs232Settings.Cek232 = 0;
   EXPECT_EQ(app.OpenConnections(), w);
-  EXPECT_EQ(w->SSTab1->currentIndex(), 0);
-  EXPECT_EQ(w->ListView1->topLevelItemCount(), 2);
+  EXPECT_EQ(w->tabs->currentIndex(), 0);
+  EXPECT_EQ(w->connectionList->topLevelItemCount(), 2);
 
   emit w->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
@@ -132,9 +132,9 @@ TEST(DeviceViewWindowTest, TheRegisterMapAndItsBitPopup) {
   app.PickProcessor("16F877A");
   DeviceViewWindow* w = app.OpenRegisterMap();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->SSTab1->currentIndex(), 1);
+  EXPECT_EQ(w->tabs->currentIndex(), 1);
   EXPECT_EQ(w->Frame()->Caption(), "SFR & GPRS");
-  QTableWidget* grid = w->Grid1[0];
+  QTableWidget* grid = w->registerGrids[0];
   ASSERT_EQ(grid->columnCount(), 8);
   ASSERT_EQ(grid->rowCount(), 129);
   EXPECT_EQ(Text(grid, 0, 7), "Bank 3");
@@ -148,7 +148,7 @@ TEST(DeviceViewWindowTest, TheRegisterMapAndItsBitPopup) {
   const QPoint porta = Find(grid, "PORTA");
   ASSERT_GE(porta.y(), 0);
   Press(grid, porta.y(), porta.x());
-  QTableWidget* box = w->box1;
+  QTableWidget* box = w->bitPopup;
   ASSERT_TRUE(box->isVisible());
   EXPECT_EQ(box->horizontalHeaderItem(0)->text(), "PORTA");
   EXPECT_EQ(box->horizontalHeaderItem(1)->text(), "7");
@@ -181,7 +181,7 @@ TEST(DeviceViewWindowTest, TheRegisterMapAndItsBitPopup) {
 
   // A name in the last bank's column: the popup ends at the cell's right edge.
   app.model->device.RegisterMap(3, 0x0C, 3).BitAccess = kBitWriteOnly;
-  w->CaricaGRID_SFR();
+  w->FillRegisterMap();
   const QPoint last = Find(grid, "EECON1");
   ASSERT_EQ(last.x(), 7);
   Press(grid, last.y(), last.x());
@@ -189,10 +189,10 @@ TEST(DeviceViewWindowTest, TheRegisterMapAndItsBitPopup) {
   const QRect cell =
       grid->visualRect(grid->model()->index(last.y(), last.x())).translated(grid->viewport()->pos());
   EXPECT_EQ(box->x() + box->width(), cell.left() + grid->columnWidth(last.x()));
-  EXPECT_EQ(box->y(), grid->mapTo(w->SSTab1, QPoint(0, 0)).y() + cell.top());
+  EXPECT_EQ(box->y(), grid->mapTo(w->tabs, QPoint(0, 0)).y() + cell.top());
   EXPECT_EQ(Text(box, 1, 5), "W");
   // A tab change hides it.
-  w->SSTab1->setCurrentIndex(0);
+  w->tabs->setCurrentIndex(0);
   EXPECT_FALSE(box->isVisible());
 }
 
@@ -201,14 +201,14 @@ TEST(DeviceViewWindowTest, NonMemoryMappedRegistersShowTheirOwnBits) {
   app.PickProcessor("16F54");
   DeviceViewWindow* w = app.OpenConnections();
   ASSERT_NE(w, nullptr);
-  w->SSTab1->setCurrentIndex(2);
-  QTableWidget* grid = w->Grid1[1];
+  w->tabs->setCurrentIndex(2);
+  QTableWidget* grid = w->registerGrids[1];
   ASSERT_EQ(grid->rowCount(), 5);
   EXPECT_EQ(Text(grid, 1, 0), "OPTION_REG");
   EXPECT_EQ(Text(grid, 3, 0), "TRISB");
   EXPECT_EQ(Text(grid, 4, 0), "");
   Press(grid, 1, 0);
-  QTableWidget* box = w->box1;
+  QTableWidget* box = w->bitPopup;
   ASSERT_TRUE(box->isVisible());
   EXPECT_EQ(box->horizontalHeaderItem(0)->text(), "OPTION_REG");
   EXPECT_EQ(PopupColumn(box, 0), (QStringList{"Bit Name", "Bit Access", "Value"}));
@@ -224,17 +224,17 @@ TEST(DeviceViewWindowTest, TheMapFollowsACompileAndANewProcessor) {
   basic->editor->SetText("DIM counter AS BYTE\ncounter = .1\n");
   DeviceViewWindow* w = app.OpenRegisterMap();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(Find(w->Grid1[0], "counter").x(), -1);
+  EXPECT_EQ(Find(w->registerGrids[0], "counter").x(), -1);
   app.nextFile = (app.folder / "MAP.MPT").string();
   ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
   app.window->ToolbarClick(ui::kBuildAllButton);
-  EXPECT_GE(Find(w->Grid1[0], "counter").x(), 0);
+  EXPECT_GE(Find(w->registerGrids[0], "counter").x(), 0);
 
   // Another processor: the map is rebuilt while the window is open.
-  w->SSTab1->setCurrentIndex(0);
+  w->tabs->setCurrentIndex(0);
   app.PickProcessor("18F452");
-  EXPECT_EQ(w->SSTab1->currentIndex(), 1);
-  QTableWidget* grid = w->Grid1[0];
+  EXPECT_EQ(w->tabs->currentIndex(), 1);
+  QTableWidget* grid = w->registerGrids[0];
   ASSERT_EQ(grid->columnCount(), 32);
   EXPECT_EQ(Text(grid, 256, 30), "FFF");
   EXPECT_EQ(Text(grid, 1, 1), "Access Ram");
@@ -246,7 +246,7 @@ TEST(DeviceViewWindowTest, TheMapFollowsACompileAndANewProcessor) {
   const QPoint status = Find(grid, "STATUS");
   ASSERT_GE(status.y(), 0);
   Press(grid, status.y(), status.x());
-  EXPECT_TRUE(w->box1->isVisible());
+  EXPECT_TRUE(w->bitPopup->isVisible());
   Picture(*app.window, "device_view_register_map_18F452.png");
 }
 

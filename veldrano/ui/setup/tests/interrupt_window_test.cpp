@@ -76,46 +76,46 @@ TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(app.model->ToolOpenFlags[kInterruptWindow], -1);
   EXPECT_EQ(app.Open(), w);  // one window
-  ASSERT_EQ(w->Listbox1->count(), static_cast<int>(w->Items().size()));
-  ASSERT_EQ(w->Listbox2->count(), w->Listbox1->count());
-  EXPECT_EQ(w->Label1[0]->text(), " Low Priority");
-  EXPECT_EQ(w->Label1[1]->text(), " Interrupt");
+  ASSERT_EQ(w->interruptList->count(), static_cast<int>(w->Items().size()));
+  ASSERT_EQ(w->priorityList->count(), w->interruptList->count());
+  EXPECT_EQ(w->headers[0]->text(), " Low Priority");
+  EXPECT_EQ(w->headers[1]->text(), " Interrupt");
 
-  const int on = Row(w->Listbox1, "INT1IF  external interrupt Flag bit  On pin INT1");
+  const int on = Row(w->interruptList, "INT1IF  external interrupt Flag bit  On pin INT1");
   ASSERT_GE(on, 0);
   const int off = on + 1;
-  EXPECT_EQ(w->Listbox1->item(off)->text(), "INT1IF  external interrupt Flag bit Off pin INT1");
-  EXPECT_EQ(w->Listbox2->item(on)->text(), "INT1IP");
-  EXPECT_EQ(w->Listbox2->item(off)->text(), "INT1IP");
+  EXPECT_EQ(w->interruptList->item(off)->text(), "INT1IF  external interrupt Flag bit Off pin INT1");
+  EXPECT_EQ(w->priorityList->item(on)->text(), "INT1IP");
+  EXPECT_EQ(w->priorityList->item(off)->text(), "INT1IP");
   const auto at = [](int row) { return static_cast<std::size_t>(row); };
   EXPECT_EQ(app.model->InterruptSubNames[at(on)], "INT1IF  external interrupt Flag bit  On pin INT1");
   EXPECT_EQ(app.model->InterruptFlagBits[at(on)], "INT1IF");
 
-  Tick(w->Listbox1, on, true);
-  Tick(w->Listbox2, on, true);
+  Tick(w->interruptList, on, true);
+  Tick(w->priorityList, on, true);
   EXPECT_EQ(app.model->InterruptLowPriority[at(on)], 1);
   // Ticking the partner leaves exactly the clicked item ticked.
-  Tick(w->Listbox1, off, true);
-  EXPECT_TRUE(Ticked(w->Listbox1, off));
-  EXPECT_FALSE(Ticked(w->Listbox1, on));
-  EXPECT_FALSE(Ticked(w->Listbox2, on));
+  Tick(w->interruptList, off, true);
+  EXPECT_TRUE(Ticked(w->interruptList, off));
+  EXPECT_FALSE(Ticked(w->interruptList, on));
+  EXPECT_FALSE(Ticked(w->priorityList, on));
   EXPECT_EQ(app.model->InterruptEnabled[at(on)], 0);
   EXPECT_EQ(app.model->InterruptLowPriority[at(on)], 0);
   EXPECT_EQ(app.model->InterruptEnabled[at(off)], 1);
   EXPECT_EQ(app.model->AnyInterruptEnabled, -1);
   // Unticking an item clears its priority too.
-  Tick(w->Listbox2, off, true);
-  EXPECT_TRUE(Ticked(w->Listbox2, off));
-  Tick(w->Listbox1, off, false);
-  EXPECT_FALSE(Ticked(w->Listbox2, off));
+  Tick(w->priorityList, off, true);
+  EXPECT_TRUE(Ticked(w->priorityList, off));
+  Tick(w->interruptList, off, false);
+  EXPECT_FALSE(Ticked(w->priorityList, off));
   EXPECT_EQ(app.model->InterruptLowPriority[at(off)], 0);
   EXPECT_EQ(app.model->AnyInterruptEnabled, 0);
   EXPECT_FALSE(app.window->Notices().Loaded());
 
   // With USB in use a tick brings notice 524 and stays.
   app.model->UsbSettings.Enabled = -1;
-  Tick(w->Listbox1, on, true);
-  EXPECT_TRUE(Ticked(w->Listbox1, on));
+  Tick(w->interruptList, on, true);
+  EXPECT_TRUE(Ticked(w->interruptList, on));
   ASSERT_TRUE(app.window->Notices().Loaded());
   EXPECT_EQ(app.window->Notices().Form()->noticeText->text().toStdString(), LoadText(524));
   Picture(*app.window, "interrupts_18F452.png");
@@ -134,31 +134,31 @@ TEST(InterruptWindowTest, OutsideTheEighteenSeriesAPriorityIsRefusedAndTheHintFo
   ASSERT_NE(w, nullptr);
   w->parentWidget()->resize(w->width(), 700);
   QApplication::processEvents();
-  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  const int rbif = Row(w->interruptList, "RBIF    Port change interrupt");
   ASSERT_GE(rbif, 0);
-  EXPECT_EQ(w->Listbox2->item(rbif)->text(), "");
-  Tick(w->Listbox1, rbif, true);
-  Tick(w->Listbox2, rbif, true);
-  EXPECT_FALSE(Ticked(w->Listbox2, rbif));
+  EXPECT_EQ(w->priorityList->item(rbif)->text(), "");
+  Tick(w->interruptList, rbif, true);
+  Tick(w->priorityList, rbif, true);
+  EXPECT_FALSE(Ticked(w->priorityList, rbif));
   EXPECT_EQ(app.model->InterruptLowPriority[static_cast<std::size_t>(rbif)], 0);
 
-  QWidget* viewport = w->Listbox1->viewport();
-  MoveMouse(viewport, w->Listbox1->visualItemRect(w->Listbox1->item(rbif)).center());
-  EXPECT_EQ(w->Label1[2]->text(), "RBIF    Port change interrupt");
+  QWidget* viewport = w->interruptList->viewport();
+  MoveMouse(viewport, w->interruptList->visualItemRect(w->interruptList->item(rbif)).center());
+  EXPECT_EQ(w->headers[2]->text(), "RBIF    Port change interrupt");
   // Below the last item (the list is taller than its items here).
-  const QRect last = w->Listbox1->visualItemRect(w->Listbox1->item(w->Listbox1->count() - 1));
+  const QRect last = w->interruptList->visualItemRect(w->interruptList->item(w->interruptList->count() - 1));
   ASSERT_LT(last.bottom() + 5, viewport->height());
   MoveMouse(viewport, {5, last.bottom() + 5});
-  EXPECT_EQ(w->Label1[2]->text(), "");
-  MoveMouse(viewport, w->Listbox1->visualItemRect(w->Listbox1->item(rbif)).center());
+  EXPECT_EQ(w->headers[2]->text(), "");
+  MoveMouse(viewport, w->interruptList->visualItemRect(w->interruptList->item(rbif)).center());
   Picture(*app.window, "interrupts_16F877A.png");
 
   // A press on the hint label moves the window, as one on the caption strip.
   QWidget* host = w->parentWidget();
   const QPoint start = host->pos();
-  Mouse(w->Label1[2], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
-  Mouse(w->Label1[2], QEvent::MouseMove, {45, 25}, Qt::LeftButton);
-  Mouse(w->Label1[2], QEvent::MouseButtonRelease, {45, 25}, Qt::NoButton);
+  Mouse(w->headers[2], QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+  Mouse(w->headers[2], QEvent::MouseMove, {45, 25}, Qt::LeftButton);
+  Mouse(w->headers[2], QEvent::MouseButtonRelease, {45, 25}, Qt::NoButton);
   EXPECT_EQ(host->pos(), start + QPoint(40, 20));
 }
 
@@ -167,38 +167,38 @@ TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
   app.PickProcessor("16F877A");
   InterruptWindow* w = app.Open();
   ASSERT_NE(w, nullptr);
-  const int before = w->Listbox1->count();
+  const int before = w->interruptList->count();
   app.PickProcessor("18F452");
   EXPECT_EQ(app.model->InterruptListDevice, "18F452");
-  EXPECT_NE(w->Listbox1->count(), before);
-  EXPECT_GE(Row(w->Listbox1, "INT1IF  external interrupt Flag bit  On pin INT1"), 0);
-  EXPECT_EQ(w->Listbox2->count(), w->Listbox1->count());
+  EXPECT_NE(w->interruptList->count(), before);
+  EXPECT_GE(Row(w->interruptList, "INT1IF  external interrupt Flag bit  On pin INT1"), 0);
+  EXPECT_EQ(w->priorityList->count(), w->interruptList->count());
 
-  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  const int rbif = Row(w->interruptList, "RBIF    Port change interrupt");
   ASSERT_GE(rbif, 0);
-  Tick(w->Listbox1, rbif, true);
-  QListWidgetItem* first = w->Listbox1->item(0);
-  w->Listbox1->scrollToBottom();
-  const int scrolled = w->Listbox1->verticalScrollBar()->value();
+  Tick(w->interruptList, rbif, true);
+  QListWidgetItem* first = w->interruptList->item(0);
+  w->interruptList->scrollToBottom();
+  const int scrolled = w->interruptList->verticalScrollBar()->value();
   ASSERT_GT(scrolled, 0);
-  EXPECT_EQ(w->Listbox2->verticalScrollBar()->value(), scrolled);  // the lists scroll together
+  EXPECT_EQ(w->priorityList->verticalScrollBar()->value(), scrolled);  // the lists scroll together
   app.PickProcessor("18F452");
   // The same items in the same place; the processor choice cleared the
   // interrupts, and the checks show it.
-  EXPECT_EQ(w->Listbox1->item(0), first);
-  EXPECT_EQ(w->Listbox1->verticalScrollBar()->value(), scrolled);
+  EXPECT_EQ(w->interruptList->item(0), first);
+  EXPECT_EQ(w->interruptList->verticalScrollBar()->value(), scrolled);
   EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
-  EXPECT_FALSE(Ticked(w->Listbox1, rbif));
+  EXPECT_FALSE(Ticked(w->interruptList, rbif));
 
   // A new project empties the interrupt records; the open window lists the
   // sources again, unticked.
-  Tick(w->Listbox1, rbif, true);
+  Tick(w->interruptList, rbif, true);
   app.window->LoadNewDoc();
   QApplication::processEvents();
   ASSERT_EQ(app.setup->Interrupts(), w);
   EXPECT_EQ(app.model->InterruptSubNames[static_cast<std::size_t>(rbif)], "RBIF    Port change interrupt");
   EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 0);
-  EXPECT_FALSE(Ticked(w->Listbox1, rbif));
+  EXPECT_FALSE(Ticked(w->interruptList, rbif));
 }
 
 TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) {
@@ -213,12 +213,12 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
 
   InterruptWindow* w = app.Open();
   ASSERT_NE(w, nullptr);
-  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
-  const int tmr1 = Row(w->Listbox1, "TMR1IF  Overflow interrupt1");
+  const int rbif = Row(w->interruptList, "RBIF    Port change interrupt");
+  const int tmr1 = Row(w->interruptList, "TMR1IF  Overflow interrupt1");
   ASSERT_GE(rbif, 0);
   ASSERT_GE(tmr1, 0);
-  Tick(w->Listbox1, rbif, true);
-  Tick(w->Listbox1, tmr1, true);
+  Tick(w->interruptList, rbif, true);
+  Tick(w->interruptList, tmr1, true);
   EXPECT_EQ(list->count(), 0);  // refilled only when the window is left
   app.Activate(basic);
   EXPECT_EQ(app.model->InterruptListChanged, 0);
@@ -250,7 +250,7 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
 
   // Unticking and leaving drops the entry; leaving without a change keeps the list.
   app.Activate(w);
-  Tick(w->Listbox1, tmr1, false);
+  Tick(w->interruptList, tmr1, false);
   w->parentWidget()->close();
   QApplication::processEvents();
   ASSERT_EQ(list->count(), 1);
@@ -285,9 +285,9 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
   InterruptWindow* w = app.Open();
   ASSERT_NE(w, nullptr);
-  const int rbif = Row(w->Listbox1, "RBIF    Port change interrupt");
+  const int rbif = Row(w->interruptList, "RBIF    Port change interrupt");
   ASSERT_GE(rbif, 0);
-  Tick(w->Listbox1, rbif, true);
+  Tick(w->interruptList, rbif, true);
   w->parentWidget()->close();
   QApplication::processEvents();
   QComboBox* list = basic->toolbar->combosub;
@@ -317,7 +317,7 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   EXPECT_EQ(app.model->InterruptEnabled[static_cast<std::size_t>(rbif)], 1);
   w = app.Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(Ticked(w->Listbox1, rbif));
+  EXPECT_TRUE(Ticked(w->interruptList, rbif));
 }
 
 }  // namespace

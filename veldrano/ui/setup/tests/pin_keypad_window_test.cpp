@@ -83,26 +83,26 @@ TEST(PinWindowTest, APinReadsItsDirectionAndAClickSwitchesIt) {
   w.Load();
   EXPECT_EQ(m.ToolOpenFlags[kPinWindow], -1);
   EXPECT_TRUE(messages.shown.empty());
-  QTreeWidgetItem* pin = FindNode(w.Tree1, "3 ");
+  QTreeWidgetItem* pin = FindNode(w.pinTree, "3 ");
   ASSERT_NE(pin, nullptr);
   EXPECT_EQ(pin->text(0), "3 Input   AN3 - VREF+");
   EXPECT_EQ(pin->foreground(0).color(), QColor(0xC0, 0, 0));
   EXPECT_EQ(pin->checkState(0), Qt::Checked);
 
-  ClickNode(w.Tree1, pin);
+  ClickNode(w.pinTree, pin);
   EXPECT_EQ(pin->text(0), "3 Output  AN3 - VREF+");
   EXPECT_EQ(pin->foreground(0).color(), QColor(Qt::black));
   EXPECT_EQ(pin->checkState(0), Qt::Unchecked);
   EXPECT_FALSE(pin->isSelected());
   EXPECT_EQ(m.PinDirection[0][3], 0);
 
-  QTreeWidgetItem* readOnly = FindNode(w.Tree1, "0 ");
+  QTreeWidgetItem* readOnly = FindNode(w.pinTree, "0 ");
   ASSERT_NE(readOnly, nullptr);
-  ClickNode(w.Tree1, readOnly);
+  ClickNode(w.pinTree, readOnly);
   EXPECT_EQ(readOnly->text(0), "0 Output  RA0") << "a read-only pin ignores clicks";
   EXPECT_EQ(m.PinDirection[0][0], 0);
-  ClickNode(w.Tree1, w.Tree1->topLevelItem(0));
-  EXPECT_EQ(w.Tree1->topLevelItem(0)->text(0), "PORTA") << "a root does not switch";
+  ClickNode(w.pinTree, w.pinTree->topLevelItem(0));
+  EXPECT_EQ(w.pinTree->topLevelItem(0)->text(0), "PORTA") << "a root does not switch";
 
   Picture(w, "pin_window.png");
   w.close();
@@ -116,9 +116,9 @@ TEST(PinWindowTest, TheTwelveFamilyPortBAndNoDevice) {
   MemoryMessageBox messages;
   PinWindow w(m, messages);
   w.Load();
-  ASSERT_EQ(w.Tree1->topLevelItemCount(), 2);
-  EXPECT_EQ(w.Tree1->topLevelItem(1)->text(0), "PORTB/GPIO");
-  ClickNode(w.Tree1, w.Tree1->topLevelItem(1)->child(0));
+  ASSERT_EQ(w.pinTree->topLevelItemCount(), 2);
+  EXPECT_EQ(w.pinTree->topLevelItem(1)->text(0), "PORTB/GPIO");
+  ClickNode(w.pinTree, w.pinTree->topLevelItem(1)->child(0));
   EXPECT_EQ(m.PinDirection[1][1], 1);
 
   ProjectModel none;
@@ -126,7 +126,7 @@ TEST(PinWindowTest, TheTwelveFamilyPortBAndNoDevice) {
   empty.Load();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "To specify Device");
-  EXPECT_EQ(empty.Tree1->topLevelItemCount(), 0);
+  EXPECT_EQ(empty.pinTree->topLevelItemCount(), 0);
 }
 
 TEST(PinWindowTest, TheLinkTheSheetAndTheProjectRefreshTheTree) {
@@ -136,9 +136,9 @@ TEST(PinWindowTest, TheLinkTheSheetAndTheProjectRefreshTheTree) {
   QApplication::processEvents();
   PinWindow* w = app.setup->Pins();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->Tree1->topLevelItem(0)->text(0), "PORTA");
+  EXPECT_EQ(w->pinTree->topLevelItem(0)->text(0), "PORTA");
   Picture(*w, "pin_window_16f877a.png");
-  QTreeWidgetItem* rb0 = FindNodeUnder(w->Tree1, "PORTB", "0 ");
+  QTreeWidgetItem* rb0 = FindNodeUnder(w->pinTree, "PORTB", "0 ");
   ASSERT_NE(rb0, nullptr);
   const QString before = rb0->text(0);
 
@@ -148,13 +148,13 @@ TEST(PinWindowTest, TheLinkTheSheetAndTheProjectRefreshTheTree) {
   ASSERT_NE(app.sheets->Sheet(), nullptr);
   app.model->PinDirection[1][0] = app.model->PinDirection[1][0] == 0 ? 1 : 0;
   app.sheets->Sheet()->RefreshPinWindow();
-  rb0 = FindNodeUnder(w->Tree1, "PORTB", "0 ");
+  rb0 = FindNodeUnder(w->pinTree, "PORTB", "0 ");
   ASSERT_NE(rb0, nullptr);
   EXPECT_NE(rb0->text(0), before);
 
   app.model->PinDirection[1][0] = app.model->PinDirection[1][0] == 0 ? 1 : 0;
   app.window->RefreshProjectWindows();
-  EXPECT_EQ(FindNodeUnder(w->Tree1, "PORTB", "0 ")->text(0), before);
+  EXPECT_EQ(FindNodeUnder(w->pinTree, "PORTB", "0 ")->text(0), before);
   EXPECT_TRUE(app.messages.shown.empty());
 }
 
@@ -169,10 +169,10 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
   QApplication::processEvents();
   PinWindow* w = app.setup->Pins();
   ASSERT_NE(w, nullptr);
-  QTreeWidgetItem* rb5 = FindNodeUnder(w->Tree1, "PORTB", "5 ");
+  QTreeWidgetItem* rb5 = FindNodeUnder(w->pinTree, "PORTB", "5 ");
   ASSERT_NE(rb5, nullptr);
   const int16_t first = app.model->PinDirection[1][5];
-  ClickNode(w->Tree1, rb5);
+  ClickNode(w->pinTree, rb5);
   ASSERT_NE(app.model->PinDirection[1][5], first);
   int trisb = 0;
   for (int bit = 0; bit < 8; ++bit) trisb |= app.model->PinDirection[1][static_cast<std::size_t>(bit)] << bit;
@@ -206,12 +206,12 @@ TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
   QApplication::processEvents();
   PinWindow* w = app.setup->Pins();
   ASSERT_NE(w, nullptr);
-  ASSERT_NE(FindNodeUnder(w->Tree1, "PORTB", "4 Input "), nullptr);
+  ASSERT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Input "), nullptr);
   app.nextFile = (app.folder / "I2C.MPT").string();
   ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
   app.window->ToolbarClick(7);  // Build all
   EXPECT_EQ(app.model->PinDirection[1][4], 0);
-  EXPECT_NE(FindNodeUnder(w->Tree1, "PORTB", "4 Output"), nullptr);
+  EXPECT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Output"), nullptr);
 }
 
 struct KeypadFixture {
@@ -226,7 +226,7 @@ struct KeypadFixture {
     window->Load();
   }
   QPushButton* Key(const QString& caption) const {
-    for (QPushButton* key : window->Command1) {
+    for (QPushButton* key : window->keyButtons) {
       if (key->text() == caption) return key;
     }
     return nullptr;
@@ -256,12 +256,12 @@ TEST(KeypadWindowTest, LinesKeysCodesAndPins) {
   for (std::size_t k = 0; k < m.KeypadSettings.CommRet.size(); ++k) {
     EXPECT_EQ(m.KeypadSettings.CommRet[k], kKeyCaptions[k]);
   }
-  for (QPushButton* key : w.Command1) EXPECT_TRUE(key->isEnabled()) << key->text().toStdString();
+  for (QPushButton* key : w.keyButtons) EXPECT_TRUE(key->isEnabled()) << key->text().toStdString();
 
-  w.Check6[1]->click();
-  EXPECT_EQ(w.Check6[1]->text(), "di");
+  w.lineToggles[1]->click();
+  EXPECT_EQ(w.lineToggles[1]->text(), "di");
   EXPECT_EQ(m.KeypadSettings.Cek6[1], 0);
-  for (QPushButton* key : w.Command1) {
+  for (QPushButton* key : w.keyButtons) {
     const bool off = QString("2580").contains(key->text()) && key->text() != "?";
     EXPECT_EQ(key->isEnabled(), !off) << key->text().toStdString();
   }
@@ -278,7 +278,7 @@ TEST(KeypadWindowTest, LinesKeysCodesAndPins) {
   Type(f.Key("?"), "n");
   EXPECT_EQ(m.KeypadSettings.CommRet[16], "n");
 
-  QComboBox* pins = w.DataCombo1[0];
+  QComboBox* pins = w.linePins[0];
   ASSERT_GE(pins->count(), 8);
   EXPECT_EQ(pins->itemText(0), "GPIO,0");
   EXPECT_EQ(pins->itemText(5), "GPIO,5");
@@ -297,7 +297,7 @@ TEST(KeypadWindowTest, TheFocusedKeyLightsItsWires) {
   ProjectModel m;
   KeypadDevice(m);
   KeypadFixture f(m);
-  KeypadFrame* wires = f.window->Frame2;
+  KeypadFrame* wires = f.window->keypadArea;
   const QColor text = wires->wireColours[0];
   const QColor green(0x80, 0xFF, 0x80);
   Focus(f.Key("6"));
@@ -314,9 +314,9 @@ TEST(KeypadWindowTest, NoDeviceLeavesTheDesignState) {
   KeypadFixture f(m);
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, "To specify Device");
-  for (QPushButton* line : f.window->Check6) EXPECT_TRUE(line->isChecked());
-  for (int k = 0; k < kKeypadKeys; ++k) EXPECT_FALSE(f.window->Command1[static_cast<std::size_t>(k)]->isEnabled());
-  EXPECT_EQ(f.window->DataCombo1[0]->count(), 0);
+  for (QPushButton* line : f.window->lineToggles) EXPECT_TRUE(line->isChecked());
+  for (int k = 0; k < kKeypadKeys; ++k) EXPECT_FALSE(f.window->keyButtons[static_cast<std::size_t>(k)]->isEnabled());
+  EXPECT_EQ(f.window->linePins[0]->count(), 0);
   EXPECT_TRUE(m.KeypadSettings.CommRet[0].empty());
   f.window->Activate();
   EXPECT_EQ(f.messages.shown.size(), 1u) << "filled once per load";
