@@ -74,7 +74,7 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
 AsmEditorWindow::~AsmEditorWindow() = default;
 
 IncludeRefresh AsmEditorWindow::Load() {
-  Form_Resize();
+  LayOut();
   editor->SetText("");
   RegisterAsmLanguage(model_, *editor);
   IncludeRefresh refresh = FillWindow();
@@ -97,10 +97,10 @@ IncludeRefresh AsmEditorWindow::FillWindow() {
 
 void AsmEditorWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Form_Resize();
+  LayOut();
 }
 
-void AsmEditorWindow::Form_Resize() {
+void AsmEditorWindow::LayOut() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
   toolbar->setGeometry(0, 0, width(), stripHeight);
@@ -195,7 +195,7 @@ IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
   IncludeRefresh refresh;
   if (model_.DeviceName.empty()) {
     refresh.windowClosed = true;
-    Form_Unload();
+    Unload();
     if (QWidget* host = toolbar->frame->Host()) host->close();
     return refresh;
   }
@@ -241,7 +241,7 @@ void AsmEditorWindow::SetActive(bool active) {
   if (active && filledFlag_ == 0) FillWindow();
 }
 
-void AsmEditorWindow::Form_Unload() {
+void AsmEditorWindow::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   flat_.reset();
@@ -250,7 +250,7 @@ void AsmEditorWindow::Form_Unload() {
 }
 
 void AsmEditorWindow::closeEvent(QCloseEvent* event) {
-  Form_Unload();
+  Unload();
   event->accept();
 }
 

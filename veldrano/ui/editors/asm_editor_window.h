@@ -43,8 +43,8 @@ class AsmEditorWindow : public QWidget {
 
   // The load sequence; its result is the first rebuild of the include tabs.
   IncludeRefresh Load();
-  void Form_Resize();
-  void Form_Unload();
+  void LayOut();  // Form_Resize
+  void Unload();  // Form_Unload
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.

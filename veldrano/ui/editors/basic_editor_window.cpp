@@ -163,7 +163,7 @@ BasicEditorWindow::~BasicEditorWindow() = default;
 
 void BasicEditorWindow::Load() {
   model_.ToolOpenFlags[kBasicEditorWindow] = -1;
-  Form_Resize();
+  LayOut();
   RegisterBasicLanguage(model_, *editor);
   FillWindow();
   flat_ = std::make_unique<controls::cFlatControl>();
@@ -187,10 +187,10 @@ void BasicEditorWindow::FillInterruptSubList() {
 
 void BasicEditorWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Form_Resize();
+  LayOut();
 }
 
-void BasicEditorWindow::Form_Resize() {
+void BasicEditorWindow::LayOut() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
   const int barHeight = Stbar->sizeHint().height();
   toolbar->setGeometry(0, 0, width(), stripHeight);
@@ -259,7 +259,7 @@ SaveResult BasicEditorWindow::Save() {
   return SaveResult::Saved;
 }
 
-bool BasicEditorWindow::Form_Unload() {
+bool BasicEditorWindow::AskToClose() {
   if (unloaded_) return true;
   if (model_.DocumentSaved == 0) {
     const std::string question = PathLabel() + " " + LoadTextPlus100(48);
@@ -278,7 +278,7 @@ bool BasicEditorWindow::Form_Unload() {
 }
 
 void BasicEditorWindow::closeEvent(QCloseEvent* event) {
-  if (Form_Unload()) {
+  if (AskToClose()) {
     event->accept();
   } else {
     event->ignore();

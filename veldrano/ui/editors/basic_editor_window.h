@@ -35,10 +35,10 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
 
   // The load sequence (flags, layout, settings, flat list, colours).
   void Load();
-  void Form_Resize();
+  void LayOut();  // Form_Resize
   // Asks about an edited document; false when the user chose to save and the
   // save did not happen: the window, its text and the flags then stay.
-  bool Form_Unload();
+  bool AskToClose();  // Form_Unload
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.

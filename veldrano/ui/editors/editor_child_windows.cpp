@@ -130,7 +130,7 @@ void EditorChildWindows::SetBasicPathLabel(const std::string& path) {
 void EditorChildWindows::ShowBasicEditor() {
   BasicEditorWindow* w = BasicEditor();
   if (!w) return;
-  w->Form_Resize();
+  w->LayOut();
   w->parentWidget()->show();
   w->parentWidget()->raise();
   OpenPendingAsm();

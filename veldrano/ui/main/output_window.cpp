@@ -108,7 +108,7 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
     lists[static_cast<std::size_t>(i)] = MakeList(panels[static_cast<std::size_t>(i)]);
     lists[static_cast<std::size_t>(i)]->setObjectName(QString("List1_%1").arg(i));
     connect(lists[static_cast<std::size_t>(i)], &QListWidget::itemDoubleClicked, this,
-            [this, i](QListWidgetItem* item) { ListDblClick(i, lists[static_cast<std::size_t>(i)]->row(item)); });
+            [this, i](QListWidgetItem* item) { GoToListLine(i, lists[static_cast<std::size_t>(i)]->row(item)); });
   }
   sizeGrip = new QSizeGrip(this);
   txtOutputs = new QPlainTextEdit(panels[2]);
@@ -131,10 +131,10 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
     // The design height is the one the panel opens to.
     panel->SetHeight(1500);
     panel->SetExpanded(false);
-    connect(panel, &controls::PanelFrame::Click, this, [this, i] { FrameClick(i); });
+    connect(panel, &controls::PanelFrame::Click, this, [this, i] { PanelClicked(i); });
   }
   ClearLists();
-  Form_Resize();
+  LayOut();
 }
 
 OutputForm::~OutputForm() = default;
@@ -144,7 +144,7 @@ void OutputForm::ClearLists() {
   lists[1]->clear();
 }
 
-void OutputForm::Form_Resize() {
+void OutputForm::LayOut() {
   const double innerHeight = PixelsToTwips(height());
   const double innerWidth = PixelsToTwips(width());
   // Each step that cannot be taken (a window too small) is passed over.
@@ -187,15 +187,15 @@ void OutputForm::Form_Resize() {
   painter_->Draw();
 }
 
-void OutputForm::FrameClick(int index) {
+void OutputForm::PanelClicked(int index) {
   for (int i = 0; i < 3; ++i) {
     controls::xFrame* panel = panels[static_cast<std::size_t>(i)];
     if (i != index && !panel->FramePinned()) panel->SetExpanded(false);
   }
-  Form_Resize();
+  LayOut();
 }
 
-void OutputForm::ListDblClick(int index, int row) {
+void OutputForm::GoToListLine(int index, int row) {
   QListWidget* list = lists[static_cast<std::size_t>(index)];
   if (row < 0 || row >= list->count()) return;
   const QListWidgetItem* item = list->item(row);
@@ -239,7 +239,7 @@ void OutputForm::closeEvent(QCloseEvent* event) {
 
 void OutputForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Form_Resize();
+  LayOut();
 }
 
 bool OutputForm::eventFilter(QObject* watched, QEvent* event) {
@@ -331,7 +331,7 @@ void OutputWindow::ShowPanel(int panel) {
   OutputForm& form = Form();
   Show();
   form.panels[static_cast<std::size_t>(panel)]->SetExpanded(true);
-  form.FrameClick(panel);
+  form.PanelClicked(panel);
   BringToFront();
 }
 
@@ -342,7 +342,7 @@ void OutputWindow::OpenLogPanel() {
     form.panels[kCompilerPanel]->SetExpanded(false);
     form.panels[kAssemblerPanel]->SetExpanded(false);
     form.panels[kProgrammerPanel]->SetExpanded(true);
-    form.Form_Resize();
+    form.LayOut();
     BringToFront();
   }
 }

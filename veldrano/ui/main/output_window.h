@@ -42,13 +42,13 @@ class OutputForm : public QWidget {
   ~OutputForm() override;
 
   // Lays the panels out in the window (also on every resize).
-  void Form_Resize();
+  void LayOut();  // Form_Resize
   // Empties the compiler and assembler lists.
   void ClearLists();  // Carica_Form11
   // A double click on line `row` of list `index` (0 compiler, 1 assembler).
-  void ListDblClick(int index, int row);
+  void GoToListLine(int index, int row);  // List1_DblClick
   // A click on the header of panel `index`: the accordion.
-  void FrameClick(int index);
+  void PanelClicked(int index);  // xFrame1_Click
   // Appends to the programmer log, caret at the end.
   void AppendLog(const std::string& text);
   // The log as appended, line breaks as the tool wrote them.

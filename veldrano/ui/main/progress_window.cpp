@@ -139,7 +139,7 @@ void ProgressWindow::Show() {
   sub_->show();
 }
 
-void ProgressWindow::AvValue(int32_t& value, const std::string& caption, int32_t max) {
+void ProgressWindow::ShowProgress(int32_t& value, const std::string& caption, int32_t max) {
   Show();
   area_.setActiveSubWindow(sub_);
   sub_->raise();
@@ -186,7 +186,7 @@ void ProgressWindow::Abort() {
 void ProgressWindow::Report(long value, long total, const std::string& caption) {
   constexpr long kMax = std::numeric_limits<int32_t>::max();
   auto v = static_cast<int32_t>(std::clamp(value, 0L, kMax));
-  AvValue(v, caption, static_cast<int32_t>(std::clamp(total, 0L, kMax)));
+  ShowProgress(v, caption, static_cast<int32_t>(std::clamp(total, 0L, kMax)));
 }
 
 void ProgressWindow::ProcessEvents() { QCoreApplication::processEvents(); }

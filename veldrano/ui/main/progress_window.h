@@ -53,7 +53,7 @@ class ProgressWindow final : public ProgressSink {
   // Loads the window when it is not loaded and shows it.
   void Show();
   // value of max with the caption; a value of 0 becomes 1 (also for the caller).
-  void AvValue(int32_t& value, const std::string& caption, int32_t max);
+  void ShowProgress(int32_t& value, const std::string& caption, int32_t max);  // AvValue
   // Offers the abort image (the compile passes begin).
   void ShowAbortButton();
   // While an outside tool runs: the caption and the abort image, and until

@@ -83,7 +83,7 @@ TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEvery
   children.SetBasicPathLabel(path);
   w->editor->EditorAppendText("\r\nEND");
   messages.answers = {MessageAnswer::No};
-  EXPECT_TRUE(w->Form_Unload());
+  EXPECT_TRUE(w->AskToClose());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, path + " " + LoadTextPlus100(48));
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNo);
@@ -120,7 +120,7 @@ TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
 TEST_F(EditorWindowsTest, ClosingAnUneditedDocumentAsksNothing) {
   BasicEditorWindow* w = children.BasicEditor();
   model.DocumentSaved = -1;
-  EXPECT_TRUE(w->Form_Unload());
+  EXPECT_TRUE(w->AskToClose());
   EXPECT_TRUE(messages.shown.empty());
 }
 

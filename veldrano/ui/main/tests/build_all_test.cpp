@@ -107,7 +107,7 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
     f.window->show();
     OutputForm& output = f.window->Tools().Output().Form();
     output.panels[0]->SetExpanded(true);  // as a click on the compiler list's header
-    output.FrameClick(0);
+    output.PanelClicked(0);
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     f.window->grab().save(picture);
   }

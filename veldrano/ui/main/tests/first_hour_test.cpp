@@ -275,7 +275,7 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   Picture(*f.window, "build_error.png");
 
   // A double click on the diagnostic selects the line it names.
-  form.ListDblClick(kCompilerPanel, 0);
+  form.GoToListLine(kCompilerPanel, 0);
   const editors::EditorSelectionInfo s = basic->editor->EditorSelection();
   EXPECT_EQ(s.StartLineNo, 1);
   EXPECT_EQ(s.StartColNo, 0);

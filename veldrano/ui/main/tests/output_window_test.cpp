@@ -28,7 +28,7 @@ class OutputWindowTest : public ::testing::Test {
   void DoubleClick(int list, const std::string& line) {
     OutputForm& form = Loaded();
     form.lists[static_cast<std::size_t>(list)]->addItem(FromCp1252(line));
-    form.ListDblClick(list, form.lists[static_cast<std::size_t>(list)]->count() - 1);
+    form.GoToListLine(list, form.lists[static_cast<std::size_t>(list)]->count() - 1);
   }
 
   QApplication& app = testing::App();
@@ -77,8 +77,8 @@ TEST_F(OutputWindowTest, CompilerLineMovesToTheNumberItCarries) {
   window.AddCompilerLine("x - Variable not defined", 12);
   window.AddCompilerLine("Total errors =  1");
   OutputForm& form = Loaded();
-  form.ListDblClick(0, 0);
-  form.ListDblClick(0, 1);
+  form.GoToListLine(0, 0);
+  form.GoToListLine(0, 1);
   EXPECT_EQ(editors.basicMoves, std::vector<int>{12});
 }
 
@@ -111,7 +111,7 @@ TEST_F(OutputWindowTest, HeaderClickClosesEveryOtherUnpinnedPanel) {
   form.panels[2]->SetExpanded(true);
   form.panels[2]->SetFramePinned(true);
   form.panels[1]->SetExpanded(true);
-  form.FrameClick(1);
+  form.PanelClicked(1);
   EXPECT_FALSE(form.panels[0]->Expanded());
   EXPECT_TRUE(form.panels[1]->Expanded());
   EXPECT_TRUE(form.panels[2]->Expanded());

@@ -46,7 +46,7 @@ TEST_F(SideWindowTest, ProgressShowsCaptionPercentAndCounts) {
   int outputShown = 0;
   ProgressWindow progress(area, *model, [&] { ++outputShown; });
   int32_t value = 0;
-  progress.AvValue(value, "Compiling", 100);
+  progress.ShowProgress(value, "Compiling", 100);
   EXPECT_EQ(value, 1) << "the caller's value becomes 1";
   ASSERT_TRUE(progress.Loaded());
   ProgressForm& form = *progress.Form();
