@@ -53,16 +53,16 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     includeViews[static_cast<std::size_t>(i)] = view;
     includeTabs->addTab(view, i < 2 ? QStringLiteral("   ") : QStringLiteral("Tab 3"));
   }
-  Stbar = new QStatusBar(this);
-  Stbar->setSizeGripEnabled(true);
+  statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
-    panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), Stbar);
+    panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), statusBar);
     panels[i]->setMinimumWidth(90);
-    Stbar->addWidget(panels[i]);
+    statusBar->addWidget(panels[i]);
   }
 
   connect(toolbar, &EditorToolbar::ButtonClicked, this, &AsmEditorWindow::ToolbarClick);
-  connect(toolbar->combosub, &QComboBox::activated, this, [this](int) { JumpToStatement(); });
+  connect(toolbar->handlerList, &QComboBox::activated, this, [this](int) { JumpToStatement(); });
   connect(includeTabs, &QTabWidget::currentChanged, this, &AsmEditorWindow::TabSwitched);
   connect(editor, &CodeEditor::TextChanged, this, [this] { ++model_.compiler.AsmEditorChangeCount; });
   connect(editor, &CodeEditor::CaretMoved, this, &AsmEditorWindow::ShowCaret);
@@ -81,7 +81,7 @@ IncludeRefresh AsmEditorWindow::Load() {
   if (refresh.windowClosed) return refresh;
   model_.ToolOpenFlags[kAsmEditorWindow] = -1;
   flat_ = std::make_unique<controls::cFlatControl>();
-  flat_->Attach(toolbar->combosub);
+  flat_->Attach(toolbar->handlerList);
   flat_->SetFlatStyle(2);
   toolbar->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
   return refresh;
@@ -102,12 +102,12 @@ void AsmEditorWindow::resizeEvent(QResizeEvent* event) {
 
 void AsmEditorWindow::LayOut() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
-  const int barHeight = Stbar->sizeHint().height();
+  const int barHeight = statusBar->sizeHint().height();
   toolbar->setGeometry(0, 0, width(), stripHeight);
   // Rolled up, the window is little more than its strip: the status bar
   // goes rather than cover the strip and its images.
-  Stbar->setVisible(height() >= stripHeight + barHeight);
-  Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
+  statusBar->setVisible(height() >= stripHeight + barHeight);
+  statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
   includeTabs->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
   toolbar->raise();
   toolbar->frame->KeepRestoreSize();
@@ -132,7 +132,7 @@ void AsmEditorWindow::ShowCaret() {
   panels[1]->setText(QStringLiteral("Cols: %1").arg(s.StartColNo));
 }
 
-void AsmEditorWindow::TabSwitched(int index) { toolbar->combosub->setEnabled(index == 0); }
+void AsmEditorWindow::TabSwitched(int index) { toolbar->handlerList->setEnabled(index == 0); }
 
 void AsmEditorWindow::SetTabShown(int tab, bool shown) { includeTabs->setTabVisible(tab, shown); }
 
@@ -158,14 +158,14 @@ void AsmEditorWindow::SetPathLabel(const std::string& path) {
 
 std::string AsmEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
 
-void AsmEditorWindow::ClearStatementList() { toolbar->combosub->clear(); }
+void AsmEditorWindow::ClearStatementList() { toolbar->handlerList->clear(); }
 
 void AsmEditorWindow::AddStatementListEntry(const std::string& text) {
-  toolbar->combosub->addItem(DecodeWindows1252(text));
+  toolbar->handlerList->addItem(DecodeWindows1252(text));
 }
 
 void AsmEditorWindow::JumpToStatement() {
-  const std::string wanted = EncodeWindows1252(toolbar->combosub->currentText());
+  const std::string wanted = EncodeWindows1252(toolbar->handlerList->currentText());
   if (wanted.empty()) return;
   const long count = editor->EditorLineCount();
   for (long i = 0; i < count; ++i) {

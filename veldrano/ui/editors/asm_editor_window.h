@@ -77,7 +77,7 @@ class AsmEditorWindow : public QWidget {
   EditorToolbar* toolbar = nullptr;     // Picture1
   QTabWidget* includeTabs = nullptr;    // SSTab1
   std::array<QPlainTextEdit*, kIncludeViewCount> includeViews{};  // TextInc1
-  QStatusBar* Stbar = nullptr;
+  QStatusBar* statusBar = nullptr;     // Stbar
   std::array<QLabel*, 3> panels{};
 
  protected:

@@ -36,19 +36,19 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   resize(TwipsToPixels(8850), TwipsToPixels(4815));
   toolbar = new EditorToolbar("Interrupt", true, this, this);
   editor = new CodeEditor(this);
-  Stbar = new QStatusBar(this);
-  Stbar->setSizeGripEnabled(true);
+  statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
-    panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), Stbar);
+    panels[i] = new QLabel(QString::fromLatin1(kPanelTexts[i]), statusBar);
     panels[i]->setMinimumWidth(i == 3 ? 200 : 90);
-    Stbar->addWidget(panels[i], i == 3 ? 1 : 0);
+    statusBar->addWidget(panels[i], i == 3 ? 1 : 0);
   }
   panels[3]->hide();  // shown while it holds a statement hint
 
   connect(toolbar, &EditorToolbar::ButtonClicked, this, &BasicEditorWindow::ToolbarClick);
-  IgnoreTypedCharacters(*toolbar->combosub);
-  connect(toolbar->combosub, &QComboBox::activated, this,
-          [this](int) { GotoOrInsertInterruptSub(*editor, EncodeWindows1252(toolbar->combosub->currentText())); });
+  IgnoreTypedCharacters(*toolbar->handlerList);
+  connect(toolbar->handlerList, &QComboBox::activated, this,
+          [this](int) { GotoOrInsertInterruptSub(*editor, EncodeWindows1252(toolbar->handlerList->currentText())); });
   connect(editor, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);
   connect(editor, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = 0; });
   connect(editor, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
@@ -167,7 +167,7 @@ void BasicEditorWindow::Load() {
   RegisterBasicLanguage(model_, *editor);
   FillWindow();
   flat_ = std::make_unique<controls::cFlatControl>();
-  flat_->Attach(toolbar->combosub);
+  flat_->Attach(toolbar->handlerList);
   flat_->SetFlatStyle(2);
   toolbar->SetBackColor(hooks_.leftPanelColor ? hooks_.leftPanelColor() : QColor(0xEC, 0xE9, 0xD8));
 }
@@ -181,8 +181,8 @@ void BasicEditorWindow::FillWindow() {
 void BasicEditorWindow::FillInterruptSubList() {
   if (model_.ToolOpenFlags[kBasicEditorWindow] != -1) return;
   model_.InterruptListChanged = 0;
-  toolbar->combosub->clear();
-  for (const std::string& entry : InterruptSubEntries(model_)) toolbar->combosub->addItem(DecodeWindows1252(entry));
+  toolbar->handlerList->clear();
+  for (const std::string& entry : InterruptSubEntries(model_)) toolbar->handlerList->addItem(DecodeWindows1252(entry));
 }
 
 void BasicEditorWindow::resizeEvent(QResizeEvent* event) {
@@ -192,12 +192,12 @@ void BasicEditorWindow::resizeEvent(QResizeEvent* event) {
 
 void BasicEditorWindow::LayOut() {
   const int stripHeight = TwipsToPixels(EditorToolbar::StripHeightTwips());
-  const int barHeight = Stbar->sizeHint().height();
+  const int barHeight = statusBar->sizeHint().height();
   toolbar->setGeometry(0, 0, width(), stripHeight);
   // Rolled up, the window is little more than its strip: the status bar
   // goes rather than cover the strip and its images.
-  Stbar->setVisible(height() >= stripHeight + barHeight);
-  Stbar->setGeometry(0, height() - barHeight, width(), barHeight);
+  statusBar->setVisible(height() >= stripHeight + barHeight);
+  statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
   editor->setGeometry(0, stripHeight, width(), std::max(0, height() - barHeight - stripHeight));
   toolbar->raise();
   toolbar->frame->KeepRestoreSize();

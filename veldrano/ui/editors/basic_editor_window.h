@@ -43,7 +43,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.
   void FillWindow();  // Carica_Form1
-  // Refills the interrupt handler list (combosub) from the interrupt records.
+  // Refills the interrupt handler list (the toolbar's handlerList) from the interrupt records.
   void FillInterruptSubList();
 
   // Loads the source file (not an edit); false when it cannot be read.
@@ -63,7 +63,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
 
   CodeEditor* editor = nullptr;      // Edit1
   EditorToolbar* toolbar = nullptr;  // Picture1
-  QStatusBar* Stbar = nullptr;
+  QStatusBar* statusBar = nullptr;   // Stbar
   std::array<QLabel*, 4> panels{};  // status panels 1..4
 
  protected:

@@ -51,14 +51,14 @@ EditorToolbar::EditorToolbar(const QString& lastCaption, bool copyAllColorsToLas
     connect(button, &controls::PanelFrame::Click, this, [this, i] { emit ButtonClicked(i); });
     buttons[static_cast<std::size_t>(i)] = button;
   }
-  combosub = new QComboBox(this);
-  combosub->setEditable(false);  // nothing can be typed into the list
-  QPalette pal = combosub->palette();
+  handlerList = new QComboBox(this);
+  handlerList->setEditable(false);  // nothing can be typed into the list
+  QPalette pal = handlerList->palette();
   pal.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
   pal.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));
   pal.setColor(QPalette::Text, QColor(0x40, 0x40, 0x40));
   pal.setColor(QPalette::ButtonText, QColor(0x40, 0x40, 0x40));
-  combosub->setPalette(pal);
+  handlerList->setPalette(pal);
   setFixedHeight(TwipsToPixels(StripHeightTwips()));
 }
 
@@ -95,11 +95,11 @@ void EditorToolbar::Layout() {
   }
   if (stripWidth > kComboRoomTwips) {
     const double top = PixelsToTwips(frame->y() + frame->height()) + 65;
-    combosub->setGeometry(TwipsToPixels(kComboLeftTwips), TwipsToPixels(top),
-                          TwipsToPixels(stripWidth - kComboRoomTwips), combosub->sizeHint().height());
+    handlerList->setGeometry(TwipsToPixels(kComboLeftTwips), TwipsToPixels(top),
+                          TwipsToPixels(stripWidth - kComboRoomTwips), handlerList->sizeHint().height());
   }
-  combosub->setVisible(false);
-  combosub->setVisible(true);
+  handlerList->setVisible(false);
+  handlerList->setVisible(true);
 }
 
 }  // namespace veldrano::editors

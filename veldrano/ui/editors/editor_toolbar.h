@@ -22,7 +22,7 @@ class EditorToolbar : public QWidget {
 
   ToolWindowFrame* frame = nullptr;  // Picture2
   std::array<controls::xFrameMod*, kToolbarButtonCount> buttons{};  // xFrameMod1
-  QComboBox* combosub = nullptr;
+  QComboBox* handlerList = nullptr;  // combosub
 
   // (button 0 height + 50) x 2, in twips.
   static int StripHeightTwips() { return (kToolbarButtonTwips + 50) * 2; }

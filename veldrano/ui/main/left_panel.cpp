@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kGroupCaptions[4] = {"Setup", "Peripheral", "Build", "Tools"};
 constexpr int kGroupLeft = 30;
 constexpr int kGroupInset = 90;
-constexpr int kContentInset = 100;  // picLeft is this much narrower than the frame
+constexpr int kContentInset = 100;  // content is this much narrower than the frame
 constexpr int kComboTop = 350;
 constexpr int kScrollBarWidth = 200;
 constexpr QRgb kBackColour = 0xE0E0E0;
@@ -38,14 +38,14 @@ constexpr QRgb kRuleColour = 0x7B7B53;  // one-pixel rule along the right edge
 
 LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("Pic2");
-  picLeft = new QWidget(this);
-  picLeft->setObjectName("picLeft");
-  picLeft->setAutoFillBackground(true);
-  QPalette palette = picLeft->palette();
+  content = new QWidget(this);
+  content->setObjectName("picLeft");
+  content->setAutoFillBackground(true);
+  QPalette palette = content->palette();
   palette.setColor(QPalette::Window, QColor(kBackColour));
-  picLeft->setPalette(palette);
+  content->setPalette(palette);
   for (int g = 0; g < 4; ++g) {
-    auto* group = new xFrame(kGroupCaptions[g], picLeft);
+    auto* group = new xFrame(kGroupCaptions[g], content);
     group->SetCaption(kGroupCaptions[g]);
     group->SetBackColor(0xE0E0E0);
     group->SetBorderColor(0xFFFFFF);
@@ -62,7 +62,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     groups[static_cast<std::size_t>(g)] = group;
   }
   for (int b = 0; b < kToolbarButtonCount; ++b) {
-    auto* button = new controls::xFrameMod(QString("xFrameMod1_%1").arg(b), picLeft);
+    auto* button = new controls::xFrameMod(QString("xFrameMod1_%1").arg(b), content);
     button->SetCaption(kToolbarCaptions[static_cast<std::size_t>(b)]);
     button->SetBorderColor(0xCFCFCF);
     button->SetButtonColor(0);
@@ -106,7 +106,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
   scrollBar = new QScrollBar(Qt::Vertical, this);
   scrollBar->setObjectName("VScroll1");
   scrollBar->hide();
-  connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) { picLeft->move(0, -value); });
+  connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) { content->move(0, -value); });
   processorList = new QComboBox(groups[0]);
   processorList->setObjectName("Combo1");
   processorList->setEditable(true);
@@ -137,7 +137,7 @@ int LeftPanel::FittingWidth() const {
 void LeftPanel::LayoutGroups() {
   for (int g = 0; g < 4; ++g) {
     xFrame* group = groups[static_cast<std::size_t>(g)];
-    const double width = PixelsToTwips(picLeft->width()) - kGroupInset;
+    const double width = PixelsToTwips(content->width()) - kGroupInset;
     double comboHeight = 0;
     if (g == 0) {
       processorList->setGeometry(TwipsToPixels(50), TwipsToPixels(kComboTop), TwipsToPixels(width - 100), processorList->height());
@@ -173,7 +173,7 @@ void LeftPanel::Restack() {
     scrollBar->setRange(0, contentHeight - height());
     scrollBar->setPageStep(height());
   }
-  picLeft->setGeometry(0, scroll ? -scrollBar->value() : 0, contentWidth, std::max(height(), contentHeight));
+  content->setGeometry(0, scroll ? -scrollBar->value() : 0, contentWidth, std::max(height(), contentHeight));
   double top = panelGroupsTop_;
   const double groupWidth = PixelsToTwips(contentWidth) - kGroupInset;
   for (xFrame* group : groups) {

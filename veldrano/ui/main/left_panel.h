@@ -23,13 +23,13 @@ class LeftPanel : public QWidget {
  public:
   explicit LeftPanel(QWidget* parent = nullptr);
 
-  QWidget* picLeft = nullptr;  // the content
+  QWidget* content = nullptr;  // picLeft
   std::array<controls::xFrame*, 4> groups{};  // xFrame1: "Setup", "Peripheral", "Build", "Tools"
   std::vector<controls::xFrameMod*> toolbarButtons;  // xFrameMod1
   std::vector<controls::FreeLink*> links;  // Label1, 0..38
   std::vector<QLabel*> linkPictures;  // Image1; a click on a link's picture is the link's
   QComboBox* processorList = nullptr;  // Combo1, inside group 0
-  QScrollBar* scrollBar = nullptr;  // VScroll1: scrolls picLeft while it is taller than the panel
+  QScrollBar* scrollBar = nullptr;  // VScroll1: scrolls the content while it is taller than the panel
 
   // Top of the first group, twips: 50 + the height of button 0 for every
   // enabled toolbar button.

@@ -111,13 +111,13 @@ OutputForm::OutputForm(EditorNavigator& editors, MessageBox& messages, QWidget* 
             [this, i](QListWidgetItem* item) { GoToListLine(i, lists[static_cast<std::size_t>(i)]->row(item)); });
   }
   sizeGrip = new QSizeGrip(this);
-  txtOutputs = new QPlainTextEdit(panels[2]);
-  txtOutputs->setObjectName("txtOutputs");
-  txtOutputs->setFont(controls::MakeFont("Courier New", 8.25));
-  txtOutputs->setLineWrapMode(QPlainTextEdit::NoWrap);
-  txtOutputs->setReadOnly(true);
-  Paint(txtOutputs, kListColor);
-  connect(txtOutputs, &QPlainTextEdit::textChanged, this, [this] { txtOutputs->moveCursor(QTextCursor::End); });
+  logView = new QPlainTextEdit(panels[2]);
+  logView->setObjectName("txtOutputs");
+  logView->setFont(controls::MakeFont("Courier New", 8.25));
+  logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+  logView->setReadOnly(true);
+  Paint(logView, kListColor);
+  connect(logView, &QPlainTextEdit::textChanged, this, [this] { logView->moveCursor(QTextCursor::End); });
 
   // Load: colours, collapsed panels, empty lists.
   const controls::OleColor back = parent ? controls::RgbColor(parent->palette().window().color().red(),
@@ -171,7 +171,7 @@ void OutputForm::LayOut() {
     const double h = panel->Height() - 250;
     if (h >= 0) PlaceTwips(lists[static_cast<std::size_t>(i)], 0, 350, panel->Width(), h);
   }
-  if (const double h = panels[2]->Height() - 400; h >= 0) PlaceTwips(txtOutputs, 0, 350, panels[2]->Width(), h);
+  if (const double h = panels[2]->Height() - 400; h >= 0) PlaceTwips(logView, 0, 350, panels[2]->Width(), h);
   PlaceTwips(captionLabel, 0, 0, innerWidth, kStripHeight);
   const double closeLeft = PixelsToTwips(captionLabel->width()) - PixelsToTwips(closeImage->width()) - 20;
   PlaceTwips(closeImage, closeLeft, 0, 255, 255);
@@ -227,7 +227,7 @@ void OutputForm::AppendLog(const std::string& text) {
   QString shown = FromCp1252(text);
   shown.replace("\r\n", "\n");
   shown.remove(QLatin1Char('\r'));
-  QTextCursor end(txtOutputs->document());
+  QTextCursor end(logView->document());
   end.movePosition(QTextCursor::End);
   end.insertText(shown);
 }

@@ -60,7 +60,7 @@ class OutputForm : public QWidget {
   QLabel* noticeIcon = nullptr;       // Image1
   std::array<controls::xFrame*, 3> panels{};  // xFrame1
   std::array<QListWidget*, 2> lists{};  // List1: compiler, assembler
-  QPlainTextEdit* txtOutputs = nullptr;
+  QPlainTextEdit* logView = nullptr;  // txtOutputs: the programmer log
   QSizeGrip* sizeGrip = nullptr;  // stands in for the sizable border
 
  signals:

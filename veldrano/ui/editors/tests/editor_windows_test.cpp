@@ -246,7 +246,7 @@ TEST_F(AsmEditorTest, StatementListJumpsToTheFirstLineHoldingTheTextAndOnlyOnTab
   w->editor->ShowLines({"; a = 1", "  movlw 1", "; a = 1", "; b = 2"});
   w->AddStatementListEntry("b = 2");
   w->AddStatementListEntry("a = 1");
-  QComboBox* list = w->toolbar->combosub;
+  QComboBox* list = w->toolbar->handlerList;
   list->setCurrentIndex(0);
   w->JumpToStatement();
   EXPECT_EQ(w->editor->EditorSelection(true).StartLineNo, 3);
@@ -296,7 +296,7 @@ TEST_F(AsmEditorTest, StartUpCallsBeforeTheDeviceIsKnownWaitForIt) {
   children.ShowAsmProgram(program);
   EXPECT_EQ(w->includeViews[1]->toPlainText(), "");
   EXPECT_EQ(w->includeViews[0]->toPlainText(), "; device\nPORTB EQU 6\n");
-  EXPECT_EQ(w->toolbar->combosub->count(), 1);
+  EXPECT_EQ(w->toolbar->handlerList->count(), 1);
   EXPECT_EQ(w->editor->EditorGetLine(0), "; compiled");
   children.GoToAsmLine(1);
   EXPECT_EQ(w->editor->EditorSelection(true).StartLineNo, 1);

@@ -388,16 +388,16 @@ TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {
   panel->Restack();
   ASSERT_FALSE(panel->scrollBar->isHidden());
   panel->scrollBar->setValue(panel->scrollBar->maximum());
-  EXPECT_EQ(panel->picLeft->y() + panel->picLeft->height(), panel->height());
+  EXPECT_EQ(panel->content->y() + panel->content->height(), panel->height());
   panel->scrollBar->setValue(0);
-  EXPECT_EQ(panel->picLeft->y(), 0);
+  EXPECT_EQ(panel->content->y(), 0);
 
   for (int g = 0; g < 4; ++g) panel->groups[static_cast<std::size_t>(g)]->SetExpanded(false);
   panel->resize(panel->width(), 2000);
   panel->Restack();
   EXPECT_TRUE(panel->scrollBar->isHidden());
-  EXPECT_EQ(panel->picLeft->y(), 0);
-  EXPECT_EQ(panel->picLeft->height(), 2000);
+  EXPECT_EQ(panel->content->y(), 0);
+  EXPECT_EQ(panel->content->height(), 2000);
 }
 
 TEST(EditorCommandsTest, WordCountCountsBlankSeparatedPiecesOfTheActiveEditor) {

@@ -331,11 +331,11 @@ TEST(FirstHourTest, ARolledUpEditorShowsItsWholeStrip) {
   editors::ToolWindowFrame* strip = basic->toolbar->frame;
   strip->ToggleRollUp();
   QApplication::processEvents();
-  EXPECT_TRUE(basic->Stbar->isHidden());
+  EXPECT_TRUE(basic->statusBar->isHidden());
   Picture(*f.window, "rolled_up.png");
   strip->ToggleRollUp();
   QApplication::processEvents();
-  EXPECT_FALSE(basic->Stbar->isHidden());
+  EXPECT_FALSE(basic->statusBar->isHidden());
 }
 
 TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {

@@ -132,8 +132,8 @@ TEST_F(OutputWindowTest, OpeningTheLogClosesTheListsAndTheLogKeepsItsText) {
   form.AppendLog("one\r\n");
   form.AppendLog("two");
   EXPECT_EQ(form.LogText(), "one\r\ntwo");
-  EXPECT_EQ(form.txtOutputs->toPlainText(), "one\ntwo");
-  EXPECT_EQ(form.txtOutputs->textCursor().position(), form.txtOutputs->toPlainText().size());
+  EXPECT_EQ(form.logView->toPlainText(), "one\ntwo");
+  EXPECT_EQ(form.logView->textCursor().position(), form.logView->toPlainText().size());
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
   editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
-  QComboBox* list = basic->toolbar->combosub;
+  QComboBox* list = basic->toolbar->handlerList;
   EXPECT_EQ(list->count(), 0);
 
   InterruptWindow* w = app.Open();
@@ -290,7 +290,7 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   Tick(w->interruptList, rbif, true);
   w->parentWidget()->close();
   QApplication::processEvents();
-  QComboBox* list = basic->toolbar->combosub;
+  QComboBox* list = basic->toolbar->handlerList;
   ASSERT_EQ(list->count(), 1);
   emit list->activated(0);
 
