@@ -14,7 +14,7 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
 #include "veldrano/compiler/expr/rnd_count.h"
-#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/usb/usb_firmware.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/count_routine.h"

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/usb/hid_statement.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -53,7 +54,6 @@ void EmitGlcdLibrary(Compiler&) {}
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
 void EmitGlcdStatement(Compiler&) {}
 void TranslateHidStatement(Compiler&) {}
-void GenerateUsbHidFirmware(Compiler&) {}
 void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 

@@ -24,6 +24,7 @@
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
+#include "veldrano/compiler/usb/hid_statement.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

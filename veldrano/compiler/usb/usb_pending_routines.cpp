@@ -1,0 +1,29 @@
+// Stand-ins of the firmware routines that are not written yet: the label and
+// a return, so the calls of the written routines assemble. A routine that
+// gets its own file takes its line out of here.
+#include <string>
+
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/usb/usb_routines.h"
+
+namespace veldrano::compiler {
+namespace {
+
+void LabelAndReturn(Compiler& c, const std::string& label) {
+  c.out.Line(label);
+  c.out.Line(AsmInstruction("return", ""));
+}
+
+}  // namespace
+
+void EmitStandardRequests(Compiler& c) { LabelAndReturn(c, "LABEL_USB_StandardReq"); }
+void EmitClassRequests(Compiler& c) { LabelAndReturn(c, "LABEL_USB_ClassReq"); }
+void EmitVendorRequests(Compiler& c) { LabelAndReturn(c, "VendorRequests"); }
+void EmitInToken(Compiler& c) { LabelAndReturn(c, "LABEL_USB_InToken"); }
+void EmitOutToken(Compiler& c) { LabelAndReturn(c, "LABEL_USB_OutToken"); }
+void EmitSendDescriptor(Compiler& c) { LabelAndReturn(c, "LABEL_USB_SendDescriptor"); }
+void EmitUsbReceive(Compiler& c) { LabelAndReturn(c, "LABEL_USB_Receive"); }
+void EmitUsbSend(Compiler& c) { LabelAndReturn(c, "LABEL_USB_Send"); }
+
+}  // namespace veldrano::compiler
