@@ -13,8 +13,7 @@ int16_t LoadCompileDevice(Compiler& c) {
   services.diagnostics = &c.io.diagnostics;
   services.programTitle = LoadText(259);
   services.observer = c.io.deviceObserver;
-  const UsbSettings& usb = c.model.UsbSettings;
-  services.defineUsbBufferSymbols = [&usb](DeviceRecords& device) { DefineUsbBufferSymbols(device, usb); };
+  services.defineUsbBufferSymbols = DefineUsbBufferSymbols;
   if (LoadProjectDevice(c.model, services) != -1) return 0;
   LoadProjectDeviceOrigins(c.model, c.io.programFolder);
   return -1;

@@ -32,7 +32,7 @@ void DefineBankedSymbol(DeviceRecords& device, const std::string& name, const st
   AllocateByteCell(device, bank, offset, last, name, last);
 }
 
-void DefineUsbBufferSymbols(DeviceRecords& device, const UsbSettings& usb) {
+void DefineUsbBufferSymbols(DeviceRecords& device) {
   for (int32_t endpoint = 0; endpoint < 2; ++endpoint) {
     const int32_t base = kDescriptorBase + endpoint * kDescriptorBytes;
     for (std::size_t k = 0; k < kDescriptorFields.size(); ++k) {
@@ -40,7 +40,11 @@ void DefineUsbBufferSymbols(DeviceRecords& device, const UsbSettings& usb) {
                          vb::Hex(base + static_cast<int32_t>(k)));
     }
   }
-  DefineBankedSymbol(device, "REGUSB_Buffer", kBufferAddress, usb.Enabled == -1 ? UsbBufferAreaBytes(usb) : 1);
+  DefineBankedSymbol(device, "REGUSB_Buffer", kBufferAddress);
+}
+
+void ReserveUsbBufferArea(DeviceRecords& device, const UsbSettings& usb) {
+  DefineBankedSymbol(device, "REGUSB_Buffer", kBufferAddress, UsbBufferAreaBytes(usb));
 }
 
 }  // namespace veldrano::compiler

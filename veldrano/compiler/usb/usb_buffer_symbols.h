@@ -21,8 +21,12 @@ int32_t UsbBufferAreaBytes(const UsbSettings& usb);
 void DefineBankedSymbol(DeviceRecords& device, const std::string& name, const std::string& hexAddress,
                         int32_t bytes = 1);
 
-// The 16 descriptor names and REGUSB_Buffer. While USB is enabled the whole
-// buffer area is reserved under REGUSB_Buffer, so no variable lands on it.
-void DefineUsbBufferSymbols(DeviceRecords& device, const UsbSettings& usb);
+// The 16 descriptor names and REGUSB_Buffer (its first byte), at every
+// load of a device with the USB module.
+void DefineUsbBufferSymbols(DeviceRecords& device);
+
+// The whole buffer area named REGUSB_Buffer, so that no variable lands on
+// it; for a build with USB enabled, before any variable is placed.
+void ReserveUsbBufferArea(DeviceRecords& device, const UsbSettings& usb);
 
 }  // namespace veldrano::compiler
