@@ -3,24 +3,22 @@
 // without the USB interrupt, the bus serviced until the device is configured.
 #include <string>
 
-#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 
 namespace veldrano::compiler {
 namespace {
 
+using usb_lines::Op;
+
 // UCFG: on-chip pull-up, full speed or low speed; transceiver on, no ping-pong.
 constexpr const char* kFullSpeedConfig = "0x14";
 constexpr const char* kLowSpeedConfig = "0x10";
-
-void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
-  c.out.Line(AsmInstruction(mnemonic, operands));
-}
 
 }  // namespace
 

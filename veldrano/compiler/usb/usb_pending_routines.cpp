@@ -3,16 +3,15 @@
 // gets its own file takes its line out of here.
 #include <string>
 
-#include "veldrano/compiler/core/asm_line.h"
-#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 
 namespace veldrano::compiler {
 namespace {
 
 void LabelAndReturn(Compiler& c, const std::string& label) {
-  c.out.Line(label);
-  c.out.Line(AsmInstruction("return", ""));
+  usb_lines::Label(c, label);
+  usb_lines::Op(c, "return");
 }
 
 }  // namespace

@@ -4,20 +4,19 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 namespace {
 
-void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
-  c.out.Line(AsmInstruction(mnemonic, operands));
-}
+using usb_lines::Move;
+using usb_lines::Op;
 
 void Bit(Compiler& c, BitOp op, const std::string& name) { EmitBitOp(c, op, name); }
 
@@ -42,23 +41,23 @@ void BusReset(Compiler& c, const std::string& ep0Size) {
   Op(c, "clrf", "REGUSB_Config");
   DrainTransactions(c, "LABEL_USB_7");
   Op(c, "clrf", "UEP1");
-  EmitMove(c, "BD0OBC", ep0Size, "");
+  Move(c, "BD0OBC", ep0Size);
   Op(c, "movlw", "low REGUSB_Buffer");
   Op(c, "movwf", "BD0OAL");
   Op(c, "movlw", "high REGUSB_Buffer");
   Op(c, "movwf", "BD0OAH");
-  EmitMove(c, "BD0OST", "0X88", "");
+  Move(c, "BD0OST", "0X88");
   Op(c, "movlw", "low (REGUSB_Buffer+" + ep0Size + ")");
   Op(c, "movwf", "BD0IAL");
   Op(c, "movlw", "high (REGUSB_Buffer+" + ep0Size + ")");
   Op(c, "movwf", "BD0IAH");
-  EmitMove(c, "BD0IST", "0X08", "");
+  Move(c, "BD0IST", "0X08");
   Op(c, "clrf", "UADDR");
   Op(c, "clrf", "UIR");
-  EmitMove(c, "UEP0", "0x16", "");
-  EmitMove(c, "UEIE", "0xFF", "");
-  EmitMove(c, "REGUSB_USWSTAT", "0x01", "");
-  EmitMove(c, "REGUSB_Status", "0x01", "");
+  Move(c, "UEP0", "0x16");
+  Move(c, "UEIE", "0xFF");
+  Move(c, "REGUSB_USWSTAT", "0x01");
+  Move(c, "REGUSB_Status", "0x01");
   Op(c, "GOTO", "LABEL_USB_SER_F");
 }
 
@@ -71,13 +70,13 @@ void TokenTest(Compiler& c, const char* token, const char* next, const char* rou
 }
 
 void TransactionComplete(Compiler& c) {
-  EmitMove(c, "FSR0H", "0x04", "");
+  Move(c, "FSR0H", "0x04");
   Op(c, "movf", "USTAT,0");
   Op(c, "andlw", "0x7C");
   Op(c, "movwf", "FSR0L, ACCESS");
-  EmitMove(c, "REGUSB_Buffer_desc", "POSTINC0", "");
-  for (int k = 1; k <= 3; ++k) EmitMove(c, "REGUSB_Buffer_desc+" + std::to_string(k), "POSTINC0", "");
-  EmitMove(c, "REGUSB_USTAT", "USTAT", "");
+  Move(c, "REGUSB_Buffer_desc", "POSTINC0");
+  for (int k = 1; k <= 3; ++k) Move(c, "REGUSB_Buffer_desc+" + std::to_string(k), "POSTINC0");
+  Move(c, "REGUSB_USTAT", "USTAT");
   DrainTransactions(c, "LABEL_USB_6");
   Op(c, "bcf", "REGUSB_Flags,0");
   EmitLoadW(c, "REGUSB_Buffer_desc", 0);

@@ -5,18 +5,17 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 
 namespace veldrano::compiler {
 namespace {
 
-void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
-  c.out.Line(AsmInstruction(mnemonic, operands));
-}
+using usb_lines::Move;
+using usb_lines::Op;
 
 // One request-type test: call `routine` when WREG1 holds `type`, else go to `next`.
 void TypeTest(Compiler& c, const char* type, const char* next, const char* routine) {
@@ -33,28 +32,28 @@ void EmitSetupToken(Compiler& c) {
   const std::string ep0Size = "0x" + vb::Hex(c.model.UsbSettings.Ep0_size);
   c.out.Line("LABEL_USB_SetupToken");
 
-  EmitMove(c, "WREG2", ep0Size, "");
-  EmitMove(c, "FSR0H", "REGUSB_Buffer_desc+0x03", "");
-  EmitMove(c, "FSR0L", "REGUSB_Buffer_desc+0x02", "");
+  Move(c, "WREG2", ep0Size);
+  Move(c, "FSR0H", "REGUSB_Buffer_desc+0x03");
+  Move(c, "FSR0L", "REGUSB_Buffer_desc+0x02");
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_data");
   c.out.Line("LABEL_USB_PROC");
-  EmitMove(c, "POSTINC1", "POSTINC0", "");
+  Move(c, "POSTINC1", "POSTINC0");
   Op(c, "decfsz", "WREG2");
   Op(c, "goto", "LABEL_USB_PROC");
 
-  EmitMove(c, "BD0OBC", ep0Size, "");
+  Move(c, "BD0OBC", ep0Size);
   Op(c, "movlw", "0x08");
   Op(c, "movwf", "BD0IST");
-  EmitMove(c, "BD0OST", "0x88", "");
+  Move(c, "BD0OST", "0x88");
 
   EmitLoadW(c, "0X21", 0);
   Op(c, "CPFSEQ", "REGUSB_Buffer_data + 0x00");
   c.out.Line("        GoTo   LABEL_USB_PROC_1");
-  EmitMove(c, "BD0OST", "0xC8", "");
+  Move(c, "BD0OST", "0xC8");
   c.out.Line("LABEL_USB_PROC_1");
 
   EmitBitOp(c, BitOp::Clear, "PKTDIS");
-  EmitMove(c, "REGUSB_Req", "0xFF", "");
+  Move(c, "REGUSB_Req", "0xFF");
 
   EmitLoadW(c, "REGUSB_Buffer_data + 0x00", 0);
   Op(c, "andlw", "0x60");
