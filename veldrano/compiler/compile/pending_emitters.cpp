@@ -53,7 +53,7 @@ void EmitGlcdLibrary(Compiler&) {}
 
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
 void EmitGlcdStatement(Compiler&) {}
-void TranslateHidStatement(Compiler&) {}
+void TranslateHidStatement(Compiler& c) { NotAvailableYet(c); }
 void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
