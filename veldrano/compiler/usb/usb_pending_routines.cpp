@@ -16,12 +16,9 @@ void LabelAndReturn(Compiler& c, const std::string& label) {
 
 }  // namespace
 
-void EmitStandardRequests(Compiler& c) { LabelAndReturn(c, "LABEL_USB_StandardReq"); }
 void EmitClassRequests(Compiler& c) { LabelAndReturn(c, "LABEL_USB_ClassReq"); }
 void EmitVendorRequests(Compiler& c) { LabelAndReturn(c, "VendorRequests"); }
-void EmitInToken(Compiler& c) { LabelAndReturn(c, "LABEL_USB_InToken"); }
 void EmitOutToken(Compiler& c) { LabelAndReturn(c, "LABEL_USB_OutToken"); }
-void EmitSendDescriptor(Compiler& c) { LabelAndReturn(c, "LABEL_USB_SendDescriptor"); }
 void EmitUsbReceive(Compiler& c) { LabelAndReturn(c, "LABEL_USB_Receive"); }
 void EmitUsbSend(Compiler& c) { LabelAndReturn(c, "LABEL_USB_Send"); }
 

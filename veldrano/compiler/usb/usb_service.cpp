@@ -42,15 +42,9 @@ void BusReset(Compiler& c, const std::string& ep0Size) {
   DrainTransactions(c, "LABEL_USB_7");
   Op(c, "clrf", "UEP1");
   Move(c, "BD0OBC", ep0Size);
-  Op(c, "movlw", "low REGUSB_Buffer");
-  Op(c, "movwf", "BD0OAL");
-  Op(c, "movlw", "high REGUSB_Buffer");
-  Op(c, "movwf", "BD0OAH");
+  usb_lines::PointDescriptorAt(c, "BD0O", "");
   Move(c, "BD0OST", "0X88");
-  Op(c, "movlw", "low (REGUSB_Buffer+" + ep0Size + ")");
-  Op(c, "movwf", "BD0IAL");
-  Op(c, "movlw", "high (REGUSB_Buffer+" + ep0Size + ")");
-  Op(c, "movwf", "BD0IAH");
+  usb_lines::PointDescriptorAt(c, "BD0I", ep0Size);
   Move(c, "BD0IST", "0X08");
   Op(c, "clrf", "UADDR");
   Op(c, "clrf", "UIR");
