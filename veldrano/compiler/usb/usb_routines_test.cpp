@@ -234,3 +234,52 @@ TEST_F(UsbRoutinesTest, EndpointBuffersAreReservedBeforeVariables) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UsbRoutinesTest, StandardRequestLabelsStandInTheirOrder) {
+  const Lines lines = Emit(EmitStandardRequests);
+  Lines labels;
+  for (const std::string& line : lines)
+    if (line.rfind("LABEL_USB_STDR_", 0) == 0) labels.push_back(line.substr(15));
+  EXPECT_EQ(labels, (Lines{"47", "3",  "4",  "48", "6",  "51", "7",  "8",  "38", "54",   "9",  "10", "12", "59",
+                           "15", "13", "14", "39", "17", "18", "40", "19", "62", "68",   "69", "20", "63", "70",
+                           "72", "72_1", "73", "71", "23", "64", "74", "75", "26", "65", "84", "85", "29", "41",
+                           "42", "76", "77", "43", "44", "45"}));
+  EXPECT_EQ(lines.front(), "LABEL_USB_StandardReq");
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_STDR_45", "        bsf     UEP0,0", "        Return"}));
+  EXPECT_EQ(lines.back(), "        Return");
+}
+
+TEST_F(UsbRoutinesTest, SetConfigurationPlacesTheEndpointOneBuffers) {
+  Lines lines = Emit(EmitStandardRequests);
+  EXPECT_TRUE(HasRun(lines, {"        movlw   low (REGUSB_Buffer+0x10)", "        movwf   BD1OAL",
+                             "        movlw   high (REGUSB_Buffer+0x10)", "        movwf   BD1OAH"}));
+  EXPECT_TRUE(HasRun(lines, {"        movlw   low (REGUSB_Buffer+0x20)", "        movwf   BD1IAL",
+                             "        movlw   high (REGUSB_Buffer+0x20)", "        movwf   BD1IAH"}));
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X48", "        movwf   BD1IST", "        movlw   0X1E",
+                             "        movwf   UEP1", "LABEL_USB_STDR_77"}));
+
+  // Other report sizes move the IN buffer and the byte counts.
+  usb().ReportBufferOutput = 64, usb().BufferOutput[1] = 64;
+  usb().ReportBufferInput = 8, usb().BufferInput[1] = 8;
+  lines = x_.Capture(EmitStandardRequests);
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X40", "        movwf   BD1OBC"}));
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X8", "        movwf   BD1IBC"}));
+  EXPECT_NE(IndexOf(lines, "        movlw   low (REGUSB_Buffer+0x50)"), -1);
+}
+
+TEST_F(UsbRoutinesTest, DescriptorSenderAndInTokenUseTheDeclaredNames) {
+  Lines lines = Emit(EmitSendDescriptor);
+  EXPECT_EQ(lines.front(), "LABEL_USB_SendDescriptor");
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_SDP_3", "        movlw   0X40", "        xorwf   BD0IST,0",
+                             "        andlw   0x40", "        iorlw   0x88", "        movwf   BD0IST",
+                             "        Return"}));
+  for (const std::string& line : lines) EXPECT_EQ(line.find("wreg"), std::string::npos) << line;
+  lines = x_.Capture(EmitInToken);
+  EXPECT_TRUE(HasRun(lines, {"        movff   REGUSB_Address,UADDR"}));
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_PIT_3", "        movlw   0X6", "        CPFSEQ  WREG1", "        Return",
+                             "        Call    LABEL_USB_SendDescriptor", "        Return"}));
+}
+
+}  // namespace
