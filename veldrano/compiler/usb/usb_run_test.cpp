@@ -199,6 +199,20 @@ TEST_P(UsbRunTest, ReservedRequestTypeStallsEndpointZero) {
   EXPECT_TRUE(r.stalled) << host_->LogText();
 }
 
+// An idle bus suspends the module; activity wakes it, and it is served again.
+TEST_P(UsbRunTest, IdleBusSuspendsAndActivityResumes) {
+  ASSERT_NO_FATAL_FAILURE(ResetAndAddress());
+  host_->Suspend();
+  EXPECT_TRUE(sim().Bit("UCON", 1)) << "SUSPND";
+  EXPECT_FALSE(sim().Bit("UIR", 4)) << "IDLEIF handled";
+  host_->Resume();
+  EXPECT_FALSE(sim().Bit("UCON", 1));
+  EXPECT_FALSE(sim().Bit("UIR", 2)) << "ACTVIF handled";
+  const UsbHost::Result r = Read(UsbSetup::GetDescriptor(1, 0, 18));
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host_->LogText();
+  EXPECT_EQ(r.data.size(), 18u);
+}
+
 // A host enumerating the device: descriptors in 8-byte packets with
 // alternating toggles, the address applied after its status stage, the
 // configuration arming endpoint 1.

@@ -1,6 +1,7 @@
 // LABEL_USB_Service: one USB event per call, the flags of UIR tested in a
 // fixed order. A completed transaction is copied out of its buffer
 // descriptor and handed to the routine of its token.
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -24,6 +25,17 @@ void Bit(Compiler& c, BitOp op, const std::string& name) { EmitBitOp(c, op, name
 void FlagTest(Compiler& c, const std::string& flag, const std::string& next) {
   Bit(c, BitOp::SkipIfSet, flag);
   Op(c, "GOTO", next);
+}
+
+// At `label`: when `flag` is set, clear it (and set or clear SUSPND when
+// `suspend` is given) and return; else on to `next`.
+void FlagEvent(Compiler& c, const std::string& label, const std::string& flag, const std::string& next,
+               std::optional<BitOp> suspend = std::nullopt) {
+  c.out.Line(label);
+  FlagTest(c, flag, next);
+  Bit(c, BitOp::Clear, flag);
+  if (suspend) Bit(c, *suspend, "SUSPND");
+  Op(c, "GOTO", "LABEL_USB_SER_F");
 }
 
 // Clears TRNIF until it stays clear: USTAT advances to the next queued
@@ -102,27 +114,10 @@ void EmitUsbService(Compiler& c) {
   Op(c, "clrf", "UEIR");
   Op(c, "GOTO", "LABEL_USB_SER_F");
 
-  c.out.Line("LABEL_USB_SER_1");
-  FlagTest(c, "SOFIF", "LABEL_USB_SER_2");
-  Bit(c, BitOp::Clear, "SOFIF");
-  Op(c, "GOTO", "LABEL_USB_SER_F");
-
-  c.out.Line("LABEL_USB_SER_2");
-  FlagTest(c, "IDLEIF", "LABEL_USB_SER_3");
-  Bit(c, BitOp::Clear, "IDLEIF");
-  Bit(c, BitOp::Set, "SUSPND");
-  Op(c, "GOTO", "LABEL_USB_SER_F");
-
-  c.out.Line("LABEL_USB_SER_3");
-  FlagTest(c, activity, "LABEL_USB_SER_4");
-  Bit(c, BitOp::Clear, activity);
-  Bit(c, BitOp::Clear, "SUSPND");
-  Op(c, "GOTO", "LABEL_USB_SER_F");
-
-  c.out.Line("LABEL_USB_SER_4");
-  FlagTest(c, "STALLIF", "LABEL_USB_SER_5");
-  Bit(c, BitOp::Clear, "STALLIF");
-  Op(c, "GOTO", "LABEL_USB_SER_F");
+  FlagEvent(c, "LABEL_USB_SER_1", "SOFIF", "LABEL_USB_SER_2");
+  FlagEvent(c, "LABEL_USB_SER_2", "IDLEIF", "LABEL_USB_SER_3", BitOp::Set);  // suspend
+  FlagEvent(c, "LABEL_USB_SER_3", activity, "LABEL_USB_SER_4", BitOp::Clear);  // resume
+  FlagEvent(c, "LABEL_USB_SER_4", "STALLIF", "LABEL_USB_SER_5");
 
   c.out.Line("LABEL_USB_SER_5");
   FlagTest(c, "URSTIF", "LABEL_USB_SER_6");

@@ -40,6 +40,18 @@ void LoadEndpointNumber(Compiler& c) {
   Op(c, "andlw", "0x0F");
 }
 
+// An endpoint recipient: in the address state only endpoint 0 is served
+// (and what follows is its case); the configured state goes on at
+// `configured`; any other state, or another recipient, is refused.
+void EndpointZeroInAddressState(Compiler& c, const char* configured) {
+  TestWreg1(c, "0x02", kStandardRefusal);
+  Move(c, "WREG1", "REGUSB_USWSTAT");
+  TestWreg1(c, "0x02", L(configured));
+  LoadEndpointNumber(c);
+  EmitBitOp(c, BitOp::SkipIfSet, "z");
+  Op(c, "GoTo", kStandardRefusal);
+}
+
 // The control register of endpoint n is UEP0 + n.
 void PointAtUep0(Compiler& c, const char* high, const char* low) {
   Op(c, "movlw", "high UEP0");
@@ -89,12 +101,7 @@ void GetStatus(Compiler& c) {
 
   // Endpoint: endpoint 0 in the address state, any enabled one when configured.
   Label(c, L("48"));
-  TestWreg1(c, "0x02", kStandardRefusal);
-  Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x02", L("51"));
-  LoadEndpointNumber(c);
-  EmitBitOp(c, BitOp::SkipIfSet, "z");
-  Op(c, "GoTo", kStandardRefusal);
+  EndpointZeroInAddressState(c, "51");
   PointFsr0AtIn(c);
   EmitBitOp(c, BitOp::SkipIfClear, "EPSTALL");
   EmitLoadW(c, "0x01", 0);
@@ -153,12 +160,7 @@ void Features(Compiler& c) {
   Op(c, "Return");
 
   Label(c, L("54"));
-  TestWreg1(c, "0x02", kStandardRefusal);
-  Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x02", L("59"));
-  LoadEndpointNumber(c);
-  EmitBitOp(c, BitOp::SkipIfSet, "Z");
-  Op(c, "GoTo", kStandardRefusal);
+  EndpointZeroInAddressState(c, "59");
   SkipUnlessClearFeature(c);
   Op(c, "GoTo", L("9"));
   EmitBitOp(c, BitOp::Clear, "EPSTALL");
