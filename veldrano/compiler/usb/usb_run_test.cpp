@@ -76,9 +76,12 @@ class UsbRunTest : public ::testing::TestWithParam<Board> {
   // the module and the host on its simulator.
   void Load(int16_t interrupt) {
     const Board board = GetParam();
+    // One folder per test and load: ctest runs the tests side by side.
     static int serial = 0;
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');
     const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "usb_run" /
-                                         (std::string(board.device) + "_" + std::to_string(++serial));
+                                         (test + "_" + std::to_string(++serial));
     std::filesystem::remove_all(folder);
     auto configure = [&](veldrano::ProjectModel& m) {
       veldrano::ResetUsbSettings(m);
