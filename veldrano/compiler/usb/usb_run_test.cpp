@@ -283,6 +283,74 @@ TEST_P(UsbRunTest, HostEnumeratesTheDevice) {
   EXPECT_EQ(r.data, Bytes{0x01}) << "GET_CONFIGURATION";
 }
 
+// The device descriptor cut to wLength, in packets of at most 8 bytes; a
+// wLength of 256 or more keeps the whole 18.
+TEST_P(UsbRunTest, DescriptorLengthFollowsWLength) {
+  ASSERT_NO_FATAL_FAILURE(ResetAndAddress());
+  const Bytes device = TableBytes(settings_, "LABEL_Descriptor_Start", "LABEL_HID_Config");
+  const struct {
+    uint16_t length;
+    std::vector<std::size_t> packets;
+  } cases[] = {{0, {0}}, {7, {7}}, {8, {8}}, {16, {8, 8}}, {64, {8, 8, 2}}, {0x100, {8, 8, 2}}};
+  for (const auto& k : cases) {
+    const UsbHost::Result r = Read(UsbSetup::GetDescriptor(1, 0, k.length));
+    ASSERT_TRUE(r.ok()) << k.length << ": " << r.error << "\n" << host_->LogText();
+    std::vector<std::size_t> packets;
+    for (const UsbHost::Packet& p : r.packets)
+      if (p.token == qorsim::UsbToken::kIn) packets.push_back(p.data.size());
+    EXPECT_EQ(packets, k.packets) << k.length;
+    EXPECT_EQ(r.data, Bytes(device.begin(), device.begin() + std::min<std::size_t>(k.length, 18))) << k.length;
+  }
+  // A length that is a multiple of 8, asked with more: a zero-length packet ends it.
+  const UsbHost::Result r = Read(UsbSetup::GetDescriptor(3, 2, 255));
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host_->LogText();
+  ASSERT_EQ(r.data.size(), 64u);
+  std::size_t ins = 0;
+  for (const UsbHost::Packet& p : r.packets) ins += p.token == qorsim::UsbToken::kIn ? 1 : 0;
+  EXPECT_EQ(ins, 9u);
+  EXPECT_EQ(Variable("REGUSB_Req"), 0xFF);
+}
+
+// Status, features and interface requests of a configured device.
+TEST_P(UsbRunTest, StatusFeaturesAndInterfaceOnceConfigured) {
+  ASSERT_NO_FATAL_FAILURE(ResetAndAddress());
+  // In the address state an interface has no status.
+  EXPECT_TRUE(Read(UsbSetup{0x81, 0x00, 0, 0, 2}).stalled);
+  ASSERT_TRUE(Write(UsbSetup::SetConfiguration(1)).ok()) << host_->LogText();
+  const struct {
+    const char* what;
+    UsbSetup setup;
+    bool stalls;
+    Bytes reply;
+  } steps[] = {
+      {"device status", {0x80, 0x00, 0, 0, 2}, false, {0x01, 0x00}},
+      {"set remote wake-up", {0x00, 0x03, 1, 0, 0}, false, {}},
+      {"device status", {0x80, 0x00, 0, 0, 2}, false, {0x03, 0x00}},
+      {"clear remote wake-up", {0x00, 0x01, 1, 0, 0}, false, {}},
+      {"device status", {0x80, 0x00, 0, 0, 2}, false, {0x01, 0x00}},
+      {"other device feature", {0x00, 0x03, 2, 0, 0}, true, {}},
+      {"interface 0 status", {0x81, 0x00, 0, 0, 2}, false, {0x00, 0x00}},
+      {"interface 1 status", {0x81, 0x00, 0, 1, 2}, true, {}},
+      {"endpoint 0x81 status", {0x82, 0x00, 0, 0x81, 2}, false, {0x00, 0x00}},
+      {"halt endpoint 0x81", {0x02, 0x03, 0, 0x81, 0}, false, {}},
+      {"endpoint 0x81 status", {0x82, 0x00, 0, 0x81, 2}, false, {0x01, 0x00}},
+      {"clear the halt", {0x02, 0x01, 0, 0x81, 0}, false, {}},
+      {"endpoint 0x81 status", {0x82, 0x00, 0, 0x81, 2}, false, {0x00, 0x00}},
+      {"endpoint 2 status", {0x82, 0x00, 0, 0x02, 2}, true, {}},
+      {"interface feature", {0x01, 0x03, 0, 0, 0}, true, {}},
+      {"get interface", {0x81, 0x0A, 0, 0, 1}, false, {0x00}},
+      {"set interface 0", {0x01, 0x0B, 0, 0, 0}, false, {}},
+      {"set interface 1", {0x01, 0x0B, 1, 0, 0}, true, {}},
+      {"synch frame", {0x82, 0x0C, 0, 0x81, 2}, true, {}},
+  };
+  for (const auto& step : steps) {
+    const UsbHost::Result r = step.setup.length > 0 ? Read(step.setup) : Write(step.setup);
+    EXPECT_EQ(r.stalled, step.stalls) << step.what << ": " << r.error << "\n" << host_->LogText();
+    if (!step.stalls) EXPECT_EQ(r.data, step.reply) << step.what;
+  }
+  EXPECT_EQ(sim().ReadRegister("UEP1") & kEpstall, 0);
+}
+
 // Requests the device refuses stall endpoint 0 through EPSTALL of UEP0.
 TEST_P(UsbRunTest, RefusedRequestsStallEndpointZero) {
   ASSERT_NO_FATAL_FAILURE(ResetAndAddress());
