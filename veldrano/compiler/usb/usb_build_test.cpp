@@ -45,4 +45,27 @@ TEST(UsbBuildTest, UsbProgramAssemblesOnBothUsbDevices) {
   }
 }
 
+// The firmware exists for the 18-series only: a 14-bit device with USB
+// switched on gets neither routines nor tables.
+TEST(UsbBuildTest, FourteenBitDeviceGetsNoFirmware) {
+  auto configure = [](veldrano::ProjectModel& m) {
+    veldrano::ResetUsbSettings(m);
+    m.UsbSettings.Enabled = -1;
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  };
+  const std::filesystem::path folder = Folder("16F877A");
+  try {
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"DIM a AS BYTE", "a = .1", "END"}, "16F877A", folder, configure);
+    for (const std::string& line : p.asmLines) {
+      EXPECT_EQ(line.find("REGUSB"), std::string::npos) << line;
+      EXPECT_EQ(line.find("LABEL_USB"), std::string::npos) << line;
+      EXPECT_NE(line, "Descriptor");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "prog.inc"));
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
+
 }  // namespace
