@@ -50,11 +50,10 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
 
-// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
+// Graphic LCD and USB HID, and the graphic-LCD bitmap writer of the project include.
 void EmitGlcdStatement(Compiler&) {}
 void TranslateHidStatement(Compiler&) {}
 void GenerateUsbHidFirmware(Compiler&) {}
-void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/helpers/shared_routines.h"
@@ -24,17 +25,10 @@ void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
   }
 }
 
-// A stored path: "\" reads as "/", a relative path lies in the project folder.
 bool FileExists(StatementCheck& k, const std::string& path) {
-  std::string p = path;
-  for (char& ch : p)
-    if (ch == '\\') ch = '/';
-  if (p.empty()) return false;
-  std::filesystem::path file(p);
-  if (file.is_relative() && !k.model().ProjectPath.empty())
-    file = std::filesystem::path(k.model().ProjectPath).parent_path() / file;
+  if (path.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  return std::filesystem::is_regular_file(ProgramFilePath(k.model().ProjectPath, path), ec);
 }
 
 // LOADFONT and LOADBMP: the file name loses its quotes and must exist.
@@ -49,7 +43,7 @@ void CheckGlcdFile(StatementCheck& k) {
 
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
-  if (k.Lenient(4) > 128) k.TokenFirst(k.Tok(4), 518);
+  if (k.Lenient(4) > 127) k.TokenFirst(k.Tok(4), 518);
   const double slot = k.Lenient(5);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
