@@ -75,12 +75,14 @@ void CheckSetFont(StatementCheck& k) {
   if (m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts)) == 0) k.Post("Font Index " + token + LoadText(19));
 }
 
-// Items at 2, 4, ...; each must be followed by "&" or nothing.
-void CheckGlcdPrint(StatementCheck& k) {
+// Items at 2, 4, ...; each must be followed by "&" or nothing. A string
+// item must hold a character, and PRINTASC takes none.
+void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
   for (int i = 2; !k.Empty(i); i += 2) {
     const std::string& item = k.Tok(i);
-    if (!StatementCheck::IsString(item) && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item))
-      k.TokenFirst(item, 6);
+    const bool quoted = StatementCheck::IsString(item);
+    if (!quoted && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item)) k.TokenFirst(item, 6);
+    if (quoted && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
     if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
   }
 }
@@ -156,7 +158,7 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   } else if (sub == "v_line" || sub == "h_line" || sub == "circle") {
     CheckOperands(k, 2, 4);
   } else if (sub == "print" || sub == "printasc") {
-    CheckGlcdPrint(k);
+    CheckGlcdPrint(k, sub == "printasc");
   }
 }
 

@@ -190,7 +190,9 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(kUndefined)}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
-      {"GLCD PRINTASC \"AB\" x", {At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC .65 & x", {}},
+      {"GLCD PRINT .65 & \"\" & \"A\"", {At("\"\"  Value not managed")}},
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
