@@ -5,6 +5,7 @@
 // takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -17,6 +18,10 @@ namespace veldrano::compiler {
 namespace {
 
 void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
+// A GLCD sub-command: the statement's tokens 0 and 1 name it.
+void SubCommandNotAvailableYet(Compiler& c) {
+  AddError(c, c.CurrentLine, c.Token(0) + " " + c.Token(1) + " not available yet");
+}
 
 }  // namespace
 
@@ -50,8 +55,30 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
 
-// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
-void EmitGlcdStatement(Compiler&) {}
+// Graphic LCD: pixels, shapes, bitmaps, fonts and text.
+void EmitGlcdPset(Compiler& c, const std::string&, const std::string&) { NotAvailableYet(c); }
+void EmitGlcdNpset(Compiler& c, const std::string&, const std::string&) { NotAvailableYet(c); }
+void EmitGlcdLine(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdCircle(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdRectangle(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdHLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdVLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
+void EmitGlcdLoadFont(Compiler& c) { SubCommandNotAvailableYet(c); }
+void EmitGlcdPrint(Compiler& c) { SubCommandNotAvailableYet(c); }
+void EmitGlcdPrintAsc(Compiler& c) { SubCommandNotAvailableYet(c); }
+
+// USB HID, and the graphic-LCD table writers of the project include.
 void TranslateHidStatement(Compiler&) {}
 void GenerateUsbHidFirmware(Compiler&) {}
 void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
