@@ -115,11 +115,9 @@ void GraphicLcd::PinChanged(Simulator& sim, PinId pin, bool level) {
 void GraphicLcd::StrobeRise(Simulator& sim) {
   if (!Level(sim, rw_)) return;
   const bool data = Level(sim, di_);
-  uint8_t value = 0;
-  bool any = false;
+  uint8_t value = 0;  // no chip selected: nothing drives the lines
   for (int k = 0; k < 2; ++k) {
     if (!Selected(sim, k)) continue;
-    any = true;
     const Half& h = halves_[static_cast<std::size_t>(k)];
     if (data) {
       value = static_cast<uint8_t>(value | h.output);
@@ -129,7 +127,6 @@ void GraphicLcd::StrobeRise(Simulator& sim) {
     if (busy) ++busyReads_;
     value = static_cast<uint8_t>(value | (busy ? kBusy : 0) | (h.on ? 0 : kOff) | (inReset_ ? kInReset : 0));
   }
-  if (!any) ++unselected_;
   Drive(sim, value);
 }
 

@@ -71,7 +71,7 @@ class GraphicLcd : public Peripheral {
   int BusyReads() const { return busyReads_; }
   // E pulses high for less than the controller's minimum of 450 ns.
   int ShortStrobes() const { return shortStrobes_; }
-  // Transfers with E while no chip select was set.
+  // Writes strobed while no chip select was set.
   int Unselected() const { return unselected_; }
 
  private:

@@ -53,11 +53,8 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
 // Start-up libraries.
 void EmitMatrixLibrary(Compiler&) {}
-void EmitGlcdLibrary(Compiler&) {}
 
-// Graphic LCD: pixels, shapes, bitmaps, fonts and text.
-void EmitGlcdPset(Compiler& c, const std::string&, const std::string&) { NotAvailableYet(c); }
-void EmitGlcdNpset(Compiler& c, const std::string&, const std::string&) { NotAvailableYet(c); }
+// Graphic LCD: shapes, bitmaps, fonts and text.
 void EmitGlcdLine(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
   SubCommandNotAvailableYet(c);
 }
