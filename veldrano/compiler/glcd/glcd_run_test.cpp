@@ -37,6 +37,7 @@ void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
   m.GLcd.Cs1 = "PORTC,3";
   m.GLcd.Cs2 = "PORTC,4";
   m.GLcd.Reset = "PORTC,5";
+  m.GLcd.font[0] = -1;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
 }
@@ -76,20 +77,46 @@ class GlcdRun : public ::testing::TestWithParam<GlcdCase> {
   }
 };
 
-// The reset leaves both halves on at start line 0; FILL sets all 1024 bytes
-// and CLS clears them; PSET 64, 63 sets bit 7 of page 7 in column 0 of the
-// right half, LOCATE and READ read it back (a read moves the controller's
-// address on, so the second READ locates again), NPSET clears it; a PSET for each
-// line along the diagonal sets exactly those pixels; REVERSE inverts every
-// byte; STARTLINE, OFF GLCD and ON GLCD reach both controllers.
+// Every statement of the library builds with Build all's options. The reset
+// (at start-up and again by GLCD RESET) leaves both halves on at start line
+// 0; FILL sets all 1024 bytes and CLS clears them; PSET 64, 63 sets bit 7 of
+// page 7 in column 0 of the right half, LOCATE and READ read it back (a read
+// moves the controller's address on, so the second READ locates again),
+// NPSET clears it; a PSET for each line along the diagonal sets exactly those
+// pixels; REVERSE inverts every byte; STARTLINE, OFF GLCD and ON GLCD reach
+// both controllers.
 TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
-  const Lines source = {"DIM v AS BYTE",    "DIM y AS BYTE",      "DIM wv AS WORD",     "wv = 0x1234",
-                        "reset_done:",      "GLCD FILL .255",     "filled:",            "GLCD CLS",
-                        "PSET .64, .63",    "GLCD LOCATE .7, .64", "GLCD READ v",       "GLCD LOCATE .7, .64", "GLCD READ wv",
-                        "pixel_set:",       "NPSET .64, .63",     "pixel_clear:",       "FOR y = .0 TO .63",
-                        "PSET y, y",        "NEXT",               "NPSET .10, .10",     "diagonal:",
-                        "GLCD REVERSE",     "reversed:",          "GLCD STARTLINE .5",  "OFF GLCD",
-                        "off:",             "ON GLCD",            "done:",              "GOTO done"};
+  const Lines source = {"DIM v AS BYTE",
+                        "DIM y AS BYTE",
+                        "DIM wv AS WORD",
+                        "wv = 0x1234",
+                        "GLCD SETFONT .0",
+                        "GLCD RESET",
+                        "reset_done:",
+                        "GLCD FILL .255",
+                        "filled:",
+                        "GLCD CLS",
+                        "PSET .64, .63",
+                        "GLCD LOCATE .7, .64",
+                        "GLCD READ v",
+                        "GLCD LOCATE .7, .64",
+                        "GLCD READ wv",
+                        "pixel_set:",
+                        "NPSET .64, .63",
+                        "pixel_clear:",
+                        "FOR y = .0 TO .63",
+                        "PSET y, y",
+                        "NEXT",
+                        "NPSET .10, .10",
+                        "diagonal:",
+                        "GLCD REVERSE",
+                        "reversed:",
+                        "GLCD STARTLINE .5",
+                        "OFF GLCD",
+                        "off:",
+                        "ON GLCD",
+                        "done:",
+                        "GOTO done"};
   qorsim::BasicProgram p = Build(source, GetParam());
   ASSERT_TRUE(p.sim);
   qorsim::GraphicLcd lcd = Display();
