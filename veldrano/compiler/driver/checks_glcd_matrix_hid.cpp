@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -131,6 +132,7 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
+  if (!GlcdWiringOf(k.model().GLcd)) k.TextOnly(19);
   const std::string keyword = k.Lower(0);
   if (keyword == "pset" || keyword == "npset") {
     CheckCoordinate(k, 1, 127, 61);
