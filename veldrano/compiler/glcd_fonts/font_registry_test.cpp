@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/compiler/skeleton/project_include.h"
@@ -17,7 +18,17 @@ namespace {
 using Lines = std::vector<std::string>;
 
 struct RegistryFixture : veldrano::compiler::testing::CompileFixture {
-  RegistryFixture() : CompileFixture({}, -1, "18F452") {}
+  explicit RegistryFixture(Lines source = {}) : CompileFixture(std::move(source), -1, "18F452") {
+    GlcdSettings& g = model->GLcd;
+    g.Enable = -1;
+    g.Bus = "PORTD0/7";
+    g.Di = "PORTC,0";
+    g.Rw = "PORTC,1";
+    g.E = "PORTC,2";
+    g.Cs1 = "PORTC,3";
+    g.Cs2 = "PORTC,4";
+    g.Reset = "PORTC,5";
+  }
   ProjectModel& m() { return *model; }
   // The project include file's lines (CR LF each); empty when there is none.
   Lines Include() const {
@@ -87,4 +98,30 @@ TEST(GlcdFontRegistry, LoadFontRegistersTheFontAndWritesNoCode) {
   EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "8", "3"), StatementFailure);
   EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "-1", "6"), StatementFailure);
   EXPECT_EQ(fonts.Loaded[6], 0);
+}
+
+// The loaded fonts' files are included in font order before the end, by
+// their names in the project folder (a full path too); the next build
+// without LOADFONT includes none.
+TEST(GlcdFontRegistry, BuildIncludesTheLoadedFontsBeforeItsEnd) {
+  RegistryFixture f;
+  f.document.lines = {"GLCD LOADFONT \"" + (f.folder / "seven.inc").string() + "\" Seven 8 7",
+                      "GLCD LOADFONT \"fonts/four.inc\" Four 6 4"};
+  std::ofstream(f.folder / "seven.inc") << "Seven\n";
+  std::filesystem::create_directories(f.folder / "fonts");
+  std::ofstream(f.folder / "fonts" / "four.inc") << "Four\n";
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const Lines& a = f.Asm();
+  const auto end = std::find(a.begin(), a.end(), "        end");
+  ASSERT_GE(end - a.begin(), 2);
+  EXPECT_EQ(*(end - 2), "#include \"fonts/four.inc\"");
+  EXPECT_EQ(*(end - 1), "#include \"seven.inc\"");
+  EXPECT_EQ(f.m().FontIncludeFiles.Name[7], "Seven");
+  EXPECT_EQ(f.m().FontIncludeFiles.Width[4], 6);
+
+  f.document.lines = {"DIM v AS BYTE"};
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  for (const char* line : {"#include \"fonts/four.inc\"", "#include \"seven.inc\""})
+    EXPECT_EQ(std::find(f.Asm().begin(), f.Asm().end(), line), f.Asm().end()) << line;
+  EXPECT_EQ(f.m().GLcd.font[7], -1) << "the used flag stays";
 }
