@@ -1,7 +1,6 @@
 // The graphic-LCD library and statements compiled from BASIC, assembled with
 // Build all's options and run on the simulator against the two-controller
-// display model: data bus on port D, D/I RC0, R/W RC1, E RC2, CS1 RC3,
-// CS2 RC4, RST RC5.
+// display model wired as glcd_test_support.h says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace {
@@ -27,25 +27,19 @@ void PrintTo(const GlcdCase& k, std::ostream* out) {
   *out << k.device << " at " << k.oscillator << (k.busyTest ? " polling busy" : "");
 }
 
+// The wiring of the tests with the bus and the control pins as outputs.
 void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
-  m.GLcd.Enable = -1;
+  veldrano::compiler::testing::WireGlcd(m);
   m.GLcd.BusyTest = busyTest ? -1 : 0;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
   m.GLcd.font[0] = -1;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
 }
 
 qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
-  static int serial = 0;
+  // One folder per case: ctest runs the cases side by side.
   const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" /
-                                       (std::string(k.device) + "_" + std::to_string(++serial));
+                                       (std::string(k.device) + "_" + k.oscillator + (k.busyTest ? "_busy" : ""));
   std::filesystem::remove_all(folder);
   try {
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, k.device, folder, [&](veldrano::ProjectModel& m) {
@@ -159,7 +153,9 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
   EXPECT_EQ(lcd.WritesIgnored(), 0);
   EXPECT_EQ(lcd.ShortStrobes(), 0);
   EXPECT_EQ(lcd.Unselected(), 0);
-  if (GetParam().busyTest) EXPECT_GT(lcd.BusyReads(), 1000);
+  if (GetParam().busyTest) {
+    EXPECT_GT(lcd.BusyReads(), 1000);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GlcdRun,

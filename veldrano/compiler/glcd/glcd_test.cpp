@@ -10,27 +10,19 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
+using veldrano::compiler::testing::WireGlcd;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-void WireGlcd(ProjectModel& m) {
-  m.GLcd.Enable = -1;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
-}
 
 // The lines after `label` up to and including the next "return".
 Lines Body(const Lines& lines, const std::string& label) {
