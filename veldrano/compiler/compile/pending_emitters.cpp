@@ -55,21 +55,6 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 void EmitMatrixLibrary(Compiler&) {}
 
 // Graphic LCD: shapes, bitmaps, fonts and text.
-void EmitGlcdLine(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdCircle(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdRectangle(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdHLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdVLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
 void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 void EmitGlcdLoadFont(Compiler& c) { SubCommandNotAvailableYet(c); }
 void EmitGlcdPrint(Compiler& c) { SubCommandNotAvailableYet(c); }
