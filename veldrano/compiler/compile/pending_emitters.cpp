@@ -54,22 +54,7 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 // Start-up libraries.
 void EmitMatrixLibrary(Compiler&) {}
 
-// Graphic LCD: shapes and bitmaps.
-void EmitGlcdLine(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdCircle(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdRectangle(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdHLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
-void EmitGlcdVLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
-  SubCommandNotAvailableYet(c);
-}
+// Graphic LCD: bitmaps.
 void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 
 // USB HID, and the graphic-LCD bitmap writer of the project include.

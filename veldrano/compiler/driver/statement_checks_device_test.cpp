@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -169,17 +170,6 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   EXPECT_TRUE(k.Check("MOTORSTEP 2 LEFT FULL x").empty());
 }
 
-// The display on, its bus on port D and its control pins on port C.
-void WireGlcd(ProjectModel& m) {
-  m.GLcd.Enable = -1;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
-}
 
 TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   CheckFixture k;

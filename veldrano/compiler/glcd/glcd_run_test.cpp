@@ -1,10 +1,10 @@
 // The graphic-LCD library and statements compiled from BASIC, assembled with
 // Build all's options and run on the simulator against the two-controller
-// display model: data bus on port D, D/I RC0, R/W RC1, E RC2, CS1 RC3,
-// CS2 RC4, RST RC5.
+// display model wired as glcd_test_support.h says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "basic_program.h"
@@ -12,6 +12,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace {
@@ -27,25 +28,20 @@ void PrintTo(const GlcdCase& k, std::ostream* out) {
   *out << k.device << " at " << k.oscillator << (k.busyTest ? " polling busy" : "");
 }
 
+// The wiring of the tests with the bus and the control pins as outputs.
 void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
-  m.GLcd.Enable = -1;
+  veldrano::compiler::testing::WireGlcd(m);
   m.GLcd.BusyTest = busyTest ? -1 : 0;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
   m.GLcd.font[0] = -1;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
 }
 
 qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
-  static int serial = 0;
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" /
-                                       (std::string(k.device) + "_" + std::to_string(++serial));
+  // One folder per test and case: ctest runs them side by side.
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / test;
   std::filesystem::remove_all(folder);
   try {
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, k.device, folder, [&](veldrano::ProjectModel& m) {
@@ -159,7 +155,74 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
   EXPECT_EQ(lcd.WritesIgnored(), 0);
   EXPECT_EQ(lcd.ShortStrobes(), 0);
   EXPECT_EQ(lcd.Unselected(), 0);
-  if (GetParam().busyTest) EXPECT_GT(lcd.BusyReads(), 1000);
+  if (GetParam().busyTest) {
+    EXPECT_GT(lcd.BusyReads(), 1000);
+  }
+}
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
+  Pixels p;
+  for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
+    for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
+      if (lcd.Pixel(x, y)) p.emplace_back(x, y);
+  return p;
+}
+
+// Every statement of the shapes builds with Build all's options. H_LINE and
+// V_LINE set their runs end to end, RECTANGLE its four edges; LINE sets one
+// pixel per column within one pixel of the straight line, the same pixels
+// drawn either way, a right-to-left horizontal line and a single point;
+// CIRCLE's pixels lie within one pixel of its radius.
+TEST_P(GlcdRun, ShapesDrawTheirPixels) {
+  const Lines source = {"GLCD H_LINE .10, .20, .5",     "hline:",     "GLCD CLS",
+                        "GLCD V_LINE .30, .40, .50",    "vline:",     "GLCD CLS",
+                        "GLCD RECTANGLE .60, .10, .100, .30", "rectangle:", "GLCD CLS",
+                        "GLCD LINE .0, .63, .127, .0",  "falling:",   "GLCD CLS",
+                        "GLCD LINE .127, .0, .0, .63",  "backwards:", "GLCD CLS",
+                        "GLCD LINE .20, .30, .5, .30",  "leftwards:", "GLCD CLS",
+                        "GLCD LINE .7, .7, .7, .7",     "point:",     "GLCD CLS",
+                        "GLCD CIRCLE .64, .32, .20",    "circle:",    "done:",
+                        "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  qorsim::GraphicLcd lcd = Display();
+  p.sim->Attach(lcd);
+  const auto run = [&](int x0, int x1, int y0, int y1) {
+    Pixels expected;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) expected.emplace_back(x, y);
+    return expected;
+  };
+  ASSERT_TRUE(RunTo(p, "hline"));
+  EXPECT_EQ(SetPixels(lcd), run(10, 20, 5, 5));
+  ASSERT_TRUE(RunTo(p, "vline"));
+  EXPECT_EQ(SetPixels(lcd), run(30, 30, 40, 50));
+  ASSERT_TRUE(RunTo(p, "rectangle"));
+  EXPECT_EQ(lcd.PixelsSet(), 2 * 41 + 2 * 21 - 4);
+  for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
+  ASSERT_TRUE(RunTo(p, "falling"));
+  const Pixels falling = SetPixels(lcd);
+  EXPECT_EQ(falling.size(), 128u);
+  for (int k = 0; k < 128; ++k) {
+    const auto [x, y] = falling[static_cast<std::size_t>(k)];
+    EXPECT_EQ(x, k);
+    EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
+  }
+  ASSERT_TRUE(RunTo(p, "backwards"));
+  EXPECT_EQ(SetPixels(lcd), falling);
+  ASSERT_TRUE(RunTo(p, "leftwards"));
+  EXPECT_EQ(SetPixels(lcd), run(5, 20, 30, 30));
+  ASSERT_TRUE(RunTo(p, "point"));
+  EXPECT_EQ(SetPixels(lcd), run(7, 7, 7, 7));
+  ASSERT_TRUE(RunTo(p, "circle"));
+  const Pixels circle = SetPixels(lcd);
+  EXPECT_GT(circle.size(), 100u);
+  for (const auto& [x, y] : circle)
+    EXPECT_LE(std::abs(std::hypot(x - 64, y - 32) - 20), 1.0) << x << "," << y;
+  for (const auto& [x, y] : Pixels{{84, 32}, {44, 32}, {64, 12}, {64, 52}}) EXPECT_TRUE(lcd.Pixel(x, y));
+  EXPECT_EQ(lcd.WritesIgnored(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GlcdRun,

@@ -10,27 +10,19 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
+using veldrano::compiler::testing::WireGlcd;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-void WireGlcd(ProjectModel& m) {
-  m.GLcd.Enable = -1;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
-}
 
 // The lines after `label` up to and including the next "return".
 Lines Body(const Lines& lines, const std::string& label) {
@@ -43,8 +35,12 @@ Lines Body(const Lines& lines, const std::string& label) {
 class GlcdTest : public ::testing::Test {
  protected:
   explicit GlcdTest(const char* device = "16F877A") : x_(device) {
-    for (const char* name : {"GLCDCOL", "GLCDLIN", "GLCDLIN_w", "cls", "v"}) x_.Byte(name);
-    for (const char* name : {"GLCDREG", "WREG1", "WREG2", "WREG3", "WREG4", "wv"}) x_.Word(name);
+    for (const char* name : {"GLCDCOL", "GLCDLIN", "GLCDLIN_w", "GLCD_X0", "GLCD_X1", "GLCD_Y0", "GLCD_Y1", "cls", "v"})
+      x_.Byte(name);
+    for (const char* name : {"GLCDREG", "GLCDREG1", "GLCDREG2", "GLCDREG3", "GLCDREG4", "GLCDREG5", "WREG1", "WREG2",
+                             "WREG3", "WREG4", "wv"})
+      x_.Word(name);
+    x_.Bit("LineBIT");
     WireGlcd(c().model);
   }
   Compiler& c() { return x_.c(); }
@@ -61,6 +57,17 @@ class GlcdTest : public ::testing::Test {
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
     return Preview([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
+  }
+  // The moves (destination, source) in order, then `tail`.
+  Lines Moves(std::initializer_list<std::pair<const char*, const char*>> moves, const std::string& byteIndex,
+              const Lines& tail = {}) {
+    Lines all;
+    for (const auto& [dst, src] : moves) {
+      const Lines m = Move(dst, src, byteIndex);
+      all.insert(all.end(), m.begin(), m.end());
+    }
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
   }
   ExprDevice x_;
 };
@@ -110,7 +117,8 @@ TEST_F(GlcdTest, LibraryFrameBusyWaitAndLoops) {
 
   c().model.GLcd.BusyTest = -1;
   EXPECT_EQ(Body(Library(), "LABEL_Glcd_BusyWait"),
-            (Lines{"        movwf   WREG4", "        movlw   0Xff", "        movwf   TRISD", "        bcf     PORTC,0", "        bsf     PORTC,1", "LABEL_Glcd_BusyWait_1",
+            (Lines{"        movwf   WREG4", "        movlw   0Xff", "        movwf   TRISD", "        bcf     PORTC,0",
+                   "        bsf     PORTC,1", "LABEL_Glcd_BusyWait_1",
                    "        call    LABEL_Glcd_Ck", "        btfsc   PORTD,7", "        goto    LABEL_Glcd_BusyWait_1",
                    "        movlw   0X0", "        movwf   TRISD", "        movf    WREG4,0", "        return"}));
 }
@@ -167,7 +175,7 @@ TEST_F(GlcdTest, SubCommandsCallTheLibrary) {
       {{"GLCD", "FILL", ".255"}, plus(Move("GLCDREG", ".255", "0"), {call("LABEL_Glcd_FILL")})},
       {{"GLCD", "STARTLINE", "v"}, plus(Move("GLCDREG", "v", "0"), {call("LABEL_Glcd_StartLine")})},
       {{"GLCD", "LOCATE", ".2", ".10"},
-       plus(plus(Move("GLCDLIN", ".2", ""), Move("GLCDCOL", ".10", "")), {call("LABEL_Glcd_Locate")})},
+       Moves({{"GLCDLIN", ".2"}, {"GLCDCOL", ".10"}}, "", {call("LABEL_Glcd_Locate")})},
       {{"GLCD", "READ", "wv"}, {call("LABEL_Glcd_Read"), "        movwf   wv"}},
       {{"GLCD", "SETFONT", ".1"}, {}},
   };
@@ -184,13 +192,7 @@ TEST_F(GlcdTest, SubCommandsCallTheLibrary) {
 // GLCDLIN. A first coordinate named like a sub-command is only an operand.
 TEST_F(GlcdTest, PsetWritesItsRoutineOnce) {
   c().records.LabelCounter = 10;
-  const Lines moves = [&] {
-    Lines m = Move("GLCDLIN", ".63", "");
-    const Lines x = Move("GLCDCOL", ".64", "");
-    m.insert(m.end(), x.begin(), x.end());
-    m.push_back("        call    LABEL_Glcd_Pset");
-    return m;
-  }();
+  const Lines moves = Moves({{"GLCDLIN", ".63"}, {"GLCDCOL", ".64"}}, "", {"        call    LABEL_Glcd_Pset"});
   const Lines first = Statement({"PSET", ".64", ".63"});
   ASSERT_GT(first.size(), moves.size());
   EXPECT_EQ(first.front(), "        goto    LABEL_Glcd_Pset_f");
@@ -216,6 +218,82 @@ TEST_F(GlcdTest, PsetWritesItsRoutineOnce) {
   EXPECT_EQ(clear.back(), "        call    LABEL_Glcd_nPset");
   EXPECT_EQ(c().records.LabelCounter, 14);
   EXPECT_EQ(Statement({"NPSET", "GLCDCOL", "GLCDLIN"}), Lines{"        call    LABEL_Glcd_nPset"});
+  EXPECT_TRUE(x_.Diagnostics().empty());
+}
+
+// The first H_LINE writes its routine, with the pixel routine inside it, then
+// the loads and the call; later ones only the loads that do not name their
+// register already. RECTANGLE is two H_LINEs and two V_LINEs.
+TEST_F(GlcdTest, StraightLinesWriteTheirRoutinesOnce) {
+  const Lines first = Statement({"GLCD", "H_LINE", ".10", ".20", ".5"});
+  ASSERT_GT(first.size(), 10u);
+  EXPECT_EQ(first.at(0), "        goto    LABEL_Glcd_HLine_f");
+  EXPECT_EQ(first.at(1), "LABEL_Glcd_HLine");
+  EXPECT_EQ(first.at(2), "        goto    LABEL_Glcd_Pset_f");
+  const auto end = std::find(first.begin(), first.end(), "LABEL_Glcd_HLine_f");
+  ASSERT_NE(end, first.end());
+  EXPECT_EQ(Lines(end - 5, end), (Lines{"        SUBWF   GLCDCOL,0", "        SKPZ", "        GOTO    LABEL_Glcd_HLine",
+                                        "        call    LABEL_Glcd_Pset", "        RETURN"}));
+  EXPECT_EQ(first.back(), "        CALL    LABEL_Glcd_HLine");
+  const Lines loads = Moves({{"GLCDCOL", ".10"}, {"GLCDLIN", ".5"}, {"GLCDREG1", ".20"}}, "0",
+                            {"        CALL    LABEL_Glcd_HLine"});
+  EXPECT_EQ(Lines(end + 1, first.end()), loads);
+  EXPECT_EQ(Statement({"GLCD", "H_LINE", ".10", ".20", ".5"}), loads);
+  const Lines only = Moves({{"GLCDREG1", "v"}}, "0", {"        CALL    LABEL_Glcd_VLine"});
+  const Lines vertical = Statement({"GLCD", "V_LINE", "glcdcol", "GLCDLIN", "v"});
+  EXPECT_EQ(vertical.front(), "        goto    LABEL_Glcd_VLine_f");
+  EXPECT_EQ(Lines(vertical.end() - static_cast<long>(only.size()), vertical.end()), only);
+  const Lines box = Statement({"GLCD", "RECTANGLE", ".1", ".2", ".3", ".4"});
+  Lines calls;
+  std::copy_if(box.begin(), box.end(), std::back_inserter(calls),
+               [](const std::string& l) { return l.find("CALL") != std::string::npos; });
+  EXPECT_EQ(calls, (Lines{"        CALL    LABEL_Glcd_HLine", "        CALL    LABEL_Glcd_VLine",
+                          "        CALL    LABEL_Glcd_HLine", "        CALL    LABEL_Glcd_VLine"}));
+  EXPECT_TRUE(x_.Diagnostics().empty());
+}
+
+// LINE and CIRCLE compile their routines' BASIC lines in place, borrowing
+// source line 0, which holds the user's line again afterwards; CIRCLE echoes
+// each line as a comment, LINE none.
+TEST_F(GlcdTest, LineAndCircleCompileTheirRoutinesOnce) {
+  c().SourceLine(0) = "DIM a AS BYTE";
+  c().CurrentLine = 7;
+  const Lines first = Statement({"GLCD", "LINE", ".1", ".2", ".3", "v"});
+  EXPECT_EQ(c().SourceLine(0), "DIM a AS BYTE");
+  EXPECT_EQ(c().CurrentLine, 7);
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_EQ(first.at(0), "        goto    LABEL_Glcd_Line_f");
+  EXPECT_EQ(first.at(1), "LABEL_Glcd_Line");
+  EXPECT_EQ(std::count_if(first.begin(), first.end(), [](const std::string& l) { return l.rfind(";", 0) == 0; }), 0);
+  const Lines moves = Moves({{"GLCD_X0", ".1"}, {"GLCD_X1", ".3"}, {"GLCD_Y0", ".2"}, {"GLCD_Y1", "v"}}, "0",
+                            {"        call    LABEL_Glcd_Line"});
+  const auto swap = std::find(first.begin(), first.end(), "LABEL_GLCDswap");
+  ASSERT_NE(swap, first.end());
+  const auto end = std::find(swap, first.end(), "LABEL_Glcd_Line_f");
+  ASSERT_NE(end, first.end());
+  EXPECT_EQ(*(end - 1), "        Return");
+  EXPECT_EQ(Lines(swap + 1, end - 1), Moves({{"GLCDREG4", "GLCD_X1"},
+                                             {"GLCD_X1", "GLCD_X0"},
+                                             {"GLCD_X0", "GLCDREG4"},
+                                             {"GLCDREG4", "GLCD_Y1"},
+                                             {"GLCD_Y1", "GLCD_Y0"},
+                                             {"GLCD_Y0", "GLCDREG4"}},
+                                            "0"));
+  EXPECT_EQ(Lines(end + 1, first.end()), moves);
+  for (const char* label : {"LABEL_LineTR1", "LABEL_LineTR2", "LABEL_LineS1", "LABEL_LineS2"})
+    EXPECT_EQ(std::count(first.begin(), first.end(), label), 1) << label;
+  EXPECT_EQ(Statement({"GLCD", "LINE", ".1", ".2", ".3", "v"}), moves);
+
+  const Lines circle = Statement({"GLCD", "CIRCLE", ".64", ".32", ".20"});
+  EXPECT_EQ(circle.at(0), "        goto    LABEL_Glcd_Circle_f");
+  EXPECT_EQ(std::count_if(circle.begin(), circle.end(), [](const std::string& l) { return l.rfind("; ", 0) == 0; }),
+            65);
+  EXPECT_NE(std::find(circle.begin(), circle.end(), "; inc GLCDREG4 "), circle.end());
+  EXPECT_EQ(circle.back(), "        call    LABEL_Glcd_Circle");
+  EXPECT_EQ(Statement({"GLCD", "CIRCLE", ".64", ".32", ".20"}),
+            Moves({{"GLCD_X0", ".64"}, {"GLCD_Y0", ".32"}, {"GLCD_Y1", ".20"}}, "0",
+                  {"        call    LABEL_Glcd_Circle"}));
+  EXPECT_EQ(c().SourceLine(0), "DIM a AS BYTE");
   EXPECT_TRUE(x_.Diagnostics().empty());
 }
 

@@ -162,6 +162,7 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.compiler.ReservedNameList = "\nWREG1\n";
   m.FontIncludeFiles.Loaded[4] = -1;
   m.GlcdCurrentFont = 7;  // a SETFONT of the last build
+  m.GLcd.font = {};
   m.GLcd.font[1] = -1;
   m.InterruptListChanged = -1;
   m.Calibration.Enabled = 0;
