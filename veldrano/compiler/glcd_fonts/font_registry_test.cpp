@@ -7,6 +7,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 
@@ -19,15 +20,7 @@ using Lines = std::vector<std::string>;
 
 struct RegistryFixture : veldrano::compiler::testing::CompileFixture {
   explicit RegistryFixture(Lines source = {}) : CompileFixture(std::move(source), -1, "18F452") {
-    GlcdSettings& g = model->GLcd;
-    g.Enable = -1;
-    g.Bus = "PORTD0/7";
-    g.Di = "PORTC,0";
-    g.Rw = "PORTC,1";
-    g.E = "PORTC,2";
-    g.Cs1 = "PORTC,3";
-    g.Cs2 = "PORTC,4";
-    g.Reset = "PORTC,5";
+    veldrano::compiler::testing::WireGlcd(*model);
   }
   ProjectModel& m() { return *model; }
   // The project include file's lines (CR LF each); empty when there is none.

@@ -12,6 +12,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -28,15 +29,8 @@ constexpr const char* kUserFont =
     "        dt 0x55,0x66    ;'\"'\r\n";
 
 void WireGlcd(veldrano::ProjectModel& m) {
+  veldrano::compiler::testing::WireGlcd(m);
   m.OscillatorHz = "20000000";
-  m.GLcd.Enable = -1;
-  m.GLcd.Bus = "PORTD0/7";
-  m.GLcd.Di = "PORTC,0";
-  m.GLcd.Rw = "PORTC,1";
-  m.GLcd.E = "PORTC,2";
-  m.GLcd.Cs1 = "PORTC,3";
-  m.GLcd.Cs2 = "PORTC,4";
-  m.GLcd.Reset = "PORTC,5";
   for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = -1;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
