@@ -1,9 +1,0 @@
-#pragma once
-// The graphic-LCD statements.
-namespace veldrano::compiler {
-
-struct Compiler;
-
-void EmitGlcdStatement(Compiler& c);
-
-}  // namespace veldrano::compiler
