@@ -19,6 +19,7 @@ constexpr const char* kBaudRateRow = "Baud rate";
 // The graphic LCD page's "Default Font" and "Program memory occupied" rows.
 constexpr int kGlcdFontRow = 10;
 constexpr int kGlcdMemoryRow = 11;
+constexpr const char* kNoFont = "Nothing";
 // Characters of the built-in fonts 0..3.
 constexpr std::array<int, 4> kBuiltInFontCharacters{96, 96, 66, 223};
 
@@ -103,9 +104,11 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       return ListAfter::Closes;
     case ListKey::Enter:
       if (page == kGlcdPage) {
-        if (edited.LastRow() >= kGlcdFontRow) context.host.SetValueCell(kGlcdFontRow, GlcdFontSummary(context.model));
-        if (edited.LastRow() >= kGlcdMemoryRow)
-          context.host.SetValueCell(kGlcdMemoryRow, vb::CStr(GlcdFontProgramWords(context.model)) + " Byte");
+        if (edited.LastRow() >= kGlcdFontRow) {
+          const std::string fonts = GlcdFontSummary(context.model);
+          context.host.SetValueCell(kGlcdFontRow, fonts.empty() ? kNoFont : fonts);
+        }
+        if (edited.LastRow() >= kGlcdMemoryRow) context.host.SetValueCell(kGlcdMemoryRow, GlcdFontMemoryText(context.model));
       } else if (page == kAdcPage) {
         if (edited.EditorKey() == kAnalogPinList) context.host.WriteBackAnalogPins(name);
       } else if (page == kGeneralPage && item != nullptr) {
@@ -124,7 +127,7 @@ std::string GlcdFontSummary(const ProjectModel& model) {
   std::string summary;
   for (std::size_t n = 0; n < kBuiltInFontCharacters.size(); ++n)
     if (model.GLcd.font[n] == -1) summary += " Font " + std::to_string(n);
-  return summary.empty() ? "Nothing" : summary;
+  return summary;
 }
 
 double GlcdFontProgramWords(const ProjectModel& model) {
@@ -133,5 +136,7 @@ double GlcdFontProgramWords(const ProjectModel& model) {
     if (model.GLcd.font[n] == -1) words += static_cast<double>(model.FontIncludeFiles.Width[n]) * kBuiltInFontCharacters[n];
   return words;
 }
+
+std::string GlcdFontMemoryText(const ProjectModel& model) { return vb::CStr(GlcdFontProgramWords(model)) + " Byte"; }
 
 }  // namespace veldrano::sheet
