@@ -5,6 +5,7 @@
 // takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -17,6 +18,10 @@ namespace veldrano::compiler {
 namespace {
 
 void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
+// A GLCD sub-command: the statement's tokens 0 and 1 name it.
+void SubCommandNotAvailableYet(Compiler& c) {
+  AddError(c, c.CurrentLine, c.Token(0) + " " + c.Token(1) + " not available yet");
+}
 
 }  // namespace
 
@@ -48,13 +53,28 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
 // Start-up libraries.
 void EmitMatrixLibrary(Compiler&) {}
-void EmitGlcdLibrary(Compiler&) {}
 
-// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
-void EmitGlcdStatement(Compiler&) {}
+// Graphic LCD: shapes and bitmaps.
+void EmitGlcdLine(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdCircle(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdRectangle(Compiler& c, const std::string&, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdHLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdVLine(Compiler& c, const std::string&, const std::string&, const std::string&) {
+  SubCommandNotAvailableYet(c);
+}
+void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
+
+// USB HID, and the graphic-LCD bitmap writer of the project include.
 void TranslateHidStatement(Compiler&) {}
 void GenerateUsbHidFirmware(Compiler&) {}
-void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

@@ -14,6 +14,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/rnd_count.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/rc5.h"

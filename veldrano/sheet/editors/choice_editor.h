@@ -36,9 +36,8 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
 // The graphic LCD's font summary: " Font 0 Font 2" for fonts 0 and 2 in
 // use, empty for none.
 std::string GlcdFontSummary(const ProjectModel& model);
-// The program words that the built-in fonts in use take.
-double GlcdFontProgramWords(const ProjectModel& model);
-// That figure as the font memory row shows it: "672 Byte".
+// The program words of the built-in fonts in use as the font memory row
+// shows them: "672 Byte".
 std::string GlcdFontMemoryText(const ProjectModel& model);
 
 }  // namespace veldrano::sheet

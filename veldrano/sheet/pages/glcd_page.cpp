@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/sheet/editors/choice_editor.h"
 #include "veldrano/sheet/pages/row_rules.h"
 #include "veldrano/sheet/wizard_context.h"
@@ -53,7 +54,7 @@ void BuildGlcdPage(WizardContext& context, SheetPage& page) {
   for (const PinRow& row : kPinRows) AddSheetRow(page, row.name, glcd.*row.field, row.description, row.list, kPage);
   AddHeaderRow(page, "Font", "", kPage);
   AddSheetRow(page, "Default Font", GlcdFontSummary(model), "Font", "font", kPage);
-  const double fontWords = GlcdFontProgramWords(model);
+  const double fontWords = compiler::GlcdFontProgramWords(model);
   const OleColour memoryColour =
       model.device.ProgramMemoryWords > fontWords ? kReadOnlyColour : kFontMemoryWarningColour;
   AddSheetRow(page, "Program memory occupied", GlcdFontMemoryText(model), "", "", kPage, kReadOnlyColour,
