@@ -1,5 +1,6 @@
 #include "veldrano/sheet/pages/lcd_page.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 #include <string>
