@@ -18,6 +18,7 @@ constexpr const char* kBaudRateRow = "Baud rate";
 // The graphic LCD page's "Default Font" and "Program memory occupied" rows.
 constexpr int kGlcdFontRow = 10;
 constexpr int kGlcdMemoryRow = 11;
+constexpr const char* kNoFont = "Nothing";
 
 const ChoiceItem* Selected(const ChoiceList& list, int selected) {
   if (selected < 1 || selected > static_cast<int>(list.items.size())) return nullptr;
@@ -100,9 +101,11 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       return ListAfter::Closes;
     case ListKey::Enter:
       if (page == kGlcdPage) {
-        if (edited.LastRow() >= kGlcdFontRow) context.host.SetValueCell(kGlcdFontRow, GlcdFontSummary(context.model));
-        if (edited.LastRow() >= kGlcdMemoryRow)
-          context.host.SetValueCell(kGlcdMemoryRow, vb::CStr(compiler::GlcdFontProgramWords(context.model)) + " Byte");
+        if (edited.LastRow() >= kGlcdFontRow) {
+          const std::string fonts = GlcdFontSummary(context.model);
+          context.host.SetValueCell(kGlcdFontRow, fonts.empty() ? kNoFont : fonts);
+        }
+        if (edited.LastRow() >= kGlcdMemoryRow) context.host.SetValueCell(kGlcdMemoryRow, GlcdFontMemoryText(context.model));
       } else if (page == kAdcPage) {
         if (edited.EditorKey() == kAnalogPinList) context.host.WriteBackAnalogPins(name);
       } else if (page == kGeneralPage && item != nullptr) {
@@ -121,7 +124,11 @@ std::string GlcdFontSummary(const ProjectModel& model) {
   std::string summary;
   for (int n = 0; n < compiler::kBuiltInGlcdFonts; ++n)
     if (model.GLcd.font[static_cast<std::size_t>(n)] == -1) summary += " Font " + std::to_string(n);
-  return summary.empty() ? "Nothing" : summary;
+  return summary;
+}
+
+std::string GlcdFontMemoryText(const ProjectModel& model) {
+  return vb::CStr(compiler::GlcdFontProgramWords(model)) + " Byte";
 }
 
 }  // namespace veldrano::sheet
