@@ -115,6 +115,287 @@ trnclear
 	end
 )";
 
+// Interrupt-driven device: a bus reset re-arms endpoint 0; SETUP requests:
+// SET_ADDRESS (applied after its status stage), vendor IN 0x01 echoes the
+// eight SETUP bytes, vendor IN 0x02 sends wLength bytes A0 A1 ... in packets
+// of eight, vendor OUT 0x03 keeps its data at 0x590; anything else is
+// refused with EPSTALL. Endpoint 1 echoes each OUT packet as the next IN.
+const char* const kEchoFirmware = R"(
+ustat EQU 0x20
+addrpend EQU 0x21
+ptr EQU 0x22
+left EQU 0x23
+in1dts EQU 0x24
+state EQU 0x25
+n EQU 0x26
+count EQU 0x27
+rtype EQU 0x28
+req EQU 0x29
+	org 0
+	goto start
+	org 0x08
+	goto isr
+start
+	lfsr 0,0x580
+	movlw 0xA0
+fillloop
+	movwf POSTINC0
+	incf WREG,W
+	btfss WREG,4
+	bra fillloop
+	call busreset
+	movlw 0x29
+	movwf UIE
+	bsf PIE2,5
+	movlw 0xC0
+	movwf INTCON
+	movlw 0x14
+	movwf UCFG
+	bsf UCON,3
+spin
+	bra spin
+
+isr
+	bcf PIR2,5
+	movlb 4
+	btfsc UIR,0
+	bra onreset
+	btfsc UIR,5
+	bra onstall
+	btfss UIR,3
+	retfie 1
+	movff USTAT,ustat
+	bcf UIR,3
+	movf ustat,W
+	btfsc STATUS,2
+	goto ep0out
+	xorlw 0x04
+	btfsc STATUS,2
+	goto ep0in
+	movf ustat,W
+	xorlw 0x08
+	btfsc STATUS,2
+	goto ep1out
+	retfie 1
+onreset
+	call busreset
+	bcf UIR,0
+	retfie 1
+onstall
+	bcf UIR,5
+	retfie 1
+
+busreset
+	movlb 4
+	clrf addrpend
+	clrf left
+	clrf state
+	clrf in1dts
+	clrf UADDR
+	movlw 8
+	movwf BD0CNT,1
+	clrf BD0ADRL,1
+	movlw 0x05
+	movwf BD0ADRH,1
+	movlw 0x88
+	movwf BD0STAT,1
+	movlw 0x08
+	movwf BD1ADRL,1
+	movlw 0x05
+	movwf BD1ADRH,1
+	movlw 0x08
+	movwf BD1STAT,1
+	movlw 8
+	movwf BD2CNT,1
+	movlw 0x20
+	movwf BD2ADRL,1
+	movlw 0x05
+	movwf BD2ADRH,1
+	movlw 0x88
+	movwf BD2STAT,1
+	movlw 0x30
+	movwf BD3ADRL,1
+	movlw 0x05
+	movwf BD3ADRH,1
+	movlw 0x08
+	movwf BD3STAT,1
+	movlw 0x16
+	movwf UEP0
+	movlw 0x1E
+	movwf UEP1
+	return
+
+; W bytes from FSR0 to FSR1
+copy
+	movwf count
+	tstfsz count
+	bra copyloop
+	return
+copyloop
+	movff POSTINC0,POSTINC1
+	decfsz count,F
+	bra copyloop
+	return
+
+ep0out
+	movf BD0STAT,W,1
+	andlw 0x3C
+	xorlw 0x34
+	bz setup
+	movf state,W
+	bz rearm0
+	lfsr 0,0x500
+	lfsr 1,0x590
+	movf BD0CNT,W,1
+	call copy
+	clrf state
+	movlw 8
+	movwf BD0CNT,1
+	movlw 0x88
+	movwf BD0STAT,1
+	bra armzlp
+rearm0
+	movlw 8
+	movwf BD0CNT,1
+	movlw 0x88
+	movwf BD0STAT,1
+	retfie 1
+
+setup
+	clrf left
+	clrf state
+	movlw 0x08
+	movwf BD1STAT,1
+	movlw 8
+	movwf BD0CNT,1
+	movlw 0x88
+	movwf BD0STAT,1
+	movff 0x500,rtype
+	movff 0x501,req
+	movlw 0x00
+	cpfseq rtype
+	bra notstd
+	movlw 0x05
+	cpfseq req
+	bra refuse
+	movff 0x502,addrpend
+	bsf addrpend,7
+	bra armzlp
+notstd
+	movlw 0xC0
+	cpfseq rtype
+	bra notvin
+	movlw 0x01
+	cpfseq req
+	bra notecho
+	lfsr 0,0x500
+	lfsr 1,0x508
+	movlw 8
+	call copy
+	movlw 8
+	movwf BD1CNT,1
+	movlw 0xC8
+	movwf BD1STAT,1
+	bra setupdone
+notecho
+	movlw 0x02
+	cpfseq req
+	bra refuse
+	movlw 0x80
+	movwf ptr
+	movff 0x506,left
+	call sendchunk
+	bra setupdone
+notvin
+	movlw 0x40
+	cpfseq rtype
+	bra refuse
+	movlw 0x03
+	cpfseq req
+	bra refuse
+	movlw 1
+	movwf state
+	movlw 0xC8
+	movwf BD0STAT,1
+	bra setupdone
+refuse
+	bsf UEP0,0
+	bra setupdone
+armzlp
+	clrf BD1CNT,1
+	movlw 0xC8
+	movwf BD1STAT,1
+setupdone
+	bcf UCON,4
+	retfie 1
+
+; the next packet of at most eight bytes from 0x500 + ptr, the other toggle
+sendchunk
+	movlw 8
+	cpfslt left
+	bra full
+	movf left,W
+	bra haven
+full
+	movlw 8
+haven
+	movwf n
+	subwf left,F
+	lfsr 1,0x508
+	movf ptr,W
+	movwf FSR0L
+	movlw 0x05
+	movwf FSR0H
+	movf n,W
+	call copy
+	movf FSR0L,W
+	movwf ptr
+	movf n,W
+	movwf BD1CNT,1
+	movf BD1STAT,W,1
+	andlw 0x40
+	xorlw 0x40
+	iorlw 0x88
+	movwf BD1STAT,1
+	return
+
+ep0in
+	btfsc addrpend,7
+	bra applyaddr
+	movf left,W
+	bz ep0indone
+	call sendchunk
+ep0indone
+	retfie 1
+applyaddr
+	movf addrpend,W
+	andlw 0x7F
+	movwf UADDR
+	clrf addrpend
+	retfie 1
+
+ep1out
+	lfsr 0,0x520
+	lfsr 1,0x530
+	movf BD2CNT,W,1
+	movwf BD3CNT,1
+	call copy
+	movf in1dts,W
+	iorlw 0x88
+	movwf BD3STAT,1
+	movlw 0x40
+	xorwf in1dts,F
+	movlw 8
+	movwf BD2CNT,1
+	movf BD2STAT,W,1
+	andlw 0x40
+	xorlw 0x40
+	iorlw 0x88
+	movwf BD2STAT,1
+	retfie 1
+	end
+)";
+
 class UsbTest : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -353,6 +634,112 @@ TEST_F(UsbTest, ABufferOutsideTheUsbRamIsAnError) {
   ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
   sim->Write(0x40F, 0x03);  // EP1 IN buffer at 0x330
   EXPECT_THROW(host.In(1), SimError);
+}
+
+// ---- The interrupt-driven firmware, driven by control transfers.
+
+class UsbEchoTest : public UsbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(Load(kEchoFirmware));
+    host.SetRecoveryCycles(2000);
+    ASSERT_TRUE(host.BusReset().ok());
+  }
+  std::vector<std::string> LogLines(std::size_t from = 0) const {
+    std::vector<std::string> lines;
+    for (std::size_t i = from; i < host.Log().size(); ++i) lines.push_back(host.Log()[i].Text());
+    return lines;
+  }
+};
+
+TEST_F(UsbEchoTest, ControlReadRunsSetupDataAndStatusStages) {
+  const UsbSetup echo{0xC0, 0x01, 0x1234, 0x5678, 8};
+  const UsbHost::Result r = host.ControlRead(echo);
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+  EXPECT_EQ(r.data, echo.Bytes());
+  ASSERT_EQ(r.packets.size(), 3u);
+  EXPECT_EQ(r.packets[0].Text(), "SETUP a0 ep0 DATA0 [C0 01 34 12 78 56 08 00] ACK");
+  EXPECT_EQ(r.packets[1].token, UsbToken::kIn);
+  EXPECT_EQ(r.packets[1].toggle, 1);
+  EXPECT_GT(r.packets[1].retries, 0);  // NAKed until the interrupt handler armed it
+  // The status stage meets the descriptor armed for the next SETUP (DATA0): dropped, yet fine.
+  EXPECT_EQ(r.packets[2].toggle, 1);
+  EXPECT_TRUE(r.packets[2].dropped);
+}
+
+TEST_F(UsbEchoTest, LongReadsComeInPacketsWithAlternatingToggles) {
+  struct Case {
+    uint16_t length;
+    std::vector<int> toggles;
+  };
+  for (const Case& c : {Case{12, {1, 0}}, Case{8, {1}}, Case{16, {1, 0}}, Case{3, {1}}}) {
+    SCOPED_TRACE(c.length);
+    const UsbHost::Result r = host.ControlRead({0xC0, 0x02, 0, 0, c.length});
+    ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < c.length; ++i) expected.push_back(static_cast<uint8_t>(0xA0 + i));
+    EXPECT_EQ(r.data, expected);
+    std::vector<int> toggles;
+    for (const UsbHost::Packet& p : r.packets)
+      if (p.token == UsbToken::kIn) toggles.push_back(p.toggle);
+    EXPECT_EQ(toggles, c.toggles);
+  }
+  // A device sending more than wLength is caught.
+  const UsbHost::Result r = host.ControlRead({0xC0, 0x01, 0, 0, 4});
+  EXPECT_EQ(r.error, "the data stage carried 8 bytes for a wLength of 4");
+}
+
+TEST_F(UsbEchoTest, SetAddressMovesTheHostAfterTheStatusStage) {
+  const std::size_t start = host.Log().size();
+  const UsbHost::Result r = host.ControlWrite(UsbSetup::SetAddress(7));
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+  EXPECT_EQ(LogLines(start), (std::vector<std::string>{"SETUP a0 ep0 DATA0 [00 05 07 00 00 00 00 00] ACK",
+                                                       r.packets[1].Text()}));
+  EXPECT_EQ(r.packets[1].toggle, 1);
+  EXPECT_TRUE(r.packets[1].data.empty());
+  EXPECT_EQ(host.Address(), 7);
+  const UsbHost::Result echo = host.ControlRead({0xC0, 0x01, 0, 0, 8});
+  ASSERT_TRUE(echo.ok()) << echo.error << "\n" << host.LogText();
+  EXPECT_EQ(echo.packets[0].address, 7);
+  EXPECT_EQ(sim->ReadRegister("UADDR"), 7);
+}
+
+TEST_F(UsbEchoTest, ARefusedRequestStallsUntilTheNextSetup) {
+  UsbHost::Result r = host.ControlRead({0xC0, 0x09, 0, 0, 2});
+  EXPECT_TRUE(r.stalled);
+  EXPECT_EQ(r.error, "IN to endpoint 0 was stalled: UEP0 has EPSTALL set");
+  host.Run(100);
+  EXPECT_EQ(sim->ReadRegister("UIR") & kStallif, 0);  // the handler took STALLIF
+  r = host.ControlRead({0xC0, 0x01, 0, 0, 8});
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+  EXPECT_FALSE(sim->Bit("UEP0", 0));
+}
+
+TEST_F(UsbEchoTest, ControlWriteSendsItsDataStageAsData1) {
+  const std::vector<uint8_t> data = {5, 4, 3, 2, 1};
+  const UsbHost::Result r = host.ControlWrite({0x40, 0x03, 0, 0, 5}, data);
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+  ASSERT_EQ(r.packets.size(), 3u);
+  EXPECT_EQ(r.packets[1].Text().substr(0, 32), "OUT a0 ep0 DATA1 [05 04 03 02 01");
+  EXPECT_EQ(Bytes(0x590, 5), data);
+  EXPECT_EQ(host.ControlWrite({0x40, 0x03, 0, 0, 5}, {1}).error, "1 bytes to write for a wLength of 5");
+}
+
+TEST_F(UsbEchoTest, EndpointOneEchoesWithAlternatingToggles) {
+  host.SetFrameCycles(50);  // SOFs keep coming; the firmware leaves SOFIE off
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<uint8_t> data(static_cast<std::size_t>(round + 1), static_cast<uint8_t>(0x10 * round));
+    const UsbHost::Result out = host.Out(1, data);
+    ASSERT_TRUE(out.ok()) << out.error << "\n" << host.LogText();
+    EXPECT_EQ(out.packets[0].toggle, round % 2);
+    const UsbHost::Result in = host.In(1);
+    ASSERT_TRUE(in.ok()) << in.error << "\n" << host.LogText();
+    EXPECT_EQ(in.data, data);
+    EXPECT_EQ(in.packets[0].toggle, round % 2);
+  }
+  EXPECT_GT(sim->ReadRegister("UFRML"), 1);
+  EXPECT_TRUE(sim->Bit("UIR", 6));  // SOFIF
 }
 
 }  // namespace
