@@ -20,6 +20,8 @@ namespace {
 const char* const kNames = R"(
 UIR EQU 0xF68
 UIE EQU 0xF69
+UEIR EQU 0xF6A
+UEIE EQU 0xF6B
 USTAT EQU 0xF6C
 UCON EQU 0xF6D
 UADDR EQU 0xF6E
@@ -56,7 +58,8 @@ BD3ADRH EQU 0x40F
 
 // Sets the module up and waits: EP0 OUT armed for a SETUP into 0x500, EP0 IN
 // kept (0x508), EP1 OUT kept (0x520), EP1 IN armed with 11 22 33 as DATA0
-// from 0x530. `trnclear` takes one USTAT entry.
+// from 0x530. `trnclear` takes one USTAT entry, `setall` tries to set every
+// UIR and UEIR flag, `crcclear` clears CRC16EF.
 const char* const kIdleFirmware = R"(
 	org 0
 	goto start
@@ -112,13 +115,20 @@ spin
 trnclear
 	bcf UIR,3
 	bra spin
+setall
+	setf UIR
+	setf UEIR
+	bra spin
+crcclear
+	bcf UEIR,2
+	bra spin
 	end
 )";
 
 // Interrupt-driven device: a bus reset re-arms endpoint 0; SETUP requests:
 // SET_ADDRESS (applied after its status stage), vendor IN 0x01 echoes the
-// eight SETUP bytes, vendor IN 0x02 sends wLength bytes A0 A1 ... in packets
-// of eight, vendor OUT 0x03 keeps its data at 0x590; anything else is
+// eight SETUP bytes, vendor IN 0x02 and GET_DESCRIPTOR send wLength bytes
+// from 0x580 (A0 A1 ... AF, then zeros) in packets of eight, vendor OUT 0x03 keeps its data at 0x590; anything else is
 // refused with EPSTALL. Endpoint 1 echoes each OUT packet as the next IN.
 const char* const kEchoFirmware = R"(
 ustat EQU 0x20
@@ -282,6 +292,14 @@ setup
 	bsf addrpend,7
 	bra armzlp
 notstd
+	movlw 0x80
+	cpfseq rtype
+	bra notdesc
+	movlw 0x06
+	cpfseq req
+	bra refuse
+	bra long
+notdesc
 	movlw 0xC0
 	cpfseq rtype
 	bra notvin
@@ -301,6 +319,7 @@ notecho
 	movlw 0x02
 	cpfseq req
 	bra refuse
+long
 	movlw 0x80
 	movwf ptr
 	movff 0x506,left
@@ -425,11 +444,12 @@ class UsbTest : public ::testing::Test {
     for (std::size_t i = 0; i < n; ++i) out.push_back(sim->Read(address + static_cast<uint32_t>(i)));
     return out;
   }
-  // Runs the firmware's `trnclear`: one bcf of TRNIF.
-  void ClearTrnif() {
-    sim->SetPc(sim->LabelAddress("trnclear"));
+  // Runs a routine of the firmware that ends at `spin`.
+  void Call(const std::string& label) {
+    sim->SetPc(sim->LabelAddress(label));
     ASSERT_EQ(sim->RunUntilLabel("spin", 100), StopReason::kReached);
   }
+  void ClearTrnif() { Call("trnclear"); }
 
   std::unique_ptr<Simulator> sim = Simulator::Create(Device18F4550());
   UsbModule usb;
@@ -460,11 +480,15 @@ TEST_F(UsbTest, BusResetReportsADeviceThatNeverConnects) {
   EXPECT_NE(r.error.find("did not connect"), std::string::npos) << r.error;
 }
 
-TEST_F(UsbTest, SetupLandsInTheOwnedEndpointZeroBufferWithTrnifAndUstat) {
+TEST_F(UsbTest, SetupLandsInTheOwnedEndpointZeroBufferWithTrnifAndUstatEvenWhenStalled) {
   ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
+  // Endpoint 0 stalled both ways: a SETUP is taken all the same and ends the stall.
+  sim->Write(0x400, 0x8C);
+  sim->WriteRegister("UEP0", 0x17);
   const std::vector<uint8_t> request = {0x80, 0x06, 0x00, 0x01, 0x00, 0x00, 0x12, 0x00};
   const UsbHost::Result r = host.Setup(request);
   ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(sim->ReadRegister("UEP0"), 0x16);
   EXPECT_EQ(Bytes(0x500, 8), request);
   EXPECT_EQ(At(0x400), 0x0D << 2);  // handed back: UOWN clear, PID SETUP, DTS as written
   EXPECT_EQ(At(0x401), 8);
@@ -579,6 +603,41 @@ TEST_F(UsbTest, UstatQueueShowsOneTransactionAtATime) {
   EXPECT_EQ(sim->ReadRegister("UIR") & kTrnif, 0);
 }
 
+TEST_F(UsbTest, FlagsAreClearOnlyAndUerrifFollowsTheEnabledErrors) {
+  ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
+  usb.BusError(0x04);  // CRC16EF
+  EXPECT_EQ(sim->ReadRegister("UEIR"), 0x04);
+  EXPECT_FALSE(sim->Bit("UIR", 1));  // UEIE clear
+  sim->WriteRegister("UEIE", 0x04);
+  sim->WriteRegister("UIE", 0x02);
+  host.Run(2);
+  EXPECT_TRUE(sim->Bit("UIR", 1));
+  EXPECT_TRUE(sim->Bit("PIR2", 5));
+  Call("setall");
+  EXPECT_EQ(sim->ReadRegister("UIR"), 0x02);
+  EXPECT_EQ(sim->ReadRegister("UEIR"), 0x04);
+  Call("crcclear");
+  EXPECT_EQ(sim->ReadRegister("UEIR"), 0x00);
+  EXPECT_EQ(sim->ReadRegister("UIR"), 0x00);
+}
+
+TEST_F(UsbTest, SuspendedModuleIsSilentUntilTheFirmwareResumes) {
+  ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
+  host.SetRecoveryCycles(20);
+  host.SetBudget(50);
+  host.Suspend();
+  EXPECT_EQ(sim->ReadRegister("UIR"), 0x10);  // IDLEIF
+  sim->WriteRegister("UCON", sim->ReadRegister("UCON") | 0x02);  // SUSPND, as a handler would
+  UsbHost::Result r = host.In(1);
+  EXPECT_EQ(r.packets[0].handshake, UsbHandshake::kNone);
+  EXPECT_NE(r.error.find("suspended"), std::string::npos) << r.error;
+  host.Resume();
+  EXPECT_EQ(sim->ReadRegister("UIR"), 0x14);  // ACTVIF
+  sim->WriteRegister("UCON", sim->ReadRegister("UCON") & ~0x02);
+  r = host.In(1);
+  EXPECT_TRUE(r.ok()) << r.error;
+}
+
 // Descriptor numbers from the buffering-mode table: endpoint, direction,
 // ping-pong mode of UCFG<1:0>.
 TEST_F(UsbTest, DescriptorsFollowThePingPongMode) {
@@ -687,6 +746,20 @@ TEST_F(UsbEchoTest, LongReadsComeInPacketsWithAlternatingToggles) {
   // A device sending more than wLength is caught.
   const UsbHost::Result r = host.ControlRead({0xC0, 0x01, 0, 0, 4});
   EXPECT_EQ(r.error, "the data stage carried 8 bytes for a wLength of 4");
+}
+
+TEST_F(UsbEchoTest, TheDeviceDescriptorGivesTheEndpointZeroPacketSize) {
+  sim->Write(0x587, 16);  // bMaxPacketSize0
+  UsbHost::Result r = host.ControlRead(UsbSetup::GetDescriptor(1, 0, 18));
+  ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+  EXPECT_EQ(r.data.size(), 18u);
+  EXPECT_EQ(r.packets.size(), 5u);  // SETUP, three IN, status
+  r = host.ControlRead({0xC0, 0x02, 0, 0, 16});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.data.size(), 8u);  // eight bytes are a short packet now
+  sim->Write(0x587, 9);
+  r = host.ControlRead(UsbSetup::GetDescriptor(1, 0, 8));
+  EXPECT_EQ(r.error, "the device descriptor gives bMaxPacketSize0 9");
 }
 
 TEST_F(UsbEchoTest, SetAddressMovesTheHostAfterTheStatusStage) {
