@@ -56,6 +56,35 @@ BD3ADRL EQU 0x40E
 BD3ADRH EQU 0x40F
 )";
 
+// Points the descriptors at their buffers (BD0 0x500 and BD2 0x520 with
+// eight bytes, BD1 0x508, BD3 0x530) and enables endpoint 0 (control) and
+// endpoint 1 (IN and OUT); leaves bank 4 selected. Added to every firmware.
+const char* const kPointDescriptors = R"(
+pointbds
+	movlb 4
+	movlw 8
+	movwf BD0CNT,1
+	movwf BD2CNT,1
+	clrf BD0ADRL,1
+	movlw 0x08
+	movwf BD1ADRL,1
+	movlw 0x20
+	movwf BD2ADRL,1
+	movlw 0x30
+	movwf BD3ADRL,1
+	movlw 0x05
+	movwf BD0ADRH,1
+	movwf BD1ADRH,1
+	movwf BD2ADRH,1
+	movwf BD3ADRH,1
+	movlw 0x16
+	movwf UEP0
+	movlw 0x1E
+	movwf UEP1
+	return
+	end
+)";
+
 // Sets the module up and waits: EP0 OUT armed for a SETUP into 0x500, EP0 IN
 // kept (0x508), EP1 OUT kept (0x520), EP1 IN armed with 11 22 33 as DATA0
 // from 0x530. `trnclear` takes one USTAT entry, `setall` tries to set every
@@ -66,27 +95,11 @@ const char* const kIdleFirmware = R"(
 	org 0x08
 	bra $
 start
-	movlb 4
-	movlw 8
-	movwf BD0CNT,1
-	clrf BD0ADRL,1
-	movlw 0x05
-	movwf BD0ADRH,1
+	call pointbds
 	movlw 0x88
 	movwf BD0STAT,1
 	movlw 0x08
-	movwf BD1ADRL,1
-	movlw 0x05
-	movwf BD1ADRH,1
-	movlw 0x08
 	movwf BD1STAT,1
-	movlw 8
-	movwf BD2CNT,1
-	movlw 0x20
-	movwf BD2ADRL,1
-	movlw 0x05
-	movwf BD2ADRH,1
-	movlw 0x08
 	movwf BD2STAT,1
 	lfsr 0,0x530
 	movlw 0x11
@@ -97,16 +110,8 @@ start
 	movwf POSTINC0
 	movlw 3
 	movwf BD3CNT,1
-	movlw 0x30
-	movwf BD3ADRL,1
-	movlw 0x05
-	movwf BD3ADRH,1
 	movlw 0x88
 	movwf BD3STAT,1
-	movlw 0x16
-	movwf UEP0
-	movlw 0x1E
-	movwf UEP1
 	movlw 0x14
 	movwf UCFG
 	bsf UCON,3
@@ -122,7 +127,6 @@ setall
 crcclear
 	bcf UEIR,2
 	bra spin
-	end
 )";
 
 // Interrupt-driven device: a bus reset re-arms endpoint 0; SETUP requests:
@@ -196,43 +200,18 @@ onstall
 	retfie 1
 
 busreset
-	movlb 4
+	call pointbds
 	clrf addrpend
 	clrf left
 	clrf state
 	clrf in1dts
 	clrf UADDR
-	movlw 8
-	movwf BD0CNT,1
-	clrf BD0ADRL,1
-	movlw 0x05
-	movwf BD0ADRH,1
 	movlw 0x88
 	movwf BD0STAT,1
-	movlw 0x08
-	movwf BD1ADRL,1
-	movlw 0x05
-	movwf BD1ADRH,1
+	movwf BD2STAT,1
 	movlw 0x08
 	movwf BD1STAT,1
-	movlw 8
-	movwf BD2CNT,1
-	movlw 0x20
-	movwf BD2ADRL,1
-	movlw 0x05
-	movwf BD2ADRH,1
-	movlw 0x88
-	movwf BD2STAT,1
-	movlw 0x30
-	movwf BD3ADRL,1
-	movlw 0x05
-	movwf BD3ADRH,1
-	movlw 0x08
 	movwf BD3STAT,1
-	movlw 0x16
-	movwf UEP0
-	movlw 0x1E
-	movwf UEP1
 	return
 
 ; W bytes from FSR0 to FSR1
@@ -412,7 +391,6 @@ ep1out
 	iorlw 0x88
 	movwf BD2STAT,1
 	retfie 1
-	end
 )";
 
 class UsbTest : public ::testing::Test {
@@ -429,7 +407,7 @@ class UsbTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     const auto source = dir_ / "FW.ASM";
-    std::ofstream(source) << kNames << firmware;
+    std::ofstream(source) << kNames << firmware << kPointDescriptors;
     const Assembly run = RunHalvoren(source, {"/q", "/p18F4550"});
     ASSERT_EQ(run.exitCode, 0) << run.output << ReadOutputText(run.errorFile);
     sim->LoadImage(AssembleAndLoad(source, {"/q", "/p18F4550"}));
@@ -473,7 +451,7 @@ TEST_F(UsbTest, BusResetSetsUrstifClearsTheAddressAndRaisesUsbifWhenEnabled) {
 }
 
 TEST_F(UsbTest, BusResetReportsADeviceThatNeverConnects) {
-  ASSERT_NO_FATAL_FAILURE(Load("spin\n\tbra spin\n\tend\n"));
+  ASSERT_NO_FATAL_FAILURE(Load("spin\n\tbra spin\n"));
   host.SetBudget(500);
   const UsbHost::Result r = host.BusReset();
   EXPECT_FALSE(r.ok());
