@@ -188,13 +188,13 @@ std::string UsbModule::Silent(UsbToken token, int address, int endpoint) const {
            std::to_string(Reg(uaddr_) & 0x7F) + ")";
   if (endpoint < 0 || endpoint > 15) return "there is no endpoint " + std::to_string(endpoint);
   const uint8_t uep = Reg(uep0_ + static_cast<uint32_t>(endpoint));
-  const std::string name = "UEP" + std::to_string(endpoint);
+  const auto name = [&] { return "UEP" + std::to_string(endpoint); };
   if (token == UsbToken::kIn) {
-    if (!(uep & kEpinen)) return name + " has EPINEN clear";
+    if (!(uep & kEpinen)) return name() + " has EPINEN clear";
   } else if (!(uep & kEpouten)) {
-    return name + " has EPOUTEN clear";
+    return name() + " has EPOUTEN clear";
   } else if (token == UsbToken::kSetup && (uep & kEpinen) && (uep & kEpcondis)) {
-    return name + " takes no SETUP (EPCONDIS)";
+    return name() + " takes no SETUP (EPCONDIS)";
   }
   return {};
 }
