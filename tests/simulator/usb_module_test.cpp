@@ -581,6 +581,23 @@ TEST_F(UsbTest, UstatQueueShowsOneTransactionAtATime) {
   EXPECT_EQ(sim->ReadRegister("UIR") & kTrnif, 0);
 }
 
+TEST_F(UsbTest, KeptDescriptorsStayOwnedAndIncdisKeepsTheAddress) {
+  ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
+  sim->Write(0x40C, 0xA8);  // EP1 IN with KEN: the module keeps it
+  UsbHost::Result r = host.In(1);
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.data, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+  EXPECT_EQ(At(0x40C), 0xA8);
+  r = host.In(1);  // sent again, with the same toggle, which the host notices
+  EXPECT_EQ(r.packets[0].data, (std::vector<uint8_t>{0x11, 0x22, 0x33}));
+  EXPECT_EQ(r.error, "IN to endpoint 1 came as DATA0 where DATA1 was due");
+  EXPECT_EQ(At(0x40C), 0xA8);
+  sim->Write(0x408, 0x90);  // EP1 OUT with INCDIS, no toggle check
+  ASSERT_TRUE(host.Out(1, {1, 2, 3}).ok());
+  EXPECT_EQ(Bytes(0x520, 3), (std::vector<uint8_t>{3, 0, 0}));
+  EXPECT_EQ(At(0x409), 3);
+}
+
 TEST_F(UsbTest, FlagsAreClearOnlyAndUerrifFollowsTheEnabledErrors) {
   ASSERT_NO_FATAL_FAILURE(Load(kIdleFirmware));
   usb.BusError(0x04);  // CRC16EF
