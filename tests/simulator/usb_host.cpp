@@ -63,6 +63,11 @@ UsbHost::UsbHost(Simulator& sim, UsbModule& usb) : sim_(sim), usb_(usb) {
   maxPacket_[0] = 8;
 }
 
+void UsbHost::SetMaxPacket(int endpoint, int size) {
+  maxPacket_.at(static_cast<std::size_t>(endpoint)) = size;
+  if (endpoint == 0) ep0Size_ = size;
+}
+
 void UsbHost::SetFrameCycles(uint64_t cycles) {
   frameCycles_ = cycles;
   nextFrame_ = sim_.Cycles() + cycles;
@@ -94,7 +99,7 @@ UsbHost::Result UsbHost::BusReset() {
   suspended_ = false;
   usb_.BusReset();
   address_ = 0;
-  maxPacket_[0] = 8;
+  maxPacket_[0] = ep0Size_;
   ResetToggles(0);
   Run(recovery_);
   return r;
@@ -168,7 +173,14 @@ bool UsbHost::Ended(Result& r, const Packet& p) {
   return false;
 }
 
+bool UsbHost::ValidEndpoint(Result& r, int endpoint) {
+  if (endpoint >= 0 && endpoint < 16) return true;
+  r.error = "there is no endpoint " + std::to_string(endpoint);
+  return false;
+}
+
 bool UsbHost::SetupInto(Result& r, const std::vector<uint8_t>& request, int endpoint) {
+  if (!ValidEndpoint(r, endpoint)) return false;
   if (request.size() != 8) {
     r.error = "a SETUP packet has 8 bytes, not " + std::to_string(request.size());
     return false;
@@ -179,6 +191,7 @@ bool UsbHost::SetupInto(Result& r, const std::vector<uint8_t>& request, int endp
 }
 
 bool UsbHost::InInto(Result& r, int endpoint) {
+  if (!ValidEndpoint(r, endpoint)) return false;
   const Packet p = Exchange(UsbToken::kIn, endpoint, -1, {});
   if (Ended(r, p)) return false;
   const std::string name = PacketName(p.token, endpoint);
@@ -198,6 +211,7 @@ bool UsbHost::InInto(Result& r, int endpoint) {
 }
 
 bool UsbHost::OutInto(Result& r, int endpoint, const std::vector<uint8_t>& data, bool statusStage) {
+  if (!ValidEndpoint(r, endpoint)) return false;
   const Packet p = Exchange(UsbToken::kOut, endpoint, outToggle_[endpoint], data);
   if (Ended(r, p)) return false;
   outToggle_[endpoint] ^= 1;
@@ -242,8 +256,14 @@ UsbHost::Result UsbHost::ControlRead(const UsbSetup& setup) {
     if (static_cast<int>(r.data.size() - before) < maxPacket_[0] || r.data.size() == setup.length) break;
   }
   if (setup.requestType == 0x80 && setup.request == kGetDescriptor && (setup.value >> 8) == kDeviceDescriptor &&
-      r.data.size() >= 8)
-    maxPacket_[0] = r.data[7];
+      r.data.size() >= 8) {
+    const int size = r.data[7];
+    if (size != 8 && size != 16 && size != 32 && size != 64) {
+      r.error = "the device descriptor gives bMaxPacketSize0 " + std::to_string(size);
+      return r;
+    }
+    maxPacket_[0] = size;
+  }
   outToggle_[0] = 1;
   OutInto(r, 0, {}, true);
   return r;

@@ -82,7 +82,8 @@ class UsbHost {
   void SetRecoveryCycles(uint64_t cycles) { recovery_ = cycles; }
   // An SOF every `cycles` while the host runs the firmware (0, the default: none).
   void SetFrameCycles(uint64_t cycles);
-  void SetMaxPacket(int endpoint, int size) { maxPacket_.at(endpoint) = size; }
+  // Packet sizes: 8 on endpoint 0 (also after each bus reset), 64 elsewhere.
+  void SetMaxPacket(int endpoint, int size);
 
   // Waits (the budget) for the device to connect, resets the bus, then
   // leaves the firmware the recovery time.
@@ -115,6 +116,7 @@ class UsbHost {
   bool InInto(Result& r, int endpoint);
   bool OutInto(Result& r, int endpoint, const std::vector<uint8_t>& data, bool statusStage);
   bool Ended(Result& r, const Packet& p);
+  static bool ValidEndpoint(Result& r, int endpoint);
   void Applied(const UsbSetup& setup);
   void ResetToggles(int firstEndpoint);
   void StepFirmware();
@@ -128,6 +130,7 @@ class UsbHost {
   uint16_t frame_ = 0;
   bool suspended_ = false;
   int address_ = 0;
+  int ep0Size_ = 8;
   std::array<int, 16> maxPacket_{};
   std::array<int, 16> inToggle_{};
   std::array<int, 16> outToggle_{};

@@ -24,35 +24,18 @@ constexpr uint32_t kDescriptors = 0x400, kUsbRamEnd = 0x7FF;
 constexpr std::size_t kQueueDepth = 4;
 constexpr uint64_t kNextStatusCycles = 5;
 
-uint8_t PidOf(UsbToken token) {
-  switch (token) {
-    case UsbToken::kSetup: return 0x0D;
-    case UsbToken::kOut: return 0x01;
-    case UsbToken::kIn: return 0x09;
-  }
-  return 0;
-}
+// By UsbToken: name and packet identifier; by UsbHandshake: name.
+constexpr const char* kTokenNames[] = {"SETUP", "OUT", "IN"};
+constexpr uint8_t kTokenPids[] = {0x0D, 0x01, 0x09};
+constexpr const char* kHandshakeNames[] = {"ACK", "NAK", "STALL", "no answer"};
+
+uint8_t PidOf(UsbToken token) { return kTokenPids[static_cast<int>(token)]; }
 
 }  // namespace
 
-const char* UsbTokenName(UsbToken token) {
-  switch (token) {
-    case UsbToken::kSetup: return "SETUP";
-    case UsbToken::kOut: return "OUT";
-    case UsbToken::kIn: return "IN";
-  }
-  return "?";
-}
+const char* UsbTokenName(UsbToken token) { return kTokenNames[static_cast<int>(token)]; }
 
-const char* UsbHandshakeName(UsbHandshake handshake) {
-  switch (handshake) {
-    case UsbHandshake::kAck: return "ACK";
-    case UsbHandshake::kNak: return "NAK";
-    case UsbHandshake::kStall: return "STALL";
-    case UsbHandshake::kNone: return "no answer";
-  }
-  return "?";
-}
+const char* UsbHandshakeName(UsbHandshake handshake) { return kHandshakeNames[static_cast<int>(handshake)]; }
 
 uint8_t UsbModule::Reg(uint32_t address) const { return sim_->Read(address); }
 void UsbModule::SetReg(uint32_t address, uint8_t value) { sim_->Write(address, value); }
@@ -205,13 +188,13 @@ std::string UsbModule::Silent(UsbToken token, int address, int endpoint) const {
            std::to_string(Reg(uaddr_) & 0x7F) + ")";
   if (endpoint < 0 || endpoint > 15) return "there is no endpoint " + std::to_string(endpoint);
   const uint8_t uep = Reg(uep0_ + static_cast<uint32_t>(endpoint));
-  const std::string name = "UEP" + std::to_string(endpoint);
+  const auto name = [&] { return "UEP" + std::to_string(endpoint); };
   if (token == UsbToken::kIn) {
-    if (!(uep & kEpinen)) return name + " has EPINEN clear";
+    if (!(uep & kEpinen)) return name() + " has EPINEN clear";
   } else if (!(uep & kEpouten)) {
-    return name + " has EPOUTEN clear";
+    return name() + " has EPOUTEN clear";
   } else if (token == UsbToken::kSetup && (uep & kEpinen) && (uep & kEpcondis)) {
-    return name + " takes no SETUP (EPCONDIS)";
+    return name() + " takes no SETUP (EPCONDIS)";
   }
   return {};
 }
