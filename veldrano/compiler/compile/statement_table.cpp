@@ -1,7 +1,6 @@
 // The statement table: keywords, checks and emitters.
 #include "veldrano/compiler/compile/statement_table.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -123,11 +122,18 @@ int ChannelArgument(const std::string& token) {
   return *v;
 }
 
-// The leading number of a token, rounded; 0 without one.
-int64_t RoundedArgument(const std::string& token) {
-  constexpr double kLimit = 1e15;
-  const double v = vb::RoundHalfEven(vb::Val(token));
-  return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
+// The leading number of a token, rounded (0 without one), as a 16- or 32-bit
+// integer; out of range fails the statement.
+int16_t IntegerArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(vb::Val(token));
+  if (!v) throw StatementFailure("integer argument out of range: " + token);
+  return *v;
+}
+
+int32_t LongArgument(const std::string& token) {
+  std::optional<int32_t> v = vb::CLng(vb::Val(token));
+  if (!v) throw StatementFailure("long argument out of range: " + token);
+  return *v;
 }
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
@@ -139,9 +145,7 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  const std::string byteIndex = c.LineTokens().size() > 4 ? c.Token(4) : std::string();
-  EmitPwmSetup(c, {channel, enhanced, RoundedArgument(c.Token(2)), c.Token(3),
-                   static_cast<int>(RoundedArgument(byteIndex))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.Token(2)), c.Token(3), IntegerArgument(c.Token(4))});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1 != 0) HardwarePwm(c, false);
@@ -149,7 +153,7 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), static_cast<int>(RoundedArgument(c.Token(3))));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.Token(3)));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }

@@ -43,10 +43,7 @@ qorsim::BasicProgram Build(const Lines& source, const std::string& device, int m
     if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
   };
   try {
-    const std::filesystem::path folder = Folder(device);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, configure);
-    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
-    return p;
+    return qorsim::BuildBasicProgram(source, device, Folder(device), configure);
   } catch (const qorsim::SimError& e) {
     ADD_FAILURE() << device << ": " << e.what();
     return {};
