@@ -1,9 +1,12 @@
 #include "veldrano/sheet/pages/sheet_pages.h"
 
 #include "veldrano/sheet/pages/adc_page.h"
+#include "veldrano/sheet/pages/ccp_page.h"
 #include "veldrano/sheet/pages/comparator_page.h"
 #include "veldrano/sheet/pages/general_page.h"
 #include "veldrano/sheet/pages/mssp_page.h"
+#include "veldrano/sheet/pages/rc5_page.h"
+#include "veldrano/sheet/pages/timers_page.h"
 #include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/sheet/pages/usb_page.h"
 
@@ -21,6 +24,9 @@ std::vector<StoreRule> AllRules() {
            UsbPageRules,
            ComparatorPageRules,
            AdcPageRules,
+           TimersPageRules,
+           Rc5PageRules,
+           CcpPageRules,
        })
     for (StoreRule& rule : pageRules()) rules.push_back(std::move(rule));
   return rules;
@@ -35,15 +41,15 @@ const PageCatalogue& SheetPages() {
       {
           {"genopt", kGeneralPageNumber, BuildGeneralPage},
           {"1wire", 19},
-          {"rc5", 17},
+          {"rc5", kRc5PageNumber, BuildRc5Page},
           {"comparator", kComparatorPageNumber, BuildComparatorPage},
           {"mm53200", 15},
           {"stepper", 14},
           {"display", 13},
           {"contatori", 12},
           {"mssp", kMsspPageNumber, BuildMsspPage},
-          {"timers", 1},
-          {"ccp", 10},
+          {"timers", kTimersPageNumber, BuildTimersPage},
+          {"ccp", kCcpPageNumber, BuildCcpPage},
           {"keypad", 9},
           {"rs232", kUsartPageNumber, BuildUsartPage},
           {"adc", kAdcPageNumber, BuildAdcPage},
