@@ -180,6 +180,9 @@ TEST(Rc5Page, TimeoutCheck) {
   EXPECT_EQ(model.Rc5.TimeOut, 0);
   EXPECT_EQ(ValueOf(BuildPage(sheet.context, "rc5", ""), "RC5 TimeOut"), "Disabled");
 
+  StoreSetting(sheet.context, "RC5 TimeOut", "Disabled", "rc5", 1);
+  EXPECT_EQ(sheet.host.boxes.shown.size(), 1u) << "no timer is always accepted";
+
   // Without an oscillator even "Disabled" is refused (and stays none).
   model.OscillatorHz = "";
   StoreSetting(sheet.context, "RC5 TimeOut", "Disabled", "rc5", 1);
