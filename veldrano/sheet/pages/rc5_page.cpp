@@ -7,6 +7,7 @@
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
+#include "veldrano/sheet/pages/row_rules.h"
 #include "veldrano/sheet/pages/typed_number.h"
 
 namespace veldrano::sheet {
@@ -45,8 +46,8 @@ void StoreTimeout(WizardContext& context, const StoreArgs& args) {
   rc5.TimeOut = 0;
 }
 
-StoreRule TextRule(const char* name, TextField field) {
-  return {name, [field](WizardContext& context, const StoreArgs& args) { context.model.Rc5.*field = args.valueText; }};
+StoreRule TextRowRule(const char* name, TextField field) {
+  return TextRule(name, [field](ProjectModel& m) -> std::string& { return m.Rc5.*field; });
 }
 
 StoreRule ByteRule(const char* name, ByteField field) {
@@ -80,13 +81,13 @@ void BuildRc5Page(WizardContext& context, SheetPage& page) {
 
 std::vector<StoreRule> Rc5PageRules() {
   return {
-      TextRule("RC5 RX port", &Rc5Settings::Rx_port),
-      TextRule("RC5 TX port", &Rc5Settings::Tx_port),
+      TextRowRule("RC5 RX port", &Rc5Settings::Rx_port),
+      TextRowRule("RC5 TX port", &Rc5Settings::Tx_port),
       ByteRule("Address Len", &Rc5Settings::Addr_len),
       ByteRule("Code Len", &Rc5Settings::Code_len),
       ByteRule("RC5 start Bits", &Rc5Settings::StartBit),
-      TextRule("RC5 frequency", &Rc5Settings::Freq),
-      TextRule("Carrier frequency", &Rc5Settings::Carrier),
+      TextRowRule("RC5 frequency", &Rc5Settings::Freq),
+      TextRowRule("Carrier frequency", &Rc5Settings::Carrier),
       {"RC5 TimeOut", StoreTimeout},
   };
 }

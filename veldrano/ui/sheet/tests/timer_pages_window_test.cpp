@@ -23,58 +23,20 @@
 namespace veldrano::ui {
 namespace {
 
-using testing::AppFirst;
 using testing::Picture;
-using testing::PressKey;
 using testing::SheetRowOf;
 using testing::SheetValueOf;
 
 constexpr int kCcpLink = 6;
 
-void Choose(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  sheet.RowClicked(SheetRowOf(sheet, row));
-  sheet.OpenChoiceList();
-  QTreeWidget* list = sheet.ChoiceList();
-  ASSERT_TRUE(list->isVisible()) << row;
-  const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_EQ(found.size(), 1) << text.toStdString();
-  list->setCurrentItem(found[0]);
-  emit list->itemClicked(found[0], 0);
-  QApplication::processEvents();
-}
+using testing::Choose;
+using testing::Type;
 
-void Type(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  const int r = SheetRowOf(sheet, row);
-  ASSERT_GT(r, 0) << row;
-  sheet.RowClicked(r);
-  QLineEdit* editor = sheet.TextEditor();
-  ASSERT_TRUE(editor->isVisible()) << row;
-  editor->selectAll();
-  for (QChar ch : text) PressKey(editor, 0, QString(ch));
-  PressKey(editor, Qt::Key_Return, "\r");
-}
-
-class TimerPagesWindowTest : public ::testing::Test, AppFirst {
+class TimerPagesWindowTest : public ::testing::Test, public testing::SheetInArea {
  protected:
-  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
-    windows.reset();
-    model = sheet::testing::ProjectWith(device);
-    model.OscillatorHz = "4000000";
-    area.resize(760, 1000);
-    area.show();
-    SheetWindowServices services;
-    services.messages = &boxes;
-    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
-    windows->Attach(area, services);
-    windows->OpenPage(pageKey, caption);
-    QApplication::processEvents();
-    return *windows->Sheet();
+  TimerPagesWindowTest() {
+    prepare = [](ProjectModel& m) { m.OscillatorHz = "4000000"; };
   }
-
-  ProjectModel model;
-  QMdiArea area;
-  MemoryMessageBox boxes;
-  std::unique_ptr<SheetWindows> windows;
 };
 
 TEST_F(TimerPagesWindowTest, EachPageOnTwoDevices) {
