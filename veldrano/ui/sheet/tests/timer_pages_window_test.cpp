@@ -50,16 +50,8 @@ TEST_F(TimerPagesWindowTest, EachPageOnTwoDevices) {
     int rows[3];  // timers, RC5, CCP
   };
   const Case cases[] = {{"16F877A", {19, 10, 15}}, {"18F452", {27, 10, 18}}};
-  for (const Case& c : cases) {
-    for (int p = 0; p < 3; ++p) {
-      SCOPED_TRACE(std::string(c.device) + " " + pages[p].key);
-      PeripheralSheet& sheet = Open(c.device, pages[p].key, pages[p].caption);
-      EXPECT_EQ(sheet.Grid()->rowCount(), c.rows[p]);
-      EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), c.rows[p]);
-      EXPECT_EQ(sheet.Title(), pages[p].caption);
-      Picture(*sheet.parentWidget(), std::string(pages[p].key) + "_page_" + c.device + ".png");
-    }
-  }
+  for (const Case& c : cases)
+    for (std::size_t p = 0; p < std::size(pages); ++p) CheckPage(c.device, pages[p].key, pages[p].caption, c.rows[p]);
 }
 
 TEST_F(TimerPagesWindowTest, Rc5TimeoutRefusedShowsDisabled) {
