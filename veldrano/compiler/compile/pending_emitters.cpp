@@ -40,16 +40,7 @@ void EmitMatrixClear(Compiler&) {}
 void EmitMatrixTest(Compiler&) {}
 void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
 void EmitGp2In(Compiler&) {}
-void EmitPwm(Compiler&) {}
 void EmitSoftPwm(Compiler&) {}
-void EmitEpwm(Compiler&) {}
-void EmitCcpCapture(Compiler&, std::string&) {}
-void EmitCcpCompare(Compiler&, std::string&) {}
-void EmitCcpCaptureOn(Compiler&) {}
-void EmitCcpCompareOn(Compiler&) {}
-void EmitPwmOn(Compiler&) {}
-void EmitCcpOff(Compiler&) {}
-void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
 // Start-up libraries.
 void EmitMatrixLibrary(Compiler&) {}

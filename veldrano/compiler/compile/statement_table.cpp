@@ -15,6 +15,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -30,18 +31,13 @@
 namespace veldrano::compiler {
 namespace {
 
-// Val(token) as a byte or a 16-bit integer; out of range fails the statement.
+// Val(token) as a byte; out of range fails the statement.
 uint8_t ByteArgument(const std::string& token) {
   const double v = vb::RoundHalfEven(vb::Val(token));
   if (v < 0 || v > 255) throw StatementFailure("byte argument out of range: " + token);
   return static_cast<uint8_t>(v);
 }
 
-int16_t IntegerArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(vb::Val(token));
-  if (!v) throw StatementFailure("integer argument out of range: " + token);
-  return *v;
-}
 
 void MatrixPrint(Compiler& c) {
   std::array<std::string*, 8> cells{};
@@ -120,16 +116,52 @@ void Vout(Compiler& c) {
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
+// The CCP module number of token 1; a text that is not a number fails the statement.
+int ChannelArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(token);
+  if (!v) throw StatementFailure("module number is not a number: " + token);
+  return *v;
+}
+
+// The leading number of a token, rounded (0 without one), as a 16- or 32-bit
+// integer; out of range fails the statement.
+int16_t IntegerArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(vb::Val(token));
+  if (!v) throw StatementFailure("integer argument out of range: " + token);
+  return *v;
+}
+
+int32_t LongArgument(const std::string& token) {
+  std::optional<int32_t> v = vb::CLng(vb::Val(token));
+  if (!v) throw StatementFailure("long argument out of range: " + token);
+  return *v;
+}
+
+bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
+
+void HardwarePwm(Compiler& c, bool enhanced) {
+  const int channel = ChannelArgument(c.Token(1));
+  const std::string direction = vb::LCase(c.Token(2));
+  if (direction == "fwd" || direction == "rw") {
+    EmitPwmDirection(c, channel, enhanced, direction == "fwd");
+    return;
+  }
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.Token(2)), c.Token(3), IntegerArgument(c.Token(4))});
+}
 void Pwm(Compiler& c) {
-  if (c.model.device.Features.HasCcp1 != 0) EmitPwm(c);
+  if (c.model.device.Features.HasCcp1 != 0) HardwarePwm(c, false);
   else EmitSoftPwm(c);
 }
-void CcpCapture(Compiler& c) { EmitCcpCapture(c, c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, c.Token(2)); }
+void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  int16_t channel = IntegerArgument(c.Token(3));
-  EmitPwmDuty(c, c.Token(2), channel);
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.Token(3)));
 }
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }
+void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Capture); }
+void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Compare); }
+void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
+void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 
 // A row whose every sub-case has the same check.
 StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
@@ -218,20 +250,20 @@ std::vector<StatementRow> BuildTable() {
       ThenFallBack({"not"}, CheckNot, Not),
       Row({"displayex"}, CheckDisplay, EmitDisplay),
       Row({"pwm"}, CheckPwm, Pwm),
-      Row({"epwm"}, CheckPwm, EmitEpwm),
+      Row({"epwm"}, CheckPwm, Epwm),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture),
-      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, EmitCcpCaptureOn),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
-      Row({"compareon", "ecompareon"}, CheckCaptureCompare, EmitCcpCompareOn),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn),
       Row({"sound"}, CheckSound, Sound),
       Row({"dec53200"}, CheckMm53200, EmitDec53200),
       Row({"cod53200"}, CheckMm53200, EmitCod53200),
       Row({"read"}, CheckRead, Read),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
-      Row({"pwmon", "epwmon"}, CheckPwm, EmitPwmOn),
-      Row({"pwmoff", "epwmoff"}, CheckPwm, EmitCcpOff),
-      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, EmitCcpOff),
+      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff),
       Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
       Row({"pulsein"}, CheckPulse, EmitPulseIn),
       Row({"pulseout"}, CheckPulse, EmitPulseOut),

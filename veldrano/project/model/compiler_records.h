@@ -81,6 +81,9 @@ struct CompilerRecords {
   int16_t OnTimerPrescaler = 0;
   int16_t OnTimerReload = 0;
   int16_t OnTimerPostscale = 0;
+  // The PWM resolution in bits of the last PWM set-up of this compile (0
+  // before any): PWMDUTY writes its duty in it.
+  int16_t PwmResolution = 0;
   ::veldrano::FeatureUse FeatureUse;
   std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);

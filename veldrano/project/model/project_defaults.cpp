@@ -127,6 +127,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.SelectOpenCount = 0;
   c.LabelCounter = 0;
   c.OnTimerPrescaler = 0;
+  c.PwmResolution = 0;
 
   if (model.ToolOpenFlags[kOutputWindow] == -1) observer.ReloadOutputWindow();
 }

@@ -53,16 +53,8 @@ TEST_F(DevicePagesWindowTest, EachPageOnThreeDevices) {
       {"12F675", {19, 1, 3, 10, 6, 3, 12, 12, 7, 6}},  // too few pins for the graphic LCD
       {"18F4550", {19, 13, 3, 10, 15, 3, 16, 12, 7, 6}},
   };
-  for (const Case& c : cases) {
-    for (std::size_t p = 0; p < std::size(pages); ++p) {
-      SCOPED_TRACE(std::string(c.device) + " " + pages[p].key);
-      PeripheralSheet& sheet = Open(c.device, pages[p].key, pages[p].caption);
-      EXPECT_EQ(sheet.Grid()->rowCount(), c.rows[p]);
-      EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), c.rows[p]);
-      EXPECT_EQ(sheet.Title(), pages[p].caption);
-      Picture(*sheet.parentWidget(), std::string(pages[p].key) + "_page_" + c.device + ".png");
-    }
-  }
+  for (const Case& c : cases)
+    for (std::size_t p = 0; p < std::size(pages); ++p) CheckPage(c.device, pages[p].key, pages[p].caption, c.rows[p]);
 }
 
 TEST_F(DevicePagesWindowTest, FontsTickedAndConfirmedWithEnter) {

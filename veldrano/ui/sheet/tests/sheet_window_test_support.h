@@ -131,6 +131,17 @@ struct SheetInArea : AppFirst {
     return *windows->Sheet();
   }
 
+  // Opens the page and checks its rows in the grid and the model and its
+  // title; a picture named "<key>_page_<device>.png" on request.
+  void CheckPage(const std::string& device, const std::string& pageKey, const std::string& caption, int rows) {
+    SCOPED_TRACE(device + " " + pageKey);
+    PeripheralSheet& sheet = Open(device, pageKey, caption);
+    EXPECT_EQ(sheet.Grid()->rowCount(), rows);
+    EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), rows);
+    EXPECT_EQ(sheet.Title(), caption);
+    Picture(*sheet.parentWidget(), pageKey + "_page_" + device + ".png");
+  }
+
   ProjectModel model;
   QMdiArea area;
   MemoryMessageBox boxes;
