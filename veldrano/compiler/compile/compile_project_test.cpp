@@ -107,16 +107,6 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
 }
 
-// A statement whose generator is not built yet must not build as if it had
-// compiled: each is a counted error naming its line.
-TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
-  CompileFixture f({"DIM led AS PORTB 1", "PULSEOUT led 1 .100", "PULSEOUT led 0 .100", "led = .1"});
-  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - PULSEOUT not available yet", "2 - PULSEOUT not available yet",
-                                        "Total errors = 2", "Total messages = 0"}));
-  EXPECT_EQ(f.model->compiler.ErrorCount, 3);
-}
-
 TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
   // Report 1 is the register load; report 2, after the first line of pass 1,
   // meets the Abort, which the driver sees after the next line.

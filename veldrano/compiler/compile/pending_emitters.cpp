@@ -1,10 +1,7 @@
-// Stand-ins of the emitters and library writers that are not written yet. A
-// statement emitter refuses its statement with a counted error naming the
-// line, so that a program using it never builds as if it had compiled; the
-// others accept theirs and emit nothing. An emitter that gets its own file
-// takes its line out of here.
+// Stand-ins of the emitters and library writers that are not written yet:
+// they accept their statement and emit nothing. An emitter that gets its own
+// file takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -14,18 +11,6 @@
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {
-namespace {
-
-void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
-
-}  // namespace
-
-void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
-void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
-void EmitPulseIn(Compiler& c) { NotAvailableYet(c); }
-void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
-void EmitCount(Compiler& c) { NotAvailableYet(c); }
-void EmitMotor(Compiler& c) { NotAvailableYet(c); }
 
 // Peripheral libraries.
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
