@@ -62,7 +62,7 @@ TEST_P(Mm53200Run, FrameSentThenPlayedIntoTheReceiverGivesTheWordBack) {
   const Frame f = GetParam();
   const bool idleHigh = f.phase != 0;
   // The sender: its pin's changes from the statement on.
-  qorsim::BasicProgram sender = Build({"tx:", "COD53200 " + std::to_string(f.word), "done:", "GOTO done"}, f, "send");
+  qorsim::BasicProgram sender = Build({"tx:", "COD53200 ." + std::to_string(f.word), "done:", "GOTO done"}, f, "send");
   ASSERT_TRUE(sender.sim);
   ASSERT_EQ(sender.sim->RunUntilLabel("LABEL_tx", 100000), qorsim::StopReason::kReached);
   const uint64_t sent = sender.sim->Cycles();
