@@ -9,12 +9,10 @@
 #include "basic_program.h"
 #include "pin_waveform.h"
 #include "pins.h"
-#include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
-#include "veldrano/base/message_box.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
 
 namespace {
 
@@ -34,26 +32,13 @@ void PrintTo(const Frame& f, std::ostream* os) { *os << f.device << " " << f.bit
 
 // The codec on, receiving on RB0 and sending on RB1 (an output).
 qorsim::BasicProgram Build(const Lines& source, const Frame& f, const std::string& name) {
-  try {
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "mm53200_run" /
-                                         (name + "_" + f.device + "_" + std::to_string(f.bits) + "_" +
-                                          std::to_string(f.phase));
-    std::filesystem::remove_all(folder);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, f.device, folder, [&](veldrano::ProjectModel& m) {
-      m.OscillatorHz = "4000000";
-      m.Mm53200Settings = {static_cast<int16_t>(f.bits), "PORTB,0", "PORTB,1", 1000, -1,
-                           static_cast<int16_t>(f.phase)};
-      m.PinDirection[kPortB][0] = 1;
-      m.PinDirection[kPortB][1] = 0;
-      veldrano::MemoryMessageBox messages;
-      if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-    });
-    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
-    return p;
-  } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << f.device << ": " << e.what();
-    return {};
-  }
+  const std::string variant = name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase);
+  return veldrano::compiler::testing::BuildRunProgram("mm53200_run", source, f.device, variant,
+                                                      [&](veldrano::ProjectModel& m) {
+    m.Mm53200Settings = {static_cast<int16_t>(f.bits), "PORTB,0", "PORTB,1", 1000, -1, static_cast<int16_t>(f.phase)};
+    m.PinDirection[kPortB][0] = 1;
+    m.PinDirection[kPortB][1] = 0;
+  });
 }
 
 class Mm53200Run : public ::testing::TestWithParam<Frame> {};

@@ -20,6 +20,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -34,25 +35,12 @@ using Configure = std::function<void(veldrano::ProjectModel&)>;
 // The program built, or a test failure and an empty program.
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
                            const Configure& configure = {}) {
-  try {
-    const fs::path folder = fs::path(VELDRANO_BINARY_DIR) / "pin_onchip_run" / (name + "_" + device);
-    fs::remove_all(folder);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
-      m.OscillatorHz = "4000000";
-      if (configure) configure(m);
-      // The compile reads the pin, A/D and interrupt choices back from the settings file.
-      veldrano::MemoryMessageBox messages;
-      EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
-    });
-    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
-    // The factory's oscillator calibration in the last word, which start-up calls.
-    if (p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
-      p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
-    return p;
-  } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << device << ": " << e.what();
-    return {};
-  }
+  qorsim::BasicProgram p =
+      veldrano::compiler::testing::BuildRunProgram("pin_onchip_run", source, device, name, configure);
+  // The factory's oscillator calibration in the last word, which start-up calls.
+  if (p.sim && p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
+    p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+  return p;
 }
 
 using qorsim::BitPlace;

@@ -14,41 +14,22 @@
 #include "halvoren_runner.h"
 #include "pin_waveform.h"
 #include "pins.h"
-#include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/base/message_box.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using Configure = std::function<void(veldrano::ProjectModel&)>;
 
 constexpr int kPortB = 1;
 constexpr uint64_t kMillisecond = 1000;  // cycles at 4 MHz
 
-// The program built at 4 MHz, or a test failure and an empty program.
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
                            const Configure& configure = {}) {
-  try {
-    const fs::path folder = fs::path(VELDRANO_BINARY_DIR) / "pulse_motor_run" / (name + "_" + device);
-    fs::remove_all(folder);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
-      m.OscillatorHz = "4000000";
-      if (configure) configure(m);
-      // The compile reads the settings back from the settings file.
-      veldrano::MemoryMessageBox messages;
-      EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
-    });
-    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
-    return p;
-  } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << device << ": " << e.what();
-    return {};
-  }
+  return veldrano::compiler::testing::BuildRunProgram("pulse_motor_run", source, device, name, configure);
 }
 
 uint32_t Value(const qorsim::BasicProgram& p, const std::string& name, int bytes) {

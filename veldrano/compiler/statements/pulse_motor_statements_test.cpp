@@ -17,18 +17,13 @@
 using namespace veldrano;
 using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
+using veldrano::compiler::testing::JoinLines;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 std::string I(std::string_view mnemonic, std::string_view operands) { return AsmInstruction(mnemonic, operands); }
-
-Lines Join(std::initializer_list<Lines> parts) {
-  Lines out;
-  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 // A device with the work registers at `workWidth` and a variable of each width.
 struct Device {
@@ -78,7 +73,7 @@ TEST(PulseInTest, LevelOneIntoAByteAt4MHzWaitsThenCountsPassesOf996Cycles) {
   ASSERT_FALSE(pause.empty());
   const Lines inc = d.x.Preview([](Compiler& c) { EmitInc(c, "b"); });
   const Lines lines = d.Run([](Compiler& c) { EmitPulseIn(c, "GP0", "1", "b"); });
-  EXPECT_EQ(lines, Join({{I("clrwdt", ""), I("btfsc", "GPIO,0"), I("GOTO", "$-1"), I("clrf", "b"), "LABEL_40"},
+  EXPECT_EQ(lines, JoinLines({{I("clrwdt", ""), I("btfsc", "GPIO,0"), I("GOTO", "$-1"), I("clrf", "b"), "LABEL_40"},
                          pause,
                          inc,
                          {I("btfss", "GPIO,0"), I("GOTO", "LABEL_40")}}));
@@ -125,7 +120,7 @@ TEST(PulseOutTest, PinLevelsLoopAndTheWorkRegisterWidthChoosesThePass) {
     const Lines pause = d.Pause(k.microseconds);
     d.x.c().records.LabelCounter = 10;
     const Lines lines = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", "1", ".100"); });
-    EXPECT_EQ(lines, Join({{I("bcf", "PORTB,1")}, move, {I("GOTO", "LABEL_11"), "LABEL_10"}, pause,
+    EXPECT_EQ(lines, JoinLines({{I("bcf", "PORTB,1")}, move, {I("GOTO", "LABEL_11"), "LABEL_10"}, pause,
                            {"LABEL_11", I("clrwdt", "")}, dec,
                            {I("btfsc", "STATUS,0"), I("GOTO", "LABEL_10"), I("bsf", "PORTB,1")}}));
     EXPECT_EQ(d.x.c().records.LabelCounter, 16);  // 10 and 11, the delay's three, one more
@@ -216,24 +211,24 @@ TEST(MotorTest, StepLinesByNibbleDirectionAndMode) {
   MotorDevice m("16F877A");
   const Lines lowTail = {I("MOVF", "PORTB,0"), I("ANDLW", "0XF0"), I("IORWF", "WREG_Motor1,0"), I("MOVWF", "PORTB")};
   EXPECT_EQ(m.Step("1", "LEFT", "HALF"),
-            Join({{I("Get@Tab", "LABEL_rlf_MOTOR_Half,WREG_Motor1"), I("nop", ""), I("MOVWF", "WREG_Motor1")},
+            JoinLines({{I("Get@Tab", "LABEL_rlf_MOTOR_Half,WREG_Motor1"), I("nop", ""), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
   EXPECT_EQ(m.Step("1", "RIGHT", "FULL"),
-            Join({{I("movf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
+            JoinLines({{I("movf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
                    I("movf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
   EXPECT_EQ(m.Step("1", "LEFT", "FULL"),
-            Join({{I("swapf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
+            JoinLines({{I("swapf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
   const Lines highTail = {I("MOVF", "PORTC,0"), I("ANDLW", "0X0F"), I("IORWF", "WREG_Motor_Move,0"),
                           I("MOVWF", "PORTC")};
   EXPECT_EQ(m.Step("2", "LEFT", "FULL"),
-            Join({{I("swapf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
+            JoinLines({{I("swapf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor2")},
                   highTail}));
   EXPECT_EQ(m.Step("2", "RIGHT", "FULL"),
-            Join({{I("movf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
+            JoinLines({{I("movf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,1"), I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor2")},
                   highTail}));
   EXPECT_EQ(m.Step("2", "RIGHT", "HALF"),
