@@ -11,20 +11,16 @@
 
 #include "adc_converter.h"
 #include "basic_program.h"
-#include "common/profile_file.h"
 #include "data_eeprom.h"
 #include "halvoren_runner.h"
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
-#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -379,10 +375,7 @@ TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
       m.PinDirection[0][1] = 1;
     });
     if (!p.sim) continue;
-    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(t.device, ""));
-    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
-    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
-    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+    veldrano::compiler::testing::ExpectBuildAllAssembles(p.asmFile, t.device);
   }
 }
 

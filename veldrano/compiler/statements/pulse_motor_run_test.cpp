@@ -10,14 +10,11 @@
 #include <memory>
 
 #include "basic_program.h"
-#include "common/profile_file.h"
-#include "halvoren_runner.h"
 #include "pin_waveform.h"
 #include "pins.h"
 #include "symbol_loader.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -219,10 +216,7 @@ TEST(PulseMotorBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
       m.Mot[1] = {0, 1, "200", "PORTD4/7"};
     });
     if (!p.sim) continue;
-    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(device, ""));
-    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
-    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
-    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+    veldrano::compiler::testing::ExpectBuildAllAssembles(p.asmFile, device);
   }
 }
 

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "basic_program.h"
+#include "common/profile_file.h"
+#include "halvoren_runner.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace veldrano::compiler::testing {
 
@@ -38,6 +41,15 @@ inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::
     ADD_FAILURE() << device << ": " << e.what();
     return {};
   }
+}
+
+// The program's file assembled as Build all assembles it: exit code 0 and
+// no error in the error file.
+inline void ExpectBuildAllAssembles(const std::filesystem::path& asmFile, const std::string& device) {
+  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, ui::AssemblerArguments(device, ""));
+  const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
+  EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+  EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
 }
 
 }  // namespace veldrano::compiler::testing
