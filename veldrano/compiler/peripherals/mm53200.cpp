@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_family.h"
@@ -59,9 +60,9 @@ void ShiftWord(Compiler& c) { EmitRotate(c, kWord, "RIGHT"); }
 
 // The set line of the word's bit `bits` - 1, in the byte that holds it.
 std::string TopBitSet(Compiler& c, int bits) {
-  SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, kWord) == -1) return std::string(kWord) + "+2," + std::to_string(bits - 17);
-  if (IsWordVariable(lookup, kWord) == -1) return std::string(kWord) + "+1," + std::to_string(bits - 9);
+  const int bytes = VariableBytes(c, kWord);
+  if (bytes == 3) return std::string(kWord) + "+2," + std::to_string(bits - 17);
+  if (bytes == 2) return std::string(kWord) + "+1," + std::to_string(bits - 9);
   return std::string(kWord) + "," + std::to_string(bits - 1);
 }
 
@@ -69,9 +70,7 @@ std::string TopBitSet(Compiler& c, int bits) {
 // otherwise shift down into it.
 void ClearWord(Compiler& c) {
   Line(c, "CLRF", kWord);
-  SymbolLookupContext lookup = c.Lookup();
-  const int bytes = IsLongVariable(lookup, kWord) == -1 ? 3 : IsWordVariable(lookup, kWord) == -1 ? 2 : 1;
-  for (int k = 1; k < bytes; ++k) Line(c, "CLRF", std::string(kWord) + "+" + std::to_string(k));
+  for (int k = 1; k < VariableBytes(c, kWord); ++k) Line(c, "CLRF", std::string(kWord) + "+" + std::to_string(k));
 }
 
 void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -38,13 +39,6 @@ std::optional<int64_t> PassCycles(Compiler& c, const char* statement, int micros
   return cycles;
 }
 
-// Bytes of a variable: 3 for LONG, 2 for WORD, else 1.
-int Width(Compiler& c, const std::string& name) {
-  SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, name) == -1) return 3;
-  return IsWordVariable(lookup, name) == -1 ? 2 : 1;
-}
-
 }  // namespace
 
 std::optional<int64_t> PulseDelayCycles(Compiler& c, int microseconds) {
@@ -57,7 +51,7 @@ std::optional<int64_t> PulseDelayCycles(Compiler& c, int microseconds) {
 
 void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, const std::string& target) {
   const DeviceRecords& d = c.model.device;
-  const int width = Width(c, target);
+  const int width = VariableBytes(c, target);
   const int microseconds =
       kPulseInMicroseconds - d.BankSelectInstructions - d.PageSelectInstructions - (width == 3 ? 4 : width == 2 ? 2 : 0);
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEIN", microseconds);
@@ -79,7 +73,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, 
 }
 
 void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level, const std::string& length) {
-  const int width = Width(c, kPassCounter);
+  const int width = WorkRegisterBytes(c, kPassCounter);
   const int microseconds = width == 3 ? kPulseOutLong : width == 2 ? kPulseOutWord : kPulseOutByte;
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEOUT", microseconds);
   if (!cycles) return;
