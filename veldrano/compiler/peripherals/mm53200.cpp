@@ -28,6 +28,7 @@ constexpr int kReceiveEntry = 0;     // LibraryLabelNumbers: the routines' entry
 constexpr int kSendEntry = 1;
 constexpr const char* kWord = "REG53200";
 constexpr const char* kBitCounter = "WREG3";
+constexpr int kLongestWord = 24;  // bits of a LONG REG53200
 
 void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
   c.out.Line(AsmInstruction(mnemonic, operands));
@@ -44,9 +45,15 @@ Mm53200Clock ClockOf(const Compiler& c) {
           d.BankSelectInstructions, d.PageSelectInstructions, IsQor18Device(c.model.DeviceName)};
 }
 
-// The delay of one routine: a counted error when the oscillator or the bit
-// rate gives none, or when the instructions around the calls take it all.
+// The delay of one routine: a counted error when the word's length is not
+// 1 to 24 bits, when the oscillator or the bit rate gives no delay, or when
+// the instructions around the calls take it all.
 std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, int64_t Mm53200Delays::*which) {
+  const int bits = c.model.Mm53200Settings.Bit53200;
+  if (bits < 1 || bits > kLongestWord) {
+    AddError(c, c.CurrentLine, statement + LoadText(19));
+    return std::nullopt;
+  }
   const std::optional<Mm53200Delays> plan = PlanMm53200Delays(ClockOf(c));
   if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX) {
     AddError(c, c.CurrentLine, statement + LoadText(35));

@@ -155,7 +155,8 @@ TEST(Mm53200Test, PhaseOneInvertsEveryPinInstruction) {
 }
 
 // Mended: no oscillator, and a bit rate so high that the delay would be the
-// return alone, are counted errors; nothing is written.
+// return alone, are counted errors; nothing is written. So is a word length
+// that REG53200 cannot hold.
 TEST(Mm53200Test, NoOscillatorOrNoRoomForTheDelayIsAnError) {
   Codec k("16F877A", 8);
   k.x.c().model.OscillatorHz = "0";
@@ -166,6 +167,13 @@ TEST(Mm53200Test, NoOscillatorOrNoRoomForTheDelayIsAnError) {
   EXPECT_TRUE(k.x.Capture([](Compiler& c) { EmitCod53200(c, "X"); }).empty());
   EXPECT_EQ(k.x.Diagnostics(), (Lines{"3 - COD53200 Impossible to define a routin of delay"}));
   EXPECT_EQ(k.x.c().records.LibraryEmittedFlags[12], 0);
+  // A word of no bits, or of more than REG53200 holds.
+  for (int bits : {0, 25}) {
+    k.x.c().model.Mm53200Settings.Bit53200 = static_cast<int16_t>(bits);
+    k.x.c().model.Mm53200Settings.Freq53200 = 1000;
+    EXPECT_TRUE(k.x.Capture([](Compiler& c) { EmitDec53200(c, "X", ""); }).empty()) << bits;
+    EXPECT_EQ(k.x.Diagnostics(), (Lines{"3 - DEC53200 Erred configuration of the peripheral one"})) << bits;
+  }
 }
 
 }  // namespace
