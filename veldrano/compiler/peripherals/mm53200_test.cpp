@@ -124,6 +124,19 @@ TEST(Mm53200Test, SendRoutineLoadsTheWordFirstAndCountsThirds) {
   EXPECT_TRUE(k.x.Diagnostics().empty());
 }
 
+// Mended: a third-bit delay short enough for filler alone takes no label
+// numbers, and the bit loop's label must not go to the next generator.
+TEST(Mm53200Test, BitLoopLabelStaysReservedBehindAShortDelay) {
+  Codec k("16F877A", 8);
+  k.x.c().model.Mm53200Settings.Freq53200 = 10000;  // 23 cycles a third: filler only
+  k.x.c().records.LabelCounter = 60;
+  const Lines lines = k.x.Capture([](Compiler& c) { EmitCod53200(c, "X"); });
+  EXPECT_TRUE(Has(lines, "LABEL_63"));
+  EXPECT_FALSE(Has(lines, I("decfsz", "WREG1,1")));
+  EXPECT_EQ(k.x.c().records.LabelCounter, 64);
+  EXPECT_TRUE(k.x.Diagnostics().empty());
+}
+
 // Phase 1: the line idles high; every pin instruction is the other one.
 TEST(Mm53200Test, PhaseOneInvertsEveryPinInstruction) {
   auto pinLines = [](int phase, bool send) {
