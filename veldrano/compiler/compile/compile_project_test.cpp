@@ -8,6 +8,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
@@ -105,6 +106,18 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
             (Lines{"5 - tx The command has been changed, see the help",
                    "6 - RX The command has been changed, see the help", "Total errors = 0", "Total messages = 2"}));
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
+}
+
+// A statement whose generator is not built yet must not build as if it had
+// compiled: each is a counted error naming its line.
+TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
+  CompileFixture f({"DIM v AS BYTE", "HID SEND v", "HID SEND v", "v = .1"}, -1, "18F4550");
+  f.model->UsbSettings.Enabled = -1;
+  MemoryMessageBox messages;
+  ASSERT_TRUE(SaveProjectSettings(*f.model, messages).ok());
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - HID not available yet", "2 - HID not available yet",
+                                        "Total errors = 2", "Total messages = 0"}));
 }
 
 TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
