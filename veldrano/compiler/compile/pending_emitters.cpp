@@ -25,13 +25,6 @@ void SubCommandNotAvailableYet(Compiler& c) {
 
 }  // namespace
 
-void EmitDec53200(Compiler& c) { NotAvailableYet(c); }
-void EmitCod53200(Compiler& c) { NotAvailableYet(c); }
-void EmitPulseIn(Compiler& c) { NotAvailableYet(c); }
-void EmitPulseOut(Compiler& c) { NotAvailableYet(c); }
-void EmitCount(Compiler& c) { NotAvailableYet(c); }
-void EmitMotor(Compiler& c) { NotAvailableYet(c); }
-
 // Peripheral libraries.
 void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
 void EmitMatrixBrght(Compiler&, uint8_t&) {}

@@ -17,11 +17,14 @@
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/motor_statements.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/compiler/statements/pulse_statements.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
@@ -67,6 +70,17 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) {
   int16_t fromMotor = 0;
   EmitFor(c, fromMotor);
+}
+void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
+void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
+void Count(Compiler& c) { EmitCount(c, c.Token(1), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.Token(2)); }
+void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
+void Motor(Compiler& c) {
+  const std::string form = vb::UCase(c.Token(0));
+  if (form == "MOTORON") EmitMotorOn(c, c.Token(1));
+  else if (form == "MOTOROFF") EmitMotorOff(c, c.Token(1));
+  else EmitMotorStep(c, c.Token(1), c.Token(2), c.Token(3), c.Token(4));
 }
 void Pause(Compiler& c) { EmitPause(c, c.Token(1)); }
 void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
@@ -256,8 +270,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn),
       Row({"sound"}, CheckSound, Sound),
-      Row({"dec53200"}, CheckMm53200, EmitDec53200),
-      Row({"cod53200"}, CheckMm53200, EmitCod53200),
+      Row({"dec53200"}, CheckMm53200, Dec53200),
+      Row({"cod53200"}, CheckMm53200, Cod53200),
       Row({"read"}, CheckRead, Read),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
@@ -265,14 +279,14 @@ std::vector<StatementRow> BuildTable() {
       Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff),
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff),
       Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
-      Row({"pulsein"}, CheckPulse, EmitPulseIn),
-      Row({"pulseout"}, CheckPulse, EmitPulseOut),
-      Row({"count"}, CheckCount, EmitCount),
+      Row({"pulsein"}, CheckPulse, PulseIn),
+      Row({"pulseout"}, CheckPulse, PulseOut),
+      Row({"count"}, CheckCount, Count),
       Row({"get", "put"}, CheckGetPut, EmitGetPut),
       Row({"vout", "vouton", "voutoff"}, CheckVout, Vout),
       Row({"displaybcd"}, CheckDisplay, EmitDisplay),
       Row({"toggle"}, CheckToggle, Toggle),
-      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, EmitMotor),
+      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor),
   };
 }
 

@@ -86,6 +86,8 @@ struct CompilerRecords {
   int16_t PwmResolution = 0;
   ::veldrano::FeatureUse FeatureUse;
   std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
+  // Entry label numbers of routines written once per build: 0 the MM53200
+  // receive routine, 1 its send routine.
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);
   int16_t Gp2RoutineEmitted = 0;
   std::array<int16_t, 6> GlcdRoutineEmitted{};
