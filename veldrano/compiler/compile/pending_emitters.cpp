@@ -28,15 +28,7 @@ void EmitCount(Compiler& c) { NotAvailableYet(c); }
 void EmitMotor(Compiler& c) { NotAvailableYet(c); }
 
 // Peripheral libraries.
-void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
-void EmitMatrixBrght(Compiler&, uint8_t&) {}
-void EmitMatrixBlink(Compiler&, uint8_t&) {}
-void EmitMatrixClear(Compiler&) {}
-void EmitMatrixTest(Compiler&) {}
-void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
-void EmitGp2In(Compiler&) {}
 void EmitPwm(Compiler&) {}
-void EmitSoftPwm(Compiler&) {}
 void EmitEpwm(Compiler&) {}
 void EmitCcpCapture(Compiler&, std::string&) {}
 void EmitCcpCompare(Compiler&, std::string&) {}
@@ -47,7 +39,6 @@ void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
 // Start-up libraries.
-void EmitMatrixLibrary(Compiler&) {}
 void EmitGlcdLibrary(Compiler&) {}
 
 // Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
