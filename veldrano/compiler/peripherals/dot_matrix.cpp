@@ -78,7 +78,6 @@ void ExpandMatrixString(std::array<std::string, kCells>& cells, int i) {
 
 std::optional<MatrixWiring> MatrixWiringOf(Compiler& c) {
   const MatrixSettings& m = c.model.Matrix;
-  if (m.Enable != -1) return std::nullopt;
   if (m.Bus.size() <= kBusEnding.size() || !m.Bus.ends_with(kBusEnding)) return std::nullopt;
   MatrixWiring w;
   w.bus = m.Bus.substr(0, m.Bus.size() - kBusEnding.size());

@@ -18,8 +18,8 @@ struct MatrixWiring {
   PortPin a0, a1, a2, ce1, rd, wr;
 };
 
-// The wiring when every setting names a pin of the device and the bus a
-// whole port ("PORTD0/7"); nullopt otherwise.
+// The wiring when every pin setting names a pin of the device and the bus a
+// whole port ("PORTD0/7"); nullopt otherwise. The enable is not read.
 std::optional<MatrixWiring> MatrixWiringOf(Compiler& c);
 
 }  // namespace veldrano::compiler
