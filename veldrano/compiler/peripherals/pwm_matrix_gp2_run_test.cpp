@@ -132,54 +132,112 @@ TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
 // reads a character of the second chip back, sets its attribute bit and
 // writes the attribute word to that chip only.
 TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
-  qorsim::BasicProgram p = Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1",
-                                  "MATRIX CLEAR", "MATRIX TEST", "MATRIX PRINT \"ABCDEFGH\"",
-                                  "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
-                                 "16F877A", "matrix_two", MatrixWiring(2));
-  ASSERT_TRUE(p.sim);
-  qorsim::DotMatrixDisplay display = Display(2);
-  p.sim->Attach(display);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 100000), qorsim::StopReason::kReached);
-  EXPECT_EQ(display.Text(0), "ABCD");
-  EXPECT_EQ(display.Text(1), "EFGH");
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
-  EXPECT_EQ(display.ControlWords(0), (std::vector<uint8_t>{2, 34, 128, 64}));
-  EXPECT_EQ(display.ControlWords(1), (std::vector<uint8_t>{2, 34, 128, 64, 30}));
-  EXPECT_EQ(display.Character(1, 2), 'F' | 0x80);
-  EXPECT_EQ(display.Text(0), "ABCD");
-  EXPECT_EQ(display.Character(1, 3), 'E');
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1",
+                                    "MATRIX CLEAR", "MATRIX TEST", "MATRIX PRINT \"ABCDEFGH\"",
+                                    "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
+                                   device, std::string("matrix_two_") + device, MatrixWiring(2));
+    ASSERT_TRUE(p.sim);
+    qorsim::DotMatrixDisplay display = Display(2);
+    p.sim->Attach(display);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(display.Text(0), "ABCD");
+    EXPECT_EQ(display.Text(1), "EFGH");
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(display.ControlWords(0), (std::vector<uint8_t>{2, 34, 128, 64}));
+    EXPECT_EQ(display.ControlWords(1), (std::vector<uint8_t>{2, 34, 128, 64, 30}));
+    EXPECT_EQ(display.Character(1, 2), 'F' | 0x80);
+    EXPECT_EQ(display.Text(0), "ABCD");
+    EXPECT_EQ(display.Character(1, 3), 'E');
+  }
 }
 
 // ---- GP2IN
 
-// Sensor 0 on AN5 (RE0): 6787 / (reading - 3) - 4 into a byte, a byte and a
-// word; the routine is written once and called by each statement.
+// Sensor 0 on an analog pin: 6787 / (reading - 3) - 4 into a byte, a byte
+// and a word; the routine is written once and called by each statement.
+// AN5 and ANS5 both name channel 5.
 TEST(Gp2Run, ReadingsBecomeDistances) {
-  for (const char* pin : {"AN5", "ANS5"}) {
-    SCOPED_TRACE(pin);
+  struct Case {
+    const char* device;
+    const char* pin;
+    int channel;
+  };
+  for (const Case k : {Case{"16F877A", "AN5", 5}, Case{"16F877A", "ANS5", 5}, Case{"18F452", "AN5", 5},
+                       Case{"12F675", "AN3", 3}}) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.pin);
     qorsim::BasicProgram p = Build({"DIM d1 AS BYTE", "DIM d2 AS BYTE", "DIM d3 AS WORD", "GP2IN 0, d1", "r1:",
                                     "GP2IN 0, d2", "r2:", "GP2IN 0, d3", "done:", "GOTO done"},
-                                   "16F877A", std::string("gp2_") + pin, [&](veldrano::ProjectModel& m) {
+                                   k.device, std::string("gp2_") + k.device + k.pin, [&](veldrano::ProjectModel& m) {
                                      m.GP2.Enable = -1;
-                                     m.GP2.MMpin[0] = pin;
+                                     m.GP2.MMpin[0] = k.pin;
                                      m.PinoutSettings.Adfm = 1;
-                                     m.PinDirection[4][0] = 1;
+                                     m.PinoutSettings.AppAnsel = "0000000000011111";
+                                     for (auto& port : m.PinDirection) port.fill(1);
                                    });
     ASSERT_TRUE(p.sim);
     EXPECT_EQ(CountOf(p.asmLines, "LABEL_GP2"), 1);
     EXPECT_EQ(CountOf(p.asmLines, "        call    LABEL_GP2"), 3);
     qorsim::AdcConverter adc;
     p.sim->Attach(adc);
-    adc.SetValue(5, 503);
+    adc.SetValue(k.channel, 503);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r1", 200000), qorsim::StopReason::kReached);
-    adc.SetValue(5, 100);
+    adc.SetValue(k.channel, 100);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r2", 200000), qorsim::StopReason::kReached);
-    adc.SetValue(5, 1000);
+    adc.SetValue(k.channel, 1000);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
     EXPECT_EQ(ValueOf(p, "d1", 1), 9u);
     EXPECT_EQ(ValueOf(p, "d2", 1), 65u);
     EXPECT_EQ(ValueOf(p, "d3", 2), 2u);
     ASSERT_EQ(adc.Conversions().size(), 3u);
-    for (const auto& conversion : adc.Conversions()) EXPECT_EQ(conversion.channel, 5);
+    for (const auto& conversion : adc.Conversions()) EXPECT_EQ(conversion.channel, k.channel);
+  }
+}
+
+// ---- Build all
+
+// Each statement in a program assembled for devices of each core family
+// with Build all's options: no compile or assembler error.
+TEST(PwmMatrixGp2Build, ProgramsAssembleOnEachDevice) {
+  const Lines matrix = {"MATRIX PRINT \"AB\" & x & .1", "MATRIX BRGHT 1", "MATRIX BLINK 1", "MATRIX CLEAR",
+                        "MATRIX TEST", "MATRIX ATTRIB 0, 1, 2, 1", "MATRIX ATTRIB 1, 0, 0, 0"};
+  const Lines gp2 = {"GP2IN 0, x", "GP2IN 0, wd"};
+  const Lines pwm = {"PWM RA0 20000 x", "PWM RA1 5000 x"};
+  struct Case {
+    const char* device;
+    std::vector<const Lines*> parts;
+    std::string bus, port;  // the display's bus and the port of its control pins
+    std::string sensor;
+  };
+  const Case cases[] = {
+      {"16F877A", {&matrix, &gp2}, "PORTD0/7", "PORTB", "AN5"},
+      {"16F84A", {&matrix, &pwm}, "PORTB0/7", "PORTA", ""},
+      {"12F675", {&gp2}, "", "", "AN3"},
+      {"18F452", {&matrix, &gp2}, "PORTD0/7", "PORTB", "AN5"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.device);
+    Lines source = {"DIM x AS BYTE", "DIM wd AS WORD"};
+    for (const Lines* part : k.parts) source.insert(source.end(), part->begin(), part->end());
+    source.insert(source.end(), {"done:", "GOTO done"});
+    qorsim::BasicProgram p = Build(source, k.device, std::string("build_") + k.device, [&](veldrano::ProjectModel& m) {
+      m.PwmSettings.PWMresa = 50;
+      if (!k.bus.empty()) {
+        // 16F84A: five pins besides the bus, so RD shares RA4 with WR
+        // (enough for the assembly).
+        const std::string p = k.port + ",";
+        const std::string rd = k.port == "PORTA" ? "4" : "5";
+        m.Matrix = {p + "0", p + "1", p + "2", k.bus, p + "3", p + rd, p + "4", -1, 2};
+      }
+      if (!k.sensor.empty()) {
+        m.GP2.Enable = -1;
+        m.GP2.MMpin[0] = k.sensor;
+        m.PinoutSettings.Adfm = 1;
+        m.PinoutSettings.AppAnsel = "0000000000011111";
+        for (auto& port : m.PinDirection) port.fill(1);
+      }
+    });
+    EXPECT_TRUE(p.sim);
   }
 }
