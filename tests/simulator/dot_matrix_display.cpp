@@ -52,8 +52,11 @@ void DotMatrixDisplay::Strobe(Simulator& sim) {
   const bool control = !sim.Pins().Level(a2_);
   const int digit = Digit(sim);
   writes_.push_back({chip, control, control ? 0 : digit, value});
-  if (control) controls_[chip].push_back(value);
-  else characters_[chip][digit] = value;
+  if (control) {
+    controls_[chip].push_back(value);
+  } else {
+    characters_[chip][digit] = value;
+  }
 }
 
 // A read cycle puts the addressed character on the data pins.

@@ -34,6 +34,11 @@ void Call(Compiler& c, std::string_view mnemonic, const char* routine) {
   c.out.Line(AsmInstruction(mnemonic, routine));
 }
 std::string Decimal(int value) { return "." + std::to_string(value); }
+// The byte onto the bus, then one write strobe.
+void WriteBus(Compiler& c, const std::string& bus, const std::string& source) {
+  Move(c, bus, source);
+  Call(c, "call", "LABEL_MatrixCLK");
+}
 
 // The statements run only after the check found the wiring good.
 MatrixWiring Wiring(Compiler& c) { return MatrixWiringOf(c).value_or(MatrixWiring{}); }
@@ -49,8 +54,7 @@ void Command(Compiler& c, int word) {
 // The four character registers of one chip, digit address 3 first; an empty
 // cell leaves its register as it was.
 void WriteChip(Compiler& c, const std::array<std::string, kCells>& cells, int first) {
-  static constexpr std::array<const char*, 4> kRegisters = {"MatrixByte3", "MatrixByte2", "MatrixByte1",
-                                                            "MatrixByte0"};
+  static constexpr std::array<const char*, 4> kRegisters = {"MatrixByte3", "MatrixByte2", "MatrixByte1", "MatrixByte0"};
   for (int k = 0; k < 4; ++k) {
     const std::string& cell = cells[static_cast<std::size_t>(first + k)];
     if (!cell.empty()) Move(c, kRegisters[static_cast<std::size_t>(k)], cell);
@@ -100,32 +104,26 @@ void EmitMatrixLibrary(Compiler& c) {
 
   c.out.Line("LABEL_MatrixWrite");
   for (const PortPin* p : {&w.wr, &w.a0, &w.a1, &w.a2}) Set(c, *p);
-  Move(c, bus, "MatrixByte3");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, bus, "MatrixByte3");
   Clear(c, w.a0);
-  Move(c, bus, "MatrixByte2");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, bus, "MatrixByte2");
   Set(c, w.a0);
   Clear(c, w.a1);
-  Move(c, bus, "MatrixByte1");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, bus, "MatrixByte1");
   Clear(c, w.a0);
   Clear(c, w.a1);
-  Move(c, bus, "MatrixByte0");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, bus, "MatrixByte0");
   c.out.Line(AsmInstruction("return", ""));
 
   c.out.Line("LABEL_MatrixCommand");
   Set(c, w.wr);
   Set(c, w.ce1);
   Clear(c, w.a2);
-  Move(c, bus, "MatrixByte3");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, bus, "MatrixByte3");
   if (TwoChips(c)) {
     Clear(c, w.ce1);
     Clear(c, w.a2);
-    Move(c, bus, "MatrixByte3");
-    Call(c, "call", "LABEL_MatrixCLK");
+    WriteBus(c, bus, "MatrixByte3");
   }
   c.out.Line(AsmInstruction("return", ""));
 
@@ -187,12 +185,10 @@ void EmitMatrixAttrib(Compiler& c, std::array<uint8_t, 4>& values) {
   c.out.Line(AsmInstruction(on == 1 ? "bsf" : "bcf", "MatrixByte3,7"));
   EmitPortDirection(c, w.bus, PortDirection::Output);
   Set(c, w.wr);
-  Move(c, w.bus, "MatrixByte3");
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, w.bus, "MatrixByte3");
   if (on != 1) return;
   Clear(c, w.a2);
-  Move(c, w.bus, Decimal(kAttributeOn | c.records.MatrixBrightness | (attribute << kAttributeShift)));
-  Call(c, "call", "LABEL_MatrixCLK");
+  WriteBus(c, w.bus, Decimal(kAttributeOn | c.records.MatrixBrightness | (attribute << kAttributeShift)));
   Set(c, w.a2);
 }
 

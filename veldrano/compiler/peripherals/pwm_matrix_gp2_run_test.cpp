@@ -38,7 +38,7 @@ qorsim::BasicProgram Build(const Lines& source, const std::string& device, const
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
       m.OscillatorHz = "4000000";
       configure(m);
-      // The compile reads the pin and A/D choices back from the settings file.
+      // The compile reads the pin and A/D choices back from its settings.
       veldrano::MemoryMessageBox messages;
       if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
     });
@@ -87,9 +87,9 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
                         {0, 0, {{kStart, true}}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.duty);
-    qorsim::BasicProgram p = BuildPwm({"DIM d AS BYTE", "d = ." + std::to_string(k.duty), "start:", "PWM RB0 20000 d",
-                                    "done:", "GOTO done"},
-                                   "duty" + std::to_string(k.duty), k.edge);
+    qorsim::BasicProgram p =
+        BuildPwm({"DIM d AS BYTE", "d = ." + std::to_string(k.duty), "start:", "PWM RB0 20000 d", "done:", "GOTO done"},
+                 "duty" + std::to_string(k.duty), k.edge);
     ASSERT_TRUE(p.sim);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_start", 100000), qorsim::StopReason::kReached);
     p.sim->Pins().ClearTrace();
@@ -112,7 +112,9 @@ Configure MatrixWiring(uint8_t chips) {
   };
 }
 
-qorsim::DotMatrixDisplay Display(int chips) { return qorsim::DotMatrixDisplay({"RD", "RB0", "RB1", "RB2", "RB3", "RB4", "RB5", chips}); }
+qorsim::DotMatrixDisplay Display(int chips) {
+  return qorsim::DotMatrixDisplay({"RD", "RB0", "RB1", "RB2", "RB3", "RB4", "RB5", chips});
+}
 
 // One chip: the first item at digit address 3, the string's characters in
 // turn, the variable after them; digit 0 keeps what MatrixByte0 held (0).
@@ -134,10 +136,10 @@ TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
 TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
   for (const char* device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
-    qorsim::BasicProgram p = Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1",
-                                    "MATRIX CLEAR", "MATRIX TEST", "MATRIX PRINT \"ABCDEFGH\"",
-                                    "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
-                                   device, std::string("matrix_two_") + device, MatrixWiring(2));
+    qorsim::BasicProgram p =
+        Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1", "MATRIX CLEAR", "MATRIX TEST",
+               "MATRIX PRINT \"ABCDEFGH\"", "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
+              device, std::string("matrix_two_") + device, MatrixWiring(2));
     ASSERT_TRUE(p.sim);
     qorsim::DotMatrixDisplay display = Display(2);
     p.sim->Attach(display);
@@ -155,6 +157,15 @@ TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
 
 // ---- GP2IN
 
+// Sensor 0 on `pin`, right-justified results, every pin an analog input.
+void Gp2Sensor(veldrano::ProjectModel& m, const std::string& pin) {
+  m.GP2.Enable = -1;
+  m.GP2.MMpin[0] = pin;
+  m.PinoutSettings.Adfm = 1;
+  m.PinoutSettings.AppAnsel = "0000000000011111";
+  for (auto& port : m.PinDirection) port.fill(1);
+}
+
 // Sensor 0 on an analog pin: 6787 / (reading - 3) - 4 into a byte, a byte
 // and a word; the routine is written once and called by each statement.
 // AN5 and ANS5 both name channel 5.
@@ -164,18 +175,13 @@ TEST(Gp2Run, ReadingsBecomeDistances) {
     const char* pin;
     int channel;
   };
-  for (const Case k : {Case{"16F877A", "AN5", 5}, Case{"16F877A", "ANS5", 5}, Case{"18F452", "AN5", 5},
-                       Case{"12F675", "AN3", 3}}) {
+  for (const Case k :
+       {Case{"16F877A", "AN5", 5}, Case{"16F877A", "ANS5", 5}, Case{"18F452", "AN5", 5}, Case{"12F675", "AN3", 3}}) {
     SCOPED_TRACE(std::string(k.device) + " " + k.pin);
-    qorsim::BasicProgram p = Build({"DIM d1 AS BYTE", "DIM d2 AS BYTE", "DIM d3 AS WORD", "GP2IN 0, d1", "r1:",
-                                    "GP2IN 0, d2", "r2:", "GP2IN 0, d3", "done:", "GOTO done"},
-                                   k.device, std::string("gp2_") + k.device + k.pin, [&](veldrano::ProjectModel& m) {
-                                     m.GP2.Enable = -1;
-                                     m.GP2.MMpin[0] = k.pin;
-                                     m.PinoutSettings.Adfm = 1;
-                                     m.PinoutSettings.AppAnsel = "0000000000011111";
-                                     for (auto& port : m.PinDirection) port.fill(1);
-                                   });
+    qorsim::BasicProgram p = Build({"DIM d1 AS BYTE", "DIM d2 AS BYTE", "DIM d3 AS WORD", "GP2IN 0, d1",
+                                    "r1:", "GP2IN 0, d2", "r2:", "GP2IN 0, d3", "done:", "GOTO done"},
+                                   k.device, std::string("gp2_") + k.device + k.pin,
+                                   [&](veldrano::ProjectModel& m) { Gp2Sensor(m, k.pin); });
     ASSERT_TRUE(p.sim);
     EXPECT_EQ(CountOf(p.asmLines, "LABEL_GP2"), 1);
     EXPECT_EQ(CountOf(p.asmLines, "        call    LABEL_GP2"), 3);
@@ -200,8 +206,9 @@ TEST(Gp2Run, ReadingsBecomeDistances) {
 // Each statement in a program assembled for devices of each core family
 // with Build all's options: no compile or assembler error.
 TEST(PwmMatrixGp2Build, ProgramsAssembleOnEachDevice) {
-  const Lines matrix = {"MATRIX PRINT \"AB\" & x & .1", "MATRIX BRGHT 1", "MATRIX BLINK 1", "MATRIX CLEAR",
-                        "MATRIX TEST", "MATRIX ATTRIB 0, 1, 2, 1", "MATRIX ATTRIB 1, 0, 0, 0"};
+  const Lines matrix = {
+      "MATRIX PRINT \"AB\" & x & .1", "MATRIX BRGHT 1",          "MATRIX BLINK 1", "MATRIX CLEAR", "MATRIX TEST",
+      "MATRIX ATTRIB 0, 1, 2, 1",     "MATRIX ATTRIB 1, 0, 0, 0"};
   const Lines gp2 = {"GP2IN 0, x", "GP2IN 0, wd"};
   const Lines pwm = {"PWM RA0 20000 x", "PWM RA1 5000 x"};
   struct Case {
@@ -230,13 +237,7 @@ TEST(PwmMatrixGp2Build, ProgramsAssembleOnEachDevice) {
         const std::string rd = k.port == "PORTA" ? "4" : "5";
         m.Matrix = {p + "0", p + "1", p + "2", k.bus, p + "3", p + rd, p + "4", -1, 2};
       }
-      if (!k.sensor.empty()) {
-        m.GP2.Enable = -1;
-        m.GP2.MMpin[0] = k.sensor;
-        m.PinoutSettings.Adfm = 1;
-        m.PinoutSettings.AppAnsel = "0000000000011111";
-        for (auto& port : m.PinDirection) port.fill(1);
-      }
+      if (!k.sensor.empty()) Gp2Sensor(m, k.sensor);
     });
     EXPECT_TRUE(p.sim);
   }

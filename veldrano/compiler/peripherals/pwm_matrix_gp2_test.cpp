@@ -243,7 +243,8 @@ TEST(Gp2Build, RoutineOnceAtTheFirstStatementOfEachBuild) {
     EXPECT_EQ(CountOf(two, "LABEL_GP2"), 0);
     EXPECT_EQ(CountOf(two, "        goto    LABEL_GP2_1"), 0);
     EXPECT_EQ(CountOf(two, "        call    LABEL_GP2"), 1);
-    // The READ code of both statements is the same, bank and page selections aside.
+    // The READ code of both statements is the same, bank and page selections
+    // aside.
     EXPECT_EQ(Instructions(one.begin() + 1, jump),
               Instructions(two.begin() + 1, std::find(two.begin(), two.end(), *call)));
   }
@@ -271,7 +272,8 @@ TEST(SoftPwmBuild, StepThatCannotBeTimedIsAnError) {
   b.f.model->PwmSettings.PWMresa = 100;
   const Lines asm_ = b.Run();
   EXPECT_TRUE(b.Clean());
-  const long routines = std::count_if(asm_.begin(), asm_.end(), [](const std::string& l) { return l.rfind("LABEL_PW", 0) == 0; });
+  const long routines =
+      std::count_if(asm_.begin(), asm_.end(), [](const std::string& l) { return l.rfind("LABEL_PW", 0) == 0; });
   EXPECT_EQ(routines, 2);
 }
 
