@@ -116,17 +116,27 @@ qorsim::DotMatrixDisplay Display(int chips) {
   return qorsim::DotMatrixDisplay({"RD", "RB0", "RB1", "RB2", "RB3", "RB4", "RB5", chips});
 }
 
-// One chip: the first item at digit address 3, the string's characters in
-// turn, the variable after them; digit 0 keeps what MatrixByte0 held (0).
+// One chip: the first item at digit address 3, a string's characters one
+// cell each, the items after it pushed right; a cell left empty keeps what
+// its register held (0).
 TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
-  qorsim::BasicProgram p = Build({"DIM x AS BYTE", "x = 0x43", "MATRIX PRINT \"AB\" & x", "done:", "GOTO done"},
-                                 "16F877A", "matrix_one", MatrixWiring(1));
-  ASSERT_TRUE(p.sim);
-  qorsim::DotMatrixDisplay display = Display(1);
-  p.sim->Attach(display);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
-  EXPECT_EQ(display.Text(0), std::string("ABC") + '\0');
-  EXPECT_EQ(display.Writes().size(), 4u);
+  struct Case {
+    const char* items;
+    std::string shown;  // digit addresses 3 to 0
+  };
+  for (const Case& k : {Case{"\"AB\" & x", std::string("ABC") + '\0'}, Case{".1 & \"XY\" & x", "\x01XYC"},
+                        Case{"\"AB\" & \"CD\"", "ABCD"}}) {
+    SCOPED_TRACE(k.items);
+    qorsim::BasicProgram p =
+        Build({"DIM x AS BYTE", "x = 0x43", std::string("MATRIX PRINT ") + k.items, "done:", "GOTO done"}, "16F877A",
+              "matrix_one", MatrixWiring(1));
+    ASSERT_TRUE(p.sim);
+    qorsim::DotMatrixDisplay display = Display(1);
+    p.sim->Attach(display);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(display.Text(0), k.shown);
+    EXPECT_EQ(display.Writes().size(), 4u);
+  }
 }
 
 // Two chips: the first four characters go to the first chip (select high),
