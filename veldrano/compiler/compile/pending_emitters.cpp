@@ -5,18 +5,23 @@
 // takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/usb/hid_statement.h"
 
 namespace veldrano::compiler {
 namespace {
 
 void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
+// A GLCD sub-command: the statement's tokens 0 and 1 name it.
+void SubCommandNotAvailableYet(Compiler& c) {
+  AddError(c, c.CurrentLine, c.Token(0) + " " + c.Token(1) + " not available yet");
+}
 
 }  // namespace
 
@@ -38,14 +43,11 @@ void EmitPwmOn(Compiler&) {}
 void EmitCcpOff(Compiler&) {}
 void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 
-// Start-up libraries.
-void EmitGlcdLibrary(Compiler&) {}
+// Graphic LCD: bitmaps.
+void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 
-// Graphic LCD and USB HID, and the graphic-LCD table writers of the project include.
-void EmitGlcdStatement(Compiler&) {}
-void TranslateHidStatement(Compiler&) {}
-void GenerateUsbHidFirmware(Compiler&) {}
-void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
+// USB HID, and the graphic-LCD bitmap writer of the project include.
+void TranslateHidStatement(Compiler& c) { NotAvailableYet(c); }
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

@@ -14,7 +14,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/rnd_count.h"
-#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -24,6 +24,7 @@
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
+#include "veldrano/compiler/usb/hid_statement.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -171,11 +172,12 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   EXPECT_TRUE(k.Check("MOTORSTEP 2 LEFT FULL x").empty());
 }
 
+
 TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   CheckFixture k;
   EXPECT_EQ(k.Check("Pset .1 .1"), Lines{At("Pset" + std::string(" ") + kConfig)});
   EXPECT_EQ(k.Check("GLCD SETFONT .12"), Lines{At("GLCD" + std::string(" ") + kConfig)});
-  k.m().GLcd.Enable = -1;
+  WireGlcd(k.m());
   k.m().FontIncludeFiles.Width[2] = 8;
   k.m().GLcd.font[2] = -1;
   ExpectChecks(k, {
@@ -192,15 +194,23 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(kUndefined)}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
-      {"GLCD PRINTASC \"AB\" x", {At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC .65 & x", {}},
+      {"GLCD PRINT .65 & \"\" & \"A\"", {At("\"\"  Value not managed")}},
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
+  // A bus without a port name or an empty control pin is a missing setting.
+  k.m().GLcd.Bus = "0/7";
+  EXPECT_EQ(k.Check("GLCD CLS"), Lines{At(kConfig)});
+  WireGlcd(k.m());
+  k.m().GLcd.Cs2.clear();
+  EXPECT_EQ(k.Check("ON GLCD"), Lines{At(kConfig)});
 }
 
 TEST(GlcdChecks, LoadFontAndLoadBmp) {
   CheckFixture k;
-  k.m().GLcd.Enable = -1;
+  WireGlcd(k.m());
   std::ofstream(k.f.folder / "font.inc") << "db 0\n";
   std::ofstream(k.f.folder / "pic.bmp") << "BM";
   const std::string font = (k.f.folder / "font.inc").string();
@@ -208,9 +218,10 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
   EXPECT_TRUE(k.Check("GLCD LOADFONT \"" + font + "\" big 12 4").empty());
   EXPECT_EQ(k.c().Token(2), font);
   ExpectChecks(k, {
-      {"GLCD LOADFONT \"font.inc\" big 128 10", {}},
-      {"GLCD LOADFONT font.inc big 129 3", {At("129Width doesn't have to be greater of 128 pixels"),
+      {"GLCD LOADFONT \"font.inc\" big 127 10", {}},
+      {"GLCD LOADFONT font.inc big 128 3", {At("128Width doesn't have to be greater of 128 pixels"),
                                             At("3The index has to be greater of 3 and smaller of 11")}},
+      {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADBMP pic.bmp 64 128", {}},

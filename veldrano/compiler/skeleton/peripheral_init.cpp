@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
@@ -207,8 +208,13 @@ void WriteRc5(Compiler& c) {
   c.out.Line("LABEL_R5_Ini");
 }
 
+// A bus without a port or a control pin left empty is refused: no library.
 void WriteGraphicLcd(Compiler& c) {
   if (c.model.GLcd.Enable != -1) return;
+  if (!GlcdWiringOf(c.model.GLcd)) {
+    AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
+    return;
+  }
   bool fonts = false;
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k] != 0;
   if (fonts) {

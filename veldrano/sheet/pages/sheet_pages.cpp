@@ -2,8 +2,17 @@
 
 #include "veldrano/sheet/pages/adc_page.h"
 #include "veldrano/sheet/pages/comparator_page.h"
+#include "veldrano/sheet/pages/counters_page.h"
 #include "veldrano/sheet/pages/general_page.h"
+#include "veldrano/sheet/pages/glcd_page.h"
+#include "veldrano/sheet/pages/keypad_page.h"
+#include "veldrano/sheet/pages/lcd_page.h"
+#include "veldrano/sheet/pages/matrix_page.h"
+#include "veldrano/sheet/pages/mm53200_page.h"
 #include "veldrano/sheet/pages/mssp_page.h"
+#include "veldrano/sheet/pages/sensor_bus_pages.h"
+#include "veldrano/sheet/pages/serial_display_page.h"
+#include "veldrano/sheet/pages/stepper_page.h"
 #include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/sheet/pages/usb_page.h"
 
@@ -21,6 +30,14 @@ std::vector<StoreRule> AllRules() {
            UsbPageRules,
            ComparatorPageRules,
            AdcPageRules,
+           LcdPageRules,
+           GlcdPageRules,
+           MatrixPageRules,
+           OneWirePageRules,
+           CountersPageRules,
+           StepperPageRules,
+           Mm53200PageRules,
+           SerialDisplayPageRules,
        })
     for (StoreRule& rule : pageRules()) rules.push_back(std::move(rule));
   return rules;
@@ -34,23 +51,23 @@ const PageCatalogue& SheetPages() {
   static const PageCatalogue catalogue(
       {
           {"genopt", kGeneralPageNumber, BuildGeneralPage},
-          {"1wire", 19},
+          {"1wire", kOneWirePageNumber, BuildOneWirePage},
           {"rc5", 17},
           {"comparator", kComparatorPageNumber, BuildComparatorPage},
-          {"mm53200", 15},
-          {"stepper", 14},
-          {"display", 13},
-          {"contatori", 12},
+          {"mm53200", kMm53200PageNumber, BuildMm53200Page},
+          {"stepper", kStepperPageNumber, BuildStepperPage},
+          {"display", kSerialDisplayPageNumber, BuildSerialDisplayPage},
+          {"contatori", kCountersPageNumber, BuildCountersPage},
           {"mssp", kMsspPageNumber, BuildMsspPage},
           {"timers", 1},
           {"ccp", 10},
-          {"keypad", 9},
+          {"keypad", kKeypadPageNumber, BuildKeypadPage},
           {"rs232", kUsartPageNumber, BuildUsartPage},
           {"adc", kAdcPageNumber, BuildAdcPage},
-          {"gp2", 18},
-          {"lcd", 6},
-          {"glcd", 7},
-          {"matrix", 8},
+          {"gp2", kGp2PageNumber, BuildGp2Page},
+          {"lcd", kLcdPageNumber, BuildLcdPage},
+          {"glcd", kGlcdPageNumber, BuildGlcdPage},
+          {"matrix", kMatrixPageNumber, BuildMatrixPage},
           {"usb", kUsbPageNumber, BuildUsbPage},
       },
       AllRules());
