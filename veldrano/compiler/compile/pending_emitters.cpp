@@ -25,19 +25,6 @@ void SubCommandNotAvailableYet(Compiler& c) {
 
 }  // namespace
 
-// Peripheral libraries.
-void EmitMatrixPrint(Compiler&, const std::array<std::string*, 8>&) {}
-void EmitMatrixBrght(Compiler&, uint8_t&) {}
-void EmitMatrixBlink(Compiler&, uint8_t&) {}
-void EmitMatrixClear(Compiler&) {}
-void EmitMatrixTest(Compiler&) {}
-void EmitMatrixAttrib(Compiler&, std::array<uint8_t, 4>&) {}
-void EmitGp2In(Compiler&) {}
-void EmitSoftPwm(Compiler&) {}
-
-// Start-up libraries.
-void EmitMatrixLibrary(Compiler&) {}
-
 // Graphic LCD: bitmaps.
 void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 

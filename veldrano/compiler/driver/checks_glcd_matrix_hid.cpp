@@ -7,6 +7,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -92,14 +93,20 @@ void CheckOperands(StatementCheck& k, int first, int last) {
   for (int i = first; i <= last; ++i) CheckOperandDefined(k, i);
 }
 
+// A string item shows at least one character.
+void CheckMatrixItem(StatementCheck& k, int i) {
+  if (!StatementCheck::IsString(k.Tok(i))) CheckOperandDefined(k, i);
+  else if (k.Tok(i) == "\"\"") k.TokenFirst(k.Tok(i), 54);
+}
+
 void CheckMatrixPrint(StatementCheck& k) {
   if (k.Empty(2)) k.TextOnly(54);
-  if (!StatementCheck::IsString(k.Tok(2))) CheckOperandDefined(k, 2);
+  CheckMatrixItem(k, 2);
   for (int i = 2; i <= 14; i += 2) {
     if (k.Upper(i + 1) != "&" && !k.Empty(i + 2)) {
       k.TokenFirst(k.Tok(i + 1), 57);
-    } else if (!k.Empty(i + 2) && !StatementCheck::IsString(k.Tok(i + 2))) {
-      CheckOperandDefined(k, i + 2);
+    } else if (!k.Empty(i + 2)) {
+      CheckMatrixItem(k, i + 2);
     }
   }
 }
@@ -170,12 +177,8 @@ void CheckMatrix(StatementCheck& k) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
-  for (const std::string* pin : {&m.A0, &m.A1, &m.A2, &m.Bus, &m.Ce1, &m.Rd, &m.Wr}) {
-    if (pin->empty()) {
-      k.TextOnly(19);
-      break;
-    }
-  }
+  // An empty setting, or one that names no pin of the device.
+  if (!MatrixWiringOf(k.compiler())) k.TextOnly(19);
   const std::string sub = k.Lower(1);
   if (sub == "print") {
     CheckMatrixPrint(k);

@@ -159,6 +159,8 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   k.m().GP2.Enable = 1;
   k.m().GP2.MMpin[1] = "RA1";
   k.m().Mot[1].Enable = 1;
+  EXPECT_EQ(k.Check("GP2IN 1"), Lines{At("GP2IN needs right-justified A/D results (Left/Right justified = 1)")});
+  k.m().PinoutSettings.Adfm = 1;
   ExpectChecks(k, {
       {"COD53200 x", {}},
       {"GP2IN 1", {}},
@@ -241,9 +243,23 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
   k.m().Matrix.Enable = 1;
   EXPECT_EQ(k.Check("MATRIX TEST"), Lines{At(kConfig)});
   MatrixSettings& m = k.m().Matrix;
-  m.A0 = m.A1 = m.A2 = m.Bus = m.Ce1 = m.Rd = m.Wr = "RB0";
+  m.A0 = m.A1 = m.A2 = m.Ce1 = m.Rd = m.Wr = "PORTB,0";
+  m.Bus = "PORTD0/7";
+  // Every setting must name a pin of the device, the bus a whole port.
+  for (const char* bad : {"RB0", "PORTB,8", "PORTQ,1", ""}) {
+    m.Rd = bad;
+    EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
+  }
+  m.Rd = "PORTB,0";
+  for (const char* bad : {"PORTD", "PORTD0/3", "PORTQ0/7"}) {
+    m.Bus = bad;
+    EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
+  }
+  m.Bus = "PORTD0/7";
   ExpectChecks(k, {
       {"MATRIX CLEAR", {}},
+      {"MATRIX PRINT \"\"", {At("\"\"  Value not managed")}},
+      {"MATRIX PRINT x & \"\"", {At("\"\"  Value not managed")}},
       {"MATRIX PRINT", {At("  Value not managed"), At(kUndefined)}},
       {"MATRIX PRINT \"AB\" & x & .5", {}},
       {"MATRIX PRINT x y q", {At("y Non valid value attended  '&'")}},

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
@@ -23,6 +24,8 @@
 
 namespace veldrano::compiler {
 namespace {
+
+constexpr int kMatrixBadConfiguration = 19;
 
 char PortLetter(int p) { return static_cast<char>('A' + p); }
 int BitOf(int value, int k) { return (value >> k) & 1; }
@@ -135,6 +138,7 @@ void WriteOneWire(Compiler& c) {
 
 void WriteMatrix(Compiler& c) {
   if (c.model.Matrix.Enable != -1) return;
+  if (!MatrixWiringOf(c)) return AddError(c, "MATRIX" + LoadText(kMatrixBadConfiguration));
   c.out.Line(AsmInstruction("goto", "LABEL_Matrix_end_init"));
   EmitMatrixLibrary(c);
   c.out.Line("LABEL_Matrix_end_init");

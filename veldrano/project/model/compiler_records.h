@@ -90,6 +90,8 @@ struct CompilerRecords {
   // receive routine, 1 its send routine.
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);
   int16_t Gp2RoutineEmitted = 0;
+  // The dot-matrix brightness of the last MATRIX BRGHT compiled in this build.
+  uint8_t MatrixBrightness = 0;
   std::array<int16_t, 6> GlcdRoutineEmitted{};
   std::array<int16_t, kGlcdFonts> GlcdPrintEmitted{};
   std::array<std::string, kGlcdFonts> GlcdBitmapNames{};

@@ -108,6 +108,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.OpenSubIndex = kNoOpenSub;
   c.AsmEditorChangeCount = 0;
   c.Gp2RoutineEmitted = 0;
+  c.MatrixBrightness = 0;
   model.Calibration.Enabled = -1;
   c.FeatureUse.DecAscUsed = c.FeatureUse.DecBcdUsed = 0;
   model.InterruptListChanged = 0;
