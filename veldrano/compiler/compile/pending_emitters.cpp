@@ -55,7 +55,6 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 void EmitMatrixLibrary(Compiler&) {}
 
 // Graphic LCD: shapes, bitmaps, fonts and text.
-void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 void EmitGlcdLoadFont(Compiler& c) { SubCommandNotAvailableYet(c); }
 void EmitGlcdPrint(Compiler& c) { SubCommandNotAvailableYet(c); }
 void EmitGlcdPrintAsc(Compiler& c) { SubCommandNotAvailableYet(c); }
@@ -64,6 +63,5 @@ void EmitGlcdPrintAsc(Compiler& c) { SubCommandNotAvailableYet(c); }
 void TranslateHidStatement(Compiler&) {}
 void GenerateUsbHidFirmware(Compiler&) {}
 void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
-void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

@@ -5,8 +5,8 @@
 
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
-#include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -25,17 +25,10 @@ void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
   }
 }
 
-// A stored path: "\" reads as "/", a relative path lies in the project folder.
 bool FileExists(StatementCheck& k, const std::string& path) {
-  std::string p = path;
-  for (char& ch : p)
-    if (ch == '\\') ch = '/';
-  if (p.empty()) return false;
-  std::filesystem::path file(p);
-  if (file.is_relative() && !k.model().ProjectPath.empty())
-    file = std::filesystem::path(k.model().ProjectPath).parent_path() / file;
+  if (path.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  return std::filesystem::is_regular_file(ProjectFilePath(k.model(), path), ec);
 }
 
 // LOADFONT and LOADBMP: the file name loses its quotes and must exist.
@@ -55,16 +48,18 @@ void CheckLoadFont(StatementCheck& k) {
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
 
+// A bitmap converted before in this build (the same file) may be drawn no
+// larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
   const double columns = k.Lenient(4);
   const double lines = k.Lenient(3);
   if (columns > 128) k.TokenFirst(k.Tok(4), 518);
+  if (columns < 1) k.TokenFirst(k.Tok(4), 54);
   if (lines > 64) k.TokenFirst(k.Tok(3), 520);
-  std::string path = k.Tok(2);
-  const std::string name = FileNameOfPath(path);
+  const std::string key = BitmapKey(k.model(), k.Tok(2));
   for (const GlcdBitmapSlot& slot : bitmaps) {
-    if (slot.name.empty() || slot.name != name) continue;
+    if (slot.path != key) continue;
     if (columns > slot.columns) k.Post(LoadText(521) + " " + std::to_string(slot.columns));
     if (lines > slot.lines) k.Post(LoadText(522) + " " + std::to_string(slot.lines));
   }
@@ -129,7 +124,7 @@ int16_t IsQuoted(std::string_view text) {
   return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
 }
 
-void CheckGlcd(StatementCheck& k) { CheckGlcd(k, {}); }
+void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }
 
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   if (k.model().GLcd.Enable == 0) {

@@ -225,6 +225,47 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
   EXPECT_EQ(lcd.WritesIgnored(), 0);
 }
 
+// The bitmap drawn at page 1, column 10 equals the 40 x 20 fixture picture
+// pixel for pixel (its third page blank below line 19); a second LOADBMP of
+// the same file, narrower and shorter, draws the upper left part of it.
+TEST_P(GlcdRun, BitmapDrawsThePicture) {
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(test.begin(), test.end(), '/', '_');
+  const std::filesystem::path picture =
+      std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / (test + "_picture") / "logo.bmp";
+  std::filesystem::create_directories(picture.parent_path());
+  veldrano::compiler::testing::WriteBmp24(picture, 40, 20, veldrano::compiler::testing::FixtureColour);
+  const Lines source = {"GLCD LOCATE .1, .10",
+                        "GLCD LOADBMP \"" + picture.string() + "\" 20 40",
+                        "drawn:",
+                        "GLCD CLS",
+                        "GLCD LOCATE .4, .60",
+                        "GLCD LOADBMP " + picture.string() + " 16 30",
+                        "narrow:",
+                        "done:",
+                        "GOTO done"};
+  qorsim::BasicProgram p = Build(source, GetParam());
+  ASSERT_TRUE(p.sim);
+  qorsim::GraphicLcd lcd = Display();
+  p.sim->Attach(lcd);
+  const auto set = [](int x, int y) { return y < 20 && veldrano::compiler::testing::FixtureColour(x, y) != 0xFFFFFF; };
+  const auto expect = [&](int left, int top, int columns, int lines) {
+    int count = 0;
+    for (int x = 0; x < columns; ++x) {
+      for (int y = 0; y < lines; ++y) {
+        EXPECT_EQ(lcd.Pixel(left + x, top + y), set(x, y)) << x << "," << y;
+        count += set(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(lcd.PixelsSet(), count);
+  };
+  ASSERT_TRUE(RunTo(p, "drawn"));
+  expect(10, 8, 40, 24);
+  ASSERT_TRUE(RunTo(p, "narrow"));
+  expect(60, 32, 30, 16);
+  EXPECT_EQ(lcd.WritesIgnored(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, GlcdRun,
                          ::testing::Values(GlcdCase{"16F877A", "4000000", false}, GlcdCase{"16F877A", "20000000", true},
                                            GlcdCase{"18F452", "20000000", false}, GlcdCase{"18F452", "1000000", true}),
