@@ -272,7 +272,11 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   }
   const FontIncludeFileTable& fonts = m.FontIncludeFiles;
   for (std::size_t i = 4; i < fonts.Loaded.size(); ++i) {
-    if (fonts.Loaded[i] != 0) c.out.Line("#include \"" + fonts.IncludeFile[i] + "\"");
+    if (fonts.Loaded[i] == 0) continue;
+    // A file in the project folder by its bare name, as the project include.
+    const std::string font =
+        GetShortPath(ProgramFilePath(m.ProjectPath, fonts.IncludeFile[i]), includePath.parent_path());
+    c.out.Line("#include \"" + (font.empty() ? fonts.IncludeFile[i] : font) + "\"");
   }
   c.out.Line("        end");
   c.out.Cr();

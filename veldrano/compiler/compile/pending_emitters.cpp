@@ -5,12 +5,10 @@
 // takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
-#include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
@@ -18,10 +16,6 @@ namespace veldrano::compiler {
 namespace {
 
 void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
-// A GLCD sub-command: the statement's tokens 0 and 1 name it.
-void SubCommandNotAvailableYet(Compiler& c) {
-  AddError(c, c.CurrentLine, c.Token(0) + " " + c.Token(1) + " not available yet");
-}
 
 }  // namespace
 
@@ -54,14 +48,8 @@ void EmitPwmDuty(Compiler&, std::string&, int16_t&) {}
 // Start-up libraries.
 void EmitMatrixLibrary(Compiler&) {}
 
-// Graphic LCD: shapes, bitmaps, fonts and text.
-void EmitGlcdLoadFont(Compiler& c) { SubCommandNotAvailableYet(c); }
-void EmitGlcdPrint(Compiler& c) { SubCommandNotAvailableYet(c); }
-void EmitGlcdPrintAsc(Compiler& c) { SubCommandNotAvailableYet(c); }
-
-// USB HID, and the graphic-LCD table writers of the project include.
+// USB HID.
 void TranslateHidStatement(Compiler&) {}
 void GenerateUsbHidFirmware(Compiler&) {}
-void WriteGlcdSystemFonts(Compiler&, IncludeText&) {}
 
 }  // namespace veldrano::compiler

@@ -3,6 +3,7 @@
 #include <string>
 #include <system_error>
 
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
@@ -28,7 +29,7 @@ void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
 bool FileExists(StatementCheck& k, const std::string& path) {
   if (path.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(ProjectFilePath(k.model(), path), ec);
+  return std::filesystem::is_regular_file(ProgramFilePath(k.model().ProjectPath, path), ec);
 }
 
 // LOADFONT and LOADBMP: the file name loses its quotes and must exist.
@@ -43,7 +44,7 @@ void CheckGlcdFile(StatementCheck& k) {
 
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
-  if (k.Lenient(4) > 128) k.TokenFirst(k.Tok(4), 518);
+  if (k.Lenient(4) > 127) k.TokenFirst(k.Tok(4), 518);
   const double slot = k.Lenient(5);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
@@ -77,12 +78,14 @@ void CheckSetFont(StatementCheck& k) {
   if (m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts)) == 0) k.Post("Font Index " + token + LoadText(19));
 }
 
-// Items at 2, 4, ...; each must be followed by "&" or nothing.
-void CheckGlcdPrint(StatementCheck& k) {
+// Items at 2, 4, ...; each must be followed by "&" or nothing. A string
+// item must hold a character, and PRINTASC takes none.
+void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
   for (int i = 2; !k.Empty(i); i += 2) {
     const std::string& item = k.Tok(i);
-    if (!StatementCheck::IsString(item) && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item))
-      k.TokenFirst(item, 6);
+    const bool quoted = StatementCheck::IsString(item);
+    if (!quoted && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item)) k.TokenFirst(item, 6);
+    if (quoted && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
     if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
   }
 }
@@ -159,7 +162,7 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   } else if (sub == "v_line" || sub == "h_line" || sub == "circle") {
     CheckOperands(k, 2, 4);
   } else if (sub == "print" || sub == "printasc") {
-    CheckGlcdPrint(k);
+    CheckGlcdPrint(k, sub == "printasc");
   }
 }
 

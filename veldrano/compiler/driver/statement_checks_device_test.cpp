@@ -193,7 +193,9 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(kUndefined)}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
-      {"GLCD PRINTASC \"AB\" x", {At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC .65 & x", {}},
+      {"GLCD PRINT .65 & \"\" & \"A\"", {At("\"\"  Value not managed")}},
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
@@ -215,9 +217,10 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
   EXPECT_TRUE(k.Check("GLCD LOADFONT \"" + font + "\" big 12 4").empty());
   EXPECT_EQ(k.c().Token(2), font);
   ExpectChecks(k, {
-      {"GLCD LOADFONT \"font.inc\" big 128 10", {}},
-      {"GLCD LOADFONT font.inc big 129 3", {At("129Width doesn't have to be greater of 128 pixels"),
+      {"GLCD LOADFONT \"font.inc\" big 127 10", {}},
+      {"GLCD LOADFONT font.inc big 128 3", {At("128Width doesn't have to be greater of 128 pixels"),
                                             At("3The index has to be greater of 3 and smaller of 11")}},
+      {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADBMP pic.bmp 64 128", {}},

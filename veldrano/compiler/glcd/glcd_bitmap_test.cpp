@@ -164,6 +164,8 @@ TEST_F(GlcdBitmapTest, UnreadablePicturesAndLabelClashesAreRefused) {
   WriteBmp24(folder_ / "a_rather_long_picture_name.bmp", 8, 8, FixtureColour);
   EXPECT_EQ(LoadBmp("a_rather_long_picture_name.bmp", "8", "8").front(),
             "        GOTO    LABEL_GLCD_BMP_a_rather_long_1_F");
+  const Lines withLong = Include();
+  EXPECT_NE(std::find(withLong.begin(), withLong.end(), "Label_BMP_a_rather_long_1"), withLong.end());
   for (int k = 0; k < 12; ++k) {
     const std::string name = "p" + std::to_string(k) + ".bmp";
     WriteBmp24(folder_ / name, 8, 8, FixtureColour);

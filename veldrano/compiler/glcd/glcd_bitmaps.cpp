@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -25,12 +25,6 @@ constexpr int kPageLines = 8;
 // bitmap's name and "_F" must fit.
 constexpr std::size_t kLongestLabel = 15;
 constexpr int kLastColumnOfRow[] = {32, 64, 96};  // a "dt" row ends after these
-
-std::string Hex(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
-  return text;
-}
 
 void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
   c.out.Line(AsmInstruction(mnemonic, operands));
@@ -79,19 +73,15 @@ void WriteRoutine(Compiler& c, const std::string& label, int stride) {
   c.out.Line(routine + "_F");
 }
 
-}  // namespace
-
-std::filesystem::path ProjectFilePath(const ProjectModel& m, const std::string& text) {
-  std::string p = text;
-  std::replace(p.begin(), p.end(), '\\', '/');
-  std::filesystem::path file(p);
-  if (!p.empty() && file.is_relative() && !m.ProjectPath.empty())
-    file = std::filesystem::path(m.ProjectPath).parent_path() / file;
-  return file;
+std::vector<GlcdBitmapEntry>::iterator FindBitmap(Compiler& c, const std::string& key) {
+  std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
+  return std::find_if(bitmaps.begin(), bitmaps.end(), [&](const GlcdBitmapEntry& e) { return e.path == key; });
 }
 
+}  // namespace
+
 std::string BitmapKey(const ProjectModel& m, const std::string& text) {
-  return ProjectFilePath(m, text).lexically_normal().string();
+  return ProgramFilePath(m.ProjectPath, text).lexically_normal().string();
 }
 
 std::string BitmapLabel(const std::string& fileName) {
@@ -111,7 +101,7 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
       int value = 0;
       for (int k = 0; k < kPageLines; ++k)
         if (picture.Set(x, p * kPageLines + k)) value |= 1 << k;
-      row += Hex(value);
+      row += "0x" + vb::Hex(value);
       const bool rowEnds = std::find(std::begin(kLastColumnOfRow), std::end(kLastColumnOfRow), x) !=
                            std::end(kLastColumnOfRow);
       if (rowEnds && x + 1 < columns) {
@@ -126,15 +116,18 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
   return rows;
 }
 
-// The table of the picture LOADBMP names, into the include file being written.
+// The table of the picture LOADBMP names, into the include file being
+// written, under the label its bitmap was registered with.
 void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
                int16_t& columns) {
-  const std::optional<GlcdPicture> picture = PictureReader()(ProjectFilePath(c.model, picturePath));
+  const std::optional<GlcdPicture> picture = PictureReader()(ProgramFilePath(c.model.ProjectPath, picturePath));
   if (!picture) {
     AddError(c, c.CurrentLine, picturePath + " - picture not readable");
     return;
   }
-  for (std::string& row : BitmapTableRows(*picture, BitmapLabel(bitmapName), lines, columns)) out.Line(row);
+  const auto entry = FindBitmap(c, BitmapKey(c.model, picturePath));
+  const std::string label = entry != c.records.GlcdBitmaps.end() ? entry->label : BitmapLabel(bitmapName);
+  for (std::string& row : BitmapTableRows(*picture, label, lines, columns)) out.Line(row);
 }
 
 // LOADBMP path, lines, columns: a file new in this build gets its table and
@@ -147,9 +140,9 @@ void EmitGlcdLoadBmp(Compiler& c) {
   const int columns = SizeOf(c.Token(4));
   std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
   const std::string key = BitmapKey(c.model, path);
-  auto entry = std::find_if(bitmaps.begin(), bitmaps.end(), [&](const GlcdBitmapEntry& e) { return e.path == key; });
+  auto entry = FindBitmap(c, key);
   if (entry == bitmaps.end()) {
-    if (!PictureReader()(ProjectFilePath(c.model, path))) {
+    if (!PictureReader()(ProgramFilePath(c.model.ProjectPath, path))) {
       AddError(c, c.CurrentLine, path + " - picture not readable");
       return;
     }
@@ -164,10 +157,10 @@ void EmitGlcdLoadBmp(Compiler& c) {
       AddError(c, c.CurrentLine, path + " - Label_BMP_" + label + " already names " + clash->path);
       return;
     }
+    bitmaps.push_back({key, label, lines, columns});
     std::string data = "LABEL_GlcdBMP";
     AddDataTable(c, data, "", 0);
     WriteRoutine(c, label, columns);
-    bitmaps.push_back({key, label, lines, columns});
     entry = bitmaps.end() - 1;
   }
   const int pageLines = std::max(kPageLines, (lines + kPageLines - 1) / kPageLines * kPageLines);

@@ -14,10 +14,6 @@ struct ProjectModel;
 
 namespace veldrano::compiler {
 
-// A file named in the program: "\" reads as "/", and a relative path lies in
-// the project's folder.
-std::filesystem::path ProjectFilePath(const ProjectModel& m, const std::string& text);
-
 // The key of a bitmap: its file's full path.
 std::string BitmapKey(const ProjectModel& m, const std::string& text);
 

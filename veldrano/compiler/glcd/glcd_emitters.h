@@ -25,11 +25,8 @@ void EmitGlcdRectangle(Compiler& c, const std::string& x0, const std::string& y0
 void EmitGlcdHLine(Compiler& c, const std::string& x0, const std::string& x1, const std::string& y);
 void EmitGlcdVLine(Compiler& c, const std::string& x, const std::string& y0, const std::string& y1);
 
-// Statements that read their own tokens (2 on): LOADBMP path, lines, columns;
-// LOADFONT path, name, width, index; PRINT and PRINTASC item [& item ...].
+// LOADBMP path, lines, columns: reads its own tokens (2 on). LOADFONT, PRINT
+// and PRINTASC: glcd_fonts/.
 void EmitGlcdLoadBmp(Compiler& c);
-void EmitGlcdLoadFont(Compiler& c);
-void EmitGlcdPrint(Compiler& c);
-void EmitGlcdPrintAsc(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -9,6 +9,9 @@
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/glcd_fonts/font_registry.h"
+#include "veldrano/compiler/glcd_fonts/glcd_text.h"
+#include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -28,10 +31,10 @@ constexpr GlcdSubCommand kSubCommands[] = {
     {"h_line", [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); }},
     {"v_line", [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); }},
     {"loadbmp", [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
-    {"loadfont", [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadFont(c); }},
+    {"loadfont", [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
     {"setfont", [](Compiler& c, const GlcdTokens& t) { c.model.GlcdCurrentFont = ParseLiteralValue(c, t[2]); }},
-    {"print", [](Compiler& c, const GlcdTokens&) { EmitGlcdPrint(c); }},
-    {"printasc", [](Compiler& c, const GlcdTokens&) { EmitGlcdPrintAsc(c); }},
+    {"print", [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); }},
+    {"printasc", [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); }},
     {"reset", [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
     {"fill", [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }},
     {"startline", [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); }},

@@ -36,7 +36,5 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
 // The graphic LCD's font summary: " Font 0 Font 2" for fonts 0 and 2 in
 // use, "Nothing" for none.
 std::string GlcdFontSummary(const ProjectModel& model);
-// The program words that the built-in fonts in use take.
-double GlcdFontProgramWords(const ProjectModel& model);
 
 }  // namespace veldrano::sheet
