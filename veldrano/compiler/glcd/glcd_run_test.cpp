@@ -37,11 +37,15 @@ void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
 }
 
-qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
-  // One folder per test and case: ctest runs them side by side.
+// One folder per test and case: ctest runs them side by side.
+std::filesystem::path TestFolder(const std::string& suffix = "") {
   std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(test.begin(), test.end(), '/', '_');
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / test;
+  return std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / (test + suffix);
+}
+
+qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
+  const std::filesystem::path folder = TestFolder();
   std::filesystem::remove_all(folder);
   try {
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, k.device, folder, [&](veldrano::ProjectModel& m) {
@@ -64,13 +68,18 @@ class GlcdRun : public ::testing::TestWithParam<GlcdCase> {
     EXPECT_TRUE(reached) << label;
     return reached;
   }
+  // The program built and loaded with the display attached; no simulator
+  // when the build failed.
+  qorsim::BasicProgram Start(const Lines& source) {
+    qorsim::BasicProgram p = Build(source, GetParam());
+    if (p.sim) p.sim->Attach(lcd);
+    return p;
+  }
+  double CyclesPerMicrosecond() const { return std::stod(GetParam().oscillator) / 4e6; }
   // A program that polls the busy flag meets a slow controller (150 cycles
   // per write); one that does not relies on the strobe's waits (1 us).
-  qorsim::GraphicLcd Display() {
-    const double cyclesPerMicrosecond = std::stod(GetParam().oscillator) / 4e6;
-    return qorsim::GraphicLcd(qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"),
-                              cyclesPerMicrosecond, GetParam().busyTest ? 150 / cyclesPerMicrosecond : 1.0);
-  }
+  qorsim::GraphicLcd lcd{qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"),
+                         CyclesPerMicrosecond(), GetParam().busyTest ? 150 / CyclesPerMicrosecond() : 1.0};
 };
 
 // Every statement of the library builds with Build all's options. The reset
@@ -113,10 +122,8 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
                         "ON GLCD",
                         "done:",
                         "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam());
+  qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  qorsim::GraphicLcd lcd = Display();
-  p.sim->Attach(lcd);
   lcd.FillMemory(0x5A);  // what the display holds at power-up
   const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
 
@@ -185,10 +192,8 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
                         "GLCD LINE .7, .7, .7, .7",     "point:",     "GLCD CLS",
                         "GLCD CIRCLE .64, .32, .20",    "circle:",    "done:",
                         "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam());
+  qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  qorsim::GraphicLcd lcd = Display();
-  p.sim->Attach(lcd);
   const auto run = [&](int x0, int x1, int y0, int y1) {
     Pixels expected;
     for (int x = x0; x <= x1; ++x)
@@ -229,10 +234,7 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
 // pixel for pixel (its third page blank below line 19); a second LOADBMP of
 // the same file, narrower and shorter, draws the upper left part of it.
 TEST_P(GlcdRun, BitmapDrawsThePicture) {
-  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-  std::replace(test.begin(), test.end(), '/', '_');
-  const std::filesystem::path picture =
-      std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / (test + "_picture") / "logo.bmp";
+  const std::filesystem::path picture = TestFolder("_picture") / "logo.bmp";
   std::filesystem::create_directories(picture.parent_path());
   veldrano::compiler::testing::WriteBmp24(picture, 40, 20, veldrano::compiler::testing::FixtureColour);
   const Lines source = {"GLCD LOCATE .1, .10",
@@ -244,10 +246,8 @@ TEST_P(GlcdRun, BitmapDrawsThePicture) {
                         "narrow:",
                         "done:",
                         "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam());
+  qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  qorsim::GraphicLcd lcd = Display();
-  p.sim->Attach(lcd);
   const auto set = [](int x, int y) { return y < 20 && veldrano::compiler::testing::FixtureColour(x, y) != 0xFFFFFF; };
   const auto expect = [&](int left, int top, int columns, int lines) {
     int count = 0;
