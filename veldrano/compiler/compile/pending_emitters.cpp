@@ -5,11 +5,9 @@
 // takes its line out of here.
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
-#include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/usb/hid_statement.h"
@@ -18,18 +16,10 @@ namespace veldrano::compiler {
 namespace {
 
 void NotAvailableYet(Compiler& c) { AddError(c, c.CurrentLine, c.Token(0) + " not available yet"); }
-// A GLCD sub-command: the statement's tokens 0 and 1 name it.
-void SubCommandNotAvailableYet(Compiler& c) {
-  AddError(c, c.CurrentLine, c.Token(0) + " " + c.Token(1) + " not available yet");
-}
 
 }  // namespace
 
-// Graphic LCD: bitmaps.
-void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
-
-// USB HID, and the graphic-LCD bitmap writer of the project include.
+// USB HID.
 void TranslateHidStatement(Compiler& c) { NotAvailableYet(c); }
-void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

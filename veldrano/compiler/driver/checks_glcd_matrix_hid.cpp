@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/project/helpers/shared_routines.h"
@@ -50,16 +51,18 @@ void CheckLoadFont(StatementCheck& k) {
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
 
+// A bitmap converted before in this build (the same file) may be drawn no
+// larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
   const double columns = k.Lenient(4);
   const double lines = k.Lenient(3);
   if (columns > 128) k.TokenFirst(k.Tok(4), 518);
+  if (columns < 1) k.TokenFirst(k.Tok(4), 54);
   if (lines > 64) k.TokenFirst(k.Tok(3), 520);
-  std::string path = k.Tok(2);
-  const std::string name = FileNameOfPath(path);
+  const std::string key = BitmapKey(k.model(), k.Tok(2));
   for (const GlcdBitmapSlot& slot : bitmaps) {
-    if (slot.name.empty() || slot.name != name) continue;
+    if (slot.path != key) continue;
     if (columns > slot.columns) k.Post(LoadText(521) + " " + std::to_string(slot.columns));
     if (lines > slot.lines) k.Post(LoadText(522) + " " + std::to_string(slot.lines));
   }
@@ -132,7 +135,7 @@ int16_t IsQuoted(std::string_view text) {
   return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
 }
 
-void CheckGlcd(StatementCheck& k) { CheckGlcd(k, {}); }
+void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }
 
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   if (k.model().GLcd.Enable == 0) {

@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 
 using namespace veldrano;
@@ -228,13 +229,13 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
       {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
                                        At("65Height doesn't have to be greater of 64 pixels")}},
   });
-  const GlcdBitmapSlot slots[] = {{"pic.bmp", 32, 100}};
-  k.Check("");
-  k.f.diagnostics.lines.clear();
-  k.Tokens("GLCD LOADBMP \"" + pic + "\" 40 100");
-  StatementCheck check(k.c());
-  CheckGlcd(check, slots);
-  EXPECT_EQ(k.f.diagnostics.lines, Lines{At("Bitmap already loaded, number of lines max =  32")});
+  EXPECT_EQ(k.Check("GLCD LOADBMP pic.bmp 8 0"), Lines{At("0  Value not managed")});
+  // A file converted before in this build, named another way, may be drawn no larger.
+  k.c().records.GlcdBitmaps = {{BitmapKey(k.m(), pic), "pic_bmp", 32, 100}};
+  EXPECT_EQ(k.Check("GLCD LOADBMP \"" + pic + "\" 40 100"),
+            Lines{At("Bitmap already loaded, number of lines max =  32")});
+  EXPECT_EQ(k.Check("GLCD LOADBMP pic.bmp 32 101"), Lines{At("Bitmap already loaded, number of columns max = 100")});
+  EXPECT_TRUE(k.Check("GLCD LOADBMP ./pic.bmp 16 50").empty());
 }
 
 TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {

@@ -37,11 +37,15 @@ void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
 }
 
-qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
-  // One folder per test and case: ctest runs them side by side.
+// One folder per test and case: ctest runs them side by side.
+std::filesystem::path TestFolder(const std::string& suffix = "") {
   std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   std::replace(test.begin(), test.end(), '/', '_');
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / test;
+  return std::filesystem::path(VELDRANO_BINARY_DIR) / "glcd_run" / (test + suffix);
+}
+
+qorsim::BasicProgram Build(const Lines& source, const GlcdCase& k) {
+  const std::filesystem::path folder = TestFolder();
   std::filesystem::remove_all(folder);
   try {
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, k.device, folder, [&](veldrano::ProjectModel& m) {
@@ -64,13 +68,18 @@ class GlcdRun : public ::testing::TestWithParam<GlcdCase> {
     EXPECT_TRUE(reached) << label;
     return reached;
   }
+  // The program built and loaded with the display attached; no simulator
+  // when the build failed.
+  qorsim::BasicProgram Start(const Lines& source) {
+    qorsim::BasicProgram p = Build(source, GetParam());
+    if (p.sim) p.sim->Attach(lcd);
+    return p;
+  }
+  double CyclesPerMicrosecond() const { return std::stod(GetParam().oscillator) / 4e6; }
   // A program that polls the busy flag meets a slow controller (150 cycles
   // per write); one that does not relies on the strobe's waits (1 us).
-  qorsim::GraphicLcd Display() {
-    const double cyclesPerMicrosecond = std::stod(GetParam().oscillator) / 4e6;
-    return qorsim::GraphicLcd(qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"),
-                              cyclesPerMicrosecond, GetParam().busyTest ? 150 / cyclesPerMicrosecond : 1.0);
-  }
+  qorsim::GraphicLcd lcd{qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"),
+                         CyclesPerMicrosecond(), GetParam().busyTest ? 150 / CyclesPerMicrosecond() : 1.0};
 };
 
 // Every statement of the library builds with Build all's options. The reset
@@ -113,10 +122,8 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
                         "ON GLCD",
                         "done:",
                         "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam());
+  qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  qorsim::GraphicLcd lcd = Display();
-  p.sim->Attach(lcd);
   lcd.FillMemory(0x5A);  // what the display holds at power-up
   const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
 
@@ -185,10 +192,8 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
                         "GLCD LINE .7, .7, .7, .7",     "point:",     "GLCD CLS",
                         "GLCD CIRCLE .64, .32, .20",    "circle:",    "done:",
                         "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam());
+  qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  qorsim::GraphicLcd lcd = Display();
-  p.sim->Attach(lcd);
   const auto run = [&](int x0, int x1, int y0, int y1) {
     Pixels expected;
     for (int x = x0; x <= x1; ++x)
@@ -222,6 +227,42 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
   for (const auto& [x, y] : circle)
     EXPECT_LE(std::abs(std::hypot(x - 64, y - 32) - 20), 1.0) << x << "," << y;
   for (const auto& [x, y] : Pixels{{84, 32}, {44, 32}, {64, 12}, {64, 52}}) EXPECT_TRUE(lcd.Pixel(x, y));
+  EXPECT_EQ(lcd.WritesIgnored(), 0);
+}
+
+// The bitmap drawn at page 1, column 10 equals the 40 x 20 fixture picture
+// pixel for pixel (its third page blank below line 19); a second LOADBMP of
+// the same file, narrower and shorter, draws the upper left part of it.
+TEST_P(GlcdRun, BitmapDrawsThePicture) {
+  const std::filesystem::path picture = TestFolder("_picture") / "logo.bmp";
+  std::filesystem::create_directories(picture.parent_path());
+  veldrano::compiler::testing::WriteBmp24(picture, 40, 20, veldrano::compiler::testing::FixtureColour);
+  const Lines source = {"GLCD LOCATE .1, .10",
+                        "GLCD LOADBMP \"" + picture.string() + "\" 20 40",
+                        "drawn:",
+                        "GLCD CLS",
+                        "GLCD LOCATE .4, .60",
+                        "GLCD LOADBMP " + picture.string() + " 16 30",
+                        "narrow:",
+                        "done:",
+                        "GOTO done"};
+  qorsim::BasicProgram p = Start(source);
+  ASSERT_TRUE(p.sim);
+  const auto set = [](int x, int y) { return y < 20 && veldrano::compiler::testing::FixtureColour(x, y) != 0xFFFFFF; };
+  const auto expect = [&](int left, int top, int columns, int lines) {
+    int count = 0;
+    for (int x = 0; x < columns; ++x) {
+      for (int y = 0; y < lines; ++y) {
+        EXPECT_EQ(lcd.Pixel(left + x, top + y), set(x, y)) << x << "," << y;
+        count += set(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(lcd.PixelsSet(), count);
+  };
+  ASSERT_TRUE(RunTo(p, "drawn"));
+  expect(10, 8, 40, 24);
+  ASSERT_TRUE(RunTo(p, "narrow"));
+  expect(60, 32, 30, 16);
   EXPECT_EQ(lcd.WritesIgnored(), 0);
 }
 

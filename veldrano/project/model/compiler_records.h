@@ -19,6 +19,15 @@ inline constexpr int kBlockDepth = 101;          // nesting stacks (0..100)
 inline constexpr int kLibraryFlagCount = 13;     // LibraryEmittedFlags(0..12)
 inline constexpr int kNoOpenSub = 101;           // OpenSubIndex: no SUB open
 
+// A picture that GLCD LOADBMP converted in this build: its file (the key, a
+// full path), the name its labels carry and the size of its table.
+struct GlcdBitmapEntry {
+  std::string path;
+  std::string label;
+  int lines = 0;
+  int columns = 0;
+};
+
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
 // and SELECT number (counted over the whole compile) and by IF depth; they
 // start with kBlockDepth entries and the emitters grow them as needed.
@@ -94,7 +103,7 @@ struct CompilerRecords {
   uint8_t MatrixBrightness = 0;
   std::array<int16_t, 6> GlcdRoutineEmitted{};
   std::array<int16_t, kGlcdFonts> GlcdPrintEmitted{};
-  std::array<std::string, kGlcdFonts> GlcdBitmapNames{};
+  std::vector<GlcdBitmapEntry> GlcdBitmaps;  // converted in this build, in order
   int16_t BuildCancelled = 0;
   int32_t AsmEditorChangeCount = 0;
 };

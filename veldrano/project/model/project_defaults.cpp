@@ -98,7 +98,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   model.FontIncludeFiles.Loaded = {};
   model.FontIncludeFiles.IncludeFile = {};
   c.GlcdPrintEmitted = {};
-  c.GlcdBitmapNames = {};
+  c.GlcdBitmaps.clear();
   // A build starts from the default font, whatever a SETFONT of the last one chose.
   model.GlcdCurrentFont = HighestBuiltInFontInUse(model).value_or(0);
 
