@@ -40,7 +40,10 @@ BasicProgram BuildBasicProgram(const std::vector<std::string>& source, const std
   HexImage image = AssembleAndLoad(program.asmFile, {"/q", "/c+", "/p" + device});
   program.sim = Simulator::Create(SimDeviceFor(device));
   program.sim->LoadImage(image);
-  if (std::filesystem::exists(folder / "prog.LST")) LoadLabelsFromFile(*program.sim, folder / "prog.LST");
+  if (std::filesystem::exists(folder / "prog.LST")) {
+    LoadLabelsFromFile(*program.sim, folder / "prog.LST");
+    LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  }
   return program;
 }
 

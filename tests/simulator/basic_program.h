@@ -19,7 +19,7 @@ struct BasicProgram {
   std::vector<std::string> asmLines;     // the generated program
   std::vector<std::string> diagnostics;  // the compiler list
   std::filesystem::path asmFile;
-  std::unique_ptr<Simulator> sim;        // loaded, with the listing's labels
+  std::unique_ptr<Simulator> sim;        // loaded, with the listing's symbols and line labels
 };
 
 // Compiles `source` for `device` (settings adjusted by `configure`), writes the

@@ -5,12 +5,17 @@
 
 namespace veldrano::sheet {
 
-PauseLimitTexts PauseLimits(const ProjectModel& model, double frequency) {
-  const double cycle = 1 / (frequency / 4) * 1000000;
+double InstructionCycleMicroseconds(double frequency) { return 1 / (frequency / 4) * 1000000; }
+
+double LongestWaitMicroseconds(const ProjectModel& model, double frequency) {
   const DeviceRecords& device = model.device;
-  const double longest =
-      cycle * MaxWaitLoopCycles(model.DeviceName, device.PageSelectInstructions, device.BankSelectInstructions);
-  return {DecimalText(cycle) + " uS", DecimalText(longest) + " uS"};
+  return InstructionCycleMicroseconds(frequency) *
+         MaxWaitLoopCycles(model.DeviceName, device.PageSelectInstructions, device.BankSelectInstructions);
+}
+
+PauseLimitTexts PauseLimits(const ProjectModel& model, double frequency) {
+  return {DecimalText(InstructionCycleMicroseconds(frequency)) + " uS",
+          DecimalText(LongestWaitMicroseconds(model, frequency)) + " uS"};
 }
 
 }  // namespace veldrano::sheet

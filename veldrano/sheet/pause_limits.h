@@ -15,6 +15,11 @@ struct PauseLimitTexts {
   std::string longest;   // the longest wait loop
 };
 
+// One instruction cycle at `frequency` hertz (above 0), in microseconds.
+double InstructionCycleMicroseconds(double frequency);
+// The longest wait loop of the loaded device at `frequency` hertz (above 0), in microseconds.
+double LongestWaitMicroseconds(const ProjectModel& model, double frequency);
+
 // The texts for `frequency` hertz (above 0) on the loaded device.
 PauseLimitTexts PauseLimits(const ProjectModel& model, double frequency);
 

@@ -77,6 +77,14 @@ struct TuningSliderRange {
   bool enabled = true;
 };
 
+// What the CCP page keeps between its builds: the PWM resolution of its last
+// period calculation and the count resolution texts of timers 1 and 3.
+struct CcpPageState {
+  int16_t pwmResolution = 0;
+  std::string timer1Count;
+  std::string timer3Count;
+};
+
 // Where the sheet's whole state lives while the program runs.
 struct WizardContext {
   WizardContext(ProjectModel& m, SheetHost& h, const PageCatalogue& p, std::filesystem::path folder = {})
@@ -89,6 +97,7 @@ struct WizardContext {
   std::filesystem::path programFolder;  // holds device/, DEV_ini/
   std::string currentPageKey;           // the page shown; kept after the window closes
   TuningSliderRange tuningSlider;
+  CcpPageState ccpPage;
 };
 
 }  // namespace veldrano::sheet

@@ -14,7 +14,7 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
 #include "veldrano/compiler/expr/rnd_count.h"
-#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/usb/usb_firmware.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/count_routine.h"
@@ -272,7 +272,11 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   }
   const FontIncludeFileTable& fonts = m.FontIncludeFiles;
   for (std::size_t i = 4; i < fonts.Loaded.size(); ++i) {
-    if (fonts.Loaded[i] != 0) c.out.Line("#include \"" + fonts.IncludeFile[i] + "\"");
+    if (fonts.Loaded[i] == 0) continue;
+    // A file in the project folder by its bare name, as the project include.
+    const std::string font =
+        GetShortPath(ProgramFilePath(m.ProjectPath, fonts.IncludeFile[i]), includePath.parent_path());
+    c.out.Line("#include \"" + (font.empty() ? fonts.IncludeFile[i] : font) + "\"");
   }
   c.out.Line("        end");
   c.out.Cr();

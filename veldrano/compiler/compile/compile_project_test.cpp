@@ -8,6 +8,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
@@ -110,11 +111,13 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
 // A statement whose generator is not built yet must not build as if it had
 // compiled: each is a counted error naming its line.
 TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
-  CompileFixture f({"DIM led AS PORTB 1", "PULSEOUT led 1 .100", "PULSEOUT led 0 .100", "led = .1"});
+  CompileFixture f({"DIM v AS BYTE", "HID SEND v", "HID SEND v", "v = .1"}, -1, "18F4550");
+  f.model->UsbSettings.Enabled = -1;
+  MemoryMessageBox messages;
+  ASSERT_TRUE(SaveProjectSettings(*f.model, messages).ok());
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - PULSEOUT not available yet", "2 - PULSEOUT not available yet",
+  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - HID not available yet", "2 - HID not available yet",
                                         "Total errors = 2", "Total messages = 0"}));
-  EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
 
 TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {

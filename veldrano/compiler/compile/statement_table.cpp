@@ -14,33 +14,33 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/rnd_count.h"
-#include "veldrano/compiler/glcd_usb/glcd_usb_emitters.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/dim_statement.h"
+#include "veldrano/compiler/statements/motor_statements.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/compiler/statements/pulse_statements.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/statements/usart_statements.h"
+#include "veldrano/compiler/usb/hid_statement.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
 
-// Val(token) as a byte or a 16-bit integer; out of range fails the statement.
+// Val(token) as a byte; out of range fails the statement.
 uint8_t ByteArgument(const std::string& token) {
   const double v = vb::RoundHalfEven(vb::Val(token));
   if (v < 0 || v > 255) throw StatementFailure("byte argument out of range: " + token);
   return static_cast<uint8_t>(v);
 }
 
-int16_t IntegerArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(vb::Val(token));
-  if (!v) throw StatementFailure("integer argument out of range: " + token);
-  return *v;
-}
 
 void MatrixPrint(Compiler& c) {
   std::array<std::string*, 8> cells{};
@@ -70,6 +70,17 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) {
   int16_t fromMotor = 0;
   EmitFor(c, fromMotor);
+}
+void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
+void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
+void Count(Compiler& c) { EmitCount(c, c.Token(1), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.Token(2)); }
+void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
+void Motor(Compiler& c) {
+  const std::string form = vb::UCase(c.Token(0));
+  if (form == "MOTORON") EmitMotorOn(c, c.Token(1));
+  else if (form == "MOTOROFF") EmitMotorOff(c, c.Token(1));
+  else EmitMotorStep(c, c.Token(1), c.Token(2), c.Token(3), c.Token(4));
 }
 void Pause(Compiler& c) { EmitPause(c, c.Token(1)); }
 void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
@@ -119,16 +130,52 @@ void Vout(Compiler& c) {
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
+// The CCP module number of token 1; a text that is not a number fails the statement.
+int ChannelArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(token);
+  if (!v) throw StatementFailure("module number is not a number: " + token);
+  return *v;
+}
+
+// The leading number of a token, rounded (0 without one), as a 16- or 32-bit
+// integer; out of range fails the statement.
+int16_t IntegerArgument(const std::string& token) {
+  std::optional<int16_t> v = vb::CInt(vb::Val(token));
+  if (!v) throw StatementFailure("integer argument out of range: " + token);
+  return *v;
+}
+
+int32_t LongArgument(const std::string& token) {
+  std::optional<int32_t> v = vb::CLng(vb::Val(token));
+  if (!v) throw StatementFailure("long argument out of range: " + token);
+  return *v;
+}
+
+bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
+
+void HardwarePwm(Compiler& c, bool enhanced) {
+  const int channel = ChannelArgument(c.Token(1));
+  const std::string direction = vb::LCase(c.Token(2));
+  if (direction == "fwd" || direction == "rw") {
+    EmitPwmDirection(c, channel, enhanced, direction == "fwd");
+    return;
+  }
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.Token(2)), c.Token(3), IntegerArgument(c.Token(4))});
+}
 void Pwm(Compiler& c) {
-  if (c.model.device.Features.HasCcp1 != 0) EmitPwm(c);
+  if (c.model.device.Features.HasCcp1 != 0) HardwarePwm(c, false);
   else EmitSoftPwm(c);
 }
-void CcpCapture(Compiler& c) { EmitCcpCapture(c, c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, c.Token(2)); }
+void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  int16_t channel = IntegerArgument(c.Token(3));
-  EmitPwmDuty(c, c.Token(2), channel);
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.Token(3)));
 }
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }
+void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Capture); }
+void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Compare); }
+void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
+void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 
 // A row whose every sub-case has the same check.
 StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
@@ -217,29 +264,29 @@ std::vector<StatementRow> BuildTable() {
       ThenFallBack({"not"}, CheckNot, Not),
       Row({"displayex"}, CheckDisplay, EmitDisplay),
       Row({"pwm"}, CheckPwm, Pwm),
-      Row({"epwm"}, CheckPwm, EmitEpwm),
+      Row({"epwm"}, CheckPwm, Epwm),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture),
-      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, EmitCcpCaptureOn),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
-      Row({"compareon", "ecompareon"}, CheckCaptureCompare, EmitCcpCompareOn),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn),
       Row({"sound"}, CheckSound, Sound),
-      Row({"dec53200"}, CheckMm53200, EmitDec53200),
-      Row({"cod53200"}, CheckMm53200, EmitCod53200),
+      Row({"dec53200"}, CheckMm53200, Dec53200),
+      Row({"cod53200"}, CheckMm53200, Cod53200),
       Row({"read"}, CheckRead, Read),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
-      Row({"pwmon", "epwmon"}, CheckPwm, EmitPwmOn),
-      Row({"pwmoff", "epwmoff"}, CheckPwm, EmitCcpOff),
-      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, EmitCcpOff),
+      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff),
       Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
-      Row({"pulsein"}, CheckPulse, EmitPulseIn),
-      Row({"pulseout"}, CheckPulse, EmitPulseOut),
-      Row({"count"}, CheckCount, EmitCount),
+      Row({"pulsein"}, CheckPulse, PulseIn),
+      Row({"pulseout"}, CheckPulse, PulseOut),
+      Row({"count"}, CheckCount, Count),
       Row({"get", "put"}, CheckGetPut, EmitGetPut),
       Row({"vout", "vouton", "voutoff"}, CheckVout, Vout),
       Row({"displaybcd"}, CheckDisplay, EmitDisplay),
       Row({"toggle"}, CheckToggle, Toggle),
-      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, EmitMotor),
+      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor),
   };
 }
 

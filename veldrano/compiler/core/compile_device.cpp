@@ -1,5 +1,6 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/usb/usb_buffer_symbols.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -12,6 +13,7 @@ int16_t LoadCompileDevice(Compiler& c) {
   services.diagnostics = &c.io.diagnostics;
   services.programTitle = LoadText(259);
   services.observer = c.io.deviceObserver;
+  services.defineUsbBufferSymbols = DefineUsbBufferSymbols;
   if (LoadProjectDevice(c.model, services) != -1) return 0;
   LoadProjectDeviceOrigins(c.model, c.io.programFolder);
   return -1;

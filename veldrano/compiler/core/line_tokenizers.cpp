@@ -1,5 +1,7 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 
+#include <string_view>
+
 #include "veldrano/base/runtime_text.h"
 
 namespace veldrano::compiler {
@@ -19,13 +21,24 @@ void TrimBlanks(std::string& s) {
   s = s.substr(b, e - b + 1);
 }
 
-std::size_t SkipBlanks(const std::string& s, std::size_t at) {
+std::size_t SkipBlanks(std::string_view s, std::size_t at) {
   while (at < s.size() && s[at] == ' ') ++at;
   return at;
 }
 
+void TrimBlanks(std::string_view& s) {
+  std::size_t b = s.find_first_not_of(' ');
+  if (b == std::string_view::npos) {
+    s = {};
+    return;
+  }
+  s = s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// Empties every token, keeping the strings' storage for the next line.
 void ClearTokens(LineTokenList& tokens) {
-  tokens.assign(kLineTokenCount, std::string());
+  tokens.resize(kLineTokenCount);
+  for (std::string& token : tokens) token.clear();
 }
 
 }  // namespace
@@ -49,7 +62,7 @@ void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
     tokens[0] = text;
     return;
   }
-  tokens[0] = text.substr(0, blank);
+  tokens[0].assign(text, 0, blank);
   std::string work = text.substr(SkipBlanks(text, blank));
 
   // Commas outside quoted stretches become blanks.
@@ -62,27 +75,28 @@ void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
     }
   }
 
+  std::string_view rest = work;
   for (std::size_t t = 1; t < static_cast<std::size_t>(kLineTokenCount); ++t) {
     std::size_t p;
-    if (!work.empty() && work[0] == '"') {
-      std::size_t close = work.find('"', 1);
-      if (close == std::string::npos) {
-        tokens[t] = work;
+    if (!rest.empty() && rest[0] == '"') {
+      std::size_t close = rest.find('"', 1);
+      if (close == std::string_view::npos) {
+        tokens[t] = rest;
         return;
       }
-      tokens[t] = work.substr(0, close + 1);
+      tokens[t] = rest.substr(0, close + 1);
       p = close;
     } else {
-      TrimBlanks(work);
-      std::size_t b = work.find(' ');
-      if (b == std::string::npos) {
-        tokens[t] = work;
+      TrimBlanks(rest);
+      std::size_t b = rest.find(' ');
+      if (b == std::string_view::npos) {
+        tokens[t] = rest;
         return;
       }
-      tokens[t] = work.substr(0, b);
+      tokens[t] = rest.substr(0, b);
       p = b;
     }
-    work = work.substr(SkipBlanks(work, p + 1));
+    rest = rest.substr(SkipBlanks(rest, p + 1));
   }
 }
 

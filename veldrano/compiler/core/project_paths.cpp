@@ -11,4 +11,14 @@ std::filesystem::path DerivedProjectPath(const std::string& sourcePath, const st
   return source.parent_path() / (vb::SameText(derived, name) ? name + suffix : derived);
 }
 
+std::filesystem::path ProgramFilePath(const std::string& sourcePath, const std::string& name) {
+  std::string p = name;
+  for (char& ch : p)
+    if (ch == '\\') ch = '/';
+  std::filesystem::path file(p);
+  if (!p.empty() && file.is_relative() && !sourcePath.empty())
+    file = std::filesystem::path(sourcePath).parent_path() / file;
+  return file;
+}
+
 }  // namespace veldrano::compiler

@@ -3,8 +3,12 @@
 #include <string>
 #include <system_error>
 
+#include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -24,17 +28,10 @@ void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
   }
 }
 
-// A stored path: "\" reads as "/", a relative path lies in the project folder.
 bool FileExists(StatementCheck& k, const std::string& path) {
-  std::string p = path;
-  for (char& ch : p)
-    if (ch == '\\') ch = '/';
-  if (p.empty()) return false;
-  std::filesystem::path file(p);
-  if (file.is_relative() && !k.model().ProjectPath.empty())
-    file = std::filesystem::path(k.model().ProjectPath).parent_path() / file;
+  if (path.empty()) return false;
   std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec);
+  return std::filesystem::is_regular_file(ProgramFilePath(k.model().ProjectPath, path), ec);
 }
 
 // LOADFONT and LOADBMP: the file name loses its quotes and must exist.
@@ -49,21 +46,23 @@ void CheckGlcdFile(StatementCheck& k) {
 
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
-  if (k.Lenient(4) > 128) k.TokenFirst(k.Tok(4), 518);
+  if (k.Lenient(4) > 127) k.TokenFirst(k.Tok(4), 518);
   const double slot = k.Lenient(5);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
 
+// A bitmap converted before in this build (the same file) may be drawn no
+// larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
   const double columns = k.Lenient(4);
   const double lines = k.Lenient(3);
   if (columns > 128) k.TokenFirst(k.Tok(4), 518);
+  if (columns < 1) k.TokenFirst(k.Tok(4), 54);
   if (lines > 64) k.TokenFirst(k.Tok(3), 520);
-  std::string path = k.Tok(2);
-  const std::string name = FileNameOfPath(path);
+  const std::string key = BitmapKey(k.model(), k.Tok(2));
   for (const GlcdBitmapSlot& slot : bitmaps) {
-    if (slot.name.empty() || slot.name != name) continue;
+    if (slot.path != key) continue;
     if (columns > slot.columns) k.Post(LoadText(521) + " " + std::to_string(slot.columns));
     if (lines > slot.lines) k.Post(LoadText(522) + " " + std::to_string(slot.lines));
   }
@@ -81,12 +80,14 @@ void CheckSetFont(StatementCheck& k) {
   if (m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts)) == 0) k.Post("Font Index " + token + LoadText(19));
 }
 
-// Items at 2, 4, ...; each must be followed by "&" or nothing.
-void CheckGlcdPrint(StatementCheck& k) {
+// Items at 2, 4, ...; each must be followed by "&" or nothing. A string
+// item must hold a character, and PRINTASC takes none.
+void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
   for (int i = 2; !k.Empty(i); i += 2) {
     const std::string& item = k.Tok(i);
-    if (!StatementCheck::IsString(item) && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item))
-      k.TokenFirst(item, 6);
+    const bool quoted = StatementCheck::IsString(item);
+    if (!quoted && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item)) k.TokenFirst(item, 6);
+    if (quoted && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
     if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
   }
 }
@@ -95,14 +96,20 @@ void CheckOperands(StatementCheck& k, int first, int last) {
   for (int i = first; i <= last; ++i) CheckOperandDefined(k, i);
 }
 
+// A string item shows at least one character.
+void CheckMatrixItem(StatementCheck& k, int i) {
+  if (!StatementCheck::IsString(k.Tok(i))) CheckOperandDefined(k, i);
+  else if (k.Tok(i) == "\"\"") k.TokenFirst(k.Tok(i), 54);
+}
+
 void CheckMatrixPrint(StatementCheck& k) {
   if (k.Empty(2)) k.TextOnly(54);
-  if (!StatementCheck::IsString(k.Tok(2))) CheckOperandDefined(k, 2);
+  CheckMatrixItem(k, 2);
   for (int i = 2; i <= 14; i += 2) {
     if (k.Upper(i + 1) != "&" && !k.Empty(i + 2)) {
       k.TokenFirst(k.Tok(i + 1), 57);
-    } else if (!k.Empty(i + 2) && !StatementCheck::IsString(k.Tok(i + 2))) {
-      CheckOperandDefined(k, i + 2);
+    } else if (!k.Empty(i + 2)) {
+      CheckMatrixItem(k, i + 2);
     }
   }
 }
@@ -128,13 +135,14 @@ int16_t IsQuoted(std::string_view text) {
   return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
 }
 
-void CheckGlcd(StatementCheck& k) { CheckGlcd(k, {}); }
+void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }
 
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   if (k.model().GLcd.Enable == 0) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
+  if (!GlcdWiringOf(k.model().GLcd)) k.TextOnly(19);
   const std::string keyword = k.Lower(0);
   if (keyword == "pset" || keyword == "npset") {
     CheckCoordinate(k, 1, 127, 61);
@@ -162,7 +170,7 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   } else if (sub == "v_line" || sub == "h_line" || sub == "circle") {
     CheckOperands(k, 2, 4);
   } else if (sub == "print" || sub == "printasc") {
-    CheckGlcdPrint(k);
+    CheckGlcdPrint(k, sub == "printasc");
   }
 }
 
@@ -172,12 +180,8 @@ void CheckMatrix(StatementCheck& k) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
-  for (const std::string* pin : {&m.A0, &m.A1, &m.A2, &m.Bus, &m.Ce1, &m.Rd, &m.Wr}) {
-    if (pin->empty()) {
-      k.TextOnly(19);
-      break;
-    }
-  }
+  // An empty setting, or one that names no pin of the device.
+  if (!MatrixWiringOf(k.compiler())) k.TextOnly(19);
   const std::string sub = k.Lower(1);
   if (sub == "print") {
     CheckMatrixPrint(k);

@@ -7,6 +7,8 @@
 namespace veldrano::compiler {
 namespace {
 
+constexpr const char* kGp2RightJustified = "GP2IN needs right-justified A/D results (Left/Right justified = 1)";
+
 // A CCP module number between "1" and "6" in text order.
 bool ModuleText(const std::string& token) { return token >= "1" && token <= "6"; }
 
@@ -135,7 +137,12 @@ void CheckGp2In(StatementCheck& k) {
   const Gp2Settings& gp2 = k.model().GP2;
   if (gp2.Enable == 0) k.TextOnly(99);
   const std::size_t channel = StatementCheck::TableIndex(k.StrictInt(k.Tok(1)), gp2.MMpin.size());
-  if (gp2.MMpin[channel].empty()) k.TextOnly(79);
+  if (gp2.MMpin[channel].empty()) {
+    k.TextOnly(79);
+    return;
+  }
+  // The distance formula reads the 10-bit result right-justified.
+  if (gp2.Enable != 0 && k.IsBit("adfm") && k.model().PinoutSettings.Adfm != 1) k.Post(kGp2RightJustified);
 }
 
 void CheckMotor(StatementCheck& k) {

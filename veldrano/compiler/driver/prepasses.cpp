@@ -1,5 +1,6 @@
 #include "veldrano/compiler/driver/prepasses.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,13 +99,19 @@ void AllocateVariablesByWidth(Compiler& c) {
   auto& lines = c.records.SourceLines;
   std::fill(lines.begin(), lines.end(), std::string());
   for (long i = 0; i < count; ++i) c.SourceLine(i) = c.EditorLine(i);
+  // The first scan splits every line; the later ones only the declarations
+  // it found (and the last line, whose tokens stay current afterwards).
+  std::vector<char> declares(static_cast<std::size_t>(std::max(count, 0L)), 0);
   for (int kind = 0; kind < 3; ++kind) {
     for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
+      char& declaration = declares[static_cast<std::size_t>(c.CurrentLine)];
+      if (kind > 0 && !declaration && c.CurrentLine != count - 1) continue;
       SplitLine(c);
       if (kind == 0) {
         const std::string t0 = vb::UCase(c.Token(0));
         if (t0 == "DECASC") c.records.FeatureUse.DecAscUsed = -1;
         if (t0 == "DECBCD") c.records.FeatureUse.DecBcdUsed = -1;
+        declaration = t0 == "DIM" || t0 == "FUNCTION";
       }
       AllocateLine(c, kind);
     }

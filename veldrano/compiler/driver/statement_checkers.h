@@ -75,12 +75,8 @@ void CheckGlcd(StatementCheck& k);
 void CheckMatrix(StatementCheck& k);
 void CheckHid(StatementCheck& k);
 
-// A bitmap that LOADBMP registered: its file name and size.
-struct GlcdBitmapSlot {
-  std::string name;
-  int lines = 0;
-  int columns = 0;
-};
+// A bitmap that LOADBMP converted: its file (a full path) and size.
+using GlcdBitmapSlot = GlcdBitmapEntry;
 // The GLCD check with the bitmaps registered so far.
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps);
 

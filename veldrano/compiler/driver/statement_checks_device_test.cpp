@@ -5,6 +5,8 @@
 
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -158,6 +160,8 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   k.m().GP2.Enable = 1;
   k.m().GP2.MMpin[1] = "RA1";
   k.m().Mot[1].Enable = 1;
+  EXPECT_EQ(k.Check("GP2IN 1"), Lines{At("GP2IN needs right-justified A/D results (Left/Right justified = 1)")});
+  k.m().PinoutSettings.Adfm = 1;
   ExpectChecks(k, {
       {"COD53200 x", {}},
       {"GP2IN 1", {}},
@@ -169,11 +173,12 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   EXPECT_TRUE(k.Check("MOTORSTEP 2 LEFT FULL x").empty());
 }
 
+
 TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   CheckFixture k;
   EXPECT_EQ(k.Check("Pset .1 .1"), Lines{At("Pset" + std::string(" ") + kConfig)});
   EXPECT_EQ(k.Check("GLCD SETFONT .12"), Lines{At("GLCD" + std::string(" ") + kConfig)});
-  k.m().GLcd.Enable = -1;
+  WireGlcd(k.m());
   k.m().FontIncludeFiles.Width[2] = 8;
   k.m().GLcd.font[2] = -1;
   ExpectChecks(k, {
@@ -190,15 +195,23 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(kUndefined)}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
-      {"GLCD PRINTASC \"AB\" x", {At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC .65 & x", {}},
+      {"GLCD PRINT .65 & \"\" & \"A\"", {At("\"\"  Value not managed")}},
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
+  // A bus without a port name or an empty control pin is a missing setting.
+  k.m().GLcd.Bus = "0/7";
+  EXPECT_EQ(k.Check("GLCD CLS"), Lines{At(kConfig)});
+  WireGlcd(k.m());
+  k.m().GLcd.Cs2.clear();
+  EXPECT_EQ(k.Check("ON GLCD"), Lines{At(kConfig)});
 }
 
 TEST(GlcdChecks, LoadFontAndLoadBmp) {
   CheckFixture k;
-  k.m().GLcd.Enable = -1;
+  WireGlcd(k.m());
   std::ofstream(k.f.folder / "font.inc") << "db 0\n";
   std::ofstream(k.f.folder / "pic.bmp") << "BM";
   const std::string font = (k.f.folder / "font.inc").string();
@@ -206,22 +219,23 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
   EXPECT_TRUE(k.Check("GLCD LOADFONT \"" + font + "\" big 12 4").empty());
   EXPECT_EQ(k.c().Token(2), font);
   ExpectChecks(k, {
-      {"GLCD LOADFONT \"font.inc\" big 128 10", {}},
-      {"GLCD LOADFONT font.inc big 129 3", {At("129Width doesn't have to be greater of 128 pixels"),
+      {"GLCD LOADFONT \"font.inc\" big 127 10", {}},
+      {"GLCD LOADFONT font.inc big 128 3", {At("128Width doesn't have to be greater of 128 pixels"),
                                             At("3The index has to be greater of 3 and smaller of 11")}},
+      {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADBMP pic.bmp 64 128", {}},
       {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
                                        At("65Height doesn't have to be greater of 64 pixels")}},
   });
-  const GlcdBitmapSlot slots[] = {{"pic.bmp", 32, 100}};
-  k.Check("");
-  k.f.diagnostics.lines.clear();
-  k.Tokens("GLCD LOADBMP \"" + pic + "\" 40 100");
-  StatementCheck check(k.c());
-  CheckGlcd(check, slots);
-  EXPECT_EQ(k.f.diagnostics.lines, Lines{At("Bitmap already loaded, number of lines max =  32")});
+  EXPECT_EQ(k.Check("GLCD LOADBMP pic.bmp 8 0"), Lines{At("0  Value not managed")});
+  // A file converted before in this build, named another way, may be drawn no larger.
+  k.c().records.GlcdBitmaps = {{BitmapKey(k.m(), pic), "pic_bmp", 32, 100}};
+  EXPECT_EQ(k.Check("GLCD LOADBMP \"" + pic + "\" 40 100"),
+            Lines{At("Bitmap already loaded, number of lines max =  32")});
+  EXPECT_EQ(k.Check("GLCD LOADBMP pic.bmp 32 101"), Lines{At("Bitmap already loaded, number of columns max = 100")});
+  EXPECT_TRUE(k.Check("GLCD LOADBMP ./pic.bmp 16 50").empty());
 }
 
 TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
@@ -230,9 +244,23 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
   k.m().Matrix.Enable = 1;
   EXPECT_EQ(k.Check("MATRIX TEST"), Lines{At(kConfig)});
   MatrixSettings& m = k.m().Matrix;
-  m.A0 = m.A1 = m.A2 = m.Bus = m.Ce1 = m.Rd = m.Wr = "RB0";
+  m.A0 = m.A1 = m.A2 = m.Ce1 = m.Rd = m.Wr = "PORTB,0";
+  m.Bus = "PORTD0/7";
+  // Every setting must name a pin of the device, the bus a whole port.
+  for (const char* bad : {"RB0", "PORTB,8", "PORTQ,1", ""}) {
+    m.Rd = bad;
+    EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
+  }
+  m.Rd = "PORTB,0";
+  for (const char* bad : {"PORTD", "PORTD0/3", "PORTQ0/7"}) {
+    m.Bus = bad;
+    EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
+  }
+  m.Bus = "PORTD0/7";
   ExpectChecks(k, {
       {"MATRIX CLEAR", {}},
+      {"MATRIX PRINT \"\"", {At("\"\"  Value not managed")}},
+      {"MATRIX PRINT x & \"\"", {At("\"\"  Value not managed")}},
       {"MATRIX PRINT", {At("  Value not managed"), At(kUndefined)}},
       {"MATRIX PRINT \"AB\" & x & .5", {}},
       {"MATRIX PRINT x y q", {At("y Non valid value attended  '&'")}},

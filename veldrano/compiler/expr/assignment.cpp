@@ -28,16 +28,9 @@ bool OneOf(const std::array<std::string_view, N>& set, std::string_view text) {
 
 bool IsByteIndex(std::string_view t) { return t == "0" || t == "1" || t == "2"; }
 
-// LF name LF in the list, compared case-blind.
-bool ListsName(const std::string& list, const std::string& name) {
-  const std::string key = "\n" + vb::UCase(name) + "\n";
-  auto eq = [](char a, char b) { return vb::UpperChar(a) == b; };
-  return std::search(list.begin(), list.end(), key.begin(), key.end(), eq) != list.end();
-}
-
 bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& name) {
   DeviceRecords& device = c.model.device;
-  if (!ListsName(device.PinFunctionNameList, name)) return false;
+  if (!ListsPinFunction(device, name)) return false;
   if (FindBitSymbol(lookup, name, "") != -1) return false;
   const FoundRegister& found = device.FoundRegister;
   return RegisterMap::InRange(found.Bank, found.Address) &&

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,13 @@
 namespace veldrano::compiler::testing {
 
 inline const bool kExprEnglishTexts = setenv("VELDRANO_LANG", "en", 1) == 0;
+
+// The lines of each part, one after the other.
+inline std::vector<std::string> JoinLines(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> out;
+  for (const std::vector<std::string>& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
 
 class ExprDevice {
  public:

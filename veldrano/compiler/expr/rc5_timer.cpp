@@ -59,13 +59,15 @@ bool HasRegisterNamed(Compiler& c, const std::string& name) {
 
 }  // namespace
 
+std::string InstructionClockHz(std::string_view oscillatorHz) { return vb::CStr(vb::Val(oscillatorHz) / 4); }
+
 int16_t CheckRc5Timer(ProjectModel& m, uint8_t timeOut) {
   if (!(vb::Val(m.OscillatorHz) > 0)) return 0;
   if (timeOut == 0) return -1;
   const int n = timeOut - 1;
   if (static_cast<std::size_t>(n) >= m.TimerSettings.size()) return 0;
   TimerConfig& t = m.TimerSettings[static_cast<std::size_t>(n)];
-  if (t.Source == 0) t.Hz = vb::CStr(vb::Val(m.OscillatorHz) / 4);
+  if (t.Source == 0) t.Hz = InstructionClockHz(m.OscillatorHz);
   const double hz = vb::Val(t.Hz);
   const double rate = vb::Val(m.Rc5.Freq);
   // A timer clock or a bit rate of 0 gives no time: such a timer cannot serve.

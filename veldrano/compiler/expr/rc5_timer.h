@@ -3,6 +3,8 @@
 // 0 to timer 4): whether it can run three frames before it overflows, and the
 // lines that reset it before a wait and test its overflow inside one.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace veldrano {
 struct ProjectModel;
@@ -11,6 +13,10 @@ struct ProjectModel;
 namespace veldrano::compiler {
 
 struct Compiler;
+
+// The clock of a timer on the instruction clock: a quarter of the
+// oscillator's leading number, as decimal text with its fraction if any.
+std::string InstructionClockHz(std::string_view oscillatorHz);
 
 // -1 when the chosen timer, with its prescaler and clock as the project sets
 // them, lasts at least three frames of address and code bits (and the

@@ -5,6 +5,12 @@
 
 namespace veldrano::compiler {
 
+int VariableBytes(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (IsLongVariable(lookup, name) == -1) return 3;
+  return IsWordVariable(lookup, name) == -1 ? 2 : 1;
+}
+
 int WorkRegisterBytes(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
   if (IsLongVariable(lookup, name) == -1) return 3;

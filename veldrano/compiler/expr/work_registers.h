@@ -1,12 +1,15 @@
 #pragma once
-// Widths of the generated program's work registers WREG1 to WREG4 and the
-// fixed routine lines written around them.
+// Widths of variables and of the generated program's work registers WREG1
+// to WREG4, and the fixed routine lines written around them.
 #include <span>
 #include <string>
 
 namespace veldrano::compiler {
 
 struct Compiler;
+
+// Bytes of a variable as declared: 3 for LONG, 2 for WORD, else 1.
+int VariableBytes(Compiler& c, const std::string& name);
 
 // Bytes of a work register as declared (1, 2 or 3); before the work
 // registers are declared, the width the FeatureUse flags ask for.

@@ -50,13 +50,7 @@ void Send(Compiler& c, const std::string& value, int byteIndex) {
 std::optional<OneWirePin> OneWireBusPin(Compiler& c) {
   const OWireSettings& ow = c.model.OWire;
   if (ow.Enable != -1) return std::nullopt;
-  const std::size_t comma = ow.DQpin.find(',');
-  if (comma == std::string::npos || comma == 0) return std::nullopt;
-  const std::string bit = ow.DQpin.substr(comma + 1);
-  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return std::nullopt;
-  OneWirePin pin{ow.DQpin, ow.DQpin.substr(0, comma), bit[0] - '0'};
-  if (!HasRegister(c, pin.port)) return std::nullopt;
-  return pin;
+  return ReadPortPin(c, ow.DQpin);
 }
 
 int32_t OneWireCycles(Compiler& c, int microseconds) {

@@ -6,16 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/compiler/peripherals/port_pin.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
 // The bus pin: the whole text ("PORTB,3"), the port register and the bit.
-struct OneWirePin {
-  std::string text;
-  std::string port;
-  int bit = 0;
-};
+using OneWirePin = PortPin;
 
 // The pin when the bus is on and its text names a port register of the
 // device, a comma and a bit from 0 to 7; nullopt otherwise (no library, and

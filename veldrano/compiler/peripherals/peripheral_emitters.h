@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the peripheral libraries: dot-matrix display, 1-Wire,
-// sensors, RC5, PWM, capture and compare, GET and PUT. Each reads its
+// sensors, RC5, the software PWM, GET and PUT. Each reads its
 // statement from LineTokens unless arguments are named.
 #include <array>
 #include <cstdint>
@@ -22,16 +22,7 @@ void EmitOwOut(Compiler& c);
 void EmitDs1820In(Compiler& c);
 void EmitGp2In(Compiler& c);
 void EmitRc5(Compiler& c, int16_t& mode);
-void EmitPwm(Compiler& c);
 void EmitSoftPwm(Compiler& c);
-void EmitEpwm(Compiler& c);
-void EmitCcpCapture(Compiler& c, std::string& operand);
-void EmitCcpCompare(Compiler& c, std::string& operand);
-void EmitCcpCaptureOn(Compiler& c);
-void EmitCcpCompareOn(Compiler& c);
-void EmitPwmOn(Compiler& c);
-void EmitCcpOff(Compiler& c);
-void EmitPwmDuty(Compiler& c, std::string& operand, int16_t& channel);
 void EmitGetPut(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -6,7 +6,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -50,12 +49,6 @@ void EmitCharacter(Compiler& c) {
   EmitLcdNibbleTail(c, "LABEL_LCDprint1");
 }
 
-// A binary literal gets its closing quote when it lacks one.
-std::string ConstantOperand(const std::string& item) {
-  const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
-  return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
-}
-
 // The characters from a table, first to last, counted down in TABREG.
 bool EmitString(Compiler& c, const std::string& keyword, const std::string& item) {
   const std::string characters = StringCharacters(item);
@@ -76,17 +69,6 @@ bool EmitString(Compiler& c, const std::string& keyword, const std::string& item
   Line(c, "DECFSZ", "TABREG,1");
   Line(c, "goto", loop);
   return true;
-}
-
-// The bytes of a variable as character codes, most significant first.
-void EmitVariable(Compiler& c, const std::string& item) {
-  SymbolLookupContext lookup = c.Lookup();
-  const bool isLong = IsLongVariable(lookup, item) == -1;
-  const bool isWide = isLong || IsWordVariable(lookup, item) == -1;
-  for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
-    EmitLoadW(c, item, byte);
-    EmitCharacter(c);
-  }
 }
 
 // The statement words and what each writes from its tokens.
@@ -118,14 +100,14 @@ void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std
     EmitLibraryOnce(c);
     switch (ClassifyItem(item)) {
       case ItemKind::Constant:
-        Line(c, "movlw", ConstantOperand(item));
+        Line(c, "movlw", ConstantItemOperand(item));
         EmitCharacter(c);
         break;
       case ItemKind::String:
         if (!EmitString(c, keyword, item)) return;
         break;
       case ItemKind::Variable:
-        EmitVariable(c, item);
+        EmitVariableItemBytes(c, item, [&c] { EmitCharacter(c); });
         break;
     }
   }

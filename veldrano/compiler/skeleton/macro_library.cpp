@@ -97,6 +97,9 @@ const Lines kGetTab16Tail = {
     "        ENDM",
 };
 
+// A jump to Table + OffSet:OffSet1 whose retlw returns the byte. The
+// 18-series counts program memory in bytes, two to an entry: its form jumps
+// to Table + 2 * OffSet:OffSet1.
 const Lines kGtChar = {
     "        Local   OffSet1",
     "Gt@char MACRO   Table,OffSet,OffSet1",
@@ -106,6 +109,27 @@ const Lines kGtChar = {
     "        movwf   PCLATH",
     "        BANKSEL OffSet1",
     "        movf    OffSet1,0",
+    "        addlw   LOW Table",
+    "        btfsc   Status, c",
+    "        incf    PCLATH,1",
+    "        movwf   PCL",
+    "        ENDM",
+};
+const Lines kGtChar18 = {
+    "        Local   OffSet1",
+    "Gt@char MACRO   Table,OffSet,OffSet1",
+    "        BANKSEL OffSet",
+    "        movf    OffSet,0",
+    "        addwf   OffSet,0",
+    "        addlw   HIGH Table",
+    "        movwf   PCLATH",
+    "        movlw   UPPER(Table)",
+    "        movwf   PCLATU",
+    "        BANKSEL OffSet1",
+    "        movf    OffSet1,0",
+    "        addwf   OffSet1,0",
+    "        btfsc   Status, c",
+    "        incf    PCLATH,1",
     "        addlw   LOW Table",
     "        btfsc   Status, c",
     "        incf    PCLATH,1",
@@ -372,7 +396,8 @@ void WriteSerialEeprom(Compiler& c) {
 
 void EmitMacroLibrary(Compiler& c) {
   WriteTableReads(c);
-  if (HasRegister(c, "PCLATH") && c.model.GLcd.Enable == -1) Write(c, kGtChar);
+  if (HasRegister(c, "PCLATH") && c.model.GLcd.Enable == -1)
+    Write(c, IsQor18Device(c.model.DeviceName) ? kGtChar18 : kGtChar);
   const FeatureUse& use = c.records.FeatureUse;
   if (use.DecAscUsed == -1 || use.DecBcdUsed == -1) WriteDecimalConversions(c);
   if (SerialEepromWanted(c)) WriteSerialEeprom(c);

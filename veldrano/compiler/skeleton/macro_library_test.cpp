@@ -95,15 +95,23 @@ TEST(MacroLibrary, Qor18TableReadsAndRotatesFollowUsb) {
 TEST(MacroLibrary, CharacterJumpNeedsGlcdAndPclath) {
   SkeletonFixture off("16F877A");
   EXPECT_FALSE(Has(Library(off), "Gt@char MACRO   Table,OffSet,OffSet1"));
-  SkeletonFixture on("18F452");
-  on.model->GLcd.Enable = -1;
-  const Lines lines = Library(on);
-  const Lines gt = Macro(lines, "Gt@char MACRO   Table,OffSet,OffSet1");
-  ASSERT_EQ(gt.size(), 12u);
-  EXPECT_EQ(gt[1], "        BANKSEL HIGH OffSet");
-  EXPECT_EQ(gt[10], "        movwf   PCL");
-  auto it = std::find(lines.begin(), lines.end(), gt[0]);
-  EXPECT_EQ(*(it - 1), "        Local   OffSet1");
+  // The 18-series jumps twice the offset: two bytes to a retlw entry.
+  const struct {
+    const char* device;
+    std::size_t size;
+    const char* offsetLine;
+  } cases[] = {{"16F877A", 12, "        addwf   OffSet,0"}, {"18F452", 18, "        addwf   OffSet1,0"}};
+  for (const auto& k : cases) {
+    SkeletonFixture on(k.device);
+    on.model->GLcd.Enable = -1;
+    const Lines lines = Library(on);
+    const Lines gt = Macro(lines, "Gt@char MACRO   Table,OffSet,OffSet1");
+    ASSERT_EQ(gt.size(), k.size) << k.device;
+    EXPECT_TRUE(Has(gt, k.offsetLine)) << k.device;
+    EXPECT_EQ(gt[gt.size() - 2], "        movwf   PCL");
+    auto it = std::find(lines.begin(), lines.end(), gt[0]);
+    EXPECT_EQ(*(it - 1), "        Local   OffSet1");
+  }
 }
 
 TEST(MacroLibrary, DecimalConversionsFollowTheWidthsInUse) {

@@ -9,12 +9,14 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
@@ -22,6 +24,8 @@
 
 namespace veldrano::compiler {
 namespace {
+
+constexpr int kMatrixBadConfiguration = 19;
 
 char PortLetter(int p) { return static_cast<char>('A' + p); }
 int BitOf(int value, int k) { return (value >> k) & 1; }
@@ -134,6 +138,7 @@ void WriteOneWire(Compiler& c) {
 
 void WriteMatrix(Compiler& c) {
   if (c.model.Matrix.Enable != -1) return;
+  if (!MatrixWiringOf(c)) return AddError(c, "MATRIX" + LoadText(kMatrixBadConfiguration));
   c.out.Line(AsmInstruction("goto", "LABEL_Matrix_end_init"));
   EmitMatrixLibrary(c);
   c.out.Line("LABEL_Matrix_end_init");
@@ -203,8 +208,13 @@ void WriteRc5(Compiler& c) {
   c.out.Line("LABEL_R5_Ini");
 }
 
+// A bus without a port or a control pin left empty is refused: no library.
 void WriteGraphicLcd(Compiler& c) {
   if (c.model.GLcd.Enable != -1) return;
+  if (!GlcdWiringOf(c.model.GLcd)) {
+    AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
+    return;
+  }
   bool fonts = false;
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k] != 0;
   if (fonts) {

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/usb/usb_buffer_symbols.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -136,6 +137,8 @@ void DeclareMssp(Compiler& c) {
 void DeclareRuntimeRegisters(Compiler& c) {
   ProjectModel& m = c.model;
   SettleFeatureFlags(c);
+  // The USB endpoint buffers before any variable can take their RAM.
+  if (m.UsbSettings.Enabled == -1 && HasRegister(c, "ucfg")) ReserveUsbBufferArea(m.device, m.UsbSettings);
   const FeatureUse& use = c.records.FeatureUse;
   const std::string width = use.UsesLongVariables == -1 ? "LONG" : use.UsesWordVariables == -1 ? "WORD" : "BYTE";
 

@@ -9,21 +9,25 @@
 
 namespace veldrano::compiler {
 
-void EmitFor(Compiler& c, int16_t& fromMotor) {
+void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   BlockStacks& b = Blocks(c);
   ++b.ForOpenCount;
   const int32_t f = b.ForSerial;
-  const std::string variable = c.Token(1);
-  BlockEntry(b.ForVariable, f) = variable;
-  BlockEntry(b.ForLimit, f) = c.Token(5);
-  BlockEntry(b.ForStep, f) = vb::UCase(c.Token(6)) == "STEP" ? c.Token(7) : ".1";
+  BlockEntry(b.ForVariable, f) = head.variable;
+  BlockEntry(b.ForLimit, f) = head.limit;
+  BlockEntry(b.ForStep, f) = head.step;
   BlockEntry(b.ForClosed, f) = 0;
-  EmitMove(c, variable, c.Token(3), std::string());
-  if (fromMotor == -1) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
+  EmitMove(c, head.variable, head.start, std::string());
+  if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
   AppendClrwdt(c);
   b.ForCurrent = f;
   b.ForSerial = f + 1;
+}
+
+void EmitFor(Compiler& c, int16_t& fromMotor) {
+  const ForHead head{c.Token(1), c.Token(3), c.Token(5), vb::UCase(c.Token(6)) == "STEP" ? c.Token(7) : ".1"};
+  EmitForHead(c, head, fromMotor == -1);
 }
 
 void EmitNext(Compiler& c) {

@@ -1,7 +1,9 @@
 #include "veldrano/compiler/statements/item_lists.h"
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/typed_moves.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -39,6 +41,21 @@ bool StringFitsCounter(Compiler& c, const std::string& characters) {
   if (characters.size() <= kLongestString) return true;
   AddError(c, c.CurrentLine, "String longer than 255 characters");
   return false;
+}
+
+std::string ConstantItemOperand(const std::string& item) {
+  const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
+  return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
+}
+
+void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::function<void()>& use) {
+  SymbolLookupContext lookup = c.Lookup();
+  const bool isLong = IsLongVariable(lookup, item) == -1;
+  const bool isWide = isLong || IsWordVariable(lookup, item) == -1;
+  for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
+    EmitLoadW(c, item, byte);
+    use();
+  }
 }
 
 }  // namespace veldrano::compiler

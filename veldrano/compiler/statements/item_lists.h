@@ -3,6 +3,7 @@
 // string in double quotes or a variable; strings go out through a retlw
 // table counted down in TABREG.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,13 @@ std::string StringCharacters(const std::string& item);
 // TABREG counts the characters of a string down in one byte: false, with a
 // counted error naming the line, when `characters` is longer.
 bool StringFitsCounter(Compiler& c, const std::string& characters);
+
+// The movlw operand of a constant item: a binary literal gets its closing
+// quote when it lacks one.
+std::string ConstantItemOperand(const std::string& item);
+
+// W := each byte of a variable item, the most significant first (three of a
+// LONG, two of a WORD), each followed by `use`.
+void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::function<void()>& use);
 
 }  // namespace veldrano::compiler

@@ -11,19 +11,16 @@
 
 #include "adc_converter.h"
 #include "basic_program.h"
-#include "common/profile_file.h"
 #include "data_eeprom.h"
 #include "halvoren_runner.h"
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
-#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -34,25 +31,12 @@ using Configure = std::function<void(veldrano::ProjectModel&)>;
 // The program built, or a test failure and an empty program.
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
                            const Configure& configure = {}) {
-  try {
-    const fs::path folder = fs::path(VELDRANO_BINARY_DIR) / "pin_onchip_run" / (name + "_" + device);
-    fs::remove_all(folder);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](veldrano::ProjectModel& m) {
-      m.OscillatorHz = "4000000";
-      if (configure) configure(m);
-      // The compile reads the pin, A/D and interrupt choices back from the settings file.
-      veldrano::MemoryMessageBox messages;
-      EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
-    });
-    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
-    // The factory's oscillator calibration in the last word, which start-up calls.
-    if (p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
-      p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
-    return p;
-  } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << device << ": " << e.what();
-    return {};
-  }
+  qorsim::BasicProgram p =
+      veldrano::compiler::testing::BuildRunProgram("pin_onchip_run", source, device, name, configure);
+  // The factory's oscillator calibration in the last word, which start-up calls.
+  if (p.sim && p.sim->Device().core == qorsim::CoreKind::k14Bit && p.sim->Registers().count("OSCCAL"))
+    p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+  return p;
 }
 
 using qorsim::BitPlace;
@@ -391,10 +375,7 @@ TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
       m.PinDirection[0][1] = 1;
     });
     if (!p.sim) continue;
-    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(t.device, ""));
-    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
-    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
-    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+    veldrano::compiler::testing::ExpectBuildAllAssembles(p.asmFile, t.device);
   }
 }
 

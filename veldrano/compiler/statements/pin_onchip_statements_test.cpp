@@ -11,18 +11,13 @@
 using namespace veldrano;
 using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
+using veldrano::compiler::testing::JoinLines;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
 std::string I(std::string_view mnemonic, std::string_view operands) { return AsmInstruction(mnemonic, operands); }
-
-Lines Join(std::initializer_list<Lines> parts) {
-  Lines out;
-  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
 
 struct Device {
   explicit Device(const char* name) : x(name) {
@@ -61,7 +56,7 @@ TEST(RotateTest, CarryClearedThenEachByteInShiftingOrder) {
     SCOPED_TRACE(std::string(k.device) + " " + k.target + " " + k.direction);
     Device d(k.device);
     EXPECT_EQ(d.Run([&](Compiler& c) { EmitRotate(c, k.target, k.direction); }),
-              Join({{I("bcf", "STATUS,C")}, k.rotates}));
+              JoinLines({{I("bcf", "STATUS,C")}, k.rotates}));
     EXPECT_TRUE(d.x.Diagnostics().empty());
   }
 }
@@ -157,10 +152,10 @@ TEST(VoutTest, LevelIntoTheLowNibbleAndTheOutputEnable) {
   Device d("16F628A");
   const Lines keep = {I("IORLW", "0XF0"), I("MOVWF", "WREG4"), I("MOVF", "VRCON,0"), I("IORLW", "0X0F"),
                       I("ANDWF", "WREG4,0"), I("MOVWF", "VRCON")};
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, ".5", ""); }), Join({{I("MOVLW", "0X5")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", "1"); }), Join({{I("MOVF", "Speed+1,0")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", ""); }), Join({{I("MOVF", "Speed+0,0")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "b", "1"); }), Join({{I("MOVF", "b,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, ".5", ""); }), JoinLines({{I("MOVLW", "0X5")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", "1"); }), JoinLines({{I("MOVF", "Speed+1,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", ""); }), JoinLines({{I("MOVF", "Speed+0,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "b", "1"); }), JoinLines({{I("MOVF", "b,0")}, keep}));
   EXPECT_EQ(d.Run([](Compiler& c) { EmitVoutOutput(c, true); }), Lines{I("bsf", "VRCON,6")});
   Device a("16F877A");
   const Lines c = a.Run([](Compiler& k) { EmitVout(k, "b", ""); });

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
@@ -59,7 +60,7 @@ void EmitRotate(Compiler& c, const std::string& target, const std::string& direc
     return;
   }
   if (IsArrayRef(target)) EmitClear(c, "StatusA");
-  const int bytes = IsLongVariable(lookup, target) == -1 ? 3 : IsWordVariable(lookup, target) == -1 ? 2 : 1;
+  const int bytes = VariableBytes(c, target);
   const std::string d = vb::UCase(direction);
   const bool left = d == "LEFT" || d == "1";
   if (!left && d != "RIGHT" && d != "0") return;

@@ -25,6 +25,16 @@ void EmitSubHeading(Compiler& c, const std::string& name);
 void EmitEndSub(Compiler& c);
 void EmitIf(Compiler& c);
 void EmitSelectCase(Compiler& c);
+// FOR variable = start TO limit [STEP step]: the head of the loop, whose
+// end test NEXT writes. A motor loop jumps from its head straight to the
+// test, at "LABEL_MOTOR_" & LabelCounter.
+struct ForHead {
+  std::string variable;
+  std::string start;
+  std::string limit;
+  std::string step;  // ".1" without STEP
+};
+void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop);
 void EmitFor(Compiler& c, int16_t& fromMotor);
 void EmitNext(Compiler& c);
 void EmitDo(Compiler& c);
@@ -32,12 +42,6 @@ void EmitLoop(Compiler& c);
 void EmitExit(Compiler& c);
 void EmitDecAsc(Compiler& c);
 void EmitDisplay(Compiler& c);
-void EmitDec53200(Compiler& c);
-void EmitCod53200(Compiler& c);
-void EmitPulseIn(Compiler& c);
-void EmitPulseOut(Compiler& c);
-void EmitCount(Compiler& c);
-void EmitMotor(Compiler& c);
 void EmitFunctionMacro(Compiler& c);
 
 // Index 0..254 of the FUNCTION entry with that name (upper case compared);

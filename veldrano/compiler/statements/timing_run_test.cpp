@@ -8,13 +8,11 @@
 #include <optional>
 
 #include "basic_program.h"
-#include "common/profile_file.h"
-#include "halvoren_runner.h"
 #include "pins.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
 
@@ -277,10 +275,7 @@ TEST(TimingBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
       m.TimerSettings[0].Pre = 1;
     });
     if (!p.sim) continue;
-    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(device, ""));
-    const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
-    EXPECT_EQ(run.exitCode, 0) << run.output << errors;
-    EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+    veldrano::compiler::testing::ExpectBuildAllAssembles(p.asmFile, device);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace veldrano {
@@ -185,11 +187,24 @@ struct DeviceFeatureFlags {
 // PinDirection(port 0..16, bit 0..7): 1 = input, 0 = output.
 using PinDirectionTable = std::array<std::array<int16_t, kBitLimit>, kPortLimit>;
 
-// Upper-cased copies of the symbol lists for the look-ups; rebuilt whenever a
-// list no longer equals the copy it was made from.
+// An upper-cased copy of a symbol list and where each closed name line
+// (LF name LF) first starts in it, kept up to date as the list grows.
+struct SymbolListIndex {
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::string source, upper;
+  // Name line -> index of the line feed before its first occurrence; the
+  // list's first line, which follows no line feed of its own, is not here.
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> firstLine;
+  std::size_t resumeAt = 0;  // where the next unindexed line's line feed is searched
+};
+
+// The look-up working copies of DeviceSymbolList, VariableSymbolList and
+// PinFunctionNameList.
 struct SymbolSearchCache {
-  std::string deviceSource, deviceUpper;
-  std::string variableSource, variableUpper;
+  SymbolListIndex device, variable, pinFunction;
 };
 
 struct DeviceRecords {

@@ -17,52 +17,85 @@ struct StartPosition {
   int address = 0;
 };
 
-const std::string& UpperCopy(const std::string& list, std::string& source, std::string& upper) {
-  if (source.size() != list.size() || source != list) {
-    source = list;
-    upper = vb::UCase(list);
+void IndexNewLines(SymbolListIndex& index) {
+  const std::string& text = index.upper;
+  for (std::size_t i = text.find('\n', index.resumeAt); i != std::string::npos;) {
+    const std::size_t end = text.find('\n', i + 1);
+    if (end == std::string::npos) {
+      index.resumeAt = i;  // an open last line: indexed once it is closed
+      return;
+    }
+    if (end > i + 1) index.firstLine.try_emplace(text.substr(i + 1, end - i - 1), i);
+    i = end;
   }
-  return upper;
+  index.resumeAt = text.size();
+}
+
+// Brings the copy up to date with the list: an appended tail is upper-cased
+// and indexed on its own, any other change rebuilds the copy.
+void Refresh(SymbolListIndex& index, const std::string& list) {
+  const std::size_t known = index.source.size();
+  if (list.size() >= known && list.compare(0, known, index.source) == 0) {
+    if (list.size() == known) return;
+    index.source.append(list, known);
+    index.upper += vb::UCase(std::string_view(list).substr(known));
+  } else {
+    index.source = list;
+    index.upper = vb::UCase(list);
+    index.firstLine.clear();
+    index.resumeAt = 0;
+  }
+  IndexNewLines(index);
 }
 
 // DeviceSymbolList followed directly by VariableSymbolList, upper-cased.
 class SearchText {
  public:
-  explicit SearchText(DeviceRecords& device)
-      : a_(UpperCopy(device.DeviceSymbolList, device.SearchCache.deviceSource, device.SearchCache.deviceUpper)),
-        b_(UpperCopy(device.VariableSymbolList, device.SearchCache.variableSource,
-                     device.SearchCache.variableUpper)) {}
-  std::size_t size() const { return a_.size() + b_.size(); }
-  char At(std::size_t i) const { return i < a_.size() ? a_[i] : b_[i - a_.size()]; }
+  explicit SearchText(DeviceRecords& device) : cache_(device.SearchCache) {
+    Refresh(cache_.device, device.DeviceSymbolList);
+    Refresh(cache_.variable, device.VariableSymbolList);
+  }
+  std::size_t size() const { return a().size() + b().size(); }
+  char At(std::size_t i) const { return i < a().size() ? a()[i] : b()[i - a().size()]; }
 
   // 0-based index of the first line feed of the first LF name LF, compared
   // case-blind; nullopt when absent.
   std::optional<std::size_t> FindFramed(std::string_view name) const {
     if (name.empty() || name.find('\n') != std::string_view::npos) return std::nullopt;
-    const std::string key = vb::UCase(name) + "\n";
-    if (a_.empty() || a_.back() == '\n') {
-      // No name can run across the join, so the two texts are searched in turn;
-      // a name at the very start of the second follows the first's last line feed.
-      if (auto p = FindIn(a_, key, false)) return *p - 1;
-      if (auto p = FindIn(b_, key, !a_.empty())) return *p + a_.size() - 1;
+    const std::string key = vb::UCase(name);
+    if (!a().empty() && a().back() != '\n') {
+      // A name may run across the join: search the joined text.
+      std::string joined = a() + b();
+      if (auto p = FindIn(joined, key + "\n")) return *p - 1;
       return std::nullopt;
     }
-    std::string joined = a_ + b_;
-    if (auto p = FindIn(joined, key, false)) return *p - 1;
+    // Every name is a whole line; the second list's first line follows the
+    // first list's closing line feed.
+    if (auto it = cache_.device.firstLine.find(std::string_view(key)); it != cache_.device.firstLine.end()) {
+      return it->second;
+    }
+    if (!a().empty() && b().find('\n') == key.size() && b().compare(0, key.size(), key) == 0) {
+      return a().size() - 1;
+    }
+    if (auto it = cache_.variable.firstLine.find(std::string_view(key)); it != cache_.variable.firstLine.end()) {
+      return a().size() + it->second;
+    }
     return std::nullopt;
   }
 
  private:
+  const std::string& a() const { return cache_.device.upper; }
+  const std::string& b() const { return cache_.variable.upper; }
+
   // Position of the name (with its closing line feed) that follows a line feed.
-  static std::optional<std::size_t> FindIn(std::string_view s, std::string_view key, bool startFollowsLineFeed) {
+  static std::optional<std::size_t> FindIn(std::string_view s, std::string_view key) {
     for (std::size_t pos = s.find(key); pos != std::string_view::npos; pos = s.find(key, pos + 1)) {
-      if (pos == 0 ? startFollowsLineFeed : s[pos - 1] == '\n') return pos;
+      if (pos != 0 && s[pos - 1] == '\n') return pos;
     }
     return std::nullopt;
   }
 
-  const std::string& a_;
-  const std::string& b_;
+  SymbolSearchCache& cache_;
 };
 
 int ClampIndex(double value, int limit) {
@@ -296,6 +329,13 @@ int16_t FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {
     return false;
   });
   return result;
+}
+
+bool ListsPinFunction(DeviceRecords& device, std::string_view name) {
+  if (name.empty()) return device.PinFunctionNameList.find("\n\n") != std::string::npos;
+  SymbolListIndex& index = device.SearchCache.pinFunction;
+  Refresh(index, device.PinFunctionNameList);
+  return index.firstLine.contains(std::string_view(vb::UCase(name)));
 }
 
 int16_t FindConfigField(DeviceRecords& device, std::string_view name) {

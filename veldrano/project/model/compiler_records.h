@@ -19,6 +19,15 @@ inline constexpr int kBlockDepth = 101;          // nesting stacks (0..100)
 inline constexpr int kLibraryFlagCount = 13;     // LibraryEmittedFlags(0..12)
 inline constexpr int kNoOpenSub = 101;           // OpenSubIndex: no SUB open
 
+// A picture that GLCD LOADBMP converted in this build: its file (the key, a
+// full path), the name its labels carry and the size of its table.
+struct GlcdBitmapEntry {
+  std::string path;
+  std::string label;
+  int lines = 0;
+  int columns = 0;
+};
+
 // IF, FOR, DO and SELECT nesting state. The tables are indexed by FOR, DO
 // and SELECT number (counted over the whole compile) and by IF depth; they
 // start with kBlockDepth entries and the emitters grow them as needed.
@@ -81,13 +90,20 @@ struct CompilerRecords {
   int16_t OnTimerPrescaler = 0;
   int16_t OnTimerReload = 0;
   int16_t OnTimerPostscale = 0;
+  // The PWM resolution in bits of the last PWM set-up of this compile (0
+  // before any): PWMDUTY writes its duty in it.
+  int16_t PwmResolution = 0;
   ::veldrano::FeatureUse FeatureUse;
   std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
+  // Entry label numbers of routines written once per build: 0 the MM53200
+  // receive routine, 1 its send routine.
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);
   int16_t Gp2RoutineEmitted = 0;
+  // The dot-matrix brightness of the last MATRIX BRGHT compiled in this build.
+  uint8_t MatrixBrightness = 0;
   std::array<int16_t, 6> GlcdRoutineEmitted{};
   std::array<int16_t, kGlcdFonts> GlcdPrintEmitted{};
-  std::array<std::string, kGlcdFonts> GlcdBitmapNames{};
+  std::vector<GlcdBitmapEntry> GlcdBitmaps;  // converted in this build, in order
   int16_t BuildCancelled = 0;
   int32_t AsmEditorChangeCount = 0;
 };

@@ -1,6 +1,7 @@
 // Start-up defaults, new-project values (both from the settings table) and
 // the reset before a device load.
 #include <algorithm>
+#include <optional>
 
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_schema.h"
@@ -33,6 +34,13 @@ void ResetBlockStacks(BlockStacks& b) {
   b.SelectCurrent = b.SelectSerial = 0;
 }
 
+// The highest built-in font whose in-use flag is -1.
+std::optional<int16_t> HighestBuiltInFontInUse(const ProjectModel& model) {
+  for (int font = 3; font >= 0; --font)
+    if (model.GLcd.font[font] == -1) return static_cast<int16_t>(font);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool NoProcessorChosen(const ProjectModel& model) {
@@ -51,13 +59,8 @@ void ResetUsbSettings(ProjectModel& model) {
 void SetProjectDefaults(ProjectModel& model) {
   settings::ApplyInitialValues(model, settings::When::StartUp);
 
-  // The highest built-in font in use; unchanged when none is.
-  for (int font = 3; font >= 0; --font) {
-    if (model.GLcd.font[font] == -1) {
-      model.GlcdCurrentFont = static_cast<int16_t>(font);
-      break;
-    }
-  }
+  // Unchanged when no built-in font is in use.
+  if (const std::optional<int16_t> font = HighestBuiltInFontInUse(model)) model.GlcdCurrentFont = *font;
 
   static const char* const kFontNames[4] = {"System_CHAR_7_8", "System_CHAR_5_8", "System_CHAR_3_6",
                                             "System_CHAR_12_8"};
@@ -95,7 +98,9 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   model.FontIncludeFiles.Loaded = {};
   model.FontIncludeFiles.IncludeFile = {};
   c.GlcdPrintEmitted = {};
-  c.GlcdBitmapNames = {};
+  c.GlcdBitmaps.clear();
+  // A build starts from the default font, whatever a SETFONT of the last one chose.
+  model.GlcdCurrentFont = HighestBuiltInFontInUse(model).value_or(0);
 
   c.GlcdRoutineEmitted = {};
   Erase(c.LibraryLabelNumbers);
@@ -103,6 +108,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.OpenSubIndex = kNoOpenSub;
   c.AsmEditorChangeCount = 0;
   c.Gp2RoutineEmitted = 0;
+  c.MatrixBrightness = 0;
   model.Calibration.Enabled = -1;
   c.FeatureUse.DecAscUsed = c.FeatureUse.DecBcdUsed = 0;
   model.InterruptListChanged = 0;
@@ -122,6 +128,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.SelectOpenCount = 0;
   c.LabelCounter = 0;
   c.OnTimerPrescaler = 0;
+  c.PwmResolution = 0;
 
   if (model.ToolOpenFlags[kOutputWindow] == -1) observer.ReloadOutputWindow();
 }

@@ -161,6 +161,9 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.compiler.BuildCancelled = -1;
   m.compiler.ReservedNameList = "\nWREG1\n";
   m.FontIncludeFiles.Loaded[4] = -1;
+  m.GlcdCurrentFont = 7;  // a SETFONT of the last build
+  m.GLcd.font = {};
+  m.GLcd.font[1] = -1;
   m.InterruptListChanged = -1;
   m.Calibration.Enabled = 0;
 
@@ -187,6 +190,7 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(m.compiler.BuildCancelled, 0);
   EXPECT_EQ(m.compiler.OpenSubIndex, kNoOpenSub);
   EXPECT_EQ(m.FontIncludeFiles.Loaded[4], 0);
+  EXPECT_EQ(m.GlcdCurrentFont, 1) << "back to the highest built-in font in use";
   EXPECT_EQ(m.InterruptListChanged, 0);
   // The four project settings the reset touches.
   EXPECT_EQ(m.PinDirection[0][1], 0);
@@ -200,8 +204,10 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(observer.outputReloads, 0) << "a closed output window is not opened";
 
   m.ToolOpenFlags[kOutputWindow] = -1;
+  m.GLcd.font = {};
   ResetDeviceAndCompilerState(m, observer);
   EXPECT_EQ(observer.outputReloads, 1);
+  EXPECT_EQ(m.GlcdCurrentFont, 0) << "font 0 when no built-in font is in use";
 }
 
 }  // namespace

@@ -196,6 +196,21 @@ TEST_F(SettingsReader, UsbBuffersFollowTheReportSizes) {
   EXPECT_EQ(model_.UsbSettings.BufferOutput[1], 16) << "a report size above 255 leaves the entries";
 }
 
+// USB vendor and product identifiers take 0 to 65535 in their 16 bits; the
+// file keeps the signed numbers it always held, and they come back whole.
+TEST_F(SettingsReader, UsbIdentifiersAbove32767RoundTrip) {
+  ProjectModel m = testing::NewProject();
+  m.UsbSettings.VendorID = static_cast<int16_t>(0xFFFF);
+  m.UsbSettings.ProductionID = static_cast<int16_t>(40000);
+  const std::string text = BuildProjectSettingsText(m);
+  const std::size_t usbp = text.find("\"USBP@");
+  ASSERT_NE(usbp, std::string::npos);
+  const std::string record = text.substr(usbp, text.find('\n', usbp) - usbp);
+  EXPECT_NE(record.find("@-25536@"), std::string::npos) << record;
+  EXPECT_NE(record.find("@-1\"\r"), std::string::npos) << record;
+  EXPECT_EQ(RoundTrip(m, folder_), text);
+}
+
 TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
   testing::WriteText(folder_ / "blink.MPT.ini", "[GENERAL]\r\nMicroProc=16old\r\nTex1=1000\r\n");
   Load(-1);

@@ -1,8 +1,7 @@
 #include "veldrano/sheet/editors/choice_editor.h"
 
-#include <array>
-
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/sheet/lists/pin_lists.h"
 #include "veldrano/sheet/setting_store.h"
 
@@ -19,8 +18,7 @@ constexpr const char* kBaudRateRow = "Baud rate";
 // The graphic LCD page's "Default Font" and "Program memory occupied" rows.
 constexpr int kGlcdFontRow = 10;
 constexpr int kGlcdMemoryRow = 11;
-// Characters of the built-in fonts 0..3.
-constexpr std::array<int, 4> kBuiltInFontCharacters{96, 96, 66, 223};
+constexpr const char* kNoFont = "Nothing";
 
 const ChoiceItem* Selected(const ChoiceList& list, int selected) {
   if (selected < 1 || selected > static_cast<int>(list.items.size())) return nullptr;
@@ -103,9 +101,11 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
       return ListAfter::Closes;
     case ListKey::Enter:
       if (page == kGlcdPage) {
-        if (edited.LastRow() >= kGlcdFontRow) context.host.SetValueCell(kGlcdFontRow, GlcdFontSummary(context.model));
-        if (edited.LastRow() >= kGlcdMemoryRow)
-          context.host.SetValueCell(kGlcdMemoryRow, vb::CStr(GlcdFontProgramWords(context.model)) + " Byte");
+        if (edited.LastRow() >= kGlcdFontRow) {
+          const std::string fonts = GlcdFontSummary(context.model);
+          context.host.SetValueCell(kGlcdFontRow, fonts.empty() ? kNoFont : fonts);
+        }
+        if (edited.LastRow() >= kGlcdMemoryRow) context.host.SetValueCell(kGlcdMemoryRow, GlcdFontMemoryText(context.model));
       } else if (page == kAdcPage) {
         if (edited.EditorKey() == kAnalogPinList) context.host.WriteBackAnalogPins(name);
       } else if (page == kGeneralPage && item != nullptr) {
@@ -122,16 +122,13 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
 
 std::string GlcdFontSummary(const ProjectModel& model) {
   std::string summary;
-  for (std::size_t n = 0; n < kBuiltInFontCharacters.size(); ++n)
-    if (model.GLcd.font[n] == -1) summary += " Font " + std::to_string(n);
-  return summary.empty() ? "Nothing" : summary;
+  for (int n = 0; n < compiler::kBuiltInGlcdFonts; ++n)
+    if (model.GLcd.font[static_cast<std::size_t>(n)] == -1) summary += " Font " + std::to_string(n);
+  return summary;
 }
 
-double GlcdFontProgramWords(const ProjectModel& model) {
-  double words = 0;
-  for (std::size_t n = 0; n < kBuiltInFontCharacters.size(); ++n)
-    if (model.GLcd.font[n] == -1) words += static_cast<double>(model.FontIncludeFiles.Width[n]) * kBuiltInFontCharacters[n];
-  return words;
+std::string GlcdFontMemoryText(const ProjectModel& model) {
+  return vb::CStr(compiler::GlcdFontProgramWords(model)) + " Byte";
 }
 
 }  // namespace veldrano::sheet

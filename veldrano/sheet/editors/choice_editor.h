@@ -34,9 +34,10 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
                         const ChoiceList& list, int selected, ListKey key);
 
 // The graphic LCD's font summary: " Font 0 Font 2" for fonts 0 and 2 in
-// use, "Nothing" for none.
+// use, empty for none.
 std::string GlcdFontSummary(const ProjectModel& model);
-// The program words that the built-in fonts in use take.
-double GlcdFontProgramWords(const ProjectModel& model);
+// The program words of the built-in fonts in use as the font memory row
+// shows them: "672 Byte".
+std::string GlcdFontMemoryText(const ProjectModel& model);
 
 }  // namespace veldrano::sheet

@@ -21,12 +21,11 @@ struct ChoiceKey {
   KnownBy knownBy = KnownBy::Both;
 };
 
-// Every editor key of a list. The graphic-LCD fonts have an empty loader: that
-// list is not part of the program yet.
+// Every editor key of a list.
 const std::vector<ChoiceKey>& ChoiceKeys() {
   static const std::vector<ChoiceKey> keys = [] {
     std::vector<ChoiceKey> k = {
-        {"font", {}, KnownBy::ButtonOnly},
+        {"font", LoadGlcdFonts, KnownBy::ButtonOnly},
         {"qordev", LoadProcessors, KnownBy::ButtonOnly},
         {"bitrate", LoadBitRates},
         {"boud232", LoadBaudRates},

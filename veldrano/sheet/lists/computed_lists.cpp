@@ -112,4 +112,19 @@ void LoadInternalFrequencies(WizardContext& context, ChoiceList& list) {
     list.Add(item);
 }
 
+void LoadGlcdFonts(WizardContext& context, ChoiceList& list) {
+  static const char* const kFonts[] = {
+      "System 7x8 (char #32 to #128)",
+      "System 5x8 (char #32 to #128)",
+      "System 3x6 (char #32 to #98)",
+      "System 12x8 (Vertical char #32 to #255)",
+  };
+  list.checkBoxes = true;
+  list.gridLines = false;
+  for (std::size_t n = 0; n < std::size(kFonts); ++n) {
+    list.Add(kFonts[n]);
+    list.items.back().checked = context.model.GLcd.font[n] == -1;
+  }
+}
+
 }  // namespace veldrano::sheet

@@ -19,5 +19,7 @@ void LoadTimeoutTimers(WizardContext& context, ChoiceList& list);
 void LoadClockSources(WizardContext& context, ChoiceList& list);
 // "ircf": the internal oscillator frequencies, on devices with IRCF0.
 void LoadInternalFrequencies(WizardContext& context, ChoiceList& list);
+// "font": the four built-in graphic-LCD fonts as check boxes, ticked while in use.
+void LoadGlcdFonts(WizardContext& context, ChoiceList& list);
 
 }  // namespace veldrano::sheet

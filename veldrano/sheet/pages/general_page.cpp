@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
@@ -14,8 +13,8 @@
 #include "veldrano/sheet/editors/text_editor.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/pages/feature_summary.h"
+#include "veldrano/sheet/pages/row_rules.h"
 #include "veldrano/sheet/pause_limits.h"
-#include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::sheet {
 
@@ -175,10 +174,8 @@ std::vector<StoreRule> GeneralPageRules() {
   rules.push_back({"Internal Oscillator", [](WizardContext& context, const StoreArgs& args) {
                      StoreInternalOscillator(context, args.listIndex);
                    }});
-  rules.push_back({"Calibration bits", [](WizardContext& context, const StoreArgs& args) {
-                     if (std::optional<int16_t> truth = TruthFlag(args.valueText))
-                       context.model.Calibration.Enabled = *truth != 0 ? -1 : 0;
-                   }});
+  rules.push_back(
+      FlagRule("Calibration bits", [](ProjectModel& m) -> int16_t& { return m.Calibration.Enabled; }, -1));
   rules.push_back({"Frequency Tuning bits", [](WizardContext& context, const StoreArgs&) {
                      // The slider's position: OSC.Tune follows it while it moves and
                      // it stands at the top of its range for a larger value.

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <optional>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/model/setting_conversions.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
+#include "veldrano/sheet/pages/row_rules.h"
 #include "veldrano/sheet/pages/typed_number.h"
 #include "veldrano/sheet/wizard_context.h"
 
@@ -52,7 +51,7 @@ void AddSpiRows(WizardContext& context, SheetPage& page) {
 
 // A list row stores the chosen item's 0-based position.
 template <typename Field>
-StoreRule PositionRule(const char* rowName, Field SspSettings::*field) {
+StoreRule SspPositionRule(const char* rowName, Field SspSettings::*field) {
   return {rowName, [field](WizardContext& context, const StoreArgs& args) {
             context.model.SSp.*field = static_cast<Field>(args.listIndex - 1);
           }};
@@ -91,11 +90,11 @@ void BuildMsspPage(WizardContext& context, SheetPage& page) {
 
 std::vector<StoreRule> MsspPageRules() {
   std::vector<StoreRule> rules = {
-      PositionRule("Mode", &SspSettings::SSPmode),
-      PositionRule("Address <=", &SspSettings::IC28Bit),
-      PositionRule("I2C bite rate", &SspSettings::IC2BitRate),
-      PositionRule("SPI Bus Modes", &SspSettings::SPImodes),
-      PositionRule("Bit Address", &SspSettings::BitAddr),
+      SspPositionRule("Mode", &SspSettings::SSPmode),
+      SspPositionRule("Address <=", &SspSettings::IC28Bit),
+      SspPositionRule("I2C bite rate", &SspSettings::IC2BitRate),
+      SspPositionRule("SPI Bus Modes", &SspSettings::SPImodes),
+      SspPositionRule("Bit Address", &SspSettings::BitAddr),
       {"SDA", [](WizardContext& context, const StoreArgs& args) { context.model.SSp.IC2sda = args.valueText; }},
       {"SCL", [](WizardContext& context, const StoreArgs& args) { context.model.SSp.IC2scl = args.valueText; }},
       {"Device Code",
@@ -106,11 +105,7 @@ std::vector<StoreRule> MsspPageRules() {
        [](WizardContext& context, const StoreArgs& args) {
          context.model.SSp.IC2chipEn = ClampedInteger(args.valueText);
        }},
-      {"Istruction Set Enable",
-       [](WizardContext& context, const StoreArgs& args) {
-         if (std::optional<int16_t> truth = TruthFlag(args.valueText))
-           context.model.SSp.IstructionEnable = *truth != 0 ? -1 : 0;
-       }},
+      FlagRule("Istruction Set Enable", [](ProjectModel& m) -> int16_t& { return m.SSp.IstructionEnable; }, -1),
   };
   for (const InstructionRow& row : kInstructionRows)
     rules.push_back({row.name, [&row](WizardContext& context, const StoreArgs& args) {

@@ -1,9 +1,21 @@
 #include "veldrano/sheet/pages/sheet_pages.h"
 
 #include "veldrano/sheet/pages/adc_page.h"
+#include "veldrano/sheet/pages/ccp_page.h"
 #include "veldrano/sheet/pages/comparator_page.h"
+#include "veldrano/sheet/pages/counters_page.h"
 #include "veldrano/sheet/pages/general_page.h"
+#include "veldrano/sheet/pages/glcd_page.h"
+#include "veldrano/sheet/pages/keypad_page.h"
+#include "veldrano/sheet/pages/lcd_page.h"
+#include "veldrano/sheet/pages/matrix_page.h"
+#include "veldrano/sheet/pages/mm53200_page.h"
 #include "veldrano/sheet/pages/mssp_page.h"
+#include "veldrano/sheet/pages/rc5_page.h"
+#include "veldrano/sheet/pages/sensor_bus_pages.h"
+#include "veldrano/sheet/pages/serial_display_page.h"
+#include "veldrano/sheet/pages/stepper_page.h"
+#include "veldrano/sheet/pages/timers_page.h"
 #include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/sheet/pages/usb_page.h"
 
@@ -21,6 +33,17 @@ std::vector<StoreRule> AllRules() {
            UsbPageRules,
            ComparatorPageRules,
            AdcPageRules,
+           LcdPageRules,
+           GlcdPageRules,
+           MatrixPageRules,
+           OneWirePageRules,
+           CountersPageRules,
+           StepperPageRules,
+           Mm53200PageRules,
+           SerialDisplayPageRules,
+           TimersPageRules,
+           Rc5PageRules,
+           CcpPageRules,
        })
     for (StoreRule& rule : pageRules()) rules.push_back(std::move(rule));
   return rules;
@@ -29,28 +52,27 @@ std::vector<StoreRule> AllRules() {
 }  // namespace
 
 const PageCatalogue& SheetPages() {
-  // The keys in the order the builder tests them. A page without a branch
-  // yet shows no rows.
+  // The keys in the order the builder tests them.
   static const PageCatalogue catalogue(
       {
           {"genopt", kGeneralPageNumber, BuildGeneralPage},
-          {"1wire", 19},
-          {"rc5", 17},
+          {"1wire", kOneWirePageNumber, BuildOneWirePage},
+          {"rc5", kRc5PageNumber, BuildRc5Page},
           {"comparator", kComparatorPageNumber, BuildComparatorPage},
-          {"mm53200", 15},
-          {"stepper", 14},
-          {"display", 13},
-          {"contatori", 12},
+          {"mm53200", kMm53200PageNumber, BuildMm53200Page},
+          {"stepper", kStepperPageNumber, BuildStepperPage},
+          {"display", kSerialDisplayPageNumber, BuildSerialDisplayPage},
+          {"contatori", kCountersPageNumber, BuildCountersPage},
           {"mssp", kMsspPageNumber, BuildMsspPage},
-          {"timers", 1},
-          {"ccp", 10},
-          {"keypad", 9},
+          {"timers", kTimersPageNumber, BuildTimersPage},
+          {"ccp", kCcpPageNumber, BuildCcpPage},
+          {"keypad", kKeypadPageNumber, BuildKeypadPage},
           {"rs232", kUsartPageNumber, BuildUsartPage},
           {"adc", kAdcPageNumber, BuildAdcPage},
-          {"gp2", 18},
-          {"lcd", 6},
-          {"glcd", 7},
-          {"matrix", 8},
+          {"gp2", kGp2PageNumber, BuildGp2Page},
+          {"lcd", kLcdPageNumber, BuildLcdPage},
+          {"glcd", kGlcdPageNumber, BuildGlcdPage},
+          {"matrix", kMatrixPageNumber, BuildMatrixPage},
           {"usb", kUsbPageNumber, BuildUsbPage},
       },
       AllRules());

@@ -2,11 +2,10 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/project/model/setting_conversions.h"
+#include "veldrano/sheet/pages/row_rules.h"
 #include "veldrano/sheet/pages/typed_number.h"
 #include "veldrano/sheet/wizard_context.h"
 
@@ -88,10 +87,9 @@ void AddNumberRules(std::vector<StoreRule>& rules, const Rows& rows) {
                      }});
 }
 
-StoreRule TextRule(const char* rowName, std::string UsbSettings::*field) {
-  return {rowName, [field](WizardContext& context, const StoreArgs& args) {
-            context.model.UsbSettings.*field = args.valueText;
-          }};
+// A typed text kept as it is.
+StoreRule UsbTextRule(const char* rowName, std::string UsbSettings::*field) {
+  return TextRule(rowName, [field](ProjectModel& m) -> std::string& { return m.UsbSettings.*field; });
 }
 
 }  // namespace
@@ -122,14 +120,10 @@ void BuildUsbPage(WizardContext& context, SheetPage& page) {
 
 std::vector<StoreRule> UsbPageRules() {
   std::vector<StoreRule> rules = {
-      TextRule("Company Name", &UsbSettings::Company_name),
-      TextRule("Product Name", &UsbSettings::Product_name),
-      TextRule("Serial Number", &UsbSettings::Serial_number),
-      {"Speed",
-       [](WizardContext& context, const StoreArgs& args) {
-         if (std::optional<int16_t> truth = TruthFlag(args.valueText))
-           context.model.UsbSettings.Speed = *truth != 0 ? -1 : 0;
-       }},
+      UsbTextRule("Company Name", &UsbSettings::Company_name),
+      UsbTextRule("Product Name", &UsbSettings::Product_name),
+      UsbTextRule("Serial Number", &UsbSettings::Serial_number),
+      FlagRule("Speed", [](ProjectModel& m) -> int16_t& { return m.UsbSettings.Speed; }, -1),
   };
   AddNumberRules(rules, std::array{kLangRow, kReleaseRow});
   AddNumberRules(rules, kIdRows);

@@ -7,9 +7,12 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "veldrano/ui/editors/basic_editor_window.h"
@@ -17,6 +20,7 @@
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/setup/tests/pin_fixture.h"
 #include "veldrano/ui/setup/tests/setup_test_app.h"
+#include "veldrano/ui/sheet/tests/sheet_window_test_support.h"
 
 namespace veldrano::setup {
 namespace {
@@ -322,6 +326,8 @@ TEST(KeypadWindowTest, NoDeviceLeavesTheDesignState) {
   EXPECT_EQ(f.messages.shown.size(), 1u) << "filled once per load";
 }
 
+// The keypad page's "Configuration" button shows the window under the sheet;
+// a rebuild of the page or another page closes it.
 TEST(KeypadWindowTest, DockedUnderTheSheetAndClosedWithItsPages) {
   SetupApp app("keypad");
   app.PickProcessor("16F877A");
@@ -329,19 +335,39 @@ TEST(KeypadWindowTest, DockedUnderTheSheetAndClosedWithItsPages) {
   QApplication::processEvents();
   ui::PeripheralSheet* sheet = app.sheets->Sheet();
   ASSERT_NE(sheet, nullptr);
-  app.setup->ShowKeypadWindow();
-  sheet->Activated();
-  QApplication::processEvents();
+  const int row = ui::testing::SheetRowOf(*sheet, "Connections");
+  ASSERT_EQ(row, 3);
+  auto pressConfiguration = [&] {
+    auto* button = qobject_cast<QPushButton*>(sheet->Grid()->cellWidget(row - 1, 1));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Configuration");
+    button->click();
+    QApplication::processEvents();
+  };
+  pressConfiguration();
+  pressConfiguration();
   KeypadWindow* keypad = app.setup->Keypad();
   ASSERT_NE(keypad, nullptr);
+  int keypadWindows = 0;
+  for (QMdiSubWindow* child : app.window->MdiArea()->subWindowList())
+    if (qobject_cast<KeypadWindow*>(child->widget()) != nullptr) ++keypadWindows;
+  EXPECT_EQ(keypadWindows, 1);
   const QWidget* sheetFrame = sheet->parentWidget();
   const QWidget* keypadFrame = keypad->parentWidget();
   EXPECT_EQ(keypadFrame->x(), sheetFrame->x());
   EXPECT_EQ(keypadFrame->width(), sheetFrame->width());
-  EXPECT_GE(keypadFrame->y(), sheetFrame->y() + 1);
+  EXPECT_GT(keypadFrame->y(), sheetFrame->y() + sheet->Grid()->y()) << "under the button";
   EXPECT_EQ(keypad->palette().color(QPalette::Window), sheet->palette().color(QPalette::Window));
   Picture(*app.window, "keypad_docked.png");
 
+  ui::testing::Choose(*sheet, "Enabled", "True");
+  EXPECT_EQ(app.model->KeypadSettings.KeybEnable, 1);
+  EXPECT_EQ(ui::testing::SheetValueOf(*sheet, "Enabled"), "True");
+  EXPECT_EQ(app.setup->Keypad(), nullptr) << "the rebuild closes the keypad window";
+  EXPECT_EQ(app.model->ToolOpenFlags[kKeypadWindow], 0);
+
+  pressConfiguration();
+  ASSERT_NE(app.setup->Keypad(), nullptr);
   app.window->LinkClick(0);  // another page unloads the keypad window
   QApplication::processEvents();
   EXPECT_EQ(app.setup->Keypad(), nullptr);

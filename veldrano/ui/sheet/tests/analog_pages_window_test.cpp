@@ -24,67 +24,23 @@
 namespace veldrano::ui {
 namespace {
 
-using testing::AppFirst;
 using testing::Picture;
+using testing::Choose;
 using testing::PressKey;
+using testing::TickAndEnter;
+using testing::Type;
 using testing::SheetRowOf;
 using testing::SheetValueOf;
 
 constexpr int kAdcLink = 1;  // the left panel's "A/D converter"
 
-// Opens the check list of `row`, ticks the items named in `ticked` and
-// presses Enter in it.
-void TickAndEnter(PeripheralSheet& sheet, const std::string& row, const QStringList& ticked) {
-  sheet.RowClicked(SheetRowOf(sheet, row));
-  sheet.OpenChoiceList();
-  QTreeWidget* list = sheet.ChoiceList();
-  ASSERT_TRUE(list->isVisible());
-  for (int n = 0; n < list->topLevelItemCount(); ++n) {
-    QTreeWidgetItem* item = list->topLevelItem(n);
-    item->setCheckState(0, ticked.contains(item->text(0)) ? Qt::Checked : Qt::Unchecked);
-  }
-  PressKey(list, Qt::Key_Return, "\r");
-  EXPECT_FALSE(list->isVisible());
-}
-
-// Clicks the item `text` of the choice list of `row`.
-void Choose(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  sheet.RowClicked(SheetRowOf(sheet, row));
-  sheet.OpenChoiceList();
-  QTreeWidget* list = sheet.ChoiceList();
-  ASSERT_TRUE(list->isVisible());
-  const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  ASSERT_EQ(found.size(), 1) << text.toStdString();
-  list->setCurrentItem(found[0]);
-  emit list->itemClicked(found[0], 0);
-  QApplication::processEvents();
-}
-
-class AnalogPagesWindowTest : public ::testing::Test, AppFirst {
+class AnalogPagesWindowTest : public ::testing::Test, public testing::SheetInArea {
  protected:
-  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
-    if (windows) {
-      windows->Close();
-      QApplication::processEvents();
-    }
-    model = sheet::testing::ProjectWith(device);
-    area.resize(900, 900);
-    area.show();
-    SheetWindowServices services;
-    services.messages = &boxes;
+  AnalogPagesWindowTest() {
     services.showPeripheralPicture = [this](const std::string& caption) { pictures.push_back(caption); };
-    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
-    windows->Attach(area, services);
-    windows->OpenPage(pageKey, caption);
-    QApplication::processEvents();
-    return *windows->Sheet();
   }
 
-  ProjectModel model;
-  QMdiArea area;
-  MemoryMessageBox boxes;
   std::vector<std::string> pictures;
-  std::unique_ptr<SheetWindows> windows;
 };
 
 TEST_F(AnalogPagesWindowTest, PagesOfRealDevicesWithTheirButtons) {

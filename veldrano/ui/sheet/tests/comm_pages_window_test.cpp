@@ -30,71 +30,28 @@
 namespace veldrano::ui {
 namespace {
 
+using testing::Choose;
 using testing::PressKey;
+using testing::Type;
 using testing::SheetRowOf;
 using testing::SheetValueOf;
 
 constexpr int kUsartLink = 0;
 constexpr int kPropertyLink = 20;
 
-// Opens the row's choice list and clicks the item whose text is `item`.
-void Choose(PeripheralSheet& sheet, const std::string& row, const QString& item) {
-  const int r = SheetRowOf(sheet, row);
-  ASSERT_GT(r, 0) << row;
-  sheet.RowClicked(r);
-  ASSERT_TRUE(sheet.ChoiceButton()->isVisible()) << row;
-  sheet.OpenChoiceList();
-  QTreeWidget* list = sheet.ChoiceList();
-  ASSERT_TRUE(list->isVisible()) << row;
-  for (int i = 0; i < list->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* found = list->topLevelItem(i);
-    if (found->text(0) != item) continue;
-    list->setCurrentItem(found);
-    emit list->itemClicked(found, 0);
-    QApplication::processEvents();
-    return;
-  }
-  ADD_FAILURE() << "no item " << item.toStdString() << " for " << row;
-}
-
-void Type(PeripheralSheet& sheet, const std::string& row, const QString& text) {
-  const int r = SheetRowOf(sheet, row);
-  ASSERT_GT(r, 0) << row;
-  sheet.RowClicked(r);
-  QLineEdit* editor = sheet.TextEditor();
-  ASSERT_TRUE(editor->isVisible()) << row;
-  editor->selectAll();
-  for (QChar ch : text) PressKey(editor, 0, QString(ch));
-  PressKey(editor, Qt::Key_Return, "\r");
-}
-
-using testing::AppFirst;
 using testing::Picture;
 
-class CommPagesWindowTest : public ::testing::Test, AppFirst {
+class CommPagesWindowTest : public ::testing::Test, public testing::SheetInArea {
  protected:
-  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
-    windows.reset();
-    model = sheet::testing::ProjectWith(device);
-    ResetUsbSettings(model);
-    model.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
-    area.resize(700, 700);
-    area.show();
-    SheetWindowServices services;
-    services.messages = &boxes;
+  CommPagesWindowTest() {
     services.showNotice = [this](int n) { notices.push_back(n); };
-    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
-    windows->Attach(area, services);
-    windows->OpenPage(pageKey, caption);
-    QApplication::processEvents();
-    return *windows->Sheet();
+    prepare = [](ProjectModel& m) {
+      ResetUsbSettings(m);
+      m.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+    };
   }
 
-  ProjectModel model;
-  QMdiArea area;
-  MemoryMessageBox boxes;
   std::vector<int> notices;
-  std::unique_ptr<SheetWindows> windows;
 };
 
 TEST_F(CommPagesWindowTest, EachPageOnThreeDevices) {

@@ -5,14 +5,20 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QTableWidget>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/sheet/sheet_test_support.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/editor_bridge.h"
 #include "veldrano/ui/main/main_window.h"
@@ -45,6 +51,49 @@ inline QString SheetValueOf(PeripheralSheet& sheet, const std::string& name) {
   return row == 0 ? QString("<no row>") : sheet.Grid()->item(row - 1, 1)->text();
 }
 
+// Opens the choice list of `row` and clicks its item `text`.
+inline void Choose(PeripheralSheet& sheet, const std::string& row, const QString& text) {
+  const int r = SheetRowOf(sheet, row);
+  ASSERT_GT(r, 0) << row;
+  sheet.RowClicked(r);
+  ASSERT_TRUE(sheet.ChoiceButton()->isVisible()) << row;
+  sheet.OpenChoiceList();
+  QTreeWidget* list = sheet.ChoiceList();
+  ASSERT_TRUE(list->isVisible()) << row;
+  const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
+  ASSERT_EQ(found.size(), 1) << "item " << text.toStdString() << " of " << row;
+  list->setCurrentItem(found[0]);
+  emit list->itemClicked(found[0], 0);
+  QApplication::processEvents();
+}
+
+// Types `text` into the text editor of `row` over its selected text and presses Enter.
+inline void Type(PeripheralSheet& sheet, const std::string& row, const QString& text) {
+  const int r = SheetRowOf(sheet, row);
+  ASSERT_GT(r, 0) << row;
+  sheet.RowClicked(r);
+  QLineEdit* editor = sheet.TextEditor();
+  ASSERT_TRUE(editor->isVisible()) << row;
+  editor->selectAll();
+  for (QChar ch : text) PressKey(editor, 0, QString(ch));
+  PressKey(editor, Qt::Key_Return, "\r");
+}
+
+// Opens the check list of `row`, ticks the items named in `ticked`, clears
+// the others and presses Enter in it.
+inline void TickAndEnter(PeripheralSheet& sheet, const std::string& row, const QStringList& ticked) {
+  sheet.RowClicked(SheetRowOf(sheet, row));
+  sheet.OpenChoiceList();
+  QTreeWidget* list = sheet.ChoiceList();
+  ASSERT_TRUE(list->isVisible()) << row;
+  for (int n = 0; n < list->topLevelItemCount(); ++n) {
+    QTreeWidgetItem* item = list->topLevelItem(n);
+    item->setCheckState(0, ticked.contains(item->text(0)) ? Qt::Checked : Qt::Unchecked);
+  }
+  PressKey(list, Qt::Key_Return, "\r");
+  EXPECT_FALSE(list->isVisible());
+}
+
 // A PNG for a look by eye, when VELDRANO_SCREENSHOTS names a folder
 // (VELDRANO_SCREENSHOTS=<dir> QT_QPA_PLATFORM=xcb xvfb-run -a <the test>).
 inline void Picture(QWidget& window, const std::string& name) {
@@ -57,6 +106,48 @@ inline void Picture(QWidget& window, const std::string& name) {
 // A base class that makes the application before the fixture's members.
 struct AppFirst {
   AppFirst() { App(); }
+};
+
+// The sheet alone in an MDI area, over a new project on a device: the base of
+// the pages' window tests.
+struct SheetInArea : AppFirst {
+  // Closes the sheet shown and opens `pageKey` over a new project on
+  // `device`, adjusted by `prepare`.
+  PeripheralSheet& Open(const std::string& device, const std::string& pageKey, const std::string& caption) {
+    if (windows) {
+      windows->Close();
+      QApplication::processEvents();
+    }
+    model = sheet::testing::ProjectWith(device);
+    if (prepare) prepare(model);
+    area.resize(800, 800);
+    area.show();
+    SheetWindowServices given = services;
+    given.messages = &boxes;
+    windows = std::make_unique<SheetWindows>(model, VELDRANO_DATA_DIR, sheet::SheetPages());
+    windows->Attach(area, given);
+    windows->OpenPage(pageKey, caption);
+    QApplication::processEvents();
+    return *windows->Sheet();
+  }
+
+  // Opens the page and checks its rows in the grid and the model and its
+  // title; a picture named "<key>_page_<device>.png" on request.
+  void CheckPage(const std::string& device, const std::string& pageKey, const std::string& caption, int rows) {
+    SCOPED_TRACE(device + " " + pageKey);
+    PeripheralSheet& sheet = Open(device, pageKey, caption);
+    EXPECT_EQ(sheet.Grid()->rowCount(), rows);
+    EXPECT_EQ(static_cast<int>(sheet.Page().rows.size()), rows);
+    EXPECT_EQ(sheet.Title(), caption);
+    Picture(*sheet.parentWidget(), pageKey + "_page_" + device + ".png");
+  }
+
+  ProjectModel model;
+  QMdiArea area;
+  MemoryMessageBox boxes;
+  SheetWindowServices services;  // its message box is `boxes`
+  std::function<void(ProjectModel&)> prepare;
+  std::unique_ptr<SheetWindows> windows;
 };
 
 // The main window with the editors and the sheet, loaded, over the installed

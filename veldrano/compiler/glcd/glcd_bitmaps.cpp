@@ -1,0 +1,173 @@
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/project_paths.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/project/helpers/shared_routines.h"
+#include "veldrano/project/model/project_model.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kPageLines = 8;
+// The assembler keeps 32 characters of a label: "LABEL_GLCD_BMP_", the
+// bitmap's name and "_F" must fit.
+constexpr std::size_t kLongestLabel = 15;
+constexpr int kLastColumnOfRow[] = {32, 64, 96};  // a "dt" row ends after these
+
+void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+// The number a size token starts with, rounded half to even.
+int SizeOf(const std::string& token) { return static_cast<int>(vb::RoundHalfEven(vb::Val(token))); }
+
+// The routine draws GLCDREG1 columns a page for GLCDREG2 / 8 pages from the
+// table offset GLCDREG, starting each page at column GLCDREG3 one page
+// lower. The table holds `stride` bytes a page, so a narrower draw skips the
+// rest of each page.
+void WriteRoutine(Compiler& c, const std::string& label, int stride) {
+  const std::string routine = "LABEL_GLCD_BMP_" + label;
+  const std::string fetch = "LABEL_bmpByte_" + label;
+  const int32_t n = c.records.LabelCounter;
+  const std::string page = "LABEL_" + std::to_string(n);
+  const std::string column = "LABEL_" + std::to_string(n + 1);
+  c.records.LabelCounter = n + 2;
+  Op(c, "GOTO", routine + "_F");
+  c.out.Line(routine);
+  EmitClear(c, "GLCDREG");
+  c.out.Line(page);
+  EmitMove(c, "WREG1", "GLCDREG1", "");
+  c.out.Line(column);
+  Op(c, "CALL", fetch);
+  Op(c, "CALL", "LABEL_Data_Write");
+  EmitInc(c, "GLCDREG");
+  Op(c, "decfsz", "WREG1,1");
+  Op(c, "GOTO", column);
+  EmitLoadW(c, ".8", 0);
+  Op(c, "SUBWF", "GLCDREG2,1");
+  Op(c, "SKPNZ");
+  Op(c, "RETURN");
+  Op(c, "movf", "GLCDREG1,0");
+  Op(c, "sublw", "." + std::to_string(stride));
+  Op(c, "addwf", "GLCDREG,1");
+  EmitBitOp(c, BitOp::SkipIfClear, "c");
+  Op(c, "incf", "GLCDREG+1,1");
+  EmitMove(c, "GLCDCOL", "GLCDREG3", "");
+  Op(c, "INCF", "GLCDLIN,1");
+  Op(c, "call", "LABEL_Glcd_Locate");
+  Op(c, "GOTO", page);
+  c.out.Line(fetch);
+  Op(c, "Gt@char", "Label_BMP_" + label + ",GLCDREG+1,GLCDREG");
+  c.out.Line(routine + "_F");
+}
+
+std::vector<GlcdBitmapEntry>::iterator FindBitmap(Compiler& c, const std::string& key) {
+  std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
+  return std::find_if(bitmaps.begin(), bitmaps.end(), [&](const GlcdBitmapEntry& e) { return e.path == key; });
+}
+
+}  // namespace
+
+std::string BitmapKey(const ProjectModel& m, const std::string& text) {
+  return ProgramFilePath(m.ProjectPath, text).lexically_normal().string();
+}
+
+std::string BitmapLabel(const std::string& fileName) {
+  std::string label = fileName;
+  for (char& ch : label)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') ch = '_';
+  return label;
+}
+
+std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::string& label, int lines,
+                                         int columns) {
+  std::vector<std::string> rows{"Label_BMP_" + label};
+  const int pages = std::max(1, (lines + kPageLines - 1) / kPageLines);
+  for (int p = 0; p < pages; ++p) {
+    std::string row = "        dt   ";
+    for (int x = 0; x < columns; ++x) {
+      int value = 0;
+      for (int k = 0; k < kPageLines; ++k)
+        if (picture.Set(x, p * kPageLines + k)) value |= 1 << k;
+      row += "0x" + vb::Hex(value);
+      const bool rowEnds = std::find(std::begin(kLastColumnOfRow), std::end(kLastColumnOfRow), x) !=
+                           std::end(kLastColumnOfRow);
+      if (rowEnds && x + 1 < columns) {
+        rows.push_back(row);
+        row = "        dt ";
+      } else if (x + 1 < columns) {
+        row += ",";
+      }
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The table of the picture LOADBMP names, into the include file being
+// written, under the label its bitmap was registered with.
+void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
+               int16_t& columns) {
+  const std::optional<GlcdPicture> picture = PictureReader()(ProgramFilePath(c.model.ProjectPath, picturePath));
+  if (!picture) {
+    AddError(c, c.CurrentLine, picturePath + " - picture not readable");
+    return;
+  }
+  const auto entry = FindBitmap(c, BitmapKey(c.model, picturePath));
+  const std::string label = entry != c.records.GlcdBitmaps.end() ? entry->label : BitmapLabel(bitmapName);
+  for (std::string& row : BitmapTableRows(*picture, label, lines, columns)) out.Line(row);
+}
+
+// LOADBMP path, lines, columns: a file new in this build gets its table and
+// its drawing routine first; each statement then loads the size and the left
+// edge and calls the routine.
+void EmitGlcdLoadBmp(Compiler& c) {
+  std::string path = c.Token(2);
+  const std::string fileName = FileNameOfPath(path);
+  const int lines = SizeOf(c.Token(3));
+  const int columns = SizeOf(c.Token(4));
+  std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
+  const std::string key = BitmapKey(c.model, path);
+  auto entry = FindBitmap(c, key);
+  if (entry == bitmaps.end()) {
+    if (!PictureReader()(ProgramFilePath(c.model.ProjectPath, path))) {
+      AddError(c, c.CurrentLine, path + " - picture not readable");
+      return;
+    }
+    std::string label = BitmapLabel(fileName);
+    if (label.size() > kLongestLabel) {
+      const std::string serial = "_" + std::to_string(bitmaps.size());
+      label = label.substr(0, kLongestLabel - serial.size()) + serial;
+    }
+    const auto clash = std::find_if(bitmaps.begin(), bitmaps.end(),
+                                    [&](const GlcdBitmapEntry& e) { return e.label == label; });
+    if (clash != bitmaps.end()) {
+      AddError(c, c.CurrentLine, path + " - Label_BMP_" + label + " already names " + clash->path);
+      return;
+    }
+    bitmaps.push_back({key, label, lines, columns});
+    std::string data = "LABEL_GlcdBMP";
+    AddDataTable(c, data, "", 0);
+    WriteRoutine(c, label, columns);
+    entry = bitmaps.end() - 1;
+  }
+  const int pageLines = std::max(kPageLines, (lines + kPageLines - 1) / kPageLines * kPageLines);
+  EmitMove(c, "GLCDREG1", "." + std::to_string(columns), "");
+  EmitMove(c, "GLCDREG2", "." + std::to_string(pageLines), "");
+  EmitMove(c, "GLCDREG3", "GLCDCOL", "");
+  Op(c, "CALL", "LABEL_GLCD_BMP_" + entry->label);
+}
+
+}  // namespace veldrano::compiler

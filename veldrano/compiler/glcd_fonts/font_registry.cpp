@@ -1,0 +1,42 @@
+#include "veldrano/compiler/glcd_fonts/font_registry.h"
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
+#include "veldrano/compiler/skeleton/project_include.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// A plain decimal number, rounded, within lo..hi; else the statement fails.
+int WholeNumber(const std::string& token, int lo, int hi) {
+  const double v = vb::RoundHalfEven(vb::Val(token));
+  if (v < lo || v > hi) throw StatementFailure("value out of range: " + token);
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+// The built-in fonts whose used flag is -1, in font order, one after another.
+void WriteGlcdSystemFonts(Compiler& c, IncludeText& out) {
+  for (int font = 0; font < kBuiltInGlcdFonts; ++font) {
+    if (c.model.GLcd.font[static_cast<std::size_t>(font)] != -1) continue;
+    for (std::string& line : GlcdFontTableLines(font)) out.Line(std::move(line));
+  }
+}
+
+void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, const std::string& width,
+                      const std::string& number) {
+  const auto n = static_cast<std::size_t>(WholeNumber(number, kBuiltInGlcdFonts, kGlcdFonts - 1));
+  const auto columns = static_cast<uint8_t>(WholeNumber(width, 0, 255));
+  FontIncludeFileTable& fonts = c.model.FontIncludeFiles;
+  fonts.IncludeFile[n] = path;
+  fonts.Name[n].clear();
+  for (char ch : label)
+    if (ch != '"') fonts.Name[n].push_back(ch);
+  fonts.Width[n] = columns;
+  fonts.Loaded[n] = -1;
+  c.model.GLcd.font[n] = -1;
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,17 @@
+#pragma once
+// The graphic-LCD font registry as a build uses it: the built-in font tables
+// of the project include file and the user fonts named by LOADFONT.
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+class IncludeText;
+
+// GLCD LOADFONT path, label, width, n: font n (4 to 10) takes the file, the
+// label without its double quotes and the width, and is marked loaded and
+// in use. No code; the compile includes the file before its end.
+void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, const std::string& width,
+                      const std::string& number);
+
+}  // namespace veldrano::compiler

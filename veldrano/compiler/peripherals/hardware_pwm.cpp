@@ -1,0 +1,139 @@
+// PWM and EPWM set-up and direction, and the duty cycle of PWMDUTY.
+#include <string>
+
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/ccp_settings.h"
+#include "veldrano/compiler/peripherals/ccp_statements.h"
+#include "veldrano/compiler/peripherals/pwm_timer2.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kTenBitDuty = 8;      // above this resolution the duty has ten bits
+constexpr const char* kDutyBitsClear = "0xCF";  // CCPnCON without the duty's two low bits (5..4)
+
+void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+// The T2CKPS code of a prescaler factor: 1, 4, 16 give 0, 1, 2.
+int PrescalerCode(int16_t prescaler) { return prescaler == 16 ? 2 : prescaler == 4 ? 1 : 0; }
+
+// The period and prescaler bits of the PWM timer `x`; its control register
+// keeps the postscaler and ON bit the project configures.
+void EmitTimerPrescaler(Compiler& c, int timer, int16_t prescaler) {
+  const std::string x = std::to_string(timer);
+  const int code = PrescalerCode(prescaler);
+  SetBitValue(c, "t" + x + "ckps0", code & 1);
+  SetBitValue(c, "t" + x + "ckps1", (code >> 1) & 1);
+  const std::string control = "T" + x + "CON";
+  Op(c, "movlw", "." + std::to_string(RegisterValueByName(c, control)));
+  Op(c, "movwf", control);
+}
+
+void EmitDelayRegister(Compiler& c, const std::string& reg, uint8_t delay) {
+  Op(c, "movlw", "0x" + vb::Hex(delay));
+  Op(c, "movwf", reg);
+}
+
+// The dead-band delay: ECCPnDEL (for PWM only where there is no ECCPnCON)
+// and PWMnCON.
+void EmitDeadBand(Compiler& c, const PwmSetup& s, uint8_t delay) {
+  const std::string n = std::to_string(s.channel);
+  const std::string del = "eccp" + n + "del";
+  if (HasRegister(c, del) && (s.enhanced || !HasRegister(c, "eccp" + n + "con"))) EmitDelayRegister(c, del, delay);
+  if (HasRegister(c, "pwm" + n + "con")) EmitDelayRegister(c, "pwm" + n + "con", delay);
+}
+
+// A ten-bit literal duty, split here: CCPnCON<5:4> and CCPRnL.
+void EmitTenBitLiteralDuty(Compiler& c, const std::string& control, const std::string& low, int value) {
+  const int lowBits = value & 3;
+  Op(c, "movlw", kDutyBitsClear);
+  Op(c, "andwf", control + ",1");
+  if (lowBits != 0) {
+    Op(c, "movlw", "0x" + vb::Hex(lowBits << 4));
+    Op(c, "iorwf", control + ",1");
+  }
+  EmitMove(c, low, "." + std::to_string((value >> 2) & 0xFF), "0");
+}
+
+// A ten-bit duty in a variable: its two low bits into CCPnCON<5:4>, the
+// value shifted right twice through WREG1 into CCPRnL.
+void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::string& low, const std::string& duty,
+                            const std::string& byteIndex) {
+  Op(c, "movlw", kDutyBitsClear);
+  Op(c, "andwf", control + ",1");
+  Op(c, "swapf", duty + ",0");
+  Op(c, "andlw", "0x30");
+  Op(c, "iorwf", control + ",1");
+  // A byte duty fills WREG1 whole, so no stale upper byte shifts into it.
+  SymbolLookupContext lookup = c.Lookup();
+  const bool wide = IsWordVariable(lookup, duty) == -1 || IsLongVariable(lookup, duty) == -1;
+  EmitMove(c, "WREG1", duty, wide ? byteIndex : std::string());
+  EmitRotate(c, "WREG1", "0");
+  EmitRotate(c, "WREG1", "0");
+  EmitMove(c, low, "WREG1", byteIndex);
+}
+
+}  // namespace
+
+void EmitPwmDirection(Compiler& c, int channel, bool enhanced, bool forward) {
+  const std::string bit = (enhanced ? "EPWM" : "P") + std::to_string(channel) + "M1";
+  EmitBitOp(c, forward ? BitOp::Set : BitOp::Clear, bit);
+}
+
+void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
+  const CcpChannelSettings settings = ReadCcpChannelSettings(c, s.channel, s.enhanced);
+  const int timer = CcpTimer(c, s.channel, s.enhanced, CcpTimerUse::Pwm);
+  PwmTimer2 plan;
+  if (timer != 0) {
+    plan = ComputePwmTimer2(c.model.OscillatorHz, s.frequency, c.model.device.PwmMaxResolution, c.io.messages);
+  } else {
+    c.io.messages.Show(LoadText(PwmTimer2MessageText()), "", MessageIcon::Critical, MessageButtons::Ok);
+  }
+  c.records.PwmResolution = plan.resolution;
+  if (timer == 0 || !plan.served || plan.period < 0) {
+    AddError(c, c.CurrentLine, LoadText(PwmTimer2MessageText()) + " " + std::to_string(s.frequency));
+    return;
+  }
+
+  const std::string n = std::to_string(s.channel);
+  const std::string control = (s.enhanced ? "ECCP" : "CCP") + n + "CON";
+  Op(c, "CLRF", control);
+  EmitMove(c, PwmPeriodRegister(timer), "." + std::to_string(plan.period), "0");
+  EmitPwmDuty(c, s.channel, s.duty, s.byteIndex);
+  EmitTimerPrescaler(c, timer, plan.prescaler);
+  EmitDeadBand(c, s, settings.pwmDelay);
+  Op(c, "movlw", "0x" + vb::Hex(PwmModeBits(settings)));
+  Op(c, "IORWF", control + ",1");
+}
+
+void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteIndex) {
+  // Copies: the arguments may be statement tokens.
+  const std::string value = duty;
+  const std::string k = std::to_string(byteIndex);
+  const std::string n = std::to_string(channel);
+  const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
+  const std::string control = CcpControlRegister(c, channel);
+  const bool literal = IsLiteralConstant(value) == -1;
+  Op(c, "clrwdt");
+  if (c.records.PwmResolution > kTenBitDuty) {
+    if (literal) EmitTenBitLiteralDuty(c, control, low, ParseLiteralValue(c, value));
+    else EmitTenBitVariableDuty(c, control, low, value, k);
+    return;
+  }
+  EmitMove(c, low, value, literal ? "0" : k);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,207 @@
+// The MM53200 codec. A frame: the line idle for a while, a third of a bit at
+// the active level, then each bit (least significant first) as three thirds:
+// idle, active for a 1 or idle for a 0, active. The receiver samples the
+// middle third; an active level during its idle check starts it over.
+#include "veldrano/compiler/peripherals/mm53200.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/compiler/statements/pin_statements.h"
+#include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/project/device/device_family.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kReceiveWritten = 11;  // LibraryEmittedFlags
+constexpr int kSendWritten = 12;
+constexpr int kReceiveEntry = 0;     // LibraryLabelNumbers: the routines' entry labels
+constexpr int kSendEntry = 1;
+constexpr const char* kWord = "REG53200";
+constexpr const char* kBitCounter = "WREG3";
+constexpr int kLongestWord = 24;  // bits of a LONG REG53200
+
+void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
+
+// The line phase: the active level is high when Sinc53200 is 0.
+bool ActiveHigh(const Compiler& c) { return c.model.Mm53200Settings.Sinc53200 == 0; }
+
+Mm53200Clock ClockOf(const Compiler& c) {
+  const DeviceRecords& d = c.model.device;
+  return {vb::Val(c.model.OscillatorHz), static_cast<double>(c.model.Mm53200Settings.Freq53200),
+          d.BankSelectInstructions, d.PageSelectInstructions, IsQor18Device(c.model.DeviceName)};
+}
+
+// The delay of one routine: a counted error when the word's length is not
+// 1 to 24 bits, when the oscillator or the bit rate gives no delay, or when
+// the instructions around the calls take it all.
+std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, int64_t Mm53200Delays::*which) {
+  const int bits = c.model.Mm53200Settings.Bit53200;
+  if (bits < 1 || bits > kLongestWord) {
+    AddError(c, c.CurrentLine, statement + LoadText(19));
+    return std::nullopt;
+  }
+  const std::optional<Mm53200Delays> plan = PlanMm53200Delays(ClockOf(c));
+  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX) {
+    AddError(c, c.CurrentLine, statement + LoadText(35));
+    return std::nullopt;
+  }
+  return static_cast<int32_t>((*plan).*which);
+}
+
+// Shifts the word right by one place, a zero entering at the top.
+void ShiftWord(Compiler& c) { EmitRotate(c, kWord, "RIGHT"); }
+
+// The set line of the word's bit `bits` - 1, in the byte that holds it.
+std::string TopBitSet(Compiler& c, int bits) {
+  const int bytes = VariableBytes(c, kWord);
+  if (bytes == 3) return std::string(kWord) + "+2," + std::to_string(bits - 17);
+  if (bytes == 2) return std::string(kWord) + "+1," + std::to_string(bits - 9);
+  return std::string(kWord) + "," + std::to_string(bits - 1);
+}
+
+// Every byte of the word cleared: bits above the word's length would
+// otherwise shift down into it.
+void ClearWord(Compiler& c) {
+  Line(c, "CLRF", kWord);
+  for (int k = 1; k < VariableBytes(c, kWord); ++k) Line(c, "CLRF", std::string(kWord) + "+" + std::to_string(k));
+}
+
+void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
+  const Mm53200Settings& s = c.model.Mm53200Settings;
+  const std::string& pin = s.Port53200;
+  const bool activeHigh = ActiveHigh(c);
+  int32_t& counter = c.records.LabelCounter;
+  const int32_t k = counter;
+  c.records.LibraryLabelNumbers[kReceiveEntry] = k;
+  const int32_t e = k + 1;
+  counter = k + 2;
+  Line(c, "GOTO", "LABEL_DEC53200_" + std::to_string(e));
+  c.out.Line(Label(k));
+  Line(c, "clrwdt", "");
+  ClearWord(c);
+  EmitMove(c, kBitCounter, "." + std::to_string(s.Bit53200), std::string());
+  // The line idle for one bit time; the active level starts the routine over.
+  int16_t abort = -1;
+  EmitPause(c, vb::CStr(1000000.0 / s.Freq53200), DelayResync{abort, k});
+  // The start pulse: its rise, then its fall, which begins the first bit.
+  Line(c, activeHigh ? "btfss" : "btfsc", pin);
+  Line(c, "GOTO", "$-1");
+  Line(c, activeHigh ? "btfsc" : "btfss", pin);
+  Line(c, "GOTO", "$-1");
+  const int32_t m = counter;
+  c.out.Line(Label(m));
+  Line(c, "CALL", Label(e));
+  Line(c, "bcf", "STATUS,0");
+  ShiftWord(c);
+  Line(c, activeHigh ? "btfsc" : "btfss", pin);
+  Line(c, "bsf", TopBitSet(c, s.Bit53200));
+  Line(c, "decf", std::string(kBitCounter) + ",1");
+  Line(c, "SKPNZ", "");
+  Line(c, "RETURN", "");
+  Line(c, "CALL", Label(e));
+  Line(c, "GOTO", Label(m));
+  c.out.Line(Label(e));
+  EmitDelay(c, halfBit, -1);
+  c.out.Line("LABEL_DEC53200_" + std::to_string(e));
+}
+
+void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
+  const Mm53200Settings& s = c.model.Mm53200Settings;
+  const std::string& pin = s.PortTX53200;
+  const char* idle = ActiveHigh(c) ? "bcf" : "bsf";
+  const char* active = ActiveHigh(c) ? "bsf" : "bcf";
+  int32_t& counter = c.records.LabelCounter;
+  const int32_t k = counter;
+  c.records.LibraryLabelNumbers[kSendEntry] = k;
+  const int32_t e = k + 1;
+  c.records.LibraryEmittedFlags[0] = e;
+  counter = k + 2;
+  Line(c, "GOTO", "LABEL_COD53200_" + std::to_string(e));
+  c.out.Line(Label(k));
+  // The line idle for as many bit times as the word has bits.
+  EmitMove(c, kBitCounter, "." + std::to_string(3 * s.Bit53200), "0");
+  Line(c, idle, pin);
+  c.out.Line(Label(k + 2));
+  Line(c, "CALL", Label(e));
+  Line(c, "decfsz", std::string(kBitCounter) + ",1");
+  Line(c, "GOTO", Label(k + 2));
+  EmitMove(c, kBitCounter, "." + std::to_string(s.Bit53200), "0");
+  // The start third, then each bit from its idle third on.
+  Line(c, active, pin);
+  Line(c, "CALL", Label(e));
+  c.out.Line(Label(k + 3));
+  Line(c, idle, pin);
+  Line(c, "CALL", Label(e));
+  Line(c, "btfsc", std::string(kWord) + ",0");
+  Line(c, active, pin);
+  Line(c, "CALL", Label(e));
+  Line(c, active, pin);
+  Line(c, "CALL", Label(e));
+  ShiftWord(c);
+  Line(c, "decfsz", std::string(kBitCounter) + ",1");
+  Line(c, "GOTO", Label(k + 3));
+  Line(c, "RETURN", "");
+  // Past the bit loop's label, which a delay without loops would not move on.
+  counter = k + 4;
+  c.out.Line(Label(c.records.LibraryEmittedFlags[0]));
+  EmitDelay(c, thirdBit, -1);
+  c.out.Line("LABEL_COD53200_" + std::to_string(e));
+}
+
+}  // namespace
+
+std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& k) {
+  if (!(k.oscillatorHz > 0) || !(k.bitRate > 0)) return std::nullopt;
+  // The instructions around the calls, in cycles of this clock.
+  const double cycle = 4000000.0 / k.oscillatorHz;
+  const double half = k.oscillatorHz / (8 * k.bitRate);
+  const double third = k.oscillatorHz / (12 * k.bitRate);
+  const double receiveCorrection =
+      k.qor18 ? cycle * (3 * k.pageSelects + 17) / 2 + 4 : cycle * (3 * k.pageSelects + 19) / 2;
+  const double sendCorrection = k.qor18 ? cycle * (3 * k.bankSelects + 5 * k.pageSelects + 23) / 3
+                                        : cycle * (3 * k.bankSelects + 4 * k.pageSelects + 21) / 3;
+  const double halfBit = vb::RoundHalfEven(half - receiveCorrection);
+  const double thirdBit = vb::RoundHalfEven(third - sendCorrection);
+  if (std::abs(halfBit) > 9.0e18 || std::abs(thirdBit) > 9.0e18) return std::nullopt;
+  return Mm53200Delays{static_cast<int64_t>(halfBit), static_cast<int64_t>(thirdBit)};
+}
+
+void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex) {
+  if (c.records.LibraryEmittedFlags[kReceiveWritten] == 0) {
+    const std::optional<int32_t> halfBit = DelayCycles(c, "DEC53200", &Mm53200Delays::halfBit);
+    if (!halfBit) return;
+    WriteReceiveRoutine(c, *halfBit);
+  }
+  Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kReceiveEntry]));
+  EmitMove(c, target, kWord, byteIndex);
+  c.records.LabelCounter += 1;
+  c.records.LibraryEmittedFlags[kReceiveWritten] = -1;
+}
+
+void EmitCod53200(Compiler& c, const std::string& value) {
+  std::optional<int32_t> thirdBit;
+  if (c.records.LibraryEmittedFlags[kSendWritten] == 0) {
+    thirdBit = DelayCycles(c, "COD53200", &Mm53200Delays::thirdBit);
+    if (!thirdBit) return;
+  }
+  EmitMove(c, kWord, value, std::string());
+  if (thirdBit) WriteSendRoutine(c, *thirdBit);
+  Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kSendEntry]));
+  c.records.LibraryEmittedFlags[kSendWritten] = -1;
+}
+
+}  // namespace veldrano::compiler

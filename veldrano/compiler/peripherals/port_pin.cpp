@@ -1,0 +1,17 @@
+#include "veldrano/compiler/peripherals/port_pin.h"
+
+#include "veldrano/compiler/skeleton/register_init_values.h"
+
+namespace veldrano::compiler {
+
+std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || comma == 0) return std::nullopt;
+  const std::string bit = text.substr(comma + 1);
+  if (bit.size() != 1 || bit[0] < '0' || bit[0] > '7') return std::nullopt;
+  PortPin pin{text, text.substr(0, comma), bit[0] - '0'};
+  if (!HasRegister(c, pin.port)) return std::nullopt;
+  return pin;
+}
+
+}  // namespace veldrano::compiler

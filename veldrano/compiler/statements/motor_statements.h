@@ -1,0 +1,33 @@
+#pragma once
+// The stepper motors: MOTORON and MOTOROFF (the motor's four lines made
+// outputs carrying its phase pattern, or inputs again) and MOTORSTEP (the
+// pattern moved one half or full step, once or a number of times at the
+// motor's step rate). The step routines, tables and rate delays are the
+// start-up code's.
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The motor's four lines: the port and direction registers and the nibble.
+struct MotorLines {
+  std::string port;  // "PORTB", "GPIO"
+  std::string tris;  // "TRISB", "TRISIO"
+  bool highNibble = false;
+};
+
+// From a motor's port setting ("PORTB0/3", "PORTC4/7", "GPIO0/3"); a port
+// on GPIO uses TRISIO.
+MotorLines MotorLinesOf(const std::string& portSetting);
+
+// MOTORON n / MOTOROFF n, n "1" to "3".
+void EmitMotorOn(Compiler& c, const std::string& motor);
+void EmitMotorOff(Compiler& c, const std::string& motor);
+// MOTORSTEP n direction mode [count]: direction LEFT or "1" steps left, any
+// other right; mode HALF or "0" a half step, FULL or "1" a full step, any
+// other no step. With a count, that many steps each followed by a step period.
+void EmitMotorStep(Compiler& c, const std::string& motor, const std::string& direction, const std::string& mode,
+                   const std::string& count);
+
+}  // namespace veldrano::compiler

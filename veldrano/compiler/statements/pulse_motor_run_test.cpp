@@ -1,0 +1,223 @@
+// PULSEOUT, PULSEIN, COUNT and the stepper motors compiled from BASIC,
+// assembled with Halvoren and run on the simulator: the pulse on the pin's
+// trace, a driven pulse measured, edges counted by the port-change handler,
+// the patterns on a motor's lines; and a program of every statement of
+// pulses, counters, codec and motors through Build all.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "basic_program.h"
+#include "pin_waveform.h"
+#include "pins.h"
+#include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/project/model/project_model.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(veldrano::ProjectModel&)>;
+
+constexpr int kPortB = 1;
+constexpr uint64_t kMillisecond = 1000;  // cycles at 4 MHz
+
+qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
+                           const Configure& configure = {}) {
+  return veldrano::compiler::testing::BuildRunProgram("pulse_motor_run", source, device, name, configure);
+}
+
+uint32_t Value(const qorsim::BasicProgram& p, const std::string& name, int bytes) {
+  const uint32_t at = qorsim::CblockAddresses(p.asmLines).at(name);
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | p.sim->Read(at + static_cast<uint32_t>(k));
+  return v;
+}
+
+class PulseRun : public ::testing::TestWithParam<const char*> {};
+
+// ---- PULSEOUT: the pin away from its resting level for k passes of a
+// millisecond, within 2 %; a length of 0 gives no pass.
+
+TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
+  const Lines source = {"DIM wv AS WORD", "wv = .300", "p0:", "PULSEOUT RB1 0 .20", "ON RB1",
+                        "p1:", "PULSEOUT RB1 1 wv", "p2:", "PULSEOUT RB1 1 .0", "p3:", "GOTO p3"};
+  qorsim::BasicProgram p = Build(source, GetParam(), "pulseout", [](veldrano::ProjectModel& m) {
+    m.PinDirection[kPortB][1] = 0;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_p0", 100000), qorsim::StopReason::kReached);
+  const uint64_t start = sim.Cycles();
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_p3", 400 * kMillisecond), qorsim::StopReason::kReached);
+  std::vector<std::pair<uint64_t, bool>> h;
+  for (const auto& change : sim.Pins().History("RB1"))
+    if (change.first >= start) h.push_back(change);
+  ASSERT_EQ(h.size(), 7u);  // up, down, up (ON), down, up, down, up
+  EXPECT_TRUE(h[0].second);
+  const double high = static_cast<double>(h[1].first - h[0].first);
+  EXPECT_NEAR(high, 20.0 * kMillisecond, 0.02 * 20 * kMillisecond);
+  EXPECT_FALSE(h[3].second);
+  const double low = static_cast<double>(h[4].first - h[3].first);
+  EXPECT_NEAR(low, 300.0 * kMillisecond, 0.02 * 300 * kMillisecond);
+  EXPECT_LT(h[6].first - h[5].first, 40u);
+  EXPECT_TRUE(sim.Pins().Level("RB1"));
+}
+
+// ---- PULSEIN: a pin driven high for 25 ms, then low for 120 ms.
+
+TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
+  const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD", "m0:", "PULSEIN RB0 0 v", "m1:", "PULSEIN RB0 1 wv",
+                        "m2:", "GOTO m2"};
+  qorsim::BasicProgram p = Build(source, GetParam(), "pulsein", [](veldrano::ProjectModel& m) {
+    m.PinDirection[kPortB][0] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  sim.Pins().SetInput("RB0", false);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m0", 100000), qorsim::StopReason::kReached);
+  const uint64_t t = sim.Cycles() + 3 * kMillisecond;
+  // High for 25 ms, then low for 120 ms: the second PULSEIN finds the pin
+  // already away from its resting level and counts at once.
+  qorsim::PinWaveform line("RB0", {{0, false},
+                                   {t, true},
+                                   {t + 25 * kMillisecond, false},
+                                   {t + 145 * kMillisecond, true}});
+  sim.Attach(line);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m1", 40 * kMillisecond), qorsim::StopReason::kReached);
+  EXPECT_NEAR(static_cast<double>(Value(p, "v", 1)), 25, 1);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m2", 200 * kMillisecond), qorsim::StopReason::kReached);
+  EXPECT_NEAR(static_cast<double>(Value(p, "wv", 2)), 120, 1);
+}
+
+// ---- COUNT: counter 0 counts rising edges on RB4 while it is on, counter 1
+// falling edges on RB5; the port-change handler does the counting.
+
+TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
+  const Lines source = {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 0 ON", "COUNT 1 ON", "c0:", "PAUSE 40000",
+                        "COUNT 0 OFF",   "c1:",           "PAUSE 30000", "c2:",       "GOTO c2"};
+  qorsim::BasicProgram p = Build(source, GetParam(), "count", [](veldrano::ProjectModel& m) {
+    m.CounterSettings[0] = {1, 0, 1};  // BYTE, rising
+    m.CounterSettings[1] = {1, 1, 0};  // WORD, falling
+    m.PinDirection[kPortB][4] = 1;
+    m.PinDirection[kPortB][5] = 1;
+    m.InterruptFlagBits[0] = "RBIF";
+    m.InterruptEnabled[0] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  sim.Pins().SetInput("RB4", false);
+  sim.Pins().SetInput("RB5", true);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c0", 100000), qorsim::StopReason::kReached);
+  // RB4: 13 pulses while counter 0 is on, 5 after it is off (the handler's
+  // runs make the first pause some 3 ms longer). RB5: 9 low pulses, all
+  // while counter 1 is on.
+  const uint64_t t = sim.Cycles() + 1000;
+  std::vector<std::pair<uint64_t, bool>> rb4 = {{0, false}}, rb5 = {{0, true}};
+  for (int k = 0; k < 13; ++k) {
+    rb4.emplace_back(t + 2500 * k, true);
+    rb4.emplace_back(t + 2500 * k + 1200, false);
+  }
+  for (int k = 0; k < 5; ++k) {
+    rb4.emplace_back(t + 50000 + 2500 * k, true);
+    rb4.emplace_back(t + 50000 + 2500 * k + 1200, false);
+  }
+  for (int k = 0; k < 9; ++k) {
+    rb5.emplace_back(t + 700 + 3000 * k, false);
+    rb5.emplace_back(t + 700 + 3000 * k + 1500, true);
+  }
+  qorsim::PinWaveform line4("RB4", rb4), line5("RB5", rb5);
+  sim.Attach(line4);
+  sim.Attach(line5);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c1", 60 * kMillisecond), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(p, "COUNT0", 1), 13u);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c2", 40 * kMillisecond), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(p, "COUNT0", 1), 13u);
+  EXPECT_EQ(Value(p, "COUNT1", 2), 9u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, PulseRun, ::testing::Values("16F877A", "18F452"));
+
+// ---- Motors: motor 1 on the low nibble of port B, motor 2 on the high one.
+
+class MotorRun : public ::testing::TestWithParam<const char*> {};
+
+void Motors(veldrano::ProjectModel& m) {
+  m.Mot[0] = {0, 1, "100", "PORTB0/3"};
+  m.Mot[1] = {0, 1, "250", "PORTB4/7"};
+}
+
+TEST_P(MotorRun, StepsPutTheirSequencesOnEachMotorsNibble) {
+  Lines source = {"MOTORON 1", "MOTORON 2"};
+  for (int k = 0; k < 8; ++k) {
+    source.push_back("h" + std::to_string(k) + ":");
+    source.push_back("MOTORSTEP 1 LEFT HALF");
+    if (k < 4) source.push_back("MOTORSTEP 2 RIGHT FULL");
+  }
+  source.insert(source.end(), {"h8:", "MOTORSTEP 2 1 1", "MOTORSTEP 1 0 0", "h9:", "MOTOROFF 2", "h10:", "GOTO h10"});
+  qorsim::BasicProgram p = Build(source, GetParam(), "motor_steps", Motors);
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_h0", 100000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.ReadRegister("TRISB"), 0x00);
+  EXPECT_EQ(sim.Pins().Levels(kPortB), 0x88);
+  const int left[] = {9, 1, 3, 2, 6, 4, 12, 8};
+  const int right[] = {4, 2, 1, 8};
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_h" + std::to_string(k + 1), 1000), qorsim::StopReason::kReached) << k;
+    EXPECT_EQ(sim.Pins().Levels(kPortB) & 0x0F, left[k]) << k;
+    EXPECT_EQ(sim.Pins().Levels(kPortB) >> 4, right[std::min(k, 3)]) << k;
+  }
+  // A full step left from 8 gives 1; a half step right from 8 gives 12.
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_h9", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.Pins().Levels(kPortB), 0x1C);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_h10", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.ReadRegister("TRISB"), 0xF0);
+}
+
+// A count: that many steps, each followed by one step period (10 ms at
+// 100 Hz); a count of 0 runs none.
+TEST_P(MotorRun, StepsWithACountRunAtTheMotorsRate) {
+  const Lines source = {"DIM steps AS BYTE", "steps = .3", "MOTORON 1", "s0:", "MOTORSTEP 1 RIGHT HALF steps",
+                        "s1:", "MOTORSTEP 1 RIGHT HALF .0", "s2:", "GOTO s2"};
+  qorsim::BasicProgram p = Build(source, GetParam(), "motor_count", Motors);
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_s0", 100000), qorsim::StopReason::kReached);
+  const uint64_t start = sim.Cycles();
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_s1", 50 * kMillisecond), qorsim::StopReason::kReached);
+  EXPECT_NEAR(static_cast<double>(sim.Cycles() - start), 30.0 * kMillisecond, 0.02 * 30 * kMillisecond);
+  EXPECT_EQ(sim.Pins().Levels(kPortB) & 0x0F, 6);  // 8, 12, 4, 6
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_s2", 200), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.Pins().Levels(kPortB) & 0x0F, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, MotorRun, ::testing::Values("16F877A", "18F452"));
+
+// ---- Build all
+
+TEST(PulseMotorBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
+  const Lines source = {"DIM v AS BYTE",       "DIM wv AS WORD",        "DIM lg AS LONG",
+                        "PULSEIN RB0 1 v",     "PULSEIN RB0 0 lg",     "PULSEOUT RB1 1 wv",
+                        "PULSEOUT RB1 0 .0",   "COUNT 0 ON",           "COUNT 0 RESET",
+                        "COUNT 2 OFF",         "COUNT 2 RESET",        "DEC53200 wv",
+                        "DEC53200 v 1",        "COD53200 .1234",       "COD53200 wv",
+                        "MOTORON 1",           "MOTORSTEP 1 LEFT HALF", "MOTORSTEP 1 RIGHT FULL wv",
+                        "MOTORSTEP 2 1 1 .7",  "MOTOROFF 2",           "MOTOROFF 1"};
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = Build(source, device, "build_all", [](veldrano::ProjectModel& m) {
+      m.CounterSettings[0] = {1, 0, 1};
+      m.CounterSettings[2] = {1, 2, 0};
+      m.Mm53200Settings = {12, "PORTB,2", "PORTB,3", 1000, -1, 0};
+      m.Mot[0] = {0, 1, "100", "PORTC0/3"};
+      m.Mot[1] = {0, 1, "200", "PORTD4/7"};
+    });
+    if (!p.sim) continue;
+    veldrano::compiler::testing::ExpectBuildAllAssembles(p.asmFile, device);
+  }
+}
+
+}  // namespace

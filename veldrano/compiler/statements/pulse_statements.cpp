@@ -1,0 +1,109 @@
+// PULSEIN, PULSEOUT and COUNT. A pulse pass is an inline delay plus the
+// loop's own instructions, about one millisecond in all; the delay is left
+// out where the oscillator is too slow for a single cycle of it.
+#include "veldrano/compiler/statements/pulse_statements.h"
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Delay of one pass in microseconds, less the cost of the loop around it.
+constexpr int kPulseInMicroseconds = 996;
+constexpr int kPulseOutByte = 994, kPulseOutWord = 988, kPulseOutLong = 984;
+constexpr const char* kPassCounter = "WREG3";
+
+bool RestingHigh(const std::string& level) { return vb::CInt(vb::Val(level)).value_or(0) != 0; }
+
+void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
+
+// The delay of one pass; posts the statement's text 35 when the oscillator
+// is not above 0.
+std::optional<int64_t> PassCycles(Compiler& c, const char* statement, int microseconds) {
+  const std::optional<int64_t> cycles = PulseDelayCycles(c, microseconds);
+  if (!cycles) AddError(c, c.CurrentLine, statement + LoadText(35));
+  return cycles;
+}
+
+}  // namespace
+
+std::optional<int64_t> PulseDelayCycles(Compiler& c, int microseconds) {
+  const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
+  if (!hz) return std::nullopt;
+  const std::optional<CycleCount> cycles = MicrosecondsToCycles(std::to_string(microseconds), *hz);
+  if (!cycles) return std::nullopt;
+  return cycles->Floor();
+}
+
+void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, const std::string& target) {
+  const DeviceRecords& d = c.model.device;
+  const int width = VariableBytes(c, target);
+  const int microseconds =
+      kPulseInMicroseconds - d.BankSelectInstructions - d.PageSelectInstructions - (width == 3 ? 4 : width == 2 ? 2 : 0);
+  const std::optional<int64_t> cycles = PassCycles(c, "PULSEIN", microseconds);
+  if (!cycles) return;
+  const bool high = RestingHigh(level);
+  const int32_t n = c.records.LabelCounter;
+  c.records.LibraryEmittedFlags[0] = n;
+  Line(c, "clrwdt", "");
+  EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
+  Line(c, "GOTO", "$-1");
+  EmitClear(c, target);
+  c.out.Line(Label(n));
+  if (*cycles > 0) EmitPause(c, std::to_string(microseconds));
+  else Line(c, "clrwdt", "");
+  EmitInc(c, target);
+  EmitBitOp(c, high ? BitOp::SkipIfSet : BitOp::SkipIfClear, pin);
+  Line(c, "GOTO", Label(c.records.LibraryEmittedFlags[0]));
+  c.records.LabelCounter += 1;
+}
+
+void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level, const std::string& length) {
+  const int width = WorkRegisterBytes(c, kPassCounter);
+  const int microseconds = width == 3 ? kPulseOutLong : width == 2 ? kPulseOutWord : kPulseOutByte;
+  const std::optional<int64_t> cycles = PassCycles(c, "PULSEOUT", microseconds);
+  if (!cycles) return;
+  const bool high = RestingHigh(level);
+  const bool delay = *cycles > 0;
+  const int32_t n = c.records.LabelCounter;
+  c.records.LibraryEmittedFlags[0] = n;
+  EmitBitOp(c, high ? BitOp::Clear : BitOp::Set, pin);
+  EmitMove(c, kPassCounter, length, std::string());
+  if (delay) {
+    Line(c, "GOTO", Label(n + 1));
+    c.out.Line(Label(n));
+    c.records.LabelCounter += 2;
+    EmitPause(c, std::to_string(microseconds));
+  }
+  c.out.Line(Label(n + 1));
+  Line(c, "clrwdt", "");
+  // The carry is clear only when the counter went below 0.
+  EmitDec(c, kPassCounter);
+  EmitBitOp(c, BitOp::SkipIfClear, "c");
+  Line(c, "GOTO", Label(delay ? n : n + 1));
+  EmitBitOp(c, high ? BitOp::Set : BitOp::Clear, pin);
+  c.records.LabelCounter += delay ? 1 : 2;
+}
+
+void EmitCount(Compiler& c, const std::string& counter, const std::string& action) {
+  const std::string word = vb::UCase(action);
+  if (word == "ON") EmitBitOp(c, BitOp::Set, "CnT_" + counter);
+  else if (word == "OFF") EmitBitOp(c, BitOp::Clear, "CnT_" + counter);
+  else if (word == "RESET") EmitClear(c, "COUNT" + counter);
+}
+
+}  // namespace veldrano::compiler

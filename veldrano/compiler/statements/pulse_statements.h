@@ -1,0 +1,27 @@
+#pragma once
+// PULSEIN and PULSEOUT (a pulse measured or produced on a pin, in passes of
+// about one millisecond) and COUNT (the edge counters of the port-change
+// handler switched on, off or cleared).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// PULSEIN pin, level, target: waits while the pin is at `level` ("0" or
+// "1"), then counts the passes until it is back there into `target`.
+void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, const std::string& target);
+// PULSEOUT pin, level, length: the pin away from `level` for `length` passes
+// (a variable or a literal), then back at `level`.
+void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level, const std::string& length);
+// COUNT n ON | OFF | RESET: counter n's on bit set or cleared, or its
+// variable cleared; any other word writes nothing.
+void EmitCount(Compiler& c, const std::string& counter, const std::string& action);
+
+// The whole cycles of one pass's delay, in `microseconds` at the project's
+// oscillator; nullopt when the oscillator is not above 0.
+std::optional<int64_t> PulseDelayCycles(Compiler& c, int microseconds);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,55 @@
+#pragma once
+// A BASIC program for the run tests: built at 4 MHz with the settings that
+// `configure` makes, saved first (the compile reads them back from the
+// settings file), assembled, loaded, and with the listing's line labels.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "basic_program.h"
+#include "common/profile_file.h"
+#include "halvoren_runner.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+
+namespace veldrano::compiler::testing {
+
+// Folder `area`/`name`_`device` of the build tree. A failed build is a test
+// failure; the program then has no simulator.
+inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::vector<std::string>& source,
+                                            const std::string& device, const std::string& name,
+                                            const std::function<void(ProjectModel&)>& configure = {}) {
+  try {
+    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / area / (name + "_" + device);
+    std::filesystem::remove_all(folder);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, [&](ProjectModel& m) {
+      m.OscillatorHz = "4000000";
+      if (configure) configure(m);
+      MemoryMessageBox messages;
+      if (!SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+    });
+    qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
+    return p;
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << device << ": " << e.what();
+    return {};
+  }
+}
+
+// The program's file assembled as Build all assembles it: exit code 0 and
+// no error in the error file.
+inline void ExpectBuildAllAssembles(const std::filesystem::path& asmFile, const std::string& device) {
+  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, ui::AssemblerArguments(device, ""));
+  const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
+  EXPECT_EQ(run.exitCode, 0) << run.output << errors;
+  EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
+}
+
+}  // namespace veldrano::compiler::testing

@@ -1,0 +1,71 @@
+// A USB-enabled program through the whole build: compiled, the post-passes
+// run, assembled case-sensitively with Build all's options.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::filesystem::path Folder(const std::string& device) {
+  static int serial = 0;
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "usb_build" /
+                                       (device + "_" + std::to_string(++serial));
+  std::filesystem::remove_all(folder);
+  return folder;
+}
+
+TEST(UsbBuildTest, UsbProgramAssemblesOnBothUsbDevices) {
+  for (const char* device : {"18F4550", "18F2550"}) {
+    for (int16_t interrupt : {-1, 0}) {
+      auto configure = [&](veldrano::ProjectModel& m) {
+        veldrano::ResetUsbSettings(m);
+        m.UsbSettings.Enabled = -1;
+        m.UsbSettings.Interrupt = interrupt;
+        m.OscillatorHz = "20000000";
+        veldrano::MemoryMessageBox messages;
+        if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+      };
+      try {
+        qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+            {"DIM a AS BYTE", "ASM CALL LABEL_HIDinit", "a = .1", "END"}, device, Folder(device), configure);
+        EXPECT_NE(std::find(p.asmLines.begin(), p.asmLines.end(), "LABEL_USB_Service"), p.asmLines.end());
+      } catch (const qorsim::SimError& e) {
+        ADD_FAILURE() << device << " interrupt " << interrupt << ": " << e.what();
+      }
+    }
+  }
+}
+
+// The firmware exists for the 18-series only: a 14-bit device with USB
+// switched on gets neither routines nor tables.
+TEST(UsbBuildTest, FourteenBitDeviceGetsNoFirmware) {
+  auto configure = [](veldrano::ProjectModel& m) {
+    veldrano::ResetUsbSettings(m);
+    m.UsbSettings.Enabled = -1;
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  };
+  const std::filesystem::path folder = Folder("16F877A");
+  try {
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"DIM a AS BYTE", "a = .1", "END"}, "16F877A", folder, configure);
+    for (const std::string& line : p.asmLines) {
+      EXPECT_EQ(line.find("REGUSB"), std::string::npos) << line;
+      EXPECT_EQ(line.find("LABEL_USB"), std::string::npos) << line;
+      EXPECT_NE(line, "Descriptor");
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "prog.inc"));
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << e.what();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The line writers the firmware routines share.
+#include <string>
+#include <string_view>
+
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/typed_moves.h"
+
+namespace veldrano::compiler::usb_lines {
+
+// One instruction in the program's column layout.
+inline void Op(Compiler& c, std::string_view mnemonic, std::string_view operands = {}) {
+  c.out.Line(AsmInstruction(mnemonic, operands));
+}
+
+inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
+
+// dst := src, one byte (a literal, or a register moved with movff).
+inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, dst, src, "0"); }
+
+// W := value; on to `elseLabel` unless WREG1 holds it.
+inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+  EmitLoadW(c, value, 0);
+  Op(c, "CPFSEQ", "WREG1");
+  Op(c, "GoTo", elseLabel);
+}
+
+// Endpoint 0 answers STALL until the next SETUP.
+inline void StallEndpoint0(Compiler& c) { EmitBitOp(c, BitOp::Set, "EPSTALL"); }
+
+// FSR0 at the endpoint-0 IN buffer.
+inline void PointFsr0AtIn(Compiler& c) {
+  Move(c, "FSR0H", "BD0IAH");
+  Move(c, "FSR0L", "BD0IAL");
+}
+
+// Endpoint-0 IN handed to the module with `count` bytes as DATA1: a one-packet
+// reply, or the status stage of a request without data.
+inline void ArmIn(Compiler& c, const std::string& count) {
+  Move(c, "BD0IBC", count);
+  Move(c, "BD0IST", "0xC8");
+}
+inline void ArmEmptyIn(Compiler& c) {
+  Op(c, "clrf", "BD0IBC");
+  Move(c, "BD0IST", "0xC8");
+}
+
+// The buffer address of descriptor `prefix` ("BD0I": BD0IAL and BD0IAH) at
+// REGUSB_Buffer + `offset` (a literal text; empty for the area's start).
+inline void PointDescriptorAt(Compiler& c, const std::string& prefix, const std::string& offset) {
+  const std::string address = offset.empty() ? "REGUSB_Buffer" : "(REGUSB_Buffer+" + offset + ")";
+  Op(c, "movlw", "low " + address);
+  Op(c, "movwf", prefix + "AL");
+  Op(c, "movlw", "high " + address);
+  Op(c, "movwf", prefix + "AH");
+}
+
+}  // namespace veldrano::compiler::usb_lines
