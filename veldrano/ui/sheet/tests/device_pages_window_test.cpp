@@ -153,7 +153,7 @@ TEST(DevicePagesBuildTest, LcdSetUpOnItsPageShowsThePrintedText) {
   testing::SheetMainWindow app("lcd_page_build", true);
   app.PickProcessor("16F877A");
   app.window->LoadNewDoc();
-  app.editors->OpenBasicEditorWindow()->Edit1->SetText("PRINT \"HELLO\"\r\nLOCATE 2 0\r\nPRINT \"PAGE\"\r\n"
+  app.editors->OpenBasicEditorWindow()->editor->SetText("PRINT \"HELLO\"\r\nLOCATE 2 0\r\nPRINT \"PAGE\"\r\n"
                                                        "shown:\r\nGOTO shown\r\n");
   app.nextFile = (app.folder / "LCDPAGE.MPT").string();
   ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);

@@ -102,7 +102,7 @@ TEST(TimerPagesBuildTest, PwmFrequencyFromThePageBuildsTheCalculatorsPeriod) {
     EXPECT_EQ(SheetValueOf(*sheet, "Max Duty Cicle / Step = "), "999");
     const int32_t hz = app.model->PwmSettings.PWMfreq;
     ASSERT_EQ(hz, 1000);
-    app.editors->OpenBasicEditorWindow()->Edit1->SetText(
+    app.editors->OpenBasicEditorWindow()->editor->SetText(
         "PWM 1 " + std::to_string(hz) + " .512\r\nPWMON 1\r\n");
     ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
     app.BuildAllCleanly();
