@@ -50,7 +50,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   std::string AsmPathLabel();
   // false when the text could not be written (the old file is kept).
   bool SaveAsmText(const std::filesystem::path& path);
-  // RefreshIncludeTabs; files that exist but could not be read are reported.
+  // The assembler editor's RefreshIncludeTabs; files that exist but could not
+  // be read are reported.
   void ReloadAsmIncludes();
   int BasicLineCount();
   int AsmLineCount();

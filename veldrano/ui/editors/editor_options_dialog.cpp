@@ -66,62 +66,62 @@ EditorOptionsDialog::EditorOptionsDialog(ProjectModel& model, EditorOptionsServi
   tabs->addTab(new QWidget, "General Options");
   tabs->addTab(new QWidget, "Color Settings");
 
-  picColors = new QWidget(this);
-  picColors->setGeometry(TwipsRect(240, 720, 4095, 2175));
-  picColors->setFocusPolicy(Qt::StrongFocus);
-  lstOpt = new QListWidget(picColors);
-  lstOpt->setGeometry(TwipsRect(0, 120, 2175, 1815));
-  for (const ColorEntrySpec& entry : ColorEntrySpecs()) lstOpt->addItem(QString::fromLatin1(entry.name));
-  colorLabel = new QLabel("Color:", picColors);
+  colorsPage = new QWidget(this);
+  colorsPage->setGeometry(TwipsRect(240, 720, 4095, 2175));
+  colorsPage->setFocusPolicy(Qt::StrongFocus);
+  entryList = new QListWidget(colorsPage);
+  entryList->setGeometry(TwipsRect(0, 120, 2175, 1815));
+  for (const ColorEntrySpec& entry : ColorEntrySpecs()) entryList->addItem(QString::fromLatin1(entry.name));
+  colorLabel = new QLabel("Color:", colorsPage);
   colorLabel->setGeometry(TwipsRect(2280, 120, 1695, 240));
-  clrFore = new ColorPicker(picColors);
-  clrFore->setGeometry(TwipsRect(2280, 360, 1695, 375));
-  backColorLabel = new QLabel("Back Color:", picColors);
+  foreColour = new ColorPicker(colorsPage);
+  foreColour->setGeometry(TwipsRect(2280, 360, 1695, 375));
+  backColorLabel = new QLabel("Back Color:", colorsPage);
   backColorLabel->setGeometry(TwipsRect(2280, 840, 1695, 240));
-  clrBack = new ColorPicker(picColors);
-  clrBack->setGeometry(TwipsRect(2280, 1080, 1695, 375));
-  fontLabel = new QLabel("Font Options:", picColors);
+  backColour = new ColorPicker(colorsPage);
+  backColour->setGeometry(TwipsRect(2280, 1080, 1695, 375));
+  fontLabel = new QLabel("Font Options:", colorsPage);
   fontLabel->setGeometry(TwipsRect(2280, 1560, 1695, 240));
-  cboFnt = new QComboBox(picColors);
-  cboFnt->setGeometry(TwipsRect(2280, 1800, 1695, 315));
-  for (const char* name : kStyleNames) cboFnt->addItem(name);
+  fontList = new QComboBox(colorsPage);
+  fontList->setGeometry(TwipsRect(2280, 1800, 1695, 315));
+  for (const char* name : kStyleNames) fontList->addItem(name);
 
-  picGeneral = new QWidget(this);
-  picGeneral->setGeometry(TwipsRect(360, 720, 4095, 2175));
-  picGeneral->setFocusPolicy(Qt::StrongFocus);
-  const std::pair<QCheckBox**, const char*> boxes[] = {{&chkHighlight, "Highlight Line"},
-                                                      {&chkLine, "Line Numbering"},
-                                                      {&chkLeft, "Left Margin"},
-                                                      {&chkWhite, "Display White Spaces"},
-                                                      {&chkSel, "Sel Bounds"}};
+  generalPage = new QWidget(this);
+  generalPage->setGeometry(TwipsRect(360, 720, 4095, 2175));
+  generalPage->setFocusPolicy(Qt::StrongFocus);
+  const std::pair<QCheckBox**, const char*> boxes[] = {{&highlightLine, "Highlight Line"},
+                                                      {&lineNumbers, "Line Numbering"},
+                                                      {&leftMargin, "Left Margin"},
+                                                      {&whiteSpaces, "Display White Spaces"},
+                                                      {&selectionBounds, "Sel Bounds"}};
   int top = 120;
   for (const auto& [box, caption] : boxes) {
-    *box = new QCheckBox(caption, picGeneral);
+    *box = new QCheckBox(caption, generalPage);
     (*box)->setGeometry(TwipsRect(0, top, 3000, 255));
     top += 360;
   }
 
-  cmdOK = new QPushButton("&Ok", this);
-  cmdOK->setGeometry(TwipsRect(2280, 3240, 1095, 375));
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton("&Cancel", this);
-  cmdCancel->setGeometry(TwipsRect(3480, 3240, 1095, 375));
+  okButton = new QPushButton("&Ok", this);
+  okButton->setGeometry(TwipsRect(2280, 3240, 1095, 375));
+  okButton->setDefault(true);
+  cancelButton = new QPushButton("&Cancel", this);
+  cancelButton->setGeometry(TwipsRect(3480, 3240, 1095, 375));
 
-  picColors->hide();
+  colorsPage->hide();
   connect(tabs, &QTabWidget::tabBarClicked, this, &EditorOptionsDialog::TabSelected);
   connect(tabs, &QTabWidget::currentChanged, this, &EditorOptionsDialog::TabSelected);
-  connect(lstOpt, &QListWidget::currentRowChanged, this, &EditorOptionsDialog::EntrySelected);
-  connect(clrFore, &ColorPicker::ColorChosen, this, [this](int32_t value) {
+  connect(entryList, &QListWidget::currentRowChanged, this, &EditorOptionsDialog::EntrySelected);
+  connect(foreColour, &ColorPicker::ColorChosen, this, [this](int32_t value) {
     if (EditorColorEntry* e = SelectedEntry()) e->fr = value;
   });
-  connect(clrBack, &ColorPicker::ColorChosen, this, [this](int32_t value) {
+  connect(backColour, &ColorPicker::ColorChosen, this, [this](int32_t value) {
     if (EditorColorEntry* e = SelectedEntry()) e->bg = value;
   });
-  connect(cboFnt, &QComboBox::activated, this, [this](int index) {
+  connect(fontList, &QComboBox::activated, this, [this](int index) {
     if (EditorColorEntry* e = SelectedEntry()) e->fnt = index;
   });
-  connect(cmdOK, &QPushButton::clicked, this, &EditorOptionsDialog::Ok);
-  connect(cmdCancel, &QPushButton::clicked, this, &EditorOptionsDialog::Cancel);
+  connect(okButton, &QPushButton::clicked, this, &EditorOptionsDialog::Ok);
+  connect(cancelButton, &QPushButton::clicked, this, &EditorOptionsDialog::Cancel);
 }
 
 EditorOptionsDialog::~EditorOptionsDialog() = default;
@@ -132,14 +132,14 @@ void EditorOptionsDialog::Load(const std::string& editorKind) {
   // The dialog leaves the font to the Font command.
   ReadEditorSettings(file, model_.EditorColorTable, model_.EditorViewOptions);
   flat_ = std::make_unique<controls::cFlatControl>();
-  flat_->Attach(cboFnt);
+  flat_->Attach(fontList);
   flat_->SetFlatStyle(2);
   const EditorViewOptions& o = model_.EditorViewOptions;
-  SetCheckValue(chkLeft, o.leftmargin);
-  SetCheckValue(chkLine, o.linenumber);
-  SetCheckValue(chkWhite, o.whitespace);
-  SetCheckValue(chkHighlight, o.highlight);
-  SetCheckValue(chkSel, o.selbounds);
+  SetCheckValue(leftMargin, o.leftmargin);
+  SetCheckValue(lineNumbers, o.linenumber);
+  SetCheckValue(whiteSpaces, o.whitespace);
+  SetCheckValue(highlightLine, o.highlight);
+  SetCheckValue(selectionBounds, o.selbounds);
 }
 
 void EditorOptionsDialog::SelectTab(int tab) {
@@ -149,19 +149,19 @@ void EditorOptionsDialog::SelectTab(int tab) {
 
 void EditorOptionsDialog::TabSelected(int index) {
   const bool colors = index == 1;
-  picColors->setVisible(colors);
-  picGeneral->setVisible(!colors);
-  picColors->raise();
-  picGeneral->raise();
-  (colors ? picColors : picGeneral)->setFocus();
+  colorsPage->setVisible(colors);
+  generalPage->setVisible(!colors);
+  colorsPage->raise();
+  generalPage->raise();
+  (colors ? colorsPage : generalPage)->setFocus();
   if (colors) {
-    lstOpt->setCurrentRow(0);
+    entryList->setCurrentRow(0);
     EntrySelected(0);
   }
 }
 
 EditorColorEntry* EditorOptionsDialog::SelectedEntry() {
-  const int row = lstOpt->currentRow();
+  const int row = entryList->currentRow();
   if (row < 0 || row >= kEditorColorEntryCount) return nullptr;
   return &model_.EditorColorTable[static_cast<std::size_t>(row)];
 }
@@ -172,23 +172,23 @@ void EditorOptionsDialog::EntrySelected(int row) {
   const bool back = fields != EntryFields::Color;
   const bool style = fields == EntryFields::ColorBackAndStyle;
   backColorLabel->setVisible(back);
-  clrBack->setVisible(back);
+  backColour->setVisible(back);
   fontLabel->setVisible(style);
-  cboFnt->setVisible(style);
+  fontList->setVisible(style);
   const EditorColorEntry& entry = model_.EditorColorTable[static_cast<std::size_t>(row)];
-  clrFore->SetValue(entry.fr);
-  clrBack->SetValue(entry.bg);
+  foreColour->SetValue(entry.fr);
+  backColour->SetValue(entry.bg);
   // A stored style outside the list shows no selection.
-  cboFnt->setCurrentIndex(entry.fnt >= 0 && entry.fnt < cboFnt->count() ? entry.fnt : -1);
+  fontList->setCurrentIndex(entry.fnt >= 0 && entry.fnt < fontList->count() ? entry.fnt : -1);
 }
 
 EditorViewOptions EditorOptionsDialog::CheckedOptions() const {
   EditorViewOptions o;
-  o.highlight = CheckValue(chkHighlight);
-  o.linenumber = CheckValue(chkLine);
-  o.leftmargin = CheckValue(chkLeft);
-  o.whitespace = CheckValue(chkWhite);
-  o.selbounds = CheckValue(chkSel);
+  o.highlight = CheckValue(highlightLine);
+  o.linenumber = CheckValue(lineNumbers);
+  o.leftmargin = CheckValue(leftMargin);
+  o.whitespace = CheckValue(whiteSpaces);
+  o.selbounds = CheckValue(selectionBounds);
   return o;
 }
 

@@ -58,7 +58,7 @@ class EditorOptionsDialog : public QWidget {
   // Tab 1 "General Options" or 2 "Color Settings" (which selects "Bookmarks").
   void SelectTab(int tab);
   EditorTarget Target() const { return target_; }
-  // cmdOK, cmdCancel.
+  // The OK and Cancel buttons.
   void Ok();
   void Cancel();
   // The window is closing and waits for its deletion.
@@ -67,22 +67,22 @@ class EditorOptionsDialog : public QWidget {
   ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label4, Image2
   ImageButton* Icon() const { return icon_; }        // Image1
   QTabWidget* tabs = nullptr;
-  QWidget* picColors = nullptr;
-  QWidget* picGeneral = nullptr;
-  QListWidget* lstOpt = nullptr;
+  QWidget* colorsPage = nullptr;         // picColors
+  QWidget* generalPage = nullptr;        // picGeneral
+  QListWidget* entryList = nullptr;      // lstOpt
   QLabel* colorLabel = nullptr;      // Label1
   QLabel* backColorLabel = nullptr;  // Label2
   QLabel* fontLabel = nullptr;       // Label3
-  ColorPicker* clrFore = nullptr;
-  ColorPicker* clrBack = nullptr;
-  QComboBox* cboFnt = nullptr;
-  QCheckBox* chkHighlight = nullptr;
-  QCheckBox* chkLine = nullptr;
-  QCheckBox* chkLeft = nullptr;
-  QCheckBox* chkWhite = nullptr;
-  QCheckBox* chkSel = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
+  ColorPicker* foreColour = nullptr;     // clrFore
+  ColorPicker* backColour = nullptr;     // clrBack
+  QComboBox* fontList = nullptr;         // cboFnt
+  QCheckBox* highlightLine = nullptr;    // chkHighlight
+  QCheckBox* lineNumbers = nullptr;      // chkLine
+  QCheckBox* leftMargin = nullptr;       // chkLeft
+  QCheckBox* whiteSpaces = nullptr;      // chkWhite
+  QCheckBox* selectionBounds = nullptr;  // chkSel
+  QPushButton* okButton = nullptr;       // cmdOK
+  QPushButton* cancelButton = nullptr;   // cmdCancel
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

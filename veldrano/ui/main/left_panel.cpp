@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kGroupCaptions[4] = {"Setup", "Peripheral", "Build", "Tools"};
 constexpr int kGroupLeft = 30;
 constexpr int kGroupInset = 90;
-constexpr int kContentInset = 100;  // content is this much narrower than the frame
+constexpr int kContentInset = 100;  // the content is this much narrower than the frame
 constexpr int kComboTop = 350;
 constexpr int kScrollBarWidth = 200;
 constexpr QRgb kBackColour = 0xE0E0E0;

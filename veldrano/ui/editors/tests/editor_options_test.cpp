@@ -56,8 +56,8 @@ class EditorOptionsTest : public ::testing::Test, testing::AppFirst {
   }
   std::vector<std::string> ShownFields(EditorOptionsDialog& d) {
     std::vector<std::string> shown;
-    for (QWidget* w : {static_cast<QWidget*>(d.clrFore), static_cast<QWidget*>(d.clrBack),
-                       static_cast<QWidget*>(d.cboFnt)}) {
+    for (QWidget* w : {static_cast<QWidget*>(d.foreColour), static_cast<QWidget*>(d.backColour),
+                       static_cast<QWidget*>(d.fontList)}) {
       shown.push_back(w->isVisibleTo(&d) ? "y" : "-");
     }
     return shown;
@@ -129,12 +129,12 @@ TEST_F(EditorOptionsTest, ColorOpensOnBookmarksWithoutFontOptionsAndEachEntrySho
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Target(), EditorTarget::Basic);
   EXPECT_EQ(d->tabs->currentIndex(), 1);
-  EXPECT_TRUE(d->picColors->isVisibleTo(d));
-  EXPECT_FALSE(d->picGeneral->isVisibleTo(d));
-  EXPECT_EQ(d->lstOpt->currentItem()->text(), "Bookmarks");
+  EXPECT_TRUE(d->colorsPage->isVisibleTo(d));
+  EXPECT_FALSE(d->generalPage->isVisibleTo(d));
+  EXPECT_EQ(d->entryList->currentItem()->text(), "Bookmarks");
   EXPECT_EQ(ShownFields(*d), (std::vector<std::string>{"y", "y", "-"}));
-  EXPECT_EQ(d->clrFore->Value(), DefaultEditorColors()[0].fr);
-  EXPECT_EQ(d->clrBack->Value(), DefaultEditorColors()[0].bg);
+  EXPECT_EQ(d->foreColour->Value(), DefaultEditorColors()[0].fr);
+  EXPECT_EQ(d->backColour->Value(), DefaultEditorColors()[0].bg);
 
   struct Case { const char* entry; std::vector<std::string> shown; };
   const Case cases[] = {{"Window", {"y", "-", "-"}},         {"Left Margin", {"y", "-", "-"}},
@@ -142,15 +142,15 @@ TEST_F(EditorOptionsTest, ColorOpensOnBookmarksWithoutFontOptionsAndEachEntrySho
                         {"Horizontal Divider Lines", {"y", "-", "-"}}, {"Keywords", {"y", "y", "y"}},
                         {"Line Numbers", {"y", "y", "y"}}};
   for (const Case& c : cases) {
-    d->lstOpt->setCurrentItem(d->lstOpt->findItems(c.entry, Qt::MatchExactly).front());
+    d->entryList->setCurrentItem(d->entryList->findItems(c.entry, Qt::MatchExactly).front());
     EXPECT_EQ(ShownFields(*d), c.shown) << c.entry;
   }
   // Back from the other page, "Bookmarks" is selected again.
   d->SelectTab(kGeneralOptionsTab);
-  EXPECT_TRUE(d->picGeneral->isVisibleTo(d));
-  EXPECT_FALSE(d->picColors->isVisibleTo(d));
+  EXPECT_TRUE(d->generalPage->isVisibleTo(d));
+  EXPECT_FALSE(d->colorsPage->isVisibleTo(d));
   d->SelectTab(kColorSettingsTab);
-  EXPECT_EQ(d->lstOpt->currentRow(), 0);
+  EXPECT_EQ(d->entryList->currentRow(), 0);
 }
 
 TEST_F(EditorOptionsTest, ThePropertyButtonsOpenTheGeneralPageForTheirEditor) {
@@ -161,7 +161,7 @@ TEST_F(EditorOptionsTest, ThePropertyButtonsOpenTheGeneralPageForTheirEditor) {
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Target(), EditorTarget::Asm);
   EXPECT_EQ(d->tabs->currentIndex(), 0);
-  EXPECT_TRUE(d->picGeneral->isVisibleTo(d));
+  EXPECT_TRUE(d->generalPage->isVisibleTo(d));
   EXPECT_EQ(d->Frame()->Caption(), "Options");
   // A second opener brings the same dialog forward; it keeps its editor.
   emit basic->toolbar->ButtonClicked(0);
@@ -188,15 +188,15 @@ TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
   basic->editor->SetText("a\nb\nc\n");
   basic->editor->SetHighlightedLine(1);
   EditorOptionsDialog* d = children.ShowOptions("BAS", kColorSettingsTab);
-  d->lstOpt->setCurrentRow(5);  // Keywords
-  d->clrFore->Choose(kRed);
-  d->clrBack->Choose(0x00FFFF);
-  d->cboFnt->setCurrentIndex(3);
-  emit d->cboFnt->activated(3);
+  d->entryList->setCurrentRow(5);  // Keywords
+  d->foreColour->Choose(kRed);
+  d->backColour->Choose(0x00FFFF);
+  d->fontList->setCurrentIndex(3);
+  emit d->fontList->activated(3);
   d->SelectTab(kGeneralOptionsTab);
-  d->chkWhite->setChecked(true);
-  d->chkLine->setChecked(false);
-  d->chkHighlight->setChecked(true);
+  d->whiteSpaces->setChecked(true);
+  d->lineNumbers->setChecked(false);
+  d->highlightLine->setChecked(true);
   d->Ok();
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
@@ -222,8 +222,8 @@ TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
 
   // With "Highlight Line" off, OK clears the highlighted line.
   d = children.ShowOptions("BAS", kGeneralOptionsTab);
-  EXPECT_FALSE(d->chkLine->isChecked());  // read back from the file
-  d->chkHighlight->setChecked(false);
+  EXPECT_FALSE(d->lineNumbers->isChecked());  // read back from the file
+  d->highlightLine->setChecked(false);
   d->Ok();
   EXPECT_EQ(e.HighlightedLine(), -1);
   EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "highlight"), "0");
@@ -236,19 +236,19 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
   const int32_t before = assembler->editor->EditorGetColor(color::kText);
   EXPECT_EQ(before, 4210752);
   EditorOptionsDialog* d = children.ShowOptions("ASM", kColorSettingsTab);
-  d->lstOpt->setCurrentRow(16);  // Text
-  d->clrFore->Choose(kRed);
+  d->entryList->setCurrentRow(16);  // Text
+  d->foreColour->Choose(kRed);
   EXPECT_EQ(model.EditorColorTable[16].fr, kRed);
-  d->cmdCancel->click();
+  d->cancelButton->click();
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
   EXPECT_EQ(common::ReadFileBytes(folder / "AsmEDIT.ini").value(), "[Colors]\r\nclr16fr=4210752\r\n");
   EXPECT_EQ(assembler->editor->EditorGetColor(color::kText), before);
   d = children.ShowOptions("ASM", kColorSettingsTab);
-  d->lstOpt->setCurrentRow(16);
-  EXPECT_EQ(d->clrFore->Value(), 4210752);
+  d->entryList->setCurrentRow(16);
+  EXPECT_EQ(d->foreColour->Value(), 4210752);
   // The close image does what Cancel does.
-  d->clrFore->Choose(kRed);
+  d->foreColour->Choose(kRed);
   emit d->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
@@ -265,8 +265,8 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
 TEST_F(EditorOptionsTest, AGreyedOptionStaysGreyedAndAnOptionABoxCannotTakeReadsAsOff) {
   common::testing::WriteText(folder / "BasicEDIT.ini", "[Options]\r\nselbounds=2\r\nwhitespace=5\r\n");
   EditorOptionsDialog* d = children.ShowOptions("BAS", kGeneralOptionsTab);
-  EXPECT_EQ(d->chkSel->checkState(), Qt::PartiallyChecked);
-  EXPECT_EQ(d->chkWhite->checkState(), Qt::Unchecked);
+  EXPECT_EQ(d->selectionBounds->checkState(), Qt::PartiallyChecked);
+  EXPECT_EQ(d->whiteSpaces->checkState(), Qt::Unchecked);
   d->Ok();
   EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "selbounds"), "2");
   EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "whitespace"), "0");
@@ -276,8 +276,8 @@ TEST_F(EditorOptionsTest, OkServesTheEditorTheDialogOpenedForEvenAfterItClosed) 
   BasicEditorWindow* basic = FreshBasicEditor();
   AsmEditorWindow* assembler = children.AsmEditor();
   EditorOptionsDialog* d = children.ShowOptions("ASM", kColorSettingsTab);
-  d->lstOpt->setCurrentRow(17);
-  d->clrFore->Choose(kRed);
+  d->entryList->setCurrentRow(17);
+  d->foreColour->Choose(kRed);
   children.ShowOptions("BAS", kColorSettingsTab);  // another opener meanwhile
   assembler->parentWidget()->close();
   QApplication::processEvents();
@@ -309,7 +309,7 @@ TEST_F(EditorOptionsTest, Screenshot) {
   if (!shots) GTEST_SKIP() << "VELDRANO_SCREENSHOTS not set";
   FreshBasicEditor();
   EditorOptionsDialog* d = children.ShowOptions("BAS", kColorSettingsTab);
-  d->lstOpt->setCurrentRow(5);
+  d->entryList->setCurrentRow(5);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   d->parentWidget()->grab().save(QString::fromStdString((std::filesystem::path(shots) / "options_colors.png").string()));
   d->SelectTab(kGeneralOptionsTab);

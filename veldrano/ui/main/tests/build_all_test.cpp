@@ -462,8 +462,8 @@ TEST(EditorCommandsTest, MainOptionsAndColorOpenTheOptionsOfTheActiveEditorOnly)
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->Target(), editors::EditorTarget::Basic);
   EXPECT_EQ(d->tabs->currentIndex(), 1);
-  EXPECT_EQ(d->lstOpt->currentRow(), 0);
-  EXPECT_FALSE(d->cboFnt->isVisibleTo(d));
+  EXPECT_EQ(d->entryList->currentRow(), 0);
+  EXPECT_FALSE(d->fontList->isVisibleTo(d));
   // The dialog is active now: Main Options finds no editor and changes nothing.
   f.window->Action("mainoptions")->trigger();
   EXPECT_EQ(d->tabs->currentIndex(), 1);
