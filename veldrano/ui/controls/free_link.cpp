@@ -58,16 +58,16 @@ QString DisplayText(const QString& caption, bool useMnemonic) {
 FreeLink::FreeLink(const QString& name, QWidget* parent) : QWidget(parent) {
   setObjectName(name);
   resize(TwipsToPixels(kControlWidth), TwipsToPixels(kControlHeight));
-  lblLink_ = new QLabel(QStringLiteral("Label1"), this);
-  lblLink_->setGeometry(0, 0, TwipsToPixels(kLabelWidth), TwipsToPixels(kLabelHeight));
-  lblLink_->setAutoFillBackground(false);
-  lblLink_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblLink_->setMouseTracking(true);
-  lblLink_->installEventFilter(this);
+  captionLabel_ = new QLabel(QStringLiteral("Label1"), this);
+  captionLabel_->setGeometry(0, 0, TwipsToPixels(kLabelWidth), TwipsToPixels(kLabelHeight));
+  captionLabel_->setAutoFillBackground(false);
+  captionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  captionLabel_->setMouseTracking(true);
+  captionLabel_->installEventFilter(this);
   setAutoFillBackground(true);
-  tmrMouse_ = new QTimer(this);
-  tmrMouse_->setInterval(kMousePollMs);
-  connect(tmrMouse_, &QTimer::timeout, this, [this] {
+  hoverTimer_ = new QTimer(this);
+  hoverTimer_->setInterval(kMousePollMs);
+  connect(hoverTimer_, &QTimer::timeout, this, [this] {
     if (!CursorInside()) Deactivate();
   });
 
@@ -92,11 +92,11 @@ void FreeLink::ShowBackground(OleColor color) {
 }
 
 void FreeLink::ShowTextColor(OleColor color) {
-  QPalette palette = lblLink_->palette();
+  QPalette palette = captionLabel_->palette();
   palette.setColor(QPalette::Active, QPalette::WindowText, ToQColor(color));
   palette.setColor(QPalette::Inactive, QPalette::WindowText, ToQColor(color));
   palette.setColor(QPalette::Disabled, QPalette::WindowText, kDisabledText);
-  lblLink_->setPalette(palette);
+  captionLabel_->setPalette(palette);
 }
 
 bool FreeLink::CursorInside() const {
@@ -109,13 +109,13 @@ bool FreeLink::CursorInside() const {
 }
 
 void FreeLink::ShowLabelFont(const QFont& font) {
-  lblLink_->setFont(font);
-  if (AutoSize_) lblLink_->adjustSize();
+  captionLabel_->setFont(font);
+  if (AutoSize_) captionLabel_->adjustSize();
 }
 
 void FreeLink::ShowCaption() {
-  lblLink_->setText(DisplayText(Caption_, UseMnemonic_));
-  if (AutoSize_) lblLink_->adjustSize();
+  captionLabel_->setText(DisplayText(Caption_, UseMnemonic_));
+  if (AutoSize_) captionLabel_->adjustSize();
 }
 
 void FreeLink::Activate() {
@@ -126,11 +126,11 @@ void FreeLink::Activate() {
   ShowLabelFont(FontActive_);
   if (AutoSize_) FitToLabel();
   active_ = true;
-  tmrMouse_->start();
+  hoverTimer_->start();
 }
 
 void FreeLink::Deactivate() {
-  tmrMouse_->stop();
+  hoverTimer_->stop();
   if (!active_) return;
   ShowBackground(BackColor_);
   ShowLabelFont(Font_);
@@ -141,15 +141,15 @@ void FreeLink::Deactivate() {
 
 void FreeLink::FitToLabel() {
   Fitting_ = true;
-  resize(lblLink_->width(), height());
-  resize(width(), lblLink_->height());
+  resize(captionLabel_->width(), height());
+  resize(width(), captionLabel_->height());
   Fitting_ = false;
 }
 
 // ---- events ----
 
 bool FreeLink::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != lblLink_) return QWidget::eventFilter(watched, event);
+  if (watched != captionLabel_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::MouseMove: {
       Activate();
@@ -163,7 +163,7 @@ bool FreeLink::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool click = pressed_ && lblLink_->rect().contains(mouse->position().toPoint());
+      const bool click = pressed_ && captionLabel_->rect().contains(mouse->position().toPoint());
       pressed_ = false;
       emit MouseUp(ArgsOf(mouse));
       if (click) {
@@ -185,12 +185,12 @@ void FreeLink::leaveEvent(QEvent*) { Deactivate(); }
 
 void FreeLink::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!Fitting_) lblLink_->setGeometry(0, 0, width(), height());
+  if (!Fitting_) captionLabel_->setGeometry(0, 0, width(), height());
 }
 
 void FreeLink::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  lblLink_->setToolTip(toolTip());
+  captionLabel_->setToolTip(toolTip());
 }
 
 void FreeLink::OpenURL() {
@@ -217,11 +217,11 @@ void FreeLink::SetForeColor(OleColor value) {
   emit PropertyChanged("ForeColor");
 }
 
-bool FreeLink::Enabled() const { return lblLink_->isEnabledTo(const_cast<FreeLink*>(this)); }
+bool FreeLink::Enabled() const { return captionLabel_->isEnabledTo(const_cast<FreeLink*>(this)); }
 
 void FreeLink::SetEnabled(bool value) {
   if (!value) Deactivate();
-  lblLink_->setEnabled(value);
+  captionLabel_->setEnabled(value);
   emit PropertyChanged("Enabled");
 }
 
@@ -235,7 +235,7 @@ void FreeLink::SetFont(const QFont& value) {
 
 void FreeLink::SetBorderStyle(int32_t value) {
   BorderStyle_ = Narrow16(value);
-  lblLink_->setFrameStyle(BorderStyle_ == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+  captionLabel_->setFrameStyle(BorderStyle_ == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
   emit PropertyChanged("BorderStyle");
 }
 
@@ -243,15 +243,15 @@ void FreeLink::Refresh() { repaint(); }
 
 void FreeLink::SetAutoSize(bool value) {
   AutoSize_ = value;
-  if (value) lblLink_->adjustSize();
+  if (value) captionLabel_->adjustSize();
   FitToLabel();
   emit PropertyChanged("AutoSize");
 }
 
-bool FreeLink::WordWrap() const { return lblLink_->wordWrap(); }
+bool FreeLink::WordWrap() const { return captionLabel_->wordWrap(); }
 
 void FreeLink::SetWordWrap(bool value) {
-  lblLink_->setWordWrap(value);
+  captionLabel_->setWordWrap(value);
   emit PropertyChanged("WordWrap");
 }
 
@@ -269,16 +269,16 @@ void FreeLink::SetHyperLink(const QString& value) {
 
 void FreeLink::SetMouseIcon(const QPixmap& value) {
   MouseIcon_ = value;
-  if (MousePointer_ == 99 && !value.isNull()) lblLink_->setCursor(QCursor(value));
+  if (MousePointer_ == 99 && !value.isNull()) captionLabel_->setCursor(QCursor(value));
   emit PropertyChanged("MouseIcon");
 }
 
 void FreeLink::SetMousePointer(int32_t value) {
   MousePointer_ = Narrow16(value);
-  lblLink_->unsetCursor();
-  if (MousePointer_ == 99 && !MouseIcon_.isNull()) lblLink_->setCursor(QCursor(MouseIcon_));
+  captionLabel_->unsetCursor();
+  if (MousePointer_ == 99 && !MouseIcon_.isNull()) captionLabel_->setCursor(QCursor(MouseIcon_));
   for (const auto& [number, shape] : kPointers)
-    if (number == MousePointer_) lblLink_->setCursor(shape);
+    if (number == MousePointer_) captionLabel_->setCursor(shape);
   emit PropertyChanged("MousePointer");
 }
 
@@ -309,7 +309,7 @@ void FreeLink::SetAlignment(int32_t value) {
   const Qt::Alignment horizontal = Alignment_ == 1 ? Qt::AlignRight
                                    : Alignment_ == 2 ? Qt::AlignHCenter
                                                      : Qt::AlignLeft;
-  lblLink_->setAlignment(horizontal | Qt::AlignTop);
+  captionLabel_->setAlignment(horizontal | Qt::AlignTop);
   emit PropertyChanged("Alignment");
 }
 

@@ -66,7 +66,7 @@ class FreeLink : public QWidget {
 
   // Whether the active look is shown.
   bool Active() const { return active_; }
-  QLabel* Label() const { return lblLink_; }
+  QLabel* Label() const { return captionLabel_; }
   // Replaces the desktop's opener (tests, hosts that open links themselves).
   void SetUrlOpener(std::function<void(const QString&)> opener) { opener_ = std::move(opener); }
 
@@ -88,7 +88,7 @@ class FreeLink : public QWidget {
  private:
   void Activate();
   void Deactivate();
-  // The cursor over the control, edges included (tmrMouse's leave test).
+  // The cursor over the control, edges included (the hover timer's leave test).
   bool CursorInside() const;
   void FitToLabel();
   void ShowBackground(OleColor color);
@@ -96,7 +96,7 @@ class FreeLink : public QWidget {
   void ShowCaption();
   void ShowLabelFont(const QFont& font);
 
-  QLabel* lblLink_;
+  QLabel* captionLabel_;  // lblLink
   OleColor BackColor_ = kButtonFace;
   OleColor ForeColor_ = kWindowText;
   QFont Font_;
@@ -116,7 +116,7 @@ class FreeLink : public QWidget {
   int16_t Alignment_ = 0;
 
   bool active_ = false;
-  QTimer* tmrMouse_ = nullptr;  // runs while the active look shows
+  QTimer* hoverTimer_ = nullptr;  // tmrMouse: runs while the active look shows
   bool pressed_ = false;
   std::function<void(const QString&)> opener_;
 };

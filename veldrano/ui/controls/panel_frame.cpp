@@ -29,13 +29,13 @@ PanelFrame::~PanelFrame() = default;
 
 int PanelFrame::CollapsedHeight() const { return kind_ == PanelKind::Frame ? 315 : 350; }
 int PanelFrame::HeaderHeight() const { return kind_ == PanelKind::Frame ? 300 : 350; }
-QWidget* PanelFrame::HeaderStrip() const { return picHeader_; }
+QWidget* PanelFrame::HeaderStrip() const { return header_; }
 
 void PanelFrame::CreateChildren() {
   if (ChildrenCreated_) return;
   ChildrenCreated_ = true;
-  picHeader_ = new PanelHeader(this);
-  picHeader_->show();
+  header_ = new PanelHeader(this);
+  header_->show();
 }
 
 // ---- size ----
@@ -70,8 +70,8 @@ void PanelFrame::resizeEvent(QResizeEvent* event) {
 void PanelFrame::ResizeHandling() {
   handledSize_ = size();
   CreateChildren();
-  picHeader_->setGeometry(1, 1, std::max(0, width() - 2), TwipsToPixels(HeaderHeight()));
-  picHeader_->raise();
+  header_->setGeometry(1, 1, std::max(0, width() - 2), TwipsToPixels(HeaderHeight()));
+  header_->raise();
   HeaderValid_ = false;
   HeaderPainting();
   if (EnableGradient_) BodyGradientValid_ = false;
@@ -140,7 +140,7 @@ void PanelFrame::SetEnabled(bool value) {
   emit PropertyChanged("Enabled");
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget && widget != picHeader_) widget->setEnabled(value);
+    if (widget && widget != header_) widget->setEnabled(value);
   }
   ApplyColorScheme();
   if (EnableGradient_) DropBodyGradient();
@@ -247,10 +247,10 @@ void PanelFrame::ApplyColorScheme() {
 // ---- header mouse ----
 
 void PanelFrame::HeaderMouseMove(const QMouseEvent* event) {
-  pointerOverHeader_ = picHeader_->rect().contains(event->position().toPoint());
+  pointerOverHeader_ = header_->rect().contains(event->position().toPoint());
   if (pointerOverHeader_) {
     const double x = PixelsToTwips(event->position().x());
-    const double w = PixelsToTwips(picHeader_->width());
+    const double w = PixelsToTwips(header_->width());
     const bool inPin = x >= w - kPinZoneLeft && x <= w - kPinZoneRight;
     if (!(HotExpand_ && !inPin)) {
       HotPin_ = !Button_ || inPin;
@@ -275,7 +275,7 @@ void PanelFrame::HeaderMouseDown(const QMouseEvent* event) {
 }
 
 void PanelFrame::HeaderMouseUp(const QMouseEvent* event) {
-  const bool click = headerPressInside_ && picHeader_->rect().contains(event->position().toPoint());
+  const bool click = headerPressInside_ && header_->rect().contains(event->position().toPoint());
   headerPressInside_ = false;
   if (kind_ == PanelKind::FrameMod) {
     HeaderPressed_ = false;

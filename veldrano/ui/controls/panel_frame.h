@@ -131,7 +131,7 @@ class PanelFrame : public QWidget {
   void HoverTick();
 
   PanelKind kind_;
-  PanelHeader* picHeader_ = nullptr;
+  PanelHeader* header_ = nullptr;  // picHeader
   bool ChildrenCreated_ = false;
 
   OleColor backColor_;

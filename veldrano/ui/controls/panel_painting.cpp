@@ -63,7 +63,7 @@ void PanelFrame::BodyPainting() {
 
 void PanelFrame::HeaderPainting() {
   RenderHeader();
-  if (picHeader_) picHeader_->update();
+  if (header_) header_->update();
 }
 
 void PanelFrame::paintEvent(QPaintEvent*) {
@@ -85,8 +85,8 @@ void PanelFrame::paintEvent(QPaintEvent*) {
 }
 
 void PanelFrame::RenderHeader() {
-  if (HeaderValid_ || !picHeader_) return;
-  const int wpx = picHeader_->width(), hpx = picHeader_->height();
+  if (HeaderValid_ || !header_) return;
+  const int wpx = header_->width(), hpx = header_->height();
   headerImage_ = CreateGradientPicture(wpx, hpx, HeaderGradientTop_ & 0xFFFFFF,
                                        HeaderGradientBottom_ & 0xFFFFFF);
   if (headerImage_.isNull()) {
@@ -145,7 +145,7 @@ void PanelFrame::RenderHeader() {
     }
   }
   TwipLine(p, 0, H - 30, W, H - 30, ToQColor(backColor_));
-  picHeader_->raise();
+  header_->raise();
   HeaderValid_ = true;
 }
 
