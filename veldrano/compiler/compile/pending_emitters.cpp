@@ -12,7 +12,6 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
-#include "veldrano/compiler/usb/hid_statement.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -57,8 +56,7 @@ void EmitMatrixLibrary(Compiler&) {}
 // Graphic LCD: bitmaps.
 void EmitGlcdLoadBmp(Compiler& c) { SubCommandNotAvailableYet(c); }
 
-// USB HID, and the graphic-LCD bitmap writer of the project include.
-void TranslateHidStatement(Compiler& c) { NotAvailableYet(c); }
+// The graphic-LCD bitmap writer of the project include.
 void CaricaBMP(Compiler&, IncludeText&, std::string&, std::string&, int16_t&, int16_t&) {}
 
 }  // namespace veldrano::compiler

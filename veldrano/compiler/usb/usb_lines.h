@@ -57,4 +57,21 @@ inline void PointDescriptorAt(Compiler& c, const std::string& prefix, const std:
   Op(c, "movwf", prefix + "AH");
 }
 
+// Where a masked stretch keeps USBIE: bits of REGUSB_Flags, one for the
+// HID statement and one for LABEL_USB_Send, which the statement calls.
+inline constexpr const char* kStatementKeepsUsbie = "REGUSB_Flags,3";
+inline constexpr const char* kSendKeepsUsbie = "REGUSB_Flags,4";
+
+// The USB interrupt off, its enable kept in `keep`; and back as it was.
+inline void MaskUsbInterrupt(Compiler& c, const char* keep) {
+  Op(c, "bcf", keep);
+  EmitBitOp(c, BitOp::SkipIfClear, "USBIE");
+  Op(c, "bsf", keep);
+  EmitBitOp(c, BitOp::Clear, "USBIE");
+}
+inline void RestoreUsbInterrupt(Compiler& c, const char* keep) {
+  Op(c, "btfsc", keep);
+  EmitBitOp(c, BitOp::Set, "USBIE");
+}
+
 }  // namespace veldrano::compiler::usb_lines
