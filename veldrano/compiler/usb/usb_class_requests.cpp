@@ -32,8 +32,8 @@ void GetReport(Compiler& c) {
   Move(c, "WREG1", setup_field::kClassValueHigh);
   TestWreg1(c, "0x01", "LABEL_USB_CLR_1");
   PointFsr0AtIn(c);
-  Move(c, "POSTINC0", "REGUSB_Buffer_Ctr");
-  Move(c, "INDF0", "REGUSB_Buffer_Ctr+1");
+  EmitByteMove(c, "POSTINC0", "REGUSB_Buffer_Ctr");
+  EmitByteMove(c, "INDF0", "REGUSB_Buffer_Ctr+1");
   ArmIn(c, "0x0" + vb::Hex(input));
   Op(c, "Return");
 
