@@ -102,6 +102,7 @@ TEST_F(HidStatementTest, SendFillsTheInputReport) {
       {"text and word", {"send", "\"AB\"", "x"}, 16,
        Join({Chars("AB"), {"        LFSR    FSR0,x", kToReport, kToReport}, Clears(12), kSend})},
       {"a text that names a variable", {"SEND", "\"b\""}, 2, Join({Chars("b"), Clears(1), kSend})},
+      {"an apostrophe", {"SEND", "\"'\""}, 1, Join({{"        movlw   0x27", "        movwf   POSTINC1"}, kSend})},
       {"text longer than the report", {"SEND", "\"ABCDEFGHIJKLMNOPQRST\"", "b"}, 16,
        Join({Chars("ABCDEFGHIJKLMNOP"), kSend})},
       {"word with one byte left", {"SEND", "\"AB\"", "x"}, 3,

@@ -68,4 +68,31 @@ TEST(UsbBuildTest, FourteenBitDeviceGetsNoFirmware) {
   }
 }
 
+
+// Every HID statement and every item kind, with and without the USB
+// interrupt.
+TEST(UsbBuildTest, ProgramWithEveryHidStatementAssembles) {
+  const Lines program = {"DIM bb AS BYTE", "DIM x AS WORD", "DIM l AS LONG", "DIM buf(3) AS BYTE",
+                         "DIM ww(3) AS WORD", "DIM i AS BYTE", "DIM idx(3) AS BYTE", "HID INIT", "HID DETACH",
+                         "HID ATTACH", "HID RECEIVE bb, x, l, buf(), ww(1), buf(i), ww(idx(i))",
+                         "HID SEND \"AB\", .300, 0x12345, b'101', 'C', x, l, buf(), ww(i), buf(idx(i))",
+                         "hid send", "HID SEND \"it's\"", "IF HID_Receive_R = .1 THEN bb = .1", "IF HID_Send_R = .1 THEN bb = .2", "END"};
+  for (int16_t interrupt : {-1, 0}) {
+    auto configure = [&](veldrano::ProjectModel& m) {
+      veldrano::ResetUsbSettings(m);
+      m.UsbSettings.Enabled = -1;
+      m.UsbSettings.Interrupt = interrupt;
+      m.OscillatorHz = "48000000";
+      veldrano::MemoryMessageBox messages;
+      if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+    };
+    try {
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(program, "18F4550", Folder("18F4550"), configure);
+      EXPECT_EQ(std::count(p.asmLines.begin(), p.asmLines.end(), "        call    LABEL_USB_Send"), 3);
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << "interrupt " << interrupt << ": " << e.what();
+    }
+  }
+}
+
 }  // namespace
