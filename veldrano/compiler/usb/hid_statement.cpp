@@ -29,7 +29,7 @@ class ReportCopy {
   bool Full() const { return moved_ >= size_; }
   int Left() const { return size_ - moved_; }
 
-  // One item; false once the report is full.
+  // One item, its bytes cut at the report's end.
   void Item(const std::string& item) {
     SymbolLookupContext lookup = c_.Lookup();
     const bool send = direction_ == Direction::Send;
@@ -85,11 +85,8 @@ class ReportCopy {
     const std::string label = "LABEL" + std::to_string(c_.records.LabelCounter++);
     Op(c_, "LFSR", "FSR0," + name);
     usb_lines::Move(c_, "WREG2", "0x" + vb::Hex(count));
-    c_.out.Line(label);
-    if (direction_ == Direction::Send) EmitByteMove(c_, "POSTINC1", "POSTINC0");
-    else EmitByteMove(c_, "POSTINC0", "POSTINC1");
-    Op(c_, "decfsz", "WREG2");
-    Op(c_, "goto", label);
+    if (direction_ == Direction::Send) usb_lines::CopyLoop(c_, label, "POSTINC1", "POSTINC0");
+    else usb_lines::CopyLoop(c_, label, "POSTINC0", "POSTINC1");
     moved_ += bound + 1;
   }
 

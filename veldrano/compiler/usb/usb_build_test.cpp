@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "basic_program.h"
 #include "sim_error.h"
@@ -23,17 +24,22 @@ std::filesystem::path Folder(const std::string& device) {
   return folder;
 }
 
+// Configures a project with USB on, the interrupt as given.
+std::function<void(veldrano::ProjectModel&)> UsbOn(int16_t interrupt, const std::string& oscillator) {
+  return [=](veldrano::ProjectModel& m) {
+    veldrano::ResetUsbSettings(m);
+    m.UsbSettings.Enabled = -1;
+    m.UsbSettings.Interrupt = interrupt;
+    m.OscillatorHz = oscillator;
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+  };
+}
+
 TEST(UsbBuildTest, UsbProgramAssemblesOnBothUsbDevices) {
   for (const char* device : {"18F4550", "18F2550"}) {
     for (int16_t interrupt : {-1, 0}) {
-      auto configure = [&](veldrano::ProjectModel& m) {
-        veldrano::ResetUsbSettings(m);
-        m.UsbSettings.Enabled = -1;
-        m.UsbSettings.Interrupt = interrupt;
-        m.OscillatorHz = "20000000";
-        veldrano::MemoryMessageBox messages;
-        if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-      };
+      const auto configure = UsbOn(interrupt, "20000000");
       try {
         qorsim::BasicProgram p = qorsim::BuildBasicProgram(
             {"DIM a AS BYTE", "ASM CALL LABEL_HIDinit", "a = .1", "END"}, device, Folder(device), configure);
@@ -78,14 +84,7 @@ TEST(UsbBuildTest, ProgramWithEveryHidStatementAssembles) {
                          "HID SEND \"AB\", .300, 0x12345, b'101', 'C', x, l, buf(), ww(i), buf(idx(i))",
                          "hid send", "HID SEND \"it's\"", "IF HID_Receive_R = .1 THEN bb = .1", "IF HID_Send_R = .1 THEN bb = .2", "END"};
   for (int16_t interrupt : {-1, 0}) {
-    auto configure = [&](veldrano::ProjectModel& m) {
-      veldrano::ResetUsbSettings(m);
-      m.UsbSettings.Enabled = -1;
-      m.UsbSettings.Interrupt = interrupt;
-      m.OscillatorHz = "48000000";
-      veldrano::MemoryMessageBox messages;
-      if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-    };
+    const auto configure = UsbOn(interrupt, "48000000");
     try {
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(program, "18F4550", Folder("18F4550"), configure);
       EXPECT_EQ(std::count(p.asmLines.begin(), p.asmLines.end(), "        call    LABEL_USB_Send"), 3);

@@ -42,10 +42,7 @@ void GetReport(Compiler& c) {
   PointFsr0AtIn(c);
   Move(c, "WREG2", "0x" + vb::Hex(usb.ReportBufferFeature));
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_Feature");
-  Label(c, "LABEL_USB_CLR_9_1");
-  EmitByteMove(c, "POSTINC0", "POSTINC1");
-  Op(c, "decfsz", "WREG2");
-  Op(c, "goto", "LABEL_USB_CLR_9_1");
+  usb_lines::CopyLoop(c, "LABEL_USB_CLR_9_1", "POSTINC0", "POSTINC1");
   ArmIn(c, "0x0" + vb::Hex(usb.ReportBufferFeature));
   Op(c, "Return");
 }

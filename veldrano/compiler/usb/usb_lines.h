@@ -20,11 +20,30 @@ inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
 // dst := src, one byte (a literal, or a register moved with movff).
 inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, dst, src, "0"); }
 
-// W := value; on to `elseLabel` unless WREG1 holds it.
-inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+// W := value; on to `elseLabel` unless `reg` holds it.
+inline void TestRegister(Compiler& c, const std::string& value, const std::string& reg, const std::string& elseLabel) {
   EmitLoadW(c, value, 0);
-  Op(c, "CPFSEQ", "WREG1");
+  Op(c, "CPFSEQ", reg);
   Op(c, "GoTo", elseLabel);
+}
+inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+  TestRegister(c, value, "WREG1", elseLabel);
+}
+
+// WREG1 := the endpoint bits of the finished transaction (0x00 endpoint 0,
+// 0x08 endpoint 1).
+inline void LoadEndpointBits(Compiler& c) {
+  EmitLoadW(c, "REGUSB_USTAT", 0);
+  Op(c, "andlw", "0x18");
+  Op(c, "movwf", "WREG1");
+}
+
+// A copy loop at `label`: dst := src (POSTINCn registers), WREG2 times.
+inline void CopyLoop(Compiler& c, const std::string& label, const std::string& dst, const std::string& src) {
+  Label(c, label);
+  EmitByteMove(c, dst, src);
+  Op(c, "decfsz", "WREG2");
+  Op(c, "goto", label);
 }
 
 // Endpoint 0 answers STALL until the next SETUP.

@@ -14,44 +14,32 @@ using usb_lines::Label;
 using usb_lines::Move;
 using usb_lines::Op;
 using usb_lines::StallEndpoint0;
+using usb_lines::TestRegister;
 
 void EmitOutToken(Compiler& c) {
   const UsbSettings& usb = c.model.UsbSettings;
   Label(c, "LABEL_USB_OutToken");
-  EmitLoadW(c, "REGUSB_USTAT", 0);
-  Op(c, "andlw", "0x18");
-  Op(c, "movwf", "WREG1");
+  usb_lines::LoadEndpointBits(c);
   Op(c, "movlw", "0x00<<3");
   Op(c, "CPFSEQ", "WREG1");
   Op(c, "GoTo", "LABEL_USB_POT_1");
 
   // Endpoint 0: a SET_REPORT data stage of exactly two bytes.
-  EmitLoadW(c, "0x09", 0);
-  Op(c, "CPFSEQ", "REGUSB_Req");
-  Op(c, "GoTo", "LABEL_USB_POT_3");
+  TestRegister(c, "0x09", "REGUSB_Req", "LABEL_USB_POT_3");
   Move(c, "REGUSB_Req", "0xFF");
-  EmitLoadW(c, "0x02", 0);
-  Op(c, "CPFSEQ", "BD0OBC");
-  Op(c, "GoTo", "LABEL_USB_POT_4");
+  TestRegister(c, "0x02", "BD0OBC", "LABEL_USB_POT_4");
   Move(c, "FSR0H", "BD0OAH");
   Move(c, "FSR0L", "BD0OAL");
-  EmitLoadW(c, "0x02", 0);
-  Op(c, "CPFSEQ", "REGUSB_RepType");
-  Op(c, "GoTo", "LABEL_USB_POT_5");
+  TestRegister(c, "0x02", "REGUSB_RepType", "LABEL_USB_POT_5");
   EmitByteMove(c, "REGUSB_Buffer_Ctr", "POSTINC0");
   EmitByteMove(c, "REGUSB_Buffer_Ctr+1", "INDF0");
   Op(c, "GoTo", "LABEL_USB_POT_3");
 
   Label(c, "LABEL_USB_POT_5");
-  EmitLoadW(c, "0x03", 0);
-  Op(c, "CPFSEQ", "REGUSB_RepType");
-  Op(c, "GoTo", "LABEL_USB_POT_7");
+  TestRegister(c, "0x03", "REGUSB_RepType", "LABEL_USB_POT_7");
   Move(c, "WREG2", "0x" + vb::Hex(usb.ReportBufferFeature));
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_Feature");
-  Label(c, "LABEL_USB_POT_5_1");
-  EmitByteMove(c, "POSTINC1", "POSTINC0");
-  Op(c, "decfsz", "WREG2");
-  Op(c, "goto", "LABEL_USB_POT_5_1");
+  usb_lines::CopyLoop(c, "LABEL_USB_POT_5_1", "POSTINC1", "POSTINC0");
   Op(c, "GoTo", "LABEL_USB_POT_3");
 
   // Another report type, another length: refused.

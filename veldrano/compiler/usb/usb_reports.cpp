@@ -10,17 +10,10 @@
 namespace veldrano::compiler {
 namespace {
 
+using usb_lines::CopyLoop;
 using usb_lines::Label;
 using usb_lines::Move;
 using usb_lines::Op;
-
-// `bytes` bytes from POSTINCn to POSTINCm in a loop at `label`.
-void CopyLoop(Compiler& c, const std::string& label, const std::string& dst, const std::string& src) {
-  Label(c, label);
-  EmitByteMove(c, dst, src);
-  Op(c, "decfsz", "WREG2");
-  Op(c, "goto", label);
-}
 
 // FSR0 at the buffer of descriptor `prefix` ("BD1O"), FSR1 at the report.
 void PointAtBuffers(Compiler& c, const std::string& prefix) {
