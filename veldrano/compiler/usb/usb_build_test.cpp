@@ -16,10 +16,12 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// One folder per test and build: ctest runs the tests side by side.
 std::filesystem::path Folder(const std::string& device) {
   static int serial = 0;
+  const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
   const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "usb_build" /
-                                       (device + "_" + std::to_string(++serial));
+                                       (test + "_" + device + "_" + std::to_string(++serial));
   std::filesystem::remove_all(folder);
   return folder;
 }
