@@ -4,6 +4,7 @@
 // does not write the buffer meanwhile.
 #include "veldrano/compiler/usb/hid_statement.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,26 +30,15 @@ class ReportCopy {
   bool Full() const { return moved_ >= size_; }
   int Left() const { return size_ - moved_; }
 
-  // One item, its bytes cut at the report's end.
+  // One item, its bytes cut at the report's end. RECEIVE skips texts and
+  // literals.
   void Item(const std::string& item) {
     SymbolLookupContext lookup = c_.Lookup();
     const bool send = direction_ == Direction::Send;
-    if (send && IsQuoted(item) == -1) {
-      const std::string text = item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string();
-      for (char ch : text) {
-        if (Full()) return;
-        EmitLoadW(c_, std::string("'") + ch + "'", 0);
-        StoreW();
-      }
-    } else if (send && IsLiteralConstant(item) == -1) {
-      const ConstantBytes bytes = SplitConstantBytes(c_, item);
-      Op(c_, "movlw", bytes.low);
-      StoreW();
-      for (const std::string* more : {&bytes.high, &bytes.upper}) {
-        if (Full() || vb::LCase(*more) == "0x0") continue;
-        Op(c_, "movlw", *more);
-        StoreW();
-      }
+    if (IsQuoted(item) == -1) {
+      if (send) Text(item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string());
+    } else if (IsLiteralConstant(item) == -1) {
+      if (send) Literal(item);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
     } else if (IsArrayRef(item)) {
@@ -71,6 +61,26 @@ class ReportCopy {
     if (direction_ == Direction::Send) EmitByteMove(c_, buffer, operand);
     else EmitByteMove(c_, operand, buffer);
     ++moved_;
+  }
+
+  void Text(const std::string& text) {
+    for (char ch : text) {
+      if (Full()) return;
+      EmitLoadW(c_, std::string("'") + ch + "'", 0);
+      StoreW();
+    }
+  }
+
+  // The low byte, then the high and upper bytes unless they are zero.
+  void Literal(const std::string& item) {
+    const ConstantBytes bytes = SplitConstantBytes(c_, item);
+    Op(c_, "movlw", bytes.low);
+    StoreW();
+    for (const std::string* more : {&bytes.high, &bytes.upper}) {
+      if (Full() || vb::LCase(*more) == "0x0") continue;
+      Op(c_, "movlw", *more);
+      StoreW();
+    }
   }
 
   void StoreW() {

@@ -136,6 +136,7 @@ TEST_F(HidStatementTest, ReceiveReadsTheOutputReport) {
       {"array cut at the report's end", {"RECEIVE", "big()", "b"}, 16, ArrayLoop("big", "0X10", 7, kFromReport)},
       {"word array: one byte an index", {"RECEIVE", "w()"}, 16, ArrayLoop("w", "0X4", 7, kFromReport)},
       {"array in a report of 8", {"receive", "big()"}, 8, ArrayLoop("big", "0X8", 7, kFromReport)},
+      {"texts and literals skipped", {"RECEIVE", "\"buf(1)\"", ".5", "b"}, 16, {"        LFSR    FSR0,b", kFromReport}},
       {"word and element", {"Receive", "x", "w(1)"}, 3,
        {"        LFSR    FSR0,x", kFromReport, kFromReport, "        movff   POSTINC1,w(1)"}},
   };
