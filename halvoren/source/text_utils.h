@@ -9,9 +9,11 @@
 namespace halvoren {
 
 // Hash for maps keyed by std::string that are looked up by string_view.
+// Not noexcept on purpose: the standard library then keeps each node's hash,
+// so a probe walks a bucket without hashing every key in it again.
 struct StringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 inline bool IsIdentStart(unsigned char c) {
