@@ -46,8 +46,10 @@ TextSubstitution::TextSubstitution(AssemblerState& state, const DefineTable& def
                                    ExpressionEvaluator& eval, OutputStreamer& streams)
     : state_(state), defines_(defines), diag_(diag), eval_(eval), streams_(streams) {}
 
-bool TextSubstitution::NeedsNoWork(std::string_view text) const {
-  if (state_.MacroDepth > 0 || !defines_.Empty()) return false;
+bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) const {
+  // Argument mode replaces only macro arguments: outside a macro it keeps
+  // the text as it is, defines or not.
+  if (state_.MacroDepth > 0 || (!argumentMode && !defines_.Empty())) return false;
   for (std::size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] == '#' && UpperChar(text[i + 1]) == 'V') return false;
   return true;
@@ -55,7 +57,7 @@ bool TextSubstitution::NeedsNoWork(std::string_view text) const {
 
 std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
   if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
-  if (NeedsNoWork(text)) return std::string(text);
+  if (NeedsNoWork(text, limit < kNoLimit)) return std::string(text);
   if (openCalls_ == 0) {
     budget_ = kActivationBudget;
     budgetReported_ = false;
