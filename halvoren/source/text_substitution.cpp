@@ -1,5 +1,7 @@
 #include "halvoren/source/text_substitution.h"
 
+#include <algorithm>
+
 #include "halvoren/source/macro_table.h"
 #include "halvoren/source/text_utils.h"
 
@@ -97,11 +99,14 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
     return {};
   }
   std::string result;
+  result.reserve(std::min(text.size(), kLineLimit));
   std::size_t pos = 0;
   bool blankFollows = false;
   for (;;) {
     if (blankFollows && ctx.depth == 1 && ctx.limited && result.size() < pos) result.resize(pos, ' ');
-    while (pos < text.size() && IsBlank(text[pos])) result += text[pos++];
+    const std::size_t blanks = pos;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    result.append(text.substr(blanks, pos - blanks));
     if (pos >= text.size() || pos >= limit) break;
 
     const std::size_t end = PieceEnd(text, pos);
