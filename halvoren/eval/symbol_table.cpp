@@ -219,9 +219,13 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     std::size_t end = i + 1;
     while (end < text.size() && IsIdentChar(static_cast<unsigned char>(text[end]))) ++end;
     std::string ident = text.substr(i, end - i);
-    std::string local = "_" + std::to_string(expansion) + ident;
-    local = std::string(Cut(local));
-    if (FindSymbolExact(local)) {
+    std::string local;
+    // Only a name with local forms can have this one.
+    if (MayHaveLocalForms(ident)) {
+      local = "_" + std::to_string(expansion) + ident;
+      local = std::string(Cut(local));
+    }
+    if (!local.empty() && FindSymbolExact(local)) {
       streams_.Reference(local, ReferenceKind::Use);
       if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
       text.replace(i, ident.size(), local);
