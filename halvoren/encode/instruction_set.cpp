@@ -4,32 +4,39 @@
 #include <string>
 
 #include "halvoren/encode/core_tables.h"
+#include "halvoren/source/text_utils.h"
 
 namespace halvoren::encode {
 
 namespace {
 
-std::string UpperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-// Plain byte order, as the tables are sorted.
-bool ByteLess(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-  });
+// Plain byte order, as the tables are sorted (string_view compares bytes
+// unsigned, as memcmp does).
+template <typename Row, typename Key>
+int BisectUpper(std::span<const Row> table, std::string_view upper, Key key) {
+  const auto it = std::lower_bound(table.begin(), table.end(), upper,
+                                   [&](const Row& row, std::string_view n) { return std::string_view(key(row)) < n; });
+  if (it == table.end() || key(*it) != upper) return 0;
+  return static_cast<int>(it - table.begin()) + 1;
 }
 
 template <typename Row, typename Key>
 int Bisect(std::span<const Row> table, std::string_view name, Key key) {
-  const std::string upper = UpperAscii(name);
-  const auto it = std::lower_bound(table.begin(), table.end(), std::string_view(upper),
-                                   [&](const Row& row, std::string_view n) { return ByteLess(key(row), n); });
-  if (it == table.end() || key(*it) != upper) return 0;
-  return static_cast<int>(it - table.begin()) + 1;
+  // Every statement looks its opcode up: short names are upper-cased on the
+  // stack.
+  constexpr std::size_t kShort = 32;
+  char buffer[kShort];
+  std::string longName;
+  std::string_view upper;
+  if (name.size() <= kShort) {
+    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = UpperChar(name[i]);
+    upper = std::string_view(buffer, name.size());
+  } else {
+    longName.assign(name);
+    for (char& c : longName) c = UpperChar(c);
+    upper = longName;
+  }
+  return BisectUpper(table, upper, key);
 }
 
 constexpr int kNoProcessor = 131;

@@ -155,11 +155,15 @@ void SymbolTable::RemoveSymbol(std::string_view rawName) {
 }
 
 void SymbolTable::PurgeForSecondPass() {
-  std::erase_if(table_, [](const auto& kv) {
+  // The walk that purges also counts the local forms that stay.
+  localBases_.clear();
+  sortedValid_ = false;
+  std::erase_if(table_, [this](const auto& kv) {
     int t = kv.second.type;
-    return !(t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection);
+    const bool purged = !(t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection);
+    if (!purged) NoteLocalForm(kv.first, 1);
+    return purged;
   });
-  CountLocalForms();
 }
 
 std::string_view SymbolTable::LocalFormBase(std::string_view name) {
@@ -185,21 +189,19 @@ void SymbolTable::NoteLocalForm(std::string_view name, int change) {
   if (it->second <= 0) localBases_.erase(it);
 }
 
-void SymbolTable::CountLocalForms() {
-  sortedValid_ = false;
-  localBases_.clear();
-  for (const auto& kv : table_) NoteLocalForm(kv.first, 1);
-}
-
 void SymbolTable::PurgeLocalNames() {
   // A name goes when it begins with "_" and some expansion number 0..highest;
   // the shortest such prefix is its first digit.
   const int highest = state_.MacroCallCounter;
-  std::erase_if(table_, [highest](const auto& kv) {
+  localBases_.clear();
+  sortedValid_ = false;
+  std::erase_if(table_, [this, highest](const auto& kv) {
     const std::string& n = kv.first;
-    return n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
+    const bool purged =
+        n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
+    if (!purged) NoteLocalForm(n, 1);
+    return purged;
   });
-  CountLocalForms();
 }
 
 void SymbolTable::RenameCallerLocals(std::string& text) {
@@ -219,9 +221,13 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
     std::size_t end = i + 1;
     while (end < text.size() && IsIdentChar(static_cast<unsigned char>(text[end]))) ++end;
     std::string ident = text.substr(i, end - i);
-    std::string local = "_" + std::to_string(expansion) + ident;
-    local = std::string(Cut(local));
-    if (FindSymbolExact(local)) {
+    std::string local;
+    // Only a name with local forms can have this one.
+    if (MayHaveLocalForms(ident)) {
+      local = "_" + std::to_string(expansion) + ident;
+      local = std::string(Cut(local));
+    }
+    if (!local.empty() && FindSymbolExact(local)) {
       streams_.Reference(local, ReferenceKind::Use);
       if (text.size() - ident.size() + local.size() > kLineLimit) diag_.Report(148);
       text.replace(i, ident.size(), local);

@@ -92,7 +92,6 @@ class SymbolTable {
   static std::string_view LocalFormBase(std::string_view name);
   bool MayHaveLocalForms(std::string_view name) const;
   void NoteLocalForm(std::string_view name, int change);
-  void CountLocalForms();
 
   AssemblerState& state_;
   Diagnostics& diag_;

@@ -1,5 +1,6 @@
 #include "halvoren/source/source_reader.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/program_folder.h"
@@ -39,12 +40,16 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
   std::size_t p = 0;
   while (p < statement.size() && statement[p] == ' ') ++p;
   bool ifdefLine = false, defineLine = false;
-  for (std::string_view w : {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"})
+  // Each of these words starts with I, U, D or "#".
+  const char lead = p < statement.size() ? UpperChar(statement[p]) : ' ';
+  const bool maybeWord = lead == 'I' || lead == 'U' || lead == 'D' || lead == '#';
+  if (maybeWord)
+    for (std::string_view w : {"IFDEF", "#IFDEF", "IFNDEF", "#IFNDEF"})
     if (WordAt(statement, p, w)) {
       ifdefLine = true;
       break;
     }
-  if (!ifdefLine)
+  if (maybeWord && !ifdefLine)
     for (std::string_view w : {"UNDEFINE", "#UNDEFINE", "DEFINE", "#DEFINE"})
       if (WordAt(statement, p, w)) {
         defineLine = true;
@@ -216,14 +221,13 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
 void SourceReader::ExpandTabs(std::string& line) const {
   const int tab = state_.TabSize > 0 ? state_.TabSize : 8;
   tabScratch_.clear();
-  for (char c : line) {
-    if (c == '\t') {
-      std::size_t n = tab - (tabScratch_.size() % tab);
-      tabScratch_.append(n, ' ');
-    } else {
-      tabScratch_ += c;
-    }
-    if (tabScratch_.size() >= kLineLimit) break;
+  std::size_t from = 0;
+  while (from < line.size() && tabScratch_.size() < kLineLimit) {
+    std::size_t t = line.find('\t', from);
+    if (t == std::string::npos) t = line.size();
+    tabScratch_.append(line, from, std::min(t - from, kLineLimit - tabScratch_.size()));
+    if (t < line.size() && tabScratch_.size() < kLineLimit) tabScratch_.append(tab - (tabScratch_.size() % tab), ' ');
+    from = t + 1;
   }
   if (tabScratch_.size() > kLineLimit) tabScratch_.resize(kLineLimit);
   line.swap(tabScratch_);

@@ -1,5 +1,7 @@
 #include "halvoren/source/text_substitution.h"
 
+#include <algorithm>
+
 #include "halvoren/source/macro_table.h"
 #include "halvoren/source/text_utils.h"
 
@@ -46,8 +48,10 @@ TextSubstitution::TextSubstitution(AssemblerState& state, const DefineTable& def
                                    ExpressionEvaluator& eval, OutputStreamer& streams)
     : state_(state), defines_(defines), diag_(diag), eval_(eval), streams_(streams) {}
 
-bool TextSubstitution::NeedsNoWork(std::string_view text) const {
-  if (state_.MacroDepth > 0 || !defines_.Empty()) return false;
+bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) const {
+  // Argument mode replaces only macro arguments: outside a macro it keeps
+  // the text as it is, defines or not.
+  if (state_.MacroDepth > 0 || (!argumentMode && !defines_.Empty())) return false;
   for (std::size_t i = 0; i + 1 < text.size(); ++i)
     if (text[i] == '#' && UpperChar(text[i + 1]) == 'V') return false;
   return true;
@@ -55,7 +59,7 @@ bool TextSubstitution::NeedsNoWork(std::string_view text) const {
 
 std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
   if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
-  if (NeedsNoWork(text)) return std::string(text);
+  if (NeedsNoWork(text, limit < kNoLimit)) return std::string(text);
   if (openCalls_ == 0) {
     budget_ = kActivationBudget;
     budgetReported_ = false;
@@ -95,11 +99,14 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
     return {};
   }
   std::string result;
+  result.reserve(std::min(text.size(), kLineLimit));
   std::size_t pos = 0;
   bool blankFollows = false;
   for (;;) {
     if (blankFollows && ctx.depth == 1 && ctx.limited && result.size() < pos) result.resize(pos, ' ');
-    while (pos < text.size() && IsBlank(text[pos])) result += text[pos++];
+    const std::size_t blanks = pos;
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    result.append(text.substr(blanks, pos - blanks));
     if (pos >= text.size() || pos >= limit) break;
 
     const std::size_t end = PieceEnd(text, pos);

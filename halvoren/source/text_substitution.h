@@ -46,7 +46,7 @@ class TextSubstitution {
   // when it stands for none.
   bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
   static std::string ReplaceParameters(const DefineEntry& def, std::string_view arguments);
-  bool NeedsNoWork(std::string_view text) const;
+  bool NeedsNoWork(std::string_view text, bool argumentMode) const;
 
   AssemblerState& state_;
   const DefineTable& defines_;

@@ -1,6 +1,7 @@
 #pragma once
 // Character classes, scanners, number texts, radix and format names and
 // file-name splitting shared by the assembler's modules. Positions are 0-based.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,16 +10,27 @@
 namespace halvoren {
 
 // Hash for maps keyed by std::string that are looked up by string_view.
+// Not noexcept on purpose: the standard library then keeps each node's hash,
+// so a probe walks a bucket without hashing every key in it again.
 struct StringHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
-inline bool IsIdentStart(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c == '.' ||
-         c == '?' || c == '@' || (c >= 0x80 && c <= 0xFE);
-}
-inline bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+// Character classes as tables: every character of every line is classed.
+enum CharClassBit : std::uint8_t { kIdentStartBit = 1, kIdentCharBit = 2 };
+inline constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    const bool start = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '#' || c == '.' ||
+                       c == '?' || c == '@' || (c >= 0x80 && c <= 0xFE);
+    const bool digit = c >= '0' && c <= '9';
+    t[c] = static_cast<std::uint8_t>((start ? kIdentStartBit : 0) | (start || digit ? kIdentCharBit : 0));
+  }
+  return t;
+}();
+inline bool IsIdentStart(unsigned char c) { return kCharClasses[c] & kIdentStartBit; }
+inline bool IsIdentChar(unsigned char c) { return kCharClasses[c] & kIdentCharBit; }
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool IsHexRunChar(unsigned char c) {
   return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');

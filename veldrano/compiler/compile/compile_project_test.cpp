@@ -110,16 +110,6 @@ TEST(CompileProject, ChangedCommandIsAMessageNotAnError) {
 
 // A statement whose generator is not built yet must not build as if it had
 // compiled: each is a counted error naming its line.
-TEST(CompileProject, StatementsWithoutTheirGeneratorAreCountedErrors) {
-  CompileFixture f({"DIM v AS BYTE", "HID SEND v", "HID SEND v", "v = .1"}, -1, "18F4550");
-  f.model->UsbSettings.Enabled = -1;
-  MemoryMessageBox messages;
-  ASSERT_TRUE(SaveProjectSettings(*f.model, messages).ok());
-  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines, (Lines{"1 - HID not available yet", "2 - HID not available yet",
-                                        "Total errors = 2", "Total messages = 0"}));
-}
-
 TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
   // Report 1 is the register load; report 2, after the first line of pass 1,
   // meets the Abort, which the driver sees after the next line.

@@ -40,10 +40,19 @@ std::string DropLeadingZeros(std::string s) {
   return nz == std::string::npos ? std::string() : s.substr(nz);
 }
 
-std::string Quoted(char c) { return std::string("'") + c + "'"; }
+std::string Quoted(char c) {
+  if (const char* number = CharacterAsNumber(c)) return number;
+  return std::string("'") + c + "'";
+}
 std::string Binary(const std::string& digits) { return "B'" + digits + "'"; }
 
 }  // namespace
+
+const char* CharacterAsNumber(char ch) {
+  if (ch == '\'') return "0x27";
+  if (ch == '\\') return "0x5C";
+  return nullptr;
+}
 
 LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   b = ConstantBytes{};

@@ -24,6 +24,10 @@ enum class LiteralSplit {
 // Fills `bytes` from `literal`; see LiteralSplit for the outcome.
 LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes);
 
+// An apostrophe or a backslash between apostrophes is no valid character
+// constant for the assembler: the number to write in its place, else null.
+const char* CharacterAsNumber(char ch);
+
 // True when the last split gave zero in all three bytes.
 bool IsZeroConstant(const ConstantBytes& bytes);
 

@@ -28,6 +28,8 @@ TEST(SplitConstantBytes, Cases) {
       {"'A'", LiteralSplit::Ok, "'A'", "0X0", "0X0"},
       {"'AB'", LiteralSplit::Ok, "'B'", "'A'", "0X0"},
       {"'ABC'", LiteralSplit::Ok, "'C'", "'B'", "'A'"},
+      {"'''", LiteralSplit::Ok, "0x27", "0X0", "0X0"},  // no valid character constant
+      {"'A\\'", LiteralSplit::Ok, "0x5C", "'A'", "0X0"},
       {"'ABCD'", LiteralSplit::NotValid, ".0", "ABCD", ".0"},
       {"''", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
       {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},

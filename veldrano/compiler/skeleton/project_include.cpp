@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/core/device_family.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -26,14 +27,6 @@ void AppendToInclude(Compiler& c, const IncludeText& text) {
   if (!file) {
     AddError(c, " (file " + path.string() + ") " + LoadText(137));
   }
-}
-
-// An apostrophe or a backslash between apostrophes is no valid character
-// constant: they are written as numbers.
-const char* CharacterAsNumber(char ch) {
-  if (ch == '\'') return "0x27";
-  if (ch == '\\') return "0x5C";
-  return nullptr;
 }
 
 std::string CharacterEntry(char ch) {

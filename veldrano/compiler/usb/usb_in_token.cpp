@@ -12,9 +12,7 @@ using usb_lines::Op;
 
 void EmitInToken(Compiler& c) {
   Label(c, "LABEL_USB_InToken");
-  EmitLoadW(c, "REGUSB_USTAT", 0);
-  Op(c, "andlw", "0x18");
-  Op(c, "movwf", "WREG1");
+  usb_lines::LoadEndpointBits(c);
   Op(c, "MOVLW", "0x00<<3");
   Op(c, "CPFSEQ", "WREG1");
   Op(c, "Return");

@@ -20,11 +20,30 @@ inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
 // dst := src, one byte (a literal, or a register moved with movff).
 inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, dst, src, "0"); }
 
-// W := value; on to `elseLabel` unless WREG1 holds it.
-inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+// W := value; on to `elseLabel` unless `reg` holds it.
+inline void TestRegister(Compiler& c, const std::string& value, const std::string& reg, const std::string& elseLabel) {
   EmitLoadW(c, value, 0);
-  Op(c, "CPFSEQ", "WREG1");
+  Op(c, "CPFSEQ", reg);
   Op(c, "GoTo", elseLabel);
+}
+inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+  TestRegister(c, value, "WREG1", elseLabel);
+}
+
+// WREG1 := the endpoint bits of the finished transaction (0x00 endpoint 0,
+// 0x08 endpoint 1).
+inline void LoadEndpointBits(Compiler& c) {
+  EmitLoadW(c, "REGUSB_USTAT", 0);
+  Op(c, "andlw", "0x18");
+  Op(c, "movwf", "WREG1");
+}
+
+// A copy loop at `label`: dst := src (POSTINCn registers), WREG2 times.
+inline void CopyLoop(Compiler& c, const std::string& label, const std::string& dst, const std::string& src) {
+  Label(c, label);
+  EmitByteMove(c, dst, src);
+  Op(c, "decfsz", "WREG2");
+  Op(c, "goto", label);
 }
 
 // Endpoint 0 answers STALL until the next SETUP.
@@ -55,6 +74,23 @@ inline void PointDescriptorAt(Compiler& c, const std::string& prefix, const std:
   Op(c, "movwf", prefix + "AL");
   Op(c, "movlw", "high " + address);
   Op(c, "movwf", prefix + "AH");
+}
+
+// Where a masked stretch keeps USBIE: bits of REGUSB_Flags, one for the
+// HID statement and one for LABEL_USB_Send, which the statement calls.
+inline constexpr const char* kStatementKeepsUsbie = "REGUSB_Flags,3";
+inline constexpr const char* kSendKeepsUsbie = "REGUSB_Flags,4";
+
+// The USB interrupt off, its enable kept in `keep`; and back as it was.
+inline void MaskUsbInterrupt(Compiler& c, const char* keep) {
+  Op(c, "bcf", keep);
+  EmitBitOp(c, BitOp::SkipIfClear, "USBIE");
+  Op(c, "bsf", keep);
+  EmitBitOp(c, BitOp::Clear, "USBIE");
+}
+inline void RestoreUsbInterrupt(Compiler& c, const char* keep) {
+  Op(c, "btfsc", keep);
+  EmitBitOp(c, BitOp::Set, "USBIE");
 }
 
 }  // namespace veldrano::compiler::usb_lines

@@ -12,6 +12,8 @@ inline constexpr const char* kRequestType = "REGUSB_Buffer_data+0x00";  // bmReq
 inline constexpr const char* kRequest = "REGUSB_Buffer_data+0x01";      // bRequest
 inline constexpr const char* kValueLow = "REGUSB_Buffer_data+2";        // wValue
 inline constexpr const char* kValueHigh = "REGUSB_Buffer_data+3";
+// wValue high as the class requests write it: the report type, the idle rate.
+inline constexpr const char* kClassValueHigh = "REGUSB_Buffer_data+0x03";
 inline constexpr const char* kIndexLow = "REGUSB_Buffer_data+0x04";     // wIndex
 inline constexpr const char* kLengthLow = "REGUSB_Buffer_data+6";       // wLength
 inline constexpr const char* kLengthHigh = "REGUSB_Buffer_data+7";

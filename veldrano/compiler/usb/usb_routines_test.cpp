@@ -282,4 +282,81 @@ TEST_F(UsbRoutinesTest, DescriptorSenderAndInTokenUseTheDeclaredNames) {
                              "        Call    LABEL_USB_SendDescriptor", "        Return"}));
 }
 
+
+// Labels in their order; GET_REPORT(Input) announces at most one endpoint-0
+// packet, the feature report its own size.
+TEST_F(UsbRoutinesTest, ClassRequestsAnswerWithinOneEndpointZeroPacket) {
+  Lines lines = Emit(EmitClassRequests);
+  Lines labels;
+  for (const std::string& line : lines)
+    if (line.rfind("LABEL_", 0) == 0) labels.push_back(line);
+  EXPECT_EQ(labels, (Lines{"LABEL_USB_ClassReq", "LABEL_USB_CLR_1", "LABEL_USB_CLR_9_1", "LABEL_USB_CLR_4",
+                           "LABEL_USB_CLR_5", "LABEL_USB_CLR_6", "LABEL_USB_CLR_7", "LABEL_USB_CLR_8",
+                           "LABEL_USB_CLR_9"}));
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_CLR_9", "        bsf     UEP0,0", "        Return"}));
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_CLR_4", "        movlw   0X9", "        CPFSEQ  WREG1",
+                             "        GoTo    LABEL_USB_CLR_5", "        movwf   REGUSB_Req",
+                             "        movff   REGUSB_Buffer_data+0x03,REGUSB_RepType", "        Return"}));
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2",
+                             "        LFSR    FSR1,REGUSB_Buffer_Feature", "LABEL_USB_CLR_9_1"}));
+  const struct {
+    int input;
+    const char* count;
+  } cases[] = {{16, "0X8"}, {8, "0X8"}, {4, "0X4"}};
+  for (const auto& k : cases) {
+    usb().ReportBufferInput = k.input;
+    lines = x_.Capture(EmitClassRequests);
+    EXPECT_TRUE(HasRun(lines, {"        movff   REGUSB_Buffer_Ctr,POSTINC0", "        movff   REGUSB_Buffer_Ctr+1,INDF0",
+                               std::string("        movlw   ") + k.count, "        movwf   BD0IBC"}))
+        << k.input;
+  }
+  EXPECT_EQ(x_.Capture(EmitVendorRequests), (Lines{"VendorRequests", "        bsf     UEP0,0", "        Return"}));
+}
+
+// Only with the interrupt does an OUT on endpoint 1 reach LABEL_USB_Receive.
+TEST_F(UsbRoutinesTest, OutTokenPassesEndpointOneOnlyWithTheInterrupt) {
+  Lines lines = Emit(EmitOutToken);
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_POT_1", "        movlw   0x01<<3", "        CPFSEQ  WREG1", "        Return",
+                             "        CALL    LABEL_USB_Receive", "LABEL_USB_POT_2", "        Return"}));
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_POT_3", "        movlw   0X8", "        movwf   BD0OBC"}));
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2", "        LFSR    FSR1,REGUSB_Buffer_Feature",
+                             "LABEL_USB_POT_5_1", "        movff   POSTINC0,POSTINC1", "        decfsz  WREG2"}));
+  usb().Interrupt = 0;
+  lines = x_.Capture(EmitOutToken);
+  EXPECT_TRUE(HasRun(lines, {"LABEL_USB_POT_1", "LABEL_USB_POT_2", "        Return"}));
+  EXPECT_EQ(IndexOf(lines, "        CALL    LABEL_USB_Receive"), -1);
+}
+
+// The copy lengths and byte counts follow the two report sizes; the send
+// routine runs with the USB interrupt masked and restored on both exits.
+TEST_F(UsbRoutinesTest, ReportRoutinesFollowTheReportSizes) {
+  const struct {
+    int output, input;
+    const char* receiveCount;  // the literal of the receive loop and byte count
+    const char* sendCount;     // the literal of the send loop and byte count
+  } cases[] = {{16, 16, "0X10", "0X10"}, {8, 64, "0X8", "0X40"}};
+  Prepare();
+  for (const auto& k : cases) {
+    usb().ReportBufferOutput = k.output;
+    usb().ReportBufferInput = k.input;
+    const Lines receive = x_.Capture(EmitUsbReceive);
+    EXPECT_TRUE(HasRun(receive, {"LABEL_USB_Receive", "        BTFSC   BD1OST,0x07", "        Return",
+                                 std::string("        movlw   ") + k.receiveCount, "        movwf   WREG2"}));
+    EXPECT_TRUE(HasRun(receive, {"        movf    BD1OST,0", "        andlw   0x40", "        xorlw   0x40",
+                                 "        iorlw   0x88", "        movwf   BD1OST",
+                                 "        movlw   0x" + std::string(k.receiveCount + 2), "        movwf   BD1OBC",
+                                 "        bsf     REGUSB_Flags,1", "        Return"}));
+    const Lines send = x_.Capture(EmitUsbSend);
+    EXPECT_TRUE(HasRun(send, {"LABEL_USB_Send", "        bcf     REGUSB_Flags,4", "        btfsc   PIE2,5",
+                              "        bsf     REGUSB_Flags,4", "        bcf     PIE2,5",
+                              "        call    LABEL_USB_Service", "        BTFSC   BD1IST,0x07",
+                              "        GoTo    LABEL_USB_Send_2", std::string("        movlw   ") + k.sendCount,
+                              "        movwf   WREG2"}));
+    EXPECT_TRUE(HasRun(send, {std::string("        movlw   ") + k.sendCount, "        movwf   BD1IBC",
+                              "        movf    BD1IST,0"}));
+    EXPECT_TRUE(HasRun(send, {"        bsf     REGUSB_Flags,2", "LABEL_USB_Send_2", "        btfsc   REGUSB_Flags,4",
+                              "        bsf     PIE2,5", "        Return"}));
+  }
+}
+
 }  // namespace

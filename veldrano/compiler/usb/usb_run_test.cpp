@@ -2,33 +2,12 @@
 // the simulator's USB module against the scripted host.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-
-#include "basic_program.h"
-#include "sim_error.h"
-#include "simulator.h"
-#include "symbol_loader.h"
-#include "usb_host.h"
-#include "usb_module.h"
-#include "veldrano/base/message_box.h"
 #include "veldrano/compiler/usb/usb_descriptor_tables.h"
-#include "veldrano/project/model/project_model.h"
-#include "veldrano/project/model/settings_file.h"
+#include "veldrano/compiler/usb/usb_run_fixture.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-using qorsim::UsbHost;
-using qorsim::UsbSetup;
-
-// Buffer-descriptor registers of endpoints 0 and 1.
-constexpr uint32_t kBd0OutStatus = 0x400, kBd0OutCount = 0x401, kBd0OutLow = 0x402, kBd0OutHigh = 0x403;
-constexpr uint32_t kBd0InStatus = 0x404, kBd0InLow = 0x406, kBd0InHigh = 0x407;
-constexpr uint32_t kBd1OutStatus = 0x408, kBd1OutCount = 0x409, kBd1OutLow = 0x40A, kBd1OutHigh = 0x40B;
-constexpr uint32_t kBd1InStatus = 0x40C, kBd1InCount = 0x40D, kBd1InLow = 0x40E, kBd1InHigh = 0x40F;
-constexpr uint64_t kHostPause = 20000;
-constexpr uint8_t kPktdis = 0x10, kUsben = 0x08, kEpstall = 0x01;
+using namespace veldrano::compiler::testing;
 
 // The bytes of a table row's data text: "0x12, 0x01", "'D', 0x00".
 Bytes RowBytes(const std::string& data) {
@@ -68,77 +47,13 @@ struct Board {
 void PrintTo(const Board& b, std::ostream* out) { *out << b.device << (b.speed == -1 ? " full" : " low"); }
 
 // A program that starts the firmware and waits, with the USB interrupt on.
-class UsbRunTest : public ::testing::TestWithParam<Board> {
+class UsbRunTest : public UsbRunFixture, public ::testing::TestWithParam<Board> {
  protected:
   void SetUp() override { Load(-1); }
-
-  // Builds the program with the USB interrupt on (-1) or off (0) and puts
-  // the module and the host on its simulator.
   void Load(int16_t interrupt) {
-    const Board board = GetParam();
-    // One folder per test and load: ctest runs the tests side by side.
-    static int serial = 0;
-    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::replace(test.begin(), test.end(), '/', '_');
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "usb_run" /
-                                         (test + "_" + std::to_string(++serial));
-    std::filesystem::remove_all(folder);
-    auto configure = [&](veldrano::ProjectModel& m) {
-      veldrano::ResetUsbSettings(m);
-      m.UsbSettings.Enabled = -1;
-      m.UsbSettings.Speed = board.speed;
-      m.UsbSettings.Interrupt = interrupt;
-      m.OscillatorHz = "48000000";
-      settings_ = m.UsbSettings;
-      veldrano::MemoryMessageBox messages;
-      if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
-    };
-    try {
-      program_ = qorsim::BuildBasicProgram({"ASM CALL LABEL_HIDinit", "done:", "GOTO done"}, board.device, folder,
-                                           configure);
-    } catch (const qorsim::SimError& e) {
-      FAIL() << board.device << ": " << e.what();
-    }
-    qorsim::LoadListingLineLabels(sim(), folder / "prog.LST");
-    variables_ = qorsim::CblockAddresses(program_.asmLines);
-    sim().Attach(usb_);
-    host_ = std::make_unique<UsbHost>(sim(), usb_);
+    UsbRunFixture::Load(GetParam().device, GetParam().speed, interrupt,
+                        {"ASM CALL LABEL_HIDinit", "done:", "GOTO done"});
   }
-
-  qorsim::Simulator& sim() { return *program_.sim; }
-  uint8_t At(uint32_t address) { return sim().Read(address); }
-  uint8_t Variable(const std::string& name, uint32_t offset = 0) { return At(variables_.at(name) + offset); }
-  uint32_t Address(uint32_t lowRegister, uint32_t highRegister) {
-    return static_cast<uint32_t>(At(highRegister) << 8 | At(lowRegister));
-  }
-  // Runs the firmware to `label`; false when it is not reached.
-  bool RunTo(const std::string& label) {
-    return sim().RunUntilLabel(label, 200000) == qorsim::StopReason::kReached;
-  }
-  // Control transfers with the pause of a host between them, in which the
-  // firmware finishes the transfer's interrupts.
-  UsbHost::Result Read(const UsbSetup& setup) {
-    UsbHost::Result r = host_->ControlRead(setup);
-    host_->Run(kHostPause);
-    return r;
-  }
-  UsbHost::Result Write(const UsbSetup& setup) {
-    UsbHost::Result r = host_->ControlWrite(setup);
-    host_->Run(kHostPause);
-    return r;
-  }
-  // Reset and address 5, as a host begins.
-  void ResetAndAddress() {
-    ASSERT_TRUE(host_->BusReset().ok()) << host_->LogText();
-    const UsbHost::Result r = Write(UsbSetup::SetAddress(5));
-    ASSERT_TRUE(r.ok()) << r.error << "\n" << host_->LogText();
-  }
-
-  qorsim::BasicProgram program_;
-  qorsim::NameAddresses variables_;
-  veldrano::UsbSettings settings_;
-  qorsim::UsbModule usb_;
-  std::unique_ptr<UsbHost> host_;
 };
 
 TEST_P(UsbRunTest, InitialisationConnectsWithTheSpeedOfTheSettings) {

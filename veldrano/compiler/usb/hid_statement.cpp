@@ -1,0 +1,165 @@
+// HID INIT, DETACH, ATTACH, RECEIVE and SEND. RECEIVE and SEND walk the
+// report buffer REGUSB_Buffer_IO with FSR1, one byte per access, up to the
+// report's size, with the USB interrupt masked so that the interrupt side
+// does not write the buffer meanwhile.
+#include "veldrano/compiler/usb/hid_statement.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/usb/usb_lines.h"
+#include "veldrano/project/device/array_operand.h"
+
+namespace veldrano::compiler {
+namespace {
+
+using usb_lines::Op;
+
+enum class Direction { Receive, Send };
+
+// The bytes of one report moved between the buffer and the items.
+class ReportCopy {
+ public:
+  ReportCopy(Compiler& c, Direction d, int size) : c_(c), direction_(d), size_(size) {}
+
+  bool Full() const { return moved_ >= size_; }
+  int Left() const { return size_ - moved_; }
+
+  // One item, its bytes cut at the report's end. RECEIVE skips texts and
+  // literals.
+  void Item(const std::string& item) {
+    SymbolLookupContext lookup = c_.Lookup();
+    const bool send = direction_ == Direction::Send;
+    if (IsQuoted(item) == -1) {
+      if (send) Text(item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string());
+    } else if (IsLiteralConstant(item) == -1) {
+      if (send) Literal(item);
+    } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
+      WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
+    } else if (IsArrayRef(item)) {
+      Element(item, Width(lookup, item));
+    } else if (FindRegisterSymbol(lookup, item) == -1) {
+      Op(c_, "LFSR", "FSR0," + item);
+      for (int j = Width(lookup, item); j > 0 && !Full(); --j) Byte("POSTINC0");
+    }
+  }
+
+ private:
+  static int Width(SymbolLookupContext& lookup, const std::string& name) {
+    if (IsWordVariable(lookup, name) == -1) return 2;
+    if (IsLongVariable(lookup, name) == -1) return 3;
+    return 1;
+  }
+
+  // One byte between the buffer and `operand`.
+  void Byte(const std::string& operand, const std::string& buffer = "POSTINC1") {
+    if (direction_ == Direction::Send) EmitByteMove(c_, buffer, operand);
+    else EmitByteMove(c_, operand, buffer);
+    ++moved_;
+  }
+
+  void Text(const std::string& text) {
+    for (char ch : text) {
+      if (Full()) return;
+      EmitLoadW(c_, std::string("'") + ch + "'", 0);
+      StoreW();
+    }
+  }
+
+  // The low byte, then the high and upper bytes unless they are zero.
+  void Literal(const std::string& item) {
+    const ConstantBytes bytes = SplitConstantBytes(c_, item);
+    Op(c_, "movlw", bytes.low);
+    StoreW();
+    for (const std::string* more : {&bytes.high, &bytes.upper}) {
+      if (Full() || vb::LCase(*more) == "0x0") continue;
+      Op(c_, "movlw", *more);
+      StoreW();
+    }
+  }
+
+  void StoreW() {
+    Op(c_, "movwf", "POSTINC1");
+    ++moved_;
+  }
+
+  // Elements 0 to `bound`, one byte each, cut at the report's end; the
+  // whole array counts.
+  void WholeArray(const std::string& name, int bound) {
+    const int count = std::min(bound + 1, Left());
+    const std::string label = "LABEL" + std::to_string(c_.records.LabelCounter++);
+    Op(c_, "LFSR", "FSR0," + name);
+    usb_lines::Move(c_, "WREG2", "0x" + vb::Hex(count));
+    if (direction_ == Direction::Send) usb_lines::CopyLoop(c_, label, "POSTINC1", "POSTINC0");
+    else usb_lines::CopyLoop(c_, label, "POSTINC0", "POSTINC1");
+    moved_ += bound + 1;
+  }
+
+  // An element with a variable index is reached through the file-select
+  // registers, FSR1 among them: it is moved by its place in the buffer, and
+  // FSR1 points at the next byte again afterwards.
+  void Element(const std::string& item, int width) {
+    const bool indirect = IsLiteralConstant(GetArrayIndex(item)) != -1;
+    for (int j = 0; j < width && !Full(); ++j) {
+      const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
+      Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));
+    }
+    if (indirect) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
+  }
+
+  Compiler& c_;
+  Direction direction_;
+  int size_;
+  int moved_ = 0;
+};
+
+void CopyReport(Compiler& c, Direction direction) {
+  const bool send = direction == Direction::Send;
+  const UsbSettings& usb = c.model.UsbSettings;
+  std::vector<std::string> items;
+  for (int i = 2; i <= 30 && i < static_cast<int>(c.LineTokens().size()); ++i)
+    if (!c.Token(i).empty()) items.push_back(c.Token(i));
+
+  EmitBitOp(c, BitOp::Clear, send ? "HID_Send_R" : "HID_Receive_R");
+  usb_lines::MaskUsbInterrupt(c, usb_lines::kStatementKeepsUsbie);
+  Op(c, "LFSR", "FSR1,REGUSB_Buffer_IO");
+  ReportCopy copy(c, direction, send ? usb.ReportBufferInput : usb.ReportBufferOutput);
+  for (const std::string& item : items) {
+    if (copy.Full()) break;
+    copy.Item(item);
+  }
+  if (send) {
+    for (int k = copy.Left(); k > 0; --k) Op(c, "clrf", "POSTINC1");
+    Op(c, "call", "LABEL_USB_Send");
+  }
+  usb_lines::RestoreUsbInterrupt(c, usb_lines::kStatementKeepsUsbie);
+}
+
+}  // namespace
+
+void TranslateHidStatement(Compiler& c) {
+  const std::string sub = vb::LCase(c.Token(1));
+  if (sub == "init") {
+    Op(c, "CALL", "LABEL_HIDinit");
+  } else if (sub == "detach") {
+    EmitBitOp(c, BitOp::Clear, "USBEN");
+    EmitBitOp(c, BitOp::Set, "SUSPND");
+    EmitBitOp(c, BitOp::Clear, "USBIE");
+    EmitClear(c, "USTAT");
+  } else if (sub == "attach") {
+    EmitBitOp(c, BitOp::Set, "USBEN");
+    EmitBitOp(c, BitOp::Clear, "SUSPND");
+    EmitBitOp(c, BitOp::Set, "USBIE");
+  } else if (sub == "receive") {
+    CopyReport(c, Direction::Receive);
+  } else if (sub == "send") {
+    CopyReport(c, Direction::Send);
+  }
+}
+
+}  // namespace veldrano::compiler
