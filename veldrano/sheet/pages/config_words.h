@@ -16,7 +16,7 @@ struct ConfigGridRow {
   int field = -1;
 };
 
-// CaricaListWieu2's rows: the fields in word and field order, then one empty
+// The configuration grid's rows: the fields in word and field order, then one empty
 // row. A chosen setting without text (outside 0..16 as well) shows the
 // field's first setting and is set back to 0.
 std::vector<ConfigGridRow> ConfigGridRows(ConfigBitTable& table);

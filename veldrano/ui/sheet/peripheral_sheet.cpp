@@ -264,7 +264,7 @@ void PeripheralSheet::FillGrid() {
   PlaceButtonRows();
 }
 
-// ControllaCom: button rows get a button over their Value cell, section rows
+// Button rows get a button over their Value cell, section rows
 // one grey button over both cells; any number of each.
 void PeripheralSheet::PlaceButtonRows() {
   for (int r = 0; r < grid_->rowCount(); ++r) {
@@ -286,7 +286,6 @@ void PeripheralSheet::PlaceButtonRows() {
   }
 }
 
-// Form_Resize.
 void PeripheralSheet::Relayout() {
   pinToggle_->hide();
   choiceButton_->hide();

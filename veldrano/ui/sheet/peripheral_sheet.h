@@ -138,7 +138,7 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void FillGrid();
   // Form_Resize: hides the editors, places the button rows, fits the height.
   void Relayout();
-  void PlaceButtonRows();
+  void PlaceButtonRows();  // ControllaCom
   void FitHeight();
   void DockKeypad();
   void HideEditors();

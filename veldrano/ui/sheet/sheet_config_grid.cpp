@@ -1,5 +1,5 @@
-// The configuration words under the general page (Grid2), their option list
-// (box1) and the overlay buttons of button rows (Command1).
+// The configuration words under the general page, their option list and the
+// overlay buttons of button rows.
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
