@@ -10,13 +10,22 @@ namespace {
 
 bool IsBlank(char ch) { return ch == ' ' || ch == '\t'; }
 
-bool IsTokenEndingWord(std::string_view token) {
-  const std::string upper = vb::UCase(token);
-  return upper == "GOTO" || upper == "CALL" || upper == "RECALL";
+bool SameUpper(std::string_view token, std::string_view upper) {
+  if (token.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if (vb::UpperChar(token[i]) != upper[i]) return false;
+  }
+  return true;
 }
 
+bool IsTokenEndingWord(std::string_view token) {
+  return SameUpper(token, "GOTO") || SameUpper(token, "CALL") || SameUpper(token, "RECALL");
+}
+
+// Empties every token, keeping the strings' storage for the next line.
 void ClearTokens(std::vector<std::string>& tokens) {
-  tokens.assign(kLineTokenCount, std::string());
+  tokens.resize(kLineTokenCount);
+  for (std::string& token : tokens) token.clear();
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(VariableAllocation, NineBitsFillOneHolderAndStartTheNext) {
   EXPECT_EQ(r.device().WorkRegisterCounter, 6);
   EXPECT_EQ(r.FirstPosition("f7"), "0/32");
   EXPECT_EQ(r.FirstPosition("f8"), "0/33");
-  EXPECT_NE(r.device().PinFunctionNameList.find("\nf8\n"), std::string::npos);
+  EXPECT_NE(r.device().PinFunctionNameList.str().find("\nf8\n"), std::string::npos);
 }
 
 TEST(VariableAllocation, BitsGoOnlyIntoHoldersOfTheirKindAndNeverIntoANamedPortBitsByte) {
@@ -124,7 +124,7 @@ TEST(VariableAllocation, PortPinNamesTheRegistersBit) {
   EXPECT_EQ(r.cell(0, 6, 3).BitName, "led");
   EXPECT_EQ(r.cell(0, 6, 3).HoldsBitVariables, -1);
   EXPECT_EQ(r.FirstPosition("led"), "0/6");
-  EXPECT_NE(r.device().PinFunctionNameList.find("\nled\n"), std::string::npos);
+  EXPECT_NE(r.device().PinFunctionNameList.str().find("\nled\n"), std::string::npos);
 
   ASSERT_EQ(AllocateVariable(r.c(), {"pin0", VariableType::PortPin, 0, "PORTB", ""}, kCellOrdinary), -1);
   EXPECT_EQ(r.cell(0, 6, 0).BitName, "pin0");

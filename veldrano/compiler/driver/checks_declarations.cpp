@@ -58,10 +58,9 @@ bool RewriteNumberToken(StatementCheck& k) {
 // the uniqueness test.
 std::string NameClash(StatementCheck& k, const std::string& name) {
   if (IsAssemblerWord(name)) return "a word of the assembler";
-  const std::string entry = "\n" + vb::UCase(name) + "\n";
-  if (vb::UCase(k.device().VariableSymbolList).find(entry) != std::string::npos) return std::string();
+  if (ListsVariable(k.device(), name)) return std::string();
   if (k.IsBit(name)) return "bit of " + k.FoundBitHolder() + " of the device";
-  if (k.IsRegister(name) || vb::UCase(k.device().DeviceSymbolList).find(entry) != std::string::npos)
+  if (k.IsRegister(name) || ListsDeviceSymbol(k.device(), name))
     return "register of the device";
   return std::string();
 }

@@ -85,9 +85,9 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   for (int bank = 0; bank <= d.BankCount; ++bank)
     for (int address = 0; address <= d.BankTopAddress; ++address)
       if (d.RegisterMap(bank, address, 0).RegisterName == "ADRESH") d.RegisterMap(bank, address, 0).RegisterName = "ADRES";
-  const std::size_t found = d.DeviceSymbolList.find("\nADRESH\n");
+  const std::size_t found = d.DeviceSymbolList.str().find("\nADRESH\n");
   ASSERT_NE(found, std::string::npos);
-  d.DeviceSymbolList.replace(found, 8, "\nADRES\n");
+  d.DeviceSymbolList = std::string(d.DeviceSymbolList.str()).replace(found, 8, "\nADRES\n");
   ExpectChecks(k, {
       {"READ 0 x", {}},
       {"READ 0 w 2", {At(" To specify '0' or '1' for variable Word")}},

@@ -30,9 +30,9 @@ std::string Ins(const std::string& mnemonic, const std::string& operands = "") {
 
 // Gives a register of the device another name, in the map and in the symbol list.
 void RenameRegister(DeviceRecords& d, const std::string& from, const std::string& to) {
-  const std::size_t at = d.DeviceSymbolList.find("\n" + from + "\n");
+  const std::size_t at = d.DeviceSymbolList.str().find("\n" + from + "\n");
   ASSERT_NE(at, std::string::npos) << from;
-  d.DeviceSymbolList.replace(at + 1, from.size(), to);
+  d.DeviceSymbolList = std::string(d.DeviceSymbolList.str()).replace(at + 1, from.size(), to);
   for (int b = 0; b <= d.BankCount; ++b)
     for (int a = 0; a <= d.BankTopAddress; ++a)
       if (d.RegisterMap(b, a, 0).RegisterName == from) d.RegisterMap(b, a, 0).RegisterName = to;

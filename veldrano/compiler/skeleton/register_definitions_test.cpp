@@ -118,9 +118,9 @@ TEST(BitAliases, FixedAliasesOfSmallDevicesAndComparators) {
   // A device that names its comparator register CM1CON0.
   SkeletonFixture cmp("16F877A");
   DeviceRecords& d = cmp.device();
-  const std::size_t at = d.DeviceSymbolList.find("\nCMCON\n");
+  const std::size_t at = d.DeviceSymbolList.str().find("\nCMCON\n");
   ASSERT_NE(at, std::string::npos);
-  d.DeviceSymbolList.replace(at, 7, "\nCM1CON0\n");
+  d.DeviceSymbolList = std::string(d.DeviceSymbolList.str()).replace(at, 7, "\nCM1CON0\n");
   for (int b = 0; b <= d.BankCount; ++b)
     for (int a = 0; a <= d.BankTopAddress; ++a)
       if (d.RegisterMap(b, a, 0).RegisterName == "CMCON") d.RegisterMap(b, a, 0).RegisterName = "CM1CON0";

@@ -364,13 +364,14 @@ TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
 class SecondUsartNamesTest : public UsartTest {
  protected:
   SecondUsartNamesTest() : UsartTest("18F452") {
-    std::string& list = x_.d().DeviceSymbolList;
+    std::string list = x_.d().DeviceSymbolList;
     for (const char* name : {"TXREG", "RCREG"}) {
       const std::string plain = "\n" + std::string(name) + "\n";
       const std::size_t at = list.find(plain);
       EXPECT_NE(at, std::string::npos) << name;
       if (at != std::string::npos) list.replace(at, plain.size(), "\n" + std::string(name) + "1\n");
     }
+    x_.d().DeviceSymbolList = list;
   }
 };
 

@@ -137,9 +137,10 @@ TEST_F(UsbRoutinesTest, ServiceUsesTheActivityFlagTheDeviceNames) {
     for (int address = 0; address < kOffsetLimit; ++address)
       for (int bit = 0; bit < kBitLimit; ++bit)
         if (view(bank, address, bit).BitName == "ACTVIF") map(bank, address, bit).BitName = "ACTIVIF";
-  std::string& symbols = c().model.device.DeviceSymbolList;
+  std::string symbols = c().model.device.DeviceSymbolList;
   for (std::size_t at = symbols.find("\nACTVIF\n"); at != std::string::npos; at = symbols.find("\nACTVIF\n"))
     symbols.replace(at, 8, "\nACTIVIF\n");
+  c().model.device.DeviceSymbolList = symbols;
   ASSERT_FALSE(HasBit(c(), "ACTVIF"));
   const Lines lines = Emit(EmitUsbService);
   EXPECT_TRUE(HasRun(lines, {"        btfss   UIR,2", "        GOTO    LABEL_USB_SER_4", "        bcf     UIR,2",

@@ -57,7 +57,7 @@ const std::vector<DeviceFacts>& Facts() {
 
 // Every name of DeviceSymbolList stands at the bank and offset written before it.
 void ExpectEveryListedNameAtItsPosition(const DeviceRecords& d) {
-  const std::vector<std::string> lines = SplitFields(d.DeviceSymbolList.substr(1), '\n');
+  const std::vector<std::string> lines = SplitFields(d.DeviceSymbolList.str().substr(1), '\n');
   for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
     const std::size_t slash = lines[i].find('/');
     ASSERT_NE(slash, std::string::npos) << lines[i];

@@ -64,17 +64,17 @@ TEST_F(FixtureDevice, RecordEdgeCases) {
   // OPTION is entered as OPTION_REG, in its bits and its symbol-list entry.
   EXPECT_EQ(Cell(1, 1).RegisterName, "OPTION_REG");
   EXPECT_EQ(Cell(1, 1, 3).RegisterName, "OPTION_REG");
-  EXPECT_NE(d.DeviceSymbolList.find("\n1/1\nOPTION_REG\n"), std::string::npos);
-  EXPECT_EQ(d.DeviceSymbolList.find("\nOPTION\n"), std::string::npos);
+  EXPECT_NE(d.DeviceSymbolList.str().find("\n1/1\nOPTION_REG\n"), std::string::npos);
+  EXPECT_EQ(d.DeviceSymbolList.str().find("\nOPTION\n"), std::string::npos);
   // TRISB replaces DDRB at the same address; the earlier list entry stays.
   EXPECT_EQ(Cell(1, 6).RegisterName, "TRISB");
   EXPECT_EQ(Cell(1, 6, 1).BitName, "TRISB1");
-  EXPECT_NE(d.DeviceSymbolList.find("\n1/6\nDDRB\n"), std::string::npos);
+  EXPECT_NE(d.DeviceSymbolList.str().find("\n1/6\nDDRB\n"), std::string::npos);
   // A second register at PORTB's address adds only unknown bit names.
   EXPECT_EQ(Cell(0, 6).RegisterName, "PORTB");
   EXPECT_EQ(d.PinFunctionTable.Get(0, 6, 1, 0), "NEWB1");
   EXPECT_EQ(d.PinFunctionTable.Get(0, 6, 0, 1), "");  // RB0 was known: only INT below
-  EXPECT_EQ(d.DeviceSymbolList.find("SHADOWB"), std::string::npos);
+  EXPECT_EQ(d.DeviceSymbolList.str().find("SHADOWB"), std::string::npos);
   // WREG2 is entered as WRE2 (its own case kept).
   EXPECT_EQ(Cell(0, 12, 0).BitName, "WRE2");
   EXPECT_EQ(Cell(0, 12, 1).BitName, "wre3");
@@ -86,7 +86,7 @@ TEST_F(FixtureDevice, RecordEdgeCases) {
   // bit name and unknown pins add nothing.
   EXPECT_EQ(d.PinFunctionTable.Get(0, 5, 4, 0), "T0CKI");
   EXPECT_EQ(d.PinFunctionTable.Get(0, 6, 0, 0), "INT");
-  EXPECT_EQ(d.PinFunctionNameList.find("\nLOST\n"), std::string::npos);
+  EXPECT_EQ(d.PinFunctionNameList.str().find("\nLOST\n"), std::string::npos);
   // Configuration words; a comma cuts the setting text.
   EXPECT_EQ(d.ConfigBitTable(0, 0, 0).WordName, "CONFIG");
   EXPECT_EQ(d.ConfigBitTable(0, 0, 0).WordValue, "3FFF");
@@ -249,7 +249,7 @@ TEST_F(GeneratedDatabase, SeventhFurtherNameIsDropped) {
                  "pinfunc@F4@RA0\r\npinfunc@F5@RA0\r\npinfunc@F6@RA0\r\npinfunc@F7@RA0\r\n"),
             -1);
   EXPECT_EQ(loaded.device.PinFunctionTable.Get(0, 5, 0, 5), "F6");
-  EXPECT_EQ(loaded.device.PinFunctionNameList.find("F7"), std::string::npos);
+  EXPECT_EQ(loaded.device.PinFunctionNameList.str().find("F7"), std::string::npos);
 }
 
 TEST_F(GeneratedDatabase, AccessBankAndUnusedBanks) {

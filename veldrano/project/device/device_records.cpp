@@ -1,20 +1,14 @@
 #include "veldrano/project/device/device_records.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace veldrano {
 
-void RegisterMap::Clear() {
-  std::fill(slots_.begin(), slots_.end(), 0u);
-  cells_.clear();
+std::uint64_t SymbolListText::NextStamp() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
 }
-
-const RegisterMapCell& RegisterMap::Empty() {
-  static const RegisterMapCell empty;
-  return empty;
-}
-
-void ConfigBitTable::Clear() { std::fill(cells_.begin(), cells_.end(), ConfigBitCell{}); }
 
 const std::string& PinFunctionTable::Get(int bank, int offset, int bit, int slot) const {
   static const std::string kEmpty;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "veldrano/project/device/sparse_cells.h"
+
 namespace veldrano {
 
 inline constexpr int kBankLimit = 31;        // banks 0..30
@@ -65,28 +67,18 @@ struct RegisterMapCell {
 // reads a missing cell as an empty one. References stay valid until Clear.
 class RegisterMap {
  public:
-  RegisterMap() : slots_(kCellCount, 0) {}
-
   static bool InRange(int bank, int offset, int bit = 0) {
     return bank >= 0 && bank < kBankLimit && offset >= 0 && offset < kOffsetLimit && bit >= 0 &&
            bit < kBitLimit;
   }
   // Callers keep the indices in range (InRange); an index outside is not checked.
-  RegisterMapCell& operator()(int bank, int offset, int bit) {
-    uint32_t& slot = slots_[Index(bank, offset, bit)];
-    if (slot == 0) {
-      cells_.emplace_back();
-      slot = static_cast<uint32_t>(cells_.size());
-    }
-    return cells_[slot - 1];
-  }
+  RegisterMapCell& operator()(int bank, int offset, int bit) { return cells_.At(Index(bank, offset, bit)); }
   const RegisterMapCell& operator()(int bank, int offset, int bit) const {
-    const uint32_t slot = slots_[Index(bank, offset, bit)];
-    return slot == 0 ? Empty() : cells_[slot - 1];
+    return cells_.At(Index(bank, offset, bit));
   }
-  void Clear();
+  void Clear() { cells_.Clear(); }
   // How many cells exist.
-  std::size_t CellCount() const { return cells_.size(); }
+  std::size_t CellCount() const { return cells_.CellCount(); }
 
  private:
   static constexpr std::size_t kCellCount = static_cast<std::size_t>(kBankLimit) * kOffsetLimit * kBitLimit;
@@ -94,9 +86,7 @@ class RegisterMap {
     return (static_cast<std::size_t>(bank) * kOffsetLimit + static_cast<std::size_t>(offset)) * kBitLimit +
            static_cast<std::size_t>(bit);
   }
-  static const RegisterMapCell& Empty();
-  std::vector<uint32_t> slots_;  // 1 + the cell's place in cells_, 0 when it has none
-  std::deque<RegisterMapCell> cells_;
+  SparseCells<RegisterMapCell> cells_{kCellCount};
 };
 
 // PinFunctionTable(bank, offset, bit, slot 0..5): further names of a bit; "" and
@@ -131,27 +121,28 @@ struct ConfigBitCell {
   int16_t ConfigMark = 0;   // (word, field, 0)
 };
 
-// ConfigBitTable(word 0..20, field 0..16, setting 0..16).
+// ConfigBitTable(word 0..20, field 0..16, setting 0..16), stored sparsely.
 class ConfigBitTable {
  public:
-  ConfigBitTable() : cells_(kConfigWordLimit * kConfigFieldLimit * kConfigSettingLimit) {}
   static bool InRange(int word, int field, int setting) {
     return word >= 0 && word < kConfigWordLimit && field >= 0 && field < kConfigFieldLimit &&
            setting >= 0 && setting < kConfigSettingLimit;
   }
-  ConfigBitCell& operator()(int word, int field, int setting) { return cells_[Index(word, field, setting)]; }
+  ConfigBitCell& operator()(int word, int field, int setting) { return cells_.At(Index(word, field, setting)); }
   const ConfigBitCell& operator()(int word, int field, int setting) const {
-    return cells_[Index(word, field, setting)];
+    return cells_.At(Index(word, field, setting));
   }
-  void Clear();
+  void Clear() { cells_.Clear(); }
 
  private:
+  static constexpr std::size_t kCellCount =
+      static_cast<std::size_t>(kConfigWordLimit) * kConfigFieldLimit * kConfigSettingLimit;
   static std::size_t Index(int word, int field, int setting) {
     return (static_cast<std::size_t>(word) * kConfigFieldLimit + static_cast<std::size_t>(field)) *
                kConfigSettingLimit +
            static_cast<std::size_t>(setting);
   }
-  std::vector<ConfigBitCell> cells_;
+  SparseCells<ConfigBitCell> cells_{kCellCount};
 };
 
 struct FoundRegister {
@@ -187,6 +178,43 @@ struct DeviceFeatureFlags {
 // PinDirection(port 0..16, bit 0..7): 1 = input, 0 = output.
 using PinDirectionTable = std::array<std::array<int16_t, kBitLimit>, kPortLimit>;
 
+// The text of a symbol list. Appends keep its stamp; any other change takes a
+// new one, so a look-up copy made under the same stamp only lacks the tail.
+class SymbolListText {
+ public:
+  SymbolListText() = default;
+  SymbolListText(const char* text) : text_(text) {}
+  SymbolListText(std::string text) : text_(std::move(text)) {}
+  SymbolListText(const SymbolListText&) = default;
+  SymbolListText(SymbolListText&&) = default;
+  SymbolListText& operator=(const SymbolListText& other) { return Rewrite(other.text_); }
+  SymbolListText& operator=(SymbolListText&& other) { return Rewrite(std::move(other.text_)); }
+  SymbolListText& operator=(std::string text) { return Rewrite(std::move(text)); }
+  SymbolListText& operator=(const char* text) { return Rewrite(text); }
+  SymbolListText& operator+=(std::string_view tail) {
+    text_ += tail;
+    return *this;
+  }
+
+  const std::string& str() const { return text_; }
+  operator const std::string&() const { return text_; }
+  bool empty() const { return text_.empty(); }
+  std::size_t size() const { return text_.size(); }
+  std::uint64_t stamp() const { return stamp_; }
+  friend bool operator==(const SymbolListText& list, std::string_view text) { return list.text_ == text; }
+
+ private:
+  static std::uint64_t NextStamp();
+  SymbolListText& Rewrite(std::string text) {
+    text_ = std::move(text);
+    stamp_ = NextStamp();
+    return *this;
+  }
+
+  std::string text_ = "\n";
+  std::uint64_t stamp_ = NextStamp();
+};
+
 // An upper-cased copy of a symbol list and where each closed name line
 // (LF name LF) first starts in it, kept up to date as the list grows.
 struct SymbolListIndex {
@@ -194,7 +222,8 @@ struct SymbolListIndex {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::string source, upper;
+  std::uint64_t stamp = 0;  // the list's stamp when the copy was made; 0 = none
+  std::string upper;
   // Name line -> index of the line feed before its first occurrence; the
   // list's first line, which follows no line feed of its own, is not here.
   std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> firstLine;
@@ -215,9 +244,9 @@ struct DeviceRecords {
   ::veldrano::FoundRegister FoundRegister;
 
   // Line-feed separated "bank/offset" LF name LF pairs; empty form is one LF.
-  std::string DeviceSymbolList = "\n";
-  std::string VariableSymbolList = "\n";
-  std::string PinFunctionNameList = "\n";
+  SymbolListText DeviceSymbolList = "\n";
+  SymbolListText VariableSymbolList = "\n";
+  SymbolListText PinFunctionNameList = "\n";
 
   int16_t BankCount = 0;
   int16_t BankTopAddress = 0;

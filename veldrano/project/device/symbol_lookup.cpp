@@ -31,20 +31,18 @@ void IndexNewLines(SymbolListIndex& index) {
   index.resumeAt = text.size();
 }
 
-// Brings the copy up to date with the list: an appended tail is upper-cased
-// and indexed on its own, any other change rebuilds the copy.
-void Refresh(SymbolListIndex& index, const std::string& list) {
-  const std::size_t known = index.source.size();
-  if (list.size() >= known && list.compare(0, known, index.source) == 0) {
-    if (list.size() == known) return;
-    index.source.append(list, known);
-    index.upper += vb::UCase(std::string_view(list).substr(known));
-  } else {
-    index.source = list;
-    index.upper = vb::UCase(list);
+// Brings the copy up to date with the list: under the same stamp only the
+// appended tail is upper-cased and indexed; a new stamp rebuilds the copy.
+void Refresh(SymbolListIndex& index, const SymbolListText& list) {
+  if (index.stamp != list.stamp() || list.size() < index.upper.size()) {
+    index.stamp = list.stamp();
+    index.upper.clear();
     index.firstLine.clear();
     index.resumeAt = 0;
   }
+  const std::size_t known = index.upper.size();
+  if (list.size() == known) return;
+  index.upper += vb::UCase(std::string_view(list.str()).substr(known));
   IndexNewLines(index);
 }
 
@@ -331,11 +329,26 @@ int16_t FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {
   return result;
 }
 
-bool ListsPinFunction(DeviceRecords& device, std::string_view name) {
-  if (name.empty()) return device.PinFunctionNameList.find("\n\n") != std::string::npos;
-  SymbolListIndex& index = device.SearchCache.pinFunction;
-  Refresh(index, device.PinFunctionNameList);
+namespace {
+
+bool ListsLine(SymbolListIndex& index, const SymbolListText& list, std::string_view name) {
+  if (name.empty()) return list.str().find("\n\n") != std::string::npos;
+  Refresh(index, list);
   return index.firstLine.contains(std::string_view(vb::UCase(name)));
+}
+
+}  // namespace
+
+bool ListsPinFunction(DeviceRecords& device, std::string_view name) {
+  return ListsLine(device.SearchCache.pinFunction, device.PinFunctionNameList, name);
+}
+
+bool ListsVariable(DeviceRecords& device, std::string_view name) {
+  return ListsLine(device.SearchCache.variable, device.VariableSymbolList, name);
+}
+
+bool ListsDeviceSymbol(DeviceRecords& device, std::string_view name) {
+  return ListsLine(device.SearchCache.device, device.DeviceSymbolList, name);
 }
 
 int16_t FindConfigField(DeviceRecords& device, std::string_view name) {

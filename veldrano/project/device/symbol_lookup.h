@@ -29,8 +29,11 @@ int16_t FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view na
 int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner);
 int16_t FindBitSymbolBase(SymbolLookupContext& context, std::string_view name);
 int16_t FindConfigField(DeviceRecords& device, std::string_view name);
-// Whether PinFunctionNameList holds the name as a line, compared case-blind.
+// Whether PinFunctionNameList, VariableSymbolList or DeviceSymbolList holds
+// the name as a line, compared case-blind.
 bool ListsPinFunction(DeviceRecords& device, std::string_view name);
+bool ListsVariable(DeviceRecords& device, std::string_view name);
+bool ListsDeviceSymbol(DeviceRecords& device, std::string_view name);
 // The array's name for an element name; posts the element diagnostics.
 std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view elementName);
 int16_t IsWordVariable(SymbolLookupContext& context, std::string_view name);
