@@ -49,7 +49,7 @@ TEST(PresetDatabase, LayoutAndRegistersAgreeWithTheDatabase) {
   for (const std::string& name : DatabaseDevices()) {
     SCOPED_TRACE(name);
     veldrano::testing::LoadedDevice loaded;
-    ASSERT_EQ(loaded.Load(name, kData), -1);
+    ASSERT_TRUE(loaded.Load(name, kData));
     const veldrano::DeviceRecords& db = loaded.device;
     const SimDevice preset = SimDeviceFor(name);
     auto sim = Simulator::Create(preset);

@@ -11,7 +11,7 @@ constexpr int kKeypadWindow = 5;  // ToolOpenFlags entry of the keypad set-up wi
 
 SheetPage BuildPage(WizardContext& context, const std::string& pageKey, const std::string& caption) {
   context.currentPageKey = pageKey;
-  if (pageKey != kGeneralPageKey && context.model.ToolOpenFlags[kKeypadWindow] == -1)
+  if (pageKey != kGeneralPageKey && context.model.ToolOpenFlags[kKeypadWindow])
     context.host.CloseKeypadWindow();
 
   SheetPage page;

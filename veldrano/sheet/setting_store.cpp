@@ -11,30 +11,27 @@ namespace veldrano::sheet {
 
 namespace {
 
-// How a target of the "Enabled" row holds true: settings flags hold 1, the
-// others -1.
-enum class TrueValue : int16_t { One = 1, MinusOne = -1 };
-
+// The "Enabled" row's target: a bool, or a setting that holds 1 for true.
 struct EnabledTarget {
   const char* pageKey;
-  int16_t& (*field)(ProjectModel&);
-  TrueValue whenTrue;
+  bool& (*flag)(ProjectModel&);
+  int16_t& (*oneWhenTrue)(ProjectModel&);
 };
 
 const std::array<EnabledTarget, 13> kEnabledTargets{{
-    {"rs232", [](ProjectModel& m) -> int16_t& { return m.Rs232Settings.Cek232; }, TrueValue::MinusOne},
-    {"lcd", [](ProjectModel& m) -> int16_t& { return m.LcdSettings.Cek5[4]; }, TrueValue::One},
-    {"keypad", [](ProjectModel& m) -> int16_t& { return m.KeypadSettings.KeybEnable; }, TrueValue::One},
-    {"mssp", [](ProjectModel& m) -> int16_t& { return m.SSp.IC2Enable; }, TrueValue::One},
-    {"display", [](ProjectModel& m) -> int16_t& { return m.DisplaySettings.DispEnable; }, TrueValue::One},
-    {"mm53200", [](ProjectModel& m) -> int16_t& { return m.Mm53200Settings.Abi53200; }, TrueValue::MinusOne},
-    {"comparator", [](ProjectModel& m) -> int16_t& { return m.VrefSettings.ENABLE; }, TrueValue::One},
-    {"rc5", [](ProjectModel& m) -> int16_t& { return m.Rc5.Enabled; }, TrueValue::MinusOne},
-    {"gp2", [](ProjectModel& m) -> int16_t& { return m.GP2.Enable; }, TrueValue::MinusOne},
-    {"1wire", [](ProjectModel& m) -> int16_t& { return m.OWire.Enable; }, TrueValue::MinusOne},
-    {"glcd", [](ProjectModel& m) -> int16_t& { return m.GLcd.Enable; }, TrueValue::MinusOne},
-    {"matrix", [](ProjectModel& m) -> int16_t& { return m.Matrix.Enable; }, TrueValue::MinusOne},
-    {"usb", [](ProjectModel& m) -> int16_t& { return m.UsbSettings.Enabled; }, TrueValue::MinusOne},
+    {"rs232", [](ProjectModel& m) -> bool& { return m.Rs232Settings.Cek232; }, nullptr},
+    {"lcd", nullptr, [](ProjectModel& m) -> int16_t& { return m.LcdSettings.Cek5[4]; }},
+    {"keypad", nullptr, [](ProjectModel& m) -> int16_t& { return m.KeypadSettings.KeybEnable; }},
+    {"mssp", nullptr, [](ProjectModel& m) -> int16_t& { return m.SSp.IC2Enable; }},
+    {"display", nullptr, [](ProjectModel& m) -> int16_t& { return m.DisplaySettings.DispEnable; }},
+    {"mm53200", [](ProjectModel& m) -> bool& { return m.Mm53200Settings.Abi53200; }, nullptr},
+    {"comparator", nullptr, [](ProjectModel& m) -> int16_t& { return m.VrefSettings.ENABLE; }},
+    {"rc5", [](ProjectModel& m) -> bool& { return m.Rc5.Enabled; }, nullptr},
+    {"gp2", [](ProjectModel& m) -> bool& { return m.GP2.Enable; }, nullptr},
+    {"1wire", [](ProjectModel& m) -> bool& { return m.OWire.Enable; }, nullptr},
+    {"glcd", [](ProjectModel& m) -> bool& { return m.GLcd.Enable; }, nullptr},
+    {"matrix", [](ProjectModel& m) -> bool& { return m.Matrix.Enable; }, nullptr},
+    {"usb", [](ProjectModel& m) -> bool& { return m.UsbSettings.Enabled; }, nullptr},
 }};
 
 constexpr const char* kUsbPageKey = "usb";
@@ -46,8 +43,11 @@ void StoreEnabled(WizardContext& context, const std::string& valueText, const st
     std::optional<int16_t> truth = TruthFlag(valueText);
     if (!truth) return;  // the list offers only "True" and "False"
     ProjectModel& model = context.model;
-    target.field(model) = *truth != 0 ? static_cast<int16_t>(target.whenTrue) : 0;
-    if (key == kUsbPageKey && model.UsbSettings.Enabled == -1 && model.AnyInterruptEnabled == -1)
+    if (target.flag != nullptr)
+      target.flag(model) = *truth != 0;
+    else
+      target.oneWhenTrue(model) = *truth != 0 ? 1 : 0;
+    if (key == kUsbPageKey && model.UsbSettings.Enabled && model.AnyInterruptEnabled)
       context.host.ShowNotice(kUsbInterruptNotice);
     return;
   }

@@ -42,7 +42,7 @@ std::string Snapshot(const ProjectModel& model) { return BuildProjectSettingsTex
 
 TEST(SettingStoreTest, EmptyValueChangesNothingWhateverTheRow) {
   ProjectModel model = ProjectWith();
-  model.AnyInterruptEnabled = -1;
+  model.AnyInterruptEnabled = true;
   const std::string before = Snapshot(model);
   Sheet sheet(model, DemoPages());
   for (const char* row : {"Device", "Enabled", "Baud rate", "Pin meter 3", "No such row"}) {
@@ -58,28 +58,28 @@ TEST(SettingStoreTest, EnabledGoesToThePagesFlagWithItsKindOfTruth) {
   struct Case {
     const char* pageKey;
     const char* value;
-    int16_t& (*field)(ProjectModel&);
-    int16_t expected;
+    int (*field)(ProjectModel&);  // the target's value; a bool reads 1 when true
+    int expected;
   };
-  auto ssp = [](ProjectModel& m) -> int16_t& { return m.SSp.IC2Enable; };
-  auto glcd = [](ProjectModel& m) -> int16_t& { return m.GLcd.Enable; };
-  auto lcd = [](ProjectModel& m) -> int16_t& { return m.LcdSettings.Cek5[4]; };
-  auto rs232 = [](ProjectModel& m) -> int16_t& { return m.Rs232Settings.Cek232; };
-  auto keypad = [](ProjectModel& m) -> int16_t& { return m.KeypadSettings.KeybEnable; };
-  auto display = [](ProjectModel& m) -> int16_t& { return m.DisplaySettings.DispEnable; };
-  auto vref = [](ProjectModel& m) -> int16_t& { return m.VrefSettings.ENABLE; };
-  auto codec = [](ProjectModel& m) -> int16_t& { return m.Mm53200Settings.Abi53200; };
-  auto rc5 = [](ProjectModel& m) -> int16_t& { return m.Rc5.Enabled; };
-  auto gp2 = [](ProjectModel& m) -> int16_t& { return m.GP2.Enable; };
-  auto wire = [](ProjectModel& m) -> int16_t& { return m.OWire.Enable; };
-  auto matrix = [](ProjectModel& m) -> int16_t& { return m.Matrix.Enable; };
-  auto usb = [](ProjectModel& m) -> int16_t& { return m.UsbSettings.Enabled; };
+  auto ssp = [](ProjectModel& m) -> int { return m.SSp.IC2Enable; };
+  auto glcd = [](ProjectModel& m) -> int { return m.GLcd.Enable; };
+  auto lcd = [](ProjectModel& m) -> int { return m.LcdSettings.Cek5[4]; };
+  auto rs232 = [](ProjectModel& m) -> int { return m.Rs232Settings.Cek232; };
+  auto keypad = [](ProjectModel& m) -> int { return m.KeypadSettings.KeybEnable; };
+  auto display = [](ProjectModel& m) -> int { return m.DisplaySettings.DispEnable; };
+  auto vref = [](ProjectModel& m) -> int { return m.VrefSettings.ENABLE; };
+  auto codec = [](ProjectModel& m) -> int { return m.Mm53200Settings.Abi53200; };
+  auto rc5 = [](ProjectModel& m) -> int { return m.Rc5.Enabled; };
+  auto gp2 = [](ProjectModel& m) -> int { return m.GP2.Enable; };
+  auto wire = [](ProjectModel& m) -> int { return m.OWire.Enable; };
+  auto matrix = [](ProjectModel& m) -> int { return m.Matrix.Enable; };
+  auto usb = [](ProjectModel& m) -> int { return m.UsbSettings.Enabled; };
   const Case cases[] = {
-      {"mssp", "True", ssp, 1},        {"glcd", "True", glcd, -1},      {" LCD ", "True", lcd, 1},
-      {"rs232", "True", rs232, -1},    {"keypad", "True", keypad, 1},   {"display", "True", display, 1},
-      {"comparator", "True", vref, 1}, {"mm53200", "True", codec, -1}, {"rc5", "True", rc5, -1},
-      {"gp2", "True", gp2, -1},        {"1wire", "True", wire, -1},     {"matrix", "True", matrix, -1},
-      {"usb", "True", usb, -1},        {"Usb", "True", usb, -1},
+      {"mssp", "True", ssp, 1},        {"glcd", "True", glcd, true},      {" LCD ", "True", lcd, 1},
+      {"rs232", "True", rs232, true},    {"keypad", "True", keypad, 1},   {"display", "True", display, 1},
+      {"comparator", "True", vref, 1}, {"mm53200", "True", codec, true}, {"rc5", "True", rc5, true},
+      {"gp2", "True", gp2, true},        {"1wire", "True", wire, true},     {"matrix", "True", matrix, true},
+      {"usb", "True", usb, true},        {"Usb", "True", usb, true},
   };
   for (const Case& c : cases) {
     ProjectModel model = ProjectWith();
@@ -115,7 +115,7 @@ TEST(SettingStoreTest, UsbOnWithAnInterruptEnabledShowsTheNotice) {
     model.AnyInterruptEnabled = c.anyInterrupt;
     Sheet sheet(model, DemoPages());
     StoreSetting(sheet.context, "Enabled", c.value, "usb", 2);
-    EXPECT_EQ(model.UsbSettings.Enabled, std::string(c.value) == "True" ? -1 : 0);
+    EXPECT_EQ(model.UsbSettings.Enabled, std::string(c.value) == "True");
     ASSERT_EQ(sheet.host.notices.size(), c.notices) << c.anyInterrupt << " " << c.value;
     if (c.notices != 0) {
       EXPECT_EQ(sheet.host.notices[0], 524);

@@ -7,22 +7,22 @@ namespace veldrano::sheet {
 
 bool DeviceQuery::HasRegister(std::string_view name) const {
   SymbolLookupContext lookup = MakeLookupContext(model_);
-  return FindRegisterSymbol(lookup, name) != 0;
+  return FindRegisterSymbol(lookup, name);
 }
 
 bool DeviceQuery::HasBit(std::string_view name) const {
   SymbolLookupContext lookup = MakeLookupContext(model_);
-  return FindBitSymbol(lookup, name, "") != 0;
+  return FindBitSymbol(lookup, name, "");
 }
 
 bool DeviceQuery::HasTimer(int timer) const {
   const DeviceFeatureFlags& f = model_.device.Features;
   switch (timer) {
-    case 0: return f.HasTimer0 != 0;
-    case 1: return f.HasTimer1 != 0;
-    case 2: return f.HasTimer2 != 0;
-    case 3: return f.HasTimer3 != 0;
-    case 4: return f.HasTimer4 != 0;
+    case 0: return f.HasTimer0;
+    case 1: return f.HasTimer1;
+    case 2: return f.HasTimer2;
+    case 3: return f.HasTimer3;
+    case 4: return f.HasTimer4;
     default: return false;
   }
 }

@@ -64,10 +64,10 @@ void ScanDeclarations(Compiler& c, long lineCount) {
     SplitLine(c);
     if (vb::UCase(c.Token(0)) != "DIM") continue;
     const std::string type = vb::UCase(c.Token(3));
-    if (type == "WORD") use.UsesWordVariables = -1;
-    if (type == "LONG") use.UsesLongVariables = -1;
-    if (IsArrayRef(c.Token(1))) use.UsesArrays = -1;
-    if (use.UsesWordVariables == -1 && use.UsesLongVariables == -1 && use.UsesArrays == -1) break;
+    if (type == "WORD") use.UsesWordVariables = true;
+    if (type == "LONG") use.UsesLongVariables = true;
+    if (IsArrayRef(c.Token(1))) use.UsesArrays = true;
+    if (use.UsesWordVariables && use.UsesLongVariables && use.UsesArrays) break;
   }
 }
 
@@ -100,7 +100,7 @@ void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
       EmitCommentLine(c);
       return;
     }
-    if (inPass && c.InFunctionBlock == 0) {
+    if (inPass && !c.InFunctionBlock) {
       const std::string upper = vb::UCase(line);
       if (upper.find("DIM") == std::string::npos && upper.find("FUNCTION") == std::string::npos) {
         c.out.Line(";" + line);
@@ -112,11 +112,11 @@ void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
 
   const std::string word0 = vb::UCase(tokens[0]);
   const std::string word1 = vb::UCase(tokens[1]);
-  if (word0 == "FUNCTION") c.InFunctionBlock = -1;
+  if (word0 == "FUNCTION") c.InFunctionBlock = true;
   if (word0 == "SUB") subFlag = -1;
-  if (subFlag == passFlag && word0 != "DIM" && c.InFunctionBlock == 0) CompileStatement(c);
+  if (subFlag == passFlag && word0 != "DIM" && !c.InFunctionBlock) CompileStatement(c);
   if (word0 == "END" && word1 == "SUB") subFlag = 0;
-  if (word0 == "END" && word1 == "FUNCTION") c.InFunctionBlock = 0;
+  if (word0 == "END" && word1 == "FUNCTION") c.InFunctionBlock = false;
 }
 
 void PostBalanceErrors(Compiler& c) {
@@ -151,18 +151,18 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   auto stop = [&c](StopReason reason) { return Ended(c, CompileOutcome::Stopped, reason); };
 
   // Preparation.
-  if (m.ToolOpenFlags[kHidTerminalWindow] == -1) io.windows.DisconnectHidTerminal();
+  if (m.ToolOpenFlags[kHidTerminalWindow]) io.windows.DisconnectHidTerminal();
   const std::string caption = LoadText(504);
-  if (m.ToolOpenFlags[kPeripheralSheetWindow] == -1) io.windows.ClosePeripheralSheet();
-  c.InFunctionBlock = 0;
+  if (m.ToolOpenFlags[kPeripheralSheetWindow]) io.windows.ClosePeripheralSheet();
+  c.InFunctionBlock = false;
   if (NoProcessorChosen(m)) {
     io.messages.Show(LoadText(136));
     return stop(StopReason::NoDevice);
   }
-  m.DocumentSaved = 0;
+  m.DocumentSaved = false;
   if (flag == -1) return stop(StopReason::MarkedUnsaved);
-  if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = -1;
-  if (m.DocumentSaved == 0) return stop(StopReason::SaveCancelled);
+  if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = true;
+  if (!m.DocumentSaved) return stop(StopReason::SaveCancelled);
   c.editorLines = io.source.Lines();
 
   io.windows.SetAsmEditorEnabled(false);
@@ -178,7 +178,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   io.asmText.Clear();
   io.windows.ClearStatementList();
 
-  if (LoadCompileDevice(c) != -1) {
+  if (!LoadCompileDevice(c)) {
     io.windows.SetAsmEditorEnabled(true);
     return stop(StopReason::DeviceLoadFailed);
   }
@@ -246,7 +246,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   int16_t countersEnabled = 0;
   for (const CounterConfig& counter : m.CounterSettings) countersEnabled |= counter.ENABLE;
   if (countersEnabled == 1) EmitCountRoutine(c);
-  if (m.UsbSettings.Enabled == -1) GenerateUsbHidFirmware(c);
+  if (m.UsbSettings.Enabled) GenerateUsbHidFirmware(c);
   ResolveRelativeJumps(c);
   io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(133));
   ResolveMirrorRegisters(m.device);
@@ -272,7 +272,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   }
   const FontIncludeFileTable& fonts = m.FontIncludeFiles;
   for (std::size_t i = 4; i < fonts.Loaded.size(); ++i) {
-    if (fonts.Loaded[i] == 0) continue;
+    if (!fonts.Loaded[i]) continue;
     // A file in the project folder by its bare name, as the project include.
     const std::string font =
         GetShortPath(ProgramFilePath(m.ProjectPath, fonts.IncludeFile[i]), includePath.parent_path());
@@ -280,7 +280,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   }
   c.out.Line("        end");
   c.out.Cr();
-  if (m.ToolOpenFlags[kDeviceViewWindow] == -1) io.windows.RefreshDeviceView();
+  if (m.ToolOpenFlags[kDeviceViewWindow]) io.windows.RefreshDeviceView();
   ReportLabelClashes(c, lineCount);
   PostBalanceErrors(c);
   PostTotals(c);

@@ -124,7 +124,7 @@ TEST(CompileProject, AbortDuringPassOneStopsWithoutJumpEndOrTotals) {
   EXPECT_EQ(std::count(a.begin(), a.end(), kMainJump), 1);  // the reset vector's only
   EXPECT_EQ(IndexOf(a, "        end"), -1);
   EXPECT_TRUE(f.diagnostics.lines.empty());
-  EXPECT_EQ(f.model->compiler.BuildCancelled, -1);
+  EXPECT_TRUE(f.model->compiler.BuildCancelled);
 }
 
 TEST(CompileProject, AbortDuringThePostPassesStopsBeforeEndAndTotals) {
@@ -158,7 +158,7 @@ TEST(CompileProject, StopsBeforeCompilingWithoutDeviceSaveOrDeviceData) {
     f.document.saveResult = SaveResult::Cancelled;
     CompileResult r = CompileProject(*f.compiler);
     EXPECT_EQ(r.reason, StopReason::SaveCancelled);
-    EXPECT_EQ(f.model->DocumentSaved, 0);
+    EXPECT_FALSE(f.model->DocumentSaved);
     EXPECT_TRUE(f.Asm().empty());
   }
   {
@@ -219,9 +219,9 @@ TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
 TEST(CompileProject, DeclarationScanIgnoresTheCaseOfTheType) {
   CompileFixture f({"DIM a AS word", "DIM b AS Long", "DIM c(4) AS BYTE"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.model->compiler.FeatureUse.UsesWordVariables, -1);
-  EXPECT_EQ(f.model->compiler.FeatureUse.UsesLongVariables, -1);
-  EXPECT_EQ(f.model->compiler.FeatureUse.UsesArrays, -1);
+  EXPECT_TRUE(f.model->compiler.FeatureUse.UsesWordVariables);
+  EXPECT_TRUE(f.model->compiler.FeatureUse.UsesLongVariables);
+  EXPECT_TRUE(f.model->compiler.FeatureUse.UsesArrays);
 }
 
 TEST(CompileProject, OnlyTheProjectsOwnIncludeFileIsDeletedAndIncluded) {

@@ -13,7 +13,7 @@ void PostError(Compiler& c, const std::string& text) {
 
 bool LcdPinsIncomplete(const ProjectModel& m) {
   const auto& pins = m.PinAssignment;
-  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest == -1);
+  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
 }
 
 }  // namespace
@@ -23,13 +23,13 @@ void CheckProjectBeforeCompile(Compiler& c) {
   if (vb::Val(m.OscillatorHz) == 0) PostError(c, LoadText(1));
   if (m.LcdSettings.Cek5[4] == 1 && LcdPinsIncomplete(m)) PostError(c, LoadText(4));
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, "SSPCON2") != -1 && m.SSp.IC2Enable == 1 &&
+  if (!FindRegisterSymbol(lookup, "SSPCON2") && m.SSp.IC2Enable == 1 &&
       (m.SSp.IC2sda.empty() || m.SSp.IC2scl.empty())) {
     PostError(c, LoadText(56));
     // Off for this compile; CompileProject puts the setting back at its end.
     m.SSp.IC2Enable = 0;
   }
-  if (m.device.Features.HasUsart == -1 && m.Rs232Settings.Cek232 == -1 && m.Rs232Settings.Cob3.empty())
+  if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
 }
 

@@ -41,7 +41,7 @@ void FallBack(Compiler& c) {
 
 void Dispatch(Compiler& c) {
   CheckStatement(c);
-  if (c.StatementErrorFlag == -1) return;
+  if (c.StatementErrorFlag) return;
   const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0)));
   if (row) {
     const StatementCase& sub = FindStatementCase(*row, c.Token(1));
@@ -54,7 +54,7 @@ void Dispatch(Compiler& c) {
 }  // namespace
 
 void CheckStatement(Compiler& c) {
-  c.StatementErrorFlag = 0;
+  c.StatementErrorFlag = false;
   auto& tokens = c.LineTokens();
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
   const std::string& t0 = tokens[0];

@@ -84,7 +84,7 @@ TEST(Diagnostics, ErrorsCountAndMarkTheStatementMessagesOnlyCount) {
   CompileFixture f;
   Compiler& c = *f.compiler;
   AddMessage(c, "note");
-  EXPECT_EQ(c.StatementErrorFlag, 0);
+  EXPECT_FALSE(c.StatementErrorFlag);
   EXPECT_TRUE(f.diagnostics.cells.empty());
   AddError(c, "first");
   AddError(c, "second");
@@ -92,7 +92,7 @@ TEST(Diagnostics, ErrorsCountAndMarkTheStatementMessagesOnlyCount) {
   EXPECT_EQ(c.records.ErrorCount, 2);
   EXPECT_EQ(c.records.MessageCount, 1);
   EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "2");
-  EXPECT_EQ(c.StatementErrorFlag, -1);
+  EXPECT_TRUE(c.StatementErrorFlag);
 }
 
 // The list jumps to a statement's line from the number the diagnostic keeps,

@@ -93,11 +93,11 @@ void OnTimer(Compiler& c) {
 }
 void UsartSend(Compiler& c) {
   const UsartSendStatement s = ReadUsartSend(c.LineTokens());
-  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartSend(c, s);
+  if (!c.model.device.Features.HasUsart) EmitSoftUsartSend(c, s);
   else EmitHardwareUsartSend(c, s);
 }
 void UsartReceive(Compiler& c) {
-  if (c.model.device.Features.HasUsart == 0) EmitSoftUsartReceive(c, c.Token(2));
+  if (!c.model.device.Features.HasUsart) EmitSoftUsartReceive(c, c.Token(2));
   else EmitHardwareUsartReceive(c, c.Token(2));
 }
 // RX and TX were replaced by USART: a message, no code.
@@ -163,7 +163,7 @@ void HardwarePwm(Compiler& c, bool enhanced) {
   EmitPwmSetup(c, {channel, enhanced, LongArgument(c.Token(2)), c.Token(3), IntegerArgument(c.Token(4))});
 }
 void Pwm(Compiler& c) {
-  if (c.model.device.Features.HasCcp1 != 0) HardwarePwm(c, false);
+  if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
   else EmitSoftPwm(c);
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }

@@ -57,7 +57,7 @@ std::optional<RegisterPlaces::Place> RegisterPlaces::Find(const std::string& nam
   auto it = known_.find(name);
   if (it == known_.end()) {
     std::optional<Place> place;
-    if (FindRegisterSymbol(lookup_, name) == -1) {
+    if (FindRegisterSymbol(lookup_, name)) {
       const FoundRegister& found = c_.model.device.FoundRegister;
       place = Place{found.Bank, found.Address};
     }
@@ -81,7 +81,7 @@ bool RegisterPlaces::NeedsBankSwitch(int bank, const std::string& name) {
   const uint8_t kind = cell.CellKind;
   if (kind != kCellMirrorFirst && kind != kCellAccessRam && kind != kCellMirror) return bank != B;
   if (kind == kCellAccessRam) return false;
-  const int bytes = cell.IsLong == -1 ? 3 : (cell.IsWord == -1 ? 2 : 1);
+  const int bytes = cell.IsLong ? 3 : (cell.IsWord ? 2 : 1);
   for (int k = 0; k < bytes; ++k) {
     if (!RegisterMap::InRange(bank, A + k) || !RegisterMap::InRange(B, A + k)) return true;
     if (map(bank, A + k, 0).RegisterName != map(B, A + k, 0).RegisterName) return true;

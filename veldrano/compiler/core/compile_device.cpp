@@ -6,7 +6,7 @@
 
 namespace veldrano::compiler {
 
-int16_t LoadCompileDevice(Compiler& c) {
+bool LoadCompileDevice(Compiler& c) {
   DeviceLoadServices services;
   services.programFolder = c.io.programFolder;
   services.messageBox = &c.io.messages;
@@ -14,9 +14,9 @@ int16_t LoadCompileDevice(Compiler& c) {
   services.programTitle = LoadText(259);
   services.observer = c.io.deviceObserver;
   services.defineUsbBufferSymbols = DefineUsbBufferSymbols;
-  if (LoadProjectDevice(c.model, services) != -1) return 0;
+  if (!LoadProjectDevice(c.model, services)) return false;
   LoadProjectDeviceOrigins(c.model, c.io.programFolder);
-  return -1;
+  return true;
 }
 
 }  // namespace veldrano::compiler

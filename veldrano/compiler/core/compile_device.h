@@ -6,8 +6,8 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// LoadDevice for DeviceName, then the vector origins; -1 on success, 0 after
+// LoadDevice for DeviceName, then the vector origins: true on success, false after
 // the loader reported the failure.
-int16_t LoadCompileDevice(Compiler& c);
+bool LoadCompileDevice(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -21,8 +21,8 @@ SymbolLookupContext Compiler::Lookup() {
 }
 
 bool Compiler::AbortRequested() {
-  if (io.progress.Aborted()) records.BuildCancelled = -1;
-  return records.BuildCancelled == -1;
+  if (io.progress.Aborted()) records.BuildCancelled = true;
+  return records.BuildCancelled;
 }
 
 void SplitLine(Compiler& c) {

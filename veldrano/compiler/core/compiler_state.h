@@ -57,9 +57,9 @@ struct Compiler {
   // Index of the source line being compiled; every statement diagnostic names it.
   long CurrentLine = 0;
   // Set by AddError; while set, no code is generated for the statement.
-  int16_t StatementErrorFlag = 0;
-  // -1 from a FUNCTION heading up to its END FUNCTION.
-  int16_t InFunctionBlock = 0;
+  bool StatementErrorFlag = false;
+  // Set from a FUNCTION heading up to its END FUNCTION.
+  bool InFunctionBlock = false;
   // Operators of the assembler editor's language, for SplitLineOperators.
   std::string AsmOperatorList = kAsmOperatorList;
   // The character LCD's bus and command operands, from SetupLcdPins.

@@ -8,7 +8,7 @@ bool IsTwelveBitCore(Compiler& c) {
   const FoundRegister kept = c.model.device.FoundRegister;
   SymbolLookupContext lookup = c.Lookup();
   const bool result =
-      FindRegisterSymbol(lookup, "OPTION_REG") != -1 && FindRegisterSymbolBase(lookup, "OPTION_REG") == -1;
+      !FindRegisterSymbol(lookup, "OPTION_REG") && FindRegisterSymbolBase(lookup, "OPTION_REG");
   c.model.device.FoundRegister = kept;
   return result;
 }

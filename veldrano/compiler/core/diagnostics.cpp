@@ -13,7 +13,7 @@ void AddError(Compiler& c, const CompilerDiagnostic& d) {
   c.io.diagnostics.AddCompilerDiagnostic(d);
   ++c.records.ErrorCount;
   c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(c.records.ErrorCount));
-  c.StatementErrorFlag = -1;
+  c.StatementErrorFlag = true;
 }
 void AddError(Compiler& c, const std::string& text) { AddError(c, CompilerDiagnostic{std::nullopt, text}); }
 void AddError(Compiler& c, long line, const std::string& text) { AddError(c, OfLine(line, text)); }

@@ -7,13 +7,13 @@ namespace veldrano::compiler {
 
 std::optional<FoundRegister> FindRegisterPlace(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, name) != -1) return std::nullopt;
+  if (!FindRegisterSymbol(lookup, name)) return std::nullopt;
   return c.model.device.FoundRegister;
 }
 
 std::optional<FoundRegister> FindBitPlace(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, name, "") != -1) return std::nullopt;
+  if (!FindBitSymbol(lookup, name, "")) return std::nullopt;
   return c.model.device.FoundRegister;
 }
 

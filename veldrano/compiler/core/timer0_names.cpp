@@ -12,7 +12,7 @@ namespace {
 std::string FirstBit(Compiler& c, std::initializer_list<const char*> names) {
   SymbolLookupContext lookup = c.Lookup();
   for (const char* name : names)
-    if (FindBitSymbol(lookup, name, "") == -1) return name;
+    if (FindBitSymbol(lookup, name, "")) return name;
   return {};
 }
 
@@ -27,7 +27,7 @@ std::string Timer0EnableName(Compiler& c) {
 
 std::string Timer0Register(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, "tmr0L") == -1 ? "TMR0L" : "TMR0";
+  return FindRegisterSymbol(lookup, "tmr0L") ? "TMR0L" : "TMR0";
 }
 
 }  // namespace veldrano::compiler

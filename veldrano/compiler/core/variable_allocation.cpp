@@ -80,7 +80,7 @@ void NameByte(DeviceRecords& d, int bank, int address, const std::string& name, 
 // carries the first BIT variable's number. A port pin named by DIM on bit 0
 // of a byte variable marks that byte too, but it holds no BIT variables.
 bool IsBitHolder(const RegisterMapCell& cell) {
-  if (cell.HoldsBitVariables != -1 || cell.BitNumberText != "0") return false;
+  if (!cell.HoldsBitVariables || cell.BitNumberText != "0") return false;
   const std::string upper = vb::UCase(cell.RegisterName);
   return upper.rfind("PORT", 0) != 0 && upper.rfind("TRIS", 0) != 0;
 }
@@ -117,7 +117,7 @@ bool PlaceBit(DeviceRecords& d, const std::string& name, const Placement& place)
   ++d.WorkRegisterCounter;
   const std::string holderName = "WREG" + std::to_string(d.WorkRegisterCounter);
   NameByte(d, holder->bank, holder->address, holderName, 0, false);
-  map(holder->bank, holder->address, 0).HoldsBitVariables = -1;
+  map(holder->bank, holder->address, 0).HoldsBitVariables = true;
   AddSymbol(d, holderName, holder->bank, holder->address);
   NameBit(d, holder->bank, holder->address, 0, name);
   return true;
@@ -129,7 +129,7 @@ bool PlaceBit(DeviceRecords& d, const std::string& name, const Placement& place)
 bool PlaceBitArray(DeviceRecords& d, const std::string& name, int32_t n, const Placement& place) {
   const int32_t holders = n / 8 + 1;
   std::optional<Position> start = Scan(d, LastBank(d, kBitLimits.lastBank, place), 0, [&](int bank, int address) {
-    return IsFreeRun(d, bank, place.kind, holders, address) == -1;
+    return IsFreeRun(d, bank, place.kind, holders, address);
   });
   if (!start) return false;
   const std::string holderName = name + "_REG";
@@ -154,7 +154,7 @@ bool PlaceByte(DeviceRecords& d, const std::string& name, int32_t n, const Place
     if (range.First == range.Last) continue;
     for (int address = range.First; address <= range.Last; ++address) {
       if (!FreeByte(d, bank, address, place.kind)) continue;
-      if (IsFreeRun(d, bank, place.kind, n + 1, address) != -1) break;
+      if (!IsFreeRun(d, bank, place.kind, n + 1, address)) break;
       AllocateByteCell(d, bank, address, n, name, n);
       return true;
     }
@@ -191,22 +191,22 @@ bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32
   const int32_t bytes = width * (n + 1);
   std::optional<Position> start =
       Scan(d, LastBank(d, limits.lastBank, place), limits.endBeforeLast,
-           [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address) == -1; });
+           [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address); });
   if (!start) return false;
   AddSymbol(d, name, start->bank, start->address);
   if (width == 2) {
     AllocateWordCell(d, start->bank, start->address, bytes - 1, name, n);
-    use.UsesWordVariables = -1;
+    use.UsesWordVariables = true;
   } else {
     AllocateLongCell(d, start->bank, start->address, bytes - 1, name, n);
-    use.UsesLongVariables = -1;
+    use.UsesLongVariables = true;
   }
   return true;
 }
 
 bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, v.portRegister) != -1) return false;
+  if (!FindRegisterSymbol(lookup, v.portRegister)) return false;
   const double bitValue = vb::Val(v.portBit);
   if (!(bitValue >= 0 && bitValue < kBitLimit)) return false;
   DeviceRecords& d = c.model.device;
@@ -216,7 +216,7 @@ bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
   if (!RegisterMap::InRange(bank, address, bit)) return false;
   RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
   cell.BitName = v.name;
-  cell.HoldsBitVariables = -1;
+  cell.HoldsBitVariables = true;
   AddSymbol(d, v.name, bank, address);
   AddPinName(d, v.name);
   return true;
@@ -244,15 +244,15 @@ bool PlaceAt(Compiler& c, const VariableDeclaration& v, const Placement& place) 
 
 }  // namespace
 
-int16_t IsFreeRun(const DeviceRecords& d, int bank, int kind, int32_t length, int start) {
-  if (length <= 0) return -1;
-  if (bank < 0 || bank >= kBankLimit || start < 0) return 0;
+bool IsFreeRun(const DeviceRecords& d, int bank, int kind, int32_t length, int start) {
+  if (length <= 0) return true;
+  if (bank < 0 || bank >= kBankLimit || start < 0) return false;
   const int64_t end = static_cast<int64_t>(start) + length - 1;
-  if (end > d.BankTable[static_cast<std::size_t>(bank)].Last || end >= kOffsetLimit) return 0;
+  if (end > d.BankTable[static_cast<std::size_t>(bank)].Last || end >= kOffsetLimit) return false;
   for (int address = start; address <= end; ++address) {
-    if (!FreeByte(d, bank, address, kind)) return 0;
+    if (!FreeByte(d, bank, address, kind)) return false;
   }
-  return -1;
+  return true;
 }
 
 int16_t LargestFreeRamBlock(const DeviceRecords& d, int kind) {
@@ -299,16 +299,16 @@ int16_t AllocateLongCell(DeviceRecords& d, int bank, int start, int32_t last, co
   return AllocateWideCell(d, bank, start, last, name, arrayLength, 3);
 }
 
-int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
-  if (declaration.bound < 0 || declaration.bound > kBoundLimit) return 0;
+bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
+  if (declaration.bound < 0 || declaration.bound > kBoundLimit) return false;
   if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration) ? -1 : 0;
   for (const Placement& place : places) {
-    if (PlaceAt(c, declaration, place)) return -1;
+    if (PlaceAt(c, declaration, place)) return true;
   }
-  return 0;
+  return false;
 }
 
-int16_t AllocateVariable(Compiler& c, const VariableDeclaration& declared, int kind) {
+bool AllocateVariable(Compiler& c, const VariableDeclaration& declared, int kind) {
   VariableDeclaration declaration = declared;
   if (declaration.type == VariableType::PortPin && declaration.portBit.empty()) declaration.portBit = "0";
   const Placement place{static_cast<uint8_t>(std::clamp(kind, 0, 255)), kBankLimit - 1};

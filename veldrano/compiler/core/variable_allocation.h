@@ -49,9 +49,9 @@ struct VariableDeclaration {
   std::string portBit = "0";  // PortPin: its bit number as written
 };
 
-// -1 when the `length` bytes from `start` of `bank` are free, of CellKind
-// `kind` and not above the bank's Last; a length of 0 or less gives -1.
-int16_t IsFreeRun(const DeviceRecords& device, int bank, int kind, int32_t length, int start);
+// True when the `length` bytes from `start` of `bank` are free, of CellKind
+// `kind` and not above the bank's Last; a length of 0 or less gives true.
+bool IsFreeRun(const DeviceRecords& device, int bank, int kind, int32_t length, int start);
 
 // The upper bound of the largest byte array that still fits in RAM of `kind`;
 // -1 when no byte of that kind is free.
@@ -71,14 +71,14 @@ int16_t AllocateWordCell(DeviceRecords& device, int bank, int start, int32_t las
 int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t last, const std::string& name,
                          int32_t arrayLength);
 
-// Places one declaration in the first of `places` that has room; -1 when
-// placed, 0 when none had room (nothing was changed then). A port pin takes
+// Places one declaration in the first of `places` that has room; true when
+// placed, false when none had room (nothing was changed then). A port pin takes
 // no RAM: it names a bit of its register wherever that lies. Example, the
 // interrupt context of a device: {kSharedRamPlace, kAccessRamPlace, kBank0Place}.
-int16_t PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
+bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
 
 // The DIM statement's form: the declaration (a PortPin's empty bit taken as
 // "0") in cells of CellKind `kind` in any bank.
-int16_t AllocateVariable(Compiler& c, const VariableDeclaration& declaration, int kind);
+bool AllocateVariable(Compiler& c, const VariableDeclaration& declaration, int kind);
 
 }  // namespace veldrano::compiler

@@ -27,7 +27,7 @@ class DeviceRamFill : public ::testing::TestWithParam<const char*> {};
 TEST_P(DeviceRamFill, VariablesStayInFreeRamAndNeverShareAMirroredCell) {
   CompileFixture f({}, -1, GetParam());
   Compiler& c = *f.compiler;
-  ASSERT_EQ(LoadCompileDevice(c), -1);
+  ASSERT_TRUE(LoadCompileDevice(c));
   DeviceRecords& d = f.model->device;
   const RegisterMap before = d.RegisterMap;
   const int lastBank = d.BankCount;
@@ -47,7 +47,7 @@ TEST_P(DeviceRamFill, VariablesStayInFreeRamAndNeverShareAMirroredCell) {
       const std::span<const Placement> places =
           form.bound == 0 ? std::span<const Placement>(kScalarPlaces) : std::span<const Placement>(kArrayPlaces);
       c.LineTokens().assign(kLineTokenCount, std::string());
-      if (PlaceVariable(c, compiler::testing::Declaration("v" + std::to_string(serial++), form.type, form.bound), places) == -1) any = true;
+      if (PlaceVariable(c, compiler::testing::Declaration("v" + std::to_string(serial++), form.type, form.bound), places)) any = true;
     }
   }
 

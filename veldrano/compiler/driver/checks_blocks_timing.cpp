@@ -56,7 +56,7 @@ void CheckSub(StatementCheck& k) {
     return;
   }
   if (open != kNoOpenSub) k.TextOnly(65);
-  if (k.model().AnyInterruptEnabled == 0) k.Notice(78);
+  if (!k.model().AnyInterruptEnabled) k.Notice(78);
   bool known = false;
   for (const std::string& entry : k.records().InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
   if (!known) k.TokenFirst(k.Tok(1), 67);

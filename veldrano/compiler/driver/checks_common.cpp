@@ -14,12 +14,12 @@ std::string& StatementCheck::Tok(int i) {
   return tokens[static_cast<std::size_t>(i)];
 }
 
-bool StatementCheck::IsBit(std::string_view name) { return FindBitSymbol(lookup_, name, "") == -1; }
-bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymbol(lookup_, name) == -1; }
-bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name) == -1; }
-bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name) == -1; }
-bool StatementCheck::IsLong(std::string_view name) { return IsLongVariable(lookup_, name) == -1; }
-bool StatementCheck::IsLiteral(std::string_view token) { return IsLiteralConstant(token) == -1; }
+bool StatementCheck::IsBit(std::string_view name) { return FindBitSymbol(lookup_, name, ""); }
+bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymbol(lookup_, name); }
+bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name); }
+bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name); }
+bool StatementCheck::IsLong(std::string_view name) { return IsLongVariable(lookup_, name); }
+bool StatementCheck::IsLiteral(std::string_view token) { return IsLiteralConstant(token); }
 
 bool StatementCheck::LiteralShaped(std::string_view token) {
   const std::string upper = vb::UCase(vb::Left(token, 2));

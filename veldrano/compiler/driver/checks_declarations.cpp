@@ -124,7 +124,7 @@ void CheckAssignment(StatementCheck& k) {
     if (i >= 4 && !k.Empty(i - 1)) {
       const std::string op = k.Tok(i - 1);
       if (op == "**") {
-        if (use.UsesWordVariables == -1 || use.UsesLongVariables == -1) k.TextOnly(97);
+        if (use.UsesWordVariables || use.UsesLongVariables) k.TextOnly(97);
       } else if (OneOf(op, kArithmeticOperators)) {
         if (k.Empty(i)) k.TextOnly(6);
       } else {

@@ -77,7 +77,7 @@ void CheckSetFont(StatementCheck& k) {
   } else if (m.FontIncludeFiles.Width[static_cast<std::size_t>(n)] == 0) {
     k.Post("Font Index " + token + LoadText(76));
   }
-  if (m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts)) == 0) k.Post("Font Index " + token + LoadText(19));
+  if (!m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts))) k.Post("Font Index " + token + LoadText(19));
 }
 
 // Items at 2, 4, ...; each must be followed by "&" or nothing. A string
@@ -131,14 +131,14 @@ void CheckMatrixBrght(StatementCheck& k) {
 
 }  // namespace
 
-int16_t IsQuoted(std::string_view text) {
+bool IsQuoted(std::string_view text) {
   return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
 }
 
 void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }
 
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
-  if (k.model().GLcd.Enable == 0) {
+  if (!k.model().GLcd.Enable) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
@@ -197,7 +197,7 @@ void CheckMatrix(StatementCheck& k) {
 }
 
 void CheckHid(StatementCheck& k) {
-  if (k.model().UsbSettings.Enabled == 0) {
+  if (!k.model().UsbSettings.Enabled) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
@@ -207,7 +207,7 @@ void CheckHid(StatementCheck& k) {
     for (int i = 2; i <= 30; ++i) {
       const std::string& item = k.Tok(i);
       if (item.empty()) continue;
-      const bool quoted = IsQuoted(item) == -1;
+      const bool quoted = IsQuoted(item);
       const bool literal = StatementCheck::IsLiteral(item);
       const bool variable = !quoted && k.IsRegister(item);
       const bool bad = receive ? (quoted || !variable || literal) : !(quoted || variable || literal);

@@ -24,8 +24,8 @@ void CheckItemList(StatementCheck& k, int first) {
 
 void CheckUsart(StatementCheck& k) {
   const Rs232Settings& s = k.model().Rs232Settings;
-  if (s.Cek232 == 0) k.TextOnly(56);
-  if (k.device().Features.HasUsart == 0) {
+  if (!s.Cek232) k.TextOnly(56);
+  if (!k.device().Features.HasUsart) {
     if (s.Cob1.empty() || s.Cob2.empty() || s.Cob3.empty()) k.TextOnly(56);
   } else if (s.Cob3.empty()) {
     k.TextOnly(56);

@@ -80,7 +80,7 @@ void CheckAnalogChannel(StatementCheck& k) {
 }  // namespace
 
 void CheckPwm(StatementCheck& k) {
-  const bool hardware = k.IsRegister("eccp" + k.Tok(1) + "con") || k.device().Features.HasCcp1 == -1;
+  const bool hardware = k.IsRegister("eccp" + k.Tok(1) + "con") || k.device().Features.HasCcp1;
   if (hardware) {
     CheckHardwarePwm(k);
   } else {
@@ -108,7 +108,7 @@ void CheckCaptureCompare(StatementCheck& k) {
 }
 
 void CheckRead(StatementCheck& k) {
-  if (k.device().Features.HasAdc == 0) k.TokenFirst(k.Tok(0), 19);
+  if (!k.device().Features.HasAdc) k.TokenFirst(k.Tok(0), 19);
   CheckAnalogChannel(k);
   CheckOperandDefined(k, 2);
   const double justification = k.Lenient(3);
@@ -128,7 +128,7 @@ void CheckVout(StatementCheck& k) {
 
 void CheckMm53200(StatementCheck& k) {
   const Mm53200Settings& codec = k.model().Mm53200Settings;
-  if (codec.Abi53200 == 0) k.TextOnly(19);
+  if (!codec.Abi53200) k.TextOnly(19);
   if (codec.Freq53200 == 0) k.TextOnly(19);
   CheckOperandDefined(k, 1);
 }

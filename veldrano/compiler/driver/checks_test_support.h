@@ -24,7 +24,7 @@ inline constexpr long kCheckLine = 3;
 struct CheckFixture {
   explicit CheckFixture(const std::string& device = "16F877A") : f({}, -1, device) {
     ResetDeviceAndCompilerState(m(), f.observer);
-    loaded = LoadCompileDevice(c()) == -1;
+    loaded = LoadCompileDevice(c());
     for (const char* line : {"DIM x AS BYTE", "DIM y AS BYTE", "DIM a AS BYTE", "DIM b AS BYTE", "DIM c AS BYTE",
                              "DIM d AS BYTE", "DIM i AS BYTE", "DIM w AS WORD", "DIM l AS LONG",
                              "DIM flag AS BIT"})

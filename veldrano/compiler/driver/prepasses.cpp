@@ -17,7 +17,7 @@ namespace {
 
 bool HasBit(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 // Scan `kind` of AllocateVariablesByWidth over one line: 0 LONG, 1 WORD, 2 the rest.
@@ -54,9 +54,9 @@ void BuildInterruptTable(Compiler& c) {
   for (const CounterConfig& counter : c.model.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
   if (anyCounter) {
     table[0] = HasBit(c, "GPIF") ? "GPIF" : "RBIF";
-    c.model.AnyInterruptEnabled = -1;
+    c.model.AnyInterruptEnabled = true;
   }
-  if (c.model.UsbSettings.Interrupt == -1 && c.model.UsbSettings.Enabled == -1) table[next++] = "USB_Service";
+  if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
 
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     const std::string upper = vb::UCase(c.SourceLine(c.CurrentLine));
@@ -74,7 +74,7 @@ void BuildInterruptTable(Compiler& c) {
       const std::string flag = Timer0FlagName(c);
       if (!flag.empty()) {
         handler = flag;
-        c.model.AnyInterruptEnabled = -1;
+        c.model.AnyInterruptEnabled = true;
       }
     }
     if (handler.empty()) continue;
@@ -109,8 +109,8 @@ void AllocateVariablesByWidth(Compiler& c) {
       SplitLine(c);
       if (kind == 0) {
         const std::string t0 = vb::UCase(c.Token(0));
-        if (t0 == "DECASC") c.records.FeatureUse.DecAscUsed = -1;
-        if (t0 == "DECBCD") c.records.FeatureUse.DecBcdUsed = -1;
+        if (t0 == "DECASC") c.records.FeatureUse.DecAscUsed = true;
+        if (t0 == "DECBCD") c.records.FeatureUse.DecBcdUsed = true;
         declaration = t0 == "DIM" || t0 == "FUNCTION";
       }
       AllocateLine(c, kind);

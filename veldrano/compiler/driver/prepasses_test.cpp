@@ -22,7 +22,7 @@ struct DeviceSource {
       : f(std::move(source), -1, device) {
     Compiler& c = *f.compiler;
     c.editorLines = f.document.Lines();
-    EXPECT_EQ(LoadCompileDevice(c), -1);
+    EXPECT_TRUE(LoadCompileDevice(c));
     for (long i = 0; i < c.EditorLineCount(); ++i) c.SourceLine(i) = c.EditorLine(i);
   }
   const std::vector<std::string>& Table() const { return f.model->compiler.InterruptTable; }
@@ -42,8 +42,8 @@ TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
   EXPECT_EQ(r.FirstPosition("a"), "0/39");
   EXPECT_EQ(r.FirstPosition("fb"), "0/40");  // a BIT holder after a
   EXPECT_EQ(r.cell(0, 40, 0).BitName, "fb");
-  EXPECT_EQ(r.c().records.FeatureUse.DecBcdUsed, -1);
-  EXPECT_EQ(r.c().records.FeatureUse.DecAscUsed, 0);
+  EXPECT_TRUE(r.c().records.FeatureUse.DecBcdUsed);
+  EXPECT_FALSE(r.c().records.FeatureUse.DecAscUsed);
   EXPECT_EQ(r.c().records.SourceLines[3], "dim c as word");
   EXPECT_EQ(r.c().CurrentLine, 7);
 }
@@ -76,7 +76,7 @@ TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
   EXPECT_EQ(s.f.diagnostics.lines[0], "2 - TMR0IF Error SUB already used");
   EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
             (std::vector<std::string>{"", "TMR0IF", "RCIF", ""}));
-  EXPECT_EQ(s.f.model->AnyInterruptEnabled, -1);
+  EXPECT_TRUE(s.f.model->AnyInterruptEnabled);
 }
 
 TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
@@ -87,13 +87,13 @@ TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
   for (const Case& k : {Case{"16F877A", "RBIF"}, Case{"12F675", "GPIF"}}) {
     DeviceSource s(k.device, {"END SUB", "SUB send ' END", "'SUB x", "x = 1 ' TIMER", "OFF Timer", "SUB"});
     s.f.model->CounterSettings[2].ENABLE = 1;
-    s.f.model->UsbSettings.Enabled = -1;
-    s.f.model->UsbSettings.Interrupt = -1;
+    s.f.model->UsbSettings.Enabled = true;
+    s.f.model->UsbSettings.Interrupt = true;
     BuildInterruptTable(*s.f.compiler);
     EXPECT_TRUE(s.f.diagnostics.lines.empty());
     EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
               (std::vector<std::string>{k.portChange, "USB_Service", "Timer", ""}));
-    EXPECT_EQ(s.f.model->AnyInterruptEnabled, -1);
+    EXPECT_TRUE(s.f.model->AnyInterruptEnabled);
   }
 }
 

@@ -80,7 +80,7 @@ using GlcdBitmapSlot = GlcdBitmapEntry;
 // The GLCD check with the bitmaps registered so far.
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps);
 
-// -1 when the first and the last character are both a double quote.
-int16_t IsQuoted(std::string_view text);
+// True when the first and the last character are both a double quote.
+bool IsQuoted(std::string_view text);
 
 }  // namespace veldrano::compiler

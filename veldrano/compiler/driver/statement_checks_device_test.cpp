@@ -180,7 +180,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   EXPECT_EQ(k.Check("GLCD SETFONT .12"), Lines{At("GLCD" + std::string(" ") + kConfig)});
   WireGlcd(k.m());
   k.m().FontIncludeFiles.Width[2] = 8;
-  k.m().GLcd.font[2] = -1;
+  k.m().GLcd.font[2] = true;
   ExpectChecks(k, {
       {"PSET .128 .10", {At(".128 Non valid value of column")}},
       {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of line")}},
@@ -276,7 +276,7 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
   });
 
   EXPECT_EQ(k.Check("HID START"), Lines{At("HID" + std::string(" ") + kConfig)});
-  k.m().UsbSettings.Enabled = -1;
+  k.m().UsbSettings.Enabled = true;
   ExpectChecks(k, {
       {"HID START", {At("START Error of syntax")}},
       {"HID ATTACH", {}},
@@ -285,7 +285,7 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
       {"HID RECEIVE .5", {At(".5" + kUndefined)}},
       {"HID RECEIVE x \"A\"", {At("\"A\"" + kUndefined)}},
   });
-  EXPECT_EQ(IsQuoted("\""), -1);
-  EXPECT_EQ(IsQuoted("ab"), 0);
-  EXPECT_EQ(IsQuoted(""), 0);
+  EXPECT_TRUE(IsQuoted("\""));
+  EXPECT_FALSE(IsQuoted("ab"));
+  EXPECT_FALSE(IsQuoted(""));
 }

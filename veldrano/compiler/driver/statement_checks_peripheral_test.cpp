@@ -15,11 +15,11 @@ TEST(PeripheralChecks, UsartSetUpAndItems) {
   const std::string notPlanned = At(" Options RS232 you correctly plan not");
   EXPECT_EQ(k.Check("USART SEND x"), (Lines{notPlanned, notPlanned}));
   CheckFixture soft("16F84A");
-  soft.m().Rs232Settings = {0, "RB1", "RB2", ""};
+  soft.m().Rs232Settings = {false, "RB1", "RB2", ""};
   EXPECT_EQ(soft.Check("USART RECEIVE x"), (Lines{notPlanned, notPlanned}));
-  soft.m().Rs232Settings = {-1, "RB1", "", "9600"};
+  soft.m().Rs232Settings = {true, "RB1", "", "9600"};
   EXPECT_EQ(soft.Check("USART RECEIVE x"), Lines{notPlanned});
-  k.m().Rs232Settings = {-1, "", "", "9600"};
+  k.m().Rs232Settings = {true, "", "", "9600"};
   ExpectChecks(k, {
       {"USART SEND \"AB\" & x & .13", {}},
       {"USART SEND x y", {At("y Non valid value attended  '&'")}},
@@ -47,10 +47,10 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   });
   // A pin that names no port register and bit of the device is refused too.
   for (const char* pin : {"RB0", "PORTB", "PORTB,8", "PORTQ,1"}) {
-    k.m().OWire = {pin, -1};
+    k.m().OWire = {pin, true};
     EXPECT_EQ(k.Check("OWRESET"), Lines{notPlanned}) << pin;
   }
-  k.m().OWire = {"PORTB,0", -1};
+  k.m().OWire = {"PORTB,0", true};
   ExpectChecks(k, {
       {"OWRESET", {}},
       {"OWIN x y .5", {}},
@@ -134,7 +134,7 @@ TEST(BlockChecks, SubAndEndSub) {
       {"END SUB", {At(" Error END SUB without SUB")}},
       {"SUB tmr0if", {At(" Interrupt not trained"), At("tmr0if Error flag of interrupt not found")}},
   });
-  k.m().AnyInterruptEnabled = -1;
+  k.m().AnyInterruptEnabled = true;
   k.m().compiler.OpenSubIndex = 1;
   ExpectChecks(k, {
       {"SUB TMR0IF", {At(" Error they are not admitted nestings of SUB")}},

@@ -39,11 +39,11 @@ TEST(StatementChecks, ErrorsAreCountedAndTheFlagIsClearedPerStatement) {
   k.Check("x = q1 + q2 + q3");
   EXPECT_EQ(k.f.diagnostics.lines.size(), 3u);
   EXPECT_EQ(k.m().compiler.ErrorCount, 3);
-  EXPECT_EQ(k.c().StatementErrorFlag, -1);
+  EXPECT_TRUE(k.c().StatementErrorFlag);
   k.Check("ASM nop");
-  EXPECT_EQ(k.c().StatementErrorFlag, 0);
+  EXPECT_FALSE(k.c().StatementErrorFlag);
   k.Check("x = y");
-  EXPECT_EQ(k.c().StatementErrorFlag, 0);
+  EXPECT_FALSE(k.c().StatementErrorFlag);
 }
 
 TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
@@ -57,7 +57,7 @@ TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
   EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
   EXPECT_EQ(k.Check("DIM pin AS PORTB abc"), Lines{generic});
   // A USART SEND walk that reaches token 31.
-  k.m().Rs232Settings = {-1, "RC6", "RC7", "9600"};
+  k.m().Rs232Settings = {true, "RC6", "RC7", "9600"};
   std::string send = "USART SEND";
   for (int i = 0; i < 14; ++i) send += " x &";
   send += " x";
@@ -124,7 +124,7 @@ TEST(StatementChecks, IfTestsConnectorsFirstThenOperandsUpToThen) {
 
 TEST(StatementChecks, AssignmentOperandsAndOperators) {
   CheckFixture k;
-  k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = 0;
+  k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = false;
   ExpectChecks(k, {
       {"x = y + .1 - a", {}},
       {"x = flag", {}},
@@ -137,7 +137,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a 2 b", {At("2 Operating not managed")}},
       {"x = a xor b", {At(" Generic error not managed")}},
   });
-  k.m().compiler.FeatureUse.UsesWordVariables = -1;
+  k.m().compiler.FeatureUse.UsesWordVariables = true;
   EXPECT_EQ(k.Check("x = a ** b"), Lines{At("Operating \"* * \" admitted only in projects with varying byte only")});
 }
 

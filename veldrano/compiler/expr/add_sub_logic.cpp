@@ -20,9 +20,9 @@ enum class Width { Byte, Word, Long, Literal };
 
 Width WidthOf(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, name) == -1) return Width::Long;
-  if (IsWordVariable(lookup, name) == -1) return Width::Word;
-  if (IsLiteralConstant(name) == -1) return Width::Literal;
+  if (IsLongVariable(lookup, name)) return Width::Long;
+  if (IsWordVariable(lookup, name)) return Width::Word;
+  if (IsLiteralConstant(name)) return Width::Literal;
   return Width::Byte;
 }
 

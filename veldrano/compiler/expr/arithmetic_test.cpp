@@ -138,7 +138,7 @@ TEST(Arithmetic, RoutinesFollowTheDeclaredWidthOfTheWorkRegisters) {
   ExprDevice x("16F877A");
   for (const char* n : {"WREG1", "WREG2", "WREG3", "WREG4", "a", "b", "x"}) x.Byte(n);
   // A word declared after the work registers widens the flags, not them.
-  x.c().records.FeatureUse.UsesWordVariables = -1;
+  x.c().records.FeatureUse.UsesWordVariables = true;
   for (const char* op : {"/", "*"}) {
     Statement(x, "x", "a", op, "b");
     for (const std::string& line : x.Asm())

@@ -31,7 +31,7 @@ bool IsByteIndex(std::string_view t) { return t == "0" || t == "1" || t == "2"; 
 bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& name) {
   DeviceRecords& device = c.model.device;
   if (!ListsPinFunction(device, name)) return false;
-  if (FindBitSymbol(lookup, name, "") != -1) return false;
+  if (!FindBitSymbol(lookup, name, "")) return false;
   const FoundRegister& found = device.FoundRegister;
   return RegisterMap::InRange(found.Bank, found.Address) &&
          !device.RegisterMap(found.Bank, found.Address, 0).RegisterName.empty();
@@ -47,7 +47,7 @@ void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::s
     EmitBitOp(c, BitOp::Set, target);
   } else if (OneOf(kBitZero, source)) {
     EmitBitOp(c, BitOp::Clear, target);
-  } else if (FindBitSymbol(lookup, source, "") == -1) {
+  } else if (FindBitSymbol(lookup, source, "")) {
     EmitBitCopy(c, target, source);
   } else {
     Report(c, LoadText(5) + target);
@@ -65,17 +65,17 @@ void CompileAssignment(Compiler& c) {
     CompileBitAssignment(c, lookup, t0, t2);
     return;
   }
-  if (FindRegisterSymbol(lookup, t0) != -1) {
+  if (!FindRegisterSymbol(lookup, t0)) {
     Report(c, t0 + LoadText(6));
     return;
   }
-  const bool literal = IsLiteralConstant(t2) == -1 || IsLiteralConstant(t4) == -1;
+  const bool literal = IsLiteralConstant(t2) || IsLiteralConstant(t4);
   if (!literal) {
-    if (IsDeviceRegister(lookup, t2) != -1) {
+    if (!IsDeviceRegister(lookup, t2)) {
       Report(c, t2 + LoadText(6));
       return;
     }
-    if (!t3.empty() && !IsByteIndex(t3) && !t4.empty() && IsDeviceRegister(lookup, t4) != -1) {
+    if (!t3.empty() && !IsByteIndex(t3) && !t4.empty() && !IsDeviceRegister(lookup, t4)) {
       Report(c, t4 + LoadText(6));
       return;
     }

@@ -68,7 +68,7 @@ void InsertBitOp(Compiler& c, BitOp op, const std::string& name, long lineIndex)
 }
 
 std::string ConvertBitIndex(Compiler& c, std::string index) {
-  if (IsLiteralConstant(index) == -1) {
+  if (IsLiteralConstant(index)) {
     index = std::to_string(ParseLiteralValue(c, index));
   } else if (!vb::CDbl(index)) {
     return {};

@@ -81,7 +81,7 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
   const int32_t errors = x.c().records.ErrorCount;
   EmitBitOp(x.c(), BitOp::Clear, "LED", false);
   SymbolLookupContext lookup = x.c().Lookup();
-  ASSERT_EQ(FindRegisterSymbol(lookup, "PORTB"), -1);
+  ASSERT_TRUE(FindRegisterSymbol(lookup, "PORTB"));
   const FoundRegister portb = x.d().FoundRegister;
   x.d().RegisterMap(portb.Bank, portb.Address, 0).RegisterName.clear();
   EmitBitOp(x.c(), BitOp::Set, "RB3");

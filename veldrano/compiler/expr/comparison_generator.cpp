@@ -54,9 +54,9 @@ struct OperandFlags {
 
 void FindNameFlags(Compiler& c, const std::string& operand, OperandFlags& flags) {
   SymbolLookupContext lookup = c.Lookup();
-  flags.bit = FindBitSymbol(lookup, operand, "") == -1;
-  flags.word = IsWordVariable(lookup, operand) == -1;
-  flags.isLong = IsLongVariable(lookup, operand) == -1;
+  flags.bit = FindBitSymbol(lookup, operand, "");
+  flags.word = IsWordVariable(lookup, operand);
+  flags.isLong = IsLongVariable(lookup, operand);
 }
 
 void PostConditionNotValid(Compiler& c) {
@@ -230,8 +230,8 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   OperandFlags l, r;
   FindNameFlags(c, left, l);
   FindNameFlags(c, right, r);
-  l.literal = IsLiteralConstant(left) == -1;
-  r.literal = IsLiteralConstant(right) == -1;
+  l.literal = IsLiteralConstant(left);
+  r.literal = IsLiteralConstant(right);
   if (!entry || (l.literal && r.literal)) return PostConditionNotValid(c);
 
   const OperandKind lk = l.Kind();

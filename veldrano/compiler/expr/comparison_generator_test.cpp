@@ -135,8 +135,8 @@ TEST_F(CompareTest, CombinationsWithoutTemplatePostConditionNotValid) {
   for (const auto& [left, op, right] : cases) {
     EXPECT_TRUE(Compare(left, op, right).empty()) << left << op << right;
     EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + kNotValid}) << left << op << right;
-    EXPECT_EQ(x_.c().StatementErrorFlag, -1);
-    x_.c().StatementErrorFlag = 0;
+    EXPECT_TRUE(x_.c().StatementErrorFlag);
+    x_.c().StatementErrorFlag = false;
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(CompareTest, UndeclaredNameIsComparedAsAByte) {
 TEST_F(CompareTest, LiteralTooWideForByteOrWordIsRefused) {
   for (const auto& [left, op, right] : {std::tuple{"x", "=", ".65536"}, std::tuple{"w", ">", "0x10000"},
                                         std::tuple{".70000", ">=", "w"}, std::tuple{"x", "<", "'abc'"}}) {
-    const std::string literal = IsLiteralConstant(left) == -1 ? left : right;
+    const std::string literal = IsLiteralConstant(left) ? left : right;
     EXPECT_TRUE(Compare(left, op, right).empty()) << left << op << right;
     EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + literal + " Constant not valid"});
   }
@@ -168,7 +168,7 @@ TEST_F(CompareTest, LiteralTooWideForByteOrWordIsRefused) {
 // Mended: a bit that the bit emitter cannot write would break the relative jumps.
 TEST_F(CompareTest, BitWithoutRegisterNameWritesNothing) {
   SymbolLookupContext lookup = x_.c().Lookup();
-  ASSERT_EQ(FindBitSymbol(lookup, "u", ""), -1);
+  ASSERT_TRUE(FindBitSymbol(lookup, "u", ""));
   const FoundRegister found = x_.d().FoundRegister;
   x_.d().RegisterMap(found.Bank, found.Address, 0).RegisterName.clear();
   for (const auto& [left, op, right] : {std::tuple{"t", "=", "u"}, std::tuple{"u", "#", ".1"}}) {

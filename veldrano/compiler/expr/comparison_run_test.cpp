@@ -120,7 +120,7 @@ class ComparisonRun : public ::testing::TestWithParam<const char*> {
     if (side.kind == Kind::Literal) return;
     if (side.kind == Kind::Bit) {
       SymbolLookupContext lookup = x_.c().Lookup();
-      EXPECT_EQ(FindBitSymbol(lookup, side.text, ""), -1);
+      EXPECT_TRUE(FindBitSymbol(lookup, side.text, ""));
       const FoundRegister& f = x_.d().FoundRegister;
       const uint32_t address = static_cast<uint32_t>(f.Bank * (x_.d().BankTopAddress + 1) + f.Address);
       const uint8_t mask = static_cast<uint8_t>(1u << f.Bit);

@@ -76,9 +76,9 @@ void EmitDivide(Compiler& c, const std::string& target, const std::string& left,
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
-  int16_t& emitted = c.records.FeatureUse.DivideEmitted;
-  if (emitted == 0) {
-    emitted = -1;
+  bool& emitted = c.records.FeatureUse.DivideEmitted;
+  if (!emitted) {
+    emitted = true;
     EmitRoutine(c, bytes);
   }
   if (bytes == 3) {

@@ -29,7 +29,7 @@ inline std::vector<std::string> JoinLines(std::initializer_list<std::vector<std:
 class ExprDevice {
  public:
   explicit ExprDevice(const std::string& device) : fixture_({}, -1, device) {
-    EXPECT_EQ(LoadCompileDevice(c()), -1) << device;
+    EXPECT_TRUE(LoadCompileDevice(c())) << device;
     ComputeFreeRamRanges(d());
   }
 

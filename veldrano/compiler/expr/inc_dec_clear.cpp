@@ -20,13 +20,13 @@ struct Target {
 // Looks the operand up; false after posting the diagnostic.
 bool Resolve(Compiler& c, const std::string& operand, Target& t) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, operand) != -1) {
+  if (!FindRegisterSymbol(lookup, operand)) {
     AddError(c, c.CurrentLine, LoadText(259) + " Error incf " + operand);
     return false;
   }
-  t.last = IsWordVariable(lookup, operand) == -1 ? 1 : IsLongVariable(lookup, operand) == -1 ? 2 : 0;
-  t.variableIndex = IsArrayRef(operand) && IsLiteralConstant(GetArrayIndex(operand)) == 0;
-  if (t.variableIndex) t.fsr0 = FindRegisterSymbol(lookup, "FSR0L") == -1;
+  t.last = IsWordVariable(lookup, operand) ? 1 : IsLongVariable(lookup, operand) ? 2 : 0;
+  t.variableIndex = IsArrayRef(operand) && !IsLiteralConstant(GetArrayIndex(operand));
+  if (t.variableIndex) t.fsr0 = FindRegisterSymbol(lookup, "FSR0L");
   return true;
 }
 

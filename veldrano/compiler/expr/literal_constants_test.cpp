@@ -86,7 +86,7 @@ TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits
   c.CurrentLine = 14;
   SplitConstantBytes(c, ".16777216");
   EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"14 - .16777216 Constant not valid"}));
-  EXPECT_EQ(c.StatementErrorFlag, -1);
+  EXPECT_TRUE(c.StatementErrorFlag);
   const ConstantBytes b = SplitConstantBytes(c, ".256");
   EXPECT_EQ(b.low, "0X00");
   EXPECT_EQ(b.high, "0X1");

@@ -76,10 +76,10 @@ const Row kRows[] = {
 
 Kind KindOf(Compiler& c, const std::string& operand) {
   SymbolLookupContext lookup = c.Lookup();
-  const bool bit = FindBitSymbol(lookup, operand, "") == -1;
-  const bool word = IsWordVariable(lookup, operand) == -1;
-  const bool isLong = IsLongVariable(lookup, operand) == -1;
-  if (IsLiteralConstant(operand) == -1) return Kind::Literal;
+  const bool bit = FindBitSymbol(lookup, operand, "");
+  const bool word = IsWordVariable(lookup, operand);
+  const bool isLong = IsLongVariable(lookup, operand);
+  if (IsLiteralConstant(operand)) return Kind::Literal;
   if (bit) return Kind::Bit;
   if (isLong) return Kind::Long;
   if (word) return Kind::Word;

@@ -64,9 +64,9 @@ void EmitMultiply(Compiler& c, const std::string& target, const std::string& lef
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
   const bool twelveBitCore = IsTwelveBitCore(c);
-  int16_t& emitted = c.records.FeatureUse.MultiplyEmitted;
-  if (emitted == 0) {
-    emitted = -1;
+  bool& emitted = c.records.FeatureUse.MultiplyEmitted;
+  if (!emitted) {
+    emitted = true;
     if (bytes == 1 && twelveBitCore) EmitRows(c, kByteRoutine12);
     else if (bytes == 1) EmitRows(c, kByteRoutine);
     else if (bytes == 2) EmitRows(c, kWordRoutine);

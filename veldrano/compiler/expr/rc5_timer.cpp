@@ -17,7 +17,7 @@ constexpr int kFramesToLast = 3;
 
 bool HasBitNamed(ProjectModel& m, const std::string& name) {
   SymbolLookupContext lookup = MakeLookupContext(m);
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 // The overflow time of timer n in microseconds; nullopt for a timer number
@@ -45,7 +45,7 @@ std::optional<double> OverflowMicroseconds(ProjectModel& m, int n, const TimerCo
 void FlagLines(Compiler& c, int n, const char* mnemonic) {
   for (const std::string& name : {"TMR" + std::to_string(n) + "IF", "T" + std::to_string(n) + "IF"}) {
     SymbolLookupContext lookup = c.Lookup();
-    if (FindBitSymbol(lookup, name, "") != -1) continue;
+    if (!FindBitSymbol(lookup, name, "")) continue;
     const FoundRegister& f = c.model.device.FoundRegister;
     const std::string& reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
     c.out.Line(AsmInstruction(mnemonic, reg + "," + std::to_string(f.Bit)));
@@ -54,7 +54,7 @@ void FlagLines(Compiler& c, int n, const char* mnemonic) {
 
 bool HasRegisterNamed(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::string Fill(const char* pattern, const std::string& v) {
 void EmitRnd(Compiler& c) {
   const std::string variable = c.Token(1);
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, "tmr0on", "") == -1 && c.model.TimerSettings[0].Enable == 0) EmitBitOp(c, BitOp::Set, "tmr0on");
-  const std::string timer = FindRegisterSymbol(lookup, "TMR0L") == -1 ? "tmr0L" : "tmr0";
+  if (FindBitSymbol(lookup, "tmr0on", "") && c.model.TimerSettings[0].Enable == 0) EmitBitOp(c, BitOp::Set, "tmr0on");
+  const std::string timer = FindRegisterSymbol(lookup, "TMR0L") ? "tmr0L" : "tmr0";
   EmitMove(c, variable, timer, "");
   EmitBitOp(c, BitOp::Clear, "c");
   for (const char* line : kRndScramble) c.out.Line(Fill(line, variable));

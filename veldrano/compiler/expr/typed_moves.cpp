@@ -133,7 +133,7 @@ void EmitBitCopy(Compiler& c, const std::string& target, const std::string& sour
 }
 
 void EmitLoadW(Compiler& c, const std::string& operand, int byteIndex) {
-  if (IsLiteralConstant(operand) == -1) {
+  if (IsLiteralConstant(operand)) {
     const ConstantBytes b = SplitConstantBytes(c, operand);
     if (byteIndex == 0) Movlw(c, b.low);
     else if (byteIndex == 1) Movlw(c, b.high);
@@ -145,8 +145,8 @@ void EmitLoadW(Compiler& c, const std::string& operand, int byteIndex) {
 
 void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
   SymbolLookupContext lookup = c.Lookup();
-  const bool srcWord = IsWordVariable(lookup, m.src) == -1;
-  const bool srcLong = !srcWord && IsLongVariable(lookup, m.src) == -1;
+  const bool srcWord = IsWordVariable(lookup, m.src);
+  const bool srcLong = !srcWord && IsLongVariable(lookup, m.src);
 
   // One row per destination width: word, long, literal and byte sources.
   using Variant = void (*)(Compiler&, const MoveOperands&);
@@ -160,8 +160,8 @@ void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
   static constexpr Row kToLong{EmitMoveWordToLong, EmitMoveLongToLong, EmitMoveConstToLong, EmitMoveByteToLong};
   static constexpr Row kToByte{EmitMoveWordToByte, EmitMoveLongToByte, EmitMoveConstToByte, EmitMoveByteToByte};
 
-  const Row& row = IsWordVariable(lookup, m.dst) == -1   ? kToWord
-                   : IsLongVariable(lookup, m.dst) == -1 ? kToLong
+  const Row& row = IsWordVariable(lookup, m.dst)   ? kToWord
+                   : IsLongVariable(lookup, m.dst) ? kToLong
                                                          : kToByte;
   if (srcWord) row.fromWord(c, m);
   else if (srcLong) row.fromLong(c, m);
@@ -172,7 +172,7 @@ void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
 void EmitMove(Compiler& c, const std::string& dst, const std::string& src, const std::string& byteIndex) {
   // Copies: the arguments may be statement tokens.
   const MoveOperands m{dst, src, byteIndex};
-  DispatchMove(c, m, IsLiteralConstant(m.src) == -1);
+  DispatchMove(c, m, IsLiteralConstant(m.src));
 }
 
 }  // namespace veldrano::compiler

@@ -7,17 +7,17 @@ namespace veldrano::compiler {
 
 int VariableBytes(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, name) == -1) return 3;
-  return IsWordVariable(lookup, name) == -1 ? 2 : 1;
+  if (IsLongVariable(lookup, name)) return 3;
+  return IsWordVariable(lookup, name) ? 2 : 1;
 }
 
 int WorkRegisterBytes(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, name) == -1) return 3;
-  if (IsWordVariable(lookup, name) == -1) return 2;
-  if (FindRegisterSymbol(lookup, name) == -1) return 1;
+  if (IsLongVariable(lookup, name)) return 3;
+  if (IsWordVariable(lookup, name)) return 2;
+  if (FindRegisterSymbol(lookup, name)) return 1;
   const FeatureUse& use = c.records.FeatureUse;
-  return use.UsesLongVariables == -1 ? 3 : use.UsesWordVariables == -1 ? 2 : 1;
+  return use.UsesLongVariables ? 3 : use.UsesWordVariables ? 2 : 1;
 }
 
 void EmitRows(Compiler& c, std::span<const AsmRow> rows) {

@@ -221,7 +221,7 @@ void EmitGlcdLibrary(Compiler& c) {
     w.Op("movf", "GLCDREG,0");
   });
   w.WholeScreen("LABEL_Glcd_FILL", [&] { w.Op("movf", "GLCDREG,0"); });
-  w.BusyWait(c.model.GLcd.BusyTest == -1);
+  w.BusyWait(c.model.GLcd.BusyTest);
   w.StartLine();
   w.BothHalves("LABEL_Glcd_On", [&] { w.Command(kDisplayOn); });
   w.BothHalves("LABEL_Glcd_Off", [&] { w.Command(kDisplayOff); });

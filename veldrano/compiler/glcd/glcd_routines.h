@@ -11,9 +11,9 @@ enum class GlcdRoutine { Pset, Npset, Line, Circle, HLine, VLine };
 
 // True the first time in a build, when the routine is to be written now.
 inline bool FirstUseOf(Compiler& c, GlcdRoutine r) {
-  int16_t& flag = c.records.GlcdRoutineEmitted.at(static_cast<std::size_t>(r));
-  if (flag == -1) return false;
-  flag = -1;
+  bool& flag = c.records.GlcdRoutineEmitted.at(static_cast<std::size_t>(r));
+  if (flag) return false;
+  flag = true;
   return true;
 }
 

@@ -115,7 +115,7 @@ TEST_F(GlcdTest, LibraryFrameBusyWaitAndLoops) {
                    "        movlw   0X3f", "        call    LABEL_Instr_Write", "        bcf     PORTC,4",
                    "        return"}));
 
-  c().model.GLcd.BusyTest = -1;
+  c().model.GLcd.BusyTest = true;
   EXPECT_EQ(Body(Library(), "LABEL_Glcd_BusyWait"),
             (Lines{"        movwf   WREG4", "        movlw   0Xff", "        movwf   TRISD", "        bcf     PORTC,0",
                    "        bsf     PORTC,1", "LABEL_Glcd_BusyWait_1",

@@ -12,7 +12,7 @@
 namespace veldrano::compiler::testing {
 
 inline void WireGlcd(ProjectModel& m) {
-  m.GLcd.Enable = -1;
+  m.GLcd.Enable = true;
   m.GLcd.Bus = "PORTD0/7";
   m.GLcd.Di = "PORTC,0";
   m.GLcd.Rw = "PORTC,1";

@@ -67,7 +67,7 @@ std::vector<std::string> GlcdFontTableLines(int font) {
 double GlcdFontProgramWords(const ProjectModel& model) {
   int words = 0;
   for (std::size_t n = 0; n < kFonts.size(); ++n)
-    if (model.GLcd.font[n] == -1) words += model.FontIncludeFiles.Width[n] * kFonts[n].programWordFactor;
+    if (model.GLcd.font[n]) words += model.FontIncludeFiles.Width[n] * kFonts[n].programWordFactor;
   return words;
 }
 

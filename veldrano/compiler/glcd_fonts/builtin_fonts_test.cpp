@@ -120,19 +120,19 @@ TEST(BuiltInGlcdFonts, DefaultsAgreeWithTheTables) {
 
 TEST(BuiltInGlcdFonts, ProgramWordsCountTheFontsInUse) {
   const struct {
-    std::array<int16_t, 4> used;
+    std::array<bool, 4> used;
     double words;
   } cases[] = {
-      {{-1, 0, -1, 0}, 870},
-      {{0, 0, 0, 0}, 0},
-      {{-1, -1, -1, -1}, 672 + 480 + 198 + 2676},
-      {{1, 0, 0, -1}, 2676},  // a flag other than -1 does not count
+      {{true, false, true, false}, 870},
+      {{false, false, false, false}, 0},
+      {{true, true, true, true}, 672 + 480 + 198 + 2676},
+      {{false, false, false, true}, 2676},
   };
   for (const auto& k : cases) {
     ProjectModel model;
     SetProjectDefaults(model);
     for (std::size_t n = 0; n < 4; ++n) model.GLcd.font[n] = k.used[n];
-    model.GLcd.font[5] = -1;  // loaded fonts are not counted
+    model.GLcd.font[5] = true;  // loaded fonts are not counted
     model.FontIncludeFiles.Width[5] = 100;
     EXPECT_EQ(GlcdFontProgramWords(model), k.words);
   }

@@ -20,7 +20,7 @@ int WholeNumber(const std::string& token, int lo, int hi) {
 // The built-in fonts whose used flag is -1, in font order, one after another.
 void WriteGlcdSystemFonts(Compiler& c, IncludeText& out) {
   for (int font = 0; font < kBuiltInGlcdFonts; ++font) {
-    if (c.model.GLcd.font[static_cast<std::size_t>(font)] != -1) continue;
+    if (!c.model.GLcd.font[static_cast<std::size_t>(font)]) continue;
     for (std::string& line : GlcdFontTableLines(font)) out.Line(std::move(line));
   }
 }
@@ -35,8 +35,8 @@ void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& l
   for (char ch : label)
     if (ch != '"') fonts.Name[n].push_back(ch);
   fonts.Width[n] = columns;
-  fonts.Loaded[n] = -1;
-  c.model.GLcd.font[n] = -1;
+  fonts.Loaded[n] = true;
+  c.model.GLcd.font[n] = true;
 }
 
 }  // namespace veldrano::compiler

@@ -54,7 +54,7 @@ Lines Joined(std::initializer_list<int> fonts) {
 
 TEST(GlcdFontRegistry, IncludeFileGetsTheFontsInUseInOrder) {
   RegistryFixture f;
-  f.m().GLcd.font = {0, -1, 0, -1};
+  f.m().GLcd.font = {false, true, false, true};
   f.AskForFonts();
   const Lines file = f.Include();
   ASSERT_EQ(file.size(), 1 + 97 + 1 + 224u);
@@ -62,8 +62,8 @@ TEST(GlcdFontRegistry, IncludeFileGetsTheFontsInUseInOrder) {
   EXPECT_EQ(file[98], "System_CHAR_12_8");
   EXPECT_EQ(file, Joined({1, 3}));
 
-  RegistryFixture odd;  // a used flag other than -1 writes nothing for its font
-  odd.m().GLcd.font = {1, 0, -1, 0};
+  RegistryFixture odd;  // only the fonts in use are written
+  odd.m().GLcd.font = {false, false, true, false};
   odd.AskForFonts();
   EXPECT_EQ(odd.Include(), Joined({2}));
 }
@@ -75,8 +75,8 @@ TEST(GlcdFontRegistry, LoadFontRegistersTheFontAndWritesNoCode) {
   EXPECT_EQ(fonts.IncludeFile[5], "fonts/big.inc");
   EXPECT_EQ(fonts.Name[5], "BigFont");
   EXPECT_EQ(fonts.Width[5], 10);
-  EXPECT_EQ(fonts.Loaded[5], -1);
-  EXPECT_EQ(f.m().GLcd.font[5], -1);
+  EXPECT_TRUE(fonts.Loaded[5]);
+  EXPECT_TRUE(f.m().GLcd.font[5]);
   EXPECT_TRUE(f.Asm().empty());
 
   // The same number again: the later statement wins.
@@ -90,7 +90,7 @@ TEST(GlcdFontRegistry, LoadFontRegistersTheFontAndWritesNoCode) {
   EXPECT_EQ(fonts.Width[4], 8);
   EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "8", "3"), StatementFailure);
   EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "-1", "6"), StatementFailure);
-  EXPECT_EQ(fonts.Loaded[6], 0);
+  EXPECT_FALSE(fonts.Loaded[6]);
 }
 
 // The loaded fonts' files are included in font order before the end, by
@@ -116,5 +116,5 @@ TEST(GlcdFontRegistry, BuildIncludesTheLoadedFontsBeforeItsEnd) {
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   for (const char* line : {"#include \"fonts/four.inc\"", "#include \"seven.inc\""})
     EXPECT_EQ(std::find(f.Asm().begin(), f.Asm().end(), line), f.Asm().end()) << line;
-  EXPECT_EQ(f.m().GLcd.font[7], -1) << "the used flag stays";
+  EXPECT_TRUE(f.m().GLcd.font[7]) << "the used flag stays";
 }

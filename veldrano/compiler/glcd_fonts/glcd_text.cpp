@@ -49,9 +49,9 @@ void EmitRowIndex(Compiler& c, std::size_t font) {
 // blank one through LABEL_Data_Write. Jumped over where it stands.
 void EmitCharacterRoutineOnce(Compiler& c) {
   const std::size_t font = CurrentFont(c);
-  int16_t& written = c.records.GlcdPrintEmitted[font];
-  if (written != 0) return;
-  written = -1;
+  bool& written = c.records.GlcdPrintEmitted[font];
+  if (written) return;
+  written = true;
   const std::string& name = FontName(c);
   const int width = c.model.FontIncludeFiles.Width[font];
   const int32_t a = c.records.LabelCounter;

@@ -31,7 +31,7 @@ constexpr const char* kUserFont =
 void WireGlcd(veldrano::ProjectModel& m) {
   veldrano::compiler::testing::WireGlcd(m);
   m.OscillatorHz = "20000000";
-  for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = -1;
+  for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = true;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
   std::ofstream(std::filesystem::path(m.ProjectPath).parent_path() / "bigfont.inc", std::ios::binary) << kUserFont;

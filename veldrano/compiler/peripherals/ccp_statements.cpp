@@ -25,7 +25,7 @@ bool IsEnhancedRegister(const std::string& control) { return control.rfind("ECCP
 
 bool IsWide(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  return IsWordVariable(lookup, name) == -1 || IsLongVariable(lookup, name) == -1;
+  return IsWordVariable(lookup, name) || IsLongVariable(lookup, name);
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void EmitCcpCompare(Compiler& c, int channel, const std::string& value) {
   EmitMove(c, pair + "L", v, "0");
   if (IsWide(c, v)) {
     EmitMove(c, pair + "H", v, "1");
-  } else if (IsLiteralConstant(v) == -1) {
+  } else if (IsLiteralConstant(v)) {
     EmitMove(c, pair + "H", SplitConstantBytes(c, v).high, "0");
   }
 }

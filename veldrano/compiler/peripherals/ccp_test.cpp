@@ -91,7 +91,7 @@ TEST(CcpTimers, DeviceClassFromRegistersAndTimers) {
   ExprDevice five("18F4520");
   RenameRegister(five.d(), "CCP2CON", "CCP5CON");
   EXPECT_EQ(ClassifyCcpDevice(five.c()), CcpDeviceClass::Timer3);
-  five.d().Features.HasTimer4 = -1;
+  five.d().Features.HasTimer4 = true;
   EXPECT_EQ(ClassifyCcpDevice(five.c()), CcpDeviceClass::FiveModules);
 }
 
@@ -284,7 +284,7 @@ TEST_F(CcpLines4520, Eccp1DelWithAndWithoutEccp1Con) {
 // set-up, the message and an error; PWMON reports the channel as a bit.
 TEST_F(CcpLines4520, ChannelWithoutAPwmTimer) {
   RenameRegister(x_.d(), "CCP2CON", "CCP5CON");
-  x_.d().Features.HasTimer4 = -1;
+  x_.d().Features.HasTimer4 = true;
   c().model.TimerSettings[3].CCPxEnable = 2;
   auto& box = dynamic_cast<MemoryMessageBox&>(c().io.messages);
   EXPECT_TRUE(Setup(6, 1000, ".512").empty());

@@ -76,8 +76,8 @@ bool Matches(const TimerRule& r, CcpDeviceClass device, int selection, int chann
 CcpDeviceClass ClassifyCcpDevice(Compiler& c) {
   const DeviceFeatureFlags& f = c.model.device.Features;
   const bool fiveModules = HasRegister(c, "ccp5con") || HasRegister(c, "eccp5con");
-  if (fiveModules && f.HasTimer3 != 0 && f.HasTimer4 != 0) return CcpDeviceClass::FiveModules;
-  if (f.HasTimer3 != 0) return CcpDeviceClass::Timer3;
+  if (fiveModules && f.HasTimer3 && f.HasTimer4) return CcpDeviceClass::FiveModules;
+  if (f.HasTimer3) return CcpDeviceClass::Timer3;
   return CcpDeviceClass::Other;
 }
 

@@ -62,7 +62,7 @@ void WriteChip(Compiler& c, const std::array<std::string, kCells>& cells, int fi
   Call(c, "CALL", "LABEL_MatrixWrite");
 }
 
-bool IsStringItem(const std::string& text) { return text.size() > 2 && IsQuoted(text) == -1; }
+bool IsStringItem(const std::string& text) { return text.size() > 2 && IsQuoted(text); }
 
 // The string in cell i becomes one character literal per cell; the cells
 // after it move right to make room, and what passes cell 7 is dropped.

@@ -44,8 +44,8 @@ void EmitGp2In(Compiler& c) {
   const std::string& pin = c.model.GP2.MMpin[static_cast<std::size_t>(sensor)];
 
   CompileStatementTokens(c, {"READ", ChannelOf(pin), kReading});
-  if (c.records.Gp2RoutineEmitted == 0) {
-    c.records.Gp2RoutineEmitted = -1;
+  if (!c.records.Gp2RoutineEmitted) {
+    c.records.Gp2RoutineEmitted = true;
     EmitConversionRoutine(c);
   }
   c.out.Line(AsmInstruction("call", "LABEL_GP2"));

@@ -79,7 +79,7 @@ void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::
   Op(c, "iorwf", control + ",1");
   // A byte duty fills WREG1 whole, so no stale upper byte shifts into it.
   SymbolLookupContext lookup = c.Lookup();
-  const bool wide = IsWordVariable(lookup, duty) == -1 || IsLongVariable(lookup, duty) == -1;
+  const bool wide = IsWordVariable(lookup, duty) || IsLongVariable(lookup, duty);
   EmitMove(c, "WREG1", duty, wide ? byteIndex : std::string());
   EmitRotate(c, "WREG1", "0");
   EmitRotate(c, "WREG1", "0");
@@ -126,7 +126,7 @@ void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteInde
   const std::string n = std::to_string(channel);
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
-  const bool literal = IsLiteralConstant(value) == -1;
+  const bool literal = IsLiteralConstant(value);
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
     if (literal) EmitTenBitLiteralDuty(c, control, low, ParseLiteralValue(c, value));

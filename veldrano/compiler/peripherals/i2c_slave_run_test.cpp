@@ -145,7 +145,7 @@ TEST_P(I2cSlaveBusRun, MasterWritesAndReadsThroughTheRings) {
     m.SSp.IC2sda = "PORTC,4";
     m.InterruptFlagBits[0] = "SSPIF";
     m.InterruptEnabled[0] = 1;
-    m.AnyInterruptEnabled = -1;
+    m.AnyInterruptEnabled = true;
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;

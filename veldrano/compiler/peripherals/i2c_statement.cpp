@@ -20,8 +20,8 @@ constexpr const char* kData = "WREG_I2C_DATA";
 // WREG_I2C_ADDR's, else the statement's own byte index.
 void MoveAddress(Compiler& c, const GetPutStatement& s) {
   SymbolLookupContext lookup = c.Lookup();
-  const bool wordRegister = IsWordVariable(lookup, kAddress) == -1;
-  const bool wordAddress = IsWordVariable(lookup, s.address) == -1;
+  const bool wordRegister = IsWordVariable(lookup, kAddress);
+  const bool wordAddress = IsWordVariable(lookup, s.address);
   EmitMove(c, kAddress, s.address, wordRegister != wordAddress ? std::string("0") : s.extra);
 }
 

@@ -35,7 +35,7 @@ qorsim::BasicProgram Build(const Lines& source, const Frame& f, const std::strin
   const std::string variant = name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase);
   return veldrano::compiler::testing::BuildRunProgram("mm53200_run", source, f.device, variant,
                                                       [&](veldrano::ProjectModel& m) {
-    m.Mm53200Settings = {static_cast<int16_t>(f.bits), "PORTB,0", "PORTB,1", 1000, -1, static_cast<int16_t>(f.phase)};
+    m.Mm53200Settings = {static_cast<int16_t>(f.bits), "PORTB,0", "PORTB,1", 1000, true, static_cast<int16_t>(f.phase)};
     m.PinDirection[kPortB][0] = 1;
     m.PinDirection[kPortB][1] = 0;
   });

@@ -37,7 +37,7 @@ struct Codec {
     x.Byte("X");
     x.Word("wd");
     Mm53200Settings& s = x.c().model.Mm53200Settings;
-    s = {static_cast<int16_t>(bits), "PORTB,0", "PORTB,1", 1000, -1, static_cast<int16_t>(phase)};
+    s = {static_cast<int16_t>(bits), "PORTB,0", "PORTB,1", 1000, true, static_cast<int16_t>(phase)};
     x.c().model.OscillatorHz = "4000000";
     x.c().CurrentLine = 3;
   }

@@ -236,7 +236,7 @@ TEST_F(MsspTest, SlaveStatements) {
 }
 
 TEST_F(MsspTest, EepromReadSendsTheCommandAndTheAddress) {
-  ssp().IstructionEnable = -1;
+  ssp().IstructionEnable = true;
   Library();
   const Lines expected = Join({Bit(BitOp::Clear, "RC2"), Load(".3", 0), kCall, Load("w", 1), kCall, Load("w", 0), kCall,
                                Load("0xAA", 0), kCall, {"        movwf   b"}, Bit(BitOp::Set, "RC2")});
@@ -248,7 +248,7 @@ TEST_F(MsspTest, EepromReadSendsTheCommandAndTheAddress) {
 TEST_F(MsspTest, EepromWriteSequence) {
   for (int spiModes : {0, 3}) {
     SCOPED_TRACE(spiModes);
-    ssp().IstructionEnable = -1;
+    ssp().IstructionEnable = true;
     ssp().SPImodes = static_cast<uint8_t>(spiModes);
     Library();
     c().records.LabelCounter = 40;

@@ -49,7 +49,7 @@ void Send(Compiler& c, const std::string& value, int byteIndex) {
 
 std::optional<OneWirePin> OneWireBusPin(Compiler& c) {
   const OWireSettings& ow = c.model.OWire;
-  if (ow.Enable != -1) return std::nullopt;
+  if (!ow.Enable) return std::nullopt;
   return ReadPortPin(c, ow.DQpin);
 }
 

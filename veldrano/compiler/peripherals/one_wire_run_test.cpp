@@ -39,7 +39,7 @@ std::filesystem::path Folder(const Clocked& k) {
 // The bus on RB3; a failure of the compile or the assembly leaves no simulator.
 qorsim::BasicProgram Build(const Lines& source, const Clocked& k) {
   auto configure = [&](veldrano::ProjectModel& m) {
-    m.OWire.Enable = -1;
+    m.OWire.Enable = true;
     m.OWire.DQpin = "PORTB,3";
     m.OscillatorHz = k.oscillator;
     veldrano::MemoryMessageBox messages;
@@ -137,7 +137,7 @@ TEST(OneWireSettings, EmptyPinRefusesEveryStatement) {
   const Clocked k{"16F877A", "4000000"};
   try {
     qorsim::BuildBasicProgram(source, k.device, Folder(k), [](veldrano::ProjectModel& m) {
-      m.OWire.Enable = -1;
+      m.OWire.Enable = true;
       m.OWire.DQpin = "";
       veldrano::MemoryMessageBox messages;
       if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");

@@ -29,7 +29,7 @@ class OneWireTest : public ::testing::Test {
     for (const char* name : {"a", "b", "t"}) x_.Byte(name);
     x_.Word("c3");
     x_.Bit("neg");
-    c().model.OWire = {"PORTB,3", -1};
+    c().model.OWire = {"PORTB,3", true};
     c().model.OscillatorHz = "4000000";
   }
   Compiler& c() { return x_.c(); }

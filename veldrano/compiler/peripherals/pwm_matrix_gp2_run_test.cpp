@@ -108,7 +108,7 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
 // RB4, WR on RB5.
 Configure MatrixWiring(uint8_t chips) {
   return [chips](veldrano::ProjectModel& m) {
-    m.Matrix = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", -1, chips};
+    m.Matrix = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", true, chips};
   };
 }
 
@@ -169,7 +169,7 @@ TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
 
 // Sensor 0 on `pin`, right-justified results, every pin an analog input.
 void Gp2Sensor(veldrano::ProjectModel& m, const std::string& pin) {
-  m.GP2.Enable = -1;
+  m.GP2.Enable = true;
   m.GP2.MMpin[0] = pin;
   m.PinoutSettings.Adfm = 1;
   m.PinoutSettings.AppAnsel = "0000000000011111";
@@ -245,7 +245,7 @@ TEST(PwmMatrixGp2Build, ProgramsAssembleOnEachDevice) {
         // (enough for the assembly).
         const std::string p = k.port + ",";
         const std::string rd = k.port == "PORTA" ? "4" : "5";
-        m.Matrix = {p + "0", p + "1", p + "2", k.bus, p + "3", p + rd, p + "4", -1, 2};
+        m.Matrix = {p + "0", p + "1", p + "2", k.bus, p + "3", p + rd, p + "4", true, 2};
       }
       if (!k.sensor.empty()) Gp2Sensor(m, k.sensor);
     });

@@ -26,7 +26,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using Cells = std::array<std::string, 8>;
 
-const MatrixSettings kWiring = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", -1, 1};
+const MatrixSettings kWiring = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", true, 1};
 
 long CountOf(const Lines& lines, const std::string& line) { return std::count(lines.begin(), lines.end(), line); }
 
@@ -221,7 +221,7 @@ TEST(MatrixBuild, BrightnessStartsAtZeroInEachBuild) {
 TEST(Gp2Build, RoutineOnceAtTheFirstStatementOfEachBuild) {
   Build b({"DIM d AS BYTE", "DIM e AS WORD", "GP2IN 0, d", "GP2IN 0, e"});
   ProjectModel& m = *b.f.model;
-  m.GP2.Enable = -1;
+  m.GP2.Enable = true;
   m.GP2.MMpin[0] = "AN5";
   m.PinoutSettings.Adfm = 1;
   m.PinDirection[4][0] = 1;

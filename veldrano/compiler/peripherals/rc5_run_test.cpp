@@ -53,7 +53,7 @@ std::filesystem::path Folder(const std::string& device) {
 // the compile or the assembly is a test failure and leaves no simulator.
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const Rc5Setup& setup = {}) {
   auto configure = [&](veldrano::ProjectModel& m) {
-    m.Rc5.Enabled = -1;
+    m.Rc5.Enabled = true;
     m.Rc5.Rx_port = "PORTB,0";
     m.Rc5.Tx_port = "PORTB,1";
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);

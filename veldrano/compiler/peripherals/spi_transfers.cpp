@@ -38,7 +38,7 @@ void StoreW(Compiler& c, const std::string& target) { c.out.Line(AsmInstruction(
 // device does not know stays as written; the select line reports it.
 std::string ChipSelectOperand(Compiler& c, const std::string& pin) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, pin, "") != -1) return pin;
+  if (!FindBitSymbol(lookup, pin, "")) return pin;
   const FoundRegister f = c.model.device.FoundRegister;
   return c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName + "," + std::to_string(f.Bit);
 }
@@ -127,7 +127,7 @@ void EmitSpiTransferRoutine(Compiler& c) {
 }
 
 void EmitSpiStatement(Compiler& c, const GetPutStatement& s) {
-  const bool eeprom = c.model.SSp.IstructionEnable == -1;
+  const bool eeprom = c.model.SSp.IstructionEnable;
   if (IsSpiSlaveMode(c.model.SSp.SSPmode)) {
     SlaveStatement(c, s, eeprom);
   } else {

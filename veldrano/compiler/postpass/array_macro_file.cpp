@@ -50,7 +50,7 @@ const GroupDef* GroupOf(const std::string& mnemonic) {
 // "        bcf     <register>,<bit>" for the device's IRP bit; empty without one.
 std::string IrpLine(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, "IRP", "") != -1) return {};
+  if (!FindBitSymbol(lookup, "IRP", "")) return {};
   const FoundRegister& found = c.model.device.FoundRegister;
   if (!RegisterMap::InRange(found.Bank, found.Address)) return {};
   const std::string& reg = c.model.device.RegisterMap(found.Bank, found.Address, 0).RegisterName;

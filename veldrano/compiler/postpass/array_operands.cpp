@@ -75,7 +75,7 @@ class ArrayPass {
     SplitLine(code, tokens_);
     const std::string& t0 = tokens_[0];
 
-    if (!qor18_ && c_.records.FeatureUse.UsesArrays == -1 && vb::LCase(t0) == "labellist" &&
+    if (!qor18_ && c_.records.FeatureUse.UsesArrays && vb::LCase(t0) == "labellist" &&
         handled_.count(t0) == 0) {
       out.push_back(StartMacroFile());
       handled_.insert(t0);
@@ -86,7 +86,7 @@ class ArrayPass {
       return;
     }
     const std::string index = GetArrayIndex(tokens_[1]);
-    if (vb::LCase(t0) != "movff" && IsLiteralConstant(index) == -1) {
+    if (vb::LCase(t0) != "movff" && IsLiteralConstant(index)) {
       out.push_back(WithComment("        " + PadMnemonic(t0, 8) + StripArrayIndex(tokens_[1]) + "+" +
                                     ArrayIndexOperand(lookup_, tokens_[1], 0) + OperandTail(),
                                 parts.comment));
@@ -137,7 +137,7 @@ class ArrayPass {
       }
       handled_.insert(t0);
     }
-    const int width = IsWordVariable(lookup_, t1) == -1 ? 2 : (IsLongVariable(lookup_, t1) == -1 ? 3 : 1);
+    const int width = IsWordVariable(lookup_, t1) ? 2 : (IsLongVariable(lookup_, t1) ? 3 : 1);
     return WithComment("        " + PadMnemonic(ArrayMacroName(t0, width), 8) + StripArrayIndex(t1) + "," +
                            ArrayIndexOperand(lookup_, t1, -1) + OperandTail(),
                        comment);

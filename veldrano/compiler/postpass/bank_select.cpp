@@ -72,8 +72,8 @@ class BankSelectPass {
   // Work starts after the reset-vector mark, or after the interrupt vector's
   // jump when interrupts are used.
   std::size_t StartLine(const ProgramLines& lines) const {
-    const bool interrupts = c_.model.AnyInterruptEnabled == -1;
-    const bool plain = c_.model.AnyInterruptEnabled == 0;
+    const bool interrupts = c_.model.AnyInterruptEnabled;
+    const bool plain = !c_.model.AnyInterruptEnabled;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const std::string upper = vb::UCase(lines[i]);
       if ((plain && upper.find("LABELLIST") != std::string::npos) ||

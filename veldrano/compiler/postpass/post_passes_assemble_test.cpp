@@ -29,7 +29,7 @@ void RunPostPasses(Compiler& c) {
 
 int AddressOf(PassFixture& p, const std::string& name) {
   SymbolLookupContext lookup = p.c().Lookup();
-  EXPECT_EQ(FindRegisterSymbol(lookup, name), -1) << name;
+  EXPECT_TRUE(FindRegisterSymbol(lookup, name)) << name;
   const FoundRegister& f = p.c().model.device.FoundRegister;
   return p.c().model.device.RegisterMap(f.Bank, f.Address, 0).Address;
 }

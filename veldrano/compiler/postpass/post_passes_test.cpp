@@ -119,7 +119,7 @@ TEST(BankSelects, FlowLinesLabelsAndMacroCallsForgetTheBank) {
 
 TEST(BankSelects, WithInterruptsWorkStartsAfterTheHighPriorityJump) {
   PassFixture p("16F877A");
-  p.c().model.AnyInterruptEnabled = -1;
+  p.c().model.AnyInterruptEnabled = true;
   p.SetProgram({"LABELlist", "        movwf   TRISB", "        goto    High_Int", "        movwf   TRISB"});
   InsertBankSelects(p.c());
   EXPECT_EQ(p.Program(), (Lines{"LABELlist", "        movwf   TRISB", "        goto    High_Int",
@@ -153,7 +153,7 @@ TEST(BankSelects, AbortStopsThePassAndKeepsTheRest) {
   p.f.progress.aborted = true;
   InsertBankSelects(p.c());
   EXPECT_EQ(p.Program(), program);
-  EXPECT_EQ(p.f.model->compiler.BuildCancelled, -1);
+  EXPECT_TRUE(p.f.model->compiler.BuildCancelled);
 }
 
 TEST(BankSelects, ReportsProgressWithItsCaption) {

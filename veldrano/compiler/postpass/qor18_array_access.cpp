@@ -32,15 +32,15 @@ class Expansion {
 
   // Element width of an array: 2 for WORD, 3 for LONG, else 1.
   int Width(const std::string& array) {
-    if (IsWordVariable(lookup_, array) == -1) return 2;
-    if (IsLongVariable(lookup_, array) == -1) return 3;
+    if (IsWordVariable(lookup_, array)) return 2;
+    if (IsLongVariable(lookup_, array)) return 3;
     return 1;
   }
 
   // Index n of array a into W; `compact` writes the literal scale without a blank.
   void LoadIndex(const std::string& n, const std::string& a, bool compact = false) {
     const int w = Width(a);
-    if (IsLiteralConstant(n) == -1) {
+    if (IsLiteralConstant(n)) {
       std::string line = "        movlw   " + n;
       if (w > 1) line += (compact ? "*" : "* ") + std::to_string(w);
       lines.push_back(line);
@@ -146,7 +146,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
   }
   const std::string x2 = StripArrayIndex(t2);
   const std::string i2 = GetArrayIndex(t2);
-  if (IsLiteralConstant(i2) == -1) {
+  if (IsLiteralConstant(i2)) {
     e.LoadIndex(i2, x2, true);
     e.PointFsr(2, x2);
     e.RestoreWAndStatus();

@@ -43,7 +43,7 @@ class BitOperands {
     if (!done) {
       done = true;
       SymbolLookupContext lookup = c_.Lookup();
-      if (FindBitSymbol(lookup, bit, "") == -1) {
+      if (FindBitSymbol(lookup, bit, "")) {
         const FoundRegister& found = c_.model.device.FoundRegister;
         if (RegisterMap::InRange(found.Bank, found.Address)) {
           const std::string& reg = c_.model.device.RegisterMap(found.Bank, found.Address, 0).RegisterName;

@@ -15,23 +15,23 @@ constexpr const char* kFsrPairNames[3][2] = {{"fsr0l", "fsr0h"}, {"fsr1l", "fsr1
 
 bool HasRegister(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 bool HasBit(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 int WorkBytes(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, "WREG1") == -1) {
-    if (IsLongVariable(lookup, "WREG1") == -1) return 3;
-    if (IsWordVariable(lookup, "WREG1") == -1) return 2;
+  if (FindRegisterSymbol(lookup, "WREG1")) {
+    if (IsLongVariable(lookup, "WREG1")) return 3;
+    if (IsWordVariable(lookup, "WREG1")) return 2;
     return 1;
   }
   const FeatureUse& use = c.records.FeatureUse;
-  return use.UsesLongVariables == -1 ? 3 : use.UsesWordVariables == -1 ? 2 : 1;
+  return use.UsesLongVariables ? 3 : use.UsesWordVariables ? 2 : 1;
 }
 
 void AddFsrPairs(std::vector<ContextRegister>& out, const InterruptContext& plan, const std::string& suffix) {
@@ -50,8 +50,8 @@ InterruptContext PlanInterruptContext(Compiler& c) {
   // A core without interrupt control registers never enters a handler: it
   // gets no interrupt routines and no context copies.
   const bool interrupts = HasRegister(c, "intcon") || HasRegister(c, "intcon1") || HasRegister(c, "intcon2");
-  plan.high = c.model.AnyInterruptEnabled == -1 && interrupts;
-  plan.low = c.model.AnyLowPriority == -1 && HasBit(c, "IPEN") && interrupts;
+  plan.high = c.model.AnyInterruptEnabled && interrupts;
+  plan.low = c.model.AnyLowPriority && HasBit(c, "IPEN") && interrupts;
   plan.fsr = !plan.qor18 && HasRegister(c, "fsr");
   for (std::size_t n = 0; n < plan.fsrPairs.size(); ++n) plan.fsrPairs[n] = HasRegister(c, kFsrPairNames[n][0]);
   plan.workBytes = WorkBytes(c);
@@ -61,8 +61,8 @@ InterruptContext PlanInterruptContext(Compiler& c) {
 
 std::vector<std::string> SharedRuntimeRegisters(const FeatureUse& use) {
   std::vector<std::string> out;
-  if (use.UsesArrays == -1) out.insert(out.end(), {"WGlobal", "StatusA"});
-  if (use.UsesLongVariables == -1) out.push_back("BCount");
+  if (use.UsesArrays) out.insert(out.end(), {"WGlobal", "StatusA"});
+  if (use.UsesLongVariables) out.push_back("BCount");
   return out;
 }
 
@@ -95,7 +95,7 @@ void PlaceVectorContext(Compiler& c, const InterruptContext& plan) {
                                                 : anyBank  ? std::span<const Placement>(kShared)
                                                            : std::span<const Placement>(kSharedOrBank0);
       const VariableDeclaration declaration{reg.name, VariableType::Byte, 0, {}, "0"};
-      if (PlaceVariable(c, declaration, places) == -1) {
+      if (PlaceVariable(c, declaration, places)) {
         ++c.records.DataMemoryUsed;
         continue;
       }

@@ -38,7 +38,7 @@ class SharedRoutinesUnderInterrupts : public ::testing::TestWithParam<Target> {
     qorsim::BasicProgram program = qorsim::BuildBasicProgram(source, t.device, folder, [&](veldrano::ProjectModel& m) {
       m.InterruptFlagBits[0] = t.flag;
       m.InterruptEnabled[0] = 1;
-      m.AnyInterruptEnabled = -1;
+      m.AnyInterruptEnabled = true;
       m.TimerSettings[0].Enable = 1;
       m.TimerSettings[0].LBit = 1;  // 8-bit timer 0 on the 18-series
       m.TimerSettings[0].Pre = pre;

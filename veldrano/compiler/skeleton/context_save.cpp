@@ -153,21 +153,21 @@ void Dispatch(Compiler& c, const std::string& name) {
   if (name != "RCIF") return;
   FlagTest(c, "RCIF");
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, "RCREG") == -1) {
+  if (FindRegisterSymbol(lookup, "RCREG")) {
     c.out.Line(AsmInstruction("movf", "RCREG,0"));
-  } else if (FindRegisterSymbol(lookup, "RCREG1") == -1) {
+  } else if (FindRegisterSymbol(lookup, "RCREG1")) {
     c.out.Line(AsmInstruction("movf", "RCREG1,0"));
   }
   r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
 }
 
 bool IsLowPriority(Compiler& c, const std::string& name) {
-  return IsLowPriorityInterrupt(name, c.model.InterruptFlagBits, c.model.InterruptLowPriority) == -1;
+  return IsLowPriorityInterrupt(name, c.model.InterruptFlagBits, c.model.InterruptLowPriority);
 }
 
 bool IsFlagBit(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 // Every table entry in index order; SUB routines that name no flag bit drop
@@ -175,12 +175,12 @@ bool IsFlagBit(Compiler& c, const std::string& name) {
 // written: a device without USB had it switched off for this compile.
 void DispatchHandlers(Compiler& c, const Priority& p) {
   const std::vector<std::string> table = c.records.InterruptTable;
-  const bool usb = c.model.UsbSettings.Enabled == -1;
+  const bool usb = c.model.UsbSettings.Enabled;
   for (const std::string& name : table) {
     if (name.empty()) continue;
     const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
                              : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
-                                   (!IsLowPriority(c, name) || c.model.AnyLowPriority == 0);
+                                   (!IsLowPriority(c, name) || !c.model.AnyLowPriority);
     if (taken) Dispatch(c, name);
   }
 }

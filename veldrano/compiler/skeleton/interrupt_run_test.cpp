@@ -100,7 +100,7 @@ std::map<std::string, uint32_t> WorkAddresses(CompileFixture& f) {
   DeviceRecords& d = f.model->device;
   for (const char* reg : kWork) {
     SymbolLookupContext lookup{d, "", f.model->DeviceName, 0, {}};
-    EXPECT_EQ(FindRegisterSymbol(lookup, reg), -1) << reg;
+    EXPECT_TRUE(FindRegisterSymbol(lookup, reg)) << reg;
     const uint32_t base = d.RegisterMap(d.FoundRegister.Bank, d.FoundRegister.Address, 0).Address;
     const int bytes = std::string(reg) == "TABREG" ? 1 : 3;
     for (int k = 0; k < bytes; ++k) out[std::string(reg) + "+" + std::to_string(k)] = base + k;

@@ -57,7 +57,7 @@ Lines Slice(const Lines& lines, const std::string& first, std::size_t count) {
 TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
   SkeletonFixture f("16F877A");
   ASSERT_EQ(f.device().PageSelectInstructions, 2);
-  f.model->AnyInterruptEnabled = -1;
+  f.model->AnyInterruptEnabled = true;
   f.model->compiler.InterruptTable[2] = "RCIF";
   f.model->compiler.InterruptTable[3] = "helper";  // an ordinary SUB: no dispatch
   const Section s = Write(f);
@@ -94,8 +94,8 @@ TEST(InterruptSection, WithoutInterruptsTheVectorOnlyReturns) {
 TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
   SkeletonFixture f("18F452");
   ProjectModel& m = *f.model;
-  m.AnyInterruptEnabled = -1;
-  m.AnyLowPriority = -1;
+  m.AnyInterruptEnabled = true;
+  m.AnyLowPriority = true;
   m.InterruptFlagBits[5] = "RCIF";
   m.InterruptLowPriority[5] = 1;
   m.compiler.InterruptTable[2] = "TMR0IF";
@@ -148,8 +148,8 @@ TEST(InterruptSection, UsbServiceOnlyWhereTheFirmwareIsWritten) {
   for (const char* device : {"18F4550", "16F877A"}) {
     SCOPED_TRACE(device);
     SkeletonFixture f(device);
-    f.model->AnyInterruptEnabled = -1;
-    f.model->UsbSettings.Enabled = -1;
+    f.model->AnyInterruptEnabled = true;
+    f.model->UsbSettings.Enabled = true;
     f.model->compiler.InterruptTable[1] = "USB_Service";
     const Section with = Write(f);
     const bool usb = std::string(device) == "18F4550";
@@ -170,8 +170,8 @@ TEST(InterruptSection, LongWorkRegistersKeepAllThreeBytes) {
   int iec[2] = {};
   for (int word : {0, -1}) {
     SkeletonFixture f("16F877A");
-    f.model->AnyInterruptEnabled = -1;
-    f.model->compiler.FeatureUse.UsesLongVariables = -1;
+    f.model->AnyInterruptEnabled = true;
+    f.model->compiler.FeatureUse.UsesLongVariables = true;
     f.model->compiler.FeatureUse.UsesWordVariables = static_cast<int16_t>(word);
     const Section s = Write(f);
     for (const char* line : {"        movf    WREG4+1,w", "        movwf   WREG4_temp+1", "        movf    WREG4_temp+2,w",

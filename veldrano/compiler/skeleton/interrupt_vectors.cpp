@@ -63,12 +63,12 @@ void CountHighSave(Compiler& c, const InterruptContext& plan) {
 
 bool HasRegister(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 bool HasBit(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.Token(2))
 void EmitKeypadInput(Compiler& c, const std::string& target, const std::string& byte) {
   const Keypad pad{c.model.KeypadSettings, c.model};
   SymbolLookupContext lookup = c.Lookup();
-  const int width = IsLongVariable(lookup, target) == -1 ? 3 : IsWordVariable(lookup, target) == -1 ? 2 : 1;
+  const int width = IsLongVariable(lookup, target) ? 3 : IsWordVariable(lookup, target) ? 2 : 1;
   std::string destination = target;
   if (width > 1 && !byte.empty()) {
     if (SelectedByte(byte, width) < 0) {

@@ -20,7 +20,7 @@ constexpr const char* kWakeUpEightBit = "0x30";
 constexpr const char* kWakeUpFourBit = "0x20";
 constexpr int kWakeUpRepeats = 3;
 
-bool BusyFlagUsed(const Compiler& c) { return c.model.LcdSettings.BusyTest == -1; }
+bool BusyFlagUsed(const Compiler& c) { return c.model.LcdSettings.BusyTest; }
 bool FourBit(const Compiler& c) { return c.lcd.bus != LcdBus::Eight; }
 
 void Line(Compiler& c, const char* mnemonic, const std::string& operands = {}) {

@@ -34,7 +34,7 @@ struct BusEnding {
 };
 constexpr BusEnding kBusEndings[] = {{"0/7", LcdBus::Eight}, {"0/3", LcdBus::LowNibble}, {"4/7", LcdBus::HighNibble}};
 
-bool BusyFlagUsed(const ProjectModel& m) { return m.LcdSettings.BusyTest == -1; }
+bool BusyFlagUsed(const ProjectModel& m) { return m.LcdSettings.BusyTest; }
 
 // The port and the bit of a pin text "PORTB,3" or "PORTB 3"; nullopt when
 // the text has no separator.

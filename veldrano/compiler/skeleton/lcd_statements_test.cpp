@@ -47,7 +47,7 @@ class LcdTest : public ::testing::Test {
     x_.Long("x");
     ProjectModel& m = c().model;
     m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};
-    m.LcdSettings.BusyTest = -1;
+    m.LcdSettings.BusyTest = true;
     m.LcdNBit = 1;
     m.PinAssignment[0] = "PORTB,0";
     m.PinAssignment[1] = "PORTB,1";
@@ -90,7 +90,7 @@ class LcdTest : public ::testing::Test {
   }
   FoundRegister BitPlace(const std::string& name) {
     SymbolLookupContext lookup = c().Lookup();
-    EXPECT_EQ(FindBitSymbol(lookup, name, ""), -1) << name;
+    EXPECT_TRUE(FindBitSymbol(lookup, name, "")) << name;
     return c().model.device.FoundRegister;
   }
 
@@ -166,10 +166,10 @@ TEST_F(LcdTest, APinTextWithoutSeparatorPostsMessage19AndEndsTheSetUp) {
 }
 
 TEST_F(LcdTest, WithoutTheBusyTestRwIsNeitherDeclaredNorDriven) {
-  c().model.LcdSettings.BusyTest = 0;
+  c().model.LcdSettings.BusyTest = false;
   SetUpPins();
   SymbolLookupContext lookup = c().Lookup();
-  EXPECT_EQ(FindBitSymbol(lookup, "RW", ""), 0);
+  EXPECT_FALSE(FindBitSymbol(lookup, "RW", ""));
   const Lines lines = Statement({"CLS"});
   EXPECT_FALSE(Has(lines, "LABEL_LCDbusy"));
   EXPECT_FALSE(Has(lines, I("call", "LABEL_LCDbusy")));

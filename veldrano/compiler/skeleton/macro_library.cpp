@@ -309,14 +309,14 @@ void Write(Compiler& c, const Lines& lines) {
 
 bool HasRegister(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 void WriteTableReads(Compiler& c) {
   if (IsQor18Device(c.model.DeviceName)) {
     Write(c, kTableLocals18);
     Write(c, kGetTab18);
-    if (c.model.UsbSettings.Enabled == -1) Write(c, kGetDb18);
+    if (c.model.UsbSettings.Enabled) Write(c, kGetDb18);
     Write(c, kRotates18);
     return;
   }
@@ -330,11 +330,11 @@ void WriteTableReads(Compiler& c) {
 void WriteDecimalConversions(Compiler& c) {
   const FeatureUse& use = c.records.FeatureUse;
   if (!IsQor18Device(c.model.DeviceName)) Write(c, kDecimalLocals16);
-  if (use.UsesLongVariables == -1) {
+  if (use.UsesLongVariables) {
     Write(c, kMovLHU);
     Write(c, kDecimalTail);
   }
-  if (use.UsesWordVariables == -1) {
+  if (use.UsesWordVariables) {
     Write(c, kMovLH);
     Write(c, kDecimalTail);
   }
@@ -345,7 +345,7 @@ void WriteDecimalConversions(Compiler& c) {
 bool SerialEepromWanted(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   if (!HasRegister(c, "SSPCON") && !HasRegister(c, "SSPCON1")) return false;
-  return ssp.IstructionEnable == -1 && ssp.SSPmode != 4 && ssp.SSPmode != 5 && (ssp.IC2Enable & 1) != 0;
+  return ssp.IstructionEnable && ssp.SSPmode != 4 && ssp.SSPmode != 5 && (ssp.IC2Enable & 1) != 0;
 }
 
 void LoadCode(Compiler& c, int code) { EmitLoadW(c, "." + std::to_string(code), 0); }
@@ -374,7 +374,7 @@ void WriteSerialEeprom(Compiler& c) {
       case SpiItem::FindCkp: {
         SymbolLookupContext lookup = c.Lookup();
         ckpOperand.clear();
-        if (FindBitSymbol(lookup, "CKP", "") == -1) {
+        if (FindBitSymbol(lookup, "CKP", "")) {
           const FoundRegister& at = c.model.device.FoundRegister;
           const std::string& reg = c.model.device.RegisterMap(at.Bank, at.Address, 0).RegisterName;
           ckpOperand = reg + "," + std::to_string(at.Bit);
@@ -396,10 +396,10 @@ void WriteSerialEeprom(Compiler& c) {
 
 void EmitMacroLibrary(Compiler& c) {
   WriteTableReads(c);
-  if (HasRegister(c, "PCLATH") && c.model.GLcd.Enable == -1)
+  if (HasRegister(c, "PCLATH") && c.model.GLcd.Enable)
     Write(c, IsQor18Device(c.model.DeviceName) ? kGtChar18 : kGtChar);
   const FeatureUse& use = c.records.FeatureUse;
-  if (use.DecAscUsed == -1 || use.DecBcdUsed == -1) WriteDecimalConversions(c);
+  if (use.DecAscUsed || use.DecBcdUsed) WriteDecimalConversions(c);
   if (SerialEepromWanted(c)) WriteSerialEeprom(c);
 }
 

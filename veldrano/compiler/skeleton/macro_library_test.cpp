@@ -33,7 +33,7 @@ Lines Macro(const Lines& lines, const std::string& first) {
 void EnableSerialEeprom(ProjectModel& m) {
   m.SSp.IC2Enable = 1;
   m.SSp.SSPmode = 0;
-  m.SSp.IstructionEnable = -1;
+  m.SSp.IstructionEnable = true;
   m.SSp.WREN = 6;
   m.SSp.RDSR = 5;
   m.SSp.WRSR = 1;
@@ -55,7 +55,7 @@ TEST(MacroLibrary, DeviceWithoutPclathGetsShortTableReadAndNoCharacterJump) {
   for (const char* device : {"10F200", "16F54"}) {
     SkeletonFixture f(device);
     ASSERT_TRUE(f.loaded) << device;
-    f.model->GLcd.Enable = -1;
+    f.model->GLcd.Enable = true;
     EXPECT_EQ(Library(f), (Lines{"        Local   Table", "        Local   OffSet", "Get@Tab MACRO   Table,OffSet",
                                  "        MOVLW   LOW Table", "        BANKSEL OffSet", "        ADDWF   OffSet,0",
                                  "        Call    Table", "        ENDM"}))
@@ -66,7 +66,7 @@ TEST(MacroLibrary, DeviceWithoutPclathGetsShortTableReadAndNoCharacterJump) {
 TEST(MacroLibrary, Qor18TableReadsAndRotatesFollowUsb) {
   SkeletonFixture f("18F4550");
   ASSERT_TRUE(f.loaded);
-  f.model->UsbSettings.Enabled = 0;
+  f.model->UsbSettings.Enabled = false;
   Lines plain = Library(f);
   EXPECT_EQ(Lines(plain.begin(), plain.begin() + 4),
             (Lines{"        Local   Table", "        Local   OffSet", "        Local   File",
@@ -79,7 +79,7 @@ TEST(MacroLibrary, Qor18TableReadsAndRotatesFollowUsb) {
             (Lines{"RRF     MACRO   OffSet,File", "        RRCF    OffSet,File", "        nop", "        ENDM"}));
 
   SkeletonFixture usb("18F4550");
-  usb.model->UsbSettings.Enabled = -1;
+  usb.model->UsbSettings.Enabled = true;
   const Lines withUsb = Library(usb);
   const Lines getDb = Macro(withUsb, "Get@Db  MACRO   Table,OffSet");
   ASSERT_EQ(getDb.size(), 16u);
@@ -103,7 +103,7 @@ TEST(MacroLibrary, CharacterJumpNeedsGlcdAndPclath) {
   } cases[] = {{"16F877A", 12, "        addwf   OffSet,0"}, {"18F452", 18, "        addwf   OffSet1,0"}};
   for (const auto& k : cases) {
     SkeletonFixture on(k.device);
-    on.model->GLcd.Enable = -1;
+    on.model->GLcd.Enable = true;
     const Lines lines = Library(on);
     const Lines gt = Macro(lines, "Gt@char MACRO   Table,OffSet,OffSet1");
     ASSERT_EQ(gt.size(), k.size) << k.device;
@@ -145,8 +145,8 @@ TEST(MacroLibrary, DecimalConversionsFollowTheWidthsInUse) {
   }
 
   SkeletonFixture f("16F877A");
-  f.model->compiler.FeatureUse.DecAscUsed = -1;
-  f.model->compiler.FeatureUse.UsesLongVariables = -1;
+  f.model->compiler.FeatureUse.DecAscUsed = true;
+  f.model->compiler.FeatureUse.UsesLongVariables = true;
   EXPECT_EQ(Macro(Library(f), "Mov@LHU macro   Table,OffSet,OffSet1,OffSet2"),
             (Lines{"Mov@LHU macro   Table,OffSet,OffSet1,OffSet2", "        movlw   low Table", "        BANKSEL OffSet",
                    "        movwf   OffSet", "        movlw   high Table", "        movwf   OffSet+1",
@@ -258,7 +258,7 @@ TEST(MacroLibrary, SerialEepromLeftOutUnlessEverySettingAsksForIt) {
   const Case cases[] = {
       {"slave mode 4", "16F877A", [](ProjectModel& m) { m.SSp.SSPmode = 4; }},
       {"slave mode 5", "16F877A", [](ProjectModel& m) { m.SSp.SSPmode = 5; }},
-      {"instructions off", "16F877A", [](ProjectModel& m) { m.SSp.IstructionEnable = 0; }},
+      {"instructions off", "16F877A", [](ProjectModel& m) { m.SSp.IstructionEnable = false; }},
       {"MSSP off", "16F877A", [](ProjectModel& m) { m.SSp.IC2Enable = 0; }},
       {"no SSPCON", "16F628A", [](ProjectModel&) {}},
   };

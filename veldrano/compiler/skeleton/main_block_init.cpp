@@ -38,7 +38,7 @@ void MoveValue(Compiler& c, const std::string& name) {
 void WriteOscillator(Compiler& c) {
   if (HasRegister(c, "OSCCON")) MoveValue(c, "OSCCON");
   const DeviceRecords& d = c.model.device;
-  if (c.model.Calibration.Enabled != 0 && d.CalibrationPresent != 0) {
+  if (c.model.Calibration.Enabled && d.CalibrationPresent) {
     // A 12-bit core starts with the calibration value in W (its reset word
     // is the MOVLW), and it cannot call into the upper half of a page.
     if (c.model.DeviceName.substr(0, 2) != "10" && !IsTwelveBitCore(c))
@@ -84,7 +84,7 @@ void MakeI2cPinsOutputs(Compiler& c) {
   }
   m.PinDirection[sclPort][sclBit] = 0;
   m.PinDirection[sdaPort][sdaBit] = 0;
-  if (m.ToolOpenFlags[kPinWindow] == -1) c.io.windows.RefreshPinWindow();
+  if (m.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
 }
 
 void ClearTimers(Compiler& c) {
@@ -111,7 +111,7 @@ void WritePullUpsAndTimers(Compiler& c) {
 
 void WriteSoftUsartIdle(Compiler& c) {
   const Rs232Settings& rs = c.model.Rs232Settings;
-  if (!rs.Cob2.empty() && c.model.device.Features.HasUsart == 0 && rs.Cek232 == -1)
+  if (!rs.Cob2.empty() && !c.model.device.Features.HasUsart && rs.Cek232)
     c.out.Line(AsmInstruction("bsf", rs.Cob2));
 }
 
@@ -139,7 +139,7 @@ void WriteAdc(Compiler& c) {
   if (HasRegister(c, "ANSEL1")) LoadFound(c, "ANSEL1");
 
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, "ans0", "adcon0") == -1) {
+  if (FindBitSymbol(lookup, "ans0", "adcon0")) {
     const std::string t = ValueToBin8(pins.IndOLDopt);
     if (t.size() >= 8) {
       SetBitValue(c, "ans0", t[7] - '0');
@@ -178,7 +178,7 @@ void WriteMainBlock(Compiler& c) {
   WriteOption(c);
   WritePullUpsAndTimers(c);
   WriteSoftUsartIdle(c);
-  if (c.model.device.Features.HasAdc == -1) WriteAdc(c);
+  if (c.model.device.Features.HasAdc) WriteAdc(c);
   WritePeripheralInit(c);
 }
 

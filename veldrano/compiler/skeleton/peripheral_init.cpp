@@ -137,7 +137,7 @@ void WriteOneWire(Compiler& c) {
 }
 
 void WriteMatrix(Compiler& c) {
-  if (c.model.Matrix.Enable != -1) return;
+  if (!c.model.Matrix.Enable) return;
   if (!MatrixWiringOf(c)) return AddError(c, "MATRIX" + LoadText(kMatrixBadConfiguration));
   c.out.Line(AsmInstruction("goto", "LABEL_Matrix_end_init"));
   EmitMatrixLibrary(c);
@@ -153,7 +153,7 @@ void WriteLcdReset(Compiler& c) {
 
 void WriteUsart(Compiler& c) {
   const Rs232Settings& rs = c.model.Rs232Settings;
-  if (c.model.device.Features.HasUsart == -1 && rs.Cek232 == -1 && !rs.Cob3.empty()) EmitUsartSetup(c);
+  if (c.model.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty()) EmitUsartSetup(c);
 }
 
 void WriteMotors(Compiler& c) {
@@ -198,7 +198,7 @@ void WriteMotors(Compiler& c) {
 
 void WriteRc5(Compiler& c) {
   const Rc5Settings& rc5 = c.model.Rc5;
-  if (rc5.Enabled != -1) return;
+  if (!rc5.Enabled) return;
   if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) {
     AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
     return;
@@ -210,13 +210,13 @@ void WriteRc5(Compiler& c) {
 
 // A bus without a port or a control pin left empty is refused: no library.
 void WriteGraphicLcd(Compiler& c) {
-  if (c.model.GLcd.Enable != -1) return;
+  if (!c.model.GLcd.Enable) return;
   if (!GlcdWiringOf(c.model.GLcd)) {
     AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
     return;
   }
   bool fonts = false;
-  for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k] != 0;
+  for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k];
   if (fonts) {
     std::string data = "LABEL_GlcdFont";
     AddDataTable(c, data, "", 0);

@@ -10,12 +10,12 @@ namespace {
 
 bool IsNamed(const std::string& name) { return !name.empty() && name != "NON"; }
 
-bool IsListed(const RegisterMapCell& cell) { return IsNamed(cell.RegisterName) && cell.BitDefined == 0; }
+bool IsListed(const RegisterMapCell& cell) { return IsNamed(cell.RegisterName) && !cell.BitDefined; }
 
 int32_t ByteCount(const RegisterMapCell& cell) {
   const int32_t elements = int32_t{cell.ArrayLength} + 1;
-  if (cell.IsWord == -1) return elements * 2;
-  if (cell.IsLong == -1) return elements * 3;
+  if (cell.IsWord) return elements * 2;
+  if (cell.IsLong) return elements * 3;
   return elements;
 }
 
@@ -57,10 +57,10 @@ void WriteBitAliases(Compiler& c) {
   for (int b = 0; b <= d.BankCount && b < kBankLimit; ++b) {
     for (int a = 0; a <= top; ++a) {
       const RegisterMapCell& byte = d.RegisterMap(b, a, 0);
-      if (byte.HoldsBitVariables != -1) continue;
+      if (!byte.HoldsBitVariables) continue;
       for (int i = 0; i < kBitLimit; ++i) {
         const RegisterMapCell& bit = d.RegisterMap(b, a, i);
-        if (!IsNamed(bit.BitName) || bit.BitDefined != 0) continue;
+        if (!IsNamed(bit.BitName) || bit.BitDefined) continue;
         c.out.Line("#Define    " + bit.BitName + "    " + byte.RegisterName + "," + std::to_string(i));
       }
     }
@@ -72,7 +72,7 @@ void WriteBitAliases(Compiler& c) {
     c.out.Line("#Define TRISO   TRISIO");
   }
   SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, "CM1CON0") == -1) {
+  if (FindRegisterSymbol(lookup, "CM1CON0")) {
     c.out.Line("#Define CM1CON0    CMCON0");
     c.out.Line("#Define CM1CON1    CMCON1");
   }

@@ -32,13 +32,13 @@ TEST(RegisterDefinitions, RunsOfVariablesFormOneBlockEachPerBank) {
   SkeletonFixture f("16F877A");
   ASSERT_TRUE(f.loaded);
   RegisterMapCell& counts = f.Place("counts", 0, 0x20);  // WORD array, highest index 3
-  counts.IsWord = -1;
+  counts.IsWord = true;
   counts.ArrayLength = 3;
-  f.Place("total", 0, 0x28).IsLong = -1;
+  f.Place("total", 0, 0x28).IsLong = true;
   f.Place("buf", 0, 0x30).ArrayLength = 9;  // after a gap
   f.Place("x", 1, 0x24);                   // not at the bank's first free byte
   f.Place("NON", 0, 0x40);                 // never listed
-  f.Place("PORTB", 0, 0x41).BitDefined = -1;
+  f.Place("PORTB", 0, 0x41).BitDefined = true;
   EXPECT_EQ(Definitions(f), (Lines{" CBLOCK        0X20",
                                    "counts:.8\t\t; 20",
                                    "total:.3\t\t; 28",
@@ -70,7 +70,7 @@ TEST(RegisterDefinitions, OddSizesNeitherStallNorOverrunTheWalk) {
   SkeletonFixture f("16F877A");
   f.Place("odd", 0, 0x50).ArrayLength = -1;  // no bytes at all
   RegisterMapCell& big = f.Place("big", 0, 0x7E);
-  big.IsWord = -1;
+  big.IsWord = true;
   big.ArrayLength = 40;  // runs past the bank's top
   const Lines lines = Definitions(f);
   ASSERT_GE(lines.size(), 8u);
@@ -82,7 +82,7 @@ TEST(RegisterDefinitions, OddSizesNeitherStallNorOverrunTheWalk) {
 TEST(RegisterDefinitions, Qor18BanksUseTheirFullAddress) {
   SkeletonFixture f("18F452");
   ASSERT_TRUE(f.loaded);
-  f.Place("w1", 2, 0x10).IsWord = -1;
+  f.Place("w1", 2, 0x10).IsWord = true;
   const Lines lines = Definitions(f);
   const auto it = std::find(lines.begin(), lines.end(), " CBLOCK        0X210");
   ASSERT_NE(it, lines.end());
@@ -94,13 +94,13 @@ TEST(RegisterDefinitions, Qor18BanksUseTheirFullAddress) {
 TEST(BitAliases, NamedBitsOfHolderBytesInBitOrder) {
   SkeletonFixture f("16F877A");
   RegisterMapCell& holder = f.Place("VBITS0", 0, 0x22);
-  holder.HoldsBitVariables = -1;
+  holder.HoldsBitVariables = true;
   f.device().RegisterMap(0, 0x22, 0).BitName = "ready";
   f.device().RegisterMap(0, 0x22, 2).BitName = "NON";
   f.device().RegisterMap(0, 0x22, 5).BitName = "flagB";
   f.device().RegisterMap(0, 0x22, 7).BitName = "dev";
-  f.device().RegisterMap(0, 0x22, 7).BitDefined = -1;
-  f.Place("VBITS1", 1, 0x30).HoldsBitVariables = -1;
+  f.device().RegisterMap(0, 0x22, 7).BitDefined = true;
+  f.Place("VBITS1", 1, 0x30).HoldsBitVariables = true;
   f.device().RegisterMap(1, 0x30, 1).BitName = "late";
   f.device().RegisterMap(0, 0x23, 0).BitName = "notHeld";  // byte holds no BIT variables
   EXPECT_EQ(Aliases(f), (Lines{"#Define    ready    VBITS0,0", "#Define    flagB    VBITS0,5",

@@ -28,24 +28,24 @@ RegisterMapCell& FoundCell(Compiler& c) { return FoundCell(c.model.device); }
 }  // namespace
 
 bool SetBitValue(SymbolLookupContext& lookup, std::string_view name, int v) {
-  if (FindBitSymbol(lookup, name, "") != -1) return false;
+  if (!FindBitSymbol(lookup, name, "")) return false;
   FoundCell(lookup.device).BitValue = static_cast<int16_t>(v);
   return true;
 }
 
 bool HasRegister(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 bool HasRegisterBase(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbolBase(lookup, name) == -1;
+  return FindRegisterSymbolBase(lookup, name);
 }
 
 bool HasBit(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindBitSymbol(lookup, name, "") == -1;
+  return FindBitSymbol(lookup, name, "");
 }
 
 int16_t& FoundBitValue(Compiler& c) { return FoundCell(c).BitValue; }
@@ -57,13 +57,13 @@ bool SetBitValue(Compiler& c, std::string_view name, int v) {
 
 bool SetBitValueAlt(Compiler& c, std::string_view name, int v) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbolBase(lookup, name) != -1) return false;
+  if (!FindBitSymbolBase(lookup, name)) return false;
   FoundCell(c).BitValue2 = static_cast<int16_t>(v);
   return true;
 }
 
 int16_t RegisterValueByName(SymbolLookupContext& lookup, std::string_view name) {
-  if (FindRegisterSymbol(lookup, name) != -1) return 0;
+  if (!FindRegisterSymbol(lookup, name)) return 0;
   return ByteAt(lookup.device, false);
 }
 

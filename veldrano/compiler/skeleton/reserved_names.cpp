@@ -38,7 +38,7 @@ void Add(std::string& list, const std::string& name) { list.append(name).push_ba
 
 void BuildReservedNames(ProjectModel& m) {
   std::string list;
-  if (m.Rc5.Enabled == -1) AddAll(list, kRc5Names);
+  if (m.Rc5.Enabled) AddAll(list, kRc5Names);
   AddAll(list, kFixedNames);
   for (int n = 1; n <= 10; ++n) Add(list, "WREG" + std::to_string(n));
   for (int n = 1; n <= 4; ++n) {
@@ -52,10 +52,10 @@ void BuildReservedNames(ProjectModel& m) {
     Add(list, "CnT_" + k);
     Add(list, "CnT_Old" + k);
   }
-  if (m.Matrix.Enable == -1)
+  if (m.Matrix.Enable)
     for (int n = 0; n < 4; ++n) Add(list, "MatrixByte" + std::to_string(n));
-  if (m.GLcd.Enable == -1) AddAll(list, kGlcdNames);
-  if (m.UsbSettings.Enabled == -1) AddAll(list, kUsbNames);
+  if (m.GLcd.Enable) AddAll(list, kGlcdNames);
+  if (m.UsbSettings.Enabled) AddAll(list, kUsbNames);
   m.compiler.ReservedNameList = std::move(list);
 }
 

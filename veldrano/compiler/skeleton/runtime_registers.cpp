@@ -38,12 +38,12 @@ std::string ArrayName(const std::string& name, int highestIndex) {
 
 bool HasRegister(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return FindRegisterSymbol(lookup, name) == -1;
+  return FindRegisterSymbol(lookup, name);
 }
 
 bool IsRegisterOfDevice(Compiler& c, const char* name) {
   SymbolLookupContext lookup = c.Lookup();
-  return IsDeviceRegister(lookup, name) == -1;
+  return IsDeviceRegister(lookup, name);
 }
 
 bool AnyMotor(const ProjectModel& m) {
@@ -62,21 +62,21 @@ const char* WidthWord(int bytes) { return bytes >= 3 ? "LONG" : bytes == 2 ? "WO
 void SettleFeatureFlags(Compiler& c) {
   ProjectModel& m = c.model;
   FeatureUse& use = c.records.FeatureUse;
-  if (!IsQor18Device(m.DeviceName)) m.UsbSettings.Enabled = 0;
-  if (HasRegister(c, "uie") && m.UsbSettings.Interrupt == -1 && m.UsbSettings.Enabled == -1)
-    m.AnyInterruptEnabled = -1;
-  if (!HasRegister(c, "ADCON0")) m.GP2.Enable = 0;
-  if (m.Mm53200Settings.Bit53200 > 8 && m.Mm53200Settings.Abi53200 == -1) use.UsesWordVariables = -1;
-  if (m.Rc5.Enabled == -1 || m.GP2.Enable == -1) use.UsesWordVariables = -1;
-  if (m.SSp.IC2Enable == 1 && m.SSp.IC28Bit > 0) use.UsesWordVariables = -1;
-  if (AnyMotor(m)) use.UsesWordVariables = -1;
-  if (AnyCounter(m)) m.AnyInterruptEnabled = -1;
+  if (!IsQor18Device(m.DeviceName)) m.UsbSettings.Enabled = false;
+  if (HasRegister(c, "uie") && m.UsbSettings.Interrupt && m.UsbSettings.Enabled)
+    m.AnyInterruptEnabled = true;
+  if (!HasRegister(c, "ADCON0")) m.GP2.Enable = false;
+  if (m.Mm53200Settings.Bit53200 > 8 && m.Mm53200Settings.Abi53200) use.UsesWordVariables = true;
+  if (m.Rc5.Enabled || m.GP2.Enable) use.UsesWordVariables = true;
+  if (m.SSp.IC2Enable == 1 && m.SSp.IC28Bit > 0) use.UsesWordVariables = true;
+  if (AnyMotor(m)) use.UsesWordVariables = true;
+  if (AnyCounter(m)) m.AnyInterruptEnabled = true;
   for (const CounterConfig& counter : m.CounterSettings) {
     if (counter.ENABLE != 1) continue;
-    if (counter.BIT == 1) use.UsesWordVariables = -1;
-    if (counter.BIT == 2) use.UsesLongVariables = -1;
+    if (counter.BIT == 1) use.UsesWordVariables = true;
+    if (counter.BIT == 2) use.UsesLongVariables = true;
   }
-  if (m.GLcd.Enable == -1) use.UsesWordVariables = -1;
+  if (m.GLcd.Enable) use.UsesWordVariables = true;
 }
 
 void DeclareWorkRegisterCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix,
@@ -138,9 +138,9 @@ void DeclareRuntimeRegisters(Compiler& c) {
   ProjectModel& m = c.model;
   SettleFeatureFlags(c);
   // The USB endpoint buffers before any variable can take their RAM.
-  if (m.UsbSettings.Enabled == -1 && HasRegister(c, "ucfg")) ReserveUsbBufferArea(m.device, m.UsbSettings);
+  if (m.UsbSettings.Enabled && HasRegister(c, "ucfg")) ReserveUsbBufferArea(m.device, m.UsbSettings);
   const FeatureUse& use = c.records.FeatureUse;
-  const std::string width = use.UsesLongVariables == -1 ? "LONG" : use.UsesWordVariables == -1 ? "WORD" : "BYTE";
+  const std::string width = use.UsesLongVariables ? "LONG" : use.UsesWordVariables ? "WORD" : "BYTE";
 
   // The copies the vectors reach first, before anything else takes shared RAM.
   InterruptContext plan = PlanInterruptContext(c);
@@ -156,10 +156,10 @@ void DeclareRuntimeRegisters(Compiler& c) {
     Dim(c, std::string("TABREG_temp") + kLowSuffix, "BYTE");
     DeclareWorkRegisterCopies(c, plan, kLowSuffix, copyWidth);
   }
-  if (m.UsbSettings.Enabled == -1) DeclareUsb(c);
-  if (m.Matrix.Enable == -1)
+  if (m.UsbSettings.Enabled) DeclareUsb(c);
+  if (m.Matrix.Enable)
     for (int n = 0; n < 4; ++n) Dim(c, "MatrixByte" + std::to_string(n), "BYTE");
-  if (m.GP2.Enable == -1) Dim(c, "GP2REG", "WORD");
+  if (m.GP2.Enable) Dim(c, "GP2REG", "WORD");
   if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty())) {
     const bool gpio = HasRegister(c, "gpio");
     DeclareI2cPinAlias(c, "SCL_BIT", m.SSp.IC2scl, gpio);
@@ -172,7 +172,7 @@ void DeclareRuntimeRegisters(Compiler& c) {
   Dim(c, "T0REG", "BYTE");
   // The comparisons of the 12-bit core keep a literal there (it has no SUBLW).
   if (IsTwelveBitCore(c)) Dim(c, "CMPREG", "BYTE");
-  if (m.Rs232Settings.Cek232 == -1) Dim(c, "REG232", "BYTE");
+  if (m.Rs232Settings.Cek232) Dim(c, "REG232", "BYTE");
   if (m.LcdSettings.Cek5[4] == 1) Dim(c, "LCDREG", "BYTE");
   Dim(c, "TABREG", "BYTE");
   for (int n = 0; n < 4; ++n) {
@@ -188,22 +188,22 @@ void DeclareRuntimeRegisters(Compiler& c) {
     DeclareBankedCopies(c, plan, kHighSuffix);
   }
   if (plan.low) DeclareBankedCopies(c, plan, kLowSuffix);
-  if (m.GLcd.Enable == -1) {
+  if (m.GLcd.Enable) {
     for (const char* name : kGlcdBytes) Dim(c, name, "BYTE");
     for (const char* name : kGlcdWords) Dim(c, name, "WORD");
     Dim(c, "LineBIT", "BIT");
   }
-  if (m.Mm53200Settings.Abi53200 == -1) {
+  if (m.Mm53200Settings.Abi53200) {
     const int bits = m.Mm53200Settings.Bit53200;
     Dim(c, "REG53200", bits <= 8 ? "BYTE" : bits <= 16 ? "WORD" : "LONG");
   }
-  if (m.Rc5.Enabled == -1) {
+  if (m.Rc5.Enabled) {
     Dim(c, "RC5_Buffer", "WORD");
     for (const char* name : {"RC5_Code", "RC5_Addr", "RC5_Code_len", "RC5_Addr_len"}) Dim(c, name, "BYTE");
     Dim(c, "RC5BitT", "BIT");
     Dim(c, "RC5BitR", "BIT");
   }
-  if (m.OWire.Enable == -1) {
+  if (m.OWire.Enable) {
     Dim(c, "OW_IOByte", "BYTE");
     Dim(c, "OW_BitCont", "BYTE");
     Dim(c, "OW_IOBit", "BIT");

@@ -26,8 +26,8 @@ class RuntimeSettingGuard {
 
  private:
   ProjectModel& model_;
-  int16_t usbEnabled_;
-  int16_t gp2Enable_;
+  bool usbEnabled_;
+  bool gp2Enable_;
 };
 
 }  // namespace veldrano::compiler

@@ -44,7 +44,7 @@ std::vector<Declared> DeclaredVariables(const DeviceRecords& d) {
     const int bank = std::stoi(place.substr(0, place.find('/')));
     const int address = std::stoi(place.substr(place.find('/') + 1));
     const RegisterMapCell& cell = d.RegisterMap(bank, address, 0);
-    const int bytes = cell.RegisterName != name ? 0 : cell.IsLong == -1 ? 3 : cell.IsWord == -1 ? 2 : 1;
+    const int bytes = cell.RegisterName != name ? 0 : cell.IsLong ? 3 : cell.IsWord ? 2 : 1;
     out.push_back({name, bytes});
   }
   return out;
@@ -52,7 +52,7 @@ std::vector<Declared> DeclaredVariables(const DeviceRecords& d) {
 
 const RegisterMapCell* CellOf(SkeletonFixture& f, const std::string& name) {
   SymbolLookupContext lookup = f.c().Lookup();
-  if (FindRegisterSymbol(lookup, name) != -1) return nullptr;
+  if (!FindRegisterSymbol(lookup, name)) return nullptr;
   const FoundRegister& at = f.device().FoundRegister;
   return &f.device().RegisterMap(at.Bank, at.Address, 0);
 }
@@ -93,10 +93,10 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
   {
     SCOPED_TRACE("USB outside the 18-series");
     SkeletonFixture f("16F877A");
-    f.model->UsbSettings.Enabled = -1;
-    f.model->UsbSettings.Interrupt = -1;
+    f.model->UsbSettings.Enabled = true;
+    f.model->UsbSettings.Interrupt = true;
     DeclareRuntimeRegisters(f.c());
-    EXPECT_EQ(f.model->UsbSettings.Enabled, 0);
+    EXPECT_FALSE(f.model->UsbSettings.Enabled);
     for (const Declared& d : DeclaredVariables(f.device())) EXPECT_EQ(d.name.find("REGUSB_"), std::string::npos);
   }
   {
@@ -112,17 +112,17 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
     EXPECT_EQ(BytesOf(v, "WREG1"), 3);
     EXPECT_EQ(BytesOf(v, "WREG4_temp"), 3);
     EXPECT_TRUE(Has(v, "w_temp") && Has(v, "status_temp") && Has(v, "TABREG_temp"));
-    EXPECT_EQ(f.model->AnyInterruptEnabled, -1);
+    EXPECT_TRUE(f.model->AnyInterruptEnabled);
   }
   {
     SCOPED_TRACE("GP2 without ADCON0, MM53200 with 12 bits");
     SkeletonFixture f("16F84A");
-    f.model->GP2.Enable = -1;
-    f.model->Mm53200Settings.Abi53200 = -1;
+    f.model->GP2.Enable = true;
+    f.model->Mm53200Settings.Abi53200 = true;
     f.model->Mm53200Settings.Bit53200 = 12;
     DeclareRuntimeRegisters(f.c());
     const auto v = DeclaredVariables(f.device());
-    EXPECT_EQ(f.model->GP2.Enable, 0);
+    EXPECT_FALSE(f.model->GP2.Enable);
     EXPECT_FALSE(Has(v, "GP2REG"));
     EXPECT_EQ(BytesOf(v, "REG53200"), 2);
     EXPECT_EQ(BytesOf(v, "WREG1"), 2);
@@ -130,19 +130,19 @@ TEST(RuntimeRegisters, FeaturesAddTheirRegistersAndSwitchOffWhatTheDeviceLacks) 
   {
     SCOPED_TRACE("USB with its interrupt on an 18-series device");
     SkeletonFixture f("18F4550");
-    f.model->UsbSettings.Enabled = -1;
-    f.model->UsbSettings.Interrupt = -1;
+    f.model->UsbSettings.Enabled = true;
+    f.model->UsbSettings.Interrupt = true;
     f.model->UsbSettings.ReportBufferInput = 8;
     f.model->UsbSettings.ReportBufferOutput = 16;
     DeclareRuntimeRegisters(f.c());
     const auto v = DeclaredVariables(f.device());
-    EXPECT_EQ(f.model->AnyInterruptEnabled, -1);
+    EXPECT_TRUE(f.model->AnyInterruptEnabled);
     EXPECT_TRUE(Has(v, "w_temp") && Has(v, "BSR_temp") && Has(v, "REGUSB_Buffer_Ctr"));
     const RegisterMapCell* io = CellOf(f, "REGUSB_Buffer_IO");
     ASSERT_NE(io, nullptr);
     EXPECT_EQ(io->ArrayLength, 15);
     SymbolLookupContext lookup = f.c().Lookup();
-    ASSERT_EQ(FindBitSymbol(lookup, "HID_Send_R", ""), -1);
+    ASSERT_TRUE(FindBitSymbol(lookup, "HID_Send_R", ""));
     EXPECT_EQ(f.device().FoundRegister.Bit, 2);
   }
 }
@@ -165,7 +165,7 @@ TEST(RuntimeRegisters, SoftwareI2cPinsAliasTheirDirectionBits) {
     EXPECT_TRUE(f.diagnostics.lines.empty()) << ::testing::PrintToString(f.diagnostics.lines);
     for (const auto& [alias, bit] : {std::pair{"SCL_BIT", 1}, std::pair{"SDA_BIT", 2}}) {
       SymbolLookupContext lookup = f.c().Lookup();
-      ASSERT_EQ(FindBitSymbol(lookup, alias, k.tris), -1) << alias;
+      ASSERT_TRUE(FindBitSymbol(lookup, alias, k.tris)) << alias;
       EXPECT_EQ(f.device().FoundRegister.Bit, bit);
     }
   }
@@ -173,16 +173,16 @@ TEST(RuntimeRegisters, SoftwareI2cPinsAliasTheirDirectionBits) {
 
 TEST(RuntimeRegisters, TheCompileOnlyGuardPutsSwitchedOffSettingsBack) {
   SkeletonFixture f("16F84A");
-  f.model->UsbSettings.Enabled = -1;
-  f.model->GP2.Enable = -1;
+  f.model->UsbSettings.Enabled = true;
+  f.model->GP2.Enable = true;
   {
     RuntimeSettingGuard guard(*f.model);
     DeclareRuntimeRegisters(f.c());
-    EXPECT_EQ(f.model->UsbSettings.Enabled, 0);
-    EXPECT_EQ(f.model->GP2.Enable, 0);
+    EXPECT_FALSE(f.model->UsbSettings.Enabled);
+    EXPECT_FALSE(f.model->GP2.Enable);
   }
-  EXPECT_EQ(f.model->UsbSettings.Enabled, -1);
-  EXPECT_EQ(f.model->GP2.Enable, -1);
+  EXPECT_TRUE(f.model->UsbSettings.Enabled);
+  EXPECT_TRUE(f.model->GP2.Enable);
 }
 
 // The copies that the vectors write before selecting a bank: shared RAM on
@@ -193,9 +193,9 @@ TEST(RuntimeRegisters, VectorContextCopiesArePlacedWhereTheVectorReachesThem) {
     SCOPED_TRACE(device);
     SkeletonFixture f(device);
     const bool qor18 = std::string(device).rfind("18", 0) == 0;
-    f.model->AnyInterruptEnabled = -1;
+    f.model->AnyInterruptEnabled = true;
     f.model->AnyLowPriority = qor18 ? -1 : 0;
-    f.model->GLcd.Enable = -1;  // many registers ask for RAM besides
+    f.model->GLcd.Enable = true;  // many registers ask for RAM besides
     DeclareRuntimeRegisters(f.c());
     std::vector<std::string> names = {"w_temp", "status_temp"};
     if (qor18) names.insert(names.end(), {"w_temp_Low", "status_temp_Low"});
@@ -214,11 +214,11 @@ TEST(RuntimeRegisters, VectorContextCopiesArePlacedWhereTheVectorReachesThem) {
 
 TEST(RuntimeRegisters, AVectorCopyWithoutRoomIsReported) {
   SkeletonFixture f("16F877A");
-  f.model->AnyInterruptEnabled = -1;
+  f.model->AnyInterruptEnabled = true;
   // Something took the whole shared RAM before.
   for (int n = 0; n < 16; ++n) {
     const Placement shared[] = {kSharedRamPlace};
-    ASSERT_EQ(PlaceVariable(f.c(), {"x" + std::to_string(n), VariableType::Byte, 0, {}, "0"}, shared), -1);
+    ASSERT_TRUE(PlaceVariable(f.c(), {"x" + std::to_string(n), VariableType::Byte, 0, {}, "0"}, shared));
   }
   DeclareRuntimeRegisters(f.c());
   EXPECT_EQ(f.model->compiler.PrepassErrorCount, 1);
@@ -240,11 +240,11 @@ TEST(ReservedNames, FixedListWithTheEnabledLibrariesNames) {
   EXPECT_NE(list.find("\nWREG_I2C_TxWrWr\n"), std::string::npos);
   EXPECT_EQ(list.find("BCount"), std::string::npos);
 
-  m.Rc5.Enabled = -1;
+  m.Rc5.Enabled = true;
   m.CounterSettings[1].ENABLE = 1;
-  m.Matrix.Enable = -1;
-  m.GLcd.Enable = -1;
-  m.UsbSettings.Enabled = -1;
+  m.Matrix.Enable = true;
+  m.GLcd.Enable = true;
+  m.UsbSettings.Enabled = true;
   BuildReservedNames(m);
   EXPECT_EQ(list.rfind("RC5_Buffer\n", 0), 0u);
   EXPECT_NE(list.find("\nWREG4_temp_Low\nCOUNT1\nCnT_1\nCnT_Old1\nMatrixByte0\n"), std::string::npos);

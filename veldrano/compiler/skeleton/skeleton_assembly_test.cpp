@@ -23,14 +23,14 @@ const char* const kDevices[] = {"10F200", "12F508",  "16F54",   "16F84A",  "16F6
 void AskForEverything(SkeletonFixture& f) {
   ProjectModel& m = *f.model;
   FeatureUse& use = m.compiler.FeatureUse;
-  use.DecAscUsed = -1;
-  use.UsesWordVariables = -1;
-  use.UsesLongVariables = -1;
-  m.GLcd.Enable = -1;
+  use.DecAscUsed = true;
+  use.UsesWordVariables = true;
+  use.UsesLongVariables = true;
+  m.GLcd.Enable = true;
   m.UsbSettings.Enabled = m.DeviceName.rfind("18", 0) == 0 ? -1 : 0;
   m.SSp.IC2Enable = 1;
   m.SSp.SSPmode = 0;
-  m.SSp.IstructionEnable = -1;
+  m.SSp.IstructionEnable = true;
   m.SSp.WREN = 6;
   m.SSp.RDSR = 5;
   m.SSp.WRSR = 1;
@@ -40,9 +40,9 @@ void AskForEverything(SkeletonFixture& f) {
 void PlaceVariables(SkeletonFixture& f) {
   const BankRange& range = f.device().BankTable[0];
   ASSERT_GT(range.Last - range.First, 8);
-  f.Place("WREG1", 0, range.First).IsWord = -1;
-  f.Place("WREG2", 0, range.First + 2).IsLong = -1;
-  f.Place("VBITS0", 0, range.First + 5).HoldsBitVariables = -1;
+  f.Place("WREG1", 0, range.First).IsWord = true;
+  f.Place("WREG2", 0, range.First + 2).IsLong = true;
+  f.Place("VBITS0", 0, range.First + 5).HoldsBitVariables = true;
   f.device().RegisterMap(0, range.First + 5, 0).BitName = "ready";
   f.device().RegisterMap(0, range.First + 5, 3).BitName = "busy";
 }

@@ -11,7 +11,7 @@ namespace veldrano::compiler::testing {
 struct SkeletonFixture : CompileFixture {
   explicit SkeletonFixture(const std::string& device = "16F877A") : CompileFixture({}, -1, device) {
     ResetDeviceAndCompilerState(*model, observer);
-    loaded = LoadCompileDevice(*compiler) == -1;
+    loaded = LoadCompileDevice(*compiler);
   }
 
   Compiler& c() { return *compiler; }

@@ -53,7 +53,7 @@ void WriteProcessorLines(Compiler& c) {
 
 void WriteDeviceInclude(Compiler& c) {
   const std::filesystem::path source(c.model.ProjectPath);
-  if (MakeDeviceInclude(source, c.model.DeviceName, c.io.programFolder) == -1) {
+  if (MakeDeviceInclude(source, c.model.DeviceName, c.io.programFolder)) {
     const std::filesystem::path include = source.parent_path() / ("P" + c.model.DeviceName + ".inc");
     c.out.Line("#include \"" + GetShortPath(include, source.parent_path()) + "\"");
   } else {

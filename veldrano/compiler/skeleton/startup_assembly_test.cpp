@@ -78,7 +78,7 @@ TEST(StartupAssembly, UsartInterruptsAndPullUpsAssemble) {
     SCOPED_TRACE(t.device);
     CompileFixture f({}, -1, t.device);
     ProjectModel& m = *f.model;
-    m.Rs232Settings = {-1, t.rx, t.tx, "9600"};
+    m.Rs232Settings = {true, t.rx, t.tx, "9600"};
     m.GeneralOptions[0] = 1;
     m.InterruptFlagBits[0] = "RCIF";
     m.InterruptEnabled[0] = 1;

@@ -60,7 +60,7 @@ TEST(UsartBaud, DividerSearch) {
 TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   SkeletonFixture f("16F877A");
   ASSERT_TRUE(f.loaded);
-  f.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+  f.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
   EmitUsartSetup(f.c());
   const Lines out = f.LinesFrom(0);
   const Lines want = {"        BCF     TRISC,6", "        BsF     TRISC,7", "        movlw   0X19",
@@ -70,19 +70,19 @@ TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   EXPECT_TRUE(f.diagnostics.lines.empty());
 
   SkeletonFixture slow("16F877A");
-  slow.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "110"};
+  slow.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "110"};
   EmitUsartSetup(slow.c());
   ASSERT_EQ(slow.diagnostics.lines.size(), 1u);
   EXPECT_EQ(slow.diagnostics.lines[0], "Not possible TX RX with the planned frequency");
 
   SkeletonFixture low("16F877A");
-  low.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", "2400"};
+  low.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "2400"};
   EmitUsartSetup(low.c());
   EXPECT_TRUE(Has(low.LinesFrom(0), "        movlw   .32"));
 
   for (const char* bad : {"fast", "1000000"}) {
     SkeletonFixture f2("16F877A");
-    f2.model->Rs232Settings = {-1, "PORTC,7", "PORTC,6", bad};
+    f2.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", bad};
     EmitUsartSetup(f2.c());
     EXPECT_TRUE(f2.LinesFrom(0).empty()) << bad;
     EXPECT_EQ(f2.model->compiler.ErrorCount, 1) << bad;
@@ -162,7 +162,7 @@ TEST(MainBlock, CalibrationCallOnlyWhereTheCoreCanReachIt) {
     SCOPED_TRACE(k.device);
     SkeletonFixture f(k.device);
     ASSERT_TRUE(f.loaded);
-    f.model->Calibration.Enabled = -1;
+    f.model->Calibration.Enabled = true;
     const Lines out = MainBlock(f);
     const auto store = IndexOf(out, "        movwf   OSCCAL");
     ASSERT_GT(store, 0);
@@ -218,7 +218,7 @@ TEST(PeripheralInit, Rc5TimingAndBadI2cPins) {
 
   SkeletonFixture f("16F84A");
   ASSERT_TRUE(f.loaded);
-  f.model->Rc5.Enabled = -1;
+  f.model->Rc5.Enabled = true;
   f.model->Rc5.Carrier = "";
   f.model->SSp.IC2Enable = 1;
   f.model->SSp.IC2scl = "PORT";
@@ -238,10 +238,10 @@ TEST(UsartSetup, AnalogChannelIsTheWholeNumberOfTheName) {
   PinFunctionTable& pins = f.device().PinFunctionTable;
   struct Case {
     const char* name;
-    int16_t result;
+    bool result;
     int16_t channel;
   };
-  for (const Case& k : {Case{"AN12", -1, 12}, Case{"ans6", -1, 6}, Case{"RX", 0, 3}}) {
+  for (const Case& k : {Case{"AN12", true, 12}, Case{"ans6", true, 6}, Case{"RX", false, 3}}) {
     SCOPED_TRACE(k.name);
     pins.Set(0, 9, 3, 0, "-");
     pins.Set(0, 9, 3, 1, k.name);
@@ -289,7 +289,7 @@ TEST(BitSetters, EdgePairTakesTheFirstEntrysEdgeAndPriority) {
     // INTCON3: INT1IP bit 6, INT1IE bit 3. INTCON2: INTEDG1 bit 5.
     EXPECT_EQ(RegisterValueByName(f.c(), "INTCON3"), 0x08);
     EXPECT_EQ(RegisterValueByName(f.c(), "INTCON2") & 0x20, enabled == 0 ? 0x20 : 0);
-    EXPECT_EQ(m.AnyLowPriority, -1);
+    EXPECT_TRUE(m.AnyLowPriority);
     EXPECT_EQ(RegisterValueByName(f.c(), "RCON") & 0x80, 0x80);  // IPEN
   }
 }

@@ -74,7 +74,7 @@ void SetTimerBits(Compiler& c) {
   if (!SetBitValueAlt(c, "gpwu", m.GeneralOptions[2])) SetBitValue(c, "gpwu", m.GeneralOptions[2]);
 
   int p = t[9].Post;
-  if (FindConfigField(m.device, "wdtps") == -1 || t[0].Psa == 0) p = t[0].Pre;
+  if (FindConfigField(m.device, "wdtps") || t[0].Psa == 0) p = t[0].Pre;
   const TimerConfig& t0 = t[0];
   SetTimer0PrescalerBits(c, p, t0.Psa);
   SetBitValue(c, "t0se", t0.Edge);
@@ -136,24 +136,24 @@ void SetInterruptBits(Compiler& c) {
     if (HasBit(c, Companion(f, 'E'))) {
       int16_t& v = FoundBitValue(c);
       v = static_cast<int16_t>(v | e);
-      if (e == 1) m.AnyInterruptEnabled = -1;
+      if (e == 1) m.AnyInterruptEnabled = true;
     }
     if (HasBit(c, Companion(f, 'P')) && (i == 0 || flags[i - 1] != f)) {
       const bool low = m.InterruptLowPriority[i] == 1;
       FoundBitValue(c) = low ? 0 : 1;
-      if (low) m.AnyLowPriority = -1;
+      if (low) m.AnyLowPriority = true;
     }
   }
 
-  const bool usb = HasInterruptHandler("usbif", c.records.InterruptTable) == -1 ||
-                   (m.UsbSettings.Interrupt == -1 && m.UsbSettings.Enabled == -1);
+  const bool usb = HasInterruptHandler("usbif", c.records.InterruptTable) ||
+                   (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);
   const int u = usb ? 1 : 0;
   for (const char* name : {"usbie", "sofie", "stallie", "idleie", "trnie", "activie", "actvie", "uerrie", "urstie"})
     SetBitValue(c, name, u);
   if (u == 1) SetBitValue(c, "PEIE", 1);
 
-  if (m.AnyInterruptEnabled == -1) SetFirst(c, {"GIE", "GIEH"}, 1);
-  if (m.AnyLowPriority == -1) SetBitValue(c, "IPEN", 1);
+  if (m.AnyInterruptEnabled) SetFirst(c, {"GIE", "GIEH"}, 1);
+  if (m.AnyLowPriority) SetBitValue(c, "IPEN", 1);
 
   if (m.GeneralOptions[0] == 1) {
     if (SetFirst(c, {"NOT_RBPU", "RBPU", "NRBPU"}, 1)) return;
@@ -183,7 +183,7 @@ AdcClockBits ChooseAdcClock(double fosc, const std::string& deviceName, bool has
 void SetAdcClockBits(SymbolLookupContext& lookup, const std::string& oscillatorHz) {
   const double fosc = vb::Val(oscillatorHz);
   if (fosc == 0) return;
-  const bool hasAdcs2 = FindBitSymbol(lookup, "adcs2", "") == -1;
+  const bool hasAdcs2 = FindBitSymbol(lookup, "adcs2", "");
   const AdcClockBits bits = ChooseAdcClock(fosc, lookup.deviceName, hasAdcs2);
   SetBitValue(lookup, "adcs0", bits.adcs0);
   SetBitValue(lookup, "adcs1", bits.adcs1);

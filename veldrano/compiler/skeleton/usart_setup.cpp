@@ -74,7 +74,7 @@ bool WriteFunctionPin(Compiler& c, const char* function) {
   const FoundRegister f = c.model.device.FoundRegister;
   const std::string reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
   c.out.Line(AsmInstruction("BSF", "TRIS" + LastChar(reg) + "," + std::to_string(f.Bit)));
-  if (FindAnalogPinBit(c) == -1) SetDigitalMode(c, c.model.device.FoundRegister.Bit);
+  if (FindAnalogPinBit(c)) SetDigitalMode(c, c.model.device.FoundRegister.Bit);
   return true;
 }
 
@@ -103,7 +103,7 @@ std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud) {
   return plan;
 }
 
-int16_t FindAnalogPinBit(Compiler& c) {
+bool FindAnalogPinBit(Compiler& c) {
   FoundRegister& f = c.model.device.FoundRegister;
   for (int slot = 0; slot < kPinSlotLimit; ++slot) {
     const std::string& name = c.model.device.PinFunctionTable.Get(f.Bank, f.Address, f.Bit, slot);
@@ -114,9 +114,9 @@ int16_t FindAnalogPinBit(Compiler& c) {
     if (start == name.size() || name.size() - start > 4)
       throw StatementFailure("analog function without a channel number: " + name);
     f.Bit = static_cast<int16_t>(std::stoi(name.substr(start)));
-    return -1;
+    return true;
   }
-  return 0;
+  return false;
 }
 
 void EmitUsartSetup(Compiler& c) {

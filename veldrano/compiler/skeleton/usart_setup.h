@@ -20,9 +20,9 @@ struct UsartBaudPlan {
 std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud);
 
 void EmitUsartSetup(Compiler& c);
-// The analog channel of the pin at FoundRegister into FoundRegister.Bit: -1
-// when one of its functions is an "AN"/"ANS" name; 0 when none is. A name
+// The analog channel of the pin at FoundRegister into FoundRegister.Bit: true
+// when one of its functions is an "AN"/"ANS" name; false when none is. A name
 // without a channel number throws StatementFailure.
-int16_t FindAnalogPinBit(Compiler& c);
+bool FindAnalogPinBit(Compiler& c);
 
 }  // namespace veldrano::compiler

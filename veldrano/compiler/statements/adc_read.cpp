@@ -114,8 +114,8 @@ void EmitRead(Compiler& c, const std::string& channelText, const std::string& ta
   SymbolLookupContext lookup = c.Lookup();
   if (HasRegister(c, "ADRES")) {
     EmitMove(c, target, "ADRES", "");
-  } else if (IsWordVariable(lookup, target) == -1 || IsLongVariable(lookup, target) == -1) {
-    const bool wide = IsLongVariable(lookup, target) == -1;
+  } else if (IsWordVariable(lookup, target) || IsLongVariable(lookup, target)) {
+    const bool wide = IsLongVariable(lookup, target);
     EmitMove(c, target, "ADRESL", "0");
     EmitMove(c, target, "ADRESH", "1");
     if (wide) c.out.Line(AsmInstruction("CLRF", target + "+2"));

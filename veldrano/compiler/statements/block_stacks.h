@@ -12,7 +12,7 @@ namespace veldrano::compiler {
 // Entry `index` of a block table, grown to hold it. A negative index (a
 // counter driven below zero) is a failure of the statement.
 template <class T>
-T& BlockEntry(std::vector<T>& table, long index) {
+typename std::vector<T>::reference BlockEntry(std::vector<T>& table, long index) {
   if (index < 0) throw StatementFailure("block table index below zero");
   const auto i = static_cast<std::size_t>(index);
   if (i >= table.size()) table.resize(i + 1 + table.size() / 2);

@@ -205,13 +205,13 @@ TEST_F(BlockTest, LoopWhileNegatesAndUntilKeepsTheOperator) {
                {"UNTIL", "=", "="},  {"until", "=<", "=<"}};
   for (const auto& k : cases) {
     blocks().DoCurrent = 0;
-    blocks().DoClosed[0] = 0;
+    blocks().DoClosed[0] = false;
     Lines want = CompareLines("x", k.tested, ".5");
     Append(want, {"        goto    LABELDO0", "LABELLOOP0"});
     EXPECT_EQ(Run({"LOOP", k.form, "x", k.written, ".5"}, EmitLoop), want) << k.form << " " << k.written;
   }
   // An unknown operator: text 30, the loop is still closed.
-  blocks().DoClosed[0] = 0;
+  blocks().DoClosed[0] = false;
   EXPECT_EQ(Run({"LOOP", "WHILE", "x", "=>=", ".5"}, EmitLoop), (Lines{"        goto    LABELDO0", "LABELLOOP0"}));
   EXPECT_EQ(x_.Diagnostics(), Lines{"3 -  Condition not valid for LOOP WHILE "});
 }
@@ -221,7 +221,7 @@ TEST_F(BlockTest, LoopWithMoreThanOneConditionIsRefused) {
   for (const char* form : {"UNTIL", "WHILE"}) {
     for (const char* connector : {"OR", "and"}) {
       blocks().DoCurrent = 0;
-      blocks().DoClosed[0] = 0;
+      blocks().DoClosed[0] = false;
       EXPECT_EQ(Run({"LOOP", form, "x", "=", ".5", connector, "x", "=", ".6"}, EmitLoop),
                 (Lines{"        goto    LABELDO0", "LABELLOOP0"}));
       EXPECT_EQ(x_.Diagnostics(), Lines{"3 - " + std::string(connector) + " Condition not valid for LOOP WHILE "});
@@ -232,7 +232,7 @@ TEST_F(BlockTest, LoopWithMoreThanOneConditionIsRefused) {
 TEST_F(BlockTest, SelectCaseGivesTheCaseLabelsInOrder) {
   // Two SELECT blocks came and went before this one.
   blocks().SelectSerial = 2;
-  blocks().SelectClosed[1] = blocks().SelectClosed[2] = -1;
+  blocks().SelectClosed[1] = blocks().SelectClosed[2] = true;
   EXPECT_TRUE(Select({"SELECT", "CASE", "x"}).empty());
   Lines want = {"        clrwdt"};
   Append(want, CompareLines("x", "=", ".1"));

@@ -16,11 +16,11 @@ namespace {
 // device with neither.
 bool FindCounterPort(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
-  const int16_t hasGpio = FindRegisterSymbol(lookup, "GPIO");
+  const bool hasGpio = FindRegisterSymbol(lookup, "GPIO");
   const FoundRegister gpio = c.model.device.FoundRegister;
-  const int16_t hasPortB = FindRegisterSymbol(lookup, "PORTB");
-  if (hasPortB != -1 && hasGpio != -1) return false;
-  if (hasPortB != -1) c.model.device.FoundRegister = gpio;
+  const bool hasPortB = FindRegisterSymbol(lookup, "PORTB");
+  if (!hasPortB && !hasGpio) return false;
+  if (!hasPortB) c.model.device.FoundRegister = gpio;
   return true;
 }
 
@@ -38,8 +38,8 @@ void EmitCountRoutine(Compiler& c) {
   const int offset = m.DeviceName.rfind("12", 0) == 0 ? 0 : 4;
   SymbolLookupContext lookup = c.Lookup();
   std::string flag;
-  if (FindBitSymbol(lookup, "RBIF", "") == -1) flag = "RBIF";
-  else if (FindBitSymbol(lookup, "GPIF", "") == -1) flag = "GPIF";
+  if (FindBitSymbol(lookup, "RBIF", "")) flag = "RBIF";
+  else if (FindBitSymbol(lookup, "GPIF", "")) flag = "GPIF";
   else return;
   // Without a port to count on there is no handler either.
   if (!FindCounterPort(c)) return;

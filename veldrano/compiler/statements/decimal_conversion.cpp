@@ -21,8 +21,8 @@ constexpr const char* kPowers[] = {"0X989680", "0XF4240", "0X186A0", "0X2710", "
 
 int SourceBytes(Compiler& c, const std::string& source) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, source) == -1) return 3;
-  if (IsWordVariable(lookup, source) == -1) return 2;
+  if (IsLongVariable(lookup, source)) return 3;
+  if (IsWordVariable(lookup, source)) return 2;
   return 1;
 }
 
@@ -31,8 +31,8 @@ int DigitCount(int sourceBytes) { return sourceBytes == 3 ? 8 : sourceBytes == 2
 // The Mov@ macro for a source of that width, padded to its operands.
 std::string StepMacro(Compiler& c, int sourceBytes) {
   const FeatureUse& use = c.records.FeatureUse;
-  if (sourceBytes == 3 || use.UsesLongVariables == -1) return "        Mov@LHU ";
-  if (sourceBytes == 2 || use.UsesWordVariables == -1) return "        Mov@LH ";
+  if (sourceBytes == 3 || use.UsesLongVariables) return "        Mov@LHU ";
+  if (sourceBytes == 2 || use.UsesWordVariables) return "        Mov@LH ";
   return "        Mov@L ";
 }
 
@@ -41,8 +41,8 @@ std::string StepMacro(Compiler& c, int sourceBytes) {
 // commits it to WREG2 and returns with the carry set.
 void EmitSubtractRoutine(Compiler& c) {
   const FeatureUse& use = c.records.FeatureUse;
-  const bool wide = use.UsesWordVariables == -1 || use.UsesLongVariables == -1;
-  const bool longs = use.UsesLongVariables == -1;
+  const bool wide = use.UsesWordVariables || use.UsesLongVariables;
+  const bool longs = use.UsesLongVariables;
   const std::string skip = "LABEL_" + std::to_string(c.records.LabelCounter);
   const std::string commit = "LABEL_" + std::to_string(c.records.LabelCounter + 1);
   auto copy = [&](const char* from, const char* to, const char* suffix) {

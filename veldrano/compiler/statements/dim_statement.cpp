@@ -72,7 +72,7 @@ void CompileDim(Compiler& c) {
   const std::size_t attempts = type == VariableType::PortPin ? 1 : places.size();
   bool placed = false;
   for (std::size_t i = 0; i < attempts && !placed; ++i) {
-    placed = AllocateVariable(c, declaration, places[i].kind) == -1;
+    placed = AllocateVariable(c, declaration, places[i].kind);
   }
   if (!placed) {
     ++c.records.PrepassErrorCount;

@@ -55,7 +55,7 @@ TEST(DimStatement, FormsCountTheirBytesAndChooseTheirType) {
   }
   RamFixture r;
   Dim(r, {"DIM", "x(0)", "AS", "WORD"});
-  EXPECT_EQ(r.cell(0, 32).IsWord, -1);
+  EXPECT_TRUE(r.cell(0, 32).IsWord);
   EXPECT_EQ(r.cell(0, 32).ArrayFlag, 0);
   Dim(r, {"DIM", "flags(9)", "AS", "BIT"});
   EXPECT_EQ(r.cell(0, 34).RegisterName, "flags_REG");

@@ -50,7 +50,7 @@ void EmitDo(Compiler& c) {
   BlockStacks& b = Blocks(c);
   ++b.DoOpenCount;
   const int32_t d = b.DoSerial;
-  BlockEntry(b.DoClosed, d) = 0;
+  BlockEntry(b.DoClosed, d) = false;
   c.out.Line("LABELDO" + std::to_string(d));
   AppendClrwdt(c);
   b.DoCurrent = d;
@@ -65,8 +65,8 @@ void EmitLoop(Compiler& c) {
   const int32_t d = b.DoCurrent;
   AppendGoto(c, "LABELDO" + std::to_string(d));
   c.out.Line("LABELLOOP" + std::to_string(d));
-  BlockEntry(b.DoClosed, d) = -1;
-  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent) == -1) --b.DoCurrent;
+  BlockEntry(b.DoClosed, d) = true;
+  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent)) --b.DoCurrent;
 }
 
 void EmitExit(Compiler& c) {

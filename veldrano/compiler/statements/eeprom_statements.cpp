@@ -76,7 +76,7 @@ void EmitPoke(Compiler& c, const std::string& address, const std::string& value)
   c.out.Line(AsmInstruction("clrwdt", ""));
   EmitBitOp(c, BitOp::SkipIfSet, "EEIF");
   c.out.Line(AsmInstruction("goto", wait));
-  if (HasInterruptHandler("EEIF", c.records.InterruptTable) != -1) EmitBitOp(c, BitOp::Clear, "EEIF");
+  if (!HasInterruptHandler("EEIF", c.records.InterruptTable)) EmitBitOp(c, BitOp::Clear, "EEIF");
   EmitBitOp(c, BitOp::Clear, "WREN");
   if (gie) {
     c.out.Line(AsmInstruction("btfsc", std::string(kGieCopy) + "," + std::to_string(gie->bit)));

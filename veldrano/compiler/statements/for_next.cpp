@@ -16,7 +16,7 @@ void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   BlockEntry(b.ForVariable, f) = head.variable;
   BlockEntry(b.ForLimit, f) = head.limit;
   BlockEntry(b.ForStep, f) = head.step;
-  BlockEntry(b.ForClosed, f) = 0;
+  BlockEntry(b.ForClosed, f) = false;
   EmitMove(c, head.variable, head.start, std::string());
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
@@ -42,8 +42,8 @@ void EmitNext(Compiler& c) {
   else EmitAdd(c, variable, variable, step);
   AppendGoto(c, "LABELFOR" + std::to_string(f));
   c.out.Line("LABELNEXT" + std::to_string(f));
-  BlockEntry(b.ForClosed, f) = -1;
-  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent) == -1) --b.ForCurrent;
+  BlockEntry(b.ForClosed, f) = true;
+  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent)) --b.ForCurrent;
 }
 
 }  // namespace veldrano::compiler

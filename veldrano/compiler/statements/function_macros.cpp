@@ -10,7 +10,7 @@ namespace veldrano::compiler {
 namespace {
 
 void EnterFunction(Compiler& c, FunctionTable& table) {
-  c.InFunctionBlock = -1;
+  c.InFunctionBlock = true;
   FunctionEntry* entry = nullptr;
   for (FunctionEntry& e : table.entries) {
     if (e.Name.empty()) {
@@ -56,7 +56,7 @@ void EmitFunctionMacro(Compiler& c, FunctionTable& table) {
     EnterFunction(c, table);
   } else if (vb::UCase(c.Token(0)) == "END") {
     c.out.Line("        ENDM");
-    c.InFunctionBlock = 0;
+    c.InFunctionBlock = false;
   }
 }
 

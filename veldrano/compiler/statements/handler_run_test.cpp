@@ -48,7 +48,7 @@ TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
     program = qorsim::BuildBasicProgram(source, t.device, folder, [&t](veldrano::ProjectModel& m) {
       m.InterruptFlagBits[0] = t.flag;
       m.InterruptEnabled[0] = 1;
-      m.AnyInterruptEnabled = -1;
+      m.AnyInterruptEnabled = true;
       m.TimerSettings[0].Enable = 1;
       m.TimerSettings[0].LBit = 1;  // 8-bit timer 0 on the 18-series
       // The compile reads the interrupt choices back from the settings file.

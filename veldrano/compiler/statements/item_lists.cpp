@@ -27,7 +27,7 @@ std::vector<std::string> ReadJoinedItems(const std::vector<std::string>& tokens,
 ItemKind ClassifyItem(const std::string& item) {
   if (item.empty()) return ItemKind::Variable;
   const bool quoted = IsQuote(item.front());
-  if (!quoted && IsLiteralConstant(item) != -1) return ItemKind::Variable;
+  if (!quoted && !IsLiteralConstant(item)) return ItemKind::Variable;
   return !quoted && !IsQuote(item.back()) ? ItemKind::Constant : ItemKind::String;
 }
 
@@ -50,8 +50,8 @@ std::string ConstantItemOperand(const std::string& item) {
 
 void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::function<void()>& use) {
   SymbolLookupContext lookup = c.Lookup();
-  const bool isLong = IsLongVariable(lookup, item) == -1;
-  const bool isWide = isLong || IsWordVariable(lookup, item) == -1;
+  const bool isLong = IsLongVariable(lookup, item);
+  const bool isWide = isLong || IsWordVariable(lookup, item);
   for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
     EmitLoadW(c, item, byte);
     use();

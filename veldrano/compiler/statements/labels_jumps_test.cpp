@@ -103,7 +103,7 @@ TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
   CompileFixture f({"DIM x AS BYTE", "mine:", "GOTO INTF", "CALL 0", "x = 0x01", "0:", "GOTO mine", "SUB INTF",
                     "x = 0x02", "END SUB"});
   f.model->InterruptEnabled[0] = 1;
-  f.model->AnyInterruptEnabled = -1;
+  f.model->AnyInterruptEnabled = true;
   CompileProject(*f.compiler, 0);
   Compiler& c = *f.compiler;
   c.out.Line("LABEL_0");  // a numbered label such as a routine's end
@@ -130,7 +130,7 @@ TEST(FunctionMacros, TableEntryAndMacroHeader) {
   EXPECT_EQ(e.ParamCount, 2);
   EXPECT_EQ(e.Param[1], "a");
   EXPECT_EQ(e.Param[2], "b");
-  EXPECT_EQ(c.InFunctionBlock, -1);
+  EXPECT_TRUE(c.InFunctionBlock);
   EXPECT_EQ(f.Asm().back(), "F_@Sum\tMACRO   a, b");
   EXPECT_EQ(FindFunction(*table, "SUM"), 0);
   EXPECT_EQ(FindFunction(*table, ""), kNoFunction);
@@ -141,7 +141,7 @@ TEST(FunctionMacros, TableEntryAndMacroHeader) {
   c.Token(1) = "FUNCTION";
   EmitFunctionMacro(c, *table);
   EXPECT_EQ(f.Asm().back(), "        ENDM");
-  EXPECT_EQ(c.InFunctionBlock, 0);
+  EXPECT_FALSE(c.InFunctionBlock);
 }
 
 TEST(FunctionMacros, FunctionWithoutTypeFailsAndLeavesTheTableEmpty) {

@@ -283,7 +283,7 @@ TEST_P(EepromRun, PokeThenPeekReturnsTheByteAlsoWithAnEeifHandler) {
                                    if (!k.handler) return;
                                    m.InterruptFlagBits[0] = "EEIF";
                                    m.InterruptEnabled[0] = 1;
-                                   m.AnyInterruptEnabled = -1;
+                                   m.AnyInterruptEnabled = true;
                                  });
   ASSERT_TRUE(p.sim);
   qorsim::DataEeprom eeprom;

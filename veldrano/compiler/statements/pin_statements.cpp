@@ -55,7 +55,7 @@ void EmitPortDirection(Compiler& c, std::string_view port, PortDirection directi
 
 void EmitRotate(Compiler& c, const std::string& target, const std::string& direction) {
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, target, "") == -1) {
+  if (FindBitSymbol(lookup, target, "")) {
     AddError(c, c.CurrentLine, direction + LoadText(23));
     return;
   }

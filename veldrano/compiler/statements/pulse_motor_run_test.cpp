@@ -211,7 +211,7 @@ TEST(PulseMotorBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
     qorsim::BasicProgram p = Build(source, device, "build_all", [](veldrano::ProjectModel& m) {
       m.CounterSettings[0] = {1, 0, 1};
       m.CounterSettings[2] = {1, 2, 0};
-      m.Mm53200Settings = {12, "PORTB,2", "PORTB,3", 1000, -1, 0};
+      m.Mm53200Settings = {12, "PORTB,2", "PORTB,3", 1000, true, 0};
       m.Mot[0] = {0, 1, "100", "PORTC0/3"};
       m.Mot[1] = {0, 1, "200", "PORTD4/7"};
     });

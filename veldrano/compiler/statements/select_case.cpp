@@ -11,11 +11,11 @@ namespace {
 void EndSelect(Compiler& c) {
   BlockStacks& b = Blocks(c);
   const int32_t s = b.SelectCurrent;
-  if (BlockEntry(b.SelectCaseOpen, s) == -1) c.out.Line(CaseLabel(s, BlockEntry(b.SelectCaseCount, s) - 1));
+  if (BlockEntry(b.SelectCaseOpen, s)) c.out.Line(CaseLabel(s, BlockEntry(b.SelectCaseCount, s) - 1));
   c.out.Line("LABELSEL" + std::to_string(s));
-  BlockEntry(b.SelectClosed, s) = -1;
+  BlockEntry(b.SelectClosed, s) = true;
   for (int32_t i = s - 1; i >= 0; --i) {
-    if (BlockEntry(b.SelectClosed, i) == 0) {
+    if (!BlockEntry(b.SelectClosed, i)) {
       b.SelectCurrent = i;
       break;
     }
@@ -27,22 +27,22 @@ void OpenSelect(Compiler& c) {
   const int32_t s = ++b.SelectSerial;
   b.SelectCurrent = s;
   BlockEntry(b.SelectSelector, s) = c.Token(2);
-  BlockEntry(b.SelectCaseOpen, s) = 0;
+  BlockEntry(b.SelectCaseOpen, s) = false;
   BlockEntry(b.SelectCaseCount, s) = 0;
-  BlockEntry(b.SelectClosed, s) = 0;
+  BlockEntry(b.SelectClosed, s) = false;
 }
 
 void Case(Compiler& c) {
   BlockStacks& b = Blocks(c);
   const int32_t s = b.SelectCurrent;
-  int16_t& open = BlockEntry(b.SelectCaseOpen, s);
+  auto open = BlockEntry(b.SelectCaseOpen, s);  // a reference into the table
   int32_t& count = BlockEntry(b.SelectCaseCount, s);
-  if (open == -1) {
+  if (open) {
     AppendGoto(c, "LABELSEL" + std::to_string(s));
     c.out.Line(CaseLabel(s, count - 1));
   }
   if (vb::UCase(c.Token(1)) == "ELSE") {
-    open = 0;
+    open = false;
     return;
   }
   AppendClrwdt(c);
@@ -51,7 +51,7 @@ void Case(Compiler& c) {
   EmitCompare(c, subject, value, op);
   AppendGoto(c, CaseLabel(s, BlockEntry(b.SelectCaseCount, s)));
   ++BlockEntry(b.SelectCaseCount, s);
-  BlockEntry(b.SelectCaseOpen, s) = -1;
+  BlockEntry(b.SelectCaseOpen, s) = true;
 }
 
 }  // namespace

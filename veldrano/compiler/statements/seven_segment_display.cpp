@@ -134,7 +134,7 @@ std::vector<std::string> ItemLoads(Compiler& c, const std::string& item) {
     return {"        movlw   " + bytes.high, "        movlw   " + bytes.low};
   }
   SymbolLookupContext lookup = c.Lookup();
-  if (IsWordVariable(lookup, item) == -1) return {"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
+  if (IsWordVariable(lookup, item)) return {"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
   return {"        movf    " + item + ",0"};
 }
 

@@ -64,17 +64,18 @@ void EmitEndSub(Compiler& c) {
   if (IsComparatorFlag(flag)) {
     // Reading the comparator ends the mismatch that raised the flag.
     for (const ComparatorRead& read : kComparatorReads) {
-      if (FindRegisterSymbol(lookup, read.reg) == -1) c.out.Line(read.line);
+      if (FindRegisterSymbol(lookup, read.reg)) c.out.Line(read.line);
     }
   }
   EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
 
-  int16_t peripheral = 0;
+  bool peripheral = false;
   for (int i = kFirstPeripheralSource; i <= kLastPeripheralSource; ++i) {
-    const int16_t known = FindBitSymbol(lookup, c.model.InterruptFlagBits[static_cast<std::size_t>(i)], "");
-    peripheral |= static_cast<int16_t>(c.model.InterruptEnabled[static_cast<std::size_t>(i)] & known);
+    const auto n = static_cast<std::size_t>(i);
+    const bool known = FindBitSymbol(lookup, c.model.InterruptFlagBits[n], "");
+    if (known && c.model.InterruptEnabled[n] != 0) peripheral = true;
   }
-  if (peripheral != 0 && FindBitSymbol(lookup, "PEIE", "") == -1) EmitBitOp(c, BitOp::Set, "PEIE");
+  if (peripheral && FindBitSymbol(lookup, "PEIE", "")) EmitBitOp(c, BitOp::Set, "PEIE");
   c.records.OpenSubIndex = kNoOpenSub;
   c.out.Line("        return");
 }

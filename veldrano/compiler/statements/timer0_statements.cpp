@@ -154,7 +154,7 @@ void EmitTimerOff(Compiler& c) {
     WriteTimer0Option(c, t0.Pre, t0.Psa);
   }
   EmitBitOp(c, BitOp::Clear, Timer0EnableName(c));
-  if (c.model.AnyInterruptEnabled == 0) EmitBitOp(c, BitOp::Clear, "GIE");
+  if (!c.model.AnyInterruptEnabled) EmitBitOp(c, BitOp::Clear, "GIE");
 }
 
 }  // namespace veldrano::compiler

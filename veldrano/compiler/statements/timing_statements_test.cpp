@@ -185,10 +185,10 @@ TEST_F(OnTimerTest, TimerOnWritesTheChosenPrescalerAndEnablesTheInterrupt) {
 
 TEST_F(OnTimerTest, TimerOffPutsTheProjectPrescalerBackOnlyWhenItDiffers) {
   OnTimer("1");
-  c().model.AnyInterruptEnabled = 0;
+  c().model.AnyInterruptEnabled = false;
   c().model.TimerSettings[0].Pre = 0;  // the project's factor is 2, as chosen
   EXPECT_EQ(Run([](Compiler& k) { EmitTimerOff(k); }), (Lines{"        bcf     INTCON,5", "        bcf     INTCON,7"}));
-  c().model.AnyInterruptEnabled = -1;
+  c().model.AnyInterruptEnabled = true;
   c().model.TimerSettings[0].Pre = 3;
   const Lines lines = Run([](Compiler& k) { EmitTimerOff(k); });
   const int16_t option = RegisterValueByName(c(), "OPTION_REG");

@@ -50,7 +50,7 @@ void PrintTo(const SerialPins& pins, std::ostream* out) { *out << pins.device; }
 class SoftwareUsartWindows : public veldrano::compiler::CompileWindows {
  public:
   explicit SoftwareUsartWindows(veldrano::ProjectModel& m) : model_(m) {}
-  void ShowProgressWindow() override { model_.device.Features.HasUsart = 0; }
+  void ShowProgressWindow() override { model_.device.Features.HasUsart = false; }
 
  private:
   veldrano::ProjectModel& model_;
@@ -79,7 +79,7 @@ std::string ReadText(const std::filesystem::path& path) {
 Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software) {
   CompileFixture f(source, -1, pins.device);
   veldrano::ProjectModel& m = *f.model;
-  m.Rs232Settings = {-1, pins.rx, pins.tx, "9600"};
+  m.Rs232Settings = {true, pins.rx, pins.tx, "9600"};
   const int txBit = pins.tx[std::string(pins.tx).size() - 1] - '0';
   const int rxBit = pins.rx[std::string(pins.rx).size() - 1] - '0';
   m.PinDirection[pins.port][txBit] = 0;

@@ -35,8 +35,8 @@ void EmitStringItem(Compiler& c, const UsartSendStatement& s, const std::string&
 // The bytes of a variable, most significant first.
 void EmitVariableItem(Compiler& c, const std::string& item, const UsartSendForm& form) {
   SymbolLookupContext lookup = c.Lookup();
-  const bool isLong = IsLongVariable(lookup, item) == -1;
-  const bool isWord = IsWordVariable(lookup, item) == -1;
+  const bool isLong = IsLongVariable(lookup, item);
+  const bool isWord = IsWordVariable(lookup, item);
   if (isLong) {
     EmitMove(c, form.sendRegister, item, "2");
     c.out.Line(kSendCall);

@@ -39,7 +39,7 @@ class UsartTest : public ::testing::Test {
     for (const char* b : {"REG232", "TABREG", "WREG4", "b"}) x_.Byte(b);
     x_.Word("w");
     x_.Long("l");
-    c().model.Rs232Settings = {-1, "PORTB,0", "PORTB,1", "9600"};
+    c().model.Rs232Settings = {true, "PORTB,0", "PORTB,1", "9600"};
     c().CurrentLine = 3;
   }
 

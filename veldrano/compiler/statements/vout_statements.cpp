@@ -17,9 +17,9 @@ namespace veldrano::compiler {
 // bits stay, the level bits take the level's low four bits.
 void EmitVout(Compiler& c, const std::string& level, const std::string& byte) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLiteralConstant(level) == -1) {
+  if (IsLiteralConstant(level)) {
     c.out.Line(AsmInstruction("MOVLW", SplitConstantBytes(c, level).low));
-  } else if (IsWordVariable(lookup, level) == -1 || IsLongVariable(lookup, level) == -1) {
+  } else if (IsWordVariable(lookup, level) || IsLongVariable(lookup, level)) {
     const long index = static_cast<long>(vb::Val(byte));
     c.out.Line(AsmInstruction("MOVF", level + "+" + std::to_string(index) + ",0"));
   } else {

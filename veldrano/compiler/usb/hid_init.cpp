@@ -27,7 +27,7 @@ void EmitHidInit(Compiler& c) {
   c.out.Line("LABEL_HIDinit");
   Op(c, "clrf", "UIE");
   Op(c, "clrf", "UIR");
-  Op(c, "movlw", usb.Speed == -1 ? kFullSpeedConfig : kLowSpeedConfig);
+  Op(c, "movlw", usb.Speed ? kFullSpeedConfig : kLowSpeedConfig);
   Op(c, "movwf", "UCFG");
   Op(c, "movlw", "0x08");
   Op(c, "movwf", "UCON");
@@ -44,7 +44,7 @@ void EmitHidInit(Compiler& c) {
   EmitBitOp(c, BitOp::SkipIfClear, "se0");
   Op(c, "goto", "LABEL_HIDinit_1");
 
-  if (usb.Interrupt == 0) {
+  if (!usb.Interrupt) {
     c.out.Line("LABEL_HIDinit_2");
     Op(c, "call", "LABEL_USB_Service");
     EmitLoadW(c, "REGUSB_USWSTAT", 0);

@@ -35,15 +35,15 @@ class ReportCopy {
   void Item(const std::string& item) {
     SymbolLookupContext lookup = c_.Lookup();
     const bool send = direction_ == Direction::Send;
-    if (IsQuoted(item) == -1) {
+    if (IsQuoted(item)) {
       if (send) Text(item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string());
-    } else if (IsLiteralConstant(item) == -1) {
+    } else if (IsLiteralConstant(item)) {
       if (send) Literal(item);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
     } else if (IsArrayRef(item)) {
       Element(item, Width(lookup, item));
-    } else if (FindRegisterSymbol(lookup, item) == -1) {
+    } else if (FindRegisterSymbol(lookup, item)) {
       Op(c_, "LFSR", "FSR0," + item);
       for (int j = Width(lookup, item); j > 0 && !Full(); --j) Byte("POSTINC0");
     }
@@ -51,8 +51,8 @@ class ReportCopy {
 
  private:
   static int Width(SymbolLookupContext& lookup, const std::string& name) {
-    if (IsWordVariable(lookup, name) == -1) return 2;
-    if (IsLongVariable(lookup, name) == -1) return 3;
+    if (IsWordVariable(lookup, name)) return 2;
+    if (IsLongVariable(lookup, name)) return 3;
     return 1;
   }
 
@@ -104,7 +104,7 @@ class ReportCopy {
   // registers, FSR1 among them: it is moved by its place in the buffer, and
   // FSR1 points at the next byte again afterwards.
   void Element(const std::string& item, int width) {
-    const bool indirect = IsLiteralConstant(GetArrayIndex(item)) != -1;
+    const bool indirect = !IsLiteralConstant(GetArrayIndex(item));
     for (int j = 0; j < width && !Full(); ++j) {
       const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
       Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));

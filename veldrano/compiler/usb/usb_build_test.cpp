@@ -30,7 +30,7 @@ std::filesystem::path Folder(const std::string& device) {
 std::function<void(veldrano::ProjectModel&)> UsbOn(int16_t interrupt, const std::string& oscillator) {
   return [=](veldrano::ProjectModel& m) {
     veldrano::ResetUsbSettings(m);
-    m.UsbSettings.Enabled = -1;
+    m.UsbSettings.Enabled = true;
     m.UsbSettings.Interrupt = interrupt;
     m.OscillatorHz = oscillator;
     veldrano::MemoryMessageBox messages;
@@ -58,7 +58,7 @@ TEST(UsbBuildTest, UsbProgramAssemblesOnBothUsbDevices) {
 TEST(UsbBuildTest, FourteenBitDeviceGetsNoFirmware) {
   auto configure = [](veldrano::ProjectModel& m) {
     veldrano::ResetUsbSettings(m);
-    m.UsbSettings.Enabled = -1;
+    m.UsbSettings.Enabled = true;
     veldrano::MemoryMessageBox messages;
     if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
   };

@@ -21,7 +21,7 @@ UsbSettings Defaults(const std::string& device = "18F4550") {
   ProjectModel model;
   model.DeviceName = device;
   ResetUsbSettings(model);
-  model.UsbSettings.Enabled = -1;
+  model.UsbSettings.Enabled = true;
   return model.UsbSettings;
 }
 
@@ -135,7 +135,7 @@ class UsbIncludeTest : public ::testing::Test {
  protected:
   UsbIncludeTest() : fx_({}, -1, "18F4550") {
     ResetUsbSettings(*fx_.model);
-    fx_.model->UsbSettings.Enabled = -1;
+    fx_.model->UsbSettings.Enabled = true;
   }
   Lines Include() const {
     Lines lines;

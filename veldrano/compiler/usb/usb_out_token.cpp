@@ -57,7 +57,7 @@ void EmitOutToken(Compiler& c) {
   Op(c, "GoTo", "LABEL_USB_POT_2");
 
   Label(c, "LABEL_USB_POT_1");
-  if (usb.Interrupt == -1) {
+  if (usb.Interrupt) {
     Op(c, "movlw", "0x01<<3");
     Op(c, "CPFSEQ", "WREG1");
     Op(c, "Return");

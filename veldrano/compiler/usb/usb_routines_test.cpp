@@ -46,7 +46,7 @@ class UsbRoutinesTest : public ::testing::Test {
   void Prepare(const std::vector<std::string>& handlers = {}) {
     auto& table = c().records.InterruptTable;
     std::size_t next = 1;
-    if (usb().Interrupt == -1) table[next++] = "USB_Service";
+    if (usb().Interrupt) table[next++] = "USB_Service";
     for (const std::string& name : handlers) table[next++] = name;
     DeclareRuntimeRegisters(c());
     SetInterruptBits(c());
@@ -120,7 +120,7 @@ TEST_F(UsbRoutinesTest, ServiceWithoutItsOwnFlagClearStartsAtTheErrorTest) {
   // A program with its own USBIF handler clears the flag there.
   ExprDevice other("18F4550");
   ResetUsbSettings(other.c().model);
-  other.c().model.UsbSettings.Enabled = -1;
+  other.c().model.UsbSettings.Enabled = true;
   other.c().records.InterruptTable[1] = "USB_Service";
   other.c().records.InterruptTable[2] = "usbif";
   lines = other.Capture(EmitUsbService);
@@ -186,22 +186,22 @@ TEST(UsbBufferSymbolsTest, DescriptorsAndBufferAreNamedOnUsbDevicesOnly) {
   for (const char* device : {"18F4550", "18F2550"}) {
     ExprDevice x(device);
     SymbolLookupContext lookup = x.c().Lookup();
-    ASSERT_EQ(FindRegisterSymbol(lookup, "BD1IAH"), -1) << device;
+    ASSERT_TRUE(FindRegisterSymbol(lookup, "BD1IAH")) << device;
     EXPECT_EQ(x.d().FoundRegister.Bank, 4);
     EXPECT_EQ(x.d().FoundRegister.Address, 15);
     EXPECT_EQ(x.d().RegisterMap(4, 15, 0).Address, 0x40F);
-    ASSERT_EQ(FindRegisterSymbol(lookup, "BD0OST"), -1);
+    ASSERT_TRUE(FindRegisterSymbol(lookup, "BD0OST"));
     EXPECT_EQ(x.d().FoundRegister.Bank, 4);
     EXPECT_EQ(x.d().FoundRegister.Address, 0);
-    ASSERT_EQ(FindRegisterSymbol(lookup, "REGUSB_Buffer"), -1);
+    ASSERT_TRUE(FindRegisterSymbol(lookup, "REGUSB_Buffer"));
     EXPECT_EQ(x.d().FoundRegister.Bank, 5);
     EXPECT_EQ(x.d().FoundRegister.Address, 0);
   }
   for (const char* device : {"18F452", "16F877A"}) {
     ExprDevice x(device);
     SymbolLookupContext lookup = x.c().Lookup();
-    EXPECT_EQ(FindRegisterSymbol(lookup, "BD0OST"), 0) << device;
-    EXPECT_EQ(FindRegisterSymbol(lookup, "REGUSB_Buffer"), 0) << device;
+    EXPECT_FALSE(FindRegisterSymbol(lookup, "BD0OST")) << device;
+    EXPECT_FALSE(FindRegisterSymbol(lookup, "REGUSB_Buffer")) << device;
   }
 }
 

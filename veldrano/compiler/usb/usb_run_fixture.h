@@ -48,7 +48,7 @@ class UsbRunFixture {
     std::filesystem::remove_all(folder);
     auto configure = [&](veldrano::ProjectModel& m) {
       veldrano::ResetUsbSettings(m);
-      m.UsbSettings.Enabled = -1;
+      m.UsbSettings.Enabled = true;
       m.UsbSettings.Speed = speed;
       m.UsbSettings.Interrupt = interrupt;
       m.OscillatorHz = "48000000";

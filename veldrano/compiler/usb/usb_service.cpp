@@ -107,7 +107,7 @@ void EmitUsbService(Compiler& c) {
   const std::string activity = HasBit(c, "ACTVIF") ? "ACTVIF" : "ACTIVIF";
 
   c.out.Line("LABEL_USB_Service");
-  if (usb.Interrupt == -1 && HasInterruptHandler("usbif", c.records.InterruptTable) != -1)
+  if (usb.Interrupt && !HasInterruptHandler("usbif", c.records.InterruptTable))
     Bit(c, BitOp::Clear, "USBIF");
 
   FlagTest(c, "UERRIF", "LABEL_USB_SER_1");

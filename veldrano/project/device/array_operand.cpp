@@ -57,13 +57,13 @@ std::string StripArrayIndex(std::string_view operand) {
 std::string ArrayIndexOperand(SymbolLookupContext& context, std::string_view operand, int16_t noScale) {
   std::string index = GetArrayIndex(operand);
   if (noScale != 0) return index;
-  if (IsWordVariable(context, operand) == -1) return index + "*2";
-  if (IsLongVariable(context, operand) == -1) return index + "*3";
+  if (IsWordVariable(context, operand)) return index + "*2";
+  if (IsLongVariable(context, operand)) return index + "*3";
   return index;
 }
 
 int16_t GetArrayBound(SymbolLookupContext& context, std::string_view name) {
-  if (FindRegisterSymbol(context, name) == 0) return 0;
+  if (!FindRegisterSymbol(context, name)) return 0;
   const FoundRegister& found = context.device.FoundRegister;
   if (!RegisterMap::InRange(found.Bank, found.Address)) return 0;
   return context.device.RegisterMap(found.Bank, found.Address, 0).ArrayLength;

@@ -89,7 +89,7 @@ TEST_F(DeviceDataSet, EveryDeviceLoadsWithItsDataSheetTables) {
   for (const DeviceFacts& f : Facts()) {
     SCOPED_TRACE(f.name);
     testing::LoadedDevice loaded;
-    ASSERT_EQ(loaded.Load(f.name, Data()), -1);
+    ASSERT_TRUE(loaded.Load(f.name, Data()));
     EXPECT_TRUE(loaded.boxes.shown.empty());
     EXPECT_EQ(loaded.diagnostics.lines, std::vector<std::string>{});
     const DeviceRecords& d = loaded.device;

@@ -11,22 +11,22 @@ namespace veldrano {
 
 namespace fs = std::filesystem;
 
-int16_t MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceName,
+bool MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceName,
                           const fs::path& programFolder) {
-  if (projectPath.empty() || deviceName.empty()) return 0;  // no project or no processor
+  if (projectPath.empty() || deviceName.empty()) return false;  // no project or no processor
   const fs::path copy = projectPath.parent_path() / ("P" + deviceName + ".inc");
   std::error_code ec;
-  if (fs::exists(copy, ec)) return -1;
+  if (fs::exists(copy, ec)) return true;
 
   std::optional<fs::path> collection = common::FindDataFile(programFolder, "device/QorINC.inc");
   std::optional<std::string> bytes = collection ? common::ReadFileBytes(*collection) : std::nullopt;
-  if (!bytes) return 0;
+  if (!bytes) return false;
 
   const std::string head = vb::LCase("MicroProc@" + deviceName);
   const std::vector<std::string> lines = common::SplitLines(*bytes);
   std::size_t i = 0;
   while (i < lines.size() && vb::LCase(vb::Trim(lines[i])) != head) ++i;
-  if (i == lines.size()) return 0;
+  if (i == lines.size()) return false;
 
   std::string text;
   for (++i; i < lines.size(); ++i) {
@@ -34,7 +34,7 @@ int16_t MakeDeviceInclude(const fs::path& projectPath, const std::string& device
     text += lines[i];
     text += "\r\n";
   }
-  return common::WriteFileAtomically(copy, text) ? -1 : 0;
+  return common::WriteFileAtomically(copy, text);
 }
 
 std::string GetShortPath(const fs::path& path, const fs::path& projectFolder) {

@@ -8,12 +8,12 @@
 namespace veldrano {
 
 // Gives the project folder its copy "P<device>.inc" of the device's section of
-// device/QorINC.inc. -1 when the copy exists already (it is never overwritten)
-// or was written now; 0 when no project or processor is given, the collection
+// device/QorINC.inc. True when the copy exists already (it is never overwritten)
+// or was written now; false when no project or processor is given, the collection
 // is missing, the device has no section in it, or the copy cannot be written
 // (no file is created then).
-int16_t MakeDeviceInclude(const std::filesystem::path& projectPath, const std::string& deviceName,
-                          const std::filesystem::path& programFolder);
+bool MakeDeviceInclude(const std::filesystem::path& projectPath, const std::string& deviceName,
+                       const std::filesystem::path& programFolder);
 
 // The path relative to the project folder when the file lies in that folder,
 // else the path as given; empty when the file does not exist.

@@ -66,7 +66,7 @@ class DeviceLoader {
         services_(services),
         lookup_{device, "", deviceName, 0, {}} {}
 
-  int16_t Run();
+  bool Run();
 
  private:
   using Handler = Outcome (DeviceLoader::*)(const Fields&);
@@ -105,8 +105,8 @@ class DeviceLoader {
   void ShowMessage(const std::string& text, MessageIcon icon) {
     if (services_.messageBox) services_.messageBox->Show(text, services_.programTitle, icon, MessageButtons::Ok);
   }
-  bool BitFound(const std::string& symbol) { return FindBitSymbol(lookup_, symbol, "") != 0; }
-  bool RegisterFound(const std::string& symbol) { return FindRegisterSymbol(lookup_, symbol) != 0; }
+  bool BitFound(const std::string& symbol) { return FindBitSymbol(lookup_, symbol, ""); }
+  bool RegisterFound(const std::string& symbol) { return FindRegisterSymbol(lookup_, symbol); }
 
   const std::string& name_;
   DeviceRecords& device_;
@@ -142,20 +142,20 @@ const DeviceLoader::Kind DeviceLoader::kKinds[] = {
     {"compatibility", &DeviceLoader::Compatibility},
 };
 
-int16_t DeviceLoader::Run() {
+bool DeviceLoader::Run() {
   // Preparation.
   device_.ConfigBitTable.Clear();
   device_.RegisterMap.Clear();
   device_.UnusedBankMask = 0;
   device_.AccessBankSplit = 0;
   if (presets_.appAnsel) *presets_.appAnsel = "0";
-  device_.CalibrationPresent = 0;
-  device_.DeviceCompatible = 0;
+  device_.CalibrationPresent = false;
+  device_.DeviceCompatible = false;
 
   std::optional<std::filesystem::path> file =
       common::FindDataFile(services_.programFolder, "device/QorDevice.dev");
   std::optional<std::string> bytes = file ? common::ReadFileBytes(*file) : std::nullopt;
-  if (!bytes) return 0;
+  if (!bytes) return false;
 
   device_.DeviceSymbolList = "\n";
   device_.PortPinCount = {};
@@ -184,17 +184,17 @@ int16_t DeviceLoader::Run() {
   }
   if (outcome == Outcome::Abort) {
     ReportSkips();
-    return 0;
+    return false;
   }
 
-  if (device_.DeviceCompatible == 0) {
+  if (!device_.DeviceCompatible) {
     ReportSkips();
     ShowMessage(name_ + " " + LoadText(98), MessageIcon::Critical);
-    return 0;
+    return false;
   }
   FinishBlock();
   ReportSkips();
-  return (RegisterFound("fsr") || RegisterFound("fsr0") || RegisterFound("fsr0l")) ? -1 : 0;
+  return RegisterFound("fsr") || RegisterFound("fsr0") || RegisterFound("fsr0l");
 }
 
 Outcome DeviceLoader::Apply(const std::string& record) {
@@ -243,7 +243,7 @@ Outcome DeviceLoader::PgmMem(const Fields& f) {
 
 Outcome DeviceLoader::CalMem(const Fields& f) {
   if (f.size() < 2) return Skip("too few fields");
-  device_.CalibrationPresent = -1;
+  device_.CalibrationPresent = true;
   device_.CalibrationAddress = f[1];
   return Outcome::Continue;
 }
@@ -441,7 +441,7 @@ Outcome DeviceLoader::Register(const Fields& f) {
     RegisterMapCell& head = map(bank, offset, 0);
     head.RegisterName = name;
     head.Address = static_cast<int16_t>(static_cast<uint16_t>(*address));
-    head.IsWord = 0;
+    head.IsWord = false;
     for (int i = 3; i <= u - 1; ++i) {
       const int b = i - 3;
       const std::string bitName = RenameBit(f[static_cast<std::size_t>(i)]);
@@ -456,7 +456,7 @@ Outcome DeviceLoader::Register(const Fields& f) {
         else if (code == "w") cell.BitAccess = kBitWriteOnly;
       }
       cell.BitName = bitName;
-      cell.BitDefined = -1;
+      cell.BitDefined = true;
       cell.RegisterName = name;
       device_.PinFunctionNameList += bitName + "\n";
       AddSymbol(bank, offset, bitName);
@@ -552,7 +552,7 @@ Outcome DeviceLoader::PinFunc(const Fields& f) {
 Outcome DeviceLoader::Compatibility(const Fields& f) {
   std::optional<bool> compatible = f.size() >= 2 ? ParseTruth(f[1]) : std::nullopt;
   if (!compatible) Skip("compatibility is no truth value");
-  device_.DeviceCompatible = compatible.value_or(false) ? -1 : 0;
+  device_.DeviceCompatible = compatible.value_or(false);
   return Outcome::EndBlock;
 }
 
@@ -607,15 +607,14 @@ void DeviceLoader::FinishBlock() {
   device_.DataMemoryTotal = device_.FreeCellCount;
   device_.PwmMaxResolution = 10;
 
-  auto flag = [](bool value) -> int16_t { return value ? -1 : 0; };
   DeviceFeatureFlags& features = device_.Features;
-  features.HasCcp1 = flag(RegisterFound("ccp1con"));
-  features.HasAdc = flag(RegisterFound("ADCON0"));
-  features.HasUsart = flag((RegisterFound("TXSTA") && RegisterFound("RCSTA")) ||
-                           (RegisterFound("TXSTA1") && RegisterFound("RCSTA1")));
+  features.HasCcp1 = RegisterFound("ccp1con");
+  features.HasAdc = RegisterFound("ADCON0");
+  features.HasUsart = (RegisterFound("TXSTA") && RegisterFound("RCSTA")) ||
+                      (RegisterFound("TXSTA1") && RegisterFound("RCSTA1"));
   auto timer = [&](int n) {
     const std::string base = "TMR" + std::to_string(n);
-    return flag(RegisterFound(base) || RegisterFound(base + "L") || RegisterFound(base + "H"));
+    return RegisterFound(base) || RegisterFound(base + "L") || RegisterFound(base + "H");
   };
   features.HasTimer0 = timer(0);
   features.HasTimer1 = timer(1);
@@ -644,8 +643,8 @@ int16_t SelectInstructionsFor(int32_t count) {
   return 0;
 }
 
-int16_t LoadDevice(const std::string& deviceName, DeviceRecords& device, DevicePresetTargets presets,
-                   const DeviceLoadServices& services) {
+bool LoadDevice(const std::string& deviceName, DeviceRecords& device, DevicePresetTargets presets,
+                const DeviceLoadServices& services) {
   DeviceLoader loader(deviceName, device, presets, services);
   return loader.Run();
 }

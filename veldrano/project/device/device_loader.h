@@ -39,11 +39,11 @@ struct DeviceLoadServices {
   std::string programTitle = "Veldrano";
 };
 
-// -1 when the block was read and the device has a register FSR, FSR0 or
-// FSR0L; 0 otherwise (missing file or block, incompatible block, a register
+// True when the block was read and the device has a register FSR, FSR0 or
+// FSR0L; false otherwise (missing file or block, incompatible block, a register
 // beyond bank 30). Callers run ResetDeviceAndCompilerState first.
-int16_t LoadDevice(const std::string& deviceName, DeviceRecords& device, DevicePresetTargets presets,
-                   const DeviceLoadServices& services);
+bool LoadDevice(const std::string& deviceName, DeviceRecords& device, DevicePresetTargets presets,
+                const DeviceLoadServices& services);
 
 // Page and bank select instructions for a bank count or program-memory page count.
 int16_t SelectInstructionsFor(int32_t count);

@@ -18,7 +18,7 @@ class FixtureDevice : public ::testing::Test {
  protected:
   void SetUp() override {
     loaded.pinDirection[1] = {9, 9, 9, 9, 9, 9, 9, 9};
-    ASSERT_EQ(loaded.Load("16T1"), -1);
+    ASSERT_TRUE(loaded.Load("16T1"));
   }
   const RegisterMapCell& Cell(int bank, int offset, int bit = 0) { return loaded.device.RegisterMap(bank, offset, bit); }
   LoadedDevice loaded;
@@ -32,7 +32,7 @@ TEST_F(FixtureDevice, RegistersBitsAndAccessCodes) {
   EXPECT_EQ(Cell(0, 6).Address, 6);
   EXPECT_EQ(Cell(0, 6, 7).BitName, "RB7");
   EXPECT_EQ(Cell(0, 6, 7).RegisterName, "PORTB");
-  EXPECT_EQ(Cell(0, 6, 7).BitDefined, -1);
+  EXPECT_TRUE(Cell(0, 6, 7).BitDefined);
   EXPECT_EQ(Cell(0, 6, 0).BitAccess, kBitReadOnly);
   EXPECT_EQ(Cell(0, 6, 2).BitAccess, kBitWriteOnly);
   EXPECT_EQ(Cell(0, 6, 4).BitAccess, kBitReadWrite);
@@ -45,7 +45,7 @@ TEST_F(FixtureDevice, RegistersBitsAndAccessCodes) {
   EXPECT_EQ(Cell(1, 14).Address, 0x8E);
   EXPECT_EQ(d.VddMin, "2.0");
   EXPECT_EQ(d.VppMax, "14.0");
-  EXPECT_EQ(d.CalibrationPresent, -1);
+  EXPECT_TRUE(d.CalibrationPresent);
   EXPECT_EQ(d.CalibrationAddress, "3FF");
   EXPECT_EQ(d.ProgramMemoryWords, 8192);
   EXPECT_EQ(d.ProgramMemoryBytes, 16384);
@@ -54,7 +54,7 @@ TEST_F(FixtureDevice, RegistersBitsAndAccessCodes) {
   EXPECT_EQ(d.BankSelectInstructions, 1);
   EXPECT_EQ(d.WorkRegisterCounter, 4);
   EXPECT_EQ(d.PwmMaxResolution, 10);
-  EXPECT_EQ(d.DeviceCompatible, -1);
+  EXPECT_TRUE(d.DeviceCompatible);
   EXPECT_TRUE(loaded.boxes.shown.empty());
   EXPECT_TRUE(loaded.diagnostics.lines.empty());
 }
@@ -122,14 +122,14 @@ TEST_F(FixtureDevice, MirrorAndUnimplementedRanges) {
   // Bank 0: 128 less 10 registers and one unimplemented; bank 1: 128 less 3 registers and 16 mirrors.
   EXPECT_EQ(d.FreeCellCount, 117 + 109);
   EXPECT_EQ(d.DataMemoryTotal, d.FreeCellCount);
-  EXPECT_EQ(d.Features.HasTimer0, -1);
-  EXPECT_EQ(d.Features.HasTimer1, 0);
-  EXPECT_EQ(d.Features.HasUsart, 0);
+  EXPECT_TRUE(d.Features.HasTimer0);
+  EXPECT_FALSE(d.Features.HasTimer1);
+  EXPECT_FALSE(d.Features.HasUsart);
 }
 
 TEST(DeviceLoader, BlockWithoutCompatibilityRunsIntoTheNext) {
   LoadedDevice loaded;
-  EXPECT_EQ(loaded.Load("16T2"), -1);  // FSR comes from the following block
+  EXPECT_TRUE(loaded.Load("16T2"));  // FSR comes from the following block
   EXPECT_EQ(loaded.device.RegisterMap(0, 4, 0).RegisterName, "FSR");
   EXPECT_EQ(loaded.device.RegisterMap(0, 1, 0).RegisterName, "TMR0");
   EXPECT_TRUE(loaded.boxes.shown.empty());
@@ -148,7 +148,7 @@ TEST(DeviceLoader, FailuresAndTheirMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
     LoadedDevice loaded;
-    EXPECT_EQ(loaded.Load(c.device), 0);
+    EXPECT_FALSE(loaded.Load(c.device));
     ASSERT_EQ(loaded.boxes.shown.size(), 1U);
     EXPECT_EQ(loaded.boxes.shown[0].text, c.message);
     EXPECT_EQ(loaded.boxes.shown[0].icon, MessageIcon::Critical);
@@ -159,13 +159,13 @@ TEST(DeviceLoader, FailuresAndTheirMessages) {
   EXPECT_EQ(incompatible.device.RegisterMap(0, 4, 0).RegisterName, "FSR");
 
   LoadedDevice missing;
-  EXPECT_EQ(missing.Load("16T1", testing::ScratchFolder("no_database")), 0);
+  EXPECT_FALSE(missing.Load("16T1", testing::ScratchFolder("no_database")));
   EXPECT_TRUE(missing.boxes.shown.empty());
 }
 
 TEST(DeviceLoader, OutOfLimitRecordsAreSkippedAndReportedOnce) {
   LoadedDevice loaded;
-  EXPECT_EQ(loaded.Load("16T6"), -1);
+  EXPECT_TRUE(loaded.Load("16T6"));
   ASSERT_EQ(loaded.diagnostics.lines.size(), 1U);
   EXPECT_EQ(loaded.diagnostics.lines[0],
             "16T6: device record skipped \"field@EARLY@Field before any word\" (field before its configuration "
@@ -200,17 +200,17 @@ TEST_F(GeneratedDatabase, BankTopNormalisation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
-    ASSERT_EQ(Load(c.records), -1);
+    ASSERT_TRUE(Load(c.records));
     EXPECT_EQ(loaded.device.BankTopAddress, c.top);
   }
 }
 
 TEST_F(GeneratedDatabase, UnusedRangesFollowTheFieldCountRule) {
   // Two ranges in fields 1..4 mark only the first; eight fields mark both.
-  ASSERT_EQ(Load("gpr@127\r\nunusedregs@10@11@20@21\r\n"), -1);
+  ASSERT_TRUE(Load("gpr@127\r\nunusedregs@10@11@20@21\r\n"));
   EXPECT_EQ(loaded.device.RegisterMap(0, 0x11, 0).CellKind, kCellUnimplemented);
   EXPECT_EQ(loaded.device.RegisterMap(0, 0x20, 0).CellKind, kCellOrdinary);
-  ASSERT_EQ(Load("gpr@127\r\nunusedregs@10@11@@@20@21@@\r\n"), -1);
+  ASSERT_TRUE(Load("gpr@127\r\nunusedregs@10@11@@@20@21@@\r\n"));
   EXPECT_EQ(loaded.device.RegisterMap(0, 0x21, 0).CellKind, kCellUnimplemented);
 }
 
@@ -238,24 +238,22 @@ TEST_F(GeneratedDatabase, SelectInstructionCounts) {
 
 TEST_F(GeneratedDatabase, NegativeBankCountShowsTheNoticeAndGoesOn) {
   // No bank is scanned, so even FSR is not found.
-  EXPECT_EQ(Load("gpr@127\r\nnumbanks@-1\r\n"), 0);
+  EXPECT_FALSE(Load("gpr@127\r\nnumbanks@-1\r\n"));
   ASSERT_EQ(loaded.boxes.shown.size(), 1U);
   EXPECT_EQ(loaded.boxes.shown[0].text, "Device not supported");
   EXPECT_EQ(loaded.boxes.shown[0].buttons, MessageButtons::Ok);
 }
 
 TEST_F(GeneratedDatabase, SeventhFurtherNameIsDropped) {
-  ASSERT_EQ(Load("gpr@127\r\nsfr@PORTA@05@RA0@rw\r\npinfunc@F1@RA0\r\npinfunc@F2@RA0\r\npinfunc@F3@RA0\r\n"
-                 "pinfunc@F4@RA0\r\npinfunc@F5@RA0\r\npinfunc@F6@RA0\r\npinfunc@F7@RA0\r\n"),
-            -1);
+  ASSERT_TRUE(Load("gpr@127\r\nsfr@PORTA@05@RA0@rw\r\npinfunc@F1@RA0\r\npinfunc@F2@RA0\r\npinfunc@F3@RA0\r\n"
+                 "pinfunc@F4@RA0\r\npinfunc@F5@RA0\r\npinfunc@F6@RA0\r\npinfunc@F7@RA0\r\n"));
   EXPECT_EQ(loaded.device.PinFunctionTable.Get(0, 5, 0, 5), "F6");
   EXPECT_EQ(loaded.device.PinFunctionNameList.str().find("F7"), std::string::npos);
 }
 
 TEST_F(GeneratedDatabase, AccessBankAndUnusedBanks) {
-  ASSERT_EQ(Load("gpr@255\r\nnumbanks@15\r\naccessbanksplitoffset@96\r\nunusedbankmask@16256\r\n"
-                 "sfr@INTCON@FF2@rw\r\n"),
-            -1);
+  ASSERT_TRUE(Load("gpr@255\r\nnumbanks@15\r\naccessbanksplitoffset@96\r\nunusedbankmask@16256\r\n"
+                 "sfr@INTCON@FF2@rw\r\n"));
   const DeviceRecords& d = loaded.device;
   EXPECT_EQ(d.RegisterMap(0, 0x5F, 0).CellKind, kCellAccessRam);
   EXPECT_EQ(d.RegisterMap(0, 0x60, 0).CellKind, kCellOrdinary);
@@ -278,7 +276,7 @@ TEST_F(GeneratedDatabase, MirrorSlotsBeyondSeventeenAreSkipped) {
     std::snprintf(line, sizeof line, "mirrorregs@20@20@%X@%X@\r\n", 0x20 + 0x80 * i, 0x20 + 0x80 * i);
     records += line;
   }
-  ASSERT_EQ(Load(records), -1);
+  ASSERT_TRUE(Load(records));
   EXPECT_EQ(loaded.device.RegisterMap(0, 0x20, 0).MirrorSlots[16], 0x20 + 0x80 * 17);
   ASSERT_EQ(loaded.diagnostics.lines.size(), 1U);
   EXPECT_NE(loaded.diagnostics.lines[0].find("more than 17 mirror pairings"), std::string::npos);
@@ -297,7 +295,7 @@ TEST(DeviceLoader, LoadsIntoTheProjectModel) {
   model->PinoutSettings.AppAnsel = "3";
   DeviceLoadServices services;
   services.programFolder = testing::FixtureFolder();
-  EXPECT_EQ(LoadProjectDevice(*model, services), -1);
+  EXPECT_TRUE(LoadProjectDevice(*model, services));
   EXPECT_EQ(model->device.RegisterMap(0, 6, 0).RegisterName, "PORTB");
   EXPECT_EQ(model->PinDirection[1][0], 1);
   EXPECT_EQ(model->PinoutSettings.IndOLDopt, 15);
@@ -306,7 +304,7 @@ TEST(DeviceLoader, LoadsIntoTheProjectModel) {
   model->compiler.LineTokens[0] = "dim";
   SymbolLookupContext context = MakeLookupContext(*model);
   EXPECT_EQ(context.statementKeyword, "dim");
-  EXPECT_EQ(FindRegisterSymbol(context, "TRISB"), -1);
+  EXPECT_TRUE(FindRegisterSymbol(context, "TRISB"));
   EXPECT_EQ(model->device.FoundRegister.Bank, 1);
 }
 
@@ -321,7 +319,7 @@ TEST(DeviceLoaderAccess, UnknownAccessTextLeavesTheCode) {
   testing::WriteText(folder / "device/QorDevice.dev",
                      "MicroProc@16X\ngpr@127\nsfr@REG@10@B0@B1@B2@B3@R/w/rw/u\nsfr@FSR@04@rw/r\ncompatibility@true\n");
   testing::LoadedDevice loaded;
-  ASSERT_EQ(loaded.Load("16X", folder), -1);
+  ASSERT_TRUE(loaded.Load("16X", folder));
   const RegisterMap& map = loaded.device.RegisterMap;
   EXPECT_EQ(map(0, 0x10, 0).BitAccess, kBitUnimplemented);  // "R" is no code
   EXPECT_EQ(map(0, 0x10, 1).BitAccess, kBitWriteOnly);

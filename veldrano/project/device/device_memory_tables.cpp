@@ -90,10 +90,10 @@ void LoadDeviceOrigins(SymbolLookupContext& context, const std::filesystem::path
       common::SettingsFileForRead(programFolder, "veldrano", "DEV_ini/" + context.deviceName + ".ini");
   VectorOrigins& origins = context.device.VectorOrigins;
   origins.OrgStart = common::GetProfileString(file, "Org", "Org_Start", "000");
-  origins.OrgLow = FindBitSymbol(context, "IPEN", "") != 0
+  origins.OrgLow = FindBitSymbol(context, "IPEN", "")
                        ? common::GetProfileString(file, "Org", "Org_Low", "018")
                        : std::string();
-  origins.OrgHigh = FindRegisterSymbol(context, "INTCON") != 0
+  origins.OrgHigh = FindRegisterSymbol(context, "INTCON")
                         ? common::GetProfileString(file, "Org", "Org_High", "008")
                         : std::string();
 }

@@ -38,7 +38,7 @@ void ClearDeviceRecords(DeviceRecords& device) {
   device.BankTopAddress = 0;
   device.VddMin = "0.000";
   device.VddMax = "0.000";
-  device.CalibrationPresent = 0;
+  device.CalibrationPresent = false;
 }
 
 }  // namespace veldrano

@@ -47,12 +47,12 @@ struct RegisterMapCell {
   std::string SecondName;     // non-memory-mapped register at this address
   int32_t Address = 0;        // bit 0: full address
   std::string BitNumberText;  // BIT variable's bit number
-  int16_t HoldsBitVariables = 0;
+  bool HoldsBitVariables = false;
   std::string BitName;
   std::string BitText2;       // bit name of the non-memory-mapped register
-  int16_t IsWord = 0;
-  int16_t IsLong = 0;
-  int16_t BitDefined = 0;
+  bool IsWord = false;
+  bool IsLong = false;
+  bool BitDefined = false;
   int16_t BitValue = 0;
   uint8_t BitAccess = 0;      // BitAccessCode
   int16_t BitValue2 = 0;
@@ -165,14 +165,14 @@ struct VectorOrigins {
 };
 
 struct DeviceFeatureFlags {
-  int16_t HasUsart = 0;
-  int16_t HasCcp1 = 0;
-  int16_t HasAdc = 0;
-  int16_t HasTimer0 = 0;
-  int16_t HasTimer1 = 0;
-  int16_t HasTimer2 = 0;
-  int16_t HasTimer3 = 0;
-  int16_t HasTimer4 = 0;
+  bool HasUsart = false;
+  bool HasCcp1 = false;
+  bool HasAdc = false;
+  bool HasTimer0 = false;
+  bool HasTimer1 = false;
+  bool HasTimer2 = false;
+  bool HasTimer3 = false;
+  bool HasTimer4 = false;
 };
 
 // PinDirection(port 0..16, bit 0..7): 1 = input, 0 = output.
@@ -260,11 +260,11 @@ struct DeviceRecords {
   int32_t ProgramMemoryWords = 0;
   int32_t ProgramMemoryBytes = 0;
   ::veldrano::VectorOrigins VectorOrigins;
-  int16_t CalibrationPresent = 0;
+  bool CalibrationPresent = false;
   std::string CalibrationAddress;
   int16_t AccessBankSplit = 0;
   int16_t UnusedBankMask = 0;
-  int16_t DeviceCompatible = 0;
+  bool DeviceCompatible = false;
   std::array<int16_t, kPortLimit> PortPinCount{};
   DeviceFeatureFlags Features;
   int32_t FreeCellCount = 0;

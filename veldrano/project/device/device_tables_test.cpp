@@ -11,7 +11,7 @@ namespace {
 
 TEST(DeviceOrigins, KeysDefaultsAndTheirConditions) {
   testing::LoadedDevice device;
-  ASSERT_EQ(device.Load("16T1"), -1);
+  ASSERT_TRUE(device.Load("16T1"));
   SymbolLookupContext lookup = device.Lookup("16T1");
   LoadDeviceOrigins(lookup, testing::FixtureFolder());
   // INTCON present: Org_High from the file; no IPEN: Org_Low empty whatever the file holds.
@@ -19,7 +19,7 @@ TEST(DeviceOrigins, KeysDefaultsAndTheirConditions) {
   EXPECT_EQ(device.device.VectorOrigins.OrgHigh, "004");
   EXPECT_EQ(device.device.VectorOrigins.OrgLow, "");
 
-  ASSERT_EQ(device.Load("18T1"), -1);
+  ASSERT_TRUE(device.Load("18T1"));
   SymbolLookupContext lookup18 = device.Lookup("18T1");
   LoadDeviceOrigins(lookup18, testing::FixtureFolder());
   EXPECT_EQ(device.device.VectorOrigins.OrgStart, "000");
@@ -106,25 +106,25 @@ class DeviceInclude : public ::testing::Test {
 };
 
 TEST_F(DeviceInclude, CopiesTheSectionByteForByteOnce) {
-  EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16T1", testing::FixtureFolder()), -1);
+  EXPECT_TRUE(MakeDeviceInclude(project / "demo.MPT", "16T1", testing::FixtureFolder()));
   const std::string expected =
       "; include of 16T1, with a comma, \"quotes\" and   blanks\r\n    LIST\r\nSTATUS  EQU  H'0003'\r\n";
   EXPECT_EQ(Copy("16T1"), expected);
   // An existing copy is never overwritten.
   testing::WriteText(project / "P16T1.inc", "edited by the user\r\n");
-  EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16T1", testing::FixtureFolder()), -1);
+  EXPECT_TRUE(MakeDeviceInclude(project / "demo.MPT", "16T1", testing::FixtureFolder()));
   EXPECT_EQ(Copy("16T1"), "edited by the user\r\n");
   // The head matches on the whole trimmed line in any case.
-  EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16t3", testing::FixtureFolder()), -1);
+  EXPECT_TRUE(MakeDeviceInclude(project / "demo.MPT", "16t3", testing::FixtureFolder()));
   EXPECT_EQ(Copy("16t3"), "; 16T3 line\r\n");
 }
 
 TEST_F(DeviceInclude, NoSectionOrNoCollectionCreatesNothing) {
-  EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16T9", testing::FixtureFolder()), 0);
+  EXPECT_FALSE(MakeDeviceInclude(project / "demo.MPT", "16T9", testing::FixtureFolder()));
   EXPECT_EQ(Copy("16T9"), "<none>");
-  EXPECT_EQ(MakeDeviceInclude(project / "demo.MPT", "16T1", project), 0);
+  EXPECT_FALSE(MakeDeviceInclude(project / "demo.MPT", "16T1", project));
   EXPECT_EQ(Copy("16T1"), "<none>");
-  EXPECT_EQ(MakeDeviceInclude("", "16T1", testing::FixtureFolder()), 0);
+  EXPECT_FALSE(MakeDeviceInclude("", "16T1", testing::FixtureFolder()));
 }
 
 TEST_F(DeviceInclude, ShortPathIsRelativeToTheProjectFolder) {

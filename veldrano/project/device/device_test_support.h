@@ -32,9 +32,9 @@ struct LoadedDevice {
   std::string appAnsel;
   MemoryMessageBox boxes;
   MemoryDiagnostics diagnostics;
-  int16_t result = 0;
+  bool result = false;
 
-  int16_t Load(const std::string& name, const std::filesystem::path& folder = FixtureFolder()) {
+  bool Load(const std::string& name, const std::filesystem::path& folder = FixtureFolder()) {
     ClearDeviceRecords(device);
     DeviceLoadServices services;
     services.programFolder = folder;

@@ -186,16 +186,16 @@ std::optional<long> LiteralIndexValue(std::string_view index) {
   return value;
 }
 
-int16_t FirstCellFlag(SymbolLookupContext& context, std::string_view name, bool wantLong) {
-  if (name.empty()) return 0;
+bool FirstCellFlag(SymbolLookupContext& context, std::string_view name, bool wantLong) {
+  if (name.empty()) return false;
   std::string cut = CutBeforeBracket(name);
   std::size_t plus = cut.find('+');
   if (plus != std::string::npos) cut.erase(plus);
-  if (cut.empty()) return 0;
+  if (cut.empty()) return false;
   std::optional<StartPosition> start = LocateStart(context.device, cut);
-  if (!start) return 0;
+  if (!start) return false;
   const RegisterMap& map = context.device.RegisterMap;
-  int16_t result = 0;
+  bool result = false;
   ScanCells(context.device, *start, [&](int bank, int address) {
     const RegisterMapCell& cell = map(bank, address, 0);
     if (!vb::SameText(cell.RegisterName, cut)) return false;
@@ -211,10 +211,10 @@ namespace {
 
 // Scans from the name's place in the symbol lists for a cell whose `field`
 // reads `key`; the place found is left in FoundRegister.
-int16_t FindRegisterCell(SymbolLookupContext& context, const std::string& key,
+bool FindRegisterCell(SymbolLookupContext& context, const std::string& key,
                          std::string RegisterMapCell::*field) {
   std::optional<StartPosition> start = LocateStart(context.device, key);
-  if (!start) return 0;
+  if (!start) return false;
   FoundRegister& found = context.device.FoundRegister;
   SetFound(found, start->bank, start->address);
   const RegisterMap& map = context.device.RegisterMap;
@@ -223,31 +223,31 @@ int16_t FindRegisterCell(SymbolLookupContext& context, const std::string& key,
     SetFound(found, bank, address);
     return true;
   });
-  return hit ? -1 : 0;
+  return hit;
 }
 
 }  // namespace
 
-int16_t FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
-  if (name.empty()) return 0;
+bool FindRegisterSymbol(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return false;
   std::string prepared = PrepareName(context, name);
-  if (prepared.empty()) return 0;
+  if (prepared.empty()) return false;
   return FindRegisterCell(context, prepared, &RegisterMapCell::RegisterName);
 }
 
-int16_t FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name) {
-  if (name.empty()) return 0;
+bool FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return false;
   std::string cut = CutBeforeBracket(name);
-  if (cut.empty()) return 0;
+  if (cut.empty()) return false;
   return FindRegisterCell(context, cut, &RegisterMapCell::SecondName);
 }
 
-int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
-  if (name.empty()) return 0;
+bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
+  if (name.empty()) return false;
   std::string prepared = PrepareName(context, name);
-  if (prepared.empty()) return 0;
+  if (prepared.empty()) return false;
   std::optional<StartPosition> start = LocateStart(context.device, prepared);
-  if (!start) return 0;
+  if (!start) return false;
   DeviceRecords& device = context.device;
   FoundRegister& found = device.FoundRegister;
   SetFound(found, start->bank, start->address);
@@ -272,7 +272,7 @@ int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::
     }
     return false;
   });
-  if (registerFirst) return 0;
+  if (registerFirst) return false;
 
   // Second pass: the further names of each bit, in the same scan order.
   if (matchBank < 0) {
@@ -296,32 +296,32 @@ int16_t FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::
       }
     }
   }
-  if (matchBank < 0) return 0;
+  if (matchBank < 0) return false;
 
   SetFound(found, matchBank, matchAddress);
   found.Bit = static_cast<int16_t>(matchBit);
-  if (!owner.empty() && vb::UCase(map(matchBank, matchAddress, matchBit).RegisterName) != vb::UCase(owner)) return 0;
-  return -1;
+  if (!owner.empty() && vb::UCase(map(matchBank, matchAddress, matchBit).RegisterName) != vb::UCase(owner)) return false;
+  return true;
 }
 
-int16_t FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {
-  if (name.empty()) return 0;
+bool FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return false;
   std::string cut = CutBeforeBracket(name);
-  if (cut.empty()) return 0;
+  if (cut.empty()) return false;
   std::optional<StartPosition> start = LocateStart(context.device, cut);
-  if (!start) return 0;
+  if (!start) return false;
   FoundRegister& found = context.device.FoundRegister;
   SetFound(found, start->bank, start->address);
   found.Bit = 0;
   const RegisterMap& map = context.device.RegisterMap;
-  int16_t result = 0;
+  bool result = false;
   ScanCells(context.device, *start, [&](int bank, int address) {
     if (vb::SameText(map(bank, address, 0).RegisterName, cut)) result = 0;
     for (int bit = 0; bit < kBitLimit; ++bit) {
       if (vb::SameText(map(bank, address, bit).BitText2, cut)) {
         SetFound(found, bank, address);
         found.Bit = static_cast<int16_t>(bit);
-        result = -1;
+        result = true;
       }
     }
     return false;
@@ -351,17 +351,17 @@ bool ListsDeviceSymbol(DeviceRecords& device, std::string_view name) {
   return ListsLine(device.SearchCache.device, device.DeviceSymbolList, name);
 }
 
-int16_t FindConfigField(DeviceRecords& device, std::string_view name) {
+bool FindConfigField(DeviceRecords& device, std::string_view name) {
   device.FoundRegister = {};
   for (int word = 0; word < kConfigWordLimit; ++word) {
     for (int field = 0; field < kConfigFieldLimit; ++field) {
       if (vb::SameText(device.ConfigBitTable(word, field, 0).FieldName, name)) {
         device.FoundRegister = {static_cast<int16_t>(word), static_cast<int16_t>(field), 0};
-        return -1;
+        return true;
       }
     }
   }
-  return 0;
+  return false;
 }
 
 std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view elementName) {
@@ -373,20 +373,20 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     PostElementError(context, index, 90);
   }
   const std::string base = StripArrayIndex(s);
-  if (IsLiteralConstant(index) == 0) {
-    if (FindRegisterSymbol(context, index) == 0 && !index.empty()) {
+  if (!IsLiteralConstant(index)) {
+    if (!FindRegisterSymbol(context, index) && !index.empty()) {
       PostElementError(context, index, 6);
     }
-    if (FindBitSymbol(context, base, "") != 0) PostElementError(context, s, 90);
+    if (FindBitSymbol(context, base, "")) PostElementError(context, s, 90);
   } else {
     // A literal index beyond the declared bound is an overflow.
     std::optional<long> bound;
     const RegisterMap& map = context.device.RegisterMap;
     const FoundRegister& found = context.device.FoundRegister;
-    if (FindRegisterSymbol(context, base) != 0) {
+    if (FindRegisterSymbol(context, base)) {
       const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
       if (cell.ArrayLength != 0) bound = cell.ArrayLength;
-    } else if (FindBitSymbol(context, base, "") != 0) {
+    } else if (FindBitSymbol(context, base, "")) {
       const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
       // ArrayLength counts the holder bytes after the first; each holds 8 bits.
       if (cell.ArrayLength != 0) bound = (static_cast<long>(cell.ArrayLength) + 1) * 8 - 1;
@@ -397,49 +397,49 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   return s.substr(0, s.find('('));
 }
 
-int16_t IsWordVariable(SymbolLookupContext& context, std::string_view name) {
+bool IsWordVariable(SymbolLookupContext& context, std::string_view name) {
   return FirstCellFlag(context, name, false);
 }
 
-int16_t IsLongVariable(SymbolLookupContext& context, std::string_view name) {
+bool IsLongVariable(SymbolLookupContext& context, std::string_view name) {
   return FirstCellFlag(context, name, true);
 }
 
-int16_t IsDeviceRegister(SymbolLookupContext& context, std::string_view name) {
-  if (name.empty()) return 0;
+bool IsDeviceRegister(SymbolLookupContext& context, std::string_view name) {
+  if (name.empty()) return false;
   std::string prepared = PrepareName(context, name);
-  if (prepared.empty() || IsLiteralConstant(prepared) != 0) return 0;
+  if (prepared.empty() || IsLiteralConstant(prepared)) return false;
   std::optional<StartPosition> start = LocateStart(context.device, prepared);
-  if (!start) return 0;
+  if (!start) return false;
   SetFound(context.device.FoundRegister, start->bank, start->address);
   const RegisterMap& map = context.device.RegisterMap;
   bool hit = ScanCells(context.device, *start,
                        [&](int bank, int address) { return map(bank, address, 0).RegisterName == prepared; });
-  return hit ? -1 : 0;
+  return hit;
 }
 
-int16_t IsLiteralConstant(std::string_view token) {
+bool IsLiteralConstant(std::string_view token) {
   std::string upper = vb::UCase(vb::Left(token, 2));
-  if (upper.empty()) return 0;
-  if (upper[0] == '.' || upper[0] == '\'') return -1;
+  if (upper.empty()) return false;
+  if (upper[0] == '.' || upper[0] == '\'') return true;
   return (upper == "B'" || upper == "0X") ? -1 : 0;
 }
 
-int16_t IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,
+bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,
                                std::span<const int16_t> lowPriority) {
   const std::size_t count = std::min({flagBits.size(), lowPriority.size(), std::size_t{46}});
   for (std::size_t i = 0; i < count; ++i) {
-    if (flagBits[i] == name && lowPriority[i] == 1) return -1;
+    if (flagBits[i] == name && lowPriority[i] == 1) return true;
   }
-  return 0;
+  return false;
 }
 
-int16_t HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable) {
+bool HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable) {
   const std::size_t count = std::min(interruptTable.size(), std::size_t{101});
   for (std::size_t i = 0; i < count; ++i) {
-    if (interruptTable[i] == name) return -1;
+    if (interruptTable[i] == name) return true;
   }
-  return 0;
+  return false;
 }
 
 }  // namespace veldrano

@@ -16,11 +16,11 @@ namespace {
 class Lookups : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(loaded.Load("16T1"), -1);
+    ASSERT_TRUE(loaded.Load("16T1"));
     for (int i = 0; i < 4; ++i) AddVariable("buf", 0x20 + i, 3);
-    AddVariable("w", 0x30, 0).IsWord = -1;
+    AddVariable("w", 0x30, 0).IsWord = true;
     AddVariable("w", 0x31, 0);
-    AddVariable("l", 0x32, 0).IsLong = -1;
+    AddVariable("l", 0x32, 0).IsLong = true;
     AddVariable("k", 0x40, 0);
     RegisterMapCell& flags = loaded.device.RegisterMap(0, 0x41, 0);
     flags.RegisterName = "flags_byte";
@@ -47,21 +47,21 @@ class Lookups : public ::testing::Test {
 };
 
 TEST_F(Lookups, RegisterLookUpCaseRules) {
-  EXPECT_EQ(FindRegisterSymbol(context, "portb"), -1);
+  EXPECT_TRUE(FindRegisterSymbol(context, "portb"));
   EXPECT_EQ(Found().Bank, 0);
   EXPECT_EQ(Found().Address, 6);
-  EXPECT_EQ(IsDeviceRegister(context, "portb"), 0);
-  EXPECT_EQ(IsDeviceRegister(context, "PORTB"), -1);
-  EXPECT_EQ(FindRegisterSymbol(context, "pcon"), -1);
+  EXPECT_FALSE(IsDeviceRegister(context, "portb"));
+  EXPECT_TRUE(IsDeviceRegister(context, "PORTB"));
+  EXPECT_TRUE(FindRegisterSymbol(context, "pcon"));
   EXPECT_EQ(Found().Bank, 1);
   EXPECT_EQ(Found().Address, 14);
-  EXPECT_EQ(FindRegisterSymbol(context, "k"), -1);
+  EXPECT_TRUE(FindRegisterSymbol(context, "k"));
   EXPECT_EQ(Found().Address, 0x40);
-  for (const char* literal : {".12", "'a'", "b'101'", "0x1F"}) EXPECT_EQ(IsDeviceRegister(context, literal), 0);
+  for (const char* literal : {".12", "'a'", "b'101'", "0x1F"}) EXPECT_FALSE(IsDeviceRegister(context, literal));
   // A variable allocated after earlier look-ups is found at once.
-  EXPECT_EQ(FindRegisterSymbol(context, "LATE"), 0);
+  EXPECT_FALSE(FindRegisterSymbol(context, "LATE"));
   AddVariable("Late", 0x50, 0);
-  EXPECT_EQ(FindRegisterSymbol(context, "LATE"), -1);
+  EXPECT_TRUE(FindRegisterSymbol(context, "LATE"));
   EXPECT_EQ(Found().Address, 0x50);
 }
 
@@ -70,55 +70,56 @@ TEST_F(Lookups, FoundRegisterAfterFailedLookUps) {
   loaded.device.RegisterMap(1, 0x50, 0).RegisterName = "HIDDEN";
   for (const char* name : {"", "NOSUCH", "HIDDEN"}) {
     SetFound(3, 33, 5);
-    EXPECT_EQ(FindRegisterSymbol(context, name), 0);
-    EXPECT_EQ(FindBitSymbol(context, name, ""), 0);
+    EXPECT_FALSE(FindRegisterSymbol(context, name));
+    EXPECT_FALSE(FindBitSymbol(context, name, ""));
     EXPECT_EQ(Found().Bank, 3);
     EXPECT_EQ(Found().Address, 33);
     EXPECT_EQ(Found().Bit, 5);
   }
   // A listed name that names no register leaves its start position.
   SetFound(3, 33, 5);
-  EXPECT_EQ(FindRegisterSymbol(context, "RB3"), 0);
+  EXPECT_FALSE(FindRegisterSymbol(context, "RB3"));
   EXPECT_EQ(Found().Bank, 0);
   EXPECT_EQ(Found().Address, 6);
   // A bit of another owner: the position of the bit, result 0.
-  EXPECT_EQ(FindBitSymbol(context, "RB2", "PORTA"), 0);
+  EXPECT_FALSE(FindBitSymbol(context, "RB2", "PORTA"));
   EXPECT_EQ(Found().Address, 6);
   EXPECT_EQ(Found().Bit, 2);
-  EXPECT_EQ(FindBitSymbol(context, "RB2", "portb"), -1);
+  EXPECT_TRUE(FindBitSymbol(context, "RB2", "portb"));
   // A failed configuration-field look-up overwrites the position with (0, 0, 0).
-  EXPECT_EQ(FindConfigField(loaded.device, "wdte"), -1);
+  EXPECT_TRUE(FindConfigField(loaded.device, "wdte"));
   EXPECT_EQ(Found().Address, 1);
-  EXPECT_EQ(FindConfigField(loaded.device, "nofield"), 0);
+  EXPECT_FALSE(FindConfigField(loaded.device, "nofield"));
   EXPECT_EQ(Found().Address, 0);
 }
 
 TEST_F(Lookups, BitLookUps) {
-  EXPECT_EQ(FindBitSymbol(context, "PORTB", ""), 0);  // a register name
-  EXPECT_EQ(FindBitSymbol(context, "gie", ""), -1);
+  EXPECT_FALSE(FindBitSymbol(context, "PORTB", ""));  // a register name
+  EXPECT_TRUE(FindBitSymbol(context, "gie", ""));
   EXPECT_EQ(Found().Address, 11);
   EXPECT_EQ(Found().Bit, 7);
   // Aliases are found by the second pass at their pin, with the pin's owner.
-  EXPECT_EQ(FindBitSymbol(context, "T0CKI", "PORTA"), -1);
+  EXPECT_TRUE(FindBitSymbol(context, "T0CKI", "PORTA"));
   EXPECT_EQ(Found().Address, 5);
   EXPECT_EQ(Found().Bit, 4);
-  EXPECT_EQ(FindBitSymbol(context, "NEWB1", ""), -1);
+  EXPECT_TRUE(FindBitSymbol(context, "NEWB1", ""));
   EXPECT_EQ(Found().Bit, 1);
   // Non-memory-mapped register and bits.
-  EXPECT_EQ(FindRegisterSymbol(context, "OPTIONX"), 0);
-  EXPECT_EQ(FindRegisterSymbolBase(context, "optionx"), -1);
+  EXPECT_FALSE(FindRegisterSymbol(context, "OPTIONX"));
+  EXPECT_TRUE(FindRegisterSymbolBase(context, "optionx"));
   EXPECT_EQ(Found().Address, 13);
-  EXPECT_EQ(FindBitSymbolBase(context, "XPS1"), -1);
+  EXPECT_TRUE(FindBitSymbolBase(context, "XPS1"));
   EXPECT_EQ(Found().Bit, 1);
-  EXPECT_EQ(FindBitSymbolBase(context, "RB1"), 0);
+  EXPECT_FALSE(FindBitSymbolBase(context, "RB1"));
 }
 
 TEST_F(Lookups, WidthFlags) {
   struct Case {
     const char* name;
-    int16_t word, isLong;
+    bool word, isLong;
   };
-  const Case cases[] = {{"w", -1, 0}, {"W(2)+1", -1, 0}, {"w+1", -1, 0}, {"l", 0, -1}, {"k", 0, 0}, {"+5", 0, 0}, {"", 0, 0}};
+  const Case cases[] = {{"w", true, false}, {"W(2)+1", true, false}, {"w+1", true, false}, {"l", false, true},
+                        {"k", false, false}, {"+5", false, false}, {"", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(IsWordVariable(context, c.name), c.word);
@@ -136,17 +137,17 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
   struct Case {
     const char* device;
     const char* element;
-    int16_t found;
+    bool found;
     std::vector<std::string> errors;
   };
   const std::vector<Case> cases = {
-      {"16T1", "buf(2)", -1, {}},
-      {"16T1", "buf(k)+1", -1, {}},
-      {"16T1", "buf(j)", -1, {"12 - j   Variable not defined"}},
-      {"16T1", "buf(4)", -1, {"12 - 0x4  Overflow"}},
-      {"16T1", "flags(k)", 0, {"12 - flags(k) Index of variable not admitted"}},
-      {"16T1", "buf(buf(1))", -1, {"12 - buf(1) Index of variable not admitted"}},
-      {"18T1", "buf(buf(1))", -1, {}},
+      {"16T1", "buf(2)", true, {}},
+      {"16T1", "buf(k)+1", true, {}},
+      {"16T1", "buf(j)", true, {"12 - j   Variable not defined"}},
+      {"16T1", "buf(4)", true, {"12 - 0x4  Overflow"}},
+      {"16T1", "flags(k)", false, {"12 - flags(k) Index of variable not admitted"}},
+      {"16T1", "buf(buf(1))", true, {"12 - buf(1) Index of variable not admitted"}},
+      {"18T1", "buf(buf(1))", true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);
@@ -158,28 +159,28 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
   // Under DIM the element is looked up as written.
   context.statementKeyword = "Dim";
   errors.clear();
-  EXPECT_EQ(FindRegisterSymbol(context, "buf(9)"), 0);
+  EXPECT_FALSE(FindRegisterSymbol(context, "buf(9)"));
   EXPECT_TRUE(errors.empty());
   EXPECT_EQ(ResolveIndexedName(context, "x(3)+1"), "x");
 }
 
 TEST(LookupHelpers, LiteralsAndInterruptTables) {
-  for (const char* token : {".5", "'x'", "b'1'", "B'0'", "0x10", "0X1"}) EXPECT_EQ(IsLiteralConstant(token), -1) << token;
-  for (const char* token : {"", "12", "x", "b1"}) EXPECT_EQ(IsLiteralConstant(token), 0) << token;
+  for (const char* token : {".5", "'x'", "b'1'", "B'0'", "0x10", "0X1"}) EXPECT_TRUE(IsLiteralConstant(token)) << token;
+  for (const char* token : {"", "12", "x", "b1"}) EXPECT_FALSE(IsLiteralConstant(token)) << token;
   std::vector<std::string> flags(46);
   std::vector<int16_t> low(46);
   flags[3] = "TMR1IF";
   low[3] = 1;
   flags[4] = "TMR2IF";
-  EXPECT_EQ(IsLowPriorityInterrupt("TMR1IF", flags, low), -1);
-  EXPECT_EQ(IsLowPriorityInterrupt("tmr1if", flags, low), 0);
-  EXPECT_EQ(IsLowPriorityInterrupt("TMR2IF", flags, low), 0);
+  EXPECT_TRUE(IsLowPriorityInterrupt("TMR1IF", flags, low));
+  EXPECT_FALSE(IsLowPriorityInterrupt("tmr1if", flags, low));
+  EXPECT_FALSE(IsLowPriorityInterrupt("TMR2IF", flags, low));
   std::vector<std::string> table(101, "x");
   table[7] = "RBIF";
-  EXPECT_EQ(HasInterruptHandler("RBIF", table), -1);
-  EXPECT_EQ(HasInterruptHandler("", table), 0);
+  EXPECT_TRUE(HasInterruptHandler("RBIF", table));
+  EXPECT_FALSE(HasInterruptHandler("", table));
   table[9] = "";
-  EXPECT_EQ(HasInterruptHandler("", table), -1);
+  EXPECT_TRUE(HasInterruptHandler("", table));
 }
 
 }  // namespace

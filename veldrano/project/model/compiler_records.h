@@ -35,12 +35,12 @@ struct BlockStacks {
   std::vector<std::string> ForVariable = std::vector<std::string>(kBlockDepth);
   std::vector<std::string> ForLimit = std::vector<std::string>(kBlockDepth);
   std::vector<std::string> ForStep = std::vector<std::string>(kBlockDepth);
-  std::vector<int16_t> ForWordVariable = std::vector<int16_t>(kBlockDepth);
-  std::vector<int16_t> ForClosed = std::vector<int16_t>(kBlockDepth);
-  std::vector<int16_t> DoClosed = std::vector<int16_t>(kBlockDepth);
+  std::vector<bool> ForWordVariable = std::vector<bool>(kBlockDepth);
+  std::vector<bool> ForClosed = std::vector<bool>(kBlockDepth);
+  std::vector<bool> DoClosed = std::vector<bool>(kBlockDepth);
   std::vector<std::string> SelectSelector = std::vector<std::string>(kBlockDepth);
-  std::vector<int16_t> SelectCaseOpen = std::vector<int16_t>(kBlockDepth);
-  std::vector<int16_t> SelectClosed = std::vector<int16_t>(kBlockDepth);
+  std::vector<bool> SelectCaseOpen = std::vector<bool>(kBlockDepth);
+  std::vector<bool> SelectClosed = std::vector<bool>(kBlockDepth);
   std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
   std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
   int32_t IfDepth = 0;
@@ -56,13 +56,13 @@ struct BlockStacks {
 };
 
 struct FeatureUse {
-  int16_t UsesWordVariables = 0;
-  int16_t UsesLongVariables = 0;
-  int16_t UsesArrays = 0;
-  int16_t DecAscUsed = 0;
-  int16_t DecBcdUsed = 0;
-  int16_t MultiplyEmitted = 0;
-  int16_t DivideEmitted = 0;
+  bool UsesWordVariables = false;
+  bool UsesLongVariables = false;
+  bool UsesArrays = false;
+  bool DecAscUsed = false;
+  bool DecBcdUsed = false;
+  bool MultiplyEmitted = false;
+  bool DivideEmitted = false;
 };
 
 struct CompilerRecords {
@@ -98,13 +98,13 @@ struct CompilerRecords {
   // Entry label numbers of routines written once per build: 0 the MM53200
   // receive routine, 1 its send routine.
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);
-  int16_t Gp2RoutineEmitted = 0;
+  bool Gp2RoutineEmitted = false;
   // The dot-matrix brightness of the last MATRIX BRGHT compiled in this build.
   uint8_t MatrixBrightness = 0;
-  std::array<int16_t, 6> GlcdRoutineEmitted{};
-  std::array<int16_t, kGlcdFonts> GlcdPrintEmitted{};
+  std::array<bool, 6> GlcdRoutineEmitted{};
+  std::array<bool, kGlcdFonts> GlcdPrintEmitted{};
   std::vector<GlcdBitmapEntry> GlcdBitmaps;  // converted in this build, in order
-  int16_t BuildCancelled = 0;
+  bool BuildCancelled = false;
   int32_t AsmEditorChangeCount = 0;
 };
 

@@ -8,7 +8,7 @@
 
 namespace veldrano {
 
-int16_t LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services) {
+bool LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services) {
   if (common::FindDataFile(services.programFolder, "device/QorDevice.dev")) {
     std::fill(model.compiler.SourceLines.begin(), model.compiler.SourceLines.end(), std::string());
   }

@@ -14,7 +14,7 @@ struct ProjectModel;
 // LoadDevice for model.DeviceName into model.device; presets model.PinDirection
 // and model.PinoutSettings, and empties the compiler's SourceLines when the
 // database is there. Callers run ResetDeviceAndCompilerState first.
-int16_t LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services);
+bool LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services);
 
 // A look-up context over model.device with DeviceName and LineTokens(0); the
 // compiler adds CurrentLine and its AddError.

@@ -117,10 +117,10 @@ void AfterStep(const OldStep& step, ProjectModel& m, ProjectObserver& observer) 
     ShowProcessor(m, observer);
   } else if (step.section == "INTERRUPT" && step.key.rfind("Cek4C", 0) == 0) {
     if (m.InterruptLowPriority[i] == 1) {
-      m.AnyLowPriority = -1;
+      m.AnyLowPriority = true;
       m.InterruptEnabled[i] = 1;
     }
-    if (m.InterruptEnabled[i] == 1) m.AnyInterruptEnabled = -1;
+    if (m.InterruptEnabled[i] == 1) m.AnyInterruptEnabled = true;
   } else if (step.key == "Opt21") {
     m.LcdNBit = m.LcdSettings.Opt2[0] != 0 ? 0 : 1;
   }
@@ -129,14 +129,14 @@ void AfterStep(const OldStep& step, ProjectModel& m, ProjectObserver& observer) 
 }  // namespace
 
 void LoadOldProjectSettings(ProjectModel& model, ProjectObserver& observer) {
-  model.InterruptListChanged = -1;
+  model.InterruptListChanged = true;
   const common::ProfileSnapshot profile = common::ProfileSnapshot::Load(OldProjectSettingsPath(model));
   std::string section;
   try {
     for (const OldStep& step : OldSteps()) {
       if (step.section != section && step.section == "INTERRUPT") {
-        model.AnyInterruptEnabled = 0;
-        model.AnyLowPriority = 0;
+        model.AnyInterruptEnabled = false;
+        model.AnyLowPriority = false;
       }
       section = step.section;
       ReadStep(profile, step, model);

@@ -248,14 +248,14 @@ TEST_F(OldSettingsReader, ReadsTheOlderFormCaseBlind) {
   EXPECT_EQ(m.OscillatorHz, "20000000");
   EXPECT_EQ(m.GeneralOptions[1], 2);
   EXPECT_EQ(m.GeneralOptions[0], 0);
-  EXPECT_EQ(m.Calibration.Enabled, -1);
+  EXPECT_TRUE(m.Calibration.Enabled);
   EXPECT_EQ(m.device.ConfigBitTable(1, 10, 0).ConfigVal, "HS") << "the shared key feeds both cells";
   EXPECT_EQ(m.device.ConfigBitTable(11, 0, 0).ConfigVal, "HS");
   EXPECT_EQ(m.device.ConfigBitTable(11, 0, 0).ConfigMark, 3);
   EXPECT_EQ(m.device.ConfigBitTable(0, 0, 0).ConfigVal, "XT");
   EXPECT_EQ(m.device.ConfigBitTable(5, 5, 0).ConfigVal, "") << "absent ConfigVal becomes empty";
   EXPECT_EQ(m.OWire.DQpin, "PORTB,3");
-  EXPECT_EQ(m.OWire.Enable, -1);
+  EXPECT_TRUE(m.OWire.Enable);
   EXPECT_EQ(m.GP2.MMpin[7], "AN7");
   EXPECT_EQ(m.TimerSettings[3].Pre, 16);
   EXPECT_EQ(m.TimerSettings[3].Hz, "1000");
@@ -263,13 +263,13 @@ TEST_F(OldSettingsReader, ReadsTheOlderFormCaseBlind) {
   EXPECT_EQ(m.TimerSettings[5].Post, 4);
   EXPECT_EQ(m.TimerSettings[0].Hz, "");
   EXPECT_EQ(m.InterruptEnabled[5], 1) << "low priority implies enabled";
-  EXPECT_EQ(m.AnyLowPriority, -1);
-  EXPECT_EQ(m.AnyInterruptEnabled, -1);
+  EXPECT_TRUE(m.AnyLowPriority);
+  EXPECT_TRUE(m.AnyInterruptEnabled);
   EXPECT_EQ(m.InterruptSubNames[5], "Sub RBIF");
-  EXPECT_EQ(m.InterruptListChanged, -1);
+  EXPECT_TRUE(m.InterruptListChanged);
   EXPECT_EQ(m.DisplaySettings.TEXT5, "500000");
-  EXPECT_EQ(m.Mot[1].Half, -1);
-  EXPECT_EQ(m.Mot[0].Half, 0);
+  EXPECT_TRUE(m.Mot[1].Half);
+  EXPECT_FALSE(m.Mot[0].Half);
   EXPECT_EQ(m.PinoutSettings.AppAnsel, "7");
   EXPECT_EQ(m.PinDirection[10][3], 1);
   EXPECT_EQ(m.WeakPullUp[0][0], 0);
@@ -288,14 +288,14 @@ TEST_F(OldSettingsReader, ReadsTheOlderFormCaseBlind) {
   EXPECT_EQ(m.ComparatorSettings.p12[1].Cpref2, 0);
   EXPECT_EQ(m.SSp.IC2devADDR, 80);
   EXPECT_EQ(m.SSp.WREN, 0) << "the newer reader's command defaults do not apply";
-  EXPECT_EQ(m.GLcd.font[2], -1);
-  EXPECT_EQ(m.GLcd.BusyTest, -1);
+  EXPECT_TRUE(m.GLcd.font[2]);
+  EXPECT_TRUE(m.GLcd.BusyTest);
   EXPECT_EQ(m.Matrix.Qta, 2);
   EXPECT_EQ(m.UsbSettings.BufferInput[1], 32);
   EXPECT_EQ(m.UsbSettings.BufferInput[2], 16);
   EXPECT_EQ(m.UsbSettings.Serial_number, "QOR16fq84");
   EXPECT_EQ(m.UsbSettings.VendorID, 2341);
-  EXPECT_EQ(m.UsbSettings.Speed, -1);
+  EXPECT_TRUE(m.UsbSettings.Speed);
 }
 
 TEST_F(OldSettingsReader, CompleteOlderFileFillsEverySetting) {
@@ -310,13 +310,13 @@ TEST_F(OldSettingsReader, CompleteOlderFileFillsEverySetting) {
   EXPECT_EQ(BuildProjectSettingsText(model_), BuildProjectSettingsText(source));
   EXPECT_EQ(model_.ComparatorSettings.p12[1].Cpref2, 3);
   EXPECT_EQ(model_.LcdNBit, 0);
-  EXPECT_EQ(model_.AnyLowPriority, -1);
+  EXPECT_TRUE(model_.AnyLowPriority);
 }
 
 TEST_F(OldSettingsReader, LongValuesAreCutTo254Characters) {
   Read("[OWire]\nOWire.DQpin=" + std::string(300, 'x') + "\nOWire.Enable=1\n");
   EXPECT_EQ(model_.OWire.DQpin, std::string(254, 'x'));
-  EXPECT_EQ(model_.OWire.Enable, -1);
+  EXPECT_TRUE(model_.OWire.Enable);
 }
 
 TEST_F(OldSettingsReader, EmptyFileStopsAtTheOneWireFlag) {
@@ -326,7 +326,7 @@ TEST_F(OldSettingsReader, EmptyFileStopsAtTheOneWireFlag) {
   Read("");
   EXPECT_EQ(model_.DeviceName, "");
   EXPECT_EQ(model_.OscillatorHz, "");
-  EXPECT_EQ(model_.Calibration.Enabled, -1);
+  EXPECT_TRUE(model_.Calibration.Enabled);
   EXPECT_EQ(model_.device.ConfigBitTable(0, 0, 0).ConfigVal, "");
   EXPECT_EQ(model_.OWire.DQpin, "");
   EXPECT_EQ(model_.GP2.MMpin[0], "kept");

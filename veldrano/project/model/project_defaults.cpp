@@ -37,7 +37,7 @@ void ResetBlockStacks(BlockStacks& b) {
 // The highest built-in font whose in-use flag is -1.
 std::optional<int16_t> HighestBuiltInFontInUse(const ProjectModel& model) {
   for (int font = 3; font >= 0; --font)
-    if (model.GLcd.font[font] == -1) return static_cast<int16_t>(font);
+    if (model.GLcd.font[font]) return static_cast<int16_t>(font);
   return std::nullopt;
 }
 
@@ -76,8 +76,8 @@ void SetProjectDefaults(ProjectModel& model) {
 
 void ClearProjectSettings(ProjectModel& model) {
   settings::ApplyInitialValues(model, settings::When::NewProject);
-  model.AnyInterruptEnabled = 0;
-  model.AnyLowPriority = 0;
+  model.AnyInterruptEnabled = false;
+  model.AnyLowPriority = false;
   model.LcdNBit = 1;
   SetProjectDefaults(model);
 }
@@ -107,16 +107,16 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
 
   c.OpenSubIndex = kNoOpenSub;
   c.AsmEditorChangeCount = 0;
-  c.Gp2RoutineEmitted = 0;
+  c.Gp2RoutineEmitted = false;
   c.MatrixBrightness = 0;
-  model.Calibration.Enabled = -1;
-  c.FeatureUse.DecAscUsed = c.FeatureUse.DecBcdUsed = 0;
-  model.InterruptListChanged = 0;
+  model.Calibration.Enabled = true;
+  c.FeatureUse.DecAscUsed = c.FeatureUse.DecBcdUsed = false;
+  model.InterruptListChanged = false;
 
   std::fill(c.LibraryEmittedFlags.begin() + 1, c.LibraryEmittedFlags.end(), 0);
-  c.FeatureUse.UsesWordVariables = c.FeatureUse.UsesLongVariables = c.FeatureUse.UsesArrays = 0;
-  c.FeatureUse.MultiplyEmitted = c.FeatureUse.DivideEmitted = 0;
-  c.BuildCancelled = 0;
+  c.FeatureUse.UsesWordVariables = c.FeatureUse.UsesLongVariables = c.FeatureUse.UsesArrays = false;
+  c.FeatureUse.MultiplyEmitted = c.FeatureUse.DivideEmitted = false;
+  c.BuildCancelled = false;
 
   c.ReservedNameList = "\n";
 
@@ -130,7 +130,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.OnTimerPrescaler = 0;
   c.PwmResolution = 0;
 
-  if (model.ToolOpenFlags[kOutputWindow] == -1) observer.ReloadOutputWindow();
+  if (model.ToolOpenFlags[kOutputWindow]) observer.ReloadOutputWindow();
 }
 
 }  // namespace veldrano

@@ -26,7 +26,7 @@ TEST(ProjectDefaults, StartValuesAfterSetProjectDefaults) {
   EXPECT_EQ(m.FontIncludeFiles.Width[4], 0);
   // No processor chosen yet: the serial number is "QOR" alone.
   EXPECT_EQ(m.UsbSettings.Serial_number, "QOR");
-  EXPECT_EQ(m.Calibration.Enabled, 0);
+  EXPECT_FALSE(m.Calibration.Enabled);
   EXPECT_EQ(m.device.ConfigBitTable(0, 0, 0).ConfigVal, "");
 }
 
@@ -44,14 +44,13 @@ TEST(ProjectDefaults, CurrentFontIsTheHighestBuiltInFontInUse) {
   m.GlcdCurrentFont = 7;
   SetProjectDefaults(m);
   EXPECT_EQ(m.GlcdCurrentFont, 7) << "no font in use leaves it";
-  m.GLcd.font[1] = -1;
-  m.GLcd.font[3] = -1;
-  m.GLcd.font[5] = -1;  // not a built-in font
+  m.GLcd.font[1] = true;
+  m.GLcd.font[3] = true;
+  m.GLcd.font[5] = true;  // not a built-in font
   SetProjectDefaults(m);
   EXPECT_EQ(m.GlcdCurrentFont, 3);
   m.GLcd.font = {};
-  m.GLcd.font[2] = 1;  // only -1 counts as in use
-  m.GLcd.font[0] = -1;
+  m.GLcd.font[0] = true;
   SetProjectDefaults(m);
   EXPECT_EQ(m.GlcdCurrentFont, 0);
 }
@@ -63,8 +62,8 @@ TEST(ProjectDefaults, UsbResetFollowsTheProcessor) {
   ResetUsbSettings(m);
   const UsbSettings& u = m.UsbSettings;
   EXPECT_EQ(u.Serial_number, "QOR18fq50");
-  EXPECT_EQ(u.Enabled, 0);
-  EXPECT_EQ(u.Speed, -1);
+  EXPECT_FALSE(u.Enabled);
+  EXPECT_TRUE(u.Speed);
   EXPECT_EQ(u.VendorID, 2341);
   EXPECT_EQ(u.ProductionID, 4761);
   EXPECT_EQ(u.Company_name, "Dravonell Tecnology inc.");
@@ -72,7 +71,7 @@ TEST(ProjectDefaults, UsbResetFollowsTheProcessor) {
   EXPECT_EQ(u.Endpoints, 2);
   EXPECT_EQ(u.Ep0_size, 8);
   EXPECT_EQ(u.ReportBufferFeature, 2);
-  EXPECT_EQ(u.Interrupt, -1);
+  EXPECT_TRUE(u.Interrupt);
   EXPECT_EQ(u.BufferInput[0], 77) << "entry 0 is not touched";
   EXPECT_EQ(u.BufferOutput[0], 0);
   for (int i = 1; i < kUsbEndpoints; ++i) {
@@ -84,13 +83,13 @@ TEST(ProjectDefaults, UsbResetFollowsTheProcessor) {
 TEST(ProjectDefaults, NewProjectValuesAndWhatItKeeps) {
   ProjectModel m = testing::DistinctProject();
   m.ProjectPath = "/p/blink.MPT";
-  m.DocumentSaved = -1;
-  m.ToolOpenFlags[3] = -1;
+  m.DocumentSaved = true;
+  m.ToolOpenFlags[3] = true;
   m.DisplaySettings.COB6[3] = "kept";
   m.ComparatorSettings.P10.Cpref2 = 4;
   m.FontIncludeFiles.Name[5] = "MyFont";
   m.FontIncludeFiles.IncludeFile[1] = "font1.inc";
-  m.FontIncludeFiles.Loaded[1] = -1;
+  m.FontIncludeFiles.Loaded[1] = true;
   const auto p12 = m.ComparatorSettings.p12;
   const auto fonts = m.GLcd.font;
 
@@ -99,8 +98,8 @@ TEST(ProjectDefaults, NewProjectValuesAndWhatItKeeps) {
   // Kept from the project that was open.
   EXPECT_EQ(m.DeviceName, "18fq50");
   EXPECT_EQ(m.ProjectPath, "/p/blink.MPT");
-  EXPECT_EQ(m.DocumentSaved, -1);
-  EXPECT_EQ(m.ToolOpenFlags[3], -1);
+  EXPECT_TRUE(m.DocumentSaved);
+  EXPECT_TRUE(m.ToolOpenFlags[3]);
   EXPECT_EQ(m.GLcd.font, fonts);
   EXPECT_EQ(m.ComparatorSettings.P10.Cpref2, 4);
   EXPECT_EQ(m.ComparatorSettings.p12[0].Cmpon, p12[0].Cmpon);
@@ -108,10 +107,10 @@ TEST(ProjectDefaults, NewProjectValuesAndWhatItKeeps) {
   EXPECT_EQ(m.DisplaySettings.COB6[3], "kept");
   EXPECT_EQ(m.FontIncludeFiles.Name[5], "MyFont");
   EXPECT_EQ(m.FontIncludeFiles.IncludeFile[1], "font1.inc");
-  EXPECT_EQ(m.FontIncludeFiles.Loaded[1], -1);
+  EXPECT_TRUE(m.FontIncludeFiles.Loaded[1]);
 
   // New-project values that differ from the start values.
-  EXPECT_EQ(m.Calibration.Enabled, -1);
+  EXPECT_TRUE(m.Calibration.Enabled);
   EXPECT_EQ(m.device.ConfigBitTable(20, 16, 0).ConfigVal, "0");
   EXPECT_EQ(m.device.ConfigBitTable(4, 11, 0).ConfigMark, 0);
   EXPECT_EQ(m.TimerSettings[9].Hz, "0");
@@ -120,7 +119,7 @@ TEST(ProjectDefaults, NewProjectValuesAndWhatItKeeps) {
   EXPECT_EQ(m.PinoutSettings.AppAnsel, "0");
   EXPECT_EQ(m.LcdNBit, 1);
   EXPECT_EQ(m.VrefSettings.VDD, 5.0);
-  EXPECT_EQ(m.GLcd.BusyTest, -1);
+  EXPECT_TRUE(m.GLcd.BusyTest);
   EXPECT_EQ(m.Matrix.Qta, 1);
   EXPECT_EQ(m.UsbSettings.Serial_number, "QOR18fq50");
 
@@ -157,15 +156,15 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.compiler.LibraryEmittedFlags[12] = -1;
   m.compiler.BlockStacks.IfDepth = 2;
   m.compiler.BlockStacks.ForVariable[3] = "i";
-  m.compiler.FeatureUse.UsesWordVariables = -1;
-  m.compiler.BuildCancelled = -1;
+  m.compiler.FeatureUse.UsesWordVariables = true;
+  m.compiler.BuildCancelled = true;
   m.compiler.ReservedNameList = "\nWREG1\n";
-  m.FontIncludeFiles.Loaded[4] = -1;
+  m.FontIncludeFiles.Loaded[4] = true;
   m.GlcdCurrentFont = 7;  // a SETFONT of the last build
   m.GLcd.font = {};
-  m.GLcd.font[1] = -1;
-  m.InterruptListChanged = -1;
-  m.Calibration.Enabled = 0;
+  m.GLcd.font[1] = true;
+  m.InterruptListChanged = true;
+  m.Calibration.Enabled = false;
 
   MemoryProjectObserver observer;
   ResetDeviceAndCompilerState(m, observer);
@@ -186,24 +185,24 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(m.compiler.LibraryEmittedFlags[12], 0);
   EXPECT_EQ(m.compiler.BlockStacks.IfDepth, 0);
   EXPECT_EQ(m.compiler.BlockStacks.ForVariable[3], "");
-  EXPECT_EQ(m.compiler.FeatureUse.UsesWordVariables, 0);
-  EXPECT_EQ(m.compiler.BuildCancelled, 0);
+  EXPECT_FALSE(m.compiler.FeatureUse.UsesWordVariables);
+  EXPECT_FALSE(m.compiler.BuildCancelled);
   EXPECT_EQ(m.compiler.OpenSubIndex, kNoOpenSub);
-  EXPECT_EQ(m.FontIncludeFiles.Loaded[4], 0);
+  EXPECT_FALSE(m.FontIncludeFiles.Loaded[4]);
   EXPECT_EQ(m.GlcdCurrentFont, 1) << "back to the highest built-in font in use";
-  EXPECT_EQ(m.InterruptListChanged, 0);
+  EXPECT_FALSE(m.InterruptListChanged);
   // The four project settings the reset touches.
   EXPECT_EQ(m.PinDirection[0][1], 0);
   EXPECT_EQ(m.WeakPullUp[2][1], 0);
   EXPECT_EQ(m.KeypadSettings.Cek6[0], 0);
-  EXPECT_EQ(m.Calibration.Enabled, -1);
+  EXPECT_TRUE(m.Calibration.Enabled);
   // Configuration choices and other settings stay.
   EXPECT_EQ(m.device.ConfigBitTable(1, 10, 0).ConfigVal, "V1_10");
   EXPECT_EQ(m.Rc5.Carrier, "38000");
   EXPECT_EQ(m.KeypadSettings.CommRet[0], "K0");
   EXPECT_EQ(observer.outputReloads, 0) << "a closed output window is not opened";
 
-  m.ToolOpenFlags[kOutputWindow] = -1;
+  m.ToolOpenFlags[kOutputWindow] = true;
   m.GLcd.font = {};
   ResetDeviceAndCompilerState(m, observer);
   EXPECT_EQ(observer.outputReloads, 1);

@@ -28,8 +28,8 @@ struct ProjectModel {
   std::string DeviceName;
   std::string OscillatorHz;
   std::string ProjectPath;
-  int16_t DocumentSaved = 0;
-  std::array<int16_t, kToolWindowCount> ToolOpenFlags{};
+  bool DocumentSaved = false;
+  std::array<bool, kToolWindowCount> ToolOpenFlags{};
   std::array<int16_t, 4> GeneralOptions{};
   CalibrationSettings Calibration;
   // The assembler editor's operator list, line-feed separated; empty until
@@ -44,9 +44,9 @@ struct ProjectModel {
   std::array<int16_t, kInterruptSources> InterruptLowPriority{};
   std::array<std::string, kInterruptSources> InterruptFlagBits{};
   std::array<std::string, kInterruptSources> InterruptSubNames{};
-  int16_t AnyInterruptEnabled = 0;
-  int16_t AnyLowPriority = 0;
-  int16_t InterruptListChanged = 0;
+  bool AnyInterruptEnabled = false;
+  bool AnyLowPriority = false;
+  bool InterruptListChanged = false;
   std::string InterruptListDevice;
 
   std::array<TimerConfig, kTimerCount> TimerSettings{};

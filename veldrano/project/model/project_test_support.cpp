@@ -22,9 +22,9 @@ ProjectModel DistinctProject() {
       cell.ConfigVal = "V" + std::to_string(w) + "_" + std::to_string(f);
       cell.ConfigMark = static_cast<int16_t>(w * 17 + f + 1);
     }
-  m.OWire = {"PORTB,3", -1};
+  m.OWire = {"PORTB,3", true};
   for (int i = 0; i < 16; ++i) m.GP2.MMpin[i] = "AN" + std::to_string(i);
-  m.GP2.Enable = -1;
+  m.GP2.Enable = true;
   for (int n = 0; n < kTimerCount; ++n) {
     TimerConfig& t = m.TimerSettings[n];
     uint8_t v = static_cast<uint8_t>(n + 1);
@@ -40,7 +40,7 @@ ProjectModel DistinctProject() {
   for (int i = 0; i < 3; ++i) m.DisplaySettings.COB6[i] = "PORTA," + std::to_string(i);
   m.DisplaySettings.TEXT5 = "250000";
   m.DisplaySettings.DispEnable = -1;
-  for (int n = 0; n < 3; ++n) m.Mot[n] = {-1, 1, std::to_string(100 * (n + 1)), "PORTC"};
+  for (int n = 0; n < 3; ++n) m.Mot[n] = {true, 1, std::to_string(100 * (n + 1)), "PORTC"};
   m.PinoutSettings = {2, "3", 1, 3};
   for (int p = 0; p < kPortLimit; ++p)
     for (int b = 0; b < kBitLimit; ++b) {
@@ -52,14 +52,14 @@ ProjectModel DistinctProject() {
   m.KeypadSettings.Cek6 = {1, 0, 1, 0, 1, 1, 0, 1};
   for (int i = 0; i < 17; ++i) m.KeypadSettings.CommRet[i] = "K" + std::to_string(i);
   m.KeypadSettings.KeybEnable = -1;
-  m.Rc5 = {2, 0, 7, 8, -1, "600", "38000", "PORTB,0", "PORTB,1"};
+  m.Rc5 = {2, 0, 7, 8, true, "600", "38000", "PORTB,0", "PORTB,1"};
   m.LcdSettings.Cek5 = {1, 0, 1, 0, 1};
   m.LcdSettings.Opt2 = {1, 2};
-  m.LcdSettings.BusyTest = -1;
+  m.LcdSettings.BusyTest = true;
   m.LcdLineAddress = {"128", "192", "20", "84", "5000"};
   m.LcdNBit = 0;
-  m.Mm53200Settings = {12, "PORTA,4", "PORTA,5", 100000, -1, 3};
-  m.Rs232Settings = {-1, "PORTC,6", "PORTC,7", "9600"};
+  m.Mm53200Settings = {12, "PORTA,4", "PORTA,5", 100000, true, 3};
+  m.Rs232Settings = {true, "PORTC,6", "PORTC,7", "9600"};
   PwmSettings& p = m.PwmSettings;
   for (int i = 0; i < kCcpModules; ++i) {
     p.PwmDelay[i] = static_cast<uint8_t>(i + 1);
@@ -92,11 +92,11 @@ ProjectModel DistinctProject() {
   comp.p12[0] = {1, 0, 1, 0, 1, 0, 1, 0, 1};
   comp.p12[1] = {0, 1, 0, 1, 0, 1, 0, 0, 1};
   SspSettings& s = m.SSp;
-  s = {7, 1, 80, 1, true, 2, 3, 4, true, "24LC256", "PORTC,4", "PORTC,3", 2, 8, 7, 9, 10, 11, 12, 13, -1};
+  s = {7, 1, 80, 1, true, 2, 3, 4, true, "24LC256", "PORTC,4", "PORTC,3", 2, 8, 7, 9, 10, 11, 12, 13, true};
   GlcdSettings& g = m.GLcd;
-  g = {"PORTD/0/7", "PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5", -1, 0, {}};
-  g.font = {-1, 0, -1, 0, 0, -1, 0, 0, 0, 0, -1};
-  m.Matrix = {"PORTA,0", "PORTA,1", "PORTA,2", "PORTD/0/7", "PORTA,3", "PORTA,4", "PORTA,5", -1, 2};
+  g = {"PORTD/0/7", "PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5", true, false, {}};
+  g.font = {true, false, true, false, false, true, false, false, false, false, true};
+  m.Matrix = {"PORTA,0", "PORTA,1", "PORTA,2", "PORTD/0/7", "PORTA,3", "PORTA,4", "PORTA,5", true, 2};
   UsbSettings& u = m.UsbSettings;
   u.ReportBufferInput = 32;
   u.ReportBufferOutput = 8;
@@ -106,8 +106,8 @@ ProjectModel DistinctProject() {
   }
   u.Bus_power = 100;
   u.Company_name = "Acme Widgets";
-  u.Enabled = -1;
-  u.Interrupt = 0;
+  u.Enabled = true;
+  u.Interrupt = false;
   u.lang = 1040;
   u.Polling_input = 5;
   u.Polling_Output = 6;
@@ -115,7 +115,7 @@ ProjectModel DistinctProject() {
   u.ProductionID = 1234;
   u.ReleaseDevice = 2;
   u.Serial_number = "SN-1";
-  u.Speed = 0;
+  u.Speed = false;
   u.VendorID = 4660;
   return m;
 }

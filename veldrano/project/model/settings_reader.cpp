@@ -50,14 +50,14 @@ void ReadField(const std::string& text, Rule rule, const Slot& slot) {
 void AfterRecord(ProjectModel& m, const std::string& tag, const std::string& key) {
   if (tag == "INTERRUPT" && key == "Cek40") {
     for (int16_t v : m.InterruptEnabled)
-      if (v == 1) m.AnyInterruptEnabled = -1;
+      if (v == 1) m.AnyInterruptEnabled = true;
   } else if (tag == "INTERRUPT" && key == "Cek4p0") {
     for (int k = 0; k < kInterruptSources; ++k) {
       if (m.InterruptLowPriority[k] == 1) {
-        m.AnyLowPriority = -1;
+        m.AnyLowPriority = true;
         m.InterruptEnabled[k] = 1;
       }
-      if (m.InterruptEnabled[k] == 1) m.AnyInterruptEnabled = -1;
+      if (m.InterruptEnabled[k] == 1) m.AnyInterruptEnabled = true;
     }
   } else if (tag == "LCD" && key == "Opt2") {
     m.LcdNBit = m.LcdSettings.Opt2[0] != 0 ? 0 : 1;
@@ -180,9 +180,9 @@ void ShowProcessor(const ProjectModel& m, ProjectObserver& observer) {
 }  // namespace
 
 void LoadProjectSettings(ProjectModel& model, int16_t onlyProcessor, ProjectObserver& observer) {
-  model.InterruptListChanged = -1;
-  model.AnyInterruptEnabled = 0;
-  model.AnyLowPriority = 0;
+  model.InterruptListChanged = true;
+  model.AnyInterruptEnabled = false;
+  model.AnyLowPriority = false;
 
   std::error_code ec;
   const std::filesystem::path path = ProjectSettingsPath(model);

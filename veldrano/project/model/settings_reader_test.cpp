@@ -62,9 +62,9 @@ TEST_F(SettingsReader, DerivedFlagsFollowTheRecords) {
   MemoryMessageBox messages;
   ASSERT_TRUE(SaveProjectSettings(m, messages).ok());
   Load();
-  EXPECT_EQ(model_.AnyInterruptEnabled, -1);
-  EXPECT_EQ(model_.AnyLowPriority, -1);
-  EXPECT_EQ(model_.InterruptListChanged, -1);
+  EXPECT_TRUE(model_.AnyInterruptEnabled);
+  EXPECT_TRUE(model_.AnyLowPriority);
+  EXPECT_TRUE(model_.InterruptListChanged);
   EXPECT_EQ(model_.LcdNBit, 0);
   EXPECT_EQ(model_.device.ConfigBitTable(1, 10, 0).ConfigVal, "V1_10");
   EXPECT_EQ(model_.device.ConfigBitTable(11, 0, 0).ConfigVal, "V11_0");
@@ -84,8 +84,8 @@ TEST_F(SettingsReader, ProcessorOnlyModeStopsAfterTheProcessor) {
   Load(-1);
   EXPECT_EQ(model_.DeviceName, "18fq50");
   EXPECT_EQ(model_.OscillatorHz, "4000000");
-  EXPECT_EQ(model_.InterruptListChanged, -1);
-  EXPECT_EQ(model_.AnyInterruptEnabled, 0);
+  EXPECT_TRUE(model_.InterruptListChanged);
+  EXPECT_FALSE(model_.AnyInterruptEnabled);
   EXPECT_EQ(observer_.processorNames.size(), 1u);
   model_.DeviceName.clear();
   EXPECT_EQ(BuildProjectSettingsText(model_), before) << "nothing but the processor changed";
@@ -103,9 +103,9 @@ TEST_F(SettingsReader, UnreadableRecordsKeysAndValuesLeaveSettingsAlone) {
   model_.TimerSettings[1].Post = 5;
   model_.PinDirection[1][0] = 1;
   model_.Matrix.Qta = 2;
-  model_.OWire.Enable = -1;
+  model_.OWire.Enable = true;
   model_.GeneralOptions[1] = 7;
-  model_.Mot[0].Half = -1;
+  model_.Mot[0].Half = true;
   WriteRecords({
       "",                                 // blank line: nothing
       "UNKNOWN@1@2",                      // unknown section
@@ -127,10 +127,10 @@ TEST_F(SettingsReader, UnreadableRecordsKeysAndValuesLeaveSettingsAlone) {
   EXPECT_EQ(model_.TimerSettings[1].Post, 5);
   EXPECT_EQ(model_.PinDirection[1][0], 1);
   EXPECT_EQ(model_.Matrix.Qta, 2);
-  EXPECT_EQ(model_.OWire.Enable, -1);
+  EXPECT_TRUE(model_.OWire.Enable);
   EXPECT_EQ(model_.OWire.DQpin, "PORTC,1");
   EXPECT_EQ(model_.GeneralOptions[1], 2);
-  EXPECT_EQ(model_.Mot[0].Half, -1);
+  EXPECT_TRUE(model_.Mot[0].Half);
 }
 
 TEST_F(SettingsReader, RecordStepsApplyTheirDefaults) {
@@ -148,14 +148,14 @@ TEST_F(SettingsReader, RecordStepsApplyTheirDefaults) {
   });
   Load();
   EXPECT_EQ(model_.InterruptEnabled[5], 1);
-  EXPECT_EQ(model_.AnyInterruptEnabled, -1);
-  EXPECT_EQ(model_.AnyLowPriority, -1);
+  EXPECT_TRUE(model_.AnyInterruptEnabled);
+  EXPECT_TRUE(model_.AnyLowPriority);
   const SspSettings& s = model_.SSp;
   EXPECT_EQ((std::array<int, 8>{s.IC2devADDR, s.WREN, s.WRDI, s.RDSR, s.WRSR, s.READ, s.WRITE, s.BitAddr}),
             (std::array<int, 8>{10, 6, 4, 5, 1, 3, 2, 16}));
   EXPECT_TRUE(s.IC2Master);
   EXPECT_FALSE(s.IC27Bit);
-  EXPECT_EQ(s.IstructionEnable, -1);
+  EXPECT_TRUE(s.IstructionEnable);
   EXPECT_EQ(model_.LcdLineAddress, (std::array<std::string, 5>{"0", "64", "39", "103", ""}));
   EXPECT_EQ(model_.VrefSettings.VDD, 5.0);
   EXPECT_EQ(model_.DisplaySettings.TEXT5, "500000");
@@ -224,12 +224,12 @@ TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
 
   std::filesystem::remove(folder_ / "blink.MPT.vdk");
   std::filesystem::remove(folder_ / "blink.MPT.ini");
-  model_.InterruptListChanged = 0;
-  model_.AnyInterruptEnabled = -1;
+  model_.InterruptListChanged = false;
+  model_.AnyInterruptEnabled = true;
   Load();
   EXPECT_EQ(model_.DeviceName, "16new") << "no file: nothing but the start flags changes";
-  EXPECT_EQ(model_.InterruptListChanged, -1);
-  EXPECT_EQ(model_.AnyInterruptEnabled, 0);
+  EXPECT_TRUE(model_.InterruptListChanged);
+  EXPECT_FALSE(model_.AnyInterruptEnabled);
 }
 
 TEST_F(SettingsReader, ItemsEndAtQuotesAndCommas) {
@@ -239,7 +239,7 @@ TEST_F(SettingsReader, ItemsEndAtQuotesAndCommas) {
                       "\"OWire@PORTB,3@-1\" trailing,\"RC5@ 4\"\n  \"GENERAL@Tex1@77\"\rRS232@1@a@b@c,LCD@Opt2@1@0\n");
   Load();
   EXPECT_EQ(model_.OWire.DQpin, "PORTB,3");
-  EXPECT_EQ(model_.OWire.Enable, -1);
+  EXPECT_TRUE(model_.OWire.Enable);
   EXPECT_EQ(model_.Rc5.TimeOut, 4);
   EXPECT_EQ(model_.OscillatorHz, "77");
   EXPECT_EQ(model_.Rs232Settings.Cob3, "c");

@@ -38,7 +38,7 @@ struct OscSettings {
 };
 
 struct CalibrationSettings {
-  int16_t Enabled = 0;
+  bool Enabled = false;
 };
 
 struct PinoutSettings {
@@ -51,7 +51,7 @@ struct PinoutSettings {
 struct LcdSettings {
   std::array<int16_t, 5> Cek5{};  // entry 4: LCD in use
   std::array<int16_t, 2> Opt2{};
-  int16_t BusyTest = 0;
+  bool BusyTest = false;
 };
 
 struct KeypadSettings {
@@ -68,16 +68,16 @@ struct DisplaySettings {
 
 struct OWireSettings {
   std::string DQpin;
-  int16_t Enable = 0;
+  bool Enable = false;
 };
 
 struct Gp2Settings {
   std::array<std::string, 16> MMpin{};
-  int16_t Enable = 0;
+  bool Enable = false;
 };
 
 struct MotorSettings {
-  int16_t Half = 0;
+  bool Half = false;
   int16_t Enable = 0;
   std::string Freq;
   std::string Port;
@@ -88,7 +88,7 @@ struct Rc5Settings {
   uint8_t StartBit = 0;
   uint8_t Addr_len = 0;
   uint8_t Code_len = 0;
-  int16_t Enabled = 0;
+  bool Enabled = false;
   std::string Freq;
   std::string Carrier;
   std::string Rx_port;
@@ -100,12 +100,12 @@ struct Mm53200Settings {
   std::string Port53200;
   std::string PortTX53200;
   int32_t Freq53200 = 0;
-  int16_t Abi53200 = 0;
+  bool Abi53200 = false;
   int16_t Sinc53200 = 0;
 };
 
 struct Rs232Settings {
-  int16_t Cek232 = 0;
+  bool Cek232 = false;
   std::string Cob1;  // receive pin
   std::string Cob2;  // transmit pin
   std::string Cob3;  // baud rate
@@ -125,7 +125,7 @@ struct MatrixSettings {
   std::string A0, A1, A2;
   std::string Bus;
   std::string Ce1, Rd, Wr;
-  int16_t Enable = 0;
+  bool Enable = false;
   uint8_t Qta = 0;
 };
 
@@ -191,14 +191,14 @@ struct SspSettings {
   uint8_t WRSR = 0;
   uint8_t READ = 0;
   uint8_t WRITE = 0;
-  int16_t IstructionEnable = 0;
+  bool IstructionEnable = false;
 };
 
 struct GlcdSettings {
   std::string Bus, Cs1, Cs2, Di, E, Rw, Reset;
-  int16_t Enable = 0;
-  int16_t BusyTest = 0;
-  std::array<int16_t, kGlcdFonts> font{};  // in-use flag per font; 0..3 built in
+  bool Enable = false;
+  bool BusyTest = false;
+  std::array<bool, kGlcdFonts> font{};  // in-use flag per font; 0..3 built in
 };
 
 struct FontIncludeFileTable {
@@ -206,12 +206,12 @@ struct FontIncludeFileTable {
   std::array<uint8_t, kGlcdFonts> Width{};
   std::array<uint8_t, kGlcdFonts> Height{};
   std::array<std::string, kGlcdFonts> IncludeFile{};
-  std::array<int16_t, kGlcdFonts> Loaded{};
+  std::array<bool, kGlcdFonts> Loaded{};
 };
 
 // The USB HID device settings.
 struct UsbSettings {
-  int16_t Speed = 0;
+  bool Speed = false;  // full speed
   int16_t VendorID = 0;
   int16_t ProductionID = 0;
   std::string Company_name;
@@ -223,14 +223,14 @@ struct UsbSettings {
   std::array<uint8_t, kUsbEndpoints> BufferInput{};
   std::array<uint8_t, kUsbEndpoints> BufferOutput{};
   uint8_t Endpoints = 0;
-  int16_t Enabled = 0;
+  bool Enabled = false;
   int16_t Ep0_size = 0;
   int16_t Polling_input = 0;
   int16_t Polling_Output = 0;
   int16_t ReportBufferInput = 0;
   int16_t ReportBufferOutput = 0;
   int16_t ReportBufferFeature = 0;
-  int16_t Interrupt = 0;
+  bool Interrupt = false;
 };
 
 }  // namespace veldrano

@@ -25,7 +25,8 @@ using SlotAt = Slot (*)(ProjectModel&, const Pos&);
 
 // How a value is written: Text unchanged; Number decimal ("-" before a
 // negative value); BlankNumber as Number with a blank before a value of zero or
-// above; Truth "True"/"False"; Empty an empty field; None not in the file.
+// above; Truth "True"/"False"; Empty an empty field; None not in the file. A
+// bool member written as a number is -1 when true, 0 when false.
 enum class Form { None, Text, Number, BlankNumber, Truth, Empty };
 
 // How a value is read. In the settings file a value that does not convert

@@ -58,12 +58,15 @@ class RecordWriter {
   std::string offending_;
 };
 
+// A flag is a number in the file: -1 true, 0 false.
 double NumberOf(const settings::Slot& slot) {
   return std::visit(
       [](auto target) -> double {
         if constexpr (std::is_same_v<decltype(target), std::monostate> ||
                       std::is_same_v<decltype(target), std::string*>)
           return 0;
+        else if constexpr (std::is_same_v<decltype(target), bool*>)
+          return *target ? -1 : 0;
         else
           return static_cast<double>(*target);
       },

@@ -93,7 +93,7 @@ TEST(SettingsWriter, RecordOrderAndIndexedKeys) {
   m.VrefSettings.VDD = 4.5;
   m.PinDirection[10][3] = 1;
   m.PinDirection[1][0] = -1;
-  m.OWire = {"PORTB,3", -1};
+  m.OWire = {"PORTB,3", true};
   m.device.ConfigBitTable(1, 10, 0).ConfigVal = "first";
   m.device.ConfigBitTable(11, 0, 0).ConfigVal = "second";
   m.PwmSettings.EPWMresa = 8;

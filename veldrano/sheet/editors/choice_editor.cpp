@@ -123,7 +123,7 @@ ListAfter ChoiceListKey(WizardContext& context, const EditedRow& edited, const s
 std::string GlcdFontSummary(const ProjectModel& model) {
   std::string summary;
   for (int n = 0; n < compiler::kBuiltInGlcdFonts; ++n)
-    if (model.GLcd.font[static_cast<std::size_t>(n)] == -1) summary += " Font " + std::to_string(n);
+    if (model.GLcd.font[static_cast<std::size_t>(n)]) summary += " Font " + std::to_string(n);
   return summary;
 }
 

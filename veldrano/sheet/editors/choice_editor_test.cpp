@@ -131,9 +131,9 @@ TEST_F(ChoiceEditorTest, CheckMarksActAtOnce) {
   big.context.currentPageKey = "glcd";
   ChoiceList fonts = ListOf({"Font 0", "Font 1", "Font 2"}, true);
   ChoiceItemChecked(big.context, fonts, 3, true);
-  EXPECT_EQ(large.GLcd.font[2], -1);
+  EXPECT_TRUE(large.GLcd.font[2]);
   ChoiceItemChecked(big.context, fonts, 3, false);
-  EXPECT_EQ(large.GLcd.font[2], 0);
+  EXPECT_FALSE(large.GLcd.font[2]);
   EXPECT_EQ(lastStored.row, "");
   EXPECT_EQ(big.host.rebuilds, 0);
 }
@@ -192,8 +192,8 @@ TEST_F(ChoiceEditorTest, EnterOnTheGraphicLcdShowsItsFonts) {
   ChoiceListKey(sheet.context, {page, 5}, "Graphic LCD", fonts, 0, ListKey::Enter);
   EXPECT_EQ(sheet.host.valueCells, (Cells{{10, "Nothing"}, {11, "0 Byte"}}));
   sheet.host.valueCells.clear();
-  model.GLcd.font[0] = -1;
-  model.GLcd.font[2] = -1;
+  model.GLcd.font[0] = true;
+  model.GLcd.font[2] = true;
   ChoiceListKey(sheet.context, {page, 5}, "Graphic LCD", fonts, 0, ListKey::Enter);
   EXPECT_EQ(sheet.host.valueCells, (Cells{{10, " Font 0 Font 2"}, {11, std::to_string(5 * 96 + 8 * 66) + " Byte"}}));
   EXPECT_EQ(sheet.host.rebuilds, 0);

@@ -50,7 +50,7 @@ void TogglePinDirection(WizardContext& context, const std::string& caption) {
 
 void PressPinToggle(WizardContext& context, const std::string& caption) {
   TogglePinDirection(context, caption);
-  if (context.model.ToolOpenFlags[kPinWindow] == -1) context.host.RefreshPinWindow();
+  if (context.model.ToolOpenFlags[kPinWindow]) context.host.RefreshPinWindow();
 }
 
 }  // namespace veldrano::sheet

@@ -48,7 +48,7 @@ TEST(PinToggleTest, PressingFlipsReadWritePinsOnly) {
   PressPinToggle(sheet.context, "");
   EXPECT_EQ(sheet.host.pinWindowRefreshes, 0);
 
-  model.ToolOpenFlags[3] = -1;
+  model.ToolOpenFlags[3] = true;
   PressPinToggle(sheet.context, "GPIO,1 Output");
   EXPECT_EQ(sheet.host.pinWindowRefreshes, 1);
 

@@ -57,8 +57,8 @@ void SetUpTuningSlider(WizardContext& context) {
       break;
     }
   }
-  const bool calibrationMemory = context.model.device.CalibrationPresent == -1;
-  const bool keepCalibration = context.model.Calibration.Enabled != 0;
+  const bool calibrationMemory = context.model.device.CalibrationPresent;
+  const bool keepCalibration = context.model.Calibration.Enabled;
   slider.enabled = calibrationMemory != keepCalibration;
 }
 

@@ -97,10 +97,10 @@ TEST(TextEditorTest, TheTuningRangeFollowsTheHighestTuningBit) {
   // Enabled when calibration memory and "keep the calibration bits" differ.
   ProjectModel model = ProjectWith("12F675");  // calibration memory
   Sheet sheet(model, ArrayPage());
-  model.Calibration.Enabled = -1;
+  model.Calibration.Enabled = true;
   SetUpTuningSlider(sheet.context);
   EXPECT_FALSE(sheet.context.tuningSlider.enabled);
-  model.Calibration.Enabled = 0;
+  model.Calibration.Enabled = false;
   SetUpTuningSlider(sheet.context);
   EXPECT_TRUE(sheet.context.tuningSlider.enabled);
 }

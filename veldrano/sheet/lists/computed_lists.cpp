@@ -123,7 +123,7 @@ void LoadGlcdFonts(WizardContext& context, ChoiceList& list) {
   list.gridLines = false;
   for (std::size_t n = 0; n < std::size(kFonts); ++n) {
     list.Add(kFonts[n]);
-    list.items.back().checked = context.model.GLcd.font[n] == -1;
+    list.items.back().checked = context.model.GLcd.font[n];
   }
 }
 

@@ -155,7 +155,7 @@ void LoadPullUps(WizardContext& context, ChoiceList& list) {
 
 void LoadGp2Inputs(WizardContext& context, ChoiceList& list) {
   list.gridLines = false;
-  if (!context.device.HasRegister("ADCON0")) context.model.GP2.Enable = 0;
+  if (!context.device.HasRegister("ADCON0")) context.model.GP2.Enable = false;
   if (!HasAnselRegister(context)) {
     for (int n = 0; n < kAnalogInputs; ++n)
       if (context.device.HasBit("AN" + std::to_string(n))) list.Add("AN" + std::to_string(n));

@@ -103,9 +103,9 @@ TEST(PinListTest, PullUpsAreCheckedFromTheProject) {
 
 TEST(PinListTest, Gp2ListsTheAnalogInputs) {
   ProjectModel plain = ProjectWith("16F877A");  // AN bits, no ANSEL
-  plain.GP2.Enable = -1;
+  plain.GP2.Enable = true;
   EXPECT_EQ(Open(plain, "gp2list").texts, (Texts{"AN0", "AN1", "AN2", "AN3", "AN4", "AN5", "AN6", "AN7"}));
-  EXPECT_EQ(plain.GP2.Enable, -1);
+  EXPECT_TRUE(plain.GP2.Enable);
 
   ProjectModel ansel = ProjectWith("12F675");  // only the inputs configured as analog
   DeviceQuery(ansel).BitCell("ANS1")->BitValue = 1;
@@ -113,9 +113,9 @@ TEST(PinListTest, Gp2ListsTheAnalogInputs) {
   EXPECT_EQ(Open(ansel, "gp2list").texts, (Texts{"ANS1", "ANS3"}));
 
   ProjectModel noAdc = ProjectWithDevice("no_adc", "sfr@PORTA@05@AN0@AN1@-@-@-@-@-@-@rw\n");
-  noAdc.GP2.Enable = -1;
+  noAdc.GP2.Enable = true;
   EXPECT_EQ(Open(noAdc, "gp2list").texts, (Texts{"AN0", "AN1"}));
-  EXPECT_EQ(noAdc.GP2.Enable, 0);
+  EXPECT_FALSE(noAdc.GP2.Enable);
 }
 
 TEST(PinListTest, AnalogPinsComeFromTheKeptDigits) {

@@ -29,7 +29,7 @@ void AddRow(SheetPage& page, const char* name, std::string value, const char* de
 void AddPortConfigurationRow(WizardContext& context, SheetPage& page) {
   const std::string code = std::to_string(context.model.PinoutSettings.IndOLDopt);
   SymbolLookupContext lookup = MakeLookupContext(context.model);
-  if (FindBitSymbol(lookup, "ANS0", "ADCON0") == -1)
+  if (FindBitSymbol(lookup, "ANS0", "ADCON0"))
     AddRow(page, kCombinationRow, code, kPortDescription, "ans");
   else if (!context.device.HasBit("PCFG4"))
     AddRow(page, kCodeRow, code, kPortDescription, "pcfg");

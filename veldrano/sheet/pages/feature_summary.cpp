@@ -54,7 +54,7 @@ void FeatureSummaryRows(WizardContext& context, SheetPage& page, int pageNumber)
       if (device.HasBit(name)) ++outputs;
     row("Comparators", outputs);
   }
-  if (context.model.device.Features.HasUsart == -1) row("USART", 1);
+  if (context.model.device.Features.HasUsart) row("USART", 1);
   if (device.HasRegister("sspcon")) row(device.HasRegister("sspcon2") ? "MSSP" : "I2C/SPI", 1);
   if (device.HasRegister("cancon")) row("CAN", 1);
   if (device.HasRegister("uie")) row("USB", 1);

@@ -131,7 +131,7 @@ void BuildGeneralPage(WizardContext& context, SheetPage& page) {
   if (device.HasBit("IRCF0"))
     AddStyledRow(page, "Internal Oscillator", ChoiceText(context, model.OscSettings.FrequensySel, "ircf"),
                  "Internal Oscillator Frequency Select bits", "ircf", RowStyle::Standard);
-  if (model.device.CalibrationPresent == -1)
+  if (model.device.CalibrationPresent)
     AddStyledRow(page, "Calibration bits", TruthText(model.Calibration.Enabled),
                  "Maintain all calibration bits to factory settings", "abidisabi", RowStyle::Standard);
   if (HasTuningRow(device)) {
@@ -145,7 +145,7 @@ void BuildGeneralPage(WizardContext& context, SheetPage& page) {
   AddStyledRow(page, "Pull-up PORT/GPIO", ChoiceText(context, model.GeneralOptions[0], "pulup"), "Pull-up PORT/GPIO",
                "pulup", RowStyle::Standard);
   SymbolLookupContext lookup = MakeLookupContext(model);
-  if (device.HasBit("GPWU") || FindBitSymbolBase(lookup, "GPWU") != 0)
+  if (device.HasBit("GPWU") || FindBitSymbolBase(lookup, "GPWU"))
     AddStyledRow(page, "Wake-up on Pin Change", ChoiceText(context, model.GeneralOptions[2], "gpwu"),
                  "Wake-up on Pin Change", "gpwu", RowStyle::Standard);
   AddPullUpRows(context, page);
@@ -175,7 +175,7 @@ std::vector<StoreRule> GeneralPageRules() {
                      StoreInternalOscillator(context, args.listIndex);
                    }});
   rules.push_back(
-      FlagRule("Calibration bits", [](ProjectModel& m) -> int16_t& { return m.Calibration.Enabled; }, -1));
+      FlagRule("Calibration bits", [](ProjectModel& m) -> bool& { return m.Calibration.Enabled; }));
   rules.push_back({"Frequency Tuning bits", [](WizardContext& context, const StoreArgs&) {
                      // The slider's position: OSC.Tune follows it while it moves and
                      // it stands at the top of its range for a larger value.

@@ -156,9 +156,9 @@ TEST_F(GeneralPageTest, ListRowsStoreTheirPositionsAndShowTheirItems) {
   StoreSetting(sheet.context, "Calibration bits", "True", "genopt", 2);
   EXPECT_EQ(model.OscSettings.ClockSelect, 1);
   EXPECT_EQ(model.GeneralOptions[0], 1);
-  EXPECT_EQ(model.Calibration.Enabled, -1);
+  EXPECT_TRUE(model.Calibration.Enabled);
   StoreSetting(sheet.context, "Calibration bits", "False", "genopt", 1);
-  EXPECT_EQ(model.Calibration.Enabled, 0);
+  EXPECT_FALSE(model.Calibration.Enabled);
   const auto values = Values(General(sheet));
   EXPECT_EQ(values.at("System Clock Select bits"), ChoiceText(sheet.context, 1, "scs"));
   EXPECT_EQ(values.at("Pull-up PORT/GPIO"), ChoiceText(sheet.context, 1, "pulup"));
@@ -227,7 +227,7 @@ TEST_F(GeneralPageTest, ArrayRowShowsByteWordAndLongSizes) {
 TEST_F(GeneralPageTest, TuningSliderRangeAndEnable) {
   ProjectModel model = ProjectWith("12F675");  // OSCCAL with CAL0..CAL5, calibration memory
   model.OscSettings.Tune = 100;
-  model.Calibration.Enabled = -1;
+  model.Calibration.Enabled = true;
   Sheet sheet(model, SheetPages());
   const SheetPage page = General(sheet);
   const SheetRow* tuning = Row(page, "Frequency Tuning bits");
@@ -244,7 +244,7 @@ TEST_F(GeneralPageTest, TuningSliderRangeAndEnable) {
   EXPECT_TRUE(sheet.context.tuningSlider.enabled);
 
   ProjectModel osctune = ProjectWith("16F88");  // OSCTUNE with TUN0..TUN5, no calibration memory
-  osctune.Calibration.Enabled = -1;
+  osctune.Calibration.Enabled = true;
   Sheet other(osctune, SheetPages());
   const SheetPage otherPage = General(other);
   EXPECT_EQ(Row(otherPage, "Frequency Tuning bits")->description, "Frequency Tuning bits: register (OSCTUNE)");

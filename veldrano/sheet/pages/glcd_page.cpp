@@ -69,7 +69,7 @@ std::vector<StoreRule> GlcdPageRules() {
   for (const PinRow& row : kPinRows)
     rules.push_back(TextRule(row.name, [&row](ProjectModel& m) -> std::string& { return m.GLcd.*row.field; }));
   rules.push_back(
-      FlagRule("Check GLCD Busy / Delay", [](ProjectModel& m) -> int16_t& { return m.GLcd.BusyTest; }, -1));
+      FlagRule("Check GLCD Busy / Delay", [](ProjectModel& m) -> bool& { return m.GLcd.BusyTest; }));
   return rules;
 }
 

@@ -48,7 +48,7 @@ TEST(GlcdPage, PinsOnPortsOfTwoOrMorePinsDecide) {
   };
   for (const Case& c : cases) {
     ProjectModel model = ProjectWithDevice(c.name, Ports(c.pins));
-    model.GLcd.Enable = -1;
+    model.GLcd.Enable = true;
     Sheet sheet(model, SheetPages());
     const SheetPage page = Glcd(sheet);
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "7") << c.name;
@@ -57,7 +57,7 @@ TEST(GlcdPage, PinsOnPortsOfTwoOrMorePinsDecide) {
       EXPECT_EQ(page.rows[0].value, "Unimplemented");
       EXPECT_EQ(page.rows[0].description, "Unimplemented");
       EXPECT_EQ(page.rows[0].nameBack, kGridLineColour);
-      EXPECT_EQ(model.GLcd.Enable, 0) << c.name << ": looking at the page switches it off";
+      EXPECT_FALSE(model.GLcd.Enable) << c.name << ": looking at the page switches it off";
       continue;
     }
     EXPECT_EQ(Names(page, true),
@@ -65,7 +65,7 @@ TEST(GlcdPage, PinsOnPortsOfTwoOrMorePinsDecide) {
                                         "Data Bus line", "Pin CS1", "Pin CS2", "[Font]", "Default Font",
                                         "Program memory occupied", "Check GLCD Busy / Delay", "Enabled"}));
     EXPECT_EQ(page.rows[0].description, "Built-in controller (KS0107 - KS0108 re Equivalent)");
-    EXPECT_EQ(model.GLcd.Enable, -1) << c.name;
+    EXPECT_TRUE(model.GLcd.Enable) << c.name;
   }
 }
 
@@ -87,7 +87,7 @@ TEST(GlcdPage, FontRowAndFontMemory) {
   };
   for (const Case& c : cases) {
     ProjectModel model = ProjectWith("16F877A");
-    for (int font : c.fonts) model.GLcd.font[static_cast<std::size_t>(font)] = -1;
+    for (int font : c.fonts) model.GLcd.font[static_cast<std::size_t>(font)] = true;
     model.device.ProgramMemoryWords = c.programWords;
     Sheet sheet(model, SheetPages());
     const SheetPage page = Glcd(sheet);
@@ -108,7 +108,7 @@ TEST(GlcdPage, FontRowAndFontMemory) {
 
 TEST(GlcdPage, FontListShowsTheFontsInUse) {
   ProjectModel model = ProjectWith("16F877A");
-  model.GLcd.font[1] = -1;
+  model.GLcd.font[1] = true;
   Sheet sheet(model, SheetPages());
   const std::optional<ChoiceList> list = OpenChoiceList(sheet.context, "font");
   ASSERT_TRUE(list.has_value());
@@ -138,12 +138,12 @@ TEST(GlcdPage, StoresPinsBusyTestAndEnable) {
     EXPECT_EQ(FindRow(Glcd(sheet), row)->value, pin) << row;
   }
   StoreSetting(sheet.context, "Check GLCD Busy / Delay", "True", "glcd", 2);
-  EXPECT_EQ(model.GLcd.BusyTest, -1);
+  EXPECT_TRUE(model.GLcd.BusyTest);
   StoreSetting(sheet.context, "Enabled", "True", "glcd", 2);
-  EXPECT_EQ(model.GLcd.Enable, -1);
+  EXPECT_TRUE(model.GLcd.Enable);
   EXPECT_EQ(FindRow(Glcd(sheet), "Enabled")->value, "True");
   StoreSetting(sheet.context, "Check GLCD Busy / Delay", "False", "glcd", 1);
-  EXPECT_EQ(model.GLcd.BusyTest, 0);
+  EXPECT_FALSE(model.GLcd.BusyTest);
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
 }
 

@@ -98,8 +98,7 @@ std::vector<StoreRule> LcdPageRules() {
   };
   rules.push_back(FlagRule("Cursor", cek5(kCursor), 1));
   rules.push_back(FlagRule("Cursor Blink", cek5(kBlink), 1));
-  rules.push_back(FlagRule("Check LCD Busy / Delay", [](ProjectModel& m) -> int16_t& { return m.LcdSettings.BusyTest; },
-                           -1));
+  rules.push_back(FlagRule("Check LCD Busy / Delay", [](ProjectModel& m) -> bool& { return m.LcdSettings.BusyTest; }));
   // True: more than one line; exactly one of the two choices holds 1.
   rules.push_back({"LCD Lines", [](WizardContext& context, const StoreArgs& args) {
                      const std::optional<int16_t> truth = TruthFlag(args.valueText);

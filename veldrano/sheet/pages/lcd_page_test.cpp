@@ -116,7 +116,7 @@ TEST(LcdPage, StoresAndShowsAgain) {
   EXPECT_EQ(model.LcdSettings.Cek5[2], 0);
 
   store("Check LCD Busy / Delay", "True");
-  EXPECT_EQ(model.LcdSettings.BusyTest, -1);
+  EXPECT_TRUE(model.LcdSettings.BusyTest);
   store("ID line 3\xB0", "20", 0);
   store("Reset Time", "15000", 0);
   EXPECT_EQ(model.LcdLineAddress, (std::array<std::string, 5>{"0", "64", "20", "103", "15000"}));

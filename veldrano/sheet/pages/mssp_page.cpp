@@ -85,7 +85,7 @@ void BuildMsspPage(WizardContext& context, SheetPage& page) {
   const bool sspcon = device.HasRegister("SSPCON");
   const bool sspcon1 = device.HasRegister("SSPCON1");
   if ((sspcon || sspcon1) && fullModule) AddSpiRows(context, page);
-  else ssp.IstructionEnable = 0;
+  else ssp.IstructionEnable = false;
 }
 
 std::vector<StoreRule> MsspPageRules() {
@@ -105,7 +105,7 @@ std::vector<StoreRule> MsspPageRules() {
        [](WizardContext& context, const StoreArgs& args) {
          context.model.SSp.IC2chipEn = ClampedInteger(args.valueText);
        }},
-      FlagRule("Istruction Set Enable", [](ProjectModel& m) -> int16_t& { return m.SSp.IstructionEnable; }, -1),
+      FlagRule("Istruction Set Enable", [](ProjectModel& m) -> bool& { return m.SSp.IstructionEnable; }),
   };
   for (const InstructionRow& row : kInstructionRows)
     rules.push_back({row.name, [&row](WizardContext& context, const StoreArgs& args) {

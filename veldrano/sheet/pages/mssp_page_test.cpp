@@ -40,7 +40,7 @@ TEST(MsspPage, VariantsOfRealDevices) {
   for (const Case& c : cases) {
     ProjectModel model = ProjectWith(c.device);
     model.SSp.SSPmode = 3;
-    model.SSp.IstructionEnable = -1;
+    model.SSp.IstructionEnable = true;
     Sheet sheet(model, SheetPages());
     const SheetPage page = Mssp(sheet);
     EXPECT_EQ(Names(page, true), c.names) << c.device;
@@ -48,7 +48,7 @@ TEST(MsspPage, VariantsOfRealDevices) {
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "11") << c.device << " " << row.name;
     const bool full = &c.names == &kFullModule;
     EXPECT_EQ(model.SSp.SSPmode, full ? 3 : 8) << c.device;
-    EXPECT_EQ(model.SSp.IstructionEnable, full ? -1 : 0) << c.device;
+    EXPECT_EQ(model.SSp.IstructionEnable, full) << c.device;
     EXPECT_EQ(page.rows[0].fore, kHeaderTextColour);
     EXPECT_EQ(page.rows[0].description, "") << "the caption labels stay empty";
   }
@@ -56,12 +56,12 @@ TEST(MsspPage, VariantsOfRealDevices) {
 
 TEST(MsspPage, Sspcon2WithoutSspconHasNoSpiRows) {
   ProjectModel model = ProjectWithDevice("mssp_con2", "sfr@SSPCON2@11@-@-@-@-@-@-@-@-@rw\n");
-  model.SSp.IstructionEnable = -1;
+  model.SSp.IstructionEnable = true;
   Sheet sheet(model, SheetPages());
   const SheetPage page = Mssp(sheet);
   EXPECT_EQ(page.rows.size(), 8u);
   EXPECT_EQ(page.rows.back().name, "Chip Enable");
-  EXPECT_EQ(model.SSp.IstructionEnable, 0);
+  EXPECT_FALSE(model.SSp.IstructionEnable);
 }
 
 TEST(MsspPage, ValuesShownFromTheModel) {
@@ -115,11 +115,11 @@ TEST(MsspPage, StoreRules) {
   EXPECT_EQ(ssp.SPImodes, 1);
   EXPECT_EQ(ssp.BitAddr, 2);
   EXPECT_EQ(ssp.IC2Enable, 1);
-  EXPECT_EQ(ssp.IstructionEnable, -1);
+  EXPECT_TRUE(ssp.IstructionEnable);
   EXPECT_EQ(ssp.IC2devADDR, 10);
   EXPECT_EQ(ssp.IC2chipEn, 32767);
   store("Istruction Set Enable", "False", 1);
-  EXPECT_EQ(ssp.IstructionEnable, 0);
+  EXPECT_FALSE(ssp.IstructionEnable);
 
   // An instruction code beyond a byte falls back to the standard code.
   struct Code {

@@ -19,6 +19,12 @@ StoreRule FlagRule(std::string rowName, ModelField<int16_t> field, int16_t whenT
           }};
 }
 
+StoreRule FlagRule(std::string rowName, ModelField<bool> field) {
+  return {std::move(rowName), [field = std::move(field)](WizardContext& context, const StoreArgs& args) {
+            if (std::optional<int16_t> truth = TruthFlag(args.valueText)) field(context.model) = *truth != 0;
+          }};
+}
+
 StoreRule PositionRule(std::string rowName, ModelField<int16_t> field) {
   return {std::move(rowName), [field = std::move(field)](WizardContext& context, const StoreArgs& args) {
             if (args.listIndex >= 1) field(context.model) = static_cast<int16_t>(args.listIndex - 1);

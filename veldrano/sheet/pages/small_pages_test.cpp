@@ -174,14 +174,14 @@ TEST(SmallPages, SensorAndBusStores) {
   EXPECT_EQ(model.GP2.MMpin[2], "");
   EXPECT_EQ(FindRow(BuildPage(sheet.context, "gp2", "GP2 Sharp"), "Pin meter 12")->value, "AN12");
   StoreSetting(sheet.context, "Enabled", "True", "gp2", 2);
-  EXPECT_EQ(model.GP2.Enable, -1);
+  EXPECT_TRUE(model.GP2.Enable);
 
-  model.GP2.Enable = 0;
+  model.GP2.Enable = false;
   StoreSetting(sheet.context, "DQ-Pin", "PORTB,3", "1wire", 5);
   StoreSetting(sheet.context, "Enabled", "True", "1wire", 2);
   EXPECT_EQ(model.OWire.DQpin, "PORTB,3");
-  EXPECT_EQ(model.OWire.Enable, -1);
-  EXPECT_EQ(model.GP2.Enable, 0);
+  EXPECT_TRUE(model.OWire.Enable);
+  EXPECT_FALSE(model.GP2.Enable);
   EXPECT_EQ(Values(BuildPage(sheet.context, "1wire", "1-Wire")).at("Enabled"), "True");
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
 }
@@ -203,9 +203,9 @@ TEST(SmallPages, MatrixStores) {
   StoreSetting(sheet.context, "Quantity of Chip", "2", "matrix", 2);
   EXPECT_EQ(model.Matrix.Qta, 2);
   StoreSetting(sheet.context, "Enabled", "True", "display", 2);
-  EXPECT_EQ(model.Matrix.Enable, 0) << "another page's Enabled";
+  EXPECT_FALSE(model.Matrix.Enable) << "another page's Enabled";
   StoreSetting(sheet.context, "Enabled", "True", "matrix", 2);
-  EXPECT_EQ(model.Matrix.Enable, -1);
+  EXPECT_TRUE(model.Matrix.Enable);
   const auto values = Values(BuildPage(sheet.context, "matrix", "Dot Matrix"));
   EXPECT_EQ(values.at("Quantity of Chip"), "2");
   EXPECT_EQ(values.at("Pin WR"), "PORTE,5");
@@ -255,7 +255,7 @@ TEST(SmallPages, CodecStoresAndLimits) {
   EXPECT_EQ(codec.Sinc53200, 1);
   EXPECT_EQ(codec.Port53200, "PORTB,0");
   EXPECT_EQ(codec.PortTX53200, "PORTB,1");
-  EXPECT_NE(codec.Abi53200, 0);
+  EXPECT_TRUE(codec.Abi53200);
   EXPECT_EQ(Values(BuildPage(sheet.context, "mm53200", "Codec MM53200")).at("Enabled"), "True");
 }
 
@@ -285,7 +285,7 @@ TEST(SmallPages, BuildingTheKeypadPageClosesAnOpenKeypadWindow) {
   Sheet sheet(model, SheetPages());
   BuildPage(sheet.context, "keypad", "Keyboard");
   EXPECT_EQ(sheet.host.keypadClosed, 0);
-  model.ToolOpenFlags[5] = -1;
+  model.ToolOpenFlags[5] = true;
   BuildPage(sheet.context, "keypad", "Keyboard");
   EXPECT_EQ(sheet.host.keypadClosed, 1);
 }

@@ -153,7 +153,7 @@ TEST(Rc5Page, NewProjectRows) {
   StoreSetting(sheet.context, "Enabled", "True", "rc5", 2);
   StoreSetting(sheet.context, "Address Len", "8", "rc5", 8);
   StoreSetting(sheet.context, "RC5 RX port", "PORTB,0", "rc5", 9);
-  EXPECT_EQ(model.Rc5.Enabled, -1);
+  EXPECT_TRUE(model.Rc5.Enabled);
   EXPECT_EQ(model.Rc5.Addr_len, 8);
   EXPECT_EQ(model.Rc5.Rx_port, "PORTB,0");
 }

@@ -123,7 +123,7 @@ bool RowShown(WizardContext& context, const TimerRow& row) {
     case Shown::Always: return true;
     case Shown::Bit: return device.HasBit(row.probe);
     case Shown::EitherBit: return device.HasBit(row.probe) || device.HasBit(row.probe2);
-    case Shown::NoConfigField: return FindConfigField(context.model.device, row.probe) != -1;
+    case Shown::NoConfigField: return !FindConfigField(context.model.device, row.probe);
   }
   return false;
 }

@@ -55,7 +55,7 @@ TEST(UsartPage, RowsOfRealDevices) {
   };
   for (const Case& c : cases) {
     ProjectModel model = ProjectWith(c.device);
-    model.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+    model.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
     Sheet sheet(model, SheetPages());
     const SheetPage page = BuildPage(sheet.context, "RS232", "RS232");
     EXPECT_EQ(Names(page), c.names) << c.device;
@@ -100,7 +100,7 @@ TEST(UsartPage, StoresAndTheErrorRowFollows) {
   EXPECT_EQ(model.Rs232Settings.Cob2, "PORTC,6");
   EXPECT_EQ(model.Rs232Settings.Cob1, "PORTC,7");
   EXPECT_EQ(model.Rs232Settings.Cob3, "76800");
-  EXPECT_EQ(model.Rs232Settings.Cek232, -1);
+  EXPECT_TRUE(model.Rs232Settings.Cek232);
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
   SheetPage page = BuildPage(sheet.context, "rs232", "RS232");
   EXPECT_EQ(page.rows.back().value.substr(0, 4), "8.50");  // 8.506...
@@ -111,7 +111,7 @@ TEST(UsartPage, StoresAndTheErrorRowFollows) {
   model.Rs232Settings.Cob3 = "";
   EXPECT_EQ(BuildPage(sheet.context, "rs232", "RS232").rows.back().value, "100");
   StoreSetting(sheet.context, "Enabled", "False", "rs232", 1);
-  EXPECT_EQ(model.Rs232Settings.Cek232, 0);
+  EXPECT_FALSE(model.Rs232Settings.Cek232);
 }
 
 }  // namespace

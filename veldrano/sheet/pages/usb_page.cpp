@@ -99,7 +99,7 @@ void BuildUsbPage(WizardContext& context, SheetPage& page) {
   AddHeaderRow(page, "USB 2.0 (HID) CONFIGURATION", "QOR 18F USB 2.0 (HID) configuration ", kPage);
   if (!HasUsb(context)) {
     AddHeaderRow(page, "Unimplemented", "Unimplemented", kUsbMissingPageNumber);
-    usb.Enabled = 0;
+    usb.Enabled = false;
     return;
   }
   AddRow(page, "Enabled", TruthText(usb.Enabled), "USB connection enable", "abidisabi");
@@ -123,7 +123,7 @@ std::vector<StoreRule> UsbPageRules() {
       UsbTextRule("Company Name", &UsbSettings::Company_name),
       UsbTextRule("Product Name", &UsbSettings::Product_name),
       UsbTextRule("Serial Number", &UsbSettings::Serial_number),
-      FlagRule("Speed", [](ProjectModel& m) -> int16_t& { return m.UsbSettings.Speed; }, -1),
+      FlagRule("Speed", [](ProjectModel& m) -> bool& { return m.UsbSettings.Speed; }),
   };
   AddNumberRules(rules, std::array{kLangRow, kReleaseRow});
   AddNumberRules(rules, kIdRows);

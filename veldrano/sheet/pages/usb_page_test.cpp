@@ -36,7 +36,7 @@ TEST(UsbPage, DevicesWithoutUsbShowTwoRowsAndTurnItOff) {
   models[0] = &f877;
   models[1] = &f452;
   for (ProjectModel* model : models) {
-    model->UsbSettings.Enabled = -1;
+    model->UsbSettings.Enabled = true;
     Sheet sheet(*model, SheetPages());
     const SheetPage page = Usb(sheet);
     ASSERT_EQ(page.rows.size(), 2u) << model->DeviceName;
@@ -47,7 +47,7 @@ TEST(UsbPage, DevicesWithoutUsbShowTwoRowsAndTurnItOff) {
     EXPECT_EQ(page.rows[1].description, "Unimplemented");
     EXPECT_EQ(page.rows[1].pageNumber, "16");
     EXPECT_EQ(page.PictureNumber(), 21);
-    EXPECT_EQ(model->UsbSettings.Enabled, 0) << model->DeviceName;
+    EXPECT_FALSE(model->UsbSettings.Enabled) << model->DeviceName;
   }
 }
 
@@ -152,12 +152,12 @@ TEST(UsbPage, EnablingWithAnInterruptShowsTheNotice) {
     model.AnyInterruptEnabled = c.interrupt;
     Sheet sheet(model, SheetPages());
     StoreSetting(sheet.context, "Enabled", "True", "usb", 2);
-    EXPECT_EQ(model.UsbSettings.Enabled, -1);
+    EXPECT_TRUE(model.UsbSettings.Enabled);
     EXPECT_EQ(sheet.host.notices, c.notices);
     StoreSetting(sheet.context, "Speed", "False", "usb", 1);
-    EXPECT_EQ(model.UsbSettings.Speed, 0);
+    EXPECT_FALSE(model.UsbSettings.Speed);
     StoreSetting(sheet.context, "Enabled", "False", "usb", 1);
-    EXPECT_EQ(model.UsbSettings.Enabled, 0);
+    EXPECT_FALSE(model.UsbSettings.Enabled);
     EXPECT_EQ(sheet.host.notices, c.notices) << "switching off says nothing";
   }
 }

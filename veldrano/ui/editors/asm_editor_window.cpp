@@ -79,7 +79,7 @@ IncludeRefresh AsmEditorWindow::Load() {
   RegisterAsmLanguage(model_, *editor);
   IncludeRefresh refresh = FillWindow();
   if (refresh.windowClosed) return refresh;
-  model_.ToolOpenFlags[kAsmEditorWindow] = -1;
+  model_.ToolOpenFlags[kAsmEditorWindow] = true;
   flat_ = std::make_unique<controls::cFlatControl>();
   flat_->Attach(toolbar->handlerList);
   flat_->SetFlatStyle(2);
@@ -245,7 +245,7 @@ void AsmEditorWindow::Unload() {
   if (unloaded_) return;
   unloaded_ = true;
   flat_.reset();
-  model_.ToolOpenFlags[kAsmEditorWindow] = 0;
+  model_.ToolOpenFlags[kAsmEditorWindow] = false;
   includeTabs->setCurrentIndex(0);
 }
 

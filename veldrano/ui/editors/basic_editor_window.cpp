@@ -50,7 +50,7 @@ BasicEditorWindow::BasicEditorWindow(ProjectModel& model, MessageBox& messages, 
   connect(toolbar->handlerList, &QComboBox::activated, this,
           [this](int) { GotoOrInsertInterruptSub(*editor, EncodeWindows1252(toolbar->handlerList->currentText())); });
   connect(editor, &CodeEditor::CaretMoved, this, &BasicEditorWindow::ShowCaret);
-  connect(editor, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = 0; });
+  connect(editor, &CodeEditor::ContentEdited, this, [this] { model_.DocumentSaved = false; });
   connect(editor, &CodeEditor::MouseDown, this, [this](int button, int, int, int) {
     if (button == 2 && hooks_.popupEditMenu) hooks_.popupEditMenu();
   });
@@ -147,10 +147,10 @@ void BasicEditorWindow::EditKeyUp(int keyCode, int) {
   if (keyCode == kSpace && !editor->EditorCurrentWord().empty()) {
     const std::string line = editor->EditorGetLine(editor->EditorSelection(true).StartLineNo);
     const std::optional<int> hint =
-        StatementHint(editor->EditorCurrentWord(), line, model_.device.Features.HasCcp1 == -1);
+        StatementHint(editor->EditorCurrentWord(), line, model_.device.Features.HasCcp1);
     if (hint) ShowHint(LoadText(*hint));
   }
-  model_.DocumentSaved = 0;  // any key released in the editor marks the source changed
+  model_.DocumentSaved = false;  // any key released in the editor marks the source changed
   keyReleased_ = -1;
 }
 
@@ -162,7 +162,7 @@ void BasicEditorWindow::ShowHint(const std::optional<std::string>& hint) {
 BasicEditorWindow::~BasicEditorWindow() = default;
 
 void BasicEditorWindow::Load() {
-  model_.ToolOpenFlags[kBasicEditorWindow] = -1;
+  model_.ToolOpenFlags[kBasicEditorWindow] = true;
   LayOut();
   RegisterBasicLanguage(model_, *editor);
   FillWindow();
@@ -179,8 +179,8 @@ void BasicEditorWindow::FillWindow() {
 }
 
 void BasicEditorWindow::FillInterruptSubList() {
-  if (model_.ToolOpenFlags[kBasicEditorWindow] != -1) return;
-  model_.InterruptListChanged = 0;
+  if (!model_.ToolOpenFlags[kBasicEditorWindow]) return;
+  model_.InterruptListChanged = false;
   toolbar->handlerList->clear();
   for (const std::string& entry : InterruptSubEntries(model_)) toolbar->handlerList->addItem(DecodeWindows1252(entry));
 }
@@ -255,13 +255,13 @@ SaveResult BasicEditorWindow::Save() {
     messages_.Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
     return SaveResult::Cancelled;
   }
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   return SaveResult::Saved;
 }
 
 bool BasicEditorWindow::AskToClose() {
   if (unloaded_) return true;
-  if (model_.DocumentSaved == 0) {
+  if (!model_.DocumentSaved) {
     const std::string question = PathLabel() + " " + LoadTextPlus100(48);
     if (messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes &&
         Save() != SaveResult::Saved) {
@@ -270,9 +270,9 @@ bool BasicEditorWindow::AskToClose() {
   }
   unloaded_ = true;
   flat_.reset();
-  model_.ToolOpenFlags[kBasicEditorWindow] = 0;
-  model_.DocumentSaved = -1;
-  if (model_.ToolOpenFlags[kOutputWindow] == -1 && hooks_.closeOutputWindow) hooks_.closeOutputWindow();
+  model_.ToolOpenFlags[kBasicEditorWindow] = false;
+  model_.DocumentSaved = true;
+  if (model_.ToolOpenFlags[kOutputWindow] && hooks_.closeOutputWindow) hooks_.closeOutputWindow();
   if (hooks_.closeAsmEditor) hooks_.closeAsmEditor();
   return true;
 }

@@ -232,9 +232,9 @@ void EditorChildWindows::DeviceLoaded(const DeviceRecords&) { RegisterLanguages(
 
 void EditorChildWindows::RegisterLanguages() {
   BasicEditorWindow* basic = OpenBasicEditorWindow();
-  if (basic && model_.ToolOpenFlags[kBasicEditorWindow] == -1) RegisterBasicLanguage(model_, *basic->editor);
+  if (basic && model_.ToolOpenFlags[kBasicEditorWindow]) RegisterBasicLanguage(model_, *basic->editor);
   AsmEditorWindow* assembler = OpenAsmEditorWindow();
-  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow] == -1) RegisterAsmLanguage(model_, *assembler->editor);
+  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow]) RegisterAsmLanguage(model_, *assembler->editor);
 }
 
 EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKind, int tab) {
@@ -268,7 +268,7 @@ EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKi
 
 void EditorChildWindows::RefreshProjectViews() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
-  if (w && model_.ToolOpenFlags[kBasicEditorWindow] == -1) w->FillWindow();
+  if (w && model_.ToolOpenFlags[kBasicEditorWindow]) w->FillWindow();
   OpenPendingAsm();
 }
 

@@ -36,7 +36,7 @@ void EditorBridge::Attach(MainWindow& window) {
 bool EditorBridge::CloseBasicEditor() { return editors_.CloseBasicEditor(); }
 
 bool EditorBridge::BasicEditorLoaded() {
-  return editors_.OpenBasicEditorWindow() != nullptr && model_.ToolOpenFlags[editors::kBasicEditorWindow] == -1;
+  return editors_.OpenBasicEditorWindow() != nullptr && model_.ToolOpenFlags[editors::kBasicEditorWindow];
 }
 
 bool EditorBridge::AsmEditorLoaded() { return editors_.OpenAsmEditorWindow() != nullptr; }

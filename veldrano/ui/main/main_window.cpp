@@ -208,7 +208,7 @@ void MainWindow::ShowProcessorName(const std::string& name) {
 }
 
 void MainWindow::ReloadOutputWindow() {
-  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().ClearLists();
+  if (model_.ToolOpenFlags[kOutputWindow]) tools_->Output().ClearLists();
 }
 
 void MainWindow::SetActivity(int textNumber) {

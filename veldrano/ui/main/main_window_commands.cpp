@@ -117,7 +117,7 @@ void MainWindow::BuildAll() {
     return;
   }
   SetStatus(501);
-  model_.compiler.BuildCancelled = 0;
+  model_.compiler.BuildCancelled = false;
   const compiler::CompileResult result = Editors().Compile();
   if (result.outcome == compiler::CompileOutcome::Completed && static_cast<int16_t>(result.errorCount) < 2) {
     SetStatus(134);
@@ -179,17 +179,17 @@ void MainWindow::LinkClick(int index) {
 }
 
 void MainWindow::ClosePeripheralSheet() {
-  if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Close();
+  if (model_.ToolOpenFlags[kPeripheralSheetWindow] && services_.sheet) services_.sheet->Close();
 }
 
 void MainWindow::DisconnectHidTerminal() { tools::DisconnectHidTerminal(*mdi_); }
 
 void MainWindow::RefreshPeripheralSheet() {
-  if (model_.ToolOpenFlags[kPeripheralSheetWindow] == -1 && services_.sheet) services_.sheet->Reload();
+  if (model_.ToolOpenFlags[kPeripheralSheetWindow] && services_.sheet) services_.sheet->Reload();
 }
 
 void MainWindow::RefreshDeviceView() {
-  if (model_.ToolOpenFlags[kDeviceViewWindow] == -1 && services_.deviceView) {
+  if (model_.ToolOpenFlags[kDeviceViewWindow] && services_.deviceView) {
     services_.deviceView->RefreshRegisterMap();
   }
 }

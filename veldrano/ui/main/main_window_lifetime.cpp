@@ -89,14 +89,14 @@ void MainWindow::Load() {
   // The window's close button stays (the window manager keeps it): closing
   // runs the Exit command's sequence in closeEvent.
   tools_->LoadBuildSummary();
-  model_.InterruptListChanged = 0;
+  model_.InterruptListChanged = false;
   SetProjectDefaults(model_);
   RestorePlacement();
   LoadProcessorList();
   helpFile_ = HelpFilePath(services_.programFolder);
   SetActivity(149);
   setWindowTitle(FromCp1252(LoadText(259) + LoadText(260)) + QString::number(VELDRANO_REVISION));
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
 
   if (!services_.commandLine.empty()) model_.ProjectPath = services_.commandLine;
   bool projectOpened = false;
@@ -142,7 +142,7 @@ bool MainWindow::OpenCommandLineProject() {
   const bool asmExists = !asmPath.empty() && std::filesystem::exists(asmPath, error);
   if (asmExists) children_->OpenAsmFile(asmPath);
   children_->OpenBasicFile(model_.ProjectPath);
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   children_->SetBasicPathLabel(model_.ProjectPath);
 
   // From here a failing step is skipped.
@@ -162,7 +162,7 @@ bool MainWindow::OpenCommandLineProject() {
     ShowProcessorName(model_.DeviceName);
   });
   bool loaded = false;
-  step([&] { loaded = LoadProjectDevice(model_, DeviceServices()) == -1; });
+  step([&] { loaded = LoadProjectDevice(model_, DeviceServices()); });
   if (!loaded) {
     SetBusy(false);
     return false;

@@ -283,11 +283,11 @@ OutputForm& OutputWindow::Form() {
     sub->hide();
     sub_ = sub;
     form_ = form;
-    model_.ToolOpenFlags[kOutputWindow] = -1;
+    model_.ToolOpenFlags[kOutputWindow] = true;
     QObject::connect(form, &OutputForm::Unloaded, [this] {
       sub_.clear();
       form_.clear();
-      model_.ToolOpenFlags[kOutputWindow] = 0;
+      model_.ToolOpenFlags[kOutputWindow] = false;
     });
   }
   return *form_;
@@ -309,7 +309,7 @@ void OutputWindow::Unload() {
   QMdiSubWindow* sub = sub_;
   sub_.clear();
   form_.clear();
-  model_.ToolOpenFlags[kOutputWindow] = 0;
+  model_.ToolOpenFlags[kOutputWindow] = false;
   sub->close();
 }
 

@@ -37,9 +37,9 @@ int DevicePinCount(ProjectModel& model) {
   int count = 0;
   for (int port = 0; port < kPortLimit; ++port) {
     const std::string name = std::string("PORT") + static_cast<char>('A' + port);
-    if (FindRegisterSymbol(context, name) == -1) count += model.device.PortPinCount[static_cast<std::size_t>(port)] + 1;
+    if (FindRegisterSymbol(context, name)) count += model.device.PortPinCount[static_cast<std::size_t>(port)] + 1;
   }
-  if (FindRegisterSymbol(context, "GPIO") == -1) count = model.device.PortPinCount[0];
+  if (FindRegisterSymbol(context, "GPIO")) count = model.device.PortPinCount[0];
   return count;
 }
 

@@ -71,14 +71,14 @@ void PinChartWindow::Show() {
     area_.addSubWindow(sub_);
     sub_->resize(form_->size());
     sub_->move(controls::TwipsToPixels(60), controls::TwipsToPixels(60));
-    model_.ToolOpenFlags[kPinChartWindow] = -1;
+    model_.ToolOpenFlags[kPinChartWindow] = true;
     // Closed from inside (its close image, the MDI area): the entry goes with
     // the window at once, before the window is deleted.
     QObject::disconnect(closedWatch_);
     closedWatch_ = QObject::connect(form_, &PinChartForm::Closed, [this] {
       sub_.clear();
       form_.clear();
-      model_.ToolOpenFlags[kPinChartWindow] = 0;
+      model_.ToolOpenFlags[kPinChartWindow] = false;
     });
   }
   sub_->show();
@@ -107,7 +107,7 @@ void PinChartWindow::Close() {
   QMdiSubWindow* sub = sub_;
   sub_.clear();
   form_.clear();
-  model_.ToolOpenFlags[kPinChartWindow] = 0;
+  model_.ToolOpenFlags[kPinChartWindow] = false;
   sub->close();
 }
 

@@ -63,18 +63,18 @@ void MainWindow::ChooseProcessor() {
     SetBusy(false);
     return;
   }
-  if (model_.ToolOpenFlags[kOutputWindow] == -1) tools_->Output().ClearCompilerList();
-  if (model_.ToolOpenFlags[kPinChartWindow] == -1) pinChart_->Close();
+  if (model_.ToolOpenFlags[kOutputWindow]) tools_->Output().ClearCompilerList();
+  if (model_.ToolOpenFlags[kPinChartWindow]) pinChart_->Close();
   ResetDeviceAndCompilerState(model_, *this);
-  if (LoadProjectDevice(model_, DeviceServices()) != -1) {
+  if (!LoadProjectDevice(model_, DeviceServices())) {
     messages_->Show(model_.DeviceName + " not available", "", MessageIcon::Critical, MessageButtons::Ok);
     SetBusy(false);
   }
   if (model_.device.BankCount >= 0) {
     LoadProjectDeviceOrigins(model_, services_.programFolder);
     RefreshProjectWindows();
-    if (model_.ToolOpenFlags[kPeripheralSheet] == -1) RefreshPeripheralSheet();
-    if (model_.ToolOpenFlags[kInterruptWindow] == -1 && services_.interrupts) {
+    if (model_.ToolOpenFlags[kPeripheralSheet]) RefreshPeripheralSheet();
+    if (model_.ToolOpenFlags[kInterruptWindow] && services_.interrupts) {
       services_.interrupts->RefreshInterruptWindow();
     }
   }

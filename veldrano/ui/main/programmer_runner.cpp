@@ -29,7 +29,7 @@ ProgrammerRunner::ProgrammerRunner(ProjectModel& model, OutputWindow& output, As
 }
 
 std::string ProgrammerRunner::HexPath() const {
-  if (model_.ToolOpenFlags[kAsmEditorWindow] != -1) return "";
+  if (!model_.ToolOpenFlags[kAsmEditorWindow]) return "";
   const std::filesystem::path asmPath = editors_.AsmPathLabel();
   if (GetShortPath(asmPath, asmPath.parent_path()).empty()) return "";
   return AssemblerOutputPath(asmPath, ".HEX").string();

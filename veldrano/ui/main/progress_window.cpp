@@ -178,7 +178,7 @@ void ProgressWindow::Close() {
 }
 
 void ProgressWindow::Abort() {
-  model_.compiler.BuildCancelled = -1;
+  model_.compiler.BuildCancelled = true;
   Close();
   if (showOutputWindow_) showOutputWindow_();
 }
@@ -191,6 +191,6 @@ void ProgressWindow::Report(long value, long total, const std::string& caption) 
 
 void ProgressWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
-bool ProgressWindow::Aborted() const { return model_.compiler.BuildCancelled == -1; }
+bool ProgressWindow::Aborted() const { return model_.compiler.BuildCancelled; }
 
 }  // namespace veldrano::ui

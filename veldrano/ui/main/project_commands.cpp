@@ -66,14 +66,14 @@ void MainWindow::LoadNewDoc() {
   // window builds it again, with nothing ticked.
   model_.InterruptListDevice.clear();
   if (services_.interrupts) services_.interrupts->RefreshInterruptWindow();
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   tools_->LoadBuildSummary();
 }
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
   const std::string folder = FolderOf(ReadLastProjectPath(title, services_.programFolder.string()));
-  if (Editors().BasicEditorLoaded() && model_.DocumentSaved == 0) {
+  if (Editors().BasicEditorLoaded() && !model_.DocumentSaved) {
     const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
                                                  MessageIcon::None, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return;
@@ -117,7 +117,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   }
   QApplication::processEvents();
   model_.InterruptListDevice.clear();
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   Editors().SetBasicPathLabel(path);
 
   const std::optional<std::filesystem::path> asmPath = AsmPathOfSource(path);
@@ -135,7 +135,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   }
   Editors().ShowBasicEditor();
 
-  if (LoadProjectDevice(model_, DeviceServices()) != -1) {
+  if (!LoadProjectDevice(model_, DeviceServices())) {
     SetBusy(false);
     tools_->ColourCountCells();
     return;
@@ -167,10 +167,10 @@ SaveResult MainWindow::SaveDocument() {
     if (settings.status == SaveStatus::WriteFailed) {
       messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
     }
-    model_.DocumentSaved = 0;
+    model_.DocumentSaved = false;
     return SaveResult::Cancelled;
   }
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   RefreshProjectWindows();
   if (!untitled && Editors().AsmEditorLoaded()) {
     // A source whose .ASM would be the source itself gets none written.
@@ -200,10 +200,10 @@ void MainWindow::SaveDocumentAs() {
     if (settings.status == SaveStatus::WriteFailed) {
       messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
     }
-    model_.DocumentSaved = 0;
+    model_.DocumentSaved = false;
     return;
   }
-  model_.DocumentSaved = -1;
+  model_.DocumentSaved = true;
   RefreshProjectWindows();
 }
 

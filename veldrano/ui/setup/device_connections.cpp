@@ -12,7 +12,6 @@ namespace veldrano::setup {
 
 namespace {
 
-constexpr int kTrue = -1;
 constexpr int kInput = 1;
 constexpr int kOutput = 0;
 constexpr const char* kUndefined = "non definita";
@@ -102,7 +101,7 @@ struct PlainBlock {
 
 // The pin of the device's own bit named `bit` ("PORTC,4"), none when absent.
 std::optional<std::string> DeviceBitPin(SymbolLookupContext& lookup, const std::string& bit) {
-  if (FindBitSymbol(lookup, bit, "") == 0) return std::nullopt;
+  if (!FindBitSymbol(lookup, bit, "")) return std::nullopt;
   const FoundRegister& found = lookup.device.FoundRegister;
   if (!RegisterMap::InRange(found.Bank, found.Address)) return std::nullopt;
   const RegisterMap& map = lookup.device.RegisterMap;
@@ -110,7 +109,7 @@ std::optional<std::string> DeviceBitPin(SymbolLookupContext& lookup, const std::
 }
 
 void AddMsspRows(RowWriter& out, ProjectModel& model, SymbolLookupContext& lookup) {
-  const bool devicePins = IsDeviceRegister(lookup, "SSPCON2") != 0;
+  const bool devicePins = IsDeviceRegister(lookup, "SSPCON2");
   struct Line {
     const char* function;
     const std::string& pin;
@@ -130,7 +129,7 @@ void AddMsspRows(RowWriter& out, ProjectModel& model, SymbolLookupContext& looku
 }
 
 void AddCounterRows(RowWriter& out, ProjectModel& model, SymbolLookupContext& lookup) {
-  const bool gpio = FindRegisterSymbol(lookup, "GPIO") != 0;
+  const bool gpio = FindRegisterSymbol(lookup, "GPIO");
   int lower = 0;
   for (int n = 0; n < 4; ++n) {
     const int enable = model.CounterSettings[static_cast<std::size_t>(n)].ENABLE;
@@ -174,7 +173,7 @@ void AddGp2Rows(RowWriter& out, ProjectModel& model, SymbolLookupContext& lookup
 
 const std::vector<PlainBlock>& BlocksBeforeMssp() {
   static const std::vector<PlainBlock> blocks = {
-      {"RS232", 4, [](const ProjectModel& m) { return m.Rs232Settings.Cek232 == kTrue; },
+      {"RS232", 4, [](const ProjectModel& m) { return m.Rs232Settings.Cek232; },
        {{"TX", PIN(m.Rs232Settings.Cob2), kOutput}, {"RX", PIN(m.Rs232Settings.Cob1), kInput}}},
   };
   return blocks;
@@ -195,7 +194,7 @@ PlainBlock LcdBlock(const ProjectModel& model) {
   };
   PlainBlock block{"Display LCD", 6, [](const ProjectModel& m) { return m.LcdSettings.Cek5[4] == 1; }, {}};
   block.pins.push_back({"RS", assigned(0), kOutput});
-  if (model.LcdSettings.BusyTest == kTrue) block.pins.push_back({"RW", assigned(1), kOutput});
+  if (model.LcdSettings.BusyTest) block.pins.push_back({"RW", assigned(1), kOutput});
   block.pins.push_back({"E", assigned(2), kOutput});
   block.pins.push_back({"BIT", assigned(3), kOutput});
   return block;
@@ -223,10 +222,10 @@ const std::vector<PlainBlock>& BlocksAfterCounters() {
 
 const std::vector<PlainBlock>& BlocksAfterMotors() {
   static const std::vector<PlainBlock> blocks = {
-      {"MM53200", 15, [](const ProjectModel& m) { return m.Mm53200Settings.Abi53200 == kTrue; },
+      {"MM53200", 15, [](const ProjectModel& m) { return m.Mm53200Settings.Abi53200; },
        {{"RX INPUT", PIN(m.Mm53200Settings.Port53200), kInput},
         {"TX OUPUT", PIN(m.Mm53200Settings.PortTX53200), kOutput}}},
-      {"RC5", 17, [](const ProjectModel& m) { return m.Rc5.Enabled == kTrue; },
+      {"RC5", 17, [](const ProjectModel& m) { return m.Rc5.Enabled; },
        {{"RX INPUT", PIN(m.Rc5.Rx_port), kInput}, {"TX OUPUT", PIN(m.Rc5.Tx_port), kOutput}}},
   };
   return blocks;
@@ -234,7 +233,7 @@ const std::vector<PlainBlock>& BlocksAfterMotors() {
 
 const std::vector<PlainBlock>& BlocksAfterOneWire() {
   static const std::vector<PlainBlock> blocks = {
-      {"Matrix", 8, [](const ProjectModel& m) { return m.Matrix.Enable == kTrue; },
+      {"Matrix", 8, [](const ProjectModel& m) { return m.Matrix.Enable; },
        {{"A0", PIN(m.Matrix.A0), kOutput},
         {"A1", PIN(m.Matrix.A1), kOutput},
         {"A2", PIN(m.Matrix.A2), kOutput},
@@ -242,7 +241,7 @@ const std::vector<PlainBlock>& BlocksAfterOneWire() {
         {"Rd", PIN(m.Matrix.Rd), kOutput},
         {"Wr", PIN(m.Matrix.Wr), kOutput},
         {"Ce1", PIN(m.Matrix.Ce1), kOutput}}},
-      {"GLCD", 7, [](const ProjectModel& m) { return m.GLcd.Enable == kTrue; },
+      {"GLCD", 7, [](const ProjectModel& m) { return m.GLcd.Enable; },
        {{"D/I", PIN(m.GLcd.Di), kOutput},
         {"RST", PIN(m.GLcd.Reset), kOutput},
         {"E", PIN(m.GLcd.E), kOutput},
@@ -291,8 +290,8 @@ std::vector<ConnectionRow> BuildConnectionRows(ProjectModel& model) {
   for (const PlainBlock& block : BlocksAfterCounters()) AddPlainBlock(out, model, block);
   AddMotorRows(out, model);
   for (const PlainBlock& block : BlocksAfterMotors()) AddPlainBlock(out, model, block);
-  if (model.GP2.Enable == kTrue) AddGp2Rows(out, model, lookup);
-  if (model.OWire.Enable == kTrue) out.Checked("1-Wire", 19, "1-Wire I-O Pin", model.OWire.DQpin, kInput, false);
+  if (model.GP2.Enable) AddGp2Rows(out, model, lookup);
+  if (model.OWire.Enable) out.Checked("1-Wire", 19, "1-Wire I-O Pin", model.OWire.DQpin, kInput, false);
   for (const PlainBlock& block : BlocksAfterOneWire()) AddPlainBlock(out, model, block);
   return rows;
 }

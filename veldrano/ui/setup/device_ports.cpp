@@ -10,7 +10,7 @@ namespace veldrano::setup {
 
 bool FindDevicePort(ProjectModel& model, const std::string& name, DevicePort& port) {
   SymbolLookupContext lookup = MakeLookupContext(model);
-  if (FindRegisterSymbol(lookup, name) == 0) return false;
+  if (!FindRegisterSymbol(lookup, name)) return false;
   const FoundRegister& at = model.device.FoundRegister;
   port.name = name;
   port.port = name == "GPIO" ? 0 : name.back() - 'A';

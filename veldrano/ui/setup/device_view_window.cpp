@@ -123,7 +123,7 @@ DeviceViewWindow::~DeviceViewWindow() {
 }
 
 void DeviceViewWindow::Load() {
-  model_.ToolOpenFlags[kDeviceViewWindow] = -1;
+  model_.ToolOpenFlags[kDeviceViewWindow] = true;
   Layout();
 }
 
@@ -277,7 +277,7 @@ bool DeviceViewWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void DeviceViewWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    model_.ToolOpenFlags[kDeviceViewWindow] = 0;
+    model_.ToolOpenFlags[kDeviceViewWindow] = false;
     unloaded_ = true;
   }
   QWidget::closeEvent(event);

@@ -26,11 +26,11 @@ bool PriorityPartners(const std::vector<InterruptItem>& items, int a, int b) {
 }
 
 void UpdateSummary(ProjectModel& model, int count) {
-  model.AnyInterruptEnabled = 0;
-  model.AnyLowPriority = 0;
+  model.AnyInterruptEnabled = false;
+  model.AnyLowPriority = false;
   for (int k = 0; k < count; ++k) {
-    if (model.InterruptEnabled[At(k)] != 0) model.AnyInterruptEnabled = -1;
-    if (model.InterruptLowPriority[At(k)] != 0) model.AnyLowPriority = -1;
+    if (model.InterruptEnabled[At(k)] != 0) model.AnyInterruptEnabled = true;
+    if (model.InterruptLowPriority[At(k)] != 0) model.AnyLowPriority = true;
   }
 }
 
@@ -60,8 +60,8 @@ void StoreInterruptList(ProjectModel& model, const std::vector<InterruptItem>& i
 bool CheckInterrupt(ProjectModel& model, const std::vector<InterruptItem>& items, int item, bool checked) {
   if (!Exists(items, item)) return false;
   if (!checked && !items[At(item)].priority.empty()) model.InterruptLowPriority[At(item)] = 0;
-  model.InterruptListChanged = -1;
-  const bool notice = checked && model.UsbSettings.Enabled == -1;
+  model.InterruptListChanged = true;
+  const bool notice = checked && model.UsbSettings.Enabled;
   for (int other : {item + 1, item - 1}) {
     if (InterruptPartners(items, item, other)) UncheckPartner(model, items, other);
   }

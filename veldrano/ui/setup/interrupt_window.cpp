@@ -120,7 +120,7 @@ InterruptWindow::~InterruptWindow() {
 }
 
 void InterruptWindow::Load() {
-  model_.ToolOpenFlags[kInterruptWindow] = -1;
+  model_.ToolOpenFlags[kInterruptWindow] = true;
   FillLists();
   Layout();
   headers[2]->clear();
@@ -145,7 +145,7 @@ void InterruptWindow::FillLists() {
   }
   repaint();
   SymbolLookupContext lookup = MakeLookupContext(model_);
-  items_ = BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, "") != 0; });
+  items_ = BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, ""); });
   StoreInterruptList(model_, items_);
   {
     const QSignalBlocker block1(interruptList);
@@ -202,10 +202,10 @@ void InterruptWindow::Activate() {
 
 void InterruptWindow::Deactivate() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (model_.ToolOpenFlags[1] == -1 && model_.InterruptListChanged == -1 && services_.refillHandlerList) {
+  if (model_.ToolOpenFlags[1] && model_.InterruptListChanged && services_.refillHandlerList) {
     services_.refillHandlerList();
   }
-  model_.InterruptListChanged = 0;
+  model_.InterruptListChanged = false;
   QApplication::restoreOverrideCursor();
 }
 
@@ -213,7 +213,7 @@ void InterruptWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
     filledFlag_ = 0;
     Deactivate();
-    model_.ToolOpenFlags[kInterruptWindow] = 0;
+    model_.ToolOpenFlags[kInterruptWindow] = false;
     unloaded_ = true;
   }
   QWidget::closeEvent(event);

@@ -139,7 +139,7 @@ KeypadWindow::KeypadWindow(ProjectModel& model, KeypadWindowServices services, Q
 
 void KeypadWindow::Load() {
   FillWindow();
-  model_.ToolOpenFlags[kKeypadWindow] = -1;
+  model_.ToolOpenFlags[kKeypadWindow] = true;
 }
 
 void KeypadWindow::Activate() {
@@ -227,7 +227,7 @@ bool KeypadWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void KeypadWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    model_.ToolOpenFlags[kKeypadWindow] = 0;
+    model_.ToolOpenFlags[kKeypadWindow] = false;
     unloaded_ = true;
   }
   QWidget::closeEvent(event);

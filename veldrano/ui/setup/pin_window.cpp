@@ -80,7 +80,7 @@ PinWindow::PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent)
 }
 
 void PinWindow::Load() {
-  model_.ToolOpenFlags[kPinWindow] = -1;
+  model_.ToolOpenFlags[kPinWindow] = true;
   FillWindow();
   // The window opens at two thirds of its height and half its width.
   if (QWidget* host = frame_->Host()) {
@@ -139,7 +139,7 @@ void PinWindow::NodeClicked(QTreeWidgetItem* item) {
 
 void PinWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    model_.ToolOpenFlags[kPinWindow] = 0;
+    model_.ToolOpenFlags[kPinWindow] = false;
     unloaded_ = true;
   }
   QWidget::closeEvent(event);

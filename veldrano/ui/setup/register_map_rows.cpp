@@ -82,9 +82,9 @@ std::vector<std::string> NonMemoryMappedNames(const DeviceRecords& device) {
 }
 
 std::optional<BitPopup> RegisterBits(SymbolLookupContext& lookup, std::string_view text, bool nonMemoryMapped) {
-  const int16_t found = nonMemoryMapped ? FindRegisterSymbolBase(lookup, text) : FindRegisterSymbol(lookup, text);
+  const bool found = nonMemoryMapped ? FindRegisterSymbolBase(lookup, text) : FindRegisterSymbol(lookup, text);
   const FoundRegister place = lookup.device.FoundRegister;
-  if (found == 0 || !RegisterMap::InRange(place.Bank, place.Address)) return std::nullopt;
+  if (!found || !RegisterMap::InRange(place.Bank, place.Address)) return std::nullopt;
   const RegisterMap& map = lookup.device.RegisterMap;
   auto bitCell = [&](int column) -> const RegisterMapCell& { return map(place.Bank, place.Address, 8 - column); };
 

@@ -113,7 +113,7 @@ void SetupWindows::ShowPinWindow() {
 }
 
 void SetupWindows::RefreshPinWindow() {
-  if (model_.ToolOpenFlags[kPinWindow] != -1) return;
+  if (!model_.ToolOpenFlags[kPinWindow]) return;
   if (PinWindow* window = Pins()) {
     window->FillWindow();
     window->update();

@@ -74,7 +74,7 @@ PeripheralSheet::PeripheralSheet(ProjectModel& model, const sheet::PageCatalogue
     : QWidget(parent), services_(std::move(services)), context_(model, *this, pages, programFolder) {
   BuildWidgets();
   editorOpen_ = false;
-  model.ToolOpenFlags[kSheetWindow] = -1;
+  model.ToolOpenFlags[kSheetWindow] = true;
 }
 
 PeripheralSheet::~PeripheralSheet() = default;
@@ -239,7 +239,7 @@ void PeripheralSheet::Reload() {
 }
 
 void PeripheralSheet::Activated() {
-  if (context_.model.ToolOpenFlags[kKeypadWindow] == -1) DockKeypad();
+  if (context_.model.ToolOpenFlags[kKeypadWindow]) DockKeypad();
 }
 
 void PeripheralSheet::FillGrid() {
@@ -294,7 +294,7 @@ void PeripheralSheet::Relayout() {
   grid_->setColumnWidth(0, static_cast<int>(controls::RoundEven(width() / 3.0)));
   PlaceConfigGrid();
   FitHeight();
-  if (context_.model.ToolOpenFlags[kKeypadWindow] == -1) DockKeypad();
+  if (context_.model.ToolOpenFlags[kKeypadWindow]) DockKeypad();
   if (!captionPainter_) {
     captionPainter_ = std::make_unique<controls::cLogo>();
     captionPainter_->SetDrawingObject(captionStrip_);
@@ -372,7 +372,7 @@ void PeripheralSheet::RowClicked(int row) {
   const sheet::SheetRow& clicked = page_.rows[static_cast<std::size_t>(row - 1)];
   rowName_->setText(Text(clicked.name));
   rowDescription_->setText(Text(clicked.description));
-  if (context_.model.ToolOpenFlags[kKeypadWindow] == -1) CloseKeypadWindow();
+  if (context_.model.ToolOpenFlags[kKeypadWindow]) CloseKeypadWindow();
   textEditor_->setReadOnly(false);
   const std::string key = vb::LCase(clicked.editorKey);
   const QRect cell = ValueCellRect(row);
@@ -464,8 +464,8 @@ void PeripheralSheet::resizeEvent(QResizeEvent* event) {
 }
 
 void PeripheralSheet::closeEvent(QCloseEvent* event) {
-  context_.model.ToolOpenFlags[kSheetWindow] = 0;
-  if (context_.model.ToolOpenFlags[kKeypadWindow] == -1) CloseKeypadWindow();
+  context_.model.ToolOpenFlags[kSheetWindow] = false;
+  if (context_.model.ToolOpenFlags[kKeypadWindow]) CloseKeypadWindow();
   captionPainter_.reset();
   QWidget::closeEvent(event);
 }

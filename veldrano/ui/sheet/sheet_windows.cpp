@@ -77,7 +77,7 @@ void SheetWindows::Close() {
 }
 
 PeripheralSheet* SheetWindows::Sheet() const {
-  return sheet_ && model_.ToolOpenFlags[kSheetWindow] == -1 ? sheet_.data() : nullptr;
+  return sheet_ && model_.ToolOpenFlags[kSheetWindow] ? sheet_.data() : nullptr;
 }
 
 }  // namespace veldrano::ui

@@ -174,7 +174,7 @@ TEST_F(BasicLineHandlingTest, ASpaceAfterAStatementWordShowsItsHint) {
   e->EditorSetCaret(1, 0);
   Type("pwm ");
   EXPECT_EQ(Hint(), HintText(324));
-  model.device.Features.HasCcp1 = -1;
+  model.device.Features.HasCcp1 = true;
   e->EditorSetCaret(2, 0);
   Type("pwm ");
   EXPECT_EQ(Hint(), HintText(325));  // the device has CCP1CON
@@ -201,9 +201,9 @@ TEST_F(BasicLineHandlingTest, ADimLineRegistersTheLanguagesOncePerKeyPress) {
 
 TEST_F(BasicLineHandlingTest, AnyReleasedKeyMarksTheDocumentUnsaved) {
   e->SetText("x\n");
-  model.DocumentSaved = -1;
+  model.DocumentSaved = true;
   Press(Qt::Key_Down);
-  EXPECT_EQ(model.DocumentSaved, 0);
+  EXPECT_FALSE(model.DocumentSaved);
 }
 
 }  // namespace

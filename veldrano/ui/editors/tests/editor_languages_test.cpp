@@ -104,7 +104,7 @@ TEST_F(EditorLanguagesTest, ADeviceLoadColoursItsRegistersInBothEditors) {
   services.programFolder = VELDRANO_DATA_DIR;
   services.messageBox = &messages;
   services.observer = &children;
-  ASSERT_EQ(LoadProjectDevice(model, services), -1);
+  ASSERT_TRUE(LoadProjectDevice(model, services));
   EXPECT_EQ(ClassAt(basic, 0, 0), TokenClass::SpecialRegister);
   EXPECT_EQ(ClassAt(generated, 0, 16), TokenClass::SpecialRegister);
 }

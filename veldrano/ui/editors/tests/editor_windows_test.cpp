@@ -50,7 +50,7 @@ class EditorWindowsTest : public ::testing::Test, testing::AppFirst {
 TEST_F(EditorWindowsTest, StatusBarShowsLineColumnAndTotalAsTheEditorCountsThem) {
   BasicEditorWindow* w = children.BasicEditor();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], -1);
+  EXPECT_TRUE(model.ToolOpenFlags[kBasicEditorWindow]);
   EXPECT_EQ(w->panels[0]->text(), "Line:");
   EXPECT_EQ(w->panels[1]->text(), "Col:");
   EXPECT_EQ(w->panels[2]->text(), "Total lines:");
@@ -64,21 +64,21 @@ TEST_F(EditorWindowsTest, StatusBarShowsLineColumnAndTotalAsTheEditorCountsThem)
 TEST_F(EditorWindowsTest, LoadingIsNoEditButTypingAndInsertedLinesMarkTheDocumentUnsaved) {
   Write("blink.MPT", "a = 1\r\n");
   BasicEditorWindow* w = children.BasicEditor();
-  model.DocumentSaved = -1;
+  model.DocumentSaved = true;
   children.OpenBasicFile(folder / "blink.MPT");
-  EXPECT_EQ(model.DocumentSaved, -1);
+  EXPECT_TRUE(model.DocumentSaved);
   w->editor->EditorInsertLine(0, "' header");
-  EXPECT_EQ(model.DocumentSaved, 0);
-  model.DocumentSaved = -1;
+  EXPECT_FALSE(model.DocumentSaved);
+  model.DocumentSaved = true;
   w->editor->setCursorPosition(0, 0);
   w->editor->insert("x");
-  EXPECT_EQ(model.DocumentSaved, 0);
+  EXPECT_FALSE(model.DocumentSaved);
   EXPECT_EQ(w->Lines(), (std::vector<std::string>{"x' header", "a = 1", ""}));
 }
 
 TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEverything) {
   BasicEditorWindow* w = children.BasicEditor();
-  model.ToolOpenFlags[kOutputWindow] = -1;
+  model.ToolOpenFlags[kOutputWindow] = true;
   const std::string path = (folder / "blink.MPT").string();
   children.SetBasicPathLabel(path);
   w->editor->EditorAppendText("\r\nEND");
@@ -87,8 +87,8 @@ TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEvery
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, path + " " + LoadTextPlus100(48));
   EXPECT_EQ(messages.shown[0].buttons, MessageButtons::YesNo);
-  EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], 0);
-  EXPECT_EQ(model.DocumentSaved, -1);
+  EXPECT_FALSE(model.ToolOpenFlags[kBasicEditorWindow]);
+  EXPECT_TRUE(model.DocumentSaved);
   EXPECT_EQ(outputCloses, 1);
   EXPECT_EQ(asmCloses, 1);
 }
@@ -96,7 +96,7 @@ TEST_F(EditorWindowsTest, ClosingAnEditedDocumentAsksWithThePathAndNoClosesEvery
 TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   BasicEditorWindow* w = children.BasicEditor();
   w->editor->EditorAppendText("PRINT 1");
-  ASSERT_EQ(model.DocumentSaved, 0);
+  ASSERT_FALSE(model.DocumentSaved);
   messages.answers = {MessageAnswer::Yes};
   saveAnswer = SaveResult::Cancelled;
   QMdiSubWindow* window = qobject_cast<QMdiSubWindow*>(w->parentWidget());
@@ -105,8 +105,8 @@ TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   ASSERT_NE(children.OpenBasicEditorWindow(), nullptr);
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(w->editor->EditorGetLine(0), "PRINT 1");
-  EXPECT_EQ(model.DocumentSaved, 0);
-  EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], -1);
+  EXPECT_FALSE(model.DocumentSaved);
+  EXPECT_TRUE(model.ToolOpenFlags[kBasicEditorWindow]);
   EXPECT_EQ(asmCloses, 0);
   // The command that asked for the close learns of it; saved, the window closes.
   messages.answers = {MessageAnswer::Yes};
@@ -114,12 +114,12 @@ TEST_F(EditorWindowsTest, YesWithACancelledSaveKeepsTheWindowAndTheText) {
   messages.answers = {MessageAnswer::Yes};
   saveAnswer = SaveResult::Saved;
   EXPECT_TRUE(children.CloseBasicEditor());
-  EXPECT_EQ(model.ToolOpenFlags[kBasicEditorWindow], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[kBasicEditorWindow]);
 }
 
 TEST_F(EditorWindowsTest, ClosingAnUneditedDocumentAsksNothing) {
   BasicEditorWindow* w = children.BasicEditor();
-  model.DocumentSaved = -1;
+  model.DocumentSaved = true;
   EXPECT_TRUE(w->AskToClose());
   EXPECT_TRUE(messages.shown.empty());
 }
@@ -155,7 +155,7 @@ class AsmEditorTest : public EditorWindowsTest {
 TEST_F(AsmEditorTest, TabsNameTheProgramAndItsIncludesAndTheViewsAreReadOnly) {
   AsmEditorWindow* w = children.AsmEditor();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(model.ToolOpenFlags[kAsmEditorWindow], -1);
+  EXPECT_TRUE(model.ToolOpenFlags[kAsmEditorWindow]);
   EXPECT_EQ(TabTexts(*w), (QStringList{"blink.ASM", "P16f877a.inc", "blink.inc", "blink_macro.inc"}));
   EXPECT_EQ(w->PathLabel(), (folder / "blink.ASM").string());
   EXPECT_EQ(w->includeViews[0]->toPlainText(), "; device\nPORTB EQU 6\n");
@@ -218,7 +218,7 @@ TEST_F(AsmEditorTest, NoProcessorClosesTheWindow) {
   EXPECT_EQ(children.AsmEditor(), nullptr);
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(model.ToolOpenFlags[kAsmEditorWindow], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[kAsmEditorWindow]);
   EXPECT_EQ(children.OpenAsmEditorWindow(), nullptr);
 }
 
@@ -230,11 +230,11 @@ TEST_F(AsmEditorTest, InsertedLinesAreCountedOneEachAndEditsLeaveTheDocumentFlag
   }
   w->ShowLineBuffer(buffer);
   EXPECT_EQ(w->editor->EditorGetLine(1), "LABELmain");
-  model.DocumentSaved = -1;
+  model.DocumentSaved = true;
   model.compiler.AsmEditorChangeCount = 0;
   for (int i = 0; i < 3; ++i) w->editor->EditorInsertLine(2, "        nop");
   EXPECT_EQ(model.compiler.AsmEditorChangeCount, 3);
-  EXPECT_EQ(model.DocumentSaved, -1);
+  EXPECT_TRUE(model.DocumentSaved);
   EXPECT_EQ(w->editor->EditorGetLine(5), "        goto    LABELmain");
   const auto asmFile = folder / "blink.ASM";
   ASSERT_TRUE(w->editor->EditorSaveFile(asmFile, true));

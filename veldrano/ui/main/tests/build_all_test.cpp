@@ -64,7 +64,7 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   EXPECT_EQ(basic->PathLabel(), "");
   Type(*basic->editor, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT i\n");
   EXPECT_EQ(basic->editor->EditorGetLine(2), "FOR i = .1 TO .3");
-  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_FALSE(f.model->DocumentSaved);
 
   const std::filesystem::path project = f.folder / "FIRST.MPT";
   f.nextFile = project.string();
@@ -73,7 +73,7 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   EXPECT_TRUE(Exists(project));
   EXPECT_TRUE(Exists(f.folder / "FIRST.MPT.vdk"));
   EXPECT_EQ(f.model->ProjectPath, project.string());
-  EXPECT_EQ(f.model->DocumentSaved, -1);
+  EXPECT_TRUE(f.model->DocumentSaved);
 
   f.window->ToolbarClick(7);  // Build all
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
@@ -160,7 +160,7 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
     };
   };
   auto usart = [](const char* rx, const char* tx) {
-    return [rx, tx](ProjectModel& m) { m.Rs232Settings = {-1, rx, tx, "9600"}; };
+    return [rx, tx](ProjectModel& m) { m.Rs232Settings = {true, rx, tx, "9600"}; };
   };
   const Case cases[] = {
       {"16F628A", usartProgram, usart("PORTB,1", "PORTB,2")},
@@ -191,7 +191,7 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
     ASSERT_NE(basic, nullptr);
     basic->editor->SetText(k.source);
     k.settings(*f.model);
-    f.model->DocumentSaved = 0;
+    f.model->DocumentSaved = false;
     f.nextFile = (f.folder / "STATEMENTS.MPT").string();
     ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
 
@@ -265,15 +265,15 @@ TEST(ProjectCommandsTest, AFailedSaveIsReportedAndLeavesTheDocumentUnsaved) {
   f.window->Load();
   f.PickProcessor("16F877A");
   f.window->LoadNewDoc();
-  f.model->DocumentSaved = 0;
+  f.model->DocumentSaved = false;
   f.nextFile = (f.folder / "no_such_folder" / "X.MPT").string();
   EXPECT_EQ(f.window->SaveDocument(), SaveResult::Cancelled);
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Critical);
-  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_FALSE(f.model->DocumentSaved);
   f.window->SaveDocumentAs();
   EXPECT_EQ(f.messages.shown.size(), 2u);
-  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_FALSE(f.model->DocumentSaved);
 }
 
 TEST(PanelLinkTest, EveryLinkWithoutAProcessorAsksForOne) {
@@ -327,7 +327,7 @@ TEST(PanelLinkTest, TheHidTerminalLinkShowsOneTerminalThatACompileDisconnects) {
   tools::HidTerminalWindow* terminal = terminals[0];
   EXPECT_TRUE(terminal->Host().Connected());
   EXPECT_FALSE(terminal->Button(tools::HidButton::Connect)->isEnabled());
-  EXPECT_EQ(f.model->ToolOpenFlags[kHidTerminalWindow], -1);
+  EXPECT_TRUE(f.model->ToolOpenFlags[kHidTerminalWindow]);
 
   f.window->LoadNewDoc();
   f.editors->OpenBasicEditorWindow()->editor->SetText("DIM n AS BYTE\r\nn = .3\r\n");

@@ -84,7 +84,7 @@ void NewProject(AppFixture& f, const std::string& name, const std::string& text)
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   basic->editor->SetText(text);
-  f.model->DocumentSaved = 0;
+  f.model->DocumentSaved = false;
   f.model->OscillatorHz = "20000000";
   f.nextFile = (f.folder / name).string();
   ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
@@ -133,7 +133,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   f.window->ShowOutputWindow();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   basic->editor->SetText("DIM edited AS BYTE\r\n");
-  f.model->DocumentSaved = 0;
+  f.model->DocumentSaved = false;
 
   f.messages.answers.push_back(MessageAnswer::No);  // not saved: go on without saving
   f.nextFile.clear();                               // and cancel the dialog
@@ -144,7 +144,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   QApplication::processEvents();
   EXPECT_EQ(f.editors->OpenBasicEditorWindow(), basic);
   EXPECT_EQ(basic->editor->EditorGetLine(0), "DIM edited AS BYTE");
-  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_FALSE(f.model->DocumentSaved);
   EXPECT_TRUE(f.window->Tools().Output().Loaded());
 
   // Cancel in the save offer ends the command before the dialog.
@@ -153,7 +153,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   f.window->OpenProject();
   EXPECT_EQ(f.dialogTitles.size(), dialogs);
   // The dialog starts in the folder of the last project opened.
-  f.model->DocumentSaved = -1;
+  f.model->DocumentSaved = true;
   f.nextFile = (f.folder / "KEEP.MPT").string();
   f.window->OpenProject();
   f.nextFile.clear();
@@ -430,11 +430,11 @@ TEST(FirstHourTest, APasteFromTheEditMenuMakesTheCloseOfferToSave) {
   NewProject(f, "PASTE.MPT", kProgram);
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   f.Activate(basic);
-  ASSERT_EQ(f.model->DocumentSaved, -1);
+  ASSERT_TRUE(f.model->DocumentSaved);
   QApplication::clipboard()->setText("n = 2\n");
   f.window->EditCommand(EditOperation::Paste);
   EXPECT_EQ(basic->editor->EditorGetLine(0), "n = 2");
-  EXPECT_EQ(f.model->DocumentSaved, 0);
+  EXPECT_FALSE(f.model->DocumentSaved);
   const std::size_t shown = f.messages.shown.size();
   f.messages.answers.push_back(MessageAnswer::No);
   EXPECT_TRUE(f.editors->CloseBasicEditor());

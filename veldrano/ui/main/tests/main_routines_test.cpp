@@ -140,7 +140,7 @@ std::unique_ptr<ProjectModel> LoadedDevice(const std::string& name) {
   model->DeviceName = name;
   DeviceLoadServices services;
   services.programFolder = testing::DataFolder();
-  EXPECT_EQ(LoadProjectDevice(*model, services), -1) << name;
+  EXPECT_TRUE(LoadProjectDevice(*model, services)) << name;
   return model;
 }
 

@@ -102,7 +102,7 @@ TEST_F(MainWindowTest, StartsWithoutProjectOnTheFirstProcessor) {
   EXPECT_EQ(model->ProjectPath, testing::DataFolder().string()) << "an empty store gives the program folder";
   EXPECT_EQ(w.ReOpenAction()->text().toStdString(), "&ReOpen Project..." + testing::DataFolder().string())
       << "the processor's load refreshes the caption";
-  EXPECT_EQ(model->DocumentSaved, -1);
+  EXPECT_TRUE(model->DocumentSaved);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(w.HelpFile().filename(), "Veldrano.html");
   EXPECT_TRUE(std::filesystem::exists(w.HelpFile()));

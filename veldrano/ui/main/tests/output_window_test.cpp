@@ -43,7 +43,7 @@ TEST_F(OutputWindowTest, LoadsOnFirstUseWithCollapsedPanelsAndUnloadsByItsCloseI
   EXPECT_FALSE(window.Loaded());
   window.AddAssemblerLine("Error[113]   /p/DEMO.ASM 57 : x");
   ASSERT_TRUE(window.Loaded());
-  EXPECT_EQ(model.ToolOpenFlags[kOutputWindow], -1);
+  EXPECT_TRUE(model.ToolOpenFlags[kOutputWindow]);
   OutputForm& form = Loaded();
   EXPECT_EQ(ToCp1252(form.panels[0]->Caption()), "Veldrano Errors and Messages");
   EXPECT_EQ(form.panels[1]->Caption(), "ZELKO Warnings and Errors");
@@ -59,7 +59,7 @@ TEST_F(OutputWindowTest, LoadsOnFirstUseWithCollapsedPanelsAndUnloadsByItsCloseI
   emit form.closeImage->Clicked();
   QCoreApplication::processEvents();
   EXPECT_FALSE(window.Loaded());
-  EXPECT_EQ(model.ToolOpenFlags[kOutputWindow], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[kOutputWindow]);
 }
 
 TEST_F(OutputWindowTest, CompilerLineMovesTheBasicEditorWhenTheLineExists) {

@@ -82,7 +82,7 @@ TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
   EXPECT_FALSE(progress.Aborted());
   emit progress.Form()->abortImage->Clicked();
   QApplication::processEvents();
-  EXPECT_EQ(model->compiler.BuildCancelled, -1);
+  EXPECT_TRUE(model->compiler.BuildCancelled);
   EXPECT_TRUE(progress.Aborted());
   EXPECT_FALSE(progress.Loaded()) << "the window closes";
   EXPECT_EQ(outputShown, 1) << "the output window comes forward";
@@ -122,17 +122,17 @@ TEST_F(SideWindowTest, PeripheralPictureInThePinChart) {
   model->DeviceName = "16F877A";
   DeviceLoadServices services;
   services.programFolder = testing::DataFolder();
-  ASSERT_EQ(LoadProjectDevice(*model, services), -1);
+  ASSERT_TRUE(LoadProjectDevice(*model, services));
   ShowPeripheralPicture("Pin Chart", *model, chart, messages, testing::DataFolder());
   ASSERT_TRUE(chart.Loaded());
-  EXPECT_EQ(model->ToolOpenFlags[2], -1);
+  EXPECT_TRUE(model->ToolOpenFlags[2]);
   EXPECT_EQ(chart.Form()->titleLabel->text(), "Pin Chart");
   EXPECT_FALSE(chart.Form()->picture->pixmap().isNull()) << "img/qor40pin.jpg is shown";
 
   ShowPeripheralPicture("Comparator", *model, chart, messages, testing::DataFolder());
   QApplication::processEvents();
   EXPECT_FALSE(chart.Loaded()) << "no picture: the window closes";
-  EXPECT_EQ(model->ToolOpenFlags[2], 0);
+  EXPECT_FALSE(model->ToolOpenFlags[2]);
 }
 
 // A large picture scrolls under the strip, which stays; a small one sits in
@@ -186,7 +186,7 @@ TEST_F(SideWindowTest, PinChartScrollsALargePictureUnderItsStrip) {
   emit form->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_FALSE(chart.Loaded());
-  EXPECT_EQ(model->ToolOpenFlags[2], 0);
+  EXPECT_FALSE(model->ToolOpenFlags[2]);
 }
 
 TEST_F(SideWindowTest, CenterFormOnTheReference) {

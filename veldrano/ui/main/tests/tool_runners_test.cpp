@@ -252,7 +252,7 @@ TEST_F(ToolChainTest, ProgrammerCommandTakesTheHexOfTheAssemblerEditorsFile) {
   const std::string tool = (programFolder / "vosket").string();
   EXPECT_EQ(tools->Programmer().BuildProgrammerCommand(kProgramDevice).Text(),
             tool + " /pqor16F84A /f /Mpic /Ypeic /K");
-  model.ToolOpenFlags[12] = -1;
+  model.ToolOpenFlags[12] = true;
   EXPECT_EQ(tools->Programmer().BuildProgrammerCommand(kVerifyDevice).Text(),
             tool + " /pqor16F84A /f" + (project / "DEMO.HEX").string() + " /Ypeic");
 }

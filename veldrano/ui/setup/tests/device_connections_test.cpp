@@ -13,7 +13,7 @@ namespace {
 struct Project {
   explicit Project(const std::string& device) {
     testing::LoadedDevice loaded;
-    EXPECT_EQ(loaded.Load(device, VELDRANO_DATA_DIR), -1) << device;
+    EXPECT_TRUE(loaded.Load(device, VELDRANO_DATA_DIR)) << device;
     model.DeviceName = device;
     model.device = std::move(loaded.device);
   }
@@ -93,7 +93,7 @@ TEST(DeviceConnectionsTest, DirectionOfEveryPinForm) {
 
 TEST(DeviceConnectionsTest, Rs232AndLcdRows) {
   Project p("16F877A");
-  p.model.Rs232Settings.Cek232 = -1;
+  p.model.Rs232Settings.Cek232 = true;
   p.model.Rs232Settings.Cob2 = "PORTC,6";
   p.model.Rs232Settings.Cob1 = "PORTC,7";
   p.Input(2, 6);
@@ -111,8 +111,8 @@ TEST(DeviceConnectionsTest, Rs232AndLcdRows) {
                                                {"", "E", "", "", ""},
                                                {"", "BIT", "PORTB4/7", "Out Inp Out Out ", "Error"},
                                            });
-  p.model.Rs232Settings.Cek232 = 1;  // only -1 enables it
-  p.model.LcdSettings.BusyTest = -1;
+  p.model.Rs232Settings.Cek232 = false;
+  p.model.LcdSettings.BusyTest = true;
   p.model.PinAssignment[3] = "PORTB7/4";
   ExpectRows(BuildConnectionRows(p.model), {
                                                {"Display LCD", "RS", "PORTD,2", "Output", ""},
@@ -171,15 +171,15 @@ TEST(DeviceConnectionsTest, MsspPinsComeFromTheDeviceWhenItHasSspcon2) {
 
 TEST(DeviceConnectionsTest, Gp2OneWireAndTheLaterBlocks) {
   Project p("16F877A");
-  p.model.GP2.Enable = -1;
+  p.model.GP2.Enable = true;
   p.model.GP2.MMpin[3] = "RB2";
   p.model.GP2.MMpin[5] = "NOPIN";
-  p.model.OWire.Enable = -1;
+  p.model.OWire.Enable = true;
   p.model.OWire.DQpin = "PORTA,1";
-  p.model.Mm53200Settings.Abi53200 = -1;
+  p.model.Mm53200Settings.Abi53200 = true;
   p.model.Mm53200Settings.Port53200 = "PORTA,2";
   p.model.Mm53200Settings.PortTX53200 = "PORTA,3";
-  p.model.Rc5.Enabled = -1;
+  p.model.Rc5.Enabled = true;
   p.model.Rc5.Rx_port = "PORTZ,9";
   p.model.DisplaySettings.DispEnable = 1;
   p.model.DisplaySettings.COB6 = {"PORTE,0", "PORTE,1", "PORTE,2", ""};
@@ -205,9 +205,9 @@ TEST(DeviceConnectionsTest, KeyboardMatrixAndGlcdRows) {
   p.model.KeypadSettings.KeybEnable = 1;
   for (int k = 4; k < 12; ++k) p.model.PinAssignment[k] = "PORTB," + std::to_string(k - 4);
   for (int b = 4; b < 8; ++b) p.Input(1, b);
-  p.model.Matrix.Enable = -1;
+  p.model.Matrix.Enable = true;
   p.model.Matrix.Bus = "PORTD0/7";
-  p.model.GLcd.Enable = -1;
+  p.model.GLcd.Enable = true;
   p.model.GLcd.Cs2 = "PORTA,5";
   const std::vector<ConnectionRow> rows = BuildConnectionRows(p.model);
   ASSERT_EQ(rows.size(), 8u + 7u + 7u);

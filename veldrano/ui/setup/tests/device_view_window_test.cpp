@@ -78,7 +78,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   ASSERT_TRUE(ui::LinkAvailable(ui::kConnectionsLink));
   ASSERT_TRUE(ui::ToolbarButtonAvailable(ui::kRegisterMapButton));
   app.PickProcessor("16F877A");
-  app.model->Rs232Settings.Cek232 = -1;
+  app.model->Rs232Settings.Cek232 = true;
   app.model->Rs232Settings.Cob2 = "PORTC,6";
   app.model->Rs232Settings.Cob1 = "PORTC,7";
   app.model->PinDirection[2][6] = 1;
@@ -86,7 +86,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   app.model->SSp.IC2Enable = 1;
   DeviceViewWindow* w = app.OpenConnections();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(app.model->ToolOpenFlags[kDeviceViewWindow], -1);
+  EXPECT_TRUE(app.model->ToolOpenFlags[kDeviceViewWindow]);
   EXPECT_EQ(w->Frame()->Caption(), "Peripheral connections");
   EXPECT_EQ(w->tabs->currentIndex(), 0);
   EXPECT_EQ(w->tabs->tabText(1), "File Registers");
@@ -116,7 +116,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   // A change is shown when the list is rebuilt: the link on an open window
   // returns to tab 0.
   w->tabs->setCurrentIndex(2);
-  app.model->Rs232Settings.Cek232 = 0;
+  app.model->Rs232Settings.Cek232 = false;
   EXPECT_EQ(app.OpenConnections(), w);
   EXPECT_EQ(w->tabs->currentIndex(), 0);
   EXPECT_EQ(w->connectionList->topLevelItemCount(), 2);
@@ -124,7 +124,7 @@ TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirVie
   emit w->Frame()->CloseImage()->Clicked();
   QApplication::processEvents();
   EXPECT_EQ(app.deviceView->View(), nullptr);
-  EXPECT_EQ(app.model->ToolOpenFlags[kDeviceViewWindow], 0);
+  EXPECT_FALSE(app.model->ToolOpenFlags[kDeviceViewWindow]);
 }
 
 TEST(DeviceViewWindowTest, TheRegisterMapAndItsBitPopup) {

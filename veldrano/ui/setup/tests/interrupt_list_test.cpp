@@ -15,9 +15,9 @@ namespace {
 
 std::vector<InterruptItem> ListOf(const std::string& device) {
   testing::LoadedDevice loaded;
-  EXPECT_EQ(loaded.Load(device, VELDRANO_DATA_DIR), -1) << device;
+  EXPECT_TRUE(loaded.Load(device, VELDRANO_DATA_DIR)) << device;
   SymbolLookupContext lookup = loaded.Lookup(device);
-  return BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, "") != 0; });
+  return BuildInterruptList([&lookup](std::string_view name) { return FindBitSymbol(lookup, name, ""); });
 }
 
 // The position of the first item with this text; -1 when absent.
@@ -128,14 +128,14 @@ TEST_F(SelectionTest, StoringTheListClearsWhatLiesBeyondIt) {
   EXPECT_EQ(On(4), 1);  // kept by position
   EXPECT_EQ(On(5), 0);
   EXPECT_EQ(On(45), 0);
-  EXPECT_EQ(model.AnyInterruptEnabled, -1);
-  EXPECT_EQ(model.AnyLowPriority, 0);
+  EXPECT_TRUE(model.AnyInterruptEnabled);
+  EXPECT_FALSE(model.AnyLowPriority);
 }
 
 TEST_F(SelectionTest, CheckingAnItemUnchecksItsPartnerOnEitherSide) {
   EXPECT_FALSE(CheckInterrupt(model, items, 0, true));
-  EXPECT_EQ(model.InterruptListChanged, -1);
-  EXPECT_EQ(model.AnyInterruptEnabled, -1);
+  EXPECT_TRUE(model.InterruptListChanged);
+  EXPECT_TRUE(model.AnyInterruptEnabled);
   CheckPriority(model, items, 0, true);
   EXPECT_EQ(Low(0), 1);
   // The partner after it, then back: each check clears the other and its priority.
@@ -164,8 +164,8 @@ TEST_F(SelectionTest, UncheckingAnItemClearsItsPriority) {
   CheckInterrupt(model, items, 3, false);
   EXPECT_EQ(On(3), 0);
   EXPECT_EQ(Low(3), 0);
-  EXPECT_EQ(model.AnyInterruptEnabled, 0);
-  EXPECT_EQ(model.AnyLowPriority, 0);
+  EXPECT_FALSE(model.AnyInterruptEnabled);
+  EXPECT_FALSE(model.AnyLowPriority);
 }
 
 TEST_F(SelectionTest, APriorityNeedsACheckedItemWithAPriorityBit) {
@@ -184,7 +184,7 @@ TEST_F(SelectionTest, APriorityNeedsACheckedItemWithAPriorityBit) {
 }
 
 TEST_F(SelectionTest, CheckingWithUsbOnAsksForTheNoticeAndKeepsTheCheck) {
-  model.UsbSettings.Enabled = -1;
+  model.UsbSettings.Enabled = true;
   EXPECT_TRUE(CheckInterrupt(model, items, 2, true));
   EXPECT_EQ(On(2), 1);
   EXPECT_FALSE(CheckInterrupt(model, items, 2, false));

@@ -74,7 +74,7 @@ TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
   app.PickProcessor("18F452");
   InterruptWindow* w = app.Open();
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(app.model->ToolOpenFlags[kInterruptWindow], -1);
+  EXPECT_TRUE(app.model->ToolOpenFlags[kInterruptWindow]);
   EXPECT_EQ(app.Open(), w);  // one window
   ASSERT_EQ(w->interruptList->count(), static_cast<int>(w->Items().size()));
   ASSERT_EQ(w->priorityList->count(), w->interruptList->count());
@@ -102,18 +102,18 @@ TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
   EXPECT_EQ(app.model->InterruptEnabled[at(on)], 0);
   EXPECT_EQ(app.model->InterruptLowPriority[at(on)], 0);
   EXPECT_EQ(app.model->InterruptEnabled[at(off)], 1);
-  EXPECT_EQ(app.model->AnyInterruptEnabled, -1);
+  EXPECT_TRUE(app.model->AnyInterruptEnabled);
   // Unticking an item clears its priority too.
   Tick(w->priorityList, off, true);
   EXPECT_TRUE(Ticked(w->priorityList, off));
   Tick(w->interruptList, off, false);
   EXPECT_FALSE(Ticked(w->priorityList, off));
   EXPECT_EQ(app.model->InterruptLowPriority[at(off)], 0);
-  EXPECT_EQ(app.model->AnyInterruptEnabled, 0);
+  EXPECT_FALSE(app.model->AnyInterruptEnabled);
   EXPECT_FALSE(app.window->Notices().Loaded());
 
   // With USB in use a tick brings notice 524 and stays.
-  app.model->UsbSettings.Enabled = -1;
+  app.model->UsbSettings.Enabled = true;
   Tick(w->interruptList, on, true);
   EXPECT_TRUE(Ticked(w->interruptList, on));
   ASSERT_TRUE(app.window->Notices().Loaded());
@@ -123,7 +123,7 @@ TEST(InterruptWindowTest, TheLinkOpensTheListsAndTicksFollowThePartnerRule) {
   // The close image unloads it.
   w->parentWidget()->close();
   QApplication::processEvents();
-  EXPECT_EQ(app.model->ToolOpenFlags[kInterruptWindow], 0);
+  EXPECT_FALSE(app.model->ToolOpenFlags[kInterruptWindow]);
   EXPECT_EQ(app.setup->Interrupts(), nullptr);
 }
 
@@ -221,7 +221,7 @@ TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) 
   Tick(w->interruptList, tmr1, true);
   EXPECT_EQ(list->count(), 0);  // refilled only when the window is left
   app.Activate(basic);
-  EXPECT_EQ(app.model->InterruptListChanged, 0);
+  EXPECT_FALSE(app.model->InterruptListChanged);
   ASSERT_EQ(list->count(), 2);
   EXPECT_EQ(list->itemText(0), "Sub RBIF    Port change interrupt");
   EXPECT_EQ(list->itemText(1), "Sub TMR1IF  Overflow interrupt1");

@@ -85,7 +85,7 @@ TEST(PinWindowTest, APinReadsItsDirectionAndAClickSwitchesIt) {
   PinWindow w(m, messages);
   w.show();
   w.Load();
-  EXPECT_EQ(m.ToolOpenFlags[kPinWindow], -1);
+  EXPECT_TRUE(m.ToolOpenFlags[kPinWindow]);
   EXPECT_TRUE(messages.shown.empty());
   QTreeWidgetItem* pin = FindNode(w.pinTree, "3 ");
   ASSERT_NE(pin, nullptr);
@@ -110,7 +110,7 @@ TEST(PinWindowTest, APinReadsItsDirectionAndAClickSwitchesIt) {
 
   Picture(w, "pin_window.png");
   w.close();
-  EXPECT_EQ(m.ToolOpenFlags[kPinWindow], 0);
+  EXPECT_FALSE(m.ToolOpenFlags[kPinWindow]);
 }
 
 TEST(PinWindowTest, TheTwelveFamilyPortBAndNoDevice) {
@@ -254,7 +254,7 @@ TEST(KeypadWindowTest, LinesKeysCodesAndPins) {
   KeypadDevice(m);
   KeypadFixture f(m);
   KeypadWindow& w = *f.window;
-  EXPECT_EQ(m.ToolOpenFlags[kKeypadWindow], -1);
+  EXPECT_TRUE(m.ToolOpenFlags[kKeypadWindow]);
   EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0)) << "no sheet: the window's own grey";
   // First fill: the key labels and "?" become the codes.
   for (std::size_t k = 0; k < m.KeypadSettings.CommRet.size(); ++k) {
@@ -364,14 +364,14 @@ TEST(KeypadWindowTest, DockedUnderTheSheetAndClosedWithItsPages) {
   EXPECT_EQ(app.model->KeypadSettings.KeybEnable, 1);
   EXPECT_EQ(ui::testing::SheetValueOf(*sheet, "Enabled"), "True");
   EXPECT_EQ(app.setup->Keypad(), nullptr) << "the rebuild closes the keypad window";
-  EXPECT_EQ(app.model->ToolOpenFlags[kKeypadWindow], 0);
+  EXPECT_FALSE(app.model->ToolOpenFlags[kKeypadWindow]);
 
   pressConfiguration();
   ASSERT_NE(app.setup->Keypad(), nullptr);
   app.window->LinkClick(0);  // another page unloads the keypad window
   QApplication::processEvents();
   EXPECT_EQ(app.setup->Keypad(), nullptr);
-  EXPECT_EQ(app.model->ToolOpenFlags[kKeypadWindow], 0);
+  EXPECT_FALSE(app.model->ToolOpenFlags[kKeypadWindow]);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 struct Device {
   explicit Device(const std::string& name) : name(name) {
-    EXPECT_EQ(loaded.Load(name, VELDRANO_DATA_DIR), -1) << name;
+    EXPECT_TRUE(loaded.Load(name, VELDRANO_DATA_DIR)) << name;
   }
   SymbolLookupContext Lookup() { return loaded.Lookup(name); }
   std::string name;

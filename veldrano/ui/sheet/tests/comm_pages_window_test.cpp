@@ -47,7 +47,7 @@ class CommPagesWindowTest : public ::testing::Test, public testing::SheetInArea 
     services.showNotice = [this](int n) { notices.push_back(n); };
     prepare = [](ProjectModel& m) {
       ResetUsbSettings(m);
-      m.Rs232Settings = {-1, "PORTC,7", "PORTC,6", "9600"};
+      m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
     };
   }
 
@@ -109,9 +109,9 @@ TEST_F(CommPagesWindowTest, UsbRowsTakeTypedTextAndClampNumbers) {
   EXPECT_EQ(boxes.shown.size(), 1u) << "the settings file cannot hold an @";
   EXPECT_EQ(model.UsbSettings.Product_name, "Veldrano Human Interface Device");
 
-  model.AnyInterruptEnabled = -1;
+  model.AnyInterruptEnabled = true;
   Choose(sheet, "Enabled", "True");
-  EXPECT_EQ(model.UsbSettings.Enabled, -1);
+  EXPECT_TRUE(model.UsbSettings.Enabled);
   EXPECT_EQ(notices, std::vector<int>{524});
   Picture(*sheet.parentWidget(), "usb_page_typed_18F4550.png");
 }

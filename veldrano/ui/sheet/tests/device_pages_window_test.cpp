@@ -60,9 +60,9 @@ TEST_F(DevicePagesWindowTest, EachPageOnThreeDevices) {
 TEST_F(DevicePagesWindowTest, FontsTickedAndConfirmedWithEnter) {
   PeripheralSheet& sheet = Open("16F877A", "glcd", "Graphic LCD");
   TickAndEnter(sheet, "Default Font", {"System 7x8 (char #32 to #128)", "System 3x6 (char #32 to #98)"});
-  EXPECT_EQ(model.GLcd.font[0], -1);
-  EXPECT_EQ(model.GLcd.font[1], 0);
-  EXPECT_EQ(model.GLcd.font[2], -1);
+  EXPECT_TRUE(model.GLcd.font[0]);
+  EXPECT_FALSE(model.GLcd.font[1]);
+  EXPECT_TRUE(model.GLcd.font[2]);
   EXPECT_EQ(SheetValueOf(sheet, "Default Font"), " Font 0 Font 2");
   EXPECT_EQ(SheetValueOf(sheet, "Program memory occupied"), "870 Byte");
   Picture(*sheet.parentWidget(), "glcd_page_fonts_16F877A.png");
@@ -71,7 +71,7 @@ TEST_F(DevicePagesWindowTest, FontsTickedAndConfirmedWithEnter) {
   EXPECT_EQ(SheetValueOf(sheet, "Program memory occupied"), "0 Byte");
   // The next build shows the empty font row again.
   Choose(sheet, "Enabled", "True");
-  EXPECT_EQ(model.GLcd.Enable, -1);
+  EXPECT_TRUE(model.GLcd.Enable);
   EXPECT_EQ(SheetValueOf(sheet, "Default Font"), "");
 }
 
@@ -79,8 +79,8 @@ TEST_F(DevicePagesWindowTest, FontMemoryBeyondTheDeviceIsPaintedAsAWarning) {
   for (int32_t words : {870, 871}) {
     PeripheralSheet& sheet = Open("16F877A", "glcd", "Graphic LCD");
     model.device.ProgramMemoryWords = words;
-    model.GLcd.font[0] = -1;
-    model.GLcd.font[2] = -1;
+    model.GLcd.font[0] = true;
+    model.GLcd.font[2] = true;
     sheet.RebuildPage();
     QApplication::processEvents();
     const int row = SheetRowOf(sheet, "Program memory occupied");

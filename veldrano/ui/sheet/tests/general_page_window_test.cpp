@@ -271,7 +271,7 @@ TEST_F(GeneralPageWindowTest, TypedOriginIsWrittenAndShownAgain) {
 TEST_F(GeneralPageWindowTest, TuningSliderFollowsTheDevicesBitsAndTheCalibrationChoice) {
   Open("12F675");
   model.OscSettings.Tune = 100;
-  model.Calibration.Enabled = -1;
+  model.Calibration.Enabled = true;
   Sheet().RebuildPage();
   EXPECT_EQ(Value("Frequency Tuning bits"), "00111111");
   Sheet().RowClicked(SheetRow("Frequency Tuning bits"));

@@ -33,7 +33,7 @@ struct SheetApp : testing::SheetMainWindow {
   SheetApp() : SheetMainWindow("sheet_life") { PickProcessor("16F877A"); }
   bool SheetOpen() {
     QApplication::processEvents();
-    return sheets->Sheet() != nullptr && model->ToolOpenFlags[kSheetWindow] == -1;
+    return sheets->Sheet() != nullptr && model->ToolOpenFlags[kSheetWindow];
   }
   std::filesystem::path Project() {
     const std::filesystem::path path = folder / "p.MPT";
@@ -67,7 +67,7 @@ TEST(SheetLifeTest, ACompileFileOpenAndReOpenCloseTheSheet) {
   ASSERT_TRUE(app.SheetOpen());
   app.bridge->Compile();
   EXPECT_FALSE(app.SheetOpen());
-  EXPECT_EQ(app.model->ToolOpenFlags[kSheetWindow], 0);
+  EXPECT_FALSE(app.model->ToolOpenFlags[kSheetWindow]);
 
   app.window->LinkClick(1);
   ASSERT_TRUE(app.SheetOpen());

@@ -143,7 +143,7 @@ class SheetWindowTest : public ::testing::Test, AppFirst {
 };
 
 TEST_F(SheetWindowTest, AClickMarksTheRowAndPlacesTheEditorOfItsKey) {
-  EXPECT_EQ(model.ToolOpenFlags[30], -1);
+  EXPECT_TRUE(model.ToolOpenFlags[30]);
   EXPECT_EQ(Sheet().Grid()->rowCount(), kRowCount);
   EXPECT_EQ(Sheet().Title(), "Test");
 
@@ -298,7 +298,7 @@ TEST_F(SheetWindowTest, ARightClickOnAPinRowShowsItsDirection) {
 }
 
 TEST_F(SheetWindowTest, TheKeypadWindowDocksUnderTheSheetAndClosesWithIt) {
-  model.ToolOpenFlags[5] = -1;
+  model.ToolOpenFlags[5] = true;
   Sheet().Activated();
   ASSERT_FALSE(keypad.docks.empty());
   EXPECT_EQ(keypad.docks.back().left(), Sheet().parentWidget()->x());
@@ -308,7 +308,7 @@ TEST_F(SheetWindowTest, TheKeypadWindowDocksUnderTheSheetAndClosesWithIt) {
   windows->Close();
   QApplication::processEvents();
   EXPECT_EQ(keypad.closes, 2);
-  EXPECT_EQ(model.ToolOpenFlags[30], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[30]);
   EXPECT_EQ(windows->Sheet(), nullptr);
 }
 
@@ -333,7 +333,7 @@ TEST(SheetSliderTest, TheSliderStoresTheTuningValue) {
   testing::App();
   ProjectModel model = sheet::testing::ProjectWithDevice(
       "tuning", "sfr@OSCTUNE@0F@TUN0@TUN1@TUN2@TUN3@TUN4@TUN5@TUN6@TUN7@rw\n");
-  model.Calibration.Enabled = -1;
+  model.Calibration.Enabled = true;
   QMdiArea area;
   area.resize(900, 700);
   area.show();

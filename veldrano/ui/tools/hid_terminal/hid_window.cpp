@@ -157,7 +157,7 @@ void HidTerminalWindow::Load() {
   host_->ConnectToHID(*this);
   frame_->FixHostSize(kFixedWidth, kFixedHeight);
   DisplayDevices();
-  model_.ToolOpenFlags[kHidTerminalWindow] = -1;
+  model_.ToolOpenFlags[kHidTerminalWindow] = true;
 }
 
 void HidTerminalWindow::DisplayDevices() {
@@ -286,7 +286,7 @@ void HidTerminalWindow::resizeEvent(QResizeEvent* event) {
 
 void HidTerminalWindow::closeEvent(QCloseEvent* event) {
   unloaded_ = true;
-  model_.ToolOpenFlags[kHidTerminalWindow] = 0;
+  model_.ToolOpenFlags[kHidTerminalWindow] = false;
   host_->DisconnectFromHID();
   QWidget::closeEvent(event);
 }

@@ -83,7 +83,7 @@ TEST_F(HidWindowTest, WithoutADeviceTheListShowsThePlaceholderAndNothingCanBeSen
   EXPECT_EQ(window->Frame()->Caption(), "Veldrano HID Terminal");
   EXPECT_EQ(window->parentWidget()->size(),
             QSize(controls::TwipsToPixels(6105), controls::TwipsToPixels(7395)));
-  EXPECT_EQ(model.ToolOpenFlags[kHidTerminalWindow], -1);
+  EXPECT_TRUE(model.ToolOpenFlags[kHidTerminalWindow]);
   EXPECT_FALSE(window->Button(HidButton::Connect)->isEnabled());
   EXPECT_TRUE(window->Button(HidButton::Disconnect)->isEnabled());
   ExpectNoDevice();
@@ -99,7 +99,7 @@ TEST_F(HidWindowTest, WithoutADeviceTheListShowsThePlaceholderAndNothingCanBeSen
   EXPECT_EQ(ShowHidTerminal(area, messages, model, [this] { return MakeFake(bus); }), window);
   window->parentWidget()->close();
   Pump();
-  EXPECT_EQ(model.ToolOpenFlags[kHidTerminalWindow], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[kHidTerminalWindow]);
 }
 
 TEST_F(HidWindowTest, ChoosingABoardShowsItsIdentityAndSixtyFourByteReports) {
@@ -316,7 +316,7 @@ TEST_F(HidWindowTest, ACompileDisconnectsTheOpenTerminal) {
   // Disconnect, then close: the window goes without trouble.
   window->parentWidget()->close();
   Pump();
-  EXPECT_EQ(model.ToolOpenFlags[kHidTerminalWindow], 0);
+  EXPECT_FALSE(model.ToolOpenFlags[kHidTerminalWindow]);
 }
 
 TEST_F(HidWindowTest, ConnectedBoardPicture) {
