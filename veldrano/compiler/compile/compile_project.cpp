@@ -85,7 +85,7 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
 
 // Step 28.2 to 28.9 for the line CurrentLine. A line is in the pass when the
 // SUB flag as it stood before the line equals the pass flag.
-void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
+void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
   auto& tokens = c.LineTokens();
   tokens.assign(kLineTokenCount, std::string());
   std::string& line = c.SourceLine(c.CurrentLine);
@@ -113,9 +113,9 @@ void CompilePassLine(Compiler& c, int16_t passFlag, int16_t& subFlag) {
   const std::string word0 = vb::UCase(tokens[0]);
   const std::string word1 = vb::UCase(tokens[1]);
   if (word0 == "FUNCTION") c.InFunctionBlock = true;
-  if (word0 == "SUB") subFlag = -1;
+  if (word0 == "SUB") subFlag = true;
   if (subFlag == passFlag && word0 != "DIM" && !c.InFunctionBlock) CompileStatement(c);
-  if (word0 == "END" && word1 == "SUB") subFlag = 0;
+  if (word0 == "END" && word1 == "SUB") subFlag = false;
   if (word0 == "END" && word1 == "FUNCTION") c.InFunctionBlock = false;
 }
 
@@ -145,7 +145,7 @@ CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
   return r;
 }
 
-CompileResult RunCompile(Compiler& c, int16_t flag) {
+CompileResult RunCompile(Compiler& c, bool markOnly) {
   ProjectModel& m = c.model;
   CompilerIo& io = c.io;
   auto stop = [&c](StopReason reason) { return Ended(c, CompileOutcome::Stopped, reason); };
@@ -160,7 +160,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
     return stop(StopReason::NoDevice);
   }
   m.DocumentSaved = false;
-  if (flag == -1) return stop(StopReason::MarkedUnsaved);
+  if (markOnly) return stop(StopReason::MarkedUnsaved);
   if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = true;
   if (!m.DocumentSaved) return stop(StopReason::SaveCancelled);
   c.editorLines = io.source.Lines();
@@ -182,7 +182,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
     io.windows.SetAsmEditorEnabled(true);
     return stop(StopReason::DeviceLoadFailed);
   }
-  LoadProjectSettings(m, 0, io.observer);
+  LoadProjectSettings(m, false, io.observer);
   I2cSettingGuard i2cGuard(m);
   // USB and GP2 may be switched off for a device without them: this compile only.
   RuntimeSettingGuard runtimeGuard(m);
@@ -214,12 +214,12 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
   }
 
   // The two passes: main program, then SUB bodies.
-  int16_t subFlag = 0;
+  bool subFlag = false;
   long progressValue = 0;
   const double reportEvery = static_cast<double>(lineCount) / 100.0;
-  for (int16_t passFlag : {int16_t{0}, int16_t{-1}}) {
+  for (bool passFlag : {false, true}) {
     io.windows.ShowAbortButton();
-    if (passFlag == 0) {
+    if (!passFlag) {
       std::fill(sourceLines.begin(), sourceLines.end(), std::string());
       for (long i = firstStatementLine; i < lineCount; ++i) c.SourceLine(i) = c.EditorLine(i);
     }
@@ -239,7 +239,7 @@ CompileResult RunCompile(Compiler& c, int16_t flag) {
         sinceReport = 0;
       }
     }
-    if (passFlag == 0) c.out.Line("        goto    LABELmain");
+    if (!passFlag) c.out.Line("        goto    LABELmain");
   }
 
   // Routines the finished program decides, then the post-passes.
@@ -301,9 +301,9 @@ CompileResult FailedCompile(Compiler& c, const std::string& what) {
 
 }  // namespace
 
-CompileResult CompileProject(Compiler& c, int16_t flag) {
+CompileResult CompileProject(Compiler& c, bool markOnly) {
   try {
-    return RunCompile(c, flag);
+    return RunCompile(c, markOnly);
   } catch (const std::exception& e) {
     return FailedCompile(c, e.what());
   } catch (...) {

@@ -22,10 +22,10 @@ struct CompileResult {
   int32_t messageCount = 0;  // MessageCount, likewise
 };
 
-// flag -1 only marks the document unsaved and returns; every build passes 0.
+// markOnly only marks the document unsaved and returns; every build passes false.
 // No exception leaves it.
 // The assembler runs only for Completed with errorCount below 2.
-CompileResult CompileProject(Compiler& c, int16_t flag = 0);
+CompileResult CompileProject(Compiler& c, bool markOnly = false);
 
 // The project checks that depend on no source line; findings through AddError.
 void CheckProjectBeforeCompile(Compiler& c);

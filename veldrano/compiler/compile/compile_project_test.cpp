@@ -170,7 +170,7 @@ TEST(CompileProject, StopsBeforeCompilingWithoutDeviceSaveOrDeviceData) {
   }
   {
     CompileFixture f({"x = 1"});
-    EXPECT_EQ(CompileProject(*f.compiler, -1).reason, StopReason::MarkedUnsaved);
+    EXPECT_EQ(CompileProject(*f.compiler, true).reason, StopReason::MarkedUnsaved);
     EXPECT_EQ(f.document.saves, 0);
   }
 }

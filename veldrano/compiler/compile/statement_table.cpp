@@ -67,10 +67,7 @@ void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
 void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, c.Token(1)); }
 void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
-void For(Compiler& c) {
-  int16_t fromMotor = 0;
-  EmitFor(c, fromMotor);
-}
+void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
 void Count(Compiler& c) { EmitCount(c, c.Token(1), c.Token(2)); }

@@ -177,7 +177,7 @@ int16_t AllocateWideCell(DeviceRecords& d, int bank, int start, int32_t last, co
       RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
       cell.RegisterName = name;
       cell.ArrayLength = static_cast<int16_t>(arrayLength);
-      (width == 2 ? cell.IsWord : cell.IsLong) = -1;
+      (width == 2 ? cell.IsWord : cell.IsLong) = true;
     }
     AddSymbol(d, name, bank, address);
     ++written;

@@ -94,7 +94,7 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
   c.out.Line(Instruction("movwf", "WREG1"));
   c.out.Line(innerLabel);
   pinTest();
-  if (resync) resync->flag = 0;
+  if (resync) resync->flag = false;
   c.out.Line(Instruction("clrwdt", ""));
   c.out.Line(Instruction("decfsz", "WREG1,1"));
   c.out.Line(Instruction("goto", innerLabel));
@@ -110,15 +110,15 @@ DelayCosts CostsOf(const Compiler& c, bool resync) {
   return {d.PageSelectInstructions, d.BankSelectInstructions, IsQor18Device(c.model.DeviceName), resync};
 }
 
-void Emit(Compiler& c, int32_t cycles, int16_t withReturn, const DelayResync* resync) {
-  const bool withTest = resync && resync->flag == -1;
+void Emit(Compiler& c, int32_t cycles, bool withReturn, const DelayResync* resync) {
+  const bool withTest = resync && resync->flag;
   const DelayCosts costs = CostsOf(c, withTest);
   const std::optional<DelayPlan> plan = PlanDelay(cycles, costs);
   if (!plan) return PostImpossible(c);
   try {
     if (plan->outer > 0) WriteLoops(c, *plan, withTest ? resync : nullptr);
     WriteFiller(c, plan->filler, costs.pageSelect);
-    if (withReturn == -1) c.out.Line(Instruction("return", ""));
+    if (withReturn) c.out.Line(Instruction("return", ""));
   } catch (const std::exception&) {
     PostImpossible(c);
   }
@@ -153,9 +153,9 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
   return std::nullopt;
 }
 
-void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn) { Emit(c, cycles, withReturn, nullptr); }
+void EmitDelay(Compiler& c, int32_t cycles, bool withReturn) { Emit(c, cycles, withReturn, nullptr); }
 
-void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn, DelayResync resync) {
+void EmitDelay(Compiler& c, int32_t cycles, bool withReturn, DelayResync resync) {
   Emit(c, cycles, withReturn, &resync);
 }
 

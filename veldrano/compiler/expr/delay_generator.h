@@ -38,15 +38,15 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs);
 
 // The MM53200 receive routine's pin test inside the loop passes.
 struct DelayResync {
-  int16_t& flag;         // DelayResyncFlag: -1 asks for the test; cleared once the loops are written
+  bool& flag;            // DelayResyncFlag: set asks for the test; cleared once the loops are written
   int32_t routineLabel;  // Mm53200RoutineLabels(0): "LABEL_" and this number starts the routine
 };
 
 // Appends a wait of `cycles` instruction cycles, and "return" when
-// withReturn is -1. A loop delay takes the three label numbers from
+// withReturn is set. A loop delay takes the three label numbers from
 // LabelCounter on. A request that fits no loop posts LineTokens(0) & " " &
 // text 35 and appends nothing.
-void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn);
-void EmitDelay(Compiler& c, int32_t cycles, int16_t withReturn, DelayResync resync);
+void EmitDelay(Compiler& c, int32_t cycles, bool withReturn);
+void EmitDelay(Compiler& c, int32_t cycles, bool withReturn, DelayResync resync);
 
 }  // namespace veldrano::compiler

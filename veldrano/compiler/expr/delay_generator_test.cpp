@@ -58,20 +58,20 @@ Lines Concat(Lines a, const Lines& b) {
 
 TEST_F(DelayTest, WorkedExamples) {
   On("16F877A", 2, 1);
-  EmitDelay(c(), 1000, -1);
+  EmitDelay(c(), 1000, true);
   EXPECT_EQ(Written(), Concat(Loops(3, 46), {"        return"}));
   EXPECT_EQ(c().records.LabelCounter, 43);
 
   On("16F877A", 2, 0);
-  EmitDelay(c(), 1002, 0);
+  EmitDelay(c(), 1002, false);
   EXPECT_EQ(Written(), Concat(Loops(4, 40), {"        clrwdt", "        nop"}));
 
   On("18F452", 1, 0);
-  EmitDelay(c(), 1000, 0);
+  EmitDelay(c(), 1000, false);
   EXPECT_EQ(Written(), Loops(2, 98));
 
   On("16F877A", 0, 0);
-  EmitDelay(c(), 7, 0);
+  EmitDelay(c(), 7, false);
   EXPECT_EQ(Written(), (Lines{"        clrwdt", "        goto    $+1", "        goto    $+1", "        goto    $+1"}));
   EXPECT_EQ(c().records.LabelCounter, 40);
   EXPECT_TRUE(x_->Diagnostics().empty());
@@ -81,23 +81,23 @@ TEST_F(DelayTest, ResyncTestInsideEveryPass) {
   On("16F877A", 2, 1);
   c().model.Mm53200Settings.Port53200 = "PORTB,2";
   c().model.Mm53200Settings.Sinc53200 = 0;
-  int16_t flag = -1;
-  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  bool flag = true;
+  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
   const Lines pin{"        btfsc   PORTB,2", "        goto    LABEL_17"};
   EXPECT_EQ(Written(), Concat(Loops(2, 40, pin),
                               {"        clrwdt", "        goto    $+1", "        nop", "        nop"}));
-  EXPECT_EQ(flag, 0);
+  EXPECT_FALSE(flag);
 
   On("16F877A", 2, 1);
   c().model.Mm53200Settings.Port53200 = "PORTB,2";
   c().model.Mm53200Settings.Sinc53200 = 1;
-  flag = -1;
-  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  flag = true;
+  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
   EXPECT_EQ(Written()[4], "        btfss   PORTB,2");
 
   // A flag of 0 asks for no test.
   On("16F877A", 2, 1);
-  EmitDelay(c(), 1000, 0, DelayResync{flag, 17});
+  EmitDelay(c(), 1000, false, DelayResync{flag, 17});
   EXPECT_EQ(Written(), Loops(3, 46));
 }
 
@@ -111,11 +111,11 @@ TEST_F(DelayTest, RequestsThatFitNoLoopWriteNothing) {
   for (const Case& k : {Case{0, 0, 37146, false}, Case{0, 0, 261393, false}, Case{2, 1, 29, true},
                         Case{2, 1, 30, true}, Case{0, 0, 2000000000, false}}) {
     On("16F877A", k.bank, k.page);
-    int16_t flag = k.resync ? -1 : 0;
-    EmitDelay(c(), k.cycles, -1, DelayResync{flag, 3});
+    bool flag = k.resync;
+    EmitDelay(c(), k.cycles, true, DelayResync{flag, 3});
     EXPECT_TRUE(Written().empty()) << k.cycles;
     EXPECT_EQ(x_->Diagnostics(), Lines{kImpossible}) << k.cycles;
-    EXPECT_EQ(flag, k.resync ? -1 : 0);
+    EXPECT_EQ(flag, k.resync);
     EXPECT_EQ(c().records.LabelCounter, 40);
   }
 }
@@ -165,7 +165,7 @@ TEST_F(DelayTest, DelayLabelOnlyAfterAnInstruction) {
   for (const Case& k : {Case{"LABEL_Delay_12", false}, Case{"LABELmain", false}, Case{"return", false},
                         Case{"goto", false}, Case{"        goto    LABEL_9", true}, Case{"", true}}) {
     On("16F877A", 0, 0, k.last);
-    EmitDelay(c(), 15, 0);
+    EmitDelay(c(), 15, false);
     EXPECT_EQ(Written().front() == "LABEL_Delay_40", k.label) << k.last;
     EXPECT_EQ(c().records.LabelCounter, 43) << k.last;
   }
@@ -186,11 +186,11 @@ TEST_F(DelayTest, FillerCountsPageSelectionsOfItsJumps) {
   };
   for (const Case& k : cases) {
     On("16F877A", 0, k.page);
-    EmitDelay(c(), k.cycles, 0);
+    EmitDelay(c(), k.cycles, false);
     EXPECT_EQ(Written(), k.lines) << k.cycles;
   }
   On("16F877A", 0, 0);
-  EmitDelay(c(), 0, -1);
+  EmitDelay(c(), 0, true);
   EXPECT_EQ(Written(), Lines{"        return"});
 }
 

@@ -132,8 +132,8 @@ TEST_P(DelayRun, DelaysTakeTheRequestedCycles) {
     const std::optional<DelayPlan> plan = PlanDelay(cycles, costs);
     x.ClearOutput();
     c.out.Line("        nop");
-    int16_t flag = cfg.resync ? -1 : 0;
-    EmitDelay(c, cycles, 0, DelayResync{flag, 900});
+    bool flag = cfg.resync;
+    EmitDelay(c, cycles, false, DelayResync{flag, 900});
     Lines lines(x.Asm().begin() + 1, x.Asm().end());
     if (!plan) {
       EXPECT_TRUE(lines.empty()) << cycles;

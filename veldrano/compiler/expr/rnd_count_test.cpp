@@ -21,7 +21,7 @@ Lines After(const CompileFixture& f, std::size_t before) {
 }
 
 Lines Rnd(CompileFixture& f, const std::string& variable) {
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   const std::size_t before = f.Asm().size();
   c.LineTokens().assign(kLineTokenCount, std::string());
@@ -60,7 +60,7 @@ TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {
   CompileFixture f({"DIM x AS BYTE"});
   f.model->CounterSettings[0] = {1, 0, 1};
   f.model->CounterSettings[2] = {1, 0, 0};
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   const Lines& a = f.Asm();
   const auto start = std::find(a.begin(), a.end(), "LABEL_RBIF");
@@ -80,7 +80,7 @@ TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {
 TEST(CountRoutine, TwelveSeriesCountsOnGpioBitI) {
   CompileFixture f({"DIM x AS BYTE"}, -1, "12F675");
   f.model->CounterSettings[1] = {1, 0, 1};
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   const Lines& a = f.Asm();
   EXPECT_NE(std::find(a.begin(), a.end(), "LABEL_GPIF"), a.end());
   EXPECT_NE(std::find(a.begin(), a.end(), "        btfss   GPIO,1"), a.end());
@@ -113,7 +113,7 @@ TEST(CountRoutine, DeviceWithoutCounterPortGetsNoHandler) {
   CompileFixture f({"DIM x AS BYTE", "x = 1"}, -1, "16F877A", folder);
   f.model->CounterSettings[0] = {1, 0, 1};
   CompileResult r;
-  ASSERT_NO_THROW(r = CompileProject(*f.compiler, 0));
+  ASSERT_NO_THROW(r = CompileProject(*f.compiler, false));
   EXPECT_EQ(r.outcome, CompileOutcome::Completed);
   const Lines& a = f.Asm();
   EXPECT_EQ(std::find(a.begin(), a.end(), "LABEL_RBIF"), a.end());

@@ -159,7 +159,7 @@ void EmitGlcdLoadBmp(Compiler& c) {
     }
     bitmaps.push_back({key, label, lines, columns});
     std::string data = "LABEL_GlcdBMP";
-    AddDataTable(c, data, "", 0);
+    AddDataTable(c, data, "", false);
     WriteRoutine(c, label, columns);
     entry = bitmaps.end() - 1;
   }

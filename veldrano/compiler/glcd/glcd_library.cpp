@@ -37,7 +37,7 @@ class LibraryWriter {
   void PortInput() { EmitPortDirection(c_, w_.dataPort, PortDirection::Input); }
   void PortOutput() { EmitPortDirection(c_, w_.dataPort, PortDirection::Output); }
   // Straight code of n cycles: the delay without its return.
-  void Delay(int32_t cycles) { EmitDelay(c_, cycles, 0); }
+  void Delay(int32_t cycles) { EmitDelay(c_, cycles, false); }
   // A loop label from the counter, which moves on.
   std::string NextLoopLabel() { return "LABEL" + std::to_string(c_.records.LabelCounter++); }
 

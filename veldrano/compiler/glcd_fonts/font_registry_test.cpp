@@ -37,7 +37,7 @@ struct RegistryFixture : veldrano::compiler::testing::CompileFixture {
   }
   void AskForFonts() {
     std::string data = "LABEL_GlcdFont";
-    AddDataTable(*compiler, data, "", 0);
+    AddDataTable(*compiler, data, "", false);
   }
 };
 

@@ -100,7 +100,7 @@ void EmitString(Compiler& c, const std::string& keyword, const std::string& item
   if (!StringFitsCounter(c, characters)) return;
   const int32_t table = c.records.LabelCounter;
   std::string data = item;
-  AddDataTable(c, data, std::string(), 0, keyword + " " + item);
+  AddDataTable(c, data, std::string(), false, keyword + " " + item);
   c.records.LabelCounter = table + 1;
   EmitCharacterRoutineOnce(c);
   Line(c, "movlw", "." + std::to_string(characters.size()));

@@ -17,7 +17,6 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr std::size_t kPendingLabel = 0;  // LibraryEmittedFlags entry of the jump-around label
 constexpr int kWriteStop = 1;             // label n + 1: the stop of the write
 constexpr int kReadStop = 2;              // label n + 2: the stop of the read
 constexpr int kLabelsTaken = 3;
@@ -110,7 +109,7 @@ void EmitI2cMasterPrimitives(Compiler& c) {
   EmitBitOp(c, BitOp::Clear, "CKE");
   // Slew-rate control off (SMP set) at 100 kHz and 1 MHz.
   EmitBitOp(c, ssp.IC2BitRate == 0 || ssp.IC2BitRate == 2 ? BitOp::Set : BitOp::Clear, "SMP");
-  Line(c, "GOTO", "LABEL_" + std::to_string(c.records.LibraryEmittedFlags[kPendingLabel]));
+  Line(c, "GOTO", "LABEL_" + std::to_string(c.records.SkipLabelNumber));
 
   struct Condition {
     const char* label;
@@ -167,7 +166,7 @@ void EmitI2cTransferRoutines(Compiler& c) {
   if (HasRegister(c, "SSPCON2")) Line(c, "MOVWF", "WREG_I2C_DATA");
   StopAndReturn(c, n, kReadStop);
 
-  c.out.Line("LABEL_" + std::to_string(c.records.LibraryEmittedFlags[kPendingLabel]));
+  c.out.Line("LABEL_" + std::to_string(c.records.SkipLabelNumber));
   c.records.LabelCounter += kLabelsTaken;
 }
 

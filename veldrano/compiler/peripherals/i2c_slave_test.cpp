@@ -177,7 +177,7 @@ TEST(I2cSlaveLibrary, NonQor18WithIndf0) {
 // receive routine returns in W.
 TEST(I2cSlaveLibrary, StatementsPassTheByteInW) {
   I2cSlave p("16F877A");
-  p.c().records.LibraryEmittedFlags[1] = -1;
+  p.c().records.LibraryEmittedFlags[1] = true;
   const Lines put = p.Run([](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut({"PUT", "0", "b"})); });
   const auto call = std::find(put.begin(), put.end(), "        CALL    LABEL_I2C_TRASM");
   ASSERT_NE(call, put.end());

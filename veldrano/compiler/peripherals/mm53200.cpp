@@ -95,7 +95,7 @@ void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
   ClearWord(c);
   EmitMove(c, kBitCounter, "." + std::to_string(s.Bit53200), std::string());
   // The line idle for one bit time; the active level starts the routine over.
-  int16_t abort = -1;
+  bool abort = true;
   EmitPause(c, vb::CStr(1000000.0 / s.Freq53200), DelayResync{abort, k});
   // The start pulse: its rise, then its fall, which begins the first bit.
   Line(c, activeHigh ? "btfss" : "btfsc", pin);
@@ -115,7 +115,7 @@ void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
   Line(c, "CALL", Label(e));
   Line(c, "GOTO", Label(m));
   c.out.Line(Label(e));
-  EmitDelay(c, halfBit, -1);
+  EmitDelay(c, halfBit, true);
   c.out.Line("LABEL_DEC53200_" + std::to_string(e));
 }
 
@@ -128,7 +128,7 @@ void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
   const int32_t k = counter;
   c.records.LibraryLabelNumbers[kSendEntry] = k;
   const int32_t e = k + 1;
-  c.records.LibraryEmittedFlags[0] = e;
+  c.records.SkipLabelNumber = e;
   counter = k + 2;
   Line(c, "GOTO", "LABEL_COD53200_" + std::to_string(e));
   c.out.Line(Label(k));
@@ -157,8 +157,8 @@ void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
   Line(c, "RETURN", "");
   // Past the bit loop's label, which a delay without loops would not move on.
   counter = k + 4;
-  c.out.Line(Label(c.records.LibraryEmittedFlags[0]));
-  EmitDelay(c, thirdBit, -1);
+  c.out.Line(Label(c.records.SkipLabelNumber));
+  EmitDelay(c, thirdBit, true);
   c.out.Line("LABEL_COD53200_" + std::to_string(e));
 }
 
@@ -181,7 +181,7 @@ std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& k) {
 }
 
 void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex) {
-  if (c.records.LibraryEmittedFlags[kReceiveWritten] == 0) {
+  if (!c.records.LibraryEmittedFlags[kReceiveWritten]) {
     const std::optional<int32_t> halfBit = DelayCycles(c, "DEC53200", &Mm53200Delays::halfBit);
     if (!halfBit) return;
     WriteReceiveRoutine(c, *halfBit);
@@ -189,19 +189,19 @@ void EmitDec53200(Compiler& c, const std::string& target, const std::string& byt
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kReceiveEntry]));
   EmitMove(c, target, kWord, byteIndex);
   c.records.LabelCounter += 1;
-  c.records.LibraryEmittedFlags[kReceiveWritten] = -1;
+  c.records.LibraryEmittedFlags[kReceiveWritten] = true;
 }
 
 void EmitCod53200(Compiler& c, const std::string& value) {
   std::optional<int32_t> thirdBit;
-  if (c.records.LibraryEmittedFlags[kSendWritten] == 0) {
+  if (!c.records.LibraryEmittedFlags[kSendWritten]) {
     thirdBit = DelayCycles(c, "COD53200", &Mm53200Delays::thirdBit);
     if (!thirdBit) return;
   }
   EmitMove(c, kWord, value, std::string());
   if (thirdBit) WriteSendRoutine(c, *thirdBit);
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kSendEntry]));
-  c.records.LibraryEmittedFlags[kSendWritten] = -1;
+  c.records.LibraryEmittedFlags[kSendWritten] = true;
 }
 
 }  // namespace veldrano::compiler

@@ -179,7 +179,7 @@ TEST(Mm53200Test, NoOscillatorOrNoRoomForTheDelayIsAnError) {
   k.x.c().model.Mm53200Settings.Freq53200 = 50000;  // a third of a bit: 6.7 cycles, the calls take 10
   EXPECT_TRUE(k.x.Capture([](Compiler& c) { EmitCod53200(c, "X"); }).empty());
   EXPECT_EQ(k.x.Diagnostics(), (Lines{"3 - COD53200 Impossible to define a routin of delay"}));
-  EXPECT_EQ(k.x.c().records.LibraryEmittedFlags[12], 0);
+  EXPECT_FALSE(k.x.c().records.LibraryEmittedFlags[12]);
   // A word of no bits, or of more than REG53200 holds.
   for (int bits : {0, 25}) {
     k.x.c().model.Mm53200Settings.Bit53200 = static_cast<int16_t>(bits);

@@ -16,8 +16,7 @@
 namespace veldrano::compiler {
 namespace {
 
-// LibraryEmittedFlags entries: the jump-around label's number, the library.
-constexpr std::size_t kPendingLabel = 0;
+// LibraryEmittedFlags entry of the library.
 constexpr std::size_t kMsspLibrary = 1;
 
 constexpr int kUnsupportedMode = 92;
@@ -50,7 +49,7 @@ bool WriteWithoutSspcon2(Compiler& c) {
     WriteSpiLibrary(c);
     return true;
   }
-  const std::string skip = "LABEL_" + std::to_string(c.records.LibraryEmittedFlags[kPendingLabel]);
+  const std::string skip = "LABEL_" + std::to_string(c.records.SkipLabelNumber);
   c.out.Line("LABEL_I2C_INIT");
   c.out.Line(AsmInstruction("BCF", ssp.IC2scl));
   c.out.Line(AsmInstruction("BCF", ssp.IC2sda));
@@ -75,11 +74,11 @@ bool IsSpiSlaveMode(int mode) { return mode == 4 || mode == 5; }
 bool IsI2cSlaveMode(int mode) { return mode == 6 || mode == 7 || mode == 14 || mode == 15; }
 
 bool EmitMsspLibrary(Compiler& c) {
-  std::array<int32_t, kLibraryFlagCount>& flags = c.records.LibraryEmittedFlags;
-  if (flags[kMsspLibrary] == -1) return true;
+  bool& written = c.records.LibraryEmittedFlags[kMsspLibrary];
+  if (written) return true;
   // Set before the mode is looked at: an unsupported mode is reported once.
-  flags[kMsspLibrary] = -1;
-  flags[kPendingLabel] = c.records.LabelCounter;
+  written = true;
+  c.records.SkipLabelNumber = c.records.LabelCounter;
   if (!HasRegister(c, "SSPCON2")) return WriteWithoutSspcon2(c);
   switch (LibraryOfMode(c.model.SSp.SSPmode)) {
     case MsspLibrary::Spi:

@@ -79,7 +79,7 @@ TEST_F(MsspTest, SpiMasterLibraryIsWrittenOnceAndJumpedOver) {
   EXPECT_EQ(Routine(first), Join({{"        GOTO    LABEL_SPI", "LABEL_SPI_TRASM", "        MOVWF   SSPBUF"},
                                   Bit(BitOp::SkipIfSet, "BF"),
                                   {"        GOTO    $-1", "        MOVF    SSPBUF,0", "        RETURN", "LABEL_SPI"}}));
-  EXPECT_EQ(c().records.LibraryEmittedFlags[1], -1);
+  EXPECT_TRUE(c().records.LibraryEmittedFlags[1]);
   // A statement after it writes its own code only.
   const Lines put = Statement({"PUT", "0x10", "b", "RC2"});
   EXPECT_FALSE(Has(put, "LABEL_SPI_TRASM"));
@@ -89,7 +89,7 @@ TEST_F(MsspTest, SpiMasterLibraryIsWrittenOnceAndJumpedOver) {
 
 TEST_F(MsspTest, SlaveRoutineStartsWithTheBufferWait) {
   for (int mode : {4, 5}) {
-    c().records.LibraryEmittedFlags[1] = 0;
+    c().records.LibraryEmittedFlags[1] = false;
     ssp().SSPmode = static_cast<int16_t>(mode);
     const Lines routine = Routine(Library());
     ASSERT_GE(routine.size(), 3u) << mode;
@@ -276,7 +276,7 @@ TEST_F(MsspTest, EepromWriteSequence) {
 // pass the statement's byte index on.
 TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
   ssp().SSPmode = 9;  // no library: the moves alone
-  c().records.LibraryEmittedFlags[1] = -1;
+  c().records.LibraryEmittedFlags[1] = true;
   x_.Word("WREG_I2C_ADDR");
   EXPECT_EQ(Statement({"PUT", "b", "0x41"}), Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", "0"),
                                                   {"        CALL    LABEL_I2C_TRASM"}}));

@@ -37,7 +37,7 @@ void Release(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.b
 void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit, PortDirection::Output); }
 
 // Straight code of N(u) cycles: the delay without its return.
-void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), 0); }
+void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), false); }
 
 void CallReset(Compiler& c) { Op(c, "call", "LABEL_OWreset"); }
 void Send(Compiler& c, const std::string& value, int byteIndex) {
@@ -63,7 +63,7 @@ int32_t OneWireCycles(Compiler& c, int microseconds) {
 void EmitOwWaitRoutines(Compiler& c) {
   for (int u : {400, 50, 10}) {
     c.out.Line("LABEL_OWwait" + std::to_string(u));
-    EmitDelay(c, OneWireCycles(c, u), -1);
+    EmitDelay(c, OneWireCycles(c, u), true);
   }
 }
 

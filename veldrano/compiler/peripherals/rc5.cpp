@@ -56,7 +56,7 @@ struct Rc5Writer {
 
   // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(const std::string& stem) {
-    c.records.LibraryEmittedFlags[0] = c.records.LabelCounter;
+    c.records.SkipLabelNumber = c.records.LabelCounter;
     const std::string label = stem + std::to_string(c.records.LabelCounter);
     Line(label);
     return label;

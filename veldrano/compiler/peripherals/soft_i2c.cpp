@@ -136,7 +136,7 @@ void DelaySubroutine(Compiler& c) {
     Line(c, "RETURN");
     return;
   }
-  EmitDelay(c, k, -1);
+  EmitDelay(c, k, true);
 }
 
 }  // namespace

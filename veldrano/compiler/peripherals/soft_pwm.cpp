@@ -51,7 +51,7 @@ void EmitSoftPwm(Compiler& c) {
   c.records.LabelCounter += 4;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(e + 1)));
   c.out.Line("LABEL_PW" + std::to_string(e));
-  EmitDelay(c, *cycles, -1);
+  EmitDelay(c, *cycles, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
   EmitMoveByteToByte(c, {"WREG3", duty, ""});
   char steps[8];

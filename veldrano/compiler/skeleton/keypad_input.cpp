@@ -102,13 +102,13 @@ void EmitKeypadInput(Compiler& c, const std::string& target, const std::string& 
     }
     destination += "+" + byte;
   }
-  int32_t& written = c.records.LibraryEmittedFlags[kRoutineWritten];
-  if (written != -1) {
+  bool& written = c.records.LibraryEmittedFlags[kRoutineWritten];
+  if (!written) {
     if (const std::string key = KeyWithoutCode(pad); !key.empty()) {
       AddError(c, c.CurrentLine, "INPUT - no code for the key " + key);
       return;
     }
-    written = -1;
+    written = true;
     EmitScanRoutine(c, pad);
   }
   c.out.Line(AsmInstruction("call", "LABEL_LCDinp"));

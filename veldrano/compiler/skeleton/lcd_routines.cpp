@@ -163,7 +163,7 @@ void EmitLcdResetRoutine(Compiler& c) {
   Line(c, "call", "LABEL_LCDComm");
   Line(c, "return");
   c.out.Line("LABEL_LCDdelay");
-  EmitDelay(c, ResetCycles(c.model), -1);
+  EmitDelay(c, ResetCycles(c.model), true);
 }
 
 void EmitLcdComRoutine(Compiler& c) { EmitWriter(c, false); }

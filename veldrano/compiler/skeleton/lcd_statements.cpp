@@ -14,7 +14,7 @@
 namespace veldrano::compiler {
 namespace {
 
-// LibraryEmittedFlags entries: -1 once written in the build.
+// LibraryEmittedFlags entries, set once written in the build.
 constexpr std::size_t kLibraryWritten = 5;
 constexpr std::size_t kFirstResetWritten = 6;
 
@@ -23,9 +23,9 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
 }
 
 void EmitLibraryOnce(Compiler& c) {
-  int32_t& written = c.records.LibraryEmittedFlags[kLibraryWritten];
-  if (written == -1) return;
-  written = -1;
+  bool& written = c.records.LibraryEmittedFlags[kLibraryWritten];
+  if (written) return;
+  written = true;
   Line(c, "goto", "LABELlcd");
   EmitLcdResetRoutine(c);
   EmitLcdComRoutine(c);
@@ -56,7 +56,7 @@ bool EmitString(Compiler& c, const std::string& keyword, const std::string& item
   if (!StringFitsCounter(c, characters)) return false;
   const int32_t table = c.records.LabelCounter;
   std::string data = item;
-  AddDataTable(c, data, std::string(), 0, keyword + " " + item);
+  AddDataTable(c, data, std::string(), false, keyword + " " + item);
   const std::string loop = "LABELl_" + std::to_string(table + 1);
   Line(c, "movlw", "." + std::to_string(characters.size()));
   Line(c, "movwf", "TABREG");
@@ -153,12 +153,12 @@ void EmitLcdShift(Compiler& c, const std::string& what, const std::string& direc
 void EmitLcdReset(Compiler& c) {
   EmitLibraryOnce(c);
   Line(c, "call", "LABEL_LCDreset");
-  int32_t& first = c.records.LibraryEmittedFlags[kFirstResetWritten];
-  if (first != 0) return;
+  bool& first = c.records.LibraryEmittedFlags[kFirstResetWritten];
+  if (first) return;
   Line(c, "movlw", ".1");
   Line(c, "call", "LABEL_LCDComm");
   Line(c, "call", "LABEL_LCDreset");
-  first = -1;
+  first = true;
 }
 
 }  // namespace veldrano::compiler

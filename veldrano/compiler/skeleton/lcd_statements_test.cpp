@@ -79,7 +79,7 @@ class LcdTest : public ::testing::Test {
   }
   // A statement after the library is written.
   Lines Later(const Lines& tokens) {
-    c().records.LibraryEmittedFlags[5] = -1;
+    c().records.LibraryEmittedFlags[5] = true;
     return Statement(tokens);
   }
   template <class Gen>
@@ -226,7 +226,7 @@ TEST_F(LcdTest, FourBitBusesWakeTheControllerAndSendTwoNibbles) {
     SCOPED_TRACE(bus);
     const bool high = std::string(bus) == "PORTD4/7";
     c().model.PinAssignment[3] = bus;
-    c().records.LibraryEmittedFlags[5] = 0;
+    c().records.LibraryEmittedFlags[5] = false;
     SetUpPins();
     const Lines lines = Statement({"ON", "LCD"});
     const Lines reset = Between(lines, "LABEL_LCDreset", I("return"));
@@ -351,7 +351,7 @@ TEST_F(LcdTest, TheResetDelayIsTheResetTimeInInstructionCycles) {
     c().records.LabelCounter = counter;
     const Lines expected = Written([&k](Compiler& x) {
       x.out.Line("LABEL_LCDdelay");
-      EmitDelay(x, k.cycles, -1);
+      EmitDelay(x, k.cycles, true);
     });
     c().records.LabelCounter = counter;
     EXPECT_EQ(delay, Lines(expected.begin() + 1, expected.end()));
@@ -416,14 +416,14 @@ TEST_F(KeypadTest, LaterLinesAreRaisedWhenAnEarlierLineIsOff) {
   EXPECT_EQ(Raised(routine, 1), (Lines{"PORTC,2", "PORTC,3"}));
   EXPECT_EQ(Raised(routine, 2), Lines{});
   c().model.KeypadSettings.Cek6[1] = 0;
-  c().records.LibraryEmittedFlags[7] = 0;
+  c().records.LibraryEmittedFlags[7] = false;
   routine = Statement({"INPUT", "t"});
   EXPECT_EQ(Raised(routine, 2), Lines{"PORTC,3"});
   EXPECT_FALSE(Has(routine, I("bcf", "PORTC,0")));
 }
 
 TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
-  c().records.LibraryEmittedFlags[7] = -1;
+  c().records.LibraryEmittedFlags[7] = true;
   struct Case {
     Lines tokens;
     std::string store;
@@ -439,12 +439,12 @@ TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
   EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT x -1: byte 0 to 2"});
 
   // An apostrophe is written as its number; an enabled key needs a code.
-  c().records.LibraryEmittedFlags[7] = 0;
+  c().records.LibraryEmittedFlags[7] = false;
   c().model.KeypadSettings.CommRet[16] = "'";
   c().model.KeypadSettings.CommRet[5] = "'";
   Lines routine = Statement({"INPUT", "t"});
   EXPECT_EQ(std::count(routine.begin(), routine.end(), I("retlw", ".39")), 2);
-  c().records.LibraryEmittedFlags[7] = 0;
+  c().records.LibraryEmittedFlags[7] = false;
   c().model.KeypadSettings.CommRet[6] = "";
   EXPECT_EQ(Statement({"INPUT", "t"}), Lines{});
   EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT - no code for the key 2,1"});

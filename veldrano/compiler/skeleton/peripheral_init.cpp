@@ -168,7 +168,7 @@ void WriteMotors(Compiler& c) {
   if (!any) return;
   auto& labels = c.records;
   labels.LabelCounter += 1;
-  labels.LibraryEmittedFlags[0] = labels.LabelCounter;
+  labels.SkipLabelNumber = labels.LabelCounter;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(labels.LabelCounter)));
   const double fosc = vb::Val(c.model.OscillatorHz);
   for (int k = 0; k < 3; ++k) {
@@ -176,7 +176,7 @@ void WriteMotors(Compiler& c) {
     if (!(fosc > 0) || mot[k].Enable != 1 || !(freq > 0)) continue;
     const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
     c.out.Line("LABEL_MOTOR" + std::to_string(k + 1) + "_Freq");
-    EmitDelay(c, cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles), -1);
+    EmitDelay(c, cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles), true);
   }
   for (int half = 0; half < 2; ++half) {
     const bool right = half == 0;
@@ -190,9 +190,9 @@ void WriteMotors(Compiler& c) {
   }
   for (const char* table : {"LABEL_rrf_MOTOR_Half", "LABEL_rlf_MOTOR_Half"}) {
     std::string data = table;
-    AddDataTable(c, data, "", 0);
+    AddDataTable(c, data, "", false);
   }
-  c.out.Line("LABEL" + std::to_string(labels.LibraryEmittedFlags[0]));
+  c.out.Line("LABEL" + std::to_string(labels.SkipLabelNumber));
   labels.LabelCounter += 1;
 }
 
@@ -219,7 +219,7 @@ void WriteGraphicLcd(Compiler& c) {
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k];
   if (fonts) {
     std::string data = "LABEL_GlcdFont";
-    AddDataTable(c, data, "", 0);
+    AddDataTable(c, data, "", false);
   }
   EmitGlcdLibrary(c);
   c.out.Line(AsmInstruction("call", "LABEL_Glcd_Reset"));

@@ -61,11 +61,11 @@ void WriteBitmap(Compiler& c, IncludeText& out) {
   CaricaBMP(c, out, picture, name, height, width);
 }
 
-void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const std::string& label, int16_t isDb,
+void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const std::string& label, bool isDb,
                 const std::string& heading) {
   if (!FixedTableEntries(data).empty()) {
     out.Line(data);
-  } else if (label.empty() && isDb == 0) {
+  } else if (label.empty() && !isDb) {
     out.Line(";" + heading);
     out.Line("LABEL_" + std::to_string(c.records.LabelCounter));
   } else if (!label.empty()) {
@@ -73,13 +73,13 @@ void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const st
   }
 }
 
-void WriteEntries(IncludeText& out, std::string& data, int16_t isDb) {
+void WriteEntries(IncludeText& out, std::string& data, bool isDb) {
   const auto fixed = FixedTableEntries(data);
   if (!fixed.empty()) {
     for (const char* line : fixed) out.Line(line);
     return;
   }
-  if (isDb == -1) {
+  if (isDb) {
     out.Line("        db   " + DbRowItems(data));
     return;
   }
@@ -95,11 +95,11 @@ std::filesystem::path ProjectIncludePath(const Compiler& c) {
   return DerivedProjectPath(c.model.ProjectPath, ".inc");
 }
 
-void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb) {
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb) {
   AddDataTable(c, data, label, isDb, c.Token(0) + " " + c.Token(1));
 }
 
-void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb,
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb,
                   const std::string& heading) {
   if (data.empty() || c.model.ProjectPath.empty()) return;
   IncludeText out;

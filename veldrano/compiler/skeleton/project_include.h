@@ -22,14 +22,14 @@ class IncludeText {
   std::vector<std::string> lines_;
 };
 
-// Appends one table, or one "db" row (isDb -1). A data text enclosed in
+// Appends one table, or one "db" row (isDb). A data text enclosed in
 // double quotes loses its quotes in the caller's variable as well. A label
 // left empty makes the table "LABEL_" and LabelCounter, which the caller
 // advances afterwards.
-void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb);
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb);
 // The same with the comment line of an unlabelled table given: ";" & heading
 // (the form above takes LineTokens 0 and 1).
-void AddDataTable(Compiler& c, std::string& data, const std::string& label, int16_t isDb,
+void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb,
                   const std::string& heading);
 
 // Appends one line unchanged.

@@ -42,7 +42,7 @@ struct IncludeFixture : veldrano::compiler::testing::CompileFixture {
     auto& t = model->compiler.LineTokens;
     t[0] = "PRINT";
     t[1] = text;
-    AddDataTable(*compiler, t[1], "", 0);
+    AddDataTable(*compiler, t[1], "", false);
   }
 };
 
@@ -90,13 +90,13 @@ TEST(ProjectInclude, CharacterItems) {
 TEST(ProjectInclude, LabelsAndDbRows) {
   IncludeFixture f("18F4550");
   std::string row = "0x12, 0x01";
-  AddDataTable(*f.compiler, row, "LABEL_Descriptor_Start", -1);
+  AddDataTable(*f.compiler, row, "LABEL_Descriptor_Start", true);
   row = "0x0, 0x02";
-  AddDataTable(*f.compiler, row, "", -1);
+  AddDataTable(*f.compiler, row, "", true);
   row = "'A', ''', '\\', ','";
-  AddDataTable(*f.compiler, row, "", -1);
+  AddDataTable(*f.compiler, row, "", true);
   std::string text = "\"ok\"";
-  AddDataTable(*f.compiler, text, "LABEL_HID_String_2", 0);
+  AddDataTable(*f.compiler, text, "LABEL_HID_String_2", false);
   WriteProjectInclude(*f.compiler, "LABEL_HID_String_1");
   WriteProjectInclude(*f.compiler, "");
   EXPECT_EQ(f.File(), (Lines{"LABEL_Descriptor_Start", "        db   0x12, 0x01", "        db   0x0, 0x02",
@@ -106,14 +106,14 @@ TEST(ProjectInclude, LabelsAndDbRows) {
   // Midrange devices put the jump before every table form, db rows included.
   IncludeFixture mid("16F877A");
   row = "0x1";
-  AddDataTable(*mid.compiler, row, "", -1);
+  AddDataTable(*mid.compiler, row, "", true);
   EXPECT_EQ(mid.File(), (Lines{"        movwf   PCL", "        db   0x1"}));
 }
 
 TEST(ProjectInclude, FixedTablesWinOverEveryOtherForm) {
   IncludeFixture f("16F877A");
   std::string name = "LABEL_decdisp";
-  AddDataTable(*f.compiler, name, "ignored", -1);
+  AddDataTable(*f.compiler, name, "ignored", true);
   Lines file = f.File();
   ASSERT_EQ(file.size(), 18u);
   EXPECT_EQ(file[0], "LABEL_decdisp");
@@ -124,7 +124,7 @@ TEST(ProjectInclude, FixedTablesWinOverEveryOtherForm) {
   IncludeFixture motor("18F452");
   for (const char* table : {"LABEL_rrf_MOTOR_Half", "LABEL_rlf_MOTOR_Half"}) {
     name = table;
-    AddDataTable(*motor.compiler, name, "", 0);
+    AddDataTable(*motor.compiler, name, "", false);
   }
   file = motor.File();
   ASSERT_EQ(file.size(), 26u);
@@ -139,7 +139,7 @@ TEST(ProjectInclude, FixedTablesWinOverEveryOtherForm) {
 TEST(ProjectInclude, FirstWriteCreatesLaterWritesAppend) {
   IncludeFixture f("18F452");
   std::string empty;
-  AddDataTable(*f.compiler, empty, "", 0);
+  AddDataTable(*f.compiler, empty, "", false);
   EXPECT_FALSE(f.Exists());
   f.model->compiler.LabelCounter = 1;
   f.Print("\"a\"");
@@ -187,12 +187,12 @@ TEST(ProjectInclude, BitmapTokensAreReadBeforeTheRowsAreWritten) {
   t[3] = "64";
   t[4] = "128";
   std::string data = "LABEL_GlcdBMP";
-  AddDataTable(*f.compiler, data, "", 0);
+  AddDataTable(*f.compiler, data, "", false);
   EXPECT_EQ(t[2], "/pictures/logo.bmp");
   EXPECT_TRUE(f.Exists());
 
   IncludeFixture big("18F452");
   big.model->compiler.LineTokens[3] = "70000";
-  EXPECT_THROW(AddDataTable(*big.compiler, data, "", 0), StatementFailure);
+  EXPECT_THROW(AddDataTable(*big.compiler, data, "", false), StatementFailure);
   EXPECT_FALSE(big.Exists());
 }

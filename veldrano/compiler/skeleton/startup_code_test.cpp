@@ -262,7 +262,7 @@ TEST(PeripheralInit, MotorBlockJumpsAroundItsRoutines) {
   f.model->Mot[1].Enable = 1;  // no frequency: no delay routine
   WritePeripheralInit(f.c());
   const Lines out = f.LinesFrom(0);
-  const int label = f.model->compiler.LibraryEmittedFlags[0];
+  const int label = f.model->compiler.SkipLabelNumber;
   const auto jump = IndexOf(out, "        goto    LABEL" + std::to_string(label));
   ASSERT_GT(jump, 0);
   EXPECT_EQ(out[jump - 1], "        movwf   WREG_Motor2");

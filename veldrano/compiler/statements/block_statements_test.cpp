@@ -48,7 +48,7 @@ class BlockTest : public ::testing::Test {
   Lines Select(const Lines& tokens) { return Run(tokens, EmitSelectCase); }
   Lines For(const Lines& tokens) {
     return Run(tokens, [](Compiler& k) {
-      int16_t fromMotor = 0;
+      bool fromMotor = false;
       EmitFor(k, fromMotor);
     });
   }
@@ -161,7 +161,7 @@ TEST_F(BlockTest, ForStepAndMotorEntry) {
   EXPECT_NE(std::find(next.begin(), next.end(), "        INCF    i,1"), next.end());
   c().records.LabelCounter = 12;
   const Lines motor = Run({"for", "WREG4", "=", ".0", "to", "x"}, [](Compiler& k) {
-    int16_t fromMotor = -1;
+    bool fromMotor = true;
     EmitFor(k, fromMotor);
   });
   ASSERT_GE(motor.size(), 3u);

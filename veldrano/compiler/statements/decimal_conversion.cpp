@@ -81,11 +81,11 @@ void EmitSubtractRoutine(Compiler& c) {
 }  // namespace
 
 void WriteSegmentTableOnce(Compiler& c) {
-  int32_t& written = c.records.LibraryEmittedFlags[kSegmentTableFlag];
-  if (written != 0) return;
+  bool& written = c.records.LibraryEmittedFlags[kSegmentTableFlag];
+  if (written) return;
   std::string table = "LABEL_decdisp";
-  AddDataTable(c, table, "", 0);
-  written = -1;
+  AddDataTable(c, table, "", false);
+  written = true;
 }
 
 void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
@@ -97,9 +97,9 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
   const bool segments = conversion.form == DigitForm::Segments;
 
   if (segments) WriteSegmentTableOnce(c);
-  int32_t& routine = c.records.LibraryEmittedFlags[kDecAscRoutineFlag];
-  if (routine == 0) {
-    routine = -1;
+  bool& routine = c.records.LibraryEmittedFlags[kDecAscRoutineFlag];
+  if (!routine) {
+    routine = true;
     EmitSubtractRoutine(c);
   }
   c.out.Line("        CLRWDT");

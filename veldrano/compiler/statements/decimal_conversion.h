@@ -8,7 +8,7 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// Entries of LibraryEmittedFlags: -1 once written in the build.
+// Entries of LibraryEmittedFlags, set once written in the build.
 inline constexpr int kDisplayRoutinesFlag = 8;   // the seven-segment driver routines
 inline constexpr int kSegmentTableFlag = 9;      // LABEL_decdisp in the project include
 inline constexpr int kDecAscRoutineFlag = 10;    // LABEL_DecAsc

@@ -267,7 +267,7 @@ TEST(SevenSegmentDisplay, ItemsBecomeLoadsAndCallsWithTheFillUp) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tokens[0] + " " + (k.tokens.size() > 1 ? k.tokens[1] : ""));
     Fixture f;
-    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = -1;
+    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = true;
     EXPECT_EQ(f.Run(k.tokens), k.lines);
     EXPECT_TRUE(f.d.Diagnostics().empty());
   }
@@ -285,7 +285,7 @@ TEST(SevenSegmentDisplay, MoreBytesThanTheDisplayShowsIsACountedErrorAfterTheCod
   for (const Lines& tokens : cases) {
     SCOPED_TRACE(tokens[1]);
     Fixture f;
-    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = -1;
+    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = true;
     f.c().CurrentLine = 7;
     const Lines out = f.Run(tokens);
     ASSERT_FALSE(out.empty());
@@ -296,7 +296,7 @@ TEST(SevenSegmentDisplay, MoreBytesThanTheDisplayShowsIsACountedErrorAfterTheCod
   // Two bytes for DISPLAYEX and four for DISPLAYBCD are within the limit.
   for (const Lines& tokens : {Lines{"DISPLAYEX", "x", "&", "y"}, Lines{"DISPLAYBCD", "\"ABCD\""}}) {
     Fixture f;
-    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = -1;
+    f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = true;
     f.Run(tokens);
     EXPECT_TRUE(f.d.Diagnostics().empty()) << tokens[1];
   }
@@ -456,7 +456,7 @@ TEST(SevenSegmentDisplay, BadFrequenciesAndBrokenStringsAreCountedErrorsWithNoCo
     EXPECT_EQ(f.Run(k.tokens), Lines{});
     EXPECT_EQ(f.d.Diagnostics(), Lines{k.diagnostic});
     EXPECT_EQ(f.c().records.ErrorCount, 1);
-    EXPECT_EQ(f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag], 0);
+    EXPECT_FALSE(f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag]);
   }
 }
 

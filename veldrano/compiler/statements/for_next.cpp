@@ -25,9 +25,9 @@ void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   b.ForSerial = f + 1;
 }
 
-void EmitFor(Compiler& c, int16_t& fromMotor) {
+void EmitFor(Compiler& c, bool fromMotor) {
   const ForHead head{c.Token(1), c.Token(3), c.Token(5), vb::UCase(c.Token(6)) == "STEP" ? c.Token(7) : ".1"};
-  EmitForHead(c, head, fromMotor == -1);
+  EmitForHead(c, head, fromMotor);
 }
 
 void EmitNext(Compiler& c) {

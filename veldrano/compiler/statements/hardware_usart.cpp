@@ -29,9 +29,9 @@ bool HasTransmitHandler(const Compiler& c) {
 
 // Written before the first USART statement's own code, of either kind.
 void WriteWaitRoutine(Compiler& c) {
-  int32_t& written = c.records.LibraryEmittedFlags[kWaitWritten];
-  if (written == -1) return;
-  written = -1;
+  bool& written = c.records.LibraryEmittedFlags[kWaitWritten];
+  if (written) return;
+  written = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART"));
   c.out.Line("LABEL_USART_Send");
   if (HasTransmitHandler(c)) EmitBitOp(c, BitOp::Set, "TXIE");

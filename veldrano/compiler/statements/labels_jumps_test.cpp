@@ -87,7 +87,7 @@ TEST(Jumps, LabelWithAStatementAfterItKeepsTheLabelAndSaysTheRestWasIgnored) {
 
 TEST(Jumps, CompiledProgramHoldsTheUserLabelsAndJumps) {
   CompileFixture f({"DIM x AS BYTE", "top:", "x = 0x01", "CALL top", "GOTO top", "ASM nop", "' note", "RETURN"});
-  const CompileResult r = CompileProject(*f.compiler, 0);
+  const CompileResult r = CompileProject(*f.compiler, false);
   ASSERT_EQ(r.outcome, CompileOutcome::Completed);
   EXPECT_EQ(r.errorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
   const auto& a = f.Asm();
@@ -104,7 +104,7 @@ TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
                     "x = 0x02", "END SUB"});
   f.model->InterruptEnabled[0] = 1;
   f.model->AnyInterruptEnabled = true;
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   c.out.Line("LABEL_0");  // a numbered label such as a routine's end
   const int32_t before = f.model->compiler.ErrorCount;
@@ -158,7 +158,7 @@ TEST(FunctionMacros, FunctionWithoutTypeFailsAndLeavesTheTableEmpty) {
 
 TEST(FunctionMacros, FunctionBlockOfASourceGeneratesNothing) {
   CompileFixture f({"DIM x AS BYTE", "FUNCTION Sum a b AS BYTE", "x = 0x07", "END FUNCTION", "x = 0x01"});
-  const CompileResult r = CompileProject(*f.compiler, 0);
+  const CompileResult r = CompileProject(*f.compiler, false);
   ASSERT_EQ(r.outcome, CompileOutcome::Completed);
   const auto& a = f.Asm();
   EXPECT_EQ(r.errorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);

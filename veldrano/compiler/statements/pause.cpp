@@ -31,8 +31,8 @@ bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync)
     return false;
   }
   const std::size_t before = c.io.asmText.Count();
-  if (resync) EmitDelay(c, cycles, 0, *resync);
-  else EmitDelay(c, cycles, 0);
+  if (resync) EmitDelay(c, cycles, false, *resync);
+  else EmitDelay(c, cycles, false);
   return c.io.asmText.Count() > before;
 }
 

@@ -58,7 +58,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, 
   if (!cycles) return;
   const bool high = RestingHigh(level);
   const int32_t n = c.records.LabelCounter;
-  c.records.LibraryEmittedFlags[0] = n;
+  c.records.SkipLabelNumber = n;
   Line(c, "clrwdt", "");
   EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
   Line(c, "GOTO", "$-1");
@@ -68,7 +68,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, 
   else Line(c, "clrwdt", "");
   EmitInc(c, target);
   EmitBitOp(c, high ? BitOp::SkipIfSet : BitOp::SkipIfClear, pin);
-  Line(c, "GOTO", Label(c.records.LibraryEmittedFlags[0]));
+  Line(c, "GOTO", Label(c.records.SkipLabelNumber));
   c.records.LabelCounter += 1;
 }
 
@@ -80,7 +80,7 @@ void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level,
   const bool high = RestingHigh(level);
   const bool delay = *cycles > 0;
   const int32_t n = c.records.LabelCounter;
-  c.records.LibraryEmittedFlags[0] = n;
+  c.records.SkipLabelNumber = n;
   EmitBitOp(c, high ? BitOp::Clear : BitOp::Set, pin);
   EmitMove(c, kPassCounter, length, std::string());
   if (delay) {

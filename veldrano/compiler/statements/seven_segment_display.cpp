@@ -63,7 +63,7 @@ void EmitStartPulse(Compiler& c, const DisplayPins& pins, int32_t h) {
 // DispBCD1 as one digit's segments, DispBCD2 the eight bits of W (bit 7
 // first), DISPLoop3 the three closing bits.
 void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
-  int32_t& skip = c.records.LibraryEmittedFlags[0];
+  int32_t& skip = c.records.SkipLabelNumber;
   skip = c.records.LabelCounter;
   c.out.Line("        goto    LABEL_" + std::to_string(skip));
   c.out.Line("LABEL_Disp0");
@@ -106,7 +106,7 @@ void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
   ++c.records.LabelCounter;
   if (h > kCycleDelayLimit) {
     c.out.Line("LABEL_DELAYDISP");
-    EmitDelay(c, h, -1);
+    EmitDelay(c, h, true);
   }
   c.out.Line("LABEL_DISPLoop3");
   c.out.Line("        movlw   .3");
@@ -177,9 +177,9 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
       AddError(c, c.CurrentLine, group + LoadText(8));
       return;
     }
-    int32_t& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
-    if (routines != -1) {
-      routines = -1;
+    bool& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
+    if (!routines) {
+      routines = true;
       EmitDriverRoutines(c, pins, *h);
     }
     for (const std::string& item : *items) {

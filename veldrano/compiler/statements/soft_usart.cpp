@@ -33,7 +33,7 @@ constexpr int64_t kQuarterBitCycles = 4;
 // Longest delay asked for; far beyond what the delay loops can build.
 constexpr int64_t kLongestDelay = 1000000000;
 
-int32_t& Flag(Compiler& c, std::size_t entry) { return c.records.LibraryEmittedFlags[entry]; }
+bool& Flag(Compiler& c, std::size_t entry) { return c.records.LibraryEmittedFlags[entry]; }
 
 // The register of a pin text "PORTB,1".
 std::string PinRegister(const std::string& pin) { return pin.substr(0, pin.find(',')); }
@@ -65,10 +65,10 @@ std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
 
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
-  EmitDelay(c, t.quarterBitBody, -1);
+  EmitDelay(c, t.quarterBitBody, true);
   if (t.shortBesideInterrupts) AddError(c, c.CurrentLine, LoadText(94));
   c.out.Line("LABEL_USART_1");
-  EmitDelay(c, t.bitBody, -1);
+  EmitDelay(c, t.bitBody, true);
 }
 
 // A line of a routine: a label (no mnemonic) or an instruction, whose
@@ -142,16 +142,16 @@ void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine) {
 // Each routine block: the jump around it, the delay routines when the other
 // block has not written them, the routine.
 void WriteSendBlock(Compiler& c, const SoftUsartTiming& t) {
-  Flag(c, kSendWritten) = -1;
+  Flag(c, kSendWritten) = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART_2"));
-  if (Flag(c, kReceiveWritten) != -1) WriteDelayRoutines(c, t);
+  if (!Flag(c, kReceiveWritten)) WriteDelayRoutines(c, t);
   WriteRoutine(c, kSendRoutine);
 }
 
 void WriteReceiveBlock(Compiler& c, const SoftUsartTiming& t) {
-  Flag(c, kReceiveWritten) = -1;
+  Flag(c, kReceiveWritten) = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART_Receive_1"));
-  if (Flag(c, kSendWritten) != -1) WriteDelayRoutines(c, t);
+  if (!Flag(c, kSendWritten)) WriteDelayRoutines(c, t);
   WriteRoutine(c, kReceiveRoutine);
 }
 
@@ -182,7 +182,7 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
 }
 
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {
-  if (Flag(c, kSendWritten) != -1) {
+  if (!Flag(c, kSendWritten)) {
     const std::optional<SoftUsartTiming> t = BuildTiming(c, UsartSide::Send);
     if (!t) return;
     WriteSendBlock(c, *t);
@@ -191,7 +191,7 @@ void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {
 }
 
 void EmitSoftUsartReceive(Compiler& c, const std::string& target) {
-  if (Flag(c, kReceiveWritten) != -1) {
+  if (!Flag(c, kReceiveWritten)) {
     const std::optional<SoftUsartTiming> t = BuildTiming(c, UsartSide::Receive);
     if (!t) return;
     WriteReceiveBlock(c, *t);

@@ -63,7 +63,7 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   c.out.Line(AsmInstruction("goto", Label(d)));
   c.out.Line(routine);
   counter += 2;
-  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(plan->halfPeriodCycles, INT32_MAX)), -1);
+  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(plan->halfPeriodCycles, INT32_MAX)), true);
   const int32_t l = counter;
   c.out.Line(Label(d));
   if (plan->outerRuns > 0) {

@@ -35,7 +35,7 @@ struct ForHead {
   std::string step;  // ".1" without STEP
 };
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop);
-void EmitFor(Compiler& c, int16_t& fromMotor);
+void EmitFor(Compiler& c, bool fromMotor);
 void EmitNext(Compiler& c);
 void EmitDo(Compiler& c);
 void EmitLoop(Compiler& c);

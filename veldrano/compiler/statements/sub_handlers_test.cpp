@@ -15,7 +15,7 @@ namespace {
 // A compiled empty program on `device` (device loaded), then SUB name, one
 // body line and END SUB through EmitSub; returns the handler's lines.
 std::vector<std::string> Handler(CompileFixture& f, const std::string& name) {
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   c.records.InterruptTable[5] = name;
   const std::size_t before = f.Asm().size();
@@ -68,7 +68,7 @@ TEST(SubHandler, TransmitHandlerRunsOnlyWhileEnabledAndClearsTheEnable) {
 
 TEST(SubHandler, EndSubWithNoSubOpenWritesNothing) {
   CompileFixture f({"DIM x AS BYTE"});
-  CompileProject(*f.compiler, 0);
+  CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   EXPECT_EQ(c.records.OpenSubIndex, kNoOpenSub);
   const std::size_t before = f.Asm().size();

@@ -42,7 +42,7 @@ class TimingTest : public ::testing::Test {
   Lines Expected(Gen gen) {
     return x_.Preview(gen);
   }
-  Lines Delay(int32_t cycles, int16_t withReturn = 0) {
+  Lines Delay(int32_t cycles, bool withReturn = false) {
     return Expected([&](Compiler& k) { EmitDelay(k, cycles, withReturn); });
   }
   const Lines& Diagnostics() const { return x_.Diagnostics(); }
@@ -327,7 +327,7 @@ TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
   const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "100000"); });
   const int32_t after = c().records.LabelCounter;
   c().records.LabelCounter = 32;
-  Lines delay = Delay(500, -1);
+  Lines delay = Delay(500, true);
   delay.erase(delay.begin());  // no "LABEL_Delay_" right after the routine's label
   const int32_t l = 32 + 3;    // the delay's three labels
   const Lines expected = Join({{"        goto    LABEL_30", "LABEL_SO31"},

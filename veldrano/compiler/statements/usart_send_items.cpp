@@ -16,7 +16,7 @@ void EmitStringItem(Compiler& c, const UsartSendStatement& s, const std::string&
   const std::string characters = StringCharacters(item);
   if (characters.empty() || !StringFitsCounter(c, characters)) return;
   std::string data = item;
-  AddDataTable(c, data, std::string(), 0,
+  AddDataTable(c, data, std::string(), false,
                s.keyword + " " + (form.tableHeadingNamesItem ? item : s.subKeyword));
   const std::string table = "LABEL_" + std::to_string(c.records.LabelCounter);
   ++c.records.LabelCounter;

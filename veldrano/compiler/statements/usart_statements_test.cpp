@@ -75,9 +75,9 @@ class UsartTest : public ::testing::Test {
   Lines DelayRoutines(int32_t bitBody = 94) {
     return Expected([bitBody](Compiler& k) {
       k.out.Line("LABEL_USART");
-      EmitDelay(k, 22, -1);
+      EmitDelay(k, 22, true);
       k.out.Line("LABEL_USART_1");
-      EmitDelay(k, bitBody, -1);
+      EmitDelay(k, bitBody, true);
     });
   }
   Lines Include() { return ReadLines(ProjectIncludePath(c())); }
@@ -274,8 +274,8 @@ TEST_F(UsartTest, SettingsWithoutAWorkableBitTimeWriteNoLibrary) {
     EXPECT_EQ(Receive("b"), Lines{});
     EXPECT_EQ(x_.Diagnostics(), Lines{"3 - Not possible TX RX with the planned frequency"});
     EXPECT_EQ(c().records.ErrorCount, 2);
-    EXPECT_EQ(c().records.LibraryEmittedFlags[2], 0);
-    EXPECT_EQ(c().records.LibraryEmittedFlags[3], 0);
+    EXPECT_FALSE(c().records.LibraryEmittedFlags[2]);
+    EXPECT_FALSE(c().records.LibraryEmittedFlags[3]);
   }
 }
 
@@ -352,7 +352,7 @@ TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   }());
 
   // With a TXIF handler in the program each call first enables its interrupt.
-  c().records.LibraryEmittedFlags[4] = 0;
+  c().records.LibraryEmittedFlags[4] = false;
   c().records.InterruptTable[5] = "txif";
   want = routine;
   want.insert(want.begin() + 2, "        bsf     PIE1,4");

@@ -126,7 +126,7 @@ void WriteUsbDescriptorTables(Compiler& c) {
     }
     for (std::size_t k = 0; k < table.rows.size(); ++k) {
       std::string data = table.rows[k].data;
-      AddDataTable(c, data, k == 0 ? table.label : std::string(), -1);
+      AddDataTable(c, data, k == 0 ? table.label : std::string(), true);
     }
   }
 }

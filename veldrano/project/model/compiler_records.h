@@ -94,7 +94,11 @@ struct CompilerRecords {
   // before any): PWMDUTY writes its duty in it.
   int16_t PwmResolution = 0;
   ::veldrano::FeatureUse FeatureUse;
-  std::array<int32_t, kLibraryFlagCount> LibraryEmittedFlags{};
+  // Set once a library routine is written in this build (entries 1..12).
+  std::array<bool, kLibraryFlagCount> LibraryEmittedFlags{};
+  // The number of the label that a routine written in line is jumped over to;
+  // it outlives a build.
+  int32_t SkipLabelNumber = 0;
   // Entry label numbers of routines written once per build: 0 the MM53200
   // receive routine, 1 its send routine.
   std::vector<int32_t> LibraryLabelNumbers = std::vector<int32_t>(kLibraryFlagCount);

@@ -113,7 +113,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.FeatureUse.DecAscUsed = c.FeatureUse.DecBcdUsed = false;
   model.InterruptListChanged = false;
 
-  std::fill(c.LibraryEmittedFlags.begin() + 1, c.LibraryEmittedFlags.end(), 0);
+  c.LibraryEmittedFlags = {};
   c.FeatureUse.UsesWordVariables = c.FeatureUse.UsesLongVariables = c.FeatureUse.UsesArrays = false;
   c.FeatureUse.MultiplyEmitted = c.FeatureUse.DivideEmitted = false;
   c.BuildCancelled = false;

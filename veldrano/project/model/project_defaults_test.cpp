@@ -152,8 +152,8 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.compiler.SourceLines[10000] = "end";
   m.compiler.ErrorCount = 4;
   m.compiler.LabelCounter = 99;
-  m.compiler.LibraryEmittedFlags[0] = 12;
-  m.compiler.LibraryEmittedFlags[12] = -1;
+  m.compiler.SkipLabelNumber = 12;
+  m.compiler.LibraryEmittedFlags[12] = true;
   m.compiler.BlockStacks.IfDepth = 2;
   m.compiler.BlockStacks.ForVariable[3] = "i";
   m.compiler.FeatureUse.UsesWordVariables = true;
@@ -181,8 +181,8 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(m.compiler.SourceLines[10000], "");
   EXPECT_EQ(m.compiler.ErrorCount, 0);
   EXPECT_EQ(m.compiler.LabelCounter, 0);
-  EXPECT_EQ(m.compiler.LibraryEmittedFlags[0], 12) << "entry 0 keeps its value";
-  EXPECT_EQ(m.compiler.LibraryEmittedFlags[12], 0);
+  EXPECT_EQ(m.compiler.SkipLabelNumber, 12) << "entry 0 keeps its value";
+  EXPECT_FALSE(m.compiler.LibraryEmittedFlags[12]);
   EXPECT_EQ(m.compiler.BlockStacks.IfDepth, 0);
   EXPECT_EQ(m.compiler.BlockStacks.ForVariable[3], "");
   EXPECT_FALSE(m.compiler.FeatureUse.UsesWordVariables);

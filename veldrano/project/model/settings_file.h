@@ -34,8 +34,8 @@ std::string BuildProjectSettingsText(const ProjectModel& model, std::string* off
 SettingsSaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& messages);
 
 // Fills the model from the .vdk file, or from the older .ini file when only
-// that exists. onlyProcessor = -1 stops after the processor record. Never fails.
-void LoadProjectSettings(ProjectModel& model, int16_t onlyProcessor, ProjectObserver& observer);
+// that exists. onlyProcessor stops after the processor record. Never fails.
+void LoadProjectSettings(ProjectModel& model, bool onlyProcessor, ProjectObserver& observer);
 
 // Reads the whole older INI form; a value that does not convert ends the
 // read at that key (what was read stays).

@@ -179,7 +179,7 @@ void ShowProcessor(const ProjectModel& m, ProjectObserver& observer) {
 
 }  // namespace
 
-void LoadProjectSettings(ProjectModel& model, int16_t onlyProcessor, ProjectObserver& observer) {
+void LoadProjectSettings(ProjectModel& model, bool onlyProcessor, ProjectObserver& observer) {
   model.InterruptListChanged = true;
   model.AnyInterruptEnabled = false;
   model.AnyLowPriority = false;
@@ -216,7 +216,7 @@ void LoadProjectSettings(ProjectModel& model, int16_t onlyProcessor, ProjectObse
     ++seen;
     if (tag == "GENERAL" && key == "MicroProc") {
       ShowProcessor(model, observer);
-      if (onlyProcessor == -1) return;
+      if (onlyProcessor) return;
     }
   }
 }

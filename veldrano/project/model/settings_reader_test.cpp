@@ -19,7 +19,7 @@ class SettingsReader : public ::testing::Test {
     for (const std::string& r : records) text += "\"" + r + "\"\r\n";
     testing::WriteText(folder_ / "blink.MPT.vdk", text);
   }
-  void Load(int16_t onlyProcessor = 0) { LoadProjectSettings(model_, onlyProcessor, observer_); }
+  void Load(bool onlyProcessor = false) { LoadProjectSettings(model_, onlyProcessor, observer_); }
 
   std::filesystem::path folder_;
   ProjectModel model_;
@@ -35,7 +35,7 @@ std::string RoundTrip(const ProjectModel& source, const std::filesystem::path& f
   ProjectModel read = testing::NewProject();
   read.ProjectPath = saved.ProjectPath;
   NullProjectObserver observer;
-  LoadProjectSettings(read, 0, observer);
+  LoadProjectSettings(read, false, observer);
   return BuildProjectSettingsText(read);
 }
 
@@ -81,7 +81,7 @@ TEST_F(SettingsReader, ProcessorOnlyModeStopsAfterTheProcessor) {
   MemoryMessageBox messages;
   ASSERT_TRUE(SaveProjectSettings(m, messages).ok());
   const std::string before = BuildProjectSettingsText(model_);
-  Load(-1);
+  Load(true);
   EXPECT_EQ(model_.DeviceName, "18fq50");
   EXPECT_EQ(model_.OscillatorHz, "4000000");
   EXPECT_TRUE(model_.InterruptListChanged);
@@ -92,7 +92,7 @@ TEST_F(SettingsReader, ProcessorOnlyModeStopsAfterTheProcessor) {
 
   // Without a processor record the whole file is applied.
   WriteRecords({"GENERAL@Tex1@8000000", "RC5@ 3"});
-  Load(-1);
+  Load(true);
   EXPECT_EQ(model_.OscillatorHz, "8000000");
   EXPECT_EQ(model_.Rc5.TimeOut, 3);
 }
@@ -213,7 +213,7 @@ TEST_F(SettingsReader, UsbIdentifiersAbove32767RoundTrip) {
 
 TEST_F(SettingsReader, NewerFileWinsAndOlderFileIsReadWhole) {
   testing::WriteText(folder_ / "blink.MPT.ini", "[GENERAL]\r\nMicroProc=16old\r\nTex1=1000\r\n");
-  Load(-1);
+  Load(true);
   EXPECT_EQ(model_.DeviceName, "16old") << "only the .ini: read whole, also for the processor only";
   EXPECT_EQ(model_.OscillatorHz, "1000");
 

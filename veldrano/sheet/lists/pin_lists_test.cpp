@@ -162,7 +162,7 @@ TEST(PinListTest, AnalogInputsAboveSevenSurviveASaveAndReload) {
   ProjectModel reloaded = ProjectWithDevice("ansel16", AnalogDevice(false));
   reloaded.ProjectPath = saved.ProjectPath;
   NullProjectObserver observer;
-  LoadProjectSettings(reloaded, 0, observer);
+  LoadProjectSettings(reloaded, false, observer);
   const Shown shown = Open(reloaded, "listw");
   ASSERT_EQ(shown.texts.size(), 16u);
   for (int n = 0; n < 16; ++n) {

@@ -88,7 +88,7 @@ IncludeRefresh AsmEditorWindow::Load() {
 }
 
 IncludeRefresh AsmEditorWindow::FillWindow() {
-  filledFlag_ = -1;
+  filledFlag_ = true;
   LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Asm, *editor);
   IncludeRefresh refresh = RefreshIncludeTabs();
   if (!refresh.windowClosed) includeTabs->setCurrentIndex(0);
@@ -237,8 +237,8 @@ IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
 }
 
 void AsmEditorWindow::SetActive(bool active) {
-  activeFlag_ = active ? -1 : 0;
-  if (active && filledFlag_ == 0) FillWindow();
+  activeFlag_ = active;
+  if (active && !filledFlag_) FillWindow();
 }
 
 void AsmEditorWindow::Unload() {

@@ -70,8 +70,8 @@ class AsmEditorWindow : public QWidget {
   bool LoadIncludeView(int index, const std::filesystem::path& path);
 
   void SetActive(bool active);
-  int16_t WindowActiveFlag() const { return activeFlag_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowActiveFlag() const { return activeFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   CodeEditor* editor = nullptr;         // Edit1
   EditorToolbar* toolbar = nullptr;     // Picture1
@@ -94,8 +94,8 @@ class AsmEditorWindow : public QWidget {
   EditorWindowHooks hooks_;
   std::unique_ptr<controls::cFlatControl> flat_;
   std::filesystem::path deviceIncludePath_;
-  int16_t activeFlag_ = 0;
-  int16_t filledFlag_ = 0;
+  bool activeFlag_ = false;
+  bool filledFlag_ = false;
   bool unloaded_ = false;
 };
 

@@ -88,7 +88,7 @@ void BasicEditorWindow::EditKeyDown(int keyCode, int) {
     DrawSubDividers(line, text);
     // A line holding DIM registers the languages again, so that its names
     // are coloured; a held key (key-downs without a key-up) does it once.
-    if (vb::UCase(text).find("DIM") != std::string::npos && keyReleased_ == -1) {
+    if (vb::UCase(text).find("DIM") != std::string::npos && keyReleased_) {
       editor->setUpdatesEnabled(false);  // no drawing while the definitions are rebuilt
       if (hooks_.registerLanguages) {
         hooks_.registerLanguages();
@@ -97,7 +97,7 @@ void BasicEditorWindow::EditKeyDown(int keyCode, int) {
       }
     }
   }
-  keyReleased_ = 0;
+  keyReleased_ = false;
   editor->setUpdatesEnabled(true);
   if (keyCode == kEnter) MoveDividerWithText();
 }
@@ -151,7 +151,7 @@ void BasicEditorWindow::EditKeyUp(int keyCode, int) {
     if (hint) ShowHint(LoadText(*hint));
   }
   model_.DocumentSaved = false;  // any key released in the editor marks the source changed
-  keyReleased_ = -1;
+  keyReleased_ = true;
 }
 
 void BasicEditorWindow::ShowHint(const std::optional<std::string>& hint) {
@@ -173,7 +173,7 @@ void BasicEditorWindow::Load() {
 }
 
 void BasicEditorWindow::FillWindow() {
-  filledFlag_ = -1;
+  filledFlag_ = true;
   LoadEditorSettings(model_, hooks_.programFolder, EditorTarget::Basic, *editor);
   FillInterruptSubList();
 }
@@ -235,8 +235,8 @@ void BasicEditorWindow::SetPathLabel(const std::string& path) {
 std::string BasicEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
 
 void BasicEditorWindow::SetActive(bool active) {
-  activeFlag_ = active ? -1 : 0;
-  if (active && filledFlag_ == 0) FillWindow();
+  activeFlag_ = active;
+  if (active && !filledFlag_) FillWindow();
 }
 
 std::vector<std::string> BasicEditorWindow::Lines() const {

@@ -54,8 +54,8 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
 
   // Activation as the main window's MDI area reports it.
   void SetActive(bool active);
-  int16_t WindowActiveFlag() const { return activeFlag_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowActiveFlag() const { return activeFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   // SourceDocument
   std::vector<std::string> Lines() const override;
@@ -89,9 +89,9 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   MessageBox& messages_;
   EditorWindowHooks hooks_;
   std::unique_ptr<controls::cFlatControl> flat_;
-  int16_t activeFlag_ = 0;
-  int16_t filledFlag_ = 0;
-  int16_t keyReleased_ = 0;  // KeyReleased: -1 once a key came up since the last key-down
+  bool activeFlag_ = false;
+  bool filledFlag_ = false;
+  bool keyReleased_ = false;  // KeyReleased: set once a key came up since the last key-down
   bool unloaded_ = false;
 };
 

@@ -80,8 +80,8 @@ bool EditorBridge::SaveBasicText(const std::filesystem::path& path) {
 bool EditorBridge::SaveAsmText(const std::filesystem::path& path) { return editors_.SaveAsmText(path); }
 
 std::string EditorBridge::ActiveEditorKind() {
-  if (editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow(); w && w->WindowActiveFlag() == -1) return "BAS";
-  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow(); w && w->WindowActiveFlag() == -1) return "ASM";
+  if (editors::BasicEditorWindow* w = editors_.OpenBasicEditorWindow(); w && w->WindowActiveFlag()) return "BAS";
+  if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow(); w && w->WindowActiveFlag()) return "ASM";
   return {};
 }
 
@@ -142,7 +142,7 @@ compiler::CompileResult EditorBridge::Compile() {
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
                                                     window_->Messages(), *source, clock_, *window_, *this,
                                                     programFolder_, &editors_});
-  const compiler::CompileResult result = compiler::CompileProject(c, 0);
+  const compiler::CompileResult result = compiler::CompileProject(c, false);
   if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
     editors_.ShowAsmProgram(program);
   }

@@ -154,7 +154,7 @@ bool MainWindow::OpenCommandLineProject() {
   };
   step([&] {
     ResetDeviceAndCompilerState(model_, *this);
-    LoadProjectSettings(model_, 0, *this);
+    LoadProjectSettings(model_, false, *this);
   });
   if (asmExists) step([&] { children_->SetAsmIncludeTabCaption("P" + vb::LCase(model_.DeviceName) + ".inc"); });
   step([&] {
@@ -168,7 +168,7 @@ bool MainWindow::OpenCommandLineProject() {
     return false;
   }
   step([&] { LoadProjectDeviceOrigins(model_, services_.programFolder); });
-  step([&] { LoadProjectSettings(model_, 0, *this); });
+  step([&] { LoadProjectSettings(model_, false, *this); });
   step([&] { RefreshProjectWindows(); });
   // The assembler window may have opened before the project's processor was
   // read: its include views are read again for the project's own device.

@@ -106,7 +106,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   // The whole settings file is read before the device: a device that does
   // not load leaves no settings of the previous project behind.
   ResetDeviceAndCompilerState(model_, *this);
-  LoadProjectSettings(model_, 0, *this);
+  LoadProjectSettings(model_, false, *this);
   ShowProcessorStatus(ProcessorStatusText(model_));
   ShowProcessorName(model_.DeviceName);
   Editors().ShowBasicEditor();
@@ -141,7 +141,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
     return;
   }
   LoadProjectDeviceOrigins(model_, services_.programFolder);
-  LoadProjectSettings(model_, 0, *this);
+  LoadProjectSettings(model_, false, *this);
   RefreshProjectWindows();
   tools_->LoadBuildSummary();
   tools_->ColourCountCells();

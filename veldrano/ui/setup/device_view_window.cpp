@@ -142,7 +142,7 @@ void DeviceViewWindow::TabClicked(int tab) {
 void DeviceViewWindow::FillConnectionList() {
   frame_->SetCaption("Peripheral connections");
   SelectTab(kConnectionsTab);
-  filledFlag_ = -1;
+  filledFlag_ = true;
   connectionList->clear();
   QStringList headers;
   for (const std::string& header : ConnectionHeaders()) headers << Text(header);

@@ -36,7 +36,7 @@ class DeviceViewWindow : public QWidget {
   // The non-memory-mapped registers, on tab 2.
   void FillNonMappedRegisters();  // CaricaGRID2_SFR
   bool Unloaded() const { return unloaded_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label3, Image2
   QTabWidget* tabs = nullptr;                 // SSTab1
@@ -61,7 +61,7 @@ class DeviceViewWindow : public QWidget {
 
   ProjectModel& model_;
   editors::ToolWindowFrame* frame_ = nullptr;
-  int16_t filledFlag_ = 0;
+  bool filledFlag_ = false;
   bool unloaded_ = false;
 };
 

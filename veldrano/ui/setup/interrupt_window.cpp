@@ -128,14 +128,14 @@ void InterruptWindow::Load() {
 
 void InterruptWindow::FillLists() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (model_.DeviceName == model_.InterruptListDevice && filledFlag_ == -1) {
+  if (model_.DeviceName == model_.InterruptListDevice && filledFlag_) {
     // The same processor: the lists stay; their checks follow the records,
     // which the processor choice may have cleared.
     ShowChecks();
     QApplication::restoreOverrideCursor();
     return;
   }
-  filledFlag_ = -1;
+  filledFlag_ = true;
   model_.InterruptListDevice = model_.DeviceName;
   {
     const QSignalBlocker block1(interruptList);
@@ -197,7 +197,7 @@ bool InterruptWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void InterruptWindow::Activate() {
-  if (filledFlag_ == 0) FillLists();
+  if (!filledFlag_) FillLists();
 }
 
 void InterruptWindow::Deactivate() {
@@ -211,7 +211,7 @@ void InterruptWindow::Deactivate() {
 
 void InterruptWindow::closeEvent(QCloseEvent* event) {
   if (!unloaded_) {
-    filledFlag_ = 0;
+    filledFlag_ = false;
     Deactivate();
     model_.ToolOpenFlags[kInterruptWindow] = false;
     unloaded_ = true;

@@ -50,7 +50,7 @@ class InterruptWindow : public QWidget {
   void Deactivate();
   void Activate();
   bool Unloaded() const { return unloaded_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   const std::vector<InterruptItem>& Items() const { return items_; }
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2
@@ -76,7 +76,7 @@ class InterruptWindow : public QWidget {
   InterruptWindowServices services_;
   editors::ToolWindowFrame* frame_ = nullptr;
   std::vector<InterruptItem> items_;
-  int16_t filledFlag_ = 0;
+  bool filledFlag_ = false;
   bool unloaded_ = false;
 };
 

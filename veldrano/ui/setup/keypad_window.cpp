@@ -143,14 +143,14 @@ void KeypadWindow::Load() {
 }
 
 void KeypadWindow::Activate() {
-  if (filledFlag_ == 0) FillWindow();
+  if (!filledFlag_) FillWindow();
 }
 
 void KeypadWindow::FillWindow() {
   if (services_.sheetColour) {
     if (const QColor sheet = services_.sheetColour(); sheet.isValid()) Colour(this, QPalette::Window, sheet);
   }
-  filledFlag_ = -1;
+  filledFlag_ = true;
   if (NoProcessorChosen(model_)) {
     services_.messages->Show(LoadTextPlus100(36), "", MessageIcon::None, MessageButtons::Ok);
     return;

@@ -55,7 +55,7 @@ class KeypadWindow : public QWidget {
   void FillWindow();  // Carica_Form5
   void Activate();
   bool Unloaded() const { return unloaded_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   KeypadFrame* keypadArea = nullptr;                          // Frame2
   std::array<QPushButton*, kKeypadLines> lineToggles{};       // Check6
@@ -78,7 +78,7 @@ class KeypadWindow : public QWidget {
 
   ProjectModel& model_;
   KeypadWindowServices services_;
-  int16_t filledFlag_ = 0;
+  bool filledFlag_ = false;
   bool unloaded_ = false;
 };
 

@@ -91,7 +91,7 @@ void PinWindow::Load() {
 }
 
 void PinWindow::FillWindow() {
-  filledFlag_ = -1;
+  filledFlag_ = true;
   BuildTree();
   if (NoProcessorChosen(model_)) {
     messages_.Show(LoadTextPlus100(36), "", MessageIcon::None, MessageButtons::Ok);

@@ -33,7 +33,7 @@ class PinWindow : public QWidget {
   void FillWindow();  // Carica_Form3
   void BuildTree();  // Carica_Tree
   bool Unloaded() const { return unloaded_; }
-  int16_t WindowFilledFlag() const { return filledFlag_; }
+  bool WindowFilledFlag() const { return filledFlag_; }
 
   editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2, Label3
   QTreeWidget* pinTree = nullptr;  // Tree1
@@ -51,7 +51,7 @@ class PinWindow : public QWidget {
   MessageBox& messages_;
   editors::ToolWindowFrame* frame_ = nullptr;
   std::vector<PinRoot> roots_;
-  int16_t filledFlag_ = 0;
+  bool filledFlag_ = false;
   bool unloaded_ = false;
 };
 
