@@ -206,7 +206,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   }
 
   const long firstStatementLine = CopyLeadingComments(c, lineCount);
-  if (WriteProgramSkeleton(c) == 0) {
+  if (!WriteProgramSkeleton(c)) {
     io.windows.CloseProgressWindow();
     io.windows.SetAsmEditorEnabled(true);
     io.windows.SetHighlightedLine(-1);

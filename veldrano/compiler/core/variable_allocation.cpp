@@ -73,7 +73,7 @@ void NameByte(DeviceRecords& d, int bank, int address, const std::string& name, 
   cell.RegisterName = name;
   cell.Address = LinearAddress(d, bank, address);
   cell.ArrayLength = static_cast<int16_t>(arrayLength);
-  cell.ArrayFlag = isArray ? -1 : 0;
+  cell.ArrayFlag = isArray;
 }
 
 // A byte that the allocator made to hold BIT variables: bit 0 of such a byte
@@ -301,7 +301,7 @@ int16_t AllocateLongCell(DeviceRecords& d, int bank, int start, int32_t last, co
 
 bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
   if (declaration.bound < 0 || declaration.bound > kBoundLimit) return false;
-  if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration) ? -1 : 0;
+  if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration);
   for (const Placement& place : places) {
     if (PlaceAt(c, declaration, place)) return true;
   }

@@ -44,12 +44,12 @@ TEST(VariableAllocation, ArraysRecordBoundAddressAndArrayMarkOnEveryByte) {
     EXPECT_EQ(r.cell(0, a).RegisterName, "l") << a;
     EXPECT_TRUE(r.cell(0, a).IsLong) << a;
     EXPECT_EQ(r.cell(0, a).ArrayLength, 2) << a;
-    EXPECT_EQ(r.cell(0, a).ArrayFlag, -1) << a;
+    EXPECT_TRUE(r.cell(0, a).ArrayFlag) << a;
     EXPECT_EQ(r.cell(0, a).Address, a) << a;
   }
   EXPECT_EQ(r.cell(0, 110).RegisterName, "");
   ASSERT_TRUE(r.Place("w", VariableType::Byte, 0, kOrdinary));
-  EXPECT_EQ(r.cell(0, 110).ArrayFlag, 0);
+  EXPECT_FALSE(r.cell(0, 110).ArrayFlag);
   // The linear address of a byte in bank 1 counts the banks below.
   Fill(r, 0, 111, 127);
   ASSERT_TRUE(r.Place("hi", VariableType::Byte, 0, kOrdinary));

@@ -70,14 +70,14 @@ std::size_t StatementCheck::TableIndex(double value, std::size_t size) {
   return static_cast<std::size_t>(rounded);
 }
 
-int16_t CheckOperandDefined(StatementCheck& k, int index) {
+bool CheckOperandDefined(StatementCheck& k, int index) {
   const std::string& token = k.Tok(index);
   const bool bit = k.IsBit(token);
   const bool reg = k.IsRegister(token);
   const bool literal = StatementCheck::IsLiteral(token);
-  if (bit || reg || literal) return -1;
+  if (bit || reg || literal) return true;
   k.TokenFirst(token, 6);
-  return 0;
+  return false;
 }
 
 void CheckBitVariableOperand(StatementCheck& k) {

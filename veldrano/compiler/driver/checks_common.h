@@ -78,9 +78,9 @@ class StatementCheck {
   SymbolLookupContext lookup_;
 };
 
-// -1 when LineTokens(index) is a bit, a register or variable, or a literal;
-// else 0 after error 6 showing the token.
-int16_t CheckOperandDefined(StatementCheck& k, int index);
+// True when LineTokens(index) is a bit, a register or variable, or a literal;
+// else false after error 6 showing the token.
+bool CheckOperandDefined(StatementCheck& k, int index);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);
 

@@ -132,7 +132,7 @@ void CheckMatrixBrght(StatementCheck& k) {
 }  // namespace
 
 bool IsQuoted(std::string_view text) {
-  return !text.empty() && text.front() == '"' && text.back() == '"' ? -1 : 0;
+  return !text.empty() && text.front() == '"' && text.back() == '"';
 }
 
 void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }

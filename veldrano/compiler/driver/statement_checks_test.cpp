@@ -71,11 +71,11 @@ TEST(StatementChecks, OperandDefinedAcceptsBitsRegistersAndLiteralsOnly) {
   StatementCheck check(k.c());
   for (const char* operand : {"flag", "RB0", "x", "PORTB", ".5", "0x1F", "b'1'", "'A'"}) {
     check.Tok(2) = operand;
-    EXPECT_EQ(CheckOperandDefined(check, 2), -1) << operand;
+    EXPECT_TRUE(CheckOperandDefined(check, 2)) << operand;
   }
   EXPECT_TRUE(k.f.diagnostics.lines.empty());
   check.Tok(2) = "";
-  EXPECT_EQ(CheckOperandDefined(check, 2), 0);
+  EXPECT_FALSE(CheckOperandDefined(check, 2));
   check.Tok(2) = "5";
   CheckOperandDefined(check, 2);
   EXPECT_EQ(k.f.diagnostics.lines, (Lines{At("  Variable not defined"), At("5  Variable not defined")}));

@@ -61,33 +61,31 @@ bool HasRegisterNamed(Compiler& c, const std::string& name) {
 
 std::string InstructionClockHz(std::string_view oscillatorHz) { return vb::CStr(vb::Val(oscillatorHz) / 4); }
 
-int16_t CheckRc5Timer(ProjectModel& m, uint8_t timeOut) {
-  if (!(vb::Val(m.OscillatorHz) > 0)) return 0;
-  if (timeOut == 0) return -1;
+bool CheckRc5Timer(ProjectModel& m, uint8_t timeOut) {
+  if (!(vb::Val(m.OscillatorHz) > 0)) return false;
+  if (timeOut == 0) return true;
   const int n = timeOut - 1;
-  if (static_cast<std::size_t>(n) >= m.TimerSettings.size()) return 0;
+  if (static_cast<std::size_t>(n) >= m.TimerSettings.size()) return false;
   TimerConfig& t = m.TimerSettings[static_cast<std::size_t>(n)];
   if (t.Source == 0) t.Hz = InstructionClockHz(m.OscillatorHz);
   const double hz = vb::Val(t.Hz);
   const double rate = vb::Val(m.Rc5.Freq);
   // A timer clock or a bit rate of 0 gives no time: such a timer cannot serve.
-  if (!(hz > 0) || !(rate > 0)) return 0;
+  if (!(hz > 0) || !(rate > 0)) return false;
   const std::optional<double> d = OverflowMicroseconds(m, n, t, 1000000 / hz);
-  if (!d) return 0;
+  if (!d) return false;
   const double need = (1000000 / rate) * (m.Rc5.Addr_len + m.Rc5.Code_len) * kFramesToLast;
-  int16_t result = need <= *d ? -1 : 0;
-  if (t.Enable == 0 && HasBitNamed(m, "tmr" + std::to_string(n) + "on")) result = 0;
-  return result;
+  return need <= *d && !(t.Enable == 0 && HasBitNamed(m, "tmr" + std::to_string(n) + "on"));
 }
 
-int16_t EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines) {
-  if (!(vb::Val(c.model.OscillatorHz) > 0)) return 0;
-  if (timeOut == 0) return -1;
+bool EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines) {
+  if (!(vb::Val(c.model.OscillatorHz) > 0)) return false;
+  if (timeOut == 0) return true;
   const int n = timeOut - 1;
   const std::string number = std::to_string(n);
   if (lines == Rc5TimerLines::Test) {
     FlagLines(c, n, "BTFSC");
-    return 0;
+    return false;
   }
   FlagLines(c, n, "Bcf");
   if (HasRegisterNamed(c, "tmr" + number)) c.out.Line(AsmInstruction("CLRF", "TMR" + number));
@@ -95,7 +93,7 @@ int16_t EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines) {
     c.out.Line(AsmInstruction("CLRF", "TMR" + number + "H"));
     c.out.Line(AsmInstruction("CLRF", "TMR" + number + "L"));
   }
-  return 0;
+  return false;
 }
 
 }  // namespace veldrano::compiler

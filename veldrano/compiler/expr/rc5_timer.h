@@ -18,21 +18,21 @@ struct Compiler;
 // oscillator's leading number, as decimal text with its fraction if any.
 std::string InstructionClockHz(std::string_view oscillatorHz);
 
-// -1 when the chosen timer, with its prescaler and clock as the project sets
+// True when the chosen timer, with its prescaler and clock as the project sets
 // them, lasts at least three frames of address and code bits (and the
-// program switches it on, where the device has its on bit); -1 with no
-// time-out timer; 0 otherwise, also for an oscillator, timer clock or bit
+// program switches it on, where the device has its on bit); true with no
+// time-out timer; false otherwise, also for an oscillator, timer clock or bit
 // rate that is not above 0. A timer on the instruction clock gets its Hz
 // setting rewritten to a quarter of the oscillator.
-int16_t CheckRc5Timer(ProjectModel& model, uint8_t timeOut);
+bool CheckRc5Timer(ProjectModel& model, uint8_t timeOut);
 
 enum class Rc5TimerLines {
   Reset,  // clear the overflow flag and the timer
   Test,   // skip the next line unless the timer has overflowed
 };
-// Appends the lines for the chosen timer; -1 (nothing appended) with no
-// time-out timer, 0 otherwise. Nothing either when the oscillator is not
+// Appends the lines for the chosen timer; true (nothing appended) with no
+// time-out timer, false otherwise. Nothing either when the oscillator is not
 // above 0.
-int16_t EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines);
+bool EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines);
 
 }  // namespace veldrano::compiler

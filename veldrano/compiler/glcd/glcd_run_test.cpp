@@ -31,7 +31,7 @@ void PrintTo(const GlcdCase& k, std::ostream* out) {
 // The wiring of the tests with the bus and the control pins as outputs.
 void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
   veldrano::compiler::testing::WireGlcd(m);
-  m.GLcd.BusyTest = busyTest ? -1 : 0;
+  m.GLcd.BusyTest = busyTest;
   m.GLcd.font[0] = true;
   for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
   for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;

@@ -25,7 +25,7 @@ void SpiSettings(veldrano::ProjectModel& m, int spiModes, bool eeprom) {
   ssp.SSPmode = 0;
   ssp.SPImodes = static_cast<uint8_t>(spiModes);
   ssp.BitAddr = eeprom ? 2 : 1;
-  ssp.IstructionEnable = eeprom ? -1 : 0;
+  ssp.IstructionEnable = eeprom;
   ssp.WREN = 6;
   ssp.RDSR = 5;
   ssp.WRSR = 1;

@@ -111,12 +111,12 @@ TEST_F(OneWireGpioTest, GpioPinNamesTrisio) {
 TEST_F(OneWireTest, PinMustNameAPortRegisterAndABit) {
   struct Case {
     const char* pin;
-    int16_t enable;
+    bool enable;
     bool good;
   };
-  for (const Case& k : {Case{"PORTB,3", -1, true}, Case{"PORTB,3", 0, false}, Case{"", -1, false},
-                        Case{"PORTB", -1, false}, Case{"PORTB,8", -1, false}, Case{"PORTQ,1", -1, false},
-                        Case{",1", -1, false}, Case{"PORTB,x", -1, false}}) {
+  for (const Case& k : {Case{"PORTB,3", true, true}, Case{"PORTB,3", false, false}, Case{"", true, false},
+                        Case{"PORTB", true, false}, Case{"PORTB,8", true, false}, Case{"PORTQ,1", true, false},
+                        Case{",1", true, false}, Case{"PORTB,x", true, false}}) {
     c().model.OWire = {k.pin, k.enable};
     EXPECT_EQ(OneWireBusPin(c()).has_value(), k.good) << k.pin;
   }

@@ -194,7 +194,7 @@ TEST(RuntimeRegisters, VectorContextCopiesArePlacedWhereTheVectorReachesThem) {
     SkeletonFixture f(device);
     const bool qor18 = std::string(device).rfind("18", 0) == 0;
     f.model->AnyInterruptEnabled = true;
-    f.model->AnyLowPriority = qor18 ? -1 : 0;
+    f.model->AnyLowPriority = qor18;
     f.model->GLcd.Enable = true;  // many registers ask for RAM besides
     DeclareRuntimeRegisters(f.c());
     std::vector<std::string> names = {"w_temp", "status_temp"};

@@ -27,7 +27,7 @@ void AskForEverything(SkeletonFixture& f) {
   use.UsesWordVariables = true;
   use.UsesLongVariables = true;
   m.GLcd.Enable = true;
-  m.UsbSettings.Enabled = m.DeviceName.rfind("18", 0) == 0 ? -1 : 0;
+  m.UsbSettings.Enabled = m.DeviceName.rfind("18", 0) == 0;
   m.SSp.IC2Enable = 1;
   m.SSp.SSPmode = 0;
   m.SSp.IstructionEnable = true;

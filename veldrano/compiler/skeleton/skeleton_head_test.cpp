@@ -37,7 +37,7 @@ TEST(ProgramHead, MidrangeDeviceWithOneConfigurationWord) {
   ASSERT_TRUE(f.loaded);
   f.device().ConfigBitTable(0, 1, 0).ConfigMark = 1;  // watchdog on: 0x4
   f.Place("WREG1", 0, 0x20);
-  ASSERT_EQ(WriteProgramSkeleton(f.c()), -1);
+  ASSERT_TRUE(WriteProgramSkeleton(f.c()));
   const std::string file = DerivedProjectPath(f.model->ProjectPath, ".ASM").string();
   const Lines expected = {
       kRuleLine,
@@ -159,7 +159,7 @@ TEST(ConfigWords, BadSettingTextsAndOverflowAreCountedErrors) {
 TEST(ProgramHead, MissingIncludeCollectionIsAnErrorAndTheHeadGoesOn) {
   SkeletonFixture f("16F877A");
   f.c().io.programFolder = f.folder / "nowhere";
-  EXPECT_EQ(WriteProgramSkeleton(f.c()), -1);
+  EXPECT_TRUE(WriteProgramSkeleton(f.c()));
   const Lines& a = f.Asm();
   EXPECT_EQ(f.diagnostics.lines, (Lines{" (file .INC Dravonell)  Not Found"}));
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
@@ -172,7 +172,7 @@ TEST(ProgramHead, NoProjectWritesNothing) {
   f.model->ProjectPath.clear();
   f.model->compiler.TrackedBank = 3;
   f.model->compiler.InterruptEntryCycles = 40;
-  EXPECT_EQ(WriteProgramSkeleton(f.c()), -1);
+  EXPECT_TRUE(WriteProgramSkeleton(f.c()));
   EXPECT_TRUE(f.Asm().empty());
   EXPECT_EQ(f.model->compiler.TrackedBank, 0);
   EXPECT_EQ(f.model->compiler.InterruptEntryCycles, 0);

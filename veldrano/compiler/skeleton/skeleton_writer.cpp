@@ -83,14 +83,14 @@ void WriteProgramHead(Compiler& c) {
   c.out.Line("        goto    LABELmain");
 }
 
-int16_t WriteProgramSkeleton(Compiler& c) {
+bool WriteProgramSkeleton(Compiler& c) {
   c.records.TrackedBank = 0;
   c.records.InterruptEntryCycles = 0;
-  if (c.model.ProjectPath.empty()) return -1;
+  if (c.model.ProjectPath.empty()) return true;
   WriteProgramHead(c);
   WriteInterruptSection(c);
   WriteMainBlock(c);
-  return -1;
+  return true;
 }
 
 }  // namespace veldrano::compiler

@@ -8,9 +8,9 @@ namespace veldrano::compiler {
 struct Compiler;
 
 // Appends the head of the generated program, the interrupt section and the
-// main block up to the initialisation after "LABELmain"; -1 when written (also
+// main block up to the initialisation after "LABELmain"; true when written (also
 // when there is nothing to write).
-int16_t WriteProgramSkeleton(Compiler& c);
+bool WriteProgramSkeleton(Compiler& c);
 // The head alone: header, processor lines, configuration words, device
 // include, register definitions, bit aliases, macro library and reset vector
 // up to "        goto    LABELmain".

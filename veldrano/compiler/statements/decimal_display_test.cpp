@@ -157,8 +157,8 @@ TEST(DecimalConversion, StepsAndRoutineFollowTheWorkRegisterWidth) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.source + (k.words ? " words" : "") + (k.longs ? " longs" : ""));
     Fixture f;
-    f.c().records.FeatureUse.UsesWordVariables = k.words ? -1 : 0;
-    f.c().records.FeatureUse.UsesLongVariables = k.longs ? -1 : 0;
+    f.c().records.FeatureUse.UsesWordVariables = k.words;
+    f.c().records.FeatureUse.UsesLongVariables = k.longs;
     const Lines out = f.Run({"DECASC", k.source, "d1", "d2", "d3", "d4", "d5", "d6", "d7", "d8"});
     Lines steps;
     for (const std::string& l : out)

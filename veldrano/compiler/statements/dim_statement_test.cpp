@@ -56,7 +56,7 @@ TEST(DimStatement, FormsCountTheirBytesAndChooseTheirType) {
   RamFixture r;
   Dim(r, {"DIM", "x(0)", "AS", "WORD"});
   EXPECT_TRUE(r.cell(0, 32).IsWord);
-  EXPECT_EQ(r.cell(0, 32).ArrayFlag, 0);
+  EXPECT_FALSE(r.cell(0, 32).ArrayFlag);
   Dim(r, {"DIM", "flags(9)", "AS", "BIT"});
   EXPECT_EQ(r.cell(0, 34).RegisterName, "flags_REG");
   EXPECT_EQ(r.cell(0, 35).RegisterName, "flags_REG");

@@ -375,30 +375,30 @@ TEST_F(TimingTest, Rc5TimerCheckComparesThreeFramesWithTheOverflowTime) {
   t1.Source = 0;
   t1.Enable = 1;
   t1.Pre = 0;
-  EXPECT_EQ(CheckRc5Timer(m, 2), -1);
+  EXPECT_TRUE(CheckRc5Timer(m, 2));
   EXPECT_EQ(t1.Hz, "1000000");
   t1.Enable = 0;  // the device has tmr1on: a timer never switched on cannot serve
-  EXPECT_EQ(CheckRc5Timer(m, 2), 0);
+  EXPECT_FALSE(CheckRc5Timer(m, 2));
   m.TimerSettings[2].Enable = 1;
-  EXPECT_EQ(CheckRc5Timer(m, 3), 0);  // timer 2, factor 1: 255 ticks
+  EXPECT_FALSE(CheckRc5Timer(m, 3));  // timer 2, factor 1: 255 ticks
   m.TimerSettings[2].Pre = 2;
   m.TimerSettings[2].Source = 1;
   m.TimerSettings[2].Hz = "62500";  // 16 us ticks, factor 16: 65280 us
-  EXPECT_EQ(CheckRc5Timer(m, 3), -1);
+  EXPECT_TRUE(CheckRc5Timer(m, 3));
   m.TimerSettings[2].Hz = "0";
-  EXPECT_EQ(CheckRc5Timer(m, 3), 0);
+  EXPECT_FALSE(CheckRc5Timer(m, 3));
   t1.Enable = 1;
   m.Rc5.Freq = "0";
-  EXPECT_EQ(CheckRc5Timer(m, 2), 0);
-  EXPECT_EQ(CheckRc5Timer(m, 0), -1);
-  EXPECT_EQ(CheckRc5Timer(m, 6), 0);
+  EXPECT_FALSE(CheckRc5Timer(m, 2));
+  EXPECT_TRUE(CheckRc5Timer(m, 0));
+  EXPECT_FALSE(CheckRc5Timer(m, 6));
   m.OscillatorHz = "0";
-  EXPECT_EQ(CheckRc5Timer(m, 0), 0);
+  EXPECT_FALSE(CheckRc5Timer(m, 0));
 }
 
 TEST_F(TimingTest, Rc5TimerResetAndTestLines) {
   auto lines = [&](uint8_t timer, Rc5TimerLines which) {
-    return Run([&](Compiler& k) { EXPECT_EQ(EmitRc5TimerLines(k, timer, which), timer == 0 ? -1 : 0); });
+    return Run([&](Compiler& k) { EXPECT_EQ(EmitRc5TimerLines(k, timer, which), timer == 0); });
   };
   EXPECT_EQ(lines(0, Rc5TimerLines::Reset), Lines{});
   EXPECT_EQ(lines(2, Rc5TimerLines::Reset),
@@ -424,12 +424,12 @@ TEST_F(Rc5Timer18Test, TimerZeroInEightBitModeCountsOnly256Steps) {
   t0.Enable = 1;
   t0.LBit = 1;
   t0.Pre = 7;  // 256 * 65535 / 256 us
-  EXPECT_EQ(CheckRc5Timer(m, 1), -1);
+  EXPECT_TRUE(CheckRc5Timer(m, 1));
   t0.Pre = 6;
-  EXPECT_EQ(CheckRc5Timer(m, 1), 0);
+  EXPECT_FALSE(CheckRc5Timer(m, 1));
   t0.LBit = 0;
   t0.Pre = 0;  // 16 bits: 2 * 65535 us
-  EXPECT_EQ(CheckRc5Timer(m, 1), -1);
+  EXPECT_TRUE(CheckRc5Timer(m, 1));
 }
 
 }  // namespace

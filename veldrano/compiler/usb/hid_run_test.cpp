@@ -13,7 +13,7 @@ using namespace veldrano::compiler::testing;
 class HidRunTest : public UsbRunFixture, public ::testing::Test {
  protected:
   void Load(int16_t interrupt, const std::vector<std::string>& program) {
-    UsbRunFixture::Load("18F4550", -1, interrupt, program);
+    UsbRunFixture::Load("18F4550", true, interrupt, program);
   }
   // Toggles of the packets of `token` that went over.
   static std::vector<int> Toggles(const UsbHost::Result& r, qorsim::UsbToken token) {

@@ -189,7 +189,7 @@ TEST(HidStatementChecks, RefusalsNameTheLine) {
   for (const Case& k : cases) {
     compiler::testing::CompileFixture f({"DIM a AS BYTE", "a = .1", "a = .2", "a = .3", "a = .4", k.line}, -1, "18F4550");
     ResetUsbSettings(*f.model);
-    f.model->UsbSettings.Enabled = k.usb ? -1 : 0;
+    f.model->UsbSettings.Enabled = k.usb;
     ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
     const Lines& d = f.diagnostics.lines;
     EXPECT_NE(std::find_if(d.begin(), d.end(), [&](const std::string& s) { return s.find(k.message) != std::string::npos; }),

@@ -212,7 +212,7 @@ TEST(UsbBufferSymbolsTest, BankedSymbolSplitsTheAddressByBankSize) {
   const RegisterMapCell& cell = std::as_const(x.d().RegisterMap)(4, 31, 0);
   EXPECT_EQ(cell.RegisterName, "PROBE");
   EXPECT_EQ(cell.Address, 0x41F);
-  EXPECT_EQ(cell.ArrayFlag, 0);
+  EXPECT_FALSE(cell.ArrayFlag);
 }
 
 // While USB is on, variables never land on the endpoint buffers: the whole

@@ -35,10 +35,9 @@ constexpr uint8_t kPktdis = 0x10, kUsben = 0x08, kEpstall = 0x01;
 
 class UsbRunFixture {
  protected:
-  // Builds `program` for `device` at full (-1) or low speed with the USB
-  // interrupt on (-1) or off (0) and puts the module and the host on its
-  // simulator.
-  void Load(const std::string& device, int16_t speed, int16_t interrupt, const std::vector<std::string>& program) {
+  // Builds `program` for `device` at full or low speed with the USB
+  // interrupt on or off and puts the module and the host on its simulator.
+  void Load(const std::string& device, bool fullSpeed, bool interrupt, const std::vector<std::string>& program) {
     // One folder per test and load: ctest runs the tests side by side.
     static int serial = 0;
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -49,7 +48,7 @@ class UsbRunFixture {
     auto configure = [&](veldrano::ProjectModel& m) {
       veldrano::ResetUsbSettings(m);
       m.UsbSettings.Enabled = true;
-      m.UsbSettings.Speed = speed;
+      m.UsbSettings.Speed = fullSpeed;
       m.UsbSettings.Interrupt = interrupt;
       m.OscillatorHz = "48000000";
       settings_ = m.UsbSettings;

@@ -59,7 +59,7 @@ struct RegisterMapCell {
   uint8_t CellKind = 0;       // CellKindCode, bit 0 only
   std::array<int32_t, kMirrorSlotLimit> MirrorSlots{};
   int16_t ArrayLength = 0;
-  int16_t ArrayFlag = 0;
+  bool ArrayFlag = false;
 };
 
 // RegisterMap(bank 0..30, offset 0..255, bit 0..7). Stored sparsely: a cell

@@ -422,7 +422,7 @@ bool IsLiteralConstant(std::string_view token) {
   std::string upper = vb::UCase(vb::Left(token, 2));
   if (upper.empty()) return false;
   if (upper[0] == '.' || upper[0] == '\'') return true;
-  return (upper == "B'" || upper == "0X") ? -1 : 0;
+  return upper == "B'" || upper == "0X";
 }
 
 bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,

@@ -25,7 +25,7 @@ class Lookups : public ::testing::Test {
     RegisterMapCell& flags = loaded.device.RegisterMap(0, 0x41, 0);
     flags.RegisterName = "flags_byte";
     flags.ArrayLength = 1;
-    flags.ArrayFlag = -1;
+    flags.ArrayFlag = true;
     flags.BitName = "flags";
     loaded.device.VariableSymbolList += "0/65\nflags\n";
     context.addError = [this](const std::string& line) { errors.push_back(line); };
@@ -34,7 +34,7 @@ class Lookups : public ::testing::Test {
     RegisterMapCell& cell = loaded.device.RegisterMap(0, address, 0);
     cell.RegisterName = name;
     cell.ArrayLength = bound;
-    cell.ArrayFlag = bound != 0 ? -1 : 0;
+    cell.ArrayFlag = bound != 0;
     loaded.device.VariableSymbolList += "0/" + std::to_string(address) + "\n" + name + "\n";
     return cell;
   }

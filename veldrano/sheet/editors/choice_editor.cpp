@@ -77,7 +77,7 @@ void ChoiceItemChecked(WizardContext& context, ChoiceList& list, int position, b
   const std::string& page = context.currentPageKey;
   if (page == kGlcdPage) {
     if (position - 1 < static_cast<int>(context.model.GLcd.font.size()))
-      context.model.GLcd.font[static_cast<std::size_t>(position - 1)] = ticked ? -1 : 0;
+      context.model.GLcd.font[static_cast<std::size_t>(position - 1)] = ticked;
   } else if (page == kGeneralPage) {
     CheckPullUp(context, item, ticked);
   } else if (page == kAdcPage) {

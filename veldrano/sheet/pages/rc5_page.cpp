@@ -41,7 +41,7 @@ void StoreTimeout(WizardContext& context, const StoreArgs& args) {
   const int code = Rc5TimeoutCode(args.valueText);
   if (code < 0) return;
   rc5.TimeOut = static_cast<uint8_t>(code);
-  if (compiler::CheckRc5Timer(context.model, rc5.TimeOut) != 0) return;
+  if (compiler::CheckRc5Timer(context.model, rc5.TimeOut)) return;
   context.host.Messages().Show(LoadText(kTimeoutRefused), "", MessageIcon::Critical, MessageButtons::Ok);
   rc5.TimeOut = 0;
 }
