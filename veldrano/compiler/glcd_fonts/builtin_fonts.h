@@ -42,7 +42,7 @@ std::vector<std::string> GlcdFontTableLines(int font);
 std::span<const uint8_t> BuiltInGlcdGlyph(int font, int code);
 
 // Program words of the built-in fonts in use: width times the font's factor,
-// summed over the fonts whose used flag is -1.
+// summed over the fonts in use.
 double GlcdFontProgramWords(const ProjectModel& model);
 
 }  // namespace veldrano::compiler

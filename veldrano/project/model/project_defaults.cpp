@@ -34,7 +34,7 @@ void ResetBlockStacks(BlockStacks& b) {
   b.SelectCurrent = b.SelectSerial = 0;
 }
 
-// The highest built-in font whose in-use flag is -1.
+// The highest built-in font in use.
 std::optional<int16_t> HighestBuiltInFontInUse(const ProjectModel& model) {
   for (int font = 3; font >= 0; --font)
     if (model.GLcd.font[font]) return static_cast<int16_t>(font);

@@ -85,7 +85,7 @@ class OutputForm : public QWidget {
 };
 
 // The window's life in the MDI area: created on first use, not shown until
-// asked; ToolOpenFlags(11) is -1 while it exists.
+// asked; ToolOpenFlags(11) is set while it exists.
 class OutputWindow {
  public:
   OutputWindow(QMdiArea& area, ProjectModel& model, EditorNavigator& editors, MessageBox& messages);
