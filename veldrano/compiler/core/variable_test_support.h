@@ -48,8 +48,8 @@ struct RamFixture {
     for (std::size_t i = 0; i < words.size(); ++i) t[i] = words[i];
   }
 
-  int16_t Place(const std::string& name, VariableType type, int32_t bound = 0,
-                std::span<const Placement> places = kScalarPlaces) {
+  bool Place(const std::string& name, VariableType type, int32_t bound = 0,
+             std::span<const Placement> places = kScalarPlaces) {
     Tokens({"DIM", name});
     return PlaceVariable(c(), Declaration(name, type, bound), places);
   }

@@ -177,7 +177,7 @@ TEST(DeviceLoader, OutOfLimitRecordsAreSkippedAndReportedOnce) {
 // Databases written for one case each.
 class GeneratedDatabase : public ::testing::Test {
  protected:
-  int16_t Load(const std::string& records) {
+  bool Load(const std::string& records) {
     folder = testing::ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
     testing::WriteText(folder / "device/QorDevice.dev", "MicroProc@16X\r\n" + records + "sfr@FSR@04@rw\r\ncompatibility@true\r\n");
     return loaded.Load("16X", folder);
