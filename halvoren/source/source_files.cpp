@@ -1,5 +1,6 @@
 #include "halvoren/source/source_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -10,14 +11,25 @@
 
 namespace halvoren {
 
-void SourceFileRecord::ReadLine(std::string& line, std::size_t limit) {
-  line.clear();
+void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
   const char* data = text.data();
-  std::size_t i = cursor;
-  std::size_t end = i;
+  std::size_t end = cursor;
   while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-  line.assign(data + i, std::min(end - i, limit));
+  // One pass: every character gives at least one, so the copy stops at the
+  // limit before the raw line does.
+  line.resize(limit);
+  char* out = line.data();
+  std::size_t n = 0;
+  for (std::size_t i = cursor; i < end && n < limit; ++i) {
+    if (data[i] != '\t') {
+      out[n++] = data[i];
+      continue;
+    }
+    const std::size_t stop = std::min(n + tabSize - n % tabSize, limit);
+    while (n < stop) out[n++] = ' ';
+  }
+  line.resize(n);
   if (end < size) {
     if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
     ++end;

@@ -36,7 +36,8 @@ std::size_t PieceEnd(std::string_view text, std::size_t pos) {
 }
 
 bool EndsWithVForm(std::string_view piece) {
-  if (piece.size() < 2) return false;
+  const std::size_t n = piece.size();
+  if (n < 2 || piece[n - 2] != '#' || UpperChar(piece[n - 1]) != 'V') return false;
   for (std::size_t i = 0; i + 1 < piece.size(); ++i)
     if (piece[i] == '#' && UpperChar(piece[i + 1]) == 'V') return i + 2 == piece.size();
   return false;
@@ -57,15 +58,35 @@ bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) con
   return true;
 }
 
-std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
+bool TextSubstitution::MayChange(std::string_view text, bool argumentMode) const {
+  // The pieces as Level takes them, up to the first one it would replace.
+  std::size_t pos = 0;
+  for (;;) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    if (pos >= text.size()) return false;
+    const std::size_t end = PieceEnd(text, pos);
+    const std::string_view piece = text.substr(pos, end - pos);
+    pos = end;
+    if (piece[0] == '"' || piece[0] == '\'') continue;
+    if (EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') return true;
+    if (IsMacroArgument(piece) || (!argumentMode && defines_.Find(piece))) return true;
+  }
+}
+
+void TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm,
+                                      std::string& out) {
   if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
-  if (NeedsNoWork(text, limit < kNoLimit)) return std::string(text);
+  if (NeedsNoWork(text, limit < kNoLimit)) {
+    out.assign(text);
+    return;
+  }
   if (openCalls_ == 0) {
     budget_ = kActivationBudget;
     budgetReported_ = false;
   } else if (openCalls_ >= kMaxNesting) {
     diag_.Report(106);
-    return {};
+    out.clear();
+    return;
   }
   struct CallGuard {
     int& n;
@@ -74,32 +95,37 @@ std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t 
   Context ctx;
   ctx.limited = limit < kNoLimit;
   ctx.evaluate = evaluateForm;
-  std::string result = Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos);
+  Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos, out);
   if (ctx.limited && limit < text.size()) {
-    result.append(text.substr(limit));
-    if (result.size() > kLineLimit) result.resize(kLineLimit);
+    out.append(text.substr(limit));
+    if (out.size() > kLineLimit) out.resize(kLineLimit);
   }
   if (ctx.overflow) diag_.Report(148);
-  return result;
 }
 
-std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit) {
+void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit,
+                             std::string& result) {
   struct DepthGuard {
     int& d;
     ~DepthGuard() { --d; }
   } guard{++ctx.depth};
+  result.clear();
   if (ctx.depth >= kMaxNesting) {
     diag_.Report(106);
-    return {};
+    return;
   }
-  if (ctx.overflow) return {};
+  if (ctx.overflow) return;
   if (--budget_ < 0) {
     if (!budgetReported_) diag_.Report(106);
     budgetReported_ = true;
-    return {};
+    return;
   }
-  std::string result;
-  result.reserve(std::min(text.size(), kLineLimit));
+  // Most lines hold no argument and no define: they go over as they are.
+  if (limit >= text.size() && text.size() <= kLineLimit && !MayChange(text, argumentMode)) {
+    result.assign(text);
+    return;
+  }
+  ScratchStrings::Lease expanded(scratch_), rescanned(scratch_), formed(scratch_);
   std::size_t pos = 0;
   bool blankFollows = false;
   for (;;) {
@@ -111,7 +137,6 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
 
     const std::size_t end = PieceEnd(text, pos);
     std::string_view piece = text.substr(pos, end - pos);
-    std::string formed;  // a #v(...) piece, rebuilt
     pos = end;
     const bool quoted = piece[0] == '"' || piece[0] == '\'';
     if (!quoted && EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') {
@@ -126,37 +151,36 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
         pos = close + 1;
       }
       blankFollows = pos < text.size() && IsBlank(text[pos]);
-      std::string inner = Level(ctx, innerText, false, std::string_view::npos);
-      std::string prefix = Level(ctx, piece.substr(0, piece.size() - 2), argumentMode, std::string_view::npos);
+      ScratchStrings::Lease inner(scratch_);
+      Level(ctx, innerText, false, std::string_view::npos, inner.text);
+      Level(ctx, piece.substr(0, piece.size() - 2), argumentMode, std::string_view::npos, formed.text);
       if (ctx.evaluate) {
-        const std::int32_t value = eval_.Evaluate(inner);
-        formed = prefix + DecimalText(value);
+        formed.text += DecimalText(eval_.Evaluate(inner.text));
       } else {
-        formed = prefix + "#v(" + inner + ")";
+        formed.text += "#v(";
+        formed.text += inner.text;
+        formed.text += ')';
       }
-      piece = formed;
+      piece = formed.text;
     } else {
       blankFollows = pos < text.size() && IsBlank(text[pos]);
     }
 
-    // Most words are no argument and no define: they go over as they are.
-    std::string replaced;
     std::string_view replacement = piece;
     if (quoted) {
     } else if (argumentMode) {
       replacement = LookupMacroArgument(piece);
-    } else if (ExpandDefine(piece, text, pos, replaced)) {
-      replacement = replaced;
+    } else if (ExpandDefine(piece, text, pos, expanded.text)) {
+      replacement = expanded.text;
     }
     if (replacement != piece) {
-      replaced = Level(ctx, replacement, argumentMode, std::string_view::npos);
-      replacement = replaced;
+      Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text);
+      replacement = rescanned.text;
     }
     if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
     result += replacement;
     if (result.size() > kLineLimit) result.resize(kLineLimit);
   }
-  return result;
 }
 
 std::string_view TextSubstitution::LookupMacroArgument(std::string_view piece) const {
@@ -224,20 +248,21 @@ bool TextSubstitution::ExpandDefine(std::string_view piece, std::string_view lin
     pos = line.size();
   }
   // The argument text is a separate call with its own nesting and report.
-  const std::string arguments = SubstituteText(argumentText, kNoLimit, true);
-  const int given = CountArguments(arguments);
+  ScratchStrings::Lease arguments(scratch_);
+  SubstituteText(argumentText, kNoLimit, true, arguments.text);
+  const int given = CountArguments(arguments.text);
   const int wanted = static_cast<int>(def->parameters.size());
   if (given != wanted) {
     diag_.Report(given > wanted ? 127 : 128);
     out = def->body;
   } else {
-    out = ReplaceParameters(*def, arguments);
+    ReplaceParameters(*def, arguments.text, out);
   }
   return true;
 }
 
-std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments) {
-  std::string body = def.body;
+void TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body) {
+  body = def.body;
   std::size_t argPos = 0;
   for (const std::string& name : def.parameters) {
     std::size_t comma = arguments.find(',', argPos);
@@ -261,7 +286,6 @@ std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::str
     }
     if (body.size() > kLineLimit) body.resize(kLineLimit);
   }
-  return body;
 }
 
 }  // namespace halvoren

@@ -8,6 +8,7 @@
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/source/define_table.h"
+#include "halvoren/source/scratch_strings.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/expression.h"
 #include "halvoren/output/output_streamer.h"
@@ -26,7 +27,13 @@ class TextSubstitution {
 
   // limit kNoLimit: full mode. A smaller limit: argument mode for the
   // pieces that start before index `limit`; the rest is kept as it is.
-  std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm);
+  // The result goes to `out`, which must not hold `text`.
+  void SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out);
+  std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
+    std::string out;
+    SubstituteText(text, limit, evaluateForm, out);
+    return out;
+  }
 
   // The argument text of the innermost expansion that has `piece` as a
   // parameter, or the piece itself.
@@ -41,12 +48,21 @@ class TextSubstitution {
     bool overflow = false;
     bool evaluate = true;
   };
-  std::string Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit);
+  // One rescan of `text` into `result` (emptied first).
+  void Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit, std::string& result);
   // Sets `out` to the macro argument or define text `piece` stands for; false
   // when it stands for none.
   bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
-  static std::string ReplaceParameters(const DefineEntry& def, std::string_view arguments);
+  static void ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body);
   bool NeedsNoWork(std::string_view text, bool argumentMode) const;
+  // False when no piece of `text` is a macro argument, a #define (full mode)
+  // or a "#v(" form: a rescan would give the text back as it is.
+  bool MayChange(std::string_view text, bool argumentMode) const;
+  bool IsMacroArgument(std::string_view piece) const {
+    if (state_.MacroDepth <= 0) return false;
+    const std::string_view arg = LookupMacroArgument(piece);
+    return arg.data() != piece.data() || arg.size() != piece.size();
+  }
 
   AssemblerState& state_;
   const DefineTable& defines_;
@@ -58,6 +74,7 @@ class TextSubstitution {
   int openCalls_ = 0;
   long budget_ = 0;
   bool budgetReported_ = false;
+  ScratchStrings scratch_;
 };
 
 }  // namespace halvoren
