@@ -27,6 +27,14 @@ StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view tex
   while (pos < text.size() && text[pos] == ' ') ++pos;
   if (pos >= text.size()) return TokenResult::End;
   std::string_view rest = text.substr(pos);
+  // No operator starts with a character that starts a name.
+  if (IsIdentStart(static_cast<unsigned char>(rest[0]))) {
+    std::size_t end = 1;
+    while (end < rest.size() && IsIdentChar(static_cast<unsigned char>(rest[end]))) ++end;
+    token = rest.substr(0, end);
+    pos += end;
+    return TokenResult::Taken;
+  }
   if (rest[0] == '=') {
     token = rest.substr(0, 1);
     ++pos;
@@ -43,12 +51,7 @@ StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view tex
     pos += 3;
     return TokenResult::Taken;
   }
-  if (!IsIdentStart(static_cast<unsigned char>(rest[0]))) return TokenResult::BadChar;
-  std::size_t end = 1;
-  while (end < rest.size() && IsIdentChar(static_cast<unsigned char>(rest[end]))) ++end;
-  token = rest.substr(0, end);
-  pos += end;
-  return TokenResult::Taken;
+  return TokenResult::BadChar;
 }
 
 void StatementSplitter::TakeRest(std::string_view text, std::size_t& pos, Statement& out) const {

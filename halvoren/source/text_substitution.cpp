@@ -13,10 +13,10 @@ constexpr int kMaxNesting = 8;
 // themselves come near it.
 constexpr long kActivationBudget = 20000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // End of the piece that starts at `pos` (not a blank).
-std::size_t PieceEnd(std::string_view text, std::size_t pos) {
+inline std::size_t PieceEnd(std::string_view text, std::size_t pos) {
   const unsigned char c = static_cast<unsigned char>(text[pos]);
   if (c == '"' || c == '\'') {
     std::size_t close = ClosingQuote(text, pos);
@@ -35,7 +35,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t pos) {
   return end;
 }
 
-bool EndsWithVForm(std::string_view piece) {
+inline bool EndsWithVForm(std::string_view piece) {
   const std::size_t n = piece.size();
   if (n < 2 || piece[n - 2] != '#' || UpperChar(piece[n - 1]) != 'V') return false;
   for (std::size_t i = 0; i + 1 < piece.size(); ++i)
