@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "halvoren/source/name_index.h"
+#include "halvoren/source/case_blind_index.h"
 
 namespace halvoren {
 namespace {
@@ -111,7 +111,7 @@ static_assert(SortedByBytes(), "directive table must be sorted");
 std::span<const DirectiveDef> DirectiveTable() { return kDirectives; }
 
 int FindDirective(std::string_view name) {
-  static const NameIndex index(kDirectives, [](const DirectiveDef& d) { return d.name; });
+  static const CaseBlindIndex index(kDirectives, [](const DirectiveDef& d) { return d.name; });
   return index.Find(name.substr(0, 32));
 }
 

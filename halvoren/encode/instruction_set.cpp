@@ -25,8 +25,8 @@ std::optional<CoreTables> TablesOf(Core core) {
 }
 
 struct CoreIndexes {
-  NameIndex instructions;
-  NameIndex specials;
+  CaseBlindIndex instructions;
+  CaseBlindIndex specials;
 };
 
 // Every core's indexes, built on the first selection.
@@ -35,8 +35,8 @@ const std::array<CoreIndexes, kCoreCount>& AllIndexes() {
     std::array<CoreIndexes, kCoreCount> indexes;
     for (std::size_t c = 0; c < kCoreCount; ++c)
       if (const auto t = TablesOf(static_cast<Core>(c))) {
-        indexes[c].instructions = NameIndex(t->instructions, [](const InstructionDef& r) { return r.mnemonic; });
-        indexes[c].specials = NameIndex(t->specials, [](const SpecialMnemonicDef& r) { return r.name; });
+        indexes[c].instructions = CaseBlindIndex(t->instructions, [](const InstructionDef& r) { return r.mnemonic; });
+        indexes[c].specials = CaseBlindIndex(t->specials, [](const SpecialMnemonicDef& r) { return r.name; });
       }
     return indexes;
   }();

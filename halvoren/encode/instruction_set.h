@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "halvoren/encode/encode_context.h"
-#include "halvoren/source/name_index.h"
+#include "halvoren/source/case_blind_index.h"
 
 namespace halvoren::encode {
 
@@ -41,8 +41,8 @@ struct CoreTables {
   std::span<const SpecialMnemonicDef> specials;    // sorted by name, byte order
   int addressUnit;  // 1 word-addressed, 2 byte-addressed (QOR18), 0 no program words
   // Case-blind indexes of the two tables.
-  const NameIndex* instructionNames = nullptr;
-  const NameIndex* specialNames = nullptr;
+  const CaseBlindIndex* instructionNames = nullptr;
+  const CaseBlindIndex* specialNames = nullptr;
 };
 
 // Tables and address unit of a core (low 7 bits of the core code). Any value

@@ -9,12 +9,12 @@
 
 namespace halvoren {
 
-class NameIndex {
+class CaseBlindIndex {
  public:
-  NameIndex() = default;
+  CaseBlindIndex() = default;
   // Row i + 1 for the name of rows[i]; of equal names the first keeps its row.
   template <typename Rows, typename NameOf>
-  NameIndex(const Rows& rows, NameOf nameOf) {
+  CaseBlindIndex(const Rows& rows, NameOf nameOf) {
     for (const auto& row : rows) names_.push_back(nameOf(row));
     std::size_t size = 16;
     while (size < 2 * names_.size()) size *= 2;
