@@ -37,11 +37,14 @@ class CaseBlindIndex {
   }
 
  private:
-  // FNV-1a of the upper-cased name.
+  // Of the length and the first two and the last character, upper-cased:
+  // enough to spread a table's names, and no loop over each looked-up word.
   static std::uint32_t Hash(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(UpperChar(c))) * 16777619u;
-    return h;
+    if (name.empty()) return 0;
+    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(UpperChar(name[i]))); };
+    const std::uint32_t key = at(0) | at(name.size() > 1 ? 1 : 0) << 8 | at(name.size() - 1) << 16 |
+                              static_cast<std::uint32_t>(name.size()) << 24;
+    return static_cast<std::uint32_t>((key * 0x9E3779B97F4A7C15ull) >> 32);  // high bits: every key bit counts
   }
   static bool Matches(std::string_view name, std::string_view tableName) {
     if (name.size() != tableName.size()) return false;
