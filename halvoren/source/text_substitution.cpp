@@ -58,18 +58,18 @@ bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) con
   return true;
 }
 
-bool TextSubstitution::MayChange(std::string_view text, bool argumentMode) const {
+std::size_t TextSubstitution::FirstChange(std::string_view text, bool argumentMode) const {
   // The pieces as Level takes them, up to the first one it would replace.
   std::size_t pos = 0;
   for (;;) {
     while (pos < text.size() && IsBlank(text[pos])) ++pos;
-    if (pos >= text.size()) return false;
-    const std::size_t end = PieceEnd(text, pos);
-    const std::string_view piece = text.substr(pos, end - pos);
-    pos = end;
+    if (pos >= text.size()) return std::string_view::npos;
+    const std::size_t start = pos;
+    pos = PieceEnd(text, pos);
+    const std::string_view piece = text.substr(start, pos - start);
     if (piece[0] == '"' || piece[0] == '\'') continue;
-    if (EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') return true;
-    if (IsMacroArgument(piece) || (!argumentMode && defines_.Find(piece))) return true;
+    if (EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') return start;
+    if (IsMacroArgument(piece) || (!argumentMode && defines_.Find(piece))) return start;
   }
 }
 
@@ -121,12 +121,17 @@ void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
     return;
   }
   // Most lines hold no argument and no define: they go over as they are.
-  if (limit >= text.size() && text.size() <= kLineLimit && !MayChange(text, argumentMode)) {
-    result.assign(text);
-    return;
+  // Otherwise the text before the first replaced piece does.
+  std::size_t pos = 0;
+  if (limit >= text.size() && text.size() <= kLineLimit) {
+    pos = FirstChange(text, argumentMode);
+    if (pos == std::string_view::npos) {
+      result.assign(text);
+      return;
+    }
+    result.assign(text.substr(0, pos));
   }
   ScratchStrings::Lease expanded(scratch_), rescanned(scratch_), formed(scratch_);
-  std::size_t pos = 0;
   bool blankFollows = false;
   for (;;) {
     if (blankFollows && ctx.depth == 1 && ctx.limited && result.size() < pos) result.resize(pos, ' ');

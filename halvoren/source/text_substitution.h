@@ -55,9 +55,10 @@ class TextSubstitution {
   bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
   static void ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body);
   bool NeedsNoWork(std::string_view text, bool argumentMode) const;
-  // False when no piece of `text` is a macro argument, a #define (full mode)
-  // or a "#v(" form: a rescan would give the text back as it is.
-  bool MayChange(std::string_view text, bool argumentMode) const;
+  // Start of the first piece of `text` that is a macro argument, a #define
+  // (full mode) or a "#v(" form; npos when none is: a rescan would give the
+  // text back as it is.
+  std::size_t FirstChange(std::string_view text, bool argumentMode) const;
   bool IsMacroArgument(std::string_view piece) const {
     if (state_.MacroDepth <= 0) return false;
     const std::string_view arg = LookupMacroArgument(piece);
