@@ -53,8 +53,8 @@ bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) con
   // Argument mode replaces only macro arguments: outside a macro it keeps
   // the text as it is, defines or not.
   if (state_.MacroDepth > 0 || (!argumentMode && !defines_.Empty())) return false;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '#' && UpperChar(text[i + 1]) == 'V') return false;
+  for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size(); i = text.find('#', i + 1))
+    if (UpperChar(text[i + 1]) == 'V') return false;
   return true;
 }
 
