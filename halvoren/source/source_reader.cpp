@@ -58,8 +58,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
 
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
   auto substitute = [&](std::size_t limit, bool evaluateForm) {
-    context_.Substitute(statement, limit, evaluateForm, substituted_);
-    statement.swap(substituted_);
+    if (context_.Substitute(statement, limit, evaluateForm, substituted_)) statement.swap(substituted_);
   };
   if (plainLine) {
     substitute(201, true);
@@ -79,8 +78,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
 
   if (!state_.PassOne && plainLine && !state_.WhileRecording) {
     const std::string_view head = std::string_view(listLine).substr(0, c);
-    context_.Substitute(head, c, true, substituted_);
-    if (substituted_ == head) return;
+    if (!context_.Substitute(head, c, true, substituted_)) return;
     std::string& replaced = substituted_;
     std::size_t newC = replaced.size();
     const bool comment = c < listLine.size();

@@ -73,20 +73,23 @@ std::size_t TextSubstitution::FirstChange(std::string_view text, bool argumentMo
   }
 }
 
-void TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm,
+bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm,
                                       std::string& out) {
-  if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
-  if (NeedsNoWork(text, limit < kNoLimit)) {
+  const bool cut = text.size() > kLineLimit;
+  if (cut) text = text.substr(0, kLineLimit);
+  auto keep = [&] {
+    if (!cut) return false;
     out.assign(text);
-    return;
-  }
+    return true;
+  };
+  if (NeedsNoWork(text, limit < kNoLimit)) return keep();
   if (openCalls_ == 0) {
     budget_ = kActivationBudget;
     budgetReported_ = false;
   } else if (openCalls_ >= kMaxNesting) {
     diag_.Report(106);
     out.clear();
-    return;
+    return true;
   }
   struct CallGuard {
     int& n;
@@ -95,15 +98,17 @@ void TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, 
   Context ctx;
   ctx.limited = limit < kNoLimit;
   ctx.evaluate = evaluateForm;
-  Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos, out);
+  // A text kept as it is has no part past the limit and no overflow.
+  if (Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos, out)) return keep();
   if (ctx.limited && limit < text.size()) {
     out.append(text.substr(limit));
     if (out.size() > kLineLimit) out.resize(kLineLimit);
   }
   if (ctx.overflow) diag_.Report(148);
+  return true;
 }
 
-void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit,
+bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit,
                              std::string& result) {
   struct DepthGuard {
     int& d;
@@ -112,23 +117,20 @@ void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
   result.clear();
   if (ctx.depth >= kMaxNesting) {
     diag_.Report(106);
-    return;
+    return false;
   }
-  if (ctx.overflow) return;
+  if (ctx.overflow) return false;
   if (--budget_ < 0) {
     if (!budgetReported_) diag_.Report(106);
     budgetReported_ = true;
-    return;
+    return false;
   }
   // Most lines hold no argument and no define: they go over as they are.
   // Otherwise the text before the first replaced piece does.
   std::size_t pos = 0;
   if (limit >= text.size() && text.size() <= kLineLimit) {
     pos = FirstChange(text, argumentMode);
-    if (pos == std::string_view::npos) {
-      result.assign(text);
-      return;
-    }
+    if (pos == std::string_view::npos) return true;
     result.assign(text.substr(0, pos));
   }
   ScratchStrings::Lease expanded(scratch_), rescanned(scratch_), formed(scratch_);
@@ -157,13 +159,15 @@ void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
       }
       blankFollows = pos < text.size() && IsBlank(text[pos]);
       ScratchStrings::Lease inner(scratch_);
-      Level(ctx, innerText, false, std::string_view::npos, inner.text);
-      Level(ctx, piece.substr(0, piece.size() - 2), argumentMode, std::string_view::npos, formed.text);
+      const std::string_view expression =
+          Level(ctx, innerText, false, std::string_view::npos, inner.text) ? innerText : inner.text;
+      const std::string_view prefix = piece.substr(0, piece.size() - 2);
+      if (Level(ctx, prefix, argumentMode, std::string_view::npos, formed.text)) formed.text.assign(prefix);
       if (ctx.evaluate) {
-        formed.text += DecimalText(eval_.Evaluate(inner.text));
+        formed.text += DecimalText(eval_.Evaluate(expression));
       } else {
         formed.text += "#v(";
-        formed.text += inner.text;
+        formed.text += expression;
         formed.text += ')';
       }
       piece = formed.text;
@@ -178,14 +182,13 @@ void TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentM
     } else if (ExpandDefine(piece, text, pos, expanded.text)) {
       replacement = expanded.text;
     }
-    if (replacement != piece) {
-      Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text);
+    if (replacement != piece && !Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text))
       replacement = rescanned.text;
-    }
     if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
     result += replacement;
     if (result.size() > kLineLimit) result.resize(kLineLimit);
   }
+  return false;
 }
 
 std::string_view TextSubstitution::LookupMacroArgument(std::string_view piece) const {
@@ -253,15 +256,16 @@ bool TextSubstitution::ExpandDefine(std::string_view piece, std::string_view lin
     pos = line.size();
   }
   // The argument text is a separate call with its own nesting and report.
-  ScratchStrings::Lease arguments(scratch_);
-  SubstituteText(argumentText, kNoLimit, true, arguments.text);
-  const int given = CountArguments(arguments.text);
+  ScratchStrings::Lease substituted(scratch_);
+  const std::string_view arguments =
+      SubstituteText(argumentText, kNoLimit, true, substituted.text) ? substituted.text : argumentText;
+  const int given = CountArguments(arguments);
   const int wanted = static_cast<int>(def->parameters.size());
   if (given != wanted) {
     diag_.Report(given > wanted ? 127 : 128);
     out = def->body;
   } else {
-    ReplaceParameters(*def, arguments.text, out);
+    ReplaceParameters(*def, arguments, out);
   }
   return true;
 }

@@ -27,11 +27,12 @@ class TextSubstitution {
 
   // limit kNoLimit: full mode. A smaller limit: argument mode for the
   // pieces that start before index `limit`; the rest is kept as it is.
-  // The result goes to `out`, which must not hold `text`.
-  void SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out);
+  // False when the text stands as it is (`out` is then not written); else
+  // the result is in `out`, which must not hold `text`.
+  bool SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out);
   std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
     std::string out;
-    SubstituteText(text, limit, evaluateForm, out);
+    if (!SubstituteText(text, limit, evaluateForm, out)) out.assign(text);
     return out;
   }
 
@@ -48,8 +49,9 @@ class TextSubstitution {
     bool overflow = false;
     bool evaluate = true;
   };
-  // One rescan of `text` into `result` (emptied first).
-  void Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit, std::string& result);
+  // One rescan of `text`: true when it stands as it is (`result` is then
+  // not written), else the rescanned text is in `result`.
+  bool Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit, std::string& result);
   // Sets `out` to the macro argument or define text `piece` stands for; false
   // when it stands for none.
   bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
