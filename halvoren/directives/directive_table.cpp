@@ -1,9 +1,8 @@
 #include "halvoren/directives/directive_table.h"
 
-#include <algorithm>
 #include <array>
 
-#include "halvoren/source/text_utils.h"
+#include "halvoren/source/case_blind_index.h"
 
 namespace halvoren {
 namespace {
@@ -112,14 +111,8 @@ static_assert(SortedByBytes(), "directive table must be sorted");
 std::span<const DirectiveDef> DirectiveTable() { return kDirectives; }
 
 int FindDirective(std::string_view name) {
-  if (name.size() > 32) name = name.substr(0, 32);
-  char buf[32];
-  for (std::size_t i = 0; i < name.size(); ++i) buf[i] = UpperChar(name[i]);
-  std::string_view key(buf, name.size());
-  auto it = std::lower_bound(kDirectives.begin(), kDirectives.end(), key,
-                             [](const DirectiveDef& d, std::string_view k) { return d.name < k; });
-  if (it == kDirectives.end() || it->name != key) return 0;
-  return static_cast<int>(it - kDirectives.begin()) + 1;
+  static const CaseBlindIndex index(kDirectives, [](const DirectiveDef& d) { return d.name; });
+  return index.Find(name.substr(0, 32));
 }
 
 const DirectiveDef& DirectiveAt(int index) { return kDirectives[index - 1]; }

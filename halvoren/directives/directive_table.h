@@ -86,7 +86,7 @@ struct DirectiveDef {
 };
 
 std::span<const DirectiveDef> DirectiveTable();
-// 1-based index of an exact (upper-cased, cut to 32) match, or 0.
+// 1-based index of the name (any case, cut to 32), or 0.
 int FindDirective(std::string_view name);
 const DirectiveDef& DirectiveAt(int index);
 bool DirectiveGeneratesCode(int index);

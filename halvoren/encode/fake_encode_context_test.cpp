@@ -45,11 +45,11 @@ void FakeEncodeContext::Clear() {
 bool FakeEncodeContext::Assemble(std::string_view mnemonic, std::string_view operands) {
   const auto tables = SelectCoreTables(core);
   if (!tables) return false;
-  if (int i = FindInstruction(tables->instructions, mnemonic, extended)) {
+  if (int i = FindInstruction(*tables, mnemonic, extended)) {
     EncodeInstruction(*this, tables->instructions[i - 1], operands);
     return true;
   }
-  if (int i = FindSpecialMnemonic(tables->specials, mnemonic)) {
+  if (int i = FindSpecialMnemonic(*tables, mnemonic)) {
     EmitSpecialMnemonic(*this, tables->specials[i - 1], operands);
     return true;
   }

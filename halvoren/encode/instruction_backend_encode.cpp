@@ -57,13 +57,13 @@ class EncoderBackend : public InstructionBackend {
 
   int FindInstruction(std::string_view upper, ExtendedMode extended, int& flagByte) const override {
     if (!tables_) return 0;
-    int row = encode::FindInstruction(tables_->instructions, upper, extended);
+    int row = encode::FindInstruction(*tables_, upper, extended);
     if (row) flagByte = tables_->instructions[row - 1].flags & 0xFF;
     return row;
   }
   int FindSpecial(std::string_view upper, bool& operandRequired) const override {
     if (!tables_) return 0;
-    int row = encode::FindSpecialMnemonic(tables_->specials, upper);
+    int row = encode::FindSpecialMnemonic(*tables_, upper);
     if (row) operandRequired = tables_->specials[row - 1].operandRequired != 0;
     return row;
   }
@@ -78,7 +78,7 @@ class EncoderBackend : public InstructionBackend {
   void ClearCore() override { tables_.reset(); }
   std::int32_t InstructionOpcode(std::string_view upper) const override {
     if (!tables_) return -1;
-    int row = encode::FindInstruction(tables_->instructions, upper, state_.Extended);
+    int row = encode::FindInstruction(*tables_, upper, state_.Extended);
     return row ? tables_->instructions[row - 1].opcode : -1;
   }
   void Encode(int row, const std::string& operands) override {

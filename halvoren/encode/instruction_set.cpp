@@ -1,50 +1,17 @@
 #include "halvoren/encode/instruction_set.h"
 
-#include <algorithm>
-#include <string>
+#include <array>
 
 #include "halvoren/encode/core_tables.h"
-#include "halvoren/source/text_utils.h"
 
 namespace halvoren::encode {
 
 namespace {
 
-// Plain byte order, as the tables are sorted (string_view compares bytes
-// unsigned, as memcmp does).
-template <typename Row, typename Key>
-int BisectUpper(std::span<const Row> table, std::string_view upper, Key key) {
-  const auto it = std::lower_bound(table.begin(), table.end(), upper,
-                                   [&](const Row& row, std::string_view n) { return std::string_view(key(row)) < n; });
-  if (it == table.end() || key(*it) != upper) return 0;
-  return static_cast<int>(it - table.begin()) + 1;
-}
-
-template <typename Row, typename Key>
-int Bisect(std::span<const Row> table, std::string_view name, Key key) {
-  // Every statement looks its opcode up: short names are upper-cased on the
-  // stack.
-  constexpr std::size_t kShort = 32;
-  char buffer[kShort];
-  std::string longName;
-  std::string_view upper;
-  if (name.size() <= kShort) {
-    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = UpperChar(name[i]);
-    upper = std::string_view(buffer, name.size());
-  } else {
-    longName.assign(name);
-    for (char& c : longName) c = UpperChar(c);
-    upper = longName;
-  }
-  return BisectUpper(table, upper, key);
-}
-
 constexpr int kNoProcessor = 131;
 constexpr size_t kMaxOperand = 200;
 
-}  // namespace
-
-std::optional<CoreTables> SelectCoreTables(Core core) {
+std::optional<CoreTables> TablesOf(Core core) {
   switch (core) {
     case Core::Bits12: return CoreTables{Instructions12(), Specials12(), 1};
     case Core::Bits14: return CoreTables{Instructions14(), Specials14(), 1};
@@ -57,15 +24,46 @@ std::optional<CoreTables> SelectCoreTables(Core core) {
   }
 }
 
-int FindInstruction(std::span<const InstructionDef> table, std::string_view name, ExtendedMode extended) {
-  const int index = Bisect(table, name, [](const InstructionDef& r) { return r.mnemonic; });
+struct CoreIndexes {
+  CaseBlindIndex instructions;
+  CaseBlindIndex specials;
+};
+
+// Every core's indexes, built on the first selection.
+const std::array<CoreIndexes, kCoreCount>& AllIndexes() {
+  static const std::array<CoreIndexes, kCoreCount> all = [] {
+    std::array<CoreIndexes, kCoreCount> indexes;
+    for (std::size_t c = 0; c < kCoreCount; ++c)
+      if (const auto t = TablesOf(static_cast<Core>(c))) {
+        indexes[c].instructions = CaseBlindIndex(t->instructions, [](const InstructionDef& r) { return r.mnemonic; });
+        indexes[c].specials = CaseBlindIndex(t->specials, [](const SpecialMnemonicDef& r) { return r.name; });
+      }
+    return indexes;
+  }();
+  return all;
+}
+
+}  // namespace
+
+std::optional<CoreTables> SelectCoreTables(Core core) {
+  std::optional<CoreTables> tables = TablesOf(core);
+  if (tables) {
+    const CoreIndexes& indexes = AllIndexes()[static_cast<std::size_t>(core)];
+    tables->instructionNames = &indexes.instructions;
+    tables->specialNames = &indexes.specials;
+  }
+  return tables;
+}
+
+int FindInstruction(const CoreTables& tables, std::string_view name, ExtendedMode extended) {
+  const int index = tables.instructionNames ? tables.instructionNames->Find(name) : 0;
   if (index == 0) return 0;
-  if ((table[index - 1].flags & kExtendedOnly) && extended != ExtendedMode::On) return 0;
+  if ((tables.instructions[index - 1].flags & kExtendedOnly) && extended != ExtendedMode::On) return 0;
   return index;
 }
 
-int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_view name) {
-  return Bisect(table, name, [](const SpecialMnemonicDef& r) { return r.name; });
+int FindSpecialMnemonic(const CoreTables& tables, std::string_view name) {
+  return tables.specialNames ? tables.specialNames->Find(name) : 0;
 }
 
 void EncodeInstruction(EncodeContext& ctx, const InstructionDef& row, std::string_view operands) {

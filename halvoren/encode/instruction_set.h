@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "halvoren/encode/encode_context.h"
+#include "halvoren/source/case_blind_index.h"
 
 namespace halvoren::encode {
 
@@ -39,6 +40,9 @@ struct CoreTables {
   std::span<const InstructionDef> instructions;    // sorted by mnemonic, byte order
   std::span<const SpecialMnemonicDef> specials;    // sorted by name, byte order
   int addressUnit;  // 1 word-addressed, 2 byte-addressed (QOR18), 0 no program words
+  // Case-blind indexes of the two tables.
+  const CaseBlindIndex* instructionNames = nullptr;
+  const CaseBlindIndex* specialNames = nullptr;
 };
 
 // Tables and address unit of a core (low 7 bits of the core code). Any value
@@ -47,10 +51,10 @@ struct CoreTables {
 std::optional<CoreTables> SelectCoreTables(Core core);
 constexpr int32_t AccessHighStartFor(int32_t accessSplit) { return accessSplit + 0xF01; }
 
-// Bisection on the upper-cased name: 1-based row index, or 0 when absent.
+// The row of a name in any case: 1-based row index, or 0 when absent.
 // Rows flagged kExtendedOnly count as absent unless the extended mode is on.
-int FindInstruction(std::span<const InstructionDef> table, std::string_view name, ExtendedMode extended);
-int FindSpecialMnemonic(std::span<const SpecialMnemonicDef> table, std::string_view name);
+int FindInstruction(const CoreTables& tables, std::string_view name, ExtendedMode extended);
+int FindSpecialMnemonic(const CoreTables& tables, std::string_view name);
 
 // Runs the row's encoder on the operand text (trimmed, up to 200 characters).
 // With no processor selected (Core::None) reports Error[131] instead.

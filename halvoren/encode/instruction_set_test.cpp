@@ -46,10 +46,10 @@ TEST(EncodeTablesTest, EveryRowIsFoundByItsNameInAnyCase) {
     for (size_t i = 0; i < t->instructions.size(); ++i) {
       std::string lower(t->instructions[i].mnemonic);
       for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-      EXPECT_EQ(FindInstruction(t->instructions, lower, ExtendedMode::On), static_cast<int>(i + 1)) << lower;
+      EXPECT_EQ(FindInstruction(*t, lower, ExtendedMode::On), static_cast<int>(i + 1)) << lower;
     }
     for (size_t i = 0; i < t->specials.size(); ++i)
-      EXPECT_EQ(FindSpecialMnemonic(t->specials, t->specials[i].name), static_cast<int>(i + 1));
+      EXPECT_EQ(FindSpecialMnemonic(*t, t->specials[i].name), static_cast<int>(i + 1));
   }
 }
 
@@ -64,34 +64,35 @@ TEST(EncodeTablesTest, SelectorUsesTheLowSevenBitsAndIgnoresOtherCodes) {
 TEST(EncodeTablesTest, UnknownAndForeignNamesAreAbsent) {
   const auto t12 = SelectCoreTables(Core::Bits12);
   const auto t14 = SelectCoreTables(Core::Bits14);
-  EXPECT_EQ(FindInstruction(t12->instructions, "ADDLW", ExtendedMode::NotRequested), 0);  // 14-bit only
-  EXPECT_EQ(FindInstruction(t12->instructions, "", ExtendedMode::NotRequested), 0);
-  EXPECT_EQ(FindInstruction(t12->instructions, "ZZZ", ExtendedMode::NotRequested), 0);
-  EXPECT_NE(FindSpecialMnemonic(t12->specials, "RETURN"), 0);
-  EXPECT_EQ(FindSpecialMnemonic(t12->specials, "SETLAT"), 0);
-  EXPECT_EQ(FindSpecialMnemonic(t14->specials, "RETURN"), 0);
-  EXPECT_NE(FindSpecialMnemonic(t14->specials, "SETLAT"), 0);
-  EXPECT_EQ(FindInstruction(SelectCoreTables(Core::Qor17a)->instructions, "MOVLR", ExtendedMode::NotRequested), 0);
-  EXPECT_NE(FindInstruction(SelectCoreTables(Core::Qor17b)->instructions, "MOVLR", ExtendedMode::NotRequested), 0);
+  EXPECT_EQ(FindInstruction(*t12, "ADDLW", ExtendedMode::NotRequested), 0);  // 14-bit only
+  EXPECT_EQ(FindInstruction(*t12, "", ExtendedMode::NotRequested), 0);
+  EXPECT_EQ(FindInstruction(*t12, "ZZZ", ExtendedMode::NotRequested), 0);
+  EXPECT_NE(FindSpecialMnemonic(*t12, "RETURN"), 0);
+  EXPECT_EQ(FindSpecialMnemonic(*t12, "SETLAT"), 0);
+  EXPECT_EQ(FindSpecialMnemonic(*t14, "RETURN"), 0);
+  EXPECT_NE(FindSpecialMnemonic(*t14, "SETLAT"), 0);
+  EXPECT_EQ(FindInstruction(*SelectCoreTables(Core::Qor17a), "MOVLR", ExtendedMode::NotRequested), 0);
+  EXPECT_NE(FindInstruction(*SelectCoreTables(Core::Qor17b), "MOVLR", ExtendedMode::NotRequested), 0);
 }
 
 TEST(EncodeTablesTest, ExtendedRowsExistOnlyInExtendedMode) {
-  const auto t = SelectCoreTables(Core::Qor18)->instructions;
+  const CoreTables tables = *SelectCoreTables(Core::Qor18);
+  const auto t = tables.instructions;
   for (std::string_view name : {"ADDFSR", "ADDULNK", "CALLW", "EMULDIS", "EMULEN", "MOVFX", "MOVSF", "MOVSS",
                                 "PUSHL", "SUBFSR", "SUBULNK"}) {
-    EXPECT_EQ(FindInstruction(t, name, ExtendedMode::NotRequested), 0) << name;
-    EXPECT_EQ(FindInstruction(t, name, ExtendedMode::Off), 0) << name;
-    EXPECT_NE(FindInstruction(t, name, ExtendedMode::On), 0) << name;
+    EXPECT_EQ(FindInstruction(tables, name, ExtendedMode::NotRequested), 0) << name;
+    EXPECT_EQ(FindInstruction(tables, name, ExtendedMode::Off), 0) << name;
+    EXPECT_NE(FindInstruction(tables, name, ExtendedMode::On), 0) << name;
   }
-  EXPECT_EQ(t[FindInstruction(t, "CALLW", ExtendedMode::On) - 1].flags & 0xFF, kNoOperand);
-  EXPECT_EQ(t[FindInstruction(t, "RETURN", ExtendedMode::NotRequested) - 1].flags & 0xFF, kOperandOptional);
+  EXPECT_EQ(t[FindInstruction(tables, "CALLW", ExtendedMode::On) - 1].flags & 0xFF, kNoOperand);
+  EXPECT_EQ(t[FindInstruction(tables, "RETURN", ExtendedMode::NotRequested) - 1].flags & 0xFF, kOperandOptional);
 }
 
 TEST(EncodeInstructionTest, NoProcessorSelectedReportsError131AndEmitsNothing) {
   test::FakeEncodeContext ctx;
   const auto t = SelectCoreTables(Core::Bits14);
-  EncodeInstruction(ctx, t->instructions[FindInstruction(t->instructions, "NOP", ExtendedMode::NotRequested) - 1], "");
-  EmitSpecialMnemonic(ctx, t->specials[FindSpecialMnemonic(t->specials, "BZ") - 1], "5");
+  EncodeInstruction(ctx, t->instructions[FindInstruction(*t, "NOP", ExtendedMode::NotRequested) - 1], "");
+  EmitSpecialMnemonic(ctx, t->specials[FindSpecialMnemonic(*t, "BZ") - 1], "5");
   EXPECT_EQ(ctx.Numbers(), (std::vector<int>{131, 131}));
   EXPECT_TRUE(ctx.emitted.empty());
 }

@@ -159,8 +159,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
  private:
   // ReaderContext (PopMacroLevel above)
   std::int32_t EvaluateCondition(const std::string& condition) override { return Evaluate(condition); }
-  std::string Substitute(const std::string& text, std::size_t limit, bool evaluateForm) override {
-    return substitution.SubstituteText(text, limit, evaluateForm);
+  bool Substitute(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out) override {
+    return substitution.SubstituteText(text, limit, evaluateForm, out);
   }
   bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
   void FileProgress(const SourceFileRecord& file) override;

@@ -23,11 +23,16 @@ class DefineTable {
   // False (and nothing changes) when the name is already defined.
   bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
     if (!entries_.try_emplace(name, DefineEntry{std::move(parameters), body}).second) return false;
-    if (!name.empty()) shapes_[static_cast<unsigned char>(name[0])] |= LengthBit(name.size());
+    if (!name.empty()) {
+      firstShapes_[static_cast<unsigned char>(name.front())] |= LengthBit(name.size());
+      lastShapes_[static_cast<unsigned char>(name.back())] |= LengthBit(name.size());
+    }
     return true;
   }
   const DefineEntry* Find(std::string_view name) const {
-    if (!name.empty() && !(shapes_[static_cast<unsigned char>(name[0])] & LengthBit(name.size()))) return nullptr;
+    if (!name.empty() && !(firstShapes_[static_cast<unsigned char>(name.front())] &
+                           lastShapes_[static_cast<unsigned char>(name.back())] & LengthBit(name.size())))
+      return nullptr;
     auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;
   }
@@ -44,17 +49,20 @@ class DefineTable {
   }
   void Clear() {
     entries_.clear();
-    shapes_ = {};
+    firstShapes_ = {};
+    lastShapes_ = {};
   }
   std::size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }
 
  private:
   // Every word of a line is looked up, and most are no define: a name's
-  // first character and length (bit 63 for 63 and longer) rule out the hash
-  // look-up. Bits stay after a removal; they only mean "maybe".
+  // first and last character, each with its length (bit 63 for 63 and
+  // longer), rule out the hash look-up. Bits stay after a removal; they only
+  // mean "maybe".
   static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
-  std::array<std::uint64_t, 256> shapes_{};
+  std::array<std::uint64_t, 256> firstShapes_{};
+  std::array<std::uint64_t, 256> lastShapes_{};
   std::unordered_map<std::string, DefineEntry, StringHash, std::equal_to<>> entries_;
 };
 

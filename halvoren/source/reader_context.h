@@ -19,8 +19,10 @@ class ReaderContext {
   virtual void PopMacroLevel() = 0;
   virtual std::int32_t EvaluateCondition(const std::string& condition) = 0;
   // Macro arguments and #defines substituted into `text`: `limit` as the
-  // substitution's, `evaluateForm` for the "name#v(expression)" form.
-  virtual std::string Substitute(const std::string& text, std::size_t limit, bool evaluateForm) = 0;
+  // substitution's, `evaluateForm` for the "name#v(expression)" form. False
+  // when the text stands as it is; else the result is in `out` (not `text`'s
+  // own string).
+  virtual bool Substitute(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out) = 0;
   // True when the innermost level is a macro expansion with this parameter.
   virtual bool IsMacroParameter(std::string_view word) = 0;
   // A line of `file` was read in pass 2 with the listing active.

@@ -1,7 +1,9 @@
 #include "halvoren/source/source_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -10,19 +12,39 @@
 
 namespace halvoren {
 
-void SourceFileRecord::ReadLine(std::string& line, std::size_t limit) {
-  line.clear();
+void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
-  const char* data = text.data();
-  std::size_t i = cursor;
-  std::size_t end = i;
-  while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-  line.assign(data + i, std::min(end - i, limit));
-  if (end < size) {
-    if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
-    ++end;
-  }
+  const char* first = text.data() + cursor;
+  // The line ends at the first LF or at a CR before it.
+  const void* lf = std::memchr(first, '\n', size - cursor);
+  std::size_t length = lf ? static_cast<const char*>(lf) - first : size - cursor;
+  if (const void* cr = std::memchr(first, '\r', length)) length = static_cast<const char*>(cr) - first;
+  std::size_t end = cursor + length;
+  if (end < size) end += text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1;
   cursor = end;
+
+  length = std::min(length, limit);
+  const void* tab = std::memchr(first, '\t', length);
+  if (!tab) {
+    line.assign(first, length);
+    return;
+  }
+  // Every character gives at least one, so the copy stops at the limit
+  // before the raw line does.
+  const std::size_t head = static_cast<const char*>(tab) - first;
+  line.resize(limit);
+  char* out = line.data();
+  std::memcpy(out, first, head);
+  std::size_t n = head;
+  for (std::size_t i = head; i < length && n < limit; ++i) {
+    if (first[i] != '\t') {
+      out[n++] = first[i];
+      continue;
+    }
+    const std::size_t stop = std::min(n + tabSize - n % tabSize, limit);
+    while (n < stop) out[n++] = ' ';
+  }
+  line.resize(n);
 }
 
 SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {

@@ -23,8 +23,9 @@ struct SourceFileRecord {
   std::int32_t totalLines = 0;
 
   bool AtEnd() const { return !open || cursor >= text.size(); }
-  // Next physical line: ends at LF, CR LF or CR; cut at `limit` characters.
-  void ReadLine(std::string& line, std::size_t limit);
+  // Next physical line: ends at LF, CR LF or CR; tabs expanded to the next
+  // multiple of `tabSize`; cut at `limit` characters.
+  void ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
 };
 
 class SourceFileList {

@@ -57,31 +57,37 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
       }
 
   bool plainLine = !ifdefLine && !defineLine && !state_.MacroRecording;
+  auto substitute = [&](std::size_t limit, bool evaluateForm) {
+    if (context_.Substitute(statement, limit, evaluateForm, substituted_)) statement.swap(substituted_);
+  };
   if (plainLine) {
-    statement = context_.Substitute(statement, 201, true);
+    substitute(201, true);
   } else if (ifdefLine) {
     std::size_t w = statement.find(' ', p);
     while (w != std::string::npos && w < statement.size() && statement[w] == ' ') ++w;
     std::size_t e = w == std::string::npos ? statement.size() : statement.find(' ', w);
-    std::string word = w == std::string::npos ? std::string() : statement.substr(w, e - w);
-    if (context_.IsMacroParameter(word)) statement = context_.Substitute(statement, 201, true);
+    std::string_view word =
+        w == std::string::npos ? std::string_view() : std::string_view(statement).substr(w, e - w);
+    if (context_.IsMacroParameter(word)) substitute(201, true);
   } else if (defineLine) {
-    statement = context_.Substitute(statement, 200, false);
+    substitute(200, false);
   }
   std::size_t end = statement.size();
   while (end > 0 && (statement[end - 1] == ' ' || statement[end - 1] == '\t')) --end;
   statement.resize(end);
 
   if (!state_.PassOne && plainLine && !state_.WhileRecording) {
-    std::string head = listLine.substr(0, c);
-    std::string replaced = context_.Substitute(head, c, true);
-    std::string comment = listLine.substr(c);
+    const std::string_view head = std::string_view(listLine).substr(0, c);
+    if (!context_.Substitute(head, c, true, substituted_)) return;
+    std::string& replaced = substituted_;
     std::size_t newC = replaced.size();
-    while (!comment.empty() && newC > c && newC >= 2 && replaced[newC - 1] == ' ' && replaced[newC - 2] == ' ') {
+    const bool comment = c < listLine.size();
+    while (comment && newC > c && newC >= 2 && replaced[newC - 1] == ' ' && replaced[newC - 2] == ' ') {
       replaced.pop_back();
       --newC;
     }
-    listLine = replaced + comment;
+    replaced.append(listLine, c);
+    listLine.swap(replaced);
   }
 }
 
@@ -113,17 +119,16 @@ void SourceReader::ReadRawLine(std::string& line) {
       state_.SourceEnded = true;
       return;
     }
-    main->ReadLine(line, kLineLimit);
+    main->ReadLine(line, kLineLimit, TabSize());
     from = main;
     break;
   }
-  AfterFileLine(line, *from);
+  AfterFileLine(*from);
 }
 
-void SourceReader::AfterFileLine(std::string& line, SourceFileRecord& rec) {
+void SourceReader::AfterFileLine(SourceFileRecord& rec) {
   ++rec.linesRead;
   if (!state_.PassOne && state_.ListingActive && rec.totalLines > 0) context_.FileProgress(rec);
-  if (line.find('\t') != std::string::npos) ExpandTabs(line);
   state_.ListingLineNumber = rec.linesRead;
   SetListingAddress();
   state_.CurrentFileNumber = rec.number;
@@ -213,24 +218,9 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
       }
     return false;
   }
-  rec->ReadLine(line, kLineLimit);
+  rec->ReadLine(line, kLineLimit, TabSize());
   from = rec;
   return true;
-}
-
-void SourceReader::ExpandTabs(std::string& line) const {
-  const int tab = state_.TabSize > 0 ? state_.TabSize : 8;
-  tabScratch_.clear();
-  std::size_t from = 0;
-  while (from < line.size() && tabScratch_.size() < kLineLimit) {
-    std::size_t t = line.find('\t', from);
-    if (t == std::string::npos) t = line.size();
-    tabScratch_.append(line, from, std::min(t - from, kLineLimit - tabScratch_.size()));
-    if (t < line.size() && tabScratch_.size() < kLineLimit) tabScratch_.append(tab - (tabScratch_.size() % tab), ' ');
-    from = t + 1;
-  }
-  if (tabScratch_.size() > kLineLimit) tabScratch_.resize(kLineLimit);
-  line.swap(tabScratch_);
 }
 
 std::string SourceReader::FindIncludeFile(const std::string& name) const {

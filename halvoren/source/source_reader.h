@@ -32,8 +32,6 @@ class SourceReader {
   // Opens an include file as the new innermost level (the INCLUDE directive).
   void PushInclude(const std::string& operand);
 
-  void ExpandTabs(std::string& line) const;
-
   // Pops open levels above the innermost one of `kind`, lowering their
   // depth counters; include levels are never popped here.
   void UnwindNesting(LevelKind kind);
@@ -43,7 +41,8 @@ class SourceReader {
   bool ReadMacroLine(std::string& line);
   void ReadWhileLine(std::string& line);
   void SetListingAddress();
-  void AfterFileLine(std::string& line, SourceFileRecord& rec);
+  void AfterFileLine(SourceFileRecord& rec);
+  std::size_t TabSize() const { return state_.TabSize > 0 ? static_cast<std::size_t>(state_.TabSize) : 8; }
   std::string FindIncludeFile(const std::string& name) const;
 
   AssemblerState& state_;
@@ -52,7 +51,7 @@ class SourceReader {
   ReaderContext& context_;
   OutputStreamer& streams_;
   std::vector<SourceFileRecord*> includes_;  // innermost last
-  mutable std::string tabScratch_;
+  std::string substituted_;  // substitution output, swapped with its input
   std::int64_t expandedLines_ = 0;
 };
 

@@ -26,16 +26,19 @@ struct ReaderFixture : AssemblerFixture {
 
 TEST(AsmSourceReaderTest, LinesAreCutTabsExpandedAndLineEndsAccepted) {
   ReaderFixture f;
-  f.Load(std::string(250, 'x') + "\r\na\tb\r12345678\tc\nlast");
+  f.Load(std::string(250, 'x') + "\r\na\tb\r12345678\tc\n" + std::string(197, 'y') + "\tz\r\n\r\nlast");
   EXPECT_EQ(f.Next(), std::string(200, 'x'));
   EXPECT_EQ(f.Next(), "a       b");
   EXPECT_EQ(f.Next(), "12345678        c");
   EXPECT_EQ(f.a.state.ListingLineNumber, 3);
+  f.Next();
+  EXPECT_EQ(f.list, std::string(197, 'y') + "   ");  // the tab's blanks end at the limit
+  EXPECT_EQ(f.Next(), "");
   EXPECT_EQ(f.Next(), "last");
   EXPECT_FALSE(f.a.state.SourceEnded);
   EXPECT_EQ(f.Next(), "");
   EXPECT_TRUE(f.a.state.SourceEnded);
-  EXPECT_EQ(f.a.files.Find(0)->totalLines, 4);
+  EXPECT_EQ(f.a.files.Find(0)->totalLines, 6);
 }
 
 TEST(AsmSourceReaderTest, CommentsQuotesAndCaseFolding) {

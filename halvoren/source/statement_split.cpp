@@ -27,6 +27,14 @@ StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view tex
   while (pos < text.size() && text[pos] == ' ') ++pos;
   if (pos >= text.size()) return TokenResult::End;
   std::string_view rest = text.substr(pos);
+  // No operator starts with a character that starts a name.
+  if (IsIdentStart(static_cast<unsigned char>(rest[0]))) {
+    std::size_t end = 1;
+    while (end < rest.size() && IsIdentChar(static_cast<unsigned char>(rest[end]))) ++end;
+    token = rest.substr(0, end);
+    pos += end;
+    return TokenResult::Taken;
+  }
   if (rest[0] == '=') {
     token = rest.substr(0, 1);
     ++pos;
@@ -43,12 +51,7 @@ StatementSplitter::TokenResult StatementSplitter::NextToken(std::string_view tex
     pos += 3;
     return TokenResult::Taken;
   }
-  if (!IsIdentStart(static_cast<unsigned char>(rest[0]))) return TokenResult::BadChar;
-  std::size_t end = 1;
-  while (end < rest.size() && IsIdentChar(static_cast<unsigned char>(rest[end]))) ++end;
-  token = rest.substr(0, end);
-  pos += end;
-  return TokenResult::Taken;
+  return TokenResult::BadChar;
 }
 
 void StatementSplitter::TakeRest(std::string_view text, std::size_t& pos, Statement& out) const {
@@ -59,20 +62,19 @@ void StatementSplitter::TakeRest(std::string_view text, std::size_t& pos, Statem
 
 bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start, std::size_t& pos,
                                        std::string_view token, Statement& out, bool& accept) {
-  upper_.assign(token.substr(0, std::min(token.size(), kNameLimit)));
-  for (char& c : upper_) c = UpperChar(c);
+  const std::string_view name = token.substr(0, std::min(token.size(), kNameLimit));
   const bool column1 = start == 0 && state_.FixedFormat == 1;
   auto extraneous = [&] {
     if (!TrimBlanks(text.substr(pos)).empty()) diag_.Report(211);
   };
   auto setOpcode = [&](StatementKind kind, int index) {
-    out.opcode.assign(token.substr(0, std::min(token.size(), kNameLimit)));
+    out.opcode.assign(name);
     out.kind = kind;
     out.index = index;
   };
 
   int flagByte = 0;
-  if (int row = catalog_ ? catalog_->FindInstruction(upper_, state_.Extended, flagByte) : 0) {
+  if (int row = catalog_ ? catalog_->FindInstruction(name, state_.Extended, flagByte) : 0) {
     if (column1) diag_.Report(203, token);
     setOpcode(StatementKind::Instruction, row);
     if (flagByte != 1) {
@@ -86,7 +88,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
     return true;
   }
   bool operandRequired = false;
-  if (int row = catalog_ ? catalog_->FindSpecial(upper_, operandRequired) : 0) {
+  if (int row = catalog_ ? catalog_->FindSpecial(name, operandRequired) : 0) {
     if (column1) diag_.Report(204);
     setOpcode(StatementKind::Special, row);
     if (operandRequired) {
@@ -99,7 +101,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
     extraneous();
     return true;
   }
-  if (int row = FindDirective(upper_)) {
+  if (int row = FindDirective(name)) {
     const DirectiveDef& def = DirectiveAt(row);
     if (column1 && token[0] != '#') diag_.Report(205);
     setOpcode(StatementKind::Directive, row);
@@ -113,7 +115,7 @@ bool StatementSplitter::ClassifyOpcode(std::string_view text, std::size_t start,
     extraneous();
     return true;
   }
-  if (macros_.Find(token.substr(0, std::min(token.size(), kNameLimit)))) {
+  if (macros_.Find(name)) {
     if (column1) diag_.Report(206);
     setOpcode(StatementKind::MacroCall, 0);
     TakeRest(text, pos, out);

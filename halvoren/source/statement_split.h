@@ -45,7 +45,6 @@ class StatementSplitter {
   Diagnostics& diag_;
   const OpcodeCatalog*& catalog_;
   const MacroTable& macros_;
-  std::string upper_;
 };
 
 }  // namespace halvoren

@@ -13,10 +13,10 @@ constexpr int kMaxNesting = 8;
 // themselves come near it.
 constexpr long kActivationBudget = 20000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // End of the piece that starts at `pos` (not a blank).
-std::size_t PieceEnd(std::string_view text, std::size_t pos) {
+inline std::size_t PieceEnd(std::string_view text, std::size_t pos) {
   const unsigned char c = static_cast<unsigned char>(text[pos]);
   if (c == '"' || c == '\'') {
     std::size_t close = ClosingQuote(text, pos);
@@ -35,8 +35,9 @@ std::size_t PieceEnd(std::string_view text, std::size_t pos) {
   return end;
 }
 
-bool EndsWithVForm(std::string_view piece) {
-  if (piece.size() < 2) return false;
+inline bool EndsWithVForm(std::string_view piece) {
+  const std::size_t n = piece.size();
+  if (n < 2 || piece[n - 2] != '#' || UpperChar(piece[n - 1]) != 'V') return false;
   for (std::size_t i = 0; i + 1 < piece.size(); ++i)
     if (piece[i] == '#' && UpperChar(piece[i + 1]) == 'V') return i + 2 == piece.size();
   return false;
@@ -52,20 +53,43 @@ bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) con
   // Argument mode replaces only macro arguments: outside a macro it keeps
   // the text as it is, defines or not.
   if (state_.MacroDepth > 0 || (!argumentMode && !defines_.Empty())) return false;
-  for (std::size_t i = 0; i + 1 < text.size(); ++i)
-    if (text[i] == '#' && UpperChar(text[i + 1]) == 'V') return false;
+  for (std::size_t i = text.find('#'); i != std::string_view::npos && i + 1 < text.size(); i = text.find('#', i + 1))
+    if (UpperChar(text[i + 1]) == 'V') return false;
   return true;
 }
 
-std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
-  if (text.size() > kLineLimit) text = text.substr(0, kLineLimit);
-  if (NeedsNoWork(text, limit < kNoLimit)) return std::string(text);
+std::size_t TextSubstitution::FirstChange(std::string_view text, bool argumentMode) const {
+  // The pieces as Level takes them, up to the first one it would replace.
+  std::size_t pos = 0;
+  for (;;) {
+    while (pos < text.size() && IsBlank(text[pos])) ++pos;
+    if (pos >= text.size()) return std::string_view::npos;
+    const std::size_t start = pos;
+    pos = PieceEnd(text, pos);
+    const std::string_view piece = text.substr(start, pos - start);
+    if (piece[0] == '"' || piece[0] == '\'') continue;
+    if (EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') return start;
+    if (IsMacroArgument(piece) || (!argumentMode && defines_.Find(piece))) return start;
+  }
+}
+
+bool TextSubstitution::SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm,
+                                      std::string& out) {
+  const bool cut = text.size() > kLineLimit;
+  if (cut) text = text.substr(0, kLineLimit);
+  auto keep = [&] {
+    if (!cut) return false;
+    out.assign(text);
+    return true;
+  };
+  if (NeedsNoWork(text, limit < kNoLimit)) return keep();
   if (openCalls_ == 0) {
     budget_ = kActivationBudget;
     budgetReported_ = false;
   } else if (openCalls_ >= kMaxNesting) {
     diag_.Report(106);
-    return {};
+    out.clear();
+    return true;
   }
   struct CallGuard {
     int& n;
@@ -74,33 +98,42 @@ std::string TextSubstitution::SubstituteText(std::string_view text, std::size_t 
   Context ctx;
   ctx.limited = limit < kNoLimit;
   ctx.evaluate = evaluateForm;
-  std::string result = Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos);
+  // A text kept as it is has no part past the limit and no overflow.
+  if (Level(ctx, text, ctx.limited, ctx.limited ? limit : std::string_view::npos, out)) return keep();
   if (ctx.limited && limit < text.size()) {
-    result.append(text.substr(limit));
-    if (result.size() > kLineLimit) result.resize(kLineLimit);
+    out.append(text.substr(limit));
+    if (out.size() > kLineLimit) out.resize(kLineLimit);
   }
   if (ctx.overflow) diag_.Report(148);
-  return result;
+  return true;
 }
 
-std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit) {
+bool TextSubstitution::Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit,
+                             std::string& result) {
   struct DepthGuard {
     int& d;
     ~DepthGuard() { --d; }
   } guard{++ctx.depth};
+  result.clear();
   if (ctx.depth >= kMaxNesting) {
     diag_.Report(106);
-    return {};
+    return false;
   }
-  if (ctx.overflow) return {};
+  if (ctx.overflow) return false;
   if (--budget_ < 0) {
     if (!budgetReported_) diag_.Report(106);
     budgetReported_ = true;
-    return {};
+    return false;
   }
-  std::string result;
-  result.reserve(std::min(text.size(), kLineLimit));
+  // Most lines hold no argument and no define: they go over as they are.
+  // Otherwise the text before the first replaced piece does.
   std::size_t pos = 0;
+  if (limit >= text.size() && text.size() <= kLineLimit) {
+    pos = FirstChange(text, argumentMode);
+    if (pos == std::string_view::npos) return true;
+    result.assign(text.substr(0, pos));
+  }
+  ScratchStrings::Lease expanded(scratch_), rescanned(scratch_), formed(scratch_);
   bool blankFollows = false;
   for (;;) {
     if (blankFollows && ctx.depth == 1 && ctx.limited && result.size() < pos) result.resize(pos, ' ');
@@ -111,7 +144,6 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
 
     const std::size_t end = PieceEnd(text, pos);
     std::string_view piece = text.substr(pos, end - pos);
-    std::string formed;  // a #v(...) piece, rebuilt
     pos = end;
     const bool quoted = piece[0] == '"' || piece[0] == '\'';
     if (!quoted && EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') {
@@ -126,37 +158,37 @@ std::string TextSubstitution::Level(Context& ctx, std::string_view text, bool ar
         pos = close + 1;
       }
       blankFollows = pos < text.size() && IsBlank(text[pos]);
-      std::string inner = Level(ctx, innerText, false, std::string_view::npos);
-      std::string prefix = Level(ctx, piece.substr(0, piece.size() - 2), argumentMode, std::string_view::npos);
+      ScratchStrings::Lease inner(scratch_);
+      const std::string_view expression =
+          Level(ctx, innerText, false, std::string_view::npos, inner.text) ? innerText : inner.text;
+      const std::string_view prefix = piece.substr(0, piece.size() - 2);
+      if (Level(ctx, prefix, argumentMode, std::string_view::npos, formed.text)) formed.text.assign(prefix);
       if (ctx.evaluate) {
-        const std::int32_t value = eval_.Evaluate(inner);
-        formed = prefix + DecimalText(value);
+        formed.text += DecimalText(eval_.Evaluate(expression));
       } else {
-        formed = prefix + "#v(" + inner + ")";
+        formed.text += "#v(";
+        formed.text += expression;
+        formed.text += ')';
       }
-      piece = formed;
+      piece = formed.text;
     } else {
       blankFollows = pos < text.size() && IsBlank(text[pos]);
     }
 
-    // Most words are no argument and no define: they go over as they are.
-    std::string replaced;
     std::string_view replacement = piece;
     if (quoted) {
     } else if (argumentMode) {
       replacement = LookupMacroArgument(piece);
-    } else if (ExpandDefine(piece, text, pos, replaced)) {
-      replacement = replaced;
+    } else if (ExpandDefine(piece, text, pos, expanded.text)) {
+      replacement = expanded.text;
     }
-    if (replacement != piece) {
-      replaced = Level(ctx, replacement, argumentMode, std::string_view::npos);
-      replacement = replaced;
-    }
+    if (replacement != piece && !Level(ctx, replacement, argumentMode, std::string_view::npos, rescanned.text))
+      replacement = rescanned.text;
     if (result.size() + replacement.size() > kLineLimit) ctx.overflow = true;
     result += replacement;
     if (result.size() > kLineLimit) result.resize(kLineLimit);
   }
-  return result;
+  return false;
 }
 
 std::string_view TextSubstitution::LookupMacroArgument(std::string_view piece) const {
@@ -224,20 +256,22 @@ bool TextSubstitution::ExpandDefine(std::string_view piece, std::string_view lin
     pos = line.size();
   }
   // The argument text is a separate call with its own nesting and report.
-  const std::string arguments = SubstituteText(argumentText, kNoLimit, true);
+  ScratchStrings::Lease substituted(scratch_);
+  const std::string_view arguments =
+      SubstituteText(argumentText, kNoLimit, true, substituted.text) ? substituted.text : argumentText;
   const int given = CountArguments(arguments);
   const int wanted = static_cast<int>(def->parameters.size());
   if (given != wanted) {
     diag_.Report(given > wanted ? 127 : 128);
     out = def->body;
   } else {
-    out = ReplaceParameters(*def, arguments);
+    ReplaceParameters(*def, arguments, out);
   }
   return true;
 }
 
-std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments) {
-  std::string body = def.body;
+void TextSubstitution::ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body) {
+  body = def.body;
   std::size_t argPos = 0;
   for (const std::string& name : def.parameters) {
     std::size_t comma = arguments.find(',', argPos);
@@ -261,7 +295,6 @@ std::string TextSubstitution::ReplaceParameters(const DefineEntry& def, std::str
     }
     if (body.size() > kLineLimit) body.resize(kLineLimit);
   }
-  return body;
 }
 
 }  // namespace halvoren

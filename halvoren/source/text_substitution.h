@@ -8,6 +8,7 @@
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/source/define_table.h"
+#include "halvoren/source/scratch_strings.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/expression.h"
 #include "halvoren/output/output_streamer.h"
@@ -26,7 +27,14 @@ class TextSubstitution {
 
   // limit kNoLimit: full mode. A smaller limit: argument mode for the
   // pieces that start before index `limit`; the rest is kept as it is.
-  std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm);
+  // False when the text stands as it is (`out` is then not written); else
+  // the result is in `out`, which must not hold `text`.
+  bool SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm, std::string& out);
+  std::string SubstituteText(std::string_view text, std::size_t limit, bool evaluateForm) {
+    std::string out;
+    if (!SubstituteText(text, limit, evaluateForm, out)) out.assign(text);
+    return out;
+  }
 
   // The argument text of the innermost expansion that has `piece` as a
   // parameter, or the piece itself.
@@ -41,12 +49,23 @@ class TextSubstitution {
     bool overflow = false;
     bool evaluate = true;
   };
-  std::string Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit);
+  // One rescan of `text`: true when it stands as it is (`result` is then
+  // not written), else the rescanned text is in `result`.
+  bool Level(Context& ctx, std::string_view text, bool argumentMode, std::size_t limit, std::string& result);
   // Sets `out` to the macro argument or define text `piece` stands for; false
   // when it stands for none.
   bool ExpandDefine(std::string_view piece, std::string_view line, std::size_t& pos, std::string& out);
-  static std::string ReplaceParameters(const DefineEntry& def, std::string_view arguments);
+  static void ReplaceParameters(const DefineEntry& def, std::string_view arguments, std::string& body);
   bool NeedsNoWork(std::string_view text, bool argumentMode) const;
+  // Start of the first piece of `text` that is a macro argument, a #define
+  // (full mode) or a "#v(" form; npos when none is: a rescan would give the
+  // text back as it is.
+  std::size_t FirstChange(std::string_view text, bool argumentMode) const;
+  bool IsMacroArgument(std::string_view piece) const {
+    if (state_.MacroDepth <= 0) return false;
+    const std::string_view arg = LookupMacroArgument(piece);
+    return arg.data() != piece.data() || arg.size() != piece.size();
+  }
 
   AssemblerState& state_;
   const DefineTable& defines_;
@@ -58,6 +77,7 @@ class TextSubstitution {
   int openCalls_ = 0;
   long budget_ = 0;
   bool budgetReported_ = false;
+  ScratchStrings scratch_;
 };
 
 }  // namespace halvoren

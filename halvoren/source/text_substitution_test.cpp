@@ -55,6 +55,13 @@ TEST(AsmTextSubstitutionTest, DefinesAndTheirArguments) {
                                                "Error[109]  : Unmatched (", "Error[128]  : Missing argument(s)"}));
 }
 
+TEST(AsmTextSubstitutionTest, AnyPieceMayBeADefineName) {
+  SubstFixture f;
+  f.a.ProcessLine("#define + -", "#define + -");
+  EXPECT_EQ(f.Full(" movlw 1+2"), " movlw 1-2");
+  EXPECT_EQ(f.Full(" movlw '+'"), " movlw '+'");
+}
+
 TEST(AsmTextSubstitutionTest, SelfReferringDefinesEnd) {
   SubstFixture f;
   for (const char* d : {"#define R(x) R(x)", "#define S(x) S(S(x))", "#define T(x) T(x) T(x) T(x)"})

@@ -1,5 +1,6 @@
 #include "halvoren/source/text_utils.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace halvoren {
@@ -76,16 +77,18 @@ std::size_t MatchingParen(std::string_view text, std::size_t open) {
 }
 
 std::size_t FindCommentStart(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '"' || c == '\'') {
-      i = ClosingQuote(text, i);
-      if (i >= text.size()) return text.size();
-    } else if (c == ';') {
-      return i;
-    }
+  // Most lines hold no quote: the ";" is found by a block search, and only a
+  // quote before it sends the search past that quoted string.
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find(';', from), text.size());
+    const std::string_view before = text.substr(from, end - from);
+    const std::size_t quote = std::min(before.find('"'), before.find('\''));
+    if (quote == std::string_view::npos) return end;
+    from = ClosingQuote(text, from + quote);
+    if (from >= text.size()) return text.size();
+    ++from;
   }
-  return text.size();
 }
 
 std::string NextField(std::string_view text, std::size_t& pos, std::string_view delimiters) {
