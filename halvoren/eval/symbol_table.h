@@ -2,6 +2,7 @@
 // The symbol table: labels, constants, variables, define and macro names,
 // locals, externals and sections, with the redefinition rules of each kind
 // and the purges between passes.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/eval_context.h"
+#include "halvoren/eval/name_index.h"
+#include "halvoren/eval/stable_vector.h"
 #include "halvoren/output/output_streamer.h"
 #include "halvoren/source/text_utils.h"
 
@@ -41,7 +44,7 @@ struct SymbolNode {
 
 // A name and its node as stored in the table.
 struct SortedSymbol {
-  const std::string& name;
+  std::string_view name;
   const SymbolNode& node;
 };
 
@@ -53,8 +56,9 @@ class SymbolTable {
 
   bool IsLegalSymbolName(std::string_view text, bool strict) const;
 
-  // Look-up with the macro-local forms; `name` is rewritten to the stored form.
-  SymbolNode* FindSymbol(std::string& name);
+  // Look-up with the macro-local forms; a name found in a local form is
+  // rewritten to view the stored form (valid until a purge or removal).
+  SymbolNode* FindSymbol(std::string_view& name);
   SymbolNode* FindSymbolExact(std::string_view name);
 
   void DefineSymbol(std::string_view name, int type, std::int32_t value);
@@ -68,7 +72,9 @@ class SymbolTable {
   void PurgeForSecondPass();
   void PurgeLocalNames();
   void Clear() {
-    table_.clear();
+    entries_.clear();
+    index_.Clear();
+    live_ = 0;
     localBases_.clear();
     sortedValid_ = false;
   }
@@ -76,13 +82,30 @@ class SymbolTable {
   // Renames a macro caller's local names inside an argument text.
   void RenameCallerLocals(std::string& text);
 
-  std::size_t Size() const { return table_.size(); }
+  std::size_t Size() const { return live_; }
   // Names in byte order, for the symbol listings; the order is kept until a
   // name comes or goes.
-  std::vector<SortedSymbol> Sorted() const;
+  const std::vector<SortedSymbol>& Sorted() const;
 
  private:
-  SymbolNode* FindLocalForm(std::string_view name, int expansion, std::string& out);
+  // A stored symbol: its node, its name (cut to the name limit) and the
+  // name's hash. A removed entry stays until the next purge.
+  struct Entry {
+    SymbolNode node;
+    std::uint32_t hash = 0;
+    std::uint8_t size = 0;
+    bool removed = false;
+    std::array<char, kNameLimit> name;
+    std::string_view Name() const { return {name.data(), size}; }
+  };
+
+  // Entry number of a (cut) name, or -1.
+  std::int32_t Lookup(std::string_view name) const;
+  std::int32_t LookupLocalForm(std::string_view name, int expansion);
+  SymbolNode& Insert(std::string_view name);
+  // Keeps the entries `keep` accepts and indexes them anew.
+  template <class Keep>
+  void Compact(Keep keep);
   // Stored names of the local form ("_", an expansion number, the name) are
   // counted by the name they end in: a look-up probes the local forms only of
   // a name that has some (or of a name long enough to be cut).
@@ -97,9 +120,10 @@ class SymbolTable {
   Diagnostics& diag_;
   const EvalContext& context_;
   OutputStreamer& streams_;
-  using Table = std::unordered_map<std::string, SymbolNode, StringHash, std::equal_to<>>;
-  Table table_;
-  mutable std::vector<const Table::value_type*> sorted_;
+  StableVector<Entry> entries_;
+  NameIndex index_;
+  std::size_t live_ = 0;
+  mutable std::vector<SortedSymbol> sorted_;
   mutable bool sortedValid_ = false;
   std::string scratch_;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> localBases_;

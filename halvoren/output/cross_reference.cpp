@@ -62,7 +62,7 @@ void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, mark, line});
 }
 
-const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {
+const std::vector<SymbolReference>* CrossReference::References(std::string_view name) const {
   auto it = refs_.find(name);
   return it == refs_.end() ? nullptr : &it->second.refs;
 }
@@ -93,9 +93,9 @@ void CrossReference::EndLine() {
   PageCheck(1);
 }
 
-void CrossReference::WriteEntry(const std::string& name, const SymbolNode& node) {
+void CrossReference::WriteEntry(std::string_view name, const SymbolNode& node) {
   std::int32_t column = kFirstReferenceColumn;
-  Write(PaddedTo(name, 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
+  Write(PaddedTo(std::string(name), 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
   if (const std::vector<SymbolReference>* refs = References(name)) {
     int highest = 0;
     for (const SymbolReference& r : *refs) highest = std::max(highest, r.fileNumber);

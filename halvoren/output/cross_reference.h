@@ -37,7 +37,7 @@ class CrossReference : public OutputStreamer {
 
   // Only in pass 2 and with a file name set.
   void Reference(std::string_view name, ReferenceKind kind) override;
-  const std::vector<SymbolReference>* References(const std::string& name) const;
+  const std::vector<SymbolReference>* References(std::string_view name) const;
 
   // Writes the file when a name is set; on failure reports Error[105], shows
   // the box and sets FatalStop.
@@ -51,7 +51,7 @@ class CrossReference : public OutputStreamer {
   void PageCheck(std::int32_t needed);
   void EndLine();
   void Write(std::string_view text);
-  void WriteEntry(const std::string& name, const SymbolNode& node);
+  void WriteEntry(std::string_view name, const SymbolNode& node);
 
   AssemblerState& state_;
   SymbolTable& symbols_;

@@ -31,7 +31,7 @@ void SymbolListing::WriteListingSymbolTable() {
   listing.SetHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
   listing.NewPage(0);
   for (const auto& [name, node] : symbols_.Sorted()) {
-    std::string line = name;
+    std::string line(name);
     line.resize(std::max(kValueColumn, name.size() + 2), ' ');
     if (node.type == sym::kDefineWithParams || node.type == sym::kDefine)
       line += defines_.Body(name);

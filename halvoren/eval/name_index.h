@@ -1,0 +1,88 @@
+#pragma once
+// An open-addressing index over a table of named entries: each slot holds a
+// name's 32-bit hash and its entry number, so a miss reads one cache line and
+// a hit compares the name only when the hash matches. The entries themselves
+// (and their names) stay with the table.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+namespace halvoren {
+
+class NameIndex {
+ public:
+  static std::uint32_t Hash(std::string_view name) {
+    const std::size_t h = std::hash<std::string_view>{}(name);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+  // Entry number of `name`, or -1; `nameOf(entry)` gives an entry's name.
+  template <class NameOf>
+  std::int32_t Find(std::string_view name, std::uint32_t hash, NameOf&& nameOf) const {
+    if (slots_.empty()) return -1;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) return -1;
+      if (HashOf(slot) == hash && nameOf(EntryOf(slot)) == name) return static_cast<std::int32_t>(EntryOf(slot));
+    }
+  }
+
+  // The name must not be indexed yet. The index grows at two thirds full.
+  void Insert(std::uint32_t hash, std::uint32_t entry) {
+    if (3 * (count_ + 1) > 2 * slots_.size()) Grow();
+    Place(Slot(hash, entry));
+    ++count_;
+  }
+
+  void Erase(std::uint32_t hash, std::uint32_t entry) {
+    const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t wanted = Slot(hash, entry);
+    std::size_t hole = hash & mask;
+    while (slots_[hole] != wanted) hole = (hole + 1) & mask;
+    // Slots after the hole move back when the hole lies on their probe path.
+    for (std::size_t i = (hole + 1) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      const std::size_t home = HashOf(slots_[i]) & mask;
+      if (((i - home) & mask) >= ((i - hole) & mask)) {
+        slots_[hole] = slots_[i];
+        hole = i;
+      }
+    }
+    slots_[hole] = 0;
+    --count_;
+  }
+
+  void Clear() {
+    slots_.clear();
+    count_ = 0;
+  }
+
+ private:
+  static std::uint64_t Slot(std::uint32_t hash, std::uint32_t entry) {
+    return (static_cast<std::uint64_t>(hash) << 32) | (static_cast<std::uint64_t>(entry) + 1);
+  }
+  static std::uint32_t HashOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
+  static std::uint32_t EntryOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+
+  void Place(std::uint64_t slot) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = HashOf(slot) & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+
+  void Grow() {
+    std::vector<std::uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+    for (std::uint64_t slot : old)
+      if (slot != 0) Place(slot);
+  }
+
+  std::vector<std::uint64_t> slots_;  // 0: empty
+  std::size_t count_ = 0;
+};
+
+}  // namespace halvoren
