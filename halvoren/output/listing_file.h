@@ -84,7 +84,11 @@ class ListingFile : public OutputStreamer {
  private:
   bool Writable() const;
   void WritePhysical(std::string_view text);
+  // Text goes to a buffer that reaches the file in large blocks, at the
+  // latest where the file is flushed (each page, raw text, closing).
   void WriteText(std::string_view text);
+  bool WritePending();
+  void Flush();
   std::string HeaderLine() const;
 
   AssemblerState& state_;
@@ -96,6 +100,8 @@ class ListingFile : public OutputStreamer {
   DebugTables& debugTables_;
   SymbolListing& symbolListing_;
   std::FILE* file_ = nullptr;
+  std::string pending_;  // written text not yet in the file
+  std::string line_;     // the source line being formatted
   std::string name_;
   std::int32_t linesOnPage_ = 0;
   std::int32_t pageNumber_ = 0;
