@@ -87,6 +87,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   }
   std::string_view name = rawName;
   SymbolNode* node = FindSymbol(name);
+  sortedValid_ = false;  // the sorted list holds copies of the nodes
 
   const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
   std::int32_t objectIndex = -1;
@@ -254,14 +255,24 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
 
 const std::vector<SortedSymbol>& SymbolTable::Sorted() const {
   if (sortedValid_) return sorted_;
-  std::vector<const Entry*> order;
-  order.reserve(live_);
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (!entries_[i].removed) order.push_back(&entries_[i]);
-  std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->Name() < b->Name(); });
   sorted_.clear();
-  sorted_.reserve(order.size());
-  for (const Entry* e : order) sorted_.push_back({e->Name(), e->node});
+  sorted_.reserve(live_);
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.removed) continue;
+    sorted_.push_back({e.Name(), e.node});
+    nameBytes += e.size;
+  }
+  std::sort(sorted_.begin(), sorted_.end(), [](const SortedSymbol& a, const SortedSymbol& b) { return a.name < b.name; });
+  // The names move next to each other in order, so the listings read front to back.
+  sortedNames_.clear();
+  sortedNames_.reserve(nameBytes);
+  for (SortedSymbol& symbol : sorted_) {
+    const std::size_t at = sortedNames_.size();
+    sortedNames_.append(symbol.name);
+    symbol.name = std::string_view(sortedNames_).substr(at, symbol.name.size());
+  }
   sortedValid_ = true;
   return sorted_;
 }

@@ -42,10 +42,10 @@ struct SymbolNode {
   std::int32_t objectIndex = -1;
 };
 
-// A name and its node as stored in the table.
+// A name and its node, copied out in byte order for the symbol listings.
 struct SortedSymbol {
   std::string_view name;
-  const SymbolNode& node;
+  SymbolNode node;
 };
 
 class SymbolTable {
@@ -83,8 +83,8 @@ class SymbolTable {
   void RenameCallerLocals(std::string& text);
 
   std::size_t Size() const { return live_; }
-  // Names in byte order, for the symbol listings; the order is kept until a
-  // name comes or goes.
+  // Names in byte order with their nodes as they are now, for the symbol
+  // listings; the list is kept until a name comes or goes.
   const std::vector<SortedSymbol>& Sorted() const;
 
  private:
@@ -124,6 +124,7 @@ class SymbolTable {
   NameIndex index_;
   std::size_t live_ = 0;
   mutable std::vector<SortedSymbol> sorted_;
+  mutable std::string sortedNames_;  // the names `sorted_` views
   mutable bool sortedValid_ = false;
   std::string scratch_;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> localBases_;
