@@ -144,7 +144,7 @@ class ExpressionEvaluator::Parser {
 
   const WordOpDef* FindWordOp(std::string_view word) const {
     for (const auto& w : kWordOps)
-      if (SameUpper(word, w.word)) return &w;
+      if (w.word.size() == word.size() && SameUpper(word, w.word)) return &w;
     return nullptr;
   }
 

@@ -5,7 +5,7 @@
 // (and their names) stay with the table.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,8 +13,18 @@ namespace halvoren {
 
 class NameIndex {
  public:
+  // Names are short: eight bytes at a time, multiplied and folded.
   static std::uint32_t Hash(std::string_view name) {
-    const std::size_t h = std::hash<std::string_view>{}(name);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    std::size_t i = 0;
+    for (; i + 8 <= name.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, name.data() + i, 8);
+      h = Mix(h ^ word);
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t k = 0; i + k < name.size(); ++k) tail |= std::uint64_t{static_cast<unsigned char>(name[i + k])} << (8 * k);
+    h = Mix(h ^ tail);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
   }
 
@@ -60,6 +70,10 @@ class NameIndex {
   }
 
  private:
+  static std::uint64_t Mix(std::uint64_t h) {
+    h *= 0xFF51AFD7ED558CCDull;
+    return h ^ (h >> 29);
+  }
   static std::uint64_t Slot(std::uint32_t hash, std::uint32_t entry) {
     return (static_cast<std::uint64_t>(hash) << 32) | (static_cast<std::uint64_t>(entry) + 1);
   }

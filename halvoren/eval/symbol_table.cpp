@@ -39,9 +39,11 @@ bool SymbolTable::IsLegalSymbolName(std::string_view text, bool strict) const {
   return !context_.IsReservedOpcode({upper.data(), cut.size()});
 }
 
-std::int32_t SymbolTable::Lookup(std::string_view name) const {
-  return index_.Find(name, NameIndex::Hash(name), [this](std::uint32_t i) { return entries_[i].Name(); });
+std::int32_t SymbolTable::Lookup(std::string_view name, std::uint32_t hash) const {
+  return index_.Find(name, hash, [this](std::uint32_t i) { return entries_[i].Name(); });
 }
+
+std::int32_t SymbolTable::Lookup(std::string_view name) const { return Lookup(name, NameIndex::Hash(name)); }
 
 SymbolNode* SymbolTable::FindSymbolExact(std::string_view name) {
   const std::int32_t i = Lookup(Cut(name));
@@ -56,20 +58,28 @@ std::int32_t SymbolTable::LookupLocalForm(std::string_view name, int expansion) 
   return Lookup(Cut(scratch_));
 }
 
-SymbolNode* SymbolTable::FindSymbol(std::string_view& name) {
-  name = Cut(name);
-  if (!MayHaveLocalForms(name)) return FindSymbolExact(name);
-  std::int32_t i = -1;
-  if (state_.MacroDepth > 0) i = LookupLocalForm(name, state_.ExpansionNumber[state_.MacroDepth]);
-  if (i < 0) i = LookupLocalForm(name, 0);
-  if (i < 0) return FindSymbolExact(name);
-  name = entries_[i].Name();
-  return &entries_[i].node;
+std::int32_t SymbolTable::FindEntry(std::string_view& name, std::uint32_t hash) {
+  if (MayHaveLocalForms(name)) {
+    std::int32_t i = -1;
+    if (state_.MacroDepth > 0) i = LookupLocalForm(name, state_.ExpansionNumber[state_.MacroDepth]);
+    if (i < 0) i = LookupLocalForm(name, 0);
+    if (i >= 0) {
+      name = entries_[i].Name();
+      return i;
+    }
+  }
+  return Lookup(name, hash);
 }
 
-SymbolNode& SymbolTable::Insert(std::string_view name) {
+SymbolNode* SymbolTable::FindSymbol(std::string_view& name) {
+  name = Cut(name);
+  const std::int32_t i = FindEntry(name, NameIndex::Hash(name));
+  return i < 0 ? nullptr : &entries_[i].node;
+}
+
+SymbolNode& SymbolTable::Insert(std::string_view name, std::uint32_t hash) {
   Entry& e = entries_.emplace_back();
-  e.hash = NameIndex::Hash(name);
+  e.hash = hash;
   e.size = static_cast<std::uint8_t>(name.size());
   name.copy(e.name.data(), name.size());
   index_.Insert(e.hash, static_cast<std::uint32_t>(entries_.size() - 1));
@@ -85,8 +95,10 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     diag_.Report(121, rawName);
     return;
   }
-  std::string_view name = rawName;
-  SymbolNode* node = FindSymbol(name);
+  std::string_view name = Cut(rawName);
+  const std::uint32_t hash = NameIndex::Hash(name);
+  const std::int32_t found = FindEntry(name, hash);
+  SymbolNode* node = found < 0 ? nullptr : &entries_[found].node;
   sortedValid_ = false;  // the sorted list holds copies of the nodes
 
   const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
@@ -120,7 +132,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   } else if (type == sym::kGlobal) {
     diag_.Report(113, name);
   } else {
-    SymbolNode& fresh = Insert(name);
+    SymbolNode& fresh = Insert(name, hash);
     fresh.type = type;
     fresh.value = value;
     if (state_.ObjectMode && state_.PassOne && objectEntry) {
@@ -167,7 +179,7 @@ void SymbolTable::RemoveSymbol(std::string_view name) {
 
 template <class Keep>
 void SymbolTable::Compact(Keep keep) {
-  localBases_.clear();
+  ForgetLocalBases();
   sortedValid_ = false;
   entries_.erase_if([&](const Entry& e) { return e.removed || !keep(e); });
   index_.Clear();
@@ -196,14 +208,20 @@ bool SymbolTable::MayHaveLocalForms(std::string_view name) const {
   // "_", up to ten digits and the name: the local form of a longer name may
   // be cut, so its base tells nothing.
   if (name.size() + 11 > kNameLimit) return true;
-  return localBases_.contains(name);
+  const bool shapeKnown = ((baseLengths_ >> name.size()) & 1) != 0 &&
+                          (name.empty() || baseFirstChars_[static_cast<unsigned char>(name[0])]);
+  return shapeKnown && localBases_.contains(name);
 }
 
 void SymbolTable::NoteLocalForm(std::string_view name, int change) {
   if (!IsLocalForm(name)) return;
   const std::string_view base = LocalFormBase(name);
   auto it = localBases_.find(base);
-  if (it == localBases_.end()) it = localBases_.emplace(std::string(base), 0).first;
+  if (it == localBases_.end()) {
+    it = localBases_.emplace(std::string(base), 0).first;
+    if (base.size() < 64) baseLengths_ |= std::uint64_t{1} << base.size();
+    if (!base.empty()) baseFirstChars_.set(static_cast<unsigned char>(base[0]));
+  }
   it->second += change;
   if (it->second <= 0) localBases_.erase(it);
 }

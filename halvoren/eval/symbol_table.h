@@ -3,6 +3,7 @@
 // locals, externals and sections, with the redefinition rules of each kind
 // and the purges between passes.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,7 +76,7 @@ class SymbolTable {
     entries_.clear();
     index_.Clear();
     live_ = 0;
-    localBases_.clear();
+    ForgetLocalBases();
     sortedValid_ = false;
   }
 
@@ -100,9 +101,12 @@ class SymbolTable {
   };
 
   // Entry number of a (cut) name, or -1.
+  std::int32_t Lookup(std::string_view name, std::uint32_t hash) const;
   std::int32_t Lookup(std::string_view name) const;
   std::int32_t LookupLocalForm(std::string_view name, int expansion);
-  SymbolNode& Insert(std::string_view name);
+  // FindSymbol on a cut name and its hash: the entry number, or -1.
+  std::int32_t FindEntry(std::string_view& name, std::uint32_t hash);
+  SymbolNode& Insert(std::string_view name, std::uint32_t hash);
   // Keeps the entries `keep` accepts and indexes them anew.
   template <class Keep>
   void Compact(Keep keep);
@@ -115,6 +119,11 @@ class SymbolTable {
   static std::string_view LocalFormBase(std::string_view name);
   bool MayHaveLocalForms(std::string_view name) const;
   void NoteLocalForm(std::string_view name, int change);
+  void ForgetLocalBases() {
+    localBases_.clear();
+    baseLengths_ = 0;
+    baseFirstChars_.reset();
+  }
 
   AssemblerState& state_;
   Diagnostics& diag_;
@@ -128,6 +137,10 @@ class SymbolTable {
   mutable bool sortedValid_ = false;
   std::string scratch_;
   std::unordered_map<std::string, int, StringHash, std::equal_to<>> localBases_;
+  // Lengths and first characters the bases have had: most names match
+  // neither and skip the look-up.
+  std::uint64_t baseLengths_ = 0;
+  std::bitset<256> baseFirstChars_;
 };
 
 }  // namespace halvoren
