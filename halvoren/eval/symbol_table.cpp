@@ -273,24 +273,23 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
 
 const std::vector<SortedSymbol>& SymbolTable::Sorted() const {
   if (sortedValid_) return sorted_;
+  // The names are copied side by side first: sorting and listing then read
+  // a small block of memory instead of the whole table.
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].removed) nameBytes += entries_[i].size;
+  sortedNames_.clear();
+  sortedNames_.reserve(nameBytes);
   sorted_.clear();
   sorted_.reserve(live_);
-  std::size_t nameBytes = 0;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& e = entries_[i];
     if (e.removed) continue;
-    sorted_.push_back({e.Name(), e.node});
-    nameBytes += e.size;
+    const std::size_t at = sortedNames_.size();
+    sortedNames_.append(e.Name());
+    sorted_.push_back({std::string_view(sortedNames_).substr(at, e.size), e.node});
   }
   std::sort(sorted_.begin(), sorted_.end(), [](const SortedSymbol& a, const SortedSymbol& b) { return a.name < b.name; });
-  // The names move next to each other in order, so the listings read front to back.
-  sortedNames_.clear();
-  sortedNames_.reserve(nameBytes);
-  for (SortedSymbol& symbol : sorted_) {
-    const std::size_t at = sortedNames_.size();
-    sortedNames_.append(symbol.name);
-    symbol.name = std::string_view(sortedNames_).substr(at, symbol.name.size());
-  }
   sortedValid_ = true;
   return sorted_;
 }
