@@ -68,6 +68,13 @@ class NameIndex {
     slots_.clear();
     count_ = 0;
   }
+  // Empties the index, sized for `count` names.
+  void Reset(std::size_t count) {
+    std::size_t size = 1024;
+    while (3 * count > 2 * size) size *= 2;
+    slots_.assign(size, 0);
+    count_ = 0;
+  }
 
  private:
   static std::uint64_t Mix(std::uint64_t h) {

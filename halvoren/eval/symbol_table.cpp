@@ -179,10 +179,12 @@ void SymbolTable::RemoveSymbol(std::string_view name) {
 
 template <class Keep>
 void SymbolTable::Compact(Keep keep) {
+  const std::size_t before = entries_.size();
+  entries_.erase_if([&](const Entry& e) { return e.removed || !keep(e); });
+  if (entries_.size() == before) return;  // nothing went: index and bases stand
   ForgetLocalBases();
   sortedValid_ = false;
-  entries_.erase_if([&](const Entry& e) { return e.removed || !keep(e); });
-  index_.Clear();
+  index_.Reset(entries_.size());
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     index_.Insert(entries_[i].hash, i);
     NoteLocalForm(entries_[i].Name(), 1);

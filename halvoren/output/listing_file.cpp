@@ -102,6 +102,7 @@ void ListingFile::PassStarted(bool /*passOne*/) {
   wrapLongLines = true;
   title.clear();
   subtitle.clear();
+  headerStart_.clear();
   if (!state_.PassOne) NewPage(0);
 }
 
@@ -124,9 +125,16 @@ void ListingFile::Flush() {
   std::fflush(file_);
 }
 
-std::string ListingFile::HeaderLine() const { return PageHeaderLine(pageNumber_); }
+std::string ListingFile::HeaderLine() {
+  if (headerStart_.empty()) headerStart_ = PageHeaderStart();
+  return headerStart_ + RightAligned(pageNumber_, 2);
+}
 
 std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
+  return PageHeaderStart() + RightAligned(pageNumber, 2);
+}
+
+std::string ListingFile::PageHeaderStart() const {
   std::string name = state_.SourceName;
   if (const SourceFileRecord* main = files_.Find(0)) name = main->path;
   const std::size_t slash = name.find_last_of('/');
@@ -137,7 +145,7 @@ std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
   std::string line = "Zelko " + VersionText() + "  " + name + "   ";
   line += std::to_string(stamp.month) + "-" + std::to_string(stamp.day) + "-" + std::to_string(stamp.year);
   line += "  " + std::to_string(stamp.hour) + ":" + TwoDigits(stamp.minute) + ":" + TwoDigits(stamp.second);
-  line += "         PAGE " + RightAligned(pageNumber, 2);
+  line += "         PAGE ";
   return line;
 }
 

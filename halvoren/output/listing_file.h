@@ -89,7 +89,10 @@ class ListingFile : public OutputStreamer {
   void WriteText(std::string_view text);
   bool WritePending();
   void Flush();
-  std::string HeaderLine() const;
+  // Page header of the current page; its start is made once a pass.
+  std::string HeaderLine();
+  // The header line up to its page number, the same on every page of a pass.
+  std::string PageHeaderStart() const;
 
   AssemblerState& state_;
   SourceFileList& files_;
@@ -102,6 +105,7 @@ class ListingFile : public OutputStreamer {
   std::FILE* file_ = nullptr;
   std::string pending_;  // written text not yet in the file
   std::string line_;     // the source line being formatted
+  std::string headerStart_;  // PageHeaderStart() of the pass
   std::string name_;
   std::int32_t linesOnPage_ = 0;
   std::int32_t pageNumber_ = 0;
