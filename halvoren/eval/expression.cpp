@@ -88,8 +88,9 @@ class ExpressionEvaluator::Parser {
   // Binary operator at pos_ (operator position): its definition or null.
   const BinaryOpDef* PeekBinary() const {
     std::string_view rest = t_.substr(pos_);
+    if (rest.empty()) return nullptr;
     for (const auto& def : kBinaryOps)
-      if (rest.substr(0, def.text.size()) == def.text) return &def;
+      if (def.text[0] == rest[0] && rest.substr(0, def.text.size()) == def.text) return &def;
     return nullptr;
   }
 
