@@ -132,6 +132,8 @@ TEST(AsmSymbolTableTest, RemovedNamesLeaveTheRestAndComeBack) {
   ASSERT_EQ(t.Sorted().size(), 1501u);
   EXPECT_EQ(t.Sorted()[0].name, "S1");
   EXPECT_EQ(t.Sorted()[1].name, "S10");
+  t.DefineSymbol("S1", sym::kVariable, 42);  // a new value shows in the next list
+  EXPECT_EQ(t.Sorted()[0].node.value, 42);
   t.PurgeForSecondPass();  // variables go, the constant stays
   EXPECT_EQ(t.Size(), 1u);
   EXPECT_EQ(t.SymbolValue("S10"), 99);
