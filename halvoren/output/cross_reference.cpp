@@ -53,18 +53,35 @@ void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
   if (!symbols_.FindSymbolExact(name)) return;
-  auto it = refs_.find(name);
-  if (it == refs_.end()) it = refs_.emplace(std::string(name), Entry{}).first;
-  const std::int32_t line = s.ListingLineNumber & 0xFFFF;
-  const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
-  if (!it->second.seen.insert(key).second) return;
-  const char mark = kind == ReferenceKind::Definition ? '*' : '.';
-  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, mark, line});
+  auto it = listOf_.find(name);
+  if (it == listOf_.end()) {
+    it = listOf_.emplace(std::string(name), static_cast<std::uint32_t>(lists_.size())).first;
+    lists_.emplace_back();
+  }
+  const SymbolReference r{static_cast<std::uint8_t>(s.CurrentFileNumber & 0xFF),
+                          kind == ReferenceKind::Definition ? '*' : '.',
+                          static_cast<std::uint16_t>(s.ListingLineNumber & 0xFFFF)};
+  if (IsNew(it->second, r)) lists_[it->second].refs.push_back(r);
+}
+
+std::uint64_t CrossReference::SeenKey(std::uint32_t list, const SymbolReference& r) {
+  return (std::uint64_t{list} << 24) | (std::uint64_t{r.fileNumber} << 16) | r.lineNumber;
+}
+
+bool CrossReference::IsNew(std::uint32_t list, const SymbolReference& r) {
+  List& l = lists_[list];
+  if (!l.inSeen) {
+    if (l.refs.empty() || SeenKey(list, r) > SeenKey(list, l.refs.back())) return true;
+    if (SeenKey(list, r) == SeenKey(list, l.refs.back())) return false;
+    for (const SymbolReference& old : l.refs) seen_.Insert(SeenKey(list, old));
+    l.inSeen = true;
+  }
+  return seen_.Insert(SeenKey(list, r));
 }
 
 const std::vector<SymbolReference>* CrossReference::References(std::string_view name) const {
-  auto it = refs_.find(name);
-  return it == refs_.end() ? nullptr : &it->second.refs;
+  auto it = listOf_.find(name);
+  return it == listOf_.end() ? nullptr : &lists_[it->second].refs;
 }
 
 void CrossReference::Write(std::string_view text) {
@@ -98,7 +115,7 @@ void CrossReference::WriteEntry(std::string_view name, const SymbolNode& node) {
   Write(PaddedTo(std::string(name), 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
   if (const std::vector<SymbolReference>* refs = References(name)) {
     int highest = 0;
-    for (const SymbolReference& r : *refs) highest = std::max(highest, r.fileNumber);
+    for (const SymbolReference& r : *refs) highest = std::max<int>(highest, r.fileNumber);
     for (int file = 0; file <= highest; ++file) {
       bool first = true;
       for (const SymbolReference& r : *refs) {

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/key_set.h"
 #include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
@@ -21,10 +21,11 @@ class Diagnostics;
 class MessageBoxes;
 class ListingFile;
 
+// Four bytes: a large program collects millions of these.
 struct SymbolReference {
-  int fileNumber = 0;
+  std::uint8_t fileNumber = 0;
   char mark = '.';  // '*' definition, '.' use
-  std::int32_t lineNumber = 0;
+  std::uint16_t lineNumber = 0;
 };
 
 // Letter of a symbol type in the cross-reference file.
@@ -44,10 +45,6 @@ class CrossReference : public OutputStreamer {
   void WriteFile();
 
  private:
-  struct Entry {
-    std::vector<SymbolReference> refs;
-    std::unordered_set<std::uint64_t> seen;
-  };
   void PageCheck(std::int32_t needed);
   void EndLine();
   void Write(std::string_view text);
@@ -59,7 +56,19 @@ class CrossReference : public OutputStreamer {
   Diagnostics& diag_;
   MessageBoxes& boxes_;
   ListingFile& listing_;
-  std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> refs_;
+  // A file and line counts once for a name. While a name's references come
+  // in rising order, its last one tells whether a new one is there already;
+  // after the first that comes back, all of the name's go to `seen_`.
+  struct List {
+    std::vector<SymbolReference> refs;
+    bool inSeen = false;
+  };
+  static std::uint64_t SeenKey(std::uint32_t list, const SymbolReference& r);
+  bool IsNew(std::uint32_t list, const SymbolReference& r);
+
+  std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> listOf_;
+  std::vector<List> lists_;
+  KeySet seen_;
   std::FILE* file_ = nullptr;
   std::int32_t page_ = 0;
   std::int32_t lines_ = 0;
