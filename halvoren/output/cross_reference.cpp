@@ -53,15 +53,21 @@ void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
   if (!symbols_.FindSymbolExact(name)) return;
-  auto it = listOf_.find(name);
-  if (it == listOf_.end()) {
-    it = listOf_.emplace(std::string(name), static_cast<std::uint32_t>(lists_.size())).first;
-    lists_.emplace_back();
+  const std::uint32_t hash = NameIndex::Hash(name);
+  std::int32_t list = FindList(name, hash);
+  if (list < 0) {
+    list = static_cast<std::int32_t>(lists_.size());
+    lists_.push_back(List{std::string(name), {}, false});
+    listIndex_.Insert(hash, static_cast<std::uint32_t>(list));
   }
   const SymbolReference r{static_cast<std::uint8_t>(s.CurrentFileNumber & 0xFF),
                           kind == ReferenceKind::Definition ? '*' : '.',
                           static_cast<std::uint16_t>(s.ListingLineNumber & 0xFFFF)};
-  if (IsNew(it->second, r)) lists_[it->second].refs.push_back(r);
+  if (IsNew(static_cast<std::uint32_t>(list), r)) lists_[list].refs.push_back(r);
+}
+
+std::int32_t CrossReference::FindList(std::string_view name, std::uint32_t hash) const {
+  return listIndex_.Find(name, hash, [this](std::uint32_t i) { return std::string_view(lists_[i].name); });
 }
 
 std::uint64_t CrossReference::SeenKey(std::uint32_t list, const SymbolReference& r) {
@@ -80,8 +86,8 @@ bool CrossReference::IsNew(std::uint32_t list, const SymbolReference& r) {
 }
 
 const std::vector<SymbolReference>* CrossReference::References(std::string_view name) const {
-  auto it = listOf_.find(name);
-  return it == listOf_.end() ? nullptr : &lists_[it->second].refs;
+  const std::int32_t list = FindList(name, NameIndex::Hash(name));
+  return list < 0 ? nullptr : &lists_[list].refs;
 }
 
 void CrossReference::Write(std::string_view text) {

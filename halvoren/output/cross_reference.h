@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "halvoren/eval/name_index.h"
 #include "halvoren/eval/symbol_table.h"
 #include "halvoren/output/key_set.h"
 #include "halvoren/output/output_streamer.h"
@@ -60,14 +60,17 @@ class CrossReference : public OutputStreamer {
   // in rising order, its last one tells whether a new one is there already;
   // after the first that comes back, all of the name's go to `seen_`.
   struct List {
+    std::string name;
     std::vector<SymbolReference> refs;
     bool inSeen = false;
   };
+  // Number of the name's list, or -1.
+  std::int32_t FindList(std::string_view name, std::uint32_t hash) const;
   static std::uint64_t SeenKey(std::uint32_t list, const SymbolReference& r);
   bool IsNew(std::uint32_t list, const SymbolReference& r);
 
-  std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> listOf_;
   std::vector<List> lists_;
+  NameIndex listIndex_;
   KeySet seen_;
   std::FILE* file_ = nullptr;
   std::int32_t page_ = 0;
