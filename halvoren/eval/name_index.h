@@ -11,6 +11,29 @@
 
 namespace halvoren {
 
+// Slot arrays of open-addressing tables: 64-bit slots, 0 for empty, linear
+// probing from a home position.
+namespace slots {
+
+inline void Place(std::vector<std::uint64_t>& slots, std::uint64_t slot, std::size_t home) {
+  const std::size_t mask = slots.size() - 1;
+  std::size_t i = home & mask;
+  while (slots[i] != 0) i = (i + 1) & mask;
+  slots[i] = slot;
+}
+
+// Doubles the slots (1024 at first) and places the used ones anew.
+template <class HomeOf>
+void Grow(std::vector<std::uint64_t>& slots, HomeOf homeOf) {
+  std::vector<std::uint64_t> old;
+  old.swap(slots);
+  slots.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+  for (std::uint64_t slot : old)
+    if (slot != 0) Place(slots, slot, homeOf(slot));
+}
+
+}  // namespace slots
+
 class NameIndex {
  public:
   // Names are short: eight bytes at a time, multiplied and folded.
@@ -42,8 +65,8 @@ class NameIndex {
 
   // The name must not be indexed yet. The index grows at two thirds full.
   void Insert(std::uint32_t hash, std::uint32_t entry) {
-    if (3 * (count_ + 1) > 2 * slots_.size()) Grow();
-    Place(Slot(hash, entry));
+    if (3 * (count_ + 1) > 2 * slots_.size()) slots::Grow(slots_, HashOf);
+    slots::Place(slots_, Slot(hash, entry), hash);
     ++count_;
   }
 
@@ -87,20 +110,6 @@ class NameIndex {
   static std::uint32_t HashOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot >> 32); }
   static std::uint32_t EntryOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
 
-  void Place(std::uint64_t slot) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = HashOf(slot) & mask;
-    while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = slot;
-  }
-
-  void Grow() {
-    std::vector<std::uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
-    for (std::uint64_t slot : old)
-      if (slot != 0) Place(slot);
-  }
 
   std::vector<std::uint64_t> slots_;  // 0: empty
   std::size_t count_ = 0;

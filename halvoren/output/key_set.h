@@ -4,13 +4,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "halvoren/eval/name_index.h"
+
 namespace halvoren {
 
 class KeySet {
  public:
   // True when the key was not in the set yet.
   bool Insert(std::uint64_t key) {
-    if (3 * (count_ + 1) > 2 * slots_.size()) Grow();
+    if (3 * (count_ + 1) > 2 * slots_.size()) slots::Grow(slots_, Home);
     if (!Place(key + 1)) return false;
     ++count_;
     return true;
@@ -22,25 +24,21 @@ class KeySet {
   }
 
  private:
+  static std::size_t Home(std::uint64_t stored) {
+    const std::uint64_t h = stored * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+
   // Stored keys are key + 1, so 0 marks an empty slot.
   bool Place(std::uint64_t stored) {
     const std::size_t mask = slots_.size() - 1;
-    std::uint64_t h = stored * 0x9E3779B97F4A7C15ull;
-    for (std::size_t i = (h ^ (h >> 32)) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = Home(stored) & mask;; i = (i + 1) & mask) {
       if (slots_[i] == stored) return false;
       if (slots_[i] == 0) {
         slots_[i] = stored;
         return true;
       }
     }
-  }
-
-  void Grow() {
-    std::vector<std::uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : 2 * old.size(), 0);
-    for (std::uint64_t stored : old)
-      if (stored != 0) Place(stored);
   }
 
   std::vector<std::uint64_t> slots_;
