@@ -4,6 +4,7 @@
 
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/output/debug_tables.h"
+#include "halvoren/output/hex_format.h"
 #include "halvoren/output/line_kind.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
@@ -31,11 +32,19 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
-std::string LocationText(const AssemblerState& state) {
+void AppendLocationText(std::string& text, const AssemblerState& state) {
   switch (state.AddressUnit) {
-    case 1: return HexWord((state.LocationCounter >> 1) & 0xFFFF) + "   ";
-    case 2: return HexDigits(state.LocationCounter & 0xFFFFFF, 6) + " ";
-    default: return HexWord(state.LocationCounter & 0xFFFF) + " ";
+    case 1:
+      AppendHex(text, (state.LocationCounter >> 1) & 0xFFFF, 4);
+      text += "   ";
+      break;
+    case 2:
+      AppendHex(text, state.LocationCounter & 0xFFFFFF, 6);
+      text += ' ';
+      break;
+    default:
+      AppendHex(text, state.LocationCounter & 0xFFFF, 4);
+      text += ' ';
   }
 }
 
@@ -233,7 +242,10 @@ void ListingFile::SourceLine(const std::string& text) {
   }
 }
 
-void ListingFile::SetLocationText() { state_.ListingField = LocationText(state_); }
+void ListingFile::SetLocationText() {
+  state_.ListingField.clear();
+  AppendLocationText(state_.ListingField, state_);
+}
 
 void ListingFile::SetHeadings(std::string h1, std::string h2) {
   heading1 = std::move(h1);

@@ -21,10 +21,10 @@ class DebugTables;
 class SymbolListing;
 struct AssemblerState;
 
-// The location text of the current location counter: 4 hex digits of the
+// Appends the location text of the current location counter: 4 hex digits of the
 // word address and 3 blanks (word-addressed cores), 6 hex digits and a blank
 // (QOR18), or 4 hex digits of the low 16 bits and a blank (no core, byte cores).
-std::string LocationText(const AssemblerState& state);
+void AppendLocationText(std::string& text, const AssemblerState& state);
 
 class ListingFile : public OutputStreamer {
  public:
