@@ -8,13 +8,12 @@ namespace halvoren {
 void Assembler::AddDefineEntry(const std::string& rawName, std::string_view parameterText,
                                const std::string& body, bool enterSymbol) {
   const std::string name = rawName.substr(0, kNameLimit);
-  if (defines.Find(name)) {
+  const bool withParameters = !TrimBlanks(parameterText).empty();
+  if (!defines.Add(name, withParameters ? ParseParameterList(parameterText) : std::vector<std::string>{},
+                   body.substr(0, kLineLimit))) {
     diag.Report(115, "\"" + name + "\" or redefining symbol that cannot be redefined");
     return;
   }
-  const bool withParameters = !TrimBlanks(parameterText).empty();
-  defines.Add(name, withParameters ? ParseParameterList(parameterText) : std::vector<std::string>{},
-              body.substr(0, kLineLimit));
   if (enterSymbol) symbols.DefineSymbol(name, withParameters ? sym::kDefineWithParams : sym::kDefine, 1);
 }
 

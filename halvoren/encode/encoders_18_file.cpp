@@ -20,7 +20,7 @@ struct FileAccess {
 
 // Brackets of an indexed offset: Error[166] without "[", Error[167] without
 // "]"; the brackets present are removed.
-std::string StripBrackets(EncodeContext& ctx, std::string_view text) {
+std::string_view StripBrackets(EncodeContext& ctx, std::string_view text) {
   const bool left = !text.empty() && text.front() == '[';
   const bool right = !text.empty() && text.back() == ']';
   if (!left) ctx.Report(166, {});
@@ -38,7 +38,7 @@ bool LooksIndexed(const EncodeContext& ctx, std::string_view text) {
 FileAccess ParseFileAccess(EncodeContext& ctx, std::string_view fText, std::string_view aText) {
   FileAccess r;
   if (LooksIndexed(ctx, fText)) {
-    const std::string offset = StripBrackets(ctx, fText);
+    const std::string_view offset = StripBrackets(ctx, fText);
     if (!aText.empty()) ctx.Report(169, {});
     Operand o = EvaluateRelocatable(ctx, offset, RelocKind::File);
     if (o.relocated)

@@ -10,11 +10,11 @@ constexpr size_t kMaxOperand = 200;
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
-std::string TrimBlanks(std::string_view text) {
+std::string_view TrimBlanks(std::string_view text) {
   size_t b = 0, e = text.size();
   while (b < e && IsBlankOrTab(text[b])) ++b;
   while (e > b && IsBlankOrTab(text[e - 1])) --e;
-  return std::string(text.substr(b, e - b));
+  return text.substr(b, e - b);
 }
 
 OperandSplit SplitFirstOperand(std::string_view text) {
@@ -24,12 +24,12 @@ OperandSplit SplitFirstOperand(std::string_view text) {
   const size_t comma = text.find(',', pos);
   const size_t end = comma == std::string_view::npos ? text.size() : comma;
   out.first = TrimBlanks(text.substr(pos, end - pos));
-  if (out.first.size() > kMaxOperand) out.first.resize(kMaxOperand);
+  if (out.first.size() > kMaxOperand) out.first = out.first.substr(0, kMaxOperand);
   if (comma != std::string_view::npos) {
     out.hadComma = true;
     pos = comma + 1;
     while (pos < text.size() && text[pos] == ' ') ++pos;
-    out.rest = std::string(text.substr(pos));
+    out.rest = text.substr(pos);
   }
   return out;
 }

@@ -8,16 +8,17 @@
 
 namespace halvoren::encode {
 
+// Views into the split text.
 struct OperandSplit {
-  std::string first;  // text up to the first comma, trimmed, at most 200 characters
-  std::string rest;   // text after that comma, leading blanks removed
+  std::string_view first;  // text up to the first comma, trimmed, at most 200 characters
+  std::string_view rest;   // text after that comma, leading blanks removed
   bool hadComma = false;
 };
 
 // Quotes and parentheses are not respected.
 OperandSplit SplitFirstOperand(std::string_view text);
 // Blanks and tabs removed at both ends.
-std::string TrimBlanks(std::string_view text);
+std::string_view TrimBlanks(std::string_view text);
 // One leading "#" removed (literal operands such as MOVLW #10).
 std::string_view StripHash(std::string_view text);
 

@@ -88,8 +88,9 @@ class ExpressionEvaluator::Parser {
   // Binary operator at pos_ (operator position): its definition or null.
   const BinaryOpDef* PeekBinary() const {
     std::string_view rest = t_.substr(pos_);
+    if (rest.empty()) return nullptr;
     for (const auto& def : kBinaryOps)
-      if (rest.substr(0, def.text.size()) == def.text) return &def;
+      if (def.text[0] == rest[0] && rest.substr(0, def.text.size()) == def.text) return &def;
     return nullptr;
   }
 
@@ -125,9 +126,9 @@ class ExpressionEvaluator::Parser {
     if (c == '~' || c == '!') return Fail(128);
     if (c == '(' || StartsOperand(c)) {
       std::size_t save = pos_;
-      std::string word = ScanWordAt();
+      std::string_view word = ScanWordAt();
       pos_ = save;
-      if (!word.empty() && FindWordOp(UpperCase(word))) return Fail(128);
+      if (!word.empty() && FindWordOp(word)) return Fail(128);
       // The stray operand is read first, so its own errors come before 112.
       if (c == '(')
         ParseGroup();
@@ -142,19 +143,19 @@ class ExpressionEvaluator::Parser {
     return IsDigit(c) || c == '"' || c == '\'' || c == '$' || c == '\\' || IsIdentStart(c);
   }
 
-  const WordOpDef* FindWordOp(std::string_view upper) const {
+  const WordOpDef* FindWordOp(std::string_view word) const {
     for (const auto& w : kWordOps)
-      if (w.word == upper) return &w;
+      if (w.word.size() == word.size() && SameUpper(word, w.word)) return &w;
     return nullptr;
   }
 
-  std::string ScanWordAt() {
+  std::string_view ScanWordAt() {
     std::size_t start = pos_;
     if (pos_ < t_.size() && IsIdentStart(static_cast<unsigned char>(t_[pos_]))) {
       ++pos_;
       while (pos_ < t_.size() && IsIdentChar(static_cast<unsigned char>(t_[pos_]))) ++pos_;
     }
-    return std::string(t_.substr(start, pos_ - start));
+    return t_.substr(start, pos_ - start);
   }
 
   int ParseUnary() {
@@ -184,13 +185,12 @@ class ExpressionEvaluator::Parser {
       return -1;
     } else if (IsIdentStart(c) && !IsLiteralStart()) {
       std::size_t save = pos_;
-      std::string word = ScanWordAt();
-      std::string upper = UpperCase(word);
-      if (const WordOpDef* w = FindWordOp(upper)) {
+      const std::string_view word = ScanWordAt();
+      if (const WordOpDef* w = FindWordOp(word)) {
         unary = w->op;
         relocKind = w->relocKind;
         if (unary == ExprOp::Section) {
-          if (!ev_.state_.ObjectMode) ev_.diag_.Report(147, upper);
+          if (!ev_.state_.ObjectMode) ev_.diag_.Report(147, w->word);
           ev_.state_.SectionNameMode = true;
         }
       } else {
@@ -372,13 +372,14 @@ class ExpressionEvaluator::Parser {
   }
 
   int ParseSymbol() {
-    std::string name = ScanWordAt();
+    std::string_view stored = ScanWordAt();
+    std::string sectionName;
     if (ev_.state_.SectionNameMode) {
-      if (!ev_.symbols_.IsLegalSymbolName(name, true)) ev_.diag_.Report(162, name);
-      name = "." + name;
-      ev_.symbols_.DefineSymbol(name, sym::kExternal, 0);
+      if (!ev_.symbols_.IsLegalSymbolName(stored, true)) ev_.diag_.Report(162, stored);
+      sectionName = "." + std::string(stored);
+      ev_.symbols_.DefineSymbol(sectionName, sym::kExternal, 0);
+      stored = sectionName;
     }
-    std::string stored(name.substr(0, std::min(name.size(), kNameLimit)));
     SymbolNode* node = ev_.symbols_.FindSymbol(stored);
     ev_.streams_.Reference(stored, ReferenceKind::Use);
     std::int32_t value = 0;

@@ -7,9 +7,10 @@
 namespace halvoren {
 namespace {
 
-constexpr std::string_view kSectionOperators[] = {
-    "SCNSTART_LOW", "SCNSTART_HIGH", "SCNSTART_UPPER", "SCNEND_LOW", "SCNEND_HIGH",
-    "SCNEND_UPPER", "SCNSZ_LOW",     "SCNSZ_HIGH",     "SCNSZ_UPPER"};
+// Operator words no symbol may take (LOW only where names are strict).
+constexpr std::string_view kOperatorWords[] = {
+    "UPPER",     "HIGH",       "PAGE",        "BANK",      "SCNSTART_LOW", "SCNSTART_HIGH",
+    "SCNSTART_UPPER", "SCNEND_LOW", "SCNEND_HIGH", "SCNEND_UPPER", "SCNSZ_LOW", "SCNSZ_HIGH", "SCNSZ_UPPER"};
 
 std::string_view Cut(std::string_view name) { return name.substr(0, std::min(name.size(), kNameLimit)); }
 
@@ -21,50 +22,71 @@ bool IsDefaultSectionName(std::string_view name) {
 
 SymbolTable::SymbolTable(AssemblerState& state, Diagnostics& diag, const EvalContext& context,
                          OutputStreamer& streams)
-    : state_(state), diag_(diag), context_(context), streams_(streams) {
-  table_.reserve(4096);
-}
+    : state_(state), diag_(diag), context_(context), streams_(streams) {}
 
 bool SymbolTable::IsLegalSymbolName(std::string_view text, bool strict) const {
   if (text.empty()) return false;
-  std::string upper = UpperCase(Cut(text));
-  if (strict && upper == "LOW") return false;
-  if (upper == "UPPER" || upper == "HIGH" || upper == "PAGE" || upper == "BANK") return false;
-  for (auto op : kSectionOperators)
-    if (upper == op) return false;
+  const std::string_view cut = Cut(text);
+  if (strict && SameUpper(cut, "LOW")) return false;
+  for (auto word : kOperatorWords)
+    if (SameUpper(cut, word)) return false;
   if (!IsIdentStart(static_cast<unsigned char>(text[0]))) return false;
   for (unsigned char c : text)
     if (!IsIdentChar(c)) return false;
-  if (strict && context_.IsReservedOpcode(upper)) return false;
-  return true;
+  if (!strict) return true;
+  std::array<char, kNameLimit> upper;
+  std::transform(cut.begin(), cut.end(), upper.begin(), UpperChar);
+  return !context_.IsReservedOpcode({upper.data(), cut.size()});
 }
+
+std::int32_t SymbolTable::Lookup(std::string_view name, std::uint32_t hash) const {
+  return index_.Find(name, hash, [this](std::uint32_t i) { return entries_[i].Name(); });
+}
+
+std::int32_t SymbolTable::Lookup(std::string_view name) const { return Lookup(name, NameIndex::Hash(name)); }
 
 SymbolNode* SymbolTable::FindSymbolExact(std::string_view name) {
-  auto it = table_.find(Cut(name));
-  return it == table_.end() ? nullptr : &it->second;
+  const std::int32_t i = Lookup(Cut(name));
+  return i < 0 ? nullptr : &entries_[i].node;
 }
 
-SymbolNode* SymbolTable::FindLocalForm(std::string_view name, int expansion, std::string& out) {
-  out.clear();
-  out += '_';
-  out += std::to_string(expansion);
-  out += name;
-  return FindSymbolExact(out);
+std::int32_t SymbolTable::LookupLocalForm(std::string_view name, int expansion) {
+  scratch_.clear();
+  scratch_ += '_';
+  scratch_ += std::to_string(expansion);
+  scratch_ += name;
+  return Lookup(Cut(scratch_));
 }
 
-SymbolNode* SymbolTable::FindSymbol(std::string& name) {
-  if (!MayHaveLocalForms(name)) return FindSymbolExact(name);
-  if (state_.MacroDepth > 0) {
-    if (SymbolNode* n = FindLocalForm(name, state_.ExpansionNumber[state_.MacroDepth], scratch_)) {
-      name.assign(Cut(scratch_));
-      return n;
+std::int32_t SymbolTable::FindEntry(std::string_view& name, std::uint32_t hash) {
+  if (MayHaveLocalForms(name)) {
+    std::int32_t i = -1;
+    if (state_.MacroDepth > 0) i = LookupLocalForm(name, state_.ExpansionNumber[state_.MacroDepth]);
+    if (i < 0) i = LookupLocalForm(name, 0);
+    if (i >= 0) {
+      name = entries_[i].Name();
+      return i;
     }
   }
-  if (SymbolNode* n = FindLocalForm(name, 0, scratch_)) {
-    name.assign(Cut(scratch_));
-    return n;
-  }
-  return FindSymbolExact(name);
+  return Lookup(name, hash);
+}
+
+SymbolNode* SymbolTable::FindSymbol(std::string_view& name) {
+  name = Cut(name);
+  const std::int32_t i = FindEntry(name, NameIndex::Hash(name));
+  return i < 0 ? nullptr : &entries_[i].node;
+}
+
+SymbolNode& SymbolTable::Insert(std::string_view name, std::uint32_t hash) {
+  Entry& e = entries_.emplace_back();
+  e.hash = hash;
+  e.size = static_cast<std::uint8_t>(name.size());
+  name.copy(e.name.data(), name.size());
+  index_.Insert(e.hash, static_cast<std::uint32_t>(entries_.size() - 1));
+  ++live_;
+  sortedValid_ = false;
+  NoteLocalForm(name, 1);
+  return e.node;
 }
 
 void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t value) {
@@ -73,13 +95,16 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
     diag_.Report(121, rawName);
     return;
   }
-  std::string name(Cut(rawName));
-  SymbolNode* node = FindSymbol(name);
+  std::string_view name = Cut(rawName);
+  const std::uint32_t hash = NameIndex::Hash(name);
+  const std::int32_t found = FindEntry(name, hash);
+  SymbolNode* node = found < 0 ? nullptr : &entries_[found].node;
+  sortedValid_ = false;  // the sorted list holds copies of the nodes
 
   const bool objectEntry = type == sym::kLabel || type == sym::kExternal || type == sym::kSection;
   std::int32_t objectIndex = -1;
   if (state_.ObjectMode && state_.PassOne) {
-    if (objectEntry && !(state_.SectionNameMode && node)) objectIndex = streams_.Label(name, type, value);
+    if (objectEntry && !(state_.SectionNameMode && node)) objectIndex = streams_.Label(std::string(name), type, value);
     if (type == sym::kGlobal && node && node->objectIndex == -1) diag_.Report(113, name);
   }
   if (state_.ObjectMode && !state_.PassOne && type == sym::kLabel && state_.CurrentSection == 0)
@@ -88,7 +113,7 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   if (node) {
     if ((node->type == sym::kExternal && type != sym::kExternal) ||
         (node->type == sym::kConstant && value != node->value)) {
-      diag_.Report(115, "\"" + name + "\" or redefining symbol that cannot be redefined");
+      diag_.Report(115, "\"" + std::string(name) + "\" or redefining symbol that cannot be redefined");
     } else if (type == sym::kGlobal) {
       if (node->type != sym::kLabel)
         diag_.Report(156, name);
@@ -107,16 +132,13 @@ void SymbolTable::DefineSymbol(std::string_view rawName, int type, std::int32_t 
   } else if (type == sym::kGlobal) {
     diag_.Report(113, name);
   } else {
-    SymbolNode fresh;
+    SymbolNode& fresh = Insert(name, hash);
     fresh.type = type;
     fresh.value = value;
     if (state_.ObjectMode && state_.PassOne && objectEntry) {
       fresh.section = state_.CurrentSection;
       fresh.objectIndex = objectIndex;
     }
-    table_.emplace(name, fresh);
-    sortedValid_ = false;
-    NoteLocalForm(name, 1);
   }
   streams_.Reference(name, ReferenceKind::Definition);
 }
@@ -126,8 +148,7 @@ void SymbolTable::DefineLabelHere(std::string_view name) {
   DefineSymbol(name, sym::kLabel, static_cast<std::int32_t>(state_.AddressUnit == 1 ? lc >> 1 : lc));
 }
 
-std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
-  std::string name(Cut(rawName));
+std::int32_t SymbolTable::SymbolValue(std::string_view name) {
   SymbolNode* node = FindSymbol(name);
   streams_.Reference(name, ReferenceKind::Use);
   if (node) return node->value;
@@ -135,8 +156,7 @@ std::int32_t SymbolTable::SymbolValue(std::string_view rawName) {
   return 0;
 }
 
-int SymbolTable::SymbolType(std::string_view rawName) {
-  std::string name(Cut(rawName));
+int SymbolTable::SymbolType(std::string_view name) {
   SymbolNode* node = FindSymbol(name);
   return node ? node->type : sym::kAbsent;
 }
@@ -146,23 +166,36 @@ bool SymbolTable::SymbolDefined(std::string_view name) {
   return FindSymbolExact(name) != nullptr;
 }
 
-void SymbolTable::RemoveSymbol(std::string_view rawName) {
-  std::string name(Cut(rawName));
-  if (FindSymbol(name) && table_.erase(name)) {
-    NoteLocalForm(name, -1);
-    sortedValid_ = false;
+void SymbolTable::RemoveSymbol(std::string_view name) {
+  if (!FindSymbol(name)) return;
+  const std::int32_t i = Lookup(name);
+  Entry& e = entries_[i];
+  NoteLocalForm(e.Name(), -1);
+  index_.Erase(e.hash, static_cast<std::uint32_t>(i));
+  e.removed = true;
+  --live_;
+  sortedValid_ = false;
+}
+
+template <class Keep>
+void SymbolTable::Compact(Keep keep) {
+  const std::size_t before = entries_.size();
+  entries_.erase_if([&](const Entry& e) { return e.removed || !keep(e); });
+  if (entries_.size() == before) return;  // nothing went: index and bases stand
+  ForgetLocalBases();
+  sortedValid_ = false;
+  index_.Reset(entries_.size());
+  for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+    index_.Insert(entries_[i].hash, i);
+    NoteLocalForm(entries_[i].Name(), 1);
   }
+  live_ = entries_.size();
 }
 
 void SymbolTable::PurgeForSecondPass() {
-  // The walk that purges also counts the local forms that stay.
-  localBases_.clear();
-  sortedValid_ = false;
-  std::erase_if(table_, [this](const auto& kv) {
-    int t = kv.second.type;
-    const bool purged = !(t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection);
-    if (!purged) NoteLocalForm(kv.first, 1);
-    return purged;
+  Compact([](const Entry& e) {
+    const int t = e.node.type;
+    return t == sym::kLabel || t == sym::kConstant || t == sym::kExternal || t == sym::kSection;
   });
 }
 
@@ -177,14 +210,20 @@ bool SymbolTable::MayHaveLocalForms(std::string_view name) const {
   // "_", up to ten digits and the name: the local form of a longer name may
   // be cut, so its base tells nothing.
   if (name.size() + 11 > kNameLimit) return true;
-  return localBases_.contains(name);
+  const bool shapeKnown = ((baseLengths_ >> name.size()) & 1) != 0 &&
+                          (name.empty() || baseFirstChars_[static_cast<unsigned char>(name[0])]);
+  return shapeKnown && localBases_.contains(name);
 }
 
 void SymbolTable::NoteLocalForm(std::string_view name, int change) {
   if (!IsLocalForm(name)) return;
   const std::string_view base = LocalFormBase(name);
   auto it = localBases_.find(base);
-  if (it == localBases_.end()) it = localBases_.emplace(std::string(base), 0).first;
+  if (it == localBases_.end()) {
+    it = localBases_.emplace(std::string(base), 0).first;
+    if (base.size() < 64) baseLengths_ |= std::uint64_t{1} << base.size();
+    if (!base.empty()) baseFirstChars_.set(static_cast<unsigned char>(base[0]));
+  }
   it->second += change;
   if (it->second <= 0) localBases_.erase(it);
 }
@@ -193,14 +232,9 @@ void SymbolTable::PurgeLocalNames() {
   // A name goes when it begins with "_" and some expansion number 0..highest;
   // the shortest such prefix is its first digit.
   const int highest = state_.MacroCallCounter;
-  localBases_.clear();
-  sortedValid_ = false;
-  std::erase_if(table_, [this, highest](const auto& kv) {
-    const std::string& n = kv.first;
-    const bool purged =
-        n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest;
-    if (!purged) NoteLocalForm(n, 1);
-    return purged;
+  Compact([highest](const Entry& e) {
+    const std::string_view n = e.Name();
+    return !(n.size() >= 2 && n[0] == '_' && IsDigit(static_cast<unsigned char>(n[1])) && n[1] - '0' <= highest);
   });
 }
 
@@ -239,18 +273,27 @@ void SymbolTable::RenameCallerLocals(std::string& text) {
   }
 }
 
-std::vector<SortedSymbol> SymbolTable::Sorted() const {
-  if (!sortedValid_) {
-    sorted_.clear();
-    sorted_.reserve(table_.size());
-    for (const auto& kv : table_) sorted_.push_back(&kv);
-    std::sort(sorted_.begin(), sorted_.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
-    sortedValid_ = true;
+const std::vector<SortedSymbol>& SymbolTable::Sorted() const {
+  if (sortedValid_) return sorted_;
+  // The names are copied side by side first: sorting and listing then read
+  // a small block of memory instead of the whole table.
+  std::size_t nameBytes = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].removed) nameBytes += entries_[i].size;
+  sortedNames_.clear();
+  sortedNames_.reserve(nameBytes);
+  sorted_.clear();
+  sorted_.reserve(live_);
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.removed) continue;
+    const std::size_t at = sortedNames_.size();
+    sortedNames_.append(e.Name());
+    sorted_.push_back({std::string_view(sortedNames_).substr(at, e.size), e.node});
   }
-  std::vector<SortedSymbol> out;
-  out.reserve(sorted_.size());
-  for (const auto* kv : sorted_) out.push_back({kv->first, kv->second});
-  return out;
+  std::sort(sorted_.begin(), sorted_.end(), [](const SortedSymbol& a, const SortedSymbol& b) { return a.name < b.name; });
+  sortedValid_ = true;
+  return sorted_;
 }
 
 }  // namespace halvoren

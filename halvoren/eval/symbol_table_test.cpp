@@ -56,7 +56,7 @@ TEST(AsmSymbolTableTest, LegalNamesAndCaseSensitivity) {
   EXPECT_EQ(t.SymbolValue("ABC"), 2);
   auto sorted = t.Sorted();
   std::vector<std::string> names;
-  for (auto& [n, node] : sorted) names.push_back(n);
+  for (auto& [n, node] : sorted) names.emplace_back(n);
   EXPECT_LT(std::find(names.begin(), names.end(), "ABC"), std::find(names.begin(), names.end(), "abc"));
 }
 
@@ -95,12 +95,48 @@ TEST(AsmSymbolTableTest, MacroLocalFormsAreFound) {
   t.DefineSymbol("_0Y", sym::kLocal, 5);
   f.a.state.MacroDepth = 1;
   f.a.state.ExpansionNumber[1] = 12;
-  std::string name = "X";
+  std::string_view name = "X";
   ASSERT_NE(t.FindSymbol(name), nullptr);
   EXPECT_EQ(name, "_12X");
   EXPECT_EQ(t.SymbolValue("Y"), 5);
   f.a.state.MacroDepth = 0;
   EXPECT_EQ(t.SymbolType("X"), sym::kAbsent);
+}
+
+TEST(AsmSymbolTableTest, IndexKeepsCollidingNamesThroughRemovals) {
+  // Names of one hash share a probe run: removing one from its middle must
+  // leave every other findable, also across the end of the slot array.
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("N" + std::to_string(i));
+  for (std::uint32_t hash : {7u, 1023u}) {
+    NameIndex index;
+    auto nameOf = [&](std::uint32_t e) { return std::string_view(names[e]); };
+    for (std::uint32_t e = 0; e < names.size(); ++e) index.Insert(e % 3 == 0 ? hash + 1 : hash, e);
+    for (std::uint32_t e = 0; e < names.size(); e += 4) index.Erase(e % 3 == 0 ? hash + 1 : hash, e);
+    for (std::uint32_t e = 0; e < names.size(); ++e)
+      EXPECT_EQ(index.Find(names[e], e % 3 == 0 ? hash + 1 : hash, nameOf), e % 4 == 0 ? -1 : std::int32_t(e))
+          << names[e];
+  }
+}
+
+TEST(AsmSymbolTableTest, RemovedNamesLeaveTheRestAndComeBack) {
+  AssemblerFixture f;
+  SymbolTable& t = f.a.symbols;
+  for (int i = 0; i < 3000; ++i) t.DefineSymbol("S" + std::to_string(i), sym::kVariable, i);
+  for (int i = 0; i < 3000; i += 2) t.RemoveSymbol("S" + std::to_string(i));
+  EXPECT_EQ(t.Size(), 1500u);
+  EXPECT_EQ(t.SymbolType("S10"), sym::kAbsent);
+  EXPECT_EQ(t.SymbolValue("S11"), 11);
+  t.DefineSymbol("S10", sym::kConstant, 99);
+  EXPECT_EQ(t.SymbolValue("S10"), 99);
+  ASSERT_EQ(t.Sorted().size(), 1501u);
+  EXPECT_EQ(t.Sorted()[0].name, "S1");
+  EXPECT_EQ(t.Sorted()[1].name, "S10");
+  t.DefineSymbol("S1", sym::kVariable, 42);  // a new value shows in the next list
+  EXPECT_EQ(t.Sorted()[0].node.value, 42);
+  t.PurgeForSecondPass();  // variables go, the constant stays
+  EXPECT_EQ(t.Size(), 1u);
+  EXPECT_EQ(t.SymbolValue("S10"), 99);
 }
 
 TEST(AsmSymbolTableTest, ProcessorSymbolAndSelectionResults) {

@@ -53,18 +53,41 @@ void CrossReference::Reference(std::string_view rawName, ReferenceKind kind) {
   if (s.PassOne || s.XrefFileName.empty()) return;
   const std::string_view name = rawName.substr(0, std::min(rawName.size(), kNameLimit));
   if (!symbols_.FindSymbolExact(name)) return;
-  auto it = refs_.find(name);
-  if (it == refs_.end()) it = refs_.emplace(std::string(name), Entry{}).first;
-  const std::int32_t line = s.ListingLineNumber & 0xFFFF;
-  const std::uint64_t key = (static_cast<std::uint64_t>(s.CurrentFileNumber & 0xFF) << 32) | static_cast<std::uint32_t>(line);
-  if (!it->second.seen.insert(key).second) return;
-  const char mark = kind == ReferenceKind::Definition ? '*' : '.';
-  it->second.refs.push_back(SymbolReference{s.CurrentFileNumber & 0xFF, mark, line});
+  const std::uint32_t hash = NameIndex::Hash(name);
+  std::int32_t list = FindList(name, hash);
+  if (list < 0) {
+    list = static_cast<std::int32_t>(lists_.size());
+    lists_.push_back(List{std::string(name), {}, false});
+    listIndex_.Insert(hash, static_cast<std::uint32_t>(list));
+  }
+  const SymbolReference r{static_cast<std::uint8_t>(s.CurrentFileNumber & 0xFF),
+                          kind == ReferenceKind::Definition ? '*' : '.',
+                          static_cast<std::uint16_t>(s.ListingLineNumber & 0xFFFF)};
+  if (IsNew(static_cast<std::uint32_t>(list), r)) lists_[list].refs.push_back(r);
 }
 
-const std::vector<SymbolReference>* CrossReference::References(const std::string& name) const {
-  auto it = refs_.find(name);
-  return it == refs_.end() ? nullptr : &it->second.refs;
+std::int32_t CrossReference::FindList(std::string_view name, std::uint32_t hash) const {
+  return listIndex_.Find(name, hash, [this](std::uint32_t i) { return std::string_view(lists_[i].name); });
+}
+
+std::uint64_t CrossReference::SeenKey(std::uint32_t list, const SymbolReference& r) {
+  return (std::uint64_t{list} << 24) | (std::uint64_t{r.fileNumber} << 16) | r.lineNumber;
+}
+
+bool CrossReference::IsNew(std::uint32_t list, const SymbolReference& r) {
+  List& l = lists_[list];
+  if (!l.inSeen) {
+    if (l.refs.empty() || SeenKey(list, r) > SeenKey(list, l.refs.back())) return true;
+    if (SeenKey(list, r) == SeenKey(list, l.refs.back())) return false;
+    for (const SymbolReference& old : l.refs) seen_.Insert(SeenKey(list, old));
+    l.inSeen = true;
+  }
+  return seen_.Insert(SeenKey(list, r));
+}
+
+const std::vector<SymbolReference>* CrossReference::References(std::string_view name) const {
+  const std::int32_t list = FindList(name, NameIndex::Hash(name));
+  return list < 0 ? nullptr : &lists_[list].refs;
 }
 
 void CrossReference::Write(std::string_view text) {
@@ -93,12 +116,12 @@ void CrossReference::EndLine() {
   PageCheck(1);
 }
 
-void CrossReference::WriteEntry(const std::string& name, const SymbolNode& node) {
+void CrossReference::WriteEntry(std::string_view name, const SymbolNode& node) {
   std::int32_t column = kFirstReferenceColumn;
-  Write(PaddedTo(name, 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
+  Write(PaddedTo(std::string(name), 33) + " " + CrossReferenceTypeLetter(node.type) + "   ");
   if (const std::vector<SymbolReference>* refs = References(name)) {
     int highest = 0;
-    for (const SymbolReference& r : *refs) highest = std::max(highest, r.fileNumber);
+    for (const SymbolReference& r : *refs) highest = std::max<int>(highest, r.fileNumber);
     for (int file = 0; file <= highest; ++file) {
       bool first = true;
       for (const SymbolReference& r : *refs) {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
+#include "halvoren/eval/name_index.h"
 #include "halvoren/eval/symbol_table.h"
+#include "halvoren/output/key_set.h"
 #include "halvoren/output/output_streamer.h"
 
 namespace halvoren {
@@ -21,10 +21,11 @@ class Diagnostics;
 class MessageBoxes;
 class ListingFile;
 
+// Four bytes: a large program collects millions of these.
 struct SymbolReference {
-  int fileNumber = 0;
+  std::uint8_t fileNumber = 0;
   char mark = '.';  // '*' definition, '.' use
-  std::int32_t lineNumber = 0;
+  std::uint16_t lineNumber = 0;
 };
 
 // Letter of a symbol type in the cross-reference file.
@@ -37,21 +38,17 @@ class CrossReference : public OutputStreamer {
 
   // Only in pass 2 and with a file name set.
   void Reference(std::string_view name, ReferenceKind kind) override;
-  const std::vector<SymbolReference>* References(const std::string& name) const;
+  const std::vector<SymbolReference>* References(std::string_view name) const;
 
   // Writes the file when a name is set; on failure reports Error[105], shows
   // the box and sets FatalStop.
   void WriteFile();
 
  private:
-  struct Entry {
-    std::vector<SymbolReference> refs;
-    std::unordered_set<std::uint64_t> seen;
-  };
   void PageCheck(std::int32_t needed);
   void EndLine();
   void Write(std::string_view text);
-  void WriteEntry(const std::string& name, const SymbolNode& node);
+  void WriteEntry(std::string_view name, const SymbolNode& node);
 
   AssemblerState& state_;
   SymbolTable& symbols_;
@@ -59,7 +56,22 @@ class CrossReference : public OutputStreamer {
   Diagnostics& diag_;
   MessageBoxes& boxes_;
   ListingFile& listing_;
-  std::unordered_map<std::string, Entry, StringHash, std::equal_to<>> refs_;
+  // A file and line counts once for a name. While a name's references come
+  // in rising order, its last one tells whether a new one is there already;
+  // after the first that comes back, all of the name's go to `seen_`.
+  struct List {
+    std::string name;
+    std::vector<SymbolReference> refs;
+    bool inSeen = false;
+  };
+  // Number of the name's list, or -1.
+  std::int32_t FindList(std::string_view name, std::uint32_t hash) const;
+  static std::uint64_t SeenKey(std::uint32_t list, const SymbolReference& r);
+  bool IsNew(std::uint32_t list, const SymbolReference& r);
+
+  std::vector<List> lists_;
+  NameIndex listIndex_;
+  KeySet seen_;
   std::FILE* file_ = nullptr;
   std::int32_t page_ = 0;
   std::int32_t lines_ = 0;

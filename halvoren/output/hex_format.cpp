@@ -1,5 +1,6 @@
 #include "halvoren/output/hex_format.h"
 
+#include <algorithm>
 #include <array>
 
 namespace halvoren {
@@ -39,6 +40,14 @@ std::string_view DefaultHexExtension(int format) {
 
 int HexRecordSpan(int format) {
   return format == kHexInhx8s || format == kHexInhx8sHigh || format == kHexAscii ? 32 : 16;
+}
+
+void AppendHex(std::string& text, unsigned value, int digits) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  int width = 1;
+  while (width < 8 && (value >> (4 * width)) != 0) ++width;
+  width = std::max(width, digits);
+  for (int i = width - 1; i >= 0; --i) text += i < 8 ? kHex[(value >> (4 * i)) & 0xF] : '0';
 }
 
 }  // namespace halvoren

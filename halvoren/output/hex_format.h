@@ -2,6 +2,7 @@
 // Hex file format codes, their names (option /a, LIST R=... of the source) and
 // default extensions.
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace halvoren {
@@ -23,5 +24,8 @@ std::string_view DefaultHexExtension(int format);
 
 // Bytes of program memory one record may cover: 32 for INHX8S and ASCII, else 16.
 int HexRecordSpan(int format);
+
+// Upper-case hex, at least `digits` wide (wider when the value needs it).
+void AppendHex(std::string& text, unsigned value, int digits);
 
 }  // namespace halvoren

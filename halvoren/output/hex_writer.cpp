@@ -16,15 +16,6 @@ namespace {
 constexpr int kAsciiHeaderLines = 8;
 constexpr int kAsciiPageLimit = 55;
 
-// Upper-case hex, at least `digits` wide (wider when the value needs it).
-void AppendHex(std::string& line, unsigned value, int digits) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  int width = 1;
-  while (width < 8 && (value >> (4 * width)) != 0) ++width;
-  width = std::max(width, digits);
-  for (int i = width - 1; i >= 0; --i) line += i < 8 ? kHex[(value >> (4 * i)) & 0xF] : '0';
-}
-
 std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -1,7 +1,10 @@
 #include "halvoren/output/listing_file.h"
 
+#include <charconv>
+
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/output/debug_tables.h"
+#include "halvoren/output/hex_format.h"
 #include "halvoren/output/line_kind.h"
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr std::size_t kFieldWidth = 22;
 constexpr std::size_t kContinuationIndent = 28;
+constexpr std::size_t kPendingLimit = 64 * 1024;
 
 std::string RightAligned(std::int64_t value, std::size_t width) {
   std::string text = std::to_string(value);
@@ -28,11 +32,19 @@ std::string TwoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
 
 }  // namespace
 
-std::string LocationText(const AssemblerState& state) {
+void AppendLocationText(std::string& text, const AssemblerState& state) {
   switch (state.AddressUnit) {
-    case 1: return HexWord((state.LocationCounter >> 1) & 0xFFFF) + "   ";
-    case 2: return HexDigits(state.LocationCounter & 0xFFFFFF, 6) + " ";
-    default: return HexWord(state.LocationCounter & 0xFFFF) + " ";
+    case 1:
+      AppendHex(text, (state.LocationCounter >> 1) & 0xFFFF, 4);
+      text += "   ";
+      break;
+    case 2:
+      AppendHex(text, state.LocationCounter & 0xFFFFFF, 6);
+      text += ' ';
+      break;
+    default:
+      AppendHex(text, state.LocationCounter & 0xFFFF, 4);
+      text += ' ';
   }
 }
 
@@ -50,7 +62,9 @@ ListingFile::ListingFile(AssemblerState& state, SourceFileList& files, Diagnosti
       symbolListing_(symbolListing) {}
 
 ListingFile::~ListingFile() {
-  if (file_) std::fclose(file_);
+  if (!file_) return;
+  WritePending();
+  std::fclose(file_);
 }
 
 bool ListingFile::Open(const std::string& name) {
@@ -59,7 +73,11 @@ bool ListingFile::Open(const std::string& name) {
   const std::string upper = UpperCase(name);
   if (name.empty() || upper == "CON" || upper == "CON:") return true;
   file_ = std::fopen(name.c_str(), "wb");
-  if (file_) return true;
+  if (file_) {
+    // Text reaches the file in large blocks already.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    return true;
+  }
   const std::string quoted = "\"" + name + "\"";
   // Reported before the first pass, so it would otherwise be muted.
   const bool passOne = state_.PassOne;
@@ -74,7 +92,8 @@ bool ListingFile::Open(const std::string& name) {
 void ListingFile::Close() {
   if (!file_) return;
   // A failed write may show only in the stream's error flag.
-  bool failed = std::ferror(file_) != 0;
+  bool failed = !WritePending();
+  failed = std::ferror(file_) != 0 || failed;
   failed = std::fclose(file_) != 0 || failed;
   file_ = nullptr;
   if (failed) throw IoError(101);
@@ -92,19 +111,39 @@ void ListingFile::PassStarted(bool /*passOne*/) {
   wrapLongLines = true;
   title.clear();
   subtitle.clear();
+  headerStart_.clear();
   if (!state_.PassOne) NewPage(0);
 }
 
 bool ListingFile::Writable() const { return !state_.PassOne && state_.ListFileWanted && file_ != nullptr; }
 
 void ListingFile::WriteText(std::string_view text) {
-  if (text.empty()) return;  // an empty view may hold no buffer at all
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) throw IoError(101);
+  pending_.append(text);
+  if (pending_.size() >= kPendingLimit && !WritePending()) throw IoError(101);
 }
 
-std::string ListingFile::HeaderLine() const { return PageHeaderLine(pageNumber_); }
+bool ListingFile::WritePending() {
+  const std::size_t n = pending_.size();
+  const bool written = n == 0 || std::fwrite(pending_.data(), 1, n, file_) == n;
+  pending_.clear();
+  return written;
+}
+
+void ListingFile::Flush() {
+  if (!WritePending()) throw IoError(101);
+  std::fflush(file_);
+}
+
+std::string ListingFile::HeaderLine() {
+  if (headerStart_.empty()) headerStart_ = PageHeaderStart();
+  return headerStart_ + RightAligned(pageNumber_, 2);
+}
 
 std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
+  return PageHeaderStart() + RightAligned(pageNumber, 2);
+}
+
+std::string ListingFile::PageHeaderStart() const {
   std::string name = state_.SourceName;
   if (const SourceFileRecord* main = files_.Find(0)) name = main->path;
   const std::size_t slash = name.find_last_of('/');
@@ -115,7 +154,7 @@ std::string ListingFile::PageHeaderLine(std::int32_t pageNumber) const {
   std::string line = "Zelko " + VersionText() + "  " + name + "   ";
   line += std::to_string(stamp.month) + "-" + std::to_string(stamp.day) + "-" + std::to_string(stamp.year);
   line += "  " + std::to_string(stamp.hour) + ":" + TwoDigits(stamp.minute) + ":" + TwoDigits(stamp.second);
-  line += "         PAGE " + RightAligned(pageNumber, 2);
+  line += "         PAGE ";
   return line;
 }
 
@@ -125,12 +164,15 @@ bool ListingFile::NewPage(std::int32_t linesNeeded) {
   ++pageNumber_;
   if (pageNumber_ >= 2) {
     WriteText("\f");
-    std::fflush(file_);
+    Flush();
   }
-  for (const std::string& line : {HeaderLine(), title, subtitle, heading1, heading2, std::string()}) {
-    WriteText(line);
+  WriteText(HeaderLine());
+  WriteText("\r\n");
+  for (const std::string* line : {&title, &subtitle, &heading1, &heading2}) {
+    WriteText(*line);
     WriteText("\r\n");
   }
+  WriteText("\r\n");
   linesOnPage_ = 6;
   debugTables_.AddPageHeaderRecords(pageNumber_ == 1);
   return true;
@@ -179,14 +221,17 @@ void ListingFile::SourceLine(const std::string& text) {
   if (!(s.MacroDepth == 0 || s.MacroExpansion || callLine)) return;
 
   const std::string& field = s.ListingField;
-  std::string first = field.substr(0, kFieldWidth);
+  std::string& first = line_;
+  first.assign(field, 0, kFieldWidth);
   first.resize(kFieldWidth, ' ');
   if ((s.MacroDepth > 0 && !callLine) || s.ExitmMark) {
     first += "    M ";
   } else {
-    std::string number = std::to_string(s.ListingLineNumber);
-    if (number.size() < 5) number.insert(0, 5 - number.size(), '0');
-    first += number + " ";
+    char digits[16];
+    const std::size_t n = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, s.ListingLineNumber).ptr - digits);
+    if (n < 5) first.append(5 - n, '0');
+    first.append(digits, n);
+    first += ' ';
   }
   first += text;
   ListLine(first);
@@ -197,7 +242,10 @@ void ListingFile::SourceLine(const std::string& text) {
   }
 }
 
-void ListingFile::SetLocationText() { state_.ListingField = LocationText(state_); }
+void ListingFile::SetLocationText() {
+  state_.ListingField.clear();
+  AppendLocationText(state_.ListingField, state_);
+}
 
 void ListingFile::SetHeadings(std::string h1, std::string h2) {
   heading1 = std::move(h1);
@@ -207,7 +255,7 @@ void ListingFile::SetHeadings(std::string h1, std::string h2) {
 void ListingFile::WriteListingRaw(std::string_view text) {
   if (!Writable()) return;
   WriteText(text);
-  std::fflush(file_);
+  Flush();
 }
 
 void ListingFile::Space(std::int32_t count) {

@@ -21,10 +21,10 @@ class DebugTables;
 class SymbolListing;
 struct AssemblerState;
 
-// The location text of the current location counter: 4 hex digits of the
+// Appends the location text of the current location counter: 4 hex digits of the
 // word address and 3 blanks (word-addressed cores), 6 hex digits and a blank
 // (QOR18), or 4 hex digits of the low 16 bits and a blank (no core, byte cores).
-std::string LocationText(const AssemblerState& state);
+void AppendLocationText(std::string& text, const AssemblerState& state);
 
 class ListingFile : public OutputStreamer {
  public:
@@ -84,8 +84,15 @@ class ListingFile : public OutputStreamer {
  private:
   bool Writable() const;
   void WritePhysical(std::string_view text);
+  // Text goes to a buffer that reaches the file in large blocks, at the
+  // latest where the file is flushed (each page, raw text, closing).
   void WriteText(std::string_view text);
-  std::string HeaderLine() const;
+  bool WritePending();
+  void Flush();
+  // Page header of the current page; its start is made once a pass.
+  std::string HeaderLine();
+  // The header line up to its page number, the same on every page of a pass.
+  std::string PageHeaderStart() const;
 
   AssemblerState& state_;
   SourceFileList& files_;
@@ -96,6 +103,9 @@ class ListingFile : public OutputStreamer {
   DebugTables& debugTables_;
   SymbolListing& symbolListing_;
   std::FILE* file_ = nullptr;
+  std::string pending_;  // written text not yet in the file
+  std::string line_;     // the source line being formatted
+  std::string headerStart_;  // PageHeaderStart() of the pass
   std::string name_;
   std::int32_t linesOnPage_ = 0;
   std::int32_t pageNumber_ = 0;

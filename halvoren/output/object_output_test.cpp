@@ -305,6 +305,21 @@ TEST(AsmSymbolListingTest, WideReferenceListsWrapAndOtherFilesStartANewLine) {
   EXPECT_EQ(*(it + 2), std::string(38, ' ') + "PART.INC" + std::string(25, ' ') + "    1.");
 }
 
+TEST(AsmSymbolListingTest, ReferencesComingBackCountOncePerLine) {
+  // The second include repeats PART.INC line 1 after main-file lines.
+  TempDir inc;
+  const std::string path = inc.Write("PART.INC", " goto far\n");
+  const std::string include = " include \"" + path + "\"\n";
+  AsmRun r(" processor 16F877A\nfar nop\n goto far\n" + include + " goto far\n" + include + " goto far\n end\n",
+           "/q /x+");
+  auto it = std::find_if(r.xrf.begin(), r.xrf.end(), [](const std::string& l) { return l.rfind("far ", 0) == 0; });
+  ASSERT_NE(it, r.xrf.end());
+  ASSERT_LT(it + 2, r.xrf.end());
+  EXPECT_EQ(it->substr(71), "    2*    3.    5.    7.");
+  EXPECT_EQ(*(it + 1), std::string(38, ' ') + "PART.INC" + std::string(25, ' ') + "    1.");
+  EXPECT_EQ(*(it + 2), "");
+}
+
 TEST(AsmSymbolListingTest, CrossReferenceWithoutPagingHasOneHeader) {
   std::string text = " processor 16F877A\n list n=0\n";
   for (int i = 0; i < 80; ++i) text += "l" + std::to_string(i) + " nop\n";

@@ -30,13 +30,15 @@ void SymbolListing::WriteListingSymbolTable() {
   state_.LineKind = kLineListingOnly;
   listing.SetHeadings("SYMBOL TABLE", "  LABEL" + std::string(27, ' ') + "  VALUE ");
   listing.NewPage(0);
+  std::string line;
   for (const auto& [name, node] : symbols_.Sorted()) {
-    std::string line = name;
+    line.assign(name);
     line.resize(std::max(kValueColumn, name.size() + 2), ' ');
-    if (node.type == sym::kDefineWithParams || node.type == sym::kDefine)
-      line += defines_.Body(name);
-    else if (node.type != sym::kMacro)
+    if (node.type == sym::kDefineWithParams || node.type == sym::kDefine) {
+      if (const DefineEntry* define = defines_.Find(name)) line += define->body;
+    } else if (node.type != sym::kMacro) {
       line += HexLong(static_cast<std::uint32_t>(node.value));
+    }
     listing.ListLine(line);
   }
 }
