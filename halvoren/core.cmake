@@ -12,6 +12,7 @@ set(HALVOREN_CORE_SOURCES
   run/program_start.cpp
   run/run_clock.cpp
   run/run_shell.cpp
+  source/define_table.cpp
   source/macro_table.cpp
   source/source_files.cpp
   source/source_reader.cpp

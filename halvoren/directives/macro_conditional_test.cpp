@@ -101,6 +101,13 @@ TEST(AsmMacroTest, DefinitionErrors) {
                           "Warning[201] Symbol not previously defined (A)", "Error[128] Missing argument(s)"}));
 }
 
+TEST(AsmMacroTest, UndefineKeepsTheOtherDefines) {
+  SourceRun r(Program("#define A 1\n#define B 2\n#define C 3\n#undefine A\n dw B, C\n#define A 4\n dw A\n"
+                      "#undefine C\n dw A, B\n#undefine B\n#define C 5\n dw A, C\n"));
+  EXPECT_EQ(r.Words(), (Words{2, 3, 4, 4, 2, 4, 5}));
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+}
+
 TEST(AsmMacroTest, TablesAndLineTests) {
   EXPECT_EQ(ParseParameterList("a,,b"), std::vector<std::string>{"a"});
   EXPECT_EQ(ParseParameterList(" a , b "), (std::vector<std::string>{"a", "b"}));

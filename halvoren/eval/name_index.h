@@ -63,6 +63,23 @@ class NameIndex {
     }
   }
 
+  // Entry number of `name` when it is indexed; otherwise indexes it as
+  // `entry` and gives -1 (one walk of the probe path).
+  template <class NameOf>
+  std::int32_t FindOrInsert(std::string_view name, std::uint32_t hash, std::uint32_t entry, NameOf&& nameOf) {
+    if (3 * (count_ + 1) > 2 * slots_.size()) slots::Grow(slots_, HashOf);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const std::uint64_t slot = slots_[i];
+      if (slot == 0) {
+        slots_[i] = Slot(hash, entry);
+        ++count_;
+        return -1;
+      }
+      if (HashOf(slot) == hash && nameOf(EntryOf(slot)) == name) return static_cast<std::int32_t>(EntryOf(slot));
+    }
+  }
+
   // The name must not be indexed yet. The index grows at two thirds full.
   void Insert(std::uint32_t hash, std::uint32_t entry) {
     if (3 * (count_ + 1) > 2 * slots_.size()) slots::Grow(slots_, HashOf);

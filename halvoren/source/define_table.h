@@ -1,15 +1,14 @@
 #pragma once
 // The #define table: names with an optional parameter list and a body text
-// (names compare case-sensitively), hashed: every word of a line is looked up.
+// (names compare case-sensitively), indexed: every word of a line is looked up.
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "halvoren/source/text_utils.h"
+#include "halvoren/eval/name_index.h"
 
 namespace halvoren {
 
@@ -21,34 +20,23 @@ struct DefineEntry {
 class DefineTable {
  public:
   // False (and nothing changes) when the name is already defined.
-  bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body) {
-    if (!entries_.try_emplace(name, DefineEntry{std::move(parameters), body}).second) return false;
-    if (!name.empty()) {
-      firstShapes_[static_cast<unsigned char>(name.front())] |= LengthBit(name.size());
-      lastShapes_[static_cast<unsigned char>(name.back())] |= LengthBit(name.size());
-    }
-    return true;
-  }
+  bool Add(const std::string& name, std::vector<std::string> parameters, const std::string& body);
   const DefineEntry* Find(std::string_view name) const {
     if (!name.empty() && !(firstShapes_[static_cast<unsigned char>(name.front())] &
                            lastShapes_[static_cast<unsigned char>(name.back())] & LengthBit(name.size())))
       return nullptr;
-    auto it = entries_.find(name);
-    return it == entries_.end() ? nullptr : &it->second;
+    return Lookup(name);
   }
   // Body text, or empty when the name is no define (symbol listings).
   std::string Body(std::string_view name) const {
     const DefineEntry* e = Find(name);
     return e ? e->body : std::string();
   }
-  bool Remove(std::string_view name) {
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return false;
-    entries_.erase(it);
-    return true;
-  }
+  // The last entry takes the place of the removed one.
+  bool Remove(std::string_view name);
   void Clear() {
     entries_.clear();
+    index_.Clear();
     firstShapes_ = {};
     lastShapes_ = {};
   }
@@ -56,14 +44,27 @@ class DefineTable {
   bool Empty() const { return entries_.empty(); }
 
  private:
+  struct Entry {
+    std::string name;
+    std::uint32_t hash;
+    DefineEntry define;
+  };
+  struct NameOf {
+    const std::vector<Entry>& entries;
+    std::string_view operator()(std::uint32_t i) const { return entries[i].name; }
+  };
+  // The index look-up behind the shape test.
+  const DefineEntry* Lookup(std::string_view name) const;
+
   // Every word of a line is looked up, and most are no define: a name's
   // first and last character, each with its length (bit 63 for 63 and
-  // longer), rule out the hash look-up. Bits stay after a removal; they only
-  // mean "maybe".
+  // longer), rule out the index look-up. Bits stay after a removal; they
+  // only mean "maybe".
   static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
   std::array<std::uint64_t, 256> firstShapes_{};
   std::array<std::uint64_t, 256> lastShapes_{};
-  std::unordered_map<std::string, DefineEntry, StringHash, std::equal_to<>> entries_;
+  std::vector<Entry> entries_;
+  NameIndex index_;
 };
 
 }  // namespace halvoren
