@@ -11,9 +11,9 @@ class EvalContext {
  public:
   virtual ~EvalContext() = default;
 
-  // An upper-cased word is an instruction or special mnemonic of the
-  // selected core or a directive name (the strict name test).
-  virtual bool IsReservedOpcode(std::string_view upper) const = 0;
+  // A word is, compared case-blind, an instruction or special mnemonic of
+  // the selected core or a directive name (the strict name test).
+  virtual bool IsReservedOpcode(std::string_view word) const = 0;
   // The open object section's name, empty without one ("$" in a section
   // becomes a label of it).
   virtual std::string SectionName() const = 0;

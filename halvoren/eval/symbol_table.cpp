@@ -33,10 +33,7 @@ bool SymbolTable::IsLegalSymbolName(std::string_view text, bool strict) const {
   if (!IsIdentStart(static_cast<unsigned char>(text[0]))) return false;
   for (unsigned char c : text)
     if (!IsIdentChar(c)) return false;
-  if (!strict) return true;
-  std::array<char, kNameLimit> upper;
-  std::transform(cut.begin(), cut.end(), upper.begin(), UpperChar);
-  return !context_.IsReservedOpcode({upper.data(), cut.size()});
+  return !strict || !context_.IsReservedOpcode(cut);
 }
 
 std::int32_t SymbolTable::Lookup(std::string_view name, std::uint32_t hash) const {

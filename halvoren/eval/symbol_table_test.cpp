@@ -49,7 +49,9 @@ TEST(AsmSymbolTableTest, LegalNamesAndCaseSensitivity) {
   t.DefineSymbol("MOVWF", sym::kConstant, 1);
   t.DefineSymbol("ORG", sym::kConstant, 1);
   t.DefineSymbol("9X", sym::kConstant, 1);
-  EXPECT_EQ(f.lines.size(), 3u);
+  t.DefineSymbol("movwf", sym::kConstant, 1);  // mnemonics and directives in any case
+  t.DefineSymbol("oRg", sym::kConstant, 1);
+  EXPECT_EQ(f.lines.size(), 5u);
   t.DefineSymbol("abc", sym::kConstant, 1);
   t.DefineSymbol("ABC", sym::kConstant, 2);
   EXPECT_EQ(t.SymbolValue("abc"), 1);

@@ -33,11 +33,11 @@ Assembler::~Assembler() = default;
 
 encode::EncodeContext& Assembler::EncoderContext() { return backend_->Context(); }
 
-bool Assembler::IsReservedOpcode(std::string_view upper) const {
+bool Assembler::IsReservedOpcode(std::string_view word) const {
   int flag = 0;
   bool required = false;
-  return catalog->FindInstruction(upper, state.Extended, flag) != 0 ||
-         catalog->FindSpecial(upper, required) != 0 || FindDirective(upper) != 0;
+  return catalog->FindInstruction(word, state.Extended, flag) != 0 ||
+         catalog->FindSpecial(word, required) != 0 || FindDirective(word) != 0;
 }
 
 std::string Assembler::SectionName() const {

@@ -165,7 +165,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   bool IsMacroParameter(std::string_view word) override { return substitution.IsMacroParameter(word); }
   void FileProgress(const SourceFileRecord& file) override;
   // EvalContext
-  bool IsReservedOpcode(std::string_view upper) const override;
+  bool IsReservedOpcode(std::string_view word) const override;
   std::string SectionName() const override;
   // CoreSelection
   void SelectCore(Core core) override;
