@@ -60,16 +60,18 @@ bool TextSubstitution::NeedsNoWork(std::string_view text, bool argumentMode) con
 
 std::size_t TextSubstitution::FirstChange(std::string_view text, bool argumentMode) const {
   // The pieces as Level takes them, up to the first one it would replace.
+  const bool defines = !argumentMode;
+  const bool arguments = state_.MacroDepth > 0;
   std::size_t pos = 0;
   for (;;) {
     while (pos < text.size() && IsBlank(text[pos])) ++pos;
     if (pos >= text.size()) return std::string_view::npos;
     const std::size_t start = pos;
     pos = PieceEnd(text, pos);
-    const std::string_view piece = text.substr(start, pos - start);
+    const std::string_view piece(text.data() + start, pos - start);
     if (piece[0] == '"' || piece[0] == '\'') continue;
     if (EndsWithVForm(piece) && pos < text.size() && text[pos] == '(') return start;
-    if (IsMacroArgument(piece) || (!argumentMode && defines_.Find(piece))) return start;
+    if ((arguments && IsMacroArgument(piece)) || (defines && defines_.Find(piece))) return start;
   }
 }
 
