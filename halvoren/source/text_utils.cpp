@@ -38,13 +38,6 @@ std::string_view TrimRight(std::string_view text) {
   return text.substr(0, e);
 }
 
-bool SameUpper(std::string_view a, std::string_view upper) {
-  if (a.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (UpperChar(a[i]) != upper[i]) return false;
-  return true;
-}
-
 bool StartsWithUpper(std::string_view text, std::string_view upperPrefix) {
   return text.size() >= upperPrefix.size() && SameUpper(text.substr(0, upperPrefix.size()), upperPrefix);
 }

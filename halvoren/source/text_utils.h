@@ -42,7 +42,13 @@ std::string UpperCase(std::string_view text);
 void UpperCaseOutsideQuotes(std::string& text, std::size_t end);
 std::string_view TrimBlanks(std::string_view text);  // blanks and tabs, both ends
 std::string_view TrimRight(std::string_view text);
-bool SameUpper(std::string_view a, std::string_view upper);  // a upper-cased == upper
+// a upper-cased == upper; inline: most calls end at the sizes.
+inline bool SameUpper(std::string_view a, std::string_view upper) {
+  if (a.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperChar(a[i]) != upper[i]) return false;
+  return true;
+}
 bool StartsWithUpper(std::string_view text, std::string_view upperPrefix);
 
 // Position of the quote closing the one at `open`; text.size() when none.
