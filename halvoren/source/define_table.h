@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +51,7 @@ class DefineTable {
     DefineEntry define;
   };
   struct NameOf {
-    const std::vector<Entry>& entries;
+    const std::deque<Entry>& entries;
     std::string_view operator()(std::uint32_t i) const { return entries[i].name; }
   };
   // The index look-up behind the shape test.
@@ -63,7 +64,7 @@ class DefineTable {
   static std::uint64_t LengthBit(std::size_t length) { return std::uint64_t{1} << std::min<std::size_t>(length, 63); }
   std::array<std::uint64_t, 256> firstShapes_{};
   std::array<std::uint64_t, 256> lastShapes_{};
-  std::vector<Entry> entries_;
+  std::deque<Entry> entries_;  // grows without moving its entries
   NameIndex index_;
 };
 
