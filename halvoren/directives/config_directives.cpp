@@ -404,7 +404,6 @@ void ConfigDirectives::Badram(const std::string& operand) { BadRange(operand, fa
 void ConfigDirectives::Badrom(const std::string& operand) { BadRange(operand, true); }
 
 void ConfigDirectives::BadRange(const std::string& operand, bool rom) {
-  AssemblerState& s = state_;
   const std::int32_t limit = rom ? maps_.maxRom : maps_.maxRam;
   const bool trailingComma = !operand.empty() && operand.back() == ',';
   const std::string_view text = std::string_view(operand).substr(0, operand.size() - (trailingComma ? 1 : 0));
