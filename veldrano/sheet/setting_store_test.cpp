@@ -75,11 +75,11 @@ TEST(SettingStoreTest, EnabledGoesToThePagesFlagWithItsKindOfTruth) {
   auto matrix = [](ProjectModel& m) -> int { return m.Matrix.Enable; };
   auto usb = [](ProjectModel& m) -> int { return m.UsbSettings.Enabled; };
   const Case cases[] = {
-      {"mssp", "True", ssp, 1},        {"glcd", "True", glcd, true},      {" LCD ", "True", lcd, 1},
-      {"rs232", "True", rs232, true},    {"keypad", "True", keypad, 1},   {"display", "True", display, 1},
+      {"mssp", "True", ssp, 1},        {"glcd", "True", glcd, true},     {" LCD ", "True", lcd, 1},
+      {"rs232", "True", rs232, true},  {"keypad", "True", keypad, 1},    {"display", "True", display, 1},
       {"comparator", "True", vref, 1}, {"mm53200", "True", codec, true}, {"rc5", "True", rc5, true},
-      {"gp2", "True", gp2, true},        {"1wire", "True", wire, true},     {"matrix", "True", matrix, true},
-      {"usb", "True", usb, true},        {"Usb", "True", usb, true},
+      {"gp2", "True", gp2, true},      {"1wire", "True", wire, true},    {"matrix", "True", matrix, true},
+      {"usb", "True", usb, true},      {"Usb", "True", usb, true},
   };
   for (const Case& c : cases) {
     ProjectModel model = ProjectWith();
