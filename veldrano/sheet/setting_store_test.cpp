@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/sheet/sheet_test_support.h"
@@ -188,6 +190,7 @@ TEST(TypedValueTest, EnterCapsDelayCountsAndTheCodecBitCount) {
       {true, "Delay Count bits EPWM 1", "200", "200"},  {false, "Delay Count bits EPWM 1", "200", "127"},
       {false, "Bit", "30", "24"},                       {false, "Bit", "20", "20"},
       {false, "Bit", "", "0"},                          {false, "Baud rate", "300", "300"},
+      {false, "Bit", "2.5e3", "2.5e3"},                 {false, "Delay Count bits PWM 1", "1e9", "1e9"},
   };
   for (const Case& c : cases) {
     ProjectModel model = c.withEpdc7
@@ -199,11 +202,12 @@ TEST(TypedValueTest, EnterCapsDelayCountsAndTheCodecBitCount) {
     sheet.context.currentPageKey = "ccp";
     EXPECT_EQ(CommitTypedValue(sheet.context, c.row, c.typed), c.stored) << c.row << " " << c.typed;
     const std::string row = c.row;
+    // A whole-number row stores the leading number: "2.5e3" is 2.
     if (row == "Bit") {
-      EXPECT_EQ(model.Mm53200Settings.Bit53200, vb::Val(c.stored));
+      EXPECT_EQ(model.Mm53200Settings.Bit53200, NumericEntry(c.stored));
     }
     if (row == "Delay Count bits PWM 1") {
-      EXPECT_EQ(model.PwmSettings.PwmDelay[1], vb::Val(c.stored));
+      EXPECT_EQ(model.PwmSettings.PwmDelay[1], NumericEntry(c.stored));
     }
     if (row == "Delay Count bits EPWM 1") {
       EXPECT_EQ(model.PwmSettings.EPwmDelay[1], vb::Val(c.stored));
@@ -212,6 +216,17 @@ TEST(TypedValueTest, EnterCapsDelayCountsAndTheCodecBitCount) {
       EXPECT_EQ(model.Rs232Settings.Cob3, c.stored);
     }
   }
+}
+
+TEST(TypedValueTest, LeadingNumbersHaveNoExponent) {
+  struct Case {
+    std::string text;
+    long entry;
+  };
+  const Case cases[] = {{"2.5e3", 2},  {"3.5E3", 4},  {"12abc", 12}, {"7d2", 7},       {" 42", 42},
+                        {"-6", -6},    {"&H1F", 31},  {"", 0},       {"e5", 0},        {"1e308", 1},
+                        {std::string(400, '9'), LONG_MAX}};
+  for (const Case& c : cases) EXPECT_EQ(NumericEntry(c.text), c.entry) << c.text;
 }
 
 TEST(TypedValueTest, CharactersTheEditorKeeps) {

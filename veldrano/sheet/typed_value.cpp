@@ -1,5 +1,9 @@
 #include "veldrano/sheet/typed_value.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/sheet/setting_store.h"
 
@@ -15,7 +19,7 @@ bool TypedCharacterAccepted(const std::string& pageKey, const std::string& rowNa
 
 std::string PrepareTypedValue(WizardContext& context, const std::string& rowName, std::string text) {
   if (text.empty()) text = "0";
-  auto number = [&] { return vb::Val(text); };
+  auto number = [&] { return LeadingNumber(text); };
   if (rowName.find("Delay Count bits PWM") != std::string::npos && number() > 127) text = "127";
   if (rowName.find("Delay Count bits EPWM") != std::string::npos) {
     if (number() > 127 && !context.device.HasBit("EPDC7")) text = "127";
@@ -31,6 +35,25 @@ std::string CommitTypedValue(WizardContext& context, const std::string& rowName,
   return value;
 }
 
-long NumericEntry(std::string_view text) { return static_cast<long>(vb::RoundHalfEven(vb::Val(text))); }
+double LeadingNumber(std::string_view text) {
+  const std::string_view trimmed = text.substr(std::min(text.find_first_not_of(' '), text.size()));
+  // "&H" and "&O" numbers have no exponent; elsewhere the number ends before one.
+  if (trimmed.starts_with('&')) return vb::Val(text);
+  return vb::Val(text.substr(0, text.find_first_of("eEdD")));
+}
+
+long NumericEntry(std::string_view text) {
+  const double n = vb::RoundHalfEven(LeadingNumber(text));
+  return static_cast<long>(std::clamp(n, static_cast<double>(LONG_MIN), static_cast<double>(LONG_MAX)));
+}
+
+std::optional<double> RangedEntry(WizardContext& context, const std::string& rowName, std::string_view text,
+                                  double low, double high) {
+  const double n = vb::Val(text);
+  if (std::isfinite(n) && n >= low && n <= high) return n;
+  context.host.Messages().Show("The value of " + rowName + " must be a number from " + vb::CStr(low) + " to " +
+                               vb::CStr(high) + ". Nothing was changed.");
+  return std::nullopt;
+}
 
 }  // namespace veldrano::sheet

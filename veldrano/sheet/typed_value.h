@@ -1,5 +1,6 @@
 #pragma once
 // What Enter in the sheet's text editor commits.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,8 +21,17 @@ std::string PrepareTypedValue(WizardContext& context, const std::string& rowName
 // index 0 and returns the text for the row's Value cell.
 std::string CommitTypedValue(WizardContext& context, const std::string& rowName, const std::string& text);
 
-// What a numeric row stores of a value text: its leading decimal number (0
-// when there is none), rounded to a whole number with halves to even.
+// The text's leading decimal number (0 when there is none), without an
+// exponent: "2.5e3" reads 2.5.
+double LeadingNumber(std::string_view text);
+
+// What a numeric row stores of a value text: its leading decimal number,
+// rounded to a whole number with halves to even, held inside long.
 long NumericEntry(std::string_view text);
+
+// The text's number when it is finite and within [low, high]; else nullopt
+// after a message naming the row and its range.
+std::optional<double> RangedEntry(WizardContext& context, const std::string& rowName, std::string_view text,
+                                  double low, double high);
 
 }  // namespace veldrano::sheet

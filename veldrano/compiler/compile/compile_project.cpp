@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
@@ -183,6 +184,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     return stop(StopReason::DeviceLoadFailed);
   }
   LoadProjectSettings(m, false, io.observer);
+  ReportBadVectorOrigins(c);
   I2cSettingGuard i2cGuard(m);
   // USB and GP2 may be switched off for a device without them: this compile only.
   RuntimeSettingGuard runtimeGuard(m);
@@ -271,11 +273,17 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     c.out.Line("#include \"" + GetShortPath(includePath, includePath.parent_path()) + "\"");
   }
   const FontIncludeFileTable& fonts = m.FontIncludeFiles;
+  // One file loaded under several font numbers is included once: its labels
+  // would be defined twice.
+  std::vector<fs::path> includedFonts;
   for (std::size_t i = 4; i < fonts.Loaded.size(); ++i) {
     if (!fonts.Loaded[i]) continue;
+    const fs::path file = ProgramFilePath(m.ProjectPath, fonts.IncludeFile[i]);
+    if (std::find(includedFonts.begin(), includedFonts.end(), file.lexically_normal()) != includedFonts.end())
+      continue;
+    includedFonts.push_back(file.lexically_normal());
     // A file in the project folder by its bare name, as the project include.
-    const std::string font =
-        GetShortPath(ProgramFilePath(m.ProjectPath, fonts.IncludeFile[i]), includePath.parent_path());
+    const std::string font = GetShortPath(file, includePath.parent_path());
     c.out.Line("#include \"" + (font.empty() ? fonts.IncludeFile[i] : font) + "\"");
   }
   c.out.Line("        end");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "veldrano/compiler/compile/compile_test_support.h"
@@ -314,4 +315,38 @@ TEST(CompileProject, FailureInsideTheCompileIsAnErrorNotAnException) {
   EXPECT_GE(r.errorCount, 1);  // the assembler does not run
   ASSERT_FALSE(f.diagnostics.lines.empty());
   EXPECT_EQ(f.diagnostics.lines.back(), "Compile stopped: window gone");
+}
+
+// Origins the device file of the user names, checked as they are read: a bad
+// one is a counted error naming the file, so the assembler never sees it.
+TEST(CompileProject, DamagedOriginsFileIsACountedErrorNamingIt) {
+  const std::filesystem::path config = common::testing::ScratchFolder("compile_origins_config");
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string before = saved ? saved : "";
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const std::filesystem::path file = config / "veldrano" / "DEV_ini" / "16F877A.ini";
+  struct Case {
+    const char* start;
+    const char* high;
+    Lines expected;
+  };
+  const std::string name = file.string();
+  const std::string range = " is not a hexadecimal address of program memory, 0 to 1FFF";
+  const Case cases[] = {
+      {"PORTB,", "004", {"Vector origin Org_Start of " + name + ": \"PORTB,\"" + range, "Total errors = 1"}},
+      {"000", "2000", {"Vector origin Org_High of " + name + ": \"2000\"" + range, "Total errors = 1"}},
+      {"000", "", {"Vector origin Org_High of " + name + ": \"\"" + range, "Total errors = 1"}},
+      {"0000", "1FFF", {"Total errors = 0"}},
+  };
+  for (const Case& c : cases) {
+    common::testing::WriteText(file, std::string("[Org]\nOrg_Start=") + c.start + "\nOrg_High=" + c.high + "\n");
+    CompileFixture f({"' origins"});
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    Lines errors;
+    for (const std::string& line : f.diagnostics.lines)
+      if (line.rfind("Total messages", 0) != 0) errors.push_back(line);
+    EXPECT_EQ(errors, c.expected) << c.start << " " << c.high;
+  }
+  if (saved) ::setenv("XDG_CONFIG_HOME", before.c_str(), 1);
+  else ::unsetenv("XDG_CONFIG_HOME");
 }

@@ -250,8 +250,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit),
       Row({"sleep"}, CheckSleep, Sleep),
-      Row({"peek"}, nullptr, Peek),
-      Row({"poke"}, nullptr, Poke),
+      Row({"peek"}, CheckPeekPoke, Peek),
+      Row({"poke"}, CheckPeekPoke, Poke),
       // Lines that begin with ASM are not checked.
       Row({"asm"}, nullptr, EmitAsmLine),
       OnToken1({"usart"},
@@ -303,6 +303,10 @@ const StatementRow* FindStatementRow(std::string_view keyword) {
   }();
   auto it = index.find(keyword);
   return it == index.end() ? nullptr : it->second;
+}
+
+bool IsStatementKeyword(std::string_view name) {
+  return FindStatementRow(vb::LCase(std::string(name))) != nullptr;
 }
 
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1) {

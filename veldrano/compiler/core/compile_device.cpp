@@ -1,6 +1,8 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/usb/usb_buffer_symbols.h"
+#include "veldrano/project/device/vector_origins.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -17,6 +19,18 @@ bool LoadCompileDevice(Compiler& c) {
   if (!LoadProjectDevice(c.model, services)) return false;
   LoadProjectDeviceOrigins(c.model, c.io.programFolder);
   return true;
+}
+
+void ReportBadVectorOrigins(Compiler& c) {
+  ProjectModel& m = c.model;
+  SymbolLookupContext lookup = c.Lookup();
+  for (const VectorOriginKey& origin : UsedVectorOrigins(lookup)) {
+    const std::optional<std::string> problem =
+        VectorOriginProblem(m.device, m.DeviceName, m.device.VectorOrigins.*origin.field);
+    if (!problem) continue;
+    AddError(c, "Vector origin " + std::string(origin.key) + " of " +
+                    DeviceOriginsFileForRead(c.io.programFolder, m.DeviceName).string() + ": " + *problem);
+  }
 }
 
 }  // namespace veldrano::compiler

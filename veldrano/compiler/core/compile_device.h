@@ -10,4 +10,8 @@ struct Compiler;
 // the loader reported the failure.
 bool LoadCompileDevice(Compiler& c);
 
+// A counted error for each vector origin of the loaded device that is no
+// address of its program memory, naming the file it was read from.
+void ReportBadVectorOrigins(Compiler& c);
+
 }  // namespace veldrano::compiler

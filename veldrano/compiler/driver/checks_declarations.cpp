@@ -3,9 +3,11 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -52,17 +54,36 @@ bool RewriteNumberToken(StatementCheck& k) {
   return same;
 }
 
-// What the name already means to the device or the assembler, or empty: a
-// variable of that name would be compiled as the device's register or bit, or
-// be refused by the assembler. A second definition of a variable is left to
+// What the name already means to the dialect, the device or the assembler, or
+// empty: a variable of that name would be compiled as the statement, the
+// device's register or bit, or be refused by the assembler. A second definition of a variable is left to
 // the uniqueness test.
 std::string NameClash(StatementCheck& k, const std::string& name) {
+  if (IsStatementKeyword(name)) return "a keyword of a statement";
   if (IsAssemblerWord(name)) return "a word of the assembler";
   if (ListsVariable(k.device(), name)) return std::string();
   if (k.IsBit(name)) return "bit of " + k.FoundBitHolder() + " of the device";
   if (k.IsRegister(name) || ListsDeviceSymbol(k.device(), name))
     return "register of the device";
   return std::string();
+}
+
+// The bytes a plain literal move can store in the target: 0 for a bit or an
+// unknown target (tested elsewhere).
+int TargetBytes(StatementCheck& k, const std::string& target) {
+  if (!k.IsRegister(target)) return 0;
+  if (k.IsLong(target)) return 3;
+  return k.IsWord(target) ? 2 : 1;
+}
+
+// A literal whose value needs more bytes than the target has; one that does
+// not split is left to the move, which reports it.
+bool LiteralTooWide(const std::string& literal, int bytes) {
+  ConstantBytes split;
+  if (SplitConstantBytes(literal, split) != LiteralSplit::Ok) return false;
+  if (bytes == 1) return split.high != "0X0" || split.upper != "0X0";
+  if (bytes == 2) return split.upper != "0X0";
+  return false;
 }
 
 }  // namespace
@@ -135,6 +156,14 @@ void CheckAssignment(StatementCheck& k) {
     const std::string& operand = k.Tok(i);
     if (operand.empty() || StatementCheck::LiteralShaped(operand)) continue;
     if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
+  }
+  // One operator is computed: a further one would be dropped without a word.
+  if (!k.Empty(5)) k.TokenFirst(k.Tok(5), 40);
+  // A plain move of a literal must fit the target.
+  const std::string& source = k.Tok(2);
+  if (k.Empty(3) && StatementCheck::LiteralShaped(source)) {
+    const int bytes = TargetBytes(k, k.Tok(0));
+    if (bytes > 0 && LiteralTooWide(source, bytes)) k.TokenFirst(source, 62);
   }
 }
 

@@ -1,4 +1,4 @@
-// Checks of USART, 1-Wire, RC5, SOUND and the digit conversions.
+// Checks of USART, 1-Wire, RC5, SOUND, the digit conversions and PEEK and POKE.
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -8,6 +8,16 @@ namespace veldrano::compiler {
 namespace {
 
 bool OneWireReady(StatementCheck& k) { return OneWireBusPin(k.compiler()).has_value(); }
+
+// An operand that must be there: a register or variable, or a literal where one may stand.
+void CheckRequiredOperand(StatementCheck& k, int i, bool literalAllowed) {
+  if (k.Empty(i)) {
+    k.TextOnly(79);
+    return;
+  }
+  if (literalAllowed && StatementCheck::LiteralShaped(k.Tok(i))) return;
+  if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
+}
 
 }  // namespace
 
@@ -92,6 +102,12 @@ void CheckRc5(StatementCheck& k) {
     for (int i : {1, 2})
       if (!k.IsDeviceReg(k.Tok(i)) && !StatementCheck::IsLiteral(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
   }
+}
+
+// PEEK address, variable and POKE address, value.
+void CheckPeekPoke(StatementCheck& k) {
+  CheckRequiredOperand(k, 1, true);
+  CheckRequiredOperand(k, 2, k.Lower(0) == "poke");
 }
 
 }  // namespace veldrano::compiler

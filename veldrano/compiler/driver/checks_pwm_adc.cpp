@@ -1,5 +1,7 @@
 // Checks of the CCP family (PWM, CAPTURE, COMPARE), READ, VOUT, the MM53200
 // codec, GP2IN and the stepper motors.
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -45,6 +47,29 @@ void CheckSoftwarePwm(StatementCheck& k) {
   if (steps == 0 || steps > 255) k.TextOnly(19);
 }
 
+// The analog inputs (bit n: ANn) that each code of PCFG3:PCFG0 leaves, from
+// the data sheets. Parts with the justification bit in ADCON1 mix analog pins,
+// references and digital pins; parts with VCFG bits count the analog pins
+// down from AN12.
+constexpr std::array<uint16_t, 16> kPcfgAnalogMixed = {0xFF, 0xF7, 0x1F, 0x17, 0x0B, 0x03, 0x00, 0x00,
+                                                        0xF3, 0x3F, 0x37, 0x33, 0x13, 0x03, 0x01, 0x01};
+constexpr std::array<uint16_t, 16> kPcfgAnalogCounted = {0x1FFF, 0x1FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF,
+                                                          0x01FF, 0x00FF, 0x007F, 0x003F, 0x001F, 0x000F,
+                                                          0x0007, 0x0003, 0x0001, 0x0000};
+
+// Whether the port configuration the program loads into ADCON1 (the sheet's
+// PCFG code) makes the channel an analog input. Devices without PCFG bits
+// have nothing to say here.
+bool PortConfigurationAnalog(StatementCheck& k) {
+  if (!k.IsBit("pcfg0")) return true;
+  const double channel = vb::RoundHalfEven(k.Lenient(1));
+  if (channel < 0 || channel > 15) return false;
+  const bool counted = k.IsBit("vcfg0");
+  const auto code = static_cast<std::size_t>(k.model().PinoutSettings.IndOLDopt & 0x0F);
+  const uint16_t analog = (counted ? kPcfgAnalogCounted : kPcfgAnalogMixed)[code];
+  return ((analog >> static_cast<int>(channel)) & 1) != 0;
+}
+
 // The channel's pin must be set up as an analog input.
 void CheckAnalogChannel(StatementCheck& k) {
   const std::string channel = vb::CStr(k.Lenient(1));
@@ -74,7 +99,7 @@ void CheckAnalogChannel(StatementCheck& k) {
   const double port = holder.empty() ? -1.0 : static_cast<double>(holder.back() - 'A');
   const std::size_t portIndex = StatementCheck::TableIndex(port, kPortLimit);
   const std::size_t bit = StatementCheck::TableIndex(pin.Bit, kBitLimit);
-  if (directions[portIndex][bit] == 0) k.TextOnly(86);
+  if (directions[portIndex][bit] == 0 || !PortConfigurationAnalog(k)) k.TextOnly(86);
 }
 
 }  // namespace

@@ -37,6 +37,7 @@ void CheckDs1820In(StatementCheck& k);
 void CheckRc5(StatementCheck& k);
 void CheckSound(StatementCheck& k);
 void CheckDecAsc(StatementCheck& k);
+void CheckPeekPoke(StatementCheck& k);
 // The item walk of USART SEND and PRINT: items at first, first + 2, ...
 void CheckItemList(StatementCheck& k, int first);
 

@@ -79,6 +79,7 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
   EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
   k.m().PinDirection[0][0] = 1;
+  k.m().PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
   EXPECT_TRUE(k.Check("READ 0 w 2").empty());
   // A device whose result register is ADRES.
   DeviceRecords& d = k.m().device;
@@ -104,6 +105,41 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   const FoundRegister at = ansel.m().device.FoundRegister;
   ansel.m().device.RegisterMap(at.Bank, at.Address, 1).BitValue = 1;
   EXPECT_TRUE(ansel.Check("READ 1 x").empty());
+}
+
+// Without PCFG4 or ANSEL the channel must be an analog input of the port
+// configuration the program loads into ADCON1 (the sheet's code), and its pin
+// an input.
+TEST(AdcChecks, ReadJudgesTheChannelByTheLoadedPortConfiguration) {
+  const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
+  struct Case {
+    const char* device;
+    int16_t code;
+    const char* line;
+    bool analog;
+  };
+  const Case cases[] = {
+      {"16F877A", 7, "READ 0 x", false},    // the default: every pin digital
+      {"16F877A", 6, "READ 0 x", false},    {"16F877A", 0, "READ 0 x", true},
+      {"16F877A", 0, "READ 7 x", true},     {"16F877A", 1, "READ 3 x", false},  // AN3 is Vref+
+      {"16F877A", 2, "READ 4 x", true},     {"16F877A", 2, "READ 5 x", false},
+      {"16F877A", 14, "READ 0 x", true},    {"16F877A", 14, "READ 1 x", false},
+      {"16F877A", 15, "READ 2 x", false},   {"18F452", 7, "READ 0 x", false},
+      {"18F452", 9, "READ 5 x", true},      {"18F4520", 15, "READ 0 x", false},  // the default
+      {"18F4520", 14, "READ 0 x", true},    {"18F4520", 14, "READ 1 x", false},
+      {"18F4520", 0, "READ 12 x", true},    {"18F4520", 3, "READ 12 x", false},
+  };
+  for (const Case& c : cases) {
+    CheckFixture k(c.device);
+    for (auto& port : k.m().PinDirection) port.fill(1);
+    k.m().PinoutSettings.IndOLDopt = c.code;
+    EXPECT_EQ(k.Check(c.line), c.analog ? Lines{} : Lines{notAnalog}) << c.device << " " << c.code << " " << c.line;
+  }
+  // An analog channel whose pin is an output is still refused.
+  CheckFixture k;
+  k.m().PinoutSettings.IndOLDopt = 0;
+  k.m().PinDirection[0][0] = 0;
+  EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
 }
 
 TEST(MsspChecks, GetAndPut) {

@@ -1,5 +1,6 @@
 // The check dispatch, the shared operand tests, and the checks of
 // declarations, control flow and assignments.
+#include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -29,16 +30,15 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"' x = q", {}},
       {"x == q", {generic}},
   });
-  for (const char* quiet : {"END FUNCTION", "END", "GOTO nowhere", "CALL nowhere", "RETURN", "PEEK", "POKE", "TX",
-                            "RX"})
+  for (const char* quiet : {"END FUNCTION", "END", "GOTO nowhere", "CALL nowhere", "RETURN", "TX", "RX"})
     EXPECT_TRUE(k.Check(quiet).empty()) << quiet;
 }
 
 TEST(StatementChecks, ErrorsAreCountedAndTheFlagIsClearedPerStatement) {
   CheckFixture k;
   k.Check("x = q1 + q2 + q3");
-  EXPECT_EQ(k.f.diagnostics.lines.size(), 3u);
-  EXPECT_EQ(k.m().compiler.ErrorCount, 3);
+  EXPECT_EQ(k.f.diagnostics.lines.size(), 4u) << "three names and the second operator";
+  EXPECT_EQ(k.m().compiler.ErrorCount, 4);
   EXPECT_TRUE(k.c().StatementErrorFlag);
   k.Check("ASM nop");
   EXPECT_FALSE(k.c().StatementErrorFlag);
@@ -126,7 +126,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
   CheckFixture k;
   k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = false;
   ExpectChecks(k, {
-      {"x = y + .1 - a", {}},
+      {"x = y + .1", {}},
       {"x = flag", {}},
       {"x = 1", {At("1  Variable not defined")}},
       {"q = r", {At("q  Variable not defined"), At("r  Variable not defined")}},
@@ -139,6 +139,51 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
   });
   k.m().compiler.FeatureUse.UsesWordVariables = true;
   EXPECT_EQ(k.Check("x = a ** b"), Lines{At("Operating \"* * \" admitted only in projects with varying byte only")});
+}
+
+// One operator is computed; the operands after a second one would be dropped.
+// A plain literal move must fit its target.
+TEST(StatementChecks, AssignmentBeyondWhatIsComputedIsRefused) {
+  CheckFixture k;
+  const std::string notManaged = " Operating not managed";
+  ExpectChecks(k, {
+      {"x = .1 + .2 + .3", {At("+" + notManaged)}},
+      {"x = a + b + c", {At("+" + notManaged)}},
+      {"x = y + .1 - a", {At("-" + notManaged)}},
+      {"x = a AND b XOR c IOR d", {At("XOR" + notManaged)}},
+      {"x = a + b", {}},
+      {"x = w 1", {}},
+      {"x = .255", {}},
+      {"x = .256", {At(".256 Overflow")}},
+      {"x = 0x100", {At("0x100 Overflow")}},
+      {"x = 0x00FF", {}},
+      {"x = b'100000000'", {At("b'100000000' Overflow")}},
+      {"x = 'AB'", {At("'AB' Overflow")}},
+      {"PORTB = .300", {At(".300 Overflow")}},
+      {"w = .65535", {}},
+      {"w = .65536", {At(".65536 Overflow")}},
+      {"l = .16777215", {}},
+      {"x = a + .256", {}},
+      {"flag = .1", {}},
+  });
+}
+
+// Both operands of PEEK and POKE must be there: a register or variable, and
+// for the address and POKE's value a literal as well.
+TEST(StatementChecks, PeekAndPokeNeedTheirOperands) {
+  CheckFixture k;
+  const std::string lacking = At(" Parameter or variable lacking");
+  ExpectChecks(k, {
+      {"POKE", {lacking, lacking}},
+      {"POKE .3", {lacking}},
+      {"POKE .3, x", {}},
+      {"POKE a, .7", {}},
+      {"POKE .3, q", {At("q  Variable not defined")}},
+      {"PEEK", {lacking, lacking}},
+      {"PEEK .3, x", {}},
+      {"PEEK .3, .5", {At(".5  Variable not defined")}},
+      {"peek q, x", {At("q  Variable not defined")}},
+  });
 }
 
 TEST(StatementChecks, IncDecRndNotAndSleep) {
@@ -199,6 +244,24 @@ TEST(StatementChecks, DimRefusesNamesTheDeviceOrTheAssemblerAlreadyGive) {
       {"DIM Z AS BYTE", {At("Z" + clash + "bit of STATUS of the device)")}},
       {"DIM movlw AS BYTE", {At("movlw" + clash + word)}},
   });
+}
+
+// A variable named like a statement would be compiled as that statement.
+TEST(StatementChecks, DimRefusesEveryKeywordOfTheStatementTable) {
+  CheckFixture k;
+  const std::string clash = " Definition of the non unique variable (a keyword of a statement)";
+  std::size_t keywords = 0;
+  for (const StatementRow& row : StatementTable()) {
+    for (std::string_view keyword : row.keywords) {
+      const std::string name(keyword);
+      EXPECT_EQ(k.Check("DIM " + name + " AS BYTE"), Lines{At(name + clash)}) << name;
+      ++keywords;
+    }
+  }
+  EXPECT_GT(keywords, 80u) << "the whole table was walked";
+  EXPECT_EQ(k.Check("DIM Count AS WORD"), Lines{At("Count" + clash)}) << "in any case";
+  EXPECT_EQ(k.Check("DIM read(3) AS BYTE"), Lines{At("read(3)" + clash)});
+  EXPECT_EQ(k.Check("DIM counts AS BYTE"), Lines{});
 }
 
 TEST(StatementChecks, DimArrayAgainstTheLargestFreeBlock) {

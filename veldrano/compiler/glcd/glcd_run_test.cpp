@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "basic_program.h"
+#include "common/scratch_test_support.h"
 #include "graphic_lcd.h"
 #include "sim_error.h"
 #include "simulator.h"
@@ -264,6 +265,22 @@ TEST_P(GlcdRun, BitmapDrawsThePicture) {
   ASSERT_TRUE(RunTo(p, "narrow"));
   expect(60, 32, 30, 16);
   EXPECT_EQ(lcd.WritesIgnored(), 0);
+}
+
+// One file loaded under two font numbers is included once: twice, its table
+// label would be defined twice and the program would not assemble.
+TEST_P(GlcdRun, OneFontFileUnderTwoNumbersIsIncludedOnce) {
+  const std::filesystem::path font = TestFolder("_font") / "twice.inc";
+  std::filesystem::create_directories(font.parent_path());
+  common::testing::WriteText(font, "TwiceFont\n        dt      0x00,0x00,0x00,0x5F,0x00,0x00\n");
+  const Lines source = {"GLCD LOADFONT \"" + font.string() + "\" TwiceFont 3 4",
+                        "GLCD LOADFONT \"" + font.string() + "\" TwiceFont 3 6", "done:", "GOTO done"};
+  qorsim::BasicProgram p = Start(source);
+  ASSERT_TRUE(p.sim) << "the program assembles";
+  const auto included = std::count_if(p.asmLines.begin(), p.asmLines.end(), [](const std::string& line) {
+    return line.starts_with("#include") && line.find("twice.inc") != std::string::npos;
+  });
+  EXPECT_EQ(included, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GlcdRun,

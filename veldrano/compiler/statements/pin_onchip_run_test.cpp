@@ -227,6 +227,7 @@ TEST_P(ReadRun, ResultOfTheModelledConversionIntoByteWordAndLong) {
   qorsim::BasicProgram p = Build(source, k.device, "read_" + std::to_string(k.adfm), [&](veldrano::ProjectModel& m) {
     m.PinoutSettings.Adfm = static_cast<int16_t>(k.adfm);
     m.PinoutSettings.AppAnsel = "0000000000000011";
+    m.PinoutSettings.IndOLDopt = 0b0100;  // AN0, AN1 and AN3 analog where PCFG3:0 decide
     m.PinDirection[0][0] = 1;
     m.PinDirection[0][1] = 1;
   });
@@ -262,6 +263,39 @@ INSTANTIATE_TEST_SUITE_P(Devices, ReadRun,
                          [](const auto& info) {
                            return std::string("D") + info.param.device + "_" + std::to_string(info.param.adfm);
                          });
+
+// The port configuration the program loads decides: left digital the READ is
+// refused; set to analog the same program reads the driven voltage.
+TEST(ReadPortConfiguration, DigitalChannelIsRefusedAnalogOneReadsTheVoltage) {
+  const Lines source = {"DIM v AS WORD", "r0:", "READ 0, v", "r1:", "GOTO r1"};
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "pin_onchip" / "read_pcfg";
+  std::filesystem::remove_all(folder);
+  try {
+    qorsim::BuildBasicProgram(source, "16F877A", folder, [](veldrano::ProjectModel& m) {
+      m.OscillatorHz = "4000000";
+      m.PinoutSettings.IndOLDopt = 0b0111;  // the A/D page's default: every pin digital
+      m.PinDirection[0][0] = 1;
+      veldrano::MemoryMessageBox messages;
+      ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+    });
+    ADD_FAILURE() << "a READ of a digital channel compiled";
+  } catch (const qorsim::SimError& e) {
+    EXPECT_NE(std::string(e.what()).find("  Corresponding Pin not shaped Analogical or Input"), std::string::npos)
+        << e.what();
+  }
+  qorsim::BasicProgram p = Build(source, "16F877A", "read_pcfg_analog", [](veldrano::ProjectModel& m) {
+    m.PinoutSettings.Adfm = 1;
+    m.PinoutSettings.IndOLDopt = 0;  // every channel analog
+    m.PinDirection[0][0] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::AdcConverter adc;
+  adc.SetValue(0, 0x1A5);  // 2.06 V of a 5 V reference
+  p.sim->Attach(adc);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r1", 100000), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(*p.sim, qorsim::CblockAddresses(p.asmLines).at("v"), 2), 0x1A5u);
+  EXPECT_EQ(p.sim->ReadRegister("ADCON1") & 0x0F, 0u) << "the configuration the check judged is the one loaded";
+}
 
 // ---- PEEK and POKE
 
@@ -371,6 +405,7 @@ TEST(PinOnchipBuildAll, ProgramWithEveryStatementAssemblesWithoutErrors) {
     source.insert(source.end(), t.extra.begin(), t.extra.end());
     qorsim::BasicProgram p = Build(source, t.device, "build_all", [](veldrano::ProjectModel& m) {
       m.PinoutSettings.AppAnsel = "0000000000000011";
+      m.PinoutSettings.IndOLDopt = 0b0100;
       m.PinDirection[0][0] = 1;
       m.PinDirection[0][1] = 1;
     });

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "common/profile_file.h"
-#include "common/program_folder.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/device/vector_origins.h"
 
 namespace veldrano {
 
@@ -86,16 +86,11 @@ void ResolveMirrorRegisters(DeviceRecords& device) {
 }
 
 void LoadDeviceOrigins(SymbolLookupContext& context, const std::filesystem::path& programFolder) {
-  const std::filesystem::path file =
-      common::SettingsFileForRead(programFolder, "veldrano", "DEV_ini/" + context.deviceName + ".ini");
+  const std::filesystem::path file = DeviceOriginsFileForRead(programFolder, context.deviceName);
   VectorOrigins& origins = context.device.VectorOrigins;
-  origins.OrgStart = common::GetProfileString(file, "Org", "Org_Start", "000");
-  origins.OrgLow = FindBitSymbol(context, "IPEN", "")
-                       ? common::GetProfileString(file, "Org", "Org_Low", "018")
-                       : std::string();
-  origins.OrgHigh = FindRegisterSymbol(context, "INTCON")
-                        ? common::GetProfileString(file, "Org", "Org_High", "008")
-                        : std::string();
+  origins = VectorOrigins{};
+  for (const VectorOriginKey& origin : UsedVectorOrigins(context))
+    origins.*origin.field = common::GetProfileString(file, "Org", origin.key, origin.fallback);
 }
 
 void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue) {

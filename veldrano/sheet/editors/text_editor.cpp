@@ -1,5 +1,7 @@
 #include "veldrano/sheet/editors/text_editor.h"
 
+#include <cmath>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/sheet/pause_limits.h"
@@ -24,6 +26,8 @@ void ShowPauseLimits(WizardContext& context, const EditedRow& edited, double fre
 std::optional<std::string> TextEditorChanged(WizardContext& context, const EditedRow& edited,
                                              const std::string& text) {
   if (vb::LCase(edited.Name()) != vb::LCase(kOscillatorRow)) return std::nullopt;
+  // A frequency beyond any number is not taken: the editor shows the one kept.
+  if (!std::isfinite(vb::Val(text))) return context.model.OscillatorHz;
   std::optional<std::string> replacement;
   context.model.OscillatorHz = text;
   if (vb::Val(text) == 0) {

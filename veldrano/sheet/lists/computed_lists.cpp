@@ -1,6 +1,7 @@
 #include "veldrano/sheet/lists/computed_lists.h"
 
 #include <array>
+#include <cmath>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/sheet/sheet_row.h"
@@ -8,6 +9,9 @@
 namespace veldrano::sheet {
 
 namespace {
+
+// Far more steps than any reference ladder has.
+constexpr double kMostVoltages = 1000;
 
 double OscillatorFrequency(const WizardContext& context) { return vb::Val(context.model.OscillatorHz); }
 
@@ -81,6 +85,9 @@ void LoadReferenceVoltages(WizardContext& context, ChoiceList& list) {
     last = span * 15 / 32 + span / 4;
   }
   if (step <= 0) return;  // a span too small for a step of a thousandth
+  // Voltages of a project file beyond any supply give no list rather than one without end.
+  if (!std::isfinite(first) || !std::isfinite(last) || !std::isfinite(step) || (last - first) / step > kMostVoltages)
+    return;
   for (double v = first; v <= last; v += step) list.Add(vb::CStr(v));
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
 #include "veldrano/sheet/setting_store.h"
@@ -201,6 +203,36 @@ TEST(ComparatorPageTest, ReferenceRowsFollowTheSettingsAndTheSpanSource) {
   EXPECT_EQ(testing::FindRow(page, "Step =")->value, "");
   EXPECT_EQ(testing::FindRow(page, "Vref =")->value, "");
   EXPECT_TRUE(sheet.host.boxes.shown.empty());
+}
+
+// A reference voltage is a finite number of volts within the row's range
+// before any list uses it; one from a project file beyond any supply gives no
+// list instead of one without end.
+TEST(ComparatorPageTest, ReferenceVoltagesOutOfRangeAreRefused) {
+  ProjectModel model = ProjectWithDevice("span_source", kSpanSource);
+  Sheet sheet(model, SheetPages());
+  Store(sheet, "Vdd/Vref+ =", "5");
+  Store(sheet, "Vref- =", "1");
+  for (const char* typed : {"1e308", "1e306", "25", "-1", "1e999"}) {
+    for (const char* row : {"Vdd/Vref+ =", "Vref- ="}) {
+      sheet.host.boxes.shown.clear();
+      Store(sheet, row, typed);
+      ASSERT_EQ(sheet.host.boxes.shown.size(), 1u) << row << " " << typed;
+      EXPECT_EQ(sheet.host.boxes.shown[0].text,
+                "The value of " + std::string(row) + " must be a number from 0 to 20. Nothing was changed.");
+    }
+  }
+  EXPECT_EQ(model.VrefSettings.VDD, 5);
+  EXPECT_EQ(model.VrefSettings.VSS, 1);
+  Store(sheet, "Vdd/Vref+ =", "4.5");
+  EXPECT_EQ(model.VrefSettings.VDD, 4.5);
+  EXPECT_NE(testing::FindRow(Comparator(sheet), "Vref =")->value, "");
+
+  for (double vdd : {1e308, 1e306, std::numeric_limits<double>::infinity()}) {
+    model.VrefSettings.VDD = vdd;
+    model.VrefSettings.SOURCE = 1;
+    EXPECT_EQ(testing::FindRow(Comparator(sheet), "Vref =")->value, "") << vdd;
+  }
 }
 
 TEST(ComparatorPageTest, ReferenceRowsWithoutTheComparatorModule) {

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/project/device/number_text.h"
+#include "veldrano/project/device/vector_origins.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/sheet/editors/text_editor.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
@@ -78,8 +79,16 @@ std::string ArraySizes(const ProjectModel& model) {
   return ArraySizesText(n);
 }
 
+// Only an address of program memory is kept; anything else is refused and the
+// origin and its file stay as they were.
 void StoreOrigin(WizardContext& context, const OriginRow& origin, const std::string& value) {
-  context.model.device.VectorOrigins.*origin.field = value;
+  ProjectModel& model = context.model;
+  if (const std::optional<std::string> problem = VectorOriginProblem(model.device, model.DeviceName, value)) {
+    context.host.Messages().Show("The vector origin " + std::string(origin.key) + " was not changed: " + *problem +
+                                 ".");
+    return;
+  }
+  model.device.VectorOrigins.*origin.field = value;
   const std::filesystem::path file = DeviceOriginsFileForWrite(context.programFolder, context.model.DeviceName);
   if (!common::WriteProfileString(file, kOriginsSection, origin.key, value))
     context.host.Messages().Show("The vector origin " + std::string(origin.key) + " could not be written to " +

@@ -115,6 +115,49 @@ TEST_F(GeneralPageTest, TypedOriginGoesToTheUsersOriginsFileAndIsReadBack) {
   EXPECT_EQ(Values(General(again)).at("Vector_High_Priority_ISR"), "10");
 }
 
+// An origin is hexadecimal digits naming an address of program memory; any
+// other text is refused and leaves the model and the file as they were.
+TEST_F(GeneralPageTest, OriginOutsideProgramMemoryIsRefusedAndTheFileKept) {
+  ProjectModel model = ProjectWith("16F877A");
+  Sheet sheet(model, SheetPages());
+  const std::filesystem::path file = userFolder / "veldrano" / "DEV_ini" / "16F877A.ini";
+  StoreSetting(sheet.context, "Vector_High_Priority_ISR", "10", "genopt", 0);
+  const std::string before = common::ReadFileBytes(file).value_or("");
+  struct Case {
+    const char* typed;
+    const char* why;
+  };
+  const Case refused[] = {{"PORTB,", "\"PORTB,\" is not a hexadecimal address of program memory, 0 to 1FFF"},
+                          {"1FFFFF", "\"1FFFFF\" is not a hexadecimal address of program memory, 0 to 1FFF"},
+                          {"2000", "\"2000\" is not a hexadecimal address of program memory, 0 to 1FFF"},
+                          {"0x10", "\"0x10\" is not"},
+                          {"-4", "\"-4\" is not"}};
+  for (const Case& c : refused) {
+    sheet.host.boxes.shown.clear();
+    StoreSetting(sheet.context, "Vector_High_Priority_ISR", c.typed, "genopt", 0);
+    ASSERT_EQ(sheet.host.boxes.shown.size(), 1u) << c.typed;
+    EXPECT_NE(sheet.host.boxes.shown[0].text.find(c.why), std::string::npos) << sheet.host.boxes.shown[0].text;
+    EXPECT_NE(sheet.host.boxes.shown[0].text.find("Org_High"), std::string::npos);
+    EXPECT_EQ(model.device.VectorOrigins.OrgHigh, "10") << c.typed;
+    EXPECT_EQ(common::ReadFileBytes(file).value_or(""), before) << c.typed;
+  }
+  sheet.host.boxes.shown.clear();
+  StoreSetting(sheet.context, "Vector_High_Priority_ISR", "0004", "genopt", 0);
+  EXPECT_TRUE(sheet.host.boxes.shown.empty());
+  EXPECT_EQ(common::GetProfileString(file, "Org", "Org_High", ""), "0004");
+  StoreSetting(sheet.context, "Vector_Start", "1FFF", "genopt", 0);
+  EXPECT_EQ(common::GetProfileString(file, "Org", "Org_Start", ""), "1FFF") << "the last address";
+
+  // The 18 series counts bytes: 32 K of them on 18F452.
+  ProjectModel q18 = ProjectWith("18F452");
+  Sheet sheet18(q18, SheetPages());
+  StoreSetting(sheet18.context, "Vector_Low_Priority_ISR", "7FFF", "genopt", 0);
+  EXPECT_TRUE(sheet18.host.boxes.shown.empty());
+  StoreSetting(sheet18.context, "Vector_Low_Priority_ISR", "8000", "genopt", 0);
+  EXPECT_EQ(sheet18.host.boxes.shown.size(), 1u);
+  EXPECT_EQ(q18.device.VectorOrigins.OrgLow, "7FFF");
+}
+
 TEST_F(GeneralPageTest, OriginThatCannotBeWrittenIsReported) {
   testing::WriteText(userFolder / "veldrano" / "DEV_ini", "a file where the folder should be");
   ProjectModel model = ProjectWith("18F452");

@@ -4,10 +4,11 @@
 #include <limits>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/sheet/typed_value.h"
 
 namespace veldrano::sheet {
 
-double TypedNumber(std::string_view text) { return vb::RoundHalfEven(vb::Val(text)); }
+double TypedNumber(std::string_view text) { return vb::RoundHalfEven(LeadingNumber(text)); }
 
 int32_t TypedNumberIn(std::string_view text, int32_t low, int32_t high) {
   return static_cast<int32_t>(std::clamp(TypedNumber(text), static_cast<double>(low), static_cast<double>(high)));

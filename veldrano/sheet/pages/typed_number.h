@@ -5,8 +5,9 @@
 
 namespace veldrano::sheet {
 
-// The text's leading decimal number (0 when it has none), rounded to the
-// nearest whole number, halves to the even neighbour: "12abc" is 12, "2.5" is 2.
+// The text's leading decimal number (0 when it has none, no exponent), rounded
+// to the nearest whole number, halves to the even neighbour: "12abc" is 12,
+// "2.5" and "2.5e3" are 2.
 double TypedNumber(std::string_view text);
 
 // TypedNumber held inside [low, high].

@@ -24,7 +24,8 @@ struct NumberRow {
   const char* description;
   int16_t UsbSettings::*field;
   NumberKind kind;
-  int32_t top;  // a larger entry is stored as this
+  int32_t top;         // a larger entry is stored as this
+  int32_t bottom = 0;  // a smaller one as this (an unsigned field holds nothing under 0)
 };
 
 // Rows 7, 9, 10 and 13 to 18; the buffer rows also set endpoint 1's buffer.
@@ -39,9 +40,10 @@ const NumberRow kReleaseRow = {"Release Device", "DEVICE version number", &UsbSe
 const NumberRow kConfigurationRows[] = {
     {"Bus_power", "Bus power is the maximum power consumption (mA)", &UsbSettings::Bus_power, NumberKind::Signed16,
      255},
-    {"Buffer Input", "1 to 64 Bytes (DEVICE to Host)", &UsbSettings::ReportBufferInput, NumberKind::Unsigned16, 64},
+    {"Buffer Input", "1 to 64 Bytes (DEVICE to Host)", &UsbSettings::ReportBufferInput, NumberKind::Unsigned16, 64,
+     1},
     {"Buffer Output", "1 to 64 Bytes (HOST to DEVICE)", &UsbSettings::ReportBufferOutput, NumberKind::Unsigned16,
-     64},
+     64, 1},
     {"Polling Input", "1 to 255 ms (Max.latency)  Host request data from a DEVICE", &UsbSettings::Polling_input,
      NumberKind::Signed16, 255},
     {"Polling Output", "1 to 255 ms (Max.latency)  Host send data to a DEVICE", &UsbSettings::Polling_Output,
@@ -54,10 +56,10 @@ std::string NumberText(const UsbSettings& usb, const NumberRow& row) {
   return row.kind == NumberKind::Unsigned16 ? std::to_string(static_cast<uint16_t>(value)) : std::to_string(value);
 }
 
-// Above the top the entry is clamped; below the field's range too (an
-// unsigned field holds nothing under 0).
+// The entry held between the row's bottom and top; a signed field's bottom is
+// its own.
 int16_t StoredNumber(const NumberRow& row, const std::string& text) {
-  const int32_t low = row.kind == NumberKind::Unsigned16 ? 0 : INT16_MIN;
+  const int32_t low = row.kind == NumberKind::Unsigned16 ? row.bottom : INT16_MIN;
   return static_cast<int16_t>(static_cast<uint16_t>(TypedNumberIn(text, low, row.top)));
 }
 

@@ -101,7 +101,9 @@ TEST(UsbPage, NumberRowsTakeTheLeadingNumberAndClamp) {
       {"Vendor ID", "12abc", "12"},      {"Vendor ID", "-5", "0"},        {"Product ID", "65536", "65535"},
       {"Lang ID", "99999", "65535"},     {"Release Device", "2.5", "2"},  {"Bus_power", "300", "255"},
       {"Bus_power", "-20", "-20"},       {"Polling Input", "2.5", "2"},   {"Polling Input", "3.5", "4"},
-      {"Polling Output", "256", "255"},  {"Buffer Output", "65", "64"},   {"Buffer Input", "abc", "0"},
+      {"Polling Output", "256", "255"},  {"Buffer Output", "65", "64"},   {"Buffer Input", "abc", "1"},
+      {"Buffer Output", "-3", "1"},      {"Buffer Output", "0", "1"},     {"Buffer Input", "1", "1"},
+      {"Vendor ID", "2.5e3", "2"},       {"Lang ID", "1e308", "1"},       {"Polling Input", "4.5D2", "4"},
   };
   for (const Case& c : cases) {
     ProjectModel model = UsbProject();

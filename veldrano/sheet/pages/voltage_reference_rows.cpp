@@ -13,6 +13,8 @@ constexpr const char* kVoltageRow = "Vref =";
 constexpr const char* kSupplyRow = "Vdd/Vref+ =";
 constexpr const char* kNegativeRow = "Vref- =";
 constexpr const char* kSourceRow = "Source";
+// The reference voltages a row may hold, in volts.
+constexpr double kHighestVoltage = 20;
 
 // Devices with CVREF or CVRSS can take the span from the reference pins.
 bool HasSpanSource(const DeviceQuery& device) { return device.HasBit("cvref") || device.HasBit("cvrss"); }
@@ -48,10 +50,12 @@ std::vector<StoreRule> VoltageReferenceRules() {
                      context.model.VrefSettings.INTER = static_cast<int16_t>(args.listIndex - 1);
                    }});
   rules.push_back({kSupplyRow, [](WizardContext& context, const StoreArgs& args) {
-                     context.model.VrefSettings.VDD = vb::Val(args.valueText);
+                     if (auto v = RangedEntry(context, args.rowName, args.valueText, 0, kHighestVoltage))
+                       context.model.VrefSettings.VDD = *v;
                    }});
   rules.push_back({kNegativeRow, [](WizardContext& context, const StoreArgs& args) {
-                     context.model.VrefSettings.VSS = vb::Val(args.valueText);
+                     if (auto v = RangedEntry(context, args.rowName, args.valueText, 0, kHighestVoltage))
+                       context.model.VrefSettings.VSS = *v;
                    }});
   rules.push_back({kSourceRow, [](WizardContext& context, const StoreArgs& args) {
                      context.model.VrefSettings.SOURCE = static_cast<uint8_t>(NumericEntry(args.valueText));

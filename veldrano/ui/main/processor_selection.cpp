@@ -54,7 +54,23 @@ void MainWindow::ChooseProcessor() {
   SetBusy(true);
   SetActivity(150);
   QCoreApplication::processEvents();
-  model_.DeviceName = ToCp1252(panel_->processorList->currentText());
+  QComboBox* combo = panel_->processorList;
+  const std::string previous = model_.DeviceName;
+  model_.DeviceName = ToCp1252(combo->currentText());
+  // A name the device database does not list is refused before anything is
+  // reset: the device loaded before stays, and so does everything shown of it.
+  if (!NoProcessorChosen(model_) && combo->findText(combo->currentText(), Qt::MatchFixedString) < 0) {
+    const std::string refused = model_.DeviceName;
+    model_.DeviceName = previous;
+    {
+      const QSignalBlocker quiet(combo);
+      combo->setEditText(FromCp1252(previous));
+    }
+    messages_->Show(refused + " not available", "", MessageIcon::Critical, MessageButtons::Ok);
+    SetActivity(149);
+    SetBusy(false);
+    return;
+  }
   ShowProcessorStatus(ProcessorStatusText(model_));
   std::fill(model_.InterruptEnabled.begin(), model_.InterruptEnabled.end(), int16_t{0});
   if (NoProcessorChosen(model_)) {
@@ -66,11 +82,13 @@ void MainWindow::ChooseProcessor() {
   if (model_.ToolOpenFlags[kOutputWindow]) tools_->Output().ClearCompilerList();
   if (model_.ToolOpenFlags[kPinChartWindow]) pinChart_->Close();
   ResetDeviceAndCompilerState(model_, *this);
-  if (!LoadProjectDevice(model_, DeviceServices())) {
+  const bool loaded = LoadProjectDevice(model_, DeviceServices());
+  if (!loaded) {
     messages_->Show(model_.DeviceName + " not available", "", MessageIcon::Critical, MessageButtons::Ok);
     SetBusy(false);
   }
-  if (model_.device.BankCount >= 0) {
+  // Nothing shows the values of a device that did not load.
+  if (loaded && model_.device.BankCount >= 0) {
     LoadProjectDeviceOrigins(model_, services_.programFolder);
     RefreshProjectWindows();
     if (model_.ToolOpenFlags[kPeripheralSheet]) RefreshPeripheralSheet();

@@ -208,15 +208,23 @@ TEST_F(MainWindowTest, MinimizedWindowStoresNothing) {
   EXPECT_EQ(GetRegSetting("Veldrano", "Settings", "Pathfile", ""), testing::DataFolder().string());
 }
 
+// One refusal, and the device loaded before stays with everything shown of it.
 TEST_F(MainWindowTest, ProcessorNotInTheDatabase) {
   MainWindow& w = Start();
+  TypeIntoCombo("16F877A");
+  w.ChooseProcessor();
+  const int16_t banks = model->device.BankCount;
+  const std::string vddMax = model->device.VddMax;
   messages.shown.clear();
   TypeIntoCombo("16F999");
   w.ChooseProcessor();
-  ASSERT_FALSE(messages.shown.empty());
+  ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown.back().text, "16F999 not available");
   EXPECT_EQ(messages.shown.back().icon, MessageIcon::Critical);
-  EXPECT_EQ(model->DeviceName, "16F999");
+  EXPECT_EQ(model->DeviceName, "16F877A");
+  EXPECT_EQ(model->device.BankCount, banks);
+  EXPECT_EQ(model->device.VddMax, vddMax);
+  EXPECT_EQ(w.ProcessorList()->currentText().toStdString(), "16F877A");
   EXPECT_EQ(w.ActivityCell(), "Pause");
   TypeIntoCombo("16F84A");
   w.ChooseProcessor();
