@@ -1,0 +1,171 @@
+// The help pages hold what they promise: their example programs build with
+// no error on the chip they name, every statement has a page, every link
+// leads somewhere, the diagnostics table quotes the program's own texts, and
+// the first program blinks at the period its page states.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "basic_program.h"
+#include "pins.h"
+#include "sim_error.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+const std::filesystem::path kHelp = HELP_DIR;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Unescape(std::string s) {
+  static const std::pair<const char*, const char*> kEntities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#x27;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, plain] : kEntities)
+    for (std::size_t at = s.find(entity); at != std::string::npos; at = s.find(entity, at + 1))
+      s.replace(at, std::strlen(entity), plain);
+  return s;
+}
+
+std::vector<std::filesystem::path> Pages() {
+  std::vector<std::filesystem::path> pages;
+  for (const auto& entry : std::filesystem::directory_iterator(kHelp))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  return pages;
+}
+
+struct Example {
+  std::string page;
+  std::string device;
+  std::vector<std::string> lines;
+};
+
+std::vector<Example> Examples() {
+  static const std::regex kExample(R"re(<pre class="example" data-device="([^"]+)">([\s\S]*?)</pre>)re");
+  std::vector<Example> examples;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kExample); it != std::sregex_iterator(); ++it) {
+      Example e{page.filename().string(), (*it)[1].str(), {}};
+      std::istringstream text(Unescape((*it)[2].str()));
+      for (std::string line; std::getline(text, line);) e.lines.push_back(line);
+      examples.push_back(std::move(e));
+    }
+  }
+  return examples;
+}
+
+std::filesystem::path Scratch(const std::string& name) {
+  return std::filesystem::temp_directory_path() / ("help_pages_" + std::to_string(::getpid())) / name;
+}
+
+TEST(HelpPages, EveryExampleBuildsWithoutErrorOnItsChip) {
+  const std::vector<Example> examples = Examples();
+  ASSERT_GE(examples.size(), 20u);
+  int n = 0;
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.page + " on " + e.device);
+    const auto folder = Scratch("example" + std::to_string(++n));
+    try {
+      // Throws on a compile error or an assembler failure.
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, e.device, folder);
+      for (const std::string& line : p.diagnostics) {
+        if (line.find("Total errors") != std::string::npos) EXPECT_EQ(vb::Trim(line), "Total errors = 0");
+      }
+    } catch (const qorsim::SimError& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+TEST(HelpPages, EveryStatementHasAPageAndEveryLinkResolves) {
+  std::set<std::string> keywords;
+  static const std::regex kMeta(R"re(<meta name="keywords" content="([^"]*)")re");
+  static const std::regex kLink(R"re(href="([^"]+)")re");
+  static const std::regex kId(R"re(id="([^"]+)")re");
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    std::smatch m;
+    if (std::regex_search(html, m, kMeta)) {
+      std::istringstream list(Unescape(m[1].str()));
+      for (std::string k; std::getline(list, k, ',');) {
+        k = vb::Trim(k);
+        keywords.insert(vb::LCase(k));
+        // "GLCD LINE" also stands for its first word.
+        keywords.insert(vb::LCase(k.substr(0, k.find(' '))));
+      }
+    }
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kLink); it != std::sregex_iterator(); ++it) {
+      const std::string target = (*it)[1].str();
+      if (target.find("://") != std::string::npos) continue;
+      const std::string file = target.substr(0, target.find('#'));
+      const auto linked = file.empty() ? page : kHelp / file;
+      ASSERT_TRUE(std::filesystem::exists(linked)) << page.filename() << " links to " << target;
+      if (target.find('#') != std::string::npos) {
+        const std::string anchor = "id=\"" + target.substr(target.find('#') + 1) + "\"";
+        EXPECT_NE(ReadFile(linked).find(anchor), std::string::npos) << page.filename() << " links to " << target;
+      }
+    }
+  }
+  for (const auto& row : veldrano::compiler::StatementTable())
+    for (std::string_view k : row.keywords)
+      EXPECT_TRUE(keywords.count(std::string(k))) << "no help page names the statement " << k;
+  // The program opens the help at its main page.
+  EXPECT_TRUE(std::filesystem::exists(kHelp / (veldrano::LoadText(259) + ".html")));
+}
+
+TEST(HelpPages, DiagnosticsTableQuotesTheProgramsTexts) {
+  const std::string html = ReadFile(kHelp / "diagnostics.html");
+  static const std::regex kRow(R"re(<tr id="t(\d+)"><td>(\d+)</td><td class="text">([^<]*)</td><td>([^<]+)</td></tr>)re");
+  std::set<int> numbers;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const int n = std::stoi((*it)[1].str());
+    numbers.insert(n);
+    EXPECT_EQ((*it)[2].str(), (*it)[1].str());
+    ASSERT_TRUE(veldrano::HasText(n)) << n;
+    EXPECT_EQ(Unescape((*it)[3].str()), vb::Trim(veldrano::LoadText(n))) << "text " << n;
+  }
+  // Every diagnostic text of the compiler's numbered range has a row.
+  for (int n = 1; n <= 99; ++n)
+    if (veldrano::HasText(n)) EXPECT_TRUE(numbers.count(n)) << "no row for text " << n;
+}
+
+TEST(HelpPages, FirstProgramBlinksAtThePeriodItsPageStates) {
+  const auto examples = Examples();
+  const auto first = std::find_if(examples.begin(), examples.end(),
+                                  [](const Example& e) { return e.page == "first_program.html"; });
+  ASSERT_NE(first, examples.end());
+  // The page promises a change every 500 ms plus the loop at 4 MHz: 1 us per cycle.
+  EXPECT_NE(ReadFile(kHelp / "first_program.html").find("every 500&nbsp;ms"), std::string::npos);
+  const auto folder = Scratch("blink");
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(first->lines, first->device, folder,
+                                                     [](veldrano::ProjectModel& m) { m.OscillatorHz = "4000000"; });
+  p.sim->RunUntilCycle(2'600'000);
+  const auto changes = p.sim->Pins().History("RB0");
+  ASSERT_GE(changes.size(), 5u);
+  // After the first change the pin alternates, 500 000 cycles and a few apart.
+  for (std::size_t i = 2; i < changes.size(); ++i) {
+    EXPECT_NE(changes[i].second, changes[i - 1].second);
+    const uint64_t gap = changes[i].first - changes[i - 1].first;
+    EXPECT_GE(gap, 500'000u) << i;
+    EXPECT_LE(gap, 500'020u) << i;
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
