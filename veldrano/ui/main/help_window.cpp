@@ -124,7 +124,7 @@ HelpWindow::HelpWindow(QWidget* parent)
   splitter->addWidget(tabs_);
   splitter->addWidget(browser_);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({230, 690});
+  splitter->setSizes({270, 650});
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
@@ -150,8 +150,9 @@ void HelpWindow::LoadFolder(const std::filesystem::path& folder, const QString& 
   index_->clear();
   results_->clear();
 
-  // The contents follow the links of the main page, under its headings.
-  const QString html = ReadPage(QDir(QString::fromStdString(folder.string())).filePath(mainPage));
+  // The contents follow the links of the main page under its headings.
+  QString html = ReadPage(QDir(QString::fromStdString(folder.string())).filePath(mainPage));
+  html = html.mid(std::max<qsizetype>(0, html.indexOf("<h2>")));
   const QRegularExpression entries("<h2>(.*?)</h2>|<a href=\"([^\"#:]+\\.html)\">(.*?)</a>");
   for (auto it = entries.globalMatch(html); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
