@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <fstream>
 #include <cstring>
 #include <regex>
@@ -17,7 +19,9 @@
 #include "sim_error.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace {
@@ -51,17 +55,67 @@ std::vector<std::filesystem::path> Pages() {
 struct Example {
   std::string page;
   std::string device;
+  std::string setup;  // the sheet settings the page describes, by name
   std::vector<std::string> lines;
 };
 
+using SheetSetup = std::function<void(veldrano::ProjectModel&)>;
+
+// The sheet settings that the pages tell the reader to make, by the name an
+// example gives in data-setup.
+const std::map<std::string, SheetSetup>& Setups() {
+  static const std::map<std::string, SheetSetup> setups = {
+      {"", {}},
+      // LCD page: two lines, four data lines on RD4-RD7, RS on RB0, E on RB2.
+      {"lcd",
+       [](veldrano::ProjectModel& m) {
+         m.LcdSettings.Cek5 = {0, 0, 0, 0, 1};
+         m.LcdSettings.Opt2 = {0, 0};
+         m.PinAssignment[0] = "PORTB,0";
+         m.PinAssignment[2] = "PORTB,2";
+         m.PinAssignment[3] = "PORTD4/7";
+         m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+       }},
+      // Usart page: enabled, receive on RC7, transmit on RC6, 9600 baud.
+      {"usart",
+       [](veldrano::ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+         m.PinDirection[2][6] = 0;
+         m.PinDirection[2][7] = 1;
+       }},
+      // C.C.Pwm page: CCP1 as PWM, its pin RC2 an output.
+      {"pwm",
+       [](veldrano::ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 3;
+         m.PinDirection[2][2] = 0;
+       }},
+      // C.C.Pwm page: CCP1 as capture, its pin RC2 an input.
+      {"capture",
+       [](veldrano::ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 1;
+         m.PinDirection[2][2] = 1;
+       }},
+      // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
+      {"timer0",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[0] = "T0IF";
+         m.InterruptEnabled[0] = 1;
+         m.AnyInterruptEnabled = true;
+         m.TimerSettings[0].Enable = 1;
+       }},
+  };
+  return setups;
+}
+
 std::vector<Example> Examples() {
-  static const std::regex kExample(R"re(<pre class="example" data-device="([^"]+)">([\s\S]*?)</pre>)re");
+  static const std::regex kExample(
+      R"re(<pre class="example" data-device="([^"]+)"(?: data-setup="([^"]+)")?>([\s\S]*?)</pre>)re");
   std::vector<Example> examples;
   for (const auto& page : Pages()) {
     const std::string html = ReadFile(page);
     for (auto it = std::sregex_iterator(html.begin(), html.end(), kExample); it != std::sregex_iterator(); ++it) {
-      Example e{page.filename().string(), (*it)[1].str(), {}};
-      std::istringstream text(Unescape((*it)[2].str()));
+      Example e{page.filename().string(), (*it)[1].str(), (*it)[2].str(), {}};
+      std::istringstream text(Unescape((*it)[3].str()));
       for (std::string line; std::getline(text, line);) e.lines.push_back(line);
       examples.push_back(std::move(e));
     }
@@ -78,11 +132,20 @@ TEST(HelpPages, EveryExampleBuildsWithoutErrorOnItsChip) {
   ASSERT_GE(examples.size(), 20u);
   int n = 0;
   for (const Example& e : examples) {
-    SCOPED_TRACE(e.page + " on " + e.device);
+    SCOPED_TRACE(e.page + " on " + e.device + " " + e.setup);
     const auto folder = Scratch("example" + std::to_string(++n));
+    const auto setup = Setups().find(e.setup);
+    ASSERT_NE(setup, Setups().end()) << "unknown set-up " << e.setup;
+    const SheetSetup configure = [&setup](veldrano::ProjectModel& m) {
+      if (!setup->second) return;
+      setup->second(m);
+      // The compile reads part of the settings back from the settings file.
+      veldrano::MemoryMessageBox messages;
+      ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+    };
     try {
       // Throws on a compile error or an assembler failure.
-      qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, e.device, folder);
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, e.device, folder, configure);
       for (const std::string& line : p.diagnostics) {
         if (line.find("Total errors") != std::string::npos) EXPECT_EQ(vb::Trim(line), "Total errors = 0");
       }

@@ -209,6 +209,8 @@ void HelpWindow::ShowPage(const std::filesystem::path& page) {
   if (page.parent_path() != folder_ || topics_.empty())
     LoadFolder(page.parent_path(), QString::fromStdString(page.filename().string()));
   browser_->setSearchPaths({QString::fromStdString(page.parent_path().string())});
+  // The text browser takes the pages' style sheet only as its default one.
+  browser_->document()->setDefaultStyleSheet(ReadPage(QDir(browser_->searchPaths().first()).filePath("style.css")));
   browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
   show();
   raise();
