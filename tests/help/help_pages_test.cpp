@@ -95,6 +95,19 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PwmSettings.IndCCP[1] = 1;
          m.PinDirection[2][2] = 1;
        }},
+      // Keyboard page: rows on RC0-RC3, columns on RC4-RC7, keys 1 2 3 A / 4 5 6 B / 7 8 9 C / * 0 # D, N for none.
+      {"keypad",
+       [](veldrano::ProjectModel& m) {
+         const std::string codes = "123A456B789C*0#D";
+         for (std::size_t k = 0; k < 8; ++k) {
+           m.KeypadSettings.Cek6[k] = 1;
+           m.PinAssignment[4 + k] = "PORTC," + std::to_string(k);
+         }
+         for (std::size_t k = 0; k < 16; ++k) m.KeypadSettings.CommRet[k] = codes.substr(k, 1);
+         m.KeypadSettings.CommRet[16] = "N";
+         m.KeypadSettings.KeybEnable = 1;
+         for (int bit = 4; bit < 8; ++bit) m.PinDirection[2][bit] = 1;
+       }},
       // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
       {"timer0",
        [](veldrano::ProjectModel& m) {
