@@ -160,7 +160,9 @@ TEST(HelpPages, EveryExampleBuildsWithoutErrorOnItsChip) {
       // Throws on a compile error or an assembler failure.
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, e.device, folder, configure);
       for (const std::string& line : p.diagnostics) {
-        if (line.find("Total errors") != std::string::npos) EXPECT_EQ(vb::Trim(line), "Total errors = 0");
+        if (line.find("Total errors") != std::string::npos) {
+          EXPECT_EQ(vb::Trim(line), "Total errors = 0");
+        }
       }
     } catch (const qorsim::SimError& error) {
       ADD_FAILURE() << error.what();
@@ -218,7 +220,9 @@ TEST(HelpPages, DiagnosticsTableQuotesTheProgramsTexts) {
   }
   // Every diagnostic text of the compiler's numbered range has a row.
   for (int n = 1; n <= 99; ++n)
-    if (veldrano::HasText(n)) EXPECT_TRUE(numbers.count(n)) << "no row for text " << n;
+    if (veldrano::HasText(n)) {
+      EXPECT_TRUE(numbers.count(n)) << "no row for text " << n;
+    }
 }
 
 TEST(HelpPages, FirstProgramBlinksAtThePeriodItsPageStates) {
