@@ -200,6 +200,22 @@ TEST(HelpPages, EveryStatementHasAPageAndEveryLinkResolves) {
       }
     }
   }
+  // The contents reach every page, and the index page lists every keyword of every page.
+  const std::string contents = ReadFile(kHelp / "Veldrano.html");
+  const std::string index = ReadFile(kHelp / "keyword_index.html");
+  for (const auto& page : Pages()) {
+    const std::string file = page.filename().string();
+    if (file == "Veldrano.html") continue;
+    EXPECT_NE(contents.find("href=\"" + file + "\""), std::string::npos) << file << " is not in the contents";
+    std::smatch m;
+    const std::string html = ReadFile(page);
+    if (!std::regex_search(html, m, kMeta)) continue;
+    std::istringstream list(m[1].str());
+    for (std::string k; std::getline(list, k, ',');) {
+      const std::string entry = "<a href=\"" + file + "\">" + vb::Trim(k) + "</a>";
+      EXPECT_NE(index.find(entry), std::string::npos) << "index misses " << entry;
+    }
+  }
   for (const auto& row : veldrano::compiler::StatementTable())
     for (std::string_view k : row.keywords)
       EXPECT_TRUE(keywords.count(std::string(k))) << "no help page names the statement " << k;
