@@ -67,9 +67,12 @@ std::vector<HelpTopic> LoadHelpTopics(const std::filesystem::path& folder) {
 QStringList SearchHelpTopics(const std::vector<HelpTopic>& topics, const QString& query) {
   const QStringList words = query.toLower().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
   if (words.isEmpty()) return {};
+  // Each word counts once per hit, a word of the title ten times, the whole
+  // query as written a hundred times.
+  const QString phrase = words.join(' ');
   std::vector<std::pair<qsizetype, QString>> hits;
   for (const HelpTopic& topic : topics) {
-    qsizetype count = 0;
+    qsizetype count = words.size() > 1 ? topic.text.count(phrase) * 100 : 0;
     bool all = true;
     for (const QString& w : words) {
       const qsizetype n = topic.text.count(w) + topic.title.toLower().count(w) * 10;

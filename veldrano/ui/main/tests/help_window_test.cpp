@@ -75,6 +75,11 @@ TEST(HelpWindowTest, ContentsIndexAndSearchLeadToPages) {
   emit help.SearchResults()->itemClicked(help.SearchResults()->item(0));
   EXPECT_EQ(help.windowTitle(), "Interrupts");
   Picture(help, "search");
+  // The words next to each other, as typed, come before pages that only hold them apart.
+  help.SearchBox()->setText("one operator");
+  emit help.SearchBox()->returnPressed();
+  ASSERT_GT(help.SearchResults()->count(), 1);
+  EXPECT_EQ(help.SearchResults()->item(0)->text(), "Assignment and arithmetic");
   help.SearchBox()->setText("qqzzxx nothing");
   emit help.SearchBox()->returnPressed();
   ASSERT_EQ(help.SearchResults()->count(), 1);
