@@ -108,6 +108,57 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.KeypadSettings.KeybEnable = 1;
          for (int bit = 4; bit < 8; ++bit) m.PinDirection[2][bit] = 1;
        }},
+      // 1-Wire page: the bus on RB3.
+      {"onewire",
+       [](veldrano::ProjectModel& m) {
+         m.OWire.Enable = true;
+         m.OWire.DQpin = "PORTB,3";
+       }},
+      // Stepper motors page: motor 1 on RB0-RB3 at 100 steps a second.
+      {"motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; }},
+      // Codec page: 12 bits, receive on RB0, send on RB1, 1000 bits a second.
+      {"codec",
+       [](veldrano::ProjectModel& m) {
+         m.Mm53200Settings = {12, "PORTB,0", "PORTB,1", 1000, true, 0};
+         m.PinDirection[1][1] = 0;
+       }},
+      // Serial Display page: data enable, data and clock on RB0-RB2.
+      {"display",
+       [](veldrano::ProjectModel& m) {
+         m.DisplaySettings.DispEnable = 1;
+         m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+         m.DisplaySettings.TEXT5 = "500000";
+       }},
+      // Dot Matrix page: one chip, data on port D, A0-A2 on RB0-RB2, select RB3, read RB4, write RB5.
+      {"matrix",
+       [](veldrano::ProjectModel& m) {
+         m.Matrix = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", true, 1};
+       }},
+      // RC5 page: receive on RB0, send on RB1; timer 1 on the instruction clock.
+      {"rc5",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.PinDirection[1][0] = 1;
+         m.PinDirection[1][1] = 0;
+         m.TimerSettings[1].Enable = 1;
+       }},
+      // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
+      {"glcd",
+       [](veldrano::ProjectModel& m) {
+         m.GLcd.Enable = true;
+         m.GLcd.Bus = "PORTD0/7";
+         m.GLcd.Di = "PORTC,0";
+         m.GLcd.Rw = "PORTC,1";
+         m.GLcd.E = "PORTC,2";
+         m.GLcd.Cs1 = "PORTC,3";
+         m.GLcd.Cs2 = "PORTC,4";
+         m.GLcd.Reset = "PORTC,5";
+         m.GLcd.font[0] = true;
+         for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
+         for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
+       }},
       // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
       {"timer0",
        [](veldrano::ProjectModel& m) {
