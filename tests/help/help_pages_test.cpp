@@ -159,6 +159,34 @@ const std::map<std::string, SheetSetup>& Setups() {
          for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
          for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
        }},
+      // A/D converter page: AN0 analog, results right justified.
+      {"adc",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.Adfm = 1;
+         m.PinoutSettings.AppAnsel = "0000000000000001";
+         m.PinDirection[0][0] = 1;
+       }},
+      // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified.
+      {"gp2",
+       [](veldrano::ProjectModel& m) {
+         m.GP2.Enable = true;
+         m.GP2.MMpin[0] = "AN3";
+         m.PinoutSettings.Adfm = 1;
+         m.PinoutSettings.AppAnsel = "0000000000001111";
+         for (auto& port : m.PinDirection) port.fill(1);
+       }},
+      // M.S.S.P. page: I2C master at 100 kHz, device code 1010, SCL on RC3, SDA on RC4.
+      {"i2c",
+       [](veldrano::ProjectModel& m) {
+         m.SSp.IC2Enable = 1;
+         m.SSp.SSPmode = 8;
+         m.SSp.IC2BitRate = 0;
+         m.SSp.IC28Bit = 0;
+         m.SSp.IC2devADDR = 10;
+         m.SSp.IC2chipEn = 0;
+         m.SSp.IC2scl = "PORTC,3";
+         m.SSp.IC2sda = "PORTC,4";
+       }},
       // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
       {"timer0",
        [](veldrano::ProjectModel& m) {
