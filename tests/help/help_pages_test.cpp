@@ -187,6 +187,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.SSp.IC2scl = "PORTC,3";
          m.SSp.IC2sda = "PORTC,4";
        }},
+      // USB 2.0 page: on, with its default identifiers and buffers, serviced from the interrupt; a 20 MHz crystal.
+      {"usb",
+       [](veldrano::ProjectModel& m) {
+         veldrano::ResetUsbSettings(m);
+         m.UsbSettings.Enabled = true;
+         m.UsbSettings.Interrupt = -1;
+         m.OscillatorHz = "20000000";
+       }},
       // Timer page: timer 0 on; Interrupt window: its interrupt ticked.
       {"timer0",
        [](veldrano::ProjectModel& m) {
