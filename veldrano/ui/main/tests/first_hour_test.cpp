@@ -5,6 +5,8 @@
 
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QClipboard>
 #include <QCursor>
 #include <QLabel>
