@@ -5,6 +5,8 @@
 
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QListWidget>
+#include <QTextBrowser>
 #include <QClipboard>
 #include <QCursor>
 #include <QLabel>
@@ -402,7 +404,8 @@ TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
   HelpWindow* help = f.window->HelpPages();
   ASSERT_NE(help, nullptr);
   EXPECT_TRUE(help->isVisible());
-  EXPECT_FALSE(help->toPlainText().isEmpty());
+  EXPECT_FALSE(help->Browser()->toPlainText().isEmpty());
+  EXPECT_GT(help->ContentsList()->count(), 20);
   EXPECT_TRUE(f.messages.shown.empty());
   help->close();
 
