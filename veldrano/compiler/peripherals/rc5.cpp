@@ -137,12 +137,8 @@ struct Rc5Writer {
 
   // The instructions (one cycle each) that load the burst count.
   int64_t CountLoadCycles() {
-    LineBuffer& text = c.io.asmText;
-    const std::size_t before = text.Count();
-    EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0");
-    const int64_t lines = static_cast<int64_t>(text.Count() - before);
-    while (text.Count() > before) text.DeleteAt(text.Count() - 1);
-    return lines;
+    return static_cast<int64_t>(
+        LinesWrittenBy(c, [&] { EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0"); }).size());
   }
 
   void BurstSenders(const std::string& tx) {

@@ -75,6 +75,16 @@ int InstructionCycles(const Compiler& c, std::string_view mnemonic) {
   return 1;
 }
 
+ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write) {
+  LineBuffer& text = c.io.asmText;
+  const std::size_t before = text.Count();
+  write();
+  ProgramLines lines;
+  for (std::size_t i = before; i < text.Count(); ++i) lines.push_back(text.Get(i));
+  while (text.Count() > before) text.DeleteAt(text.Count() - 1);
+  return lines;
+}
+
 TimedStretch::TimedStretch(Compiler& c, std::vector<int> selections)
     : c_(c), first_(c.io.asmText.Count()), selections_(std::move(selections)) {
   parts_.emplace_back(first_, 0);

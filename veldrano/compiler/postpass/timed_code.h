@@ -34,6 +34,10 @@ std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch);
 // the 18-series.
 int InstructionCycles(const Compiler& c, std::string_view mnemonic);
 
+// The lines that `write` appends, taken back out of the program: a timed
+// generator counts them before it writes its loop.
+ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write);
+
 // A stretch being written: its parts and its delays. A delay counts the
 // selections inside it itself.
 class TimedStretch {
