@@ -145,6 +145,8 @@ struct SoftCase {
   const char* device;
   const char* oscillator;
   uint64_t minimumHigh;  // cycles of the 4 us clock high time of 100 kHz
+  const char* port = "PORTB";  // clock on bit 4, data on bit 5
+  const char* pinPrefix = "RB";
 };
 void PrintTo(const SoftCase& k, std::ostream* out) { *out << k.device << " at " << k.oscillator; }
 
@@ -153,11 +155,11 @@ class SoftwareI2cRun : public ::testing::TestWithParam<SoftCase> {};
 TEST_P(SoftwareI2cRun, ByteRoutinesWriteAndReadTheEeprom) {
   const SoftCase k = GetParam();
   MsspProgram p = BuildMsspProgram(kSoftwareTransfers, k.device, [&](veldrano::ProjectModel& m) {
-    I2cSettings(m, 0, "PORTB,4", "PORTB,5");
+    I2cSettings(m, 0, (std::string(k.port) + ",4").c_str(), (std::string(k.port) + ",5").c_str());
     m.OscillatorHz = k.oscillator;
   });
   ASSERT_TRUE(p.sim);
-  qorsim::I2cBus bus("RB4", "RB5");
+  qorsim::I2cBus bus(std::string(k.pinPrefix) + "4", std::string(k.pinPrefix) + "5");
   qorsim::I2cEeprom rom({32768, 64, 2, 0, 0}, kWriteCycles);
   bus.AddDevice(rom);
   p.sim->Attach(bus);
@@ -173,9 +175,12 @@ TEST_P(SoftwareI2cRun, ByteRoutinesWriteAndReadTheEeprom) {
   EXPECT_EQ(rom.Unanswered(), 0);
 }
 
+// The devices without the MSSP's master mode (no SSPCON2): the others use it.
 INSTANTIATE_TEST_SUITE_P(Devices, SoftwareI2cRun,
-                         ::testing::Values(SoftCase{"16F628A", "4000000", 4}, SoftCase{"16F628A", "20000000", 20},
-                                           SoftCase{"16F84A", "4000000", 4}),
+                         ::testing::Values(SoftCase{"16F84A", "4000000", 4}, SoftCase{"16F84A", "20000000", 20},
+                                           SoftCase{"16F628A", "4000000", 4}, SoftCase{"16F628A", "20000000", 20},
+                                           SoftCase{"12F675", "4000000", 4, "GPIO", "GP"},
+                                           SoftCase{"12F675", "20000000", 20, "GPIO", "GP"}),
                          [](const ::testing::TestParamInfo<SoftCase>& info) {
                            return std::string("P") + info.param.device + "_" + info.param.oscillator;
                          });

@@ -19,25 +19,28 @@ namespace {
 using Lines = std::vector<std::string>;
 
 constexpr int kPortB = 1;
-constexpr uint64_t kBitCycles = 1000;  // 1000 bits a second at 4 MHz
-
 struct Frame {
   const char* device;
   int bits;
   int phase;
   uint32_t word;
+  int megahertz = 4;
 };
 
-void PrintTo(const Frame& f, std::ostream* os) { *os << f.device << " " << f.bits << " bits, phase " << f.phase; }
+void PrintTo(const Frame& f, std::ostream* os) {
+  *os << f.device << " at " << f.megahertz << " MHz, " << f.bits << " bits, phase " << f.phase;
+}
 
 // The codec on, receiving on RB0 and sending on RB1 (an output).
 qorsim::BasicProgram Build(const Lines& source, const Frame& f, const std::string& name) {
-  const std::string variant = name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase);
+  const std::string variant =
+      name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase) + "_" + std::to_string(f.megahertz);
   return veldrano::compiler::testing::BuildRunProgram("mm53200_run", source, f.device, variant,
                                                       [&](veldrano::ProjectModel& m) {
     m.Mm53200Settings = {static_cast<int16_t>(f.bits), "PORTB,0", "PORTB,1", 1000, true, static_cast<int16_t>(f.phase)};
     m.PinDirection[kPortB][0] = 1;
     m.PinDirection[kPortB][1] = 0;
+    m.OscillatorHz = std::to_string(f.megahertz * 1000000);
   });
 }
 
@@ -45,11 +48,12 @@ class Mm53200Run : public ::testing::TestWithParam<Frame> {};
 
 TEST_P(Mm53200Run, FrameSentThenPlayedIntoTheReceiverGivesTheWordBack) {
   const Frame f = GetParam();
+  const uint64_t kBitCycles = static_cast<uint64_t>(f.megahertz) * 1000 / 4;  // 1000 bits a second
   const bool idleHigh = f.phase != 0;
   // The sender: its pin's changes from the statement on.
   qorsim::BasicProgram sender = Build({"tx:", "COD53200 ." + std::to_string(f.word), "done:", "GOTO done"}, f, "send");
   ASSERT_TRUE(sender.sim);
-  ASSERT_EQ(sender.sim->RunUntilLabel("LABEL_tx", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sender.sim->RunUntilLabel("LABEL_tx", 500000), qorsim::StopReason::kReached);
   const uint64_t sent = sender.sim->Cycles();
   ASSERT_EQ(sender.sim->RunUntilLabel("LABEL_done", (f.bits * 2 + 4) * kBitCycles), qorsim::StopReason::kReached);
   std::vector<std::pair<uint64_t, bool>> frame;
@@ -73,7 +77,7 @@ TEST_P(Mm53200Run, FrameSentThenPlayedIntoTheReceiverGivesTheWordBack) {
   ASSERT_TRUE(receiver.sim);
   qorsim::Simulator& sim = *receiver.sim;
   sim.Pins().SetInput("RB0", idleHigh);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_rx", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_rx", 500000), qorsim::StopReason::kReached);
   std::vector<std::pair<uint64_t, bool>> played = {{0, idleHigh}};
   const uint64_t offset = sim.Cycles() + 2 * kBitCycles;
   for (const auto& [at, level] : frame)
@@ -90,10 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, Mm53200Run,
                          ::testing::Values(Frame{"16F877A", 4, 0, 0xB}, Frame{"16F877A", 12, 0, 0xA5C},
                                            Frame{"16F877A", 12, 1, 0x3C9}, Frame{"16F877A", 24, 0, 0xC3A5F1},
                                            Frame{"18F452", 4, 0, 0x6}, Frame{"18F452", 12, 0, 0xA5C},
-                                           Frame{"18F452", 12, 1, 0x3C9}, Frame{"18F452", 24, 0, 0xC3A5F1}),
+                                           Frame{"18F452", 12, 1, 0x3C9}, Frame{"18F452", 24, 0, 0xC3A5F1},
+                                           Frame{"16F84A", 12, 0, 0xA5C, 4}, Frame{"16F84A", 12, 1, 0x3C9, 20},
+                                           Frame{"16F628A", 12, 0, 0xA5C, 4}, Frame{"16F628A", 12, 1, 0x3C9, 20},
+                                           Frame{"16F877A", 12, 0, 0xA5C, 20}, Frame{"18F452", 12, 0, 0xA5C, 20}),
                          [](const auto& info) {
                            return std::string("D") + info.param.device + "_" + std::to_string(info.param.bits) +
-                                  "_phase" + std::to_string(info.param.phase);
+                                  "_phase" + std::to_string(info.param.phase) + "_" +
+                                  std::to_string(info.param.megahertz) + "MHz";
                          });
 
 }  // namespace

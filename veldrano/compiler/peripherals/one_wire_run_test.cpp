@@ -23,6 +23,8 @@ using Lines = std::vector<std::string>;
 struct Clocked {
   const char* device;
   const char* oscillator;
+  const char* dq = "PORTB,3";  // the bus pin as the settings name it
+  const char* pin = "RB3";     // and as the simulator does
 };
 void PrintTo(const Clocked& k, std::ostream* out) { *out << k.device << " at " << k.oscillator; }
 
@@ -36,11 +38,11 @@ std::filesystem::path Folder(const Clocked& k) {
   return folder;
 }
 
-// The bus on RB3; a failure of the compile or the assembly leaves no simulator.
+// The bus on the case's pin; a failure of the compile or the assembly leaves no simulator.
 qorsim::BasicProgram Build(const Lines& source, const Clocked& k) {
   auto configure = [&](veldrano::ProjectModel& m) {
     m.OWire.Enable = true;
-    m.OWire.DQpin = "PORTB,3";
+    m.OWire.DQpin = k.dq;
     m.OscillatorHz = k.oscillator;
     veldrano::MemoryMessageBox messages;
     if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
@@ -80,7 +82,7 @@ TEST_P(OneWireRun, ResetWriteAndRead) {
                         "done:",         "GOTO done"};
   qorsim::BasicProgram p = Build(source, GetParam());
   ASSERT_TRUE(p.sim);
-  qorsim::OneWireSensor sensor("RB3", Hz(GetParam()));
+  qorsim::OneWireSensor sensor(GetParam().pin, Hz(GetParam()));
   sensor.ReplyAfter(3, {0xA5, 0x3C});
   p.sim->Attach(sensor);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
@@ -99,7 +101,7 @@ TEST_P(OneWireRun, ResetWithoutASensorSeesNoPresence) {
                         "GOTO done"};
   qorsim::BasicProgram p = Build(source, GetParam());
   ASSERT_TRUE(p.sim);
-  p.sim->Pins().SetInput("RB3", true);
+  p.sim->Pins().SetInput(GetParam().pin, true);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
   EXPECT_EQ(p.sim->Read(At(p, "seen")), 0);
 }
@@ -186,7 +188,7 @@ TEST_P(OneWireRun, Ds1820InReadsTemperatureAndSign) {
     SCOPED_TRACE(r.what);
     qorsim::BasicProgram p = Build(source, GetParam());
     ASSERT_TRUE(p.sim);
-    qorsim::OneWireSensor sensor("RB3", Hz(GetParam()));
+    qorsim::OneWireSensor sensor(GetParam().pin, Hz(GetParam()));
     sensor.SetTemperature(r.low, r.high);
     sensor.SetConversionMicroseconds(r.conversionMs * 1000);
     sensor.SetParasitePower(r.parasite);
@@ -205,8 +207,12 @@ TEST_P(OneWireRun, Ds1820InReadsTemperatureAndSign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OneWireRun,
-                         ::testing::Values(Clocked{"16F877A", "4000000"}, Clocked{"16F877A", "20000000"},
-                                           Clocked{"18F452", "20000000"}),
+                         ::testing::Values(Clocked{"16F84A", "4000000"}, Clocked{"16F84A", "20000000"},
+                                           Clocked{"16F628A", "4000000"}, Clocked{"16F628A", "20000000"},
+                                           Clocked{"12F675", "4000000", "GPIO,2", "GP2"},
+                                           Clocked{"12F675", "20000000", "GPIO,2", "GP2"},
+                                           Clocked{"16F877A", "4000000"}, Clocked{"16F877A", "20000000"},
+                                           Clocked{"18F452", "4000000"}, Clocked{"18F452", "20000000"}),
                          [](const ::testing::TestParamInfo<Clocked>& info) {
                            return std::string("P") + info.param.device + "_" + info.param.oscillator;
                          });

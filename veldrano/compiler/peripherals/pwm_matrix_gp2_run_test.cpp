@@ -102,6 +102,51 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
   }
 }
 
+// The devices without a CCP module whose pins are on a PORT register (the
+// statement takes no GPIO pin), at 4 and 20 MHz: PWM pin 20000 30 with 100
+// steps keeps the pin at its starting level for 30 steps of 200 us and
+// the period lasts 100 steps, each within 1 %.
+struct PwmTarget {
+  const char* device;
+  const char* pin;      // as the program names it
+  const char* simPin;
+  int megahertz;
+  int port;  // index of the pin's port in the settings
+};
+
+class SoftPwmTiming : public ::testing::TestWithParam<PwmTarget> {};
+
+TEST_P(SoftPwmTiming, StepsLastTheirTimeOnEveryDevice) {
+  const PwmTarget t = GetParam();
+  qorsim::BasicProgram p = Build(
+      {"DIM d AS BYTE", "d = .30", "start:", std::string("PWM ") + t.pin + " 20000 d", "done:", "GOTO done"}, t.device,
+      std::string("timing_") + t.device + "_" + std::to_string(t.megahertz), [&](veldrano::ProjectModel& m) {
+        m.OscillatorHz = std::to_string(t.megahertz * 1000000);
+        m.PwmSettings.PWMresa = 100;
+        m.PwmSettings.PWMedga = 0;
+        m.PinDirection[t.port][0] = 0;
+      });
+  ASSERT_TRUE(p.sim);
+  // The factory's oscillator calibration in the last word, which start-up calls.
+  if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_start", 500000), qorsim::StopReason::kReached);
+  p.sim->Pins().ClearTrace();
+  const uint64_t begin = p.sim->Cycles();
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 500000), qorsim::StopReason::kReached);
+  const double step = 200.0 * t.megahertz / 4;
+  EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - begin), 100 * step, 0.01 * 100 * step);
+  const auto trace = p.sim->Pins().History(t.simPin);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_TRUE(trace[0].second);
+  EXPECT_NEAR(static_cast<double>(trace[1].first - trace[0].first), 30 * step, 0.01 * 30 * step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, SoftPwmTiming,
+                         ::testing::Values(PwmTarget{"16F84A", "RB0", "RB0", 4, 1}, PwmTarget{"16F84A", "RB0", "RB0", 20, 1}),
+                         [](const auto& info) {
+                           return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz);
+                         });
+
 // ---- MATRIX
 
 // The display on PORTD, A0..A2 on RB0..RB2, the chip select on RB3, RD on

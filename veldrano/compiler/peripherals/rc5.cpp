@@ -10,6 +10,7 @@
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_family.h"
 
@@ -35,6 +36,8 @@ enum class Rc5Mode : int16_t {
   Unpack = 6,    // LABEL_RC5_Buffer_out
 };
 
+using Lines = std::vector<std::string>;
+
 std::string HexLiteral(int64_t value) { return "0x" + vb::Hex(value); }
 std::string High(const char* name) { return std::string(name) + "+1"; }
 
@@ -51,8 +54,6 @@ struct Rc5Writer {
   bool TwoStartBits() const { return Settings().StartBit == 2; }
   double Cycle() const { return t.cycle; }
   double BitTime() const { return 1e6 / vb::Val(Settings().Freq); }
-  int Banks() const { return c.model.device.BankSelectInstructions; }
-  int Pages() const { return c.model.device.PageSelectInstructions; }
 
   // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(const std::string& stem) {
@@ -74,19 +75,35 @@ struct Rc5Writer {
     Op("return", "");
   }
 
-  // K carrier pulses on the transmit pin: a quarter period high, three low.
-  void Burst(const std::string& stem, const std::string& tx) {
+  // Instruction cycles of a time in microseconds.
+  int64_t Cycles(double microseconds) const {
+    return static_cast<int64_t>(vb::RoundHalfEven(microseconds / Cycle()));
+  }
+  int64_t PeriodCycles() const { return Cycles(static_cast<double>(t.carrierPeriod)); }
+  int64_t HighCycles() const { return Cycles(static_cast<double>(t.quarter)); }
+  // The burst's loop runs K whole periods, but for the skipped jump of the last.
+  int64_t BurstCycles() const { return t.pulses * PeriodCycles() - 1; }
+
+  // Parts of a burst sender, for the selections the passes put into them.
+  enum Part : int { kHead, kLoopTop, kHigh, kLow, kTail, kParts };
+
+  // K carrier pulses on the transmit pin: a quarter period high, the rest low.
+  // The delays take the selections the passes put into the loop into account.
+  void Burst(TimedStretch& s, const std::string& stem, const std::string& tx) {
     const bool wide = t.pulses > 255;
     EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0");
+    s.Part(kLoopTop);
     const std::string loop = LoopLabel(stem);
     Op("clrwdt", "");
     NextLabel();
-    const double q = static_cast<double>(t.quarter);
     Op("bsf", tx);
-    Pause(std::trunc(q - Cycle() - Banks() * Cycle()));
+    s.Part(kHigh);
+    // bsf, the delay and bcf: the pin is high from the end of bsf to the end of bcf.
+    s.Delay(HighCycles() - 1 - s.Selections(kHigh));
     Op("bcf", tx);
-    // The loop's clrwdt, bcf, decfsz and goto: a pulse lasts one carrier period.
-    Pause(std::trunc(3 * q - (3 * Cycle() + 2 * Banks() * Cycle() + Pages() * Cycle())));
+    s.Part(kLow);
+    // The delay, decfsz, goto, clrwdt and bsf fill the period.
+    s.Delay(PeriodCycles() - HighCycles() - 5 - s.Selections(kLow) - s.Selections(kLoopTop));
     if (wide) {
       Op("incfsz", std::string(kBurstCounter) + ",1");
       Op("goto", loop);
@@ -95,26 +112,52 @@ struct Rc5Writer {
       Op("decfsz", std::string(kBurstCounter) + ",1");
     }
     Op("goto", loop);
+    s.Part(kTail);
   }
 
-  // The silent half fills the bit up to two half bits: the burst of K whole
-  // periods is shorter than a half bit by less than one period.
-  double SilentHalfBit() const {
-    const double burst = static_cast<double>(t.pulses * t.carrierPeriod);
-    return std::trunc(2 * t.halfBit - burst) + static_cast<double>(t.overhead);
+  // Cycles of the transmitter's bit loop around a call of a burst sender:
+  // the two bit tests, the loop's end and its shifts, and every selection the
+  // passes put there (each runs once a bit).
+  int64_t TransmitLoopCycles() {
+    const int rotate = InstructionCycles(c, "rlf");
+    int64_t cycles = 8 + 2 * rotate;  // the call, the two tests (one skips), decfsz, goto, two rlf
+    for (const int above : SelectionCyclesAbove(c, TransmitLoopLines())) cycles += above;
+    return cycles;
+  }
+
+  // The silent half fills the bit up to two half bits: the caller's loop,
+  // the burst sender's own code and its burst are counted from the code.
+  int64_t SilentCycles(const TimedStretch& s, int64_t routineCycles) {
+    const int64_t bit = Cycles(2 * t.halfBit);
+    int64_t selections = 0;
+    for (int part = 0; part < kParts; ++part)
+      if (part != kLoopTop && part != kHigh && part != kLow) selections += s.Selections(part);
+    return bit - TransmitLoopCycles() - routineCycles - BurstCycles() - selections;
+  }
+
+  // The instructions (one cycle each) that load the burst count.
+  int64_t CountLoadCycles() {
+    return static_cast<int64_t>(
+        LinesWrittenBy(c, [&] { EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0"); }).size());
   }
 
   void BurstSenders(const std::string& tx) {
-    Line("LABEL_RC5_Bit0");
-    Burst("LABEL_RC5_Bit0_", tx);
-    Pause(SilentHalfBit());
-    Carry(BitOp::Clear);
-    Op("return", "");
-
-    Line("LABEL_RC5_Bit1");
-    Pause(SilentHalfBit());
-    Burst("LABEL_RC5_Bit1_", tx);
-    Op("return", "");
+    const int64_t load = CountLoadCycles();
+    WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
+      Line("LABEL_RC5_Bit0");
+      Burst(s, "LABEL_RC5_Bit0_", tx);
+      // The count's load, bcf C and return.
+      s.Delay(SilentCycles(s, load + 3));
+      Carry(BitOp::Clear);
+      Op("return", "");
+    });
+    WriteTimedStretch(c, kParts, [&](TimedStretch& s) {
+      Line("LABEL_RC5_Bit1");
+      // The count's load and return.
+      s.Delay(SilentCycles(s, load + 2));
+      Burst(s, "LABEL_RC5_Bit1_", tx);
+      Op("return", "");
+    });
   }
 
   void LoadBitCounter() { MoveConst(kBitCounter, HexLiteral(BitCount())); }
@@ -155,17 +198,38 @@ struct Rc5Writer {
     Op("bsf", kToggleReceived);
     Op("btfss", rx);
     Op("bcf", kToggleReceived);
-    const std::string loop = LoopLabel("LABEL_RC5_Rx_");
-    NextLabel();
-    Pause(std::trunc(BitTime() - (Banks() + Pages() + 8) * Cycle()));
-    Carry(BitOp::Clear);
-    Op("btfsc", rx);
-    Carry(BitOp::Set);
-    Op("rlf", std::string(kBuffer) + ",1");
-    Op("rlf", High(kBuffer) + ",1");
-    Op("decfsz", std::string(kBitCounter) + ",1");
-    Op("goto", loop);
+    // One bit time a pass: the delay, then bcf, btfsc and bsf (three cycles
+    // either way), two rlf, decfsz and goto.
+    WriteTimedStretch(c, 1, [&](TimedStretch& s) {
+      const std::string loop = LoopLabel("LABEL_RC5_Rx_");
+      NextLabel();
+      s.Delay(Cycles(BitTime()) - 6 - 2 * InstructionCycles(c, "rlf") - s.Selections(0));
+      Carry(BitOp::Clear);
+      Op("btfsc", rx);
+      Carry(BitOp::Set);
+      Op("rlf", std::string(kBuffer) + ",1");
+      Op("rlf", High(kBuffer) + ",1");
+      Op("decfsz", std::string(kBitCounter) + ",1");
+      Op("goto", loop);
+    });
     Op("return", "");
+  }
+
+  // The transmitter's bit loop, from its label to its jump back.
+  Lines TransmitLoopLines() const {
+    const std::string loop = "LABEL_RC5_Tx_" + std::to_string(c.records.LabelCounter);
+    const int n = BitCount();
+    const std::string bit = n <= 8 ? std::string(kBuffer) + "," + std::to_string(n - 1)
+                                   : High(kBuffer) + "," + std::to_string(n - 9);
+    return {loop,
+            AsmInstruction("rlf", std::string(kBuffer) + ",1"),
+            AsmInstruction("rlf", High(kBuffer) + ",1"),
+            AsmInstruction("BTFSS", bit),
+            AsmInstruction("call", "LABEL_RC5_Bit0"),
+            AsmInstruction("BTFSC", bit),
+            AsmInstruction("call", "LABEL_RC5_Bit1"),
+            AsmInstruction("decfsz", std::string(kBitCounter) + ",1"),
+            AsmInstruction("goto", loop)};
   }
 
   void Transmitter() {
@@ -179,19 +243,9 @@ struct Rc5Writer {
     Op("call", "LABEL_RC5_Bit1");
     Op("rrf", High(kBuffer) + ",1");
     Op("rrf", std::string(kBuffer) + ",1");
-    const std::string loop = LoopLabel("LABEL_RC5_Tx_");
+    c.records.SkipLabelNumber = c.records.LabelCounter;
+    for (const std::string& line : TransmitLoopLines()) Line(line);
     NextLabel();
-    Op("rlf", std::string(kBuffer) + ",1");
-    Op("rlf", High(kBuffer) + ",1");
-    const int n = BitCount();
-    const std::string bit = n <= 8 ? std::string(kBuffer) + "," + std::to_string(n - 1)
-                                   : High(kBuffer) + "," + std::to_string(n - 9);
-    Op("BTFSS", bit);
-    Op("call", "LABEL_RC5_Bit0");
-    Op("BTFSC", bit);
-    Op("call", "LABEL_RC5_Bit1");
-    Op("decfsz", std::string(kBitCounter) + ",1");
-    Op("goto", loop);
     Op("return", "");
   }
 
@@ -260,9 +314,6 @@ Rc5Timing TimingOrFail(Compiler& c) {
   clock.oscillatorHz = vb::Val(c.model.OscillatorHz);
   clock.bitRate = vb::Val(c.model.Rc5.Freq);
   clock.carrier = vb::Val(c.model.Rc5.Carrier);
-  clock.bankSelects = c.model.device.BankSelectInstructions;
-  clock.pageSelects = c.model.device.PageSelectInstructions;
-  clock.qor18 = IsQor18Device(c.model.DeviceName);
   const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
   if (!t) throw StatementFailure("RC5 timing: oscillator, bit rate or carrier not above 0");
   // The frame buffer holds 16 bits and the loops count from the lengths down.
@@ -289,8 +340,6 @@ std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
   if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
   t.carrierPeriod = period;
   t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
-  const int overhead = 4 * k.bankSelects + 3 * k.pageSelects + (k.qor18 ? 17 : 15);
-  t.overhead = static_cast<int64_t>(vb::RoundHalfEven(-overhead * t.cycle));
   return t;
 }
 

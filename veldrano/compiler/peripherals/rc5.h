@@ -2,7 +2,7 @@
 // The RC5 infrared codec: carrier-burst senders, frame transmitter and
 // receiver, buffer packer and unpacker, and the RC5IN and RC5OUT statements.
 // All timing is fixed at compile time from the oscillator and the settings'
-// bit rate and carrier.
+// bit rate and carrier, and counted from the code as it will be assembled.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,16 +18,12 @@ struct Rc5Timing {
   int64_t quarter = 0;       // a quarter carrier period, whole
   double halfBit = 0;        // not rounded
   int64_t pulses = 0;        // carrier pulses per burst
-  int64_t overhead = 0;      // the burst loop's overhead, a negative whole number
 };
 
 struct Rc5Clock {
   double oscillatorHz = 0;
   double bitRate = 0;
   double carrier = 0;
-  int bankSelects = 0;
-  int pageSelects = 0;
-  bool qor18 = false;
 };
 
 // The operands of RC5IN (variables that receive the address and the code)

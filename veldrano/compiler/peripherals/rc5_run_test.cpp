@@ -1,7 +1,8 @@
 // RC5OUT and RC5IN compiled from BASIC, assembled with Build all's options and
-// run on the simulator: the frame on the transmit pin decoded from its carrier,
-// that frame's envelope played back into a receiver, a frame with the toggle
-// set, and the time-out on timer 1 with a silent line.
+// run on the simulator on each core and bank layout at 4 and 20 MHz: the frame
+// on the transmit pin decoded from its carrier, that frame's envelope played
+// back into a receiver, a frame with the toggle set, and the time-out on timer
+// 1 with a silent line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,10 +27,35 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int kPortB = 1;
-constexpr uint64_t kCarrierGap = 100;  // cycles: longer than a pulse's low time at 36 kHz
-// The defaults at 4 MHz: 562 bits a second, one start bit, 5 + 6 bits.
-const qorsim::Rc5Format kFormat{1e6 / 562 / 2, 1, 5, 6};
+// A device and its clock; the receive pin is bit 0 and the transmit pin bit 1
+// of the port.
+struct Rc5Target {
+  const char* device;
+  int megahertz;
+  int port;             // index of the port in the settings: 1 PORTB, 0 GPIO
+  const char* portName;
+  const char* pinPrefix;
+  bool timer1;
+};
+
+const Rc5Target kTargets[] = {
+    {"16F84A", 4, 1, "PORTB", "RB", false},  {"16F84A", 20, 1, "PORTB", "RB", false},
+    {"16F628A", 4, 1, "PORTB", "RB", true},  {"16F628A", 20, 1, "PORTB", "RB", true},
+    {"12F675", 4, 0, "GPIO", "GP", true},    {"12F675", 20, 0, "GPIO", "GP", true},
+    {"16F877A", 4, 1, "PORTB", "RB", true},  {"16F877A", 20, 1, "PORTB", "RB", true},
+    {"18F452", 4, 1, "PORTB", "RB", true},   {"18F452", 20, 1, "PORTB", "RB", true},
+};
+
+double InstructionsPerMicrosecond(const Rc5Target& t) { return t.megahertz / 4.0; }
+std::string RxPin(const Rc5Target& t) { return std::string(t.pinPrefix) + "0"; }
+std::string TxPin(const Rc5Target& t) { return std::string(t.pinPrefix) + "1"; }
+
+// The defaults: 562 bits a second, one start bit, 5 + 6 bits.
+qorsim::Rc5Format FormatOf(const Rc5Target& t, int startBits = 1) {
+  return {1e6 / 562 / 2 * InstructionsPerMicrosecond(t), startBits, 5, 6};
+}
+// Cycles: longer than a pulse's low time at 36 kHz.
+uint64_t CarrierGap(const Rc5Target& t) { return static_cast<uint64_t>(100 * InstructionsPerMicrosecond(t)); }
 
 // The settings that the tests change.
 struct Rc5Setup {
@@ -48,31 +74,35 @@ std::filesystem::path Folder(const std::string& device) {
   return folder;
 }
 
-// RC5 on with the defaults, receiving on RB0 and sending on RB1 (an output);
-// the compile reads the settings back from the settings file. A failure of
-// the compile or the assembly is a test failure and leaves no simulator.
-qorsim::BasicProgram Build(const Lines& source, const std::string& device, const Rc5Setup& setup = {}) {
+// RC5 on with the defaults, receiving on bit 0 and sending on bit 1 (an
+// output); the compile reads the settings back from the settings file. A
+// failure of the compile or the assembly is a test failure and leaves no
+// simulator.
+qorsim::BasicProgram Build(const Lines& source, const Rc5Target& t, const Rc5Setup& setup = {}) {
   auto configure = [&](veldrano::ProjectModel& m) {
+    m.OscillatorHz = std::to_string(t.megahertz * 1000000);
     m.Rc5.Enabled = true;
-    m.Rc5.Rx_port = "PORTB,0";
-    m.Rc5.Tx_port = "PORTB,1";
+    m.Rc5.Rx_port = std::string(t.portName) + ",0";
+    m.Rc5.Tx_port = std::string(t.portName) + ",1";
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
     m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
-    m.PinDirection[kPortB][1] = 0;
-    m.PinDirection[kPortB][0] = 1;
-    m.TimerSettings[1].Enable = 1;
-    m.TimerSettings[1].Source = 0;
-    m.TimerSettings[1].Pre = 0;
+    m.PinDirection[t.port][1] = 0;
+    m.PinDirection[t.port][0] = 1;
+    if (t.timer1) {
+      m.TimerSettings[1].Enable = 1;
+      m.TimerSettings[1].Source = 0;
+      m.TimerSettings[1].Pre = 0;
+    }
     veldrano::MemoryMessageBox messages;
     if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
   };
   try {
-    const std::filesystem::path folder = Folder(device);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, configure);
+    const std::filesystem::path folder = Folder(t.device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, t.device, folder, configure);
     qorsim::LoadListingLineLabels(*p.sim, folder / "prog.LST");
     return p;
   } catch (const qorsim::SimError& e) {
-    ADD_FAILURE() << device << ": " << e.what();
+    ADD_FAILURE() << t.device << ": " << e.what();
     return {};
   }
 }
@@ -85,61 +115,86 @@ const Lines kSendProgram = {"RC5OUT .5, 0x2A", "done:", "GOTO done"};
 const Lines kReceiveProgram = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k = 0x1234",
                                "RC5IN a, k",    "done:",         "GOTO done"};
 
-// The sender's carrier on RB1, grouped into bursts.
-std::vector<qorsim::Rc5Burst> SentBursts(const std::string& device, const Rc5Setup& setup = {}) {
-  qorsim::BasicProgram p = Build(kSendProgram, device, setup);
+// The sender's carrier on the transmit pin, grouped into bursts; `rises`
+// gets the cycle of every rise.
+std::vector<qorsim::Rc5Burst> SentBursts(const Rc5Target& t, const Rc5Setup& setup = {},
+                                         std::vector<uint64_t>* rises = nullptr) {
+  qorsim::BasicProgram p = Build(kSendProgram, t, setup);
   if (!p.sim) return {};
-  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
-  EXPECT_FALSE(p.sim->Pins().Level("RB1"));  // idles low
-  return qorsim::CarrierBursts(p.sim->Pins().History("RB1"), kCarrierGap);
+  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 1000000), qorsim::StopReason::kReached);
+  EXPECT_FALSE(p.sim->Pins().Level(TxPin(t)));  // idles low
+  const qorsim::PinLevels carrier = p.sim->Pins().History(TxPin(t));
+  if (rises)
+    for (const auto& [at, level] : carrier)
+      if (level) rises->push_back(at);
+  return qorsim::CarrierBursts(carrier, CarrierGap(t));
+}
+
+// The carrier periods of a burst, rise to rise, sorted.
+std::vector<double> Periods(const qorsim::Rc5Burst& b, const std::vector<uint64_t>& rises) {
+  std::vector<double> periods;
+  for (std::size_t k = 1; k < rises.size(); ++k)
+    if (rises[k - 1] >= b.start && rises[k] <= b.end) periods.push_back(static_cast<double>(rises[k] - rises[k - 1]));
+  std::sort(periods.begin(), periods.end());
+  return periods;
 }
 
 // Runs the receiver with `envelope` (levels from cycle 0 on) shifted so that
 // its first fall comes 1.75 bit times after the receiver was called: the
 // line idles high through the receiver's idle check first.
-void Receive(qorsim::BasicProgram& p, const qorsim::PinLevels& envelope, std::unique_ptr<qorsim::PinWaveform>& line) {
+void Receive(qorsim::BasicProgram& p, const Rc5Target& t, const qorsim::PinLevels& envelope,
+             std::unique_ptr<qorsim::PinWaveform>& line) {
   qorsim::Simulator& sim = *p.sim;
-  sim.Pins().SetInput("RB0", true);
-  ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 50000), qorsim::StopReason::kReached);
+  sim.Pins().SetInput(RxPin(t), true);
+  ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 250000), qorsim::StopReason::kReached);
   uint64_t firstFall = 0;
   for (const auto& [at, level] : envelope)
     if (!level) {
       firstFall = at;
       break;
     }
-  const uint64_t target = sim.Cycles() + static_cast<uint64_t>(kFormat.halfBitCycles * 3.5);
+  const uint64_t target = sim.Cycles() + static_cast<uint64_t>(FormatOf(t).halfBitCycles * 3.5);
   qorsim::PinLevels shifted = {{0, true}};
   for (const auto& [at, level] : envelope)
     if (at > 0) shifted.emplace_back(at - firstFall + target, level);
-  line = std::make_unique<qorsim::PinWaveform>("RB0", shifted);
+  line = std::make_unique<qorsim::PinWaveform>(RxPin(t), shifted);
   sim.Attach(*line);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 1000000), qorsim::StopReason::kReached);
 }
 
-class Rc5Run : public ::testing::TestWithParam<const char*> {};
+class Rc5Run : public ::testing::TestWithParam<Rc5Target> {};
 
 // Half bits of 889.7 us from the frame's start: each burst of 31 carrier
-// pulses (62 where a 1 is followed by a 0) at 36 kHz begins on a half-bit
-// boundary, within 3 % of a half bit over the whole frame, and ends there too
-// but for the rest of a half bit that is shorter than one carrier period.
+// pulses (62 where a 1 is followed by a 0) at 36 kHz (within 2 %) begins on a
+// half-bit boundary, within 3 % of a half bit over the whole frame, and ends
+// there too but for the rest of a half bit that is shorter than one carrier
+// period.
 TEST_P(Rc5Run, SendPutsTheFrameOnTheTransmitPin) {
-  const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam());
+  const Rc5Target& t = GetParam();
+  const qorsim::Rc5Format format = FormatOf(t);
+  std::vector<uint64_t> rises;
+  const std::vector<qorsim::Rc5Burst> bursts = SentBursts(t, {}, &rises);
   ASSERT_FALSE(bursts.empty());
-  const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), kFormat);
+  const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
   ASSERT_EQ(frames.size(), 1u);
   EXPECT_TRUE(frames[0].startBits);
   EXPECT_TRUE(frames[0].coded);
   EXPECT_EQ(frames[0].address, 5);
   EXPECT_EQ(frames[0].command, 0x2A);
-  const double carrierCycles = 4e6 / 4 / 36000;
-  auto halves = [&](double cycle) { return (cycle - static_cast<double>(frames[0].start)) / kFormat.halfBitCycles; };
+  const double carrierCycles = InstructionsPerMicrosecond(t) * 1e6 / 36000;
+  auto halves = [&](double cycle) { return (cycle - static_cast<double>(frames[0].start)) / format.halfBitCycles; };
   for (const qorsim::Rc5Burst& b : bursts) {
-    const double period = static_cast<double>(b.end - b.start) / (b.pulses - 0.8);  // high a fifth of a period
-    EXPECT_NEAR(period, carrierCycles, 0.05 * carrierCycles) << b.start;
+    // Every period but the one across a half-bit boundary inside a burst of
+    // two halves, which is longer by the rest of the half bit.
+    const std::vector<double> periods = Periods(b, rises);
+    ASSERT_EQ(periods.size(), static_cast<std::size_t>(b.pulses - 1)) << b.start;
+    for (std::size_t k = 0; k < periods.size() - (b.pulses > 31 ? 1 : 0); ++k)
+      EXPECT_NEAR(periods[k], carrierCycles, 0.02 * carrierCycles) << b.start;
+    const double period = periods[periods.size() / 2];
     const double begins = halves(static_cast<double>(b.start));
-    const double ends = halves(static_cast<double>(b.start) + b.pulses * period);
+    const double ends = halves(static_cast<double>(b.end) + 0.75 * period);  // the last low phase
     EXPECT_NEAR(begins, std::round(begins), 0.03) << b.start;
-    EXPECT_NEAR(ends, std::round(ends), 0.03 + carrierCycles / kFormat.halfBitCycles) << b.start;
+    EXPECT_NEAR(ends, std::round(ends), 0.03 + carrierCycles / format.halfBitCycles) << b.start;
     EXPECT_EQ(b.pulses, 31 * static_cast<int>(std::round(ends - begins))) << b.start;
   }
   // The frame: 1 start bit, toggle 0, address 00101, command 101010: the
@@ -154,7 +209,7 @@ TEST_P(Rc5Run, ReceiveTakesBackWhatSendSent) {
   qorsim::BasicProgram p = Build(kReceiveProgram, GetParam());
   ASSERT_TRUE(p.sim);
   std::unique_ptr<qorsim::PinWaveform> line;
-  Receive(p, qorsim::Rc5Envelope(bursts), line);
+  Receive(p, GetParam(), qorsim::Rc5Envelope(bursts), line);
   EXPECT_EQ(p.sim->Read(At(p, "a")), 5);
   EXPECT_EQ(p.sim->Read(At(p, "k")), 0x2A);
   EXPECT_EQ(p.sim->Read(At(p, "k") + 1), 0);  // a word gets the code's byte alone
@@ -169,7 +224,7 @@ TEST_P(Rc5Run, ReceiveReadsEveryBitOfADrivenFrame) {
   frame.address = 0x1F;
   frame.command = 0x15;
   std::unique_ptr<qorsim::PinWaveform> line;
-  Receive(p, qorsim::Rc5FrameLevels(frame, kFormat, 0), line);
+  Receive(p, GetParam(), qorsim::Rc5FrameLevels(frame, FormatOf(GetParam()), 0), line);
   EXPECT_EQ(p.sim->Read(At(p, "a")), 0x1F);
   EXPECT_EQ(p.sim->Read(At(p, "k")), 0x15);
 }
@@ -177,8 +232,7 @@ TEST_P(Rc5Run, ReceiveReadsEveryBitOfADrivenFrame) {
 // Two start bits: the sender's second start bit and the receiver's check of it.
 TEST_P(Rc5Run, TwoStartBitsGoThereAndBack) {
   const Rc5Setup two{.startBits = 2};
-  qorsim::Rc5Format format = kFormat;
-  format.startBits = 2;
+  const qorsim::Rc5Format format = FormatOf(GetParam(), 2);
   const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam(), two);
   const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), format);
   ASSERT_EQ(frames.size(), 1u);
@@ -188,7 +242,7 @@ TEST_P(Rc5Run, TwoStartBitsGoThereAndBack) {
   qorsim::BasicProgram p = Build(kReceiveProgram, GetParam(), two);
   ASSERT_TRUE(p.sim);
   std::unique_ptr<qorsim::PinWaveform> line;
-  Receive(p, qorsim::Rc5Envelope(bursts), line);
+  Receive(p, GetParam(), qorsim::Rc5Envelope(bursts), line);
   EXPECT_EQ(p.sim->Read(At(p, "a")), 5);
   EXPECT_EQ(p.sim->Read(At(p, "k")), 0x2A);
 }
@@ -196,15 +250,18 @@ TEST_P(Rc5Run, TwoStartBitsGoThereAndBack) {
 // Nothing arrives: the receiver gives up when timer 1 overflows, and both
 // variables get 0.
 TEST_P(Rc5Run, ReceiveTimesOutOnASilentLine) {
-  qorsim::BasicProgram p = Build(kReceiveProgram, GetParam(), {.timeOut = 2});
+  const Rc5Target& t = GetParam();
+  if (!t.timer1) GTEST_SKIP() << "no timer 1";
+  qorsim::BasicProgram p = Build(kReceiveProgram, t, {.timeOut = 2});
   ASSERT_TRUE(p.sim);
-  p.sim->Pins().SetInput("RB0", true);
-  ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 50000), qorsim::StopReason::kReached);
+  p.sim->Pins().SetInput(RxPin(t), true);
+  ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 250000), qorsim::StopReason::kReached);
   const uint64_t called = p.sim->Cycles();
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 300000), qorsim::StopReason::kReached);
-  // One overflow of the 16-bit timer after its last clear, which follows the idle check.
+  // One overflow of the 16-bit timer after its last clear, which follows the
+  // idle check of one and a half bit times.
   EXPECT_GT(p.sim->Cycles() - called, 65536u);
-  EXPECT_LT(p.sim->Cycles() - called, 65536u + 4000);
+  EXPECT_LT(p.sim->Cycles() - called, 65536u + static_cast<uint64_t>(FormatOf(t).halfBitCycles * 4.5));
   EXPECT_EQ(p.sim->Read(At(p, "a")), 0);
   EXPECT_EQ(p.sim->Read(At(p, "k")), 0);
   EXPECT_EQ(p.sim->Read(At(p, "k") + 1), 0);
@@ -216,16 +273,19 @@ TEST_P(Rc5Run, ProgramWithBothStatementsBuildsWithoutAssemblerErrors) {
   const Lines source = {"DIM a AS BYTE", "DIM k AS WORD", "RC5IN a, k", "RC5OUT a, k", "RC5OUT .31, 0x3F"};
   for (const Rc5Setup setup : {Rc5Setup{}, Rc5Setup{2, 2}}) {
     SCOPED_TRACE(setup.timeOut);
+    if (setup.timeOut == 2 && !GetParam().timer1) continue;
     const qorsim::BasicProgram p = Build(source, GetParam(), setup);
     if (!p.sim) continue;
-    const qorsim::Assembly run = qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(GetParam(), ""));
+    const qorsim::Assembly run =
+        qorsim::RunHalvoren(p.asmFile, veldrano::ui::AssemblerArguments(GetParam().device, ""));
     const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
     EXPECT_EQ(run.exitCode, 0) << run.output << errors;
     EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, Rc5Run, ::testing::Values("16F877A", "18F452"),
-                         [](const auto& info) { return std::string("P") + info.param; });
+INSTANTIATE_TEST_SUITE_P(Devices, Rc5Run, ::testing::ValuesIn(kTargets), [](const auto& info) {
+  return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz) + "MHz";
+});
 
 }  // namespace

@@ -20,22 +20,20 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-TEST(Rc5Timing, PeriodsPulsesAndOverhead) {
+TEST(Rc5Timing, PeriodsAndPulses) {
   struct Case {
     const char* what;
     Rc5Clock clock;
-    int64_t period, quarter, pulses, overhead;
+    int64_t period, quarter, pulses;
     const char* count;
   };
   const Case cases[] = {
-      {"defaults", {4e6, 562, 36000, 2, 2, false}, 28, 7, 31, -29, "0x1F"},
+      {"defaults", {4e6, 562, 36000}, 28, 7, 31, "0x1F"},
       // 50 Hz: 357 pulses, counted up from 65177 to 0.
-      {"slow bit rate", {4e6, 50, 36000, 2, 2, false}, 28, 7, 357, -29, "0xFE99"},
+      {"slow bit rate", {4e6, 50, 36000}, 28, 7, 357, "0xFE99"},
       // A half bit of 873 us leaves 5 over 31 periods: one more microsecond a period.
-      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000, 2, 2, false}, 29, 7, 30, -29, "0x1E"},
-      {"18-series", {4e6, 562, 36000, 2, 2, true}, 28, 7, 31, -31, "0x1F"},
-      {"18-series selects", {4e6, 562, 36000, 1, 0, true}, 28, 7, 31, -21, "0x1F"},
-      {"8 MHz", {8e6, 562, 36000, 2, 2, false}, 28, 7, 31, -14, "0x1F"},  // -14.5 to even
+      {"short remainder", {4e6, 1e6 / (2 * 873.0), 36000}, 29, 7, 30, "0x1E"},
+      {"8 MHz", {8e6, 562, 36000}, 28, 7, 31, "0x1F"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -44,12 +42,11 @@ TEST(Rc5Timing, PeriodsPulsesAndOverhead) {
     EXPECT_EQ(t->carrierPeriod, k.period);
     EXPECT_EQ(t->quarter, k.quarter);
     EXPECT_EQ(t->pulses, k.pulses);
-    EXPECT_EQ(t->overhead, k.overhead);
     EXPECT_EQ(Rc5BurstCountLiteral(*t), k.count);
   }
-  EXPECT_FALSE(PlanRc5Timing({4e6, 0, 36000, 2, 2, false}));
-  EXPECT_FALSE(PlanRc5Timing({0, 562, 36000, 2, 2, false}));
-  EXPECT_FALSE(PlanRc5Timing({4e6, 562, 0, 2, 2, false}));
+  EXPECT_FALSE(PlanRc5Timing({4e6, 0, 36000}));
+  EXPECT_FALSE(PlanRc5Timing({0, 562, 36000}));
+  EXPECT_FALSE(PlanRc5Timing({4e6, 562, 0}));
 }
 
 // The defaults on PORTB: receive on RB0, send on RB1, with the names the
@@ -198,14 +195,6 @@ TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
   EXPECT_EQ(CountOf(Mode(2), "LABEL_RC5_Rx"), 0);
   EXPECT_TRUE(Mode(6).empty());
   EXPECT_TRUE(Mode(7).empty());
-}
-
-// On the 18-series the silent half of a bit is 2 us shorter with the same
-// selects: its delay differs from the 14-bit core's.
-TEST(Rc5Timing, EighteenSeriesShortensTheSilentHalf) {
-  const Rc5Timing t14 = *PlanRc5Timing({4e6, 562, 36000, 2, 2, false});
-  const Rc5Timing t18 = *PlanRc5Timing({4e6, 562, 36000, 2, 2, true});
-  EXPECT_EQ(t14.overhead - t18.overhead, 2);
 }
 
 // Nothing is written for settings that cannot give a frame.

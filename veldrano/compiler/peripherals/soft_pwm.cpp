@@ -4,36 +4,56 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
 
-// Cycles of one pass of the loop besides the step routine's wait.
-constexpr int kLoopOverheadCycles = 12;
 constexpr int kBadConfiguration = 19;
 constexpr int kNoDelay = 35;
 
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
-// The step's wait in instruction cycles; nullopt when the settings give no
-// step (no steps per period, no oscillator, a step beyond 16 bits).
+// The step in instruction cycles; nullopt when the settings give no step
+// (no steps per period, no oscillator, a step beyond 16 bits).
 std::optional<int32_t> SoftPwmStepCycles(const std::string& periodMicroseconds, int16_t steps,
                                          const std::string& oscillator) {
   const double fosc = vb::Val(oscillator);
   if (steps == 0 || !(fosc > 0)) return std::nullopt;
   const std::optional<int16_t> step = vb::CInt(vb::Val(periodMicroseconds) / steps);
   if (!step) return std::nullopt;
-  return vb::CLng(*step / ((1 / (fosc / 4)) * 1000000) - kLoopOverheadCycles);
+  return vb::CLng(*step / ((1 / (fosc / 4)) * 1000000));
+}
+
+// Cycles of one step's pass of the loop besides the step routine's wait:
+// the call and the return, both countdowns and their jumps, and the
+// selections the passes put there. The pin's change, once a period, is left
+// out.
+int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::string& loop, const std::string& kept) {
+  const std::vector<std::string> lines = {loop,
+                                          AsmInstruction("call", routine),
+                                          AsmInstruction("decfsz", "WREG3,1"),
+                                          AsmInstruction("goto", kept),
+                                          kept,
+                                          AsmInstruction("decfsz", "WREG4,1"),
+                                          AsmInstruction("goto", loop)};
+  int32_t cycles = InstructionCycles(c, "return");
+  for (const std::string& line : lines)
+    if (line != loop && line != kept) cycles += InstructionCycles(c, FirstAsmToken(line));
+  for (const int above : SelectionCyclesAbove(c, lines)) cycles += above;
+  return cycles;
 }
 
 }  // namespace
@@ -43,15 +63,17 @@ void EmitSoftPwm(Compiler& c) {
   const std::string pin = c.Token(1);
   const std::string duty = c.Token(3);
   const PwmSettings& pwm = c.model.PwmSettings;
-  const std::optional<int32_t> cycles = SoftPwmStepCycles(c.Token(2), pwm.PWMresa, c.model.OscillatorHz);
-  if (!cycles) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kBadConfiguration));
-  if (*cycles < 0) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kNoDelay));
-
+  const std::optional<int32_t> step = SoftPwmStepCycles(c.Token(2), pwm.PWMresa, c.model.OscillatorHz);
+  if (!step) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kBadConfiguration));
   const int32_t e = c.records.LabelCounter;
+  const int32_t wait =
+      *step - StepLoopCycles(c, "LABEL_PW" + std::to_string(e), Label(e + 2), Label(e + 3));
+  if (wait < 0) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kNoDelay));
+
   c.records.LabelCounter += 4;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(e + 1)));
   c.out.Line("LABEL_PW" + std::to_string(e));
-  EmitDelay(c, *cycles, true);
+  EmitDelay(c, wait, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
   EmitMoveByteToByte(c, {"WREG3", duty, ""});
   char steps[8];

@@ -44,13 +44,20 @@ bool LabelBetween(const ProgramLines& lines, long from, long to) {
 
 class BankSelectPass {
  public:
-  explicit BankSelectPass(Compiler& c)
-      : c_(c), places_(c), progress_(c, LoadText(503)) {}
+  // A quiet pass reports neither progress nor errors: it only foretells the
+  // selections of a stretch of code.
+  explicit BankSelectPass(Compiler& c, bool quiet = false)
+      : c_(c), places_(c), progress_(c, LoadText(503)), quiet_(quiet) {}
 
   void Run() {
     const ProgramLines lines = TakeProgramLines(c_);
     const std::size_t start = StartLine(lines);
     if (start >= lines.size()) return;
+    StoreProgramLines(c_, Apply(lines, start));
+  }
+
+  // The lines with their selections; lines before `start` are kept as they are.
+  ProgramLines Apply(const ProgramLines& lines, std::size_t start) {
     ProgramLines out(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(start));
     out.reserve(lines.size() + lines.size() / 4);
     std::vector<std::string> tokens;
@@ -63,10 +70,13 @@ class BankSelectPass {
       out.push_back(lines[i]);
       HandleLine(out, tokens);
       const long written = static_cast<long>(out.size()) - 1;
-      progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
+      if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
-    StoreProgramLines(c_, std::move(out));
+    return out;
   }
+
+  // Code entered by a jump: the bank it arrives with is unknown.
+  void ForgetBank() { bankForgotten_ = true; }
 
  private:
   // Work starts after the reset-vector mark, or after the interrupt vector's
@@ -133,7 +143,7 @@ class BankSelectPass {
       const std::string& line = out[static_cast<std::size_t>(k)];
       TokenizeAsmLine(line, tokens);
       if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
-      if (!places_.NeedsBankSwitch(bank, tokens[1])) continue;
+      if (!places_.NeedsBankSwitch(bank, tokens[1]) || quiet_) continue;
       AddError(c_, k + 1,
                "the bank selection above this skip changes the bank it tests: " + std::string(TrimBlanks(line)));
     }
@@ -142,11 +152,19 @@ class BankSelectPass {
   Compiler& c_;
   RegisterPlaces places_;
   PassProgress progress_;
+  bool quiet_ = false;
   int passBank_ = 0;
   bool bankForgotten_ = false;
 };
 
 }  // namespace
+
+ProgramLines WithBankSelects(Compiler& c, const ProgramLines& stretch) {
+  if (c.model.device.BankSelectInstructions == 0) return stretch;
+  BankSelectPass pass(c, true);
+  pass.ForgetBank();
+  return pass.Apply(stretch, 0);
+}
 
 void InsertBankSelects(Compiler& c) {
   if (c.model.device.BankSelectInstructions == 0) return;

@@ -24,8 +24,7 @@ bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
   return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
 }
 
-void SelectPages(Compiler& c) {
-  const ProgramLines lines = TakeProgramLines(c);
+ProgramLines PageSelected(Compiler& c, const ProgramLines& lines, bool quiet) {
   const int pageSelectWords = c.model.device.PageSelectInstructions;
   PassProgress progress(c, LoadText(502));
   ProgramLines out;
@@ -36,7 +35,8 @@ void SelectPages(Compiler& c) {
       out.insert(out.end(), lines.begin() + static_cast<std::ptrdiff_t>(i), lines.end());
       break;
     }
-    progress.CountThenReport(static_cast<long>(out.size()), static_cast<long>(out.size() + lines.size() - i));
+    if (!quiet)
+      progress.CountThenReport(static_cast<long>(out.size()), static_cast<long>(out.size() + lines.size() - i));
     TokenizeAsmLine(lines[i], tokens);
     const std::string mnemonic = tokens[0];
     std::string target = tokens[1];
@@ -67,14 +67,19 @@ void SelectPages(Compiler& c) {
     out.insert(out.begin() + at, "        PAGESEL " + target);
     out.push_back(std::move(jumpLine));
   }
-  StoreProgramLines(c, std::move(out));
+  return out;
 }
 
 }  // namespace
 
+ProgramLines WithPageSelects(Compiler& c, const ProgramLines& stretch) {
+  if (c.model.device.PageSelectInstructions == 0) return stretch;
+  return PageSelected(c, stretch, true);
+}
+
 void InsertPageSelects(Compiler& c) {
   if (c.model.device.PageSelectInstructions == 0) return;
-  RunGuardedPass(c, "Page selection", [&c] { SelectPages(c); });
+  RunGuardedPass(c, "Page selection", [&c] { StoreProgramLines(c, PageSelected(c, TakeProgramLines(c), false)); });
 }
 
 }  // namespace veldrano::compiler

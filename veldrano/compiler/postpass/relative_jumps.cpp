@@ -91,8 +91,8 @@ std::size_t FindTarget(const ProgramLines& lines, std::size_t L, const RelativeJ
   }
 }
 
-void Resolve(Compiler& c) {
-  const ProgramLines lines = TakeProgramLines(c);
+// The lines with their relative jumps resolved; the same lines when none is.
+ProgramLines Resolved(Compiler& c, const ProgramLines& lines) {
   const bool qor18 = IsQor18Device(c.model.DeviceName);
   std::vector<std::vector<std::string>> labelsBefore(lines.size());
   std::vector<std::string> replaced(lines.size());
@@ -117,7 +117,7 @@ void Resolve(Compiler& c) {
       changed = true;
     }
   }
-  if (!changed) return;
+  if (!changed) return lines;
 
   ProgramLines out;
   out.reserve(lines.size() + 64);
@@ -125,13 +125,24 @@ void Resolve(Compiler& c) {
     for (std::string& label : labelsBefore[i]) out.push_back(std::move(label));
     out.push_back(isReplaced[i] ? replaced[i] : lines[i]);
   }
-  StoreProgramLines(c, std::move(out));
+  return out;
 }
 
 }  // namespace
 
+ProgramLines WithRelativeJumpsResolved(Compiler& c, const ProgramLines& stretch) {
+  const int32_t labels = c.records.LabelCounter;
+  ProgramLines out = Resolved(c, stretch);
+  c.records.LabelCounter = labels;
+  return out;
+}
+
 void ResolveRelativeJumps(Compiler& c) {
-  RunGuardedPass(c, "Relative jumps", [&c] { Resolve(c); });
+  RunGuardedPass(c, "Relative jumps", [&c] {
+    const ProgramLines lines = TakeProgramLines(c);
+    ProgramLines out = Resolved(c, lines);
+    if (out != lines) StoreProgramLines(c, std::move(out));
+  });
 }
 
 }  // namespace veldrano::compiler

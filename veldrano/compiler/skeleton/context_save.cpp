@@ -185,8 +185,10 @@ void DispatchHandlers(Compiler& c, const Priority& p) {
   }
 }
 
-void SetGieAndReturn(Compiler& c, const InterruptContext& plan) {
-  EmitBitOp(c, BitOp::Set, "GIE");
+// RETFIE sets GIE (GIEH or GIEL) itself, in the same cycle as it returns: set
+// earlier, a pending interrupt would enter the handler again from inside it,
+// one stack level deeper.
+void ReturnFromInterrupt(Compiler& c, const InterruptContext& plan) {
   c.out.Line(plan.qor18 ? AsmInstruction("retfie", "0X00") : AsmInstruction("retfie", ""));
 }
 
@@ -202,7 +204,7 @@ void ExitQor18(Compiler& c, const InterruptContext& plan, const Priority& p) {
   c.out.Line(AsmInstruction("movff", "BSR_temp" + p.suffix + ",BSR"));
   if (!p.low) RestoreFsrPairs(c, plan, p);
   c.out.Line(AsmInstruction("movff", "status_temp" + p.suffix + ",STATUS"));
-  SetGieAndReturn(c, plan);
+  ReturnFromInterrupt(c, plan);
 }
 
 void ExitQor16(Compiler& c, const InterruptContext& plan, const Priority& p) {
@@ -220,7 +222,7 @@ void ExitQor16(Compiler& c, const InterruptContext& plan, const Priority& p) {
   c.out.Line(AsmInstruction("movwf", "STATUS"));
   c.out.Line(AsmInstruction("swapf", "w_temp" + p.suffix + ",F"));
   c.out.Line(AsmInstruction("swapf", "w_temp" + p.suffix + ",W"));
-  SetGieAndReturn(c, plan);
+  ReturnFromInterrupt(c, plan);
 }
 
 void WriteRoutine(Compiler& c, const InterruptContext& plan, const Priority& p) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <tuple>
 
 #include "tests/simulator/basic_program.h"
 #include "tests/simulator/halvoren_runner.h"
@@ -197,5 +198,47 @@ TEST(InterruptRun, ProgramsWithTimerHandlersAssembleOnEveryInterruptDevice) {
     const qorsim::Assembly run = qorsim::RunHalvoren(f.folder / "prog.ASM", {"/q", "/c+", "/p" + std::string(device)});
     std::ifstream err(run.errorFile, std::ios::binary);
     EXPECT_EQ(run.exitCode, 0) << run.output << std::string(std::istreambuf_iterator<char>(err), {});
+  }
+}
+
+// The handler sets its flag again before it returns: the second interrupt is
+// pending when the exit runs. Every entry comes from the main program with
+// nothing on the stack, and the stack never holds more than the interrupt's
+// return address and the handler call's.
+TEST(InterruptRun, InterruptPendingAtTheExitIsTakenAfterTheReturn) {
+  for (const auto& [device, flag, vector] :
+       {std::tuple{"16F877A", "T0IF", 0x004u}, std::tuple{"18F452", "TMR0IF", 0x008u}}) {
+    SCOPED_TRACE(device);
+    CompileFixture f({std::string("SUB ") + flag}, -1, device);
+    CompileWithTimerInterrupt(f, flag);
+    if (::testing::Test::HasFatalFailure()) return;
+    Lines program = f.Asm();
+    const long main = IndexOf(program, "LABELmain");
+    ASSERT_GE(main, 0);
+    // GIE, the timer's enable and its flag: the first interrupt is due at once.
+    const bool qor18 = std::string(device) == "18F452";
+    program.insert(program.begin() + main + 1,
+                   {"        movlw   0xA4", "        movwf   INTCON", "spin", "        nop",
+                    qor18 ? "        bra     spin" : "        goto    spin"});
+    const long end = IndexOf(program, "        end");
+    ASSERT_GE(end, 0);
+    program.insert(program.begin() + end,
+                   {std::string("LABEL_") + flag, std::string("        bsf     INTCON,") + flag, "        return"});
+    const std::filesystem::path asmFile = f.folder / "prog.ASM";
+    WriteProgram(asmFile, program);
+    auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
+    sim->LoadImage(qorsim::AssembleAndLoad(asmFile, {"/q", "/c+", "/p" + std::string(device)}));
+    int entries = 0;
+    std::size_t deepest = 0;
+    for (int step = 0; step < 3000; ++step) {
+      const std::size_t before = sim->Stack().size();
+      sim->Step();
+      deepest = std::max(deepest, sim->Stack().size());
+      if (sim->Pc() != vector || sim->Stack().size() != before + 1) continue;
+      ++entries;
+      EXPECT_EQ(before, 0u) << "entry " << entries;
+    }
+    EXPECT_GE(entries, 10);
+    EXPECT_EQ(deepest, 2u);
   }
 }

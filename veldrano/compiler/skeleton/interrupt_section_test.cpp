@@ -73,8 +73,7 @@ TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
                       "btfsc PIR1,5", "movf RCREG,0", ";", "movf WREG1_temp,w", "movwf WREG1", "movf WREG2_temp,w",
                       "movwf WREG2", "movf WREG3_temp,w", "movwf WREG3", "movf WREG4_temp,w", "movwf WREG4",
                       "movf TABREG_temp,w", "movwf TABREG", "movf fsr_temp,W", "movwf FSR", "movf pclath_temp,W",
-                      "movwf PCLATH", "swapf status_temp,W", "movwf STATUS", "swapf w_temp,F", "swapf w_temp,W",
-                      "bsf INTCON,7"}),
+                      "movwf PCLATH", "swapf status_temp,W", "movwf STATUS", "swapf w_temp,F", "swapf w_temp,W"}),
         Lines{"        retfie"}})
     expected.insert(expected.end(), part.begin(), part.end());
   EXPECT_EQ(s.lines, expected);
@@ -115,22 +114,22 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
                           "movff WREG1,WREG1_temp", "movff WREG2,WREG2_temp", "movff WREG3,WREG3_temp",
                           "movff WREG4,WREG4_temp", "movff TABREG,TABREG_temp", "btfsc INTCON,2",
                           "call LABEL_TMR0IF", "movff WREG1_temp,WREG1"}));
-  EXPECT_EQ(Slice(l, "        movff   TABREG_temp,TABREG", 12),
+  EXPECT_EQ(Slice(l, "        movff   TABREG_temp,TABREG", 11),
             Instructions({"movff TABREG_temp,TABREG", "movf w_temp,W", "movff BSR_temp,BSR",
                           "movff fsr0l_temp,fsr0l", "movff fsr0h_temp,fsr0h", "movff fsr1l_temp,fsr1l",
                           "movff fsr1h_temp,fsr1h", "movff fsr2l_temp,fsr2l", "movff fsr2h_temp,fsr2h",
-                          "movff status_temp,STATUS", "bsf INTCON,7", "retfie 0X00"}));
+                          "movff status_temp,STATUS", "retfie 0X00"}));
   EXPECT_EQ(Slice(l, "Low_Int", 12),
             Instructions({"Low_Int", "movff fsr0l,fsr0l_temp_Low", "movff fsr0h,fsr0h_temp_Low",
                           "movff fsr1l,fsr1l_temp_Low", "movff fsr1h,fsr1h_temp_Low", "movff fsr2l,fsr2l_temp_Low",
                           "movff fsr2h,fsr2h_temp_Low", "movff WREG1,WREG1_temp_Low", "movff WREG2,WREG2_temp_Low",
                           "movff WREG3,WREG3_temp_Low", "movff WREG4,WREG4_temp_Low",
                           "movff TABREG,TABREG_temp_Low"}));
-  EXPECT_EQ(Slice(l, "        movff   TABREG_temp_Low,TABREG", 12),
+  EXPECT_EQ(Slice(l, "        movff   TABREG_temp_Low,TABREG", 11),
             Instructions({"movff TABREG_temp_Low,TABREG", "movf w_temp_Low,W", "movff fsr0l_temp_Low,fsr0l",
                           "movff fsr0h_temp_Low,fsr0h", "movff fsr1l_temp_Low,fsr1l", "movff fsr1h_temp_Low,fsr1h",
                           "movff fsr2l_temp_Low,fsr2l", "movff fsr2h_temp_Low,fsr2h", "movff BSR_temp_Low,BSR",
-                          "movff status_temp_Low,STATUS", "bsf INTCON,7", "retfie 0X00"}));
+                          "movff status_temp_Low,STATUS", "retfie 0X00"}));
   EXPECT_EQ(l.back(), "        retfie  0X00");
   // RCIF is low priority: dispatched from "Low_Int" only.
   EXPECT_EQ(std::count(l.begin(), l.end(), "        call    LABEL_RCIF"), 1);

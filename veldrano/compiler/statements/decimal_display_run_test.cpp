@@ -145,7 +145,7 @@ TEST_P(DecimalDisplayRun, SlowClockHalfPeriodsLastTheirCycles) {
   EXPECT_GE(display_.ShortestLow(), 25u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun, ::testing::Values("16F84A", "16F628A", "16F877A", "18F452"));
 
 // The program of every statement assembles with the options of Build all.
 TEST(DecimalDisplayBuild, ProgramWithEveryStatementAssemblesWithoutErrors) {

@@ -24,6 +24,13 @@ using Configure = std::function<void(veldrano::ProjectModel&)>;
 constexpr int kPortB = 1;
 constexpr uint64_t kMillisecond = 1000;  // cycles at 4 MHz
 
+// A device and its clock.
+struct Clocked {
+  const char* device;
+  int megahertz;
+};
+void PrintTo(const Clocked& k, std::ostream* out) { *out << k.device << " at " << k.megahertz << " MHz"; }
+
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, const std::string& name,
                            const Configure& configure = {}) {
   return veldrano::compiler::testing::BuildRunProgram("pulse_motor_run", source, device, name, configure);
@@ -36,7 +43,17 @@ uint32_t Value(const qorsim::BasicProgram& p, const std::string& name, int bytes
   return v;
 }
 
-class PulseRun : public ::testing::TestWithParam<const char*> {};
+class PulseRun : public ::testing::TestWithParam<Clocked> {
+ protected:
+  // Cycles of the time at the case's clock, given in cycles at 4 MHz.
+  static uint64_t At(uint64_t cycles4MHz) { return cycles4MHz * static_cast<uint64_t>(GetParam().megahertz) / 4; }
+  static qorsim::BasicProgram BuildAt(const Lines& source, const std::string& name, const Configure& configure) {
+    return Build(source, GetParam().device, name + "_" + std::to_string(GetParam().megahertz), [&](veldrano::ProjectModel& m) {
+      configure(m);
+      m.OscillatorHz = std::to_string(GetParam().megahertz * 1000000);
+    });
+  }
+};
 
 // ---- PULSEOUT: the pin away from its resting level for k passes of a
 // millisecond, within 2 %; a length of 0 gives no pass.
@@ -44,25 +61,25 @@ class PulseRun : public ::testing::TestWithParam<const char*> {};
 TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
   const Lines source = {"DIM wv AS WORD", "wv = .300", "p0:", "PULSEOUT RB1 0 .20", "ON RB1",
                         "p1:", "PULSEOUT RB1 1 wv", "p2:", "PULSEOUT RB1 1 .0", "p3:", "GOTO p3"};
-  qorsim::BasicProgram p = Build(source, GetParam(), "pulseout", [](veldrano::ProjectModel& m) {
+  qorsim::BasicProgram p = BuildAt(source, "pulseout", [](veldrano::ProjectModel& m) {
     m.PinDirection[kPortB][1] = 0;
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_p0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_p0", At(100000)), qorsim::StopReason::kReached);
   const uint64_t start = sim.Cycles();
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_p3", 400 * kMillisecond), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_p3", 400 * At(kMillisecond)), qorsim::StopReason::kReached);
   std::vector<std::pair<uint64_t, bool>> h;
   for (const auto& change : sim.Pins().History("RB1"))
     if (change.first >= start) h.push_back(change);
   ASSERT_EQ(h.size(), 7u);  // up, down, up (ON), down, up, down, up
   EXPECT_TRUE(h[0].second);
   const double high = static_cast<double>(h[1].first - h[0].first);
-  EXPECT_NEAR(high, 20.0 * kMillisecond, 0.02 * 20 * kMillisecond);
+  EXPECT_NEAR(high, 20.0 * At(kMillisecond), 0.02 * 20 * At(kMillisecond));
   EXPECT_FALSE(h[3].second);
   const double low = static_cast<double>(h[4].first - h[3].first);
-  EXPECT_NEAR(low, 300.0 * kMillisecond, 0.02 * 300 * kMillisecond);
-  EXPECT_LT(h[6].first - h[5].first, 40u);
+  EXPECT_NEAR(low, 300.0 * At(kMillisecond), 0.02 * 300 * At(kMillisecond));
+  EXPECT_LT(h[6].first - h[5].first, At(40));
   EXPECT_TRUE(sim.Pins().Level("RB1"));
 }
 
@@ -71,24 +88,24 @@ TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
 TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
   const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD", "m0:", "PULSEIN RB0 0 v", "m1:", "PULSEIN RB0 1 wv",
                         "m2:", "GOTO m2"};
-  qorsim::BasicProgram p = Build(source, GetParam(), "pulsein", [](veldrano::ProjectModel& m) {
+  qorsim::BasicProgram p = BuildAt(source, "pulsein", [](veldrano::ProjectModel& m) {
     m.PinDirection[kPortB][0] = 1;
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
   sim.Pins().SetInput("RB0", false);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_m0", 100000), qorsim::StopReason::kReached);
-  const uint64_t t = sim.Cycles() + 3 * kMillisecond;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m0", At(100000)), qorsim::StopReason::kReached);
+  const uint64_t t = sim.Cycles() + 3 * At(kMillisecond);
   // High for 25 ms, then low for 120 ms: the second PULSEIN finds the pin
   // already away from its resting level and counts at once.
   qorsim::PinWaveform line("RB0", {{0, false},
                                    {t, true},
-                                   {t + 25 * kMillisecond, false},
-                                   {t + 145 * kMillisecond, true}});
+                                   {t + 25 * At(kMillisecond), false},
+                                   {t + 145 * At(kMillisecond), true}});
   sim.Attach(line);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_m1", 40 * kMillisecond), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m1", 40 * At(kMillisecond)), qorsim::StopReason::kReached);
   EXPECT_NEAR(static_cast<double>(Value(p, "v", 1)), 25, 1);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_m2", 200 * kMillisecond), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_m2", 200 * At(kMillisecond)), qorsim::StopReason::kReached);
   EXPECT_NEAR(static_cast<double>(Value(p, "wv", 2)), 120, 1);
 }
 
@@ -98,7 +115,7 @@ TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
 TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
   const Lines source = {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 0 ON", "COUNT 1 ON", "c0:", "PAUSE 40000",
                         "COUNT 0 OFF",   "c1:",           "PAUSE 30000", "c2:",       "GOTO c2"};
-  qorsim::BasicProgram p = Build(source, GetParam(), "count", [](veldrano::ProjectModel& m) {
+  qorsim::BasicProgram p = BuildAt(source, "count", [](veldrano::ProjectModel& m) {
     m.CounterSettings[0] = {1, 0, 1};  // BYTE, rising
     m.CounterSettings[1] = {1, 1, 0};  // WORD, falling
     m.PinDirection[kPortB][4] = 1;
@@ -110,35 +127,41 @@ TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
   qorsim::Simulator& sim = *p.sim;
   sim.Pins().SetInput("RB4", false);
   sim.Pins().SetInput("RB5", true);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_c0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c0", At(100000)), qorsim::StopReason::kReached);
   // RB4: 13 pulses while counter 0 is on, 5 after it is off (the handler's
   // runs make the first pause some 3 ms longer). RB5: 9 low pulses, all
   // while counter 1 is on.
-  const uint64_t t = sim.Cycles() + 1000;
+  const uint64_t t = sim.Cycles() + At(1000);
   std::vector<std::pair<uint64_t, bool>> rb4 = {{0, false}}, rb5 = {{0, true}};
   for (int k = 0; k < 13; ++k) {
-    rb4.emplace_back(t + 2500 * k, true);
-    rb4.emplace_back(t + 2500 * k + 1200, false);
+    rb4.emplace_back(t + At(2500 * k), true);
+    rb4.emplace_back(t + At(2500 * k + 1200), false);
   }
   for (int k = 0; k < 5; ++k) {
-    rb4.emplace_back(t + 50000 + 2500 * k, true);
-    rb4.emplace_back(t + 50000 + 2500 * k + 1200, false);
+    rb4.emplace_back(t + At(50000 + 2500 * k), true);
+    rb4.emplace_back(t + At(50000 + 2500 * k + 1200), false);
   }
   for (int k = 0; k < 9; ++k) {
-    rb5.emplace_back(t + 700 + 3000 * k, false);
-    rb5.emplace_back(t + 700 + 3000 * k + 1500, true);
+    rb5.emplace_back(t + At(700 + 3000 * k), false);
+    rb5.emplace_back(t + At(700 + 3000 * k + 1500), true);
   }
   qorsim::PinWaveform line4("RB4", rb4), line5("RB5", rb5);
   sim.Attach(line4);
   sim.Attach(line5);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_c1", 60 * kMillisecond), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c1", 60 * At(kMillisecond)), qorsim::StopReason::kReached);
   EXPECT_EQ(Value(p, "COUNT0", 1), 13u);
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_c2", 40 * kMillisecond), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c2", 40 * At(kMillisecond)), qorsim::StopReason::kReached);
   EXPECT_EQ(Value(p, "COUNT0", 1), 13u);
   EXPECT_EQ(Value(p, "COUNT1", 2), 9u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, PulseRun, ::testing::Values("16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, PulseRun,
+                         ::testing::Values(Clocked{"16F84A", 4}, Clocked{"16F84A", 20}, Clocked{"16F628A", 4},
+                                           Clocked{"16F628A", 20}, Clocked{"16F877A", 4}, Clocked{"16F877A", 20},
+                                           Clocked{"18F452", 4}, Clocked{"18F452", 20}),
+                         [](const auto& info) {
+                           return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz);
+                         });
 
 // ---- Motors: motor 1 on the low nibble of port B, motor 2 on the high one.
 

@@ -3,18 +3,19 @@
 // sampled on the receive pin. The send and receive routines share two delay
 // routines, a quarter bit (LABEL_USART) and a bit (LABEL_USART_1), written by
 // whichever routine comes first.
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
-#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"
@@ -27,7 +28,8 @@ constexpr std::size_t kSendWritten = 2;
 constexpr std::size_t kReceiveWritten = 3;
 
 // Cycles of the routines around the delays: the send bit loop around the bit
-// delay, the receive start around the quarter-bit delay.
+// delay (without the selections and the delay's return, which are counted
+// from the code), the receive start around the quarter-bit delay.
 constexpr int64_t kBitLoopCycles = 10;
 constexpr int64_t kQuarterBitCycles = 4;
 // Longest delay asked for; far beyond what the delay loops can build.
@@ -35,41 +37,7 @@ constexpr int64_t kLongestDelay = 1000000000;
 
 bool& Flag(Compiler& c, std::size_t entry) { return c.records.LibraryEmittedFlags[entry]; }
 
-// The register of a pin text "PORTB,1".
-std::string PinRegister(const std::string& pin) { return pin.substr(0, pin.find(',')); }
 
-// The selections the bank and page passes add to one bit of the send loop:
-// the bank is unknown after the loop label and after the call (REG232 and
-// WREG4 are selected), the pin's bank when it differs from REG232's, and a
-// page selection before the call and before the jump back.
-int32_t SendLoopSelectCycles(Compiler& c) {
-  const DeviceRecords& d = c.model.device;
-  int32_t cycles = 2 * d.PageSelectInstructions;
-  if (d.BankSelectInstructions == 0) return cycles;
-  cycles += 2 * d.BankSelectInstructions;
-  RegisterPlaces places(c);
-  const auto shifted = places.Find("REG232");
-  if (!shifted || places.NeedsBankSwitch(shifted->bank, PinRegister(c.model.Rs232Settings.Cob2)))
-    cycles += d.BankSelectInstructions;
-  return cycles;
-}
-
-// The timing of this build's settings; a counted error when there is none.
-std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
-  const std::optional<SoftUsartTiming> t =
-      PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
-                          c.records.InterruptEntryCycles, SendLoopSelectCycles(c));
-  if (!t) AddError(c, c.CurrentLine, LoadText(18));
-  return t;
-}
-
-void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
-  c.out.Line("LABEL_USART");
-  EmitDelay(c, t.quarterBitBody, true);
-  if (t.shortBesideInterrupts) AddError(c, c.CurrentLine, LoadText(94));
-  c.out.Line("LABEL_USART_1");
-  EmitDelay(c, t.bitBody, true);
-}
 
 // A line of a routine: a label (no mnemonic) or an instruction, whose
 // operand kTransmitPin or kReceivePin stands for the pin of the settings.
@@ -125,18 +93,73 @@ constexpr RoutineLine kReceiveRoutine[] = {
     {"", "LABEL_USART_Receive_1"},
 };
 
-void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine) {
+// The labels of the bit loops.
+constexpr std::string_view kSendLoop = "LABEL_T0";
+constexpr std::string_view kReceiveLoop = "LABEL_R0";
+
+std::string LineText(const Compiler& c, const RoutineLine& line) {
+  if (line.mnemonic.empty()) return std::string(line.operands);
   const Rs232Settings& rs = c.model.Rs232Settings;
-  for (const RoutineLine& line : routine) {
-    if (line.mnemonic.empty()) {
-      c.out.Line(std::string(line.operands));
-      continue;
-    }
-    const std::string_view operands = line.operands == kTransmitPin ? std::string_view(rs.Cob2)
-                                      : line.operands == kReceivePin ? std::string_view(rs.Cob1)
-                                                                     : line.operands;
-    c.out.Line(AsmInstruction(line.mnemonic, operands));
+  const std::string_view operands = line.operands == kTransmitPin ? std::string_view(rs.Cob2)
+                                    : line.operands == kReceivePin ? std::string_view(rs.Cob1)
+                                                                   : line.operands;
+  return AsmInstruction(line.mnemonic, operands);
+}
+
+// A routine's bit loop, from its label to its jump back.
+std::span<const RoutineLine> LoopOf(std::span<const RoutineLine> routine, std::string_view loop) {
+  std::size_t first = 0;
+  while (first < routine.size() && !(routine[first].mnemonic.empty() && routine[first].operands == loop)) ++first;
+  std::size_t last = first;
+  while (last < routine.size() && !(routine[last].mnemonic == "goto" && routine[last].operands == loop)) ++last;
+  return routine.subspan(first, std::min(last + 1, routine.size()) - first);
+}
+
+// The cycles of one pass of a bit loop: its instructions (a skip and the
+// instruction it guards take two cycles either way), the return of the bit
+// delay it calls, and the selections that the passes put into it.
+int32_t LoopCycles(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
+  int32_t cycles = InstructionCycles(c, "return");
+  std::vector<std::string> lines;
+  for (const RoutineLine& line : LoopOf(routine, loop)) {
+    lines.push_back(LineText(c, line));
+    if (!line.mnemonic.empty()) cycles += InstructionCycles(c, line.mnemonic);
   }
+  for (const int above : SelectionCyclesAbove(c, lines)) cycles += above;
+  return cycles;
+}
+
+// Both bit loops call the same bit delay: the shorter loop gets nops after
+// its label to last as long as the other.
+int32_t SharedLoopCycles(Compiler& c) {
+  return std::max(LoopCycles(c, kSendRoutine, kSendLoop), LoopCycles(c, kReceiveRoutine, kReceiveLoop));
+}
+
+void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
+  const int32_t padding = SharedLoopCycles(c) - LoopCycles(c, routine, loop);
+  for (const RoutineLine& line : routine) {
+    c.out.Line(LineText(c, line));
+    if (line.mnemonic.empty() && line.operands == loop)
+      for (int32_t k = 0; k < padding; ++k) c.out.Line(AsmInstruction("nop", ""));
+  }
+}
+
+// The timing of this build's settings; a counted error when there is none.
+std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
+  const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
+  const std::optional<SoftUsartTiming> t =
+      PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
+                          c.records.InterruptEntryCycles, loopExtra);
+  if (!t) AddError(c, c.CurrentLine, LoadText(18));
+  return t;
+}
+
+void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
+  c.out.Line("LABEL_USART");
+  EmitDelay(c, t.quarterBitBody, true);
+  if (t.shortBesideInterrupts) AddError(c, c.CurrentLine, LoadText(94));
+  c.out.Line("LABEL_USART_1");
+  EmitDelay(c, t.bitBody, true);
 }
 
 // Each routine block: the jump around it, the delay routines when the other
@@ -145,14 +168,14 @@ void WriteSendBlock(Compiler& c, const SoftUsartTiming& t) {
   Flag(c, kSendWritten) = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART_2"));
   if (!Flag(c, kReceiveWritten)) WriteDelayRoutines(c, t);
-  WriteRoutine(c, kSendRoutine);
+  WriteRoutine(c, kSendRoutine, kSendLoop);
 }
 
 void WriteReceiveBlock(Compiler& c, const SoftUsartTiming& t) {
   Flag(c, kReceiveWritten) = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART_Receive_1"));
   if (!Flag(c, kSendWritten)) WriteDelayRoutines(c, t);
-  WriteRoutine(c, kReceiveRoutine);
+  WriteRoutine(c, kReceiveRoutine, kReceiveLoop);
 }
 
 }  // namespace

@@ -1,21 +1,25 @@
 // SOUND pin, frequency, duration: a square wave on the pin, half a period
 // high and half a period low, for the periods that fit into the duration.
-// Each statement writes its own tone routine (a delay of half a period),
-// jumped over, then counts the periods in WREG3 (and the runs of 255
-// periods in WREG4).
+// Each statement writes its own tone routine (a delay of half a period less
+// half the loop's own cycles, counted from the code as it will be
+// assembled), jumped over, then counts the periods in WREG3 (and the runs of
+// 255 periods in WREG4).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -60,10 +64,30 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   int32_t& counter = c.records.LabelCounter;
   const int32_t d = counter;
   const std::string routine = "LABEL_SO" + std::to_string(d + 1);
+  // One period: the loop's instructions, the selections the passes put into
+  // it and the tone routine twice, with its return.
+  const std::vector<std::string> set = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Set, pin); });
+  const std::vector<std::string> clear = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Clear, pin); });
+  const auto loopLines = [&](const std::string& label) {
+    std::vector<std::string> loop = {label};
+    loop.insert(loop.end(), set.begin(), set.end());
+    loop.push_back(AsmInstruction("call", routine));
+    loop.insert(loop.end(), clear.begin(), clear.end());
+    loop.insert(loop.end(), {AsmInstruction("call", routine), AsmInstruction("clrwdt", ""),
+                             AsmInstruction("decfsz", "WREG3,1"), AsmInstruction("goto", label)});
+    return loop;
+  };
+  const std::vector<std::string> counted = loopLines(Label(d + 2));
+  int64_t loopCycles = 2 * InstructionCycles(c, "return");
+  for (const std::string& line : counted)
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) loopCycles += InstructionCycles(c, FirstAsmToken(line));
+  for (const int above : SelectionCyclesAbove(c, counted)) loopCycles += above;
+  const int64_t half = std::max<int64_t>((2 * plan->halfPeriodCycles - loopCycles) / 2, 0);
+
   c.out.Line(AsmInstruction("goto", Label(d)));
   c.out.Line(routine);
   counter += 2;
-  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(plan->halfPeriodCycles, INT32_MAX)), true);
+  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(half, INT32_MAX)), true);
   const int32_t l = counter;
   c.out.Line(Label(d));
   if (plan->outerRuns > 0) {
@@ -71,14 +95,7 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
     c.out.Line(Label(l));
   }
   EmitMoveConstToByte(c, MoveOperands{"WREG3", "." + std::to_string(plan->periods), ""});
-  c.out.Line(Label(l + 1));
-  EmitBitOp(c, BitOp::Set, pin);
-  c.out.Line(AsmInstruction("call", routine));
-  EmitBitOp(c, BitOp::Clear, pin);
-  c.out.Line(AsmInstruction("call", routine));
-  c.out.Line(AsmInstruction("clrwdt", ""));
-  c.out.Line(AsmInstruction("decfsz", "WREG3,1"));
-  c.out.Line(AsmInstruction("goto", Label(l + 1)));
+  for (const std::string& line : loopLines(Label(l + 1))) c.out.Line(line);
   if (plan->outerRuns > 0) {
     c.out.Line(AsmInstruction("decfsz", "WREG4,1"));
     c.out.Line(AsmInstruction("goto", Label(l)));

@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Clocks, PauseRun, ::testing::ValuesIn(kPauseClocks), []
 // The period's allowed deviation: the search counts the cycles up to the
 // handler's call; the reload that follows adds two cycles per overflow on
 // the 14-bit core (the "(+82)" that ON TIMER reports) and four on the
-// 18-series, whose entry path the latency counts to the cycle.
+// 18-series, whose entry path the latency counts to the cycle. An overflow
+// that falls into a two-cycle instruction of the main loop enters one cycle
+// later: up to one cycle more for each of the 40 overflows of a tick.
 struct TimerDevice {
   const char* device;
   double slack;
@@ -160,7 +162,7 @@ TEST_P(OnTimerRun, HandlerTicksEveryPeriodAndTimerOffStopsIt) {
   EXPECT_EQ(word(x), word(y));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, OnTimerRun, ::testing::Values(TimerDevice{"16F877A", 100}, TimerDevice{"18F452", 200}),
+INSTANTIATE_TEST_SUITE_P(Devices, OnTimerRun, ::testing::Values(TimerDevice{"16F877A", 130}, TimerDevice{"18F452", 200}),
                          [](const auto& info) { return std::string("P") + info.param.device; });
 
 // ---- SLEEP: the timer's increments, never a wrap late.
@@ -217,42 +219,58 @@ INSTANTIATE_TEST_SUITE_P(Prescalers, SleepRun, ::testing::ValuesIn(kSleeps), [](
 // ---- SOUND: the tone's periods on the pin.
 
 struct SoundCase {
+  const char* device;
+  int megahertz;
   const char* frequency;
   const char* duration;
   int periods;
-  int halfCycles;
 };
 
 class SoundRun : public ::testing::TestWithParam<SoundCase> {};
 
+// Every period within 1 % of the tone's, both halves within 10 % of half of
+// it; a run of 255 periods ends with a period a few cycles longer (the runs'
+// count and the reload of the periods' count).
 TEST_P(SoundRun, PinTogglesForTheTonesPeriods) {
   const SoundCase k = GetParam();
-  const Lines source = {"TRISB = .0", "PORTB = .0", "s0:", std::string("SOUND RB0, ") + k.frequency + ", " + k.duration,
-                        "s1:", "GOTO s1"};
-  qorsim::BasicProgram p = Build(source, "16F877A", std::string("sound_") + k.frequency, Clock("4000000"));
+  const std::string pin = std::string(k.device) == "12F675" ? "GP0" : "RB0";
+  const std::string port = std::string(k.device) == "12F675" ? "GPIO" : "PORTB";
+  const std::string tris = std::string(k.device) == "12F675" ? "TRISIO" : "TRISB";
+  const Lines source = {tris + " = .0", port + " = .0", "s0:",
+                        "SOUND " + pin + ", " + k.frequency + ", " + k.duration, "s1:", "GOTO s1"};
+  qorsim::BasicProgram p = Build(source, k.device, std::string("sound_") + k.frequency + "_" + std::to_string(k.megahertz),
+                                 Clock(std::to_string(k.megahertz * 1000000)));
   ASSERT_TRUE(p.sim);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_s1", 2000000), qorsim::StopReason::kReached);
-  const auto history = p.sim->Pins().History("RB0");
+  // The factory's oscillator calibration in the last word, which start-up calls.
+  if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_s1", 10000000), qorsim::StopReason::kReached);
+  const auto history = p.sim->Pins().History(pin);
   std::vector<uint64_t> rises, falls;
   for (const auto& [cycle, level] : history) (level ? rises : falls).push_back(cycle);
   ASSERT_EQ(rises.size(), static_cast<std::size_t>(k.periods));
   ASSERT_EQ(falls.size(), rises.size());
-  // High: the call, the half period, the return; the loop adds to the low half.
+  const double period = k.megahertz * 1e6 / 4 / std::stod(k.frequency);
   for (std::size_t i = 0; i < rises.size(); ++i) {
-    const uint64_t high = falls[i] - rises[i];
-    EXPECT_GE(high, static_cast<uint64_t>(k.halfCycles + 5)) << i;
-    EXPECT_LE(high, static_cast<uint64_t>(k.halfCycles + 12)) << i;
-    if (i == 0) continue;
-    const uint64_t period = rises[i] - rises[i - 1];
-    EXPECT_GE(period, static_cast<uint64_t>(2 * k.halfCycles + 10)) << i;
-    EXPECT_LE(period, static_cast<uint64_t>(2 * k.halfCycles + 40)) << i;
+    EXPECT_NEAR(static_cast<double>(falls[i] - rises[i]), period / 2, 0.1 * period / 2) << i;
+    if (i == 0 || i % 255 == 0) continue;
+    EXPECT_NEAR(static_cast<double>(rises[i] - rises[i - 1]), period, 0.01 * period) << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tones, SoundRun,
-                         ::testing::Values(SoundCase{"2000", "20000", 40, 250},     // short form
-                                           SoundCase{"5000", "110000", 510, 100}),  // 2 runs of 255
-                         [](const auto& info) { return std::string("F") + info.param.frequency; });
+// A short tone (one run) and a long one (two runs of 255 periods).
+const SoundCase kTones[] = {
+    {"16F84A", 4, "2000", "20000", 40},    {"16F84A", 20, "5000", "110000", 510},
+    {"16F628A", 4, "2000", "20000", 40},   {"16F628A", 20, "5000", "110000", 510},
+    {"12F675", 4, "2000", "20000", 40},    {"12F675", 20, "5000", "110000", 510},
+    {"16F877A", 4, "2000", "20000", 40},   {"16F877A", 4, "5000", "110000", 510},
+    {"16F877A", 20, "2000", "20000", 40},  {"18F452", 4, "2000", "20000", 40},
+    {"18F452", 20, "5000", "110000", 510},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tones, SoundRun, ::testing::ValuesIn(kTones), [](const auto& info) {
+  return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz) + "MHz_F" +
+         info.param.frequency;
+});
 
 // ---- Build all
 

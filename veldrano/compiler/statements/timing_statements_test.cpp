@@ -327,7 +327,9 @@ TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
   const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "100000"); });
   const int32_t after = c().records.LabelCounter;
   c().records.LabelCounter = 32;
-  Lines delay = Delay(500, true);
+  // A period of 1000 cycles less the loop's 26: 14 of its instructions and
+  // returns, 12 of the selections the passes put into it.
+  Lines delay = Delay(487, true);
   delay.erase(delay.begin());  // no "LABEL_Delay_" right after the routine's label
   const int32_t l = 32 + 3;    // the delay's three labels
   const Lines expected = Join({{"        goto    LABEL_30", "LABEL_SO31"},

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,7 +30,6 @@ namespace {
 using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::CompileFixture;
 
-constexpr double kBitCycles = 104;  // 9600 baud at 4 MHz
 
 // A serial port: the pins as the settings name them, the simulator's name of
 // the transmit pin and the receive pin, and the index of their port.
@@ -40,10 +40,14 @@ struct SerialPins {
   const char* rxPin;
   const char* txPin;
   int port;
+  int megahertz = 4;
 };
 
 // The device names the parameter in test output.
-void PrintTo(const SerialPins& pins, std::ostream* out) { *out << pins.device; }
+void PrintTo(const SerialPins& pins, std::ostream* out) { *out << pins.device << " " << pins.megahertz << " MHz"; }
+
+// 9600 baud.
+double BitCycles(const SerialPins& pins) { return pins.megahertz * 1e6 / 4 / 9600; }
 
 // Compiles for the software USART also where the device has the hardware
 // one: its use is decided once the device is loaded.
@@ -80,6 +84,7 @@ Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software)
   CompileFixture f(source, -1, pins.device);
   veldrano::ProjectModel& m = *f.model;
   m.Rs232Settings = {true, pins.rx, pins.tx, "9600"};
+  m.OscillatorHz = std::to_string(pins.megahertz * 1000000);
   const int txBit = pins.tx[std::string(pins.tx).size() - 1] - '0';
   const int rxBit = pins.rx[std::string(pins.rx).size() - 1] - '0';
   m.PinDirection[pins.port][txBit] = 0;
@@ -132,12 +137,14 @@ Program Build(const Lines& source, const SerialPins& pins, bool software) {
 const Lines kReceiveProgram = {"DIM v AS BYTE",   "DIM wv AS WORD", "wv = 0xFFFF", "USART RECEIVE v",
                                "USART RECEIVE wv", "done:",          "GOTO done"};
 
+// The software routines also beside a hardware USART (16F628A, 16F877A).
 const SerialPins kSoftPorts[] = {
-    {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},
-    {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // the software routines beside a hardware USART
-    {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0},
-    {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 12-bit core
-    {"18F452", "PORTB,0", "PORTB,1", "RB0", "RB1", 1},  // 16-bit core
+    {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 4},   {"16F84A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 20},
+    {"16F628A", "PORTB,0", "PORTB,3", "RB0", "RB3", 1, 4},  {"16F628A", "PORTB,0", "PORTB,3", "RB0", "RB3", 1, 20},
+    {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 4},  {"16F877A", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 20},
+    {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0, 4},     {"12F675", "GPIO,0", "GPIO,1", "GP0", "GP1", 0, 20},
+    {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 4},    {"16F54", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 20},
+    {"18F452", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 4},   {"18F452", "PORTB,0", "PORTB,1", "RB0", "RB1", 1, 20},
 };
 
 class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
@@ -149,12 +156,22 @@ TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
                         "GOTO done"};
   Program p = Build(source, pins, true);
   ASSERT_TRUE(p.sim);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 50000), qorsim::StopReason::kReached);
-  const auto frames = qorsim::DecodeSerialFrames(p.sim->Pins().History(pins.txPin), kBitCycles);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 250000), qorsim::StopReason::kReached);
+  const qorsim::PinLevels levels = p.sim->Pins().History(pins.txPin);
+  const double bit = BitCycles(pins);
+  const auto frames = qorsim::DecodeSerialFrames(levels, bit);
   std::vector<int> bytes;
   for (const auto& frame : frames) {
     bytes.push_back(frame.byte);
     EXPECT_TRUE(frame.startBit && frame.stopBit) << frame.start;
+    // Every edge inside the frame within 15 % of a bit of its boundary: the
+    // data bits keep the bit time, the start bit and the last data bit are
+    // a few cycles shorter (the loop's own instructions around them).
+    for (const auto& [at, level] : levels) {
+      const double bits = (static_cast<double>(at) - static_cast<double>(frame.start)) / bit;
+      if (bits <= 0 || bits >= 9.5) continue;
+      EXPECT_NEAR(bits, std::round(bits), 0.15) << frame.start;
+    }
   }
   EXPECT_EQ(bytes, (std::vector<int>{0x55, 0xA3, 'O', 'k', 0x12, 0x34}));
   EXPECT_TRUE(p.sim->Pins().Level(pins.txPin));  // idles high
@@ -173,21 +190,22 @@ TEST_P(SoftUsartRun, ReceiveStoresAByteFedOnTheReceivePin) {
   };
   std::vector<std::unique_ptr<qorsim::PinWaveform>> lines;
   for (const Fed fed : {Fed{0xA3, 0}, Fed{0x5C, 10}}) {
-    ASSERT_EQ(sim.RunUntilAddress(routine, 20000), qorsim::StopReason::kReached);
+    ASSERT_EQ(sim.RunUntilAddress(routine, 100000), qorsim::StopReason::kReached);
     const uint64_t call = sim.Cycles() - 2;
     lines.push_back(std::make_unique<qorsim::PinWaveform>(
-        pins.rxPin, qorsim::SerialFrameLevels({fed.byte}, call + fed.afterCall, kBitCycles)));
+        pins.rxPin, qorsim::SerialFrameLevels({fed.byte}, call + fed.afterCall, BitCycles(pins))));
     sim.Attach(*lines.back());
     sim.Step();
   }
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
   EXPECT_EQ(sim.Read(p.variables.at("v")), 0xA3);
   EXPECT_EQ(sim.Read(p.variables.at("wv")), 0x5C);
   EXPECT_EQ(sim.Read(p.variables.at("wv") + 1), 0x00);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, SoftUsartRun, ::testing::ValuesIn(kSoftPorts),
-                         [](const auto& info) { return std::string("P") + info.param.device; });
+INSTANTIATE_TEST_SUITE_P(Devices, SoftUsartRun, ::testing::ValuesIn(kSoftPorts), [](const auto& info) {
+  return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz) + "MHz";
+});
 
 const SerialPins kHardPorts[] = {
     {"16F877A", "PORTC,7", "PORTC,6", "RC7", "RC6", 2},

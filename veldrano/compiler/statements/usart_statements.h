@@ -35,8 +35,9 @@ struct SoftUsartTiming {
   int32_t bitBody = 0;
   bool shortBesideInterrupts = false;
 };
-// `selectCycles`: the bank and page selections that the post-passes add to
-// one bit of the send loop; the bit delay is that much shorter. nullopt when
+// `selectCycles`: the cycles that one pass of the bit loops takes beyond its
+// plain instructions (the selections the post-passes add, rotates that are
+// macros); the bit delay is that much shorter. nullopt when
 // the oscillator or the baud rate is no number above 0, or a bit or quarter
 // bit is shorter than the routines' own cycles.
 std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double baud, UsartSide side,

@@ -72,7 +72,8 @@ class UsartTest : public ::testing::Test {
     return Expected([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
   }
   // The quarter-bit and bit routines: by default the bodies of 9600 baud at 4 MHz.
-  Lines DelayRoutines(int32_t bitBody = 94) {
+  // A bit of 104 cycles less the send loop's 12 (with the delay's return).
+  Lines DelayRoutines(int32_t bitBody = 92) {
     return Expected([bitBody](Compiler& k) {
       k.out.Line("LABEL_USART");
       EmitDelay(k, 22, true);
@@ -98,7 +99,8 @@ const Lines kSendRoutine = {
 const Lines kReceiveRoutine = {
     "LABEL_USART_Receive",       "        call    LABEL_USART_1", "        movlw   .8",
     "        movwf   WREG4",     "        clrf    REG232",        "        call    LABEL_USART",
-    "LABEL_R0",                  "        bcf     STATUS,0",      "        rrf     REG232,1",
+    "LABEL_R0",                  "        nop",  // as long as the send loop
+    "        bcf     STATUS,0",      "        rrf     REG232,1",
     "        btfsc   PORTB,0",   "        bsf     REG232,7",      "        call    LABEL_USART_1",
     "        decfsz  WREG4,1",   "        goto    LABEL_R0",      "        call    LABEL_USART_1",
     "        return",            "LABEL_USART_Receive_1",
@@ -154,7 +156,7 @@ TEST_F(SingleBankUsartTest, ReceiveFirstWritesTheDelaysAndALaterSendNoSecondCopy
 // pin's bank: REG232 and WREG4 selected and two pages per bit.
 TEST_F(UsartTest, TheBitDelayLeavesTheCyclesOfTheSelectionsThePassesAdd) {
   Lines want = {"        goto    LABEL_USART_2"};
-  Append(want, DelayRoutines(94 - 8));
+  Append(want, DelayRoutines(92 - 8));
   const Lines lines = Send({"USART", "SEND", ".65"});
   ASSERT_GT(lines.size(), want.size());
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + static_cast<long>(want.size())), want);

@@ -1,0 +1,69 @@
+#pragma once
+// Timed code (carrier bursts, bit loops, pulses) counts the bank and page
+// selections that the bank- and page-select passes will put into it, by the
+// passes' own rules, so that its delays are worked out from the code as it
+// will be assembled.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "veldrano/compiler/postpass/pass_frame.h"
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The passes run quietly over a stretch of code entered at a label (the bank
+// is unknown at its first line).
+ProgramLines WithRelativeJumpsResolved(Compiler& c, const ProgramLines& stretch);
+ProgramLines WithBankSelects(Compiler& c, const ProgramLines& stretch);
+ProgramLines WithPageSelects(Compiler& c, const ProgramLines& stretch);
+
+// The cycles of the selections the passes insert above each line of a
+// stretch that starts at a label; one entry per line. The stretch holds no
+// BANKSEL or PAGESEL line of its own. The labels that the relative-jump pass
+// adds are no lines of the stretch: what is inserted at them counts for the
+// line after them.
+std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch);
+
+// The cycles of one instruction that does not skip: two for a jump, a call
+// or a return, and for the rotates that are macros of two instructions on
+// the 18-series.
+int InstructionCycles(const Compiler& c, std::string_view mnemonic);
+
+// The lines that `write` appends, taken back out of the program: a timed
+// generator counts them before it writes its loop.
+ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write);
+
+// A stretch being written: its parts and its delays. A delay counts the
+// selections inside it itself.
+class TimedStretch {
+ public:
+  TimedStretch(Compiler& c, std::vector<int> selections);
+  // The selection cycles that the passes put into `part`, as found the last
+  // time the stretch was written (0 the first time).
+  int Selections(int part) const { return selections_[static_cast<std::size_t>(part)]; }
+  // The lines written from here on belong to `part`.
+  void Part(int part);
+  // A delay of `cycles` instruction cycles (none below 1); it ends with a
+  // nop and a label.
+  void Delay(int64_t cycles);
+  // The selection cycles of each part in what was written.
+  std::vector<int> Found() const;
+
+ private:
+  Compiler& c_;
+  std::size_t first_;
+  std::vector<int> selections_;
+  std::vector<std::pair<std::size_t, int>> parts_;             // first line, part
+  std::vector<std::pair<std::size_t, std::size_t>> delays_;   // [first, end)
+};
+
+// Writes a stretch of `parts` parts that starts with a label, and writes it
+// again with the selections that the passes put into it.
+void WriteTimedStretch(Compiler& c, int parts, const std::function<void(TimedStretch&)>& write);
+
+}  // namespace veldrano::compiler
