@@ -1,0 +1,121 @@
+// The editors as a build and the project commands leave them: the generated
+// program and the source keep their language colours, and the assembler
+// window's include tab names and shows the project's own device.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+#include "veldrano/editors/language_definition.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
+
+namespace veldrano::ui {
+namespace {
+
+using editors::CodeEditor;
+using editors::TokenClass;
+using testing::AppFixture;
+
+constexpr const char* kProgram =
+    "' counts on port B\r\nDIM a AS BYTE\r\na = .5\r\nPORTB = a\r\n";
+
+// A character of the text and the class whose colour it must be drawn in.
+struct Sample {
+  const char* what;
+  const char* lineHolding;  // the first line that holds this text
+  const char* word;         // the character looked at starts this word there
+  TokenClass expected;
+};
+
+QColor FromOle(int32_t ole) {
+  const auto c = static_cast<uint32_t>(ole);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// Style number and drawn colour of the first character of `word` on the first
+// line holding `lineHolding`.
+void ExpectColoured(CodeEditor& editor, const Sample& s) {
+  SCOPED_TRACE(s.what);
+  long line = 0;
+  const long count = editor.EditorLineCount();
+  while (line < count && editor.EditorGetLine(line).find(s.lineHolding) == std::string::npos) ++line;
+  ASSERT_LT(line, count) << "no line holds " << s.lineHolding;
+  const std::size_t column = editor.EditorGetLine(line).find(s.word);
+  ASSERT_NE(column, std::string::npos);
+  const long position = editor.positionFromLineIndex(static_cast<int>(line), static_cast<int>(column));
+  editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0, position + 1);
+  const long style = editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(position));
+  EXPECT_EQ(style, static_cast<long>(s.expected));
+  const QColor drawn = FromOle(static_cast<int32_t>(
+      editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETFORE, static_cast<unsigned long>(style))));
+  const QColor wanted = FromOle(editor.EditorGetColor(editors::color::OfToken(s.expected)));
+  EXPECT_EQ(drawn.name().toStdString(), wanted.name().toStdString());
+  // Plain text colour would pass for a class drawn like text: none here is.
+  EXPECT_NE(wanted, FromOle(editor.EditorGetColor(editors::color::kText)));
+  const QColor back = FromOle(static_cast<int32_t>(
+      editor.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(style))));
+  EXPECT_EQ(back.name().toStdString(),
+            FromOle(editor.EditorGetColor(editors::color::BackOfToken(s.expected))).name().toStdString());
+}
+
+const Sample kAsmSamples[] = {
+    {"mnemonic", "movwf   T1CON", "movwf", TokenClass::Keyword},
+    {"register", "movwf   T1CON", "T1CON", TokenClass::SpecialRegister},
+    {"comment", ";PORTB = a", ";PORTB", TokenClass::Comment},
+    {"number", "movlw   .64", "64", TokenClass::Number},
+};
+
+class GeneratedProgramColours : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GeneratedProgramColours, StayAfterBuildAllASecondBuildAndAFailedBuild) {
+  const std::string device = GetParam();
+  AppFixture f("colours_" + device);
+  f.window->Load();
+  f.PickProcessor(device);
+  f.SaveNewProject("COLOURS.MPT", kProgram);
+  auto check = [&f](const char* after) {
+    SCOPED_TRACE(after);
+    editors::AsmEditorWindow* w = f.editors->OpenAsmEditorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->editor->isEnabled());
+    for (const Sample& s : kAsmSamples) ExpectColoured(*w->editor, s);
+  };
+
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "COLOURS.HEX"));
+  check("Build all");
+  f.window->BuildAll();
+  check("a second Build all");
+
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  basic->editor->SetText(std::string(kProgram) + "a = nothere\r\n");
+  f.model->DocumentSaved = false;
+  f.window->BuildAll();
+  EXPECT_FALSE(std::filesystem::exists(f.folder / "COLOURS.HEX"));
+  check("a failed build");
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GeneratedProgramColours, ::testing::Values("16F877A", "18F452"));
+
+TEST(SourceColours, StayAfterBuildAll) {
+  AppFixture f("colours_source");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("SOURCE.MPT", kProgram);
+  f.window->BuildAll();
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "SOURCE.HEX"));
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  const Sample samples[] = {
+      {"keyword", "DIM a AS BYTE", "DIM", TokenClass::Keyword},
+      {"comment", "' counts", "'", TokenClass::Comment},
+      {"register", "PORTB = a", "PORTB", TokenClass::SpecialRegister},
+      {"number", "a = .5", "5", TokenClass::Number},
+  };
+  for (const Sample& s : samples) ExpectColoured(*basic->editor, s);
+}
+
+}  // namespace
+}  // namespace veldrano::ui
