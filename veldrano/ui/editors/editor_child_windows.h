@@ -94,6 +94,7 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
 
  private:
   void Report(const std::string& text);
+  void ReportFailedLoads(const IncludeRefresh& refresh);
   // The assembler editor closes itself while no processor is chosen; what the
   // main window asks of it before the project's device is loaded waits here.
   bool DeferAsm() const;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <fstream>
+#include <functional>
+#include <memory>
 #include <QTabWidget>
 
 #include "veldrano/editors/language_definition.h"
@@ -115,6 +118,110 @@ TEST(SourceColours, StayAfterBuildAll) {
       {"number", "a = .5", "5", TokenClass::Number},
   };
   for (const Sample& s : samples) ExpectColoured(*basic->editor, s);
+}
+
+// The captions of the shown tabs, joined by "|".
+std::string ShownTabs(const editors::AsmEditorWindow& w) {
+  QStringList texts;
+  for (int i = 0; i < w.includeTabs->count(); ++i) {
+    if (w.includeTabs->isTabVisible(i)) texts << w.includeTabs->tabText(i);
+  }
+  return texts.join('|').toStdString();
+}
+
+// A 16F877A project never built: DEMO.MPT with its settings, and DEMO.ASM
+// when asked for, in a folder of its own.
+std::filesystem::path UnbuiltProject(bool withAsm) {
+  std::filesystem::path project;
+  AppFixture maker(withAsm ? "ways_project_asm" : "ways_project");
+  maker.window->Load();
+  maker.PickProcessor("16F877A");
+  maker.SaveNewProject("DEMO.MPT", kProgram);
+  project = maker.folder / "DEMO.MPT";
+  if (withAsm) {
+    std::ofstream(maker.folder / "DEMO.ASM") << "        list P=16F877A\r\n        end\r\n";
+  }
+  return project;
+}
+
+TEST(DeviceIncludeTab, NamesAndShowsTheProjectsDeviceHoweverTheProjectCameUp) {
+  struct Way {
+    const char* name;
+    bool withAsm;
+    // Brings the project up in a session of its own.
+    std::function<std::unique_ptr<AppFixture>(const std::filesystem::path& project)> bringUp;
+    const char* device;  // the project's processor once it is up
+    const char* tabs;
+  };
+  auto start = [](const char* name) {
+    return [name](const std::filesystem::path& project) {
+      auto f = std::make_unique<AppFixture>(name, project.string());
+      f->window->Load();
+      return f;
+    };
+  };
+  // A session on another processor, the last of the device file's list.
+  auto session = [](const char* name) {
+    auto f = std::make_unique<AppFixture>(name);
+    f->window->Load();
+    EXPECT_NE(f->model->DeviceName, "16F877A");
+    return f;
+  };
+  const Way ways[] = {
+      {"start with .ASM", true, start("ways_start_asm"), "16F877A", "DEMO.ASM|P16f877a.inc"},
+      {"start without .ASM", false, start("ways_start"), "16F877A", "DEMO.ASM|P16f877a.inc"},
+      {"Open", false,
+       [&](const std::filesystem::path& project) {
+         auto f = session("ways_open");
+         f->nextFile = project.string();
+         f->window->OpenProject();
+         return f;
+       },
+       "16F877A", "DEMO.ASM|P16f877a.inc"},
+      {"ReOpen", true,
+       [&](const std::filesystem::path& project) {
+         auto f = session("ways_reopen");
+         f->model->ProjectPath = project.string();  // the last project, as the ReOpen entry names it
+         f->window->ReopenProject();
+         return f;
+       },
+       "16F877A", "DEMO.ASM|P16f877a.inc"},
+      {"New then a processor pick", false,
+       [&](const std::filesystem::path& project) {
+         auto f = start("ways_new")(project);
+         f->window->LoadNewDoc();
+         f->PickProcessor("18F452");
+         // Nothing generated yet: no assembler window comes up by itself.
+         EXPECT_EQ(f->editors->OpenAsmEditorWindow(), nullptr);
+         return f;
+       },
+       "18F452", "*.asm|P18f452.inc"},
+      {"Save As", true,
+       [&](const std::filesystem::path& project) {
+         auto f = session("ways_save_as");
+         f->nextFile = project.string();
+         f->window->OpenProject();
+         std::filesystem::create_directories(f->folder / "elsewhere");
+         f->nextFile = (f->folder / "elsewhere" / "OTHER.MPT").string();
+         f->window->SaveDocumentAs();
+         return f;
+       },
+       "16F877A", "OTHER.ASM|P16f877a.inc"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::filesystem::path project = UnbuiltProject(way.withAsm);
+    const std::unique_ptr<AppFixture> f = way.bringUp(project);
+    QApplication::processEvents();
+    EXPECT_EQ(f->model->DeviceName, way.device);
+    for (const auto& box : f->messages.shown) ADD_FAILURE() << box.text;
+    f->window->ShowAsmEditor();  // the toolbar's "ASM List"
+    editors::AsmEditorWindow* w = f->editors->OpenAsmEditorWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(ShownTabs(*w), way.tabs);
+    EXPECT_TRUE(w->includeViews[0]->toPlainText().startsWith(QString("; P%1.inc").arg(way.device)))
+        << w->includeViews[0]->toPlainText().left(60).toStdString();
+  }
 }
 
 }  // namespace
