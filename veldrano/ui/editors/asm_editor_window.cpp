@@ -169,6 +169,13 @@ void AsmEditorWindow::AddStatementListEntry(const std::string& text) {
   toolbar->handlerList->addItem(DecodeWindows1252(text));
 }
 
+void AsmEditorWindow::AddStatementListEntries(const std::vector<std::string>& texts) {
+  QStringList entries;
+  entries.reserve(static_cast<qsizetype>(texts.size()));
+  for (const std::string& text : texts) entries.push_back(DecodeWindows1252(text));
+  toolbar->handlerList->addItems(entries);
+}
+
 void AsmEditorWindow::JumpToStatement() {
   const std::string wanted = EncodeWindows1252(toolbar->handlerList->currentText());
   if (wanted.empty()) return;

@@ -66,6 +66,8 @@ class AsmEditorWindow : public QWidget {
   // The list of compiled BASIC lines.
   void ClearStatementList();
   void AddStatementListEntry(const std::string& text);
+  // Many entries in one step.
+  void AddStatementListEntries(const std::vector<std::string>& texts);
   // Jumps to the first line holding the list's current text.
   void JumpToStatement();
 

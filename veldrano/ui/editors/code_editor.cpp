@@ -344,7 +344,15 @@ bool CodeEditor::EditorDivider(long line) const {
 }
 
 void CodeEditor::SetHighlightedLine(long line) {
-  markerDeleteAll(kHighlightMarker);
+  // A compile moves the mark line by line: it is taken off the line it is
+  // on, not searched for in the whole text.
+  const bool onOldLine = highlighted_ >= 0 && highlighted_ < lines() &&
+                         (markersAtLine(static_cast<int>(highlighted_)) & (1u << kHighlightMarker)) != 0;
+  if (onOldLine) {
+    markerDelete(static_cast<int>(highlighted_), kHighlightMarker);
+  } else {
+    markerDeleteAll(kHighlightMarker);
+  }
   highlighted_ = line >= 0 && line < lines() ? line : -1;
   if (highlighted_ >= 0) {
     markerAdd(static_cast<int>(highlighted_), kHighlightMarker);

@@ -223,6 +223,10 @@ void EditorChildWindows::AddStatementListEntry(const std::string& text) {
   if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->AddStatementListEntry(text);
 }
 
+void EditorChildWindows::AddStatementListEntries(const std::vector<std::string>& texts) {
+  if (AsmEditorWindow* w = OpenAsmEditorWindow(); w && !texts.empty()) w->AddStatementListEntries(texts);
+}
+
 void EditorChildWindows::SetHighlightedLine(long line) {
   if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->editor->SetHighlightedLine(line);
 }

@@ -64,6 +64,7 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void ClearIncludeViews();
   void ClearStatementList();
   void AddStatementListEntry(const std::string& text);
+  void AddStatementListEntries(const std::vector<std::string>& texts);
   void SetHighlightedLine(long line);
   // After a compile: the generated program from the compiler's line buffer.
   void ShowAsmProgram(const LineBuffer& program);

@@ -3,6 +3,7 @@
 // window's include tab names and shows the project's own device.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <fstream>
 #include <functional>
@@ -77,27 +78,32 @@ TEST_P(GeneratedProgramColours, StayAfterBuildAllASecondBuildAndAFailedBuild) {
   f.window->Load();
   f.PickProcessor(device);
   f.SaveNewProject("COLOURS.MPT", kProgram);
-  auto check = [&f](const char* after) {
+  auto check = [&f](const char* after, int statements) {
     SCOPED_TRACE(after);
     editors::AsmEditorWindow* w = f.editors->OpenAsmEditorWindow();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->editor->isEnabled());
     for (const Sample& s : kAsmSamples) ExpectColoured(*w->editor, s);
+    // The statement list: each compiled line once, the first build's too.
+    QComboBox* list = w->toolbar->handlerList;
+    EXPECT_EQ(list->count(), statements);
+    EXPECT_GE(list->findText("a = .5"), 0);
+    EXPECT_GE(list->findText("PORTB = a"), 0);
   };
 
   f.window->BuildAll();
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   ASSERT_TRUE(std::filesystem::exists(f.folder / "COLOURS.HEX"));
-  check("Build all");
+  check("Build all", 2);
   f.window->BuildAll();
-  check("a second Build all");
+  check("a second Build all", 2);
 
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   basic->editor->SetText(std::string(kProgram) + "a = nothere\r\n");
   f.model->DocumentSaved = false;
   f.window->BuildAll();
   EXPECT_FALSE(std::filesystem::exists(f.folder / "COLOURS.HEX"));
-  check("a failed build");
+  check("a failed build", 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, GeneratedProgramColours, ::testing::Values("16F877A", "18F452"));
