@@ -11,22 +11,16 @@ namespace veldrano {
 
 namespace fs = std::filesystem;
 
-bool MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceName,
-                          const fs::path& programFolder) {
-  if (projectPath.empty() || deviceName.empty()) return false;  // no project or no processor
-  const fs::path copy = projectPath.parent_path() / ("P" + deviceName + ".inc");
-  std::error_code ec;
-  if (fs::exists(copy, ec)) return true;
-
+std::optional<std::string> DeviceIncludeText(const std::string& deviceName, const fs::path& programFolder) {
   std::optional<fs::path> collection = common::FindDataFile(programFolder, "device/QorINC.inc");
   std::optional<std::string> bytes = collection ? common::ReadFileBytes(*collection) : std::nullopt;
-  if (!bytes) return false;
+  if (!bytes) return std::nullopt;
 
   const std::string head = vb::LCase("MicroProc@" + deviceName);
   const std::vector<std::string> lines = common::SplitLines(*bytes);
   std::size_t i = 0;
   while (i < lines.size() && vb::LCase(vb::Trim(lines[i])) != head) ++i;
-  if (i == lines.size()) return false;
+  if (i == lines.size()) return std::nullopt;
 
   std::string text;
   for (++i; i < lines.size(); ++i) {
@@ -34,7 +28,17 @@ bool MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceNam
     text += lines[i];
     text += "\r\n";
   }
-  return common::WriteFileAtomically(copy, text);
+  return text;
+}
+
+bool MakeDeviceInclude(const fs::path& projectPath, const std::string& deviceName,
+                          const fs::path& programFolder) {
+  if (projectPath.empty() || deviceName.empty()) return false;  // no project or no processor
+  const fs::path copy = projectPath.parent_path() / ("P" + deviceName + ".inc");
+  std::error_code ec;
+  if (fs::exists(copy, ec)) return true;
+  const std::optional<std::string> text = DeviceIncludeText(deviceName, programFolder);
+  return text && common::WriteFileAtomically(copy, *text);
 }
 
 std::string GetShortPath(const fs::path& path, const fs::path& projectFolder) {

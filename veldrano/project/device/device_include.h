@@ -3,9 +3,15 @@
 // lines and include lines.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace veldrano {
+
+// The device's section of device/QorINC.inc, lines ended by CR LF: the text of
+// the project's copy. None when the collection is missing or unreadable or the
+// device has no section in it.
+std::optional<std::string> DeviceIncludeText(const std::string& deviceName, const std::filesystem::path& programFolder);
 
 // Gives the project folder its copy "P<device>.inc" of the device's section of
 // device/QorINC.inc. True when the copy exists already (it is never overwritten)

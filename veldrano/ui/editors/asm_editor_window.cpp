@@ -2,8 +2,10 @@
 
 #include <QCloseEvent>
 #include <QTabBar>
+#include <optional>
 
 #include "common/profile_file.h"
+#include "veldrano/project/device/device_include.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
@@ -53,6 +55,9 @@ AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, Q
     includeViews[static_cast<std::size_t>(i)] = view;
     includeTabs->addTab(view, i < 2 ? QStringLiteral("   ") : QStringLiteral("Tab 3"));
   }
+  // The project include and the macro file show once a rebuild finds them.
+  SetTabShown(kProjectIncludeTab, false);
+  SetTabShown(kMacroFileTab, false);
   statusBar = new QStatusBar(this);
   statusBar->setSizeGripEnabled(true);
   for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -164,6 +169,13 @@ void AsmEditorWindow::AddStatementListEntry(const std::string& text) {
   toolbar->handlerList->addItem(DecodeWindows1252(text));
 }
 
+void AsmEditorWindow::AddStatementListEntries(const std::vector<std::string>& texts) {
+  QStringList entries;
+  entries.reserve(static_cast<qsizetype>(texts.size()));
+  for (const std::string& text : texts) entries.push_back(DecodeWindows1252(text));
+  toolbar->handlerList->addItems(entries);
+}
+
 void AsmEditorWindow::JumpToStatement() {
   const std::string wanted = EncodeWindows1252(toolbar->handlerList->currentText());
   if (wanted.empty()) return;
@@ -192,6 +204,13 @@ bool AsmEditorWindow::LoadIncludeView(int index, const std::filesystem::path& pa
 }
 
 IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
+  IncludeRefresh refresh = ShowProjectFiles();
+  if (refresh.windowClosed) return refresh;
+  if (QWidget* host = toolbar->frame->Host(); host && host != this) host->raise();
+  return refresh;
+}
+
+IncludeRefresh AsmEditorWindow::ShowProjectFiles() {
   IncludeRefresh refresh;
   if (model_.DeviceName.empty()) {
     refresh.windowClosed = true;
@@ -200,15 +219,16 @@ IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
     return refresh;
   }
   const IncludePaths paths = IncludePathsFor(model_.ProjectPath, model_.DeviceName);
-  includeTabs->setTabText(0, QStringLiteral("*.asm"));
-  includeTabs->setTabText(kDeviceIncludeTab, QString::fromStdString(paths.deviceCaption));
-  includeTabs->setTabText(kProjectIncludeTab, QStringLiteral("*.inc"));
-  includeTabs->setCurrentIndex(0);
 
   // Each file is loaded on its own: one that fails leaves the others to load.
+  // Before the first build has copied the device include beside the project,
+  // the view shows the text the build will copy, never another device's.
   deviceIncludePath_ = paths.deviceInclude;
-  if (!model_.ProjectPath.empty() && IsFile(deviceIncludePath_) && !LoadIncludeView(0, deviceIncludePath_)) {
-    refresh.failedLoads.push_back(deviceIncludePath_);
+  if (!model_.ProjectPath.empty() && IsFile(deviceIncludePath_)) {
+    if (!LoadIncludeView(0, deviceIncludePath_)) refresh.failedLoads.push_back(deviceIncludePath_);
+  } else {
+    const std::optional<std::string> text = DeviceIncludeText(model_.DeviceName, hooks_.programFolder);
+    includeViews[0]->setPlainText(FileBytesToEditorText(text.value_or(std::string())));
   }
   includeViews[0]->setReadOnly(true);
 
@@ -229,10 +249,10 @@ IncludeRefresh AsmEditorWindow::RefreshIncludeTabs() {
       if (shown) includeTabs->setTabText(tab, DecodeWindows1252(*captions[i]));
     }
   }
-  includeTabs->setTabText(0, DecodeWindows1252(paths.asmCaption));
+  // An untitled project has no program file to name yet.
+  includeTabs->setTabText(0, paths.asmCaption.empty() ? QStringLiteral("*.asm") : DecodeWindows1252(paths.asmCaption));
   includeTabs->setTabText(kDeviceIncludeTab, DecodeWindows1252(paths.deviceCaption));
   includeTabs->setCurrentIndex(0);
-  if (QWidget* host = toolbar->frame->Host(); host && host != this) host->raise();
   return refresh;
 }
 

@@ -49,8 +49,12 @@ class AsmEditorWindow : public QWidget {
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.
   IncludeRefresh FillWindow();  // Carica_form12
-  // Rebuilds the include tabs and the caption label from the project on disk.
+  // Rebuilds the include tabs and the caption label from the project on disk
+  // and brings the window to the front.
   IncludeRefresh RefreshIncludeTabs();  // AggiornaForm12
+  // The same rebuild, the window left where it is: after the project's
+  // device or path changed.
+  IncludeRefresh ShowProjectFiles();
 
   // The compiler's output after a compile.
   void ShowLineBuffer(const LineBuffer& buffer);
@@ -62,6 +66,8 @@ class AsmEditorWindow : public QWidget {
   // The list of compiled BASIC lines.
   void ClearStatementList();
   void AddStatementListEntry(const std::string& text);
+  // Many entries in one step.
+  void AddStatementListEntries(const std::vector<std::string>& texts);
   // Jumps to the first line holding the list's current text.
   void JumpToStatement();
 

@@ -57,9 +57,6 @@ QColor FromOle(int32_t ole) {
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-long OleValue(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
-
-
 }  // namespace
 
 CodeEditor::CodeEditor(QWidget* parent) : QsciScintilla(parent) {
@@ -347,7 +344,15 @@ bool CodeEditor::EditorDivider(long line) const {
 }
 
 void CodeEditor::SetHighlightedLine(long line) {
-  markerDeleteAll(kHighlightMarker);
+  // A compile moves the mark line by line: it is taken off the line it is
+  // on, not searched for in the whole text.
+  const bool onOldLine = highlighted_ >= 0 && highlighted_ < lines() &&
+                         (markersAtLine(static_cast<int>(highlighted_)) & (1u << kHighlightMarker)) != 0;
+  if (onOldLine) {
+    markerDelete(static_cast<int>(highlighted_), kHighlightMarker);
+  } else {
+    markerDeleteAll(kHighlightMarker);
+  }
   highlighted_ = line >= 0 && line < lines() ? line : -1;
   if (highlighted_ >= 0) {
     markerAdd(static_cast<int>(highlighted_), kHighlightMarker);
@@ -410,6 +415,7 @@ void CodeEditor::SetEditorFont(const QFont& font) {
 void CodeEditor::EditorSetLanguage(const LanguageDefinition& definition) {
   if (!lexer_) {
     lexer_ = new LanguageLexer(this);
+    lexer_->SetLookSource([this](int style) { return LookOf(style); });
     setLexer(lexer_);
     // Taking a lexer resets every style: ours come back.
     ApplyTextStyle();
@@ -420,31 +426,55 @@ void CodeEditor::EditorSetLanguage(const LanguageDefinition& definition) {
 
 const LanguageDefinition* CodeEditor::EditorLanguage() const { return lexer_ ? &lexer_->Definition() : nullptr; }
 
+StyleLook CodeEditor::LookOf(int style) const {
+  // The token classes the language colours have styles of their own; every
+  // other style is drawn as the text around them.
+  const bool classStyle = style >= 0 && style < static_cast<int>(TokenClass::LineNumber);
+  const auto tokenClass = static_cast<TokenClass>(classStyle ? style : static_cast<int>(TokenClass::Text));
+  const int fontStyle = fontStyles_[static_cast<std::size_t>(tokenClass)];
+  StyleLook look;
+  look.fore = FromOle(colors_[static_cast<std::size_t>(classStyle ? color::OfToken(tokenClass) : color::kText)]);
+  look.back =
+      FromOle(colors_[static_cast<std::size_t>(classStyle ? color::BackOfToken(tokenClass) : color::kWindow)]);
+  look.font = font_;
+  if (look.font.pointSize() <= 0) look.font.setPointSize(10);
+  look.font.setBold(font_.bold() || fontStyle == 1 || fontStyle == 3);
+  look.font.setItalic(font_.italic() || fontStyle == 2 || fontStyle == 3);
+  look.font.setUnderline(font_.underline() || fontStyle == 4);
+  return look;
+}
+
 void CodeEditor::ApplyTextStyle() {
-  const int style = fontStyles_[static_cast<std::size_t>(TokenClass::Text)];
-  const QByteArray family = font_.family().toUtf8();
+  const QFont font = LookOf(STYLE_DEFAULT).font;
+  const QByteArray family = font.family().toUtf8();
   SendScintilla(SCI_STYLESETFONT, STYLE_DEFAULT, family.constData());
-  SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font_.pointSize() > 0 ? font_.pointSize() : 10));
-  SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, static_cast<long>(font_.bold() || style == 1 || style == 3));
-  SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, static_cast<long>(font_.italic() || style == 2 || style == 3));
-  SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, static_cast<long>(font_.underline() || style == 4));
+  SendScintilla(SCI_STYLESETSIZE, STYLE_DEFAULT, static_cast<long>(font.pointSize()));
+  SendScintilla(SCI_STYLESETBOLD, STYLE_DEFAULT, static_cast<long>(font.bold()));
+  SendScintilla(SCI_STYLESETITALIC, STYLE_DEFAULT, static_cast<long>(font.italic()));
+  SendScintilla(SCI_STYLESETUNDERLINE, STYLE_DEFAULT, static_cast<long>(font.underline()));
 }
 
 void CodeEditor::ApplyColors() {
-  auto ole = [this](int index) { return OleValue(FromOle(colors_[static_cast<std::size_t>(index)])); };
-  SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, ole(color::kText));
-  SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, ole(color::kWindow));
+  const StyleLook text = LookOf(STYLE_DEFAULT);
+  if (!lexer_) {
+    // Without a lexer the control redraws an enabled change in these.
+    setColor(text.fore);
+    setPaper(text.back);
+  }
+  SendScintilla(SCI_STYLESETFORE, STYLE_DEFAULT, text.fore);
+  SendScintilla(SCI_STYLESETBACK, STYLE_DEFAULT, text.back);
   SendScintilla(SCI_STYLECLEARALL);
   // The styles of the token classes the language colours.
   for (int c = 0; c < static_cast<int>(TokenClass::LineNumber); ++c) {
     const auto style = static_cast<unsigned long>(c);
-    const int fontStyle = fontStyles_[static_cast<std::size_t>(c)];
-    SendScintilla(SCI_STYLESETFORE, style, ole(color::OfToken(static_cast<TokenClass>(c))));
-    SendScintilla(SCI_STYLESETBACK, style, ole(color::BackOfToken(static_cast<TokenClass>(c))));
-    SendScintilla(SCI_STYLESETBOLD, style, static_cast<long>(font_.bold() || fontStyle == 1 || fontStyle == 3));
-    SendScintilla(SCI_STYLESETITALIC, style, static_cast<long>(font_.italic() || fontStyle == 2 || fontStyle == 3));
-    SendScintilla(SCI_STYLESETUNDERLINE, style, static_cast<long>(font_.underline() || fontStyle == 4));
+    const StyleLook look = LookOf(c);
+    SendScintilla(SCI_STYLESETFORE, style, look.fore);
+    SendScintilla(SCI_STYLESETBACK, style, look.back);
+    SendScintilla(SCI_STYLESETBOLD, style, static_cast<long>(look.font.bold()));
+    SendScintilla(SCI_STYLESETITALIC, style, static_cast<long>(look.font.italic()));
+    SendScintilla(SCI_STYLESETUNDERLINE, style, static_cast<long>(look.font.underline()));
   }
+  auto ole = [this](int index) { return FromOle(colors_[static_cast<std::size_t>(index)]); };
   SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, ole(color::kLineNumber));
   SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ole(color::kLineNumberBack));
   SendScintilla(SCI_SETMARGINBACKN, kSymbolMargin, ole(color::kLeftMargin));

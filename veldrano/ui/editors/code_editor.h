@@ -15,6 +15,7 @@
 namespace veldrano::editors {
 
 class LanguageLexer;
+struct StyleLook;
 
 // Caret place reported by EditorSelection.
 struct EditorSelectionInfo {
@@ -167,6 +168,8 @@ class CodeEditor : public QsciScintilla {
   // Runs `change` as a reset: no ContentEdited, no undo history.
   template <typename F>
   void Reset(F&& change);
+  // How a style is drawn by the colours and font styles set.
+  StyleLook LookOf(int style) const;
   void ApplyColors();
   void ApplyTextStyle();
   void GoToBookmark(bool forward);

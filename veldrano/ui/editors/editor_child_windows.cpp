@@ -72,12 +72,16 @@ AsmEditorWindow* EditorChildWindows::AsmEditor() {
   const IncludeRefresh refresh = body->Load();
   if (refresh.windowClosed) return nullptr;
   window->show();
-  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
+  ReportFailedLoads(refresh);
   return asm_;
 }
 
 void EditorChildWindows::Report(const std::string& text) {
   if (messages_) messages_->Show(text, "", MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void EditorChildWindows::ReportFailedLoads(const IncludeRefresh& refresh) {
+  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
 }
 
 bool EditorChildWindows::DeferAsm() const { return !OpenAsmEditorWindow() && NoProcessorChosen(model_); }
@@ -161,8 +165,7 @@ bool EditorChildWindows::SaveAsmText(const std::filesystem::path& path) {
 void EditorChildWindows::ReloadAsmIncludes() {
   AsmEditorWindow* w = AsmEditor();
   if (!w) return;
-  const IncludeRefresh refresh = w->RefreshIncludeTabs();
-  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
+  ReportFailedLoads(w->RefreshIncludeTabs());
 }
 
 int EditorChildWindows::BasicLineCount() {
@@ -220,6 +223,10 @@ void EditorChildWindows::AddStatementListEntry(const std::string& text) {
   if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->AddStatementListEntry(text);
 }
 
+void EditorChildWindows::AddStatementListEntries(const std::vector<std::string>& texts) {
+  if (AsmEditorWindow* w = OpenAsmEditorWindow(); w && !texts.empty()) w->AddStatementListEntries(texts);
+}
+
 void EditorChildWindows::SetHighlightedLine(long line) {
   if (BasicEditorWindow* w = OpenBasicEditorWindow()) w->editor->SetHighlightedLine(line);
 }
@@ -269,6 +276,9 @@ EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKi
 void EditorChildWindows::RefreshProjectViews() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
   if (w && model_.ToolOpenFlags[kBasicEditorWindow]) w->FillWindow();
+  // The include tabs follow the project's device and path as they change.
+  AsmEditorWindow* assembler = OpenAsmEditorWindow();
+  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow]) ReportFailedLoads(assembler->ShowProjectFiles());
   OpenPendingAsm();
 }
 

@@ -64,6 +64,7 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void ClearIncludeViews();
   void ClearStatementList();
   void AddStatementListEntry(const std::string& text);
+  void AddStatementListEntries(const std::vector<std::string>& texts);
   void SetHighlightedLine(long line);
   // After a compile: the generated program from the compiler's line buffer.
   void ShowAsmProgram(const LineBuffer& program);
@@ -94,6 +95,7 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
 
  private:
   void Report(const std::string& text);
+  void ReportFailedLoads(const IncludeRefresh& refresh);
   // The assembler editor closes itself while no processor is chosen; what the
   // main window asks of it before the project's device is loaded waits here.
   bool DeferAsm() const;

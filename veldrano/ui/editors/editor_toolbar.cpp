@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/editor_toolbar.h"
 
+#include <QListView>
+
 #include "veldrano/ui/controls/twips.h"
 
 namespace veldrano::editors {
@@ -53,6 +55,8 @@ EditorToolbar::EditorToolbar(const QString& lastCaption, bool copyAllColorsToLas
   }
   handlerList = new QComboBox(this);
   handlerList->setEditable(false);  // nothing can be typed into the list
+  // One line of text each: the list is not measured entry by entry.
+  if (auto* view = qobject_cast<QListView*>(handlerList->view())) view->setUniformItemSizes(true);
   QPalette pal = handlerList->palette();
   pal.setColor(QPalette::Base, QColor(0xE0, 0xE0, 0xE0));
   pal.setColor(QPalette::Button, QColor(0xE0, 0xE0, 0xE0));

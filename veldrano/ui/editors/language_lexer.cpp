@@ -25,6 +25,12 @@ void LanguageLexer::SetDefinition(const LanguageDefinition& definition) {
   if (editor()) editor()->recolor();
 }
 
+QColor LanguageLexer::color(int style) const { return looks_ ? looks_(style).fore : QsciLexerCustom::color(style); }
+
+QColor LanguageLexer::paper(int style) const { return looks_ ? looks_(style).back : QsciLexerCustom::paper(style); }
+
+QFont LanguageLexer::font(int style) const { return looks_ ? looks_(style).font : QsciLexerCustom::font(style); }
+
 QString LanguageLexer::description(int style) const {
   // Line numbers have the control's own style.
   if (style < 0 || style >= static_cast<int>(TokenClass::LineNumber)) return {};

@@ -4,6 +4,9 @@
 // other's colouring as it was. Style numbers are the token classes.
 #include <Qsci/qscilexercustom.h>
 
+#include <QColor>
+#include <QFont>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,13 @@
 #include "veldrano/editors/language_scanner.h"
 
 namespace veldrano::editors {
+
+// How one style is drawn.
+struct StyleLook {
+  QColor fore;
+  QColor back;
+  QFont font;
+};
 
 class LanguageLexer : public QsciLexerCustom {
   Q_OBJECT
@@ -21,6 +31,14 @@ class LanguageLexer : public QsciLexerCustom {
   void SetDefinition(const LanguageDefinition& definition);
   const LanguageDefinition& Definition() const { return definition_; }
 
+  // Where the looks of the styles come from. The control sets the styles
+  // again by itself (a lexer taken, the enabled state changed) from what the
+  // lexer answers: the editor's colours and fonts are that answer.
+  void SetLookSource(std::function<StyleLook(int style)> source) { looks_ = std::move(source); }
+  QColor color(int style) const override;
+  QColor paper(int style) const override;
+  QFont font(int style) const override;
+
   const char* language() const override { return name_.c_str(); }
   QString description(int style) const override;
   void styleText(int start, int end) override;
@@ -30,6 +48,7 @@ class LanguageLexer : public QsciLexerCustom {
   LanguageScanner scanner_;
   std::string name_;
   std::vector<StyledRun> runs_;
+  std::function<StyleLook(int)> looks_;
 };
 
 }  // namespace veldrano::editors

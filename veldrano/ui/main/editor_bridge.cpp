@@ -1,6 +1,7 @@
 #include "veldrano/ui/main/editor_bridge.h"
 
 #include <QMdiArea>
+#include <utility>
 
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/base/message_box.h"
@@ -146,6 +147,8 @@ compiler::CompileResult EditorBridge::Compile() {
   if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
     editors_.ShowAsmProgram(program);
   }
+  // The compile's statement list, in one step.
+  editors_.AddStatementListEntries(std::exchange(statements_, {}));
   return result;
 }
 
@@ -157,8 +160,11 @@ std::string EditorBridge::AsmPathLabel() { return editors_.AsmPathLabel(); }
 
 void EditorBridge::SetAsmEditorEnabled(bool enabled) { editors_.SetAsmEditorEnabled(enabled); }
 void EditorBridge::ClearIncludeViews() { editors_.ClearIncludeViews(); }
-void EditorBridge::ClearStatementList() { editors_.ClearStatementList(); }
-void EditorBridge::AddStatementListEntry(const std::string& text) { editors_.AddStatementListEntry(text); }
+void EditorBridge::ClearStatementList() {
+  statements_.clear();
+  editors_.ClearStatementList();
+}
+void EditorBridge::AddStatementListEntry(const std::string& text) { statements_.push_back(text); }
 void EditorBridge::SetHighlightedLine(long line) { editors_.SetHighlightedLine(line); }
 
 void EditorBridge::ShowProgressWindow() {

@@ -3,6 +3,8 @@
 // the tool chain's and the output window's calls, a compile's window calls
 // and the editors' hooks all reach EditorChildWindows through here.
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "veldrano/base/clock.h"
 #include "veldrano/compiler/core/compile_windows.h"
@@ -89,6 +91,8 @@ class EditorBridge final : public MainEditors,
   SystemClock systemClock_;
   Clock& clock_;
   MainWindow* window_ = nullptr;
+  // The entries a compile adds to the statement list, shown when it ends.
+  std::vector<std::string> statements_;
 };
 
 }  // namespace veldrano::ui

@@ -66,6 +66,10 @@ controls::xFrame* MakePanel(const QString& caption, QWidget* parent) {
 QListWidget* MakeList(QWidget* parent) {
   auto* list = new QListWidget(parent);
   list->setFont(controls::MakeFont("Courier New", 8.25));
+  // A build can list thousands of lines: they are measured a batch at a
+  // time while the window stays free, not all before it is drawn again.
+  list->setLayoutMode(QListView::Batched);
+  list->setBatchSize(200);
   Paint(list, kListColor);
   return list;
 }

@@ -148,7 +148,6 @@ void ProgressWindow::ShowProgress(int32_t& value, const std::string& caption, in
   form_->stepCaption->setText(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
   form_->errorCount->setText("Errors: " + QString::number(counts.ErrorCount));
   form_->messageCount->setText("Messages: " + QString::number(counts.MessageCount));
-  form_->stepCaption->repaint();
   form_->Bar->SetMin(0);
   form_->Bar->SetMax(max);
   form_->Bar->SetValue(value);
@@ -189,7 +188,14 @@ void ProgressWindow::Report(long value, long total, const std::string& caption) 
   ShowProgress(v, caption, static_cast<int32_t>(std::clamp(total, 0L, kMax)));
 }
 
-void ProgressWindow::ProcessEvents() { QCoreApplication::processEvents(); }
+void ProgressWindow::ProcessEvents() {
+  // The compile asks after every statement; the screen is drawn and the
+  // input read a few times a second, which keeps Abort at hand without
+  // painting for every line.
+  if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventsIntervalMs) return;
+  QCoreApplication::processEvents();
+  sinceEvents_.start();
+}
 
 bool ProgressWindow::Aborted() const { return model_.compiler.BuildCancelled; }
 

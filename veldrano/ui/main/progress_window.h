@@ -2,6 +2,7 @@
 // The build progress window: caption with percentage, progress bar, error and
 // message counts, and an abort image. It is the core's progress sink: the
 // compiler reports through it, lets events run and asks whether to stop.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
@@ -66,7 +67,8 @@ class ProgressWindow final : public ProgressSink {
   bool Loaded() const { return !sub_.isNull(); }
   ProgressForm* Form() const { return form_; }
 
-  // ProgressSink
+  // ProgressSink. Events run at most once in kEventsIntervalMs.
+  static constexpr int kEventsIntervalMs = 200;
   void Report(long value, long total, const std::string& caption) override;
   void ProcessEvents() override;
   bool Aborted() const override;
@@ -80,6 +82,7 @@ class ProgressWindow final : public ProgressSink {
   // Keeps user input away from every window but this one (ShowWaiting).
   class InputGate;
   std::unique_ptr<InputGate> gate_;
+  QElapsedTimer sinceEvents_;
 };
 
 }  // namespace veldrano::ui

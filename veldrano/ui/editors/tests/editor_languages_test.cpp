@@ -82,6 +82,15 @@ TEST_F(EditorLanguagesTest, TokenStylesTakeTheColoursAndFontStylesOfTheirEntries
   EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 2UL), 0x654321);
   EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, 2UL), 1);
   EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, 0UL), 0);
+  // Input switched off and on again (as a compile does): the control sets
+  // every style anew, to the same colours.
+  e.setEnabled(false);
+  e.setEnabled(true);
+  EXPECT_EQ(fore(TokenClass::Keyword), 0x123456);
+  EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 2UL), 0x654321);
+  EXPECT_EQ(fore(TokenClass::Comment), e.EditorGetColor(color::OfToken(TokenClass::Comment)));
+  EXPECT_EQ(e.SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT)),
+            e.EditorGetColor(color::kWindow));
 }
 
 TEST_F(EditorLanguagesTest, ADeviceLoadColoursItsRegistersInBothEditors) {

@@ -2,6 +2,9 @@
 // The main window joined to real editor windows and the compiler, over a
 // program folder of its own (links to the data folders and the built
 // assembler), in-memory message boxes and scripted dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <memory>
@@ -58,6 +61,18 @@ struct AppFixture {
   void PickProcessor(const std::string& name) {
     window->ProcessorList()->setEditText(QString::fromStdString(name));
     window->ChooseProcessor();
+  }
+  // New, then `text` as the source, saved untitled as `name` in the folder.
+  void SaveNewProject(const std::string& name, const std::string& text) {
+    window->LoadNewDoc();
+    QApplication::processEvents();
+    editors::BasicEditorWindow* basic = editors->OpenBasicEditorWindow();
+    ASSERT_NE(basic, nullptr);
+    basic->editor->SetText(text);
+    model->DocumentSaved = false;
+    model->OscillatorHz = "20000000";
+    nextFile = (folder / name).string();
+    ASSERT_EQ(window->SaveDocument(), SaveResult::Saved);
   }
   void Activate(QWidget* body) {
     window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));

@@ -79,25 +79,12 @@ void Picture(QWidget& window, const char* name) {
   window.grab().save(QString::fromStdString((std::filesystem::path(folder) / name).string()));
 }
 
-// A processor picked and an untitled source with `text` saved as `name`.
-void NewProject(AppFixture& f, const std::string& name, const std::string& text) {
-  f.window->LoadNewDoc();
-  QApplication::processEvents();
-  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
-  ASSERT_NE(basic, nullptr);
-  basic->editor->SetText(text);
-  f.model->DocumentSaved = false;
-  f.model->OscillatorHz = "20000000";
-  f.nextFile = (f.folder / name).string();
-  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
-}
-
 TEST(FirstHourTest, TwoNewInARowAndOpenOverAProjectEachLeaveAnEditorThatBuilds) {
   AppFixture f("two_new");
   f.window->Load();
   f.PickProcessor("16F877A");
   f.window->LoadNewDoc();
-  NewProject(f, "FIRST.MPT", kProgram);  // the second New
+  f.SaveNewProject("FIRST.MPT", kProgram);  // the second New
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   EXPECT_TRUE(basic->parentWidget()->isVisible());
@@ -105,7 +92,7 @@ TEST(FirstHourTest, TwoNewInARowAndOpenOverAProjectEachLeaveAnEditorThatBuilds) 
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
 
-  NewProject(f, "SECOND.MPT", kProgram);
+  f.SaveNewProject("SECOND.MPT", kProgram);
   f.nextFile = (f.folder / "FIRST.MPT").string();
   f.window->OpenProject();  // over the open project SECOND
   QApplication::processEvents();
@@ -131,7 +118,7 @@ TEST(FirstHourTest, OpenThenCancelChangesNothing) {
   AppFixture f("open_cancel");
   f.window->Load();
   f.PickProcessor("16F877A");
-  NewProject(f, "KEEP.MPT", kProgram);
+  f.SaveNewProject("KEEP.MPT", kProgram);
   f.window->ShowOutputWindow();
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   basic->editor->SetText("DIM edited AS BYTE\r\n");
@@ -255,7 +242,7 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   f.window->Load();
   f.window->resize(1280, 800);
   f.PickProcessor("16F877A");
-  NewProject(f, "BAD.MPT", kProgram);
+  f.SaveNewProject("BAD.MPT", kProgram);
   f.window->BuildAll();
   ASSERT_TRUE(Exists(f.folder / "BAD.HEX"));
   ASSERT_GT(vb::Val(f.window->Summary()->Cell(2, 2)), 0);
@@ -299,7 +286,7 @@ TEST(FirstHourTest, TheProgramAndTheCodeItGeneratesAreColouredByTheirLanguages) 
   f.window->Load();
   f.window->resize(1280, 800);
   f.PickProcessor("16F877A");
-  NewProject(f, "LEDS.MPT",
+  f.SaveNewProject("LEDS.MPT",
              "' count on the LEDs of PORTB\r\nDim counter As Byte\r\nTRISB = .0\r\nmain:\r\n"
              "  counter = counter + .1\r\n  PORTB = counter\r\n  GoTo main\r\n");
   f.window->BuildAll();
@@ -375,7 +362,7 @@ TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
     AppFixture first("start_first");
     first.window->Load();
     first.PickProcessor("16F84A");
-    NewProject(first, "START.MPT", kProgram);
+    first.SaveNewProject("START.MPT", kProgram);
     first.window->BuildAll();  // P16F84A.inc beside the project
     first.PickProcessor("16F877A");
     first.window->BuildAll();  // and P16F877A.inc, the project's device now
@@ -430,7 +417,7 @@ TEST(FirstHourTest, APasteFromTheEditMenuMakesTheCloseOfferToSave) {
   AppFixture f("paste");
   f.window->Load();
   f.PickProcessor("16F877A");
-  NewProject(f, "PASTE.MPT", kProgram);
+  f.SaveNewProject("PASTE.MPT", kProgram);
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   f.Activate(basic);
   ASSERT_TRUE(f.model->DocumentSaved);

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
+#include <QTimer>
 #include <cstdlib>
 #include <memory>
 
@@ -92,6 +94,30 @@ TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {
   ASSERT_TRUE(progress.Loaded());
   EXPECT_EQ(progress.Form()->Bar->Color(), 5471099u);
   EXPECT_FALSE(progress.Form()->abortImage->isVisibleTo(progress.Form()));
+}
+
+TEST_F(SideWindowTest, EventsRunAFewTimesASecondAndAbortStillArrives) {
+  ProgressWindow progress(area, *model);
+  progress.Report(1, 10, "Pass");
+  progress.ShowAbortButton();
+  int ran = 0;
+  QTimer::singleShot(0, [&] { ++ran; });
+  progress.ProcessEvents();  // the first call of a build runs them
+  EXPECT_EQ(ran, 1);
+  ClickImage* abort = progress.Form()->abortImage;
+  QTimer::singleShot(0, [&] {
+    ++ran;
+    emit abort->Clicked();
+  });
+  progress.Report(2, 10, "Pass");  // the bar follows every report
+  EXPECT_EQ(progress.Form()->Bar->Value(), 2);
+  progress.ProcessEvents();  // at once again: the compile goes on undisturbed
+  EXPECT_EQ(ran, 1);
+  EXPECT_FALSE(progress.Aborted());
+  QThread::msleep(ProgressWindow::kEventsIntervalMs + 20);
+  progress.ProcessEvents();
+  EXPECT_EQ(ran, 2);
+  EXPECT_TRUE(progress.Aborted());
 }
 
 TEST_F(SideWindowTest, NoticeShowsTextByNumberOrGiven) {
