@@ -50,8 +50,9 @@ void RemoveProcessScratch() {
   fs::remove_all(ProcessScratchFolder(), ec);
 }
 
-// A folder of its own for one input, removed with everything the run wrote
-// into it when the input is done.
+// A folder of its own for one input below the process folder; both go, with
+// everything the run wrote, when the input is done (libFuzzer may end the
+// process without running the exit handlers).
 class InputFolder {
  public:
   explicit InputFolder(const std::string& name) : path_(ProcessScratchFolder() / name) {
@@ -59,10 +60,7 @@ class InputFolder {
     fs::remove_all(path_, ec);
     fs::create_directories(path_);
   }
-  ~InputFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  ~InputFolder() { RemoveProcessScratch(); }
   InputFolder(const InputFolder&) = delete;
   InputFolder& operator=(const InputFolder&) = delete;
   const fs::path& Path() const { return path_; }
@@ -129,10 +127,7 @@ const fs::path& ProcessScratchFolder() {
   static const fs::path folder = [] {
     const fs::path temp = fs::temp_directory_path();
     RemoveFoldersOfEndedProcesses(temp);
-    fs::path p = temp / (kScratchPrefix + std::to_string(::getpid()));
-    fs::create_directories(p);
-    std::atexit(RemoveProcessScratch);
-    return p;
+    return temp / (kScratchPrefix + std::to_string(::getpid()));
   }();
   return folder;
 }

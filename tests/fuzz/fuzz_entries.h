@@ -29,9 +29,9 @@ void SettingsInput(const std::uint8_t* data, std::size_t size);
 // "MicroProc@" record is loaded and its include copied.
 void DeviceDataInput(const std::uint8_t* data, std::size_t size);
 
-// "<temporary folder>/veldrano_fuzz_<process id>", made on first use and
-// removed at exit; each input runs in a folder below it that is removed when
-// the input is done. Folders left by ended processes are removed on first use.
+// "<temporary folder>/veldrano_fuzz_<process id>": each input runs in a
+// folder below it, and the whole folder is removed when the input is done.
+// Folders left by ended processes (killed mid-input) are removed on first use.
 const std::filesystem::path& ProcessScratchFolder();
 
 // The entry of a target by its folder name ("halvoren", "compile",
