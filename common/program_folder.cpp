@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <system_error>
-#include <unistd.h>
 
 namespace common {
 namespace fs = std::filesystem;
@@ -71,11 +70,10 @@ fs::path SettingsFileForRead(const fs::path& programFolder, const std::string& a
 fs::path SettingsFileForWrite(const fs::path& programFolder, const std::string& app, const std::string& name) {
   std::error_code ec;
   fs::path user = UserConfigFolder(app) / name;
-  if (!fs::exists(user, ec) && ::access(programFolder.c_str(), W_OK) == 0) {
-    if (auto found = FindDataFile(programFolder, name)) return *found;
-    return programFolder / name;
+  if (!fs::exists(user, ec)) {
+    fs::create_directories(user.parent_path(), ec);
+    if (auto installed = FindDataFile(programFolder, name)) fs::copy_file(*installed, user, ec);
   }
-  fs::create_directories(user.parent_path(), ec);
   return user;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where a program finds the data installed beside it and where it keeps the
-// settings files that the original wrote beside itself.
+// settings files the user changes (never beside the program).
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,12 +17,14 @@ std::optional<std::filesystem::path> FindDataFile(const std::filesystem::path& f
                                                   const std::filesystem::path& relative);
 
 // Where a settings file that lives "beside the program" is read from: the user
-// copy under $XDG_CONFIG_HOME/<app>/ when it exists, else the program folder's.
+// copy under $XDG_CONFIG_HOME/<app>/ when it exists, else the program folder's,
+// which is a read-only default.
 std::filesystem::path SettingsFileForRead(const std::filesystem::path& programFolder,
                                           const std::string& app, const std::string& name);
 
-// Where it is written: the program folder when writable, else the user folder
-// (created on demand).
+// Where it is written: always the user copy. A missing one is created (with its
+// folders) as a copy of the program folder's file, so the keys not written keep
+// their defaults.
 std::filesystem::path SettingsFileForWrite(const std::filesystem::path& programFolder,
                                            const std::string& app, const std::string& name);
 

@@ -83,13 +83,9 @@ veldrano_add_test(NAME halvoren_object_output_tests
 add_executable(halvoren_bench ${CMAKE_CURRENT_SOURCE_DIR}/bench/assemble_bench.cpp)
 target_link_libraries(halvoren_bench PRIVATE halvoren_core)
 
-if(VELDRANO_BUILD_TESTS)
-  add_test(NAME halvoren_cli_tests
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli_test.sh $<TARGET_FILE:halvoren>)
-  set_tests_properties(halvoren_cli_tests PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
-  add_test(NAME halvoren_language_tests
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/language_test.sh $<TARGET_FILE:halvoren>)
-  add_test(NAME halvoren_image_tests
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/image_test.sh $<TARGET_FILE:halvoren> ${CMAKE_SOURCE_DIR}/data)
-  set_tests_properties(halvoren_language_tests halvoren_image_tests PROPERTIES ENVIRONMENT "SOURCE_DATE_EPOCH=1700000000")
-endif()
+veldrano_add_command_test(NAME halvoren_cli_tests
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli_test.sh $<TARGET_FILE:halvoren>)
+veldrano_add_command_test(NAME halvoren_language_tests
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/language_test.sh $<TARGET_FILE:halvoren>)
+veldrano_add_command_test(NAME halvoren_image_tests
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/image_test.sh $<TARGET_FILE:halvoren> ${CMAKE_SOURCE_DIR}/data)

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (only those missing).
+# Installs the Debian packages that the build, the tests and the programs at
+# run time need (only those missing).
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev libqscintilla2-qt6-dev qt6-serialport-dev libhidapi-dev
-          xvfb xauth socat
-          fonts-dejavu-core)
+          xvfb xauth socat poppler-utils
+          fonts-dejavu-core fonts-dejavu-extra)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -36,8 +36,8 @@ DialogSettings LoadDialogSettings(const std::filesystem::path& file);
 // Writes every key; false when the file cannot be written.
 bool SaveDialogSettings(const std::filesystem::path& file, const DialogSettings& settings);
 
-// Where TOVIN.INI is read from and written to: beside the program when that
-// folder is writable, else in the user's configuration folder.
+// Where TOVIN.INI is read from (the user's copy, else the one beside the
+// program) and written to (always the user's configuration folder).
 std::filesystem::path SettingsPathForRead();
 std::filesystem::path SettingsPathForWrite();
 

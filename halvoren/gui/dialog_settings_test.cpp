@@ -105,17 +105,21 @@ TEST(DialogSettingsFile, UnwritableFileIsReported) {
   EXPECT_FALSE(SaveDialogSettings(dir.Path() / "missing" / "TOVIN.INI", DialogSettings{}));
 }
 
-TEST(DialogSettingsFile, LivesBesideTheProgramWhenThatFolderIsWritable) {
+TEST(DialogSettingsFile, IsWrittenToTheUserFolderAndReadFromThereFirst) {
   ScratchFolder home, config;
   ::setenv("HALVOREN_HOME", home.Path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-  EXPECT_EQ(SettingsPathForWrite(), home.Path() / "TOVIN.INI");
+  const std::string installed = "[HALVOREN]\r\nTabSize=5\r\n";
+  home.Write("TOVIN.INI", installed);
   EXPECT_EQ(SettingsPathForRead(), home.Path() / "TOVIN.INI");
-  // A user copy is read first.
-  std::filesystem::create_directories(config.Path() / "halvoren");
-  config.Write("halvoren/TOVIN.INI", "[HALVOREN]\r\nTabSize=3\r\n");
-  EXPECT_EQ(SettingsPathForRead(), config.Path() / "halvoren" / "TOVIN.INI");
+  // The first write starts from the installed file and leaves it as it was.
+  const auto user = config.Path() / "halvoren" / "TOVIN.INI";
+  EXPECT_EQ(SettingsPathForWrite(), user);
+  EXPECT_EQ(LoadDialogSettings(user).tabSize, 5);
+  ASSERT_TRUE(common::WriteProfileString(user, "HALVOREN", "TabSize", "3"));
+  EXPECT_EQ(SettingsPathForRead(), user);
   EXPECT_EQ(LoadDialogSettings(SettingsPathForRead()).tabSize, 3);
+  EXPECT_EQ(common::ReadFileBytes(home.Path() / "TOVIN.INI").value(), installed);
   ::unsetenv("HALVOREN_HOME");
   ::unsetenv("XDG_CONFIG_HOME");
 }

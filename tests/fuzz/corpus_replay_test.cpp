@@ -37,6 +37,7 @@ int Replay(const std::string& target) {
       SCOPED_TRACE(file.string());
       const std::vector<std::uint8_t> bytes = Bytes(file);
       EXPECT_NO_THROW(entry(bytes.data(), bytes.size()));
+      EXPECT_FALSE(fs::exists(fuzz::ProcessScratchFolder())) << "an input left its folder behind";
       ++count;
     }
   }

@@ -1,6 +1,9 @@
 #include "tests/fuzz/fuzz_entries.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,23 +26,48 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One scratch folder per process, emptied before each input.
-const fs::path& Scratch() {
-  static const fs::path folder = [] {
-    fs::path p = fs::temp_directory_path() / ("veldrano_fuzz_" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
-  return folder;
+// The prefix of every process's scratch folder in the temporary folder.
+constexpr const char* kScratchPrefix = "veldrano_fuzz_";
+
+// Folders of fuzzing processes that ended without removing theirs (killed by
+// a time-out or a crash in a forked run).
+void RemoveFoldersOfEndedProcesses(const fs::path& temp) {
+  std::error_code ec;
+  for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kScratchPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(std::string(kScratchPrefix).size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    std::error_code ignored;
+    fs::remove_all(it->path(), ignored);
+  }
 }
 
-fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = Scratch() / name;
+void RemoveProcessScratch() {
   std::error_code ec;
-  fs::remove_all(folder, ec);
-  fs::create_directories(folder);
-  return folder;
+  fs::remove_all(ProcessScratchFolder(), ec);
 }
+
+// A folder of its own for one input below the process folder; both go, with
+// everything the run wrote, when the input is done (libFuzzer may end the
+// process without running the exit handlers).
+class InputFolder {
+ public:
+  explicit InputFolder(const std::string& name) : path_(ProcessScratchFolder() / name) {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    fs::create_directories(path_);
+  }
+  ~InputFolder() { RemoveProcessScratch(); }
+  InputFolder(const InputFolder&) = delete;
+  InputFolder& operator=(const InputFolder&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
 
 // A plain write: the inputs need no flush to disk, and fuzzing runs faster.
 void Write(const fs::path& file, const std::string& bytes) {
@@ -95,11 +123,21 @@ fs::path DataFolder() {
 
 }  // namespace
 
+const fs::path& ProcessScratchFolder() {
+  static const fs::path folder = [] {
+    const fs::path temp = fs::temp_directory_path();
+    RemoveFoldersOfEndedProcesses(temp);
+    return temp / (kScratchPrefix + std::to_string(::getpid()));
+  }();
+  return folder;
+}
+
 void AssembleInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto [options, rest] = SplitFirstLine(text);
   const auto [source, include] = SplitAtFormFeed(rest);
-  const fs::path folder = FreshFolder("halvoren");
+  const InputFolder input("halvoren");
+  const fs::path& folder = input.Path();
   Write(folder / "T.ASM", source);
   if (!include.empty()) Write(folder / "I.INC", include);
   halvoren::RecordingMessageBoxes boxes;
@@ -114,7 +152,8 @@ void CompileInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto [head, rest] = SplitFirstLine(text);
   const auto [program, settings] = SplitAtFormFeed(rest);
-  const fs::path folder = FreshFolder("compile");
+  const InputFolder input("compile");
+  const fs::path& folder = input.Path();
   std::istringstream words(head);
   std::string device, oscillator;
   words >> device >> oscillator;
@@ -143,7 +182,8 @@ void CompileInput(const std::uint8_t* data, std::size_t size) {
 void SettingsInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldrano;
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  const fs::path folder = FreshFolder("settings");
+  const InputFolder input("settings");
+  const fs::path& folder = input.Path();
   NullProjectObserver observer;
   ProjectModel model;
   SetProjectDefaults(model);
@@ -168,7 +208,8 @@ void DeviceDataInput(const std::uint8_t* data, std::size_t size) {
   using namespace veldrano;
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto [database, includes] = SplitAtFormFeed(text);
-  const fs::path folder = FreshFolder("device_data");
+  const InputFolder input("device_data");
+  const fs::path& folder = input.Path();
   Write(folder / "device" / "QorDevice.dev", database);
   if (!includes.empty()) Write(folder / "device" / "QorINC.inc", includes);
   std::string name = "16F877A";

@@ -5,6 +5,7 @@
 // leaked exception.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
@@ -27,6 +28,11 @@ void SettingsInput(const std::uint8_t* data, std::size_t size);
 // a form feed is device/QorINC.inc; the device named by the first
 // "MicroProc@" record is loaded and its include copied.
 void DeviceDataInput(const std::uint8_t* data, std::size_t size);
+
+// "<temporary folder>/veldrano_fuzz_<process id>": each input runs in a
+// folder below it, and the whole folder is removed when the input is done.
+// Folders left by ended processes (killed mid-input) are removed on first use.
+const std::filesystem::path& ProcessScratchFolder();
 
 // The entry of a target by its folder name ("halvoren", "compile",
 // "settings", "device_data"); nullptr for another name.

@@ -278,10 +278,13 @@ TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
   ssp().SSPmode = 9;  // no library: the moves alone
   c().records.LibraryEmittedFlags[1] = true;
   x_.Word("WREG_I2C_ADDR");
-  EXPECT_EQ(Statement({"PUT", "b", "0x41"}), Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", "0"),
-                                                  {"        CALL    LABEL_I2C_TRASM"}}));
-  EXPECT_EQ(Statement({"GET", "w", "b", "1"}), Join({Move("WREG_I2C_ADDR", "w", "1"), {"        CALL    LABEL_I2C_RICE"},
-                                                    Move("b", "WREG_I2C_DATA", "1")}));
+  // The expected lines first: a preview empties the output and the diagnostics.
+  const Lines put = Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", "0"),
+                          {"        CALL    LABEL_I2C_TRASM"}});
+  EXPECT_EQ(Statement({"PUT", "b", "0x41"}), put);
+  const Lines get = Join({Move("WREG_I2C_ADDR", "w", "1"), {"        CALL    LABEL_I2C_RICE"},
+                          Move("b", "WREG_I2C_DATA", "1")});
+  EXPECT_EQ(Statement({"GET", "w", "b", "1"}), get);
 }
 
 }  // namespace

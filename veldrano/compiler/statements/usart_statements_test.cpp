@@ -251,11 +251,10 @@ TEST_F(UsartTest, AStringOfMoreThan255CharactersIsACountedError) {
   EXPECT_EQ(Send({"USART", "SEND", longest})[0], "        movlw   .255");
   EXPECT_TRUE(x_.Diagnostics().empty());
   const std::string tooLong = "\"" + std::string(256, 'x') + "\"";
-  EXPECT_EQ(Send({"USART", "SEND", tooLong, "&", "b"}), [&] {
-    Lines v = Move("REG232", "b", "0");
-    v.push_back("        CALL    LABEL_USART_Send");
-    return v;
-  }());
+  // The expected lines first: a preview empties the diagnostics.
+  Lines expected = Move("REG232", "b", "0");
+  expected.push_back("        CALL    LABEL_USART_Send");
+  EXPECT_EQ(Send({"USART", "SEND", tooLong, "&", "b"}), expected);
   EXPECT_EQ(x_.Diagnostics(), Lines{"3 - String longer than 255 characters"});
   EXPECT_EQ(HardSend({"USART", "SEND", tooLong}).size(), 7u);  // the wait routine alone
   EXPECT_EQ(c().records.ErrorCount, 2);
@@ -346,12 +345,11 @@ TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   Lines want = routine;
   Append(want, Move("b", "RCREG", ""));
   EXPECT_EQ(HardReceive("b"), want);
-  EXPECT_EQ(HardReceive("w"), Move("w", "RCREG", ""));
-  EXPECT_EQ(HardSend({"USART", "SEND", "b"}), [&] {
-    Lines v = Move("TXREG", "b", "0");
-    v.push_back("        CALL    LABEL_USART_Send");
-    return v;
-  }());
+  want = Move("w", "RCREG", "");  // the expected lines first: a preview empties the diagnostics
+  EXPECT_EQ(HardReceive("w"), want);
+  want = Move("TXREG", "b", "0");
+  want.push_back("        CALL    LABEL_USART_Send");
+  EXPECT_EQ(HardSend({"USART", "SEND", "b"}), want);
 
   // With a TXIF handler in the program each call first enables its interrupt.
   c().records.LibraryEmittedFlags[4] = false;

@@ -111,16 +111,7 @@ std::string ArraySizesText(long n) {
 
 std::filesystem::path DeviceOriginsFileForWrite(const std::filesystem::path& programFolder,
                                                 const std::string& deviceName) {
-  const std::string name = "DEV_ini/" + deviceName + ".ini";
-  const std::filesystem::path user = common::UserConfigFolder("veldrano") / name;
-  std::error_code error;
-  if (!std::filesystem::exists(user, error)) {
-    std::filesystem::create_directories(user.parent_path(), error);
-    // The user's copy starts as the installed file, so its other keys stay.
-    if (auto installed = common::FindDataFile(programFolder, name))
-      std::filesystem::copy_file(*installed, user, error);
-  }
-  return user;
+  return common::SettingsFileForWrite(programFolder, "veldrano", "DEV_ini/" + deviceName + ".ini");
 }
 
 void BuildGeneralPage(WizardContext& context, SheetPage& page) {

@@ -1,6 +1,7 @@
 // ProgramStart: creates the main window with the editor windows, runs its
 // start-up and shows it.
 #include <QApplication>
+#include <QSettings>
 #include <memory>
 
 #include "common/program_folder.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Veldrano");
   QApplication::setWindowIcon(veldrano::ui::ProgramIcon());
+  // The settings store (window placement, terminal slots) lives with the
+  // other settings files: $XDG_CONFIG_HOME/veldrano/<title>.conf.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString(common::UserConfigFolder("veldrano").string()));
   auto model = std::make_unique<veldrano::ProjectModel>();
   veldrano::ui::MainWindowServices services;
   services.programFolder = common::ProgramFolder("VELDRANO_HOME");

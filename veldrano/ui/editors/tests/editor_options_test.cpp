@@ -41,8 +41,10 @@ class EditorOptionsTest : public ::testing::Test, testing::AppFirst {
   }
   ~EditorOptionsTest() override { ::unsetenv("XDG_CONFIG_HOME"); }
 
+  // The user's copy, which the dialog writes; the program folder's is a default.
+  std::filesystem::path User(const char* name) const { return folder / "config" / "veldrano" / name; }
   std::string Ini(const char* name, const char* section, const std::string& key) {
-    return common::GetProfileString(folder / name, section, key, "<absent>");
+    return common::GetProfileString(User(name), section, key, "<absent>");
   }
   void Activate(QWidget* body) {
     area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));
@@ -183,7 +185,8 @@ TEST_F(EditorOptionsTest, TheDialogSnapsBackToItsFixedSize) {
 // ---- OK and Cancel ----
 
 TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
-  common::testing::WriteText(folder / "BasicEDIT.ini", "[Colors]\r\nclr3fnt=7\r\n[Font]\r\nName=DejaVu Sans Mono\r\n");
+  const std::string installed = "[Colors]\r\nclr3fnt=7\r\n[Font]\r\nName=DejaVu Sans Mono\r\n";
+  common::testing::WriteText(folder / "BasicEDIT.ini", installed);
   BasicEditorWindow* basic = FreshBasicEditor();
   basic->editor->SetText("a\nb\nc\n");
   basic->editor->SetHighlightedLine(1);
@@ -201,16 +204,17 @@ TEST_F(EditorOptionsTest, OkWritesEveryKeyAndAppliesColoursStylesAndSwitches) {
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
 
-  EXPECT_EQ(common::GetProfileKeys(folder / "BasicEDIT.ini", "Colors").size(), 54u);
+  EXPECT_EQ(common::ReadFileBytes(folder / "BasicEDIT.ini").value(), installed);  // a read-only default
+  EXPECT_EQ(common::GetProfileKeys(User("BasicEDIT.ini"), "Colors").size(), 54u);
   EXPECT_EQ(Ini("BasicEDIT.ini", "Colors", "clr5fr"), "255");
   EXPECT_EQ(Ini("BasicEDIT.ini", "Colors", "clr5bg"), "65535");
   EXPECT_EQ(Ini("BasicEDIT.ini", "Colors", "clr5fnt"), "3");
   EXPECT_EQ(Ini("BasicEDIT.ini", "Colors", "clr3fnt"), "7");  // an unshown field goes back as it was
   EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "whitespace"), "1");
   EXPECT_EQ(Ini("BasicEDIT.ini", "Options", "linenumber"), "0");
-  EXPECT_EQ(common::GetProfileKeys(folder / "BasicEDIT.ini", "Options").size(), 5u);
+  EXPECT_EQ(common::GetProfileKeys(User("BasicEDIT.ini"), "Options").size(), 5u);
   EXPECT_EQ(Ini("BasicEDIT.ini", "Font", "Name"), "DejaVu Sans Mono");
-  EXPECT_FALSE(std::filesystem::exists(folder / "AsmEDIT.ini"));
+  EXPECT_FALSE(std::filesystem::exists(User("AsmEDIT.ini")));
 
   CodeEditor& e = *basic->editor;
   EXPECT_EQ(e.EditorGetColor(color::OfToken(TokenClass::Keyword)), kRed);
@@ -243,6 +247,7 @@ TEST_F(EditorOptionsTest, CancelWritesNothingAndTheNextOpeningReadsTheFileAgain)
   QApplication::processEvents();
   EXPECT_EQ(children.OpenOptionsDialog(), nullptr);
   EXPECT_EQ(common::ReadFileBytes(folder / "AsmEDIT.ini").value(), "[Colors]\r\nclr16fr=4210752\r\n");
+  EXPECT_FALSE(std::filesystem::exists(User("AsmEDIT.ini")));
   EXPECT_EQ(assembler->editor->EditorGetColor(color::kText), before);
   d = children.ShowOptions("ASM", kColorSettingsTab);
   d->entryList->setCurrentRow(16);
@@ -284,12 +289,12 @@ TEST_F(EditorOptionsTest, OkServesTheEditorTheDialogOpenedForEvenAfterItClosed) 
   ASSERT_EQ(children.OpenAsmEditorWindow(), nullptr);
   d->Ok();
   EXPECT_EQ(Ini("AsmEDIT.ini", "Colors", "clr17fr"), "255");
-  EXPECT_FALSE(std::filesystem::exists(folder / "BasicEDIT.ini"));
+  EXPECT_FALSE(std::filesystem::exists(User("BasicEDIT.ini")));
   EXPECT_EQ(basic->editor->EditorGetColor(color::kWindow), kWhite);
 }
 
 TEST_F(EditorOptionsTest, AFailedWriteIsReported) {
-  // Neither the program folder nor the user folder can take the file.
+  // The user's folder cannot take the file.
   common::testing::WriteText(folder / "config", "a file, not a folder");
   hooks.programFolder = folder / "absent";
   EditorChildWindows other(model);

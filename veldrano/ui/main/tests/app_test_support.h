@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <cstdlib>
 #include <memory>
 
 #include "veldrano/base/message_box.h"
@@ -35,6 +36,7 @@ struct AppFixture {
     FreshSettingsStore(name);
     folder = ScratchFolder("app_" + name);
     programFolder = ProgramFolderWithAssembler(folder);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     model = std::make_unique<ProjectModel>();
     editors = std::make_unique<editors::EditorChildWindows>(*model);
     bridge = std::make_unique<EditorBridge>(*model, *editors, programFolder);
@@ -78,6 +80,9 @@ struct AppFixture {
     window->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(body->parentWidget()));
     QApplication::processEvents();
   }
+
+  // Where the program writes a settings file (BasicEDIT.ini, ...).
+  std::filesystem::path UserSettingsFile(const std::string& name) const { return folder / "config" / "veldrano" / name; }
 
   std::filesystem::path folder;
   std::filesystem::path programFolder;

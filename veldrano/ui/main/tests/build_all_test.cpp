@@ -421,7 +421,7 @@ TEST(EditorCommandsTest, FontWritesSixKeysAndACancelWritesNothing) {
   f.window->Load();
   f.window->LoadNewDoc();
   f.Activate(f.editors->OpenBasicEditorWindow());
-  const std::filesystem::path ini = f.programFolder / "BasicEDIT.ini";
+  const std::filesystem::path ini = f.UserSettingsFile("BasicEDIT.ini");
   f.nextFont.reset();
   f.window->FontCommand();
   EXPECT_FALSE(Exists(ini));
@@ -467,9 +467,9 @@ TEST(EditorCommandsTest, MainOptionsAndColorOpenTheOptionsOfTheActiveEditorOnly)
   // The dialog is active now: Main Options finds no editor and changes nothing.
   f.window->Action("mainoptions")->trigger();
   EXPECT_EQ(d->tabs->currentIndex(), 1);
-  // OK writes the BASIC editor's file in the program folder.
+  // OK writes the BASIC editor's file in the user's folder.
   d->Ok();
-  EXPECT_EQ(common::GetProfileKeys(f.programFolder / "BasicEDIT.ini", "Colors").size(), 54u);
+  EXPECT_EQ(common::GetProfileKeys(f.UserSettingsFile("BasicEDIT.ini"), "Colors").size(), 54u);
 }
 
 }  // namespace

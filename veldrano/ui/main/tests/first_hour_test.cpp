@@ -196,7 +196,7 @@ TEST(FirstHourTest, FontOkWithoutAChangeWritesTheFontItWasGiven) {
   const std::string expected =
       "[Font]\r\nBold=False\r\nItalic=False\r\nName=DejaVu Sans Mono\r\nSize=10\r\nStrikethrough=False\r\n"
       "Underline=False\r\n";
-  const std::filesystem::path ini = f.programFolder / "BasicEDIT.ini";
+  const std::filesystem::path ini = f.UserSettingsFile("BasicEDIT.ini");
   for (int run = 0; run < 2; ++run) {
     f.window->FontCommand();
     const auto text = common::ReadFileBytes(ini);

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTimer>
@@ -130,6 +131,13 @@ TEST_F(ToolChainTest, AssemblesWithHalvorenAndShowsTheSummary) {
 TEST_F(ToolChainTest, AssemblerErrorsReachTheListTheCountAndTheColours) {
   ASSERT_TRUE(Exists(kHalvoren));
   InstallHalvoren();
+  // Halvoren without a display tells its result on standard error; with one
+  // (this test under Xvfb) its own window shows it. This case wants the former.
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const auto restore = qScopeGuard([&platform] {
+    platform.isNull() ? qunsetenv("QT_QPA_PLATFORM") : qputenv("QT_QPA_PLATFORM", platform);
+  });
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   std::ofstream(project / "DEMO.HEX") << ":00000001FF\r\n";
   editors.asmText = "\tprocessor 16F84A\r\n\tgoto nowhere\r\n\tend\r\n";
   tools->AssembleProject();
