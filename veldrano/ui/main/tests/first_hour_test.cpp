@@ -367,6 +367,31 @@ TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {
   Picture(*panel, "hovered_link.png");
 }
 
+TEST(FirstHourTest, ALinkAnswersAClickAnywhereOnItsRow) {
+  AppFixture f("link_row");
+  f.window->Load();
+  f.window->resize(1000, 700);
+  f.window->show();
+  QApplication::processEvents();
+  LeftPanel* panel = f.window->Panel();
+  std::vector<int> clicked;
+  QObject::connect(panel, &LeftPanel::LinkClicked, [&](int index) { clicked.push_back(index); });
+  auto click = [](QWidget* target, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &event);
+    }
+  };
+  controls::FreeLink* link = panel->links[21];  // "Pin Chart", in the open "Setup" group
+  QWidget* group = link->parentWidget();
+  const int picture = panel->linkPictures[21]->x();
+  click(group, QPoint((link->geometry().right() + picture) / 2, link->y() + link->height() / 2));  // beside the text
+  click(group, QPoint(link->x() + 1, link->y() + link->height() + 1));  // the gap under the text
+  click(group, QPoint(picture + 200, link->y() + 2));  // past the picture: not the row
+  EXPECT_EQ(clicked, (std::vector<int>{21, 21}));
+}
+
 TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
   std::filesystem::path project;
   {
