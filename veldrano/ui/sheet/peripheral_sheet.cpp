@@ -233,6 +233,7 @@ void PeripheralSheet::ShowPage(const std::string& pageKey, const std::string& ca
   FillGrid();
   if (context_.currentPageKey == sheet::kGeneralPageKey) FillConfigGrid();
   picture_->setPixmap(SheetPagePicture(page_.PictureNumber()));
+  WidenForTexts();
   Relayout();
   const sheet::SheetRow* first = page_.FirstRow();
   rowName_->setText(first ? Text(first->name) : QString());
@@ -338,6 +339,34 @@ void PeripheralSheet::FitHeight() {
   }
   if (height() != needed) frame->resize(frame->width(), needed + frameExtra);
   if (sub) controls::KeepInWorkArea(*sub);
+}
+
+void PeripheralSheet::WidenForTexts() {
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+  if (area == nullptr || !area->isVisible()) return;
+  // The widest text of a column, with the cell's margins.
+  auto widest = [](const QTableWidget* grid, int column) {
+    QFont bold = grid->font();
+    bold.setBold(true);  // the marked row's name
+    const QFontMetrics metrics(column == 0 ? bold : grid->font());
+    int most = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      if (grid->columnSpan(r, column) > 1) continue;
+      if (const QTableWidgetItem* item = grid->item(r, column)) most = std::max(most, metrics.horizontalAdvance(item->text()));
+    }
+    return most + 8;
+  };
+  // The columns' shares of the width: a third for the names, the rest for
+  // the values; a third and a half for the configuration words' texts.
+  int needed = std::max(3 * widest(grid_, 0), 3 * widest(grid_, 1) / 2);
+  if (configGrid_->isVisibleTo(this) || context_.currentPageKey == sheet::kGeneralPageKey)
+    needed = std::max({needed, 3 * widest(configGrid_, 1), 2 * widest(configGrid_, 2) + configGrid_->verticalScrollBar()->sizeHint().width()});
+  const int frameExtra = std::max(0, frame->width() - width());
+  const int target = std::min(needed + frameExtra, area->viewport()->width());
+  if (target <= frame->width()) return;
+  frame->resize(target, frame->height());
+  controls::KeepInWorkArea(*frame);
 }
 
 void PeripheralSheet::DockKeypad() {

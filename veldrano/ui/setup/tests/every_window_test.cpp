@@ -139,6 +139,8 @@ class EveryWindowTest : public ::testing::TestWithParam<Screen> {
   EveryWindowTest() : app("every_window") {
     app.window->resize(GetParam().width, GetParam().height);
     app.window->show();
+    // Pictures show the program as on a desk: filling a screen of that size.
+    if (std::getenv("VELDRANO_SCREENSHOTS")) app.window->showMaximized();
     Settle();
     app.PickProcessor("16F877A");
   }
