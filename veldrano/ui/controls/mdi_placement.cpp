@@ -1,6 +1,7 @@
 #include "veldrano/ui/controls/mdi_placement.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -98,8 +99,9 @@ class SizingBorder : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::ChildAdded ||
-        event->type() == QEvent::LayoutRequest)
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize || type == QEvent::Show || type == QEvent::ChildAdded || type == QEvent::LayoutRequest ||
+        type == QEvent::StyleChange || type == QEvent::FontChange || type == QEvent::WindowStateChange)
       Place();
     return false;
   }
@@ -107,6 +109,9 @@ class SizingBorder : public QObject {
  private:
   void Place() {
     const int w = frame_.width(), h = frame_.height(), b = width_, c = 2 * width_;
+    // The contents lie inside the border, not under it.
+    if (QLayout* inner = frame_.layout(); inner && inner->contentsMargins() != QMargins(b, b, b, b))
+      inner->setContentsMargins(b, b, b, b);
     for (SizingGrip* grip : grips_) {
       if (!grip) continue;
       const Edges e = grip->edges();

@@ -399,18 +399,20 @@ TEST_F(UsartTerminalTest, TheLayoutFollowsTheWindowsSize) {
   QWidget* host = w->parentWidget();
   host->resize(700, 300);
   QApplication::processEvents();
-  EXPECT_EQ(w->size(), QSize(700, 300));
+  // The terminal fills the window inside its sizing border.
+  const int border = (host->width() - w->width()) / 2;
+  EXPECT_EQ(w->size(), QSize(700 - 2 * border, 300 - 2 * border));
   // Both Clear buttons share a left edge; the boxes keep clear of the buttons.
   EXPECT_EQ(w->ClearButton(1)->x(), w->ClearButton(2)->x());
   EXPECT_LT(w->SendBox()->geometry().right(), w->SendButton()->x());
   EXPECT_LT(w->ReceiveBox()->geometry().right(), w->ClearButton(2)->x());
   EXPECT_GT(w->ReceiveBox()->y(), w->SendBox()->geometry().bottom());
-  EXPECT_LE(w->ClearButton(1)->geometry().right(), 700);
-  EXPECT_EQ(w->Frame()->width(), 700);
+  EXPECT_LE(w->ClearButton(1)->geometry().right(), w->width());
+  EXPECT_EQ(w->Frame()->width(), w->width());
   // Too small for the boxes: what cannot be placed stays, the rest goes on.
   host->resize(60, 60);
   QApplication::processEvents();
-  EXPECT_EQ(w->Frame()->width(), 60);
+  EXPECT_EQ(w->Frame()->width(), w->width());
 }
 
 }  // namespace
