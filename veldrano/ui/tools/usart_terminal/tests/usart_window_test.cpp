@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSerialPort>
 #include <cstdlib>
@@ -216,6 +218,26 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
   peer.Write("x");
   ASSERT_TRUE(Await([&] { return w->ReceivedText() == "x"; }));
   EXPECT_EQ(w->ReceiveBox()->toPlainText(), "x");
+}
+
+TEST_F(UsartTerminalTest, TheHexViewBreaksLinesBetweenBytes) {
+  UsartTerminalWindow* w = OpenOnPair();
+  ASSERT_NE(w, nullptr);
+  Trigger(w->ConnectItem());
+  Peer peer(pair.b);
+  ASSERT_TRUE(peer.Opened());
+  Trigger(w->ViewItem(1));
+  const std::string bytes(80, 'C');
+  peer.Write(bytes);
+  ASSERT_TRUE(Await([&] { return w->ReceivedText().size() == bytes.size(); }));
+  QApplication::processEvents();
+  const QTextBlock block = w->ReceiveBox()->document()->firstBlock();
+  ASSERT_GT(block.layout()->lineCount(), 1) << "the text wraps";
+  for (int i = 0; i < block.layout()->lineCount(); ++i) {
+    const QTextLine line = block.layout()->lineAt(i);
+    const QString text = block.text().mid(line.textStart(), line.textLength()).trimmed();
+    for (const QString& byte : text.split(' ', Qt::SkipEmptyParts)) EXPECT_EQ(byte, "43") << "line " << i;
+  }
 }
 
 TEST_F(UsartTerminalTest, ALongReceiveKeepsItsNewestText) {
