@@ -155,10 +155,7 @@ class WorkAreaWatch : public QObject {
   void KeepChildrenInside() {
     pending_ = false;
     if (!area_.isVisible()) return;
-    for (QMdiSubWindow* sub : area_.subWindowList()) {
-      if (!sub->isMaximized() && !sub->isMinimized())
-        sub->move(KeptInside(sub->geometry(), area_.viewport()->size(), false).topLeft());
-    }
+    for (QMdiSubWindow* sub : area_.subWindowList()) KeepInWorkArea(*sub);
   }
 
   QMdiArea& area_;

@@ -2,7 +2,8 @@
 // Child windows of the MDI work area. Every child opens at its design place
 // and size (twips), kept inside the visible work area, and gets either a
 // sizing border or a fixed size. Bringing a child to the front also brings it
-// into view, and a work area made smaller keeps its children inside.
+// into view, and a work area made smaller keeps its children inside (the
+// sizable ones shrink to it).
 #include <QRect>
 #include <QSize>
 

@@ -417,6 +417,41 @@ TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
       << asmEditor->includeViews[0]->toPlainText().left(60).toStdString();
 }
 
+TEST(FirstHourTest, TheEditorsOpenAtTheSamePlacesFromOpenAndFromAStartWithTheProject) {
+  std::filesystem::path project;
+  {
+    AppFixture first("places_first");
+    first.window->Load();
+    first.PickProcessor("16F84A");
+    NewProject(first, "PLACES.MPT", kProgram);
+    first.window->BuildAll();  // the .ASM beside the project
+    project = first.folder / "PLACES.MPT";
+  }
+  // The places of the two editors' windows in the work area.
+  auto places = [](AppFixture& f) {
+    QApplication::processEvents();
+    std::vector<QRect> found;
+    for (QWidget* body : std::initializer_list<QWidget*>{f.editors->OpenBasicEditorWindow(), f.editors->OpenAsmEditorWindow()})
+      found.push_back(body ? body->parentWidget()->geometry() : QRect());
+    return found;
+  };
+  AppFixture started("places_started", project.string());
+  started.window->Load();
+  started.window->show();
+  AppFixture opened("places_opened");
+  opened.window->Load();
+  opened.window->show();
+  QApplication::processEvents();
+  opened.nextFile = project.string();
+  opened.window->OpenProject();
+  const std::vector<QRect> expected = places(started);
+  ASSERT_FALSE(expected[0].isNull());
+  ASSERT_FALSE(expected[1].isNull());
+  EXPECT_EQ(places(opened), expected);
+  EXPECT_EQ(expected[0].topLeft(), QPoint(0, 0));  // the BASIC editor at the top left
+  EXPECT_GT(expected[1].left(), 0);                 // the assembler editor beside it
+}
+
 TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {
   AppFixture f("help");
   f.window->Load();
