@@ -118,9 +118,11 @@ const std::vector<ChildCase>& Children() {
          return &a.window->Tools().Output().Form();
        },
        8895, 4560, true},
-      {"BASIC editor options", [](SetupApp& a) -> QWidget* { return a.editors->ShowOptions("basic", 0); }, 4815, 3825,
-       false},
-      {"assembler editor options", [](SetupApp& a) -> QWidget* { return a.editors->ShowOptions("asm", 1); }, 4815,
+      {"BASIC editor options",
+       [](SetupApp& a) -> QWidget* { return a.editors->ShowOptions("basic", editors::kGeneralOptionsTab); }, 4815,
+       3825, false},
+      {"assembler editor options",
+       [](SetupApp& a) -> QWidget* { return a.editors->ShowOptions("asm", editors::kColorSettingsTab); }, 4815,
        3825, false},
       {"notice", [](SetupApp& a) -> QWidget* {
          a.window->ShowHint(136, "");
