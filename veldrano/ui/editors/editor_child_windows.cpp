@@ -7,21 +7,18 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/editor_languages.h"
 
 namespace veldrano::editors {
 
-QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body) {
-  auto* window = new QMdiSubWindow;
-  window->setWidget(body);
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  area.addSubWindow(window);
-  // No title bar: the caption strip inside the body stands in for it; the
-  // status bar's size grip resizes the window.
-  window->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-  window->resize(body->size());
-  return window;
-}
+namespace {
+// Design places in twips: the BASIC editor at the top left, the assembler
+// editor beside it, the options dialog near the top left.
+constexpr controls::DesignRect kBasicPlace{0, 0};
+constexpr controls::DesignRect kAsmPlace{8850, 0};
+constexpr controls::DesignRect kOptionsPlace{60, 60};
+}  // namespace
 
 EditorChildWindows::EditorChildWindows(ProjectModel& model) : model_(model) {}
 
@@ -57,7 +54,7 @@ BasicEditorWindow* EditorChildWindows::BasicEditor() {
   if (basic_ || !area_ || !messages_) return basic_;
   auto* body = new BasicEditorWindow(model_, *messages_, hooks_);
   basic_ = body;
-  QMdiSubWindow* window = AddToolWindow(*area_, body);
+  QMdiSubWindow* window = controls::AddChildWindow(*area_, body, kBasicPlace, controls::ChildFrame::Sizable);
   body->Load();
   window->show();
   return basic_;
@@ -68,7 +65,7 @@ AsmEditorWindow* EditorChildWindows::AsmEditor() {
   if (asm_ || !area_) return asm_;
   auto* body = new AsmEditorWindow(model_, hooks_);
   asm_ = body;
-  QMdiSubWindow* window = AddToolWindow(*area_, body);
+  QMdiSubWindow* window = controls::AddChildWindow(*area_, body, kAsmPlace, controls::ChildFrame::Sizable);
   const IncludeRefresh refresh = body->Load();
   if (refresh.windowClosed) return nullptr;
   window->show();
@@ -135,8 +132,11 @@ void EditorChildWindows::ShowBasicEditor() {
   BasicEditorWindow* w = BasicEditor();
   if (!w) return;
   w->LayOut();
-  w->parentWidget()->show();
-  w->parentWidget()->raise();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+    sub->show();
+    sub->raise();
+    controls::KeepInWorkArea(*sub);
+  }
   OpenPendingAsm();
 }
 
@@ -181,11 +181,7 @@ int EditorChildWindows::AsmLineCount() {
 namespace {
 
 void GoToLine(QWidget* body, CodeEditor* editor, int index) {
-  body->parentWidget()->show();
-  body->parentWidget()->raise();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(body->parentWidget()); sub && sub->mdiArea()) {
-    sub->mdiArea()->setActiveSubWindow(sub);
-  }
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(body->parentWidget())) controls::BringToFront(*sub);
   editor->setFocus();
   editor->EditorExecuteCommand(cmd::kScrollToCaret, index);
   editor->EditorSelectLine(index, false);
@@ -262,13 +258,10 @@ EditorOptionsDialog* EditorChildWindows::ShowOptions(const std::string& editorKi
     };
     dialog = new EditorOptionsDialog(model_, std::move(services));
     options_ = dialog;
-    AddToolWindow(*area_, dialog);
+    controls::AddChildWindow(*area_, dialog, kOptionsPlace, controls::ChildFrame::Fixed);
     dialog->Load(editorKind);
   }
-  QWidget* host = dialog->parentWidget();
-  host->show();
-  host->raise();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(host)) area_->setActiveSubWindow(sub);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(dialog->parentWidget())) controls::BringToFront(*sub);
   dialog->SelectTab(tab);
   return dialog;
 }

@@ -18,11 +18,6 @@ class QMdiSubWindow;
 
 namespace veldrano::editors {
 
-// Puts `body` into a child window of `area` without the system's title bar
-// and border (the body's caption strip and size grip take their place); the
-// window is deleted when it closes.
-QMdiSubWindow* AddToolWindow(QMdiArea& area, QWidget* body);
-
 class EditorChildWindows : public QObject, public ui::ChildWindows {
   Q_OBJECT
  public:

@@ -12,6 +12,7 @@
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/cut_text_tips.h"
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -72,6 +73,7 @@ EditorOptionsDialog::EditorOptionsDialog(ProjectModel& model, EditorOptionsServi
   entryList = new QListWidget(colorsPage);
   entryList->setGeometry(TwipsRect(0, 120, 2175, 1815));
   for (const ColorEntrySpec& entry : ColorEntrySpecs()) entryList->addItem(QString::fromLatin1(entry.name));
+  controls::ShowCutTextsOnHover(*entryList);
   colorLabel = new QLabel("Color:", colorsPage);
   colorLabel->setGeometry(TwipsRect(2280, 120, 1695, 240));
   foreColour = new ColorPicker(colorsPage);

@@ -1,12 +1,14 @@
 #include "veldrano/ui/main/editor_bridge.h"
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <utility>
 
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
@@ -46,8 +48,11 @@ void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
 
 void EditorBridge::ShowAsmEditor() {
   if (editors::AsmEditorWindow* w = editors_.AsmEditor()) {
-    w->parentWidget()->show();
-    w->parentWidget()->raise();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
+      sub->show();
+      sub->raise();
+      controls::KeepInWorkArea(*sub);
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/free_link.h"
@@ -59,6 +61,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     group->SetHeaderGradientTop(0xE0E0E0);
     group->SetHeaderGradientBottom(0x004040);
     connect(group, &controls::PanelFrame::Click, this, [this, g] { GroupClicked(g); });
+    group->installEventFilter(this);
     groups[static_cast<std::size_t>(g)] = group;
   }
   for (int b = 0; b < kToolbarButtonCount; ++b) {
@@ -208,6 +211,35 @@ void LeftPanel::GroupClicked(int g) {
 }
 
 void LeftPanel::resizeEvent(QResizeEvent*) { Restack(); }
+
+int LeftPanel::LinkRowAt(const QWidget* group, const QPoint& at) const {
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const controls::FreeLink* link = links[i];
+    if (link->parentWidget() != group || !link->isVisible() || !link->Enabled()) continue;
+    // The row runs from the link to its picture, down to the next link.
+    const int right = linkPictures[i]->geometry().right();
+    const QRect row(link->x(), link->y(), right - link->x() + 1, link->height() + TwipsToPixels(kLinkGap));
+    if (row.contains(at)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// A press and release on the free part of a link's row click that link.
+bool LeftPanel::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return QWidget::eventFilter(watched, event);
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton) return QWidget::eventFilter(watched, event);
+  const int row = LinkRowAt(static_cast<QWidget*>(watched), mouse->position().toPoint());
+  if (type == QEvent::MouseButtonPress) {
+    pressedRow_ = row;
+    return row >= 0;
+  }
+  const int pressed = std::exchange(pressedRow_, -1);
+  if (row < 0 || row != pressed) return false;
+  emit LinkClicked(row);
+  return true;
+}
 
 void LeftPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);

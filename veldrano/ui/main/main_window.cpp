@@ -21,6 +21,7 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/mdi_split.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(ProjectModel& model, MainWindowServices services, QWidget
   mdi_ = new QMdiArea(body);
   mdi_->setMinimumWidth(1);  // the splitter keeps the MDI area's last pixels itself
   mdi_->setBackground(QColor(0x80, 0x80, 0x80));
+  controls::WatchWorkArea(*mdi_);
   row->addWidget(panel_);
   row->addWidget(mdi_, 1);
   summary_ = new SummaryBar(central);

@@ -14,6 +14,7 @@
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/flat_control.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/mdi_split.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
@@ -128,11 +129,18 @@ void MainWindow::Load() {
 
 void MainWindow::RestorePlacement() {
   QSize screen(1024, 768);
-  if (const QScreen* s = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) screen = s->size();
+  QRect desk(QPoint(0, 0), screen);
+  if (const QScreen* s = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+    screen = s->size();
+    desk = s->availableGeometry();
+  }
   const WindowPlacement p = ReadWindowPlacement(LoadText(259), static_cast<long>(PixelsToTwips(screen.width())),
                                                 static_cast<long>(PixelsToTwips(screen.height())));
-  move(TwipsToPixels(p.left), TwipsToPixels(p.top));
-  resize(TwipsToPixels(p.width), TwipsToPixels(p.height));
+  // A place stored on a larger or another screen is brought onto this one.
+  const QRect stored(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
+  const QRect shown = controls::KeptInside(stored.translated(-desk.topLeft()), desk.size(), true).translated(desk.topLeft());
+  move(shown.topLeft());
+  resize(shown.size());
 }
 
 bool MainWindow::OpenCommandLineProject() {

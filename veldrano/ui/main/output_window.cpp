@@ -14,6 +14,7 @@
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/controls/caption_painter.h"
 #include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/main/click_image.h"
@@ -274,16 +275,9 @@ OutputWindow::~OutputWindow() { Unload(); }
 OutputForm& OutputWindow::Form() {
   if (!Loaded()) {
     auto* form = new OutputForm(editors_, messages_, area_.parentWidget());
-    auto* sub = new QMdiSubWindow;
-    sub->setWidget(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    // No system caption: the window has its own caption strip, and its size
-    // grip resizes it.
-    sub->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    area_.addSubWindow(sub);
     // The design size is the outer size of the window.
-    sub->setGeometry(TwipsToPixels(kFormLeft), TwipsToPixels(kFormTop), TwipsToPixels(kFormWidth),
-                     TwipsToPixels(kFormHeight));
+    QMdiSubWindow* sub = controls::AddChildWindow(area_, form, {kFormLeft, kFormTop, kFormWidth, kFormHeight},
+                                                  controls::ChildFrame::Sizable);
     sub->hide();
     sub_ = sub;
     form_ = form;
@@ -304,8 +298,7 @@ void OutputWindow::Show() {
 
 void OutputWindow::BringToFront() {
   Show();
-  sub_->raise();
-  area_.setActiveSubWindow(sub_);
+  controls::BringToFront(*sub_);
 }
 
 void OutputWindow::Unload() {

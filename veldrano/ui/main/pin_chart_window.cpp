@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 
@@ -62,15 +63,8 @@ PinChartWindow::~PinChartWindow() {
 void PinChartWindow::Show() {
   if (!Loaded()) {
     form_ = new PinChartForm;
-    sub_ = new QMdiSubWindow;
-    sub_->setWidget(form_);
-    sub_->setAttribute(Qt::WA_DeleteOnClose);
-    // No title bar: the caption strip stands for it.
-    sub_->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
+    sub_ = controls::AddChildWindow(area_, form_, {60, 60}, controls::ChildFrame::Sizable);
     sub_->setWindowTitle("Pin Chart");
-    area_.addSubWindow(sub_);
-    sub_->resize(form_->size());
-    sub_->move(controls::TwipsToPixels(60), controls::TwipsToPixels(60));
     model_.ToolOpenFlags[kPinChartWindow] = true;
     // Closed from inside (its close image, the MDI area): the entry goes with
     // the window at once, before the window is deleted.
@@ -86,8 +80,7 @@ void PinChartWindow::Show() {
 
 void PinChartWindow::BringToFront() {
   Show();
-  area_.setActiveSubWindow(sub_);
-  sub_->raise();
+  controls::BringToFront(*sub_);
 }
 
 void PinChartWindow::LoadPicture(const std::filesystem::path& file) {

@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/main/main_window.h"
 
 namespace veldrano::setup {
@@ -21,20 +22,11 @@ DeviceViewWindow* DeviceViewHost::View() const {
 DeviceViewWindow& DeviceViewHost::Show() {
   if (View() == nullptr) {
     view_ = new DeviceViewWindow(model_);
-    auto* frame = new QMdiSubWindow;
-    frame->setWidget(view_);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    // No title bar: the window's caption strip stands for it.
-    frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    area_->addSubWindow(frame);
-    frame->resize(view_->size());
+    QMdiSubWindow* frame = controls::AddChildWindow(*area_, view_, {60, 60}, controls::ChildFrame::Sizable);
     view_->Load();
     frame->show();
   }
-  QWidget* frame = view_->parentWidget();
-  frame->show();
-  frame->raise();
-  area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+  controls::BringToFront(*qobject_cast<QMdiSubWindow*>(view_->parentWidget()));
   return *view_;
 }
 

@@ -13,6 +13,7 @@
 
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/cut_text_tips.h"
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/ole_color.h"
 #include "veldrano/ui/controls/twips.h"
@@ -93,6 +94,7 @@ DeviceViewWindow::DeviceViewWindow(ProjectModel& model, QWidget* parent) : QWidg
   connectionList->setRootIsDecorated(false);
   connectionList->setIconSize(QSize(16, 16));
   connectionList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  controls::ShowCutTextsOnHover(*connectionList);
   registerGrids[0] = MakeGrid(nullptr);
   registerGrids[1] = MakeGrid(nullptr);
   tabs->addTab(connectionList, "Peripheral connections");
@@ -159,6 +161,8 @@ void DeviceViewWindow::FillConnectionList() {
     item->setText(3, Text(row.direction));
     item->setText(4, Text(row.check));
   }
+  // The columns fit their texts, the headers counted.
+  for (int c = 0; c < connectionList->columnCount(); ++c) connectionList->resizeColumnToContents(c);
 }
 
 void DeviceViewWindow::FillRegisterMap() {

@@ -82,11 +82,6 @@ PinWindow::PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent)
 void PinWindow::Load() {
   model_.ToolOpenFlags[kPinWindow] = true;
   FillWindow();
-  // The window opens at two thirds of its height and half its width.
-  if (QWidget* host = frame_->Host()) {
-    const QSize extra = host->size() - size();
-    host->resize(width() / 2 + extra.width(), height() * 2 / 3 + extra.height());
-  }
   Layout();
 }
 

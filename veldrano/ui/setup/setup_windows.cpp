@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/main/drawn_pictures.h"
 #include "veldrano/ui/main/main_window.h"
@@ -13,15 +14,17 @@ namespace veldrano::setup {
 
 namespace {
 
-// A frameless child window of the MDI area around `body`: its caption strip
-// stands for the title bar. `activated` runs when the window becomes active.
-QMdiSubWindow* HostInArea(QMdiArea& area, QWidget* body, std::function<void(bool active)> activated = {}) {
-  auto* frame = new QMdiSubWindow;
-  frame->setWidget(body);
-  frame->setAttribute(Qt::WA_DeleteOnClose);
-  frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-  area.addSubWindow(frame);
-  frame->resize(body->size());
+// Design places in twips.
+constexpr controls::DesignRect kPinPlace{60, 60};
+constexpr controls::DesignRect kInterruptPlace{60, 60};
+constexpr controls::DesignRect kKeypadPlace{15, 15};
+
+// A child window of the MDI area around `body`, at `place`: its caption strip
+// stands for the title bar. `activated` runs when the window becomes active
+// or stops being so.
+QMdiSubWindow* HostInArea(QMdiArea& area, QWidget* body, const controls::DesignRect& place,
+                          controls::ChildFrame kind, std::function<void(bool active)> activated = {}) {
+  QMdiSubWindow* frame = controls::AddChildWindow(area, body, place, kind);
   if (activated) {
     QObject::connect(frame, &QMdiSubWindow::windowStateChanged, body,
                      [activated](Qt::WindowStates before, Qt::WindowStates now) {
@@ -32,12 +35,7 @@ QMdiSubWindow* HostInArea(QMdiArea& area, QWidget* body, std::function<void(bool
   return frame;
 }
 
-void BringToFront(QMdiArea& area, QWidget* body) {
-  QWidget* frame = body->parentWidget();
-  frame->show();
-  frame->raise();
-  area.setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
-}
+void BringToFront(QWidget* body) { controls::BringToFront(*qobject_cast<QMdiSubWindow*>(body->parentWidget())); }
 
 }  // namespace
 
@@ -77,7 +75,7 @@ void SetupWindows::ShowInterruptWindow() {
   if (Interrupts() == nullptr) {
     interrupts_ = new InterruptWindow(model_, services_);
     InterruptWindow* body = interrupts_;
-    QMdiSubWindow* frame = HostInArea(*area_, body, [body](bool active) {
+    QMdiSubWindow* frame = HostInArea(*area_, body, kInterruptPlace, controls::ChildFrame::Sizable, [body](bool active) {
       if (active) {
         body->Activate();
       } else {
@@ -87,7 +85,7 @@ void SetupWindows::ShowInterruptWindow() {
     interrupts_->Load();
     frame->show();
   }
-  BringToFront(*area_, interrupts_);
+  BringToFront(interrupts_);
 }
 
 void SetupWindows::RefreshInterruptWindow() {
@@ -105,11 +103,11 @@ void SetupWindows::ShowPinWindow() {
   if (area_ == nullptr || messages_ == nullptr) return;
   if (Pins() == nullptr) {
     pins_ = new PinWindow(model_, *messages_);
-    QMdiSubWindow* frame = HostInArea(*area_, pins_);
+    QMdiSubWindow* frame = HostInArea(*area_, pins_, kPinPlace, controls::ChildFrame::Sizable);
     frame->show();
     pins_->Load();
   }
-  BringToFront(*area_, pins_);
+  BringToFront(pins_);
 }
 
 void SetupWindows::RefreshPinWindow() {
@@ -129,15 +127,14 @@ void SetupWindows::ShowKeypadWindow() {
     services.focusKey = &keypadFocusKey_;
     keypad_ = new KeypadWindow(model_, std::move(services));
     KeypadWindow* body = keypad_;
-    QMdiSubWindow* frame = HostInArea(*area_, body, [body](bool active) {
+    // A fixed size, docked by the sheet; no title bar, no system menu.
+    QMdiSubWindow* frame = HostInArea(*area_, body, kKeypadPlace, controls::ChildFrame::Fixed, [body](bool active) {
       if (active) body->Activate();
     });
-    // A fixed size, docked by the sheet; no title bar, no system menu.
-    frame->setFixedSize(body->size());
     keypad_->Load();
     frame->show();
   }
-  BringToFront(*area_, keypad_);
+  BringToFront(keypad_);
 }
 
 void SetupWindows::DockAt(const QPoint& topLeft, int width) {

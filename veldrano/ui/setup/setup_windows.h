@@ -1,8 +1,8 @@
 #pragma once
 // The set-up windows' life in the main window: the interrupt window, the pin
 // direction tree and the keypad set-up window, each made on the first request
-// in a frameless child window of the MDI area, reused while it is loaded,
-// deleted when it closes.
+// in a child window of the MDI area at its design place, reused while it is
+// loaded, deleted when it closes.
 #include <QPointer>
 #include <string>
 

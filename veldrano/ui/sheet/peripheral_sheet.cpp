@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -26,6 +27,8 @@
 #include "veldrano/sheet/pages/usart_page.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/controls/caption_painter.h"
+#include "veldrano/ui/controls/cut_text_tips.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/ole_color.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/main/click_image.h"
@@ -112,7 +115,7 @@ void PeripheralSheet::BuildWidgets() {
   grid_->horizontalHeader()->setSectionsClickable(false);
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->setSelectionMode(QAbstractItemView::NoSelection);
-  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid_->setWordWrap(false);
   grid_->verticalHeader()->setMinimumSectionSize(1);
@@ -121,6 +124,7 @@ void PeripheralSheet::BuildWidgets() {
   grid_->setItemDelegate(new PlainCellDelegate(grid_));
   grid_->setStyleSheet(QString("QTableWidget { gridline-color: %1; }").arg(Colour(kGridLines).name()));
   grid_->viewport()->installEventFilter(this);
+  controls::ShowCutTextsOnHover(*grid_);
   connect(grid_, &QTableWidget::cellPressed, this, [this] { pinToggle_->hide(); });
   connect(grid_, &QTableWidget::cellClicked, this, [this](int r, int) { RowClicked(r + 1); });
   connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int) { RowDoubleClicked(r + 1); });
@@ -139,6 +143,7 @@ void PeripheralSheet::BuildWidgets() {
   configGrid_->setItemDelegate(new PlainCellDelegate(configGrid_));
   configGrid_->setStyleSheet(QString("QTableWidget { gridline-color: %1; }").arg(Colour(kGridLines).name()));
   configGrid_->hide();
+  controls::ShowCutTextsOnHover(*configGrid_);
   connect(configGrid_, &QTableWidget::cellClicked, this, [this](int r, int) { ConfigRowClicked(r + 1); });
   connect(configGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseConfigList(); });
 
@@ -181,7 +186,8 @@ void PeripheralSheet::BuildWidgets() {
 
   // The in-place editors lie over the grid, children of the window.
   textEditor_ = new QLineEdit(this);
-  textEditor_->setFrame(false);
+  // A thin frame marks the value being edited from the first click.
+  textEditor_->setStyleSheet("QLineEdit { border: 1px solid palette(highlight); padding: 0px; }");
   textEditor_->installEventFilter(this);
   connect(textEditor_, &QLineEdit::textChanged, this, [this] { TextEditorChanged(); });
   tuningSlider_ = new QScrollBar(Qt::Horizontal, this);
@@ -227,6 +233,7 @@ void PeripheralSheet::ShowPage(const std::string& pageKey, const std::string& ca
   FillGrid();
   if (context_.currentPageKey == sheet::kGeneralPageKey) FillConfigGrid();
   picture_->setPixmap(SheetPagePicture(page_.PictureNumber()));
+  WidenForTexts();
   Relayout();
   const sheet::SheetRow* first = page_.FirstRow();
   rowName_->setText(first ? Text(first->name) : QString());
@@ -304,20 +311,62 @@ void PeripheralSheet::Relayout() {
   captionPainter_->Draw();
 }
 
-// The window's height follows the rows: the grid shows all of them.
+// The window's height follows the rows: the grid shows all of them, or, on a
+// page taller than the work area, as many as fit, and scrolls.
 void PeripheralSheet::FitHeight() {
   int rows = grid_->horizontalHeader()->sizeHint().height();
   for (int r = 0; r < grid_->rowCount(); ++r) rows += grid_->rowHeight(r);
-  grid_->setFixedHeight(rows + 2 * grid_->frameWidth());
+  const int wholeGrid = rows + 2 * grid_->frameWidth();
+  grid_->setFixedHeight(wholeGrid);
   layout()->activate();
-  const int needed = layout()->sizeHint().height();
+  int needed = layout()->sizeHint().height();
   QWidget* frame = parentWidget();
   if (frame == nullptr) {
     if (height() != needed) resize(width(), needed);
     return;
   }
-  const int frameExtra = frame->height() - height();
-  if (height() != needed) frame->resize(frame->width(), needed + std::max(0, frameExtra));
+  const int frameExtra = std::max(0, frame->height() - height());
+  auto* sub = qobject_cast<QMdiSubWindow*>(frame);
+  QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+  if (area && area->isVisible()) {
+    const int over = needed + frameExtra - area->viewport()->height();
+    const int least = grid_->horizontalHeader()->sizeHint().height() + 3 * grid_->verticalHeader()->defaultSectionSize();
+    const int cut = std::min(over, wholeGrid - least);
+    if (cut > 0) {
+      grid_->setFixedHeight(wholeGrid - cut);
+      needed -= cut;
+    }
+  }
+  if (height() != needed) frame->resize(frame->width(), needed + frameExtra);
+  if (sub) controls::KeepInWorkArea(*sub);
+}
+
+void PeripheralSheet::WidenForTexts() {
+  auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+  QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+  if (area == nullptr || !area->isVisible()) return;
+  // The widest text of a column, with the cell's margins.
+  auto widest = [](const QTableWidget* grid, int column) {
+    QFont bold = grid->font();
+    bold.setBold(true);  // the marked row's name
+    const QFontMetrics metrics(column == 0 ? bold : grid->font());
+    int most = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      if (grid->columnSpan(r, column) > 1) continue;
+      if (const QTableWidgetItem* item = grid->item(r, column)) most = std::max(most, metrics.horizontalAdvance(item->text()));
+    }
+    return most + 8;
+  };
+  // The columns' shares of the width: a third for the names, the rest for
+  // the values; a third and a half for the configuration words' texts.
+  int needed = std::max(3 * widest(grid_, 0), 3 * widest(grid_, 1) / 2);
+  if (configGrid_->isVisibleTo(this) || context_.currentPageKey == sheet::kGeneralPageKey)
+    needed = std::max({needed, 3 * widest(configGrid_, 1), 2 * widest(configGrid_, 2) + configGrid_->verticalScrollBar()->sizeHint().width()});
+  const int frameExtra = std::max(0, frame->width() - width());
+  const int target = std::min(needed + frameExtra, area->viewport()->width());
+  if (target <= frame->width()) return;
+  frame->resize(target, frame->height());
+  controls::KeepInWorkArea(*frame);
 }
 
 void PeripheralSheet::DockKeypad() {
@@ -384,7 +433,8 @@ void PeripheralSheet::RowClicked(int row) {
       CloseTextEditor();
     } else {
       OpenTextEditor(row, Text(clicked.value), cell.adjusted(0, 0, -1, -1));
-      textEditor_->setFocus();
+      textEditor_->setFocus(Qt::MouseFocusReason);
+      textEditor_->end(false);
     }
   } else if (key == sheet::kSliderEditor) {
     choiceButton_->hide();

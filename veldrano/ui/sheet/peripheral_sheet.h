@@ -140,6 +140,9 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void Relayout();
   void PlaceButtonRows();  // ControllaCom
   void FitHeight();
+  // Widens the window, within the work area, until the page's texts fit
+  // their columns; it never narrows it.
+  void WidenForTexts();
   void DockKeypad();
   void HideEditors();
   void SetMarkedRow(int row);

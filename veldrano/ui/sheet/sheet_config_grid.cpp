@@ -14,6 +14,9 @@
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/sheet/peripheral_sheet.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace veldrano::ui {
 
 namespace {
@@ -68,10 +71,12 @@ void PeripheralSheet::FillConfigGrid() {
       configGrid_->setItem(r, c, item);
     }
   }
-  // The header row counts as a row of the grid's height.
-  const double rowHeight = controls::PixelsToTwips(configGrid_->rowHeight(0));
-  const double height = sheet::ConfigGridHeight(configGrid_->rowCount() + 1, rowHeight);
-  configGrid_->setFixedHeight(controls::TwipsToPixels(height));
+  // All rows show up to the height of a long list, which scrolls.
+  const double rowHeight = controls::PixelsToTwips(configGrid_->verticalHeader()->defaultSectionSize());
+  const int longList = controls::TwipsToPixels(sheet::ConfigGridHeight(std::numeric_limits<int>::max(), rowHeight));
+  int whole = configGrid_->horizontalHeader()->sizeHint().height() + 2 * configGrid_->frameWidth();
+  for (int r = 0; r < configGrid_->rowCount(); ++r) whole += configGrid_->rowHeight(r);
+  configGrid_->setFixedHeight(std::min(whole, longList));
 }
 
 // The columns take a sixth, a third and a half of the width.

@@ -5,7 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/ui/controls/twips.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/tool_chain.h"
 
@@ -50,22 +50,17 @@ void SheetWindows::OpenPage(const std::string& pageKey, const std::string& capti
   if (area_ == nullptr) return;
   if (Sheet() == nullptr) {
     sheet_ = new PeripheralSheet(model_, pages_, programFolder_, services_);
-    auto* frame = new QMdiSubWindow;
-    frame->setWidget(sheet_);
-    frame->setAttribute(Qt::WA_DeleteOnClose);
-    // No title bar: the sheet's caption strip stands for it.
-    frame->setWindowFlags(Qt::SubWindow | Qt::FramelessWindowHint);
-    area_->addSubWindow(frame);
-    frame->move(0, 0);
-    frame->resize(controls::TwipsToPixels(kStartWidth), frame->sizeHint().height());
+    // At the top left, its height fitted to the page's rows later.
+    sheet_->resize(sheet_->width(), sheet_->sizeHint().height());
+    QMdiSubWindow* frame = controls::AddChildWindow(*area_, sheet_, {0, 0, kStartWidth, 0}, controls::ChildFrame::Sizable);
     QObject::connect(sheet_, &PeripheralSheet::CloseRequested, frame, &QWidget::close);
     QObject::connect(frame, &QMdiSubWindow::aboutToActivate, sheet_, &PeripheralSheet::Activated);
     frame->show();
   }
-  QWidget* frame = sheet_->parentWidget();
-  frame->raise();
-  area_->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(frame));
+  auto* frame = qobject_cast<QMdiSubWindow*>(sheet_->parentWidget());
+  controls::BringToFront(*frame);
   sheet_->ShowPage(pageKey, caption);
+  controls::KeepInWorkArea(*frame);
 }
 
 void SheetWindows::Reload() {

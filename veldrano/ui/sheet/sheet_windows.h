@@ -1,6 +1,6 @@
 #pragma once
 // The peripheral sheet's life in the main window: made on the first page
-// request in a frameless child window at the top left of the MDI area, reused
+// request in a child window at the top left of the MDI area, reused
 // afterwards, deleted when it closes.
 #include <QPointer>
 #include <filesystem>

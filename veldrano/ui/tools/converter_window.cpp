@@ -10,8 +10,8 @@
 #include <QValidator>
 
 #include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
-#include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/tools/loaded_tool_window.h"
@@ -166,15 +166,13 @@ ConverterWindow* ShowNumberConverter(QMdiArea& area, MessageBox& messages) {
   ConverterWindow* window = LoadedToolWindow<ConverterWindow>(area);
   if (!window) {
     window = new ConverterWindow(messages);
-    editors::AddToolWindow(area, window);
+    controls::AddChildWindow(area, window, {60, 60}, controls::ChildFrame::Fixed);
     window->Load();
   }
   auto* host = qobject_cast<QMdiSubWindow*>(window->parentWidget());
   host->hide();
   host->resize(TwipsToPixels(kLinkWidth), TwipsToPixels(kLinkHeight));
-  host->show();
-  host->raise();
-  area.setActiveSubWindow(host);
+  controls::BringToFront(*host);
   return window;
 }
 

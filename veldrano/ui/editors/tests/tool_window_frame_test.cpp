@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tests/editor_test_app.h"
@@ -31,7 +32,7 @@ class FrameTest : public ::testing::Test, testing::AppFirst {
     body->resize(500, 300);
     frame = new ToolWindowFrame(FrameVariant::Editor, body, body);
     frame->setGeometry(3, 3, 480, TwipsToPixels(295));
-    window = AddToolWindow(area, body);
+    window = controls::AddChildWindow(area, body, {}, controls::ChildFrame::Sizable);
     window->resize(500, 300);
     area.show();
     window->show();

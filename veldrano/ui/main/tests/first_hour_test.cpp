@@ -356,6 +356,31 @@ TEST(FirstHourTest, PanelLinksLookActiveOnlyWhenEnabledAndTheirCaptionsFit) {
   Picture(*panel, "hovered_link.png");
 }
 
+TEST(FirstHourTest, ALinkAnswersAClickAnywhereOnItsRow) {
+  AppFixture f("link_row");
+  f.window->Load();
+  f.window->resize(1000, 700);
+  f.window->show();
+  QApplication::processEvents();
+  LeftPanel* panel = f.window->Panel();
+  std::vector<int> clicked;
+  QObject::connect(panel, &LeftPanel::LinkClicked, [&](int index) { clicked.push_back(index); });
+  auto click = [](QWidget* target, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &event);
+    }
+  };
+  controls::FreeLink* link = panel->links[21];  // "Pin Chart", in the open "Setup" group
+  QWidget* group = link->parentWidget();
+  const int picture = panel->linkPictures[21]->x();
+  click(group, QPoint((link->geometry().right() + picture) / 2, link->y() + link->height() / 2));  // beside the text
+  click(group, QPoint(link->x() + 1, link->y() + link->height() + 1));  // the gap under the text
+  click(group, QPoint(picture + 200, link->y() + 2));  // past the picture: not the row
+  EXPECT_EQ(clicked, (std::vector<int>{21, 21}));
+}
+
 TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
   std::filesystem::path project;
   {
@@ -379,6 +404,41 @@ TEST(FirstHourTest, AStartWithAProjectShowsTheIncludeOfItsOwnDevice) {
   EXPECT_EQ(asmEditor->includeTabs->tabText(1), "P16f877a.inc");
   EXPECT_TRUE(asmEditor->includeViews[0]->toPlainText().startsWith("; P16F877A.inc"))
       << asmEditor->includeViews[0]->toPlainText().left(60).toStdString();
+}
+
+TEST(FirstHourTest, TheEditorsOpenAtTheSamePlacesFromOpenAndFromAStartWithTheProject) {
+  std::filesystem::path project;
+  {
+    AppFixture first("places_first");
+    first.window->Load();
+    first.PickProcessor("16F84A");
+    NewProject(first, "PLACES.MPT", kProgram);
+    first.window->BuildAll();  // the .ASM beside the project
+    project = first.folder / "PLACES.MPT";
+  }
+  // The places of the two editors' windows in the work area.
+  auto places = [](AppFixture& f) {
+    QApplication::processEvents();
+    std::vector<QRect> found;
+    for (QWidget* body : std::initializer_list<QWidget*>{f.editors->OpenBasicEditorWindow(), f.editors->OpenAsmEditorWindow()})
+      found.push_back(body ? body->parentWidget()->geometry() : QRect());
+    return found;
+  };
+  AppFixture started("places_started", project.string());
+  started.window->Load();
+  started.window->show();
+  AppFixture opened("places_opened");
+  opened.window->Load();
+  opened.window->show();
+  QApplication::processEvents();
+  opened.nextFile = project.string();
+  opened.window->OpenProject();
+  const std::vector<QRect> expected = places(started);
+  ASSERT_FALSE(expected[0].isNull());
+  ASSERT_FALSE(expected[1].isNull());
+  EXPECT_EQ(places(opened), expected);
+  EXPECT_EQ(expected[0].topLeft(), QPoint(0, 0));  // the BASIC editor at the top left
+  EXPECT_GT(expected[1].left(), 0);                 // the assembler editor beside it
 }
 
 TEST(FirstHourTest, HelpWithoutABrowserShowsInAWindowOfTheProgram) {

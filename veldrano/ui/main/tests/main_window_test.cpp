@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTimer>
 #include <memory>
 
@@ -193,6 +194,18 @@ TEST_F(MainWindowTest, PlacementAndLastProjectSurviveARestart) {
   EXPECT_EQ(second.size(), QSize(700, 500));
   EXPECT_EQ(model->ProjectPath, "/work/p/blink.MPT");
   EXPECT_EQ(second.ReOpenAction()->text().toStdString(), "&ReOpen Project.../work/p/blink.MPT");
+}
+
+TEST_F(MainWindowTest, APlacementStoredForALargerScreenOpensOnThisOne) {
+  SaveRegSetting("Veldrano", "Settings", "MainLeft", "60000");
+  SaveRegSetting("Veldrano", "Settings", "MainTop", "-9000");
+  SaveRegSetting("Veldrano", "Settings", "MainWidth", "90000");
+  SaveRegSetting("Veldrano", "Settings", "MainHeight", "6000");
+  MainWindow& w = Start();
+  const QRect desk = w.screen()->availableGeometry();
+  EXPECT_TRUE(desk.contains(QRect(w.pos(), w.size())));
+  EXPECT_EQ(w.width(), desk.width());
+  EXPECT_EQ(w.height(), 400);
 }
 
 TEST_F(MainWindowTest, MinimizedWindowStoresNothing) {

@@ -249,8 +249,11 @@ TEST_F(GeneralPageWindowTest, AFewFieldsMakeTheGridAsHighAsItsRows) {
   windows->OpenPage("genopt", "Property");
   QApplication::processEvents();
   ASSERT_EQ(Config()->rowCount(), 3);
-  const double rowHeight = controls::PixelsToTwips(Config()->rowHeight(0));
-  EXPECT_EQ(Config()->height(), controls::TwipsToPixels(4 * (rowHeight + 2)));
+  // The last row shows whole, and nothing is left below it.
+  const QRect last = Config()->visualRect(Config()->model()->index(2, 1));
+  EXPECT_LE(last.bottom(), Config()->viewport()->height() - 1);
+  EXPECT_EQ(Config()->verticalScrollBar()->maximum(), 0);
+  EXPECT_LE(Config()->viewport()->height() - last.bottom(), 3);
 }
 
 TEST_F(GeneralPageWindowTest, TypedOriginIsWrittenAndShownAgain) {

@@ -151,6 +151,7 @@ TEST_F(SheetWindowTest, AClickMarksTheRowAndPlacesTheEditorOfItsKey) {
   EXPECT_TRUE(Bold(kText));
   EXPECT_EQ(Sheet().MarkedRow(), kText);
   EXPECT_TRUE(OverValueCell(Sheet().TextEditor(), kText));
+  EXPECT_TRUE(Sheet().TextEditor()->hasFocus()) << "the caret shows before any key";
   EXPECT_EQ(Sheet().TextEditor()->text(), QString::fromStdString(model.LcdLineAddress[0]));
   EXPECT_EQ(Sheet().RowName()->text(), "Array size");
   EXPECT_EQ(Sheet().RowDescription()->text(), "A typed number");

@@ -14,8 +14,8 @@
 
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
-#include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/tools/loaded_tool_window.h"
@@ -314,13 +314,11 @@ HidTerminalWindow* ShowHidTerminal(QMdiArea& area, MessageBox& messages, Project
   HidTerminalWindow* window = LoadedToolWindow<HidTerminalWindow>(area);
   if (!window) {
     window = new HidTerminalWindow(makeBackend(), model, messages);
-    editors::AddToolWindow(area, window);
+    controls::AddChildWindow(area, window, {60, 60}, controls::ChildFrame::Fixed);
     window->Load();
   }
   auto* host = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-  host->show();
-  host->raise();
-  area.setActiveSubWindow(host);
+  controls::BringToFront(*host);
   return window;
 }
 

@@ -12,8 +12,8 @@
 #include <QStatusBar>
 
 #include "veldrano/ui/controls/font_substitutes.h"
+#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/twips.h"
-#include "veldrano/ui/editors/editor_child_windows.h"
 #include "veldrano/ui/editors/tool_window_frame.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/tools/loaded_tool_window.h"
@@ -247,6 +247,9 @@ void UsartTerminalWindow::ChooseView(int index) {
   PrepareSendBuffer();
   for (int i = 0; i < 2; ++i) viewItems_[static_cast<std::size_t>(i)]->setChecked(i == index);
   view_ = index == 0 ? TerminalView::Ascii : TerminalView::Hex;
+  // Hex bytes stand apart, so a line breaks between two bytes, never inside one.
+  for (QPlainTextEdit* box : {sendBox_, receiveBox_})
+    box->setWordWrapMode(view_ == TerminalView::Hex ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WrapAnywhere);
   receiveBox_->setPlainText(ToBox(RenderText(history_.Text(), view_)));
   sendBox_->setPlainText(ToBox(RenderText(sendBuffer_, view_)));
   SetCaret(receiveBox_);
@@ -353,13 +356,11 @@ UsartTerminalWindow* ShowUsartTerminal(QMdiArea& area, MessageBox& messages, con
   UsartTerminalWindow* window = LoadedToolWindow<UsartTerminalWindow>(area);
   if (!window) {
     window = new UsartTerminalWindow(comSlots, messages);
-    editors::AddToolWindow(area, window);
+    controls::AddChildWindow(area, window, {60, 60}, controls::ChildFrame::Sizable);
     if (!window->Load()) return nullptr;
   }
   auto* host = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-  host->show();
-  host->raise();
-  area.setActiveSubWindow(host);
+  controls::BringToFront(*host);
   return window;
 }
 

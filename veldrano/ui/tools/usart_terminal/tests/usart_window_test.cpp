@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QSerialPort>
 #include <cstdlib>
@@ -218,6 +220,26 @@ TEST_F(UsartTerminalTest, ReceivedBytesShowInBothViewsAndTypedTextGoesOut) {
   EXPECT_EQ(w->ReceiveBox()->toPlainText(), "x");
 }
 
+TEST_F(UsartTerminalTest, TheHexViewBreaksLinesBetweenBytes) {
+  UsartTerminalWindow* w = OpenOnPair();
+  ASSERT_NE(w, nullptr);
+  Trigger(w->ConnectItem());
+  Peer peer(pair.b);
+  ASSERT_TRUE(peer.Opened());
+  Trigger(w->ViewItem(1));
+  const std::string bytes(80, 'C');
+  peer.Write(bytes);
+  ASSERT_TRUE(Await([&] { return w->ReceivedText().size() == bytes.size(); }));
+  QApplication::processEvents();
+  const QTextBlock block = w->ReceiveBox()->document()->firstBlock();
+  ASSERT_GT(block.layout()->lineCount(), 1) << "the text wraps";
+  for (int i = 0; i < block.layout()->lineCount(); ++i) {
+    const QTextLine line = block.layout()->lineAt(i);
+    const QString text = block.text().mid(line.textStart(), line.textLength()).trimmed();
+    for (const QString& byte : text.split(' ', Qt::SkipEmptyParts)) EXPECT_EQ(byte, "43") << "line " << i;
+  }
+}
+
 TEST_F(UsartTerminalTest, ALongReceiveKeepsItsNewestText) {
   UsartTerminalWindow* w = OpenOnPair();
   ASSERT_NE(w, nullptr);
@@ -399,18 +421,20 @@ TEST_F(UsartTerminalTest, TheLayoutFollowsTheWindowsSize) {
   QWidget* host = w->parentWidget();
   host->resize(700, 300);
   QApplication::processEvents();
-  EXPECT_EQ(w->size(), QSize(700, 300));
+  // The terminal fills the window inside its sizing border.
+  const int border = (host->width() - w->width()) / 2;
+  EXPECT_EQ(w->size(), QSize(700 - 2 * border, 300 - 2 * border));
   // Both Clear buttons share a left edge; the boxes keep clear of the buttons.
   EXPECT_EQ(w->ClearButton(1)->x(), w->ClearButton(2)->x());
   EXPECT_LT(w->SendBox()->geometry().right(), w->SendButton()->x());
   EXPECT_LT(w->ReceiveBox()->geometry().right(), w->ClearButton(2)->x());
   EXPECT_GT(w->ReceiveBox()->y(), w->SendBox()->geometry().bottom());
-  EXPECT_LE(w->ClearButton(1)->geometry().right(), 700);
-  EXPECT_EQ(w->Frame()->width(), 700);
+  EXPECT_LE(w->ClearButton(1)->geometry().right(), w->width());
+  EXPECT_EQ(w->Frame()->width(), w->width());
   // Too small for the boxes: what cannot be placed stays, the rest goes on.
   host->resize(60, 60);
   QApplication::processEvents();
-  EXPECT_EQ(w->Frame()->width(), 60);
+  EXPECT_EQ(w->Frame()->width(), w->width());
 }
 
 }  // namespace
