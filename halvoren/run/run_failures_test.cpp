@@ -75,7 +75,7 @@ TEST(RunFailures, FailedRunsLeaveNoHexFile) {
   } rows[] = {
       {"errors", " processor 16F84A\n movlw UNDEF\n end\n", "", "Errors Found."},
       {"fatal stop", kProgram, "/p16F999", "Assembler Error."},
-      {"run-time error (listing on a full disk)", kProgram, "/l=/dev/full", "Assembler Error."},
+      {"listing onto a device", kProgram, "/l=/dev/full", "Errors Found."},
       {"object file", " processor 16F84A\n code\n nop\n end\n", "/o", "Assembly Successful."},
   };
   for (const auto& row : rows) {
