@@ -59,10 +59,10 @@ bool ResolveLinks(fs::path& file) {
   return false;  // a loop of links
 }
 
-int CreateFileBeside(const fs::path& target, std::string& name) {
+int CreateFileBeside(const fs::path& target, std::string& name, const std::string& tag) {
   fs::path dir = target.parent_path();
   if (dir.empty()) dir = ".";
-  const std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const std::string pattern = (dir / ("." + target.filename().string() + "." + tag + "XXXXXX")).string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   const int fd = ::mkstemp(buffer.data());

@@ -17,8 +17,9 @@ bool WriteFileAtomically(const std::filesystem::path& file, const std::string& b
 bool ResolveLinks(std::filesystem::path& file);
 
 // Creates an empty temporary file beside `target` (a hidden name in its
-// folder) with the permission bits a write of `target` gives it; returns its
-// open descriptor and sets `name`, or -1 when it cannot be created.
-int CreateFileBeside(const std::filesystem::path& target, std::string& name);
+// folder, "." + its name + "." + `tag` + random letters) with the permission
+// bits a write of `target` gives it; returns its open descriptor and sets
+// `name`, or -1 when it cannot be created.
+int CreateFileBeside(const std::filesystem::path& target, std::string& name, const std::string& tag = {});
 
 }  // namespace common

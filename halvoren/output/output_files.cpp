@@ -1,6 +1,7 @@
 #include "halvoren/output/output_files.h"
 
 #include <array>
+#include <cerrno>
 #include <atomic>
 #include <csignal>
 #include <cstring>
@@ -60,6 +61,32 @@ int HoldPending(const std::string& path) {
   return -1;
 }
 
+// The tag of this process's temporary files: its number, so that a later run
+// can tell the files of a run that was killed.
+std::string ProcessTag() { return std::to_string(::getpid()) + "."; }
+
+// Removes what killed runs left beside `target`: temporary files whose
+// process is gone.
+void RemoveLeftovers(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());  // "<pid>.XXXXXX"
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
+    if (rest.find_first_not_of("0123456789") != dot) continue;
+    const long pid = std::stol(rest.substr(0, dot));
+    if (pid > 0 && pid <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 // Empty when the target may be replaced, else why not.
 std::string RefusalReason(const std::string& target, const std::vector<std::string>& inputs) {
   if (common::AnySameFile(inputs, target)) return "is a file the source read";
@@ -76,8 +103,9 @@ std::string OutputFiles::Add(const std::string& target) {
   fs::path resolved = target;
   if (!common::ResolveLinks(resolved)) return {};
   CatchEndingSignals();
+  RemoveLeftovers(resolved);
   std::string work;
-  const int fd = common::CreateFileBeside(resolved, work);
+  const int fd = common::CreateFileBeside(resolved, work, ProcessTag());
   if (fd < 0) return {};
   ::close(fd);
   entries_.push_back({resolved.string(), work, HoldPending(work)});

@@ -221,6 +221,22 @@ TEST(AsmAssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
   EXPECT_EQ(f.Lines("T.ERR").at(0), "Warning[203] " + f.Path("T.ASM") + " 1 : Found opcode in column 1. (NOP)");
 }
 
+TEST(AsmAssemblyRunTest, SourceIsFoundCaseBlindAndNamedAsOnDisk) {
+  RunFixture f;
+  const std::string onDisk = f.dir.Write("blink.asm", " processor 16F84A\n movlw UNDEF\n end\n");
+  // Typed without extension (".ASM" is added) or in another case.
+  for (const char* typed : {"blink", "BLINK", "Blink.Asm"}) {
+    const RunResult r = RunAssembler("halvoren /q " + (f.dir.path / typed).string(), "", f.boxes);
+    EXPECT_EQ(r.resultText, "Errors Found.") << typed;
+    const std::string stem = SplitFileName(typed).base;
+    EXPECT_EQ(f.Lines(stem + ".ERR").at(0), "Error[113]   " + onDisk + " 2 : Symbol not previously defined (UNDEF)")
+        << typed;
+  }
+  // An exact name wins over one that differs in case only.
+  const std::string exact = f.dir.Write("blink.ASM", " processor 16F84A\n nop\n end\n");
+  EXPECT_EQ(RunAssembler("halvoren /q " + (f.dir.path / "blink").string(), "", f.boxes).exitCode, 0);
+}
+
 // A writer added to the assembler's list sees each pass framed by its start
 // and end, the include file opened and closed inside it, every source line
 // once per pass and the symbol definitions and uses of pass 2.
