@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 // The temporary files of the runs in progress, in a form a signal handler
 // can read: a signal that ends the process removes them first.
 struct PendingFile {
-  std::atomic<bool> used{false};
+  std::atomic<bool> claimed{false};  // taken by a run
+  std::atomic<bool> used{false};     // its path is complete
   char path[4096] = {};
 };
 std::array<PendingFile, 64> pendingFiles;
@@ -53,7 +54,7 @@ int HoldPending(const std::string& path) {
   if (path.size() >= sizeof(PendingFile::path)) return -1;
   for (std::size_t i = 0; i < pendingFiles.size(); ++i) {
     PendingFile& f = pendingFiles[i];
-    if (f.used.load()) continue;
+    if (f.claimed.exchange(true)) continue;
     std::memcpy(f.path, path.c_str(), path.size() + 1);
     f.used.store(true);
     return static_cast<int>(i);
@@ -77,7 +78,7 @@ void RemoveLeftovers(const fs::path& target) {
     if (name.size() <= prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string rest = name.substr(prefix.size());  // "<pid>.XXXXXX"
     const std::size_t dot = rest.find('.');
-    if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
+    if (dot == 0 || dot > 10 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
     if (rest.find_first_not_of("0123456789") != dot) continue;
     const long pid = std::stol(rest.substr(0, dot));
     if (pid > 0 && pid <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
@@ -123,7 +124,11 @@ OutputFiles::Entry* OutputFiles::Find(const std::string& target) {
 void OutputFiles::Release(Entry& e) {
   if (!e.work.empty()) ::unlink(e.work.c_str());
   e.work.clear();
-  if (e.slot >= 0) pendingFiles[static_cast<std::size_t>(e.slot)].used.store(false);
+  if (e.slot >= 0) {
+    PendingFile& f = pendingFiles[static_cast<std::size_t>(e.slot)];
+    f.used.store(false);
+    f.claimed.store(false);
+  }
   e.slot = -1;
 }
 
