@@ -16,19 +16,6 @@ namespace fs = std::filesystem;
 // Links are followed at most this often (as the system does for a path).
 constexpr int kMaxLinkHops = 40;
 
-// The file a write of `file` must replace: the end of its chain of links.
-bool ResolveLinks(fs::path& file) {
-  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
-    std::error_code ec;
-    const fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || !fs::is_symlink(status)) return true;  // a file, or nothing yet
-    const fs::path next = fs::read_symlink(file, ec);
-    if (ec) return false;
-    file = next.is_absolute() ? next : file.parent_path() / next;
-  }
-  return false;  // a loop of links
-}
-
 mode_t ModeFor(const fs::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) == 0) return info.st_mode & 07777;
@@ -60,24 +47,49 @@ void SyncFolder(const fs::path& dir) {
 
 }  // namespace
 
+bool ResolveLinks(fs::path& file) {
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (ec || !fs::is_symlink(status)) return true;  // a file, or nothing yet
+    const fs::path next = fs::read_symlink(file, ec);
+    if (ec) return false;
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  return false;  // a loop of links
+}
+
+int CreateFileBeside(const fs::path& target, std::string& name, const std::string& tag) {
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  const std::string pattern = (dir / ("." + target.filename().string() + "." + tag + "XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  if (fd < 0) return -1;
+  if (::fchmod(fd, ModeFor(target)) != 0) {
+    ::close(fd);
+    ::unlink(buffer.data());
+    return -1;
+  }
+  name = buffer.data();
+  return fd;
+}
+
 bool WriteFileAtomically(const fs::path& file, const std::string& bytes) {
   fs::path target = file;
   if (!ResolveLinks(target)) return false;
-  fs::path dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  const std::string pattern = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkstemp(name.data());
+  std::string name;
+  const int fd = CreateFileBeside(target, name);
   if (fd < 0) return false;
-  bool ok = ::fchmod(fd, ModeFor(target)) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
-  if (ok && ::rename(name.data(), target.c_str()) != 0) ok = false;
+  if (ok && ::rename(name.c_str(), target.c_str()) != 0) ok = false;
   if (!ok) {
-    ::unlink(name.data());
+    ::unlink(name.c_str());
     return false;
   }
-  SyncFolder(dir);
+  SyncFolder(target.parent_path().empty() ? fs::path(".") : target.parent_path());
   return true;
 }
 

@@ -67,11 +67,10 @@ void Diagnostics::EnableMessage(int code) {
 
 void Diagnostics::EnableAllMessages() { switches_.EnableAll(); }
 
-bool Diagnostics::OpenErrorFile(const std::string& name) {
+bool Diagnostics::OpenErrorFile(const std::string& name, const std::string& file) {
   CloseErrorFile();
-  std::string upper = UpperCase(name);
-  if (name.empty() || upper == "CON" || upper == "CON:") return true;
-  errorFile_ = std::fopen(name.c_str(), "wb");
+  if (name.empty() || IsConsoleName(name)) return true;
+  errorFile_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
   if (errorFile_) return true;
   std::string detail = "error file \"" + name + "\"";
   Report(105, detail);

@@ -38,7 +38,9 @@ class Diagnostics : public DiagnosticReporter {
 
   // Creates the error file; on failure reports Error[105], shows the box and
   // sets FatalStop. "CON"/"CON:" or an empty name mean no file.
-  bool OpenErrorFile(const std::string& name);
+  bool OpenErrorFile(const std::string& name) { return OpenErrorFile(name, name); }
+  // Writes the error file named `name` into `file` (empty: it cannot be created).
+  bool OpenErrorFile(const std::string& name, const std::string& file);
   void CloseErrorFile();
   bool ErrorFileActive() const { return errorFile_ != nullptr; }
 

@@ -27,10 +27,10 @@ TEST(AsmDiagnosticsTest, ErrorFileLineLayout) {
   auto bytes = common::ReadFileBytes(dir.path / "T.ERR");
   ASSERT_TRUE(bytes);
   EXPECT_EQ(*bytes,
-            "Error[113]   /PROJ/TEST.ASM 27 : Symbol not previously defined (COUNT)\r\n"
-            "Warning[202] /PROJ/TEST.ASM 27 : Argument out of range.  Least significant bits used.\r\n"
-            "Message[301] /PROJ/TEST.ASM 27 : MESSAGE: (hello)\r\n"
-            "Error[179]   /PROJ/TEST.ASM 27 : UNKNOWN ERROR\r\n");
+            "Error[113]   /proj/Test.asm 27 : Symbol not previously defined (COUNT)\r\n"
+            "Warning[202] /proj/Test.asm 27 : Argument out of range.  Least significant bits used.\r\n"
+            "Message[301] /proj/Test.asm 27 : MESSAGE: (hello)\r\n"
+            "Error[179]   /proj/Test.asm 27 : UNKNOWN ERROR\r\n");
   EXPECT_EQ(f.a.state.ErrorsReported, 2);
 }
 

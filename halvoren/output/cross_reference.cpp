@@ -133,7 +133,7 @@ void CrossReference::WriteEntry(std::string_view name, const SymbolNode& node) {
             EndLine();
             Write(std::string(38, ' '));
           }
-          std::string fileName = BaseName(files_.FileName(file));
+          std::string fileName = UpperCase(BaseName(files_.FileName(file)));
           Write(fileName.size() < 33 ? PaddedTo(fileName, 33) : fileName + " ");
           column = kReferenceColumn;
           first = false;
@@ -151,10 +151,12 @@ void CrossReference::WriteEntry(std::string_view name, const SymbolNode& node) {
   EndLine();
 }
 
-void CrossReference::WriteFile() {
+void CrossReference::WriteFile() { WriteFile(state_.XrefFileName); }
+
+void CrossReference::WriteFile(const std::string& file) {
   const std::string& name = state_.XrefFileName;
   if (name.empty()) return;
-  file_ = std::fopen(name.c_str(), "wb");
+  file_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
   if (!file_) {
     const std::string detail = "cross reference file \"" + name + "\"";
     diag_.Report(105, detail);

@@ -43,6 +43,8 @@ class CrossReference : public OutputStreamer {
   // Writes the file when a name is set; on failure reports Error[105], shows
   // the box and sets FatalStop.
   void WriteFile();
+  // Writes the file named by the /x option into `file` (empty: it cannot be created).
+  void WriteFile(const std::string& file);
 
  private:
   void PageCheck(std::int32_t needed);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "common/profile_file.h"
+#include "common/atomic_write.h"
 #include "common/same_file.h"
 #include "halvoren/output/cod_image_reader.h"
 #include "halvoren/output/hex_format.h"
@@ -249,14 +250,24 @@ bool HasExtension(const std::string& name) {
 }
 
 // The file appears under its name only when it is complete: it is written
-// beside it and renamed into place.
-bool WriteLines(const std::string& name, const std::vector<std::string>& lines) {
+// beside it and renamed into place, at once or when the run's outputs are.
+bool WriteLines(const std::string& name, const std::vector<std::string>& lines, OutputFiles* outputs) {
   std::string text;
   for (const std::string& line : lines) {
     text += line;
     text += "\r\n";
   }
-  return common::WriteFileAtomically(name, text);
+  if (!outputs) return common::WriteFileAtomically(name, text);
+  // A name taken by a folder or a device is never replaced.
+  if (std::error_code ec; std::filesystem::exists(name, ec) && !std::filesystem::is_regular_file(name, ec)) return false;
+  const std::string place = outputs->Add(name);
+  if (place.empty()) return false;
+  std::FILE* f = std::fopen(place.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) outputs->Drop(name);
+  return ok;
 }
 
 }  // namespace
@@ -277,7 +288,7 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 }
 
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
-                            const std::vector<std::string>& inputs) {
+                            const std::vector<std::string>& inputs, OutputFiles* outputs) {
   HexWriteResult result;
   const int firstFormat = format;
   std::string name = HexFileName(hexName, format);
@@ -294,7 +305,7 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
       result.message = "Couldn't open code file \"" + codPath.string() + "\".";
       return result;
     }
-    if (!WriteLines(name, lines)) {
+    if (!WriteLines(name, lines, outputs)) {
       // No part of a hex output stays behind (nor an older one).
       RemoveStaleHexFiles(hexName, firstFormat, inputs);
       result.status = HexWriteStatus::HexFileNotCreated;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/output/output_files.h"
+
 namespace halvoren {
 
 enum class HexWriteStatus {
@@ -33,8 +35,9 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 // when complete. A file that cannot be written, or that is one of `inputs`
 // (the files the run read), is HexFileNotCreated, and then no hex output of
 // the name is left behind.
+// With `outputs`, the files are committed with the run's other outputs.
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
-                            const std::vector<std::string>& inputs = {});
+                            const std::vector<std::string>& inputs = {}, OutputFiles* outputs = nullptr);
 
 // Removes hex output left by an earlier run, so that a run which ends with
 // errors, a fatal stop or an object file leaves no stale image behind: the

@@ -67,12 +67,11 @@ ListingFile::~ListingFile() {
   std::fclose(file_);
 }
 
-bool ListingFile::Open(const std::string& name) {
+bool ListingFile::Open(const std::string& name, const std::string& file) {
   Close();
   name_ = name;
-  const std::string upper = UpperCase(name);
-  if (name.empty() || upper == "CON" || upper == "CON:") return true;
-  file_ = std::fopen(name.c_str(), "wb");
+  if (name.empty() || IsConsoleName(name)) return true;
+  file_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
   if (file_) {
     // Text reaches the file in large blocks already.
     std::setvbuf(file_, nullptr, _IONBF, 0);

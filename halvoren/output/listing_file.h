@@ -36,7 +36,9 @@ class ListingFile : public OutputStreamer {
 
   // Creates the file; "CON"/"CON:" open nothing. On failure reports Error[105],
   // shows the box and sets FatalStop.
-  bool Open(const std::string& name);
+  bool Open(const std::string& name) { return Open(name, name); }
+  // Writes the listing named `name` into `file` (empty: it cannot be created).
+  bool Open(const std::string& name, const std::string& file);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 

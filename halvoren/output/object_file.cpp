@@ -124,9 +124,10 @@ void ObjectFile::RemoveSpools() {
   }
 }
 
-bool ObjectFile::Open(const std::string& name) {
+bool ObjectFile::Open(const std::string& name, const std::string& file) {
   fileName_ = name;
-  if (!object_.Create(name)) {
+  filePath_ = file;
+  if (file.empty() || !object_.Create(file)) {
     const std::string detail = "object file \"" + name + "\"";
     diag_.Report(105, detail);
     boxes_.ShowErrorBox("Couldn't open " + detail + ".");
@@ -461,9 +462,9 @@ void ObjectFile::Finish() {
 void ObjectFile::Delete() {
   object_.Close();
   RemoveSpools();
-  if (!fileName_.empty()) {
+  if (!filePath_.empty()) {
     std::error_code ec;
-    std::filesystem::remove(fileName_, ec);
+    std::filesystem::remove(filePath_, ec);
   }
 }
 

@@ -93,7 +93,9 @@ class ObjectFile : public OutputStreamer {
 
   // Creates the object file and its spool files; on failure reports
   // Error[105], shows the box and sets FatalStop.
-  bool Open(const std::string& name);
+  bool Open(const std::string& name) { return Open(name, name); }
+  // Writes the object file named `name` into `file` (empty: it cannot be created).
+  bool Open(const std::string& name, const std::string& file);
   bool IsOpen() const { return object_.IsOpen(); }
   const std::string& FileName() const { return fileName_; }
 
@@ -140,6 +142,7 @@ class ObjectFile : public OutputStreamer {
   Diagnostics& diag_;
   MessageBoxes& boxes_;
   std::string fileName_;
+  std::string filePath_;  // where its bytes are written
   std::filesystem::path tempDir_;
   SpoolFile object_, contents_, lines_, relocations_, strings_, symbols_;
   std::vector<SectionRecord> sections_;

@@ -32,6 +32,7 @@
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_clock.h"
 #include "halvoren/output/object_file.h"
+#include "halvoren/output/output_files.h"
 #include "halvoren/encode/opcode_catalog.h"
 #include "halvoren/directives/processor_select.h"
 #include "halvoren/directives/sections.h"
@@ -71,6 +72,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   bool RefuseOutputsOverInputs();
   // The files this run reads (the sources and the /i file).
   std::vector<std::string> InputFiles();
+  // Where the bytes of the output `name` go until the run commits them; empty
+  // for a console name or when no file can be created there.
+  std::string OutputPlace(const std::string& name);
   // Set when the over-long source name ends the process at once.
   bool exitNow = false;
 
@@ -80,6 +84,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ClosingPass();
   void ResetPassState();
   void AssembleLines();
+  // Renames the outputs into place; a refused one fails the run.
+  void CommitOutputs();
+  void ShowOutputLimitBox();
 
   // --- statements and emission (dispatcher.cpp) ---
   void ProcessLine(const std::string& listLine, const std::string& statement);
@@ -122,6 +129,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   encode::EncodeContext& EncoderContext() override;
 
   AssemblerState state;
+  // Where each output file is written until the run commits it.
+  OutputFiles outputs;
   // The writers, in the order they receive each event: the debug tables
   // before the listing, whose first page records into the line table.
   OutputStreams streams;

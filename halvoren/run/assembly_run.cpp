@@ -10,20 +10,35 @@ namespace {
 
 // Lines that macro expansions and WHILE loops may hand out in one pass.
 constexpr std::int64_t kExpansionLimit = 1000000;
+// Lines between two looks at the size of the outputs.
+constexpr std::int64_t kOutputCheckLines = 4096;
 
 }  // namespace
+
+void Assembler::ShowOutputLimitBox() {
+  const std::uint64_t limit = outputs.Limit();
+  const std::string size =
+      limit % (1u << 20) == 0 ? std::to_string(limit >> 20) + " MB" : std::to_string(limit) + " bytes";
+  boxes.ShowErrorBox("Output limit exceeded: the output files would grow beyond " + size + ".");
+}
 
 int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
   state.UserAbort = false;
   try {
     ParseCommandLine(commandLine, sourceName);
     if (exitNow) return -1;
-    if (!state.FatalStop && state.ListFileWanted) listing.Open(state.ListFileName);
+    // The image of an earlier run must not outlive one that does not finish.
+    RemoveHexOutput();
+    if (!state.FatalStop && state.ListFileWanted)
+      listing.Open(state.ListFileName, OutputPlace(state.ListFileName));
     RunPassOne();
     RunPassTwo();
     ClosingPass();
+    CommitOutputs();
   } catch (...) {
-    // A run-time error ends the run: no hex file may be left from it.
+    // A run-time error ends the run: its outputs go, the files of earlier
+    // runs stay as they were, and no hex file may be left from it.
+    outputs.Discard();
     RemoveHexOutput();
     throw;
   }
@@ -67,6 +82,10 @@ void Assembler::AssembleLines() {
     if (observer) observer->LineDone();
     if (state.FatalStop || state.EndSeen) break;
     reader.ReadSourceLine(listLine_, statement_);
+    if (state.LineSerial % kOutputCheckLines == 0 && outputs.OverLimit()) {
+      ShowOutputLimitBox();
+      state.FatalStop = true;
+    }
     if (reader.ExpandedLines() > kExpansionLimit) {
       // Macros that call themselves more than once per level grow
       // exponentially within the depth limit: the work is bounded here.
@@ -126,8 +145,12 @@ void Assembler::ClosingPass() {
     state.ExitCode = 1;
     image.CloseCodeFile();
     image.DeleteCodeFile();
+    outputs.Drop(state.CodFileName);
     debugTables.Discard();
-    if (state.ObjectMode) objectFile.Delete();
+    if (state.ObjectMode) {
+      objectFile.Delete();
+      outputs.Drop(state.ObjectFileName);
+    }
     RemoveHexOutput();
     diag.CloseErrorFile();
     listing.Close();
@@ -137,7 +160,7 @@ void Assembler::ClosingPass() {
   image.FlushCodeBlocks();
   image.WriteMemoryMapBlocks();
   image.WriteRangeDirectory();
-  crossReference.WriteFile();
+  if (!state.XrefFileName.empty()) crossReference.WriteFile(outputs.Add(state.XrefFileName));
   symbols.PurgeLocalNames();
   image.ChainRangeDirectories();
   image.LoadRangeDirectory(0);
@@ -161,6 +184,9 @@ void Assembler::ClosingPass() {
   if (state.ErrorsReported != 0 || state.ObjectMode) {
     if (state.ErrorsReported != 0) state.ExitCode = 1;
     RemoveHexOutput();
+  } else if (!outputs.Check(InputFiles()).empty() || outputs.OverLimit()) {
+    // The run fails when its outputs are committed: no image from it.
+    RemoveHexOutput();
   } else {
     state.PassOne = true;
     if (!WriteHexOutput()) {
@@ -171,13 +197,33 @@ void Assembler::ClosingPass() {
   }
   if (state.ObjectMode) {
     image.DeleteCodeFile();
-    if (state.ExitCode != 0) objectFile.Delete();
+    outputs.Drop(state.CodFileName);
+    if (state.ExitCode != 0) {
+      objectFile.Delete();
+      outputs.Drop(state.ObjectFileName);
+    }
+  }
+}
+
+void Assembler::CommitOutputs() {
+  auto fail = [&] {
+    state.ExitCode = 1;
+    state.OutputFailed = true;
+  };
+  if (!state.FatalStop && outputs.OverLimit()) {
+    ShowOutputLimitBox();
+    RemoveHexOutput();
+    fail();
+  }
+  for (const OutputFiles::Refusal& r : outputs.Commit(InputFiles())) {
+    boxes.ShowErrorBox("Output file \"" + r.target + "\" not written: it " + r.reason + ".");
+    fail();
   }
 }
 
 bool Assembler::WriteHexOutput() {
   if (state.HexBaseName.empty()) return true;
-  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat, InputFiles());
+  HexWriteResult r = WriteHexFile(image.CodePath(), state.HexBaseName, state.HexFormat, InputFiles(), &outputs);
   if (r.ok()) return true;
   if (!r.message.empty()) boxes.ShowErrorBox(r.message);
   return false;

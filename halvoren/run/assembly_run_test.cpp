@@ -27,7 +27,7 @@ struct RunFixture {
     auto bytes = common::ReadFileBytes(dir.path / name);
     return bytes ? common::SplitLines(*bytes) : std::vector<std::string>{};
   }
-  std::string Upper(const std::string& name) { return UpperCase((dir.path / name).string()); }
+  std::string Path(const std::string& name) { return (dir.path / name).string(); }
 };
 
 TEST(AsmAssemblyRunTest, FourteenBitProgramWritesItsHexFile) {
@@ -50,7 +50,7 @@ TEST(AsmAssemblyRunTest, MissingProcessorIsErrorOneThirtyOne) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.resultText, "Errors Found.");
   EXPECT_EQ(f.Lines("T.ERR"),
-            std::vector<std::string>{"Error[131]   " + f.Upper("T.ASM") + " 2 : Processor type is undefined"});
+            std::vector<std::string>{"Error[131]   " + f.Path("T.ASM") + " 2 : Processor type is undefined"});
   EXPECT_FALSE(std::filesystem::exists(f.dir.path / "T.HEX"));
 }
 
@@ -69,7 +69,7 @@ TEST(AsmAssemblyRunTest, ProcessorNameFormsSelectTheSameDevice) {
   g.Run("/q", "T.ASM", " processor 16F999\n processor 18F452\n end\n");
   auto lines = g.Lines("T.ERR");
   ASSERT_GE(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Error[132]   " + g.Upper("T.ASM") + " 1 : Unknown processor (16F999)");
+  EXPECT_EQ(lines[0], "Error[132]   " + g.Path("T.ASM") + " 1 : Unknown processor (16F999)");
 }
 
 TEST(AsmAssemblyRunTest, FailedRunsExitWithOne) {
@@ -99,7 +99,7 @@ TEST(AsmAssemblyRunTest, TwoErrorsGivePositiveResultAndNoHex) {
   EXPECT_FALSE(std::filesystem::exists(f.dir.path / "T.HEX"));
   auto lines = f.Lines("T.ERR");
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "Error[113]   " + f.Upper("T.ASM") + " 2 : Symbol not previously defined (UNDEF2)");
+  EXPECT_EQ(lines[1], "Error[113]   " + f.Path("T.ASM") + " 2 : Symbol not previously defined (UNDEF2)");
 }
 
 TEST(AsmAssemblyRunTest, SourceWithoutEndAndLinesAfterEnd) {
@@ -135,7 +135,7 @@ TEST(AsmAssemblyRunTest, IncludeFilesNestFiveDeep) {
   RunResult r = f.Run("/q /p16F84A", "T.ASM", " include INC1.INC\n end\n");
   auto lines = f.Lines("T.ERR");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "Error[138]   " + f.Upper("INC5.INC") + " 2 : Include files nested too deep");
+  EXPECT_EQ(lines[0], "Error[138]   " + f.Path("INC5.INC") + " 2 : Include files nested too deep");
   EXPECT_EQ(r.result, 1);
   RunFixture g;
   g.Run("/q /p16F84A", "T.ASM", " include \"none.inc\"\n end\n");
@@ -218,7 +218,23 @@ TEST(AsmAssemblyRunTest, Qor17DevicesAssembleEveryOperandFormToTheDataSheetWords
 TEST(AsmAssemblyRunTest, ColumnOneOpcodeNamesTheOpcode) {
   RunFixture f;
   f.Run("/q /p16F84A", "T.ASM", "NOP\n end\n");
-  EXPECT_EQ(f.Lines("T.ERR").at(0), "Warning[203] " + f.Upper("T.ASM") + " 1 : Found opcode in column 1. (NOP)");
+  EXPECT_EQ(f.Lines("T.ERR").at(0), "Warning[203] " + f.Path("T.ASM") + " 1 : Found opcode in column 1. (NOP)");
+}
+
+TEST(AsmAssemblyRunTest, SourceIsFoundCaseBlindAndNamedAsOnDisk) {
+  RunFixture f;
+  const std::string onDisk = f.dir.Write("blink.asm", " processor 16F84A\n movlw UNDEF\n end\n");
+  // Typed without extension (".ASM" is added) or in another case.
+  for (const char* typed : {"blink", "BLINK", "Blink.Asm"}) {
+    const RunResult r = RunAssembler("halvoren /q " + (f.dir.path / typed).string(), "", f.boxes);
+    EXPECT_EQ(r.resultText, "Errors Found.") << typed;
+    const std::string stem = SplitFileName(typed).base;
+    EXPECT_EQ(f.Lines(stem + ".ERR").at(0), "Error[113]   " + onDisk + " 2 : Symbol not previously defined (UNDEF)")
+        << typed;
+  }
+  // An exact name wins over one that differs in case only.
+  const std::string exact = f.dir.Write("blink.ASM", " processor 16F84A\n nop\n end\n");
+  EXPECT_EQ(RunAssembler("halvoren /q " + (f.dir.path / "blink").string(), "", f.boxes).exitCode, 0);
 }
 
 // A writer added to the assembler's list sees each pass framed by its start

@@ -1,7 +1,9 @@
 // The command line: tokens, options, output file names and opening the files.
 #include <cctype>
+#include <filesystem>
 
 #include "halvoren/run/assembler.h"
+#include "common/program_folder.h"
 #include "common/same_file.h"
 #include "halvoren/devices/device_table.h"
 #include "halvoren/source/text_utils.h"
@@ -311,20 +313,32 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
   }
   if (parts.extension.empty() && src.back() != '.') src += ".ASM";
   if (parts.directory.empty()) src = CurrentDirectory() + src;
+  // Found as data files are: the exact name first, then case-blind in its
+  // folder; diagnostics then name it as it is on disk.
+  if (std::error_code ec; !std::filesystem::exists(src, ec)) {
+    const FileNameParts found = SplitFileName(src);
+    if (auto onDisk = common::FindDataFile(found.directory, src.substr(found.directory.size())))
+      src = onDisk->string();
+  }
   state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
   if (!RefuseOutputsOverInputs()) return;
-  if (OpenSourceFile(main) != 0) diag.Report(105, "source file \"" + src + "\"");
-  if (!image.OpenCodeFile(state.CodFileName)) {
+  if (OpenSourceFile(main) != 0) {
+    // The run ends on it (a run-time error) before any output is made.
+    diag.Report(105, "source file \"" + src + "\"");
+    return;
+  }
+  if (!image.OpenCodeFile(OutputPlace(state.CodFileName))) {
     const std::string detail = "code file \"" + state.CodFileName + "\"";
     diag.Report(105, detail);
     boxes.ShowErrorBox("Couldn't open " + detail + ".");
     state.FatalStop = true;
   }
-  if (!state.ErrorFileName.empty()) diag.OpenErrorFile(state.ErrorFileName);
-  if (!state.FatalStop && !state.ObjectFileName.empty() && objectFile.Open(state.ObjectFileName))
+  if (!state.ErrorFileName.empty()) diag.OpenErrorFile(state.ErrorFileName, OutputPlace(state.ErrorFileName));
+  if (!state.FatalStop && !state.ObjectFileName.empty() &&
+      objectFile.Open(state.ObjectFileName, OutputPlace(state.ObjectFileName)))
     objectFile.WriteFileSymbol(src, 0);
-  if (state.ListFileName.empty() || SameUpper(state.ListFileName, "CON") || SameUpper(state.ListFileName, "CON:"))
+  if (state.ListFileName.empty() || IsConsoleName(state.ListFileName))
     state.ListingActive = false;
 }
 
@@ -338,6 +352,11 @@ std::vector<std::string> Assembler::InputFiles() {
     inputs.push_back(folder + state.IncludeFirstFile);
   }
   return inputs;
+}
+
+std::string Assembler::OutputPlace(const std::string& name) {
+  if (name.empty() || IsConsoleName(name)) return {};
+  return outputs.Add(name);
 }
 
 // An output over an input would destroy the source: such a name is refused

@@ -106,6 +106,9 @@ TEST(AsmCommandLineTest, FileOptionForms) {
   EXPECT_EQ(f.a.state.ErrorFileName, (dir.path / "x.err").string());
   EXPECT_EQ(f.a.state.XrefFileName, (dir.path / "A").string() + ".XRF");
   EXPECT_EQ(f.a.state.ListFileName, "");
+  // The named error file is made although /e- follows.
+  f.a.diag.CloseErrorFile();
+  EXPECT_TRUE(f.a.outputs.Commit({}).empty());
   EXPECT_TRUE(std::filesystem::exists(dir.path / "x.err"));
 }
 

@@ -1,9 +1,19 @@
 // Runs that must fail safely: outputs over inputs, hex files of failed runs,
-// folders given as files, and work that a source could make unbounded.
+// folders given as files, pipes, interrupted runs, and work or output that a
+// source could make unbounded.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "common/profile_file.h"
 #include "halvoren/run/run_shell.h"
@@ -27,6 +37,13 @@ struct Trial {
   std::string Text(const std::string& name) const {
     auto bytes = common::ReadFileBytes(dir.path / name);
     return bytes ? *bytes : std::string();
+  }
+  // The hidden temporary files of runs.
+  std::vector<std::string> Hidden() const {
+    std::vector<std::string> names;
+    for (const std::string& name : Files())
+      if (name[0] == '.') names.push_back(name);
+    return names;
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
@@ -65,6 +82,129 @@ TEST(RunFailures, OutputOptionNamingAnInputIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(r.Text("FIRST.INC"), " nop\n");
 }
 
+TEST(RunFailures, OutputsNeverReplaceAnIncludedFile) {
+  const std::string inc = "X equ 1\n";
+  const struct {
+    const char* name;
+    const char* option;  // followed by the include's path
+    const char* include;
+    const char* code;
+    const char* firstBox;
+  } rows[] = {
+      {"listing", "/l=", "DEFS.INC", " nop", "Output file \"%\" not written: it is a file the source read."},
+      {"error file", "/e=", "DEFS.INC", " nop", "Output file \"%\" not written: it is a file the source read."},
+      {"cross-reference", "/x=", "DEFS.INC", " nop", "Output file \"%\" not written: it is a file the source read."},
+      {"object file", "/o=", "DEFS.INC", " code\n nop", "Output file \"%\" not written: it is a file the source read."},
+      {"object file of a failed run", "/o=", "DEFS.INC", " code\n movlw UNDEF", ""},
+      {"debug file", "", "T.COD", " nop", "Output file \"%\" not written: it is a file the source read."},
+      {"case switch", "/c=", "DEFS.INC", " nop", "Error in parameter \"/c=%\"."},
+  };
+  for (const auto& row : rows) {
+    Trial r(std::string(" processor 16F84A\n include \"") + row.include + "\"\n" + row.code + "\n end\n");
+    const std::string include = r.dir.Write(row.include, inc);
+    const RunResult result = r.Go(*row.option ? row.option + include : std::string());
+    EXPECT_EQ(result.exitCode, 1) << row.name;
+    EXPECT_EQ(r.Text(row.include), inc) << row.name;
+    std::string box = row.firstBox;
+    if (const std::size_t at = box.find('%'); at != std::string::npos) box.replace(at, 1, include);
+    EXPECT_EQ(r.boxes.errors, box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box}) << row.name;
+    EXPECT_FALSE(r.Exists("T.HEX")) << row.name;
+    EXPECT_TRUE(r.Hidden().empty()) << row.name;
+  }
+}
+
+// Runs `body` in a child process. The child's wait status, or nullopt when
+// it had not ended within `seconds` (it is killed then). `watch` is called
+// while the child runs, with its process number, until it returns true.
+std::optional<int> RunInChild(const std::function<int()>& body, double seconds,
+                              const std::function<bool(pid_t)>& watch = {}) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  bool watching = static_cast<bool>(watch);
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    if (watching && watch(child)) watching = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(watching ? 1 : 20));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return std::nullopt;
+}
+
+bool IsPipe(const fs::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode);
+}
+
+TEST(RunFailures, PipesAreRefusedWithoutWaiting) {
+  const struct {
+    const char* name;
+    const char* source;
+    const char* pipe;
+    const char* options;
+  } rows[] = {
+      {"source", nullptr, "T.ASM", ""},
+      {"include", " processor 16F84A\n include \"P.INC\"\n end\n", "P.INC", ""},
+      {"listing", kProgram, "P.LST", "/l=P.LST"},
+  };
+  for (const auto& row : rows) {
+    Trial r(row.source ? row.source : "");
+    if (!row.source) fs::remove(r.src);
+    ASSERT_EQ(::mkfifo((r.dir.path / row.pipe).c_str(), 0600), 0);
+    const std::string options = *row.options ? "/l=" + (r.dir.path / row.pipe).string() : "";
+    const std::optional<int> status = RunInChild([&] { return r.Go(options).exitCode; }, 10);
+    ASSERT_TRUE(status) << row.name << ": the run waited on the pipe";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << row.name;
+    EXPECT_TRUE(IsPipe(r.dir.path / row.pipe)) << row.name;
+    EXPECT_FALSE(r.Exists("T.HEX")) << row.name;
+  }
+}
+
+TEST(RunFailures, InterruptedRunLeavesNoImageAndNoCutFiles) {
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    Trial r;
+    ASSERT_EQ(r.Go("").exitCode, 0);
+    const std::string oldListing = r.Text("T.LST"), oldErrors = r.Text("T.ERR");
+    ASSERT_TRUE(r.Exists("T.HEX"));
+    // A changed source long enough to be stopped while it is assembled.
+    std::string big = " processor 18F452\n";
+    for (int i = 0; i < 400000; ++i) big += " nop\n";
+    r.dir.Write("T.ASM", big + " end\n");
+    const auto running = [&](pid_t child) {
+      const std::string mark = ".T.LST." + std::to_string(child) + ".";
+      for (const std::string& name : r.Hidden())
+        if (name.rfind(mark, 0) == 0 && ::kill(child, signal) == 0) return true;
+      return false;
+    };
+    const std::optional<int> status = RunInChild([&] { return r.Go("").exitCode; }, 60, running);
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(WIFSIGNALED(*status)) << "the run ended before the signal";
+    EXPECT_FALSE(r.Exists("T.HEX")) << signal;
+    EXPECT_EQ(r.Text("T.LST"), oldListing) << signal;
+    EXPECT_EQ(r.Text("T.ERR"), oldErrors) << signal;
+    if (signal == SIGTERM) {
+      EXPECT_EQ(r.Hidden(), std::vector<std::string>{});
+    }
+    // What a killed run left is removed by the next run.
+    r.dir.Write("T.ASM", kProgram);
+    EXPECT_EQ(r.Go("").exitCode, 0);
+    EXPECT_EQ(r.Hidden(), std::vector<std::string>{}) << signal;
+  }
+}
+
+TEST(RunFailures, MissingSourceMakesAndEmptiesNoFile) {
+  Trial r;
+  fs::remove(r.src);
+  for (const char* name : {"T.ERR", "T.LST", "T.COD"}) r.dir.Write(name, "old");
+  const RunResult result = r.Go("/x");
+  EXPECT_EQ(result.resultText, "Assembler Error.");
+  EXPECT_EQ(r.boxes.errors, std::vector<std::string>{"DOS Error: File not found."});
+  EXPECT_EQ(r.Files(), (std::vector<std::string>{"T.COD", "T.ERR", "T.LST"}));
+  for (const char* name : {"T.ERR", "T.LST", "T.COD"}) EXPECT_EQ(r.Text(name), "old") << name;
+}
+
 TEST(RunFailures, FailedRunsLeaveNoHexFile) {
   const std::string oldHex = ":00000001FF\r\n";
   const struct {
@@ -75,7 +215,7 @@ TEST(RunFailures, FailedRunsLeaveNoHexFile) {
   } rows[] = {
       {"errors", " processor 16F84A\n movlw UNDEF\n end\n", "", "Errors Found."},
       {"fatal stop", kProgram, "/p16F999", "Assembler Error."},
-      {"run-time error (listing on a full disk)", kProgram, "/l=/dev/full", "Assembler Error."},
+      {"listing onto a device", kProgram, "/l=/dev/full", "Errors Found."},
       {"object file", " processor 16F84A\n code\n nop\n end\n", "/o", "Assembly Successful."},
   };
   for (const auto& row : rows) {
@@ -144,6 +284,20 @@ TEST(RunFailures, RunawayWorkIsBounded) {
   EXPECT_EQ(errLines.size(), 40u);
   EXPECT_NE(fill.Text("T.LST").find("Messages :  3000 reported"), std::string::npos);
   EXPECT_NE(fill.Text("T.LST").find("Warnings :  1976 reported"), std::string::npos);
+
+  // Output: a long source of lines past the device's memory, each with its
+  // diagnostics, stops at the limit with what it wrote so far.
+  std::string nops = " processor 16F84A\n";
+  for (int i = 0; i < 100000; ++i) nops += " nop\n";
+  Trial lines(nops + " end\n");
+  Assembler a(lines.boxes);
+  a.outputs.SetLimit(100000);
+  EXPECT_LT(GuardedAssembly(a, "halvoren /q " + lines.src, ""), 0);
+  EXPECT_EQ(lines.boxes.errors,
+            std::vector<std::string>{"Output limit exceeded: the output files would grow beyond 100000 bytes."});
+  EXPECT_LT(lines.Text("T.ERR").size() + lines.Text("T.LST").size(), 2000000u);  // 30 MB unbounded
+  EXPECT_FALSE(lines.Exists("T.HEX"));
+  EXPECT_FALSE(lines.Exists("T.COD"));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "halvoren/source/text_utils.h"
 
@@ -64,7 +66,7 @@ SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
 const std::string& SourceFileList::FileName(int number) const {
   static const std::string kEmpty;
   for (const auto& r : records_)
-    if (r->number == number) return r->upperPath;
+    if (r->number == number) return r->path;
   return kEmpty;
 }
 
@@ -101,27 +103,29 @@ std::vector<std::string> SourceFileList::Paths() const {
 int OpenSourceFile(SourceFileRecord& record) {
   record.open = false;
   record.cursor = 0;
-  std::FILE* f = std::fopen(record.path.c_str(), "rb");
-  if (!f) return errno ? errno : ENOENT;
+  // Opened without waiting: a pipe with no writer would block the open.
+  const int fd = ::open(record.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno ? errno : ENOENT;
   // A folder opens for reading here but has no text: refused like a file
   // that cannot be opened. So are devices and pipes, which may never end.
   struct stat info {};
-  if (::fstat(::fileno(f), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const bool folder = S_ISDIR(info.st_mode);
-    std::fclose(f);
+    ::close(fd);
     return folder ? EISDIR : EACCES;
   }
   std::string bytes;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    long size = std::ftell(f);
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
-    std::rewind(f);
-  }
+  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
+  bool failed = false;
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
   if (failed) return EIO;
   record.text = std::move(bytes);
   record.open = true;

@@ -12,7 +12,7 @@ namespace halvoren {
 struct SourceFileRecord {
   int number = 0;
   std::string path;       // as opened
-  std::string upperPath;  // as shown in diagnostics
+  std::string upperPath;  // for finding a record by path case-blind
   // The name relative to the working directory when the file lies there;
   // the debug file's 62-character limit applies to it.
   std::string givenName;
@@ -31,7 +31,7 @@ struct SourceFileRecord {
 class SourceFileList {
  public:
   SourceFileRecord& Add(int number, const std::string& path);
-  const std::string& FileName(int number) const;  // upper-case path or empty
+  const std::string& FileName(int number) const;  // the path as opened, or empty
   SourceFileRecord* Find(int number);
   SourceFileRecord* FindByPath(std::string_view path);
   void ResetLineCounters();

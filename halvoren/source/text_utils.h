@@ -50,6 +50,8 @@ inline bool SameUpper(std::string_view a, std::string_view upper) {
   return true;
 }
 bool StartsWithUpper(std::string_view text, std::string_view upperPrefix);
+// "CON" or "CON:" in any case: an output name that writes no file.
+inline bool IsConsoleName(std::string_view name) { return SameUpper(name, "CON") || SameUpper(name, "CON:"); }
 
 // Position of the quote closing the one at `open`; text.size() when none.
 // A quote after a single backslash does not close; after two it does.

@@ -40,7 +40,7 @@ expect_run 1 'DOS Error: File not found.' /q NOFILE.ASM
 
 printf '; no processor\n end\n' > N.ASM
 expect_run 1 '' /q N.ASM
-printf 'Error[131]   %s 2 : Processor type is undefined\r\n' "$(pwd | tr a-z A-Z)/N.ASM" > want.err
+printf 'Error[131]   %s 2 : Processor type is undefined\r\n' "$(pwd -P)/N.ASM" > want.err
 cmp -s N.ERR want.err || fail "N.ERR differs: $(cat -A N.ERR)"
 
 for p in /pqor16f84a /p16F84A /p16f84a /p=QOR16F84A; do

@@ -1,0 +1,187 @@
+#include "halvoren/output/output_files.h"
+
+#include <array>
+#include <cerrno>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/atomic_write.h"
+#include "common/same_file.h"
+
+namespace halvoren {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The temporary files of the runs in progress, in a form a signal handler
+// can read: a signal that ends the process removes them first.
+struct PendingFile {
+  std::atomic<bool> claimed{false};  // taken by a run
+  std::atomic<bool> used{false};     // its path is complete
+  char path[4096] = {};
+};
+std::array<PendingFile, 64> pendingFiles;
+
+extern "C" void RemovePendingAndDie(int signal) {
+  for (PendingFile& f : pendingFiles)
+    if (f.used.load()) ::unlink(f.path);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// Only where the program left the default in place.
+void CatchEndingSignals() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+      struct sigaction old {};
+      if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      struct sigaction now {};
+      now.sa_handler = RemovePendingAndDie;
+      sigemptyset(&now.sa_mask);
+      ::sigaction(s, &now, nullptr);
+    }
+  });
+}
+
+int HoldPending(const std::string& path) {
+  if (path.size() >= sizeof(PendingFile::path)) return -1;
+  for (std::size_t i = 0; i < pendingFiles.size(); ++i) {
+    PendingFile& f = pendingFiles[i];
+    if (f.claimed.exchange(true)) continue;
+    std::memcpy(f.path, path.c_str(), path.size() + 1);
+    f.used.store(true);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The tag of this process's temporary files: its number, so that a later run
+// can tell the files of a run that was killed.
+std::string ProcessTag() { return std::to_string(::getpid()) + "."; }
+
+// Removes what killed runs left beside `target`: temporary files whose
+// process is gone.
+void RemoveLeftovers(const fs::path& target) {
+  const std::string prefix = "." + target.filename().string() + ".";
+  std::error_code ec;
+  fs::path dir = target.parent_path();
+  if (dir.empty()) dir = ".";
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());  // "<pid>.XXXXXX"
+    const std::size_t dot = rest.find('.');
+    if (dot == 0 || dot > 10 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
+    if (rest.find_first_not_of("0123456789") != dot) continue;
+    const long pid = std::stol(rest.substr(0, dot));
+    if (pid > 0 && pid <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+// Empty when the target may be replaced, else why not.
+std::string RefusalReason(const std::string& target, const std::vector<std::string>& inputs) {
+  if (common::AnySameFile(inputs, target)) return "is a file the source read";
+  struct stat info {};
+  if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "is not a regular file";
+  return {};
+}
+
+}  // namespace
+
+OutputFiles::~OutputFiles() { Discard(); }
+
+std::string OutputFiles::Add(const std::string& target) {
+  fs::path resolved = target;
+  if (!common::ResolveLinks(resolved)) return {};
+  CatchEndingSignals();
+  RemoveLeftovers(resolved);
+  std::string work;
+  const int fd = common::CreateFileBeside(resolved, work, ProcessTag());
+  if (fd < 0) return {};
+  ::close(fd);
+  entries_.push_back({resolved.string(), work, HoldPending(work)});
+  return work;
+}
+
+OutputFiles::Entry* OutputFiles::Find(const std::string& target) {
+  fs::path resolved = target;
+  common::ResolveLinks(resolved);
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
+    if (it->target == resolved.string()) return &*it;
+  return nullptr;
+}
+
+void OutputFiles::Release(Entry& e) {
+  if (!e.work.empty()) ::unlink(e.work.c_str());
+  e.work.clear();
+  if (e.slot >= 0) {
+    PendingFile& f = pendingFiles[static_cast<std::size_t>(e.slot)];
+    f.used.store(false);
+    f.claimed.store(false);
+  }
+  e.slot = -1;
+}
+
+void OutputFiles::Drop(const std::string& target) {
+  if (Entry* e = Find(target)) {
+    Release(*e);
+    return;
+  }
+  fs::path resolved = target;
+  common::ResolveLinks(resolved);
+  entries_.push_back({resolved.string(), {}, -1});
+}
+
+std::uint64_t OutputFiles::BytesWritten() const {
+  std::uint64_t total = 0;
+  for (const Entry& e : entries_) {
+    struct stat info {};
+    if (!e.work.empty() && ::stat(e.work.c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
+  }
+  return total;
+}
+
+std::vector<OutputFiles::Refusal> OutputFiles::Check(const std::vector<std::string>& inputs) const {
+  std::vector<Refusal> refused;
+  for (const Entry& e : entries_)
+    if (std::string why = RefusalReason(e.target, inputs); !why.empty() && !e.work.empty())
+      refused.push_back({e.target, why});
+  return refused;
+}
+
+std::vector<OutputFiles::Refusal> OutputFiles::Commit(const std::vector<std::string>& inputs) {
+  std::vector<Refusal> refused;
+  for (Entry& e : entries_) {
+    if (std::string why = RefusalReason(e.target, inputs); !why.empty()) {
+      // A dropped target that is kept loses nothing.
+      if (!e.work.empty()) refused.push_back({e.target, why});
+    } else if (e.work.empty()) {
+      std::error_code ignored;
+      fs::remove(e.target, ignored);
+    } else if (::rename(e.work.c_str(), e.target.c_str()) == 0) {
+      e.work.clear();
+    } else {
+      refused.push_back({e.target, std::string("cannot be replaced (") + std::strerror(errno) + ")"});
+    }
+    Release(e);
+  }
+  entries_.clear();
+  return refused;
+}
+
+void OutputFiles::Discard() {
+  for (Entry& e : entries_) Release(e);
+  entries_.clear();
+}
+
+}  // namespace halvoren

@@ -1,0 +1,66 @@
+#pragma once
+// Where a run's output files are written and how they are committed. Each
+// output is written to a temporary file beside its target and renamed over
+// the target only when the run commits, so a run that ends early (an error
+// that stops it, a signal) leaves no cut file under an output's name. A
+// target that the run read, or that is not a regular file, is never
+// replaced. What one run may write is bounded.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace halvoren {
+
+// Bytes one run may write over all its outputs: far beyond any program's
+// listing, small enough that a runaway macro cannot fill a disk.
+inline constexpr std::uint64_t kOutputByteLimit = std::uint64_t{256} << 20;
+
+class OutputFiles {
+ public:
+  OutputFiles() = default;
+  ~OutputFiles();  // removes what was not committed
+  OutputFiles(const OutputFiles&) = delete;
+  OutputFiles& operator=(const OutputFiles&) = delete;
+
+  // A new empty temporary file for `target`, where the writer puts the
+  // target's bytes; empty when it cannot be created.
+  std::string Add(const std::string& target);
+  // `target` gets no new contents: its temporary file goes, and at commit an
+  // old file under its name is removed as well.
+  void Drop(const std::string& target);
+
+  // Bytes in the temporary files so far.
+  std::uint64_t BytesWritten() const;
+  bool OverLimit() const { return BytesWritten() > limit_; }
+  std::uint64_t Limit() const { return limit_; }
+  void SetLimit(std::uint64_t bytes) { limit_ = bytes; }
+
+  // Why a target kept its old contents.
+  struct Refusal {
+    std::string target;
+    std::string reason;  // "is a file the source read", ...
+  };
+  // The written targets that would be refused at commit.
+  std::vector<Refusal> Check(const std::vector<std::string>& inputs) const;
+  // Renames each temporary file over its target, in the order added, and
+  // removes dropped targets. A target that is one of `inputs` (by identity)
+  // or exists and is not a regular file keeps what it holds; its temporary
+  // file is removed and, unless it was dropped, it is returned.
+  std::vector<Refusal> Commit(const std::vector<std::string>& inputs);
+  // Removes every temporary file; the targets stay as they were.
+  void Discard();
+
+ private:
+  struct Entry {
+    std::string target;  // links resolved
+    std::string work;    // the temporary file, empty once dropped
+    int slot = -1;       // its place in the table a signal handler cleans
+  };
+  Entry* Find(const std::string& target);
+  void Release(Entry& e);
+
+  std::vector<Entry> entries_;
+  std::uint64_t limit_ = kOutputByteLimit;
+};
+
+}  // namespace halvoren
