@@ -2,7 +2,7 @@
 
 #include <cctype>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -14,29 +14,30 @@ struct Line {
   std::string end;  // the line's own terminator, kept as it was
 };
 
-std::vector<Line> ReadLinesKeepingEnds(const std::string& bytes) {
-  std::vector<Line> lines;
+// Calls visit(text, end) for each line of the bytes; a line ends at CR LF,
+// LF or CR, and the last one may have no end.
+template <typename Visit>
+void ForEachLine(std::string_view bytes, Visit visit) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    std::size_t j = i;
-    while (j < bytes.size() && bytes[j] != '\r' && bytes[j] != '\n') ++j;
-    Line line{bytes.substr(i, j - i), ""};
-    if (j < bytes.size()) {
-      if (bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n') {
-        line.end = "\r\n";
-        j += 2;
-      } else {
-        line.end = std::string(1, bytes[j]);
-        ++j;
-      }
-    }
-    lines.push_back(std::move(line));
-    i = j;
+    std::size_t j = bytes.find_first_of("\r\n", i);
+    if (j == std::string_view::npos) j = bytes.size();
+    std::size_t endLength = 0;
+    if (j < bytes.size()) endLength = bytes[j] == '\r' && j + 1 < bytes.size() && bytes[j + 1] == '\n' ? 2 : 1;
+    visit(bytes.substr(i, j - i), bytes.substr(j, endLength));
+    i = j + endLength;
   }
+}
+
+std::vector<Line> ReadLinesKeepingEnds(const std::string& bytes) {
+  std::vector<Line> lines;
+  ForEachLine(bytes, [&lines](std::string_view text, std::string_view end) {
+    lines.push_back({std::string(text), std::string(end)});
+  });
   return lines;
 }
 
-std::string Trim(const std::string& s) {
+std::string_view Trim(std::string_view s) {
   std::size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -45,7 +46,7 @@ std::string Trim(const std::string& s) {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
-bool SameText(const std::string& a, const std::string& b) {
+bool SameText(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
@@ -53,25 +54,25 @@ bool SameText(const std::string& a, const std::string& b) {
 }
 
 // "[name]" -> name; nullopt for other lines.
-std::optional<std::string> SectionName(const std::string& text) {
-  std::string t = Trim(text);
+std::optional<std::string> SectionName(std::string_view text) {
+  std::string_view t = Trim(text);
   if (t.size() < 2 || t.front() != '[') return std::nullopt;
   std::size_t close = t.find(']');
-  if (close == std::string::npos) return std::nullopt;
-  return Trim(t.substr(1, close - 1));
+  if (close == std::string_view::npos) return std::nullopt;
+  return std::string(Trim(t.substr(1, close - 1)));
 }
 
 // "key=value" -> key; nullopt for comments and lines without "=".
-std::optional<std::string> KeyName(const std::string& text) {
-  std::string t = Trim(text);
+std::optional<std::string> KeyName(std::string_view text) {
+  std::string_view t = Trim(text);
   if (t.empty() || t[0] == ';') return std::nullopt;
   std::size_t eq = t.find('=');
-  if (eq == std::string::npos) return std::nullopt;
-  return Trim(t.substr(0, eq));
+  if (eq == std::string_view::npos) return std::nullopt;
+  return std::string(Trim(t.substr(0, eq)));
 }
 
-std::string ValueOf(const std::string& text) {
-  std::string v = Trim(text.substr(text.find('=') + 1));
+std::string_view ValueOf(std::string_view text) {
+  std::string_view v = Trim(text.substr(text.find('=') + 1));
   if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
     v = v.substr(1, v.size() - 2);
   return v;
@@ -119,9 +120,15 @@ std::string Join(const std::vector<Line>& lines) {
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  // One buffer of the file's size where the size is known; a file that is
+  // still growing, or has no size, is read on to its end.
+  std::string bytes;
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  if (!error) bytes.reserve(static_cast<std::size_t>(size));
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -157,23 +164,26 @@ ProfileSnapshot ProfileSnapshot::Load(const std::filesystem::path& file) {
   std::unordered_map<std::string, bool> sectionsSeen;
   std::string current;
   bool active = false;
-  for (const Line& line : ReadLinesKeepingEnds(*bytes)) {
-    if (auto name = SectionName(line.text)) {
+  ForEachLine(*bytes, [&](std::string_view text, std::string_view) {
+    if (auto name = SectionName(text)) {
       current = SnapshotKey(*name, "");
       active = sectionsSeen.emplace(current, true).second;  // only the first section of a name
-      continue;
+      return;
     }
-    if (!active) continue;
-    if (auto k = KeyName(line.text)) snap.values_.emplace(current + SnapshotKey("", *k).substr(1), ValueOf(line.text));
-  }
+    if (!active) return;
+    auto k = KeyName(text);
+    if (!k) return;
+    std::string key = current + SnapshotKey("", *k).substr(1);
+    if (snap.values_.contains(key)) return;  // the first key of a name counts
+    snap.values_.emplace(std::move(key), std::string(ValueOf(text).substr(0, kProfileValueLimit)));
+  });
   return snap;
 }
 
 std::string ProfileSnapshot::GetString(const std::string& section, const std::string& key,
                                        const std::string& defaultValue) const {
   auto it = values_.find(SnapshotKey(section, key));
-  if (it == values_.end()) return defaultValue;
-  return it->second.size() > kProfileValueLimit ? it->second.substr(0, kProfileValueLimit) : it->second;
+  return it == values_.end() ? defaultValue : it->second;
 }
 
 long ProfileSnapshot::GetInt(const std::string& section, const std::string& key, long defaultValue) const {
@@ -225,10 +235,17 @@ std::vector<std::string> GetProfileKeys(const std::filesystem::path& file, const
   std::vector<std::string> keys;
   auto bytes = ReadFileBytes(file);
   if (!bytes) return keys;
-  Located loc = Locate(*bytes, section, "");
-  if (loc.section < 0) return keys;
-  for (std::ptrdiff_t i = loc.section + 1; i < loc.sectionEnd; ++i)
-    if (auto k = KeyName(loc.lines[static_cast<std::size_t>(i)].text)) keys.push_back(*k);
+  enum class Place { Before, Inside, After } place = Place::Before;
+  ForEachLine(*bytes, [&](std::string_view text, std::string_view) {
+    if (place == Place::After) return;
+    if (auto name = SectionName(text)) {
+      if (place == Place::Inside) place = Place::After;
+      else if (SameText(*name, section)) place = Place::Inside;
+      return;
+    }
+    if (place != Place::Inside) return;
+    if (auto k = KeyName(text)) keys.push_back(std::move(*k));
+  });
   return keys;
 }
 

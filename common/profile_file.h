@@ -48,7 +48,7 @@ class ProfileSnapshot {
   long GetInt(const std::string& section, const std::string& key, long defaultValue) const;
 
  private:
-  // Upper-cased "section\nkey" -> value as read (not yet cut).
+  // Upper-cased "section\nkey" -> value, cut to kProfileValueLimit.
   std::unordered_map<std::string, std::string> values_;
 };
 

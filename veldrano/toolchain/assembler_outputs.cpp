@@ -22,4 +22,23 @@ std::vector<std::string> AssemblerArguments(const std::string& deviceName, const
   return arguments;
 }
 
+std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath) {
+  for (const char* extension : {".LST", ".ERR", ".HEX"}) {
+    std::error_code error;
+    std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
+  }
+  const std::filesystem::path hex = AssemblerOutputPath(asmPath, ".HEX");
+  std::error_code error;
+  if (!std::filesystem::exists(hex, error)) return std::nullopt;
+  const auto written = std::filesystem::last_write_time(hex, error);
+  return LeftOverImage{hex, error ? std::filesystem::file_time_type::min() : written};
+}
+
+bool IsLeftOver(const std::optional<LeftOverImage>& image, const std::filesystem::path& hexPath) {
+  if (!image || hexPath != image->hex) return false;
+  std::error_code error;
+  const auto written = std::filesystem::last_write_time(hexPath, error);
+  return !error && written == image->written;
+}
+
 }  // namespace veldrano::ui

@@ -20,4 +20,19 @@ std::filesystem::path AssemblerOutputPath(const std::filesystem::path& asmPath, 
 // out when empty).
 std::vector<std::string> AssemblerArguments(const std::string& deviceName, const std::string& sourceName);
 
+// A HEX image of an earlier run that could not be removed (a read-only
+// folder), known by its time stamp: while it is there unchanged it is no
+// image of the current program.
+struct LeftOverImage {
+  std::filesystem::path hex;
+  std::filesystem::file_time_type written;
+};
+
+// Removes the HEX, LST and ERR of an earlier run beside `asmPath`; the HEX
+// when it stays.
+std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath);
+
+// True while `image` is the file at `hexPath`, not written since.
+bool IsLeftOver(const std::optional<LeftOverImage>& image, const std::filesystem::path& hexPath);
+
 }  // namespace veldrano::ui

@@ -19,6 +19,25 @@ constexpr std::array<const char*, 9> kHeaders = {"Memory",   "Free",   "Used",  
 // The compiler's counts include the closing total lines.
 std::string CompilerCount(int32_t count) { return std::to_string(count >= 1 ? count - 1 : count); }
 
+struct CountCell {
+  int row, column;
+  uint32_t color;
+};
+constexpr std::array<CountCell, 6> kCountCells = {{{2, 5, kErrorCountColor},
+                                                   {1, 5, kErrorCountColor},
+                                                   {2, 6, kMessageCountColor},
+                                                   {1, 6, kMessageCountColor},
+                                                   {2, 7, kWarningCountColor},
+                                                   {1, 7, kWarningCountColor}}};
+
+void WriteLabels(SummaryGrid& grid) {
+  for (int c = 0; c < static_cast<int>(kHeaders.size()); ++c) grid.SetCell(0, c, kHeaders[static_cast<std::size_t>(c)]);
+  grid.SetCell(2, 0, "Program Memory Byte");
+  grid.SetCell(1, 0, "Data Memory    Byte");
+  grid.SetCell(1, 4, "Zelko");
+  grid.SetCell(2, 4, "Veldrano");
+}
+
 void WriteDataMemory(const ProjectModel& model, SummaryGrid& grid) {
   const auto& device = model.device;
   grid.SetCell(1, 1, std::to_string(int64_t{device.DataMemoryTotal} - model.compiler.DataMemoryUsed));
@@ -48,13 +67,9 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
     }
   }
 
-  for (int c = 0; c < static_cast<int>(kHeaders.size()); ++c) grid.SetCell(0, c, kHeaders[static_cast<std::size_t>(c)]);
-  grid.SetCell(2, 0, "Program Memory Byte");
-  grid.SetCell(1, 0, "Data Memory    Byte");
+  WriteLabels(grid);
   WriteDataMemory(model, grid);
   grid.SetCell(2, 2, listing.programUsed);
-  grid.SetCell(1, 4, "Zelko");
-  grid.SetCell(2, 4, "Veldrano");
   grid.SetCell(1, 5, std::to_string(assemblerErrors));
   grid.SetCell(2, 5, CompilerCount(model.compiler.ErrorCount));
   grid.SetCell(1, 6, listing.messages);
@@ -83,20 +98,16 @@ void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std
 }
 
 void ColourCountCells(SummaryGrid& grid) {
-  struct CountCell {
-    int row, column;
-    uint32_t color;
-  };
-  static constexpr std::array<CountCell, 6> kCells = {{{2, 5, kErrorCountColor},
-                                                      {1, 5, kErrorCountColor},
-                                                      {2, 6, kMessageCountColor},
-                                                      {1, 6, kMessageCountColor},
-                                                      {2, 7, kWarningCountColor},
-                                                      {1, 7, kWarningCountColor}}};
-  for (const CountCell& cell : kCells) {
+  for (const CountCell& cell : kCountCells) {
     const bool counted = vb::Val(grid.Cell(cell.row, cell.column)) > 0;
     grid.SetCellLook(cell.row, cell.column, counted ? cell.color : kNoCountColor, counted);
   }
+}
+
+void ShowStoppedBuild(SummaryGrid& grid) {
+  grid.ClearCells();
+  WriteLabels(grid);
+  for (const CountCell& cell : kCountCells) grid.SetCellLook(cell.row, cell.column, kNoFigureColor, false);
 }
 
 }  // namespace veldrano::ui

@@ -27,6 +27,7 @@ inline constexpr uint32_t kNoCountColor = 0x80FF80;
 inline constexpr uint32_t kErrorCountColor = 0x8080FF;
 inline constexpr uint32_t kMessageCountColor = 0x80FFFF;
 inline constexpr uint32_t kWarningCountColor = 0xFFC0C0;
+inline constexpr uint32_t kNoFigureColor = 0xFFFFFF;  // a count cell without a figure
 
 // Share of `part` in `whole` in percent, to the nearest whole number (halves
 // to the even neighbour); 0 when `whole` is 0.
@@ -45,5 +46,9 @@ void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std
 
 // Colours the error, message and warning cells by their counts.
 void ColourCountCells(SummaryGrid& grid);  // Bandiera
+
+// A build that stopped: the headers and row labels without any figure, and
+// count cells without colour, so that nothing reads as its result.
+void ShowStoppedBuild(SummaryGrid& grid);
 
 }  // namespace veldrano::ui

@@ -14,8 +14,9 @@ struct Brackets {
   std::size_t close;  // 0-based position of ")"
 };
 
-// The index brackets: the first "(" that is not the last character and the
-// last ")" after it. None when either is missing.
+// The one rule for an element's brackets: the first "(" that is not the last
+// character and the last ")" after it. None when either is missing or every
+// ")" comes before that "(".
 bool FindBrackets(std::string_view operand, Brackets& brackets) {
   if (operand.size() < 2) return false;
   std::size_t open = operand.substr(0, operand.size() - 1).find('(');
@@ -37,7 +38,8 @@ bool IsDecimalNumber(std::string_view text) {
 }  // namespace
 
 bool IsArrayRef(std::string_view operand) {
-  return operand.find('(') != std::string_view::npos && operand.find(')') != std::string_view::npos;
+  Brackets b{};
+  return FindBrackets(operand, b);
 }
 
 std::string GetArrayIndex(std::string_view operand) {

@@ -9,7 +9,9 @@ namespace veldrano {
 
 struct SymbolLookupContext;
 
-// True when the text holds both "(" and ")", anywhere.
+// True when the text holds a "(" (not as its last character) and a ")" after
+// it. Brackets in another order make no element: such a text is a name that
+// no look-up finds.
 bool IsArrayRef(std::string_view operand);
 
 // The text between the first "(" (not counting a last character) and the last

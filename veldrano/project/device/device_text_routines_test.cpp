@@ -47,6 +47,9 @@ TEST(ArrayOperand, TakingElementsApart) {
       {"y+(1)", true, "0x1", "y+"},       {"w(i)+1", true, "i", "w+1"},
       {"buf(idx(1))", true, "idx(1)", "buf"}, {"plain", false, "", "plain"},
       {"", false, "", ""},                {"x(", false, "", "x("},
+      // A ")" before the "(" makes no element, whatever follows.
+      {")(", false, "", ")("},            {"bb)(", false, "", "bb)("},
+      {"x)a(", false, "", "x)a("},        {"a)(b)", true, "b", "a)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);

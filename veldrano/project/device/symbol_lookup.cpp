@@ -163,9 +163,14 @@ void PostElementError(SymbolLookupContext& context, const std::string& shown, in
   }
 }
 
-// Value of a literal index as GetArrayIndex and the source write it ("0x1F", ".12").
+// The value of a literal index as GetArrayIndex and the source write it:
+// ".12", "0x1F", "B'101'" or one character between apostrophes. Digits of
+// any length are read; a value beyond kIndexValueCap reads as that cap.
+// nullopt when the text is no such literal as a whole.
+constexpr long kIndexValueCap = 0x7FFFFFFF;
+
 std::optional<long> LiteralIndexValue(std::string_view index) {
-  std::string upper = vb::UCase(index);
+  const std::string upper = vb::UCase(index);
   std::string_view digits;
   int base = 10;
   if (upper.rfind("0X", 0) == 0) {
@@ -173,15 +178,20 @@ std::optional<long> LiteralIndexValue(std::string_view index) {
     base = 16;
   } else if (upper.rfind(".", 0) == 0) {
     digits = std::string_view(upper).substr(1);
+  } else if (upper.size() >= 4 && upper.rfind("B'", 0) == 0 && upper.back() == '\'') {
+    digits = std::string_view(upper).substr(2, upper.size() - 3);
+    base = 2;
+  } else if (index.size() == 3 && index.front() == '\'' && index.back() == '\'') {
+    return static_cast<unsigned char>(index[1]);
   } else {
     return std::nullopt;
   }
-  if (digits.empty() || digits.size() > 8) return std::nullopt;
+  if (digits.empty()) return std::nullopt;
   long value = 0;
   for (char c : digits) {
-    int d = c >= '0' && c <= '9' ? c - '0' : (base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
-    if (d < 0) return std::nullopt;
-    value = value * base + d;
+    const int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : base);
+    if (d >= base) return std::nullopt;
+    value = std::min(value * base + d, kIndexValueCap);
   }
   return value;
 }
@@ -369,8 +379,15 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   if (!IsArrayRef(s)) return s;
   const std::string index = GetArrayIndex(s);
 
-  if (IsArrayRef(index) && !IsQor18Device(context.deviceName)) {
+  // Each level looks up its index and its base, each shorter than the name.
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(++d) {}
+    ~Level() { --depth; }
+  } level(context.elementDepth);
+  if (IsArrayRef(index) && (!IsQor18Device(context.deviceName) || level.depth >= kElementNestingLimit)) {
     PostElementError(context, index, 90);
+    if (level.depth >= kElementNestingLimit) return s.substr(0, s.find('('));
   }
   const std::string base = StripArrayIndex(s);
   if (!IsLiteralConstant(index)) {
@@ -391,8 +408,16 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
       // ArrayLength counts the holder bytes after the first; each holds 8 bits.
       if (cell.ArrayLength != 0) bound = (static_cast<long>(cell.ArrayLength) + 1) * 8 - 1;
     }
-    std::optional<long> value = LiteralIndexValue(index);
-    if (bound && value && *value > *bound) PostElementError(context, index, 62);
+    // An array's index must read as one number within its bound: the
+    // assembler would take any other text as an offset past the array.
+    if (bound) {
+      const std::optional<long> value = LiteralIndexValue(index);
+      if (!value) {
+        PostElementError(context, index, 21);
+      } else if (*value > *bound) {
+        PostElementError(context, index, 62);
+      }
+    }
   }
   return s.substr(0, s.find('('));
 }

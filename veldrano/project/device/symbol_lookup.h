@@ -21,7 +21,13 @@ struct SymbolLookupContext {
   long currentLine = 0;          // CurrentLine, for element diagnostics
   // AddError: posts and counts one diagnostic line; unset = not posted.
   std::function<void(const std::string&)> addError;
+  // Element names being resolved, one inside the index of another.
+  int elementDepth = 0;
 };
+
+// Element names nest at most this deep (x(i(j(k))) is three); a deeper index
+// is refused and not looked into.
+inline constexpr int kElementNestingLimit = 3;
 
 bool FindRegisterSymbol(SymbolLookupContext& context, std::string_view name);
 bool FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name);

@@ -148,6 +148,27 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
       {"16T1", "flags(k)", false, {"12 - flags(k) Index of variable not admitted"}},
       {"16T1", "buf(buf(1))", true, {"12 - buf(1) Index of variable not admitted"}},
       {"18T1", "buf(buf(1))", true, {}},
+      // Indexes nest three elements deep on the 18-series; a deeper one is
+      // refused without being looked into.
+      {"18T1", "buf(buf(buf(k)))", true, {}},
+      {"18T1", "buf(buf(buf(buf(j))))", true, {"12 - buf(j) Index of variable not admitted"}},
+      // Brackets that form no element: a name that nothing finds.
+      {"16T1", "buf)(", false, {}},
+      {"16T1", ")(", false, {}},
+      {"16T1", "buf(1)(2)", true, {"12 - 1)(2   Variable not defined"}},
+      // A literal index is read whole, in every form, against the bound.
+      {"16T1", "buf(.3)", true, {}},
+      {"16T1", "buf(B'11')", true, {}},
+      {"16T1", "buf(.999999999)", true, {"12 - .999999999  Overflow"}},
+      {"16T1", "buf(.4294967296)", true, {"12 - .4294967296  Overflow"}},
+      {"16T1", "buf(0x1FFFFFFFF)", true, {"12 - 0x1FFFFFFFF  Overflow"}},
+      {"16T1", "buf(0x00000000000000000003)", true, {}},
+      {"16T1", "buf(B'100')", true, {"12 - B'100'  Overflow"}},
+      {"16T1", "buf('a')", true, {"12 - 'a'  Overflow"}},
+      {"16T1", "buf(.1+5)", true, {"12 - .1+5  Constant not valid"}},
+      {"16T1", "buf(0x)", true, {"12 - 0x  Constant not valid"}},
+      {"16T1", "flags(.15)", false, {}},
+      {"16T1", "flags(.16)", false, {"12 - .16  Overflow"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.element);

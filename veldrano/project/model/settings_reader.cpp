@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 #include <unordered_map>
@@ -19,7 +20,8 @@
 namespace veldrano {
 namespace {
 
-using Fields = std::vector<std::string>;
+// An item's "@"-separated fields, as views into the file's bytes.
+using Fields = std::vector<std::string_view>;
 using settings::Rule;
 using settings::Slot;
 
@@ -28,7 +30,7 @@ void StoreIf(const Slot& slot, const std::optional<T>& value) {
   if (value) settings::Store(slot, *value);
 }
 
-void ReadField(const std::string& text, Rule rule, const Slot& slot) {
+void ReadField(std::string_view text, Rule rule, const Slot& slot) {
   switch (rule) {
     case Rule::Text: settings::StoreText(slot, vb::Trim(text)); break;
     case Rule::Byte: StoreIf(slot, LeadingByte(text)); break;
@@ -118,23 +120,23 @@ const SectionTable& Sections() {
 // comma or the line end. Leading spaces are skipped.
 class ItemReader {
  public:
-  explicit ItemReader(const std::string& bytes) : b_(bytes) {}
+  explicit ItemReader(std::string_view bytes) : b_(bytes) {}
 
-  bool Next(std::string& item) {
+  // The next item, a view into the bytes.
+  bool Next(std::string_view& item) {
     if (pos_ >= b_.size()) return false;
-    item.clear();
     while (pos_ < b_.size() && b_[pos_] == ' ') ++pos_;
     if (pos_ < b_.size() && b_[pos_] == '"') {
       std::size_t close = b_.find('"', pos_ + 1);
-      if (close == std::string::npos) close = b_.size();
-      item.assign(b_, pos_ + 1, close - pos_ - 1);
+      if (close == std::string_view::npos) close = b_.size();
+      item = b_.substr(pos_ + 1, close - pos_ - 1);
       pos_ = close + 1;
       SkipToSeparator(false);
       return true;
     }
     std::size_t end = pos_;
     while (end < b_.size() && b_[end] != ',' && b_[end] != '\r' && b_[end] != '\n') ++end;
-    item.assign(b_, pos_, end - pos_);
+    item = b_.substr(pos_, end - pos_);
     pos_ = end;
     SkipToSeparator(true);
     return true;
@@ -156,20 +158,27 @@ class ItemReader {
     }
   }
 
-  const std::string& b_;
+  std::string_view b_;
   std::size_t pos_ = 0;
 };
 
-Fields SplitAt(const std::string& item) {
+// The item's first `count` fields at "@"; the rest of the item is never
+// looked at, so an item of many "@" costs no more than the fields read.
+Fields SplitAt(std::string_view item, std::size_t count) {
   Fields fields;
   std::size_t start = 0;
-  while (true) {
-    std::size_t at = item.find('@', start);
-    fields.push_back(item.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) break;
+  while (fields.size() < count) {
+    const std::size_t at = item.find('@', start);
+    fields.push_back(item.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) break;
     start = at + 1;
   }
   return fields;
+}
+
+// Fields of a record: the tag, the key when it has one, then its settings.
+std::size_t FieldCount(const settings::RecordLayout& record) {
+  return (record.key.empty() ? 1 : 2) + record.fields.size();
 }
 
 void ShowProcessor(const ProjectModel& m, ProjectObserver& observer) {
@@ -196,23 +205,25 @@ void LoadProjectSettings(ProjectModel& model, bool onlyProcessor, ProjectObserve
   const SectionTable& sections = Sections();
   std::unordered_map<std::string, std::size_t> occurrences;
   ItemReader reader(*bytes);
-  std::string item;
+  std::string_view item;
   while (reader.Next(item)) {
-    Fields fields = SplitAt(item);
-    const std::string tag = vb::Trim(fields[0]);
+    const Fields head = SplitAt(item, 2);
+    const std::string tag = vb::Trim(head[0]);
     auto section = sections.find(tag);
     if (section == sections.end()) continue;
     if (!section->second.keyed) {
-      ReadRecord(model, *section->second.unkeyed, fields);
+      const settings::RecordLayout& record = *section->second.unkeyed;
+      ReadRecord(model, record, SplitAt(item, FieldCount(record)));
       continue;
     }
-    if (fields.size() < 2) continue;
-    const std::string key = vb::Trim(fields[1]);
+    if (head.size() < 2) continue;
+    const std::string key = vb::Trim(head[1]);
     auto handlers = section->second.keys.find(key);
     if (handlers == section->second.keys.end()) continue;
     const auto& targets = handlers->second;
     std::size_t& seen = occurrences[tag + "@" + key];
-    ReadRecord(model, *targets[std::min(seen, targets.size() - 1)], fields);
+    const settings::RecordLayout& record = *targets[std::min(seen, targets.size() - 1)];
+    ReadRecord(model, record, SplitAt(item, FieldCount(record)));
     ++seen;
     if (tag == "GENERAL" && key == "MicroProc") {
       ShowProcessor(model, observer);

@@ -33,41 +33,44 @@ std::optional<std::filesystem::path> AssemblerRunner::FindHalvoren() const {
   return found;
 }
 
-void AssemblerRunner::AssembleProject() {
-  if (running_) return;
+bool AssemblerRunner::AssembleProject() {
+  if (running_) return false;
   const std::string source = editors_.BasicPathLabel();
-  if (source.empty()) return;
+  if (source.empty()) return false;
   // The generated text never goes over the BASIC source.
   const auto asmPath = AsmPathOfSource(source);
   if (!asmPath) {
     messages_.Show(source + "\r\nThe assembler file would replace this source; nothing was assembled.", "",
                    MessageIcon::Critical, MessageButtons::Ok);
-    return;
+    return false;
   }
   if (!editors_.SaveAsmText(*asmPath)) {
+    RemoveOutputs(*asmPath);
     messages_.Show(asmPath->string() + "\r\nThe file could not be written; nothing was assembled.", "",
                    MessageIcon::Critical, MessageButtons::Ok);
-    return;
+    return false;
   }
   editors_.SetAsmPathLabel(asmPath->string());
   editors_.ReloadAsmIncludes();
 
   const auto halvoren = FindHalvoren();
   if (!halvoren || NoProcessorChosen(model_)) {
+    RemoveOutputs(*asmPath);
     messages_.Show(LoadTextPlus100(39), "", MessageIcon::Critical, MessageButtons::Ok);
-    return;
+    return false;
   }
-  RunHalvoren(*halvoren, *asmPath);
+  return RunHalvoren(*halvoren, *asmPath);
 }
 
 void AssemblerRunner::RemoveOutputs(const std::filesystem::path& asmPath) {
-  for (const char* extension : {".HEX", ".LST", ".ERR"}) {
-    std::error_code error;
-    std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
+  if (auto left = RemoveAssemblerOutputs(asmPath)) {
+    leftOver_ = std::move(left);
+  } else if (leftOver_ && leftOver_->hex == AssemblerOutputPath(asmPath, ".HEX")) {
+    leftOver_.reset();
   }
 }
 
-void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath) {
+bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath) {
   // The summary and the programmer must never take the results of an earlier run.
   RemoveOutputs(asmPath);
   const std::string sourceName = GetShortPath(asmPath, asmPath.parent_path());
@@ -91,7 +94,7 @@ void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
   process.start(QFile::decodeName(program.c_str()), arguments);
   if (!process.waitForStarted(-1)) {
     report_("HALVOREN could not be started: " + ToCp1252(process.errorString()));
-    return;
+    return false;
   }
   if (progress_) progress_->ShowWaiting(LoadText(134));
   bool aborted = false;
@@ -113,12 +116,18 @@ void AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
   if (aborted) {
     RemoveOutputs(asmPath);
     report_("HALVOREN was stopped: the build was aborted.");
-    return;
+    return false;
   }
   for (const std::string& line : common::SplitLines(process.readAllStandardError().toStdString())) {
     if (!line.empty()) report_(line);
   }
-  if (process.exitStatus() == QProcess::CrashExit) report_("HALVOREN ended abnormally: " + ToCp1252(process.errorString()));
+  if (process.exitStatus() == QProcess::CrashExit) {
+    // What a run cut short wrote is no result.
+    RemoveOutputs(asmPath);
+    report_("HALVOREN ended abnormally: " + ToCp1252(process.errorString()));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace veldrano::ui

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/toolchain/assembler_outputs.h"
+
 namespace veldrano {
 class MessageBox;
 struct ProjectModel;
@@ -24,8 +26,10 @@ class AssemblerRunner {
   AssemblerRunner(ProjectModel& model, AsmEditorAccess& editors, MessageBox& messages,
                   std::filesystem::path programFolder, std::function<void(const std::string&)> report);
 
-  // Nothing happens without a BASIC source path or while a run is under way.
-  void AssembleProject();
+  // True when Halvoren ran to its end. Nothing happens without a BASIC
+  // source path or while a run is under way; a run that cannot be made or
+  // does not end by itself removes the outputs of an earlier one.
+  bool AssembleProject();
   bool Running() const { return running_; }
 
   // The assembler program in the program folder (its name matched case-blind).
@@ -35,11 +39,14 @@ class AssemblerRunner {
   // run then takes no input until it ends).
   void SetProgressWindow(ProgressWindow* progress) { progress_ = progress; }
   // Removes the outputs of an earlier run beside `asmPath`: a build that does
-  // not complete leaves no image that a programming tool could take.
-  static void RemoveOutputs(const std::filesystem::path& asmPath);
+  // not complete leaves no image that a programming tool could take. A HEX
+  // that cannot be removed is remembered as left over.
+  void RemoveOutputs(const std::filesystem::path& asmPath);
+  // `hexPath` is an image that a build could not remove, unchanged since.
+  bool ImageLeftOver(const std::filesystem::path& hexPath) const { return IsLeftOver(leftOver_, hexPath); }
 
  private:
-  void RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath);
+  bool RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath);
 
   ProjectModel& model_;
   AsmEditorAccess& editors_;
@@ -48,6 +55,7 @@ class AssemblerRunner {
   std::function<void(const std::string&)> report_;
   ProgressWindow* progress_ = nullptr;
   bool running_ = false;
+  std::optional<LeftOverImage> leftOver_;
 };
 
 }  // namespace veldrano::ui

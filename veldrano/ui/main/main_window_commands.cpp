@@ -90,7 +90,7 @@ void MainWindow::ToolbarClick(int index) {
       BuildAll();
       return;
     case 8:
-      tools_->Programmer().RunConsoleCommand(tools_->Programmer().BuildProgrammerCommand(0));
+      tools_->Programmer().Run(kProgramDevice);
       break;
     case kRegisterMapButton:
       if (services_.deviceView) services_.deviceView->ShowRegisterMap();
@@ -119,11 +119,20 @@ void MainWindow::BuildAll() {
   SetStatus(501);
   model_.compiler.BuildCancelled = false;
   const compiler::CompileResult result = Editors().Compile();
-  if (result.outcome == compiler::CompileOutcome::Completed && static_cast<int16_t>(result.errorCount) < 2) {
+  const bool compiled = result.outcome == compiler::CompileOutcome::Completed;
+  bool finished = compiled;  // ran to its end, with or without errors
+  if (compiled && static_cast<int16_t>(result.errorCount) < 2) {
     SetStatus(134);
-    tools_->AssembleProject();
+    finished = tools_->AssembleProject();
   } else {
     tools_->DiscardOutputs();
+  }
+  if (!finished) {
+    // A save that failed, an abort, no assembler: nothing of this build to show.
+    tools_->ShowStoppedBuild();
+    tools_->ShowErrors();
+    summary_->SetCell(kActivityRow, kStatusColumn, "Build stopped at " + DateAndTime(clock_->Now()));
+    return;
   }
   tools_->LoadBuildSummary();
   tools_->ColourCountCells();
@@ -144,9 +153,12 @@ void MainWindow::LinkClick(int index) {
     ToolbarClick(kBuildAllButton);
   } else if (index == 28) {
     SetStatus(134);
-    tools_->AssembleProject();
-    tools_->LoadBuildSummary();
-    tools_->ColourCountCells();
+    if (tools_->AssembleProject()) {
+      tools_->LoadBuildSummary();
+      tools_->ColourCountCells();
+    } else {
+      tools_->ShowStoppedBuild();
+    }
   } else if (index == 29) {
     const std::filesystem::path assembler = services_.programFolder / "halvoren";
     std::error_code error;

@@ -41,6 +41,13 @@ ConsoleCommand ProgrammerRunner::BuildProgrammerCommand(int16_t mode) const {
 
 void ProgrammerRunner::Run(int16_t mode) {
   if (Running()) return;
+  const std::string hex = HexPath();
+  if ((mode == kProgramDevice || mode == kVerifyDevice) && !hex.empty() && imageLeftOver_ && imageLeftOver_(hex)) {
+    messages_.Show(hex + "\r\nThis HEX file is left from an earlier build: the last build did not complete. Build the "
+                         "project again before the device is programmed or verified.",
+                   "", MessageIcon::Exclamation, MessageButtons::Ok);
+    return;
+  }
   RunConsoleCommand(BuildProgrammerCommand(mode));
 }
 

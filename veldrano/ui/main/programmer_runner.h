@@ -4,6 +4,7 @@
 // cleaned output into the output window's programmer log.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "veldrano/ui/main/dos_outputs.h"
@@ -29,7 +30,10 @@ class ProgrammerRunner {
   // The command of a menu command: 0 program, 1 blank check, 2 erase, 3 verify.
   ConsoleCommand BuildProgrammerCommand(int16_t mode) const;
   // Builds the command of `mode` and runs it; nothing while a tool runs.
+  // Programming and verifying refuse a HEX that a build left over.
   void Run(int16_t mode);
+  // Tells whether a HEX is one that a build could not remove.
+  void SetImageCheck(std::function<bool(const std::filesystem::path&)> leftOver) { imageLeftOver_ = std::move(leftOver); }
   void RunConsoleCommand(const ConsoleCommand& command);
   // The handler of each chunk of output: shows the log and appends the
   // cleaned chunk (the argument receives the cleaned text).
@@ -48,6 +52,7 @@ class ProgrammerRunner {
   MessageBox& messages_;
   std::filesystem::path programFolder_;
   DOSOutputs dos_;
+  std::function<bool(const std::filesystem::path&)> imageLeftOver_;
 };
 
 }  // namespace veldrano::ui

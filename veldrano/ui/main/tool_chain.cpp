@@ -53,6 +53,7 @@ ToolChain::ToolChain(ProjectModel& model, QMdiArea& area, SummaryBar& summary, M
     output_->Show();
   });
   programmer_ = std::make_unique<ProgrammerRunner>(model, *output_, *editors_, messages, programFolder);
+  programmer_->SetImageCheck([this](const std::filesystem::path& hex) { return assembler_->ImageLeftOver(hex); });
 }
 
 ToolChain::~ToolChain() = default;
@@ -65,13 +66,13 @@ QMenu* ToolChain::AddProgrammerMenu(QMenuBar& bar, QAction* before) {
   return ui::AddProgrammerMenu(bar, before, *programmer_);
 }
 
-void ToolChain::AssembleProject() {
-  if (!Running()) assembler_->AssembleProject();
-}
+bool ToolChain::AssembleProject() { return !Running() && assembler_->AssembleProject(); }
 
 void ToolChain::DiscardOutputs() {
-  if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) AssemblerRunner::RemoveOutputs(*asmPath);
+  if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) assembler_->RemoveOutputs(*asmPath);
 }
+
+void ToolChain::ShowStoppedBuild() { ui::ShowStoppedBuild(*grid_); }
 
 void ToolChain::ShowErrors() {
   if (model_.compiler.ErrorCount >= 2) {

@@ -44,10 +44,13 @@ class ToolChain : public DiagnosticsSink {
   // The menu "BRENIK2", inserted before `before`.
   QMenu* AddProgrammerMenu(QMenuBar& bar, QAction* before);
 
-  void AssembleProject();
+  // True when the assembler ran to its end.
+  bool AssembleProject();
   // A build that did not complete: the outputs of an earlier run go, so the
   // summary and a programming tool cannot take them.
   void DiscardOutputs();
+  // The summary of a build that stopped: no figures and no colours.
+  void ShowStoppedBuild();
   // After a build with errors: the output window in front with the panel
   // that lists them open.
   void ShowErrors();

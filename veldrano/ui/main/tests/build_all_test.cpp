@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -111,6 +112,49 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
     for (int i = 0; i < 20; ++i) QApplication::processEvents();
     f.window->grab().save(picture);
   }
+}
+
+// A line the compiler refuses ends as a counted error of its line; a build
+// whose save fails stops and says so, with no figures and no image.
+TEST(BuildAllTest, BracketsOutOfOrderAreAnErrorAndAFailedSaveStopsTheBuild) {
+  AppFixture f("stopped_build");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.window->ToolbarClick(0);  // New
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  Type(*basic->editor, "DIM x1 AS BYTE\nDIM bb AS BYTE\nx1 = bb)(\n");
+  const std::filesystem::path project = f.folder / "BRACKETS.MPT";
+  f.nextFile = project.string();
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+
+  f.window->ToolbarClick(7);  // Build all
+  QListWidget* compilerList = f.window->Tools().Output().Form().lists[0];
+  std::vector<std::string> lines;
+  for (int row = 0; row < compilerList->count(); ++row) lines.push_back(compilerList->item(row)->text().toStdString());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2 - bb)(  Variable not defined"), lines.end());
+  EXPECT_EQ(f.window->Summary()->Cell(2, 5), "1");
+  EXPECT_FALSE(Exists(f.folder / "BRACKETS.HEX"));
+  EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
+
+  // A good program first, then a save that fails (the source now leads into
+  // a folder that is not there, which stops root as well as a user).
+  basic->editor->setText("DIM x1 AS BYTE\r\nx1 = .1\r\n");
+  f.window->ToolbarClick(7);
+  ASSERT_TRUE(Exists(f.folder / "BRACKETS.HEX"));
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "0");
+  std::filesystem::remove(project);
+  std::filesystem::create_symlink(f.folder / "gone" / "BRACKETS.MPT", project);
+  f.model->DocumentSaved = false;
+  const std::size_t boxes = f.messages.shown.size();
+  f.window->ToolbarClick(7);
+  ASSERT_GT(f.messages.shown.size(), boxes);
+  EXPECT_EQ(f.messages.shown.back().icon, MessageIcon::Critical);
+  EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << f.window->ActivityCell();
+  for (int row : {1, 2}) {
+    for (int column : {2, 5, 6, 7}) EXPECT_EQ(f.window->Summary()->Cell(row, column), "") << row << "," << column;
+  }
+  EXPECT_FALSE(Exists(f.folder / "BRACKETS.HEX"));
 }
 
 // Statements with library routines and settings of their own, built through

@@ -328,6 +328,48 @@ TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
   EXPECT_EQ(AssemblerList(), std::vector<std::string>{"HALVOREN was stopped: the build was aborted."});
 }
 
+TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) {
+  InstallHalvoren();
+  InstallStandIn();
+  model.ToolOpenFlags[12] = true;
+  editors.asmText = "\tprocessor 16F84A\r\n\tnop\r\n\tend\r\n";
+  ASSERT_TRUE(tools->AssembleProject());
+  tools->LoadBuildSummary();
+  tools->ColourCountCells();
+  ASSERT_TRUE(Exists(project / "DEMO.HEX"));
+  ASSERT_EQ(CellColor(1, 5), QColor(0x80, 0xFF, 0x80));
+
+  editors.saveFails = true;
+  EXPECT_FALSE(tools->AssembleProject());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
+  for (const char* name : {"DEMO.HEX", "DEMO.LST", "DEMO.ERR"}) EXPECT_FALSE(Exists(project / name)) << name;
+  tools->ShowStoppedBuild();
+  for (int row : {1, 2}) {
+    for (int column : {1, 2, 3, 5, 6, 7}) {
+      EXPECT_EQ(Cell(row, column), "") << row << "," << column;
+      if (column >= 5) EXPECT_EQ(CellColor(row, column), QColor(0xFF, 0xFF, 0xFF)) << row << "," << column;
+    }
+  }
+  EXPECT_EQ(Cell(0, 5), "Errors");
+
+  // A HEX that cannot be removed (a read-only folder; here a folder in its
+  // place, which stops root as well) is refused by Program Device and Verify.
+  fs::create_directories(project / "DEMO.HEX" / "keep");
+  tools->DiscardOutputs();
+  ASSERT_TRUE(Exists(project / "DEMO.HEX"));
+  tools->Programmer().Run(kProgramDevice);
+  tools->Programmer().Run(kVerifyDevice);
+  ASSERT_EQ(messages.shown.size(), 3u);
+  EXPECT_NE(messages.shown[1].text.find("left from an earlier build"), std::string::npos) << messages.shown[1].text;
+  EXPECT_FALSE(tools->Output().Loaded() && !tools->Output().Form().LogText().empty());
+  // Once it is gone, the refusal ends.
+  fs::remove_all(project / "DEMO.HEX");
+  editors.saveFails = false;
+  ASSERT_TRUE(tools->AssembleProject());
+  EXPECT_FALSE(tools->Assembler().ImageLeftOver(project / "DEMO.HEX"));
+}
+
 TEST_F(ToolChainTest, OnlyTheAssemblersOwnDiagnosticsAreListed) {
   fs::create_symlink(QT_NOISE_STANDIN, programFolder / "halvoren");
   editors.asmText = "\tend\r\n";

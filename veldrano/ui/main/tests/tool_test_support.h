@@ -20,12 +20,14 @@ struct FakeEditors final : EditorNavigator, AsmEditorAccess {
   std::string AsmPathLabel() override { return asmLabel; }
   void SetAsmPathLabel(const std::string& path) override { asmLabel = path; }
   bool SaveAsmText(const std::filesystem::path& path) override {
+    if (saveFails) return false;  // as a full disk or a read-only folder
     std::ofstream file(path, std::ios::binary);
     file << asmText;
     return static_cast<bool>(file);
   }
   void ReloadAsmIncludes() override { ++includeReloads; }
 
+  bool saveFails = false;
   int basicLines = 0, asmLines = 0, includeReloads = 0;
   std::vector<int> basicMoves, asmMoves;
   std::string basicLabel, asmLabel, asmText;
