@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev libqscintilla2-qt6-dev qt6-serialport-dev libhidapi-dev
           xvfb xauth socat
-          fonts-dejavu-core)
+          fonts-dejavu-core
+          poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
