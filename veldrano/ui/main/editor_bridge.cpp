@@ -135,6 +135,8 @@ void EditorBridge::SetActiveEditorFont(const QFont& font) {
   if (editors::CodeEditor* e = ActiveEditor()) e->SetEditorFont(font);
 }
 
+QsciScintilla* EditorBridge::ActiveEditorControl() { return ActiveEditor(); }
+
 void EditorBridge::ShowEditorOptions(bool colorSettings) {
   const std::string kind = ActiveEditorKind();
   if (kind.empty()) return;

@@ -56,6 +56,7 @@ class EditorBridge final : public MainEditors,
   std::string ActiveEditorText() override;
   std::optional<QFont> ActiveEditorFont() override;
   void SetActiveEditorFont(const QFont& font) override;
+  QsciScintilla* ActiveEditorControl() override;
   void ShowEditorOptions(bool colorSettings) override;
   compiler::CompileResult Compile() override;
 

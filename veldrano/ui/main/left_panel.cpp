@@ -77,7 +77,6 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
     button->SetButton(false);
     button->SetButtonPin(false);
     button->SetExpanded(false);
-    button->SetEnabled(ToolbarButtonAvailable(b));
     connect(button, &controls::PanelFrame::Click, this, [this, b] { emit ButtonClicked(b); });
     toolbarButtons.push_back(button);
   }

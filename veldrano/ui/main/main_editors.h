@@ -9,6 +9,8 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 
+class QsciScintilla;
+
 namespace veldrano::ui {
 
 // The Edit menu's operations on the active editor.
@@ -45,6 +47,9 @@ class MainEditors {
   virtual std::string ActiveEditorText() = 0;
   virtual std::optional<QFont> ActiveEditorFont() = 0;
   virtual void SetActiveEditorFont(const QFont& font) = 0;
+  // The active editor's control (BASIC before assembler), for printing; null
+  // while neither editor is active.
+  virtual QsciScintilla* ActiveEditorControl() = 0;
   // The options dialog for the active editor, on "General Options" or
   // (colorSettings) on "Color Settings"; nothing while no editor is active.
   virtual void ShowEditorOptions(bool colorSettings) = 0;
@@ -79,6 +84,7 @@ class NoMainEditors final : public MainEditors {
   std::string ActiveEditorText() override { return {}; }
   std::optional<QFont> ActiveEditorFont() override { return std::nullopt; }
   void SetActiveEditorFont(const QFont&) override {}
+  QsciScintilla* ActiveEditorControl() override { return nullptr; }
   void ShowEditorOptions(bool) override {}
   compiler::CompileResult Compile() override { return {}; }
 };

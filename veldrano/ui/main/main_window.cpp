@@ -171,6 +171,8 @@ void MainWindow::ConnectMenuCommands() {
       {"mnuFileReOpen", [this] { ReopenProject(); }},
       {"mnuFileSave", [this] { SaveDocument(); }},
       {"mnuFileSaveAs", [this] { SaveDocumentAs(); }},
+      {"mnuFilePageSetup", [this] { PageSetupCommand(); }},
+      {"mnuFilePrint", [this] { PrintCommand(); }},
       {"clearclip", [this] { ClearClipboard(); }},
       {"mnuFileExit", [this] { ExitProgram(); }},
       {"undo", [this] { EditCommand(EditOperation::Undo); }},

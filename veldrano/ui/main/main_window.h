@@ -15,6 +15,7 @@
 
 #include "veldrano/base/source_document.h"
 #include "veldrano/project/model/project_observer.h"
+#include "veldrano/ui/main/editor_printing.h"
 #include "veldrano/ui/main/main_editors.h"
 #include "veldrano/ui/main/status_line.h"
 
@@ -67,6 +68,8 @@ struct MainWindowServices {
   std::function<std::string(const std::string& title, const std::string& folder)> fileDialog;
   // The font dialog: the chosen font, nullopt for a cancel. Qt's when empty.
   std::function<std::optional<QFont>(const QFont& current)> fontDialog;
+  // The print dialog (true: print with the printer's settings). Qt's when empty.
+  PrintDialogRunner printDialog;
 };
 
 class MainWindow : public QMainWindow, public ProjectObserver {
@@ -119,6 +122,10 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void EditCommand(EditOperation operation);
   void WordCount();
   void FontCommand();
+  // Print: the active editor's text (BASIC editor first, then the assembler
+  // editor); nothing while neither is active.
+  void PrintCommand();  // mnuFilePrint_Click
+  void PageSetupCommand();  // mnuFilePageSetup_Click
   void OpenWebSite();
   void ShowAbout();
   // The Edit menu as a pop-up at the mouse.
@@ -201,6 +208,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   std::unique_ptr<NoticeWindow> notices_;
   std::unique_ptr<PinChartWindow> pinChart_;
   std::unique_ptr<ToolChain> tools_;
+  EditorPrinting printing_;
 
   StatusClock statusClock_;
   std::filesystem::path helpFile_;

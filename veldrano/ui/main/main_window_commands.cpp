@@ -77,6 +77,9 @@ void MainWindow::ToolbarClick(int index) {
       if (index == 1) OpenProject();
       if (index == 2) SaveDocument();
       break;
+    case 3:
+      PrintCommand();
+      break;
     case 4:
       if (Editors().BasicEditorLoaded()) Editors().ShowBasicEditor();
       break;
@@ -98,7 +101,7 @@ void MainWindow::ToolbarClick(int index) {
     case 10:
       ShowHelpContents();
       break;
-    default:  // Print belongs to a window still to come
+    default:
       break;
   }
   SetStatus(149);
@@ -222,6 +225,15 @@ void MainWindow::WordCount() {
   const std::string text = Editors().ActiveEditorText();
   messages_->Show(WordCountText(text), "Word Count", MessageIcon::Information, MessageButtons::Ok);
 }
+
+void MainWindow::PrintCommand() {
+  QsciScintilla* editor = Editors().ActiveEditorControl();
+  if (!editor) return;
+  const std::string kind = Editors().ActiveEditorKind();
+  printing_.Print(*editor, OfferedPdfFile(Editors().BasicPathLabel(), kind), this, services_.printDialog);
+}
+
+void MainWindow::PageSetupCommand() { EditorPrinting::PageSetup(this); }
 
 void MainWindow::FontCommand() {
   const std::string kind = Editors().ActiveEditorKind();

@@ -71,6 +71,4 @@ bool LinkAvailable(int index) {
          index == kHidTerminalLink || index == kConnectionsLink;
 }
 
-bool ToolbarButtonAvailable(int index) { return index != 3; }
-
 }  // namespace veldrano::ui

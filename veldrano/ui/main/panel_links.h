@@ -40,9 +40,7 @@ LinkRange LinksOfGroup(int group);
 // PeripheralModuleName: the sheet page key of a link; "" without a page.
 std::string PeripheralModuleName(int index);
 
-// Links and buttons whose windows are not part of the program yet: shown
-// disabled.
+// Links whose windows are not part of the program yet: shown disabled.
 bool LinkAvailable(int index);
-bool ToolbarButtonAvailable(int index);
 
 }  // namespace veldrano::ui

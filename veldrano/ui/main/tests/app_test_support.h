@@ -52,6 +52,9 @@ struct AppFixture {
       return nextFile;
     };
     services.fontDialog = [this](const QFont& current) { return fontChooser ? fontChooser(current) : nextFont; };
+    services.printDialog = [this](QPrinter& printer) {
+      return printChooser ? printChooser(printer) : RunPrintDialog(printer, window.get());
+    };
     window = std::make_unique<MainWindow>(*model, services);
     bridge->Attach(*window);
   }
@@ -91,6 +94,8 @@ struct AppFixture {
   std::optional<QFont> nextFont;
   // When set, the font dialog in place of nextFont.
   std::function<std::optional<QFont>(const QFont&)> fontChooser;
+  // When set, answers the print dialog in place of Qt's.
+  std::function<bool(QPrinter&)> printChooser;
   std::vector<std::string> dialogTitles;
   std::vector<std::string> dialogFolders;
   std::unique_ptr<ProjectModel> model;

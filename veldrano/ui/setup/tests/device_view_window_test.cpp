@@ -76,7 +76,6 @@ QStringList PopupColumn(QTableWidget* box, int column) {
 TEST(DeviceViewWindowTest, TheLinkOpensTheConnectionListAndTheTabsRefillTheirViews) {
   ViewApp app("links");
   ASSERT_TRUE(ui::LinkAvailable(ui::kConnectionsLink));
-  ASSERT_TRUE(ui::ToolbarButtonAvailable(ui::kRegisterMapButton));
   app.PickProcessor("16F877A");
   app.model->Rs232Settings.Cek232 = true;
   app.model->Rs232Settings.Cob2 = "PORTC,6";
