@@ -412,7 +412,7 @@ TEST(FirstHourTest, TheEditorsOpenAtTheSamePlacesFromOpenAndFromAStartWithThePro
     AppFixture first("places_first");
     first.window->Load();
     first.PickProcessor("16F84A");
-    NewProject(first, "PLACES.MPT", kProgram);
+    first.SaveNewProject("PLACES.MPT", kProgram);
     first.window->BuildAll();  // the .ASM beside the project
     project = first.folder / "PLACES.MPT";
   }
