@@ -16,21 +16,22 @@ using testing::ProjectWith;
 using testing::ProjectWithDevice;
 using testing::Sheet;
 
-// Rules as the pages write them: a number, a text, a code.
+// Rules as the pages write them: a number (whole-number rows read the leading
+// number), a text, a code.
 const PageCatalogue& DemoPages() {
   static const PageCatalogue pages(
       {{"ccp", 10}, {"rs232", 4}},
       {
           {"Delay Count bits PWM 1",
            [](WizardContext& c, const StoreArgs& a) {
-             c.model.PwmSettings.PwmDelay[1] = static_cast<uint8_t>(vb::Val(a.valueText));
+             c.model.PwmSettings.PwmDelay[1] = static_cast<uint8_t>(NumericEntry(a.valueText));
            }},
           {"Delay Count bits EPWM 1",
            [](WizardContext& c, const StoreArgs& a) {
              c.model.PwmSettings.EPwmDelay[1] = static_cast<uint8_t>(vb::Val(a.valueText));
            }},
           {"Bit", [](WizardContext& c, const StoreArgs& a) {
-             c.model.Mm53200Settings.Bit53200 = static_cast<int16_t>(vb::Val(a.valueText));
+             c.model.Mm53200Settings.Bit53200 = static_cast<int16_t>(NumericEntry(a.valueText));
            }},
           {"Baud rate", [](WizardContext& c, const StoreArgs& a) { c.model.Rs232Settings.Cob3 = a.valueText; }},
           {"Mode", [](WizardContext& c, const StoreArgs& a) {
