@@ -19,6 +19,7 @@
 #include "sim_error.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -147,14 +148,7 @@ const std::map<std::string, SheetSetup>& Setups() {
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {
-         m.GLcd.Enable = true;
-         m.GLcd.Bus = "PORTD0/7";
-         m.GLcd.Di = "PORTC,0";
-         m.GLcd.Rw = "PORTC,1";
-         m.GLcd.E = "PORTC,2";
-         m.GLcd.Cs1 = "PORTC,3";
-         m.GLcd.Cs2 = "PORTC,4";
-         m.GLcd.Reset = "PORTC,5";
+         veldrano::compiler::testing::WireGlcd(m);
          m.GLcd.font[0] = true;
          for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
          for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
