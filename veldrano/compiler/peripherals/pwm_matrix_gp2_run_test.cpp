@@ -227,7 +227,9 @@ TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
                "MATRIX PRINT \"ABCDEFGH\"", "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
               t.device, std::string("matrix_two_") + t.device, MatrixWiring(2, t));
     ASSERT_TRUE(p.sim);
-    if (t.internalOscillator) EXPECT_EQ(CountOf(p.asmLines, "\t__CONFIG  0x3F70"), 1);
+    if (t.internalOscillator) {
+      EXPECT_EQ(CountOf(p.asmLines, "\t__CONFIG  0x3F70"), 1);
+    }
     qorsim::DotMatrixDisplay display = Display(2, t);
     p.sim->Attach(display);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 100000), qorsim::StopReason::kReached);
