@@ -180,7 +180,8 @@ Configure MatrixWiring(uint8_t chips, const MatrixTarget& t = kPortD) {
 }
 
 qorsim::DotMatrixDisplay Display(int chips, const MatrixTarget& t = kPortD) {
-  return qorsim::DotMatrixDisplay({t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], chips});
+  return qorsim::DotMatrixDisplay(
+      {t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], chips});
 }
 
 // One chip: the first item at digit address 3, a string's characters one

@@ -94,8 +94,8 @@ TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
 
 TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
   const std::string in = Pin(0);
-  const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD", "m0:", "PULSEIN " + in + " 0 v", "m1:", "PULSEIN " + in + " 1 wv",
-                        "m2:", "GOTO m2"};
+  const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD",       "m0:",    "PULSEIN " + in + " 0 v",
+                        "m1:",           "PULSEIN " + in + " 1 wv", "m2:", "GOTO m2"};
   qorsim::BasicProgram p = BuildAt(source, "pulsein", [](veldrano::ProjectModel& m) {
     m.PinDirection[GetParam().port][0] = 1;
   });
