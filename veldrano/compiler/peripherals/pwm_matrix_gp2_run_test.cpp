@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 
@@ -149,16 +150,38 @@ INSTANTIATE_TEST_SUITE_P(Devices, SoftPwmTiming,
 
 // ---- MATRIX
 
-// The display on PORTD, A0..A2 on RB0..RB2, the chip select on RB3, RD on
-// RB4, WR on RB5.
-Configure MatrixWiring(uint8_t chips) {
-  return [chips](veldrano::ProjectModel& m) {
-    m.Matrix = {"PORTB,0", "PORTB,1", "PORTB,2", "PORTD0/7", "PORTB,3", "PORTB,4", "PORTB,5", true, chips};
+// A device and the display's wiring: the bus, then A0, A1, A2, the chip
+// select, RD and WR, each as the settings name the pin and as the simulator
+// does.
+struct MatrixTarget {
+  const char* device;
+  const char* bus;
+  const char* busPrefix;
+  std::array<const char*, 6> control;
+  std::array<const char*, 6> pins;
+  bool internalOscillator = false;  // RA6 and RA7 as port pins
+};
+
+// The bus on PORTD, A0..A2 on RB0..RB2, the chip select on RB3, RD on RB4,
+// WR on RB5.
+const MatrixTarget kPortD = {"16F877A", "PORTD0/7", "RD",
+                             {"PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5"},
+                             {"RB0", "RB1", "RB2", "RB3", "RB4", "RB5"}};
+
+// 16F628A: the fifth oscillator setting of the first configuration word,
+// the internal oscillator with RA6 and RA7 as port pins (FOSC 100).
+constexpr int16_t kInternalOscillatorIo = 4;
+
+Configure MatrixWiring(uint8_t chips, const MatrixTarget& t = kPortD) {
+  return [chips, t](veldrano::ProjectModel& m) {
+    m.Matrix = {t.control[0], t.control[1], t.control[2], t.bus, t.control[3], t.control[4], t.control[5], true, chips};
+    if (t.internalOscillator) m.device.ConfigBitTable(0, 0, 0).ConfigMark = kInternalOscillatorIo;
   };
 }
 
-qorsim::DotMatrixDisplay Display(int chips) {
-  return qorsim::DotMatrixDisplay({"RD", "RB0", "RB1", "RB2", "RB3", "RB4", "RB5", chips});
+qorsim::DotMatrixDisplay Display(int chips, const MatrixTarget& t = kPortD) {
+  return qorsim::DotMatrixDisplay(
+      {t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], chips});
 }
 
 // One chip: the first item at digit address 3, a string's characters one
@@ -189,14 +212,26 @@ TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
 // reads a character of the second chip back, sets its attribute bit and
 // writes the attribute word to that chip only.
 TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
-  for (const char* device : {"16F877A", "18F452"}) {
-    SCOPED_TRACE(device);
+  MatrixTarget portD18 = kPortD;
+  portD18.device = "18F452";
+  // 16F628A: the bus on PORTB and the six control lines on RA0..RA3, RA6 and
+  // RA7 (port pins with the internal oscillator; RA4 only pulls low, RA5 is
+  // an input).
+  const MatrixTarget portB = {"16F628A", "PORTB0/7", "RB",
+                              {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,6", "PORTA,7"},
+                              {"RA0", "RA1", "RA2", "RA3", "RA6", "RA7"},
+                              true};
+  for (const MatrixTarget& t : {kPortD, portD18, portB}) {
+    SCOPED_TRACE(t.device);
     qorsim::BasicProgram p =
         Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1", "MATRIX CLEAR", "MATRIX TEST",
                "MATRIX PRINT \"ABCDEFGH\"", "MATRIX ATTRIB 1, 2, 3, 1", "done:", "GOTO done"},
-              device, std::string("matrix_two_") + device, MatrixWiring(2));
+              t.device, std::string("matrix_two_") + t.device, MatrixWiring(2, t));
     ASSERT_TRUE(p.sim);
-    qorsim::DotMatrixDisplay display = Display(2);
+    if (t.internalOscillator) {
+      EXPECT_EQ(CountOf(p.asmLines, "\t__CONFIG  0x3F70"), 1);
+    }
+    qorsim::DotMatrixDisplay display = Display(2, t);
     p.sim->Attach(display);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 100000), qorsim::StopReason::kReached);
     EXPECT_EQ(display.Text(0), "ABCD");

@@ -33,18 +33,31 @@ Lines Join(std::initializer_list<Lines> parts) {
   return out;
 }
 
-void ShowDisplay(veldrano::ProjectModel& m) {
+// A device and the port that carries the display's three lines on bits 0 to 2.
+struct DisplayTarget {
+  const char* device;
+  const char* port = "PORTB";
+  const char* tris = "TRISB";
+  const char* prefix = "RB";
+};
+void PrintTo(const DisplayTarget& t, std::ostream* out) { *out << t.device << " on " << t.port; }
+
+void ShowDisplayOn(veldrano::ProjectModel& m, const std::string& port) {
   m.DisplaySettings.DispEnable = 1;
-  m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+  m.DisplaySettings.COB6 = {port + ",0", port + ",1", port + ",2", ""};
   m.DisplaySettings.TEXT5 = "500000";
 }
+void ShowDisplay(veldrano::ProjectModel& m) { ShowDisplayOn(m, "PORTB"); }
 
-class DecimalDisplayRun : public ::testing::TestWithParam<const char*> {
+class DecimalDisplayRun : public ::testing::TestWithParam<DisplayTarget> {
  protected:
+  static void ShowDisplayHere(veldrano::ProjectModel& m) { ShowDisplayOn(m, GetParam().port); }
+  // The program's line that makes the display's pins outputs.
+  static std::string Outputs() { return std::string(GetParam().tris) + " = .0"; }
   // Builds the program and runs one pass of its main code.
   bool Run(const Lines& source, const std::string& name,
-           const std::function<void(veldrano::ProjectModel&)>& configure = ShowDisplay) {
-    const std::string device = GetParam();
+           const std::function<void(veldrano::ProjectModel&)>& configure = ShowDisplayHere) {
+    const std::string device = GetParam().device;
     const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "decimal_run" / name / device;
     std::filesystem::remove_all(folder);
     try {
@@ -57,6 +70,9 @@ class DecimalDisplayRun : public ::testing::TestWithParam<const char*> {
     at_ = qorsim::CblockAddresses(program_.asmLines);
     qorsim::Simulator& sim = *program_.sim;
     sim.Attach(display_);
+    // The factory's oscillator calibration in the last word, which the main
+    // code calls on each pass.
+    if (sim.Registers().count("OSCCAL")) sim.LoadWords(sim.Device().programWords - 1, {0x3480});
     if (sim.RunUntilLabel("LABELmain", 10000) != qorsim::StopReason::kReached) return false;
     sim.Step();
     return sim.RunUntilLabel("LABELmain", 2000000) == qorsim::StopReason::kReached;
@@ -76,7 +92,10 @@ class DecimalDisplayRun : public ::testing::TestWithParam<const char*> {
 
   qorsim::BasicProgram program_;
   qorsim::NameAddresses at_;
-  qorsim::SerialDisplay display_{"RB0", "RB1", "RB2"};
+  qorsim::SerialDisplay display_{Pin(0), Pin(1), Pin(2)};
+
+ private:
+  static std::string Pin(int bit) { return GetParam().prefix + std::to_string(bit); }
 };
 
 std::vector<uint32_t> Ascii(const std::string& digits) { return {digits.begin(), digits.end()}; }
@@ -99,7 +118,7 @@ TEST_P(DecimalDisplayRun, WordProgramConvertsAndTheDisplayReceivesTheFrames) {
       Join({Dims("WORD", {"wide"}),
             Dims("BYTE", {"num", "w1", "w2", "w3", "w4", "w5", "a1", "a2", "a3", "k1", "k2", "k3", "k4", "k5", "hx"}),
             {"wide = .65535", "DECASC wide w1 w2 w3 w4 w5", "num = .255", "DECASC num a1 a2 a3", "wide = .1234",
-             "DECBCD wide k1 k2 k3 k4 k5", "TRISB = .0", "DISPLAYBCD k2 & k3 & k4 & k5", "hx = 0xAB",
+             "DECBCD wide k1 k2 k3 k4 k5", Outputs(), "DISPLAYBCD k2 & k3 & k4 & k5", "hx = 0xAB",
              "DISPLAYEX 0x12 & hx", "DISPLAYBCD 0x76"}});
   ASSERT_TRUE(Run(source, "word"));
   EXPECT_EQ(Bytes({"w1", "w2", "w3", "w4", "w5"}), Ascii("65535"));
@@ -132,9 +151,9 @@ TEST_P(DecimalDisplayRun, LongProgramConvertsAllEightDigits) {
 // A slow display clock: each half period waits in LABEL_DELAYDISP (25 cycles
 // at 20 MHz and 100 kHz), and the frame still arrives whole.
 TEST_P(DecimalDisplayRun, SlowClockHalfPeriodsLastTheirCycles) {
-  const Lines source = {"DIM num AS BYTE", "TRISB = .0", "num = .5", "DISPLAYBCD num & .1 & .2"};
+  const Lines source = {"DIM num AS BYTE", Outputs(), "num = .5", "DISPLAYBCD num & .1 & .2"};
   ASSERT_TRUE(Run(source, "slow", [](veldrano::ProjectModel& m) {
-    ShowDisplay(m);
+    ShowDisplayHere(m);
     m.OscillatorHz = "20000000";
     m.DisplaySettings.TEXT5 = "100000";
   }));
@@ -145,7 +164,10 @@ TEST_P(DecimalDisplayRun, SlowClockHalfPeriodsLastTheirCycles) {
   EXPECT_GE(display_.ShortestLow(), 25u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun, ::testing::Values("16F84A", "16F628A", "16F877A", "18F452"));
+INSTANTIATE_TEST_SUITE_P(Devices, DecimalDisplayRun,
+                         ::testing::Values(DisplayTarget{"16F84A"}, DisplayTarget{"16F628A"}, DisplayTarget{"16F877A"},
+                                           DisplayTarget{"18F452"}, DisplayTarget{"12F675", "GPIO", "TRISIO", "GP"}),
+                         [](const auto& info) { return std::string(info.param.device); });
 
 // The program of every statement assembles with the options of Build all.
 TEST(DecimalDisplayBuild, ProgramWithEveryStatementAssemblesWithoutErrors) {

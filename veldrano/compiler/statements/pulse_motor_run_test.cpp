@@ -24,10 +24,15 @@ using Configure = std::function<void(veldrano::ProjectModel&)>;
 constexpr int kPortB = 1;
 constexpr uint64_t kMillisecond = 1000;  // cycles at 4 MHz
 
-// A device and its clock.
+// A device and its clock; PULSEOUT on bit 1 of the port, PULSEIN on bit 0,
+// the counters on the bits from `counterBit` on (RB4 up, GP0 up on 12F675).
 struct Clocked {
   const char* device;
   int megahertz;
+  int port = kPortB;  // index of the port in the settings: 1 PORTB, 0 GPIO
+  const char* prefix = "RB";
+  int counterBit = 4;
+  const char* changeFlag = "RBIF";
 };
 void PrintTo(const Clocked& k, std::ostream* out) { *out << k.device << " at " << k.megahertz << " MHz"; }
 
@@ -47,6 +52,7 @@ class PulseRun : public ::testing::TestWithParam<Clocked> {
  protected:
   // Cycles of the time at the case's clock, given in cycles at 4 MHz.
   static uint64_t At(uint64_t cycles4MHz) { return cycles4MHz * static_cast<uint64_t>(GetParam().megahertz) / 4; }
+  static std::string Pin(int bit) { return GetParam().prefix + std::to_string(bit); }
   static qorsim::BasicProgram BuildAt(const Lines& source, const std::string& name, const Configure& configure) {
     return Build(source, GetParam().device, name + "_" + std::to_string(GetParam().megahertz), [&](veldrano::ProjectModel& m) {
       configure(m);
@@ -59,10 +65,11 @@ class PulseRun : public ::testing::TestWithParam<Clocked> {
 // millisecond, within 2 %; a length of 0 gives no pass.
 
 TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
-  const Lines source = {"DIM wv AS WORD", "wv = .300", "p0:", "PULSEOUT RB1 0 .20", "ON RB1",
-                        "p1:", "PULSEOUT RB1 1 wv", "p2:", "PULSEOUT RB1 1 .0", "p3:", "GOTO p3"};
+  const std::string out = Pin(1);
+  const Lines source = {"DIM wv AS WORD", "wv = .300", "p0:", "PULSEOUT " + out + " 0 .20", "ON " + out,
+                        "p1:", "PULSEOUT " + out + " 1 wv", "p2:", "PULSEOUT " + out + " 1 .0", "p3:", "GOTO p3"};
   qorsim::BasicProgram p = BuildAt(source, "pulseout", [](veldrano::ProjectModel& m) {
-    m.PinDirection[kPortB][1] = 0;
+    m.PinDirection[GetParam().port][1] = 0;
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
@@ -70,7 +77,7 @@ TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
   const uint64_t start = sim.Cycles();
   ASSERT_EQ(sim.RunUntilLabel("LABEL_p3", 400 * At(kMillisecond)), qorsim::StopReason::kReached);
   std::vector<std::pair<uint64_t, bool>> h;
-  for (const auto& change : sim.Pins().History("RB1"))
+  for (const auto& change : sim.Pins().History(out))
     if (change.first >= start) h.push_back(change);
   ASSERT_EQ(h.size(), 7u);  // up, down, up (ON), down, up, down, up
   EXPECT_TRUE(h[0].second);
@@ -80,25 +87,26 @@ TEST_P(PulseRun, PulseOutHoldsThePinForItsMilliseconds) {
   const double low = static_cast<double>(h[4].first - h[3].first);
   EXPECT_NEAR(low, 300.0 * At(kMillisecond), 0.02 * 300 * At(kMillisecond));
   EXPECT_LT(h[6].first - h[5].first, At(40));
-  EXPECT_TRUE(sim.Pins().Level("RB1"));
+  EXPECT_TRUE(sim.Pins().Level(out));
 }
 
 // ---- PULSEIN: a pin driven high for 25 ms, then low for 120 ms.
 
 TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
-  const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD", "m0:", "PULSEIN RB0 0 v", "m1:", "PULSEIN RB0 1 wv",
-                        "m2:", "GOTO m2"};
+  const std::string in = Pin(0);
+  const Lines source = {"DIM v AS BYTE", "DIM wv AS WORD",       "m0:",    "PULSEIN " + in + " 0 v",
+                        "m1:",           "PULSEIN " + in + " 1 wv", "m2:", "GOTO m2"};
   qorsim::BasicProgram p = BuildAt(source, "pulsein", [](veldrano::ProjectModel& m) {
-    m.PinDirection[kPortB][0] = 1;
+    m.PinDirection[GetParam().port][0] = 1;
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
-  sim.Pins().SetInput("RB0", false);
+  sim.Pins().SetInput(in, false);
   ASSERT_EQ(sim.RunUntilLabel("LABEL_m0", At(100000)), qorsim::StopReason::kReached);
   const uint64_t t = sim.Cycles() + 3 * At(kMillisecond);
   // High for 25 ms, then low for 120 ms: the second PULSEIN finds the pin
   // already away from its resting level and counts at once.
-  qorsim::PinWaveform line("RB0", {{0, false},
+  qorsim::PinWaveform line(in, {{0, false},
                                    {t, true},
                                    {t + 25 * At(kMillisecond), false},
                                    {t + 145 * At(kMillisecond), true}});
@@ -109,27 +117,36 @@ TEST_P(PulseRun, PulseInCountsTheMillisecondsOfADrivenPulse) {
   EXPECT_NEAR(static_cast<double>(Value(p, "wv", 2)), 120, 1);
 }
 
-// ---- COUNT: counter 0 counts rising edges on RB4 while it is on, counter 1
-// falling edges on RB5; the port-change handler does the counting.
+// ---- COUNT: counter 0 counts rising edges on RB4 (GP0) while it is on,
+// counter 1 falling edges on RB5 (GP1); the port-change handler does the
+// counting.
 
 TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
   const Lines source = {"COUNT 0 RESET", "COUNT 1 RESET", "COUNT 0 ON", "COUNT 1 ON", "c0:", "PAUSE 40000",
                         "COUNT 0 OFF",   "c1:",           "PAUSE 30000", "c2:",       "GOTO c2"};
-  qorsim::BasicProgram p = BuildAt(source, "count", [](veldrano::ProjectModel& m) {
+  const int bit = GetParam().counterBit;
+  const std::string first = Pin(bit), second = Pin(bit + 1);
+  qorsim::BasicProgram p = BuildAt(source, "count", [bit](veldrano::ProjectModel& m) {
     m.CounterSettings[0] = {1, 0, 1};  // BYTE, rising
     m.CounterSettings[1] = {1, 1, 0};  // WORD, falling
-    m.PinDirection[kPortB][4] = 1;
-    m.PinDirection[kPortB][5] = 1;
-    m.InterruptFlagBits[0] = "RBIF";
+    m.PinDirection[GetParam().port][static_cast<std::size_t>(bit)] = 1;
+    m.PinDirection[GetParam().port][static_cast<std::size_t>(bit) + 1] = 1;
+    m.InterruptFlagBits[0] = GetParam().changeFlag;
     m.InterruptEnabled[0] = 1;
+    if (GetParam().port != kPortB) {
+      // GPIO: the change interrupt only for the pins IOC selects.
+      m.InterruptFlagBits[1] = "IOC" + std::to_string(bit);
+      m.InterruptFlagBits[2] = "IOC" + std::to_string(bit + 1);
+      m.InterruptEnabled[1] = m.InterruptEnabled[2] = 1;
+    }
   });
   ASSERT_TRUE(p.sim);
   qorsim::Simulator& sim = *p.sim;
-  sim.Pins().SetInput("RB4", false);
-  sim.Pins().SetInput("RB5", true);
+  sim.Pins().SetInput(first, false);
+  sim.Pins().SetInput(second, true);
   ASSERT_EQ(sim.RunUntilLabel("LABEL_c0", At(100000)), qorsim::StopReason::kReached);
-  // RB4: 13 pulses while counter 0 is on, 5 after it is off (the handler's
-  // runs make the first pause some 3 ms longer). RB5: 9 low pulses, all
+  // First pin: 13 pulses while counter 0 is on, 5 after it is off (the handler's
+  // runs make the first pause some 3 ms longer). Second: 9 low pulses, all
   // while counter 1 is on.
   const uint64_t t = sim.Cycles() + At(1000);
   std::vector<std::pair<uint64_t, bool>> rb4 = {{0, false}}, rb5 = {{0, true}};
@@ -145,7 +162,7 @@ TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
     rb5.emplace_back(t + At(700 + 3000 * k), false);
     rb5.emplace_back(t + At(700 + 3000 * k + 1500), true);
   }
-  qorsim::PinWaveform line4("RB4", rb4), line5("RB5", rb5);
+  qorsim::PinWaveform line4(first, rb4), line5(second, rb5);
   sim.Attach(line4);
   sim.Attach(line5);
   ASSERT_EQ(sim.RunUntilLabel("LABEL_c1", 60 * At(kMillisecond)), qorsim::StopReason::kReached);
@@ -158,7 +175,9 @@ TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
 INSTANTIATE_TEST_SUITE_P(Devices, PulseRun,
                          ::testing::Values(Clocked{"16F84A", 4}, Clocked{"16F84A", 20}, Clocked{"16F628A", 4},
                                            Clocked{"16F628A", 20}, Clocked{"16F877A", 4}, Clocked{"16F877A", 20},
-                                           Clocked{"18F452", 4}, Clocked{"18F452", 20}),
+                                           Clocked{"18F452", 4}, Clocked{"18F452", 20},
+                                           Clocked{"12F675", 4, 0, "GP", 0, "GPIF"},
+                                           Clocked{"12F675", 20, 0, "GP", 0, "GPIF"}),
                          [](const auto& info) {
                            return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz);
                          });
