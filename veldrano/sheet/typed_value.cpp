@@ -44,7 +44,12 @@ double LeadingNumber(std::string_view text) {
 
 long NumericEntry(std::string_view text) {
   const double n = vb::RoundHalfEven(LeadingNumber(text));
-  return static_cast<long>(std::clamp(n, static_cast<double>(LONG_MIN), static_cast<double>(LONG_MAX)));
+  // LONG_MAX as a double rounds up to 2^63, which no long holds.
+  constexpr double kPastLongMax = 9223372036854775808.0;
+  if (std::isnan(n)) return 0;
+  if (n >= kPastLongMax) return LONG_MAX;
+  if (n <= static_cast<double>(LONG_MIN)) return LONG_MIN;
+  return static_cast<long>(n);
 }
 
 std::optional<double> RangedEntry(WizardContext& context, const std::string& rowName, std::string_view text,
