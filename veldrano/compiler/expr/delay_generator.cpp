@@ -12,31 +12,7 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr int kMaxCount = 255;
-
-// Cost terms of the model, in instruction cycles.
-struct Terms {
-  int64_t a;  // the resync test of one pass
-  int64_t T;  // smallest loop request and largest filler tried
-  int64_t B;  // loading the outer count
-  int64_t K;  // one inner pass
-  int64_t M;  // the outer work of one outer pass
-  int64_t perOuter;  // 18-series: the skipped two-word jump of each inner loop
-  int64_t last;      // 18-series: the skipped jump of the outer loop
-};
-
-Terms TermsOf(const DelayCosts& d) {
-  const int64_t p = d.pageSelect, b = d.bankSelect;
-  Terms t{};
-  t.a = d.resync ? p + b + (d.qor18 ? 3 : 2) : 0;
-  t.T = t.a + 15 + 4 * b + 2 * p;
-  t.B = b + 2;
-  t.K = t.a + 4 + p + b;
-  t.M = t.a + 5 + 2 * b + p;
-  t.perOuter = d.qor18 ? 1 : 0;
-  t.last = d.qor18 ? 1 : 0;
-  return t;
-}
+constexpr int kMaxCount = kDelayMaxCount;
 
 std::string Instruction(const char* mnemonic, const std::string& operand) {
   std::string line = std::string(8, ' ') + mnemonic;
@@ -105,14 +81,9 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
   c.records.LabelCounter = first + 3;
 }
 
-DelayCosts CostsOf(const Compiler& c, bool resync) {
-  const DeviceRecords& d = c.model.device;
-  return {d.PageSelectInstructions, d.BankSelectInstructions, IsQor18Device(c.model.DeviceName), resync};
-}
-
 void Emit(Compiler& c, int32_t cycles, bool withReturn, const DelayResync* resync) {
   const bool withTest = resync && resync->flag;
-  const DelayCosts costs = CostsOf(c, withTest);
+  const DelayCosts costs = DelayCostsOf(c, withTest);
   const std::optional<DelayPlan> plan = PlanDelay(cycles, costs);
   if (!plan) return PostImpossible(c);
   try {
@@ -126,15 +97,15 @@ void Emit(Compiler& c, int32_t cycles, bool withReturn, const DelayResync* resyn
 
 }  // namespace
 
-int32_t SmallestLoopDelay(const DelayCosts& costs) { return static_cast<int32_t>(TermsOf(costs).T); }
-
-int64_t LoopCycles(const DelayCosts& costs, int j, int n) {
-  const Terms t = TermsOf(costs);
-  return t.B + t.K * n * j + t.M * j + t.perOuter * j + t.last;
+DelayCosts DelayCostsOf(const Compiler& c, bool resync) {
+  const DeviceRecords& d = c.model.device;
+  return {d.PageSelectInstructions, d.BankSelectInstructions, IsQor18Device(c.model.DeviceName), resync};
 }
 
+int32_t SmallestLoopDelay(const DelayCosts& costs) { return static_cast<int32_t>(DelayTermsOf(costs).T); }
+
 std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
-  const Terms t = TermsOf(costs);
+  const DelayTerms t = DelayTermsOf(costs);
   if (cycles < t.T) {
     if (costs.resync) return std::nullopt;
     return DelayPlan{0, 0, cycles};

@@ -7,17 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/project/device/delay_costs.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
-// The device's costs of one selection, in instructions, and the loop test.
-struct DelayCosts {
-  int pageSelect = 0;  // PageSelectInstructions
-  int bankSelect = 0;  // BankSelectInstructions
-  bool qor18 = false;  // the device designation begins with "18"
-  bool resync = false; // each pass tests the MM53200 receive pin
-};
+using veldrano::DelayCosts;
 
 // Counts of a delay: outer and inner loop counts (0 = no loops) and the
 // filler cycles after them.
@@ -27,10 +23,12 @@ struct DelayPlan {
   int32_t filler = 0;
 };
 
+// The costs of the compiled device, with or without the resync test.
+DelayCosts DelayCostsOf(const Compiler& c, bool resync);
 // The smallest request that gets loops.
 int32_t SmallestLoopDelay(const DelayCosts& costs);
 // Cycles of the two loops with outer count j and inner count n.
-int64_t LoopCycles(const DelayCosts& costs, int j, int n);
+inline int64_t LoopCycles(const DelayCosts& costs, int j, int n) { return DelayLoopCycles(costs, j, n); }
 // The counts for a request: filler only below SmallestLoopDelay, else the fit
 // with the smallest filler, then the smallest outer count. nullopt when no
 // loop pair fits, or when the resync test is asked for a filler-only delay.

@@ -1,4 +1,6 @@
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/project/device/device_family.h"
+#include "veldrano/project/device/device_memory_tables.h"
 
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/cycle_time.h"
@@ -155,6 +157,20 @@ TEST(DelayPlan, BoundariesOfTheLoopSearch) {
   }
   EXPECT_FALSE(PlanDelay(37146, plain));
   EXPECT_FALSE(PlanDelay(261393, plain));
+}
+
+// The longest wait the sheet shows is the longest the planner builds.
+TEST(DelayPlan, LongestWaitOfTheSheetIsTheLongestPlanned) {
+  const struct {
+    const char* device;
+    int16_t page, bank;
+  } devices[] = {{"16F84A", 0, 0}, {"16F877A", 1, 1}, {"16F877A", 2, 2}, {"18F452", 0, 1}};
+  for (const auto& d : devices) {
+    const int32_t longest = MaxWaitLoopCycles(d.device, d.page, d.bank);
+    const DelayCosts costs{d.page, d.bank, IsQor18Device(d.device), false};
+    EXPECT_TRUE(PlanDelay(longest, costs)) << d.device << " " << d.page << d.bank;
+    EXPECT_FALSE(PlanDelay(longest + 1, costs)) << d.device << " " << d.page << d.bank;
+  }
 }
 
 TEST_F(DelayTest, DelayLabelOnlyAfterAnInstruction) {

@@ -24,10 +24,15 @@ int32_t PauseCycles(Compiler& c, std::string_view microseconds) {
   return whole < 0 ? 0 : static_cast<int32_t>(whole);
 }
 
+// A wait shorter than one cycle or with no loop that fits, at the statement's line.
+void PostImpossible(Compiler& c) {
+  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
+}
+
 bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
   const int32_t cycles = PauseCycles(c, microseconds);
-  if (cycles <= 0) {
-    AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
+  if (cycles <= 0 || !PlanDelay(cycles, DelayCostsOf(c, resync && resync->flag))) {
+    PostImpossible(c);
     return false;
   }
   const std::size_t before = c.io.asmText.Count();

@@ -82,9 +82,8 @@ TEST_F(TimingTest, PauseWritesTheExactCyclesInline) {
   EXPECT_EQ(Run([](Compiler& m) { EmitPause(m, "1"); }), Lines{"        clrwdt"});
 }
 
-// Less than one cycle, or a negative time from a generator: the line number,
-// one blank and text 35; a wait too long for the loops: the delay
-// generator's own text 35 without line number. No code in any case.
+// Less than one cycle, a negative time from a generator, or a wait too long
+// for the loops: the line number, one blank and text 35. No code in any case.
 TEST_F(TimingTest, PauseRefusesWaitsItCannotBuild) {
   c().Token(0) = "PAUSE";
   for (const char* time : {".5", "-5", "0"}) {
@@ -92,7 +91,7 @@ TEST_F(TimingTest, PauseRefusesWaitsItCannotBuild) {
     EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible}) << time;
   }
   EXPECT_EQ(Run([](Compiler& m) { EXPECT_FALSE(EmitPause(m, "10000000")); }), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{std::string("PAUSE ") + kImpossible});
+  EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible});
   EXPECT_EQ(c().records.ErrorCount, 4);
 }
 

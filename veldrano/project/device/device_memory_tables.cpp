@@ -4,6 +4,7 @@
 
 #include "common/profile_file.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/project/device/delay_costs.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/device/vector_origins.h"
@@ -133,13 +134,7 @@ void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue) {
 
 int32_t MaxWaitLoopCycles(const std::string& deviceName, int16_t pageSelectInstructions,
                           int16_t bankSelectInstructions) {
-  const int64_t b = bankSelectInstructions;
-  const int64_t p = pageSelectInstructions;
-  const bool qor18 = IsQor18Device(deviceName);
-  const int64_t setup = b + 2;
-  const int64_t inner = (p + b + 4) * 255 * 255 + (qor18 ? 255 : 0);
-  const int64_t outer = (2 * b + p + 5) * 255 + (qor18 ? 1 : 0);
-  return static_cast<int32_t>(setup + inner + outer);
+  return LongestDelayCycles({pageSelectInstructions, bankSelectInstructions, IsQor18Device(deviceName), false});
 }
 
 }  // namespace veldrano

@@ -32,7 +32,7 @@ using InterruptFlagCatalogue = std::array<std::array<std::array<std::string, 3>,
 // Writes the flag names; every other entry is left as it is.
 void FillInterruptFlagCatalogue(InterruptFlagCatalogue& catalogue);
 
-// Cycles of the longest PAUSE loop for the device's select counts.
+// Cycles of the longest PAUSE for the device's select counts.
 int32_t MaxWaitLoopCycles(const std::string& deviceName, int16_t pageSelectInstructions,
                           int16_t bankSelectInstructions);
 

@@ -80,9 +80,10 @@ TEST(DeviceMemoryTables, FreeRangesPerBank) {
 }
 
 TEST(DeviceMemoryTables, WaitLoopAndCatalogue) {
-  EXPECT_EQ(MaxWaitLoopCycles("16F84A", 0, 0), 261377);
-  EXPECT_EQ(MaxWaitLoopCycles("18F452", 0, 1), 327169);
-  EXPECT_EQ(MaxWaitLoopCycles("16F877A", 1, 1), 392193);
+  // Both loops at 255 passes and the largest filler.
+  EXPECT_EQ(MaxWaitLoopCycles("16F84A", 0, 0), 261377 + 15);
+  EXPECT_EQ(MaxWaitLoopCycles("18F452", 0, 1), 327169 + 19);
+  EXPECT_EQ(MaxWaitLoopCycles("16F877A", 1, 1), 392193 + 21);
   InterruptFlagCatalogue catalogue;
   FillInterruptFlagCatalogue(catalogue);
   EXPECT_EQ(catalogue[0][2][1], "INTF");
