@@ -227,9 +227,9 @@ TEST_F(GeneralPageTest, PauseLimitsFollowTheOscillatorAndTheFamily) {
     const char* max;
   };
   const Case cases[] = {
-      {"16F877A", "4000000", "1 uS", "326913 uS"},
-      {"18F452", "4000000", "1 uS", "327169 uS"},
-      {"16F877A", "20000000", "0.2 uS", "65382.6 uS"},
+      {"16F877A", "4000000", "1 uS", "326932 uS"},
+      {"18F452", "4000000", "1 uS", "327188 uS"},
+      {"16F877A", "20000000", "0.2 uS", "65386.4 uS"},
       {"16F877A", "0", nullptr, nullptr},
       {"16F877A", "", nullptr, nullptr},
       {"16F877A", "fast", nullptr, nullptr},

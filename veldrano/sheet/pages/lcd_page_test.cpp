@@ -58,9 +58,9 @@ TEST(LcdPage, DelayRangeFollowsTheOscillator) {
     const char* max;
   };
   const Case cases[] = {
-      {"16F877A", "4000000", "1 uS", "326913 uS"},  {"18F452", "4000000", "1 uS", "327169 uS"},
-      {"16F877A", "20000000", "0 uS", "65382 uS"},  // the whole part of 0.2 and 65382.6
-      {"16F877A", "3300000", "1 uS", "396258 uS"},  // of 1.21 and 396258.18: taken after the product
+      {"16F877A", "4000000", "1 uS", "326932 uS"},  {"18F452", "4000000", "1 uS", "327188 uS"},
+      {"16F877A", "20000000", "0 uS", "65386 uS"},  // the whole part of 0.2 and 65386.4
+      {"16F877A", "3300000", "1 uS", "396281 uS"},  // of 1.21 and 396281.21: taken after the product
       {"16F877A", "0", "0", "0"},                   {"16F877A", "", "0", "0"},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,230 @@
+// The numbers and limits the help states are the program's: every error a
+// page names with an example line gives that number when the line is
+// compiled, and the PAUSE limits of the PAUSE page are the compiler's.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "basic_program.h"
+#include "help_pages.h"
+#include "sim_error.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/project/device/device_family.h"
+#include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace helptest;
+
+// <code class="error" ...>line</code>: the line gives the diagnostic that the
+// page names last before it (a link to its row, or the row itself on the
+// diagnostics page). data-before holds the lines in front of it, split by
+// "|", data-after those behind it; data-device the chip (16F877A when absent); data-setup the sheet
+// settings; data-hz the oscillator (4 MHz when absent); data-line="none" a diagnostic shown without line number.
+struct ErrorExample {
+  std::string page;
+  int number = -1;
+  std::string device = "16F877A";
+  std::string setup;
+  std::string hz = "4000000";
+  std::vector<std::string> lines;
+  long line = 0;  // the example's
+  bool atLine = true;
+  std::string says;  // assembler-error: what the assembler's error file holds
+};
+
+std::map<std::string, std::string> DataAttributes(const std::string& text) {
+  static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
+  std::map<std::string, std::string> attributes;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
+    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
+  return attributes;
+}
+
+// The diagnostic named last before `at`: a link "#tN" or a row id="tN".
+int NumberNamedBefore(const std::string& html, std::size_t at) {
+  static const std::regex kReference(R"re((?:diagnostics\.html#t|<tr id="t)(\d+)")re");
+  int number = -1;
+  const auto end = html.begin() + static_cast<std::ptrdiff_t>(at);
+  for (auto it = std::sregex_iterator(html.begin(), end, kReference); it != std::sregex_iterator(); ++it)
+    number = std::stoi((*it)[1].str());
+  return number;
+}
+
+std::vector<ErrorExample> ErrorExamples(const std::string& kind = "error") {
+  const std::regex kCode("<code class=\"" + kind + "\"([^>]*)>([^<]*)</code>");
+  std::vector<ErrorExample> examples;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kCode); it != std::sregex_iterator(); ++it) {
+      ErrorExample e;
+      e.page = page.filename().string();
+      e.number = NumberNamedBefore(html, static_cast<std::size_t>(it->position()));
+      auto attributes = DataAttributes((*it)[1].str());
+      if (attributes.count("device")) e.device = attributes["device"];
+      e.setup = attributes["setup"];
+      if (attributes.count("hz")) e.hz = attributes["hz"];
+      e.atLine = attributes["line"] != "none";
+      e.says = attributes["says"];
+      std::istringstream before(attributes["before"]);
+      for (std::string line; std::getline(before, line, '|');) e.lines.push_back(line);
+      e.line = static_cast<long>(e.lines.size());
+      e.lines.push_back(Unescape((*it)[2].str()));
+      std::istringstream after(attributes["after"]);
+      for (std::string line; std::getline(after, line, '|');) e.lines.push_back(line);
+      examples.push_back(std::move(e));
+    }
+  }
+  return examples;
+}
+
+// The numbered text a diagnostic shows: the longest one it holds, so that
+// "Variable Bit not defined" is not taken for "... as pin of port".
+int TextOf(const std::string& diagnostic) {
+  int best = -1;
+  std::size_t length = 0;
+  for (int n = 1; n < 1000; ++n) {
+    if (!veldrano::HasText(n)) continue;
+    const std::string text = vb::Trim(veldrano::LoadText(n));
+    if (text.size() > length && diagnostic.find(text) != std::string::npos) {
+      best = n;
+      length = text.size();
+    }
+  }
+  return best;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
+  const std::vector<ErrorExample> examples = ErrorExamples();
+  ASSERT_GE(examples.size(), 60u);
+  for (const ErrorExample& e : examples) {
+    SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)] + " on " + e.device + " " + e.setup);
+    ASSERT_TRUE(veldrano::HasText(e.number)) << e.number;
+    ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
+    const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
+    const std::string text = vb::Trim(veldrano::LoadText(e.number));
+    const long line = e.line;
+    bool given = false;
+    for (std::size_t i = 0; i < compiled.texts.size(); ++i) {
+      const bool where = e.atLine ? compiled.lines[i] == line : !compiled.lines[i];
+      given = given || (where && TextOf(compiled.texts[i]) == e.number);
+    }
+    EXPECT_TRUE(given) << "the page names " << e.number << " (\"" << text << "\""
+                       << (e.atLine ? " at line " + std::to_string(line) : ", no line") << "); the compile gives\n"
+                       << compiled.Report();
+  }
+}
+
+// <code class="assembler-error" data-says="..."> marks a line that passes
+// the compiler and stops the assembler with that text.
+TEST(HelpErrors, EveryAssemblerErrorExampleStopsTheAssemblerAsThePageSays) {
+  const std::vector<ErrorExample> examples = ErrorExamples("assembler-error");
+  ASSERT_GE(examples.size(), 3u);
+  int n = 0;
+  for (const ErrorExample& e : examples) {
+    SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)]);
+    const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
+    EXPECT_TRUE(compiled.Clean()) << compiled.Report();
+    try {
+      qorsim::BuildBasicProgram(e.lines, e.device, Scratch("assembler" + std::to_string(++n)), SetupNamed(e.setup));
+      ADD_FAILURE() << "assembled";
+    } catch (const qorsim::SimError& error) {
+      EXPECT_NE(std::string(error.what()).find(e.says), std::string::npos) << error.what();
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// Each statement page gives an example for every error its Errors section names.
+TEST(HelpErrors, EveryErrorOfAStatementPageHasAnExample) {
+  static const std::regex kLink(R"re(diagnostics\.html#t(\d+))re");
+  std::map<std::string, std::set<int>> shown;
+  for (const ErrorExample& e : ErrorExamples()) shown[e.page].insert(e.number);
+  for (const auto& page : Pages()) {
+    const std::string name = page.filename().string();
+    if (name.rfind("st_", 0) != 0) continue;
+    const std::string html = ReadFile(page);
+    const std::size_t from = html.find("<h2>Errors</h2>");
+    if (from == std::string::npos) continue;
+    const std::string section = html.substr(from, html.find("<h2>", from + 1) - from);
+    for (auto it = std::sregex_iterator(section.begin(), section.end(), kLink); it != std::sregex_iterator(); ++it) {
+      const int number = std::stoi((*it)[1].str());
+      EXPECT_TRUE(shown[name].count(number)) << name << " names " << number << " with no example";
+    }
+  }
+}
+
+// A row of the PAUSE page's table: the chip, the clock, every time up to
+// `unbroken` microseconds has an exact loop, `longest` is the longest.
+struct PauseLimitRow {
+  std::string device;
+  int64_t hz = 0;
+  int64_t unbroken = 0, longest = 0;
+};
+
+std::vector<PauseLimitRow> PauseLimitRows() {
+  static const std::regex kRow(
+      R"re(<tr data-device="([^"]+)" data-hz="(\d+)"><td>[^<]*</td><td>[^<]*</td><td>([^<]+)</td><td>([^<]+)</td></tr>)re");
+  auto number = [](std::string cell) {
+    cell = std::regex_replace(cell, std::regex("&nbsp;"), "");
+    return std::stoll(cell);
+  };
+  const std::string html = ReadFile(kHelp / "st_pause.html");
+  std::vector<PauseLimitRow> rows;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it)
+    rows.push_back({(*it)[1].str(), std::stoll((*it)[2].str()), number((*it)[3].str()), number((*it)[4].str())});
+  return rows;
+}
+
+// PAUSE of `us` microseconds alone: nullopt when it compiles, else whether
+// the compile refused it with 35 at its line.
+std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
+  const Compiled c = CompileLines({"PAUSE " + std::to_string(us)}, row.device, "", std::to_string(row.hz));
+  if (c.Clean()) return std::nullopt;
+  const std::string text = vb::Trim(veldrano::LoadText(35));
+  for (std::size_t i = 0; i < c.texts.size(); ++i)
+    if (c.lines[i] == 0L && EndsWith(c.texts[i], text)) return true;
+  return false;
+}
+
+TEST(HelpPause, TheLimitsOfThePausePageAreTheCompilers) {
+  const std::vector<PauseLimitRow> rows = PauseLimitRows();
+  std::set<std::string> covered;
+  for (const PauseLimitRow& row : rows) {
+    SCOPED_TRACE(row.device + " at " + std::to_string(row.hz) + " Hz");
+    covered.insert(row.device + "@" + std::to_string(row.hz));
+    // Each boundary compiled: the last time of the unbroken range and the longest pass, the next refuse.
+    EXPECT_EQ(PauseRefusedWith35(row, row.unbroken), std::nullopt);
+    EXPECT_EQ(PauseRefusedWith35(row, row.unbroken + 1), true);
+    EXPECT_EQ(PauseRefusedWith35(row, row.longest), std::nullopt);
+    EXPECT_EQ(PauseRefusedWith35(row, row.longest + 1), true);
+    // Every time below the unbroken limit gets its loop, and the longest is the sheet's PAUSE Max.
+    const veldrano::DeviceRecords device = CompileLines({}, row.device, "").device;
+    const veldrano::DelayCosts costs{device.PageSelectInstructions, device.BankSelectInstructions,
+                                     veldrano::IsQor18Device(row.device), false};
+    ASSERT_EQ(row.hz % 4000000, 0);
+    const int64_t perMicrosecond = row.hz / 4000000;
+    int64_t first = 0;
+    for (int64_t us = 1; us <= row.unbroken && first == 0; ++us)
+      if (!veldrano::compiler::PlanDelay(static_cast<int32_t>(us * perMicrosecond), costs)) first = us;
+    EXPECT_EQ(first, 0) << "refused below the unbroken limit";
+    const int32_t longestCycles = veldrano::MaxWaitLoopCycles(row.device, device.PageSelectInstructions,
+                                                              device.BankSelectInstructions);
+    EXPECT_EQ(row.longest, longestCycles / perMicrosecond);
+  }
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"})
+    for (const char* hz : {"4000000", "20000000"})
+      EXPECT_TRUE(covered.count(std::string(device) + "@" + hz)) << device << " at " << hz << " Hz";
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Reading the help pages for their tests: the pages, their example programs
+// and the sheet settings an example names, and a compile of a few lines.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "veldrano/project/model/project_model.h"
+
+namespace helptest {
+
+inline const std::filesystem::path kHelp = HELP_DIR;
+
+std::string ReadFile(const std::filesystem::path& path);
+// The text of a page's markup with its entities replaced.
+std::string Unescape(std::string s);
+// Every page, by name.
+std::vector<std::filesystem::path> Pages();
+
+// A <pre class="example"> of a page: the chip it names, the sheet set-up it
+// assumes, its lines.
+struct Example {
+  std::string page;
+  std::string device;
+  std::string setup;
+  std::vector<std::string> lines;
+};
+std::vector<Example> Examples();
+// The example of `page` that comes `index`-th on it.
+Example ExampleOf(const std::string& page, std::size_t index = 0);
+
+using SheetSetup = std::function<void(veldrano::ProjectModel&)>;
+// The sheet settings that the pages tell the reader to make, by the name an
+// example gives in data-setup ("" for none); they are saved to the settings
+// file, which the compile reads again.
+SheetSetup SetupNamed(const std::string& name);
+bool HasSetup(const std::string& name);
+
+// What a compile of some lines said.
+struct Compiled {
+  std::vector<std::string> texts;
+  std::vector<std::optional<long>> lines;  // beside `texts`
+  veldrano::DeviceRecords device;          // the chip as loaded
+  std::string Report() const;
+  // The compile counted no error.
+  bool Clean() const;
+};
+Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
+                      const std::string& oscillatorHz = "4000000");
+
+// A folder of this test process for outputs.
+std::filesystem::path Scratch(const std::string& name);
+
+}  // namespace helptest
