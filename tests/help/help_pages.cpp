@@ -55,6 +55,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinAssignment[3] = "PORTD4/7";
          m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
        }},
+      // LCD page: as above, with Enabled at 0.
+      {"lcd-off",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("lcd")(m);
+         m.LcdSettings.Cek5[4] = 0;
+       }},
       // Usart page: enabled, receive on RC7, transmit on RC6, 9600 baud.
       {"usart",
        [](veldrano::ProjectModel& m) {

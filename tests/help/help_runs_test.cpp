@@ -61,4 +61,22 @@ TEST(HelpRuns, LcdExampleShowsTheNumberInDigits) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The PWM page: the duty counts quarter steps of timer 2, so the period is
+// 4 x (PR2 + 1) of them; the example's 2000 Hz at 4 MHz is 500 steps, and
+// its duty of .128 is 128 of them.
+TEST(HelpRuns, PwmExampleDutyIsInStepsOfItsPeriod) {
+  const Example e = ExampleOf("st_pwm.html");
+  ASSERT_EQ(e.setup, "pwm");
+  std::vector<std::string> lines(e.lines.begin(), e.lines.begin() + 4);  // up to PWMON
+  lines.insert(lines.end(), {"done:", "GOTO done"});
+  qorsim::BasicProgram p =
+      qorsim::BuildBasicProgram(lines, e.device, Scratch("pwm"), SetupNamed(e.setup));
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+  const int steps = 4 * (p.sim->ReadRegister("PR2") + 1);
+  const int duty = p.sim->ReadRegister("CCPR1L") * 4 + ((p.sim->ReadRegister("CCP1CON") >> 4) & 3);
+  EXPECT_EQ(steps, 500);
+  EXPECT_EQ(duty, 128);
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
