@@ -3,7 +3,6 @@
 // compiled, and the PAUSE limits of the PAUSE page are the compiler's.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -25,8 +24,9 @@ using namespace helptest;
 // <code class="error" ...>line</code>: the line gives the diagnostic that the
 // page names last before it (a link to its row, or the row itself on the
 // diagnostics page). data-before holds the lines in front of it, split by
-// "|", data-after those behind it; data-device the chip (16F877A when absent); data-setup the sheet
-// settings; data-hz the oscillator (4 MHz when absent); data-line="none" a diagnostic shown without line number.
+// "|", data-after those behind it; data-device the chip (16F877A when
+// absent); data-setup the sheet settings; data-hz the oscillator (4 MHz when
+// absent); data-line="none" a diagnostic shown without line number.
 struct ErrorExample {
   std::string page;
   int number = -1;
@@ -47,9 +47,9 @@ std::map<std::string, std::string> DataAttributes(const std::string& text) {
   return attributes;
 }
 
-// The diagnostic named last before `at`: a link "#tN" or a row id="tN".
+// The diagnostic named last before `at`: a link to "#tN" or a row id="tN".
 int NumberNamedBefore(const std::string& html, std::size_t at) {
-  static const std::regex kReference(R"re((?:diagnostics\.html#t|<tr id="t)(\d+)")re");
+  static const std::regex kReference(R"re((?:diagnostics\.html#t|href="#t|<tr id="t)(\d+)")re");
   int number = -1;
   const auto end = html.begin() + static_cast<std::ptrdiff_t>(at);
   for (auto it = std::sregex_iterator(html.begin(), end, kReference); it != std::sregex_iterator(); ++it)
@@ -100,10 +100,6 @@ int TextOf(const std::string& diagnostic) {
   return best;
 }
 
-bool EndsWith(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
   const std::vector<ErrorExample> examples = ErrorExamples();
   ASSERT_GE(examples.size(), 60u);
@@ -113,14 +109,13 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
     ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
     const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
     const std::string text = vb::Trim(veldrano::LoadText(e.number));
-    const long line = e.line;
     bool given = false;
     for (std::size_t i = 0; i < compiled.texts.size(); ++i) {
-      const bool where = e.atLine ? compiled.lines[i] == line : !compiled.lines[i];
+      const bool where = e.atLine ? compiled.lines[i] == e.line : !compiled.lines[i];
       given = given || (where && TextOf(compiled.texts[i]) == e.number);
     }
     EXPECT_TRUE(given) << "the page names " << e.number << " (\"" << text << "\""
-                       << (e.atLine ? " at line " + std::to_string(line) : ", no line") << "); the compile gives\n"
+                       << (e.atLine ? " at line " + std::to_string(e.line) : ", no line") << "); the compile gives\n"
                        << compiled.Report();
   }
 }
@@ -191,9 +186,8 @@ std::vector<PauseLimitRow> PauseLimitRows() {
 std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
   const Compiled c = CompileLines({"PAUSE " + std::to_string(us)}, row.device, "", std::to_string(row.hz));
   if (c.Clean()) return std::nullopt;
-  const std::string text = vb::Trim(veldrano::LoadText(35));
   for (std::size_t i = 0; i < c.texts.size(); ++i)
-    if (c.lines[i] == 0L && EndsWith(c.texts[i], text)) return true;
+    if (c.lines[i] == 0L && TextOf(c.texts[i]) == 35) return true;
   return false;
 }
 
