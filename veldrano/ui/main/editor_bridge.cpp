@@ -1,14 +1,11 @@
 #include "veldrano/ui/main/editor_bridge.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <utility>
 
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
@@ -46,25 +43,14 @@ bool EditorBridge::AsmEditorLoaded() { return editors_.OpenAsmEditorWindow() != 
 
 void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
 
-void EditorBridge::ShowAsmEditor() {
-  if (editors::AsmEditorWindow* w = editors_.AsmEditor()) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      sub->show();
-      sub->raise();
-      controls::KeepInWorkArea(*sub);
-    }
-  }
-}
+void EditorBridge::ShowAsmEditor() { editors_.ShowAsmEditor(); }
 
 bool EditorBridge::OpenBasicFile(const std::filesystem::path& path) {
   editors::BasicEditorWindow* w = editors_.BasicEditor();
   return w && w->OpenFile(path);
 }
 
-bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) {
-  editors::AsmEditorWindow* w = editors_.AsmEditor();
-  return w && w->OpenFile(path);
-}
+bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) { return editors_.LoadAsmFile(path); }
 
 void EditorBridge::ClearAsmText() {
   if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->editor->SetText("");
@@ -156,6 +142,8 @@ compiler::CompileResult EditorBridge::Compile() {
   }
   // The compile's statement list, in one step.
   editors_.AddStatementListEntries(std::exchange(statements_, {}));
+  // The compile wrote the include files, whether or not it ended in errors.
+  editors_.ShowAsmIncludeFiles();
   return result;
 }
 

@@ -173,6 +173,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void BuildMenus();
   void ConnectMenuCommands();
   std::string ChooseFile(const std::string& title, const std::string& folder);
+  // Whether the editor can hold the source's text; when not, says why.
+  bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
   MainEditors& Editors();

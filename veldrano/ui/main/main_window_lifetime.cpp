@@ -106,6 +106,8 @@ void MainWindow::Load() {
       // Nothing of the project is taken: the start-up goes on without it.
       messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
       model_.ProjectPath.clear();
+    } else if (!SourceLoadable(model_.ProjectPath)) {
+      model_.ProjectPath.clear();
     } else {
       if (!OpenCommandLineProject()) return;
       projectOpened = true;
