@@ -146,11 +146,11 @@ class Checker {
       // Items of no word (a PAGESEL on one page) are stepped over.
       while (next < p_.items.size() && p_.items[next].words == 0 && !p_.items[next].labelled) ++next;
       if (next >= p_.items.size()) continue;
+      // A label between the skip and the item it guards is an idiom of the
+      // templates (TOGGLE jumps to the bcf it guards); what it may break, the
+      // bits that the paths meeting there select, the state checks test.
       const CodeItem& guarded = p_.items[next];
-      if (guarded.labelled) {
-        Fault(p_.items[n].line, "a label stands between the skip and the instruction it skips: " +
-                                    TextOf(p_.items[n].line));
-      } else if (Wide() ? guarded.instructions > 1 : guarded.words > 1) {
+      if (Wide() ? guarded.instructions > 1 : guarded.words > 1) {
         Fault(p_.items[n].line, "the skip skips only the first of the instructions of " + TextOf(guarded.line));
       }
     }

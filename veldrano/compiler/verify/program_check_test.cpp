@@ -138,8 +138,7 @@ TEST(ProgramCheck, SkipBeforeAnArrayAccessIsFlaggedAtItsBasicLine) {
 TEST(ProgramCheck, FarGotoReachedWithTheWrongPageIsFlaggedAtItsBasicLine) {
   const Program p = FarComparisonProgram();
   EXPECT_EQ(FaultLines(p, Target16F877A(), "page"), std::vector<long>{4});
-  // The label between skpnc and its goto is what lets that path in.
-  EXPECT_EQ(FaultLines(p, Target16F877A(), "label"), std::vector<long>{4});
+  EXPECT_EQ(CheckFinishedProgram(p.lines, Target16F877A()).size(), 1u);
 }
 
 TEST(ProgramCheck, FarComparisonOnOnePageHasNoPageFault) {
@@ -171,7 +170,12 @@ TEST(ProgramCheck, RulesOnSmallPrograms) {
        CoreWidth::Bits14,
        {"        BANKSEL i", "        btfss   i,0", "        goto    LABEL1", "        BANKSEL TRISB",
         "        btfsc   TRISB,0", "LABEL1", "        bsf     TRISB,1", "        return"},
-       {"label", "bank"}},
+       {"bank"}},
+      {"TOGGLE: a skip guards the bcf that the set path jumps to", CoreWidth::Bits14,
+       {"        BANKSEL PORTB", "        btfsc   PORTB,3", "        GOTO    LABEL0", "        BANKSEL PORTB",
+        "        bsf     PORTB,3", "        BANKSEL PORTB", "        btfss   PORTB,3", "LABEL0",
+        "        bcf     PORTB,3"},
+       {}},
       {"the bank bits set by hand", CoreWidth::Bits14,
        {"        BANKSEL i", "        bsf     STATUS,RP0", "        clrf    TRISB", "        bcf     STATUS,5",
         "        clrf    i", "        clrf    TRISB"},
