@@ -5,6 +5,7 @@
 #include <deque>
 #include <unordered_set>
 
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/verify/program_items.h"
 
 namespace veldrano::compiler {
@@ -47,15 +48,6 @@ const std::unordered_set<std::string>& Branches(CoreWidth core) {
   return core == CoreWidth::Bits16 ? wide : mid;
 }
 
-const std::unordered_set<std::string>& FileRegisterInstructions() {
-  static const std::unordered_set<std::string> set = {
-      "ADDWF", "ADDWFC", "ANDWF", "CLRF",   "COMF",  "CPFSEQ", "CPFSGT", "CPFSLT", "DECF",  "DECFSZ",
-      "DCFSNZ", "INCF",  "INCFSZ", "INFSNZ", "IORWF", "MOVF",   "MOVWF",  "MULWF",  "NEGF",  "RLCF",
-      "RLNCF", "RRCF",   "RRNCF", "SETF",   "SUBFWB", "SUBWF", "SUBWFB", "SWAPF",  "TSTFSZ", "XORWF",
-      "BCF",   "BSF",    "BTFSC", "BTFSS",  "BTG",   "RLF",    "RRF"};
-  return set;
-}
-
 // Operands after the register that still leave it the destination.
 bool WritesRegister(const CodeItem& item) {
   const std::string& m = item.mnemonic;
@@ -91,15 +83,15 @@ int BitNumber(const std::string& operand) {
 // Every name an operand holds ("LOW Table" gives LOW and Table).
 std::vector<std::string> NamesIn(const std::string& operand) {
   std::vector<std::string> names;
-  std::size_t k = 0;
-  while (k < operand.size()) {
-    const std::string name = OperandName(operand.substr(k));
-    if (!name.empty()) {
-      names.push_back(name);
-      k += name.size();
-    } else {
+  auto inName = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  for (std::size_t k = 0; k < operand.size();) {
+    if (!inName(operand[k])) {
       ++k;
+      continue;
     }
+    const std::size_t start = k;
+    while (k < operand.size() && inName(operand[k])) ++k;
+    if (!std::isdigit(static_cast<unsigned char>(operand[start]))) names.push_back(operand.substr(start, k - start));
   }
   return names;
 }
@@ -278,13 +270,12 @@ class Checker {
   }
 
   void CheckStates() {
-    const auto& files = FileRegisterInstructions();
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
       const CodeItem& item = p_.items[n];
       const State& s = in_[n];
       if (!s.Reached() || item.operands.empty()) continue;
       const std::string& m = item.mnemonic;
-      if (files.count(m) != 0 && t_.reachedFrom && !AccessBitSet(item)) {
+      if (IsFileRegisterInstruction(t_.deviceName, m) && t_.reachedFrom && !AccessBitSet(item)) {
         const std::string reg = OperandName(item.operands[0]);
         for (int b = 0; b < kValueLimit && !reg.empty(); ++b) {
           if ((s.banks & (1u << b)) == 0) continue;

@@ -15,6 +15,7 @@ namespace veldrano::compiler {
 enum class CoreWidth { Bits14, Bits16 };
 
 struct ProgramTarget {
+  std::string deviceName;
   CoreWidth core = CoreWidth::Bits14;
   // Words of one PAGESEL (0: a single program page) and of one BANKSEL.
   int pageSelectWords = 0;

@@ -35,6 +35,7 @@ ProgramTarget Target16F877A() {
                                                    {"TRISB", 1}, {"PORTB", 0},  {"fl", 1}};
   static const std::map<std::string, bool> shared = {{"y", true}, {"r", true}, {"WREG3", true}, {"WGlobal", true}};
   ProgramTarget t;
+  t.deviceName = "16F877A";
   t.core = CoreWidth::Bits14;
   t.pageSelectWords = 2;
   t.bankSelectWords = 2;
@@ -195,6 +196,7 @@ TEST(ProgramCheck, RulesOnSmallPrograms) {
     SCOPED_TRACE(k.name);
     ProgramTarget t = Target16F877A();
     t.core = k.core;
+    if (k.core == CoreWidth::Bits16) t.deviceName = "18F452";
     const std::vector<ProgramFault> faults = CheckFinishedProgram(k.lines, t);
     ASSERT_EQ(faults.size(), k.faults.size());
     for (std::size_t n = 0; n < faults.size(); ++n) EXPECT_NE(faults[n].text.find(k.faults[n]), std::string::npos);

@@ -139,24 +139,26 @@ class Reader {
  public:
   explicit Reader(const ProgramTarget& t) : t_(t) {}
 
+  // The definitions only, of lines that place no code.
   void ReadMacros(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) i = SkipMacro(lines, i);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Parsed p = Parse(lines[i]);
+      if (p.mnemonic == "MACRO" && !p.label.empty()) i = ReadMacro(lines, i, p.label);
+    }
   }
 
   ProgramItems Read(const std::vector<std::string>& lines) {
-    ReadMacros(lines);
     ProgramItems out;
     bool labelled = false;
     bool entry = true;
     bool inCblock = false;
     long address = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::size_t after = SkipMacro(lines, i);
-      if (after != i) {
-        i = after;
+      const Parsed p = Parse(lines[i]);
+      if (p.mnemonic == "MACRO" && !p.label.empty()) {
+        i = ReadMacro(lines, i, p.label);
         continue;
       }
-      const Parsed p = Parse(lines[i]);
       if (p.mnemonic == "CBLOCK") inCblock = true;
       if (inCblock) {
         if (p.mnemonic == "ENDC") inCblock = false;
@@ -196,11 +198,9 @@ class Reader {
  private:
   bool Wide() const { return t_.core == CoreWidth::Bits16; }
 
-  // A macro definition starting at line i is read and stepped over; returns
-  // the index of its ENDM, or i when line i starts none.
-  std::size_t SkipMacro(const std::vector<std::string>& lines, std::size_t i) {
-    const Parsed head = Parse(lines[i]);
-    if (head.mnemonic != "MACRO" || head.label.empty()) return i;
+  // The definition of macro `name` that starts at line i; returns the index
+  // of its ENDM.
+  std::size_t ReadMacro(const std::vector<std::string>& lines, std::size_t i, const std::string& name) {
     std::vector<std::string> body;
     std::size_t k = i + 1;
     for (; k < lines.size(); ++k) {
@@ -208,7 +208,7 @@ class Reader {
       if (p.mnemonic == "ENDM") break;
       body.push_back(lines[k]);
     }
-    macros_[Upper(head.label)] = std::move(body);
+    macros_[Upper(name)] = std::move(body);
     return k;
   }
 

@@ -31,6 +31,7 @@ std::vector<std::string> ArrayMacroLines(const Compiler& c) {
 void VerifyFinishedProgram(Compiler& c) {
   RegisterPlaces places(c);
   ProgramTarget target;
+  target.deviceName = c.model.DeviceName;
   target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
   target.pageSelectWords = c.model.device.PageSelectInstructions;
   target.bankSelectWords = c.model.device.BankSelectInstructions;
