@@ -120,19 +120,22 @@ class BankSelectPass {
 
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
+    bool labelInChain = false;
     if (PrecededBySkip(out, p)) {
       top = SkipChainTop(out, p);
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
-      if (LabelBetween(out, top, p) && places_.InAccessRam(t1)) return;
+      labelInChain = LabelBetween(out, top, p);
+      if (labelInChain && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
     if (c_.model.device.AccessBankSplit > 0) {
       out.back() = WithBankedOperand(out.back());
     }
     out.insert(out.begin() + top, "        BANKSEL " + t1);
-    bankForgotten_ = false;
+    // The jumps to that label bring the bank they had: the next access selects again.
+    bankForgotten_ = labelInChain;
     passBank_ = place->bank;
   }
 
