@@ -187,6 +187,7 @@ TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
 // writes take the colour of their figures, and a cell it leaves empty none.
 TEST_F(BuildSummaryTest, DynamicRefreshColoursTheCountsItWrites) {
   model.compiler.ErrorCount = 4;
+  LoadBuildSummary(model, "", grid, addLine);
   grid.SetCell(1, 7, "");
   grid.SetCell(2, 7, "");
   ColourCountCells(grid);
