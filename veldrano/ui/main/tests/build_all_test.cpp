@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QHelpEvent>
 #include <QScreen>
@@ -173,12 +174,14 @@ std::vector<std::string> ListLines(QListWidget* list) {
   return lines;
 }
 
-// The window at `size` on the screen's top left. With VELDRANO_SCREENSHOT_DIR
-// set (under an X server), the screen is saved there as <name>_<width>.png.
+// The window, frame and all, at `size` on the screen's top left. With
+// VELDRANO_SCREENSHOT_DIR set (under an X server), the screen is saved there
+// as <name>_<width>.png.
 void ShowAt(MainWindow& window, QSize size, const std::string& name) {
   window.showNormal();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.resize(size - (window.frameGeometry().size() - window.size()));
   window.move(0, 0);
-  window.resize(size);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   if (const char* folder = std::getenv("VELDRANO_SCREENSHOT_DIR")) {
     QThread::msleep(300);
@@ -229,6 +232,11 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
   };
   for (const auto& row : rows) {
     AppFixture f(std::string("failed_assembly_") + row.name);
+    // Halvoren runs without windows (its messages on standard error) even
+    // where this test has a display: a message box would wait for a click.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
     f.window->Load();
     f.PickProcessor("16F84A");
     f.SaveNewProject(std::string(row.name) + ".MPT", good);
