@@ -181,6 +181,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void SetStatus(int textNumber);
   void LoadProcessorList();
   void RestorePlacement();
+  // Once shown: a window whose frame (title bar, borders) leaves the work
+  // area is moved, and cut when it must be, to lie inside it.
+  void KeepFrameOnScreen();
   // false: the project's device did not load and the start-up ends there.
   bool OpenCommandLineProject();
   void Unload();

@@ -79,7 +79,8 @@ void MainWindow::LoadNewDoc() {
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
-  const std::string folder = FolderOf(ReadLastProjectPath(title, services_.programFolder.string()));
+  const std::string last = ReadLastProjectPath(title, "");
+  const std::string folder = FolderOf(last.empty() ? services_.programFolder.string() : last);
   if (Editors().BasicEditorLoaded() && !model_.DocumentSaved) {
     const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
                                                  MessageIcon::None, MessageButtons::YesNoCancel);
