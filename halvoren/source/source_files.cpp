@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +18,10 @@ namespace halvoren {
 void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
   const char* first = text.data() + cursor;
-  // The line ends at the first LF or at a CR before it.
-  const void* lf = std::memchr(first, '\n', size - cursor);
-  std::size_t length = lf ? static_cast<const char*>(lf) - first : size - cursor;
-  if (const void* cr = std::memchr(first, '\r', length)) length = static_cast<const char*>(cr) - first;
+  // The line ends at the first CR or LF; the search stops there, so a file
+  // without one kind of line end is read in one sweep.
+  const std::size_t stop = std::string_view(text).find_first_of("\r\n", cursor);
+  std::size_t length = (stop == std::string_view::npos ? size : stop) - cursor;
   std::size_t end = cursor + length;
   if (end < size) end += text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1;
   cursor = end;
