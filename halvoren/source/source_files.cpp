@@ -1,16 +1,13 @@
 #include "halvoren/source/source_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "common/regular_file.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -104,31 +101,12 @@ std::vector<std::string> SourceFileList::Paths() const {
 int OpenSourceFile(SourceFileRecord& record) {
   record.open = false;
   record.cursor = 0;
-  // Opened without waiting: a pipe with no writer would block the open.
-  const int fd = ::open(record.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno ? errno : ENOENT;
-  // A folder opens for reading here but has no text: refused like a file
-  // that cannot be opened. So are devices and pipes, which may never end.
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const bool folder = S_ISDIR(info.st_mode);
-    ::close(fd);
-    return folder ? EISDIR : EACCES;
-  }
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buf[65536];
-  bool failed = false;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (failed) return EIO;
-  record.text = std::move(bytes);
+  // A folder, a device or a pipe is refused like a file that cannot be
+  // opened, without waiting on it.
+  int error = 0;
+  std::optional<std::string> bytes = common::ReadRegularFile(record.path, error);
+  if (!bytes) return error;
+  record.text = std::move(*bytes);
   record.open = true;
   return 0;
 }
