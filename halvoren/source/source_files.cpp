@@ -53,7 +53,7 @@ SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
   rec->path = path;
   rec->upperPath = UpperCase(path);
   // A file in the working directory counts by its bare name, as the caller
-  // passes it (it stands for the short path of the original).
+  // passes it.
   const std::string cwd = CurrentDirectory();
   const bool inWorkingDirectory = !cwd.empty() && path.rfind(cwd, 0) == 0;
   rec->givenName = UpperCase(inWorkingDirectory ? path.substr(cwd.size()) : path);

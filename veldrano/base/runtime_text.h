@@ -1,6 +1,7 @@
 #pragma once
-// Number and text conversions with the semantics of the original runtime.
-// Used everywhere in place of ad-hoc parsing.
+// Number and text conversions: a lenient and a strict number read, number to
+// text, rounding half to even, ASCII case folding and text parts by 1-based
+// positions. Used everywhere in place of ad-hoc parsing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +49,7 @@ std::string LCase(std::string_view text);
 char UpperChar(char c);
 bool SameText(std::string_view a, std::string_view b);
 
-// Text helpers with the runtime's 1-based positions; out-of-range parts give "".
+// Text helpers with 1-based positions; out-of-range parts give "".
 std::string Left(std::string_view text, long count);
 std::string Right(std::string_view text, long count);
 std::string Mid(std::string_view text, long start, long count = -1);
