@@ -1,7 +1,6 @@
 #pragma once
-// Number and text conversions: a lenient and a strict number read, number to
-// text, rounding half to even, ASCII case folding and text parts by 1-based
-// positions. Used everywhere in place of ad-hoc parsing.
+// Number and text conversions (number reads, number to text, rounding, case,
+// text parts by 1-based positions). Used everywhere in place of ad-hoc parsing.
 #include <cstdint>
 #include <optional>
 #include <string>
