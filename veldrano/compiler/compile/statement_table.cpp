@@ -287,7 +287,7 @@ std::vector<StatementRow> BuildTable() {
                 {"FUNCTION", nullptr, EmitFunctionMacro, 2},
                 {"", nullptr, nullptr, kReadsAll}}),
       Row({"for"}, CheckFor, For, ForReads),
-      Row({"next"}, CheckNext, EmitNext, 1),
+      Row({"next"}, CheckNext, EmitNext, 2),  // NEXT [counter]: the name is optional
       Row({"do"}, CheckDo, EmitDo),
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),

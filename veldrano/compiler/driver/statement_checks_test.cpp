@@ -145,7 +145,7 @@ TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
       {"CASE ELSE x", {syntax("x")}},
       {"FOR i = .0 TO .9 .1", {syntax(".1")}},
       {"FOR i = .0 TO .9 STEP .1 x", {syntax("x")}},
-      {"NEXT i", {syntax("i")}},
+      {"NEXT i j", {syntax("j")}},
       {"EXIT FOR now", {syntax("now")}},
       {"GOTO top x", {syntax("x")}},
       {"DIM zz AS BYTE 3", {syntax("3")}},
@@ -159,6 +159,7 @@ TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
       {"DIM led AS PORTB 3", {}},
       {"CASE IS = .1", {}},
       {"CASE ELSE", {}},
+      {"NEXT i", {}},
       {"DECASC w a b c d i", {}},
       {"IF a = b THEN INC x", {}},
   });

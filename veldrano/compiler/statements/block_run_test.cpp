@@ -30,7 +30,7 @@ const Lines kBody = {
     "nested = .0", "once = .0", "wide = .0", "whiles = .0", "exits = .0", "forexit = .0", "lo = .0", "eq = .0",
     "hi = .0", "t1 = .0", "t2 = .0", "t3 = .0", "t4 = .0", "t5 = .0",
     // FOR in FOR: 3 x 4 passes.
-    "FOR i = .1 TO .3", "FOR j = .2 TO .5", "INC nested", "NEXT", "NEXT",
+    "FOR i = .1 TO .3", "FOR j = .2 TO .5", "INC nested", "NEXT j", "NEXT i",
     // Start equal to the limit: one pass.
     "FOR i = .5 TO .5", "INC once", "NEXT",
     // A word loop variable: 300 passes, counted modulo 256.

@@ -74,7 +74,7 @@ TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
   editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
   ASSERT_NE(basic, nullptr);
   EXPECT_EQ(basic->PathLabel(), "");
-  Type(*basic->editor, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT\n");
+  Type(*basic->editor, "DIM i AS BYTE\nDIM n AS BYTE\nFOR i = .1 TO .3\nn = i\nNEXT i\n");
   EXPECT_EQ(basic->editor->EditorGetLine(2), "FOR i = .1 TO .3");
   EXPECT_FALSE(f.model->DocumentSaved);
 
