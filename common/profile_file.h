@@ -1,8 +1,8 @@
 #pragma once
-// INI files with the behaviour of the classic profile calls: sections and keys
-// match case-blind, values are trimmed and lose one pair of enclosing quotes,
-// a value read is cut to 254 characters, a write replaces the key in place or
-// appends it to its section, and every other line is kept byte for byte.
+// INI files: sections and keys match case-blind, values are trimmed and
+// lose one pair of enclosing quotes, a value read is cut to 254 characters, a
+// write replaces the key in place or appends it to its section, and every
+// other line is kept byte for byte.
 #include <filesystem>
 #include <optional>
 #include <string>

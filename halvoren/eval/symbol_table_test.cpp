@@ -153,8 +153,8 @@ TEST(AsmSymbolTableTest, ProcessorSymbolAndSelectionResults) {
   EXPECT_EQ(f.a.processors.Select(c), 1);
   EXPECT_EQ(f.a.processors.Select(q), 0);
   EXPECT_EQ(f.a.processors.Select(longName), 0);
-  std::string pic18 = "18F452";
-  EXPECT_EQ(f.a.processors.Select(pic18), -1);
+  std::string qor18 = "18F452";
+  EXPECT_EQ(f.a.processors.Select(qor18), -1);
   EXPECT_EQ(static_cast<int>(f.a.state.CoreCode), 2);
 }
 

@@ -1,8 +1,11 @@
 #include "halvoren/output/hex_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <system_error>
 
 #include "common/profile_file.h"
@@ -289,39 +292,62 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
                             const std::vector<std::string>& inputs, OutputFiles* outputs) {
-  HexWriteResult result;
-  const int firstFormat = format;
-  std::string name = HexFileName(hexName, format);
-  while (true) {
-    if (common::AnySameFile(inputs, name)) {
-      // Never over a file the run read.
-      RemoveStaleHexFiles(hexName, firstFormat, inputs);
-      result.status = HexWriteStatus::HexFileNotCreated;
-      result.message = "Couldn't open hex file \"" + name + "\".";
-      return result;
-    }
-    std::vector<std::string> lines = HexFileLines(codPath, format, result.status);
-    if (!result.ok()) {
-      result.message = "Couldn't open code file \"" + codPath.string() + "\".";
-      return result;
-    }
-    if (!WriteLines(name, lines, outputs)) {
-      // No part of a hex output stays behind (nor an older one).
-      RemoveStaleHexFiles(hexName, firstFormat, inputs);
-      result.status = HexWriteStatus::HexFileNotCreated;
-      result.message = "Couldn't open hex file \"" + name + "\".";
-      return result;
-    }
-    if (format != kHexInhx8s || name.size() < 3 || Upper(name.substr(name.size() - 3)) != "HXL") return result;
-    format = kHexInhx8sHigh;
-    name.back() = 'H';
+  // The files of the format: INHX8S under a name ending in "HXL" writes its
+  // high bytes beside it, under "HXH".
+  std::vector<std::pair<std::string, int>> files{{HexFileName(hexName, format), format}};
+  if (std::string high = files[0].first;
+      format == kHexInhx8s && high.size() >= 3 && Upper(high.substr(high.size() - 3)) == "HXL") {
+    high.back() = 'H';
+    files.emplace_back(std::move(high), kHexInhx8sHigh);
   }
+  HexWriteResult result;
+  auto fail = [&](HexWriteStatus status, std::string message) {
+    // No part of a hex output stays behind (nor an older one).
+    if (outputs)
+      for (const auto& file : files)
+        if (!common::AnySameFile(inputs, file.first)) outputs->Drop(file.first);
+    RemoveStaleHexFiles(hexName, format, inputs);
+    result.status = status;
+    result.message = std::move(message);
+    return result;
+  };
+  // Never over a file the run read.
+  for (const auto& file : files)
+    if (common::AnySameFile(inputs, file.first))
+      return fail(HexWriteStatus::HexFileNotCreated,
+                  OutputFiles::Refusal{file.first, OutputFiles::kReadBySource}.Message());
+  for (const auto& [name, fileFormat] : files) {
+    std::vector<std::string> lines = HexFileLines(codPath, fileFormat, result.status);
+    if (!result.ok()) return fail(result.status, "Couldn't open code file \"" + codPath.string() + "\".");
+    if (!WriteLines(name, lines, outputs))
+      return fail(HexWriteStatus::HexFileNotCreated, "Couldn't open hex file \"" + name + "\".");
+  }
+  return result;
 }
 
-void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs) {
+bool HoldsImage(const std::filesystem::path& file) {
+  // Far beyond the dump of the largest program memory.
+  constexpr std::uintmax_t kImageSizeLimit = std::uintmax_t{64} << 20;
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kImageSizeLimit || ec)
+    return false;
+  const std::optional<std::string> bytes = common::ReadFileBytes(file);
+  if (!bytes) return false;
+  const std::vector<std::string> lines = common::SplitLines(*bytes);
+  if (lines.size() >= 2 && lines[0].empty() && lines[1].rfind("Source File : ", 0) == 0) return true;
+  auto isRecord = [](const std::string& line) {
+    return line.size() >= 2 && (line[0] == ':' || line[0] == 'S') &&
+           std::all_of(line.begin() + 1, line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  };
+  return !lines.empty() && std::all_of(lines.begin(), lines.end(), isRecord);
+}
+
+void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs,
+                         StaleFiles which) {
   if (hexName.empty()) return;
   auto remove = [&](const std::string& file) {
     if (common::AnySameFile(inputs, file)) return;
+    if (which == StaleFiles::ImagesOnly && !HoldsImage(file)) return;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
   };

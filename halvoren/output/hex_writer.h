@@ -39,11 +39,21 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
                             const std::vector<std::string>& inputs = {}, OutputFiles* outputs = nullptr);
 
+// True when the file is a regular file that holds a program image: hex
+// records (":" or "S" and hex digits on each line) or an ASCII dump.
+bool HoldsImage(const std::filesystem::path& file);
+
+// Which files under the image names are removed: any, or only those that
+// hold an image (before a run knows its includes, another file under such a
+// name may be one of them).
+enum class StaleFiles { Any, ImagesOnly };
+
 // Removes hex output left by an earlier run, so that a run which ends with
 // errors, a fatal stop or an object file leaves no stale image behind: the
 // file this format would write and, for a name without extension, the ".HEX",
 // ".HXL", ".HXH" and ".ASC" files of that name; for a name ending in "HXL" also its
 // ".HXH" partner. A file that is one of `inputs` is kept.
-void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs = {});
+void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs = {},
+                         StaleFiles which = StaleFiles::Any);
 
 }  // namespace halvoren

@@ -194,6 +194,33 @@ TEST_F(HexWriterTest, FailuresAndStaleFiles) {
   EXPECT_FALSE(std::filesystem::exists(folder / "OUT.HXH"));
 }
 
+TEST_F(HexWriterTest, WrittenImagesAreTellableFromOtherFiles) {
+  Use14Bit();
+  WordsAt(0, {0x3005, 0x00A0});
+  Finish();
+  for (const int format : {kHexInhx32, kHexInhx8m, kHexInhx8s, kHexInhx16, kHexS1, kHexAscii}) {
+    const std::string name = (folder / ("F" + std::to_string(format))).string();
+    ASSERT_TRUE(WriteHexFile(folder / "TEST.COD", name, format).ok()) << format;
+    EXPECT_TRUE(HoldsImage(HexFileName(name, format))) << format;
+  }
+  const struct {
+    const char* text;
+    bool image;
+  } files[] = {
+      {":00000001FF\n", true},          // lines ending in LF alone
+      {"X equ 1\r\n", false},          // a source
+      {":00000001FF\r\n nop\r\n", false},  // records, then a source line
+      {"Source File : A.ASM\r\n", false},  // no empty line before the header
+      {"", false},
+  };
+  for (const auto& f : files) {
+    common::WriteFileAtomically(folder / "OTHER.HEX", f.text);
+    EXPECT_EQ(HoldsImage(folder / "OTHER.HEX"), f.image) << f.text;
+  }
+  EXPECT_FALSE(HoldsImage(folder));
+  EXPECT_FALSE(HoldsImage(folder / "NONE.HEX"));
+}
+
 TEST(HexFormat, NamesExtensionsAndSpans) {
   EXPECT_EQ(HexFormatFromName("INHX32"), kHexInhx32);
   EXPECT_EQ(HexFormatFromName("INTEL"), kHexInhx8m);

@@ -90,7 +90,7 @@ void RemoveLeftovers(const fs::path& target) {
 
 // Empty when the target may be replaced, else why not.
 std::string RefusalReason(const std::string& target, const std::vector<std::string>& inputs) {
-  if (common::AnySameFile(inputs, target)) return "is a file the source read";
+  if (common::AnySameFile(inputs, target)) return OutputFiles::kReadBySource;
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "is not a regular file";
   return {};

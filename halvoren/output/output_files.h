@@ -38,8 +38,11 @@ class OutputFiles {
   // Why a target kept its old contents.
   struct Refusal {
     std::string target;
-    std::string reason;  // "is a file the source read", ...
+    std::string reason;  // kReadBySource, ...
+    // Output file "<target>" not written: it <reason>.
+    std::string Message() const { return "Output file \"" + target + "\" not written: it " + reason + "."; }
   };
+  static constexpr const char* kReadBySource = "is a file the source read";
   // The written targets that would be refused at commit.
   std::vector<Refusal> Check(const std::vector<std::string>& inputs) const;
   // Renames each temporary file over its target, in the order added, and

@@ -24,6 +24,7 @@ void Assembler::ShowOutputLimitBox() {
 
 int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
   state.UserAbort = false;
+  includesKnown_ = false;
   try {
     ParseCommandLine(commandLine, sourceName);
     if (exitNow) return -1;
@@ -55,6 +56,12 @@ void Assembler::RunPassOne() {
   AssembleLines();
   streams.PassEnded(true);
   if (SourceFileRecord* main = files.Find(0)) main->totalLines = main->linesRead;
+  // Every file the source reads is known now: what else lies under the
+  // image names is not kept.
+  if (!state.FatalStop) {
+    includesKnown_ = true;
+    RemoveHexOutput();
+  }
 }
 
 void Assembler::RunPassTwo() {
@@ -216,7 +223,7 @@ void Assembler::CommitOutputs() {
     fail();
   }
   for (const OutputFiles::Refusal& r : outputs.Commit(InputFiles())) {
-    boxes.ShowErrorBox("Output file \"" + r.target + "\" not written: it " + r.reason + ".");
+    boxes.ShowErrorBox(r.Message());
     fail();
   }
 }
@@ -232,7 +239,7 @@ bool Assembler::WriteHexOutput() {
 void Assembler::RemoveHexOutput() {
   const std::string& base = state.HexBaseName.empty() ? state.OutputStem : state.HexBaseName;
   if (base.empty()) return;
-  RemoveStaleHexFiles(base, state.HexFormat, InputFiles());
+  RemoveStaleHexFiles(base, state.HexFormat, InputFiles(), includesKnown_ ? StaleFiles::Any : StaleFiles::ImagesOnly);
 }
 
 }  // namespace halvoren

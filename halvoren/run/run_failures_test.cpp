@@ -113,6 +113,55 @@ TEST(RunFailures, OutputsNeverReplaceAnIncludedFile) {
   }
 }
 
+TEST(RunFailures, IncludeNamedLikeAnImageOutputIsNeitherRemovedNorReplaced) {
+  const std::string inc = "X equ 1\n";
+  const std::string oldImage = ":00000001FF\r\n";
+  const struct {
+    const char* include;
+    const char* options;
+    const char* image;  // the image file this run writes, or "" when it is the include
+  } rows[] = {
+      // Named like the image of another format: the run writes its own.
+      {"T.ASC", "", "T.HEX"},
+      {"T.HXL", "", "T.HEX"},
+      {"T.HXH", "/aINHX32", "T.HEX"},
+      {"T.HEX", "/aASCII", "T.ASC"},
+      // Named like the image of this run's format: refused.
+      {"T.HEX", "", ""},
+      {"T.ASC", "/aASCII", ""},
+      {"T.HXL", "/aINHX8S", ""},
+      {"T.HXH", "/aINHX8S", ""},
+  };
+  for (const auto& row : rows) {
+    const std::string what = std::string(row.include) + " " + row.options;
+    Trial r(std::string(" processor 16F84A\n include \"") + row.include + "\"\n movlw X\n end\n");
+    const std::string include = r.dir.Write(row.include, inc);
+    // Images of an earlier run under the other names go.
+    std::vector<std::string> stale;
+    for (const char* name : {"T.HEX", "T.HXL", "T.HXH", "T.ASC"})
+      if (std::string(name) != row.include) {
+        r.dir.Write(name, oldImage);
+        stale.push_back(name);
+      }
+    const RunResult result = r.Go(row.options);
+    EXPECT_EQ(r.Text(row.include), inc) << what;
+    EXPECT_TRUE(r.Hidden().empty()) << what;
+    if (*row.image) {
+      EXPECT_EQ(result.exitCode, 0) << what;
+      EXPECT_TRUE(r.boxes.errors.empty()) << what;
+      EXPECT_NE(r.Text(row.image), oldImage) << what;
+      for (const std::string& name : stale)
+        EXPECT_EQ(r.Exists(name), name == row.image) << what << ": " << name;
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << what;
+      EXPECT_EQ(r.boxes.errors,
+                std::vector<std::string>{"Output file \"" + include + "\" not written: it is a file the source read."})
+          << what;
+      for (const std::string& name : stale) EXPECT_FALSE(r.Exists(name)) << what << ": " << name;
+    }
+  }
+}
+
 // Runs `body` in a child process. The child's wait status, or nullopt when
 // it had not ended within `seconds` (it is killed then). `watch` is called
 // while the child runs, with its process number, until it returns true.

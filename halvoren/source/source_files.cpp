@@ -1,15 +1,13 @@
 #include "halvoren/source/source_files.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "common/regular_file.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -17,10 +15,10 @@ namespace halvoren {
 void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
   const char* first = text.data() + cursor;
-  // The line ends at the first LF or at a CR before it.
-  const void* lf = std::memchr(first, '\n', size - cursor);
-  std::size_t length = lf ? static_cast<const char*>(lf) - first : size - cursor;
-  if (const void* cr = std::memchr(first, '\r', length)) length = static_cast<const char*>(cr) - first;
+  // The line ends at the first CR or LF; the search stops there, so a file
+  // without one kind of line end is read in one sweep.
+  const std::size_t stop = std::string_view(text).find_first_of("\r\n", cursor);
+  std::size_t length = (stop == std::string_view::npos ? size : stop) - cursor;
   std::size_t end = cursor + length;
   if (end < size) end += text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1;
   cursor = end;
@@ -55,7 +53,7 @@ SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {
   rec->path = path;
   rec->upperPath = UpperCase(path);
   // A file in the working directory counts by its bare name, as the caller
-  // passes it (it stands for the short path of the original).
+  // passes it.
   const std::string cwd = CurrentDirectory();
   const bool inWorkingDirectory = !cwd.empty() && path.rfind(cwd, 0) == 0;
   rec->givenName = UpperCase(inWorkingDirectory ? path.substr(cwd.size()) : path);
@@ -103,31 +101,12 @@ std::vector<std::string> SourceFileList::Paths() const {
 int OpenSourceFile(SourceFileRecord& record) {
   record.open = false;
   record.cursor = 0;
-  // Opened without waiting: a pipe with no writer would block the open.
-  const int fd = ::open(record.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno ? errno : ENOENT;
-  // A folder opens for reading here but has no text: refused like a file
-  // that cannot be opened. So are devices and pipes, which may never end.
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const bool folder = S_ISDIR(info.st_mode);
-    ::close(fd);
-    return folder ? EISDIR : EACCES;
-  }
-  std::string bytes;
-  if (info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buf[65536];
-  bool failed = false;
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) failed = true;
-    if (n <= 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (failed) return EIO;
-  record.text = std::move(bytes);
+  // A folder, a device or a pipe is refused like a file that cannot be
+  // opened, without waiting on it.
+  int error = 0;
+  std::optional<std::string> bytes = common::ReadRegularFile(record.path, error);
+  if (!bytes) return error;
+  record.text = std::move(*bytes);
   record.open = true;
   return 0;
 }

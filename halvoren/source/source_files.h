@@ -19,7 +19,7 @@ struct SourceFileRecord {
   std::string text;       // whole file
   bool open = false;
   std::size_t cursor = 0;
-  std::int32_t linesRead = 0;   // wider than the original 16 bits
+  std::int32_t linesRead = 0;   // a file may hold more than 65535 lines
   std::int32_t totalLines = 0;
 
   bool AtEnd() const { return !open || cursor >= text.size(); }

@@ -1,18 +1,23 @@
 // Runs the Compile command on a project's BASIC source from the shell and
 // writes the generated program beside it:
 //   compile_project [--data <program folder>] [--device <name>] [--osc <hz>] <project.MPT>
+//   compile_project --help
 // The project settings come from <project.MPT>.vdk; --device and --osc stand
 // in for them when the project has no settings file. The device data come
 // from the program folder (VELDRANO_HOME, else this program's folder). The compiler
 // list goes to standard output. Exit code 0 when the compile completed
-// without errors, 1 otherwise.
+// without errors, 1 otherwise; a source that is not a regular file (a pipe,
+// a device) is refused without waiting on it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
+#include "common/regular_file.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/project_paths.h"
@@ -46,9 +51,19 @@ std::string AsmFileText(const MemoryLineBuffer& buffer) {
   return text;
 }
 
+constexpr const char* kUsage = "usage: compile_project [--data <folder>] [--device <name>] [--osc <hz>] <project.MPT>\n";
+
 int Usage() {
-  std::cerr << "usage: compile_project [--data <folder>] [--device <name>] [--osc <hz>] <project.MPT>\n";
+  std::cerr << kUsage;
   return 1;
+}
+
+// Why the source could not be read.
+std::string ReadFailure(const std::string& path, int error) {
+  std::error_code ec;
+  if (error == EACCES && std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    return "not a regular file";
+  return std::strerror(error);
 }
 
 }  // namespace
@@ -58,16 +73,22 @@ int main(int argc, char** argv) {
   std::string projectPath, device, oscillator;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (arg == "--data" && i + 1 < argc) programFolder = argv[++i];
     else if (arg == "--device" && i + 1 < argc) device = argv[++i];
     else if (arg == "--osc" && i + 1 < argc) oscillator = argv[++i];
+    else if (arg.rfind("--", 0) == 0) return Usage();
     else if (projectPath.empty()) projectPath = arg;
     else return Usage();
   }
   if (projectPath.empty()) return Usage();
-  const auto bytes = common::ReadFileBytes(projectPath);
+  int error = 0;
+  const auto bytes = common::ReadRegularFile(projectPath, error);
   if (!bytes) {
-    std::cerr << "cannot read " << projectPath << "\n";
+    std::cerr << "cannot read " << projectPath << ": " << ReadFailure(projectPath, error) << "\n";
     return 1;
   }
 

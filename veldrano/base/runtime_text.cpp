@@ -185,7 +185,7 @@ std::string CStr(double value) {
     if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
   }
   if (!exponent.empty()) {
-    // "E+05" -> "E+5" style of the runtime keeps at least two digits: E+20, E-07
+    // A signed exponent of at least two digits, no zeros before them: E+20, E-07, E+100
     char sign = exponent[1];
     std::string digits = exponent.substr(2);
     while (digits.size() > 2 && digits[0] == '0') digits.erase(0, 1);

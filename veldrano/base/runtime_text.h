@@ -1,6 +1,6 @@
 #pragma once
-// Number and text conversions with the semantics of the original runtime.
-// Used everywhere in place of ad-hoc parsing.
+// Number and text conversions (number reads, number to text, rounding, case,
+// text parts by 1-based positions). Used everywhere in place of ad-hoc parsing.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,7 +48,7 @@ std::string LCase(std::string_view text);
 char UpperChar(char c);
 bool SameText(std::string_view a, std::string_view b);
 
-// Text helpers with the runtime's 1-based positions; out-of-range parts give "".
+// Text helpers with 1-based positions; out-of-range parts give "".
 std::string Left(std::string_view text, long count);
 std::string Right(std::string_view text, long count);
 std::string Mid(std::string_view text, long start, long count = -1);

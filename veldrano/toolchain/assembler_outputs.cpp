@@ -23,7 +23,7 @@ std::vector<std::string> AssemblerArguments(const std::string& deviceName, const
 }
 
 std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath) {
-  for (const char* extension : {".LST", ".ERR", ".HEX"}) {
+  for (const char* extension : {".LST", ".ERR", ".COD", ".HEX"}) {
     std::error_code error;
     std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
   }

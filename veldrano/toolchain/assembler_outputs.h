@@ -13,7 +13,7 @@ namespace veldrano::ui {
 std::optional<std::filesystem::path> AsmPathOfSource(const std::filesystem::path& source);
 
 // An output of the assembler for `asmPath`: its folder, its name up to the
-// first ".", and `extension` (".LST", ".ERR", ".HEX").
+// first ".", and `extension` (".LST", ".ERR", ".COD", ".HEX").
 std::filesystem::path AssemblerOutputPath(const std::filesystem::path& asmPath, const std::string& extension);
 
 // The options of a build, the processor's, then the bare source name (left
@@ -28,8 +28,8 @@ struct LeftOverImage {
   std::filesystem::file_time_type written;
 };
 
-// Removes the HEX, LST and ERR of an earlier run beside `asmPath`; the HEX
-// when it stays.
+// Removes the HEX, LST, ERR and COD of an earlier run beside `asmPath`; the
+// HEX when it stays.
 std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath);
 
 // True while `image` is the file at `hexPath`, not written since.

@@ -95,12 +95,15 @@ void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std
   grid.SetCell(2, 6, CompilerCount(model.compiler.MessageCount));
   grid.SetCell(1, 3, std::to_string(Percentage(model.compiler.DataMemoryUsed, model.device.DataMemoryTotal)));
   grid.SetCell(2, 3, "0");
+  ColourCountCells(grid);
 }
 
 void ColourCountCells(SummaryGrid& grid) {
   for (const CountCell& cell : kCountCells) {
-    const bool counted = vb::Val(grid.Cell(cell.row, cell.column)) > 0;
-    grid.SetCellLook(cell.row, cell.column, counted ? cell.color : kNoCountColor, counted);
+    const std::string figure = grid.Cell(cell.row, cell.column);
+    const bool counted = vb::Val(figure) > 0;
+    grid.SetCellLook(cell.row, cell.column,
+                     counted ? cell.color : figure.empty() ? kNoFigureColor : kNoCountColor, counted);
   }
 }
 

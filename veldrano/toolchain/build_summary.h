@@ -40,11 +40,13 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
                       const std::function<void(const std::string&)>& addAssemblerLine);
 
 // CaricaBox2Dinamic: rewrites data memory and the compiler counts from the
-// model; `date` and `time` as the user's locale writes them.
+// model, and the count cells' colours to match; `date` and `time` as the
+// user's locale writes them.
 void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time);
 
-// Colours the error, message and warning cells by their counts.
+// Colours the error, message and warning cells by their counts; a cell
+// without a figure stays uncoloured.
 void ColourCountCells(SummaryGrid& grid);  // Bandiera
 
 // A build that stopped: the headers and row labels without any figure, and

@@ -42,7 +42,7 @@ std::string ConsoleCommand::Text() const {
   return text;
 }
 
-std::filesystem::path FindProgrammingTool(const std::filesystem::path& programFolder) {
+std::optional<std::filesystem::path> LocateProgrammingTool(const std::filesystem::path& programFolder) {
   const std::filesystem::path beside = programFolder / kToolName;
   if (Executable(beside)) return beside;
   if (const char* path = std::getenv("PATH")) {
@@ -57,7 +57,16 @@ std::filesystem::path FindProgrammingTool(const std::filesystem::path& programFo
       rest.remove_prefix(colon + 1);
     }
   }
-  return beside;
+  return std::nullopt;
+}
+
+std::filesystem::path FindProgrammingTool(const std::filesystem::path& programFolder) {
+  return LocateProgrammingTool(programFolder).value_or(programFolder / kToolName);
+}
+
+std::string ToolNotFoundText(const std::filesystem::path& programFolder) {
+  return std::string("File or command not found\r\nThe programming tool \"") + kToolName + "\" is neither in " +
+         programFolder.string() + " nor in a folder of PATH.";
 }
 
 ConsoleCommand BuildProgrammerCommand(int16_t mode, const ProgrammerChoices& choices,

@@ -3,6 +3,7 @@
 // programmer menu.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,15 @@ struct ProgrammerChoices {
 
 enum ProgrammerMode : int16_t { kProgramDevice = 0, kBlankCheck = 1, kEraseDevice = 2, kVerifyDevice = 3 };
 
-// The tool "vosket": in the program folder, else on PATH; the program
-// folder's name when it is in neither (starting it then fails).
+// The tool "vosket": in the program folder, else on PATH; nullopt when it
+// is in neither.
+std::optional<std::filesystem::path> LocateProgrammingTool(const std::filesystem::path& programFolder);
+// The tool as located, else its name in the program folder (starting it then
+// fails).
 std::filesystem::path FindProgrammingTool(const std::filesystem::path& programFolder);
+// What the user is told when the tool is in neither place: where it was
+// looked for.
+std::string ToolNotFoundText(const std::filesystem::path& programFolder);
 
 // `hexPath` is empty while the assembler editor is not loaded. Any other mode
 // gives the tool alone.

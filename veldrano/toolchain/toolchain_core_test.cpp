@@ -3,6 +3,7 @@
 // cleaning of the programmer's output and the line numbers of the output lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -182,6 +183,39 @@ TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
   EXPECT_EQ(grid.Cell(1, 7), "");
 }
 
+// A refresh (a processor change) after a build with errors: the counts it
+// writes take the colour of their figures, and a cell it leaves empty none.
+TEST_F(BuildSummaryTest, DynamicRefreshColoursTheCountsItWrites) {
+  model.compiler.ErrorCount = 4;
+  LoadBuildSummary(model, "", grid, addLine);
+  grid.SetCell(1, 7, "");
+  grid.SetCell(2, 7, "");
+  ColourCountCells(grid);
+  ASSERT_EQ(grid.looks[std::make_pair(2, 5)].first, kErrorCountColor);
+  model.compiler.ErrorCount = 0;
+  model.compiler.MessageCount = 0;
+  RefreshBuildSummary(model, grid, "11/14/23", "10:13:20 PM");
+  using Look = std::pair<uint32_t, bool>;
+  for (const auto& cell : {std::make_pair(1, 5), std::make_pair(2, 5), std::make_pair(1, 6), std::make_pair(2, 6)}) {
+    EXPECT_EQ(grid.Cell(cell.first, cell.second), "0");
+    EXPECT_EQ(grid.looks[cell], Look(kNoCountColor, false)) << cell.first << "," << cell.second;
+  }
+  EXPECT_EQ(grid.looks[std::make_pair(1, 7)], Look(kNoFigureColor, false));
+  EXPECT_EQ(grid.looks[std::make_pair(2, 7)], Look(kNoFigureColor, false));
+}
+
+TEST(AssemblerOutputs, RemovingOutputsTakesEveryFileOfTheRunButTheSource) {
+  const fs::path folder = Scratch("remove_outputs");
+  for (const char* name : {"DEMO.ASM", "DEMO.LST", "DEMO.ERR", "DEMO.COD", "DEMO.HEX", "DEMO.MPT"}) {
+    std::ofstream(folder / name) << "x";
+  }
+  EXPECT_FALSE(RemoveAssemblerOutputs(folder / "DEMO.ASM").has_value());
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"DEMO.ASM", "DEMO.MPT"}));
+}
+
 TEST(ProgrammerCommand, CommandLinesOfTheFourModes) {
   ProgrammerChoices design;
   ProgrammerChoices noProgramRegions;
@@ -240,6 +274,13 @@ TEST(ProgrammerCommand, ToolIsFoundBesideTheProgramThenOnThePath) {
   EXPECT_EQ(FindProgrammingTool(program), onPath / "vosket");
   fs::remove(onPath / "vosket");
   EXPECT_EQ(FindProgrammingTool(program), program / "vosket");
+  EXPECT_EQ(LocateProgrammingTool(program), std::nullopt);
+  // The message says what was looked for and where.
+  const std::string text = ToolNotFoundText(program);
+  EXPECT_EQ(text.rfind("File or command not found\r\n", 0), 0u) << text;
+  for (const std::string& part : {std::string("\"vosket\""), program.string(), std::string("PATH")}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
   setenv("PATH", oldPath.c_str(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/driver/prepasses.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/usb/usb_firmware.h"
+#include "veldrano/compiler/verify/verify_compiled_program.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/count_routine.h"
@@ -177,6 +178,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   io.progress.ProcessEvents();
   io.diagnostics.ClearCompilerList();
   io.asmText.Clear();
+  c.asmOrigins.Clear();
   io.windows.ClearStatementList();
 
   if (!LoadCompileDevice(c)) {
@@ -227,7 +229,9 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     }
     long sinceReport = 0;
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
+      c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, passFlag, subFlag);
+      c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       ++sinceReport;
       ++progressValue;
       if (c.AbortRequested()) {
@@ -249,6 +253,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   for (const CounterConfig& counter : m.CounterSettings) countersEnabled |= counter.ENABLE;
   if (countersEnabled == 1) EmitCountRoutine(c);
   if (m.UsbSettings.Enabled) GenerateUsbHidFirmware(c);
+  c.asmOrigins.Sync(io.asmText.Count(), -1);
   ResolveRelativeJumps(c);
   io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(133));
   ResolveMirrorRegisters(m.device);
@@ -258,6 +263,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   InsertPageSelects(c);
   io.progress.ProcessEvents();
   if (IsQor18Device(m.DeviceName)) ExpandQor18PseudoOps(c);
+  if (!c.AbortRequested()) VerifyFinishedProgram(c);
   // An abort inside the bank or page pass leaves a half-rewritten program:
   // the build stops there, so it never reaches the assembler.
   if (c.AbortRequested()) {

@@ -15,6 +15,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/glcd/glcd_subcommands.h"
 #include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/mm53200.h"
@@ -174,14 +175,52 @@ void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), Enha
 void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
 void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 
+// The tokens read by the forms whose count depends on their tokens.
+int ForReads(StatementCheck& k) { return k.Upper(6) == "STEP" ? 8 : 6; }
+// DIM name AS type, and a pin number after a port or a register.
+int DimReads(StatementCheck& k) {
+  const std::string type = k.Upper(3);
+  return type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG" ? 4 : 5;
+}
+// SELECT CASE x, CASE ELSE, CASE IS op value, END SELECT.
+int SelectCaseReads(StatementCheck& k) {
+  const std::string word = k.Upper(0);
+  if (word == "SELECT") return 3;
+  if (word == "CASE") return k.Upper(1) == "ELSE" ? 2 : 4;
+  return 2;
+}
+// PWM module frequency duty [justification] or PWM module FWD | RW; without a
+// CCP module PWM pin cycles duty.
+int PwmReads(StatementCheck& k) {
+  const std::string direction = k.Lower(2);
+  if (direction == "fwd" || direction == "rw") return 3;
+  return k.device().Features.HasCcp1 || k.Lower(0) == "epwm" ? 5 : 4;
+}
+// PRINT item & item ..., LOCATE line column.
+int PrintLocateReads(StatementCheck& k) { return k.Upper(0) == "LOCATE" ? 3 : kReadsAll; }
+// VOUT value justification; VOUTON and VOUTOFF stand alone.
+int VoutReads(StatementCheck& k) { return k.Upper(0) == "VOUT" ? 3 : 1; }
+// MOTORSTEP motor direction mode [count]; MOTORON and MOTOROFF motor.
+int MotorReads(StatementCheck& k) { return k.Upper(0) == "MOTORSTEP" ? 5 : 2; }
+int GlcdReads(StatementCheck& k) {
+  const std::string keyword = k.Lower(0);
+  if (keyword == "pset" || keyword == "npset") return 3;
+  const std::string sub = k.Lower(1);
+  for (const GlcdSubCommand& command : GlcdSubCommands())
+    if (command.name == sub) return command.reads;
+  return kReadsAll;
+}
+
 // A row whose every sub-case has the same check.
-StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
-  return {std::move(keywords), {{"", check, emit}}};
+StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit,
+                 TokenReads reads = {}) {
+  return {std::move(keywords), {{"", check, emit, reads}}};
 }
 
 // A row whose emitter is followed by the label and assignment tests.
-StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit) {
-  StatementRow row = Row(std::move(keywords), check, emit);
+StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit,
+                          TokenReads reads = {}) {
+  StatementRow row = Row(std::move(keywords), check, emit, reads);
   row.thenFallBack = true;
   return row;
 }
@@ -192,98 +231,103 @@ StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<Statem
 
 std::vector<StatementRow> BuildTable() {
   return {
-      ThenFallBack({"hid"}, CheckHid, TranslateHidStatement),
-      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd),
-      Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement),
+      OnToken1({"hid"},
+               {{"SEND", CheckHid, TranslateHidStatement, kReadsAll},
+                {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll},
+                {"", CheckHid, TranslateHidStatement, 2}}),
+      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd, 2),
+      Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement, GlcdReads),
       OnToken1({"matrix"},
-               {{"PRINT", CheckMatrix, MatrixPrint},
-                {"BRGHT", CheckMatrix, MatrixBrght},
-                {"BLINK", CheckMatrix, MatrixBlink},
-                {"CLEAR", CheckMatrix, EmitMatrixClear},
-                {"TEST", CheckMatrix, EmitMatrixTest},
-                {"ATTRIB", CheckMatrix, MatrixAttrib},
-                {"", CheckMatrix, nullptr}}),
-      Row({"owreset"}, CheckOwReset, EmitOwReset),
+               {{"PRINT", CheckMatrix, MatrixPrint, kReadsAll},
+                {"BRGHT", CheckMatrix, MatrixBrght, 3},
+                {"BLINK", CheckMatrix, MatrixBlink, 3},
+                {"CLEAR", CheckMatrix, EmitMatrixClear, 2},
+                {"TEST", CheckMatrix, EmitMatrixTest, 2},
+                {"ATTRIB", CheckMatrix, MatrixAttrib, 6},
+                {"", CheckMatrix, nullptr, kReadsAll}}),
+      Row({"owreset"}, CheckOwReset, EmitOwReset, 1),
       Row({"owin"}, CheckOwIn, EmitOwIn),
-      Row({"owout"}, CheckOwOut, EmitOwOut),
-      Row({"ds1820in"}, CheckDs1820In, EmitDs1820In),
-      Row({"gp2in"}, CheckGp2In, EmitGp2In),
-      Row({"rc5in"}, CheckRc5, Rc5In),
-      Row({"rc5out"}, CheckRc5, Rc5Out),
-      Row({"inc"}, CheckIncDec, Inc),
-      Row({"dec"}, CheckIncDec, Dec),
-      Row({"select", "case"}, CheckSelectCase, EmitSelectCase),
-      Row({"pause"}, CheckPause, Pause),
-      Row({"input"}, CheckInput, EmitKeyboardInput),
+      Row({"owout"}, CheckOwOut, EmitOwOut, 3),
+      Row({"ds1820in"}, CheckDs1820In, EmitDs1820In, 3),
+      Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
+      Row({"rc5in"}, CheckRc5, Rc5In, 4),
+      Row({"rc5out"}, CheckRc5, Rc5Out, 4),
+      Row({"inc"}, CheckIncDec, Inc, 2),
+      Row({"dec"}, CheckIncDec, Dec, 2),
+      Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
+      Row({"pause"}, CheckPause, Pause, 2),
+      Row({"input"}, CheckInput, EmitKeyboardInput, 3),
       Row({"reverse"}, CheckReverse, Reverse),
-      Row({"dim"}, CheckDim, CompileDim),
+      Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
-               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
-                {"TIMER", CheckTimer, OnTimer},
-                {"GLCD", CheckGlcd, EmitGlcdStatement},
-                {"", CheckBitVariableOperand, BitOn}}),
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
+                {"TIMER", CheckTimer, OnTimer, kReadsAll},
+                {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
+                {"", CheckBitVariableOperand, BitOn, 2}}),
       OnToken1({"off"},
-               {{"LCD", CheckLcdEnabled, EmitLcdStatement},
-                {"GLCD", CheckGlcd, EmitGlcdStatement},
-                {"", CheckBitVariableOperand, BitOff}}),
+               {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
+                {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
+                {"", CheckBitVariableOperand, BitOff, 2}}),
       OnToken1({"rotate"},
-               {{"LCD", CheckRotate, EmitLcdStatement},
-                {"CURSOR", CheckRotate, EmitLcdStatement},
-                {"", CheckRotate, Rotate}}),
-      Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement),
-      Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement),
-      Row({"cursor"}, CheckCursor, EmitLcdStatement),
-      Row({"goto"}, nullptr, EmitGoto),
-      Row({"sub"}, CheckSub, EmitSub),
-      Row({"call"}, nullptr, EmitCall),
-      Row({"return"}, nullptr, EmitReturn),
+               {{"LCD", CheckRotate, EmitLcdStatement, 3},
+                {"CURSOR", CheckRotate, EmitLcdStatement, 3},
+                {"", CheckRotate, Rotate, 3}}),
+      Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement, PrintLocateReads),
+      Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement, 1),
+      Row({"cursor"}, CheckCursor, EmitLcdStatement, 3),
+      Row({"goto"}, nullptr, EmitGoto, 2),
+      Row({"sub"}, CheckSub, EmitSub, 2),
+      Row({"call"}, nullptr, EmitCall, 2),
+      Row({"return"}, nullptr, EmitReturn, 1),
       Row({"if"}, CheckIf, EmitIf),
       OnToken1({"end"},
-               {{"IF", CheckEndIf, EmitIf},
-                {"SUB", CheckSub, EmitSub},
-                {"SELECT", CheckSelectCase, EmitSelectCase},
-                {"FUNCTION", nullptr, EmitFunctionMacro},
-                {"", nullptr, nullptr}}),
-      Row({"for"}, CheckFor, For),
-      Row({"next"}, CheckNext, EmitNext),
+               {{"IF", CheckEndIf, EmitIf, 2},
+                {"SUB", CheckSub, EmitSub, 2},
+                {"SELECT", CheckSelectCase, EmitSelectCase, 2},
+                {"FUNCTION", nullptr, EmitFunctionMacro, 2},
+                {"", nullptr, nullptr, kReadsAll}}),
+      Row({"for"}, CheckFor, For, ForReads),
+      Row({"next"}, CheckNext, EmitNext, 2),  // NEXT [counter]: the name is optional
       Row({"do"}, CheckDo, EmitDo),
       Row({"loop"}, CheckLoop, EmitLoop),
-      Row({"exit"}, CheckExit, EmitExit),
-      Row({"sleep"}, CheckSleep, Sleep),
-      Row({"peek"}, CheckPeekPoke, Peek),
-      Row({"poke"}, CheckPeekPoke, Poke),
+      Row({"exit"}, CheckExit, EmitExit, 2),
+      Row({"sleep"}, CheckSleep, Sleep, 2),
+      Row({"peek"}, CheckPeekPoke, Peek, 3),
+      Row({"poke"}, CheckPeekPoke, Poke, 3),
       // Lines that begin with ASM are not checked.
       Row({"asm"}, nullptr, EmitAsmLine),
       OnToken1({"usart"},
-               {{"SEND", CheckUsart, UsartSend}, {"RECEIVE", CheckUsart, UsartReceive}, {"", CheckUsart, nullptr}}),
+               {{"SEND", CheckUsart, UsartSend, kReadsAll},
+                {"RECEIVE", CheckUsart, UsartReceive, 3},
+                {"", CheckUsart, nullptr, kReadsAll}}),
       Row({"rx", "tx"}, nullptr, ChangedCommand),
-      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc),
-      ThenFallBack({"not"}, CheckNot, Not),
+      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, 10),
+      ThenFallBack({"not"}, CheckNot, Not, 2),
       Row({"displayex"}, CheckDisplay, EmitDisplay),
-      Row({"pwm"}, CheckPwm, Pwm),
-      Row({"epwm"}, CheckPwm, Epwm),
-      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture),
-      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn),
-      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare),
-      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn),
-      Row({"sound"}, CheckSound, Sound),
-      Row({"dec53200"}, CheckMm53200, Dec53200),
-      Row({"cod53200"}, CheckMm53200, Cod53200),
-      Row({"read"}, CheckRead, Read),
+      Row({"pwm"}, CheckPwm, Pwm, PwmReads),
+      Row({"epwm"}, CheckPwm, Epwm, PwmReads),
+      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2),
+      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
+      Row({"sound"}, CheckSound, Sound, 4),
+      Row({"dec53200"}, CheckMm53200, Dec53200, 3),
+      Row({"cod53200"}, CheckMm53200, Cod53200, 2),
+      Row({"read"}, CheckRead, Read, 4),
       OnToken1({"timer"},
-               {{"ON", CheckTimer, EmitTimerOn}, {"OFF", CheckTimer, EmitTimerOff}, {"", CheckTimer, nullptr}}),
-      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn),
-      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff),
-      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff),
-      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty),
-      Row({"pulsein"}, CheckPulse, PulseIn),
-      Row({"pulseout"}, CheckPulse, PulseOut),
-      Row({"count"}, CheckCount, Count),
-      Row({"get", "put"}, CheckGetPut, EmitGetPut),
-      Row({"vout", "vouton", "voutoff"}, CheckVout, Vout),
+               {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
+      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2),
+      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4),
+      Row({"pulsein"}, CheckPulse, PulseIn, 4),
+      Row({"pulseout"}, CheckPulse, PulseOut, 4),
+      Row({"count"}, CheckCount, Count, 3),
+      Row({"get", "put"}, CheckGetPut, EmitGetPut, 4),
+      Row({"vout", "vouton", "voutoff"}, CheckVout, Vout, VoutReads),
       Row({"displaybcd"}, CheckDisplay, EmitDisplay),
-      Row({"toggle"}, CheckToggle, Toggle),
-      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor),
+      Row({"toggle"}, CheckToggle, Toggle, 2),
+      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor, MotorReads),
   };
 }
 

@@ -12,12 +12,31 @@ struct Compiler;
 
 using StatementEmitter = void (*)(Compiler&);
 
+// Every token: a list, or a statement whose check walks its tokens itself.
+inline constexpr int kReadsAll = kLineTokenCount;
+
+// How many tokens of a statement its code reads, token 0 included: the check
+// refuses the first token after them. A fixed count, or a rule for the forms
+// whose count depends on their tokens; by default every token.
+class TokenReads {
+ public:
+  using Rule = int (*)(StatementCheck&);
+  constexpr TokenReads(int count = kReadsAll) : count_(count) {}
+  constexpr TokenReads(Rule rule) : rule_(rule) {}
+  int Of(StatementCheck& k) const { return rule_ ? rule_(k) : count_; }
+
+ private:
+  int count_ = kReadsAll;
+  Rule rule_ = nullptr;
+};
+
 // A sub-case: token 1 upper-cased (empty: anything else), the check (nullptr:
-// none) and the emitter (nullptr: no code).
+// none), the emitter (nullptr: no code) and the tokens it reads.
 struct StatementCase {
   std::string_view token1;
   Checker check = nullptr;
   StatementEmitter emit = nullptr;
+  TokenReads reads;
 };
 
 // Keywords in lower case, unique over the table; the cases are tested in order

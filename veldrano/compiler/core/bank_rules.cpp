@@ -3,6 +3,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
@@ -93,6 +94,20 @@ bool RegisterPlaces::InAccessRam(const std::string& name) {
   const std::optional<Place> place = Find(name);
   if (!place || !RegisterMap::InRange(place->bank, place->address)) return false;
   return c_.model.device.RegisterMap(place->bank, place->address, 0).CellKind == kCellAccessRam;
+}
+
+bool BitsInSeparateBanks(Compiler& c, const std::string& a, const std::string& b) {
+  if (c.model.device.BankSelectInstructions == 0) return false;
+  const std::optional<FoundRegister> pa = FindBitPlace(c, a);
+  const std::optional<FoundRegister> pb = FindBitPlace(c, b);
+  if (!pa || !pb || !RegisterMap::InRange(pa->Bank, pa->Address) || !RegisterMap::InRange(pb->Bank, pb->Address))
+    return false;
+  const RegisterMap& map = c.model.device.RegisterMap;
+  const std::string holderA = map(pa->Bank, pa->Address, 0).RegisterName;
+  const std::string holderB = map(pb->Bank, pb->Address, 0).RegisterName;
+  if (holderA.empty() || holderB.empty()) return false;
+  RegisterPlaces places(c);
+  return places.NeedsBankSwitch(pa->Bank, holderB) && places.NeedsBankSwitch(pb->Bank, holderA);
 }
 
 }  // namespace veldrano::compiler

@@ -24,6 +24,12 @@ bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mne
 // skeleton's cycle count; reads and updates TrackedBank.
 int16_t BankSelectCost(Compiler& c, const std::string& name);
 
+// Whether neither bit's register can be reached from the other's bank, so
+// that an instruction on one cannot follow a skip on the other without a bank
+// change between them. False when either name is not a bit of a known
+// register, or the device has no banks to select.
+bool BitsInSeparateBanks(Compiler& c, const std::string& a, const std::string& b);
+
 // FindRegisterSymbol over one pass: the symbol tables do not change while a
 // pass runs, so each name is looked up once.
 class RegisterPlaces {

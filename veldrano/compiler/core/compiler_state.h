@@ -14,6 +14,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/progress_sink.h"
 #include "veldrano/base/source_document.h"
+#include "veldrano/compiler/core/asm_line_origins.h"
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/compiler/core/lcd_state.h"
@@ -53,6 +54,8 @@ struct Compiler {
   CompilerRecords& records;  // model.compiler
   CompilerIo io;
   AsmOutput out;
+  // The BASIC line of each generated line.
+  AsmLineOrigins asmOrigins;
 
   // Index of the source line being compiled; every statement diagnostic names it.
   long CurrentLine = 0;

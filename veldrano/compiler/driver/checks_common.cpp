@@ -19,6 +19,12 @@ bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymb
 bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name); }
 bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name); }
 bool StatementCheck::IsLong(std::string_view name) { return IsLongVariable(lookup_, name); }
+int StatementCheck::VariableBytes(std::string_view name) {
+  if (!IsRegister(name)) return 0;
+  if (IsLong(name)) return 3;
+  return IsWord(name) ? 2 : 1;
+}
+
 bool StatementCheck::IsLiteral(std::string_view token) { return IsLiteralConstant(token); }
 
 bool StatementCheck::LiteralShaped(std::string_view token) {
@@ -78,6 +84,14 @@ bool CheckOperandDefined(StatementCheck& k, int index) {
   if (bit || reg || literal) return true;
   k.TokenFirst(token, 6);
   return false;
+}
+
+void RefuseTokensFrom(StatementCheck& k, int first, int text) {
+  if (first >= kLineTokenCount) return;
+  const std::string& token = k.Tok(first);
+  // A quote that opens no character constant ("'", "'note") starts a comment.
+  const bool comment = !token.empty() && token[0] == '\'' && (token.size() < 2 || token.back() != '\'');
+  if (!token.empty() && !comment) k.TokenFirst(token, text);
 }
 
 void CheckBitVariableOperand(StatementCheck& k) {

@@ -44,6 +44,9 @@ class StatementCheck {
   bool IsDeviceReg(std::string_view name);
   bool IsWord(std::string_view name);
   bool IsLong(std::string_view name);
+  // The bytes of a register or variable: 3 for a LONG, 2 for a WORD, 1 for
+  // any other; 0 for a bit or an unknown name.
+  int VariableBytes(std::string_view name);
   static bool IsLiteral(std::string_view token);
   // The upper-cased token begins with ".", "'", "0X" or "B'".
   static bool LiteralShaped(std::string_view token);
@@ -81,6 +84,9 @@ class StatementCheck {
 // True when LineTokens(index) is a bit, a register or variable, or a literal;
 // else false after error 6 showing the token.
 bool CheckOperandDefined(StatementCheck& k, int index);
+// Tokens from `first` on are not read by the statement: the first of them is
+// an error (text `text`, token first) unless it begins a comment.
+void RefuseTokensFrom(StatementCheck& k, int first, int text);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -22,6 +23,13 @@ void CheckFor(StatementCheck& k) {
   if (k.Upper(4) != "TO") k.TextOnly(47);
   if (!IsRegisterOrLiteral(k, 5)) k.TokenFirst(k.Tok(5), 6);
   if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7)) k.TokenFirst(k.Tok(7), 6);
+  // The counter must hold a literal start, limit and step: NEXT compares as
+  // many bytes as the counter has, so a wider limit is never met.
+  const int bytes = k.VariableBytes(k.Tok(1));
+  for (int i : {3, 5, 7}) {
+    const bool read = i != 7 || k.Upper(6) == "STEP";
+    if (read && bytes > 0 && StatementCheck::IsLiteral(k.Tok(i))) LiteralFitsBytes(k.compiler(), k.Tok(i), bytes);
+  }
 }
 
 void CheckNext(StatementCheck& k) {

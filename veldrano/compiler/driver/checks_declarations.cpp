@@ -1,4 +1,5 @@
 // Checks of DIM, assignments, labels, INC, DEC, RND, NOT and the delays SLEEP and PAUSE.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -68,22 +69,12 @@ std::string NameClash(StatementCheck& k, const std::string& name) {
   return std::string();
 }
 
-// The bytes a plain literal move can store in the target: 0 for a bit or an
-// unknown target (tested elsewhere).
-int TargetBytes(StatementCheck& k, const std::string& target) {
-  if (!k.IsRegister(target)) return 0;
-  if (k.IsLong(target)) return 3;
-  return k.IsWord(target) ? 2 : 1;
-}
-
 // A literal whose value needs more bytes than the target has; one that does
 // not split is left to the move, which reports it.
 bool LiteralTooWide(const std::string& literal, int bytes) {
   ConstantBytes split;
   if (SplitConstantBytes(literal, split) != LiteralSplit::Ok) return false;
-  if (bytes == 1) return split.high != "0X0" || split.upper != "0X0";
-  if (bytes == 2) return split.upper != "0X0";
-  return false;
+  return ConstantByteCount(split) > bytes;
 }
 
 }  // namespace
@@ -158,12 +149,20 @@ void CheckAssignment(StatementCheck& k) {
     if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
   }
   // One operator is computed: a further one would be dropped without a word.
-  if (!k.Empty(5)) k.TokenFirst(k.Tok(5), 40);
+  RefuseTokensFrom(k, 5, 40);
   // A plain move of a literal must fit the target.
   const std::string& source = k.Tok(2);
-  if (k.Empty(3) && StatementCheck::LiteralShaped(source)) {
-    const int bytes = TargetBytes(k, k.Tok(0));
+  const bool literalSource = StatementCheck::LiteralShaped(source);
+  if (k.Empty(3) && literalSource) {
+    const int bytes = k.VariableBytes(k.Tok(0));
     if (bytes > 0 && LiteralTooWide(source, bytes)) k.TokenFirst(source, 62);
+  }
+  // A byte index names a byte of the wider variable (of the target when the
+  // source is a literal): past its last byte it would reach the next one.
+  const std::string& index = k.Tok(3);
+  if (k.Empty(4) && (index == "1" || index == "2")) {
+    const int bytes = std::max(k.VariableBytes(k.Tok(0)), literalSource ? 0 : k.VariableBytes(source));
+    if (bytes > 0 && index[0] - '0' >= bytes) k.TokenFirst(index, 40);
   }
 }
 

@@ -35,11 +35,9 @@ void AllocateLine(Compiler& c, int kind) {
     const std::string word = vb::UCase(t[static_cast<std::size_t>(i)]);
     const bool wanted = kind == 0 ? word == "LONG" : kind == 1 ? word == "WORD" : (word == "BYTE" || word == "BIT");
     if (!wanted) continue;
-    // The heading as a declaration of its name: DIM name AS type, the rest of the line kept.
-    std::vector<std::string> dim = t;
-    dim[0] = "DIM";
-    dim[2] = "AS";
-    dim[3] = t[static_cast<std::size_t>(i)];
+    // The heading as a declaration of its name: DIM name AS type; the
+    // parameters are no part of it.
+    std::vector<std::string> dim = {"DIM", t[1], "AS", t[static_cast<std::size_t>(i)]};
     CompileStatementTokens(c, std::move(dim));
     return;
   }

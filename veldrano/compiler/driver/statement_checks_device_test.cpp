@@ -178,8 +178,9 @@ TEST(MsspChecks, GetAndPut) {
 TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   CheckFixture k;  // CVRCON
   ExpectChecks(k, {
-      {"VOUTON w 2", {At(" It misses the specification 0 or 1")}},
-      {"VOUTON x 2", {}},
+      {"VOUT w 2", {At(" It misses the specification 0 or 1")}},
+      {"VOUT x 2", {}},
+      {"VOUTON x 2", {At("x Error of syntax")}},
       {"VOUT q", {At("q" + kUndefined)}},
       {"DEC53200 x", {At(kConfig), At(kConfig)}},
       {"GP2IN 1", {At("Options peripheral you correctly plan not"), At(" Parameter or variable lacking")}},

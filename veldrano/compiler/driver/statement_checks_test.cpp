@@ -108,6 +108,63 @@ TEST(StatementChecks, ForNextDoLoopExitAndEndIf) {
   for (const char* line : {"NEXT", "END IF", "EXIT DO", "exit for"}) EXPECT_TRUE(k.Check(line).empty()) << line;
 }
 
+// A literal start, limit or step must fit the counter: NEXT compares the
+// counter's bytes only, so a wider limit would never be met.
+TEST(StatementChecks, ForRefusesALiteralItsCounterCannotHold) {
+  CheckFixture k;
+  const auto notValid = [](const std::string& literal) { return At(literal + " Constant not valid"); };
+  ExpectChecks(k, {
+      {"FOR i = .0 TO .255", {}},
+      {"FOR i = .0 TO .300", {notValid(".300")}},
+      {"FOR i = .300 TO .5", {notValid(".300")}},
+      {"FOR i = .0 TO .9 STEP 0x100", {notValid("0x100")}},
+      {"FOR i = .0 TO 'AB'", {notValid("'AB'")}},
+      {"FOR w = .0 TO .65535", {}},
+      {"FOR w = .0 TO .70000", {notValid(".70000")}},
+      {"FOR l = .0 TO .70000", {}},
+      {"FOR i = .0 TO .10-.5", {notValid(".10-.5")}},
+      {"FOR i = .0 TO w", {}},
+  });
+}
+
+// Each statement reads a fixed number of tokens, or a list: the first token
+// after them is refused rather than dropped; a comment after them is not.
+TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
+  CheckFixture k;
+  k.m().compiler.BlockStacks.ForOpenCount = 1;
+  k.m().compiler.SelectOpenCount = 1;
+  const auto syntax = [](const std::string& token) { return At(token + " Error of syntax"); };
+  ExpectChecks(k, {
+      {"ON RB0 RB1", {syntax("RB1")}},
+      {"OFF flag x", {syntax("x")}},
+      {"ROTATE x LEFT .2", {syntax(".2")}},
+      {"DEC y .5", {syntax(".5")}},
+      {"INC x x", {syntax("x")}},
+      {"TOGGLE RB0 RB1", {syntax("RB1")}},
+      {"CASE IS = .1, .2", {syntax(".2")}},
+      {"CASE ELSE x", {syntax("x")}},
+      {"FOR i = .0 TO .9 .1", {syntax(".1")}},
+      {"FOR i = .0 TO .9 STEP .1 x", {syntax("x")}},
+      {"NEXT i j", {syntax("j")}},
+      {"EXIT FOR now", {syntax("now")}},
+      {"GOTO top x", {syntax("x")}},
+      {"DIM zz AS BYTE 3", {syntax("3")}},
+      {"DIM led AS PORTB 3 4", {syntax("4")}},
+      {"SOUND RB0 1000 500 x", {syntax("x")}},
+      {"DEC y 'A'", {syntax("'A'")}},
+      // What the statement reads, and a comment after it.
+      {"INC x ' one more", {}},
+      {"INC x 'more", {}},
+      {"FOR i = .0 TO .9 STEP .1", {}},
+      {"DIM led AS PORTB 3", {}},
+      {"CASE IS = .1", {}},
+      {"CASE ELSE", {}},
+      {"NEXT i", {}},
+      {"DECASC w a b c d i", {}},
+      {"IF a = b THEN INC x", {}},
+  });
+}
+
 TEST(StatementChecks, IfTestsConnectorsFirstThenOperandsUpToThen) {
   CheckFixture k;
   Lines noThen = {};
@@ -133,7 +190,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a +", {At("  Variable not defined")}},
       {"x = a ** b", {}},
       {"x = a 1 b", {}},
-      {"x = a 2", {}},
+      {"x = l 2", {}},
       {"x = a 2 b", {At("2 Operating not managed")}},
       {"x = a xor b", {At(" Generic error not managed")}},
   });
@@ -165,6 +222,26 @@ TEST(StatementChecks, AssignmentBeyondWhatIsComputedIsRefused) {
       {"l = .16777215", {}},
       {"x = a + .256", {}},
       {"flag = .1", {}},
+  });
+}
+
+// A byte index names a byte of the wider operand (of the target beside a
+// literal); past its last byte it would reach the next variable in RAM.
+TEST(StatementChecks, AByteIndexMustNameAByteOfTheVariable) {
+  CheckFixture k;
+  const std::string notManaged = " Operating not managed";
+  ExpectChecks(k, {
+      {"x = y 0", {}},
+      {"x = y 1", {At("1" + notManaged)}},
+      {"w = x 1", {}},
+      {"w = x 2", {At("2" + notManaged)}},
+      {"x = w 1", {}},
+      {"x = w 2", {At("2" + notManaged)}},
+      {"l = x 2", {}},
+      {"x = l 2", {}},
+      {"w = .5 1", {}},
+      {"x = .5 1", {At("1" + notManaged)}},
+      {"w = .5 2", {At("2" + notManaged)}},
   });
 }
 

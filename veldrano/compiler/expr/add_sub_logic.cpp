@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -68,14 +69,17 @@ void EmitAddOrSubtract(Compiler& c, const AddForm& f, const std::string& target,
     bBytes = WorkRegisterBytes(c, b);
   }
   EmitMove(c, "WREG3", a, std::string());
-  if (wb == Width::Literal) {
+  // Bytes the destination lacks are not computed, nor bytes beyond WREG3.
+  const int bytes = std::min(Bytes(wx), WorkRegisterBytes(c, "WREG3"));
+  // The carry tests below guard one instruction on b's upper bytes; on an
+  // element with a variable index that instruction becomes several in the
+  // array pass, so the element is copied aside first.
+  const bool guardedElement = bytes >= 2 && bBytes >= 2 && IsVariablyIndexedElement(b);
+  if (wb == Width::Literal || guardedElement) {
     EmitMove(c, "WREG4", b, std::string());
     b = "WREG4";
     bBytes = WorkRegisterBytes(c, b);
   }
-
-  // Bytes the destination lacks are not computed, nor bytes beyond WREG3.
-  const int bytes = std::min(Bytes(wx), WorkRegisterBytes(c, "WREG3"));
   Line(c, "Movf", b + ",0");
   Line(c, f.combine, "WREG3,1");
   if (bytes >= 2) {

@@ -70,15 +70,16 @@ void CompileAssignment(Compiler& c) {
     return;
   }
   const bool literal = IsLiteralConstant(t2) || IsLiteralConstant(t4);
-  if (!literal) {
-    if (!IsDeviceRegister(lookup, t2)) {
-      Report(c, t2 + LoadText(6));
-      return;
-    }
-    if (!t3.empty() && !IsByteIndex(t3) && !t4.empty() && !IsDeviceRegister(lookup, t4)) {
-      Report(c, t4 + LoadText(6));
-      return;
-    }
+  // Every operand beside a literal is a register too: a pin or flag bit
+  // names a bit number, which a byte instruction would read as a file.
+  if (!IsLiteralConstant(t2) && !IsDeviceRegister(lookup, t2)) {
+    Report(c, t2 + LoadText(6));
+    return;
+  }
+  const bool operation = !t3.empty() && !IsByteIndex(t3);
+  if (operation && !t4.empty() && !IsLiteralConstant(t4) && !IsDeviceRegister(lookup, t4)) {
+    Report(c, t4 + LoadText(6));
+    return;
   }
   // After a literal the byte index 2 is refused; after a register it passes.
   if (!t3.empty() && (literal || !IsByteIndex(t3)) && !OneOf(kOperators, t3)) {

@@ -214,11 +214,9 @@ bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const std:
 
 // Whether a template with a well-formed literal can be written: a byte or
 // word compared with a literal above 65535 cannot, its upper byte would be lost.
-bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal, const ConstantBytes& bytes) {
+bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal) {
   const bool longSide = t.left == OperandKind::Long || t.right == OperandKind::Long;
-  if (longSide || bytes.upper == "0X0") return true;
-  PostConstantNotValid(c, literal);
-  return false;
+  return LiteralFitsBytes(c, literal, longSide ? 3 : 2);
 }
 
 }  // namespace
@@ -253,7 +251,7 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   ConstantBytes bytes;
   if (lk == OperandKind::Literal || rk == OperandKind::Literal) {
     const std::string& literal = lk == OperandKind::Literal ? left : right;
-    if (SplitLiteral(c, literal, bytes) && !LiteralFits(c, *t, literal, bytes)) return;
+    if (SplitLiteral(c, literal, bytes) && !LiteralFits(c, *t, literal)) return;
   }
   WriteTemplate(c, *t, op, left, right, bytes);
 }

@@ -25,7 +25,7 @@ bool Resolve(Compiler& c, const std::string& operand, Target& t) {
     return false;
   }
   t.last = IsWordVariable(lookup, operand) ? 1 : IsLongVariable(lookup, operand) ? 2 : 0;
-  t.variableIndex = IsArrayRef(operand) && !IsLiteralConstant(GetArrayIndex(operand));
+  t.variableIndex = IsVariablyIndexedElement(operand);
   if (t.variableIndex) t.fsr0 = FindRegisterSymbol(lookup, "FSR0L");
   return true;
 }

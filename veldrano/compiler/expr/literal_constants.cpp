@@ -5,6 +5,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -46,7 +47,22 @@ std::string Quoted(char c) {
 }
 std::string Binary(const std::string& digits) { return "B'" + digits + "'"; }
 
+bool AllOf(std::string_view text, std::string_view allowed) {
+  return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+
 }  // namespace
+
+bool LiteralWellFormed(std::string_view t) {
+  if (t.empty()) return false;
+  if (t[0] == '.') return AllOf(t.substr(1), "0123456789");
+  if (t[0] == '\'') return t.size() >= 2 && t.back() == '\'';
+  if (t.size() < 2) return false;
+  const std::string head = vb::LCase(std::string(t.substr(0, 2)));
+  if (head == "0x") return AllOf(t.substr(2), "0123456789abcdefABCDEF");
+  if (head == "b'") return t.size() >= 3 && t.back() == '\'' && AllOf(t.substr(2, t.size() - 3), "01");
+  return false;
+}
 
 const char* CharacterAsNumber(char ch) {
   if (ch == '\'') return "0x27";
@@ -58,6 +74,7 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   b = ConstantBytes{};
   const std::string& t = literal;
   if (t.empty()) return LiteralSplit::Ok;
+  if (IsLiteralConstant(t) && !LiteralWellFormed(t)) return LiteralSplit::NotValid;
 
   if (t[0] == '.') {
     double value = vb::RoundHalfEven(vb::Val(t.substr(1)));
@@ -119,6 +136,11 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   return LiteralSplit::Ok;
 }
 
+int ConstantByteCount(const ConstantBytes& b) {
+  if (b.upper != "0X0") return 3;
+  return b.high != "0X0" ? 2 : 1;
+}
+
 bool IsZeroConstant(const ConstantBytes& b) { return b.low == "0X0" && b.high == "0X0" && b.upper == "0X0"; }
 
 long BinStrToValue(const std::string& digits) {
@@ -133,6 +155,7 @@ long BinStrToValue(const std::string& digits) {
 std::optional<int16_t> ParseLiteralValue(const std::string& literal,
                                          const std::function<long(const std::string&)>& hexToDec) {
   const std::string& t = literal;
+  if (IsLiteralConstant(t) && !LiteralWellFormed(t)) return std::nullopt;
   std::string head = vb::LCase(t.substr(0, 2));
   if (head == "0x") return vb::CInt(static_cast<double>(hexToDec(t.substr(2))));
   if (head == "b'") {
@@ -160,6 +183,13 @@ ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
       throw StatementFailure("literal beyond 32 bits: " + literal);
   }
   return bytes;
+}
+
+bool LiteralFitsBytes(Compiler& c, const std::string& literal, int width) {
+  ConstantBytes bytes;
+  if (SplitConstantBytes(literal, bytes) == LiteralSplit::Ok && ConstantByteCount(bytes) <= width) return true;
+  AddError(c, c.CurrentLine, literal + LoadText(21));
+  return false;
 }
 
 int16_t ParseLiteralValue(Compiler& c, const std::string& literal) {

@@ -16,10 +16,16 @@ TEST(SplitConstantBytes, Cases) {
       {".65536", LiteralSplit::Ok, "0X00", "0X00", "0X1"},
       {".16777215", LiteralSplit::Ok, "0XFF", "0XFF", "0XFF"},
       {".16777216", LiteralSplit::NotValid, ".0", "1000000", ".0"},
-      {".-1", LiteralSplit::NotValid, ".0", "FFFFFFFF", ".0"},
-      {".12abc", LiteralSplit::Ok, "0XC", "0X0", "0X0"},
       {".", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
-      {".2.5", LiteralSplit::Ok, "0X2", "0X0", "0X0"},
+      // Characters after the digits or the closing quote: the literal is refused whole.
+      {".-1", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {".12abc", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {".2.5", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {".5+y", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"0x1G", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"0x12+3", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"b'101'x", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"b'102'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {".99999999999", LiteralSplit::ConversionFailed, ".0", ".0", ".0"},
       {"0x00FF", LiteralSplit::Ok, "0XFF", "0X0", "0X0"},
       {"0xabc", LiteralSplit::Ok, "0Xbc", "0Xa", "0X0"},
@@ -42,7 +48,7 @@ TEST(SplitConstantBytes, Cases) {
       {"b'0000'", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
       {"5", LiteralSplit::Ok, ".0", ".0", ".0"},
       {"abc", LiteralSplit::Ok, ".0", ".0", ".0"},
-      {"'A", LiteralSplit::Ok, ".0", ".0", ".0"},
+      {"'A", LiteralSplit::NotValid, ".0", ".0", ".0"},
   };
   for (const auto& c : cases) {
     ConstantBytes b;
@@ -70,7 +76,8 @@ TEST(ParseLiteralValue, Cases) {
   long (*hexFn)(const std::string&) = hex;
   EXPECT_EQ(ParseLiteralValue("0x10", hexFn), 16);
   EXPECT_EQ(ParseLiteralValue("b'101'", hexFn), 5);
-  EXPECT_EQ(ParseLiteralValue("b'1x1'", hexFn), 0);
+  for (const char* malformed : {"b'1x1'", ".1.5", ".5+y", "0x1G", "'A"})
+    EXPECT_EQ(ParseLiteralValue(malformed, hexFn), std::nullopt) << malformed;
   EXPECT_EQ(ParseLiteralValue("'A'", hexFn), 65);
   EXPECT_EQ(ParseLiteralValue(".7", hexFn), 7);
   EXPECT_EQ(ParseLiteralValue("12", hexFn), 12);

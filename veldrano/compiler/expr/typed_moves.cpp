@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -126,6 +127,16 @@ void EmitMoveConstToLong(Compiler& c, const MoveOperands& m) {
 void EmitBitCopy(Compiler& c, const std::string& target, const std::string& source) {
   // Copies: the arguments may be statement tokens.
   const std::string t = target, s = source;
+  if (BitsInSeparateBanks(c, t, s)) {
+    // Through the carry, which every bank reaches: no bank change follows a skip.
+    EmitBitOp(c, BitOp::Clear, "C");
+    EmitBitOp(c, BitOp::SkipIfClear, s);
+    EmitBitOp(c, BitOp::Set, "C");
+    EmitBitOp(c, BitOp::Clear, t);
+    EmitBitOp(c, BitOp::SkipIfClear, "C");
+    EmitBitOp(c, BitOp::Set, t);
+    return;
+  }
   EmitBitOp(c, BitOp::SkipIfSet, s);
   EmitBitOp(c, BitOp::Clear, t);
   EmitBitOp(c, BitOp::SkipIfClear, s);

@@ -25,31 +25,31 @@ void CallWith(Compiler& c, const std::string& operand, const char* routine) {
 }
 
 constexpr GlcdSubCommand kSubCommands[] = {
-    {"circle", [](Compiler& c, const GlcdTokens& t) { EmitGlcdCircle(c, t[2], t[3], t[4]); }},
-    {"line", [](Compiler& c, const GlcdTokens& t) { EmitGlcdLine(c, t[2], t[3], t[4], t[5]); }},
-    {"rectangle", [](Compiler& c, const GlcdTokens& t) { EmitGlcdRectangle(c, t[2], t[3], t[4], t[5]); }},
-    {"h_line", [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); }},
-    {"v_line", [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); }},
-    {"loadbmp", [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
-    {"loadfont", [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
-    {"setfont", [](Compiler& c, const GlcdTokens& t) { c.model.GlcdCurrentFont = ParseLiteralValue(c, t[2]); }},
-    {"print", [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); }},
-    {"printasc", [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); }},
-    {"reset", [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
-    {"fill", [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }},
-    {"startline", [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); }},
-    {"read",
+    {"circle", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdCircle(c, t[2], t[3], t[4]); }},
+    {"line", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLine(c, t[2], t[3], t[4], t[5]); }},
+    {"rectangle", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdRectangle(c, t[2], t[3], t[4], t[5]); }},
+    {"h_line", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); }},
+    {"v_line", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); }},
+    {"loadbmp", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
+    {"loadfont", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
+    {"setfont", 3, [](Compiler& c, const GlcdTokens& t) { c.model.GlcdCurrentFont = ParseLiteralValue(c, t[2]); }},
+    {"print", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); }},
+    {"printasc", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); }},
+    {"reset", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
+    {"fill", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }},
+    {"startline", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); }},
+    {"read", 3,
      [](Compiler& c, const GlcdTokens& t) {
        Call(c, "LABEL_Glcd_Read");
        c.out.Line(AsmInstruction("movwf", t[2]));
      }},
-    {"cls",
+    {"cls", 2,
      [](Compiler& c, const GlcdTokens&) {
        EmitClear(c, "GLCDREG");
        Call(c, "LABEL_Glcd_FILL");
      }},
-    {"reverse", [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
-    {"locate",
+    {"reverse", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
+    {"locate", 4,
      [](Compiler& c, const GlcdTokens& t) {
        EmitMove(c, "GLCDLIN", t[2], "");
        EmitMove(c, "GLCDCOL", t[3], "");

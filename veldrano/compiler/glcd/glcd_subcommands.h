@@ -15,6 +15,7 @@ using GlcdTokens = std::vector<std::string>;
 
 struct GlcdSubCommand {
   std::string_view name;  // lower case
+  int reads;              // the statement's tokens the generator reads, token 0 included
   void (*emit)(Compiler& c, const GlcdTokens& t);
 };
 

@@ -31,11 +31,12 @@ std::filesystem::path Folder(const std::string& device) {
   return folder;
 }
 
-// CCP1 in `mode` (1 capture, 2 compare, 3 PWM) at 4 MHz.
+// CCP1 in `mode` (1 capture, 2 compare, 3 PWM), at 4 MHz unless `hz` says.
 qorsim::BasicProgram Build(const Lines& source, const std::string& device, int mode,
-                           const std::function<void(veldrano::PwmSettings&)>& settings = {}) {
+                           const std::function<void(veldrano::PwmSettings&)>& settings = {},
+                           const std::string& hz = "4000000") {
   auto configure = [&](veldrano::ProjectModel& m) {
-    m.OscillatorHz = "4000000";
+    m.OscillatorHz = hz;
     m.PwmSettings.IndCCP[1] = static_cast<int16_t>(mode);
     m.PinDirection[2][2] = mode == 1 ? 1 : 0;  // RC2: the capture input, else the output
     if (settings) settings(m.PwmSettings);
@@ -152,5 +153,27 @@ TEST_P(CcpRun, EveryFormBuildsAndOffStopsTheModule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CcpRun, ::testing::Values("16F877A", "18F452"));
+
+// The enhanced module's dead band goes to the register the device names
+// (ECCP1DEL on 18F4550, PWM1CON on 18F4520), spelled as its include spells it.
+// 10 kHz at 20 MHz: prescaler 4, PR2 124; duty 250 of ten bits is CCPR1L 62
+// and DC1B 2.
+TEST(CcpRunEnhanced, PwmWithDeadBandBuildsAndLoadsItsRegisters) {
+  const std::pair<const char*, const char*> devices[] = {{"18F4550", "ECCP1DEL"}, {"18F4520", "PWM1CON"}};
+  for (const auto& [device, band] : devices) {
+    SCOPED_TRACE(device);
+    const Lines source = {"PWM 1 10000 .250", "PWMON 1", "done:", "GOTO done"};
+    qorsim::BasicProgram p = Build(source, device, 3, [](veldrano::PwmSettings& s) { s.PwmDelay[1] = 5; }, "20000000");
+    if (!p.sim) continue;
+    qorsim::Timer2 timer;
+    p.sim->Attach(timer);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister("PR2"), 124);
+    EXPECT_EQ(timer.Prescaler(), 4);
+    EXPECT_EQ(p.sim->ReadRegister("CCPR1L"), 62);
+    EXPECT_EQ(p.sim->ReadRegister("CCP1CON") & 0x3F, 0x2C);
+    EXPECT_EQ(p.sim->ReadRegister(band), 5);
+  }
+}
 
 }  // namespace

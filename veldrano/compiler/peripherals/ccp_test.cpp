@@ -252,7 +252,7 @@ TEST_F(CcpLines4520, FullBridgeDirectionShutdownRestartAndDeadBand) {
             (Lines{Ins("movlw", "0xC"), Ins("IORWF", "CCP2CON,1"), Ins("bsf", "T2CON,2")}));
   pwm().PwmDelay[1] = 0x1A;
   const Lines lines = Setup(1, 1000, ".512");
-  const Lines band = {Ins("movlw", "0x1A"), Ins("movwf", "pwm1con")};
+  const Lines band = {Ins("movlw", "0x1A"), Ins("movwf", "PWM1CON")};
   EXPECT_NE(std::search(lines.begin(), lines.end(), band.begin(), band.end()), lines.end());
   EXPECT_TRUE(Diagnostics().empty());
 }
@@ -264,16 +264,16 @@ TEST_F(CcpLines4520, Eccp1DelWithAndWithoutEccp1Con) {
   pwm().PwmDelay[1] = 5;
   pwm().EPwmDelay[1] = 7;
   const Lines withoutCon = Setup(1, 1000, ".512");
-  EXPECT_EQ(std::count(withoutCon.begin(), withoutCon.end(), Ins("movwf", "eccp1del")), 1);
-  EXPECT_EQ(std::count(withoutCon.begin(), withoutCon.end(), Ins("movlw", "0x5")), 2);  // eccp1del and pwm1con
+  EXPECT_EQ(std::count(withoutCon.begin(), withoutCon.end(), Ins("movwf", "ECCP1DEL")), 1);
+  EXPECT_EQ(std::count(withoutCon.begin(), withoutCon.end(), Ins("movlw", "0x5")), 2);  // ECCP1DEL and PWM1CON
 
   RenameRegister(x_.d(), "CCP2CON", "ECCP1CON");
   const Lines pwmWithCon = Setup(1, 1000, ".512");
-  EXPECT_EQ(std::count(pwmWithCon.begin(), pwmWithCon.end(), Ins("movwf", "eccp1del")), 0);
+  EXPECT_EQ(std::count(pwmWithCon.begin(), pwmWithCon.end(), Ins("movwf", "ECCP1DEL")), 0);
   EXPECT_EQ(pwmWithCon.front(), Ins("CLRF", "CCP1CON"));
   const Lines epwm = Setup(1, 1000, ".512", true);
   EXPECT_EQ(epwm.front(), Ins("CLRF", "ECCP1CON"));
-  EXPECT_EQ(std::count(epwm.begin(), epwm.end(), Ins("movwf", "eccp1del")), 1);
+  EXPECT_EQ(std::count(epwm.begin(), epwm.end(), Ins("movwf", "ECCP1DEL")), 1);
   EXPECT_EQ(std::count(epwm.begin(), epwm.end(), Ins("movlw", "0x7")), 2);
   EXPECT_EQ(epwm.back(), Ins("IORWF", "ECCP1CON,1"));
   // The duty and the mode statements follow the register the device has.

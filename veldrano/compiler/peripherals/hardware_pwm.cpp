@@ -51,9 +51,9 @@ void EmitDelayRegister(Compiler& c, const std::string& reg, uint8_t delay) {
 // and PWMnCON.
 void EmitDeadBand(Compiler& c, const PwmSetup& s, uint8_t delay) {
   const std::string n = std::to_string(s.channel);
-  const std::string del = "eccp" + n + "del";
-  if (HasRegister(c, del) && (s.enhanced || !HasRegister(c, "eccp" + n + "con"))) EmitDelayRegister(c, del, delay);
-  if (HasRegister(c, "pwm" + n + "con")) EmitDelayRegister(c, "pwm" + n + "con", delay);
+  const std::string del = "ECCP" + n + "DEL";
+  if (HasRegister(c, del) && (s.enhanced || !HasRegister(c, "ECCP" + n + "CON"))) EmitDelayRegister(c, del, delay);
+  if (HasRegister(c, "PWM" + n + "CON")) EmitDelayRegister(c, "PWM" + n + "CON", delay);
 }
 
 // A ten-bit literal duty, split here: CCPnCON<5:4> and CCPRnL.

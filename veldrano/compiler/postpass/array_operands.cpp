@@ -13,7 +13,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -61,7 +60,7 @@ class ArrayPass {
     if (!lines.empty()) out.push_back(lines[0]);
     c_.CurrentLine = kArrayScratchLine;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-      HandleLine(lines[i], out);
+      HandleLine(lines[i], i, out);
       const long at = static_cast<long>(out.size()) - 1;
       progress_.ReportThenCount(at, at + static_cast<long>(lines.size() - i));
     }
@@ -69,7 +68,8 @@ class ArrayPass {
   }
 
  private:
-  void HandleLine(const std::string& line, ProgramLines& out) {
+  // `at` is the line's place in the program as taken.
+  void HandleLine(const std::string& line, std::size_t at, ProgramLines& out) {
     const CodeAndComment parts = SplitComment(line);
     std::string code = parts.code;
     SplitLine(code, tokens_);
@@ -80,7 +80,6 @@ class ArrayPass {
       out.push_back(StartMacroFile());
       handled_.insert(t0);
     }
-    const long lineIndex = static_cast<long>(out.size());
     if (!IsArrayFileInstruction(t0) || (!IsArrayRef(tokens_[1]) && !IsArrayRef(tokens_[2]))) {
       out.push_back(line);
       return;
@@ -91,13 +90,13 @@ class ArrayPass {
                                     ArrayIndexOperand(lookup_, tokens_[1], 0) + OperandTail(),
                                 parts.comment));
     } else if (!qor18_) {
-      out.push_back(MacroCall(line, lineIndex, parts.comment));
-    } else if (auto expansion = ExpandQor18ArrayAccess(c_, tokens_, lineIndex)) {
+      out.push_back(MacroCall(line, at, parts.comment));
+    } else if (auto expansion = ExpandQor18ArrayAccess(c_, tokens_, at)) {
       if (!expansion->empty()) expansion->back() = WithComment(expansion->back(), parts.comment);
       out.insert(out.end(), expansion->begin(), expansion->end());
       c_.io.progress.ProcessEvents();
     } else {
-      Unsupported(line, lineIndex, out);
+      Unsupported(line, at, out);
     }
   }
 
@@ -123,7 +122,7 @@ class ArrayPass {
     return "#include \"" + GetShortPath(macroFile_, macroFile_.parent_path()) + "\"";
   }
 
-  std::string MacroCall(const std::string& line, long lineIndex, const std::string& comment) {
+  std::string MacroCall(const std::string& line, std::size_t at, const std::string& comment) {
     const std::string& t0 = tokens_[0];
     const std::string& t1 = tokens_[1];
     if (handled_.count(t0) == 0) {
@@ -132,7 +131,7 @@ class ArrayPass {
         macroFile_ = ArrayMacroFilePath(c_.model.ProjectPath);
       }
       if (WriteArrayMacros(c_, macroFile_, t0) == MacroGroup::Unsupported) {
-        ReportUnsupported(lineIndex);
+        ReportUnsupported(at);
         return line;
       }
       handled_.insert(t0);
@@ -143,13 +142,13 @@ class ArrayPass {
                        comment);
   }
 
-  void Unsupported(const std::string& line, long lineIndex, ProgramLines& out) {
-    ReportUnsupported(lineIndex);
+  void Unsupported(const std::string& line, std::size_t at, ProgramLines& out) {
+    ReportUnsupported(at);
     out.push_back(line);
   }
 
-  void ReportUnsupported(long lineIndex) {
-    AddError(c_, lineIndex, "Error in Array Control " + tokens_[0]);
+  void ReportUnsupported(std::size_t at) {
+    AddProgramLineError(c_, at, "Error in Array Control " + tokens_[0]);
   }
 
   Compiler& c_;

@@ -68,7 +68,7 @@ class BankSelectPass {
       }
       TokenizeAsmLine(lines[i], tokens);
       out.push_back(lines[i]);
-      HandleLine(out, tokens);
+      HandleLine(out, tokens, i);
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
@@ -105,8 +105,8 @@ class BankSelectPass {
     return false;
   }
 
-  // The line just pushed onto `out`.
-  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens) {
+  // The line just pushed onto `out`, line `at` of the program as taken.
+  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens, std::size_t at) {
     const std::string& t0 = tokens[0];
     const std::string& t1 = tokens[1];
     if (IsFlowInstruction(t0) || vb::UCase(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
@@ -119,33 +119,38 @@ class BankSelectPass {
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
 
     const long p = static_cast<long>(out.size()) - 1;
-    long at = p;
+    long top = p;
+    bool labelInChain = false;
     if (PrecededBySkip(out, p)) {
-      at = SkipChainTop(out, p);
+      top = SkipChainTop(out, p);
       // A label between the skips and the line is also reached by jumps that
       // pass over a BANKSEL above the skips: access RAM is then addressed
       // without the bank, which every path reaches.
-      if (LabelBetween(out, at, p) && places_.InAccessRam(t1)) return;
-      CheckSkipsKeepTheirBank(out, at, p, place->bank);
+      labelInChain = LabelBetween(out, top, p);
+      if (labelInChain && places_.InAccessRam(t1)) return;
+      CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
     if (c_.model.device.AccessBankSplit > 0) {
       out.back() = WithBankedOperand(out.back());
     }
-    out.insert(out.begin() + at, "        BANKSEL " + t1);
-    bankForgotten_ = false;
+    out.insert(out.begin() + top, "        BANKSEL " + t1);
+    // The jumps to that label bring the bank they had: the next access selects again.
+    bankForgotten_ = labelInChain;
     passBank_ = place->bank;
   }
 
-  // A skip moved below the new BANKSEL must still reach its register.
-  void CheckSkipsKeepTheirBank(const ProgramLines& out, long from, long to, int bank) {
+  // A skip moved below the new BANKSEL must still reach its register; the
+  // error goes to the BASIC line of the guarded line, program line `at`.
+  void CheckSkipsKeepTheirBank(const ProgramLines& out, long from, long to, int bank, std::size_t at) {
     std::vector<std::string> tokens;
     for (long k = from; k < to; ++k) {
       const std::string& line = out[static_cast<std::size_t>(k)];
       TokenizeAsmLine(line, tokens);
       if (!IsRegisterSkip(tokens[0]) || !places_.Find(tokens[1])) continue;
       if (!places_.NeedsBankSwitch(bank, tokens[1]) || quiet_) continue;
-      AddError(c_, k + 1,
-               "the bank selection above this skip changes the bank it tests: " + std::string(TrimBlanks(line)));
+      AddProgramLineError(c_, at,
+                          "the bank selection above this skip changes the bank it tests: " +
+                              std::string(TrimBlanks(line)));
     }
   }
 

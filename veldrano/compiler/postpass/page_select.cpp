@@ -1,5 +1,7 @@
 // Fourth post-pass: "PAGESEL <target>" before every CALL, RCALL and GOTO on
 // devices with more than one program page.
+#include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,67 @@ bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
   return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
 }
 
-ProgramLines PageSelected(Compiler& c, const ProgramLines& lines, bool quiet) {
+// The target of the jump that a label guarded by a skip stands on: the label
+// lies between the skips and the jump, so a jump to it would pass over the
+// page selection placed above the skips. Empty for any other label.
+std::string GuardedJumpTarget(const ProgramLines& lines, std::size_t at, std::vector<std::string>& tokens) {
+  if (!PrecededBySkip(lines, static_cast<long>(at))) return {};
+  for (std::size_t k = at + 1; k < lines.size(); ++k) {
+    TokenizeAsmLine(lines[k], tokens);
+    const std::string& first = tokens[0];
+    if (first.empty() || first[0] == ';' || IsLabelToken(first)) continue;
+    const std::string& target = tokens[1];
+    if (vb::UCase(first) != "GOTO" || !IsPagedJump(first, target) || target.empty() || target[0] == '$') return {};
+    return target;
+  }
+  return {};
+}
+
+// Jumps to a label guarded by a skip go straight to the guarded jump's target,
+// with that target's page; the label, then unused, is dropped. The skips stay
+// followed by the one jump they guard.
+ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
+  std::map<std::string, std::string> bypass;
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string label = FirstAsmToken(lines[i]);
+    if (!IsLabelToken(label)) continue;
+    std::string target = GuardedJumpTarget(lines, i, tokens);
+    if (!target.empty() && target != label) bypass[label] = std::move(target);
+  }
+  if (bypass.empty()) return lines;
+  // A target that is itself bypassed leads on, at most once round every label.
+  for (auto& [label, target] : bypass) {
+    for (std::size_t hops = 0; hops < bypass.size(); ++hops) {
+      const auto next = bypass.find(target);
+      if (next == bypass.end() || next->second == label) break;
+      target = next->second;
+    }
+  }
+
+  ProgramLines out = lines;
+  std::set<std::string> stillUsed;
+  for (std::string& line : out) {
+    TokenizeAsmLine(line, tokens);
+    const auto found = bypass.find(tokens[1]);
+    if (vb::UCase(tokens[0]) == "GOTO" && found != bypass.end()) {
+      const std::size_t operand = line.find(found->first, line.find_first_not_of(" \t") + tokens[0].size());
+      line.replace(operand, found->first.size(), found->second);
+      continue;
+    }
+    for (std::size_t k = IsLabelToken(tokens[0]) ? 1 : 0; k < tokens.size(); ++k) {
+      if (bypass.count(tokens[k]) != 0) stillUsed.insert(tokens[k]);
+    }
+  }
+  std::erase_if(out, [&](const std::string& line) {
+    const std::string label = FirstAsmToken(line);
+    return IsLabelToken(label) && bypass.count(label) != 0 && stillUsed.count(label) == 0;
+  });
+  return out;
+}
+
+ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
+  const ProgramLines lines = WithGuardedLabelsBypassed(source);
   const int pageSelectWords = c.model.device.PageSelectInstructions;
   PassProgress progress(c, LoadText(502));
   ProgramLines out;

@@ -10,7 +10,16 @@ namespace veldrano::compiler {
 
 ProgramLines TakeProgramLines(Compiler& c) { return c.io.asmText.CopyAll(); }
 
-void StoreProgramLines(Compiler& c, ProgramLines&& lines) { c.io.asmText.ReplaceAll(std::move(lines)); }
+void StoreProgramLines(Compiler& c, ProgramLines&& lines) {
+  c.asmOrigins.Realign(c.io.asmText.CopyAll(), lines);
+  c.io.asmText.ReplaceAll(std::move(lines));
+}
+
+void AddProgramLineError(Compiler& c, std::size_t programLine, const std::string& text) {
+  const long line = c.asmOrigins.At(programLine);
+  if (line < 0) AddError(c, text);
+  else AddError(c, line, text);
+}
 
 void PassProgress::Report(long index, long count) {
   c_.io.progress.Report(index == 0 ? 1 : index, count, caption_);

@@ -14,8 +14,13 @@ using ProgramLines = std::vector<std::string>;
 
 // A copy of the generated program's lines.
 ProgramLines TakeProgramLines(Compiler& c);
-// Replaces the generated program by `lines`.
+// Replaces the generated program by `lines`; each line keeps the BASIC line
+// it came from.
 void StoreProgramLines(Compiler& c, ProgramLines&& lines);
+
+// A counted error at the BASIC line that produced line `programLine` of the
+// program as it stands before the running pass stores its lines.
+void AddProgramLineError(Compiler& c, std::size_t programLine, const std::string& text);
 
 // Reports line `index` of `count` with the caption once at least one
 // hundredth of the lines went by since the last report.

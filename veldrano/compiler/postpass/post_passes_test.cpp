@@ -229,6 +229,22 @@ TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
   EXPECT_EQ(q.Program(), (Lines{"        goto    LABEL1"}));
 }
 
+// A label between a skip and its jump would let jumps to it pass over the
+// page selection above the skip: they take the guarded jump's target, before
+// and after the label, and the label goes unless something else names it.
+TEST(PageSelects, JumpsToALabelBehindASkipTakeTheGuardedJumpsTarget) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        skpz", "        goto    LABEL2", "        movf    PORTB,0", "        skpnc", "LABEL2",
+                "        goto    LABEL0", "        call    LABEL5", "        skpc", "LABEL5", "        goto    LABEL0",
+                "        goto    LABEL5", "LABEL0"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        PAGESEL LABEL0", "        skpz", "        goto    LABEL0",
+                                "        movf    PORTB,0", "        PAGESEL LABEL0", "        skpnc",
+                                "        goto    LABEL0", "        PAGESEL LABEL5", "        call    LABEL5",
+                                "        PAGESEL LABEL0", "        skpc", "LABEL5", "        goto    LABEL0",
+                                "        PAGESEL LABEL0", "        goto    LABEL0", "LABEL0"}));
+}
+
 // ---- 18-series rewrite ----------------------------------------------------
 
 TEST(Qor18PseudoOps, SkipsAndClrwBecomeRealInstructions) {

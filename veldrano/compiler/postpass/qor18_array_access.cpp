@@ -5,7 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -26,7 +26,7 @@ bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
 
 class Expansion {
  public:
-  Expansion(Compiler& c, long lineIndex) : c_(c), lookup_(c.Lookup()), lineIndex_(lineIndex) {}
+  Expansion(Compiler& c, std::size_t programLine) : c_(c), lookup_(c.Lookup()), programLine_(programLine) {}
 
   std::vector<std::string> lines;
 
@@ -78,13 +78,13 @@ class Expansion {
   }
 
   void TooDeep(const std::string& index) {
-    AddError(c_, lineIndex_, index + " " + LoadText(90));
+    AddProgramLineError(c_, programLine_, index + " " + LoadText(90));
   }
 
  private:
   Compiler& c_;
   SymbolLookupContext lookup_;
-  long lineIndex_;
+  std::size_t programLine_;
 };
 
 void Ordinary(Expansion& e, const std::string& m, const std::string& lower, const std::string& t1,
@@ -170,10 +170,10 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
 }  // namespace
 
 std::optional<std::vector<std::string>> ExpandQor18ArrayAccess(Compiler& c, const std::vector<std::string>& tokens,
-                                                               long lineIndex) {
+                                                               std::size_t programLine) {
   const std::string& m = tokens.at(0);
   const std::string lower = vb::LCase(m);
-  Expansion e(c, lineIndex);
+  Expansion e(c, programLine);
   if (OneOf(kOrdinary, lower)) {
     Ordinary(e, m, lower, tokens.at(1), tokens.at(2));
   } else if (lower == "movff") {

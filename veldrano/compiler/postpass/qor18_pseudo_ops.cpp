@@ -80,7 +80,8 @@ void Rewrite(Compiler& c) {
   ProgramLines out;
   out.reserve(lines.size());
   bool changed = false;
-  for (std::string& line : lines) {
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string& line = lines[at];
     const std::string m = vb::LCase(FirstAsmToken(line));
     const PseudoOp* op = nullptr;
     for (const PseudoOp& candidate : kPseudoOps) {
@@ -103,7 +104,7 @@ void Rewrite(Compiler& c) {
       out.push_back(text + *operand);
     } else {
       // The device has no such bit: the line is dropped and the build stops.
-      AddError(c, c.CurrentLine, LoadText(259) + std::string(op->errorWord) + std::string(op->bit));
+      AddProgramLineError(c, at, LoadText(259) + std::string(op->errorWord) + std::string(op->bit));
     }
   }
   if (changed) StoreProgramLines(c, std::move(out));

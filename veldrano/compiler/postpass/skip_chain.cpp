@@ -13,10 +13,7 @@ constexpr std::array<std::string_view, 17> kSkipMnemonics = {
     "SKPZ", "SKPNZ", "SKPC", "SKPNC", "DECFSZ", "INCFSZ", "BTFSC", "BTFSS", "BNC",
     "BC",   "BNN",   "BN",   "BNOV",  "BNZ",    "BOV",    "BRA",   "BZ"};
 
-bool IsSteppedOver(const std::string& t) {
-  if (t.empty() || t[0] == ';' || t.back() == ':') return true;
-  return vb::UCase(t).rfind("LABEL", 0) == 0;
-}
+bool IsSteppedOver(const std::string& t) { return t.empty() || t[0] == ';' || IsLabelToken(t); }
 
 }  // namespace
 
@@ -26,6 +23,11 @@ bool IsSkipMnemonic(std::string_view token) {
     if (upper == s) return true;
   }
   return false;
+}
+
+bool IsLabelToken(std::string_view token) {
+  if (token.empty()) return false;
+  return token.back() == ':' || vb::UCase(token).rfind("LABEL", 0) == 0;
 }
 
 bool PrecededBySkip(const ProgramLines& lines, long p) {

@@ -10,6 +10,10 @@ namespace veldrano::compiler {
 // True when the skip mnemonics hold `token` (case-blind).
 bool IsSkipMnemonic(std::string_view token);
 
+// True when a line's first token names a label: "LABEL..." (case-blind) or
+// a name ending in ":".
+bool IsLabelToken(std::string_view token);
+
 // Whether the nearest line above `p` that is neither blank, nor a comment,
 // nor a label is a skip.
 bool PrecededBySkip(const ProgramLines& lines, long p);

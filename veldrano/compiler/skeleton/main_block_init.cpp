@@ -153,8 +153,9 @@ void WriteAdc(Compiler& c) {
   for (const char* name : {"ACQT1", "ACQT2", "ACQT3", "ADRS0", "ADRS1", "SSRC0", "SSRC1", "SSRC2", "SSRC3"})
     SetBitValue(c, name, 0);
   SetAdcClockBits(c);
-  SetBitValue(c, "vcfg0", 0);
-  SetBitValue(c, "vcfg1", 0);
+  // The reference bits may sit outside ADCON0, which is all READ loads.
+  SetBitValue(c, "vcfg0", pins.Vcfg & 1);
+  SetBitValue(c, "vcfg1", (pins.Vcfg >> 1) & 1);
   for (int k = 0; k < 4; ++k) {
     const std::string name = "ADCON" + std::to_string(k);
     LoadRegister(c, name, name);

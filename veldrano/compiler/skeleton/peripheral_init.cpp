@@ -57,11 +57,15 @@ void WriteVoltageReference(Compiler& c) {
     const char* other;
     int value;
   };
+  // SOURCE 1 is the supply; the source bit set takes the span from the reference pins.
+  const int external = v.SOURCE == 0 ? 1 : 0;
   const Row rows[] = {{"VR0", "CVR0", BitOf(v.INTER, 0)}, {"VR1", "CVR1", BitOf(v.INTER, 1)},
                       {"VR2", "CVR2", BitOf(v.INTER, 2)}, {"VR3", "CVR3", BitOf(v.INTER, 3)},
-                      {"CVREF", "CVRSS", v.SOURCE},       {"VRR", "CVRR", v.STEP},
+                      {"CVREF", "CVRSS", external},       {"VRR", "CVRR", v.STEP},
                       {"VROE", "CVROE", 0},               {"VREN", "CVREN", v.ENABLE}};
-  for (const Row& r : rows) SetEither(c, r.name, r.other, r.value);
+  // CVREF is also a pin's function: only the register's bits count.
+  for (const Row& r : rows)
+    if (!SetRegisterBitValue(c, r.name, r.value)) SetRegisterBitValue(c, r.other, r.value);
   WriteRegister(c, vrcon ? "VRCON" : "CVRCON");
 }
 

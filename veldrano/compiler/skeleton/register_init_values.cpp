@@ -55,6 +55,13 @@ bool SetBitValue(Compiler& c, std::string_view name, int v) {
   return SetBitValue(lookup, name, v);
 }
 
+bool SetRegisterBitValue(Compiler& c, std::string_view name, int v) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindRegisterBitSymbol(lookup, name)) return false;
+  FoundCell(c).BitValue = static_cast<int16_t>(v);
+  return true;
+}
+
 bool SetBitValueAlt(Compiler& c, std::string_view name, int v) {
   SymbolLookupContext lookup = c.Lookup();
   if (!FindBitSymbolBase(lookup, name)) return false;

@@ -34,6 +34,8 @@ bool HasRegisterBase(Compiler& c, std::string_view name);
 bool HasBit(Compiler& c, std::string_view name);
 // BitValue of the named bit := v when the device has it; true when it has.
 bool SetBitValue(Compiler& c, std::string_view name, int v);
+// The same for a register's own bit name only, never a pin function of that name.
+bool SetRegisterBitValue(Compiler& c, std::string_view name, int v);
 // BitValue2 of the bit named in the instruction-written form := v.
 bool SetBitValueAlt(Compiler& c, std::string_view name, int v);
 // The cell that FoundRegister names.

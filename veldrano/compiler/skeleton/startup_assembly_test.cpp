@@ -5,13 +5,17 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "tests/simulator/basic_program.h"
 #include "tests/simulator/halvoren_runner.h"
+#include "tests/simulator/sim_error.h"
 #include "tests/simulator/simulator.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/settings_file.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -127,5 +131,54 @@ TEST(StartupAssembly, TrisRegistersTakeThePinDirections) {
     }
     for (const auto& [port, file] : t.trisLatches)
       EXPECT_EQ(sim->Read(qorsim::kRegTris + file) & 0x0F, DirectionByte(m, port) & 0x0F);
+  }
+}
+
+// Sheet settings whose bits sit where the start-up code alone loads them: the
+// A/D reference pins (VCFG1:0 beside PCFG3:0 in ADCON1) and the comparator
+// reference's span source (CVRSS, whose name CVREF is also a pin function).
+TEST(StartupAssembly, ReferenceChoicesReachTheirRegisters) {
+  struct Case {
+    const char* device;
+    std::function<void(ProjectModel&)> sheet;
+    const char* reg;
+    int value;
+  };
+  auto adc = [](int vcfg) {
+    return [vcfg](ProjectModel& m) {
+      m.PinoutSettings.IndOLDopt = 0b1100;  // AN0 to AN2 analog
+      m.PinoutSettings.Vcfg = static_cast<int16_t>(vcfg);
+    };
+  };
+  auto vref = [](uint8_t source) {
+    return [source](ProjectModel& m) {
+      m.VrefSettings.ENABLE = 1;
+      m.VrefSettings.INTER = 8;
+      m.VrefSettings.SOURCE = source;  // 1 the supply, 0 the reference pins
+    };
+  };
+  const Case cases[] = {
+      {"18F4550", adc(3), "ADCON1", 0x3C}, {"18F4550", adc(1), "ADCON1", 0x1C}, {"18F4550", adc(2), "ADCON1", 0x2C},
+      {"18F4550", adc(0), "ADCON1", 0x0C}, {"18F4520", adc(3), "ADCON1", 0x3C}, {"18F4550", vref(1), "CVRCON", 0x88},
+      {"18F4550", vref(0), "CVRCON", 0x98}, {"18F4520", vref(0), "CVRCON", 0x98}, {"16F877A", vref(0), "CVRCON", 0x88},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.reg + " " + std::to_string(k.value));
+    const std::filesystem::path folder =
+        std::filesystem::path(VELDRANO_BINARY_DIR) / "startup_refs" / (std::string(k.device) + "_" + std::to_string(k.value));
+    std::filesystem::remove_all(folder);
+    try {
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram({"done:", "GOTO done"}, k.device, folder, [&](ProjectModel& m) {
+            m.OscillatorHz = "20000000";
+            k.sheet(m);
+            MemoryMessageBox messages;
+            ASSERT_TRUE(SaveProjectSettings(m, messages).ok());
+          });
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+      EXPECT_EQ(p.sim->ReadRegister(k.reg), k.value);
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << e.what();
+    }
   }
 }

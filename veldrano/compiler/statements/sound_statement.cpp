@@ -3,7 +3,8 @@
 // Each statement writes its own tone routine (a delay of half a period less
 // half the loop's own cycles, counted from the code as it will be
 // assembled), jumped over, then counts the periods in WREG3 (and the runs of
-// 255 periods in WREG4).
+// 255 periods in WREG4). A half period shorter than half the loop is
+// refused: the loop could not play that tone.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -68,13 +69,17 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   // it and the tone routine twice, with its return.
   const std::vector<std::string> set = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Set, pin); });
   const std::vector<std::string> clear = LinesWrittenBy(c, [&] { EmitBitOp(c, BitOp::Clear, pin); });
+  // The routine is called twice a period, so an odd loop gets a nop: every
+  // even period is then exact.
+  bool padded = false;
   const auto loopLines = [&](const std::string& label) {
     std::vector<std::string> loop = {label};
     loop.insert(loop.end(), set.begin(), set.end());
     loop.push_back(AsmInstruction("call", routine));
     loop.insert(loop.end(), clear.begin(), clear.end());
-    loop.insert(loop.end(), {AsmInstruction("call", routine), AsmInstruction("clrwdt", ""),
-                             AsmInstruction("decfsz", "WREG3,1"), AsmInstruction("goto", label)});
+    loop.insert(loop.end(), {AsmInstruction("call", routine), AsmInstruction("clrwdt", "")});
+    if (padded) loop.push_back(AsmInstruction("nop", ""));
+    loop.insert(loop.end(), {AsmInstruction("decfsz", "WREG3,1"), AsmInstruction("goto", label)});
     return loop;
   };
   const std::vector<std::string> counted = loopLines(Label(d + 2));
@@ -82,7 +87,16 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   for (const std::string& line : counted)
     if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) loopCycles += InstructionCycles(c, FirstAsmToken(line));
   for (const int above : SelectionCyclesAbove(c, counted)) loopCycles += above;
-  const int64_t half = std::max<int64_t>((2 * plan->halfPeriodCycles - loopCycles) / 2, 0);
+  if (loopCycles % 2 == 1) {
+    padded = true;
+    loopCycles += InstructionCycles(c, "nop");
+  }
+  // A period shorter than the loop itself would play a lower tone.
+  if (2 * plan->halfPeriodCycles < loopCycles) {
+    AddError(c, c.CurrentLine, LoadText(34));
+    return;
+  }
+  const int64_t half = (2 * plan->halfPeriodCycles - loopCycles) / 2;
 
   c.out.Line(AsmInstruction("goto", Label(d)));
   c.out.Line(routine);

@@ -4,6 +4,7 @@
 // program of every statement through Build all.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -271,6 +272,64 @@ INSTANTIATE_TEST_SUITE_P(Tones, SoundRun, ::testing::ValuesIn(kTones), [](const 
   return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz) + "MHz_F" +
          info.param.frequency;
 });
+
+// The highest tones at 4 MHz (one cycle a microsecond). A period's loop is
+// the pin set, a call and return, the pin clear, a call and return, clrwdt,
+// decfsz and goto (14 cycles), three bank selections (one cycle each on a
+// device of two banks and on the 18-series, two on a device of four) and on
+// a mid-range device of more than one page three page selections of two
+// cycles; an odd sum gets a nop. The shortest period is 18 cycles (55556 Hz,
+// a half period of 9 us), 20 (50000 Hz) or 26 (38462 Hz); a tone whose half
+// period is one microsecond shorter is refused.
+struct ToneLimit {
+  const char* device;
+  int shortestHalf;  // microseconds
+};
+
+class SoundLimit : public ::testing::TestWithParam<ToneLimit> {};
+
+std::string ToneOfHalfPeriod(int microseconds) { return std::to_string(std::lround(1e6 / (2.0 * microseconds))); }
+
+TEST_P(SoundLimit, HighestTonesAreExactAndAHigherOneIsRefused) {
+  const ToneLimit k = GetParam();
+  const bool gpio = std::string(k.device) == "12F675";
+  const std::string pin = gpio ? "GP0" : "RB0";
+  const std::string head = (gpio ? "TRISIO" : "TRISB") + std::string(" = .0");
+  constexpr int kPeriods = 20;
+  const auto sound = [&](int half) {
+    return "SOUND " + pin + ", " + ToneOfHalfPeriod(half) + ", " + std::to_string(2 * half * kPeriods);
+  };
+  const Lines source = {head, sound(k.shortestHalf), sound(k.shortestHalf + 1), "s1:", "GOTO s1"};
+  qorsim::BasicProgram p = Build(source, k.device, "sound_limit", Clock("4000000"));
+  ASSERT_TRUE(p.sim);
+  if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_s1", 1000000), qorsim::StopReason::kReached);
+  std::vector<uint64_t> rises;
+  for (const auto& [cycle, level] : p.sim->Pins().History(pin))
+    if (level) rises.push_back(cycle);
+  ASSERT_EQ(rises.size(), 2u * kPeriods);
+  for (std::size_t i = 1; i < rises.size(); ++i) {
+    if (i == kPeriods) continue;  // between the two statements
+    const int half = k.shortestHalf + (i < kPeriods ? 0 : 1);
+    EXPECT_EQ(rises[i] - rises[i - 1], static_cast<uint64_t>(2 * half)) << i;
+  }
+
+  try {
+    qorsim::BuildBasicProgram({head, sound(k.shortestHalf - 1)}, k.device, Folder(std::string("sound_over_limit_") + k.device),
+                              Clock("4000000"));
+    ADD_FAILURE() << "a tone above the highest one compiled";
+  } catch (const qorsim::SimError& e) {
+    EXPECT_NE(std::string(e.what()).find("Frequency or lasted not you plan or you plan with error"), std::string::npos)
+        << e.what();
+  }
+}
+
+const ToneLimit kToneLimits[] = {
+    {"16F84A", 9}, {"12F675", 9}, {"18F452", 9}, {"16F628A", 10}, {"16F877A", 13},
+};
+
+INSTANTIATE_TEST_SUITE_P(Limits, SoundLimit, ::testing::ValuesIn(kToneLimits),
+                         [](const auto& info) { return std::string("P") + info.param.device; });
 
 // ---- Build all
 

@@ -359,6 +359,8 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
   const std::string text34 = "7 -  Frequency or lasted not you plan or you plan with error";
   for (const auto& [f, t] : {std::pair<const char*, const char*>{"1000", "500"},  // shorter than a period
                              {"1000000", "1000000"},                              // no half period left
+                             {"100000", "2000"},  // half periods shorter than the loop
+                             {"900000", "2000"},
                              {"1", "1000000000000"}}) {                           // more than 255 outer runs
     EXPECT_EQ(Run([&, f = f, t = t](Compiler& k) { EmitSound(k, "RB0", f, t); }), Lines{}) << f << " " << t;
     EXPECT_EQ(Diagnostics(), Lines{text34}) << f << " " << t;

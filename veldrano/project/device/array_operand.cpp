@@ -42,6 +42,10 @@ bool IsArrayRef(std::string_view operand) {
   return FindBrackets(operand, b);
 }
 
+bool IsVariablyIndexedElement(std::string_view operand) {
+  return IsArrayRef(operand) && !IsLiteralConstant(GetArrayIndex(operand));
+}
+
 std::string GetArrayIndex(std::string_view operand) {
   Brackets b{};
   if (!FindBrackets(operand, b)) return {};

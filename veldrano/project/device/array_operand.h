@@ -19,6 +19,10 @@ bool IsArrayRef(std::string_view operand);
 // operand is empty or has no index.
 std::string GetArrayIndex(std::string_view operand);
 
+// True for an element whose index is no literal: an instruction on it
+// becomes several instructions in the compiler's array pass.
+bool IsVariablyIndexedElement(std::string_view operand);
+
 // The operand without its "(index)" part: x(3)+1 gives x+1; unchanged when it
 // has no index.
 std::string StripArrayIndex(std::string_view operand);

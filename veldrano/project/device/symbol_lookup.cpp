@@ -252,7 +252,10 @@ bool FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name)
   return FindRegisterCell(context, cut, &RegisterMapCell::SecondName);
 }
 
-bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
+namespace {
+
+// The further names of each bit (pin functions) count only with `pinFunctions`.
+bool FindBit(SymbolLookupContext& context, std::string_view name, std::string_view owner, bool pinFunctions) {
   if (name.empty()) return false;
   std::string prepared = PrepareName(context, name);
   if (prepared.empty()) return false;
@@ -285,7 +288,7 @@ bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::str
   if (registerFirst) return false;
 
   // Second pass: the further names of each bit, in the same scan order.
-  if (matchBank < 0) {
+  if (matchBank < 0 && pinFunctions) {
     const int lastBank = LastBank(device);
     const int lastOffset = LastOffset(device);
     const auto& entries = device.PinFunctionTable.Entries();
@@ -312,6 +315,16 @@ bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::str
   found.Bit = static_cast<int16_t>(matchBit);
   if (!owner.empty() && vb::UCase(map(matchBank, matchAddress, matchBit).RegisterName) != vb::UCase(owner)) return false;
   return true;
+}
+
+}  // namespace
+
+bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
+  return FindBit(context, name, owner, true);
+}
+
+bool FindRegisterBitSymbol(SymbolLookupContext& context, std::string_view name) {
+  return FindBit(context, name, "", false);
 }
 
 bool FindBitSymbolBase(SymbolLookupContext& context, std::string_view name) {

@@ -33,6 +33,8 @@ bool FindRegisterSymbol(SymbolLookupContext& context, std::string_view name);
 bool FindRegisterSymbolBase(SymbolLookupContext& context, std::string_view name);
 // owner: the register the bit must belong to; empty = any.
 bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner);
+// A bit by a register's own bit name only; a pin function of that name is not it.
+bool FindRegisterBitSymbol(SymbolLookupContext& context, std::string_view name);
 bool FindBitSymbolBase(SymbolLookupContext& context, std::string_view name);
 bool FindConfigField(DeviceRecords& device, std::string_view name);
 // Whether PinFunctionNameList, VariableSymbolList or DeviceSymbolList holds

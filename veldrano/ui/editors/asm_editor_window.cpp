@@ -126,7 +126,10 @@ void AsmEditorWindow::ToolbarClick(int index) {
     case 1: editor->EditorExecuteCommand(cmd::kBookmarkToggle); break;
     case 2: editor->EditorExecuteCommand(cmd::kBookmarkPrevious); break;
     case 3: editor->EditorExecuteCommand(cmd::kBookmarkNext); break;
-    default: break;  // "Basic" carries no command
+    case 4:
+      if (hooks_.showBasicEditor) hooks_.showBasicEditor();
+      break;
+    default: break;
   }
 }
 

@@ -73,11 +73,17 @@ bool IsLineKey(int keyCode) {
   return std::find(std::begin(kLineKeys), std::end(kLineKeys), keyCode) != std::end(kLineKeys);
 }
 
+constexpr int kShift = 16;
+constexpr int kAlt = 18;
+
+bool IsModifierKey(int keyCode) { return keyCode >= kShift && keyCode <= kAlt; }
+
 bool Holds(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
 void BasicEditorWindow::EditKeyDown(int keyCode, int) {
+  keysDown_.insert(keyCode);
   const EditorSelectionInfo at = editor->EditorSelection(true);
   const long line = at.StartLineNo;
   TidyLine(keyCode, line, at.StartColNo);
@@ -150,7 +156,10 @@ void BasicEditorWindow::EditKeyUp(int keyCode, int) {
         StatementHint(editor->EditorCurrentWord(), line, model_.device.Features.HasCcp1);
     if (hint) ShowHint(LoadText(*hint));
   }
-  model_.DocumentSaved = false;  // any key released in the editor marks the source changed
+  // A key pressed and released in the editor marks the source changed. The
+  // release of a key pressed elsewhere (Enter of a Save As dialog) does not,
+  // nor does a modifier alone (Ctrl of Ctrl+S).
+  if (keysDown_.erase(keyCode) > 0 && !IsModifierKey(keyCode)) model_.DocumentSaved = false;
   keyReleased_ = true;
 }
 

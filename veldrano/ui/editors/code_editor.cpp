@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "common/profile_file.h"
+#include "veldrano/editors/editor_file.h"
 #include "veldrano/editors/editor_settings.h"
 #include "veldrano/ui/editors/editor_key_bindings.h"
 #include "veldrano/ui/editors/language_lexer.h"
@@ -106,10 +107,22 @@ void CodeEditor::Reset(F&& change) {
 
 long CodeEditor::EditorLineCount() const { return lines(); }
 
+QString CodeEditor::RangeText(long start, long end) const {
+  // Read by length: the control's own text getters end at a NUL byte.
+  if (end <= start) return {};
+  QByteArray bytes(static_cast<qsizetype>(end - start + 1), '\0');
+  SendScintilla(SCI_GETTEXTRANGE, start, end, bytes.data());
+  bytes.truncate(static_cast<qsizetype>(end - start));
+  return QString::fromUtf8(bytes);
+}
+
+QString CodeEditor::WholeText() const { return RangeText(0, SendScintilla(SCI_GETLENGTH)); }
+
 std::string CodeEditor::EditorGetLine(long line) const {
   if (line < 0 || line >= lines()) return {};
-  QString t = text(static_cast<int>(line));
-  while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r'))) t.chop(1);
+  QString t = RangeText(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(line)),
+                        SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)));
+  while (t.endsWith(QLatin1Char('\r'))) t.chop(1);
   return EncodeWindows1252(t);
 }
 
@@ -161,10 +174,19 @@ void CodeEditor::EditorAppendText(const std::string& appended) {
   SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
 }
 
-std::string CodeEditor::Text() const { return EncodeWindows1252(text()); }
+std::string CodeEditor::Text() const { return EncodeWindows1252(WholeText()); }
 
 void CodeEditor::SetText(const std::string& bytes) {
-  Reset([&] { setText(FileBytesToEditorText(bytes)); });
+  // The text goes in with its length: a NUL byte in it is held, not an end.
+  const QByteArray utf8 = FileBytesToEditorText(bytes).toUtf8();
+  Reset([&] {
+    const bool readOnly = isReadOnly();
+    setReadOnly(false);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.constData());
+    setReadOnly(readOnly);
+  });
+  notLoaded_.clear();
 }
 
 void CodeEditor::ShowLines(const std::vector<std::string>& lineList) {
@@ -180,9 +202,13 @@ void CodeEditor::ShowLines(const std::vector<std::string>& lineList) {
 }
 
 bool CodeEditor::EditorOpenFile(const std::filesystem::path& path) {
-  const auto bytes = common::ReadFileBytes(path);
-  if (!bytes) return false;
-  SetText(*bytes);
+  EditorFileRead read = ReadEditorFile(path);
+  openProblem_ = read.problem;
+  if (!read.bytes) {
+    notLoaded_ = path;
+    return false;
+  }
+  SetText(*read.bytes);
   setCursorPosition(0, 0);
   return true;
 }
@@ -190,7 +216,11 @@ bool CodeEditor::EditorOpenFile(const std::filesystem::path& path) {
 bool CodeEditor::EditorSaveFile(const std::filesystem::path& path, bool overwrite) {
   std::error_code error;
   if (!overwrite && std::filesystem::exists(path, error)) return false;
-  if (!common::WriteFileAtomically(path, EditorTextToFileBytes(text()))) return false;
+  // What the editor shows is not that file's text: writing it there would lose the file.
+  if (!notLoaded_.empty() && std::filesystem::path(path).lexically_normal() == notLoaded_.lexically_normal()) {
+    return false;
+  }
+  if (!common::WriteFileAtomically(path, EditorTextToFileBytes(WholeText()))) return false;
   setModified(false);
   return true;
 }

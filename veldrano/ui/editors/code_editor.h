@@ -82,9 +82,12 @@ class CodeEditor : public QsciScintilla {
   void ShowLines(const std::vector<std::string>& lines);
 
   // Files. false when the file cannot be read or written; the text is then
-  // unchanged (open) or the old file is kept (save).
+  // unchanged (open) or the old file is kept (save). A file that could not be
+  // opened is not written by a save until the editor takes a text of its own
+  // (a load or a reset); OpenProblem says why the last open failed.
   bool EditorOpenFile(const std::filesystem::path& path);
   bool EditorSaveFile(const std::filesystem::path& path, bool overwrite = true);
+  const std::string& OpenProblem() const { return openProblem_; }
 
   // Caret and words.
   EditorSelectionInfo EditorSelection(bool normalized = true) const;
@@ -175,6 +178,9 @@ class CodeEditor : public QsciScintilla {
   void GoToBookmark(bool forward);
   void FindNext();
   long Position(long line, long column) const;
+  // The text between two positions, NUL bytes included.
+  QString RangeText(long start, long end) const;
+  QString WholeText() const;
   // Writes the gutter's numbers.
   void NumberLines();
 
@@ -185,6 +191,8 @@ class CodeEditor : public QsciScintilla {
   long highlighted_ = -1;
   int resetDepth_ = 0;
   QString findText_;
+  std::string openProblem_;
+  std::filesystem::path notLoaded_;
   bool findMissed_ = false;
   bool lineNumbers_ = false;
   bool keyConsumed_ = false;

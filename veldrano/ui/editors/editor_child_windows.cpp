@@ -32,6 +32,11 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
     };
   }
   if (!hooks_.registerLanguages) hooks_.registerLanguages = [this] { RegisterLanguages(); };
+  if (!hooks_.showBasicEditor) {
+    hooks_.showBasicEditor = [this] {
+      if (OpenBasicEditorWindow()) ShowBasicEditor();
+    };
+  }
   if (!hooks_.showOptions) {
     hooks_.showOptions = [this](const std::string& kind) { ShowOptions(kind, kGeneralOptionsTab); };
   }
@@ -105,13 +110,18 @@ void EditorChildWindows::OpenAsmFile(const std::filesystem::path& path) {
     pendingAsmFile_ = path;
     return;
   }
+  LoadAsmFile(path);
+}
+
+bool EditorChildWindows::LoadAsmFile(const std::filesystem::path& path) {
   AsmEditorWindow* w = AsmEditor();
-  if (!w) return;
+  if (!w) return false;
   if (!w->OpenFile(path)) {
-    Report(path.string() + " - the file could not be read.");
-    return;
+    Report(w->editor->OpenProblem());
+    return false;
   }
   w->includeTabs->setTabText(0, QString::fromStdString(path.filename().string()));
+  return true;
 }
 
 void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
@@ -121,23 +131,36 @@ void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
 
 void EditorChildWindows::OpenBasicFile(const std::filesystem::path& path) {
   BasicEditorWindow* w = BasicEditor();
-  if (w && !w->OpenFile(path)) Report(path.string() + " - the file could not be read.");
+  if (w && !w->OpenFile(path)) Report(w->editor->OpenProblem());
 }
 
 void EditorChildWindows::SetBasicPathLabel(const std::string& path) {
   if (BasicEditorWindow* w = BasicEditor()) w->SetPathLabel(path);
 }
 
+namespace {
+
+// Whatever brings an editor forward makes it the active window and gives the
+// keyboard to `focus`: keys, Save and Print then go to the editor shown.
+void BringEditorForward(QWidget& body, QWidget& focus) {
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(body.parentWidget())) controls::BringToFront(*sub);
+  focus.setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
 void EditorChildWindows::ShowBasicEditor() {
   BasicEditorWindow* w = BasicEditor();
   if (!w) return;
   w->LayOut();
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-    sub->show();
-    sub->raise();
-    controls::KeepInWorkArea(*sub);
-  }
+  BringEditorForward(*w, *w->editor);
   OpenPendingAsm();
+}
+
+void EditorChildWindows::ShowAsmEditor() {
+  AsmEditorWindow* w = AsmEditor();
+  if (!w) return;
+  BringEditorForward(*w, *w->includeTabs->currentWidget());
 }
 
 bool EditorChildWindows::CloseBasicEditor() {
@@ -181,8 +204,7 @@ int EditorChildWindows::AsmLineCount() {
 namespace {
 
 void GoToLine(QWidget* body, CodeEditor* editor, int index) {
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(body->parentWidget())) controls::BringToFront(*sub);
-  editor->setFocus();
+  BringEditorForward(*body, *editor);
   editor->EditorExecuteCommand(cmd::kScrollToCaret, index);
   editor->EditorSelectLine(index, false);
 }
@@ -270,9 +292,13 @@ void EditorChildWindows::RefreshProjectViews() {
   BasicEditorWindow* w = OpenBasicEditorWindow();
   if (w && model_.ToolOpenFlags[kBasicEditorWindow]) w->FillWindow();
   // The include tabs follow the project's device and path as they change.
-  AsmEditorWindow* assembler = OpenAsmEditorWindow();
-  if (assembler && model_.ToolOpenFlags[kAsmEditorWindow]) ReportFailedLoads(assembler->ShowProjectFiles());
+  ShowAsmIncludeFiles();
   OpenPendingAsm();
+}
+
+void EditorChildWindows::ShowAsmIncludeFiles() {
+  AsmEditorWindow* w = OpenAsmEditorWindow();
+  if (w && model_.ToolOpenFlags[kAsmEditorWindow]) ReportFailedLoads(w->ShowProjectFiles());
 }
 
 }  // namespace veldrano::editors

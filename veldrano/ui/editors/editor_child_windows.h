@@ -43,11 +43,17 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   // What the tool chain and the output window ask of the editors.
   std::string BasicPathLabel();
   std::string AsmPathLabel();
+  // Loads a program into the assembler editor; false (and said why) when it
+  // cannot be held.
+  bool LoadAsmFile(const std::filesystem::path& path);
   // false when the text could not be written (the old file is kept).
   bool SaveAsmText(const std::filesystem::path& path);
   // The assembler editor's RefreshIncludeTabs; files that exist but could not
   // be read are reported.
   void ReloadAsmIncludes();
+  // The same rebuild, the window left where it is (after a compile, which
+  // writes the project include and the array macro file).
+  void ShowAsmIncludeFiles();
   int BasicLineCount();
   int AsmLineCount();
   // Brings the editor to the front with the caret on line `index` (from 0).
@@ -71,6 +77,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   void OpenBasicFile(const std::filesystem::path& path) override;
   void SetBasicPathLabel(const std::string& path) override;
   void ShowBasicEditor() override;
+  // The assembler editor in front, its current tab taking the keys.
+  void ShowAsmEditor();
   void RefreshProjectViews() override;
   void DeviceLoaded(const DeviceRecords& device) override;
 

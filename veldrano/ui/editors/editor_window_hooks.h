@@ -29,6 +29,8 @@ struct EditorWindowHooks {
   // Registers the languages again: the BASIC editor's, and the assembler
   // editor's while that window is open.
   std::function<void()> registerLanguages;
+  // The BASIC editor in front, taking the keys (the assembler editor's "Basic" button).
+  std::function<void()> showBasicEditor;
 };
 
 }  // namespace veldrano::editors

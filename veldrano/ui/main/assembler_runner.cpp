@@ -12,6 +12,7 @@
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/asm_editor_access.h"
 #include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/toolchain/error_file_reader.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/progress_window.h"
 #include "veldrano/ui/main/tool_wait.h"
@@ -125,6 +126,18 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     // What a run cut short wrote is no result.
     RemoveOutputs(asmPath);
     report_("HALVOREN ended abnormally: " + ToCp1252(process.errorString()));
+    return false;
+  }
+  const auto errors = ReadErrorFile(AssemblerOutputPath(asmPath, ".ERR"));
+  if (process.exitCode() != 0 && !(errors && errors->errorCount > 0)) {
+    // A failure of the run itself (an output not written, a limit) leaves
+    // no error line for the summary to count.
+    if (errors) {
+      for (const std::string& line : errors->lines) report_(line);
+    }
+    RemoveOutputs(asmPath);
+    report_("HALVOREN failed (exit code " + std::to_string(process.exitCode()) +
+            ") and listed no error: nothing was built.");
     return false;
   }
   return true;

@@ -26,9 +26,10 @@ class AssemblerRunner {
   AssemblerRunner(ProjectModel& model, AsmEditorAccess& editors, MessageBox& messages,
                   std::filesystem::path programFolder, std::function<void(const std::string&)> report);
 
-  // True when Halvoren ran to its end. Nothing happens without a BASIC
-  // source path or while a run is under way; a run that cannot be made or
-  // does not end by itself removes the outputs of an earlier one.
+  // True when Halvoren ran to its end, with its results in its outputs.
+  // Nothing happens without a BASIC source path or while a run is under way;
+  // a run that cannot be made, does not end by itself, or fails without an
+  // error line (exit status not 0) removes the outputs.
   bool AssembleProject();
   bool Running() const { return running_; }
 

@@ -25,7 +25,8 @@ std::string DOSOutputs::ExecuteCommand(const ConsoleCommand& command) {
   for (const std::string& argument : CommandLine.arguments) arguments << QString::fromLocal8Bit(argument);
   process.start(QFile::decodeName(CommandLine.program.c_str()), arguments);
   if (!process.waitForStarted(-1)) {
-    messages_.Show("File or command not found", "", MessageIcon::Critical, MessageButtons::Ok);
+    messages_.Show("File or command not found\r\n" + CommandLine.program.string(), "", MessageIcon::Critical,
+                   MessageButtons::Ok);
     return "";
   }
   running_ = true;

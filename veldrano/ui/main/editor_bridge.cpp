@@ -1,14 +1,12 @@
 #include "veldrano/ui/main/editor_bridge.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <utility>
 
 #include "veldrano/base/line_buffer.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/base/source_document.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/model/project_model.h"
-#include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/windows_1252.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
@@ -19,6 +17,28 @@
 #include "veldrano/ui/main/tool_chain.h"
 
 namespace veldrano::ui {
+
+namespace {
+
+// The source as a compile sees it: once it is saved, the outputs of the last
+// build go, so that no image of the earlier text outlives a compile that
+// never ends (the program killed meanwhile).
+class SourceClearingOutputs final : public SourceDocument {
+ public:
+  SourceClearingOutputs(SourceDocument& source, ToolChain& tools) : source_(source), tools_(tools) {}
+  std::vector<std::string> Lines() const override { return source_.Lines(); }
+  SaveResult Save() override {
+    const SaveResult result = source_.Save();
+    if (result == SaveResult::Saved) tools_.DiscardOutputs();
+    return result;
+  }
+
+ private:
+  SourceDocument& source_;
+  ToolChain& tools_;
+};
+
+}  // namespace
 
 EditorBridge::EditorBridge(ProjectModel& model, editors::EditorChildWindows& editors,
                            std::filesystem::path programFolder, Clock* clock)
@@ -46,25 +66,14 @@ bool EditorBridge::AsmEditorLoaded() { return editors_.OpenAsmEditorWindow() != 
 
 void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
 
-void EditorBridge::ShowAsmEditor() {
-  if (editors::AsmEditorWindow* w = editors_.AsmEditor()) {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) {
-      sub->show();
-      sub->raise();
-      controls::KeepInWorkArea(*sub);
-    }
-  }
-}
+void EditorBridge::ShowAsmEditor() { editors_.ShowAsmEditor(); }
 
 bool EditorBridge::OpenBasicFile(const std::filesystem::path& path) {
   editors::BasicEditorWindow* w = editors_.BasicEditor();
   return w && w->OpenFile(path);
 }
 
-bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) {
-  editors::AsmEditorWindow* w = editors_.AsmEditor();
-  return w && w->OpenFile(path);
-}
+bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) { return editors_.LoadAsmFile(path); }
 
 void EditorBridge::ClearAsmText() {
   if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->editor->SetText("");
@@ -147,8 +156,9 @@ compiler::CompileResult EditorBridge::Compile() {
   editors::BasicEditorWindow* source = editors_.BasicEditor();
   if (!source || !window_) return {};
   MemoryLineBuffer program;
+  SourceClearingOutputs document(*source, window_->Tools());
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),
-                                                    window_->Messages(), *source, clock_, *window_, *this,
+                                                    window_->Messages(), document, clock_, *window_, *this,
                                                     programFolder_, &editors_});
   const compiler::CompileResult result = compiler::CompileProject(c, false);
   if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
@@ -156,6 +166,8 @@ compiler::CompileResult EditorBridge::Compile() {
   }
   // The compile's statement list, in one step.
   editors_.AddStatementListEntries(std::exchange(statements_, {}));
+  // The compile wrote the include files, whether or not it ended in errors.
+  editors_.ShowAsmIncludeFiles();
   return result;
 }
 

@@ -1,12 +1,14 @@
 #include "veldrano/ui/main/left_panel.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
@@ -108,12 +110,15 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent) {
   scrollBar = new QScrollBar(Qt::Vertical, this);
   scrollBar->setObjectName("VScroll1");
   scrollBar->hide();
+  // An arrow click moves one link row.
+  scrollBar->setSingleStep(TwipsToPixels(kLinkHeight + kLinkGap));
   connect(scrollBar, &QScrollBar::valueChanged, this, [this](int value) { content->move(0, -value); });
   processorList = new QComboBox(groups[0]);
   processorList->setObjectName("Combo1");
   processorList->setEditable(true);
   processorList->setInsertPolicy(QComboBox::NoInsert);
   processorList->setFixedHeight(TwipsToPixels(315));
+  processorList->installEventFilter(this);
 }
 
 void LeftPanel::ComputePanelGroupsTop() {
@@ -211,6 +216,18 @@ void LeftPanel::GroupClicked(int g) {
 
 void LeftPanel::resizeEvent(QResizeEvent*) { Restack(); }
 
+// The wheel anywhere over the panel, the processor list too, scrolls it as
+// the scroll bar would.
+bool LeftPanel::ScrollByWheel(QWheelEvent* event) {
+  if (scrollBar->isHidden()) return false;
+  QCoreApplication::sendEvent(scrollBar, event);
+  return true;
+}
+
+void LeftPanel::wheelEvent(QWheelEvent* event) {
+  if (!ScrollByWheel(event)) event->ignore();
+}
+
 int LeftPanel::LinkRowAt(const QWidget* group, const QPoint& at) const {
   for (std::size_t i = 0; i < links.size(); ++i) {
     const controls::FreeLink* link = links[i];
@@ -226,6 +243,7 @@ int LeftPanel::LinkRowAt(const QWidget* group, const QPoint& at) const {
 // A press and release on the free part of a link's row click that link.
 bool LeftPanel::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (type == QEvent::Wheel) return ScrollByWheel(static_cast<QWheelEvent*>(event));
   if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease) return QWidget::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
   if (mouse->button() != Qt::LeftButton) return QWidget::eventFilter(watched, event);

@@ -52,11 +52,14 @@ class LeftPanel : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The shown, enabled link whose row in `group` holds `at`, else -1.
   int LinkRowAt(const QWidget* group, const QPoint& at) const;
+  // Scrolls by `event` while the scroll bar shows; true when it did.
+  bool ScrollByWheel(QWheelEvent* event);
 
   int panelGroupsTop_ = 50;
   int pressedRow_ = -1;

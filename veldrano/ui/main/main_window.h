@@ -173,12 +173,17 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void BuildMenus();
   void ConnectMenuCommands();
   std::string ChooseFile(const std::string& title, const std::string& folder);
+  // Whether the editor can hold the source's text; when not, says why.
+  bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
   MainEditors& Editors();
   void SetStatus(int textNumber);
   void LoadProcessorList();
   void RestorePlacement();
+  // Once shown: a window whose frame (title bar, borders) leaves the work
+  // area is moved, and cut when it must be, to lie inside it.
+  void KeepFrameOnScreen();
   // false: the project's device did not load and the start-up ends there.
   bool OpenCommandLineProject();
   void Unload();

@@ -41,6 +41,9 @@ using controls::TwipsToPixels;
 
 namespace {
 
+// The smallest main window that holds the panel, an editor and the summary.
+constexpr QSize kSmallestUsableSize(400, 300);
+
 // The .ASM beside a source; none when it would name the source itself.
 std::string AssemblerPathOf(const std::string& sourcePath) {
   const auto path = AsmPathOfSource(sourcePath);
@@ -106,6 +109,8 @@ void MainWindow::Load() {
       // Nothing of the project is taken: the start-up goes on without it.
       messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
       model_.ProjectPath.clear();
+    } else if (!SourceLoadable(model_.ProjectPath)) {
+      model_.ProjectPath.clear();
     } else {
       if (!OpenCommandLineProject()) return;
       projectOpened = true;
@@ -114,10 +119,13 @@ void MainWindow::Load() {
 
   QApplication::processEvents();
   show();
+  KeepFrameOnScreen();
 
   if (!projectOpened) {
-    model_.ProjectPath = ReadLastProjectPath(LoadText(259), services_.programFolder.string());
+    // Without a stored project (a fresh profile) ReOpen has nothing to open.
+    model_.ProjectPath = ReadLastProjectPath(LoadText(259), "");
     mnuFileReOpen_->setText("&ReOpen Document...." + FromCp1252(model_.ProjectPath));
+    mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
     QComboBox* combo = panel_->processorList;
     {
       const QSignalBlocker quiet(combo);
@@ -136,11 +144,30 @@ void MainWindow::RestorePlacement() {
   }
   const WindowPlacement p = ReadWindowPlacement(LoadText(259), static_cast<long>(PixelsToTwips(screen.width())),
                                                 static_cast<long>(PixelsToTwips(screen.height())));
-  // A place stored on a larger or another screen is brought onto this one.
-  const QRect stored(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
+  // A place stored on a larger or another screen is brought onto this one; a
+  // size too small to work in (a width of 0, a few pixels) is a first start's.
+  QRect stored(TwipsToPixels(p.left), TwipsToPixels(p.top), TwipsToPixels(p.width), TwipsToPixels(p.height));
+  const QSize smallest = kSmallestUsableSize.boundedTo(desk.size());
+  if (stored.width() < smallest.width() || stored.height() < smallest.height()) {
+    stored.setSize(screen - QSize(TwipsToPixels(kFirstStartMargin), TwipsToPixels(kFirstStartMargin)));
+  }
   const QRect shown = controls::KeptInside(stored.translated(-desk.topLeft()), desk.size(), true).translated(desk.topLeft());
   move(shown.topLeft());
   resize(shown.size());
+}
+
+void MainWindow::KeepFrameOnScreen() {
+  const QScreen* s = screen();
+  if (!s) return;
+  const QRect desk = s->availableGeometry();
+  const QRect frame = frameGeometry();
+  if (desk.contains(frame)) return;
+  // The title bar and the borders come on the screen with the window.
+  const QSize borders = frame.size() - size();
+  const QRect kept =
+      controls::KeptInside(frame.translated(-desk.topLeft()), desk.size(), true).translated(desk.topLeft());
+  resize(kept.size() - borders);
+  move(kept.topLeft());
 }
 
 bool MainWindow::OpenCommandLineProject() {

@@ -48,6 +48,10 @@ void ProgrammerRunner::Run(int16_t mode) {
                    "", MessageIcon::Exclamation, MessageButtons::Ok);
     return;
   }
+  if (!LocateProgrammingTool(programFolder_)) {
+    messages_.Show(ToolNotFoundText(programFolder_), "", MessageIcon::Critical, MessageButtons::Ok);
+    return;
+  }
   RunConsoleCommand(BuildProgrammerCommand(mode));
 }
 

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "veldrano/base/message_box.h"
+#include "veldrano/editors/editor_file.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
@@ -44,6 +45,12 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
+bool MainWindow::SourceLoadable(const std::string& path) {
+  const editors::EditorFileRead read = editors::ReadEditorFile(path);
+  if (!read.bytes) messages_->Show(read.problem, "", MessageIcon::Critical, MessageButtons::Ok);
+  return read.bytes.has_value();
+}
+
 std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder) {
   if (services_.fileDialog) return services_.fileDialog(title, folder);
   const QString dir = FromCp1252(folder);
@@ -72,7 +79,8 @@ void MainWindow::LoadNewDoc() {
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
-  const std::string folder = FolderOf(ReadLastProjectPath(title, services_.programFolder.string()));
+  const std::string last = ReadLastProjectPath(title, "");
+  const std::string folder = FolderOf(last.empty() ? services_.programFolder.string() : last);
   if (Editors().BasicEditorLoaded() && !model_.DocumentSaved) {
     const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
                                                  MessageIcon::None, MessageButtons::YesNoCancel);
@@ -82,7 +90,7 @@ void MainWindow::OpenProject() {
   }
   // A cancel, or a name without a file, changes nothing: the open windows stay.
   const std::string chosen = ChooseFile("Open", folder);
-  if (!FileExists(chosen)) return;
+  if (!FileExists(chosen) || !SourceLoadable(chosen)) return;
   model_.ProjectPath = chosen;
   try {
     SaveLastProjectPath(title, chosen);
@@ -96,7 +104,7 @@ void MainWindow::ReopenProject() {
     messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
   }
-  if (!Editors().CloseBasicEditor()) return;
+  if (!SourceLoadable(model_.ProjectPath) || !Editors().CloseBasicEditor()) return;
   LoadChosenProject(model_.ProjectPath, false);
 }
 

@@ -3,6 +3,7 @@
 // grid's rows and columns are in place; filling them belongs to the build
 // summary. Column 8 holds the status cell (row 1) and the activity cell (row 2).
 #include <QWidget>
+#include <array>
 #include <string>
 
 class QTableWidget;
@@ -30,6 +31,12 @@ class SummaryBar : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void FitColumns();
+
+  // Widths the columns before the status column want, pixels.
+  std::array<int, kStatusColumn> wanted_{};
 };
 
 }  // namespace veldrano::ui

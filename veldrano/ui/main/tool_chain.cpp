@@ -50,7 +50,7 @@ ToolChain::ToolChain(ProjectModel& model, QMdiArea& area, SummaryBar& summary, M
   output_ = std::make_unique<OutputWindow>(area, model, *editors_, messages);
   assembler_ = std::make_unique<AssemblerRunner>(model, *editors_, messages, programFolder, [this](const std::string& line) {
     output_->AddAssemblerLine(line);
-    output_->Show();
+    output_->ShowPanel(kAssemblerPanel);
   });
   programmer_ = std::make_unique<ProgrammerRunner>(model, *output_, *editors_, messages, programFolder);
   programmer_->SetImageCheck([this](const std::filesystem::path& hex) { return assembler_->ImageLeftOver(hex); });

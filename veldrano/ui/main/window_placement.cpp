@@ -21,8 +21,8 @@ WindowPlacement ReadWindowPlacement(const std::string& appTitle, long screenWidt
   WindowPlacement p;
   p.left = ReadTwips(appTitle, "MainLeft", "500");
   p.top = ReadTwips(appTitle, "MainTop", "500");
-  p.width = ReadTwips(appTitle, "MainWidth", std::to_string(screenWidthTwips - 1000));
-  p.height = ReadTwips(appTitle, "MainHeight", std::to_string(screenHeightTwips - 1000));
+  p.width = ReadTwips(appTitle, "MainWidth", std::to_string(screenWidthTwips - kFirstStartMargin));
+  p.height = ReadTwips(appTitle, "MainHeight", std::to_string(screenHeightTwips - kFirstStartMargin));
   return p;
 }
 
@@ -33,8 +33,8 @@ void SaveWindowPlacement(const std::string& appTitle, const WindowPlacement& pla
   SaveRegSetting(appTitle, kPlacementSection, "MainHeight", std::to_string(placement.height));
 }
 
-std::string ReadLastProjectPath(const std::string& appTitle, const std::string& programFolder) {
-  return GetRegSetting(appTitle, kPlacementSection, "Pathfile", programFolder);
+std::string ReadLastProjectPath(const std::string& appTitle, const std::string& absent) {
+  return GetRegSetting(appTitle, kPlacementSection, "Pathfile", absent);
 }
 
 void SaveLastProjectPath(const std::string& appTitle, const std::string& path) {

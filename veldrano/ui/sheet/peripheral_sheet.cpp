@@ -1,6 +1,7 @@
 #include "veldrano/ui/sheet/peripheral_sheet.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -293,14 +294,14 @@ void PeripheralSheet::PlaceButtonRows() {
   }
 }
 
-void PeripheralSheet::Relayout() {
+void PeripheralSheet::Relayout(bool keepHeight) {
   pinToggle_->hide();
   choiceButton_->hide();
   HideEditors();
   CloseConfigList();
   grid_->setColumnWidth(0, static_cast<int>(controls::RoundEven(width() / 3.0)));
   PlaceConfigGrid();
-  FitHeight();
+  FitHeight(keepHeight);
   if (context_.model.ToolOpenFlags[kKeypadWindow]) DockKeypad();
   if (!captionPainter_) {
     captionPainter_ = std::make_unique<controls::cLogo>();
@@ -312,8 +313,9 @@ void PeripheralSheet::Relayout() {
 }
 
 // The window's height follows the rows: the grid shows all of them, or, on a
-// page taller than the work area, as many as fit, and scrolls.
-void PeripheralSheet::FitHeight() {
+// page taller than the work area, as many as fit, and scrolls. A window its
+// user made shorter keeps its height, down to three rows, until the next page.
+void PeripheralSheet::FitHeight(bool keepHeight) {
   int rows = grid_->horizontalHeader()->sizeHint().height();
   for (int r = 0; r < grid_->rowCount(); ++r) rows += grid_->rowHeight(r);
   const int wholeGrid = rows + 2 * grid_->frameWidth();
@@ -326,19 +328,27 @@ void PeripheralSheet::FitHeight() {
     return;
   }
   const int frameExtra = std::max(0, frame->height() - height());
+  const int least = grid_->horizontalHeader()->sizeHint().height() + 3 * grid_->verticalHeader()->defaultSectionSize();
+  const int mostCut = std::max(0, wholeGrid - least);
+  leastGridHeight_ = wholeGrid - mostCut;
+  int cut = 0;
   auto* sub = qobject_cast<QMdiSubWindow*>(frame);
   QMdiArea* area = sub ? sub->mdiArea() : nullptr;
   if (area && area->isVisible()) {
-    const int over = needed + frameExtra - area->viewport()->height();
-    const int least = grid_->horizontalHeader()->sizeHint().height() + 3 * grid_->verticalHeader()->defaultSectionSize();
-    const int cut = std::min(over, wholeGrid - least);
-    if (cut > 0) {
-      grid_->setFixedHeight(wholeGrid - cut);
-      needed -= cut;
-    }
+    cut = std::clamp(needed + frameExtra - area->viewport()->height(), 0, mostCut);
   }
+  if (keepHeight) cut = std::clamp(needed - height(), cut, mostCut);
+  grid_->setFixedHeight(wholeGrid - cut);
+  needed -= cut;
   if (height() != needed) frame->resize(frame->width(), needed + frameExtra);
   if (sub) controls::KeepInWorkArea(*sub);
+}
+
+QSize PeripheralSheet::minimumSizeHint() const {
+  // The bottom edge may take the grid down to its least height.
+  QSize least = QWidget::minimumSizeHint();
+  least.setHeight(least.height() - std::max(0, grid_->minimumHeight() - leastGridHeight_));
+  return least;
 }
 
 void PeripheralSheet::WidenForTexts() {
@@ -510,7 +520,7 @@ void PeripheralSheet::RowRightClicked(int row) {
 
 void PeripheralSheet::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Relayout();
+  Relayout(true);
 }
 
 void PeripheralSheet::closeEvent(QCloseEvent* event) {

@@ -129,17 +129,20 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  QSize minimumSizeHint() const override;
 
  private:
   static constexpr double kChoiceButtonWidth = 495;  // twips, the choice button beside a value
   static constexpr double kListHeight = 1000;        // twips, the open choice list
+  int leastGridHeight_ = 0;  // the grid's height with three rows shown (all, when fewer)
 
   void BuildWidgets();
   void FillGrid();
-  // Form_Resize: hides the editors, places the button rows, fits the height.
-  void Relayout();
+  // Form_Resize: hides the editors, places the button rows, fits the height
+  // (after a resize, keeps the height the window was given where it can).
+  void Relayout(bool keepHeight = false);
   void PlaceButtonRows();  // ControllaCom
-  void FitHeight();
+  void FitHeight(bool keepHeight);
   // Widens the window, within the work area, until the page's texts fit
   // their columns; it never narrows it.
   void WidenForTexts();

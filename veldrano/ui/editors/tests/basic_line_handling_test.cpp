@@ -206,5 +206,17 @@ TEST_F(BasicLineHandlingTest, AnyReleasedKeyMarksTheDocumentUnsaved) {
   EXPECT_FALSE(model.DocumentSaved);
 }
 
+TEST_F(BasicLineHandlingTest, TheReleaseOfAKeyPressedElsewhereOrOfAModifierMarksNothing) {
+  e->SetText("x\n");
+  model.DocumentSaved = true;
+  Up(Qt::Key_Return);  // Enter that confirmed a Save As dialog
+  EXPECT_TRUE(model.DocumentSaved);
+  Down(Qt::Key_Control);  // Ctrl of Ctrl+S; the S goes to the menu
+  Up(Qt::Key_S);
+  Up(Qt::Key_Control);
+  EXPECT_TRUE(model.DocumentSaved);
+  EXPECT_EQ(e->Text(), "x\n");
+}
+
 }  // namespace
 }  // namespace veldrano::editors

@@ -11,6 +11,7 @@
 namespace veldrano::editors {
 namespace {
 
+using namespace std::string_literals;
 using testing::AppFirst;
 using testing::ScratchFolder;
 
@@ -132,12 +133,15 @@ TEST_F(CodeEditorTest, Windows1252FileWithCrLfRoundTripsByteForByte) {
   const auto folder = ScratchFolder("code_editor");
   const auto in = folder / "in.MPT";
   const auto out = folder / "out.MPT";
-  // 0x80 (euro), 0xE9, 0x9F and an unassigned 0x81 among plain text.
-  const std::string bytes = "' caf\xE9 \x80 5\r\nPRINT \"\x9F\x81\"\r\n\r\nEND\r\n";
+  // 0x80 (euro), 0xE9, 0x9F, an unassigned 0x81 and NUL bytes among plain text.
+  const std::string bytes = "' caf\xE9 \x80 5\r\nPRINT \"\x9F\x81\"\r\n' a\0b\r\n\r\nEND\r\n\0"s;
   ASSERT_TRUE(common::WriteFileAtomically(in, bytes));
   ASSERT_TRUE(editor.EditorOpenFile(in));
   EXPECT_EQ(editor.EditorGetLine(0), "' caf\xE9 \x80 5");
   EXPECT_EQ(editor.EditorGetLine(1), "PRINT \"\x9F\x81\"");
+  EXPECT_EQ(editor.EditorGetLine(2), "' a\0b"s);
+  EXPECT_EQ(editor.EditorLineCount(), 6);
+  EXPECT_EQ(editor.Text(), "' caf\xE9 \x80 5\nPRINT \"\x9F\x81\"\n' a\0b\n\nEND\n\0"s);
   ASSERT_TRUE(editor.EditorSaveFile(out, true));
   EXPECT_EQ(common::ReadFileBytes(out).value(), bytes);
 }
@@ -147,6 +151,27 @@ TEST_F(CodeEditorTest, OpeningAMissingFileKeepsTheText) {
   EXPECT_FALSE(editor.EditorOpenFile("/nonexistent/folder/x.MPT"));
   EXPECT_EQ(editor.EditorGetLine(0), "kept");
   EXPECT_FALSE(editor.EditorSaveFile("/nonexistent/folder/x.MPT", true));
+}
+
+TEST_F(CodeEditorTest, AWideEncodingIsRefusedAndTheRefusedFileIsNotWrittenOver) {
+  const auto folder = ScratchFolder("code_editor_wide");
+  const auto wide = folder / "wide.MPT";
+  const std::string bytes = "\xFF\xFE" "E\0N\0D\0\r\0\n\0"s;
+  ASSERT_TRUE(common::WriteFileAtomically(wide, bytes));
+  editor.SetText("kept\n");
+  EXPECT_FALSE(editor.EditorOpenFile(wide));
+  EXPECT_EQ(editor.Text(), "kept\n");
+  EXPECT_NE(editor.OpenProblem().find("UTF-16 (little-endian)"), std::string::npos) << editor.OpenProblem();
+  // Neither a save of what the editor shows nor one after typing writes over it.
+  EXPECT_FALSE(editor.EditorSaveFile(wide, true));
+  editor.insert("typed");
+  EXPECT_FALSE(editor.EditorSaveFile(folder / "." / "wide.MPT", true));
+  EXPECT_EQ(common::ReadFileBytes(wide).value(), bytes);
+  EXPECT_TRUE(editor.EditorSaveFile(folder / "other.MPT", true));
+  // A text of the editor's own may be saved there.
+  editor.SetText("new\n");
+  EXPECT_TRUE(editor.EditorSaveFile(wide, true));
+  EXPECT_EQ(common::ReadFileBytes(wide).value(), "new\r\n");
 }
 
 TEST(Windows1252, LineEndsBecomeCrLfAndUnmappableCharactersAQuestionMark) {

@@ -3,6 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QTableWidget>
+#include <QThread>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,6 +20,7 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 
@@ -157,6 +168,192 @@ TEST(BuildAllTest, BracketsOutOfOrderAreAnErrorAndAFailedSaveStopsTheBuild) {
   EXPECT_FALSE(Exists(f.folder / "BRACKETS.HEX"));
 }
 
+std::vector<std::string> ListLines(QListWidget* list) {
+  std::vector<std::string> lines;
+  for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
+  return lines;
+}
+
+// The window, frame and all, at `size` on the screen's top left. With
+// VELDRANO_SCREENSHOT_DIR set (under an X server), the screen is saved there
+// as <name>_<width>.png.
+void ShowAt(MainWindow& window, QSize size, const std::string& name) {
+  window.showNormal();
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  window.resize(size - (window.frameGeometry().size() - window.size()));
+  window.move(0, 0);
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
+  if (const char* folder = std::getenv("VELDRANO_SCREENSHOT_DIR")) {
+    QThread::msleep(300);
+    QApplication::processEvents();
+    window.screen()->grabWindow(0).save(
+        QString("%1/%2_%3.png").arg(folder, QString::fromStdString(name)).arg(size.width()));
+  }
+}
+
+// BASIC lines that define macros through ASM lines, each calling the one
+// below it eight times: their expansion runs past the assembler's limit.
+std::string MacroFloodProgram() {
+  std::string text = "DIM x AS BYTE\r\nASM noexpand\r\nASM m0 macro\r\nASM endm\r\n";
+  for (int level = 1; level <= 7; ++level) {
+    text += "ASM m" + std::to_string(level) + " macro\r\n";
+    for (int call = 0; call < 8; ++call) text += "ASM m" + std::to_string(level - 1) + "\r\n";
+    text += "ASM endm\r\n";
+  }
+  return text + "ASM m7\r\nx = .1\r\n";
+}
+
+// An assembly that fails on its own (exit status 1) without an error line in
+// its error file: the build stopped, no figure and no colour in the summary,
+// what Halvoren printed in the assembler list, and no image.
+TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
+  const std::string good = "DIM x AS BYTE\r\nx = .1\r\n";
+  const struct {
+    const char* name;
+    std::string failing;  // the source of the failing build; empty: the good one
+    std::function<void(AppFixture&)> cause;
+    std::string printed;
+  } rows[] = {
+      {"LISTDIR", "", [](AppFixture& f) {
+         std::filesystem::remove(f.folder / "LISTDIR.LST");
+         std::filesystem::create_directories(f.folder / "LISTDIR.LST" / "kept");
+       },
+       "Output file \"LISTDIR.LST\" not written: it is not a regular file."},
+      {"MACROS", MacroFloodProgram(), [](AppFixture&) {},
+       "Expansion limit exceeded: more than 1000000 lines from macros and WHILE loops."},
+      {"FULL", "",
+       [](AppFixture& f) {
+         std::filesystem::remove(f.programFolder / "halvoren");
+         std::filesystem::copy_file(std::filesystem::path(VELDRANO_SOURCE_DIR) /
+                                        "veldrano/ui/main/tests/fixtures/halvoren_disk_full_standin.sh",
+                                    f.programFolder / "halvoren");
+       },
+       "I/O Error: Disk write error."},
+  };
+  for (const auto& row : rows) {
+    AppFixture f(std::string("failed_assembly_") + row.name);
+    // Halvoren runs without windows (its messages on standard error) even
+    // where this test has a display: a message box would wait for a click.
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    f.window->Load();
+    f.PickProcessor("16F84A");
+    f.SaveNewProject(std::string(row.name) + ".MPT", good);
+    f.window->ToolbarClick(7);  // Build all
+    const std::filesystem::path hex = f.folder / (std::string(row.name) + ".HEX");
+    ASSERT_TRUE(Exists(hex)) << row.name;
+
+    row.cause(f);
+    if (!row.failing.empty()) f.editors->OpenBasicEditorWindow()->editor->SetText(row.failing);
+    f.window->ToolbarClick(7);
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << row.name << ": " << box.text;
+    SummaryBar& summary = *f.window->Summary();
+    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << row.name << ": " << f.window->ActivityCell();
+    for (int r : {1, 2}) {
+      for (int column : {2, 5, 6, 7}) {
+        EXPECT_EQ(summary.Cell(r, column), "") << row.name << " " << r << "," << column;
+        if (column >= 5) {
+          EXPECT_EQ(summary.summaryGrid->item(r, column)->background().color(), QColor(Qt::white))
+              << row.name << " " << r << "," << column;
+        }
+      }
+    }
+    OutputForm& output = f.window->Tools().Output().Form();
+    EXPECT_TRUE(output.panels[kAssemblerPanel]->Expanded()) << row.name;
+    const std::vector<std::string> lines = ListLines(output.lists[kAssemblerPanel]);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), row.printed), lines.end()) << row.name;
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "HALVOREN failed (exit code 1) and listed no error: nothing was built."),
+              lines.end())
+        << row.name;
+    EXPECT_FALSE(Exists(hex)) << row.name;
+    for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
+      ShowAt(*f.window, size, std::string("summary_failed_") + row.name);
+    }
+  }
+}
+
+// The status column lies inside the window with its texts whole at 1024 and
+// at 800 pixels; a text cut all the same shows whole on a hover.
+TEST(BuildAllTest, TheSummaryShowsItsStatusTextsWholeAt1024And800Pixels) {
+  AppFixture f("summary_cell");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("WIDE.MPT", "DIM x AS BYTE\r\nx = .1\r\n");
+  f.window->ToolbarClick(7);
+  SummaryBar& summary = *f.window->Summary();
+  QTableWidget* grid = summary.summaryGrid;
+  const QFontMetrics metrics(grid->font());
+  for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
+    ShowAt(*f.window, size, "summary_good");
+    const int right = grid->columnViewportPosition(kStatusColumn) + grid->columnWidth(kStatusColumn);
+    EXPECT_LE(right, grid->viewport()->width()) << size.width();
+    EXPECT_LE(grid->mapTo(f.window.get(), QPoint(right, 0)).x(), f.window->width()) << size.width();
+    for (int row : {kStatusRow, kActivityRow}) {
+      const QString text = grid->item(row, kStatusColumn)->text();
+      EXPECT_LE(metrics.horizontalAdvance(text), grid->columnWidth(kStatusColumn)) << size.width() << ": " << text.toStdString();
+    }
+  }
+  ASSERT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u);
+
+  // A text wider than half the bar is cut; a hover shows it whole.
+  summary.SetCell(kActivityRow, kStatusColumn, f.window->ActivityCell() + std::string(60, '.') + " end");
+  const QString activity = grid->item(kActivityRow, kStatusColumn)->text();
+  ASSERT_GT(metrics.horizontalAdvance(activity), grid->columnWidth(kStatusColumn));
+  const QPoint cell = grid->visualItemRect(grid->item(kActivityRow, kStatusColumn)).center();
+  QToolTip::showText(grid->viewport()->mapToGlobal(cell), "-", grid->viewport());
+  QHelpEvent hover(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));
+  QApplication::sendEvent(grid->viewport(), &hover);
+  EXPECT_EQ(QToolTip::text(), activity);
+}
+
+// The program killed while it compiles a changed source, after the save:
+// the image of the earlier source must not be left for Program Device.
+TEST(BuildAllTest, AProgramKilledWhileItCompilesLeavesNoImageOfTheEarlierSource) {
+  const std::string changed = [] {
+    std::string text = "DIM x AS BYTE\r\n";
+    for (int i = 0; i < 300; ++i) text += "x = x + .1\r\n";
+    return text;
+  }();
+  if (const char* project = std::getenv("VELDRANO_KILLED_COMPILE")) {
+    // The child: opens the project, takes the changed source and builds;
+    // it kills itself once the changed source is on disk.
+    AppFixture f("killed_compile_child", project);
+    f.window->Load();
+    f.editors->OpenBasicEditorWindow()->editor->SetText(changed);
+    f.model->DocumentSaved = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (common::ReadFileBytes(project) == changed) ::raise(SIGKILL);
+    });
+    watch.start(0);
+    f.window->ToolbarClick(7);
+    std::_Exit(3);  // the build ended before the kill
+  }
+  AppFixture f("killed_compile");
+  f.window->Load();
+  f.PickProcessor("16F84A");
+  const std::filesystem::path project = f.folder / "KILLED.MPT";
+  f.SaveNewProject("KILLED.MPT", "DIM x AS BYTE\r\nx = .1\r\n");
+  f.window->ToolbarClick(7);
+  ASSERT_TRUE(Exists(f.folder / "KILLED.HEX"));
+
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("VELDRANO_KILLED_COMPILE", QString::fromStdString(project.string()));
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  child.start(QFile::decodeName(std::filesystem::read_symlink("/proc/self/exe").c_str()),
+              {QString("--gtest_filter=%1.%2").arg(test->test_suite_name(), test->name())});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the child was not killed: " << child.exitCode();
+  ASSERT_EQ(common::ReadFileBytes(project), changed) << "killed before the save";
+  // Nothing of the earlier source is there for a programming tool to take.
+  EXPECT_FALSE(Exists(f.folder / "KILLED.HEX"));
+}
+
 // Statements with library routines and settings of their own, built through
 // the toolbar's Build all: the USART on a device with the hardware one and on
 // one without, the decimal conversions, the seven-segment display, and GET
@@ -274,6 +471,20 @@ TEST(ProjectCommandsTest, ReOpenOfAMissingPathSaysNotFound) {
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_EQ(f.messages.shown[0].text, (f.folder / "GONE.MPT").string() + "  NOT FOUND    ");
   EXPECT_EQ(f.messages.shown[0].icon, MessageIcon::Critical);
+}
+
+// A fresh profile names no last project: ReOpen offers nothing, and Open
+// still starts in the program's folder.
+TEST(ProjectCommandsTest, OnAFreshProfileReOpenNamesNoProject) {
+  AppFixture f("reopen_fresh");
+  f.window->Load();
+  EXPECT_EQ(f.model->ProjectPath, "");
+  EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project...");
+  EXPECT_FALSE(f.window->ReOpenAction()->isEnabled());
+  f.window->OpenProject();
+  ASSERT_EQ(f.dialogFolders.size(), 1u);
+  EXPECT_EQ(f.dialogFolders[0], f.programFolder.string());
+  EXPECT_TRUE(f.messages.shown.empty());
 }
 
 TEST(ProjectCommandsTest, OpenLoadsSourceSettingsAndAssemblerProgram) {
@@ -435,6 +646,24 @@ TEST(PanelLinkTest, ATallPanelScrollsAndAShortOneDoesNot) {
   EXPECT_EQ(panel->content->y() + panel->content->height(), panel->height());
   panel->scrollBar->setValue(0);
   EXPECT_EQ(panel->content->y(), 0);
+
+  // An arrow click moves a link's height at least; so does a wheel notch
+  // over the open group (where a link passes it on), over the processor
+  // list (which keeps its processor), or over the panel.
+  const int linkHeight = panel->links[0]->height();
+  panel->scrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_LE(panel->content->y(), -linkHeight);
+  const std::string processor = f.model->DeviceName;
+  for (QWidget* target : {static_cast<QWidget*>(panel->groups[1]), static_cast<QWidget*>(panel->processorList),
+                          static_cast<QWidget*>(panel)}) {
+    panel->scrollBar->setValue(0);
+    QWheelEvent wheel(QPointF(5, 5), target->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+    EXPECT_LE(panel->content->y(), -linkHeight) << target->objectName().toStdString();
+  }
+  EXPECT_EQ(f.model->DeviceName, processor);
+  panel->scrollBar->setValue(0);
 
   for (int g = 0; g < 4; ++g) panel->groups[static_cast<std::size_t>(g)]->SetExpanded(false);
   panel->resize(panel->width(), 2000);

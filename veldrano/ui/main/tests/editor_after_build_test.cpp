@@ -1,6 +1,7 @@
 // The editors as a build and the project commands leave them: the generated
-// program and the source keep their language colours, and the assembler
-// window's include tab names and shows the project's own device.
+// program and the source keep their language colours, the assembler window's
+// include tab names and shows the project's own device, and its macro tab
+// shows what the last compile wrote.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -228,6 +229,29 @@ TEST(DeviceIncludeTab, NamesAndShowsTheProjectsDeviceHoweverTheProjectCameUp) {
     EXPECT_TRUE(w->includeViews[0]->toPlainText().startsWith(QString("; P%1.inc").arg(way.device)))
         << w->includeViews[0]->toPlainText().left(60).toStdString();
   }
+}
+
+TEST(MacroFileTab, ShowsTheMacrosACompileWroteAlsoWhenTheCompileEndsInErrors) {
+  AppFixture f("macro_tab");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  const std::string arrays = "DIM x(4) AS BYTE\r\nDIM i AS BYTE\r\nASM movwf x(i)\r\n";
+  f.SaveNewProject("ARR.MPT", arrays);
+  f.window->ToolbarClick(7);  // Build all
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  editors::AsmEditorWindow* w = f.editors->OpenAsmEditorWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(ShownTabs(*w), "ARR.ASM|P16f877a.inc|ARR_macro.inc");
+  ASSERT_TRUE(w->includeViews[2]->toPlainText().contains("m@ovwf  macro"));
+
+  // A second macro group, then a line the compile counts as an error: no assembly runs.
+  f.editors->OpenBasicEditorWindow()->editor->SetText(arrays + "ASM addwf x(i),1\r\nASM comf x(i),1\r\n");
+  f.model->DocumentSaved = false;
+  f.window->ToolbarClick(7);
+  EXPECT_EQ(ShownTabs(*w), "ARR.ASM|P16f877a.inc|ARR_macro.inc");
+  const QString shown = w->includeViews[2]->toPlainText();
+  EXPECT_TRUE(shown.contains("m@ovwf  macro")) << shown.left(200).toStdString();
+  EXPECT_TRUE(shown.contains("a@ddwf  macro")) << shown.left(200).toStdString();
 }
 
 }  // namespace

@@ -100,9 +100,10 @@ TEST_F(MainWindowTest, StartsWithoutProjectOnTheFirstProcessor) {
   w.ClockTick();
   EXPECT_EQ(w.StatusCell().rfind("Qor10F200 OSC=4MHz  ", 0), 0u) << w.StatusCell();
   EXPECT_NE(w.StatusCell().find("30"), std::string::npos) << "the time follows: " << w.StatusCell();
-  EXPECT_EQ(model->ProjectPath, testing::DataFolder().string()) << "an empty store gives the program folder";
-  EXPECT_EQ(w.ReOpenAction()->text().toStdString(), "&ReOpen Project..." + testing::DataFolder().string())
+  EXPECT_EQ(model->ProjectPath, "") << "an empty store names no project";
+  EXPECT_EQ(w.ReOpenAction()->text().toStdString(), "&ReOpen Project...")
       << "the processor's load refreshes the caption";
+  EXPECT_FALSE(w.ReOpenAction()->isEnabled());
   EXPECT_TRUE(model->DocumentSaved);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_EQ(w.HelpFile().filename(), "Veldrano.html");
@@ -175,7 +176,7 @@ TEST_F(MainWindowTest, MissingCommandLineFileStartsWithoutAProject) {
   EXPECT_EQ(messages.shown[0].text, missing + "  NOT FOUND    ");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
   EXPECT_TRUE(children.basicOpened.empty()) << "nothing of the project is half-opened";
-  EXPECT_EQ(model->ProjectPath, testing::DataFolder().string());
+  EXPECT_EQ(model->ProjectPath, "") << "an empty store names no project";
   EXPECT_EQ(model->DeviceName, "10F200");
   EXPECT_TRUE(w.isVisible());
 }
@@ -203,14 +204,44 @@ TEST_F(MainWindowTest, APlacementStoredForALargerScreenOpensOnThisOne) {
   SaveRegSetting("Veldrano", "Settings", "MainHeight", "6000");
   MainWindow& w = Start();
   const QRect desk = w.screen()->availableGeometry();
-  EXPECT_TRUE(desk.contains(QRect(w.pos(), w.size())));
-  EXPECT_EQ(w.width(), desk.width());
+  EXPECT_TRUE(desk.contains(w.frameGeometry()));
+  EXPECT_EQ(w.frameGeometry().width(), desk.width());
   EXPECT_EQ(w.height(), 400);
+}
+
+// A stored size too small to work in, or a place far off or negative: the
+// window opens on the screen, whole, at a size to work in.
+TEST_F(MainWindowTest, AnUnusableStoredPlacementOpensUsableOnTheScreen) {
+  const struct {
+    const char *left, *top, *width, *height;
+  } rows[] = {
+      {"500", "500", "0", "6000"},
+      {"500", "500", "9000", "0"},
+      {"-900000", "-900000", "0", "0"},
+      {"900000000", "900000000", "90", "45"},
+      {"-3000", "-1500", "9000", "6000"},
+  };
+  for (const auto& row : rows) {
+    SaveRegSetting("Veldrano", "Settings", "MainLeft", row.left);
+    SaveRegSetting("Veldrano", "Settings", "MainTop", row.top);
+    SaveRegSetting("Veldrano", "Settings", "MainWidth", row.width);
+    SaveRegSetting("Veldrano", "Settings", "MainHeight", row.height);
+    MainWindow& w = Start();
+    QApplication::processEvents();
+    const QRect desk = w.screen()->availableGeometry();
+    const std::string name = std::string(row.left) + "," + row.top + "," + row.width + "," + row.height;
+    EXPECT_TRUE(desk.contains(w.frameGeometry())) << name << ": desk " << desk.width() << "x" << desk.height() << " at " << w.frameGeometry().x() << ","
+                                                   << w.frameGeometry().y() << " " << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    EXPECT_GE(w.width(), std::min(400, desk.width())) << name;
+    EXPECT_GE(w.height(), std::min(300, desk.height())) << name;
+    w.close();
+  }
 }
 
 TEST_F(MainWindowTest, MinimizedWindowStoresNothing) {
   MainWindow& first = Start();
   first.move(30, 45);
+  model->ProjectPath = "/first/a.MPT";
   first.close();
   MainWindow& second = Start();
   model->ProjectPath = "/elsewhere/x.MPT";
@@ -218,7 +249,7 @@ TEST_F(MainWindowTest, MinimizedWindowStoresNothing) {
   second.setWindowState(Qt::WindowMinimized);
   second.close();
   EXPECT_EQ(GetRegSetting("Veldrano", "Settings", "MainLeft", ""), "450");
-  EXPECT_EQ(GetRegSetting("Veldrano", "Settings", "Pathfile", ""), testing::DataFolder().string());
+  EXPECT_EQ(GetRegSetting("Veldrano", "Settings", "Pathfile", ""), "/first/a.MPT");
 }
 
 // One refusal, and the device loaded before stays with everything shown of it.

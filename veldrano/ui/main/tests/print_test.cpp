@@ -68,8 +68,8 @@ std::vector<int> LineNumbers(const std::string& pageText) {
 }
 
 // What a printed editor must show: every page carries lines, the pages number
-// the editor's lines 1..count in order with none lost or repeated, and the
-// text holds the source's first and last lines.
+// the editor's lines as its gutter does (0..count - 1) in order with none lost
+// or repeated, and the text holds the source's first and last lines.
 void ExpectPrintedEditor(const std::filesystem::path& pdf, const editors::CodeEditor& editor, int minimumPages) {
   const int pages = PageCount(pdf);
   EXPECT_GE(pages, minimumPages) << pdf;
@@ -86,7 +86,7 @@ void ExpectPrintedEditor(const std::filesystem::path& pdf, const editors::CodeEd
   int lastLine = editor.lines();
   while (lastLine > 1 && editor.text(lastLine - 1).trimmed().isEmpty()) --lastLine;
   ASSERT_GE(static_cast<int>(numbers.size()), lastLine);
-  for (int i = 0; i < lastLine; ++i) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i + 1) << "line " << i;
+  for (int i = 0; i < lastLine; ++i) ASSERT_EQ(numbers[static_cast<std::size_t>(i)], i) << "line " << i;
   const std::string first = Squeezed(editor.text(0).toStdString());
   const std::string last = Squeezed(editor.text(lastLine - 1).toStdString());
   ASSERT_FALSE(first.empty());

@@ -268,10 +268,14 @@ TEST_F(ToolChainTest, ProgrammerCommandTakesTheHexOfTheAssemblerEditorsFile) {
 TEST_F(ToolChainTest, MissingToolAndEmptyCommandAreReported) {
   tools->Programmer().Run(kEraseDevice);
   tools->Programmer().RunConsoleCommand({});
-  ASSERT_EQ(messages.shown.size(), 2u);
-  EXPECT_EQ(messages.shown[0].text, "File or command not found");
+  tools->Programmer().RunConsoleCommand({programFolder / "gone", {}});
+  ASSERT_EQ(messages.shown.size(), 3u);
+  // Each says what it looked for.
+  EXPECT_EQ(messages.shown[0].text, "File or command not found\r\nThe programming tool \"vosket\" is neither in " +
+                                        programFolder.string() + " nor in a folder of PATH.");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
   EXPECT_EQ(messages.shown[1].text, "Command Line empty");
+  EXPECT_EQ(messages.shown[2].text, "File or command not found\r\n" + (programFolder / "gone").string());
   EXPECT_FALSE(tools->Output().Loaded());
 
   // A tool that prints nothing still opens the log.
@@ -337,13 +341,14 @@ TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) 
   tools->LoadBuildSummary();
   tools->ColourCountCells();
   ASSERT_TRUE(Exists(project / "DEMO.HEX"));
+  ASSERT_TRUE(Exists(project / "DEMO.COD"));
   ASSERT_EQ(CellColor(1, 5), QColor(0x80, 0xFF, 0x80));
 
   editors.saveFails = true;
   EXPECT_FALSE(tools->AssembleProject());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
-  for (const char* name : {"DEMO.HEX", "DEMO.LST", "DEMO.ERR"}) EXPECT_FALSE(Exists(project / name)) << name;
+  for (const char* name : {"DEMO.HEX", "DEMO.LST", "DEMO.ERR", "DEMO.COD"}) EXPECT_FALSE(Exists(project / name)) << name;
   tools->ShowStoppedBuild();
   for (int row : {1, 2}) {
     for (int column : {1, 2, 3, 5, 6, 7}) {
@@ -374,7 +379,8 @@ TEST_F(ToolChainTest, OnlyTheAssemblersOwnDiagnosticsAreListed) {
   fs::create_symlink(QT_NOISE_STANDIN, programFolder / "halvoren");
   editors.asmText = "\tend\r\n";
   tools->AssembleProject();
-  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"Errors Found."});
+  EXPECT_EQ(AssemblerList(), (std::vector<std::string>{
+                                 "Errors Found.", "HALVOREN failed (exit code 1) and listed no error: nothing was built."}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The peripheral sheet window on a test page with one row per editor key.
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +329,39 @@ TEST_F(SheetWindowTest, TheWindowFitsItsRowsAndWidensBothColumns) {
   EXPECT_LE(sheet.ValueCellRect(kRowCount).bottom(), grid->geometry().bottom());
   EXPECT_EQ(sheet.height(), fitted);  // the height follows the rows, the width the user
   EXPECT_FALSE(sheet.TextEditor()->isVisible());
+}
+
+TEST_F(SheetWindowTest, TheBottomEdgeDragsBetweenThreeRowsAndAllRows) {
+  PeripheralSheet& sheet = Sheet();
+  QWidget* frame = sheet.parentWidget();
+  const int fitted = sheet.height();
+  QWidget* bottomEdge = nullptr;
+  for (QWidget* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->cursor().shape() == Qt::SizeVerCursor && child->y() > frame->height() / 2) bottomEdge = child;
+  }
+  ASSERT_NE(bottomEdge, nullptr);
+  auto drag = [&](int dy) {
+    const QPoint at(bottomEdge->width() / 2, bottomEdge->height() / 2);
+    Mouse(bottomEdge, QEvent::MouseButtonPress, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(0, dy)), bottomEdge->mapToGlobal(QPointF(at + QPoint(0, dy))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bottomEdge, &move);
+    Mouse(bottomEdge, QEvent::MouseButtonRelease, at + QPoint(0, dy));
+    QApplication::processEvents();
+  };
+  const int row = sheet.Grid()->rowHeight(0);
+  drag(-2 * row);
+  EXPECT_EQ(sheet.height(), fitted - 2 * row);
+  EXPECT_GT(sheet.ValueCellRect(kRowCount).bottom(), sheet.Grid()->geometry().bottom());  // the grid scrolls
+  drag(-100 * row);  // three rows stay
+  EXPECT_GE(sheet.Grid()->height(), sheet.Grid()->horizontalHeader()->height() + 3 * row);
+  EXPECT_LT(sheet.height(), fitted - 2 * row);
+  drag(200 * row);  // never taller than the rows
+  EXPECT_EQ(sheet.height(), fitted);
+  drag(-2 * row);
+  windows->OpenPage("test", "Test");  // a page build fits the rows again
+  QApplication::processEvents();
+  EXPECT_EQ(sheet.height(), fitted);
 }
 
 TEST(SheetSliderTest, TheSliderStoresTheTuningValue) {

@@ -1,0 +1,67 @@
+// Lines that would compile to something other than what they say are
+// counted errors at their own line: literals with characters after them,
+// literals the FOR counter cannot hold, tokens a statement does not read and
+// byte indexes past the variable.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const Lines kProgram = {
+    "DIM x AS BYTE",
+    "DIM y AS BYTE",
+    "DIM zq AS BYTE",
+    "DIM wv AS WORD",
+    "x = .5+y",
+    "zq = .1.5",
+    "FOR x = .0 TO .10-.5",
+    "FOR wv = .0 TO .70000",
+    "FOR x = .0 TO .300",
+    "ON RB0 RB1",
+    "DEC y .5",
+    "wv = x 2",
+    "x = wv 2",
+    "IF x = .5+y THEN",
+    "END IF",
+    "x = 0x1G",
+    "x = b'101'x",
+    "x = y + .2.5",
+};
+
+}  // namespace
+
+TEST(RefusedStatements, EachIsACountedErrorAtItsLine) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    CompileFixture f(kProgram, -1, device);
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
+    EXPECT_EQ(f.diagnostics.lines, (Lines{
+                                       "4 - .5+y Constant not valid",
+                                       "5 - .1.5 Constant not valid",
+                                       "6 - .10-.5 Constant not valid",
+                                       "7 - .70000 Constant not valid",
+                                       "8 - .300 Constant not valid",
+                                       "9 - RB1 Error of syntax",
+                                       "10 - .5 Error of syntax",
+                                       "11 - 2 Operating not managed",
+                                       "12 - 2 Operating not managed",
+                                       "13 - .5+y Constant not valid",
+                                       "15 - 0x1G Constant not valid",
+                                       "16 - b'101'x Constant not valid",
+                                       "17 - .2.5 Constant not valid",
+                                       "Total errors = 13",
+                                       "Total messages = 0",
+                                   }))
+        << device;
+  }
+}

@@ -1,0 +1,55 @@
+// The passes over the finished program keep the BASIC line of every
+// generated line, and their diagnostics name that line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/asm_line_origins.h"
+
+namespace veldrano::compiler {
+namespace {
+
+TEST(AsmLineOrigins, RewrittenLinesKeepTheirBasicLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> after;
+    std::vector<long> origins;
+  };
+  // Lines a, b, c, d from BASIC lines 1, 2, 3, 4.
+  const std::vector<std::string> before = {"a", "b", "c", "d"};
+  const std::vector<Case> cases = {
+      {"kept", {"a", "b", "c", "d"}, {1, 2, 3, 4}},
+      {"a selection inserted above c", {"a", "b", "sel", "c", "d"}, {1, 2, 3, 3, 4}},
+      {"two selections above a", {"sel", "sel", "a", "b", "c", "d"}, {1, 1, 1, 2, 3, 4}},
+      {"b expanded", {"a", "b1", "b2", "b3", "c", "d"}, {1, 2, 2, 2, 3, 4}},
+      {"b dropped", {"a", "c", "d"}, {1, 3, 4}},
+      {"lines added at the end", {"a", "b", "c", "d", "end"}, {1, 2, 3, 4, 4}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    AsmLineOrigins origins;
+    for (long line = 1; line <= 4; ++line) origins.Sync(static_cast<std::size_t>(line), line);
+    origins.Realign(before, k.after);
+    EXPECT_EQ(origins.All(), k.origins);
+  }
+}
+
+// An array operand the array pass cannot expand: its error names the BASIC
+// line, not the line of the generated program.
+TEST(PostPassDiagnostics, NameTheBasicLine) {
+  const std::vector<std::string> source = {"DIM arr(4) AS BYTE", "DIM i AS BYTE", "i = .1",
+                                           "ASM        lfsr    arr(i)", "i = .2"};
+  for (const std::string device : {"16F877A", "16F84A", "18F452"}) {
+    SCOPED_TRACE(device);
+    testing::CompileFixture f(source, -1, device);
+    CompileProject(*f.compiler);
+    ASSERT_EQ(f.diagnostics.lines.size(), 3u);
+    EXPECT_EQ(f.diagnostics.lines[0], "3 - Error in Array Control lfsr");
+  }
+}
+
+}  // namespace
+}  // namespace veldrano::compiler

@@ -1,0 +1,326 @@
+#include "veldrano/compiler/verify/program_check.h"
+
+#include <cctype>
+#include <cstdint>
+#include <deque>
+#include <unordered_set>
+
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/verify/program_items.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// A set of bank or page values that reach an item; kUnknown stands for
+// values the check cannot tell (after a call, a macro, a computed write).
+using ValueSet = uint32_t;
+constexpr ValueSet kUnknown = 1u << 31;
+constexpr int kValueLimit = 31;
+constexpr long kPageWords = 2048;
+
+ValueSet Only(int value) { return value >= 0 && value < kValueLimit ? 1u << value : kUnknown; }
+
+struct State {
+  ValueSet banks = 0;
+  ValueSet pages = 0;
+  bool Reached() const { return banks != 0 || pages != 0; }
+  bool Join(const State& s) {
+    const State before = *this;
+    banks |= s.banks;
+    pages |= s.pages;
+    return banks != before.banks || pages != before.pages;
+  }
+};
+
+const State kUnknownState{kUnknown, kUnknown};
+
+const std::unordered_set<std::string>& Skips(CoreWidth core) {
+  static const std::unordered_set<std::string> mid = {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPZ",
+                                                       "SKPNZ", "SKPC",  "SKPNC",  "SKPDC",  "SKPNDC"};
+  static const std::unordered_set<std::string> wide = {"BTFSC",  "BTFSS",  "DECFSZ", "INCFSZ", "DCFSNZ",
+                                                       "INFSNZ", "CPFSEQ", "CPFSGT", "CPFSLT", "TSTFSZ"};
+  return core == CoreWidth::Bits16 ? wide : mid;
+}
+
+const std::unordered_set<std::string>& Branches(CoreWidth core) {
+  static const std::unordered_set<std::string> mid = {"BC", "BNC", "BZ", "BNZ", "BDC", "BNDC"};
+  static const std::unordered_set<std::string> wide = {"BC", "BNC", "BZ", "BNZ", "BN", "BNN", "BOV", "BNOV"};
+  return core == CoreWidth::Bits16 ? wide : mid;
+}
+
+// Operands after the register that still leave it the destination.
+bool WritesRegister(const CodeItem& item) {
+  const std::string& m = item.mnemonic;
+  if (m == "MOVWF" || m == "CLRF" || m == "SETF" || m == "BCF" || m == "BSF" || m == "BTG" || m == "NEGF")
+    return true;
+  if (m == "MOVFF") return item.operands.size() >= 2;
+  if (item.operands.size() < 2) return false;
+  const std::string d = item.operands[1];
+  return d == "1" || d == "F" || d == "f";
+}
+
+std::string Upper(std::string s) {
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+// The register an item writes, upper case ("" when none).
+std::string WrittenRegister(const CodeItem& item) {
+  if (item.operands.empty() || !WritesRegister(item)) return {};
+  const std::string& target = item.mnemonic == "MOVFF" ? item.operands[1] : item.operands[0];
+  return Upper(OperandName(target));
+}
+
+// The bit number of a bcf/bsf operand; the bank bits of STATUS by name too.
+int BitNumber(const std::string& operand) {
+  const std::string u = Upper(operand);
+  if (u == "RP0") return 5;
+  if (u == "RP1") return 6;
+  if (u.size() == 1 && u[0] >= '0' && u[0] <= '7') return u[0] - '0';
+  return -1;
+}
+
+// Every name an operand holds ("LOW Table" gives LOW and Table).
+std::vector<std::string> NamesIn(const std::string& operand) {
+  std::vector<std::string> names;
+  auto inName = [](char ch) { return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_'; };
+  for (std::size_t k = 0; k < operand.size();) {
+    if (!inName(operand[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t start = k;
+    while (k < operand.size() && inName(operand[k])) ++k;
+    if (!std::isdigit(static_cast<unsigned char>(operand[start]))) names.push_back(operand.substr(start, k - start));
+  }
+  return names;
+}
+
+ValueSet WithBit(ValueSet set, int bit, bool on) {
+  ValueSet out = set & kUnknown;
+  for (int v = 0; v < kValueLimit; ++v) {
+    if ((set & (1u << v)) == 0) continue;
+    const int n = on ? (v | (1 << bit)) : (v & ~(1 << bit));
+    out |= Only(n);
+  }
+  return out;
+}
+
+class Checker {
+ public:
+  Checker(const std::vector<std::string>& lines, const ProgramTarget& t)
+      : lines_(lines), t_(t), p_(ReadProgramItems(lines, t)), in_(p_.items.size()) {}
+
+  std::vector<ProgramFault> Run() {
+    CheckSkips();
+    Flow();
+    CheckStates();
+    return std::move(faults_);
+  }
+
+ private:
+  bool Wide() const { return t_.core == CoreWidth::Bits16; }
+  bool Paged() const { return !Wide() && t_.pageSelectWords > 0; }
+
+  void Fault(std::size_t line, const std::string& text) { faults_.push_back({line, text}); }
+
+  std::string TextOf(std::size_t line) const {
+    std::string_view s = lines_[line];
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    return std::string(s);
+  }
+
+  void CheckSkips() {
+    const auto& skips = Skips(t_.core);
+    for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      if (skips.count(p_.items[n].mnemonic) == 0) continue;
+      std::size_t next = n + 1;
+      // Items of no word (a PAGESEL on one page) are stepped over.
+      while (next < p_.items.size() && p_.items[next].words == 0 && !p_.items[next].labelled) ++next;
+      if (next >= p_.items.size()) continue;
+      // A label between the skip and the item it guards is an idiom of the
+      // templates (TOGGLE jumps to the bcf it guards); what it may break, the
+      // bits that the paths meeting there select, the state checks test.
+      const CodeItem& guarded = p_.items[next];
+      if (Wide() ? guarded.instructions > 1 : guarded.words > 1) {
+        Fault(p_.items[n].line, "the skip skips only the first of the instructions of " + TextOf(guarded.line));
+      }
+    }
+  }
+
+  std::optional<std::size_t> Target(const CodeItem& item, const std::string& operand) const {
+    if (operand.empty()) return std::nullopt;
+    if (operand[0] == '$') {
+      long offset = 0;
+      if (operand.size() > 2) {
+        try {
+          offset = std::stol(operand.substr(2));
+        } catch (...) {
+          return std::nullopt;
+        }
+        if (operand[1] == '-') offset = -offset;
+      }
+      auto it = p_.atAddress.find(item.address + offset);
+      if (it == p_.atAddress.end()) return std::nullopt;
+      return it->second;
+    }
+    auto it = p_.labels.find(operand);
+    if (it == p_.labels.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::optional<long> TargetAddress(const CodeItem& item, const std::string& operand) const {
+    if (const std::optional<std::size_t> n = Target(item, operand); n && *n < p_.items.size()) {
+      return p_.items[*n].address;
+    }
+    if (auto it = p_.labelAddress.find(operand); it != p_.labelAddress.end()) return it->second;
+    return std::nullopt;
+  }
+
+  void Reach(std::size_t n, const State& s) {
+    if (n >= in_.size()) return;
+    if (in_[n].Join(s)) work_.push_back(n);
+  }
+
+  State After(const CodeItem& item, State s) const {
+    const std::string& m = item.mnemonic;
+    const std::string op0 = item.operands.empty() ? std::string() : item.operands[0];
+    if (item.macro || m == "CALL" || m == "RCALL") return kUnknownState;
+    if (m == "BANKSEL") {
+      const std::optional<int> bank = t_.bankOf ? t_.bankOf(OperandName(op0)) : std::nullopt;
+      s.banks = bank ? Only(*bank) : kUnknown;
+      return s;
+    }
+    if (m == "MOVLB") {
+      s.banks = kUnknown;
+      if (!op0.empty()) {
+        try {
+          s.banks = Only(std::stoi(op0.substr(op0[0] == '.' ? 1 : 0), nullptr, 0));
+        } catch (...) {
+        }
+      }
+      return s;
+    }
+    if (m == "PAGESEL") {
+      const std::optional<long> address = TargetAddress(item, op0);
+      s.pages = address ? Only(static_cast<int>(*address / kPageWords)) : kUnknown;
+      return s;
+    }
+    const std::string written = WrittenRegister(item);
+    if (written.empty()) return s;
+    const bool bitOp = (m == "BCF" || m == "BSF") && item.operands.size() >= 2;
+    if (!Wide() && written == "STATUS") {
+      const int bit = bitOp ? BitNumber(item.operands[1]) : -2;
+      if (bit == -2) s.banks = kUnknown;
+      else if (bit == 5 || bit == 6) s.banks = WithBit(s.banks, bit - 5, m == "BSF");
+    } else if (Wide() && written == "BSR") {
+      s.banks = kUnknown;
+    } else if (written == "PCLATH") {
+      const int bit = bitOp ? BitNumber(item.operands[1]) : -2;
+      if (m == "CLRF") s.pages = Only(0);
+      else if (bit == -2) s.pages = kUnknown;
+      else if (bit == 3 || bit == 4) s.pages = WithBit(s.pages, bit - 3, m == "BSF");
+    }
+    return s;
+  }
+
+  static bool WritesPcl(const CodeItem& item) { return WrittenRegister(item) == "PCL"; }
+
+  void Flow() {
+    // Entry points: the origins, and labels whose address the program takes
+    // (tables, handlers): they are entered with bits the check cannot tell.
+    for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      if (p_.items[n].entry) Reach(n, kUnknownState);
+      const CodeItem& item = p_.items[n];
+      const bool jump = item.mnemonic == "GOTO" || item.mnemonic == "BRA" || item.mnemonic == "PAGESEL" ||
+                        item.mnemonic == "CALL" || item.mnemonic == "RCALL" ||
+                        Branches(t_.core).count(item.mnemonic) != 0;
+      for (const std::string& op : item.operands) {
+        if (jump && &op == &item.operands.front()) continue;
+        for (const std::string& name : NamesIn(op)) {
+          if (auto it = p_.labels.find(name); it != p_.labels.end()) Reach(it->second, kUnknownState);
+        }
+      }
+      // Words after a computed jump are reached through it.
+      if (WritesPcl(item) && n + 1 < p_.items.size()) Reach(n + 1, kUnknownState);
+    }
+    const auto& skips = Skips(t_.core);
+    const auto& branches = Branches(t_.core);
+    while (!work_.empty()) {
+      const std::size_t n = work_.front();
+      work_.pop_front();
+      const CodeItem& item = p_.items[n];
+      const std::string& m = item.mnemonic;
+      const State out = After(item, in_[n]);
+      const std::string op0 = item.operands.empty() ? std::string() : item.operands[0];
+      if (m == "GOTO" || m == "BRA") {
+        if (const auto target = Target(item, op0)) Reach(*target, out);
+        continue;
+      }
+      if (m == "RETURN" || m == "RETLW" || m == "RETFIE" || m == "RESET" || WritesPcl(item)) continue;
+      if (m == "CALL" || m == "RCALL") {
+        if (const auto target = Target(item, op0)) Reach(*target, in_[n]);
+      }
+      if (branches.count(m) != 0) {
+        if (const auto target = Target(item, op0)) Reach(*target, out);
+      }
+      Reach(n + 1, out);
+      if (skips.count(m) != 0) Reach(n + 2, out);
+    }
+  }
+
+  void CheckStates() {
+    for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      const CodeItem& item = p_.items[n];
+      const State& s = in_[n];
+      if (!s.Reached() || item.operands.empty()) continue;
+      const std::string& m = item.mnemonic;
+      if (IsFileRegisterInstruction(t_.deviceName, m) && t_.reachedFrom && !AccessBitSet(item)) {
+        const std::string reg = OperandName(item.operands[0]);
+        for (int b = 0; b < kValueLimit && !reg.empty(); ++b) {
+          if ((s.banks & (1u << b)) == 0) continue;
+          const std::optional<bool> reached = t_.reachedFrom(b, reg);
+          if (reached && !*reached) {
+            Fault(item.line, "a path reaches this line with the bank of " + reg + " not selected: " + TextOf(item.line));
+            break;
+          }
+        }
+      }
+      if (Paged() && (m == "GOTO" || m == "CALL")) {
+        const std::optional<long> address = TargetAddress(item, item.operands[0]);
+        if (!address) continue;
+        const ValueSet wrong = s.pages & ~kUnknown & ~Only(static_cast<int>(*address / kPageWords));
+        if (wrong != 0) {
+          Fault(item.line, "a path reaches this jump with the page of " + item.operands[0] +
+                               " not selected: " + TextOf(item.line));
+        }
+      }
+    }
+  }
+
+  // An 18-series access bit given as 0: the register is reached without BSR.
+  bool AccessBitSet(const CodeItem& item) const {
+    if (!Wide() || item.operands.size() < 2) return false;
+    static const std::unordered_set<std::string> fileAndAccess = {"CLRF", "SETF", "MOVWF", "CPFSEQ", "CPFSGT",
+                                                                  "CPFSLT", "TSTFSZ", "MULWF", "NEGF"};
+    const std::string& a = fileAndAccess.count(item.mnemonic) != 0 ? item.operands[1]
+                           : item.operands.size() >= 3               ? item.operands[2]
+                                                                     : std::string();
+    return a == "0" || Upper(a) == "ACCESS" || Upper(a) == "A";
+  }
+
+  const std::vector<std::string>& lines_;
+  const ProgramTarget& t_;
+  ProgramItems p_;
+  std::vector<State> in_;
+  std::deque<std::size_t> work_;
+  std::vector<ProgramFault> faults_;
+};
+
+}  // namespace
+
+std::vector<ProgramFault> CheckFinishedProgram(const std::vector<std::string>& lines, const ProgramTarget& target) {
+  return Checker(lines, target).Run();
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,39 @@
+#pragma once
+// The check of the finished generated program: it follows the control flow
+// of the instructions (skips, jumps, calls, returns, labels), tracks the bank
+// and page bits each path sets, and reports a skip that guards a label or
+// more than one instruction word, and a register access or jump that some
+// path reaches with other bank or page bits than it needs.
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+enum class CoreWidth { Bits14, Bits16 };
+
+struct ProgramTarget {
+  std::string deviceName;
+  CoreWidth core = CoreWidth::Bits14;
+  // Words of one PAGESEL (0: a single program page) and of one BANKSEL.
+  int pageSelectWords = 0;
+  int bankSelectWords = 1;
+  // The bank that a BANKSEL of the name selects; nullopt when unknown.
+  std::function<std::optional<int>(const std::string& name)> bankOf;
+  // Whether the register is reached with `bank` selected; nullopt for a name
+  // the check does not know, which it leaves alone.
+  std::function<std::optional<bool>(int bank, const std::string& name)> reachedFrom;
+  // Lines of macro definitions the program includes (the array macros).
+  std::vector<std::string> includedMacros;
+};
+
+struct ProgramFault {
+  std::size_t programLine = 0;  // index into the checked lines
+  std::string text;
+};
+
+std::vector<ProgramFault> CheckFinishedProgram(const std::vector<std::string>& lines, const ProgramTarget& target);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,40 @@
+#pragma once
+// The generated program read as code items: each instruction or macro call
+// with its words and address, the labels and where they stand, the macro
+// definitions and the entry points (the reset and interrupt origins).
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "veldrano/compiler/verify/program_check.h"
+
+namespace veldrano::compiler {
+
+struct CodeItem {
+  std::size_t line = 0;             // program line
+  std::string mnemonic;             // upper case
+  std::vector<std::string> operands;  // as written, trimmed
+  int words = 1;                    // program words of the item
+  int instructions = 1;             // instructions it stands for
+  bool macro = false;               // a macro call
+  bool labelled = false;            // a label stands between it and the item above
+  bool entry = false;               // an ORG stands above it
+  long address = 0;                 // in the assembler's address units
+};
+
+struct ProgramItems {
+  std::vector<CodeItem> items;
+  // Label name -> index of the item it stands before (items.size() at the end).
+  std::unordered_map<std::string, std::size_t> labels;
+  std::unordered_map<std::string, long> labelAddress;
+  // Address -> item index.
+  std::unordered_map<long, std::size_t> atAddress;
+};
+
+ProgramItems ReadProgramItems(const std::vector<std::string>& lines, const ProgramTarget& target);
+
+// The name an operand starts with ("wa" of "wa+1", "" for a number).
+std::string OperandName(const std::string& operand);
+
+}  // namespace veldrano::compiler
