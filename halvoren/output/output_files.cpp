@@ -105,12 +105,20 @@ std::string OutputFiles::Add(const std::string& target) {
   if (!common::ResolveLinks(resolved)) return {};
   CatchEndingSignals();
   RemoveLeftovers(resolved);
+  // The ending signals wait while the file is made and recorded, so that a
+  // signal in between cannot leave it behind.
+  sigset_t ending, before;
+  sigemptyset(&ending);
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, s);
+  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
   std::string work;
   const int fd = common::CreateFileBeside(resolved, work, ProcessTag());
-  if (fd < 0) return {};
-  ::close(fd);
-  entries_.push_back({resolved.string(), work, HoldPending(work)});
-  return work;
+  if (fd >= 0) {
+    ::close(fd);
+    entries_.push_back({resolved.string(), work, HoldPending(work)});
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return fd < 0 ? std::string{} : work;
 }
 
 OutputFiles::Entry* OutputFiles::Find(const std::string& target) {
