@@ -7,6 +7,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -178,7 +179,7 @@ TEST(MsspChecks, GetAndPut) {
 TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   CheckFixture k;  // CVRCON
   ExpectChecks(k, {
-      {"VOUT w 2", {At(" It misses the specification 0 or 1")}},
+      {"VOUT w 2", {At(LoadText(9))}},  // a bit operand must be 0 or 1
       {"VOUT x 2", {}},
       {"VOUTON x 2", {At("x Error of syntax")}},
       {"VOUT q", {At("q" + kUndefined)}},
