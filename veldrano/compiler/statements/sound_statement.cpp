@@ -2,9 +2,11 @@
 // high and half a period low, for the periods that fit into the duration.
 // Each statement writes its own tone routine (a delay of half a period less
 // half the loop's own cycles, counted from the code as it will be
-// assembled), jumped over, then counts the periods in WREG3 (and the runs of
-// 255 periods in WREG4). A half period shorter than half the loop is
-// refused: the loop could not play that tone.
+// assembled), jumped over, then counts the periods in WREG3. Above 255
+// periods WREG4 counts the runs of WREG3: a first run of the count's low
+// byte, then runs of 256 (WREG3 back at 0), 65536 periods at most. A half
+// period shorter than half the loop is refused: the loop could not play
+// that tone.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,8 +29,8 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr int64_t kLoopPeriods = 255;
-constexpr int64_t kMaxOuterRuns = 255;
+constexpr int64_t kShortFormPeriods = 255;
+constexpr int64_t kMaxPeriods = 256 * 256;
 
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
@@ -41,12 +43,9 @@ std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t os
   if (plan.halfPeriodMicroseconds <= 0) return std::nullopt;
   const double periods = std::floor(duration / static_cast<double>(plan.halfPeriodMicroseconds * 2));
   if (periods < 1) return std::nullopt;
-  plan.periods = static_cast<int64_t>(std::fmin(periods, 1e15));
-  if (plan.periods > kLoopPeriods) {
-    plan.outerRuns = plan.periods / kLoopPeriods;
-    if (plan.outerRuns > kMaxOuterRuns) return std::nullopt;
-    plan.periods = kLoopPeriods;
-  }
+  if (periods > kMaxPeriods) return std::nullopt;
+  plan.periods = static_cast<int64_t>(periods);
+  if (plan.periods > kShortFormPeriods) plan.outerRuns = (plan.periods + 255) / 256;
   const std::optional<CycleCount> half =
       MicrosecondsToCycles(std::to_string(plan.halfPeriodMicroseconds), oscillatorHz);
   if (!half) return std::nullopt;
@@ -104,15 +103,13 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(half, INT32_MAX)), true);
   const int32_t l = counter;
   c.out.Line(Label(d));
-  if (plan->outerRuns > 0) {
-    EmitMoveConstToByte(c, MoveOperands{"WREG4", "." + std::to_string(plan->outerRuns), ""});
-    c.out.Line(Label(l));
-  }
-  EmitMoveConstToByte(c, MoveOperands{"WREG3", "." + std::to_string(plan->periods), ""});
+  // Counts of 256 are written as 0.
+  if (plan->outerRuns > 0) EmitMoveConstToByte(c, MoveOperands{"WREG4", "." + std::to_string(plan->outerRuns % 256), ""});
+  EmitMoveConstToByte(c, MoveOperands{"WREG3", "." + std::to_string(plan->periods % 256), ""});
   for (const std::string& line : loopLines(Label(l + 1))) c.out.Line(line);
   if (plan->outerRuns > 0) {
     c.out.Line(AsmInstruction("decfsz", "WREG4,1"));
-    c.out.Line(AsmInstruction("goto", Label(l)));
+    c.out.Line(AsmInstruction("goto", Label(l + 1)));
   }
   counter += 2;
 }

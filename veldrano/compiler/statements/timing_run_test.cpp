@@ -229,9 +229,10 @@ struct SoundCase {
 
 class SoundRun : public ::testing::TestWithParam<SoundCase> {};
 
-// Every period within 1 % of the tone's, both halves within 10 % of half of
-// it; a run of 255 periods ends with a period a few cycles longer (the runs'
-// count and the reload of the periods' count).
+// As many periods as fit into the duration; every period within 1 % of the
+// tone's, both halves within 10 % of half of it, but for a period at each
+// step of the runs' count (a run of the period loop counts up to 256
+// periods), a few cycles longer.
 TEST_P(SoundRun, PinTogglesForTheTonesPeriods) {
   const SoundCase k = GetParam();
   const std::string pin = std::string(k.device) == "12F675" ? "GP0" : "RB0";
@@ -239,38 +240,55 @@ TEST_P(SoundRun, PinTogglesForTheTonesPeriods) {
   const std::string tris = std::string(k.device) == "12F675" ? "TRISIO" : "TRISB";
   const Lines source = {tris + " = .0", port + " = .0", "s0:",
                         "SOUND " + pin + ", " + k.frequency + ", " + k.duration, "s1:", "GOTO s1"};
-  qorsim::BasicProgram p = Build(source, k.device, std::string("sound_") + k.frequency + "_" + std::to_string(k.megahertz),
-                                 Clock(std::to_string(k.megahertz * 1000000)));
+  qorsim::BasicProgram p =
+      Build(source, k.device, std::string("sound_") + k.frequency + "_" + k.duration + "_" + std::to_string(k.megahertz),
+            Clock(std::to_string(k.megahertz * 1000000)));
   ASSERT_TRUE(p.sim);
   // The factory's oscillator calibration in the last word, which start-up calls.
   if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_s1", 10000000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_s1", 20000000), qorsim::StopReason::kReached);
   const auto history = p.sim->Pins().History(pin);
   std::vector<uint64_t> rises, falls;
   for (const auto& [cycle, level] : history) (level ? rises : falls).push_back(cycle);
   ASSERT_EQ(rises.size(), static_cast<std::size_t>(k.periods));
   ASSERT_EQ(falls.size(), rises.size());
   const double period = k.megahertz * 1e6 / 4 / std::stod(k.frequency);
+  std::size_t longer = 0;
   for (std::size_t i = 0; i < rises.size(); ++i) {
     EXPECT_NEAR(static_cast<double>(falls[i] - rises[i]), period / 2, 0.1 * period / 2) << i;
-    if (i == 0 || i % 255 == 0) continue;
-    EXPECT_NEAR(static_cast<double>(rises[i] - rises[i - 1]), period, 0.01 * period) << i;
+    if (i == 0) continue;
+    const double length = static_cast<double>(rises[i] - rises[i - 1]);
+    if (std::abs(length - period) <= 0.01 * period) continue;
+    ++longer;
+    EXPECT_GT(length, period) << i;
+    EXPECT_LE(length, period + 12) << i;
   }
+  EXPECT_LE(longer, static_cast<std::size_t>(k.periods / 256)) << "periods off the tone";
 }
 
-// A short tone (one run) and a long one (two runs of 255 periods).
+// Short tones (one run) and long ones: counts around the runs of 255 and 256
+// periods, the help's example (500 periods) and the longest count.
 const SoundCase kTones[] = {
-    {"16F84A", 4, "2000", "20000", 40},    {"16F84A", 20, "5000", "110000", 510},
-    {"16F628A", 4, "2000", "20000", 40},   {"16F628A", 20, "5000", "110000", 510},
-    {"12F675", 4, "2000", "20000", 40},    {"12F675", 20, "5000", "110000", 510},
-    {"16F877A", 4, "2000", "20000", 40},   {"16F877A", 4, "5000", "110000", 510},
-    {"16F877A", 20, "2000", "20000", 40},  {"18F452", 4, "2000", "20000", 40},
-    {"18F452", 20, "5000", "110000", 510},
+    {"16F84A", 4, "2000", "20000", 40},       {"16F84A", 20, "5000", "110000", 550},
+    {"16F628A", 4, "2000", "20000", 40},      {"16F628A", 20, "5000", "110000", 550},
+    {"12F675", 4, "2000", "20000", 40},       {"12F675", 20, "5000", "110000", 550},
+    {"16F877A", 4, "2000", "20000", 40},      {"16F877A", 4, "5000", "110000", 550},
+    {"16F877A", 20, "2000", "20000", 40},     {"18F452", 4, "2000", "20000", 40},
+    {"18F452", 20, "5000", "110000", 550},
+    {"16F877A", 4, "1000", "500000", 500},    {"18F452", 4, "1000", "500000", 500},
+    {"16F84A", 4, "1000", "500000", 500},     {"16F628A", 4, "1000", "500000", 500},
+    {"12F675", 4, "1000", "500000", 500},     {"16F877A", 4, "1000", "255000", 255},
+    {"16F877A", 4, "1000", "256000", 256},    {"16F877A", 4, "1000", "510000", 510},
+    {"16F877A", 4, "1000", "511999", 511},    {"18F452", 4, "1000", "256000", 256},
+    {"18F452", 4, "1000", "511000", 511},     {"16F84A", 4, "1000", "256000", 256},
+    {"16F84A", 4, "1000", "510000", 510},     {"12F675", 4, "1000", "511000", 511},
+    {"16F628A", 4, "1000", "512000", 512},    {"16F877A", 4, "10000", "6553600", 65536},
+    {"18F452", 4, "10000", "4000100", 40001}, {"16F84A", 4, "10000", "3000000", 30000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tones, SoundRun, ::testing::ValuesIn(kTones), [](const auto& info) {
   return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz) + "MHz_F" +
-         info.param.frequency;
+         info.param.frequency + "_T" + info.param.duration;
 });
 
 // The highest tones at 4 MHz (one cycle a microsecond). A period's loop is

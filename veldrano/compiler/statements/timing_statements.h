@@ -53,16 +53,17 @@ struct SleepPlan {
 std::optional<SleepPlan> PlanSleep(std::string_view microseconds, int64_t oscillatorHz, int prescaler);
 void EmitSleep(Compiler& c, const std::string& microseconds);
 
-// SOUND's tone: the half period in microseconds and in cycles, the periods of
-// the inner loop and the runs of the outer loop (0: no outer loop).
+// SOUND's tone: the half period in microseconds and in cycles, the periods
+// played and the runs of the inner loop counted in the outer one (0: no
+// outer loop, up to 255 periods).
 struct SoundPlan {
   int64_t halfPeriodMicroseconds = 0;
   int64_t halfPeriodCycles = 0;
   int64_t periods = 0;
   int64_t outerRuns = 0;
 };
-// nullopt (text 34) when the duration is shorter than one period, the outer
-// loop would need more than 255 runs or the half period rounds to 0.
+// nullopt (text 34) when the duration holds no period or more than 65536
+// periods, or the half period rounds to 0.
 std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t oscillatorHz);
 void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency, const std::string& duration);
 

@@ -343,14 +343,21 @@ TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
 
 TEST_F(TimingTest, SoundLongFormAndFailures) {
   c().Token(0) = "SOUND";
+  // 1000 periods: a run of 232 (0XE8), then three of 256.
   const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "1000000"); });
-  const auto at = std::find(lines.begin(), lines.end(), "        movlw   0X3");
+  const auto at = std::find(lines.begin(), lines.end(), "        movlw   0X4");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "        movwf   WREG4");
-  EXPECT_EQ(*(at + 3), "        movlw   0XFF");
-  EXPECT_EQ(*(at + 4), "        movwf   WREG3");
-  EXPECT_EQ(lines.back(), "        goto    LABEL_" + (at + 2)->substr(6));
+  EXPECT_EQ(*(at + 2), "        movlw   0XE8");
+  EXPECT_EQ(*(at + 3), "        movwf   WREG3");
+  EXPECT_EQ(*(lines.end() - 3), "        goto    LABEL_" + (at + 4)->substr(6));
+  EXPECT_EQ(lines.back(), *(lines.end() - 3));
   EXPECT_EQ(*(lines.end() - 2), "        decfsz  WREG4,1");
+  // 65536 periods, the longest: 256 runs of 256.
+  const Lines longest = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "65536999"); });
+  const auto cleared = std::find(longest.begin(), longest.end(), "        clrf    WREG4");
+  ASSERT_NE(cleared, longest.end());
+  EXPECT_EQ(*(cleared + 1), "        clrf    WREG3");
 
   // Two statements, two tone routines.
   const Lines again = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "1000000"); });
@@ -361,7 +368,8 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
                              {"1000000", "1000000"},                              // no half period left
                              {"100000", "2000"},  // half periods shorter than the loop
                              {"900000", "2000"},
-                             {"1", "1000000000000"}}) {                           // more than 255 outer runs
+                             {"1000", "65537000"},                                // more than 65536 periods
+                             {"1", "1000000000000"}}) {
     EXPECT_EQ(Run([&, f = f, t = t](Compiler& k) { EmitSound(k, "RB0", f, t); }), Lines{}) << f << " " << t;
     EXPECT_EQ(Diagnostics(), Lines{text34}) << f << " " << t;
   }
