@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
+
+#include "veldrano/base/runtime_text.h"
 
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/variable_allocation.h"
@@ -18,6 +21,23 @@ struct Byte {
 };
 
 class DeviceRamFill : public ::testing::TestWithParam<const char*> {};
+class DevicePinAlias : public ::testing::TestWithParam<const char*> {};
+
+const char* const kDataSet[] = {"10F200", "12F508",  "16F54",  "16F84A",  "16F628A", "16F877A", "12F675",
+                                "16F88",  "16F876A", "18F452", "18F4520", "18F4550", "18F2550"};
+
+struct Pin {
+  std::string port, name;
+  int bit;
+};
+
+// The place a bit look-up gives, or (-1, -1, -1) when it finds nothing.
+std::tuple<int, int, int> BitPlace(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindBitSymbol(lookup, name, "")) return {-1, -1, -1};
+  const FoundRegister& f = c.model.device.FoundRegister;
+  return {f.Bank, f.Address, f.Bit};
+}
 
 }  // namespace
 
@@ -89,6 +109,44 @@ TEST_P(DeviceRamFill, VariablesStayInFreeRamAndNeverShareAMirroredCell) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(DataSet, DeviceRamFill,
-                         ::testing::Values("10F200", "12F508", "16F54", "16F84A", "16F628A", "16F877A", "12F675",
-                                           "16F88", "16F876A", "18F452", "18F4520", "18F4550", "18F2550"));
+INSTANTIATE_TEST_SUITE_P(DataSet, DeviceRamFill, ::testing::ValuesIn(kDataSet));
+
+// Every port pin named by DIM (as DIM led AS PORTB 0 does) is found under
+// the new name and under its own, at its own place.
+TEST_P(DevicePinAlias, EveryPinKeepsItsOwnNameBesideItsAlias) {
+  CompileFixture f({}, -1, GetParam());
+  Compiler& c = *f.compiler;
+  ASSERT_TRUE(LoadCompileDevice(c));
+  const DeviceRecords& d = f.model->device;
+  std::vector<Pin> pins;
+  std::set<std::string> ports;
+  for (int bank = 0; bank <= d.BankCount; ++bank) {
+    for (int address = 0; address <= d.BankTopAddress; ++address) {
+      const std::string& port = d.RegisterMap(bank, address, 0).RegisterName;
+      if (port.rfind("PORT", 0) != 0 && port != "GPIO") continue;
+      if (!ports.insert(port).second) continue;
+      for (int bit = 0; bit < kBitLimit; ++bit) {
+        const std::string& name = d.RegisterMap(bank, address, bit).BitName;
+        if (!name.empty() && name != "-") pins.push_back({port, name, bit});
+      }
+    }
+  }
+  ASSERT_GE(pins.size(), 4u);
+  std::vector<std::tuple<int, int, int>> places;
+  for (const Pin& pin : pins) places.push_back(BitPlace(c, pin.name));
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    VariableDeclaration alias = compiler::testing::Declaration("pin" + std::to_string(i), VariableType::PortPin, 0);
+    alias.portRegister = pins[i].port;
+    alias.portBit = std::to_string(pins[i].bit);
+    ASSERT_TRUE(PlaceVariable(c, alias, kScalarPlaces)) << pins[i].name;
+  }
+  for (std::size_t i = 0; i < pins.size(); ++i) {
+    SCOPED_TRACE(pins[i].port + " " + pins[i].name);
+    EXPECT_EQ(std::get<2>(places[i]), pins[i].bit);
+    EXPECT_EQ(BitPlace(c, pins[i].name), places[i]);
+    EXPECT_EQ(BitPlace(c, vb::LCase(pins[i].name)), places[i]);
+    EXPECT_EQ(BitPlace(c, "pin" + std::to_string(i)), places[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(DataSet, DevicePinAlias, ::testing::ValuesIn(kDataSet));

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -38,12 +39,6 @@ int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
   if (type == "WORD") room /= 2;
   if (type == "LONG") room /= 3;
   return room;
-}
-
-// The declared highest index: the hexadecimal digits after the index's "0x".
-int32_t DeclaredIndex(StatementCheck& k, const std::string& name) {
-  const std::string index = GetArrayIndex(name);
-  return Hex_to_Dec(index.size() > 2 ? index.substr(2) : std::string(), k.compiler().io.messages);
 }
 
 // SLEEP and PAUSE: token 1 must read back as the same number text; it is
@@ -114,8 +109,12 @@ void CheckDim(StatementCheck& k) {
     if (pin < 0 || pin > 7) k.TokenFirst(k.Tok(3), 44);
   } else if (scalarType) {
     if (IsArrayRef(k.Tok(1))) {
-      const int32_t room = ArrayRoom(k, type);
-      if (room < DeclaredIndex(k, k.Tok(1))) k.TokenFirst(k.Tok(1), 62);
+      const std::optional<int32_t> bound = DeclaredBound(k.compiler(), k.Tok(1));
+      if (!bound) {
+        k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
+      } else if (ArrayRoom(k, type) < *bound) {
+        k.TokenFirst(k.Tok(1), 62);
+      }
     }
   } else if (!k.IsDeviceReg(k.Tok(3))) {
     k.TokenFirst(k.Tok(3), 43);

@@ -9,7 +9,9 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -20,6 +22,14 @@ bool HasBit(Compiler& c, const char* name) {
   return FindBitSymbol(lookup, name, "");
 }
 
+// A name the program declares from a family of the compiler's own names is
+// refused at its line; the compiler's own declarations do not pass here.
+bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
+  if (!InGeneratedNameFamily(StripArrayIndex(name))) return false;
+  AddError(c, c.CurrentLine, name + LoadText(58));
+  return true;
+}
+
 // Scan `kind` of AllocateVariablesByWidth over one line: 0 LONG, 1 WORD, 2 the rest.
 void AllocateLine(Compiler& c, int kind) {
   auto& t = c.LineTokens();
@@ -27,7 +37,7 @@ void AllocateLine(Compiler& c, int kind) {
   if (t0 == "DIM") {
     const std::string type = vb::UCase(t[3]);
     const bool wanted = kind == 0 ? type == "LONG" : kind == 1 ? type == "WORD" : (type != "WORD" && type != "LONG");
-    if (wanted) CompileStatement(c);
+    if (wanted && !RefusedAsCompilerName(c, t[1])) CompileStatement(c);
     return;
   }
   if (t0 != "FUNCTION") return;
@@ -37,6 +47,7 @@ void AllocateLine(Compiler& c, int kind) {
     if (!wanted) continue;
     // The heading as a declaration of its name: DIM name AS type; the
     // parameters are no part of it.
+    if (RefusedAsCompilerName(c, t[1])) return;
     std::vector<std::string> dim = {"DIM", t[1], "AS", t[static_cast<std::size_t>(i)]};
     CompileStatementTokens(c, std::move(dim));
     return;

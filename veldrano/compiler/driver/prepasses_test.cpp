@@ -121,3 +121,34 @@ TEST(AllocateVariablesByWidth, RegisterDefinitionsListExactlyTheBytesABitArrayTo
             (std::vector<std::string>{" CBLOCK        0X20", "fl_REG:.2\t\t; 20", "bt:.3\t\t; 22", "g_REG:.3\t\t; 25",
                                       " ENDC"}));
 }
+
+// The generated program draws labels and work registers from these families;
+// the assembler compares case-sensitively, so other spellings stay free. The
+// compiler's own declarations of WREG1..WREG4 pass.
+TEST(AllocateVariablesByWidth, NamesOfTheCompilersFamiliesAreRefusedAtTheirLine) {
+  const std::vector<std::string> refused = {"LABELmain AS BYTE", "LABEL_MUL0 AS WORD", "LABEL_top(3) AS BYTE",
+                                            "LABEL7 AS BIT",     "Label1 AS LONG",     "Label_F2 AS BYTE",
+                                            "WREG9 AS BYTE",     "WREG1_temp AS BYTE", "WREG_Display AS BYTE",
+                                            "WREG_x AS PORTB 1"};
+  const std::vector<std::string> kept = {"labels AS BYTE", "Labelx AS BYTE", "LABEL AS BYTE",
+                                         "Wreg_x AS BYTE", "WREGS AS BYTE",  "B_x AS BYTE"};
+  std::vector<std::string> source;
+  for (const std::string& d : refused) source.push_back("DIM " + d);
+  for (const std::string& d : kept) source.push_back("DIM " + d);
+  source.push_back("FUNCTION LABELsum ( x , y ) AS BYTE");
+  source.push_back("END FUNCTION");
+  CompileFixture f(source, -1, "16F877A");
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    expected.push_back(std::to_string(i) + " - " + refused[i].substr(0, refused[i].find(' ')) + LoadText(58));
+  }
+  expected.push_back(std::to_string(source.size() - 2) + " - LABELsum" + LoadText(58));
+  std::vector<std::string> errors;
+  for (const std::string& line : f.diagnostics.lines)
+    if (line.rfind("Total", 0) != 0) errors.push_back(line);
+  std::sort(errors.begin(), errors.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(errors, expected);
+  EXPECT_EQ(f.model->compiler.ErrorCount, static_cast<int32_t>(expected.size()) + 1);  // and the total
+}

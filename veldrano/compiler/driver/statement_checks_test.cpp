@@ -293,7 +293,7 @@ TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {
       {"DIM x AS BYTE", {At("x Definition of the non unique variable")}},
       {"DIM flag AS BIT", {At("flag Definition of the non unique variable")}},
       {"DIM RB0 AS PORTB 1", {At("RB0 Definition of the non unique variable (bit of PORTB of the device)")}},
-      {"DIM buf() AS BYTE", {At(" Generic error not managed")}},
+      {"DIM buf() AS BYTE", {At(" Constant not valid")}},
   });
 }
 

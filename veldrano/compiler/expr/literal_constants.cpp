@@ -55,12 +55,12 @@ bool AllOf(std::string_view text, std::string_view allowed) {
 
 bool LiteralWellFormed(std::string_view t) {
   if (t.empty()) return false;
-  if (t[0] == '.') return AllOf(t.substr(1), "0123456789");
-  if (t[0] == '\'') return t.size() >= 2 && t.back() == '\'';
+  if (t[0] == '.') return t.size() > 1 && AllOf(t.substr(1), "0123456789");
+  if (t[0] == '\'') return t.size() >= 3 && t.back() == '\'';
   if (t.size() < 2) return false;
   const std::string head = vb::LCase(std::string(t.substr(0, 2)));
-  if (head == "0x") return AllOf(t.substr(2), "0123456789abcdefABCDEF");
-  if (head == "b'") return t.size() >= 3 && t.back() == '\'' && AllOf(t.substr(2, t.size() - 3), "01");
+  if (head == "0x") return t.size() > 2 && AllOf(t.substr(2), "0123456789abcdefABCDEF");
+  if (head == "b'") return t.size() >= 4 && t.back() == '\'' && AllOf(t.substr(2, t.size() - 3), "01");
   return false;
 }
 

@@ -28,8 +28,9 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes
 
 // True when a token shaped like a literal holds nothing but its form: a point
 // and decimal digits, "0x" and hexadecimal digits, "b'" binary digits "'", or
-// characters between two single quotes. ".5+y", ".1.5", "0x1G" and "b'101'x"
-// are not; neither is a token of another shape.
+// characters between two single quotes, with at least one digit or character.
+// ".", "0x", "''", ".5+y", ".1.5", "0x1G" and "b'101'x" are not; neither is a
+// token of another shape.
 bool LiteralWellFormed(std::string_view literal);
 
 // An apostrophe or a backslash between apostrophes is no valid character

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 
 using namespace veldrano::compiler;
@@ -16,7 +18,8 @@ TEST(SplitConstantBytes, Cases) {
       {".65536", LiteralSplit::Ok, "0X00", "0X00", "0X1"},
       {".16777215", LiteralSplit::Ok, "0XFF", "0XFF", "0XFF"},
       {".16777216", LiteralSplit::NotValid, ".0", "1000000", ".0"},
-      {".", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {".", LiteralSplit::NotValid, ".0", ".0", ".0"},
+      {"0x", LiteralSplit::NotValid, ".0", ".0", ".0"},
       // Characters after the digits or the closing quote: the literal is refused whole.
       {".-1", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {".12abc", LiteralSplit::NotValid, ".0", ".0", ".0"},
@@ -37,7 +40,7 @@ TEST(SplitConstantBytes, Cases) {
       {"'''", LiteralSplit::Ok, "0x27", "0X0", "0X0"},  // no valid character constant
       {"'A\\'", LiteralSplit::Ok, "0x5C", "'A'", "0X0"},
       {"'ABCD'", LiteralSplit::NotValid, ".0", "ABCD", ".0"},
-      {"''", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
+      {"''", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"b'1'", LiteralSplit::Ok, "B'1'", "0X0", "0X0"},
       {"b'101'", LiteralSplit::Ok, "B'101'", "0X0", "0X0"},
@@ -61,7 +64,7 @@ TEST(SplitConstantBytes, Cases) {
 
 TEST(SplitConstantBytes, ZeroTestOnlyForRealZeros) {
   ConstantBytes b;
-  for (const char* zero : {".0", ".00", "0x0", "0x000", "B'0000'", "''"}) {
+  for (const char* zero : {".0", ".00", "0x0", "0x000", "B'0000'"}) {
     SplitConstantBytes(zero, b);
     EXPECT_TRUE(IsZeroConstant(b)) << zero;
   }
@@ -76,7 +79,7 @@ TEST(ParseLiteralValue, Cases) {
   long (*hexFn)(const std::string&) = hex;
   EXPECT_EQ(ParseLiteralValue("0x10", hexFn), 16);
   EXPECT_EQ(ParseLiteralValue("b'101'", hexFn), 5);
-  for (const char* malformed : {"b'1x1'", ".1.5", ".5+y", "0x1G", "'A"})
+  for (const char* malformed : {"b'1x1'", ".1.5", ".5+y", "0x1G", "'A", ".", "0x", "b''"})
     EXPECT_EQ(ParseLiteralValue(malformed, hexFn), std::nullopt) << malformed;
   EXPECT_EQ(ParseLiteralValue("'A'", hexFn), 65);
   EXPECT_EQ(ParseLiteralValue(".7", hexFn), 7);
@@ -103,4 +106,50 @@ TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits
   EXPECT_THROW(ParseLiteralValue(c, "0x8000"), StatementFailure);
   EXPECT_THROW(ParseLiteralValue(c, "0x"), std::exception);
   EXPECT_EQ(f.diagnostics.lines.size(), 1u);
+}
+
+// An empty or malformed literal is no number: each is a counted error at its
+// line, in every place a literal is read, and a refused DIM places nothing.
+TEST(MalformedLiterals, AreCountedErrorsAtTheirLine) {
+  setenv("VELDRANO_LANG", "en", 1);
+  struct Case {
+    std::vector<std::string> lines;  // after DIM a AS BYTE, from line 1
+    std::string literal;
+  };
+  const Case cases[] = {
+      {{"a = ."}, "."},
+      {{"a = 0x"}, "0x"},
+      {{"a = ''"}, "''"},
+      {{"a = a * 0x"}, "0x"},
+      {{"FOR a = . TO .10", "NEXT"}, "."},
+      {{"IF a > '' THEN", "END IF"}, "''"},
+      {{"DIM t(.1.2) AS BYTE"}, ".1.2"},
+      {{"DIM t(0xG) AS BYTE"}, "0xG"},
+      {{"DIM t(b'2') AS BYTE"}, "b'2'"},
+      {{"DIM t(.5x) AS BYTE"}, ".5x"},
+      {{"DIM t(-.5) AS BYTE"}, "-.5"},
+  };
+  for (const Case& k : cases) {
+    std::vector<std::string> source = {"DIM a AS BYTE"};
+    source.insert(source.end(), k.lines.begin(), k.lines.end());
+    veldrano::compiler::testing::CompileFixture f(source);
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    const auto& d = f.diagnostics.lines;
+    SCOPED_TRACE(::testing::PrintToString(d));
+    ASSERT_FALSE(d.empty()) << k.lines[0];
+    EXPECT_EQ(d[0], "1 - " + k.literal + " Constant not valid") << k.lines[0];
+    EXPECT_GE(f.model->compiler.ErrorCount, 2) << k.lines[0];  // and the total
+    for (const std::string& line : f.Asm()) EXPECT_EQ(line.rfind("t:", 0), std::string::npos) << k.lines[0];
+    EXPECT_TRUE(f.messages.shown.empty()) << k.lines[0];
+  }
+  // Well-formed indexes give their value: .10 and 10 both declare t(0) to t(10).
+  for (const char* dim : {"DIM t(.10) AS BYTE", "DIM t(10) AS BYTE", "DIM t(0x0A) AS BYTE"}) {
+    veldrano::compiler::testing::CompileFixture f({dim});
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    EXPECT_EQ(f.model->compiler.ErrorCount, 1) << dim << ::testing::PrintToString(f.diagnostics.lines);
+    EXPECT_NE(std::find_if(f.Asm().begin(), f.Asm().end(),
+                           [](const std::string& l) { return l.rfind("t:.11", 0) == 0; }),
+              f.Asm().end())
+        << dim;
+  }
 }

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
@@ -30,14 +31,6 @@ constexpr TypeWord kTypeWords[] = {
     {"LONG", VariableType::Long, 3},
 };
 
-// The declared upper index: the array index of token 1 ("0x" and hexadecimal
-// digits for a number), 0 without one.
-int32_t DeclaredBound(Compiler& c) {
-  const std::string& name = c.Token(1);
-  if (!IsArrayRef(name)) return 0;
-  const std::string index = GetArrayIndex(name);
-  return Hex_to_Dec(index.size() > 2 ? index.substr(2) : std::string(), c.io.messages);
-}
 
 void CountDataMemory(Compiler& c, int32_t bound, int bytesPerElement) {
   const int64_t total = static_cast<int64_t>(c.records.DataMemoryUsed) +
@@ -48,8 +41,29 @@ void CountDataMemory(Compiler& c, int32_t bound, int bytesPerElement) {
 
 }  // namespace
 
+std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name) {
+  if (!IsArrayRef(name)) return 0;
+  // A decimal number comes as "0x" and hexadecimal digits.
+  const std::string index = GetArrayIndex(name);
+  if (!LiteralWellFormed(index)) return std::nullopt;
+  auto hexToDec = [&c](const std::string& digits) -> long {
+    try {
+      return Hex_to_Dec(digits, c.io.messages);
+    } catch (const HexConversionError&) {
+      return std::numeric_limits<long>::max();
+    }
+  };
+  const std::optional<int16_t> value = ParseLiteralValue(index, hexToDec);
+  return value ? std::optional<int32_t>(*value) : std::numeric_limits<int32_t>::max();
+}
+
 void CompileDim(Compiler& c) {
-  const int32_t bound = DeclaredBound(c);
+  const std::optional<int32_t> declared = DeclaredBound(c, c.Token(1));
+  if (!declared) {
+    AddError(c, c.CurrentLine, GetArrayIndex(c.Token(1)) + LoadText(21));
+    return;
+  }
+  const int32_t bound = *declared;
   std::string name = c.Token(1);
   if (bound == 0 && IsArrayRef(name)) name = StripArrayIndex(name);
 

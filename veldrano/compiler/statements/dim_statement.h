@@ -1,8 +1,17 @@
 #pragma once
 // The DIM statement: declares a variable and gives it RAM.
+#include <cstdint>
+#include <optional>
+#include <string>
+
 namespace veldrano::compiler {
 
 struct Compiler;
+
+// The declared highest index of a DIM's name: 0 without an index, else the
+// value of the index written as a decimal number or a well-formed literal
+// (INT32_MAX for one beyond 16 bits); nullopt for any other index.
+std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name);
 
 // Reads name, bound and type from LineTokens, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,

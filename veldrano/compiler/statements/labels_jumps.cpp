@@ -4,12 +4,15 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -17,17 +20,11 @@ namespace {
 constexpr const char* kIndent = "        ";
 constexpr const char* kUserLabelPrefix = "LABEL_";
 
-// The name a label line of the generated program defines: the text in
-// column 1 up to a blank, tab or colon; empty for other lines.
-std::string DefinedLabel(const std::string& line) {
-  if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == ';' || line[0] == '#') return {};
-  return line.substr(0, line.find_first_of(" \t:;"));
-}
-
-// What a source line contributes to the user-label family.
+// What a source line contributes to the user-label family, or the name it declares.
+enum class NameUse { Jump, Label, Dim };
 struct UserLabelUse {
-  std::string name;   // the name after "LABEL_"
-  bool defines = false;
+  std::string name;   // the name after "LABEL_"; for a DIM the declared name
+  NameUse kind = NameUse::Jump;
 };
 
 bool UseOfLine(const std::string& line, UserLabelUse& use) {
@@ -37,12 +34,18 @@ bool UseOfLine(const std::string& line, UserLabelUse& use) {
   const std::string word = vb::LCase(tokens[0]);
   if (word == "goto" || word == "call") {
     if (tokens[1].empty()) return false;
-    use = {tokens[1], false};
+    use = {tokens[1], NameUse::Jump};
+    return true;
+  }
+  if (word == "dim") {
+    const std::string name = tokens[1].substr(0, tokens[1].find('('));
+    if (name.empty()) return false;
+    use = {name, NameUse::Dim};
     return true;
   }
   if (!tokens[0].empty() && tokens[0].back() == ':') {
     const std::size_t colon = line.find(':');
-    use = {line.substr(0, colon), true};
+    use = {line.substr(0, colon), NameUse::Label};
     return true;
   }
   return false;
@@ -85,12 +88,21 @@ void EmitLabel(Compiler& c) {
 }
 
 void ReportLabelClashes(Compiler& c, long lineCount) {
-  // How often the generated program defines each label.
+  // How often the generated program defines each name, and which names it
+  // defines outside its variable blocks (labels, EQUs, macros).
   std::unordered_map<std::string, int> defined;
+  std::unordered_set<std::string> inCode;
   const LineBuffer& program = c.out.buffer();
+  bool inBlock = false;
   for (std::size_t i = 0; i < program.Count(); ++i) {
-    const std::string label = DefinedLabel(program.Get(i));
-    if (!label.empty()) ++defined[label];
+    const std::string& line = program.Get(i);
+    const std::string word = vb::UCase(vb::Trim(line).substr(0, 6));
+    if (word == "CBLOCK") inBlock = true;
+    if (word.rfind("ENDC", 0) == 0) inBlock = false;
+    const std::string name = DefinedName(line);
+    if (name.empty()) continue;
+    ++defined[name];
+    if (!inBlock) inCode.insert(name);
   }
   // Labels that the source's label lines define.
   std::unordered_map<std::string, int> byUser;
@@ -98,16 +110,22 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
   for (long i = 0; i < lineCount; ++i) {
     UserLabelUse use;
     if (!UseOfLine(vb::Trim(c.EditorLine(i)), use)) continue;
-    if (use.defines) ++byUser[kUserLabelPrefix + use.name];
+    if (use.kind == NameUse::Label) ++byUser[kUserLabelPrefix + use.name];
     uses.emplace_back(i, use);
   }
   const long savedLine = c.CurrentLine;
   for (const auto& [line, use] : uses) {
+    c.CurrentLine = line;
+    if (use.kind == NameUse::Dim) {
+      // A variable lives in a block; the same name outside it is the compiler's.
+      // The families of generated names are refused by the DIM's check already.
+      if (inCode.contains(use.name) && !InGeneratedNameFamily(use.name)) AddError(c, line, use.name + LoadText(58));
+      continue;
+    }
     const std::string label = kUserLabelPrefix + use.name;
     const auto it = defined.find(label);
     if (it == defined.end() || it->second <= byUser[label]) continue;
-    c.CurrentLine = line;
-    AddError(c, line, use.name + " : " + label + " is a label of the compiler");
+    AddError(c, line, use.name + " : " + label + LoadText(151));
   }
   c.CurrentLine = savedLine;
 }

@@ -116,6 +116,23 @@ TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
   EXPECT_TRUE(Has(d, "5 - 0 : LABEL_0 is a label of the compiler"));
 }
 
+// A variable whose name the generated program also gives a routine or label is
+// refused at its DIM; a variable of the LABEL family is refused before it is
+// placed, so the user's label of that name stays the user's.
+TEST(LabelClashes, VariablesNamedLikeTheCompilersLabelsAreCountedErrorsAtTheirDim) {
+  CompileFixture f({"DIM va AS BYTE", "DIM High_Int AS BYTE", "DIM LABEL_top AS BYTE", "top:", "va = va * .3",
+                    "GOTO top"});
+  const CompileResult r = CompileProject(*f.compiler, false);
+  EXPECT_EQ(r.errorCount, 2) << ::testing::PrintToString(f.diagnostics.lines);
+  EXPECT_TRUE(Has(f.diagnostics.lines, "2 - LABEL_top Name labels reserved to the compiler"));
+  Compiler& c = *f.compiler;
+  c.out.Line("High_Int");  // the interrupt routine, in a build with interrupts
+  const int32_t before = f.model->compiler.ErrorCount;
+  ReportLabelClashes(c, c.EditorLineCount());
+  EXPECT_EQ(f.model->compiler.ErrorCount - before, 1);
+  EXPECT_TRUE(Has(f.diagnostics.lines, "1 - High_Int Name labels reserved to the compiler"));
+}
+
 TEST(FunctionMacros, TableEntryAndMacroHeader) {
   CompileFixture f;
   auto table = std::make_unique<FunctionTable>();

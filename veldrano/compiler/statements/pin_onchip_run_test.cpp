@@ -104,6 +104,38 @@ TEST_P(PinRun, ToggleRotateAndReverseChangeWhatTheyName) {
   EXPECT_EQ(sim.ReadRegister("TRISC"), trisC);
 }
 
+// A pin named by DIM answers to both names, on ports with and without a
+// second bank copy.
+TEST_P(PinRun, APinNamedByDimKeepsItsOwnName) {
+  const std::string device = GetParam();
+  const Lines source = {"DIM led AS PORTB 0", "DIM lamp AS PORTD 1", "DIM beep AS PORTC 2", "DIM x AS BYTE",
+                        "x = .0", "t0:", "RB0 = .1", "ON RD1", "beep = .1", "t1:", "TOGGLE RB0", "lamp = .0",
+                        "OFF RC2", "IF RB0 = .0 THEN", "x = .5", "END IF", "t2:", "led = .1", "TOGGLE RD1",
+                        "IF RD1 = .1 THEN", "x = x + .1", "END IF", "t3:", "REVERSE RB0 & lamp", "t4:", "GOTO t4"};
+  qorsim::BasicProgram p = Build(source, device, "alias");
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  const uint32_t x = qorsim::CblockAddresses(p.asmLines).at("x");
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t1", 1000), qorsim::StopReason::kReached);
+  EXPECT_TRUE(sim.Pins().Level("RB0"));
+  EXPECT_TRUE(sim.Pins().Level("RD1"));
+  EXPECT_TRUE(sim.Pins().Level("RC2"));
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t2", 1000), qorsim::StopReason::kReached);
+  EXPECT_FALSE(sim.Pins().Level("RB0"));
+  EXPECT_FALSE(sim.Pins().Level("RD1"));
+  EXPECT_FALSE(sim.Pins().Level("RC2"));
+  EXPECT_EQ(sim.Read(x), 5);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t3", 1000), qorsim::StopReason::kReached);
+  EXPECT_TRUE(sim.Pins().Level("RB0"));
+  EXPECT_TRUE(sim.Pins().Level("RD1"));
+  EXPECT_EQ(sim.Read(x), 6);
+  const uint8_t trisB = sim.ReadRegister("TRISB"), trisD = sim.ReadRegister("TRISD");
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_t4", 1000), qorsim::StopReason::kReached);
+  EXPECT_EQ(sim.ReadRegister("TRISB"), trisB ^ 0x01);
+  EXPECT_EQ(sim.ReadRegister("TRISD"), trisD ^ 0x02);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, PinRun, ::testing::ValuesIn(kTwoCores));
 
 TEST(PinRun, ReverseAndToggleOnGpio) {

@@ -86,7 +86,7 @@ void EmitReverse(Compiler& c, const std::vector<std::string>& pins) {
       for (const std::string& pin : pins) {
         if (pin.empty()) continue;
         for (int n = 0; n < 8; ++n) {
-          if (vb::UCase(d.RegisterMap(bank, address, n).BitName) != vb::UCase(pin)) continue;
+          if (!BitCalled(d.RegisterMap(bank, address, n), pin)) continue;
           c.out.Line(AsmInstruction("bsf", "WREG1," + std::to_string(n)));
           matched = true;
         }

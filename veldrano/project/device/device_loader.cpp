@@ -456,6 +456,7 @@ Outcome DeviceLoader::Register(const Fields& f) {
         else if (code == "w") cell.BitAccess = kBitWriteOnly;
       }
       cell.BitName = bitName;
+      cell.DeviceBitName = bitName;
       cell.BitDefined = true;
       cell.RegisterName = name;
       device_.PinFunctionNameList += bitName + "\n";

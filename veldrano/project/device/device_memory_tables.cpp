@@ -27,6 +27,7 @@ int BankOfAddress(const DeviceRecords& device, int32_t address) {
 void CopyBits(RegisterMap& map, int fromBank, int toBank, int address) {
   for (int bit = 0; bit < kBitLimit; ++bit) {
     map(toBank, address, bit).BitName = map(fromBank, address, bit).BitName;
+    map(toBank, address, bit).DeviceBitName = map(fromBank, address, bit).DeviceBitName;
     map(toBank, address, bit).BitDefined = map(fromBank, address, bit).BitDefined;
   }
 }

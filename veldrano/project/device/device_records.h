@@ -49,6 +49,7 @@ struct RegisterMapCell {
   std::string BitNumberText;  // BIT variable's bit number
   bool HoldsBitVariables = false;
   std::string BitName;
+  std::string DeviceBitName;  // BitName as the device gives it; a pin named by DIM keeps it
   std::string BitText2;       // bit name of the non-memory-mapped register
   bool IsWord = false;
   bool IsLong = false;

@@ -276,7 +276,7 @@ bool FindBit(SymbolLookupContext& context, std::string_view name, std::string_vi
       return true;
     }
     for (int bit = 0; bit < kBitLimit; ++bit) {
-      if (vb::SameText(map(bank, address, bit).BitName, prepared)) {
+      if (BitCalled(map(bank, address, bit), prepared)) {
         matchBank = bank;
         matchAddress = address;
         matchBit = bit;
@@ -318,6 +318,10 @@ bool FindBit(SymbolLookupContext& context, std::string_view name, std::string_vi
 }
 
 }  // namespace
+
+bool BitCalled(const RegisterMapCell& cell, std::string_view name) {
+  return vb::SameText(cell.BitName, name) || (!cell.DeviceBitName.empty() && vb::SameText(cell.DeviceBitName, name));
+}
 
 bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
   return FindBit(context, name, owner, true);

@@ -36,6 +36,9 @@ bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::str
 // A bit by a register's own bit name only; a pin function of that name is not it.
 bool FindRegisterBitSymbol(SymbolLookupContext& context, std::string_view name);
 bool FindBitSymbolBase(SymbolLookupContext& context, std::string_view name);
+// Whether a bit goes by the name (any case): its BitName, or the device's own
+// name of a pin that DIM named.
+bool BitCalled(const RegisterMapCell& cell, std::string_view name);
 bool FindConfigField(DeviceRecords& device, std::string_view name);
 // Whether PinFunctionNameList, VariableSymbolList or DeviceSymbolList holds
 // the name as a line, compared case-blind.

@@ -150,6 +150,7 @@ const TextEntry kTextTable[] = {
     {148, "not done save to save now?", nullptr},
     {149, "Pause", "Pausa"},
     {150, "Elaboration in progress", "Elaborazione in corso"},
+    {151, " is a label of the compiler", nullptr},
     {200, "Oscillator", nullptr},
     {201, "Watchdog Timer", nullptr},
     {202, "Power-up Timer", nullptr},
