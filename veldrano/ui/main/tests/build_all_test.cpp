@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "common/profile_file.h"
@@ -271,6 +272,53 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
     for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
       ShowAt(*f.window, size, std::string("summary_failed_") + row.name);
     }
+  }
+}
+
+// The user's files under the outputs' names: one the program includes, and
+// an empty folder. Build all keeps each as it was and fails with the
+// assembler's refusal, shown as a stopped build.
+TEST(BuildAllTest, NoFileTheSourceReadsAndNoFolderIsRemovedUnderAnOutputName) {
+  const std::string notes = "; the user's notes\r\n";
+  const struct {
+    const char* output;
+    bool included;
+    std::string refusal;
+  } rows[] = {
+      {"J.HEX", true, "\"J.HEX\" not written: it is a file the source read."},
+      {"J.COD", true, "J.COD\" not written: it is a file the source read."},
+      {"J.ERR", true, "\"J.ERR\" not written: it is a file the source read."},
+      {"J.LST", false, "\"J.LST\" not written: it is not a regular file."},
+  };
+  for (const auto& row : rows) {
+    AppFixture f(std::string("kept_output_") + row.output);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // Halvoren's refusal on standard error, no message box
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    f.window->Load();
+    f.PickProcessor("16F84A");
+    const std::string include = row.included ? std::string("ASM include \"") + row.output + "\"\r\n" : "";
+    f.SaveNewProject("J.MPT", "DIM x AS BYTE\r\n" + include + "x = .1\r\n");
+    const std::filesystem::path kept = f.folder / row.output;
+    if (row.included) {
+      std::ofstream(kept, std::ios::binary) << notes;
+    } else {
+      std::filesystem::create_directory(kept);
+    }
+    f.window->ToolbarClick(7);  // Build all
+
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << row.output << ": " << box.text;
+    if (row.included) {
+      EXPECT_EQ(common::ReadFileBytes(kept), notes) << row.output;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(kept)) << row.output;
+    }
+    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << row.output << ": " << f.window->ActivityCell();
+    const std::vector<std::string> lines = ListLines(f.window->Tools().Output().Form().lists[kAssemblerPanel]);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&row](const std::string& line) {
+      return line.find(row.refusal) != std::string::npos;
+    })) << row.output;
+    EXPECT_FALSE(Exists(f.folder / "J.HEX") && row.output != std::string("J.HEX")) << row.output;
   }
 }
 
