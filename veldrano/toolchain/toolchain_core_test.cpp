@@ -175,15 +175,16 @@ TEST_F(BuildSummaryTest, PercentagesRoundHalvesToEven) {
 TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
   model.DeviceName = "16f84a";
   model.OscillatorHz = "4000000";
-  grid.SetCell(2, 2, "120");
+  // The last assembly's figures: a program of 120 words, one error.
+  const std::map<std::pair<int, int>, std::string> assembly = {
+      {{2, 2}, "120"}, {{2, 3}, "6"}, {{1, 5}, "1"}, {{1, 6}, "3"}, {{1, 7}, "2"}};
+  for (const auto& [cell, text] : assembly) grid.SetCell(cell.first, cell.second, text);
   RefreshBuildSummary(model, grid, "11/14/23", "10:13:20 PM");
   EXPECT_EQ(grid.Cell(1, 8), "Qor16f84a OSC=4MHz  11/14/23  10:13:20 PM");
-  EXPECT_EQ(grid.Cell(2, 2), "120");
   EXPECT_EQ(grid.Cell(1, 3), "7");
-  EXPECT_EQ(grid.Cell(2, 3), "0");
-  EXPECT_EQ(grid.Cell(1, 5), "0");
   EXPECT_EQ(grid.Cell(2, 6), "2");
-  EXPECT_EQ(grid.Cell(1, 7), "");
+  for (const auto& [cell, text] : assembly) EXPECT_EQ(grid.Cell(cell.first, cell.second), text);
+  EXPECT_EQ(grid.looks[std::make_pair(1, 5)], std::make_pair(kErrorCountColor, true));
 }
 
 // A refresh (a processor change) after a build with errors: the counts it

@@ -72,7 +72,11 @@ void ToolChain::DiscardOutputs() {
   if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) assembler_->RemoveOutputs(*asmPath);
 }
 
-void ToolChain::ShowStoppedBuild() { ui::ShowStoppedBuild(*grid_); }
+void ToolChain::ShowStoppedBuild() {
+  buildNote_.clear();
+  buildStopped_ = true;
+  ui::ShowStoppedBuild(*grid_);
+}
 
 void ToolChain::ShowErrors() {
   if (model_.compiler.ErrorCount >= 2) {
@@ -83,6 +87,8 @@ void ToolChain::ShowErrors() {
 }
 
 void ToolChain::LoadBuildSummary() {
+  buildNote_.clear();
+  buildStopped_ = false;
   ui::LoadBuildSummary(model_, editors_->AsmPathLabel(), *grid_,
                        [this](const std::string& line) { output_->AddAssemblerLine(line); });
 }
@@ -95,7 +101,11 @@ void ToolChain::RefreshBuildSummary() {
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(QLatin1Char('t'));
   const std::string time = ToCp1252(locale.toString(QTime(now.hour, now.minute, now.second), timeFormat.trimmed()));
-  ui::RefreshBuildSummary(model_, *grid_, date, time);
+  if (buildStopped_) {
+    WriteDeviceStatus(model_, *grid_, date, time);
+  } else {
+    ui::RefreshBuildSummary(model_, *grid_, date, time);
+  }
 }
 
 void ToolChain::ColourCountCells() { ui::ColourCountCells(*grid_); }

@@ -322,6 +322,60 @@ TEST(BuildAllTest, NoFileTheSourceReadsAndNoFolderIsRemovedUnderAnOutputName) {
   }
 }
 
+// The cells of the two figure rows, with the colours of the count cells, and
+// the activity cell.
+std::vector<std::string> SummaryFigures(MainWindow& window) {
+  SummaryBar& summary = *window.Summary();
+  std::vector<std::string> figures;
+  for (int row : {1, 2}) {
+    for (int column = 1; column < kStatusColumn; ++column) {
+      std::string figure = summary.Cell(row, column);
+      if (column >= 5) figure += " " + summary.summaryGrid->item(row, column)->background().color().name().toStdString();
+      figures.push_back(figure);
+    }
+  }
+  figures.push_back(window.ActivityCell());
+  return figures;
+}
+
+// Save after a build: the summary goes on telling what the build gave, a good
+// one, one whose assembly listed an error, and one that stopped.
+TEST(BuildAllTest, SaveKeepsTheLastBuildsFiguresInTheSummary) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::function<void(AppFixture&)> cause;
+    std::vector<std::pair<std::pair<int, int>, std::string>> shown;  // some cells of the build
+  } rows[] = {
+      {"GOOD", "DIM x AS BYTE\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "0"}}},
+      {"ASMERROR", "DIM x AS BYTE\r\nASM goto nowhere\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "1"}}},
+      {"STOPPED", "DIM x AS BYTE\r\nx = .1\r\n",
+       [](AppFixture& f) { std::filesystem::create_directory(f.folder / "STOPPED.LST"); }, {{{1, 5}, ""}, {{2, 3}, ""}}},
+  };
+  for (const auto& row : rows) {
+    AppFixture f(std::string("save_after_build_") + row.name);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    f.window->Load();
+    f.PickProcessor("16F84A");
+    f.SaveNewProject(std::string(row.name) + ".MPT", row.source);
+    row.cause(f);
+    f.window->ToolbarClick(7);  // Build all
+    SummaryBar& summary = *f.window->Summary();
+    for (const auto& [cell, text] : row.shown) {
+      ASSERT_EQ(summary.Cell(cell.first, cell.second), text) << row.name << " " << cell.first << "," << cell.second;
+    }
+    const std::vector<std::string> built = SummaryFigures(*f.window);
+    if (std::string(row.name) == "GOOD") EXPECT_NE(summary.Cell(2, 3), "0") << summary.Cell(2, 2);
+
+    f.window->ToolbarClick(2);  // Save
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << row.name << ": " << box.text;
+    EXPECT_EQ(SummaryFigures(*f.window), built) << row.name;
+    ShowAt(*f.window, QSize(1024, 768), std::string("summary_after_save_") + row.name);
+  }
+}
+
 // The status column lies inside the window with its texts whole at 1024 and
 // at 800 pixels; a text cut all the same shows whole on a hover.
 TEST(BuildAllTest, TheSummaryShowsItsStatusTextsWholeAt1024And800Pixels) {
