@@ -1,5 +1,6 @@
 #include "veldrano/toolchain/build_summary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "veldrano/base/runtime_text.h"
@@ -97,6 +98,11 @@ void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std
   grid.SetCell(2, 6, CompilerCount(model.compiler.MessageCount));
   grid.SetCell(1, 3, std::to_string(Percentage(model.compiler.DataMemoryUsed, model.device.DataMemoryTotal)));
   ColourCountCells(grid);
+}
+
+bool IsCountCell(int row, int column) {
+  return std::any_of(kCountCells.begin(), kCountCells.end(),
+                     [&](const CountCell& cell) { return cell.row == row && cell.column == column; });
 }
 
 void ColourCountCells(SummaryGrid& grid) {

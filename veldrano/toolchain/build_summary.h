@@ -50,6 +50,9 @@ void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std
 // that stopped stay away.
 void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::string& date, const std::string& time);
 
+// One of the error, message and warning cells.
+bool IsCountCell(int row, int column);
+
 // Colours the error, message and warning cells by their counts; a cell
 // without a figure stays uncoloured.
 void ColourCountCells(SummaryGrid& grid);  // Bandiera

@@ -115,6 +115,10 @@ bool ToolChain::Running() const { return assembler_->Running() || programmer_->R
 void ToolChain::ClearCompilerList() { output_->ClearCompilerList(); }
 void ToolChain::AddCompilerLine(const std::string& text) { output_->AddCompilerLine(text); }
 void ToolChain::AddCompilerDiagnostic(const CompilerDiagnostic& d) { output_->AddCompilerLine(d.text, d.line); }
-void ToolChain::SetSummaryCell(int row, int column, const std::string& text) { grid_->SetCell(row, column, text); }
+void ToolChain::SetSummaryCell(int row, int column, const std::string& text) {
+  grid_->SetCell(row, column, text);
+  // A count the compile writes shows in its colour at once.
+  if (IsCountCell(row, column)) ui::ColourCountCells(*grid_);
+}
 
 }  // namespace veldrano::ui

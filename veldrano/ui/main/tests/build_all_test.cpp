@@ -376,6 +376,41 @@ TEST(BuildAllTest, SaveKeepsTheLastBuildsFiguresInTheSummary) {
   }
 }
 
+// While the assembler runs, the compiler's Errors cell shows the errors the
+// compile found, in their colour: none, not the closing total line, after a
+// build whose compile had one.
+TEST(BuildAllTest, TheCompilersErrorsCellShowsTheCompilesOwnCountWhileItAssembles) {
+  AppFixture f("errors_cell_while_assembling");
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.window->Load();
+  f.PickProcessor("16F84A");
+  f.SaveNewProject("PAUSE.MPT", "DIM x AS BYTE\r\nx = y)(\r\n");
+  f.window->ToolbarClick(7);  // Build all: one error, the cell red
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "1");
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM x AS BYTE\r\nx = .1\r\n");
+  std::filesystem::rename(f.programFolder / "halvoren", f.programFolder / "halvoren.real");
+  std::filesystem::copy_file(std::filesystem::path(VELDRANO_SOURCE_DIR) /
+                                 "veldrano/ui/main/tests/fixtures/halvoren_pausing_standin.sh",
+                             f.programFolder / "halvoren");
+  SummaryBar& summary = *f.window->Summary();
+  std::vector<std::string> during;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (f.window->Tools().Running()) {
+      during.push_back(summary.Cell(2, 5) + " " + summary.summaryGrid->item(2, 5)->background().color().name().toStdString());
+    }
+  });
+  watch.start(200);
+  f.window->ToolbarClick(7);  // Build all
+  watch.stop();
+  ASSERT_FALSE(during.empty());
+  for (const std::string& cell : during) EXPECT_EQ(cell, "0 #80ff80");
+  EXPECT_EQ(summary.Cell(2, 5), "0");
+  EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
+}
+
 // The status column lies inside the window with its texts whole at 1024 and
 // at 800 pixels; a text cut all the same shows whole on a hover.
 TEST(BuildAllTest, TheSummaryShowsItsStatusTextsWholeAt1024And800Pixels) {
