@@ -325,23 +325,6 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
   return result;
 }
 
-bool HoldsImage(const std::filesystem::path& file) {
-  // Far beyond the dump of the largest program memory.
-  constexpr std::uintmax_t kImageSizeLimit = std::uintmax_t{64} << 20;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > kImageSizeLimit || ec)
-    return false;
-  const std::optional<std::string> bytes = common::ReadFileBytes(file);
-  if (!bytes) return false;
-  const std::vector<std::string> lines = common::SplitLines(*bytes);
-  if (lines.size() >= 2 && lines[0].empty() && lines[1].rfind("Source File : ", 0) == 0) return true;
-  auto isRecord = [](const std::string& line) {
-    return line.size() >= 2 && (line[0] == ':' || line[0] == 'S') &&
-           std::all_of(line.begin() + 1, line.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-  };
-  return !lines.empty() && std::all_of(lines.begin(), lines.end(), isRecord);
-}
-
 void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs,
                          StaleFiles which) {
   if (hexName.empty()) return;

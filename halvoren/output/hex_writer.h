@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/output_contents.h"
 #include "halvoren/output/output_files.h"
 
 namespace halvoren {
@@ -39,9 +40,7 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
 HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
                             const std::vector<std::string>& inputs = {}, OutputFiles* outputs = nullptr);
 
-// True when the file is a regular file that holds a program image: hex
-// records (":" or "S" and hex digits on each line) or an ASCII dump.
-bool HoldsImage(const std::filesystem::path& file);
+using common::HoldsImage;
 
 // Which files under the image names are removed: any, or only those that
 // hold an image (before a run knows its includes, another file under such a

@@ -1,6 +1,10 @@
 #include "veldrano/toolchain/assembler_outputs.h"
 
+#include <array>
+
+#include "common/output_contents.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/toolchain/asm_includes.h"
 
 namespace veldrano::ui {
 
@@ -22,10 +26,32 @@ std::vector<std::string> AssemblerArguments(const std::string& deviceName, const
   return arguments;
 }
 
-std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath) {
-  for (const char* extension : {".LST", ".ERR", ".COD", ".HEX"}) {
+namespace {
+
+struct OutputKind {
+  const char* extension;
+  bool (*holdsOutput)(const std::filesystem::path&);
+};
+constexpr std::array<OutputKind, 4> kOutputKinds = {{{".LST", common::HoldsListing},
+                                                     {".ERR", common::HoldsErrorLines},
+                                                     {".COD", common::HoldsDebugFile},
+                                                     {".HEX", common::HoldsImage}}};
+
+}  // namespace
+
+bool ReadBySources(const std::filesystem::path& file, const std::filesystem::path& asmPath,
+                   const std::vector<std::filesystem::path>& sources) {
+  return AnyMayInclude(IncludedFiles(sources, asmPath.parent_path()), file);
+}
+
+std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath,
+                                                    const std::vector<std::filesystem::path>& sources) {
+  const auto included = IncludedFiles(sources, asmPath.parent_path());
+  for (const OutputKind& kind : kOutputKinds) {
+    const std::filesystem::path output = AssemblerOutputPath(asmPath, kind.extension);
+    if (AnyMayInclude(included, output) || !kind.holdsOutput(output)) continue;
     std::error_code error;
-    std::filesystem::remove(AssemblerOutputPath(asmPath, extension), error);
+    std::filesystem::remove(output, error);
   }
   const std::filesystem::path hex = AssemblerOutputPath(asmPath, ".HEX");
   std::error_code error;

@@ -28,9 +28,17 @@ struct LeftOverImage {
   std::filesystem::file_time_type written;
 };
 
-// Removes the HEX, LST, ERR and COD of an earlier run beside `asmPath`; the
-// HEX when it stays.
-std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath);
+// Removes the HEX, LST, ERR and COD of an earlier run beside `asmPath`: only
+// a regular file that holds what a run writes under its name, and never one
+// that `sources` (the .ASM, the BASIC source) include. Returns the HEX when it
+// stays.
+std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath,
+                                                    const std::vector<std::filesystem::path>& sources);
+
+// True when `file` is one of the files that `sources`, run in the folder of
+// `asmPath`, include.
+bool ReadBySources(const std::filesystem::path& file, const std::filesystem::path& asmPath,
+                   const std::vector<std::filesystem::path>& sources);
 
 // True while `image` is the file at `hexPath`, not written since.
 bool IsLeftOver(const std::optional<LeftOverImage>& image, const std::filesystem::path& hexPath);

@@ -1,5 +1,6 @@
 #include "veldrano/toolchain/build_summary.h"
 
+#include <algorithm>
 #include <array>
 
 #include "veldrano/base/runtime_text.h"
@@ -84,18 +85,24 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
   grid.SetCell(2, 3, std::to_string(used + free > 0 ? Percentage(used, free + used) : 0));
 }
 
-void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
-                       const std::string& time) {
+void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::string& date, const std::string& time) {
   grid.SetCell(1, 8, "Qor" + model.DeviceName + " OSC=" + FormatFrequency(model.OscillatorHz) + "  " + date + "  " +
                          time);
+}
+
+void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
+                       const std::string& time) {
+  WriteDeviceStatus(model, grid, date, time);
   WriteDataMemory(model, grid);
-  grid.SetCell(1, 5, "0");
   grid.SetCell(2, 5, CompilerCount(model.compiler.ErrorCount));
-  grid.SetCell(1, 6, "0");
   grid.SetCell(2, 6, CompilerCount(model.compiler.MessageCount));
   grid.SetCell(1, 3, std::to_string(Percentage(model.compiler.DataMemoryUsed, model.device.DataMemoryTotal)));
-  grid.SetCell(2, 3, "0");
   ColourCountCells(grid);
+}
+
+bool IsCountCell(int row, int column) {
+  return std::any_of(kCountCells.begin(), kCountCells.end(),
+                     [&](const CountCell& cell) { return cell.row == row && cell.column == column; });
 }
 
 void ColourCountCells(SummaryGrid& grid) {

@@ -41,9 +41,17 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
 
 // CaricaBox2Dinamic: rewrites data memory and the compiler counts from the
 // model, and the count cells' colours to match; `date` and `time` as the
-// user's locale writes them.
+// user's locale writes them. The assembler's figures and the program memory
+// stay as the last build left them.
 void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time);
+
+// The device status text of CaricaBox2Dinamic alone: the figures of a build
+// that stopped stay away.
+void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::string& date, const std::string& time);
+
+// One of the error, message and warning cells.
+bool IsCountCell(int row, int column);
 
 // Colours the error, message and warning cells by their counts; a cell
 // without a figure stays uncoloured.

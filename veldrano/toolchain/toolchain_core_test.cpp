@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "common/scratch_test_support.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/toolchain/asm_includes.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/toolchain/build_summary.h"
 #include "veldrano/toolchain/error_file_reader.h"
@@ -172,15 +175,16 @@ TEST_F(BuildSummaryTest, PercentagesRoundHalvesToEven) {
 TEST_F(BuildSummaryTest, DynamicRefreshWritesTheModelsCellsOnly) {
   model.DeviceName = "16f84a";
   model.OscillatorHz = "4000000";
-  grid.SetCell(2, 2, "120");
+  // The last assembly's figures: a program of 120 words, one error.
+  const std::map<std::pair<int, int>, std::string> assembly = {
+      {{2, 2}, "120"}, {{2, 3}, "6"}, {{1, 5}, "1"}, {{1, 6}, "3"}, {{1, 7}, "2"}};
+  for (const auto& [cell, text] : assembly) grid.SetCell(cell.first, cell.second, text);
   RefreshBuildSummary(model, grid, "11/14/23", "10:13:20 PM");
   EXPECT_EQ(grid.Cell(1, 8), "Qor16f84a OSC=4MHz  11/14/23  10:13:20 PM");
-  EXPECT_EQ(grid.Cell(2, 2), "120");
   EXPECT_EQ(grid.Cell(1, 3), "7");
-  EXPECT_EQ(grid.Cell(2, 3), "0");
-  EXPECT_EQ(grid.Cell(1, 5), "0");
   EXPECT_EQ(grid.Cell(2, 6), "2");
-  EXPECT_EQ(grid.Cell(1, 7), "");
+  for (const auto& [cell, text] : assembly) EXPECT_EQ(grid.Cell(cell.first, cell.second), text);
+  EXPECT_EQ(grid.looks[std::make_pair(1, 5)], std::make_pair(kErrorCountColor, true));
 }
 
 // A refresh (a processor change) after a build with errors: the counts it
@@ -204,16 +208,86 @@ TEST_F(BuildSummaryTest, DynamicRefreshColoursTheCountsItWrites) {
   EXPECT_EQ(grid.looks[std::make_pair(2, 7)], Look(kNoFigureColor, false));
 }
 
-TEST(AssemblerOutputs, RemovingOutputsTakesEveryFileOfTheRunButTheSource) {
-  const fs::path folder = Scratch("remove_outputs");
-  for (const char* name : {"DEMO.ASM", "DEMO.LST", "DEMO.ERR", "DEMO.COD", "DEMO.HEX", "DEMO.MPT"}) {
-    std::ofstream(folder / name) << "x";
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Outputs of a real run (the error file of a run with errors) under the
+// names of the project DEMO.
+void WriteRunOutputs(const fs::path& folder) {
+  for (const char* extension : {".LST", ".COD", ".HEX"}) {
+    fs::copy_file(kFixtures / (std::string("RUN") + extension), folder / (std::string("DEMO") + extension));
   }
-  EXPECT_FALSE(RemoveAssemblerOutputs(folder / "DEMO.ASM").has_value());
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename().string());
-  std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"DEMO.ASM", "DEMO.MPT"}));
+  fs::copy_file(kFixtures / "DEMO.ERR", folder / "DEMO.ERR");
+}
+
+TEST(AssemblerOutputs, RemovesOnlyWhatARunWritesAndNothingTheSourceReads) {
+  const std::vector<std::string> outputs = {"DEMO.COD", "DEMO.ERR", "DEMO.HEX", "DEMO.LST"};
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> arrange;  // the .ASM and the BASIC source are written after
+    std::string asmText, basicText;
+    std::vector<std::string> left;  // besides DEMO.ASM and DEMO.MPT
+  } cases[] = {
+      {"run", WriteRunOutputs, " movlw 1\r\n", "x = .1\r\n", {}},
+      {"empty text outputs",
+       [](const fs::path& f) {
+         std::ofstream(f / "DEMO.LST");
+         std::ofstream(f / "DEMO.ERR");
+       },
+       "", "", {}},
+      {"the user's files",
+       [](const fs::path& f) {
+         for (const char* name : {"DEMO.LST", "DEMO.ERR", "DEMO.HEX"}) std::ofstream(f / name) << "notes\r\n";
+         std::ofstream(f / "DEMO.COD") << std::string(512, 'x');
+       },
+       "", "", outputs},
+      {"folders", [&outputs](const fs::path& f) { for (const auto& name : outputs) fs::create_directory(f / name); },
+       "", "", outputs},
+      {"included by the .ASM", WriteRunOutputs,
+       " include \"DEMO.HEX\"\r\nlabel\tINCLUDE\tdemo.cod ; as written\r\n #include <DEMO.ERR>\r\n", "",
+       {"DEMO.COD", "DEMO.ERR", "DEMO.HEX"}},
+      {"included by the BASIC source and by a file it includes",
+       [](const fs::path& f) {
+         WriteRunOutputs(f);
+         std::ofstream(f / "defs.inc") << " include \"DEMO.LST\"\r\n";
+       },
+       " movlw 1\r\n", "ASM include \"./DEMO.HEX\"\r\nASM include \"DEFS.INC\"\r\n",
+       {"DEMO.HEX", "DEMO.LST", "defs.inc"}},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = Scratch(std::string("remove_outputs_") + c.name);
+    c.arrange(folder);
+    std::ofstream(folder / "DEMO.ASM") << c.asmText;
+    std::ofstream(folder / "DEMO.MPT") << c.basicText;
+    const auto left = RemoveAssemblerOutputs(folder / "DEMO.ASM", {folder / "DEMO.ASM", folder / "DEMO.MPT"});
+    std::vector<std::string> expected = c.left;
+    expected.insert(expected.end(), {"DEMO.ASM", "DEMO.MPT"});
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected) << c.name;
+    // A HEX that stays is told as left over.
+    const bool hexLeft = std::find(expected.begin(), expected.end(), "DEMO.HEX") != expected.end();
+    EXPECT_EQ(left.has_value(), hexLeft) << c.name;
+  }
+}
+
+TEST(AssemblerOutputs, IncludeLinesNameTheFileTheAssemblerReads) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+      {" include \"J.HEX\"", "J.HEX"},
+      {"\tINCLUDE <p16f84a.inc> ; device", "p16f84a.inc"},
+      {"#include defs", "defs.ASM"},
+      {"start include sub\\J.ERR;comment", "sub/J.ERR"},
+      {"ASM include \"J.COD\"", "J.COD"},
+      {" include \"name with blanks.inc\"", "name with blanks.inc"},
+      {" movlw include", std::nullopt},
+      {"; include \"J.HEX\"", std::nullopt},
+      {" include", std::nullopt},
+      {"x = include", std::nullopt},
+  };
+  for (const auto& [line, name] : cases) EXPECT_EQ(IncludedName(line), name) << line;
 }
 
 TEST(ProgrammerCommand, CommandLinesOfTheFourModes) {

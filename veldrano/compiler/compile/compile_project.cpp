@@ -134,7 +134,7 @@ void PostBalanceErrors(Compiler& c) {
 }
 
 void PostTotals(Compiler& c) {
-  AddError(c, LoadText(17) + std::to_string(c.records.ErrorCount));
+  AddErrorTotal(c, LoadText(17) + std::to_string(c.records.ErrorCount));
   AddMessage(c, LoadText(27) + std::to_string(c.records.MessageCount));
 }
 

@@ -57,7 +57,7 @@ TEST(CompileProject, CommentOnlySourceGivesCommentsSkeletonJumpAndEnd) {
   EXPECT_EQ(f.diagnostics.lines, (Lines{"Total errors = 0", "Total messages = 0"}));
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
   EXPECT_EQ(f.model->compiler.MessageCount, 1);
-  EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "1");
+  EXPECT_EQ((f.diagnostics.cells[{2, 5}]), "0");  // the errors found, without the total line
   EXPECT_EQ(r.errorCount, 1);
 }
 

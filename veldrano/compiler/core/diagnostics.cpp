@@ -7,16 +7,23 @@ namespace {
 
 CompilerDiagnostic OfLine(long line, const std::string& text) { return {line, std::to_string(line) + " - " + text}; }
 
-}  // namespace
-
-void AddError(Compiler& c, const CompilerDiagnostic& d) {
+// Posts the diagnostic as an error and shows `shown` in the Errors cell.
+void PostError(Compiler& c, const CompilerDiagnostic& d, int shown) {
   c.io.diagnostics.AddCompilerDiagnostic(d);
   ++c.records.ErrorCount;
-  c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(c.records.ErrorCount));
+  c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(shown));
   c.StatementErrorFlag = true;
 }
+
+}  // namespace
+
+void AddError(Compiler& c, const CompilerDiagnostic& d) { PostError(c, d, c.records.ErrorCount + 1); }
 void AddError(Compiler& c, const std::string& text) { AddError(c, CompilerDiagnostic{std::nullopt, text}); }
 void AddError(Compiler& c, long line, const std::string& text) { AddError(c, OfLine(line, text)); }
+
+void AddErrorTotal(Compiler& c, const std::string& text) {
+  PostError(c, CompilerDiagnostic{std::nullopt, text}, c.records.ErrorCount);
+}
 
 void AddMessage(Compiler& c, const CompilerDiagnostic& d) {
   c.io.diagnostics.AddCompilerDiagnostic(d);

@@ -17,6 +17,11 @@ void AddError(Compiler& c, const std::string& text);
 // A diagnostic of source line `line`, shown as line & " - " & text.
 void AddError(Compiler& c, long line, const std::string& text);
 
+// The closing "Total errors = " line: posted and counted as AddError does
+// (a compile without errors ends with ErrorCount 1), while the Errors cell
+// shows the errors the compile found, without this line.
+void AddErrorTotal(Compiler& c, const std::string& text);
+
 // The same, counted as messages.
 void AddMessage(Compiler& c, const CompilerDiagnostic& d);
 void AddMessage(Compiler& c, const std::string& text);

@@ -63,8 +63,12 @@ bool AssemblerRunner::AssembleProject() {
   return RunHalvoren(*halvoren, *asmPath);
 }
 
+std::vector<std::filesystem::path> AssemblerRunner::Sources(const std::filesystem::path& asmPath) {
+  return {asmPath, editors_.BasicPathLabel()};
+}
+
 void AssemblerRunner::RemoveOutputs(const std::filesystem::path& asmPath) {
-  if (auto left = RemoveAssemblerOutputs(asmPath)) {
+  if (auto left = RemoveAssemblerOutputs(asmPath, Sources(asmPath))) {
     leftOver_ = std::move(left);
   } else if (leftOver_ && leftOver_->hex == AssemblerOutputPath(asmPath, ".HEX")) {
     leftOver_.reset();
@@ -128,7 +132,9 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     report_("HALVOREN ended abnormally: " + ToCp1252(process.errorString()));
     return false;
   }
-  const auto errors = ReadErrorFile(AssemblerOutputPath(asmPath, ".ERR"));
+  // An error file the source reads is the user's, not what this run wrote.
+  const std::filesystem::path errorFile = AssemblerOutputPath(asmPath, ".ERR");
+  const auto errors = ReadBySources(errorFile, asmPath, Sources(asmPath)) ? std::nullopt : ReadErrorFile(errorFile);
   if (process.exitCode() != 0 && !(errors && errors->errorCount > 0)) {
     // A failure of the run itself (an output not written, a limit) leaves
     // no error line for the summary to count.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "veldrano/toolchain/assembler_outputs.h"
 
@@ -40,14 +41,16 @@ class AssemblerRunner {
   // run then takes no input until it ends).
   void SetProgressWindow(ProgressWindow* progress) { progress_ = progress; }
   // Removes the outputs of an earlier run beside `asmPath`: a build that does
-  // not complete leaves no image that a programming tool could take. A HEX
-  // that cannot be removed is remembered as left over.
+  // not complete leaves no image that a programming tool could take. Files
+  // the sources include stay; a HEX that stays is remembered as left over.
   void RemoveOutputs(const std::filesystem::path& asmPath);
   // `hexPath` is an image that a build could not remove, unchanged since.
   bool ImageLeftOver(const std::filesystem::path& hexPath) const { return IsLeftOver(leftOver_, hexPath); }
 
  private:
   bool RunHalvoren(const std::filesystem::path& program, const std::filesystem::path& asmPath);
+  // The .ASM and the BASIC source: what they include is never removed.
+  std::vector<std::filesystem::path> Sources(const std::filesystem::path& asmPath);
 
   ProjectModel& model_;
   AsmEditorAccess& editors_;

@@ -216,7 +216,9 @@ void MainWindow::ReloadOutputWindow() {
 }
 
 void MainWindow::SetActivity(int textNumber) {
-  summary_->SetCell(kActivityRow, kStatusColumn, LoadText(textNumber));
+  // Idle, the cell goes on telling how the last build ended.
+  const std::string note = tools_ ? tools_->BuildNote() : std::string();
+  summary_->SetCell(kActivityRow, kStatusColumn, textNumber == 149 && !note.empty() ? note : LoadText(textNumber));
 }
 
 void MainWindow::SetBusy(bool busy) {

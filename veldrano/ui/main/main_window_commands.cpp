@@ -134,13 +134,15 @@ void MainWindow::BuildAll() {
     // A save that failed, an abort, no assembler: nothing of this build to show.
     tools_->ShowStoppedBuild();
     tools_->ShowErrors();
-    summary_->SetCell(kActivityRow, kStatusColumn, "Build stopped at " + DateAndTime(clock_->Now()));
+    tools_->SetBuildNote("Build stopped at " + DateAndTime(clock_->Now()));
+    SetStatus(149);
     return;
   }
   tools_->LoadBuildSummary();
   tools_->ColourCountCells();
   tools_->ShowErrors();
-  summary_->SetCell(kActivityRow, kStatusColumn, LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
+  tools_->SetBuildNote(LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
+  SetStatus(149);
 }
 
 void MainWindow::LinkClick(int index) {

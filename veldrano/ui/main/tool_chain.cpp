@@ -72,7 +72,11 @@ void ToolChain::DiscardOutputs() {
   if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) assembler_->RemoveOutputs(*asmPath);
 }
 
-void ToolChain::ShowStoppedBuild() { ui::ShowStoppedBuild(*grid_); }
+void ToolChain::ShowStoppedBuild() {
+  buildNote_.clear();
+  buildStopped_ = true;
+  ui::ShowStoppedBuild(*grid_);
+}
 
 void ToolChain::ShowErrors() {
   if (model_.compiler.ErrorCount >= 2) {
@@ -83,6 +87,8 @@ void ToolChain::ShowErrors() {
 }
 
 void ToolChain::LoadBuildSummary() {
+  buildNote_.clear();
+  buildStopped_ = false;
   ui::LoadBuildSummary(model_, editors_->AsmPathLabel(), *grid_,
                        [this](const std::string& line) { output_->AddAssemblerLine(line); });
 }
@@ -95,7 +101,11 @@ void ToolChain::RefreshBuildSummary() {
   QString timeFormat = locale.timeFormat(QLocale::LongFormat);
   timeFormat.remove(QLatin1Char('t'));
   const std::string time = ToCp1252(locale.toString(QTime(now.hour, now.minute, now.second), timeFormat.trimmed()));
-  ui::RefreshBuildSummary(model_, *grid_, date, time);
+  if (buildStopped_) {
+    WriteDeviceStatus(model_, *grid_, date, time);
+  } else {
+    ui::RefreshBuildSummary(model_, *grid_, date, time);
+  }
 }
 
 void ToolChain::ColourCountCells() { ui::ColourCountCells(*grid_); }
@@ -105,6 +115,10 @@ bool ToolChain::Running() const { return assembler_->Running() || programmer_->R
 void ToolChain::ClearCompilerList() { output_->ClearCompilerList(); }
 void ToolChain::AddCompilerLine(const std::string& text) { output_->AddCompilerLine(text); }
 void ToolChain::AddCompilerDiagnostic(const CompilerDiagnostic& d) { output_->AddCompilerLine(d.text, d.line); }
-void ToolChain::SetSummaryCell(int row, int column, const std::string& text) { grid_->SetCell(row, column, text); }
+void ToolChain::SetSummaryCell(int row, int column, const std::string& text) {
+  grid_->SetCell(row, column, text);
+  // A count the compile writes shows in its colour at once.
+  if (IsCountCell(row, column)) ui::ColourCountCells(*grid_);
+}
 
 }  // namespace veldrano::ui

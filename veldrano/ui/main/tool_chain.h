@@ -4,6 +4,8 @@
 // window owns one and connects the editors to it once they are there.
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "veldrano/base/diagnostics_sink.h"
 #include "veldrano/ui/main/asm_editor_access.h"
@@ -49,13 +51,18 @@ class ToolChain : public DiagnosticsSink {
   // A build that did not complete: the outputs of an earlier run go, so the
   // summary and a programming tool cannot take them.
   void DiscardOutputs();
-  // The summary of a build that stopped: no figures and no colours.
+  // The summary of a build that stopped: no figures and no colours, until
+  // the summary is loaded again.
   void ShowStoppedBuild();
   // After a build with errors: the output window in front with the panel
   // that lists them open.
   void ShowErrors();
   void LoadBuildSummary();
   void RefreshBuildSummary();  // CaricaBox2Dinamic
+  // The line that tells how the last Build all ended, shown in the activity
+  // cell while idle; empty once the summary is loaded or stopped otherwise.
+  void SetBuildNote(std::string note) { buildNote_ = std::move(note); }
+  const std::string& BuildNote() const { return buildNote_; }
   void ColourCountCells();  // Bandiera
   // The assembler or the programming tool is running.
   bool Running() const;
@@ -77,6 +84,8 @@ class ToolChain : public DiagnosticsSink {
   std::unique_ptr<OutputWindow> output_;
   std::unique_ptr<AssemblerRunner> assembler_;
   std::unique_ptr<ProgrammerRunner> programmer_;
+  std::string buildNote_;
+  bool buildStopped_ = false;  // the summary shows no figures until it is loaded again
 };
 
 }  // namespace veldrano::ui

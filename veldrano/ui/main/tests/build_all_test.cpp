@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "common/profile_file.h"
@@ -272,6 +273,142 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
       ShowAt(*f.window, size, std::string("summary_failed_") + row.name);
     }
   }
+}
+
+// The user's files under the outputs' names: one the program includes, and
+// an empty folder. Build all keeps each as it was and fails with the
+// assembler's refusal, shown as a stopped build.
+TEST(BuildAllTest, NoFileTheSourceReadsAndNoFolderIsRemovedUnderAnOutputName) {
+  const std::string notes = "; the user's notes\r\n";
+  const struct {
+    const char* output;
+    bool included;
+    std::string refusal;
+  } rows[] = {
+      {"J.HEX", true, "\"J.HEX\" not written: it is a file the source read."},
+      {"J.COD", true, "J.COD\" not written: it is a file the source read."},
+      {"J.ERR", true, "\"J.ERR\" not written: it is a file the source read."},
+      {"J.LST", false, "\"J.LST\" not written: it is not a regular file."},
+  };
+  for (const auto& row : rows) {
+    AppFixture f(std::string("kept_output_") + row.output);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // Halvoren's refusal on standard error, no message box
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    f.window->Load();
+    f.PickProcessor("16F84A");
+    const std::string include = row.included ? std::string("ASM include \"") + row.output + "\"\r\n" : "";
+    f.SaveNewProject("J.MPT", "DIM x AS BYTE\r\n" + include + "x = .1\r\n");
+    const std::filesystem::path kept = f.folder / row.output;
+    if (row.included) {
+      std::ofstream(kept, std::ios::binary) << notes;
+    } else {
+      std::filesystem::create_directory(kept);
+    }
+    f.window->ToolbarClick(7);  // Build all
+
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << row.output << ": " << box.text;
+    if (row.included) {
+      EXPECT_EQ(common::ReadFileBytes(kept), notes) << row.output;
+    } else {
+      EXPECT_TRUE(std::filesystem::is_directory(kept)) << row.output;
+    }
+    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << row.output << ": " << f.window->ActivityCell();
+    const std::vector<std::string> lines = ListLines(f.window->Tools().Output().Form().lists[kAssemblerPanel]);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&row](const std::string& line) {
+      return line.find(row.refusal) != std::string::npos;
+    })) << row.output;
+    EXPECT_FALSE(Exists(f.folder / "J.HEX") && row.output != std::string("J.HEX")) << row.output;
+  }
+}
+
+// The cells of the two figure rows, with the colours of the count cells, and
+// the activity cell.
+std::vector<std::string> SummaryFigures(MainWindow& window) {
+  SummaryBar& summary = *window.Summary();
+  std::vector<std::string> figures;
+  for (int row : {1, 2}) {
+    for (int column = 1; column < kStatusColumn; ++column) {
+      std::string figure = summary.Cell(row, column);
+      if (column >= 5) figure += " " + summary.summaryGrid->item(row, column)->background().color().name().toStdString();
+      figures.push_back(figure);
+    }
+  }
+  figures.push_back(window.ActivityCell());
+  return figures;
+}
+
+// Save after a build: the summary goes on telling what the build gave, a good
+// one, one whose assembly listed an error, and one that stopped.
+TEST(BuildAllTest, SaveKeepsTheLastBuildsFiguresInTheSummary) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::function<void(AppFixture&)> cause;
+    std::vector<std::pair<std::pair<int, int>, std::string>> shown;  // some cells of the build
+  } rows[] = {
+      {"GOOD", "DIM x AS BYTE\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "0"}}},
+      {"ASMERROR", "DIM x AS BYTE\r\nASM goto nowhere\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "1"}}},
+      {"STOPPED", "DIM x AS BYTE\r\nx = .1\r\n",
+       [](AppFixture& f) { std::filesystem::create_directory(f.folder / "STOPPED.LST"); }, {{{1, 5}, ""}, {{2, 3}, ""}}},
+  };
+  for (const auto& row : rows) {
+    AppFixture f(std::string("save_after_build_") + row.name);
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+    f.window->Load();
+    f.PickProcessor("16F84A");
+    f.SaveNewProject(std::string(row.name) + ".MPT", row.source);
+    row.cause(f);
+    f.window->ToolbarClick(7);  // Build all
+    SummaryBar& summary = *f.window->Summary();
+    for (const auto& [cell, text] : row.shown) {
+      ASSERT_EQ(summary.Cell(cell.first, cell.second), text) << row.name << " " << cell.first << "," << cell.second;
+    }
+    const std::vector<std::string> built = SummaryFigures(*f.window);
+    if (std::string(row.name) == "GOOD") EXPECT_NE(summary.Cell(2, 3), "0") << summary.Cell(2, 2);
+
+    f.window->ToolbarClick(2);  // Save
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << row.name << ": " << box.text;
+    EXPECT_EQ(SummaryFigures(*f.window), built) << row.name;
+    ShowAt(*f.window, QSize(1024, 768), std::string("summary_after_save_") + row.name);
+  }
+}
+
+// While the assembler runs, the compiler's Errors cell shows the errors the
+// compile found, in their colour: none, not the closing total line, after a
+// build whose compile had one.
+TEST(BuildAllTest, TheCompilersErrorsCellShowsTheCompilesOwnCountWhileItAssembles) {
+  AppFixture f("errors_cell_while_assembling");
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.window->Load();
+  f.PickProcessor("16F84A");
+  f.SaveNewProject("PAUSE.MPT", "DIM x AS BYTE\r\nx = y)(\r\n");
+  f.window->ToolbarClick(7);  // Build all: one error, the cell red
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "1");
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM x AS BYTE\r\nx = .1\r\n");
+  std::filesystem::rename(f.programFolder / "halvoren", f.programFolder / "halvoren.real");
+  std::filesystem::copy_file(std::filesystem::path(VELDRANO_SOURCE_DIR) /
+                                 "veldrano/ui/main/tests/fixtures/halvoren_pausing_standin.sh",
+                             f.programFolder / "halvoren");
+  SummaryBar& summary = *f.window->Summary();
+  std::vector<std::string> during;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (f.window->Tools().Running()) {
+      during.push_back(summary.Cell(2, 5) + " " + summary.summaryGrid->item(2, 5)->background().color().name().toStdString());
+    }
+  });
+  watch.start(200);
+  f.window->ToolbarClick(7);  // Build all
+  watch.stop();
+  ASSERT_FALSE(during.empty());
+  for (const std::string& cell : during) EXPECT_EQ(cell, "0 #80ff80");
+  EXPECT_EQ(summary.Cell(2, 5), "0");
+  EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();
 }
 
 // The status column lies inside the window with its texts whole at 1024 and
