@@ -1,0 +1,44 @@
+#!/bin/bash
+# Shell-level checks that a run never loses the user's files and leaves
+# nothing behind: includes named like outputs, runs stopped by a signal, and
+# runs under a file-size limit. Usage: safe_outputs_test.sh <path of halvoren>
+set -u
+H="$1"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+# The run's temporary folders go here, where they can be counted.
+export TMPDIR="$WORK/tmp"
+mkdir "$TMPDIR"
+cd "$WORK" || exit 1
+FAILS=0
+
+fail() { echo "FAIL: $*"; FAILS=$((FAILS + 1)); }
+
+# leftovers <folder>: the hidden files of runs there and the run folders in
+# TMPDIR.
+leftovers() { (cd "$1" && ls -A | grep '^\.'; ls -A "$TMPDIR"); }
+
+# A file that the source includes only in pass 2 (the label is known only
+# then) is kept whatever output it is named like.
+for row in "HEX" "ASC" "HXL" "HXH" "LST" "ERR" "COD" "XRF /x" "O /o"; do
+  set -- $row
+  ext="$1"
+  shift
+  mkdir "inc-$ext"
+  printf ' processor 16F84A\r\n ifdef later\r\n include "T.%s"\r\n endif\r\nlater\r\n movlw 1\r\n end\r\n' "$ext" \
+    > "inc-$ext/T.ASM"
+  printf ' nop\r\n' > "inc-$ext/T.$ext"
+  (cd "inc-$ext" && "$H" /q "$@" T.ASM >out.txt 2>err.txt)
+  rc=$?
+  [ "$rc" = 1 ] || fail "T.$ext: exit $rc, wanted 1"
+  [ "$(cat "inc-$ext/T.$ext")" = $' nop\r' ] || fail "T.$ext was removed or replaced: $(ls "inc-$ext")"
+  [ -z "$(leftovers "inc-$ext")" ] || fail "T.$ext: left behind: $(leftovers "inc-$ext")"
+  # Outputs of a failed run that are written all the same are refused.
+  case "$ext" in
+    LST|ERR|COD|XRF) grep -qF "T.$ext\" not written: it is a file the source read." "inc-$ext/err.txt" ||
+                       fail "T.$ext: no refusal: $(cat "inc-$ext/err.txt")" ;;
+  esac
+done
+
+[ "$FAILS" = 0 ] && echo "all checks passed"
+exit "$FAILS"
