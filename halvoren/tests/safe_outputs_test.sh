@@ -40,5 +40,38 @@ for row in "HEX" "ASC" "HXL" "HXH" "LST" "ERR" "COD" "XRF /x" "O /o"; do
   esac
 done
 
+# A run stopped by a signal in pass 2 leaves neither its temporary outputs
+# nor its spool folders. Pass 2 has begun once the line spool exists; a run
+# that ends before the signal reaches it is tried again with a longer source.
+set -m  # background runs keep the default SIGINT
+# long_source <file> <lines>
+long_source() {
+  { printf ' processor 16F84A\r\n nop\r\n nolist\r\n'; yes 'x set 1' | head -n "$2"; printf ' end\r\n'; } > "$1"
+}
+for mode in "" "/o"; do
+  for sig in TERM INT HUP; do
+    what="${mode:-hex} $sig"
+    mkdir -p stop && rm -rf stop/*
+    lines=1000000
+    for attempt in 1 2 3 4; do
+      long_source stop/T.ASM "$lines"
+      (cd stop && exec "$H" /q $mode T.ASM >/dev/null 2>&1) &
+      pid=$!
+      while kill -0 "$pid" 2>/dev/null && ! ls "$TMPDIR"/halvoren-cod-*/__file.lst >/dev/null 2>&1; do sleep 0.005; done
+      kill -"$sig" "$pid" 2>/dev/null
+      wait "$pid"
+      rc=$?
+      [ "$rc" -lt 128 ] || break
+      rm -rf "${TMPDIR:?}"/* stop/T.*
+      lines=$((lines * 2))
+    done
+    [ "$rc" = $((128 + $(kill -l "$sig"))) ] || fail "$what: exit $rc, not stopped by the signal"
+    [ -z "$(leftovers stop)" ] || fail "$what: left behind: $(leftovers stop)"
+    [ "$(ls stop)" = T.ASM ] || fail "$what: files: $(ls stop)"
+    rm -rf "${TMPDIR:?}"/*
+  done
+done
+set +m
+
 [ "$FAILS" = 0 ] && echo "all checks passed"
 exit "$FAILS"
