@@ -65,14 +65,20 @@ extern "C" void RemoveTemporariesAndDie(int signal) {
 void CatchSignals() {
   static std::once_flag once;
   std::call_once(once, [] {
-    for (int s : kEndingSignals) {
+    auto leftAtDefault = [](int s) {
       struct sigaction old {};
-      if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+      return ::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL;
+    };
+    for (int s : kEndingSignals) {
+      if (!leftAtDefault(s)) continue;
       struct sigaction now {};
       now.sa_handler = RemoveTemporariesAndDie;
       sigemptyset(&now.sa_mask);
       ::sigaction(s, &now, nullptr);
     }
+    // A write past the file-size limit then fails (EFBIG) and the writer
+    // reports it, as on a full disk.
+    if (leftAtDefault(SIGXFSZ)) std::signal(SIGXFSZ, SIG_IGN);
   });
 }
 

@@ -2,7 +2,9 @@
 // The temporary files and folders of the runs in progress. Every one is made
 // through MakeTemporary, which records it where a signal handler can read
 // it: a signal that ends the process (SIGTERM, SIGINT, SIGHUP, each only
-// where the program left the default in place) removes them all first.
+// where the program left the default in place) removes them all first. A
+// write past the file-size limit fails as on a full disk, rather than ending
+// the process with its temporaries still there.
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -73,5 +73,20 @@ for mode in "" "/o"; do
 done
 set +m
 
+# Under a file-size limit a write that passes it fails as on a full disk:
+# the run says so, fails, and leaves nothing.
+mkdir limit
+{ printf ' processor 18F452\r\n'; for i in $(seq 0 15999); do printf ' movlw %d\r\n' $((i % 256)); done
+  printf ' end\r\n'; } > limit/T.ASM
+for kb in 4 20 64 200; do
+  (cd limit && ulimit -f "$kb" && exec "$H" /q T.ASM >out.txt 2>err.txt)
+  rc=$?
+  [ "$rc" = 1 ] || fail "limit ${kb}k: exit $rc, wanted 1"
+  grep -qx 'I/O Error: Disk write error.' limit/err.txt || fail "limit ${kb}k: stderr: $(cat limit/err.txt)"
+  [ -z "$(leftovers limit)" ] || fail "limit ${kb}k: left behind: $(leftovers limit)"
+  [ "$(ls limit)" = "$(printf 'T.ASM\nerr.txt\nout.txt')" ] || fail "limit ${kb}k: files: $(ls limit)"
+  rm -rf "${TMPDIR:?}"/* limit/.T.*
+done
+
 [ "$FAILS" = 0 ] && echo "all checks passed"
 exit "$FAILS"
