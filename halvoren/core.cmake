@@ -87,5 +87,7 @@ veldrano_add_command_test(NAME halvoren_cli_tests
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/cli_test.sh $<TARGET_FILE:halvoren>)
 veldrano_add_command_test(NAME halvoren_language_tests
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/language_test.sh $<TARGET_FILE:halvoren>)
+veldrano_add_command_test(NAME halvoren_safe_outputs_tests
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/safe_outputs_test.sh $<TARGET_FILE:halvoren>)
 veldrano_add_command_test(NAME halvoren_image_tests
   COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/image_test.sh $<TARGET_FILE:halvoren> ${CMAKE_SOURCE_DIR}/data)

@@ -20,6 +20,7 @@ constexpr std::size_t kLineRecordsPerBlock = 85;
 constexpr std::size_t kFileSlotSize = 64;
 constexpr std::size_t kFileSlots = 8;
 constexpr std::size_t kSourcePathLimit = 62;
+constexpr const char* kSpoolFolder = "halvoren-cod";
 
 void CloseAndForget(std::FILE*& f) {
   if (f) std::fclose(f);
@@ -37,24 +38,13 @@ DebugTables::~DebugTables() { Discard(); }
 void DebugTables::Discard() {
   CloseAndForget(lines_);
   CloseAndForget(messages_);
-  if (!folder_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(folder_, ec);
-    folder_.clear();
-  }
-}
-
-bool DebugTables::EnsureFolder() {
-  if (!folder_.empty()) return true;
-  std::string pattern = (std::filesystem::temp_directory_path() / "halvoren-cod-XXXXXX").string();
-  if (char* made = ::mkdtemp(pattern.data())) folder_ = made;
-  return !folder_.empty();
+  folder_.Remove();
 }
 
 void DebugTables::PassStarted(bool passOne) {
   if (passOne) return;
   CloseAndForget(lines_);
-  if (EnsureFolder()) lines_ = std::fopen((folder_ / "__file.lst").c_str(), "w+b");
+  if (folder_.Make(kSpoolFolder)) lines_ = std::fopen((folder_.path() / "__file.lst").c_str(), "w+b");
   if (!lines_) diag_.Report(104, "__file.lst");
   lineBlock_.fill(0);
   lineRecords_ = 0;
@@ -106,7 +96,7 @@ void DebugTables::DebugMessage(char type, const std::string& rawText) {
   const std::string text = rawText.substr(0, std::min<std::size_t>(rawText.size(), 255));
   if (!messagesStarted_) {
     messagesStarted_ = true;
-    if (EnsureFolder()) messages_ = std::fopen((folder_ / "___asrt.___").c_str(), "w+b");
+    if (folder_.Make(kSpoolFolder)) messages_ = std::fopen((folder_.path() / "___asrt.___").c_str(), "w+b");
     if (!messages_) {
       boxes_.ShowErrorBox("Couldn't open Assert file \"___asrt.___\".");
       state_.FatalStop = true;

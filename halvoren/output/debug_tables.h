@@ -9,6 +9,7 @@
 
 #include "halvoren/output/cod_block_file.h"
 #include "halvoren/output/output_streamer.h"
+#include "halvoren/output/temporaries.h"
 
 namespace halvoren {
 
@@ -45,7 +46,6 @@ class DebugTables : public OutputStreamer {
   void Discard();
 
  private:
-  bool EnsureFolder();
   void AppendSpoolBlock(std::FILE*& spool, const CodBlock& block);
   void CopySpool(std::FILE*& spool, std::size_t firstField, std::size_t lastField);
 
@@ -54,7 +54,7 @@ class DebugTables : public OutputStreamer {
   SourceFileList& files_;
   Diagnostics& diag_;
   MessageBoxes& boxes_;
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;  // the spools
   std::FILE* lines_ = nullptr;
   std::FILE* messages_ = nullptr;
   CodBlock lineBlock_{};

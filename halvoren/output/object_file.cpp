@@ -117,11 +117,7 @@ ObjectFile::~ObjectFile() {
 
 void ObjectFile::RemoveSpools() {
   for (SpoolFile* f : {&contents_, &lines_, &relocations_, &strings_, &symbols_}) f->Close();
-  if (!tempDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempDir_, ec);
-    tempDir_.clear();
-  }
+  tempDir_.Remove();
 }
 
 bool ObjectFile::Open(const std::string& name, const std::string& file) {
@@ -140,13 +136,12 @@ bool ObjectFile::Open(const std::string& name, const std::string& file) {
   stringLength_ = 4;
 
   // The spool files live in a folder of this run only.
-  std::string pattern = (std::filesystem::temp_directory_path() / "halvoren-obj-XXXXXX").string();
-  if (char* made = ::mkdtemp(pattern.data())) tempDir_ = made;
+  tempDir_.Make("halvoren-obj");
   struct Spool { SpoolFile* file; const char* name; };
   for (const Spool& s : {Spool{&contents_, "___cont.fil"}, Spool{&lines_, "___line.fil"},
                          Spool{&relocations_, "___reloc.fil"}, Spool{&strings_, "___str.fil"},
                          Spool{&symbols_, "___sym.fil"}}) {
-    if (tempDir_.empty() || !s.file->Create(tempDir_ / s.name))
+    if (tempDir_.empty() || !s.file->Create(tempDir_.path() / s.name))
       diag_.Report(105, std::string("temporary file \"") + s.name + "\"");
   }
   return true;

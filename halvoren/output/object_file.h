@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "halvoren/output/output_streamer.h"
+#include "halvoren/output/temporaries.h"
 #include "halvoren/output/program_image.h"
 
 namespace halvoren {
@@ -143,7 +144,7 @@ class ObjectFile : public OutputStreamer {
   MessageBoxes& boxes_;
   std::string fileName_;
   std::string filePath_;  // where its bytes are written
-  std::filesystem::path tempDir_;
+  TemporaryFolder tempDir_;
   SpoolFile object_, contents_, lines_, relocations_, strings_, symbols_;
   std::vector<SectionRecord> sections_;
   int savedSection_ = 0;

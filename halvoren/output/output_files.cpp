@@ -1,66 +1,21 @@
 #include "halvoren/output/output_files.h"
 
-#include <array>
 #include <cerrno>
-#include <atomic>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/atomic_write.h"
 #include "common/same_file.h"
+#include "halvoren/output/temporaries.h"
 
 namespace halvoren {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The temporary files of the runs in progress, in a form a signal handler
-// can read: a signal that ends the process removes them first.
-struct PendingFile {
-  std::atomic<bool> claimed{false};  // taken by a run
-  std::atomic<bool> used{false};     // its path is complete
-  char path[4096] = {};
-};
-std::array<PendingFile, 64> pendingFiles;
-
-extern "C" void RemovePendingAndDie(int signal) {
-  for (PendingFile& f : pendingFiles)
-    if (f.used.load()) ::unlink(f.path);
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-}
-
-// Only where the program left the default in place.
-void CatchEndingSignals() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-      struct sigaction old {};
-      if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
-      struct sigaction now {};
-      now.sa_handler = RemovePendingAndDie;
-      sigemptyset(&now.sa_mask);
-      ::sigaction(s, &now, nullptr);
-    }
-  });
-}
-
-int HoldPending(const std::string& path) {
-  if (path.size() >= sizeof(PendingFile::path)) return -1;
-  for (std::size_t i = 0; i < pendingFiles.size(); ++i) {
-    PendingFile& f = pendingFiles[i];
-    if (f.claimed.exchange(true)) continue;
-    std::memcpy(f.path, path.c_str(), path.size() + 1);
-    f.used.store(true);
-    return static_cast<int>(i);
-  }
-  return -1;
-}
 
 // The tag of this process's temporary files: its number, so that a later run
 // can tell the files of a run that was killed.
@@ -103,22 +58,17 @@ OutputFiles::~OutputFiles() { Discard(); }
 std::string OutputFiles::Add(const std::string& target) {
   fs::path resolved = target;
   if (!common::ResolveLinks(resolved)) return {};
-  CatchEndingSignals();
   RemoveLeftovers(resolved);
-  // The ending signals wait while the file is made and recorded, so that a
-  // signal in between cannot leave it behind.
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&ending, s);
-  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
-  std::string work;
-  const int fd = common::CreateFileBeside(resolved, work, ProcessTag());
-  if (fd >= 0) {
+  Temporary work = MakeTemporary([&] {
+    std::string name;
+    const int fd = common::CreateFileBeside(resolved, name, ProcessTag());
+    if (fd < 0) return std::string();
     ::close(fd);
-    entries_.push_back({resolved.string(), work, HoldPending(work)});
-  }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return fd < 0 ? std::string{} : work;
+    return name;
+  });
+  if (work.path.empty()) return {};
+  entries_.push_back({resolved.string(), work});
+  return work.path;
 }
 
 OutputFiles::Entry* OutputFiles::Find(const std::string& target) {
@@ -130,14 +80,8 @@ OutputFiles::Entry* OutputFiles::Find(const std::string& target) {
 }
 
 void OutputFiles::Release(Entry& e) {
-  if (!e.work.empty()) ::unlink(e.work.c_str());
-  e.work.clear();
-  if (e.slot >= 0) {
-    PendingFile& f = pendingFiles[static_cast<std::size_t>(e.slot)];
-    f.used.store(false);
-    f.claimed.store(false);
-  }
-  e.slot = -1;
+  if (!e.work.path.empty()) ::unlink(e.work.path.c_str());
+  ForgetTemporary(e.work);
 }
 
 void OutputFiles::Drop(const std::string& target) {
@@ -147,14 +91,14 @@ void OutputFiles::Drop(const std::string& target) {
   }
   fs::path resolved = target;
   common::ResolveLinks(resolved);
-  entries_.push_back({resolved.string(), {}, -1});
+  entries_.push_back({resolved.string(), {}});
 }
 
 std::uint64_t OutputFiles::BytesWritten() const {
   std::uint64_t total = 0;
   for (const Entry& e : entries_) {
     struct stat info {};
-    if (!e.work.empty() && ::stat(e.work.c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
+    if (!e.work.path.empty() && ::stat(e.work.path.c_str(), &info) == 0) total += static_cast<std::uint64_t>(info.st_size);
   }
   return total;
 }
@@ -162,7 +106,7 @@ std::uint64_t OutputFiles::BytesWritten() const {
 std::vector<OutputFiles::Refusal> OutputFiles::Check(const std::vector<std::string>& inputs) const {
   std::vector<Refusal> refused;
   for (const Entry& e : entries_)
-    if (std::string why = RefusalReason(e.target, inputs); !why.empty() && !e.work.empty())
+    if (std::string why = RefusalReason(e.target, inputs); !why.empty() && !e.work.path.empty())
       refused.push_back({e.target, why});
   return refused;
 }
@@ -172,12 +116,12 @@ std::vector<OutputFiles::Refusal> OutputFiles::Commit(const std::vector<std::str
   for (Entry& e : entries_) {
     if (std::string why = RefusalReason(e.target, inputs); !why.empty()) {
       // A dropped target that is kept loses nothing.
-      if (!e.work.empty()) refused.push_back({e.target, why});
-    } else if (e.work.empty()) {
+      if (!e.work.path.empty()) refused.push_back({e.target, why});
+    } else if (e.work.path.empty()) {
       std::error_code ignored;
       fs::remove(e.target, ignored);
-    } else if (::rename(e.work.c_str(), e.target.c_str()) == 0) {
-      e.work.clear();
+    } else if (::rename(e.work.path.c_str(), e.target.c_str()) == 0) {
+      ForgetTemporary(e.work);
     } else {
       refused.push_back({e.target, std::string("cannot be replaced (") + std::strerror(errno) + ")"});
     }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "halvoren/output/temporaries.h"
+
 namespace halvoren {
 
 // Bytes one run may write over all its outputs: far beyond any program's
@@ -56,8 +58,7 @@ class OutputFiles {
  private:
   struct Entry {
     std::string target;  // links resolved
-    std::string work;    // the temporary file, empty once dropped
-    int slot = -1;       // its place in the table a signal handler cleans
+    Temporary work;      // the temporary file, empty once dropped
   };
   Entry* Find(const std::string& target);
   void Release(Entry& e);

@@ -190,7 +190,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   bool WriteHexOutput();
   // Removes the hex output of this source (of any earlier run too), keeping
   // every input file; every run that fails or writes no hex file calls it.
-  // Until pass 1 has read every include, only files that hold an image go.
+  // Until pass 2 has named every include, only files that hold an image go.
   void RemoveHexOutput();
   bool includesKnown_ = false;
 

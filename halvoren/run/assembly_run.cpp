@@ -56,12 +56,6 @@ void Assembler::RunPassOne() {
   AssembleLines();
   streams.PassEnded(true);
   if (SourceFileRecord* main = files.Find(0)) main->totalLines = main->linesRead;
-  // Every file the source reads is known now: what else lies under the
-  // image names is not kept.
-  if (!state.FatalStop) {
-    includesKnown_ = true;
-    RemoveHexOutput();
-  }
 }
 
 void Assembler::RunPassTwo() {
@@ -70,6 +64,12 @@ void Assembler::RunPassTwo() {
   ResetPassState();
   AssembleLines();
   streams.PassEnded(false);
+  // Every file the source names is known now (pass 2 may name one that pass
+  // 1 skipped): what else lies under the image names is not kept.
+  if (!state.FatalStop) {
+    includesKnown_ = true;
+    RemoveHexOutput();
+  }
   if (state.EndSeen) return;
   if (state.MacroRecording) diag.Report(129, "ENDM");
   diag.Report(129, "END");

@@ -95,6 +95,7 @@ std::vector<std::string> SourceFileList::Paths() const {
   std::vector<std::string> paths;
   paths.reserve(records_.size());
   for (const auto& r : records_) paths.push_back(r->path);
+  paths.insert(paths.end(), unrecorded_.begin(), unrecorded_.end());
   return paths;
 }
 

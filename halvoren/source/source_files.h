@@ -36,13 +36,20 @@ class SourceFileList {
   SourceFileRecord* FindByPath(std::string_view path);
   void ResetLineCounters();
   std::int32_t TotalLines() const;
-  // The paths of the files read in this run, as opened.
+  // A file the source names in pass 2 only: it gets no record and is not
+  // read, but it counts among the run's inputs all the same.
+  void AddUnrecorded(const std::string& path) { unrecorded_.push_back(path); }
+  // The paths of the files the source names in this run, as opened.
   std::vector<std::string> Paths() const;
-  void Clear() { records_.clear(); }
+  void Clear() {
+    records_.clear();
+    unrecorded_.clear();
+  }
   std::size_t Count() const { return records_.size(); }
 
  private:
   std::vector<std::unique_ptr<SourceFileRecord>> records_;
+  std::vector<std::string> unrecorded_;
 };
 
 // Loads a file into the record. A folder or other non-regular file cannot be

@@ -266,8 +266,8 @@ void SourceReader::PushInclude(const std::string& operand) {
   SourceFileRecord* rec = nullptr;
   if (state_.PassOne) {
     rec = &files_.Add(state_.IncludeCounter, path);
-  } else {
-    rec = files_.FindByPath(path);
+  } else if (rec = files_.FindByPath(path); !rec) {
+    files_.AddUnrecorded(path);
   }
   if (!rec || OpenSourceFile(*rec) != 0) {
     --state_.IncludeDepth;

@@ -1,0 +1,48 @@
+#pragma once
+// The temporary files and folders of the runs in progress. Every one is made
+// through MakeTemporary, which records it where a signal handler can read
+// it: a signal that ends the process (SIGTERM, SIGINT, SIGHUP, each only
+// where the program left the default in place) removes them all first. A
+// write past the file-size limit fails as on a full disk, rather than ending
+// the process with its temporaries still there.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace halvoren {
+
+// A temporary made by MakeTemporary: its path, empty when it could not be
+// made, and its place in the handler's table.
+struct Temporary {
+  std::string path;
+  int slot = -1;
+};
+
+// Runs `make`, which makes a file or a folder and returns its path (empty
+// when it fails), while the ending signals wait, so that none can come
+// between the making and the recording.
+Temporary MakeTemporary(const std::function<std::string()>& make);
+// Takes `t` out of the table, once its owner removed or renamed it.
+void ForgetTemporary(Temporary& t);
+
+// A folder of one run's spool files in the system's temporary folder.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() = default;
+  ~TemporaryFolder() { Remove(); }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  // A new folder "<prefix>-XXXXXX", unless there is one; false when it
+  // cannot be made.
+  bool Make(const char* prefix);
+  bool empty() const { return held_.path.empty(); }
+  std::filesystem::path path() const { return held_.path; }
+  // Removes the folder with what it holds.
+  void Remove();
+
+ private:
+  Temporary held_;
+};
+
+}  // namespace halvoren
