@@ -186,6 +186,33 @@ TEST(HelpErrors, NoLineGivesATextItsRowSaysIsNotGiven) {
   }
 }
 
+// <pre class="output"> and <code class="output">: a line of the compiler's
+// list as the page shows it, for the lines of data-source (split by "|") on
+// the chip, set-up and clock of the data- attributes, as for error lines.
+TEST(HelpErrors, EveryLineOfTheCompilersListAPageShowsIsWhatItPrints) {
+  static const std::regex kOutput(R"re(<(pre|code) class="output"([^>]*)>([^<]*)</\1>)re");
+  int shown = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kOutput); it != std::sregex_iterator(); ++it) {
+      ++shown;
+      auto attributes = DataAttributes((*it)[2].str());
+      const std::string expected = vb::Trim(Unescape((*it)[3].str()));
+      SCOPED_TRACE(page.filename().string() + ": " + expected);
+      std::vector<std::string> lines;
+      std::istringstream source(attributes["source"]);
+      for (std::string line; std::getline(source, line, '|');) lines.push_back(line);
+      const std::string device = attributes.count("device") ? attributes["device"] : "16F877A";
+      const std::string hz = attributes.count("hz") ? attributes["hz"] : "4000000";
+      const Compiled compiled = CompileLines(lines, device, attributes["setup"], hz);
+      bool printed = false;
+      for (const std::string& text : compiled.texts) printed = printed || vb::Trim(text) == expected;
+      EXPECT_TRUE(printed) << "the compile prints\n" << compiled.Report();
+    }
+  }
+  EXPECT_GE(shown, 5);
+}
+
 // <code class="assembler-error" data-says="..."> marks a line that passes
 // the compiler and stops the assembler with that text.
 TEST(HelpErrors, EveryAssemblerErrorExampleStopsTheAssemblerAsThePageSays) {
