@@ -15,6 +15,7 @@
 #include "veldrano/base/clock.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -77,10 +78,11 @@ TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
       for (const std::string& file : files) EXPECT_FALSE(base.count(file)) << file << " comes with the first program too";
 }
 
-// The assembler's name as the summary and the output window give it, where
-// a page quotes it.
-TEST(HelpWindow, TheAssemblersNameIsTheOneTheWindowsShow) {
-  static const std::regex kQuote(R"re(<q data-(summary-row|output-panel)="(\d)">([^<]*)</q>)re");
+// What the summary's assembler row, the output window's panels, the
+// toolbar's buttons and the left panel's links are called, where a page
+// quotes them.
+TEST(HelpWindow, TheNamesAPageQuotesAreTheWindows) {
+  static const std::regex kQuote(R"re(<q data-(summary-row|output-panel|toolbar|panel-link)="(\d+)">([^<]*)</q>)re");
   AppFixture f("help_names");
   f.window->Load();
   f.window->Tools().Output();  // loads the output window
@@ -90,11 +92,13 @@ TEST(HelpWindow, TheAssemblersNameIsTheOneTheWindowsShow) {
     for (auto it = std::sregex_iterator(html.begin(), html.end(), kQuote); it != std::sregex_iterator(); ++it) {
       ++quoted;
       const int index = std::stoi((*it)[2].str());
-      const std::string shown = (*it)[1].str() == "summary-row"
-                                    ? f.window->Summary()->Cell(index, 4)
-                                    : f.window->Tools().Output().Form().panels[static_cast<std::size_t>(index)]
-                                          ->Caption()
-                                          .toStdString();
+      const std::string where = (*it)[1].str();
+      const auto at = static_cast<std::size_t>(index);
+      std::string shown;
+      if (where == "summary-row") shown = f.window->Summary()->Cell(index, 4);
+      if (where == "output-panel") shown = f.window->Tools().Output().Form().panels.at(at)->Caption().toStdString();
+      if (where == "toolbar") shown = veldrano::ui::kToolbarCaptions.at(at);
+      if (where == "panel-link") shown = veldrano::ui::kPanelLinks.at(at).caption;
       EXPECT_EQ(shown, Unescape((*it)[3].str())) << page.filename();
     }
   }
