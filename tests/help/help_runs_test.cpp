@@ -4,10 +4,13 @@
 
 #include <map>
 #include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "adc_converter.h"
 #include "basic_program.h"
+#include "halvoren_runner.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
 #include "help_pages.h"
@@ -145,6 +148,41 @@ TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
   ASSERT_EQ(adc.Conversions().size(), 1u);
   const uint32_t level = qorsim::CblockAddresses(p.asmLines).at("level");
   EXPECT_EQ(p.sim->Read(level) + 256 * p.sim->Read(level + 1), word);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The assembler page's command line, run on the first program's generated
+// source alone in a folder, writes the files the page names and ends with
+// the exit code it gives.
+TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
+  static const std::regex kCommand(R"re(<pre class="command" data-example="([^"]+)">halvoren ([^<]*) (\w+)\.ASM</pre>)re");
+  static const std::regex kWrites(R"re(<code class="writes">([^<]+)</code>)re");
+  static const std::regex kExit(R"re(<span class="exit-code">(\d+)</span>)re");
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::smatch command, exit;
+  ASSERT_TRUE(std::regex_search(html, command, kCommand));
+  ASSERT_TRUE(std::regex_search(html, exit, kExit));
+  const Example e = ExampleOf(command[1].str());
+  const qorsim::BasicProgram built = qorsim::BuildBasicProgram(e.lines, e.device, Scratch("built"));
+  const auto folder = Scratch("by_hand");
+  std::filesystem::create_directories(folder);
+  const std::string name = command[3].str();
+  std::filesystem::copy_file(built.asmFile, folder / (name + ".ASM"));
+  const std::string include = "P" + e.device + ".inc";
+  std::filesystem::copy_file(built.asmFile.parent_path() / include, folder / include);
+  std::vector<std::string> options;
+  std::istringstream words(command[2].str());
+  for (std::string word; words >> word;) options.push_back(word);
+  const qorsim::Assembly run = qorsim::RunHalvoren(folder / (name + ".ASM"), options);
+  EXPECT_EQ(run.exitCode, std::stoi(exit[1].str())) << run.output;
+  std::set<std::string> named;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kWrites); it != std::sregex_iterator(); ++it)
+    named.insert((*it)[1].str());
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) written.insert(entry.path().filename().string());
+  written.erase(name + ".ASM");
+  written.erase(include);
+  EXPECT_EQ(written, named);
   std::filesystem::remove_all(Scratch(""));
 }
 
