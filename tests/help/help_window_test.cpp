@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <map>
 #include <set>
@@ -19,17 +20,40 @@
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/tools/usart_terminal/serial_port.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace {
 
-// The pages quote the status line as the C locale writes dates and times.
+using namespace helptest;
+using veldrano::ui::testing::AppFixture;
+
+// The pages quote the status line as the C locale writes dates and times;
+// the user's settings go to a folder of this process.
+const std::filesystem::path kConfigHome = Scratch("config");
 const bool kCLocale = [] {
   ::setenv("LC_ALL", "C", 1);
+  ::setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
   return true;
 }();
 
-using namespace helptest;
-using veldrano::ui::testing::AppFixture;
+// The tools page: a terminal slot written under [Terminal] in the file it
+// names is the slot's device. First in this file: the settings store takes
+// its folder from XDG_CONFIG_HOME once.
+TEST(HelpWindow, TheTerminalSlotIsReadFromTheFileTheToolsPageNames) {
+  static const std::regex kFile(R"re(<code>\$XDG_CONFIG_HOME/([^<]+)</code>)re");
+  static const std::regex kExample(R"re(for example <code>(Com\d)=([^<]+)</code>)re");
+  const std::string html = ReadFile(kHelp / "tools.html");
+  std::smatch file, example;
+  ASSERT_TRUE(std::regex_search(html, file, kFile));
+  ASSERT_TRUE(std::regex_search(html, example, kExample));
+  const std::filesystem::path path = kConfigHome / file[1].str();
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "[Terminal]\n" << example[1].str() << "=" << example[2].str() << "\n";
+  veldrano::ui::testing::App();
+  const veldrano::tools::ComSlots comSlots = veldrano::tools::MachineComSlots(veldrano::LoadText(259));
+  EXPECT_EQ(comSlots.at(static_cast<std::size_t>(std::stoi(example[1].str().substr(3)) - 1)), example[2].str());
+}
 
 // The files a Build all leaves in the folder of a project "name" made of a
 // page's example, with the example's chip and set-up at 4 MHz.
