@@ -154,6 +154,17 @@ TEST(HelpWindow, TheStatusLineIsAsTheProcessorPageShowsIt) {
   model.OscillatorHz = m[2].str();
   window.ClockTick();
   EXPECT_EQ(window.StatusCell(), Unescape(m[9].str()));
+  // While no processor is chosen the prompt is shown for one tick and hidden for the next.
+  static const std::regex kBlink(R"re(data-blink-ms="(\d+)")re");
+  std::smatch blink;
+  ASSERT_TRUE(std::regex_search(html, blink, kBlink));
+  EXPECT_EQ(window.ClockTimer()->interval(), std::stoi(blink[1].str()));
+  window.ProcessorList()->setEditText("");
+  window.ChooseProcessor();
+  window.ClockTick();
+  EXPECT_EQ(window.StatusCell().rfind("Device?", 0), 0u) << window.StatusCell();
+  window.ClockTick();
+  EXPECT_EQ(window.StatusCell().rfind("       ", 0), 0u) << window.StatusCell();
 }
 
 }  // namespace
