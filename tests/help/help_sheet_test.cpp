@@ -66,4 +66,25 @@ TEST(HelpSheet, TheReadPageGivesTheJustificationOfANewProject) {
   EXPECT_NE(html.find(m[1].str() == "0" ? "<b>left</b> justified" : "<b>right</b> justified"), std::string::npos);
 }
 
+// <q data-sheet-row="chip|page key|caption">text</q>: a row of that page on a
+// new project of the chip shows the text as its name or its value.
+TEST(HelpSheet, TheRowsAPageQuotesAreOnTheSheet) {
+  static const std::regex kQuote(R"re(<q data-sheet-row="([^|"]+)\|([^|"]+)\|([^"]+)">([^<]*)</q>)re");
+  int quoted = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kQuote); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      veldrano::ProjectModel model = ProjectWith((*it)[1].str());
+      Sheet sheet(model, SheetPages());
+      const veldrano::sheet::SheetPage built = BuildPage(sheet.context, (*it)[2].str(), (*it)[3].str());
+      const std::string text = Unescape((*it)[4].str());
+      bool shown = false;
+      for (const veldrano::sheet::SheetRow& row : built.rows) shown = shown || row.name == text || row.value == text;
+      EXPECT_TRUE(shown) << page.filename() << ": " << text;
+    }
+  }
+  EXPECT_GE(quoted, 1);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <cstdlib>
 #include <fstream>
@@ -31,7 +33,7 @@ using veldrano::ui::testing::AppFixture;
 // The pages quote the status line as the C locale writes dates and times;
 // the user's settings go to a folder of this process.
 const std::filesystem::path kConfigHome = Scratch("config");
-const bool kCLocale = [] {
+const bool kTestEnvironment = [] {
   ::setenv("LC_ALL", "C", 1);
   ::setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
   return true;
@@ -97,9 +99,10 @@ TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
     if (page == "first_program.html") base = written;
   }
   // The rows said to come only with some programs do not come with the first.
-  for (const auto& [page, files] : filesOf)
-    if (page != "first_program.html")
-      for (const std::string& file : files) EXPECT_FALSE(base.count(file)) << file << " comes with the first program too";
+  for (const auto& [page, files] : filesOf) {
+    if (page == "first_program.html") continue;
+    for (const std::string& file : files) EXPECT_FALSE(base.count(file)) << file << " comes with the first program too";
+  }
 }
 
 // What the summary's assembler row, the output window's panels, the
@@ -107,6 +110,7 @@ TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
 // quotes them.
 TEST(HelpWindow, TheNamesAPageQuotesAreTheWindows) {
   static const std::regex kQuote(R"re(<q data-(summary-row|output-panel|toolbar|panel-link)="(\d+)">([^<]*)</q>)re");
+  static const std::regex kMenu(R"re(<q data-menu="([^"]+)">([^<]*)</q>)re");
   AppFixture f("help_names");
   f.window->Load();
   f.window->Tools().Output();  // loads the output window
@@ -124,6 +128,13 @@ TEST(HelpWindow, TheNamesAPageQuotesAreTheWindows) {
       if (where == "toolbar") shown = veldrano::ui::kToolbarCaptions.at(at);
       if (where == "panel-link") shown = veldrano::ui::kPanelLinks.at(at).caption;
       EXPECT_EQ(shown, Unescape((*it)[3].str())) << page.filename();
+    }
+    // A menu of the menu bar, by its object name, with its title's "&" left out.
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kMenu); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      const auto* menu = f.window->menuBar()->findChild<QMenu*>(QString::fromStdString((*it)[1].str()));
+      ASSERT_NE(menu, nullptr) << (*it)[1].str();
+      EXPECT_EQ(menu->title().remove('&').toStdString(), (*it)[2].str()) << page.filename();
     }
   }
   EXPECT_GE(quoted, 3);
