@@ -26,7 +26,9 @@ using namespace helptest;
 // diagnostics page). data-before holds the lines in front of it, split by
 // "|", data-after those behind it; data-device the chip (16F877A when
 // absent); data-setup the sheet settings; data-hz the oscillator (4 MHz when
-// absent); data-line="none" a diagnostic shown without line number.
+// absent); data-line="none" a diagnostic shown without line number;
+// data-before-count="N" with data-before-line="DIM v# AS BYTE" puts N such
+// lines, # numbered from 1, in front of data-before.
 struct ErrorExample {
   std::string page;
   int number = -1;
@@ -40,7 +42,7 @@ struct ErrorExample {
 };
 
 std::map<std::string, std::string> DataAttributes(const std::string& text) {
-  static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
+  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
   std::map<std::string, std::string> attributes;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
     attributes[(*it)[1].str()] = Unescape((*it)[2].str());
@@ -72,6 +74,9 @@ std::vector<ErrorExample> ErrorExamples(const std::string& kind = "error") {
       if (attributes.count("hz")) e.hz = attributes["hz"];
       e.atLine = attributes["line"] != "none";
       e.says = attributes["says"];
+      const int repeated = attributes.count("before-count") ? std::stoi(attributes["before-count"]) : 0;
+      for (int n = 1; n <= repeated; ++n)
+        e.lines.push_back(std::regex_replace(attributes["before-line"], std::regex("#"), std::to_string(n)));
       std::istringstream before(attributes["before"]);
       for (std::string line; std::getline(before, line, '|');) e.lines.push_back(line);
       e.line = static_cast<long>(e.lines.size());
@@ -118,6 +123,94 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
                        << (e.atLine ? " at line " + std::to_string(e.line) : ", no line") << "); the compile gives\n"
                        << compiled.Report();
   }
+}
+
+// <code class="passes"> marks a line that the page says the compiler takes:
+// it compiles with no error, with the same data- attributes as an error line.
+TEST(HelpErrors, EveryLineAPageSaysPassesCompilesWithoutError) {
+  const std::vector<ErrorExample> examples = ErrorExamples("passes");
+  ASSERT_GE(examples.size(), 5u);
+  for (const ErrorExample& e : examples) {
+    SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)] + " on " + e.device + " " + e.setup +
+                 " at " + e.hz + " Hz");
+    ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
+    const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
+    EXPECT_TRUE(compiled.Clean()) << compiled.Report();
+  }
+}
+
+// Outside the diagnostics table, a paragraph or list item that names a
+// diagnostic by its number shows a line that gives it, so that every number
+// the help names for what the program does is one the compiler gives.
+TEST(HelpErrors, EveryNumberAParagraphNamesHasALineThatGivesIt) {
+  static const std::regex kBlock(R"re(<(p|li)>([\s\S]*?)</\1>)re");
+  static const std::regex kLink(R"re(diagnostics\.html#t(\d+))re");
+  // Names the compiler keeps for itself: refused at the DIM once the
+  // compiler checks them there; the page shows the lines then.
+  const std::set<std::pair<std::string, int>> awaiting = {
+      {"variables.html", 38}, {"variables.html", 43}, {"variables.html", 58}};
+  for (const auto& page : Pages()) {
+    const std::string name = page.filename().string();
+    if (name == "diagnostics.html" || name == "keyword_index.html") continue;
+    const std::string html = ReadFile(page);
+    for (auto block = std::sregex_iterator(html.begin(), html.end(), kBlock); block != std::sregex_iterator();
+         ++block) {
+      const std::string text = (*block)[2].str();
+      std::set<int> shown;
+      for (std::size_t at = text.find("<code class=\"error\""); at != std::string::npos;
+           at = text.find("<code class=\"error\"", at + 1))
+        shown.insert(NumberNamedBefore(text, at));
+      for (auto link = std::sregex_iterator(text.begin(), text.end(), kLink); link != std::sregex_iterator(); ++link) {
+        const int number = std::stoi((*link)[1].str());
+        if (awaiting.count({name, number}) && text.find("DIM refuses such a name") != std::string::npos) continue;
+        EXPECT_TRUE(shown.count(number)) << name << " names " << number << " with no line that gives it, in: "
+                                         << text.substr(0, 160);
+      }
+    }
+  }
+}
+
+// A row of the diagnostics table that says the text is not given today is
+// not contradicted by a line of any page that gives it.
+TEST(HelpErrors, NoLineGivesATextItsRowSaysIsNotGiven) {
+  static const std::regex kRow(R"re(<tr id="t(\d+)"><td>\d+</td><td class="text">[^<]*</td><td>Not given today)re");
+  const std::string html = ReadFile(kHelp / "diagnostics.html");
+  std::set<int> notGiven;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it)
+    notGiven.insert(std::stoi((*it)[1].str()));
+  ASSERT_FALSE(notGiven.empty());
+  for (const ErrorExample& e : ErrorExamples()) {
+    EXPECT_FALSE(notGiven.count(e.number))
+        << e.page << " shows " << e.lines[static_cast<std::size_t>(e.line)] << " giving " << e.number
+        << ", which the diagnostics table says is not given";
+  }
+}
+
+// <pre class="output"> and <code class="output">: a line of the compiler's
+// list as the page shows it, for the lines of data-source (split by "|") on
+// the chip, set-up and clock of the data- attributes, as for error lines.
+TEST(HelpErrors, EveryLineOfTheCompilersListAPageShowsIsWhatItPrints) {
+  static const std::regex kOutput(R"re(<(pre|code) class="output"([^>]*)>([^<]*)</\1>)re");
+  int shown = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kOutput); it != std::sregex_iterator(); ++it) {
+      ++shown;
+      auto attributes = DataAttributes((*it)[2].str());
+      const std::string expected = vb::Trim(Unescape((*it)[3].str()));
+      SCOPED_TRACE(page.filename().string() + ": " + expected);
+      std::vector<std::string> lines;
+      std::istringstream source(attributes["source"]);
+      for (std::string line; std::getline(source, line, '|');) lines.push_back(line);
+      const std::string device = attributes.count("device") ? attributes["device"] : "16F877A";
+      const std::string hz = attributes.count("hz") ? attributes["hz"] : "4000000";
+      const Compiled compiled = CompileLines(lines, device, attributes["setup"], hz);
+      bool printed = false;
+      for (const std::string& text : compiled.texts) printed = printed || vb::Trim(text) == expected;
+      EXPECT_TRUE(printed) << "the compile prints\n" << compiled.Report();
+    }
+  }
+  EXPECT_GE(shown, 5);
 }
 
 // <code class="assembler-error" data-says="..."> marks a line that passes

@@ -56,6 +56,13 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
        }},
       // LCD page: as above, with Enabled at 0.
+      // LCD page: as "lcd", with RS on RD0 and E on RD2 as well.
+      {"lcd-portd",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("lcd")(m);
+         m.PinAssignment[0] = "PORTD,0";
+         m.PinAssignment[2] = "PORTD,2";
+       }},
       {"lcd-off",
        [](veldrano::ProjectModel& m) {
          Setups().at("lcd")(m);

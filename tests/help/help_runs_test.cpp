@@ -1,13 +1,23 @@
-// The USART and LCD pages' examples do on the simulator what their pages say.
+// The USART, LCD, PWM and A/D pages' examples, and the arrays of the
+// variables page, do on the simulator what their pages say.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
+#include "adc_converter.h"
 #include "basic_program.h"
+#include "halvoren_runner.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
 #include "help_pages.h"
 #include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/project/model/settings_file.h"
 
 namespace {
 
@@ -76,6 +86,103 @@ TEST(HelpRuns, PwmExampleDutyIsInStepsOfItsPeriod) {
   const int duty = p.sim->ReadRegister("CCPR1L") * 4 + ((p.sim->ReadRegister("CCP1CON") >> 4) & 3);
   EXPECT_EQ(steps, 500);
   EXPECT_EQ(duty, 128);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The variables page: "DIM table(N) AS BYTE declares <count> bytes,
+// table(0) to table(last)". Every element from 0 to the last is a byte of
+// its own, and none of them is a variable declared beside the array.
+TEST(HelpRuns, AnArrayHoldsTheElementsTheVariablesPageCounts) {
+  static const std::regex kSentence(
+      R"re(<code>DIM (\w+)\((\d+)\) AS BYTE</code> declares (\w+) bytes,\s*<code>\1\(0\)</code> to <code>\1\((\d+)\)</code>)re");
+  const std::string html = ReadFile(kHelp / "variables.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSentence));
+  const std::string name = m[1].str();
+  const int declared = std::stoi(m[2].str());
+  const int last = std::stoi(m[4].str());
+  static const std::map<std::string, int> kCounts = {{"nine", 9}, {"ten", 10}, {"eleven", 11}, {"twelve", 12}};
+  ASSERT_TRUE(kCounts.count(m[3].str())) << m[3].str();
+  EXPECT_EQ(kCounts.at(m[3].str()), last + 1) << "the count and the indexes disagree";
+  ASSERT_EQ(last, declared) << "the last index the page names";
+  std::vector<std::string> lines = {"DIM before AS BYTE", "DIM " + name + "(" + std::to_string(declared) + ") AS BYTE",
+                                    "DIM after AS BYTE", "before = .200", "after = .201"};
+  for (int k = 0; k <= last; ++k) lines.push_back(name + "(" + std::to_string(k) + ") = ." + std::to_string(k + 1));
+  lines.insert(lines.end(), {"done:", "GOTO done"});
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, "16F877A", Scratch("array"));
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+  const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+  const uint32_t first = places.at(name);
+  for (int k = 0; k <= last; ++k) EXPECT_EQ(p.sim->Read(first + static_cast<uint32_t>(k)), k + 1) << name << "(" << k << ")";
+  EXPECT_EQ(p.sim->Read(places.at("before")), 200);
+  EXPECT_EQ(p.sim->Read(places.at("after")), 201);
+  for (const char* other : {"before", "after"}) {
+    const uint32_t at = places.at(other);
+    EXPECT_FALSE(at >= first && at <= first + static_cast<uint32_t>(last)) << other << " lies inside the array";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The READ page: with a new project's left justification, a WORD reads the
+// ten bits times 64; its figures are a reading and the WORD it gives.
+TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
+  static const std::regex kFigure(R"re(data-device="([^"]+)" data-reading="(\d+)" data-word="0x([0-9A-F]+)")re");
+  const std::string html = ReadFile(kHelp / "st_read.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kFigure));
+  const std::string device = m[1].str();
+  const int reading = std::stoi(m[2].str());
+  const int word = std::stoi(m[3].str(), nullptr, 16);
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+      {"DIM level AS WORD", "READ 0, level", "done:", "GOTO done"}, device, Scratch("read"),
+      [](veldrano::ProjectModel& m) {
+        SetupNamed("adc")(m);
+        m.PinoutSettings.Adfm = 0;  // as a new project has it
+        veldrano::MemoryMessageBox messages;
+        ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+      });
+  qorsim::AdcConverter adc;
+  adc.SetValue(0, static_cast<uint16_t>(reading));
+  p.sim->Attach(adc);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+  ASSERT_EQ(adc.Conversions().size(), 1u);
+  const uint32_t level = qorsim::CblockAddresses(p.asmLines).at("level");
+  EXPECT_EQ(p.sim->Read(level) + 256 * p.sim->Read(level + 1), word);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The assembler page's command line, run on the first program's generated
+// source alone in a folder, writes the files the page names and ends with
+// the exit code it gives.
+TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
+  static const std::regex kCommand(R"re(<pre class="command" data-example="([^"]+)">halvoren ([^<]*) (\w+)\.ASM</pre>)re");
+  static const std::regex kWrites(R"re(<code class="writes">([^<]+)</code>)re");
+  static const std::regex kExit(R"re(<span class="exit-code">(\d+)</span>)re");
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::smatch command, exit;
+  ASSERT_TRUE(std::regex_search(html, command, kCommand));
+  ASSERT_TRUE(std::regex_search(html, exit, kExit));
+  const Example e = ExampleOf(command[1].str());
+  const qorsim::BasicProgram built = qorsim::BuildBasicProgram(e.lines, e.device, Scratch("built"));
+  const auto folder = Scratch("by_hand");
+  std::filesystem::create_directories(folder);
+  const std::string name = command[3].str();
+  std::filesystem::copy_file(built.asmFile, folder / (name + ".ASM"));
+  const std::string include = "P" + e.device + ".inc";
+  std::filesystem::copy_file(built.asmFile.parent_path() / include, folder / include);
+  std::vector<std::string> options;
+  std::istringstream words(command[2].str());
+  for (std::string word; words >> word;) options.push_back(word);
+  const qorsim::Assembly run = qorsim::RunHalvoren(folder / (name + ".ASM"), options);
+  EXPECT_EQ(run.exitCode, std::stoi(exit[1].str())) << run.output;
+  std::set<std::string> named;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kWrites); it != std::sregex_iterator(); ++it)
+    named.insert((*it)[1].str());
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) written.insert(entry.path().filename().string());
+  written.erase(name + ".ASM");
+  written.erase(include);
+  EXPECT_EQ(written, named);
   std::filesystem::remove_all(Scratch(""));
 }
 

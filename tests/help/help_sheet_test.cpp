@@ -1,0 +1,90 @@
+// The figures the help quotes from the peripheral sheet are the sheet's own,
+// for a new project on the chip the page names, and they hold in a compile.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "help_pages.h"
+#include "veldrano/sheet/page_builder.h"
+#include "veldrano/sheet/pages/sheet_pages.h"
+#include "veldrano/sheet/sheet_test_support.h"
+
+namespace {
+
+using namespace helptest;
+using veldrano::sheet::BuildPage;
+using veldrano::sheet::SheetPages;
+using veldrano::sheet::testing::ProjectWith;
+using veldrano::sheet::testing::Sheet;
+using veldrano::sheet::testing::Values;
+
+// The value of a row of a sheet page on a new project of `device`.
+std::string NewProjectRow(const std::string& device, const std::string& pageKey, const std::string& caption,
+                          const std::string& row) {
+  veldrano::ProjectModel model = ProjectWith(device);
+  Sheet sheet(model, SheetPages());
+  return Values(BuildPage(sheet.context, pageKey, caption)).at(row);
+}
+
+// Whether DIM of an array with this last index gives 62 at its line; nullopt
+// when it compiles.
+std::optional<bool> OverflowAt(const std::string& device, int last, const std::string& kind) {
+  const Compiled c = CompileLines({"DIM big(" + std::to_string(last) + ") AS " + kind}, device, "");
+  if (c.Clean()) return std::nullopt;
+  for (std::size_t i = 0; i < c.texts.size(); ++i)
+    if (c.lines[i] == 0L && c.texts[i].find("Overflow") != std::string::npos) return true;
+  return false;
+}
+
+// The variables page: the sheet's "Max size" figures of a chip, each the
+// largest last index DIM takes for a BYTE, WORD and LONG array there.
+TEST(HelpSheet, TheLongestArraysOfTheVariablesPageAreTheSheetsAndTheCompilers) {
+  static const std::regex kFigure(R"re(data-device="([^"]+)" data-max-size="(\d+)/(\d+)/(\d+)")re");
+  const std::string html = ReadFile(kHelp / "variables.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kFigure));
+  const std::string device = m[1].str();
+  EXPECT_EQ(NewProjectRow(device, "genopt", "Property", "Max size 1\xB0" "array (byte/word/long) "),
+            m[2].str() + "/" + m[3].str() + "/" + m[4].str());
+  const char* kinds[] = {"BYTE", "WORD", "LONG"};
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(kinds[k]);
+    const int last = std::stoi(m[k + 2].str());
+    EXPECT_EQ(OverflowAt(device, last, kinds[k]), std::nullopt);
+    EXPECT_EQ(OverflowAt(device, last + 1, kinds[k]), true);
+  }
+}
+
+// The READ and sheet pages: the justification a new project has.
+TEST(HelpSheet, TheReadPageGivesTheJustificationOfANewProject) {
+  static const std::regex kFigure(R"re(data-new-project-adfm="(\d)")re");
+  const std::string html = ReadFile(kHelp / "st_read.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kFigure));
+  EXPECT_EQ(NewProjectRow("16F877A", "adc", "A/D converter", "Left/Right justified"), m[1].str());
+  EXPECT_NE(html.find(m[1].str() == "0" ? "<b>left</b> justified" : "<b>right</b> justified"), std::string::npos);
+}
+
+// <q data-sheet-row="chip|page key|caption">text</q>: a row of that page on a
+// new project of the chip shows the text as its name or its value.
+TEST(HelpSheet, TheRowsAPageQuotesAreOnTheSheet) {
+  static const std::regex kQuote(R"re(<q data-sheet-row="([^|"]+)\|([^|"]+)\|([^"]+)">([^<]*)</q>)re");
+  int quoted = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kQuote); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      veldrano::ProjectModel model = ProjectWith((*it)[1].str());
+      Sheet sheet(model, SheetPages());
+      const veldrano::sheet::SheetPage built = BuildPage(sheet.context, (*it)[2].str(), (*it)[3].str());
+      const std::string text = Unescape((*it)[4].str());
+      bool shown = false;
+      for (const veldrano::sheet::SheetRow& row : built.rows) shown = shown || row.name == text || row.value == text;
+      EXPECT_TRUE(shown) << page.filename() << ": " << text;
+    }
+  }
+  EXPECT_GE(quoted, 1);
+}
+
+}  // namespace

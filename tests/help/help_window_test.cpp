@@ -1,0 +1,181 @@
+// What the help says of the main window is what the window shows: the
+// assembler's name in the build summary and the output window, the status
+// line, and the files Build all writes.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <map>
+#include <set>
+
+#include "help_pages.h"
+#include "veldrano/base/clock.h"
+#include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/tools/usart_terminal/serial_port.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace helptest;
+using veldrano::ui::testing::AppFixture;
+
+// The pages quote the status line as the C locale writes dates and times;
+// the user's settings go to a folder of this process.
+const std::filesystem::path kConfigHome = Scratch("config");
+const bool kTestEnvironment = [] {
+  ::setenv("LC_ALL", "C", 1);
+  ::setenv("XDG_CONFIG_HOME", kConfigHome.c_str(), 1);
+  return true;
+}();
+
+// The tools page: a terminal slot written under [Terminal] in the file it
+// names is the slot's device. First in this file: the settings store takes
+// its folder from XDG_CONFIG_HOME once.
+TEST(HelpWindow, TheTerminalSlotIsReadFromTheFileTheToolsPageNames) {
+  static const std::regex kFile(R"re(<code>\$XDG_CONFIG_HOME/([^<]+)</code>)re");
+  static const std::regex kExample(R"re(for example <code>(Com\d)=([^<]+)</code>)re");
+  const std::string html = ReadFile(kHelp / "tools.html");
+  std::smatch file, example;
+  ASSERT_TRUE(std::regex_search(html, file, kFile));
+  ASSERT_TRUE(std::regex_search(html, example, kExample));
+  const std::filesystem::path path = kConfigHome / file[1].str();
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path) << "[Terminal]\n" << example[1].str() << "=" << example[2].str() << "\n";
+  veldrano::ui::testing::App();
+  const veldrano::tools::ComSlots comSlots = veldrano::tools::MachineComSlots(veldrano::LoadText(259));
+  EXPECT_EQ(comSlots.at(static_cast<std::size_t>(std::stoi(example[1].str().substr(3)) - 1)), example[2].str());
+}
+
+// The files a Build all leaves in the folder of a project "name" made of a
+// page's example, with the example's chip and set-up at 4 MHz.
+std::set<std::string> FilesOfABuild(const std::string& page, const std::string& scratch) {
+  AppFixture f(scratch);
+  const Example e = ExampleOf(page);
+  f.window->Load();
+  f.PickProcessor(e.device);
+  std::string text;
+  for (const std::string& line : e.lines) text += line + "\r\n";
+  f.SaveNewProject("name.MPT", text);
+  f.model->OscillatorHz = "4000000";
+  if (const SheetSetup setup = SetupNamed(e.setup)) setup(*f.model);
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0") << page << ": assembler errors";
+  std::set<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(f.folder))
+    if (entry.is_regular_file()) written.insert(entry.path().filename().string());
+  return written;
+}
+
+// The building page's table: each file appears when the example its row
+// names is built, and every file a build of those examples writes has a row.
+TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
+  static const std::regex kRow(R"re(<tr data-file="([^"]+)" data-example="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::map<std::string, std::set<std::string>> filesOf;  // example page -> files its rows name
+  std::set<std::string> listed;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    filesOf[(*it)[2].str()].insert((*it)[1].str());
+    listed.insert((*it)[1].str());
+  }
+  ASSERT_FALSE(filesOf.empty());
+  std::set<std::string> base;
+  int n = 0;
+  for (const auto& [page, files] : filesOf) {
+    const std::set<std::string> written = FilesOfABuild(page, "help_build_files" + std::to_string(++n));
+    for (const std::string& file : files) EXPECT_TRUE(written.count(file)) << page << " does not write " << file;
+    for (const std::string& file : written) EXPECT_TRUE(listed.count(file)) << page << " writes " << file << ", no row";
+    if (page == "first_program.html") base = written;
+  }
+  // The rows said to come only with some programs do not come with the first.
+  for (const auto& [page, files] : filesOf) {
+    if (page == "first_program.html") continue;
+    for (const std::string& file : files) EXPECT_FALSE(base.count(file)) << file << " comes with the first program too";
+  }
+}
+
+// What the summary's assembler row, the output window's panels, the
+// toolbar's buttons and the left panel's links are called, where a page
+// quotes them.
+TEST(HelpWindow, TheNamesAPageQuotesAreTheWindows) {
+  static const std::regex kQuote(R"re(<q data-(summary-row|output-panel|toolbar|panel-link)="(\d+)">([^<]*)</q>)re");
+  static const std::regex kMenu(R"re(<q data-menu="([^"]+)">([^<]*)</q>)re");
+  AppFixture f("help_names");
+  f.window->Load();
+  f.window->Tools().Output();  // loads the output window
+  int quoted = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kQuote); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      const int index = std::stoi((*it)[2].str());
+      const std::string where = (*it)[1].str();
+      const auto at = static_cast<std::size_t>(index);
+      std::string shown;
+      if (where == "summary-row") shown = f.window->Summary()->Cell(index, 4);
+      if (where == "output-panel") shown = f.window->Tools().Output().Form().panels.at(at)->Caption().toStdString();
+      if (where == "toolbar") shown = veldrano::ui::kToolbarCaptions.at(at);
+      if (where == "panel-link") shown = veldrano::ui::kPanelLinks.at(at).caption;
+      EXPECT_EQ(shown, Unescape((*it)[3].str())) << page.filename();
+    }
+    // A menu of the menu bar, by its object name, with its title's "&" left out.
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kMenu); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      const auto* menu = f.window->menuBar()->findChild<QMenu*>(QString::fromStdString((*it)[1].str()));
+      ASSERT_NE(menu, nullptr) << (*it)[1].str();
+      EXPECT_EQ(menu->title().remove('&').toStdString(), (*it)[2].str()) << page.filename();
+    }
+  }
+  EXPECT_GE(quoted, 3);
+}
+
+// The processor page: the status line of its example, from the chip, the
+// clock and the moment its data- attributes give.
+TEST(HelpWindow, TheStatusLineIsAsTheProcessorPageShowsIt) {
+  static const std::regex kStatus(
+      R"re(<pre class="status" data-device="([^"]+)" data-hz="(\d+)" data-date="(\d+)-(\d+)-(\d+)" data-time="(\d+):(\d+):(\d+)">([^<]*)</pre>)re");
+  const std::string html = ReadFile(kHelp / "processor.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kStatus));
+  auto n = [&m](int i) { return std::stoi(m[i].str()); };
+  veldrano::ui::testing::FreshSettingsStore("help_status_line");
+  veldrano::FixedClock clock{veldrano::DateTime{n(3), n(4), n(5), n(6), n(7), n(8), 0}};
+  veldrano::MemoryMessageBox messages;
+  veldrano::ProjectModel model;
+  veldrano::ui::MainWindowServices services;
+  services.programFolder = veldrano::ui::testing::DataFolder();
+  services.messages = &messages;
+  services.clock = &clock;
+  veldrano::ui::MainWindow window(model, services);
+  window.ClockTimer()->stop();
+  window.Load();
+  window.ProcessorList()->setEditText(QString::fromStdString(m[1].str()));
+  window.ChooseProcessor();
+  model.OscillatorHz = m[2].str();
+  window.ClockTick();
+  EXPECT_EQ(window.StatusCell(), Unescape(m[9].str()));
+  // While no processor is chosen the prompt is shown for one tick and hidden for the next.
+  static const std::regex kBlink(R"re(data-blink-ms="(\d+)")re");
+  std::smatch blink;
+  ASSERT_TRUE(std::regex_search(html, blink, kBlink));
+  EXPECT_EQ(window.ClockTimer()->interval(), std::stoi(blink[1].str()));
+  window.ProcessorList()->setEditText("");
+  window.ChooseProcessor();
+  window.ClockTick();
+  EXPECT_EQ(window.StatusCell().rfind("Device?", 0), 0u) << window.StatusCell();
+  window.ClockTick();
+  EXPECT_EQ(window.StatusCell().rfind("       ", 0), 0u) << window.StatusCell();
+}
+
+}  // namespace
