@@ -89,9 +89,7 @@ bool CheckOperandDefined(StatementCheck& k, int index) {
 void RefuseTokensFrom(StatementCheck& k, int first, int text) {
   if (first >= kLineTokenCount) return;
   const std::string& token = k.Tok(first);
-  // A quote that opens no character constant ("'", "'note") starts a comment.
-  const bool comment = !token.empty() && token[0] == '\'' && (token.size() < 2 || token.back() != '\'');
-  if (!token.empty() && !comment) k.TokenFirst(token, text);
+  if (!token.empty()) k.TokenFirst(token, text);
 }
 
 void CheckBitVariableOperand(StatementCheck& k) {

@@ -85,7 +85,7 @@ class StatementCheck {
 // else false after error 6 showing the token.
 bool CheckOperandDefined(StatementCheck& k, int index);
 // Tokens from `first` on are not read by the statement: the first of them is
-// an error (text `text`, token first) unless it begins a comment.
+// an error (text `text`, token first). A comment gives no token.
 void RefuseTokensFrom(StatementCheck& k, int first, int text);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);

@@ -1,0 +1,63 @@
+// A comment ends every statement wherever it stands; a token that a statement
+// does not read is refused, naming it, rather than dropped.
+#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using namespace veldrano::compiler::testing;
+
+namespace {
+
+// A 16F877A with every peripheral the statements below need set up.
+struct WiredFixture : CheckFixture {
+  WiredFixture() {
+    ProjectModel& p = m();
+    p.LcdSettings.Cek5[4] = 1;
+    p.Rs232Settings = {true, "RC7", "RC6", "9600"};
+    p.DisplaySettings.DispEnable = 1;
+    p.OWire = {"PORTB,0", true};
+    p.Rc5.Carrier = "36000";
+    p.Rc5.Rx_port = "RB0";
+    p.Rc5.Tx_port = "RB1";
+    p.Rc5.Enabled = true;
+    p.Mm53200Settings.Abi53200 = true;
+    p.Mm53200Settings.Freq53200 = 1000;
+    p.Matrix.Enable = 1;
+    p.Matrix.A0 = p.Matrix.A1 = p.Matrix.A2 = p.Matrix.Ce1 = p.Matrix.Rd = p.Matrix.Wr = "PORTB,0";
+    p.Matrix.Bus = "PORTD0/7";
+    WireGlcd(p);
+    p.UsbSettings.Enabled = true;
+    p.PwmSettings.IndCCP[1] = 3;       // module 1 a PWM
+    p.SSp.IC2Enable = 1;
+    p.SSp.SSPmode = 8;
+    p.SSp.IC2devADDR = 0xA0;
+    p.PinDirection[0][0] = 1;
+    p.PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
+    p.KeypadSettings.Cek6[1] = p.KeypadSettings.Cek6[6] = 1;
+    p.KeypadSettings.CommRet[16] = "255";
+    p.compiler.BlockStacks.ForOpenCount = 1;
+    p.compiler.BlockStacks.ForVariable[0] = "i";
+    p.compiler.BlockStacks.DoOpenCount = 1;
+    p.compiler.BlockStacks.IfDepth = 1;
+  }
+};
+
+}  // namespace
+
+TEST(UnreadTokens, ACommentAfterAnyStatementChangesNothing) {
+  WiredFixture k;
+  ASSERT_TRUE(k.loaded);
+  for (const char* line :
+       {"x = .5", "x = 'A'", "x = b'101'", "DO", "LOOP", "LOOP WHILE x < .10", "NEXT", "NEXT i", "IF x = .3 THEN",
+        "IF x = .3 THEN INC y", "READ 0, x", "READ 0, w, 1", "GET .7, x", "PWMDUTY 1 x", "INPUT x", "OWOUT 0xCC",
+        "OWOUT w, 1", "VOUT .5", "DECASC x a b c", "PRINT \"Hi\" & x", "USART SEND \"Hi\" & x & .13",
+        "DISPLAYEX \"12\"", "DISPLAYBCD x", "OWIN x y", "HID SEND x y", "HID RECEIVE x y", "MATRIX PRINT \"HI\" & x",
+        "GLCD PRINT \"Hi\" & x", "GLCD PRINTASC x", "REVERSE RB4 & RB5", "RC5IN x y", "DEC53200 w 1", "END",
+        "RB1 = .1"}) {
+    const Lines plain = k.Check(line);
+    EXPECT_EQ(plain, Lines{}) << line;
+    EXPECT_EQ(k.Check(std::string(line) + " ' a note, with words"), plain) << line;
+    EXPECT_EQ(k.Check(std::string(line) + " 'note"), plain) << line;
+  }
+}
