@@ -92,6 +92,23 @@ void RefuseTokensFrom(StatementCheck& k, int first, int text) {
   if (!token.empty()) k.TokenFirst(token, text);
 }
 
+void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item) {
+  for (int i = first; i < kLineTokenCount && !k.Empty(i); i += 2) {
+    item(i);
+    if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) return;
+    if (k.Tok(i + 1) != "&") {
+      // The list ends here: nothing after this token is read.
+      k.TokenFirst(k.Tok(i + 1), 57);
+      return;
+    }
+  }
+}
+
+bool OptionalNumberSlot(std::string_view token) {
+  return token.empty() || StatementCheck::IsLiteral(token) ||
+         token.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 void CheckBitVariableOperand(StatementCheck& k) {
   if (!k.IsBit(k.Tok(1))) k.TokenFirst(k.Tok(1), 45);
 }

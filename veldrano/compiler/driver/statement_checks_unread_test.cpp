@@ -43,6 +43,9 @@ struct WiredFixture : CheckFixture {
   }
 };
 
+std::string Syntax(const std::string& token) { return At(token + " Error of syntax"); }
+std::string NoAmpersand(const std::string& token) { return At(token + " Non valid value attended  '&'"); }
+
 }  // namespace
 
 TEST(UnreadTokens, ACommentAfterAnyStatementChangesNothing) {
@@ -60,4 +63,53 @@ TEST(UnreadTokens, ACommentAfterAnyStatementChangesNothing) {
     EXPECT_EQ(k.Check(std::string(line) + " ' a note, with words"), plain) << line;
     EXPECT_EQ(k.Check(std::string(line) + " 'note"), plain) << line;
   }
+}
+
+TEST(UnreadTokens, EachIsACountedErrorNamingTheFirstTokenNotRead) {
+  WiredFixture k;
+  ASSERT_TRUE(k.loaded);
+  const CheckCase cases[] = {
+      // NEXT names the counter of the FOR it closes, or nothing.
+      {"NEXT x", {Syntax("x")}},
+      {"NEXT qq", {Syntax("qq")}},
+      {"REVERSE RB4 & RB5 RB6", {NoAmpersand("RB6")}},
+      {"REVERSE RB4 x", {NoAmpersand("x")}},
+      // An item after a text or a constant without "&".
+      {"PRINT \"Hi\" x", {NoAmpersand("x")}},
+      {"PRINT .65 x", {NoAmpersand("x")}},
+      {"USART SEND \"Hi\" x", {NoAmpersand("x")}},
+      {"USART SEND \"Ready\" & .13 & .10 y", {NoAmpersand("y")}},
+      {"DISPLAYBCD .1 x", {NoAmpersand("x")}},
+      {"DISPLAYEX \"12\" y", {NoAmpersand("y")}},
+      {"MATRIX PRINT \"HI\" & x y", {NoAmpersand("y")}},
+      {"GLCD PRINT \"Hi\" x", {NoAmpersand("x")}},
+      {"MATRIX PRINT a & b & c & d & x & y & i & w & l", {Syntax("&")}},
+      // Digits past the value's width.
+      {"DECASC x a b c d", {Syntax("d")}},
+      {"DECASC w a b c d i y", {Syntax("y")}},
+      {"DECBCD x a b c d", {Syntax("d")}},
+      // A bit takes its source alone; END stands alone.
+      {"RB1 = .1 .0", {Syntax(".0")}},
+      {"RB1 = RB2 + RB3", {Syntax("+")}},
+      {"END q r s", {Syntax("q")}},
+      // A name in an optional number slot.
+      {"READ 0, x, y", {Syntax("y")}},
+      {"PWM 1 2000 w y", {Syntax("y")}},
+      {"PWMDUTY 1 w y", {Syntax("y")}},
+      {"OWOUT w, y", {Syntax("y")}},
+      {"DEC53200 w y", {Syntax("y")}},
+      {"RC5IN x, y, a", {Syntax("a")}},
+      {"RC5OUT x, y, a", {Syntax("a")}},
+      {"VOUT x y", {Syntax("y")}},
+  };
+  for (const CheckCase& c : cases) {
+    const int32_t before = k.m().compiler.ErrorCount;
+    EXPECT_EQ(k.Check(c.line), c.expected) << c.line;
+    EXPECT_EQ(k.m().compiler.ErrorCount, before + static_cast<int32_t>(c.expected.size())) << c.line;
+  }
+  // What each reads stays accepted.
+  for (const char* line : {"NEXT I", "REVERSE RB4 & RB5 & RB6", "PRINT \"Hi\" & x", "DECASC x a b c",
+                           "DECASC w a b c d i", "DECASC l a b c d i x y c", "RB1 = RB2", "READ 0, x, 1",
+                           "OWOUT w, 1", "DEC53200 w 1", "RC5IN x, y, 0", "PWM 1 2000 w 1", "PWMDUTY 1 w 1"})
+    EXPECT_EQ(k.Check(line), Lines{}) << line;
 }
