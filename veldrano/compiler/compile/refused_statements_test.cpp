@@ -1,7 +1,8 @@
 // Lines that would compile to something other than what they say are
 // counted errors at their own line: literals with characters after them,
-// literals the FOR counter cannot hold, tokens a statement does not read and
-// byte indexes past the variable.
+// literals the FOR counter cannot hold, tokens a statement does not read (a
+// NEXT that names another counter than its FOR's) and byte indexes past the
+// variable.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -37,6 +38,12 @@ const Lines kProgram = {
     "x = 0x1G",
     "x = b'101'x",
     "x = y + .2.5",
+    "FOR x = .0 TO .3",
+    "NEXT y",
+    "NEXT qq",
+    "NEXT x",
+    "END q r s",
+    "RB1 = .1 .0",
 };
 
 }  // namespace
@@ -59,7 +66,11 @@ TEST(RefusedStatements, EachIsACountedErrorAtItsLine) {
                                        "15 - 0x1G Constant not valid",
                                        "16 - b'101'x Constant not valid",
                                        "17 - .2.5 Constant not valid",
-                                       "Total errors = 13",
+                                       "19 - y Error of syntax",
+                                       "20 - qq Error of syntax",
+                                       "22 - q Error of syntax",
+                                       "23 - .0 Error of syntax",
+                                       "Total errors = 17",
                                        "Total messages = 0",
                                    }))
         << device;

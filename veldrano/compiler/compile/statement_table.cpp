@@ -21,6 +21,7 @@
 #include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/motor_statements.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
@@ -43,9 +44,12 @@ uint8_t ByteArgument(const std::string& token) {
 }
 
 
+// MATRIX PRINT item & item ...: up to eight cells, at tokens 2, 4 ... 16.
+constexpr int kMatrixCells = 8;
+
 void MatrixPrint(Compiler& c) {
-  std::array<std::string*, 8> cells{};
-  for (int i = 0; i < 8; ++i) cells[static_cast<std::size_t>(i)] = &c.Token(2 + 2 * i);
+  std::array<std::string*, kMatrixCells> cells{};
+  for (int i = 0; i < kMatrixCells; ++i) cells[static_cast<std::size_t>(i)] = &c.Token(2 + 2 * i);
   EmitMatrixPrint(c, cells);
 }
 void MatrixBrght(Compiler& c) {
@@ -176,6 +180,18 @@ void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
 void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 
 // The tokens read by the forms whose count depends on their tokens.
+// A statement that ends in an optional number at `slot`: a name there is not read.
+template <int slot>
+int OptionalNumberReads(StatementCheck& k) {
+  return OptionalNumberSlot(k.Tok(slot)) ? slot + 1 : slot;
+}
+// NEXT [counter]: a name that is not the counter of the FOR it closes is not read.
+int NextReads(StatementCheck& k) {
+  BlockStacks& blocks = k.records().BlockStacks;
+  if (blocks.ForOpenCount <= 0 || k.Empty(1)) return 2;
+  return vb::UCase(k.Tok(1)) == vb::UCase(OpenForCounter(blocks)) ? 2 : 1;
+}
+int DecAscReads(StatementCheck& k) { return DecAscLastDigit(k) + 1; }
 int ForReads(StatementCheck& k) { return k.Upper(6) == "STEP" ? 8 : 6; }
 // DIM name AS type, and a pin number after a port or a register.
 int DimReads(StatementCheck& k) {
@@ -194,12 +210,12 @@ int SelectCaseReads(StatementCheck& k) {
 int PwmReads(StatementCheck& k) {
   const std::string direction = k.Lower(2);
   if (direction == "fwd" || direction == "rw") return 3;
-  return k.device().Features.HasCcp1 || k.Lower(0) == "epwm" ? 5 : 4;
+  return k.device().Features.HasCcp1 || k.Lower(0) == "epwm" ? OptionalNumberReads<4>(k) : 4;
 }
 // PRINT item & item ..., LOCATE line column.
 int PrintLocateReads(StatementCheck& k) { return k.Upper(0) == "LOCATE" ? 3 : kReadsAll; }
 // VOUT value justification; VOUTON and VOUTOFF stand alone.
-int VoutReads(StatementCheck& k) { return k.Upper(0) == "VOUT" ? 3 : 1; }
+int VoutReads(StatementCheck& k) { return k.Upper(0) == "VOUT" ? OptionalNumberReads<2>(k) : 1; }
 // MOTORSTEP motor direction mode [count]; MOTORON and MOTOROFF motor.
 int MotorReads(StatementCheck& k) { return k.Upper(0) == "MOTORSTEP" ? 5 : 2; }
 int GlcdReads(StatementCheck& k) {
@@ -238,7 +254,7 @@ std::vector<StatementRow> BuildTable() {
       ThenFallBack({"rnd"}, CheckIncDec, EmitRnd, 2),
       Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement, GlcdReads),
       OnToken1({"matrix"},
-               {{"PRINT", CheckMatrix, MatrixPrint, kReadsAll},
+               {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells},
                 {"BRGHT", CheckMatrix, MatrixBrght, 3},
                 {"BLINK", CheckMatrix, MatrixBlink, 3},
                 {"CLEAR", CheckMatrix, EmitMatrixClear, 2},
@@ -247,11 +263,11 @@ std::vector<StatementRow> BuildTable() {
                 {"", CheckMatrix, nullptr, kReadsAll}}),
       Row({"owreset"}, CheckOwReset, EmitOwReset, 1),
       Row({"owin"}, CheckOwIn, EmitOwIn),
-      Row({"owout"}, CheckOwOut, EmitOwOut, 3),
+      Row({"owout"}, CheckOwOut, EmitOwOut, OptionalNumberReads<2>),
       Row({"ds1820in"}, CheckDs1820In, EmitDs1820In, 3),
       Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
-      Row({"rc5in"}, CheckRc5, Rc5In, 4),
-      Row({"rc5out"}, CheckRc5, Rc5Out, 4),
+      Row({"rc5in"}, CheckRc5, Rc5In, OptionalNumberReads<3>),
+      Row({"rc5out"}, CheckRc5, Rc5Out, OptionalNumberReads<3>),
       Row({"inc"}, CheckIncDec, Inc, 2),
       Row({"dec"}, CheckIncDec, Dec, 2),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
@@ -285,9 +301,9 @@ std::vector<StatementRow> BuildTable() {
                 {"SUB", CheckSub, EmitSub, 2},
                 {"SELECT", CheckSelectCase, EmitSelectCase, 2},
                 {"FUNCTION", nullptr, EmitFunctionMacro, 2},
-                {"", nullptr, nullptr, kReadsAll}}),
+                {"", nullptr, nullptr, 1}}),
       Row({"for"}, CheckFor, For, ForReads),
-      Row({"next"}, CheckNext, EmitNext, 2),  // NEXT [counter]: the name is optional
+      Row({"next"}, CheckNext, EmitNext, NextReads),
       Row({"do"}, CheckDo, EmitDo),
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),
@@ -301,7 +317,7 @@ std::vector<StatementRow> BuildTable() {
                 {"RECEIVE", CheckUsart, UsartReceive, 3},
                 {"", CheckUsart, nullptr, kReadsAll}}),
       Row({"rx", "tx"}, nullptr, ChangedCommand),
-      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, 10),
+      Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, CheckNot, Not, 2),
       Row({"displayex"}, CheckDisplay, EmitDisplay),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads),
@@ -311,15 +327,15 @@ std::vector<StatementRow> BuildTable() {
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
       Row({"sound"}, CheckSound, Sound, 4),
-      Row({"dec53200"}, CheckMm53200, Dec53200, 3),
+      Row({"dec53200"}, CheckMm53200, Dec53200, OptionalNumberReads<2>),
       Row({"cod53200"}, CheckMm53200, Cod53200, 2),
-      Row({"read"}, CheckRead, Read, 4),
+      Row({"read"}, CheckRead, Read, OptionalNumberReads<3>),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),
       Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2),
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2),
-      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4),
+      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, OptionalNumberReads<3>),
       Row({"pulsein"}, CheckPulse, PulseIn, 4),
       Row({"pulseout"}, CheckPulse, PulseOut, 4),
       Row({"count"}, CheckCount, Count, 3),

@@ -43,6 +43,10 @@ void ClearTokens(LineTokenList& tokens) {
 
 }  // namespace
 
+bool StartsComment(std::string_view word) {
+  return !word.empty() && word[0] == '\'' && (word.size() < 2 || word.back() != '\'');
+}
+
 void SplitLine(std::string& line, LineTokenList& tokens) {
   std::string text;
   text.reserve(line.size());
@@ -89,11 +93,10 @@ void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
     } else {
       TrimBlanks(rest);
       std::size_t b = rest.find(' ');
-      if (b == std::string_view::npos) {
-        tokens[t] = rest;
-        return;
-      }
-      tokens[t] = rest.substr(0, b);
+      const std::string_view word = rest.substr(0, b);
+      if (StartsComment(word)) return;
+      tokens[t] = word;
+      if (b == std::string_view::npos) return;
       p = b;
     }
     rest = rest.substr(SkipBlanks(rest, p + 1));

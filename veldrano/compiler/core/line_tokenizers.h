@@ -2,6 +2,7 @@
 // The two tokenizers of BASIC lines. Both trim the line, store it back into
 // `line`, and fill `tokens` (cleared first).
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/project/model/compiler_records.h"
@@ -13,9 +14,15 @@ namespace veldrano::compiler {
 using ::veldrano::kLineTokenCount;
 using LineTokenList = std::vector<std::string>;
 
+// True when a word after the first starts a comment: it begins with a quote
+// and is no quoted constant ('A', '', 'AB'), which ends in a quote as well.
+bool StartsComment(std::string_view word);
+
 // The compiler's tokenizer: words separated by blanks (tabs count as four
 // blanks), commas after the first word become blanks, a double-quoted text
 // that begins a word stays whole, operators stay attached to their words.
+// A comment after the first word ends the statement: it and the words after
+// it give no token (a line that begins with a quote is split like any other).
 void SplitLine(std::string& line, LineTokenList& tokens);
 
 // The compile driver's tokenizer for a line already trimmed of blanks: like

@@ -34,6 +34,19 @@ TEST(SplitLine, Cases) {
       {"x(1) = y(2)", {"x(1)", "=", "y(2)"}},
       {"'note this", {"'note", "this"}},
       {"a\tb", {"a", "b"}},
+      // A comment after the first word ends the statement, wherever it stands.
+      {"va = .5 ' five", {"va", "=", ".5"}},
+      {"va = .5 'note", {"va", "=", ".5"}},
+      {"DO ' the loop", {"DO"}},
+      {"IF va = .3 THEN ' test", {"IF", "va", "=", ".3", "THEN"}},
+      {"READ 0, va 'note, more", {"READ", "0", "va"}},
+      {"PRINT \"it's\" & va ' \"q\" x", {"PRINT", "\"it's\"", "&", "va"}},
+      {"DECASC va g1 g2 g3 ' like this", {"DECASC", "va", "g1", "g2", "g3"}},
+      // Quoted constants are no comments.
+      {"letter = 'A' ' a letter", {"letter", "=", "'A'"}},
+      {"x = b'101' 'bits", {"x", "=", "b'101'"}},
+      {"x = ''' 'quote", {"x", "=", "'''"}},
+      {"x = '' ' empty", {"x", "=", "''"}},
   };
   for (const auto& c : cases) {
     std::string line = c.line;

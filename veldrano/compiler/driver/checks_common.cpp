@@ -89,9 +89,24 @@ bool CheckOperandDefined(StatementCheck& k, int index) {
 void RefuseTokensFrom(StatementCheck& k, int first, int text) {
   if (first >= kLineTokenCount) return;
   const std::string& token = k.Tok(first);
-  // A quote that opens no character constant ("'", "'note") starts a comment.
-  const bool comment = !token.empty() && token[0] == '\'' && (token.size() < 2 || token.back() != '\'');
-  if (!token.empty() && !comment) k.TokenFirst(token, text);
+  if (!token.empty()) k.TokenFirst(token, text);
+}
+
+void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item) {
+  for (int i = first; i < kLineTokenCount && !k.Empty(i); i += 2) {
+    item(i);
+    if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) return;
+    if (k.Tok(i + 1) != "&") {
+      // The list ends here: nothing after this token is read.
+      k.TokenFirst(k.Tok(i + 1), 57);
+      return;
+    }
+  }
+}
+
+bool OptionalNumberSlot(std::string_view token) {
+  return token.empty() || StatementCheck::IsLiteral(token) ||
+         token.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 void CheckBitVariableOperand(StatementCheck& k) {

@@ -3,6 +3,7 @@
 // tests, the diagnostic layouts and the number reads that end the check when
 // they fail.
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -85,8 +86,15 @@ class StatementCheck {
 // else false after error 6 showing the token.
 bool CheckOperandDefined(StatementCheck& k, int index);
 // Tokens from `first` on are not read by the statement: the first of them is
-// an error (text `text`, token first) unless it begins a comment.
+// an error (text `text`, token first). A comment gives no token.
 void RefuseTokensFrom(StatementCheck& k, int first, int text);
+// A list of items joined by "&" from token `first` on, read as the list
+// statements read it: `item` runs for the index of each; the first token
+// after an item that is not "&" ends the list and is error 57.
+void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item);
+// An optional number that ends a statement: empty, a constant or decimal
+// digits. A name there is not read.
+bool OptionalNumberSlot(std::string_view token);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);
 

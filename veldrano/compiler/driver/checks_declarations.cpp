@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
@@ -129,7 +130,24 @@ void CheckDim(StatementCheck& k) {
   if (taken) k.TokenFirst(k.Tok(1), 38);
 }
 
+namespace {
+
+// An operand of an assignment: empty, a constant, a register or a bit.
+void CheckAssignedOperand(StatementCheck& k, int i) {
+  const std::string& operand = k.Tok(i);
+  if (operand.empty() || StatementCheck::LiteralShaped(operand)) return;
+  if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
+}
+
+}  // namespace
+
 void CheckAssignment(StatementCheck& k) {
+  // A bit takes its source alone.
+  if (IsBitAssignmentTarget(k.compiler(), k.Tok(0))) {
+    CheckAssignedOperand(k, 2);
+    RefuseTokensFrom(k, 3, 8);
+    return;
+  }
   const FeatureUse& use = k.records().FeatureUse;
   for (int i = 0; i <= 30; i += 2) {
     if (i >= 4 && !k.Empty(i - 1)) {
@@ -143,9 +161,7 @@ void CheckAssignment(StatementCheck& k) {
         if (!(v == 0 || v == 1 || (v == 2 && k.Empty(i)))) k.TokenFirst(op, 40);
       }
     }
-    const std::string& operand = k.Tok(i);
-    if (operand.empty() || StatementCheck::LiteralShaped(operand)) continue;
-    if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
+    CheckAssignedOperand(k, i);
   }
   // One operator is computed: a further one would be dropped without a word.
   RefuseTokensFrom(k, 5, 40);

@@ -80,16 +80,15 @@ void CheckSetFont(StatementCheck& k) {
   if (!m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts))) k.Post("Font Index " + token + LoadText(19));
 }
 
-// Items at 2, 4, ...; each must be followed by "&" or nothing. A string
-// item must hold a character, and PRINTASC takes none.
+// Items at 2, 4, ... joined by "&". A string item must hold a character,
+// and PRINTASC takes none.
 void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
-  for (int i = 2; !k.Empty(i); i += 2) {
+  WalkItemList(k, 2, [&k, characterCodes](int i) {
     const std::string& item = k.Tok(i);
     const bool quoted = StatementCheck::IsString(item);
     if (!quoted && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item)) k.TokenFirst(item, 6);
     if (quoted && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
-    if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
-  }
+  });
 }
 
 void CheckOperands(StatementCheck& k, int first, int last) {
@@ -103,15 +102,11 @@ void CheckMatrixItem(StatementCheck& k, int i) {
 }
 
 void CheckMatrixPrint(StatementCheck& k) {
-  if (k.Empty(2)) k.TextOnly(54);
-  CheckMatrixItem(k, 2);
-  for (int i = 2; i <= 14; i += 2) {
-    if (k.Upper(i + 1) != "&" && !k.Empty(i + 2)) {
-      k.TokenFirst(k.Tok(i + 1), 57);
-    } else if (!k.Empty(i + 2)) {
-      CheckMatrixItem(k, i + 2);
-    }
+  if (k.Empty(2)) {
+    k.TextOnly(54);
+    CheckMatrixItem(k, 2);
   }
+  WalkItemList(k, 2, [&k](int i) { CheckMatrixItem(k, i); });
 }
 
 void CheckMatrixAttrib(StatementCheck& k) {

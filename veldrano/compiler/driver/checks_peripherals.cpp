@@ -24,12 +24,11 @@ void CheckRequiredOperand(StatementCheck& k, int i, bool literalAllowed) {
 // Items at first, first + 2, ...: strings and literals pass untested; any other
 // item must be a register or variable followed by "&" or nothing.
 void CheckItemList(StatementCheck& k, int first) {
-  for (int i = first; !k.Empty(i); i += 2) {
+  WalkItemList(k, first, [&k](int i) {
     const std::string& item = k.Tok(i);
-    if (StatementCheck::IsString(item) || StatementCheck::LiteralShaped(item)) continue;
+    if (StatementCheck::IsString(item) || StatementCheck::LiteralShaped(item)) return;
     if (!k.IsRegister(item)) k.TokenFirst(item, 6);
-    if (!k.Empty(i + 1) && k.Tok(i + 1) != "&") k.TokenFirst(k.Tok(i + 1), 57);
-  }
+  });
 }
 
 void CheckUsart(StatementCheck& k) {
@@ -76,10 +75,12 @@ void CheckSound(StatementCheck& k) {
   if (k.Lenient(2) == 0 || k.Lenient(3) == 0) k.TextOnly(55);
 }
 
+int DecAscLastDigit(StatementCheck& k) { return k.IsWord(k.Tok(1)) ? 6 : k.IsLong(k.Tok(1)) ? 9 : 4; }
+
 void CheckDecAsc(StatementCheck& k) {
   if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
   if (k.Empty(1)) k.TokenFirst(k.Tok(1), 6);
-  const int last = k.IsWord(k.Tok(1)) ? 6 : k.IsLong(k.Tok(1)) ? 9 : 4;
+  const int last = DecAscLastDigit(k);
   for (int i = 2; i <= last; ++i) {
     if (k.Empty(i)) {
       k.TextOnly(79);

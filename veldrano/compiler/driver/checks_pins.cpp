@@ -28,21 +28,22 @@ void CheckRotate(StatementCheck& k) {
 }
 
 void CheckReverse(StatementCheck& k) {
-  for (int i = 1; i <= 29; i += 2) {
-    if (k.Empty(i)) continue;
-    if (i >= 3 && k.Tok(i - 1) != "&") k.TokenFirst(k.Tok(i - 1), 57);
+  bool noTris = false;
+  WalkItemList(k, 1, [&k, &noTris](int i) {
+    if (noTris) return;
     if (k.IsBit(k.Tok(i))) {
       const std::string holder = k.FoundBitHolder();
       const std::string prefix = vb::UCase(vb::Left(holder, 4));
       if (prefix == "PORT" || prefix == "GPIO") {
         const bool tris = k.IsRegister("TRIS" + vb::Right(holder, 1));
-        if (tris || k.IsRegister("TRISIO")) continue;
+        if (tris || k.IsRegister("TRISIO")) return;
         k.TextOnly(74);
+        noTris = true;
         return;
       }
     }
     k.TokenFirst(k.Tok(i), 68);
-  }
+  });
 }
 
 void CheckInput(StatementCheck& k) {

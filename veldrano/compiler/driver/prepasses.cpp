@@ -68,12 +68,14 @@ void BuildInterruptTable(Compiler& c) {
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
 
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
-    const std::string upper = vb::UCase(c.SourceLine(c.CurrentLine));
+    // The words of the statement, without a comment after it.
+    SplitLine(c);
+    const auto& t = c.LineTokens();
+    std::string upper;
+    for (const std::string& word : t) upper += vb::UCase(word) + " ";
     if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||
         upper.find("END") != std::string::npos)
       continue;
-    SplitLine(c);
-    const auto& t = c.LineTokens();
     const std::string t0 = vb::UCase(t[0]);
     const bool timer = vb::UCase(t[1]) == "TIMER";
     if (t0 != "SUB" && !(timer && !t[0].empty() && t[0][0] != '\'')) continue;

@@ -97,6 +97,15 @@ TEST(BuildInterruptTable, CounterFlagUsbServiceAndWhatIsNoHandler) {
   }
 }
 
+// A comment after the heading is no part of it, whatever words it holds.
+TEST(BuildInterruptTable, ACommentAfterAHeadingIsNotRead) {
+  DeviceSource s("16F877A", {"SUB TMR0IF ' the END of a count", "SUB RBIF 'ENDS here"});
+  BuildInterruptTable(*s.f.compiler);
+  EXPECT_TRUE(s.f.diagnostics.lines.empty());
+  EXPECT_EQ((std::vector<std::string>(s.Table().begin() + 1, s.Table().begin() + 4)),
+            (std::vector<std::string>{"TMR0IF", "RBIF", ""}));
+}
+
 TEST(BuildInterruptTable, HandlersPastTheHundredthEntryAreKept) {
   std::vector<std::string> source;
   for (int i = 0; i < 120; ++i) source.push_back("SUB s" + std::to_string(i));

@@ -37,6 +37,9 @@ void CheckDs1820In(StatementCheck& k);
 void CheckRc5(StatementCheck& k);
 void CheckSound(StatementCheck& k);
 void CheckDecAsc(StatementCheck& k);
+// DECASC and DECBCD: the token of the last digit, after the value's digits
+// from token 2 on (3 for a byte, 5 for a WORD, 8 for a LONG).
+int DecAscLastDigit(StatementCheck& k);
 void CheckPeekPoke(StatementCheck& k);
 // The item walk of USART SEND and PRINT: items at first, first + 2, ...
 void CheckItemList(StatementCheck& k, int first);

@@ -24,7 +24,7 @@ TEST(PeripheralChecks, UsartSetUpAndItems) {
       {"USART SEND \"AB\" & x & .13", {}},
       {"USART SEND x y", {At("y Non valid value attended  '&'")}},
       {"USART SEND q", {At("q" + kUndefined)}},
-      {"USART SEND \"AB\" x", {}},
+      {"USART SEND \"AB\" x", {At("x Non valid value attended  '&'")}},
       {"usart receive", {At(kUndefined)}},
       {"USART TRANSMIT x", {At("TRANSMIT Error of syntax")}},
   });
@@ -182,7 +182,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"ROTATE x LEFT", {}},
       {"ROTATE q UP", {At("q" + kUndefined), At("UP  Value not managed")}},
       {"REVERSE RB0 & RB1", {}},
-      {"REVERSE RB0 RB1", {}},
+      {"REVERSE RB0 RB1", {At("RB1 Non valid value attended  '&'")}},
       {"REVERSE RB0 RB1 RB2", {At("RB1 Non valid value attended  '&'")}},
       {"REVERSE RB0 & x", {At("x Variable bit correctly defined not")}},
       {"TOGGLE RB0", {}},
@@ -197,7 +197,8 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
        {At("Command not admitted for varying Bit"), At(" Any active connection for the keyboard"),
         At(" Any active connection for the keyboard"),
         At(" Code ASCI of return to empty for INPUT not valorized")}},
-      {"DISPLAYEX \"AB\" x", {At("DISPLAYEX Erred configuration of the peripheral one")}},
+      {"DISPLAYEX \"AB\" x",
+       {At("DISPLAYEX Erred configuration of the peripheral one"), At("x Non valid value attended  '&'")}},
   });
   k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
   k.m().KeypadSettings.CommRet[16] = "255";

@@ -56,12 +56,12 @@ TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
   // A strict read of an operator that is no number.
   EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
   EXPECT_EQ(k.Check("DIM pin AS PORTB abc"), Lines{generic});
-  // A USART SEND walk that reaches token 31.
+  // A USART SEND list that fills every token ends at the last one.
   k.m().Rs232Settings = {true, "RC6", "RC7", "9600"};
   std::string send = "USART SEND";
   for (int i = 0; i < 14; ++i) send += " x &";
   send += " x";
-  EXPECT_EQ(k.Check(send), Lines{generic});
+  EXPECT_EQ(k.Check(send), Lines{});
 }
 
 TEST(StatementChecks, OperandDefinedAcceptsBitsRegistersAndLiteralsOnly) {
@@ -132,6 +132,7 @@ TEST(StatementChecks, ForRefusesALiteralItsCounterCannotHold) {
 TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
   CheckFixture k;
   k.m().compiler.BlockStacks.ForOpenCount = 1;
+  k.m().compiler.BlockStacks.ForVariable[0] = "i";
   k.m().compiler.SelectOpenCount = 1;
   const auto syntax = [](const std::string& token) { return At(token + " Error of syntax"); };
   ExpectChecks(k, {

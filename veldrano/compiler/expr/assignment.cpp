@@ -93,4 +93,9 @@ void CompileAssignment(Compiler& c) {
   DispatchMove(c, MoveOperands{t0, t2, t3}, literal);
 }
 
+bool IsBitAssignmentTarget(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  return IsBitTarget(c, lookup, name);
+}
+
 }  // namespace veldrano::compiler

@@ -1,5 +1,7 @@
 #pragma once
 // The assignment statement: target = source [operator operand | byte index].
+#include <string>
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -8,5 +10,8 @@ struct Compiler;
 // copied; a statement with an operator goes to EmitArithmetic; every other one
 // is a typed move. Undefined operands and bad operators are reported.
 void CompileAssignment(Compiler& c);
+
+// True when the assignment to `name` is a bit's: it reads its source alone.
+bool IsBitAssignmentTarget(Compiler& c, const std::string& name);
 
 }  // namespace veldrano::compiler

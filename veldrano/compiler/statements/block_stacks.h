@@ -21,6 +21,9 @@ typename std::vector<T>::reference BlockEntry(std::vector<T>& table, long index)
 
 inline BlockStacks& Blocks(Compiler& c) { return c.records.BlockStacks; }
 
+// The counter of the FOR that the next NEXT closes.
+inline std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.ForVariable, b.ForCurrent); }
+
 // "        goto    " & target.
 inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("        goto    " + target); }
 inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }

@@ -34,7 +34,7 @@ void EmitNext(Compiler& c) {
   BlockStacks& b = Blocks(c);
   --b.ForOpenCount;
   const int32_t f = b.ForCurrent;
-  std::string variable = BlockEntry(b.ForVariable, f);
+  std::string variable = OpenForCounter(b);
   const std::string step = BlockEntry(b.ForStep, f);
   EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
