@@ -224,6 +224,25 @@ TEST(FirstHourTest, AProcessorPickFillsTheFreeCellAndNewLeavesReOpenEmpty) {
   EXPECT_FALSE(f.window->ReOpenAction()->isEnabled());
 }
 
+// The status row says "Pause" once New, Open or ReOpen from the File menu
+// is done, as the help says it does whenever the program is idle.
+TEST(FirstHourTest, TheStatusRowShowsThePauseAfterTheFileMenusProjectCommands) {
+  AppFixture f("status_row");
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("FIRST.MPT", kProgram);
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.nextFile = (f.folder / "FIRST.MPT").string();
+  f.window->Action("mnuFileOpen")->trigger();
+  ASSERT_EQ(f.model->ProjectPath, f.nextFile);
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.window->ReOpenAction()->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+}
+
 // A program of 12,000 lines: the BASIC editor's gutter, in the font its
 // settings give, holds the five-digit numbers whole (the control draws
 // right-aligned margin text 3 pixels before the gutter's edge).
