@@ -158,6 +158,8 @@ class Checker {
         } catch (...) {
           return std::nullopt;
         }
+        // Past every program memory: no item stands there.
+        if (offset > kAddressLimit || offset < -kAddressLimit) return std::nullopt;
         if (operand[1] == '-') offset = -offset;
       }
       auto it = p_.atAddress.find(item.address + offset);
