@@ -204,6 +204,48 @@ TEST(ProgramCheck, RulesOnSmallPrograms) {
   }
 }
 
+// A BASIC line after ASM lines (line 5) that may change the bank: the
+// compiler's store (line 6) without a selection of its own is a fault; the
+// user's own store (line 7) is one only where the check knows the bank.
+TEST(ProgramCheck, BankChangedByAsmLinesIsAFaultOnlyOnTheCompilersLines) {
+  struct Case {
+    const char* device;
+    std::vector<std::string> asmLines;
+    std::vector<long> faults;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"        movlw   0x20", "        iorwf   STATUS,1"}, {6}},
+      {"16F877A", {"        iorwf   STATUS"}, {6}},
+      {"16F877A", {"        movwf   STATUS"}, {6}},
+      {"16F877A", {"        swapf   STATUS,F"}, {6}},
+      {"16F877A", {"        bsf     STATUS,RP1"}, {6, 7}},
+      {"16F877A", {"        bsf     STATUS,7"}, {}},
+      {"16F877A", {"        bcf     STATUS,C"}, {}},
+      {"16F877A", {"        iorwf   STATUS,W"}, {}},
+      {"18F452", {"        movlb   1"}, {6, 7}},
+      {"18F452", {"        movwf   BSR"}, {6}},
+      {"18F452", {"        incf    BSR,F"}, {6}},
+      {"18F452", {"        movff   i,BSR"}, {6}},
+      {"18F452", {"        bsf     BSR,0"}, {6}},
+      {"18F452", {"        movwf   STATUS"}, {}},
+      {"18F452", {"        movf    BSR,W"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + k.asmLines.back());
+    Program p;
+    p.Add(kVectors);
+    p.Add({{4, "        BANKSEL i"}, {4, "        clrf    i"}});
+    for (const std::string& line : k.asmLines) p.Add({{5, line}});
+    p.Add({{6, "        clrf    i"}, {7, "        clrf    i"}, {-1, "        end"}});
+    ProgramTarget t = Target16F877A();
+    t.deviceName = k.device;
+    if (std::string(k.device) == "18F452") t.core = CoreWidth::Bits16;
+    t.lastBank = 3;
+    t.userLine = [&p](std::size_t line) { return p.basicLines.at(line) == 5 || p.basicLines.at(line) == 7; };
+    EXPECT_EQ(FaultLines(p, t, "bank"), k.faults);
+  }
+}
+
 // Inputs that overflowed the address sums or never ended: each check ends,
 // with no fault for what the assembler reports itself.
 TEST(ProgramCheck, HostileInputsEndWithoutOverflow) {

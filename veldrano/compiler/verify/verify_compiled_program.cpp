@@ -27,6 +27,8 @@ void VerifyFinishedProgram(Compiler& c) {
     if (!places.Find(name)) return std::nullopt;
     return !places.NeedsBankSwitch(bank, name);
   };
+  target.lastBank = c.model.device.BankCount;
+  target.userLine = [&c](std::size_t line) { return FromAsmStatement(c, line); };
   target.includedMacros = c.writtenArrayMacros;
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   for (const ProgramFault& fault : CheckFinishedProgram(lines, target)) {
