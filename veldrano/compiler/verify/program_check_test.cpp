@@ -261,7 +261,7 @@ TEST(ProgramCheck, HostileInputsEndWithoutOverflow) {
       {"an origin at the top of a long", CoreWidth::Bits14, {},
        {"        ORG     0x7FFFFFFFFFFFFFFF", "        nop", "        nop"}},
       {"a relative branch past every address", CoreWidth::Bits16, {},
-       {"        bra     $+9223372036854775807", "        bra     $-9223372036854775807", "        nop"}},
+       {"        nop", "        bra     $+9223372036854775807", "        bra     $-9223372036854775807"}},
       {"a relative page selection past every address", CoreWidth::Bits14, {},
        {"        pagesel $+9223372036854775807", "        goto    $+9223372036854775807"}},
       {"an included macro that calls itself", CoreWidth::Bits14, {"FOO     macro", "        FOO", "        endm"},
