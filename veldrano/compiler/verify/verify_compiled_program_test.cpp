@@ -38,5 +38,26 @@ TEST(VerifyCompiledProgram, LeavesAMacroFileItDidNotWriteUnread) {
   }
 }
 
+// ASM lines whose addresses and offsets lie past every program memory: the
+// compile ends and leaves them to the assembler.
+TEST(VerifyCompiledProgram, AddressesPastEveryMemoryLeftToTheAssembler) {
+  struct Case {
+    const char* device;
+    std::vector<std::string> program;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"DIM a AS BYTE", "ASM org 0xFFFFFFFFFFFFFFFFFFFF", "ASM nop", "a = .1"}},
+      {"16F877A", {"DIM a AS BYTE", "ASM org 0x7FFFFFFFFFFFFFFF", "ASM nop", "ASM nop", "a = .1"}},
+      {"18F452", {"DIM a AS BYTE", "a = .1", "ASM bra $+9223372036854775807", "a = .2"}},
+      {"16F877A", {"DIM a AS BYTE", "a = .1", "ASM pagesel $+9223372036854775807", "a = .2"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.program[2]);
+    CompileFixture f(k.program, -1, k.device);
+    CompileProject(*f.compiler);
+    for (const std::string& line : f.diagnostics.lines) EXPECT_FALSE(IsProgramCheckFault(line)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler
