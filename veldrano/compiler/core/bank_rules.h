@@ -20,6 +20,22 @@ bool IsFlowInstruction(std::string_view token);
 // RLF are macros on 18-series devices and count there as none.
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic);
 
+// The bank bit (0 for RP0, 1 for RP1) a STATUS bit operand of the 14-bit core
+// names, by name or number; -1 for another bit, -2 for an operand not read.
+int StatusBankBit(std::string_view bitOperand);
+
+// Whether an instruction may change the data bank that register accesses
+// use: BANKSEL, MOVLB, and any write of STATUS's bank bits on the 14-bit core
+// or of BSR on the 18-series (a whole-register write, a write with the file
+// as destination, a bit set or clear of a bank bit or of a bit not read).
+bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, std::string_view first,
+                     std::string_view second);
+
+// Whether line `programLine` of the generated program (as it stands before
+// the running pass stores its lines) came from an ASM statement: the user's
+// own line.
+bool FromAsmStatement(Compiler& c, std::size_t programLine);
+
 // The bank instructions that selecting the register's bank costs in the
 // skeleton's cycle count; reads and updates TrackedBank.
 int16_t BankSelectCost(Compiler& c, const std::string& name);

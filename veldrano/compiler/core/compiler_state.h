@@ -69,6 +69,8 @@ struct Compiler {
   LcdState lcd;
   // The BASIC editor's lines as read at the start of the compile.
   std::vector<std::string> editorLines;
+  // The array macros this compile wrote to the project's macro file.
+  std::vector<std::string> writtenArrayMacros;
 
   long EditorLineCount() const { return static_cast<long>(editorLines.size()); }
   std::string EditorLine(long i) const {

@@ -141,6 +141,7 @@ MacroGroup WriteArrayMacros(Compiler& c, const std::filesystem::path& file, cons
   for (const std::string& line : lines) out << line << "\r\n";
   out.close();
   if (!out) throw std::runtime_error("cannot write " + file.string());
+  c.writtenArrayMacros.insert(c.writtenArrayMacros.end(), lines.begin(), lines.end());
   return MacroGroup::Written;
 }
 

@@ -69,6 +69,7 @@ class BankSelectPass {
       TokenizeAsmLine(lines[i], tokens);
       out.push_back(lines[i]);
       HandleLine(out, tokens, i);
+      if (UserChangesBank(tokens, i)) bankForgotten_ = true;
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
@@ -103,6 +104,14 @@ class BankSelectPass {
       if (!operand.empty() && places_.NeedsBankSwitch(passBank_, operand)) return true;
     }
     return false;
+  }
+
+  // An ASM statement's own bank change: the code after it selects its banks
+  // again. The compiler's writes of STATUS (the interrupt context) are its
+  // own, and a quiet pass's stretch has no ASM statements.
+  bool UserChangesBank(const std::vector<std::string>& tokens, std::size_t at) {
+    return !quiet_ && ChangesDataBank(c_.model.DeviceName, tokens[0], tokens[1], tokens[2]) &&
+           FromAsmStatement(c_, at);
   }
 
   // The line just pushed onto `out`, line `at` of the program as taken.

@@ -1,5 +1,6 @@
 #include "veldrano/compiler/verify/program_check.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <deque>
@@ -71,12 +72,9 @@ std::string WrittenRegister(const CodeItem& item) {
   return Upper(OperandName(target));
 }
 
-// The bit number of a bcf/bsf operand; the bank bits of STATUS by name too.
+// The bit number of a bcf/bsf operand given as a digit.
 int BitNumber(const std::string& operand) {
-  const std::string u = Upper(operand);
-  if (u == "RP0") return 5;
-  if (u == "RP1") return 6;
-  if (u.size() == 1 && u[0] >= '0' && u[0] <= '7') return u[0] - '0';
+  if (operand.size() == 1 && operand[0] >= '0' && operand[0] <= '7') return operand[0] - '0';
   return -1;
 }
 
@@ -158,6 +156,8 @@ class Checker {
         } catch (...) {
           return std::nullopt;
         }
+        // Past every program memory: no item stands there.
+        if (offset > kAddressLimit || offset < -kAddressLimit) return std::nullopt;
         if (operand[1] == '-') offset = -offset;
       }
       auto it = p_.atAddress.find(item.address + offset);
@@ -206,16 +206,17 @@ class Checker {
       s.pages = address ? Only(static_cast<int>(*address / kPageWords)) : kUnknown;
       return s;
     }
+    const std::string op1 = item.operands.size() >= 2 ? item.operands[1] : std::string();
+    if (ChangesDataBank(t_.deviceName, m, op0, op1)) {
+      const int bankBit = !Wide() && (m == "BCF" || m == "BSF") ? StatusBankBit(op1) : -2;
+      if (m == "CLRF") s.banks = Only(0);
+      else if (bankBit >= 0) s.banks = WithBit(s.banks, bankBit, m == "BSF");
+      else s.banks = kUnknown;
+      return s;
+    }
     const std::string written = WrittenRegister(item);
-    if (written.empty()) return s;
-    const bool bitOp = (m == "BCF" || m == "BSF") && item.operands.size() >= 2;
-    if (!Wide() && written == "STATUS") {
-      const int bit = bitOp ? BitNumber(item.operands[1]) : -2;
-      if (bit == -2) s.banks = kUnknown;
-      else if (bit == 5 || bit == 6) s.banks = WithBit(s.banks, bit - 5, m == "BSF");
-    } else if (Wide() && written == "BSR") {
-      s.banks = kUnknown;
-    } else if (written == "PCLATH") {
+    if (written == "PCLATH") {
+      const bool bitOp = (m == "BCF" || m == "BSF") && item.operands.size() >= 2;
       const int bit = bitOp ? BitNumber(item.operands[1]) : -2;
       if (m == "CLRF") s.pages = Only(0);
       else if (bit == -2) s.pages = kUnknown;
@@ -277,13 +278,8 @@ class Checker {
       const std::string& m = item.mnemonic;
       if (IsFileRegisterInstruction(t_.deviceName, m) && t_.reachedFrom && !AccessBitSet(item)) {
         const std::string reg = OperandName(item.operands[0]);
-        for (int b = 0; b < kValueLimit && !reg.empty(); ++b) {
-          if ((s.banks & (1u << b)) == 0) continue;
-          const std::optional<bool> reached = t_.reachedFrom(b, reg);
-          if (reached && !*reached) {
-            Fault(item.line, "a path reaches this line with the bank of " + reg + " not selected: " + TextOf(item.line));
-            break;
-          }
+        if (!reg.empty() && !ReachedFromAll(s.banks, item, reg)) {
+          Fault(item.line, "a path reaches this line with the bank of " + reg + " not selected: " + TextOf(item.line));
         }
       }
       if (Paged() && (m == "GOTO" || m == "CALL")) {
@@ -296,6 +292,21 @@ class Checker {
         }
       }
     }
+  }
+
+  // Whether every bank in `banks` reaches the register. A bank the check
+  // cannot tell reaches it on the user's lines; on the compiler's it does
+  // when every bank of the device does.
+  bool ReachedFromAll(ValueSet banks, const CodeItem& item, const std::string& reg) const {
+    if ((banks & kUnknown) != 0 && !(t_.userLine && t_.userLine(item.line))) {
+      banks |= (2u << std::clamp(t_.lastBank, 0, kValueLimit - 1)) - 1;
+    }
+    for (int b = 0; b < kValueLimit; ++b) {
+      if ((banks & (1u << b)) == 0) continue;
+      const std::optional<bool> reached = t_.reachedFrom(b, reg);
+      if (reached && !*reached) return false;
+    }
+    return true;
   }
 
   // An 18-series access bit given as 0: the register is reached without BSR.

@@ -25,6 +25,13 @@ struct ProgramTarget {
   // Whether the register is reached with `bank` selected; nullopt for a name
   // the check does not know, which it leaves alone.
   std::function<std::optional<bool>(int bank, const std::string& name)> reachedFrom;
+  // The highest bank of the device: a register reached from every bank up
+  // to it needs no bank selection.
+  int lastBank = 0;
+  // Whether a program line is the user's own (an ASM statement's): on the
+  // compiler's lines a bank the check cannot tell is a fault, on the user's
+  // it is the user's to know.
+  std::function<bool(std::size_t line)> userLine;
   // Lines of macro definitions the program includes (the array macros).
   std::vector<std::string> includedMacros;
 };

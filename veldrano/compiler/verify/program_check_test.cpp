@@ -1,6 +1,7 @@
 // The check of the finished program on generated lines captured from the
 // compile, each with the BASIC line that produced it.
 #include "veldrano/compiler/verify/program_check.h"
+#include "veldrano/compiler/verify/program_items.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,112 @@ TEST(ProgramCheck, RulesOnSmallPrograms) {
     ASSERT_EQ(faults.size(), k.faults.size());
     for (std::size_t n = 0; n < faults.size(); ++n) EXPECT_NE(faults[n].text.find(k.faults[n]), std::string::npos);
   }
+}
+
+// A BASIC line after ASM lines (line 5) that may change the bank: the
+// compiler's store (line 6) without a selection of its own is a fault; the
+// user's own store (line 7) is one only where the check knows the bank.
+TEST(ProgramCheck, BankChangedByAsmLinesIsAFaultOnlyOnTheCompilersLines) {
+  struct Case {
+    const char* device;
+    std::vector<std::string> asmLines;
+    std::vector<long> faults;
+  };
+  const std::vector<Case> cases = {
+      {"16F877A", {"        movlw   0x20", "        iorwf   STATUS,1"}, {6}},
+      {"16F877A", {"        iorwf   STATUS"}, {6}},
+      {"16F877A", {"        movwf   STATUS"}, {6}},
+      {"16F877A", {"        swapf   STATUS,F"}, {6}},
+      {"16F877A", {"        bsf     STATUS,RP1"}, {6, 7}},
+      {"16F877A", {"        bsf     STATUS,7"}, {}},
+      {"16F877A", {"        bcf     STATUS,C"}, {}},
+      {"16F877A", {"        iorwf   STATUS,W"}, {}},
+      {"18F452", {"        movlb   1"}, {6, 7}},
+      {"18F452", {"        movwf   BSR"}, {6}},
+      {"18F452", {"        incf    BSR,F"}, {6}},
+      {"18F452", {"        movff   i,BSR"}, {6}},
+      {"18F452", {"        bsf     BSR,0"}, {6}},
+      {"18F452", {"        movwf   STATUS"}, {}},
+      {"18F452", {"        movf    BSR,W"}, {}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + k.asmLines.back());
+    Program p;
+    p.Add(kVectors);
+    p.Add({{4, "        BANKSEL i"}, {4, "        clrf    i"}});
+    for (const std::string& line : k.asmLines) p.Add({{5, line}});
+    p.Add({{6, "        clrf    i"}, {7, "        clrf    i"}, {-1, "        end"}});
+    ProgramTarget t = Target16F877A();
+    t.deviceName = k.device;
+    if (std::string(k.device) == "18F452") t.core = CoreWidth::Bits16;
+    t.lastBank = 3;
+    t.userLine = [&p](std::size_t line) { return p.basicLines.at(line) == 5 || p.basicLines.at(line) == 7; };
+    EXPECT_EQ(FaultLines(p, t, "bank"), k.faults);
+  }
+}
+
+// Inputs that overflowed the address sums or never ended: each check ends,
+// with no fault for what the assembler reports itself.
+TEST(ProgramCheck, HostileInputsEndWithoutOverflow) {
+  struct Case {
+    const char* name;
+    CoreWidth core;
+    std::vector<std::string> macros;
+    std::vector<std::string> lines;
+  };
+  const std::vector<Case> cases = {
+      {"an origin past every number", CoreWidth::Bits14, {},
+       {"        ORG     0xFFFFFFFFFFFFFFFFFFFF", "        nop"}},
+      {"an origin at the top of a long", CoreWidth::Bits14, {},
+       {"        ORG     0x7FFFFFFFFFFFFFFF", "        nop", "        nop"}},
+      {"a relative branch past every address", CoreWidth::Bits16, {},
+       {"        nop", "        bra     $+9223372036854775807", "        bra     $-9223372036854775807"}},
+      {"a relative page selection past every address", CoreWidth::Bits14, {},
+       {"        pagesel $+9223372036854775807", "        goto    $+9223372036854775807"}},
+      {"an included macro that calls itself", CoreWidth::Bits14, {"FOO     macro", "        FOO", "        endm"},
+       {"        FOO", "        clrf    i"}},
+      {"two macros that call each other", CoreWidth::Bits14, {},
+       {"A1      macro", "        B1", "        endm", "B1      macro", "        nop", "        A1", "        endm",
+        "        A1", "        clrf    i"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ProgramTarget t = Target16F877A();
+    t.core = k.core;
+    if (k.core == CoreWidth::Bits16) t.deviceName = "18F452";
+    t.includedMacros = k.macros;
+    EXPECT_TRUE(CheckFinishedProgram(k.lines, t).empty());
+  }
+}
+
+// Macros that each call the next twice: each is counted once, and the count
+// stops short of overflowing.
+TEST(ProgramCheck, NestedMacrosAreCountedOnceEach) {
+  auto chain = [](int levels) {
+    std::vector<std::string> lines;
+    for (int n = 0; n < levels; ++n) {
+      lines.push_back("M" + std::to_string(n) + "      macro");
+      if (n + 1 < levels) {
+        lines.push_back("        M" + std::to_string(n + 1));
+        lines.push_back("        M" + std::to_string(n + 1));
+      } else {
+        lines.emplace_back("        nop");
+      }
+      lines.emplace_back("        endm");
+    }
+    lines.emplace_back("        M0");
+    lines.emplace_back("        nop");
+    return lines;
+  };
+  const ProgramItems small = ReadProgramItems(chain(22), Target16F877A());
+  ASSERT_EQ(small.items.size(), 2u);
+  EXPECT_EQ(small.items[0].words, 1 << 21);
+  EXPECT_EQ(small.items[1].address, 1 << 21);
+  const ProgramItems deep = ReadProgramItems(chain(80), Target16F877A());
+  ASSERT_EQ(deep.items.size(), 2u);
+  EXPECT_GE(deep.items[0].words, 1 << 21);
+  EXPECT_LT(deep.items[1].address, kAddressLimit);
+  EXPECT_TRUE(CheckFinishedProgram(chain(80), Target16F877A()).empty());
 }
 
 }  // namespace

@@ -10,6 +10,12 @@
 namespace veldrano::compiler {
 namespace {
 
+// Counts stop here: no program memory holds more words, and sums of them
+// stay far from the limits of the types.
+constexpr long kWordLimit = 1L << 24;
+
+long CappedSum(long a, long b) { return std::min(a + b, kWordLimit); }
+
 std::string Upper(std::string_view s) {
   std::string u(s);
   for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -121,6 +127,7 @@ std::optional<long> NumberOf(std::string_view text) {
     const int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : (ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : 99);
     if (d >= base) return std::nullopt;
     v = v * base + d;
+    if (v > kAddressLimit) return std::nullopt;  // past every program memory
   }
   return v;
 }
@@ -187,7 +194,7 @@ class Reader {
       item.entry = entry;
       item.address = address;
       out.atAddress.emplace(address, out.items.size());
-      address += item.words * (Wide() ? 2 : 1);
+      address = std::min(address + item.words * (Wide() ? 2L : 1L), kAddressLimit);
       labelled = false;
       entry = false;
       out.items.push_back(std::move(item));
@@ -209,6 +216,7 @@ class Reader {
       body.push_back(lines[k]);
     }
     macros_[Upper(name)] = std::move(body);
+    counted_.clear();  // a redefinition changes the counts of the macros that call it
     return k;
   }
 
@@ -216,7 +224,9 @@ class Reader {
     const std::string& m = item.mnemonic;
     if (auto it = macros_.find(m); it != macros_.end()) {
       item.macro = true;
-      MacroSize(it->second, item, 0);
+      const MacroCount count = CountMacro(it->first, it->second);
+      item.words = static_cast<int>(count.words);
+      item.instructions = static_cast<int>(count.instructions);
       return;
     }
     if (m.find('@') != std::string::npos) {  // a macro the check has not seen
@@ -243,25 +253,37 @@ class Reader {
     return 1;
   }
 
-  void MacroSize(const std::vector<std::string>& body, CodeItem& item, int depth) {
-    item.words = 0;
-    item.instructions = 0;
+  struct MacroCount {
+    long words = 0;
+    long instructions = 0;
+  };
+
+  // The words and instructions of a macro's expansion, each macro counted
+  // once. A macro that calls itself adds nothing for that call: it never
+  // ends, and the assembler says so.
+  MacroCount CountMacro(const std::string& name, const std::vector<std::string>& body) {
+    if (auto it = counted_.find(name); it != counted_.end()) return it->second;
+    if (!counting_.insert(name).second) return {};
+    MacroCount total;
     for (const std::string& line : body) {
       const Parsed p = Parse(line);
       if (p.mnemonic.empty() || QuietDirectives().count(p.mnemonic) != 0) continue;
       CodeItem inner;
       inner.mnemonic = p.mnemonic;
       inner.operands = p.operands;
-      auto it = macros_.find(p.mnemonic);
-      if (it != macros_.end() && depth < 8) MacroSize(it->second, inner, depth + 1);
-      else Size(inner);
-      item.words += inner.words;
-      item.instructions += inner.instructions;
+      Size(inner);
+      total.words = CappedSum(total.words, inner.words);
+      total.instructions = CappedSum(total.instructions, inner.instructions);
     }
+    counting_.erase(name);
+    counted_[name] = total;
+    return total;
   }
 
   const ProgramTarget& t_;
   std::unordered_map<std::string, std::vector<std::string>> macros_;
+  std::unordered_map<std::string, MacroCount> counted_;
+  std::unordered_set<std::string> counting_;
 };
 
 }  // namespace

@@ -11,6 +11,10 @@
 
 namespace veldrano::compiler {
 
+// Addresses stop here: far past every program memory, and far from the
+// limits of a long in any sum of an address and an offset below it.
+constexpr long kAddressLimit = 1L << 40;
+
 struct CodeItem {
   std::size_t line = 0;             // program line
   std::string mnemonic;             // upper case

@@ -1,32 +1,15 @@
 #include "veldrano/compiler/verify/verify_compiled_program.h"
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/verify/program_check.h"
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
-namespace {
-
-std::vector<std::string> ArrayMacroLines(const Compiler& c) {
-  std::vector<std::string> lines;
-  if (c.model.ProjectPath.empty()) return lines;
-  std::ifstream in(ArrayMacroFilePath(c.model.ProjectPath), std::ios::binary);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-}  // namespace
 
 void VerifyFinishedProgram(Compiler& c) {
   RegisterPlaces places(c);
@@ -44,7 +27,9 @@ void VerifyFinishedProgram(Compiler& c) {
     if (!places.Find(name)) return std::nullopt;
     return !places.NeedsBankSwitch(bank, name);
   };
-  target.includedMacros = ArrayMacroLines(c);
+  target.lastBank = c.model.device.BankCount;
+  target.userLine = [&c](std::size_t line) { return FromAsmStatement(c, line); };
+  target.includedMacros = c.writtenArrayMacros;
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   for (const ProgramFault& fault : CheckFinishedProgram(lines, target)) {
     AddProgramLineError(c, fault.programLine, fault.text);

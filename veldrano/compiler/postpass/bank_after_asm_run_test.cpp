@@ -1,0 +1,72 @@
+// A BASIC line after ASM lines that change the data bank, compiled from BASIC
+// and run on the simulator: the store after them reaches its own variable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "basic_program.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct BankChange {
+  const char* name;
+  const char* device;
+  Lines asmLines;  // between the two stores
+};
+
+bool Qor18(const std::string& device) { return device.rfind("18", 0) == 0; }
+
+// Each form writes the bank register: a whole-register or destination write,
+// a bank bit by number or by name, the 18-series BSR.
+const BankChange kChanges[] = {
+    {"iorwf 16F877A", "16F877A", {"ASM movlw 0x20", "ASM iorwf STATUS,1"}},
+    {"iorwf 16F628A", "16F628A", {"ASM movlw 0x20", "ASM iorwf STATUS,1"}},
+    {"iorwf without destination", "16F877A", {"ASM movlw 0x20", "ASM iorwf STATUS"}},
+    {"bsf 16F877A", "16F877A", {"ASM bsf STATUS,5"}},
+    {"bsf 16F628A", "16F628A", {"ASM bsf STATUS,5"}},
+    {"bsf RP0", "16F628A", {"ASM bsf STATUS,RP0"}},
+    {"BANKSEL", "16F877A", {"ASM BANKSEL TRISB"}},
+    {"movlb 18F452", "18F452", {"ASM movlb 1"}},
+    {"movwf BSR 18F452", "18F452", {"ASM movlw 2", "ASM movwf BSR"}},
+};
+
+TEST(BankAfterAsmRun, StoreAfterAnAsmBankChangeSelectsItsOwnBank) {
+  for (const BankChange& k : kChanges) {
+    SCOPED_TRACE(k.name);
+    // On the 18-series the array stands past the access RAM, in bank 0.
+    Lines source = {"DIM x(4) AS BYTE", "x(3) = .1"};
+    if (Qor18(k.device)) source.insert(source.begin(), "DIM pad(.140) AS BYTE");
+    source.insert(source.end(), k.asmLines.begin(), k.asmLines.end());
+    source.insert(source.end(), {"x(3) = .5", "done:", "GOTO done"});
+    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bank_after_asm_run" / k.name;
+    std::filesystem::remove_all(folder);
+    qorsim::BasicProgram program;
+    try {
+      program = qorsim::BuildBasicProgram(source, k.device, folder);
+      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    qorsim::Simulator& sim = *program.sim;
+    if (sim.RunUntilLabel("LABEL_done", 100000) != qorsim::StopReason::kReached) {
+      ADD_FAILURE() << "does not reach done";
+      continue;
+    }
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+    ASSERT_TRUE(at.count("x"));
+    ASSERT_LT(at.at("x") + 3, Qor18(k.device) ? 0x100u : 0x70u) << "x outside bank 0";
+    if (Qor18(k.device)) {
+      ASSERT_GE(at.at("x"), 0x80u) << "x in the access RAM";
+    }
+    EXPECT_EQ(sim.Read(at.at("x") + 3), 5u);
+  }
+}
+
+}  // namespace
