@@ -61,6 +61,8 @@ const std::vector<std::string> kSource = {
     "DEC total ' nine",
     "DECASC total g1 g2 g3 ' like this",
     "NOT bits ' invert",
+    "ASM nop ' wait",
+    "ASM movlw 'A' ' a letter in W",
     "GOTO skip ' jump",
     "INC hits ' skipped",
     "skip: ' label",
@@ -103,6 +105,13 @@ TEST_P(CommentsRun, EveryStatementWithACommentRunsToItsValues) {
   for (const char* line : {";DO ' the loop", ";NEXT vb ' named", ";IF total = .10 THEN ' test",
                            ";DECASC total g1 g2 g3 ' like this"})
     EXPECT_NE(std::find(p.asmLines.begin(), p.asmLines.end(), line), p.asmLines.end()) << line;
+
+  // An ASM statement's comment goes on as the assembler's.
+  for (const char* end : {"nop ; wait", "'A' ; a letter in W"})
+    EXPECT_NE(std::find_if(p.asmLines.begin(), p.asmLines.end(),
+                           [&](const std::string& l) { return l.ends_with(end); }),
+              p.asmLines.end())
+        << end;
 
   qorsim::Simulator& sim = *p.sim;
   const auto at = qorsim::CblockAddresses(p.asmLines);

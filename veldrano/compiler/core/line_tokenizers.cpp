@@ -161,9 +161,24 @@ bool SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
   return true;
 }
 
+std::size_t AsmCommentStart(std::string_view text) {
+  bool inText = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == '"') {
+      inText = !inText;
+    } else if (ch == '\'' && !inText && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
+      const std::size_t close = i + 1 < text.size() && text[i + 1] == '\\' ? i + 3 : i + 2;
+      if (close >= text.size() || text[close] != '\'') return i;
+      i = close;
+    }
+  }
+  return std::string_view::npos;
+}
+
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens) {
   if (tokens.size() < 3) tokens.resize(kLineTokenCount);
-  const std::string rest = vb::Trim(text);
+  const std::string rest = vb::Trim(text.substr(0, AsmCommentStart(text)));
   const std::size_t blank = rest.find(' ');
   std::string mnemonic = blank == std::string::npos ? std::string() : rest.substr(0, blank + 1);
   std::erase(mnemonic, ' ');

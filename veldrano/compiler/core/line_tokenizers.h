@@ -29,9 +29,15 @@ void SplitLine(std::string& line, LineTokenList& tokens);
 // SplitLine, but a tab is an ordinary character. The line is not changed.
 void TokenizeStatementLine(const std::string& line, LineTokenList& tokens);
 
+// Where a comment starts in the text of an ASM statement (npos: nowhere): a
+// quote at the start or after a blank, outside a double-quoted text, that is
+// not the quote of a character constant ('A', '\n').
+std::size_t AsmCommentStart(std::string_view text);
+
 // The tokenizer of an ASM statement: `text` is what follows "ASM "; entry 0
-// gets it trimmed of blanks, entry 1 its first word when a blank follows it
-// (else empty), entry 2 the rest trimmed. The other entries stay.
+// gets it up to its comment, trimmed of blanks, entry 1 its first word when a
+// blank follows it (else empty), entry 2 the rest trimmed. The other entries
+// stay.
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens);
 
 // The operators of the assembler editor's language, line-feed separated; a

@@ -126,3 +126,27 @@ TEST(TokenizeStatementLine, TabIsAnOrdinaryCharacterAndTheLineStays) {
   EXPECT_EQ(Words(t), (W{"PRINT\ta,", "\"x, y\"", "b"}));
   EXPECT_EQ(t.size(), static_cast<std::size_t>(kLineTokenCount));
 }
+
+TEST(SplitAsmStatement, ACommentEndsTheStatementButNoQuoteOfAConstantOrText) {
+  struct Case {
+    std::string text;
+    std::string mnemonic, operands;
+  };
+  for (const Case& k : std::vector<Case>{
+           {"movlw 0x20 ' RP0", "movlw", "0x20"},
+           {"movlw 0x20 'note", "movlw", "0x20"},
+           {"nop ' wait", "", "nop"},
+           {"nop", "", "nop"},
+           {"movlw 'A' ' a letter", "movlw", "'A'"},
+           {"movlw 'A'+1", "movlw", "'A'+1"},
+           {"movlw '\\n' ' new line", "movlw", "'\\n'"},
+           {"movlw b'101' ' five", "movlw", "b'101'"},
+           {"dt \"it ' s\" ' text", "dt", "\"it ' s\""},
+           {"movwf PORTB ; the assembler's", "movwf", "PORTB ; the assembler's"},
+       }) {
+    LineTokenList t(kLineTokenCount);
+    SplitAsmStatement(k.text, t);
+    EXPECT_EQ(t[1], k.mnemonic) << k.text;
+    EXPECT_EQ(t[2], k.operands) << k.text;
+  }
+}

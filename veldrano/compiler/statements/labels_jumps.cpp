@@ -57,11 +57,16 @@ void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t at = vb::UCase(line).find("ASM");
   if (at == std::string::npos) throw StatementFailure("ASM line without ASM");
-  SplitAsmStatement(at + 4 <= line.size() ? line.substr(at + 4) : std::string(), c.LineTokens());
+  const std::string text = at + 4 <= line.size() ? line.substr(at + 4) : std::string();
+  SplitAsmStatement(text, c.LineTokens());
   const std::string& mnemonic = c.Token(1);
   const std::string& operands = c.Token(2);
-  if (mnemonic.empty()) c.out.Line(kIndent + operands);
-  else c.out.Line(kIndent + mnemonic + (mnemonic.size() >= 4 ? "\t" : "\t\t") + operands);
+  std::string asmLine = mnemonic.empty() ? kIndent + operands
+                                         : kIndent + mnemonic + (mnemonic.size() >= 4 ? "\t" : "\t\t") + operands;
+  // The statement's comment goes on as the assembler's.
+  if (const std::size_t comment = AsmCommentStart(text); comment != std::string::npos)
+    asmLine += " ;" + text.substr(comment + 1);
+  c.out.Line(asmLine);
 }
 
 void EmitCall(Compiler& c) { c.out.Line(std::string(kIndent) + "call    " + kUserLabelPrefix + c.Token(1)); }
