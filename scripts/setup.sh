@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev libqscintilla2-qt6-dev qt6-serialport-dev libhidapi-dev
-          xvfb xauth socat poppler-utils
+          xvfb xauth openbox x11-utils socat poppler-utils
           fonts-dejavu-core fonts-dejavu-extra)
 missing=()
 for p in "${packages[@]}"; do

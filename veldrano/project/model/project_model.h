@@ -32,9 +32,6 @@ struct ProjectModel {
   std::array<bool, kToolWindowCount> ToolOpenFlags{};
   std::array<int16_t, 4> GeneralOptions{};
   CalibrationSettings Calibration;
-  // The assembler editor's operator list, line-feed separated; empty until
-  // that editor has been opened once.
-  std::string AsmOperatorList;
   // The editors' settings as the last settings file read left them.
   ::veldrano::EditorColorTable EditorColorTable = DefaultEditorColors();
   ::veldrano::EditorViewOptions EditorViewOptions = kDefaultEditorViewOptions;

@@ -105,7 +105,9 @@ TEST(TextTable, EveryUsedNumberHasATextAndOthersFail) {
 TEST(TextTable, InterruptTextsHoldAKeyOfSevenCharacters) {
   EXPECT_EQ(LoadText(102, TextLanguage::English), "RBIF   Port change interrupt");
   EXPECT_EQ(LoadText(117, TextLanguage::English), "INTxIF external interrupt Flag bit  On pin INT");
-  EXPECT_EQ(LoadText(100, TextLanguage::English), LoadText(101, TextLanguage::English));
+  // The two edges of INTF, told apart as those of INTxIF are.
+  EXPECT_EQ(LoadText(101, TextLanguage::English), "INTF   external interrupt Flag bit Off pin INT0");
+  EXPECT_NE(LoadText(100, TextLanguage::English), LoadText(101, TextLanguage::English));
   for (int n = 100; n <= 132; ++n) {
     const std::string text = LoadText(n, TextLanguage::Italian);
     ASSERT_GT(text.size(), 7u) << n;

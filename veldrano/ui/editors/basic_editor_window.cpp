@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/editors/basic_line_format.h"
 #include "veldrano/editors/statement_hints.h"
 #include "veldrano/project/model/project_model.h"
@@ -117,7 +118,9 @@ void BasicEditorWindow::TidyLine(int keyCode, long line, long column) {
   } else if (keyCode != kUp && keyCode != kDown) {
     return;
   }
-  const std::optional<std::string> tidy = FormatBasicLine(editor->EditorGetLine(line), front, model_.AsmOperatorList);
+  // Split at the operators the compiler splits at, from the first line typed.
+  const std::optional<std::string> tidy =
+      FormatBasicLine(editor->EditorGetLine(line), front, compiler::kAsmOperatorList);
   if (!tidy) return;  // more words than the splitter keeps: left as typed
   editor->EditorReplaceLine(line, *tidy);
   const long length = editor->EditorLineLength(line);

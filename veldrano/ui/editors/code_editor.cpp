@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <unordered_map>
 
 #include "common/profile_file.h"
@@ -402,7 +403,7 @@ void CodeEditor::EditorLineNumbering(bool on) {
   lineNumbers_ = on;
   setMarginLineNumbers(0, false);
   setMarginType(0, TextMarginRightJustified);
-  setMarginWidth(0, on ? QStringLiteral("00000") : QString());
+  if (!on) setMarginWidth(0, 0);
   clearMarginText();
   NumberLines();
 }
@@ -413,6 +414,18 @@ void CodeEditor::NumberLines() {
   // change of the line count each line is numbered afresh.
   const int count = lines();
   for (int line = 0; line < count; ++line) setMarginText(line, QString::number(line), STYLE_LINENUMBER);
+  SizeGutter();
+}
+
+void CodeEditor::SizeGutter() {
+  if (!lineNumbers_) return;
+  // Four digits at least, so that a growing program does not move its text at
+  // every tenth line; one digit more of room, as the control leaves a gap
+  // after right-aligned margin text.
+  const qsizetype digits = std::max<qsizetype>(4, QString::number(std::max(lines() - 1, 0)).size());
+  const QByteArray widest(digits + 1, '0');
+  const long width = SendScintilla(SCI_TEXTWIDTH, STYLE_LINENUMBER, widest.constData());
+  if (width != marginWidth(0)) setMarginWidth(0, static_cast<int>(width));
 }
 
 void CodeEditor::EditorSetColor(int index, int32_t oleColor) {
@@ -507,6 +520,7 @@ void CodeEditor::ApplyColors() {
   auto ole = [this](int index) { return FromOle(colors_[static_cast<std::size_t>(index)]); };
   SendScintilla(SCI_STYLESETFORE, STYLE_LINENUMBER, ole(color::kLineNumber));
   SendScintilla(SCI_STYLESETBACK, STYLE_LINENUMBER, ole(color::kLineNumberBack));
+  SizeGutter();  // the numbers take the text's font
   SendScintilla(SCI_SETMARGINBACKN, kSymbolMargin, ole(color::kLeftMargin));
   SendScintilla(SCI_SETCARETFORE, ole(color::kText));
   setMarkerForegroundColor(FromOle(colors_[color::kBookmark]), kBookmarkMarker);

@@ -183,6 +183,8 @@ class CodeEditor : public QsciScintilla {
   QString WholeText() const;
   // Writes the gutter's numbers.
   void NumberLines();
+  // Makes the gutter wide enough for the largest number in its font.
+  void SizeGutter();
 
   std::array<int32_t, color::kCount> colors_{};
   std::array<int, kTokenClassCount> fontStyles_{};

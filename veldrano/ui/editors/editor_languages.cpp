@@ -22,10 +22,8 @@ void RegisterBasicLanguage(ProjectModel& model, CodeEditor& basicEditor) {
 }
 
 void RegisterAsmLanguage(ProjectModel& model, CodeEditor& asmEditor) {
-  const LanguageDefinition definition = AsmLanguageDefinition(
-      model.device.DeviceSymbolList, model.compiler.ReservedNameList, model.device.VariableSymbolList);
-  model.AsmOperatorList = definition.operators;
-  asmEditor.EditorSetLanguage(definition);
+  asmEditor.EditorSetLanguage(AsmLanguageDefinition(model.device.DeviceSymbolList, model.compiler.ReservedNameList,
+                                                    model.device.VariableSymbolList));
 }
 
 }  // namespace veldrano::editors

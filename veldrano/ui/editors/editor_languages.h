@@ -14,7 +14,7 @@ class CodeEditor;
 void RegisterBasicLanguage(ProjectModel& model, CodeEditor& basicEditor);
 
 // The assembler language over the device's names, the reserved names and the
-// allocated variables; also leaves its operator list in AsmOperatorList.
+// allocated variables.
 void RegisterAsmLanguage(ProjectModel& model, CodeEditor& asmEditor);
 
 }  // namespace veldrano::editors

@@ -166,9 +166,15 @@ QAction* MainWindow::Action(const std::string& name) const {
 
 void MainWindow::ConnectMenuCommands() {
   const std::pair<const char*, std::function<void()>> commands[] = {
-      {"mnuFileNew", [this] { LoadNewDoc(); }},
-      {"mnuFileOpen", [this] { OpenProject(); }},
-      {"mnuFileReOpen", [this] { ReopenProject(); }},
+      // New and Open run as their toolbar buttons do: the activity cell tells
+      // the work, then the pause; ReOpen ends with the pause too.
+      {"mnuFileNew", [this] { ToolbarClick(0); }},
+      {"mnuFileOpen", [this] { ToolbarClick(1); }},
+      {"mnuFileReOpen",
+       [this] {
+         ReopenProject();
+         SetStatus(149);
+       }},
       {"mnuFileSave", [this] { SaveDocument(); }},
       {"mnuFileSaveAs", [this] { SaveDocumentAs(); }},
       {"mnuFilePageSetup", [this] { PageSetupCommand(); }},

@@ -5,6 +5,8 @@
 #include <QMdiArea>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 
 #include "common/profile_file.h"
 #include "veldrano/base/message_box.h"
@@ -54,6 +56,28 @@ std::string TextAfterLastSeparator(const std::string& path) {
   const std::size_t at = path.find_last_of("\\/");
   return at == std::string::npos ? path : path.substr(at + 1);
 }
+
+// Runs an action once, when its window is first exposed: a window manager
+// has put its frame round the window by then.
+class FirstExposure final : public QObject {
+ public:
+  FirstExposure(QWindow& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      deleteLater();
+      action_();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
 
 // A source that the BASIC editor could load.
 bool ReadableFile(const std::string& path) {
@@ -120,6 +144,11 @@ void MainWindow::Load() {
   QApplication::processEvents();
   show();
   KeepFrameOnScreen();
+  // A window manager frames the window after it is shown; the title bar and
+  // borders come on the screen once they are known.
+  if (QWindow* shown = windowHandle(); shown && !shown->isExposed()) {
+    new FirstExposure(*shown, [this] { KeepFrameOnScreen(); });
+  }
 
   if (!projectOpened) {
     // Without a stored project (a fresh profile) ReOpen has nothing to open.

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/model/device_project_load.h"
@@ -156,7 +157,12 @@ void InterruptWindow::FillLists() {
     }
   }
   ShowChecks();
+  Layout();  // the priority column shows only for a device with priority bits
   QApplication::restoreOverrideCursor();
+}
+
+bool InterruptWindow::HasPriorities() const {
+  return std::any_of(items_.begin(), items_.end(), [](const InterruptItem& item) { return !item.priority.empty(); });
 }
 
 void InterruptWindow::ShowChecks() {
@@ -234,12 +240,18 @@ void InterruptWindow::Layout() {
   headers[2]->setGeometry(
       TwipsRect(imageWidth + 200, height - hintHeight, width - imageWidth - 200, hintHeight));
   const double listHeight = height - kHeaderHeight - imageHeight - 100;
+  // Without priority bits (outside the 18-series) the interrupt list takes
+  // the priority column's place.
+  const bool priorities = HasPriorities();
+  priorityList->setVisible(priorities);
+  headers[0]->setVisible(priorities);
+  const double priorityWidth = priorities ? kPriorityWidth : 0;
   priorityList->setGeometry(TwipsRect(0, kStripHeight, kPriorityWidth, listHeight));
-  interruptList->setGeometry(TwipsRect(kPriorityWidth, kStripHeight, width - kPriorityWidth, listHeight));
+  interruptList->setGeometry(TwipsRect(priorityWidth, kStripHeight, width - priorityWidth, listHeight));
   frame_->setGeometry(0, 0, this->width(), TwipsToPixels(kStripHeight));
   headers[0]->setGeometry(TwipsRect(0, 0, kPriorityWidth, kHeaderHeight));
-  headers[1]->setGeometry(TwipsRect(kPriorityWidth - 10, 0, width - kPriorityWidth, kHeaderHeight));
-  frame_->LayoutTopStrip(static_cast<int>(kPriorityWidth + (width - kPriorityWidth)));
+  headers[1]->setGeometry(TwipsRect(priorities ? kPriorityWidth - 10 : 0, 0, width - priorityWidth, kHeaderHeight));
+  frame_->LayoutTopStrip(static_cast<int>(width));
   headers[0]->raise();
   headers[1]->raise();
   frame_->CloseImage()->raise();

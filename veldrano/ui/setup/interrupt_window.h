@@ -1,6 +1,7 @@
 #pragma once
 // Form4: the interrupt window. The right list holds the interrupt sources of
-// the selected processor, the left list their low-priority entries (18-series);
+// the selected processor, the left list their low-priority entries (shown on
+// the 18-series only, whose sources have priority bits);
 // a check edits the project's interrupt records at once. The hint label under
 // the lists shows the text of the item under the mouse.
 #include <QPixmap>
@@ -66,6 +67,8 @@ class InterruptWindow : public QWidget {
 
  private:
   void Layout();
+  // Whether an item has a priority bit: the priority column shows then only.
+  bool HasPriorities() const;
   // The checks as the interrupt records hold them; raises no check events.
   void ShowChecks();
   void InterruptChecked(QListWidgetItem* item);

@@ -44,7 +44,6 @@ class BasicLineHandlingTest : public ::testing::Test, testing::AppFirst {
       Press(key, QString(QChar(c)));
     }
   }
-  void OpenAsmEditor() { ASSERT_NE(children.AsmEditor(), nullptr); }
   std::string Line(long n) { return e->EditorGetLine(n); }
   QString Hint() { return w->panels[3]->isHidden() ? QString("(hidden)") : w->panels[3]->text(); }
   QString HintText(int n) { return DecodeWindows1252(LoadText(n)); }
@@ -59,13 +58,8 @@ class BasicLineHandlingTest : public ::testing::Test, testing::AppFirst {
   CodeEditor* e = nullptr;
 };
 
-TEST_F(BasicLineHandlingTest, UpAndDownTidyTheLeftLineKeepingItsIndentationOnceTheAssemblerEditorOpened) {
-  e->SetText("x=y+1\nz\n");
-  e->EditorSetCaret(0, 5);
-  Press(Qt::Key_Down);
-  EXPECT_EQ(Line(0), "x=y+1");  // no operators known yet
-
-  OpenAsmEditor();
+// From the first line typed: the assembler editor has never been open.
+TEST_F(BasicLineHandlingTest, UpAndDownTidyTheLeftLineKeepingItsIndentation) {
   e->SetText(" \t x=y+1\n\ta=>b\n  a><b\nPrint \"a=b  c\"&x\n");
   e->EditorSetBookmark(0, true);
   e->EditorSetCaret(0, 4);
@@ -87,7 +81,6 @@ TEST_F(BasicLineHandlingTest, UpAndDownTidyTheLeftLineKeepingItsIndentationOnceT
 }
 
 TEST_F(BasicLineHandlingTest, EnterTidiesOnlyAtTheEndOfTheLineAndDropsLeadingBlanks) {
-  OpenAsmEditor();
   e->SetText("  a=1\nb=2\n");
   e->EditorSetCaret(1, 1);
   Press(Qt::Key_Return);
@@ -101,7 +94,6 @@ TEST_F(BasicLineHandlingTest, EnterTidiesOnlyAtTheEndOfTheLineAndDropsLeadingBla
 }
 
 TEST_F(BasicLineHandlingTest, ALineOfMoreWordsThanTheSplitterKeepsStaysAsTyped) {
-  OpenAsmEditor();
   std::string line = "x=";
   for (int i = 0; i < 20; ++i) line += "a+";
   line += "b";

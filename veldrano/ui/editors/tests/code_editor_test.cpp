@@ -129,6 +129,34 @@ TEST_F(CodeEditorTest, ColoursAndStylesKeepTheirIndexesAndIgnoreOthers) {
   EXPECT_EQ(editor.EditorGetFontStyle(5), 0);
 }
 
+// The gutter holds its largest number whole, in the font the numbers take;
+// the control draws right-aligned margin text 3 pixels before the gutter's edge.
+TEST_F(CodeEditorTest, TheGutterHoldsItsLargestNumberWhole) {
+  auto room = [this] { return editor.marginWidth(0) - 3L; };
+  auto widthOf = [this](const char* number) {
+    return editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, number);
+  };
+  auto program = [](int lines) {
+    std::string text;
+    for (int i = 1; i < lines; ++i) text += "x\n";
+    return text;
+  };
+  const long shortGutter = editor.marginWidth(0);
+  editor.SetText(program(12000));  // numbered 0 to 11999
+  EXPECT_GE(room(), widthOf("11999"));
+  editor.SetEditorFont(QFont("DejaVu Sans Mono", 20));
+  EXPECT_GE(room(), widthOf("11999"));
+  editor.SetText(program(100001));
+  EXPECT_GE(room(), widthOf("100000"));
+  editor.SetEditorFont(QFont("DejaVu Sans Mono", 10));
+  editor.SetText(program(30));
+  EXPECT_EQ(editor.marginWidth(0), shortGutter);  // a short program keeps the gutter it opened with
+  editor.EditorLineNumbering(false);
+  EXPECT_EQ(editor.marginWidth(0), 0);
+  editor.SetEditorFont(QFont("DejaVu Sans Mono", 20));
+  EXPECT_EQ(editor.marginWidth(0), 0);
+}
+
 TEST_F(CodeEditorTest, Windows1252FileWithCrLfRoundTripsByteForByte) {
   const auto folder = ScratchFolder("code_editor");
   const auto in = folder / "in.MPT";

@@ -2,7 +2,6 @@
 
 #include <QMdiArea>
 
-#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
@@ -96,10 +95,8 @@ TEST_F(EditorLanguagesTest, TokenStylesTakeTheColoursAndFontStylesOfTheirEntries
 TEST_F(EditorLanguagesTest, ADeviceLoadColoursItsRegistersInBothEditors) {
   CodeEditor& basic = *children.BasicEditor()->editor;
   basic.SetText("PORTB = 1\n");
-  EXPECT_EQ(model.AsmOperatorList, "");  // until the assembler editor opens
   AsmEditorWindow* assembler = children.AsmEditor();
   ASSERT_NE(assembler, nullptr);
-  EXPECT_EQ(model.AsmOperatorList, compiler::kAsmOperatorList);
   CodeEditor& generated = *assembler->editor;
   generated.ShowLines({"        movwf   PORTB", "        movlw   'A'"});
   EXPECT_EQ(ClassAt(generated, 0, 8), TokenClass::Keyword);  // movwf, in lower case

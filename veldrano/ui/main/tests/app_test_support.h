@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
 #include <cstdlib>
 #include <memory>
 
@@ -28,6 +31,17 @@ inline std::filesystem::path ProgramFolderWithAssembler(const std::filesystem::p
   std::filesystem::create_symlink(std::filesystem::path(VELDRANO_BINARY_DIR) / "halvoren" / "halvoren",
                                   program / "halvoren");
   return program;
+}
+
+// With VELDRANO_SCREENSHOT_DIR set (under an X server), the screen is saved
+// there as <name>.png.
+inline void SaveScreen(const QString& name) {
+  if (const char* folder = std::getenv("VELDRANO_SCREENSHOT_DIR")) {
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    QThread::msleep(300);
+    QApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QString("%1/%2.png").arg(folder, name));
+  }
 }
 
 struct AppFixture {

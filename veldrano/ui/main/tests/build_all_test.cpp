@@ -47,6 +47,7 @@ namespace veldrano::ui {
 namespace {
 
 using testing::AppFixture;
+using testing::SaveScreen;
 
 bool Exists(const std::filesystem::path& path) {
   std::error_code error;
@@ -63,6 +64,43 @@ void Type(QWidget& editor, const std::string& text) {
     QApplication::sendEvent(&editor, &press);
   }
   QApplication::processEvents();
+}
+
+void Press(QWidget& editor, Qt::Key key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QApplication::sendEvent(&editor, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QApplication::sendEvent(&editor, &release);
+  QApplication::processEvents();
+}
+
+// A fresh profile's first program: the lines are spaced as the caret leaves
+// them, although the assembler editor has never been open, and saved and
+// built as spaced.
+TEST(BuildAllTest, TheFirstLinesTypedAfterNewProjectAreSpacedSavedAndBuilt) {
+  AppFixture f("first_lines");
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  f.PickProcessor("16F877A");
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  ASSERT_EQ(f.editors->OpenAsmEditorWindow(), nullptr);
+  Type(*basic->editor, "DIM x AS BYTE\nDIM y AS BYTE\nTRISB=.0\nx=x+y");
+  Press(*basic->editor, Qt::Key_Up);
+  Press(*basic->editor, Qt::Key_Down);
+  EXPECT_EQ(basic->editor->EditorGetLine(2), "TRISB = .0");  // left by Enter at its end
+  EXPECT_EQ(basic->editor->EditorGetLine(3), "x = x + y");   // left by Up
+  SaveScreen("first_lines");
+
+  const std::filesystem::path project = f.folder / "FIRST.MPT";
+  f.nextFile = project.string();
+  f.window->SaveDocumentAs();
+  EXPECT_EQ(common::ReadFileBytes(project).value_or(""), "DIM x AS BYTE\r\nDIM y AS BYTE\r\nTRISB = .0\r\nx = x + y");
+  f.window->ToolbarClick(7);  // Build all
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.window->Summary()->Cell(2, 5), "0");  // compiler errors
+  EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0");  // assembler errors
+  EXPECT_TRUE(Exists(f.folder / "FIRST.HEX"));
 }
 
 TEST(BuildAllTest, NewProjectTypedSavedAndBuiltEndToEnd) {
@@ -175,21 +213,15 @@ std::vector<std::string> ListLines(QListWidget* list) {
   return lines;
 }
 
-// The window, frame and all, at `size` on the screen's top left. With
-// VELDRANO_SCREENSHOT_DIR set (under an X server), the screen is saved there
-// as <name>_<width>.png.
+// The window, frame and all, at `size` on the screen's top left; the screen
+// saved as <name>_<width>.png on request (SaveScreen).
 void ShowAt(MainWindow& window, QSize size, const std::string& name) {
   window.showNormal();
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
   window.resize(size - (window.frameGeometry().size() - window.size()));
   window.move(0, 0);
   for (int i = 0; i < 20; ++i) QApplication::processEvents();
-  if (const char* folder = std::getenv("VELDRANO_SCREENSHOT_DIR")) {
-    QThread::msleep(300);
-    QApplication::processEvents();
-    window.screen()->grabWindow(0).save(
-        QString("%1/%2_%3.png").arg(folder, QString::fromStdString(name)).arg(size.width()));
-  }
+  SaveScreen(QString("%1_%2").arg(QString::fromStdString(name)).arg(size.width()));
 }
 
 // BASIC lines that define macros through ASM lines, each calling the one

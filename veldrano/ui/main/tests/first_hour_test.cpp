@@ -41,6 +41,7 @@ namespace veldrano::ui {
 namespace {
 
 using testing::AppFixture;
+using testing::SaveScreen;
 
 constexpr const char* kProgram = "DIM n AS BYTE\r\nn = .3\r\n";
 constexpr const char* kProgramWithError = "DIM n AS BYTE\r\nn = nothere\r\n";
@@ -221,6 +222,46 @@ TEST(FirstHourTest, AProcessorPickFillsTheFreeCellAndNewLeavesReOpenEmpty) {
   f.window->LoadNewDoc();
   EXPECT_EQ(f.window->ReOpenAction()->text(), "&ReOpen Project...");
   EXPECT_FALSE(f.window->ReOpenAction()->isEnabled());
+}
+
+// The status row says "Pause" once New, Open or ReOpen from the File menu
+// is done, as the help says it does whenever the program is idle.
+TEST(FirstHourTest, TheStatusRowShowsThePauseAfterTheFileMenusProjectCommands) {
+  AppFixture f("status_row");
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("FIRST.MPT", kProgram);
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.nextFile = (f.folder / "FIRST.MPT").string();
+  f.window->Action("mnuFileOpen")->trigger();
+  ASSERT_EQ(f.model->ProjectPath, f.nextFile);
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+  f.window->ReOpenAction()->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), "Pause");
+}
+
+// A program of 12,000 lines: the BASIC editor's gutter, in the font its
+// settings give, holds the five-digit numbers whole (the control draws
+// right-aligned margin text 3 pixels before the gutter's edge).
+TEST(FirstHourTest, TheGutterOfALongProgramHoldsItsFiveDigitNumbersWhole) {
+  AppFixture f("long_program");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  std::string text = "DIM x AS BYTE\r\n";
+  for (int i = 1; i < 12000; ++i) text += "x = x + .1\r\n";
+  f.SaveNewProject("LONG.MPT", text);
+  editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  editors::CodeEditor& editor = *basic->editor;
+  editor.EditorExecuteCommand(editors::cmd::kGoToLine, 11990);
+  const long number = editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
+                                           GutterText(editor, 11999).c_str());
+  EXPECT_EQ(GutterText(editor, 11999), "11999");
+  EXPECT_GE(editor.marginWidth(0) - 3, number);
+  SaveScreen("long_program_gutter");
 }
 
 TEST(FirstHourTest, SaveAsWithoutAnExtensionWritesAProjectSource) {

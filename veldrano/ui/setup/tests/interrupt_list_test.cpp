@@ -64,10 +64,10 @@ TEST(InterruptListTest, ItemsOfAFourteenBitDeviceHaveNoPriority) {
   ASSERT_FALSE(items.empty());
   EXPECT_GE(Find(items, "RBIF    Port change interrupt"), 0);
   EXPECT_GE(Find(items, "TMR1IF  Overflow interrupt1"), 0);
-  const int intf = Find(items, "INTF    external interrupt  pin INT0");
+  // The two edges of the external interrupt, each named.
+  const int intf = Find(items, "INTF    external interrupt Flag bit  On pin INT0");
   ASSERT_GE(intf, 0);
-  // Texts 100 and 101 are alike: two equal items, still partners.
-  EXPECT_EQ(items[static_cast<std::size_t>(intf) + 1].text, "INTF    external interrupt  pin INT0");
+  EXPECT_EQ(items[static_cast<std::size_t>(intf) + 1].text, "INTF    external interrupt Flag bit Off pin INT0");
   for (const InterruptItem& item : items) EXPECT_EQ(item.priority, "") << item.text;
 }
 

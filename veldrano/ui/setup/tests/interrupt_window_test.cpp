@@ -12,7 +12,9 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "veldrano/project/model/project_model.h"
@@ -24,6 +26,7 @@
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/notice_window.h"
 #include "veldrano/ui/main/output_window.h"
+#include "veldrano/ui/main/processor_list.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/test_support.h"
 #include "veldrano/ui/setup/setup_windows.h"
@@ -160,6 +163,53 @@ TEST(InterruptWindowTest, OutsideTheEighteenSeriesAPriorityIsRefusedAndTheHintFo
   Mouse(w->headers[2], QEvent::MouseMove, {45, 25}, Qt::LeftButton);
   Mouse(w->headers[2], QEvent::MouseButtonRelease, {45, 25}, Qt::NoButton);
   EXPECT_EQ(host->pos(), start + QPoint(40, 20));
+}
+
+// Over every device of the database: each item once, in the window and in the
+// project's records, and the priority column only where the sources have
+// priority bits (the 18-series).
+TEST(InterruptWindowTest, EveryDeviceListsEachItemOnceAndShowsPrioritiesOnlyOnTheEighteenSeries) {
+  const struct {
+    const char* device;
+    bool priorities;
+  } devices[] = {
+      {"10F200", false}, {"12F508", false}, {"12F675", false}, {"16F54", false},   {"16F628A", false},
+      {"16F84A", false}, {"16F876A", false}, {"16F877A", false}, {"16F88", false}, {"18F2550", true},
+      {"18F452", true},  {"18F4520", true},  {"18F4550", true},
+  };
+  std::vector<std::string> tabled;
+  for (const auto& d : devices) tabled.emplace_back(d.device);
+  std::vector<std::string> listed = ui::ReadProcessorList(t::DataFolder()).names;
+  std::sort(tabled.begin(), tabled.end());
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(tabled, listed) << "the table names every device of the database";
+
+  SetupApp app("every_device");
+  int listedSources = 0;
+  for (const auto& d : devices) {
+    SCOPED_TRACE(d.device);
+    app.PickProcessor(d.device);
+    ASSERT_EQ(app.model->DeviceName, d.device);
+    InterruptWindow* w = app.Open();
+    ASSERT_NE(w, nullptr);
+    std::set<QString> shown;
+    for (int row = 0; row < w->interruptList->count(); ++row) {
+      const QString text = w->interruptList->item(row)->text();
+      EXPECT_TRUE(shown.insert(text).second) << text.toStdString();
+    }
+    std::set<std::string> stored;
+    for (const std::string& name : app.model->InterruptSubNames) {
+      if (!name.empty()) EXPECT_TRUE(stored.insert(name).second) << name;
+    }
+    EXPECT_EQ(stored.size(), shown.size());
+    listedSources += w->interruptList->count();
+    EXPECT_EQ(w->priorityList->isVisibleTo(w), d.priorities);
+    EXPECT_EQ(w->headers[0]->isVisibleTo(w), d.priorities);
+    // Without the column the interrupt list takes the window's width.
+    EXPECT_EQ(w->interruptList->x() == 0, !d.priorities);
+    EXPECT_EQ(w->interruptList->width() == w->width(), !d.priorities);
+  }
+  EXPECT_GT(listedSources, 0);
 }
 
 TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {

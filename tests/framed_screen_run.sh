@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a window test (the rest of the command line) on an X server of its own
+# of the size given first ("1600x1000"), with a window manager, so that the
+# test's windows get a title bar and borders as on a desktop. Exits 77 (the
+# test is skipped) when Xvfb or openbox is not installed.
+set -u
+size="$1"
+shift
+for tool in Xvfb openbox; do
+  command -v "$tool" >/dev/null || { echo "framed_screen_run: $tool is not installed" >&2; exit 77; }
+done
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/framed-screen.XXXXXX")" || exit 1
+xserver=""
+manager=""
+cleanup() {
+  for pid in $manager $xserver; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+# Xvfb picks a free display and writes its number when it is ready.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xserver=$!
+for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || { echo "framed_screen_run: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$scratch/display")" QT_QPA_PLATFORM=xcb
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+manager=$!
+# The manager is ready once it names its check window on the root.
+ready=""
+for _ in $(seq 200); do
+  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then ready=1; break; fi
+  sleep 0.05
+done
+[ -n "$ready" ] || { echo "framed_screen_run: openbox did not start" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
+"$@"
