@@ -3,7 +3,9 @@
 // line, and the files Build all writes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,6 +19,7 @@
 #include "help_pages.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/editors/basic_editor_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/summary_bar.h"
@@ -176,6 +179,74 @@ TEST(HelpWindow, TheStatusLineIsAsTheProcessorPageShowsIt) {
   EXPECT_EQ(window.StatusCell().rfind("Device?", 0), 0u) << window.StatusCell();
   window.ClockTick();
   EXPECT_EQ(window.StatusCell().rfind("       ", 0), 0u) << window.StatusCell();
+}
+
+// Key presses into the editor, as the user makes them.
+void Press(QWidget& editor, int key, const QString& text = {}) {
+  editor.setFocus();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&editor, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&editor, &release);
+  QApplication::processEvents();
+}
+
+void Type(QWidget& editor, const std::string& text) {
+  for (char ch : text) Press(editor, 0, QString(QChar(ch)));
+}
+
+// The getting-started and first-program pages: a line typed as the page
+// shows it, right after File > New Project, reads as the page shows it once
+// the caret leaves it, by Enter at its end and by the Up arrow.
+TEST(HelpWindow, ALineTypedAfterNewProjectIsSpacedAsThePagesShow) {
+  static const std::regex kPair(R"re(<code class="typed">([^<]+)</code>[^<]*<code class="spaced">([^<]+)</code>)re");
+  int pairs = 0;
+  for (const char* page : {"getting_started.html", "first_program.html"}) {
+    const std::string html = ReadFile(kHelp / page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kPair); it != std::sregex_iterator(); ++it) {
+      ++pairs;
+      const std::string typed = Unescape((*it)[1].str());
+      const std::string spaced = Unescape((*it)[2].str());
+      SCOPED_TRACE(std::string(page) + ": " + typed);
+      AppFixture f("help_spaced" + std::to_string(pairs));
+      f.window->Load();
+      f.window->Action("mnuFileNew")->trigger();
+      f.PickProcessor("16F877A");
+      veldrano::editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+      ASSERT_NE(basic, nullptr);
+      Type(*basic->editor, typed);
+      Press(*basic->editor, Qt::Key_Return, "\r");
+      EXPECT_EQ(basic->editor->EditorGetLine(0), spaced) << "left by Enter";
+      Type(*basic->editor, typed);
+      Press(*basic->editor, Qt::Key_Up);
+      EXPECT_EQ(basic->editor->EditorGetLine(1), spaced) << "left by Up";
+    }
+  }
+  EXPECT_GE(pairs, 2);
+}
+
+// The processor page: the activity row reads "Pause" once File > New
+// Project is done; after a Build all it keeps the build's closing line,
+// until New loads the summary again.
+TEST(HelpWindow, TheActivityRowReadsAsTheProcessorPageSays) {
+  static const std::regex kIdle(R"re(<em class="activity" data-after="new">([^<]+)</em>)re");
+  static const std::regex kBuilt(R"re(<q class="activity" data-after="build">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "processor.html");
+  std::smatch idle, built;
+  ASSERT_TRUE(std::regex_search(html, idle, kIdle));
+  ASSERT_TRUE(std::regex_search(html, built, kBuilt));
+  AppFixture f("help_activity");
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New";
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.window->ActivityCell().rfind(Unescape(built[1].str()) + " ", 0), 0u) << f.window->ActivityCell();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New once more";
 }
 
 }  // namespace
