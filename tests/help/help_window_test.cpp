@@ -25,6 +25,8 @@
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/setup/interrupt_window.h"
+#include "veldrano/ui/setup/tests/setup_test_app.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -247,6 +249,47 @@ TEST(HelpWindow, TheActivityRowReadsAsTheProcessorPageSays) {
   EXPECT_EQ(f.window->ActivityCell().rfind(Unescape(built[1].str()) + " ", 0), 0u) << f.window->ActivityCell();
   f.window->Action("mnuFileNew")->trigger();
   EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New once more";
+}
+
+// The set-up windows page: the Interrupt window's Low Priority column on the
+// chips it names, shown or not, and the lines it quotes of a chip's list.
+TEST(HelpWindow, TheInterruptWindowIsAsTheSetupWindowsPageSays) {
+  static const std::regex kHeader(R"re(<q class="priority-header">([^<]+)</q>)re");
+  static const std::regex kColumn(R"re(<span class="priority-column" data-device="([^"]+)" data-shown="(yes|no)">)re");
+  static const std::regex kItem(R"re(<q class="interrupt-item" data-device="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "setup_windows.html");
+  std::smatch header;
+  ASSERT_TRUE(std::regex_search(html, header, kHeader));
+  veldrano::setup::SetupApp app("help_interrupts");
+  const auto open = [&app](const std::string& device) {
+    app.PickProcessor(device);
+    EXPECT_EQ(app.model->DeviceName, device);
+    return app.Open();
+  };
+  std::set<std::string> shownOn;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kColumn); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
+    SCOPED_TRACE(device);
+    veldrano::setup::InterruptWindow* w = open(device);
+    ASSERT_NE(w, nullptr);
+    const bool shown = (*it)[2].str() == "yes";
+    shownOn.insert((*it)[2].str());
+    EXPECT_EQ(w->priorityList->isVisibleTo(w), shown);
+    EXPECT_EQ(w->headers[0]->isVisibleTo(w), shown);
+    EXPECT_EQ(w->headers[0]->text().trimmed().toStdString(), header[1].str());
+  }
+  EXPECT_EQ(shownOn, (std::set<std::string>{"yes", "no"})) << "a chip with the column and one without";
+  int quoted = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kItem); it != std::sregex_iterator(); ++it) {
+    ++quoted;
+    veldrano::setup::InterruptWindow* w = open((*it)[1].str());
+    ASSERT_NE(w, nullptr);
+    const QString item = QString::fromStdString(Unescape((*it)[2].str()));
+    int rows = 0;
+    for (int row = 0; row < w->interruptList->count(); ++row) rows += w->interruptList->item(row)->text() == item;
+    EXPECT_EQ(rows, 1) << (*it)[1].str() << ": " << item.toStdString();
+  }
+  EXPECT_GE(quoted, 2);
 }
 
 }  // namespace
