@@ -145,10 +145,6 @@ TEST(HelpErrors, EveryLineAPageSaysPassesCompilesWithoutError) {
 TEST(HelpErrors, EveryNumberAParagraphNamesHasALineThatGivesIt) {
   static const std::regex kBlock(R"re(<(p|li)>([\s\S]*?)</\1>)re");
   static const std::regex kLink(R"re(diagnostics\.html#t(\d+))re");
-  // Names the compiler keeps for itself: refused at the DIM once the
-  // compiler checks them there; the page shows the lines then.
-  const std::set<std::pair<std::string, int>> awaiting = {
-      {"variables.html", 38}, {"variables.html", 43}, {"variables.html", 58}};
   for (const auto& page : Pages()) {
     const std::string name = page.filename().string();
     if (name == "diagnostics.html" || name == "keyword_index.html") continue;
@@ -162,7 +158,6 @@ TEST(HelpErrors, EveryNumberAParagraphNamesHasALineThatGivesIt) {
         shown.insert(NumberNamedBefore(text, at));
       for (auto link = std::sregex_iterator(text.begin(), text.end(), kLink); link != std::sregex_iterator(); ++link) {
         const int number = std::stoi((*link)[1].str());
-        if (awaiting.count({name, number}) && text.find("DIM refuses such a name") != std::string::npos) continue;
         EXPECT_TRUE(shown.count(number)) << name << " names " << number << " with no line that gives it, in: "
                                          << text.substr(0, 160);
       }

@@ -11,6 +11,7 @@
 #include "adc_converter.h"
 #include "basic_program.h"
 #include "halvoren_runner.h"
+#include "pins.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
 #include "help_pages.h"
@@ -148,6 +149,29 @@ TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
   ASSERT_EQ(adc.Conversions().size(), 1u);
   const uint32_t level = qorsim::CblockAddresses(p.asmLines).at("level");
   EXPECT_EQ(p.sim->Read(level) + 256 * p.sim->Read(level + 1), word);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The SOUND page: a long tone plays the whole periods that fit into its
+// duration; its figure is a statement and the periods it plays, counted as
+// the pin's rises and falls.
+TEST(HelpRuns, ALongSoundPlaysThePeriodsTheSoundPageCounts) {
+  static const std::regex kFigure(
+      R"re(<span class="tone" data-device="([^"]+)" data-periods="(\d+)"><code>SOUND (\w+) (\d+) (\d+)</code>)re");
+  const std::string html = ReadFile(kHelp / "st_sound.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kFigure));
+  const std::size_t periods = std::stoul(m[2].str());
+  const std::string pin = m[3].str();
+  ASSERT_GT(periods, 255u) << "the figure is a long tone";
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+      {"TRISB = .0", "PORTB = .0", "SOUND " + pin + " " + m[4].str() + " " + m[5].str(), "done:", "GOTO done"},
+      m[1].str(), Scratch("sound"));
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2 * std::stoull(m[5].str())), qorsim::StopReason::kReached);
+  std::size_t rises = 0, falls = 0;
+  for (const auto& [cycle, level] : p.sim->Pins().History(pin)) ++(level ? rises : falls);
+  EXPECT_EQ(rises, periods);
+  EXPECT_EQ(falls, periods);
   std::filesystem::remove_all(Scratch(""));
 }
 

@@ -3,7 +3,9 @@
 // line, and the files Build all writes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,11 +19,14 @@
 #include "help_pages.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/ui/controls/x_frame.h"
+#include "veldrano/ui/editors/basic_editor_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/setup/interrupt_window.h"
+#include "veldrano/ui/setup/tests/setup_test_app.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -176,6 +181,115 @@ TEST(HelpWindow, TheStatusLineIsAsTheProcessorPageShowsIt) {
   EXPECT_EQ(window.StatusCell().rfind("Device?", 0), 0u) << window.StatusCell();
   window.ClockTick();
   EXPECT_EQ(window.StatusCell().rfind("       ", 0), 0u) << window.StatusCell();
+}
+
+// Key presses into the editor, as the user makes them.
+void Press(QWidget& editor, int key, const QString& text = {}) {
+  editor.setFocus();
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&editor, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QApplication::sendEvent(&editor, &release);
+  QApplication::processEvents();
+}
+
+void Type(QWidget& editor, const std::string& text) {
+  for (char ch : text) Press(editor, 0, QString(QChar(ch)));
+}
+
+// The getting-started and first-program pages: a line typed as the page
+// shows it, right after File > New Project, reads as the page shows it once
+// the caret leaves it, by Enter at its end and by the Up arrow.
+TEST(HelpWindow, ALineTypedAfterNewProjectIsSpacedAsThePagesShow) {
+  static const std::regex kPair(R"re(<code class="typed">([^<]+)</code>[^<]*<code class="spaced">([^<]+)</code>)re");
+  int pairs = 0;
+  for (const char* page : {"getting_started.html", "first_program.html"}) {
+    const std::string html = ReadFile(kHelp / page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kPair); it != std::sregex_iterator(); ++it) {
+      ++pairs;
+      const std::string typed = Unescape((*it)[1].str());
+      const std::string spaced = Unescape((*it)[2].str());
+      SCOPED_TRACE(std::string(page) + ": " + typed);
+      AppFixture f("help_spaced" + std::to_string(pairs));
+      f.window->Load();
+      f.window->Action("mnuFileNew")->trigger();
+      f.PickProcessor("16F877A");
+      veldrano::editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+      ASSERT_NE(basic, nullptr);
+      Type(*basic->editor, typed);
+      Press(*basic->editor, Qt::Key_Return, "\r");
+      EXPECT_EQ(basic->editor->EditorGetLine(0), spaced) << "left by Enter";
+      Type(*basic->editor, typed);
+      Press(*basic->editor, Qt::Key_Up);
+      EXPECT_EQ(basic->editor->EditorGetLine(1), spaced) << "left by Up";
+    }
+  }
+  EXPECT_GE(pairs, 2);
+}
+
+// The processor page: the activity row reads "Pause" once File > New
+// Project is done; after a Build all it keeps the build's closing line,
+// until New loads the summary again.
+TEST(HelpWindow, TheActivityRowReadsAsTheProcessorPageSays) {
+  static const std::regex kIdle(R"re(<em class="activity" data-after="new">([^<]+)</em>)re");
+  static const std::regex kBuilt(R"re(<q class="activity" data-after="build">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "processor.html");
+  std::smatch idle, built;
+  ASSERT_TRUE(std::regex_search(html, idle, kIdle));
+  ASSERT_TRUE(std::regex_search(html, built, kBuilt));
+  AppFixture f("help_activity");
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New";
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.window->ActivityCell().rfind(Unescape(built[1].str()) + " ", 0), 0u) << f.window->ActivityCell();
+  f.window->Action("mnuFileNew")->trigger();
+  EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New once more";
+}
+
+// The set-up windows page: the Interrupt window's Low Priority column on the
+// chips it names, shown or not, and the lines it quotes of a chip's list.
+TEST(HelpWindow, TheInterruptWindowIsAsTheSetupWindowsPageSays) {
+  static const std::regex kHeader(R"re(<q class="priority-header">([^<]+)</q>)re");
+  static const std::regex kColumn(R"re(<span class="priority-column" data-device="([^"]+)" data-shown="(yes|no)">)re");
+  static const std::regex kItem(R"re(<q class="interrupt-item" data-device="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "setup_windows.html");
+  std::smatch header;
+  ASSERT_TRUE(std::regex_search(html, header, kHeader));
+  veldrano::setup::SetupApp app("help_interrupts");
+  const auto open = [&app](const std::string& device) {
+    app.PickProcessor(device);
+    EXPECT_EQ(app.model->DeviceName, device);
+    return app.Open();
+  };
+  std::set<std::string> shownOn;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kColumn); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
+    SCOPED_TRACE(device);
+    veldrano::setup::InterruptWindow* w = open(device);
+    ASSERT_NE(w, nullptr);
+    const bool shown = (*it)[2].str() == "yes";
+    shownOn.insert((*it)[2].str());
+    EXPECT_EQ(w->priorityList->isVisibleTo(w), shown);
+    EXPECT_EQ(w->headers[0]->isVisibleTo(w), shown);
+    EXPECT_EQ(w->headers[0]->text().trimmed().toStdString(), header[1].str());
+  }
+  EXPECT_EQ(shownOn, (std::set<std::string>{"yes", "no"})) << "a chip with the column and one without";
+  int quoted = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kItem); it != std::sregex_iterator(); ++it) {
+    ++quoted;
+    veldrano::setup::InterruptWindow* w = open((*it)[1].str());
+    ASSERT_NE(w, nullptr);
+    const QString item = QString::fromStdString(Unescape((*it)[2].str()));
+    int rows = 0;
+    for (int row = 0; row < w->interruptList->count(); ++row) rows += w->interruptList->item(row)->text() == item;
+    EXPECT_EQ(rows, 1) << (*it)[1].str() << ": " << item.toStdString();
+  }
+  EXPECT_GE(quoted, 2);
 }
 
 }  // namespace
