@@ -81,18 +81,17 @@ class BankSelectPass {
 
  private:
   // Work starts after the reset-vector mark, or after the interrupt vector's
-  // jump when interrupts are used.
+  // jump when interrupts are used and the program has their handler.
   std::size_t StartLine(const ProgramLines& lines) const {
-    const bool interrupts = c_.model.AnyInterruptEnabled;
-    const bool plain = !c_.model.AnyInterruptEnabled;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const std::string upper = vb::UCase(lines[i]);
-      if ((plain && upper.find("LABELLIST") != std::string::npos) ||
-          (interrupts && upper.find("HIGH_INT") != std::string::npos)) {
-        return i + 1;
-      }
+    const auto after = [&](const char* mark) {
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (vb::UCase(lines[i]).find(mark) != std::string::npos) return i + 1;
+      return lines.size();
+    };
+    if (c_.model.AnyInterruptEnabled) {
+      if (const std::size_t start = after("HIGH_INT"); start < lines.size()) return start;
     }
-    return lines.size();
+    return after("LABELLIST");
   }
 
   // An array macro ends in the bank of its work register, whatever its operands.
