@@ -10,7 +10,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QSettings>
+#include <csignal>
 #include <cstdlib>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <regex>
 #include <map>
@@ -44,20 +49,80 @@ const bool kTestEnvironment = [] {
   return true;
 }();
 
-// The tools page: a terminal slot written under [Terminal] in the file it
-// names is the slot's device. First in this file: the settings store takes
-// its folder from XDG_CONFIG_HOME once.
-TEST(HelpWindow, TheTerminalSlotIsReadFromTheFileTheToolsPageNames) {
+// The settings file the tools page and the README name, as a path below
+// $XDG_CONFIG_HOME.
+std::string SettingsFileThePagesName() {
   static const std::regex kFile(R"re(<code>\$XDG_CONFIG_HOME/([^<]+)</code>)re");
+  static const std::regex kReadme(R"re(`\$XDG_CONFIG_HOME/([^`]+\.conf)`)re");
+  const std::string html = ReadFile(kHelp / "tools.html");
+  const std::string readme = ReadFile(std::filesystem::path(VELDRANO_SOURCE_DIR) / "README.md");
+  std::smatch file, inReadme;
+  if (!std::regex_search(html, file, kFile)) return {};
+  EXPECT_TRUE(std::regex_search(readme, inReadme, kReadme));
+  EXPECT_EQ(inReadme[1].str(), file[1].str()) << "the README and the tools page name different files";
+  return file[1].str();
+}
+
+// The program as the user starts it (its own main, offscreen) opens the
+// settings file the pages name: it reads the window placement from it at
+// start-up. Watched with inotify on the folders where it could lie.
+TEST(HelpWindow, TheProgramAsStartedReadsTheSettingsFileThePagesName) {
+  const std::string named = SettingsFileThePagesName();
+  ASSERT_FALSE(named.empty());
+  const std::filesystem::path config = Scratch("started_config");
+  const std::filesystem::path file = config / named;
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "[Terminal]\n";
+  const int watch = ::inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, file.parent_path().c_str(), IN_OPEN), 0);
+  const std::filesystem::path program = std::filesystem::path(VELDRANO_BINARY_DIR) / "veldrano" / "veldrano";
+  ASSERT_TRUE(std::filesystem::exists(program)) << program;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  bool opened = false;
+  for (int tries = 0; tries < 600 && !opened; ++tries) {
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t got = ::read(watch, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if (event->len > 0 && file.filename() == event->name) opened = true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    int status = 0;
+    if (!opened && ::waitpid(child, &status, WNOHANG) == child) {
+      ADD_FAILURE() << "the program ended at start-up";
+      break;
+    }
+    if (!opened) ::usleep(50'000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  ::close(watch);
+  EXPECT_TRUE(opened) << "the program did not open " << file;
+}
+
+// The tools page: a terminal slot written under [Terminal] in the settings
+// file is the slot's device. The test's settings store lies where the
+// program's does (see above).
+TEST(HelpWindow, TheTerminalSlotIsReadFromTheFileTheToolsPageNames) {
   static const std::regex kExample(R"re(for example <code>(Com\d)=([^<]+)</code>)re");
   const std::string html = ReadFile(kHelp / "tools.html");
-  std::smatch file, example;
-  ASSERT_TRUE(std::regex_search(html, file, kFile));
+  std::smatch example;
   ASSERT_TRUE(std::regex_search(html, example, kExample));
-  const std::filesystem::path path = kConfigHome / file[1].str();
+  const std::string named = SettingsFileThePagesName();
+  ASSERT_FALSE(named.empty());
+  const std::filesystem::path path = kConfigHome / named;
   std::filesystem::create_directories(path.parent_path());
   std::ofstream(path) << "[Terminal]\n" << example[1].str() << "=" << example[2].str() << "\n";
   veldrano::ui::testing::App();
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(path.parent_path().string()));
   const veldrano::tools::ComSlots comSlots = veldrano::tools::MachineComSlots(veldrano::LoadText(259));
   EXPECT_EQ(comSlots.at(static_cast<std::size_t>(std::stoi(example[1].str().substr(3)) - 1)), example[2].str());
 }
@@ -197,24 +262,29 @@ void Type(QWidget& editor, const std::string& text) {
   for (char ch : text) Press(editor, 0, QString(QChar(ch)));
 }
 
-// The getting-started and first-program pages: a line typed as the page
-// shows it, right after File > New Project, reads as the page shows it once
-// the caret leaves it, by Enter at its end and by the Up arrow.
+// A BASIC editor right after File > New Project.
+veldrano::editors::BasicEditorWindow* NewProjectEditor(AppFixture& f) {
+  f.window->Load();
+  f.window->Action("mnuFileNew")->trigger();
+  f.PickProcessor("16F877A");
+  return f.editors->OpenBasicEditorWindow();
+}
+
+// Every page: a line typed as the page shows it, right after File > New
+// Project, reads as the page shows it once the caret leaves it, by Enter at
+// its end and by the Up arrow.
 TEST(HelpWindow, ALineTypedAfterNewProjectIsSpacedAsThePagesShow) {
   static const std::regex kPair(R"re(<code class="typed">([^<]+)</code>[^<]*<code class="spaced">([^<]+)</code>)re");
   int pairs = 0;
-  for (const char* page : {"getting_started.html", "first_program.html"}) {
-    const std::string html = ReadFile(kHelp / page);
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
     for (auto it = std::sregex_iterator(html.begin(), html.end(), kPair); it != std::sregex_iterator(); ++it) {
       ++pairs;
       const std::string typed = Unescape((*it)[1].str());
       const std::string spaced = Unescape((*it)[2].str());
-      SCOPED_TRACE(std::string(page) + ": " + typed);
+      SCOPED_TRACE(page.filename().string() + ": " + typed);
       AppFixture f("help_spaced" + std::to_string(pairs));
-      f.window->Load();
-      f.window->Action("mnuFileNew")->trigger();
-      f.PickProcessor("16F877A");
-      veldrano::editors::BasicEditorWindow* basic = f.editors->OpenBasicEditorWindow();
+      veldrano::editors::BasicEditorWindow* basic = NewProjectEditor(f);
       ASSERT_NE(basic, nullptr);
       Type(*basic->editor, typed);
       Press(*basic->editor, Qt::Key_Return, "\r");
@@ -224,7 +294,34 @@ TEST(HelpWindow, ALineTypedAfterNewProjectIsSpacedAsThePagesShow) {
       EXPECT_EQ(basic->editor->EditorGetLine(1), spaced) << "left by Up";
     }
   }
-  EXPECT_GE(pairs, 2);
+  EXPECT_GE(pairs, 6);
+}
+
+// The getting-started page's list of the operators the editor spaces: each
+// typed between two names gets one blank each side, and the division sign,
+// which the page says is not spaced, stays as typed.
+TEST(HelpWindow, TheOperatorsTheEditorSpacesAreThoseThePageLists) {
+  static const std::regex kList(R"re(<span class="spaced-operators">([\s\S]*?)</span>)re");
+  static const std::regex kCode(R"re(<code>([^<]+)</code>)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch list;
+  ASSERT_TRUE(std::regex_search(html, list, kList));
+  const std::string listed = list[1].str();
+  std::vector<std::pair<std::string, std::string>> lines;  // typed, read
+  for (auto it = std::sregex_iterator(listed.begin(), listed.end(), kCode); it != std::sregex_iterator(); ++it) {
+    const std::string op = Unescape((*it)[1].str());
+    lines.emplace_back("x=a" + op + "b", "x = a " + op + " b");
+  }
+  ASSERT_GE(lines.size(), 8u);
+  lines.emplace_back("x=a/b", "x = a/b");
+  AppFixture f("help_operators");
+  veldrano::editors::BasicEditorWindow* basic = NewProjectEditor(f);
+  ASSERT_NE(basic, nullptr);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    Type(*basic->editor, lines[k].first);
+    Press(*basic->editor, Qt::Key_Return, "\r");
+    EXPECT_EQ(basic->editor->EditorGetLine(static_cast<long>(k)), lines[k].second) << lines[k].first;
+  }
 }
 
 // The processor page: the activity row reads "Pause" once File > New
