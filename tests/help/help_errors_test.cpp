@@ -3,12 +3,14 @@
 // compiled, and the PAUSE limits of the PAUSE page are the compiler's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "basic_program.h"
+#include "symbol_loader.h"
 #include "help_pages.h"
 #include "sim_error.h"
 #include "veldrano/base/runtime_text.h"
@@ -39,6 +41,7 @@ struct ErrorExample {
   long line = 0;  // the example's
   bool atLine = true;
   std::string says;  // assembler-error: what the assembler's error file holds
+  std::map<std::string, std::string> attributes;  // all data- attributes
 };
 
 std::map<std::string, std::string> DataAttributes(const std::string& text) {
@@ -74,6 +77,7 @@ std::vector<ErrorExample> ErrorExamples(const std::string& kind = "error") {
       if (attributes.count("hz")) e.hz = attributes["hz"];
       e.atLine = attributes["line"] != "none";
       e.says = attributes["says"];
+      e.attributes = attributes;
       const int repeated = attributes.count("before-count") ? std::stoi(attributes["before-count"]) : 0;
       for (int n = 1; n <= repeated; ++n)
         e.lines.push_back(std::regex_replace(attributes["before-line"], std::regex("#"), std::to_string(n)));
@@ -136,6 +140,70 @@ TEST(HelpErrors, EveryLineAPageSaysPassesCompilesWithoutError) {
     ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
     const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
     EXPECT_TRUE(compiled.Clean()) << compiled.Report();
+  }
+}
+
+// <code class="gives" data-read="x" data-value="3"> marks a line after
+// which, on the simulator, the variable data-read holds data-value (its
+// data-bytes bytes, low byte first; one when absent), on the chips of
+// data-device (16F877A when absent).
+TEST(HelpErrors, EveryLineAPageSaysGivesAValueLeavesItInTheVariable) {
+  const std::vector<ErrorExample> examples = ErrorExamples("gives");
+  ASSERT_GE(examples.size(), 5u);
+  int n = 0;
+  for (ErrorExample e : examples) {
+    const std::string variable = e.attributes["read"];
+    const uint32_t value = static_cast<uint32_t>(std::stoul(e.attributes["value"]));
+    const int bytes = e.attributes.count("bytes") ? std::stoi(e.attributes["bytes"]) : 1;
+    e.lines.insert(e.lines.end(), {"done:", "GOTO done"});
+    std::istringstream chips(e.device);
+    for (std::string device; chips >> device;) {
+      SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)] + " on " + device);
+      try {
+        qorsim::BasicProgram p =
+            qorsim::BuildBasicProgram(e.lines, device, Scratch("gives" + std::to_string(++n)), SetupNamed(e.setup));
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+        const uint32_t at = qorsim::CblockAddresses(p.asmLines).at(variable);
+        uint32_t held = 0;
+        for (int k = bytes - 1; k >= 0; --k) held = held * 256 + p.sim->Read(at + static_cast<uint32_t>(k));
+        EXPECT_EQ(held, value) << variable;
+      } catch (const qorsim::SimError& error) {
+        ADD_FAILURE() << error.what();
+      }
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// <code class="rewritten">: an ASM line "goto $+2" followed by two nops
+// becomes, in the generated program, a jump to a label placed in front of
+// the second nop, with no "$" left in it.
+TEST(HelpErrors, TheRelativeJumpOfAnAsmLineIsRewrittenAsThePageSays) {
+  const std::vector<ErrorExample> examples = ErrorExamples("rewritten");
+  ASSERT_GE(examples.size(), 1u);
+  for (const ErrorExample& e : examples) {
+    SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)]);
+    const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
+    ASSERT_TRUE(compiled.Clean()) << compiled.Report();
+    std::vector<std::string> words;  // the first word of each line, upper case
+    for (const std::string& line : compiled.asmLines) {
+      std::istringstream in(line);
+      std::string word;
+      in >> word;
+      words.push_back(vb::UCase(word));
+    }
+    const auto at = std::find_if(words.begin() + 1, words.end(), [&](const std::string& w) {
+      return w == "NOP" && (&w)[-1] == "GOTO";
+    });
+    ASSERT_NE(at, words.end()) << "no jump in front of a nop";
+    const std::size_t jump = static_cast<std::size_t>(at - words.begin()) - 1;
+    std::istringstream in(compiled.asmLines[jump]);
+    std::string mnemonic, target;
+    in >> mnemonic >> target;
+    EXPECT_EQ(target.find('$'), std::string::npos) << compiled.asmLines[jump];
+    const auto second = std::find(at + 1, words.end(), "NOP");
+    ASSERT_NE(second, words.end());
+    EXPECT_NE(std::find(at + 1, second, vb::UCase(target)), second) << target << " is not in front of the second nop";
   }
 }
 

@@ -188,6 +188,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.AnyInterruptEnabled = true;
          m.TimerSettings[0].Enable = 1;
        }},
+      // Interrupts page: timer 1 on, on the instruction clock; Interrupt window: its interrupt ticked.
+      {"timer1",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[1] = "TMR1IF";
+         m.InterruptEnabled[1] = 1;
+         m.AnyInterruptEnabled = true;
+         m.TimerSettings[1].Enable = 1;
+       }},
   };
   return setups;
 }
@@ -201,7 +209,10 @@ std::vector<Example> Examples() {
   for (const auto& page : Pages()) {
     const std::string html = ReadFile(page);
     for (auto it = std::sregex_iterator(html.begin(), html.end(), kExample); it != std::sregex_iterator(); ++it) {
-      Example e{page.filename().string(), (*it)[1].str(), (*it)[2].str(), {}};
+      Example e{page.filename().string(), "", {}, (*it)[2].str(), {}};
+      std::istringstream chips((*it)[1].str());
+      for (std::string chip; chips >> chip;) e.devices.push_back(chip);
+      if (!e.devices.empty()) e.device = e.devices.front();
       std::istringstream text(Unescape((*it)[3].str()));
       for (std::string line; std::getline(text, line);) e.lines.push_back(line);
       examples.push_back(std::move(e));
@@ -251,7 +262,7 @@ Compiled CompileLines(const std::vector<std::string>& lines, const std::string& 
   fx.model->OscillatorHz = oscillatorHz;
   if (const SheetSetup configure = SetupNamed(setup)) configure(*fx.model);
   veldrano::compiler::CompileProject(*fx.compiler);
-  return {fx.diagnostics.lines, fx.diagnostics.lineNumbers, fx.model->device};
+  return {fx.diagnostics.lines, fx.diagnostics.lineNumbers, fx.model->device, fx.Asm()};
 }
 
 }  // namespace helptest

@@ -20,11 +20,12 @@ std::string Unescape(std::string s);
 // Every page, by name.
 std::vector<std::filesystem::path> Pages();
 
-// A <pre class="example"> of a page: the chip it names, the sheet set-up it
-// assumes, its lines.
+// A <pre class="example"> of a page: the chips it names in data-device (the
+// first in `device`), the sheet set-up it assumes, its lines.
 struct Example {
   std::string page;
   std::string device;
+  std::vector<std::string> devices;
   std::string setup;
   std::vector<std::string> lines;
 };
@@ -44,6 +45,7 @@ struct Compiled {
   std::vector<std::string> texts;
   std::vector<std::optional<long>> lines;  // beside `texts`
   veldrano::DeviceRecords device;          // the chip as loaded
+  std::vector<std::string> asmLines;       // the generated program
   std::string Report() const;
   // The compile counted no error.
   bool Clean() const;

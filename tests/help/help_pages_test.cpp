@@ -4,6 +4,7 @@
 // the first program blinks at the period its page states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -12,8 +13,11 @@
 #include "basic_program.h"
 #include "help_pages.h"
 #include "pins.h"
+#include "symbol_loader.h"
 #include "sim_error.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -21,25 +25,32 @@ namespace {
 
 using namespace helptest;
 
-TEST(HelpPages, EveryExampleBuildsWithoutErrorOnItsChip) {
+// Every example builds on each chip of its data-device, and the page names
+// those chips in its text, so a reader knows which chips it is written for.
+TEST(HelpPages, EveryExampleBuildsWithoutErrorOnTheChipsItsPageNames) {
   const std::vector<Example> examples = Examples();
   ASSERT_GE(examples.size(), 20u);
+  static const std::regex kTag("<[^>]*>");
   int n = 0;
   for (const Example& e : examples) {
-    SCOPED_TRACE(e.page + " on " + e.device + " " + e.setup);
-    const auto folder = Scratch("example" + std::to_string(++n));
-    ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
-    const SheetSetup configure = SetupNamed(e.setup);
-    try {
-      // Throws on a compile error or an assembler failure.
-      qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, e.device, folder, configure);
-      for (const std::string& line : p.diagnostics) {
-        if (line.find("Total errors") != std::string::npos) {
-          EXPECT_EQ(vb::Trim(line), "Total errors = 0");
+    ASSERT_FALSE(e.devices.empty()) << e.page;
+    ASSERT_TRUE(HasSetup(e.setup)) << e.page << ": unknown set-up " << e.setup;
+    const std::string text = std::regex_replace(ReadFile(kHelp / e.page), kTag, " ");
+    for (const std::string& device : e.devices) {
+      SCOPED_TRACE(e.page + " on " + device + " " + e.setup);
+      EXPECT_TRUE(std::regex_search(text, std::regex("\\b" + device + "\\b"))) << "the page does not name " << device;
+      const auto folder = Scratch("example" + std::to_string(++n));
+      try {
+        // Throws on a compile error or an assembler failure.
+        qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, folder, SetupNamed(e.setup));
+        for (const std::string& line : p.diagnostics) {
+          if (line.find("Total errors") != std::string::npos) {
+            EXPECT_EQ(vb::Trim(line), "Total errors = 0");
+          }
         }
+      } catch (const qorsim::SimError& error) {
+        ADD_FAILURE() << error.what();
       }
-    } catch (const qorsim::SimError& error) {
-      ADD_FAILURE() << error.what();
     }
   }
   std::filesystem::remove_all(Scratch(""));
@@ -113,6 +124,37 @@ TEST(HelpPages, DiagnosticsTableQuotesTheProgramsTexts) {
     if (veldrano::HasText(n)) {
       EXPECT_TRUE(numbers.count(n)) << "no row for text " << n;
     }
+}
+
+// A text the compiler shows as a caption of its progress window, not in its
+// list, has a row that says so, and a row that says so names such a text;
+// here for a program over several pages of program memory and two banks.
+TEST(HelpPages, TheRowsOfProgressCaptionsSayTheyAreNoDiagnostics) {
+  std::vector<std::string> lines;
+  for (int k = 0; k < 120; ++k) lines.push_back("DIM v" + std::to_string(k) + " AS BYTE");
+  for (int k = 0; k < 700; ++k) lines.push_back("v" + std::to_string(k % 120) + " = v" + std::to_string((k + 1) % 120) + " * v3");
+  veldrano::compiler::testing::CompileFixture fx(lines, -1, "16F877A");
+  veldrano::compiler::CompileProject(*fx.compiler);
+  std::set<std::string> captions;
+  for (const auto& report : fx.progress.history) captions.insert(vb::Trim(report.caption));
+  const std::string html = ReadFile(kHelp / "diagnostics.html");
+  static const std::regex kRow(R"re(<tr id="t(\d+)"><td>\d+</td><td class="text">([^<]*)</td><td>(.+?)</td></tr>)re");
+  int captionRows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const int number = std::stoi((*it)[1].str());
+    const std::string text = vb::Trim(veldrano::LoadText(number));
+    const bool shown = captions.count(text) != 0;
+    const bool saysCaption = (*it)[3].str().find("<span class=\"progress-caption\">") != std::string::npos;
+    EXPECT_EQ(saysCaption, shown) << "row " << number << (shown ? " is a progress caption" : " is no progress caption");
+    captionRows += saysCaption;
+    if (!saysCaption) continue;
+    for (const std::string& line : fx.diagnostics.lines)
+      EXPECT_EQ(line.find(text), std::string::npos) << "the compiler's list shows " << number << ": " << line;
+  }
+  EXPECT_GE(captionRows, 2);
+  // The program's variables did take two banks.
+  const qorsim::NameAddresses places = qorsim::CblockAddresses(fx.Asm());
+  EXPECT_TRUE(std::any_of(places.begin(), places.end(), [](const auto& p) { return p.second >= 0x80; }));
 }
 
 TEST(HelpPages, FirstProgramBlinksAtThePeriodItsPageStates) {

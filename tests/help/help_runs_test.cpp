@@ -2,6 +2,7 @@
 // variables page, do on the simulator what their pages say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <regex>
 #include <set>
@@ -15,6 +16,7 @@
 #include "character_lcd.h"
 #include "hardware_usart.h"
 #include "help_pages.h"
+#include "serial_display.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
@@ -152,26 +154,178 @@ TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The SOUND page: a long tone plays the whole periods that fit into its
-// duration; its figure is a statement and the periods it plays, counted as
-// the pin's rises and falls.
+// The SOUND page: a long tone plays the whole periods of the length the chip
+// makes that fit into its duration; its figure is a statement, the periods
+// it plays and their length in microseconds at 4 MHz, counted as the pin's
+// rises and falls and measured between rises, on each chip it names.
 TEST(HelpRuns, ALongSoundPlaysThePeriodsTheSoundPageCounts) {
   static const std::regex kFigure(
-      R"re(<span class="tone" data-device="([^"]+)" data-periods="(\d+)"><code>SOUND (\w+) (\d+) (\d+)</code>)re");
+      R"re(<span class="tone" data-device="([^"]+)" data-periods="(\d+)" data-period="(\d+)"><code>SOUND (\w+) (\d+) (\d+)</code>)re");
   const std::string html = ReadFile(kHelp / "st_sound.html");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(html, m, kFigure));
   const std::size_t periods = std::stoul(m[2].str());
-  const std::string pin = m[3].str();
+  const uint64_t period = std::stoull(m[3].str());
+  const std::string pin = m[4].str();
   ASSERT_GT(periods, 255u) << "the figure is a long tone";
-  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-      {"TRISB = .0", "PORTB = .0", "SOUND " + pin + " " + m[4].str() + " " + m[5].str(), "done:", "GOTO done"},
-      m[1].str(), Scratch("sound"));
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2 * std::stoull(m[5].str())), qorsim::StopReason::kReached);
-  std::size_t rises = 0, falls = 0;
-  for (const auto& [cycle, level] : p.sim->Pins().History(pin)) ++(level ? rises : falls);
-  EXPECT_EQ(rises, periods);
-  EXPECT_EQ(falls, periods);
+  std::istringstream chips(m[1].str());
+  for (std::string device; chips >> device;) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"TRISB = .0", "PORTB = .0", "SOUND " + pin + " " + m[5].str() + " " + m[6].str(), "done:", "GOTO done"},
+        device, Scratch("sound_" + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2 * std::stoull(m[6].str())), qorsim::StopReason::kReached);
+    std::size_t rises = 0, falls = 0;
+    std::vector<uint64_t> risesAt;
+    for (const auto& [cycle, level] : p.sim->Pins().History(pin)) {
+      ++(level ? rises : falls);
+      if (level) risesAt.push_back(cycle);
+    }
+    EXPECT_EQ(rises, periods);
+    EXPECT_EQ(falls, periods);
+    // 4 MHz: one microsecond per instruction cycle.
+    // Each period as the page gives it, but the one where the second counter
+    // steps: one in 256 is a few cycles longer.
+    std::size_t longer = 0;
+    for (std::size_t k = 1; k < risesAt.size(); ++k) {
+      const uint64_t gap = risesAt[k] - risesAt[k - 1];
+      if (gap == period) continue;
+      ++longer;
+      EXPECT_GT(gap, period) << "period " << k;
+      EXPECT_LE(gap, period + 8) << "period " << k;
+      EXPECT_EQ(k % 256, periods % 256) << "period " << k << " is " << gap;
+    }
+    EXPECT_EQ(longer, periods / 256);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The TIMER page's table: on each chip, ON TIMER of a time at 4 MHz gives
+// the message 28 with the figure the row shows, and the statement runs at
+// the two gaps the row gives, in turn, measured on the simulator between
+// the pin's changes.
+TEST(HelpRuns, OnTimerRunsItsStatementAtThePeriodsTheTimerPageMeasured) {
+  static const std::regex kRow(
+      R"re(<tr data-device="([^"]+)"><td>[^<]*</td><td><code>(ON TIMER \d+ TOGGLE (\w+))</code></td><td>\(([+-]\d+)\)</td><td>([\d,]+) and ([\d,]+) in turn</td></tr>)re");
+  const auto number = [](const std::string& cell) { return std::stoull(std::regex_replace(cell, std::regex(","), "")); };
+  const std::string html = ReadFile(kHelp / "st_timer.html");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it) {
+    ++rows;
+    const std::string device = (*it)[1].str(), line = (*it)[2].str(), pin = (*it)[3].str(), figure = (*it)[4].str();
+    const std::set<uint64_t> periods = {number((*it)[5].str()), number((*it)[6].str())};
+    SCOPED_TRACE(device + ": " + line);
+    const std::vector<std::string> lines = {"TRISB = .0", "PORTB = .0", line, "TIMER ON", "top:", "GOTO top"};
+    const Compiled compiled = CompileLines(lines, device, "");
+    bool said = false;
+    for (std::size_t i = 0; i < compiled.texts.size(); ++i)
+      said = said || (compiled.lines[i] == 2L && compiled.texts[i].find("(" + figure + ")") != std::string::npos);
+    EXPECT_TRUE(said) << "the compile says\n" << compiled.Report();
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("timer" + std::to_string(rows)));
+    constexpr std::size_t kChanges = 7;
+    p.sim->RunUntilCycle(*periods.rbegin() * (kChanges + 1));
+    const auto changes = p.sim->Pins().History(pin);
+    ASSERT_GE(changes.size(), kChanges);
+    std::set<uint64_t> gaps;
+    for (std::size_t k = 1; k < kChanges; ++k) {
+      const uint64_t gap = changes[k].first - changes[k - 1].first;
+      gaps.insert(gap);
+      if (k > 1) EXPECT_NE(gap, changes[k - 1].first - changes[k - 2].first) << "not in turn at " << k;
+    }
+    EXPECT_EQ(gaps, periods);
+  }
+  EXPECT_GE(rows, 4);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The building page: a program that declares an array gets name_macro.inc,
+// included by its .ASM, empty when its arrays are reached by constant
+// indexes only and holding macros when one is reached by a variable.
+TEST(HelpRuns, TheArrayMacroFileIsWrittenAsTheBuildingPageSays) {
+  static const std::regex kCode(
+      R"re(<code class="macro-file" data-before="([^"]+)" data-empty="(yes|no)">([^<]+)</code>)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::set<std::string> kinds;
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kCode); it != std::sregex_iterator(); ++it) {
+    std::vector<std::string> lines;
+    std::istringstream before((*it)[1].str());
+    for (std::string line; std::getline(before, line, '|');) lines.push_back(line);
+    lines.push_back(Unescape((*it)[3].str()));
+    SCOPED_TRACE(lines.back());
+    const bool empty = (*it)[2].str() == "yes";
+    kinds.insert((*it)[2].str());
+    const qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, "16F877A", Scratch("macro" + std::to_string(++n)));
+    const auto file = p.asmFile.parent_path() / (p.asmFile.stem().string() + "_macro.inc");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file) == 0, empty);
+    const std::string included = file.filename().string();
+    EXPECT_TRUE(std::any_of(p.asmLines.begin(), p.asmLines.end(), [&](const std::string& l) {
+      return l.find("#include") != std::string::npos && l.find(included) != std::string::npos;
+    })) << "the .ASM does not include " << included;
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"yes", "no"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The display page: each example, on each chip it names, shows on the
+// module the digits the page says (segment patterns read back as 0-F).
+TEST(HelpRuns, TheDisplayExamplesShowTheDigitsThePageSays) {
+  static const std::regex kShows(R"re(<span class="display-shows" data-example="(\d+)">([0-9A-F]{4})</span>)re");
+  // Segment patterns of the digits 0 to F, bit 0 segment a.
+  static const uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
+                                      0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+  const std::string html = ReadFile(kHelp / "st_display.html");
+  int shown = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kShows); it != std::sregex_iterator(); ++it) {
+    ++shown;
+    const Example e = ExampleOf("st_display.html", std::stoul((*it)[1].str()));
+    ASSERT_EQ(e.setup, "display");
+    for (const std::string& device : e.devices) {
+      SCOPED_TRACE(device + ": " + e.lines.back());
+      std::vector<std::string> lines = e.lines;
+      lines.insert(lines.end(), {"done:", "GOTO done"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("display" + std::to_string(shown) + device),
+                                                         SetupNamed(e.setup));
+      qorsim::SerialDisplay display("RB0", "RB1", "RB2");
+      p.sim->Attach(display);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2'000'000), qorsim::StopReason::kReached);
+      ASSERT_EQ(display.Frames().size(), 1u);
+      std::string digits;
+      for (uint8_t pattern : display.Frames()[0].digits) {
+        const auto at = std::find(std::begin(kSegments), std::end(kSegments), pattern);
+        digits += at == std::end(kSegments) ? '?' : "0123456789ABCDEF"[at - std::begin(kSegments)];
+      }
+      EXPECT_EQ(digits, (*it)[2].str());
+    }
+  }
+  EXPECT_EQ(shown, 2);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts page: an example whose SUB's interrupt is only ticked (the
+// program enables nothing itself) runs its handler once every so many
+// instruction cycles, on each chip it names: the start-up code enabled it.
+TEST(HelpRuns, ATickedInterruptRunsItsHandlerAsTheInterruptsPageSays) {
+  static const std::regex kRuns(R"re(<span class="handler-runs" data-example="(\d+)" data-cycles="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "interrupts.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kRuns));
+  const Example e = ExampleOf("interrupts.html", std::stoul(m[1].str()));
+  const uint64_t cycles = std::stoull(m[2].str());
+  ASSERT_FALSE(e.devices.empty());
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, Scratch("ticks" + device), SetupNamed(e.setup));
+    const uint32_t ticks = qorsim::CblockAddresses(p.asmLines).at("ticks");
+    // Within the first period none, then one more at each period.
+    for (uint64_t k = 1; k <= 4; ++k) {
+      p.sim->RunUntilCycle(k * cycles - 200);
+      EXPECT_EQ(p.sim->Read(ticks), k - 1) << "before period " << k;
+      p.sim->RunUntilCycle(k * cycles + 200);
+      EXPECT_EQ(p.sim->Read(ticks), k) << "after period " << k;
+    }
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
