@@ -192,11 +192,10 @@ TEST(HelpErrors, TheRelativeJumpOfAnAsmLineIsRewrittenAsThePageSays) {
       in >> word;
       words.push_back(vb::UCase(word));
     }
-    const auto at = std::find_if(words.begin() + 1, words.end(), [&](const std::string& w) {
-      return w == "NOP" && (&w)[-1] == "GOTO";
-    });
-    ASSERT_NE(at, words.end()) << "no jump in front of a nop";
-    const std::size_t jump = static_cast<std::size_t>(at - words.begin()) - 1;
+    std::size_t jump = 0;
+    while (jump + 1 < words.size() && !(words[jump] == "GOTO" && words[jump + 1] == "NOP")) ++jump;
+    ASSERT_LT(jump + 1, words.size()) << "no jump in front of a nop";
+    const auto at = words.begin() + static_cast<std::ptrdiff_t>(jump + 1);
     std::istringstream in(compiled.asmLines[jump]);
     std::string mnemonic, target;
     in >> mnemonic >> target;
