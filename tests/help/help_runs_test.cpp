@@ -230,7 +230,9 @@ TEST(HelpRuns, OnTimerRunsItsStatementAtThePeriodsTheTimerPageMeasured) {
     for (std::size_t k = 1; k < kChanges; ++k) {
       const uint64_t gap = changes[k].first - changes[k - 1].first;
       gaps.insert(gap);
-      if (k > 1) EXPECT_NE(gap, changes[k - 1].first - changes[k - 2].first) << "not in turn at " << k;
+      if (k > 1) {
+        EXPECT_NE(gap, changes[k - 1].first - changes[k - 2].first) << "not in turn at " << k;
+      }
     }
     EXPECT_EQ(gaps, periods);
   }
