@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "halvoren/output/temporaries.h"
+#include "halvoren/run/assembler.h"
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_shell.h"
 
@@ -59,6 +61,10 @@ bool DisplayAvailable() {
   return false;
 }
 
+bool WindowsWanted(const std::vector<std::string>& arguments) {
+  return DisplayAvailable() && !Assembler::QuietRequested(ProcessCommandLine(arguments));
+}
+
 const char* UsageText() { return kUsageText; }
 
 std::string ProcessCommandLine(const std::vector<std::string>& arguments) {
@@ -79,8 +85,9 @@ int RunWithoutWindows(const std::vector<std::string>& arguments) {
 }
 
 int StartHalvoren(int argc, char** argv) {
+  StartSignalCleanup();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!DisplayAvailable()) return RunWithoutWindows(arguments);
+  if (!WindowsWanted(arguments)) return RunWithoutWindows(arguments);
   const std::string windows = WindowsProgramPath().string();
   execv(windows.c_str(), argv);  // returns only when it failed
   if (arguments.empty()) {

@@ -14,18 +14,22 @@ inline constexpr const char* kWindowsProgram = "halvoren-windows";
 // (the offscreen and minimal platforms count as no display).
 bool DisplayAvailable();
 
+// Whether the run shows windows: a display is there and the command line
+// does not ask for the quiet run, which shows nothing and never waits.
+bool WindowsWanted(const std::vector<std::string>& arguments);
+
 // The text shown for a start without arguments and without a display.
 const char* UsageText();
 
 // The arguments joined into the one command line of a run (cut to 255).
 std::string ProcessCommandLine(const std::vector<std::string>& arguments);
 
-// The run without windows: the boxes' texts and a failed run's result line go
-// to standard error; gives the exit code. No arguments: the usage text, 1.
+// The run without windows: the boxes' texts (every reason of a failure) and
+// a failed run's result line go to standard error; gives the exit code. No arguments: the usage text, 1.
 int RunWithoutWindows(const std::vector<std::string>& arguments);
 
-// What main does: without a display the silent run; with one, the windows
-// program takes over the process. When it cannot be started, a start without
+// What main does: without a display or with /q the silent run; otherwise the
+// windows program takes over the process. When it cannot be started, a start without
 // arguments says so and gives 1, and a command line runs without windows.
 int StartHalvoren(int argc, char** argv);
 
