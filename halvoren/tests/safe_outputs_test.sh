@@ -40,6 +40,41 @@ for row in "HEX" "ASC" "HXL" "HXH" "LST" "ERR" "COD" "XRF /x" "O /o"; do
   esac
 done
 
+# One source that includes files named like three of its outputs and whose
+# listing's name is taken by a folder: each refusal is told once, in the
+# order of the outputs, naming the file as the run was given it.
+mkdir -p named/sub
+printf ' processor 16F84A\r\n include "F.HEX"\r\n include "F.COD"\r\n include "F.ERR"\r\n end\r\n' \
+  > named/sub/F.ASM
+for ext in HEX COD ERR; do printf '; %s\r\n' "$ext" > "named/sub/F.$ext"; done
+mkdir named/sub/F.LST
+for from in named named/sub; do
+  case "$from" in named) src=sub/F.ASM folder=sub/ ;; *) src=F.ASM folder= ;; esac
+  (cd "$from" && "$H" /q "$src" >out.txt 2>err.txt)
+  rc=$?
+  [ "$rc" = 1 ] || fail "$src: exit $rc, wanted 1"
+  expected=$(for ext in HEX COD ERR; do
+    echo "Output file \"${folder}F.$ext\" not written: it is a file the source read."
+  done; echo "Output file \"${folder}F.LST\" not written: it is not a regular file."; echo "Errors Found.")
+  [ "$(cat "$from/err.txt")" = "$expected" ] || fail "$src: printed: $(cat "$from/err.txt")"
+  [ ! -s "$from/out.txt" ] || fail "$src: standard output: $(cat "$from/out.txt")"
+done
+
+# A refused output is an error of the run: its reason is in the error file
+# and the listing counts it.
+for row in "HEX" "XRF /x"; do
+  set -- $row
+  ext="$1"
+  shift
+  mkdir "count-$ext"
+  printf ' processor 16F84A\r\n include "F.%s"\r\n end\r\n' "$ext" > "count-$ext/F.ASM"
+  printf ' nop\r\n' > "count-$ext/F.$ext"
+  (cd "count-$ext" && "$H" /q "$@" F.ASM >/dev/null 2>&1)
+  line="Error[105]   $WORK/count-$ext/F.ASM 3 : Cannot open file (Output file \"F.$ext\" not written: it is a file the source read.)"
+  [ "$(tr -d '\r' < "count-$ext/F.ERR")" = "$line" ] || fail "F.$ext: error file: $(cat "count-$ext/F.ERR")"
+  grep -qa '^Errors   :     1' "count-$ext/F.LST" || fail "F.$ext: listing: $(grep -a '^Errors' "count-$ext/F.LST")"
+done
+
 # A run stopped by a signal in pass 2 leaves neither its temporary outputs
 # nor its spool folders. Pass 2 has begun once the line spool exists; a run
 # that ends before the signal reaches it is tried again with a longer source.
