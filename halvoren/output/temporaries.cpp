@@ -123,14 +123,6 @@ void ForgetTemporary(Temporary& t) {
   t.path.clear();
 }
 
-int RecordedTemporaries() {
-  Table& table = Temporaries();
-  std::lock_guard<std::mutex> held(table.lock);
-  int n = 0;
-  for (const std::string& path : table.paths) n += path.empty() ? 0 : 1;
-  return n;
-}
-
 bool TemporaryFolder::Make(const char* prefix) {
   if (!empty()) return true;
   held_ = MakeTemporary([prefix] {

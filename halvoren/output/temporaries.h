@@ -32,8 +32,6 @@ struct Temporary {
 Temporary MakeTemporary(const std::function<std::string()>& make);
 // Takes `t` out of the table, once its owner removed or renamed it.
 void ForgetTemporary(Temporary& t);
-// The temporaries recorded now (for tests).
-int RecordedTemporaries();
 
 // A folder of one run's spool files in the system's temporary folder.
 class TemporaryFolder {
