@@ -127,6 +127,34 @@ for row in "F.HEX include read" "F.COD include read" "F.ERR include read" "F.LST
     grep -qF "Cannot open file ($reason)" "r-$name/F.ERR" || fail "$name: error file: $(cat "r-$name/F.ERR")"
   fi
 done
+
+# With its windows the program runs threads of the toolkit: the ending
+# signals are blocked in each of them (one thread of the program's own takes
+# them), and SIGTERM still ends the program with its temporaries removed.
+set -m  # the background run keeps the default SIGINT
+mkdir win && printf ' processor 16F84A\r\n nop\r\n end\r\n' > win/T.ASM
+(cd win && exec "$H" T.ASM >/dev/null 2>&1) &  # not quiet: the result waits for OK
+pid=$!
+for i in $(seq 200); do
+  [ -e win/T.HEX ] && [ "$(ls /proc/$pid/task | wc -l)" -gt 2 ] && break
+  sleep 0.05
+done
+[ -e win/T.HEX ] || fail "the run with windows did not finish"
+ending=$(( (1 << (1 - 1)) | (1 << (2 - 1)) | (1 << (15 - 1)) ))  # SIGHUP, SIGINT, SIGTERM
+takers=0
+for task in /proc/$pid/task/*; do
+  # The thread that takes them waits for them unblocked.
+  if [ "$(cat "$task/comm")" = ending-signals ]; then takers=$((takers + 1)); continue; fi
+  blocked=$(awk '/^SigBlk/ {print $2}' "$task/status")
+  (( (0x$blocked & ending) == ending )) || fail "thread $(cat "$task/comm") takes ending signals (blocked: $blocked)"
+done
+[ "$takers" = 1 ] || fail "$takers threads take the ending signals"
+kill -TERM "$pid"
+wait "$pid"
+rc=$?
+[ "$rc" = 143 ] || fail "SIGTERM ended the run with windows with $rc"
+[ -z "$(ls -A win | grep '^\.')" ] || fail "left behind: $(ls -A win)"
+set +m
 ROWS
 display() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$@"; }
 display bash quiet_rows.sh "$H" > rows.txt 2>&1

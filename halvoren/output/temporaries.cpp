@@ -13,6 +13,9 @@ namespace halvoren {
 namespace {
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The name of the thread that takes them (while it waits they are not
+// blocked in it).
+constexpr const char* kSignalThreadName = "ending-signals";
 
 // The recorded temporaries. Made once and never freed, so that a signal
 // during the program's exit still finds them.
@@ -34,6 +37,7 @@ bool LeftAtDefault(int s) {
 // process with that signal. The table stays locked: no temporary is made or
 // forgotten while the process ends.
 [[noreturn]] void TakeSignals(sigset_t waited) {
+  ::pthread_setname_np(::pthread_self(), kSignalThreadName);
   int signal = 0;
   while (::sigwait(&waited, &signal) != 0) {
   }

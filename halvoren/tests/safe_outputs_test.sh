@@ -113,13 +113,18 @@ set +m
 mkdir limit
 { printf ' processor 18F452\r\n'; for i in $(seq 0 15999); do printf ' movlw %d\r\n' $((i % 256)); done
   printf ' end\r\n'; } > limit/T.ASM
-for kb in 4 20 64 200; do
-  (cd limit && ulimit -f "$kb" && exec "$H" /q T.ASM >out.txt 2>err.txt)
+# Without listing and error file the debug file is the first to pass it.
+for row in 4 20 64 200 "4 /l- /e-" "20 /l- /e-"; do
+  set -- $row
+  kb="$1"
+  shift
+  (cd limit && ulimit -f "$kb" && exec "$H" /q "$@" T.ASM >out.txt 2>err.txt)
   rc=$?
-  [ "$rc" = 1 ] || fail "limit ${kb}k: exit $rc, wanted 1"
-  grep -qx 'I/O Error: Disk write error.' limit/err.txt || fail "limit ${kb}k: stderr: $(cat limit/err.txt)"
-  [ -z "$(leftovers limit)" ] || fail "limit ${kb}k: left behind: $(leftovers limit)"
-  [ "$(ls limit)" = "$(printf 'T.ASM\nerr.txt\nout.txt')" ] || fail "limit ${kb}k: files: $(ls limit)"
+  what="${kb}k $*"
+  [ "$rc" = 1 ] || fail "limit $what: exit $rc, wanted 1"
+  grep -qx 'I/O Error: Disk write error.' limit/err.txt || fail "limit $what: stderr: $(cat limit/err.txt)"
+  [ -z "$(leftovers limit)" ] || fail "limit $what: left behind: $(leftovers limit)"
+  [ "$(ls limit)" = "$(printf 'T.ASM\nerr.txt\nout.txt')" ] || fail "limit $what: files: $(ls limit)"
   rm -rf "${TMPDIR:?}"/* limit/.T.*
 done
 
