@@ -31,7 +31,7 @@ constexpr const char* kUsageText =
     "  /m+ /m-      macro expansion in the listing\n"
     "  /o[+|-|<file>]      object file in place of the hex file\n"
     "  /p<device>   processor\n"
-    "  /q           quiet: end half a second after the result\n"
+    "  /q           quiet: no window, no waiting\n"
     "  /r<radix>    default radix: HEX, DEC or OCT\n"
     "  /t<n>        tab size of the listing\n"
     "  /w<n>        warning level: 0 all, 1 warnings and errors, 2 errors only\n"
