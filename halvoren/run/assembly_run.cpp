@@ -252,7 +252,7 @@ void Assembler::ReportRefusedOutputs() {
     const std::string text = r.Message();
     if (std::find(refusalsTold_.begin(), refusalsTold_.end(), text) != refusalsTold_.end()) continue;
     refusalsTold_.push_back(text);
-    diag.Report(105, text);
+    diag.ReportForRun(105, text);
     boxes.ShowErrorBox(text);
   }
 }

@@ -61,18 +61,22 @@ for from in named named/sub; do
 done
 
 # A refused output is an error of the run: its reason is in the error file
-# and the listing counts it.
-for row in "HEX" "XRF /x"; do
+# and the listing counts it, also when the source ends in a skipped block.
+for row in "HEX end" "XRF end /x" "HEX if"; do
   set -- $row
-  ext="$1"
-  shift
-  mkdir "count-$ext"
-  printf ' processor 16F84A\r\n include "F.%s"\r\n end\r\n' "$ext" > "count-$ext/F.ASM"
-  printf ' nop\r\n' > "count-$ext/F.$ext"
-  (cd "count-$ext" && "$H" /q "$@" F.ASM >/dev/null 2>&1)
-  line="Error[105]   $WORK/count-$ext/F.ASM 3 : Cannot open file (Output file \"F.$ext\" not written: it is a file the source read.)"
-  [ "$(tr -d '\r' < "count-$ext/F.ERR")" = "$line" ] || fail "F.$ext: error file: $(cat "count-$ext/F.ERR")"
-  grep -qa '^Errors   :     1' "count-$ext/F.LST" || fail "F.$ext: listing: $(grep -a '^Errors' "count-$ext/F.LST")"
+  ext="$1" last="$2"
+  shift 2
+  dir="count-$ext-$last"
+  mkdir "$dir"
+  case "$last" in
+    end) printf ' processor 16F84A\r\n include "F.%s"\r\n end\r\n' "$ext" > "$dir/F.ASM" ;;
+    *) printf ' processor 16F84A\r\n include "F.%s"\r\n if 0\r\n' "$ext" > "$dir/F.ASM" ;;
+  esac
+  printf ' nop\r\n' > "$dir/F.$ext"
+  (cd "$dir" && "$H" /q "$@" F.ASM >/dev/null 2>&1)
+  line="Error[105]   $WORK/$dir/F.ASM 3 : Cannot open file (Output file \"F.$ext\" not written: it is a file the source read.)"
+  [ "$(tr -d '\r' < "$dir/F.ERR")" = "$line" ] || fail "$dir: error file: $(cat "$dir/F.ERR")"
+  grep -qa '^Errors   :     1' "$dir/F.LST" || fail "$dir: listing: $(grep -a '^Errors' "$dir/F.LST")"
 done
 
 # A run stopped by a signal in pass 2 leaves neither its temporary outputs
