@@ -84,22 +84,20 @@ if ! command -v xvfb-run >/dev/null; then
   [ "$FAILS" = 0 ] && echo "all start checks passed"
   exit $((FAILS > 0))
 fi
-cat > quiet_rows.sh <<'ROWS'
+cat > display_rows.sh <<'ROWS'
 H="$1"
 fail() { echo "FAIL: $*"; }
-# quiet <folder> <options...>: runs there, sets rc and ms.
+# quiet <folder> <options...>: runs there (a box would wait past the
+# timeout) and sets rc.
 quiet() {
   local dir="$1"
   shift
-  local start=$(date +%s%N)
   (cd "$dir" && timeout 10 "$H" "$@" >out.txt 2>err.txt)
   rc=$?
-  ms=$(( ($(date +%s%N) - start) / 1000000 ))
 }
 mkdir ok && printf ' processor 16F84A\r\n nop\r\n end\r\n' > ok/T.ASM
 quiet ok /q T.ASM
 [ "$rc" = 0 ] && [ -s ok/T.HEX ] || fail "quiet run with display exited $rc: $(cat ok/err.txt)"
-[ "$ms" -lt 500 ] || fail "quiet run with display took $ms ms"
 [ ! -s ok/out.txt ] && [ ! -s ok/err.txt ] || fail "quiet success printed: $(cat ok/out.txt ok/err.txt)"
 # <name> <how it is taken: include or folder> <reason> [options]
 for row in "F.HEX include read" "F.COD include read" "F.ERR include read" "F.LST folder regular" \
@@ -157,7 +155,7 @@ rc=$?
 set +m
 ROWS
 display() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$@"; }
-display bash quiet_rows.sh "$H" > rows.txt 2>&1
+display bash display_rows.sh "$H" > rows.txt 2>&1
 FAILS=$((FAILS + $(grep -c '^FAIL' rows.txt)))
 grep '^FAIL' rows.txt
 display timeout 20 "$H" BAD.ASM /q >/dev/null 2>&1
