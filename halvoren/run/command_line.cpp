@@ -120,7 +120,6 @@ void Assembler::ApplyOption(const std::string& token) {
   const char letter = UpperChar(token[1]);
   const std::size_t n = token.size();
 
-  auto switchValue = [&] { return SwitchValue(token); };
   // File options: sets `wanted` and `name`; false when refused.
   auto fileOption = [&](bool* wanted, std::string* name) -> bool {
     if (n == 2) {
@@ -157,7 +156,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'C': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.CaseSensitive = v == 1;
       return;
@@ -201,7 +200,7 @@ void Assembler::ApplyOption(const std::string& token) {
       if (n > 3) outputOptionToken_[3] = token;
       return;
     case 'M': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.MacroExpansion = v == 1;
       state.MacroExpansionFixed = true;
@@ -216,7 +215,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'Q': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.Quiet = v == 1;
       return;
@@ -245,7 +244,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'Y': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.Extended = v == 1 ? ExtendedMode::On : ExtendedMode::Off;
       if (!yFirst_) yFirst_ = state.Extended;
