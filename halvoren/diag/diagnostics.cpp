@@ -14,9 +14,13 @@ Diagnostics::~Diagnostics() {
   if (errorFile_) std::fclose(errorFile_);
 }
 
-void Diagnostics::Report(int number, std::string_view text) {
+void Diagnostics::Report(int number, std::string_view text) { Emit(number, text, true); }
+
+void Diagnostics::ReportForRun(int number, std::string_view text) { Emit(number, text, false); }
+
+void Diagnostics::Emit(int number, std::string_view text, bool gated) {
   // Error[142] is reported even where assembly is switched off.
-  if (!GateOpen(state_) && number != 142) return;
+  if (gated && !GateOpen(state_) && number != 142) return;
   const auto kind = static_cast<MessageKind>(number / 100);
   int index = number % 100;  // the slot of its kind's message table
   const int count = SlotCount(kind);

@@ -28,6 +28,9 @@ class Diagnostics : public DiagnosticReporter {
   void Report(int number, std::string_view text = {});
   void Report(int number, const std::string& text) override { Report(number, std::string_view(text)); }
   void Report(int number, const char* text) { Report(number, std::string_view(text)); }
+  // A diagnostic of the whole run rather than of a source line: a skipped
+  // conditional block where the source ends does not mute it.
+  void ReportForRun(int number, std::string_view text);
 
   // Pass start: the counts begin at zero.
   void StartPass() { static_cast<DiagnosticCounts&>(state_) = {}; }
@@ -53,6 +56,8 @@ class Diagnostics : public DiagnosticReporter {
   MessageBoxes& boxes_;
   OutputStreamer& streams_;
   MessageSwitches switches_;
+  void Emit(int number, std::string_view text, bool gated);
+
   std::FILE* errorFile_ = nullptr;
   std::string lastShown_;
   // The same diagnostic repeated on one line is written this often, then

@@ -1,6 +1,7 @@
 // Statement dispatch, assignment operators, word emission and the symbol directives.
 #include <gtest/gtest.h>
 
+#include "halvoren/run/language_fixture.h"
 #include "halvoren/run/test_fixture.h"
 
 namespace halvoren {
@@ -124,6 +125,31 @@ TEST(AsmDirectivesTest, DirectiveDiagnostics) {
   f.a.state.IfActive[1] = true;
   f.Line(" end");
   EXPECT_EQ(f.lines.at(2), "Warning[212]: Expected (ENDIF)");
+}
+
+TEST(AsmDirectivesTest, CodePastTheCoresAddressesWrapsWithAnError) {
+  const struct {
+    const char* device;
+    const char* body;  // default radix hexadecimal
+    bool wraps;
+  } rows[] = {
+      {"16F877A", " org 1099511627776\n nop\n", true},
+      {"18F452", " org 1099511627776\n nop\n", true},
+      {"18F452", " org 1099511627776\n db 1, 2\n", true},
+      {"18F452", " org 1000000\n nop\n", true},
+      // The last word each core can address.
+      {"16F877A", " org 0FFFF\n nop\n", false},
+      {"16F877A", " org 0FFFF\n nop\n nop\n", true},
+      {"18F452", " org 0FFFFFE\n nop\n", false},
+      {"18F452", " org 0FFFFFE\n nop\n nop\n", true},
+  };
+  for (const auto& row : rows) {
+    const std::string what = std::string(row.device) + ":" + row.body;
+    testing::SourceRun r(std::string(" processor ") + row.device + "\n" + row.body + " end\n");
+    EXPECT_EQ(r.HasError("Error[117] Address wrapped around 0"), row.wraps) << what;
+    EXPECT_EQ(r.result.exitCode, row.wraps ? 1 : 0) << what;
+    if (row.wraps) EXPECT_TRUE(r.words.empty()) << what;
+  }
 }
 
 TEST(AsmDirectivesTest, ClosedGateSkipsAllButConditionalDirectives) {

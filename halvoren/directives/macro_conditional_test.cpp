@@ -60,6 +60,15 @@ TEST(AsmWhileTest, LimitsEndTheLoop) {
   SourceRun endless(Program(" while 1\n nop\n endw\n dw 7\n"));
   EXPECT_EQ(endless.errors, std::vector<std::string>{"Error[140] WHILE must terminate within 256 iterations"});
   EXPECT_EQ(endless.result.exitCode, 1);
+  // So does one with an empty body, which nothing can change.
+  for (const char* body : {"", "; only a comment\n"}) {
+    SourceRun empty(Program(std::string("i set 0\n while i < 3\n") + body + " endw\n dw 7\n"));
+    EXPECT_EQ(empty.errors, std::vector<std::string>{"Error[140] WHILE must terminate within 256 iterations"}) << body;
+    EXPECT_EQ(empty.result.exitCode, 1) << body;
+  }
+  SourceRun emptyFalse(Program(" while 0\n endw\n dw 7\n"));
+  EXPECT_TRUE(emptyFalse.errors.empty());
+  EXPECT_EQ(emptyFalse.Words(), Words{7});
 
   std::string body;
   for (int i = 0; i < 101; ++i) body += " nop\n";

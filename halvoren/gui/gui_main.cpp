@@ -8,6 +8,7 @@
 
 #include "dialog_settings.h"
 #include "logo_picture.h"
+#include "halvoren/output/temporaries.h"
 #include "halvoren/run/program_start.h"
 #include "product_texts.h"
 #include "program_shell.h"
@@ -16,8 +17,10 @@
 namespace halvoren::gui {
 
 int RunHalvorenWithWindows(int argc, char** argv) {
+  // Before the toolkit starts its threads, so that they never take a signal.
+  StartSignalCleanup();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!DisplayAvailable()) return RunWithoutWindows(arguments);
+  if (!WindowsWanted(arguments)) return RunWithoutWindows(arguments);
 
   // Qt sees only the program name, so no assembler argument reads as a Qt option.
   int qtArgc = 1;

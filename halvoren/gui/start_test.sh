@@ -55,22 +55,110 @@ env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:79 alone/halvoren /q T.ASM >o
 rc=$?
 [ "$rc" = 0 ] && [ -s T.HEX ] || fail "no windows program, command line exited $rc: $(cat err.txt)"
 
-# Arguments with a display and /q: the window ends itself half a second later.
+# A display and /q: the run shows nothing and waits for nothing; the windows
+# program is not even started. A fake display and a stand-in windows program
+# that marks its start show it.
+mkdir spy && cp "$H" spy/halvoren
+printf '#!/bin/sh\ntouch "%s/spy/started"\nexit 9\n' "$WORK" > spy/halvoren-windows
+chmod +x spy/halvoren-windows
+spy() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY DISPLAY=:79 spy/halvoren "$@"; }
+for q in "/q" "/Q" "-q" "/q+" "/q- /q"; do
+  rm -f spy/started T.HEX
+  spy $q T.ASM >out.txt 2>err.txt
+  rc=$?
+  [ "$rc" = 0 ] && [ -s T.HEX ] || fail "'$q' with a display exited $rc: $(cat err.txt)"
+  [ ! -e spy/started ] || fail "'$q' with a display started the windows"
+done
+for q in "" "/q-" "/q /q-"; do
+  rm -f spy/started
+  spy $q T.ASM >/dev/null 2>&1
+  rc=$?
+  [ "$rc" = 9 ] && [ -e spy/started ] || fail "'$q' with a display: the windows were not started (exit $rc)"
+done
+
+# Under a real display with /q, for each output the run refuses: it ends at
+# once (no box waits for OK), and its reason is on standard error and in the
+# error file, unless that is the refused output.
 if ! command -v xvfb-run >/dev/null; then
   echo "xvfb-run missing: display checks skipped"
   [ "$FAILS" = 0 ] && echo "all start checks passed"
   exit $((FAILS > 0))
 fi
-display() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$@"; }
-rm -f T.HEX
-start=$(date +%s%N)
-display timeout 20 "$H" /q T.ASM >out.txt 2>err.txt
+cat > display_rows.sh <<'ROWS'
+H="$1"
+fail() { echo "FAIL: $*"; }
+# quiet <folder> <options...>: runs there (a box would wait past the
+# timeout) and sets rc.
+quiet() {
+  local dir="$1"
+  shift
+  (cd "$dir" && timeout 10 "$H" "$@" >out.txt 2>err.txt)
+  rc=$?
+}
+mkdir ok && printf ' processor 16F84A\r\n nop\r\n end\r\n' > ok/T.ASM
+quiet ok /q T.ASM
+[ "$rc" = 0 ] && [ -s ok/T.HEX ] || fail "quiet run with display exited $rc: $(cat ok/err.txt)"
+[ ! -s ok/out.txt ] && [ ! -s ok/err.txt ] || fail "quiet success printed: $(cat ok/out.txt ok/err.txt)"
+# <name> <how it is taken: include or folder> <reason> [options]
+for row in "F.HEX include read" "F.COD include read" "F.ERR include read" "F.LST folder regular" \
+           "F.XRF include read /x"; do
+  set -- $row
+  name="$1" how="$2" why="$3"
+  shift 3
+  mkdir "r-$name"
+  if [ "$how" = include ]; then
+    printf ' processor 16F84A\r\n include "%s"\r\n end\r\n' "$name" > "r-$name/F.ASM"
+    printf ' nop\r\n' > "r-$name/$name"
+  else
+    printf ' processor 16F84A\r\n nop\r\n end\r\n' > "r-$name/F.ASM"
+    mkdir "r-$name/$name"
+  fi
+  case "$why" in
+    read) reason="Output file \"$name\" not written: it is a file the source read." ;;
+    *) reason="Output file \"$name\" not written: it is not a regular file." ;;
+  esac
+  quiet "r-$name" /q "$@" F.ASM
+  [ "$rc" = 1 ] || fail "$name: exit $rc (124: it waited)"
+  [ "$(cat "r-$name/err.txt")" = "$reason"$'\n'"Errors Found." ] || fail "$name: printed: $(cat "r-$name/err.txt")"
+  [ ! -s "r-$name/out.txt" ] || fail "$name: standard output: $(cat "r-$name/out.txt")"
+  if [ "$name" != F.ERR ]; then
+    grep -qF "Cannot open file ($reason)" "r-$name/F.ERR" || fail "$name: error file: $(cat "r-$name/F.ERR")"
+  fi
+done
+
+# With its windows the program runs threads of the toolkit: the ending
+# signals are blocked in each of them (one thread of the program's own takes
+# them), and SIGTERM still ends the program with its temporaries removed.
+set -m  # the background run keeps the default SIGINT
+mkdir win && printf ' processor 16F84A\r\n nop\r\n end\r\n' > win/T.ASM
+(cd win && exec "$H" T.ASM >/dev/null 2>&1) &  # not quiet: the result waits for OK
+pid=$!
+for i in $(seq 200); do
+  [ -e win/T.HEX ] && [ "$(ls /proc/$pid/task | wc -l)" -gt 2 ] && break
+  sleep 0.05
+done
+[ -e win/T.HEX ] || fail "the run with windows did not finish"
+ending=$(( (1 << (1 - 1)) | (1 << (2 - 1)) | (1 << (15 - 1)) ))  # SIGHUP, SIGINT, SIGTERM
+takers=0
+for task in /proc/$pid/task/*; do
+  # The thread that takes them waits for them unblocked.
+  if [ "$(cat "$task/comm")" = ending-signals ]; then takers=$((takers + 1)); continue; fi
+  blocked=$(awk '/^SigBlk/ {print $2}' "$task/status")
+  (( (0x$blocked & ending) == ending )) || fail "thread $(cat "$task/comm") takes ending signals (blocked: $blocked)"
+done
+[ "$takers" = 1 ] || fail "$takers threads take the ending signals"
+kill -TERM "$pid"
+wait "$pid"
 rc=$?
-elapsed=$(( ($(date +%s%N) - start) / 1000000 ))
-[ "$rc" = 0 ] || fail "quiet run with display exited $rc: $(cat err.txt)"
-[ "$elapsed" -ge 500 ] || fail "quiet run ended after ${elapsed} ms"
-[ -s T.HEX ] || fail "quiet run with display wrote no hex file"
-display timeout 20 "$H" /q BAD.ASM >/dev/null 2>&1
+[ "$rc" = 143 ] || fail "SIGTERM ended the run with windows with $rc"
+[ -z "$(ls -A win | grep '^\.')" ] || fail "left behind: $(ls -A win)"
+set +m
+ROWS
+display() { env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a "$@"; }
+display bash display_rows.sh "$H" > rows.txt 2>&1
+FAILS=$((FAILS + $(grep -c '^FAIL' rows.txt)))
+grep '^FAIL' rows.txt
+display timeout 20 "$H" BAD.ASM /q >/dev/null 2>&1
 rc=$?
 [ "$rc" = 1 ] || fail "quiet failing run with display exited $rc"
 [ ! -e "$HALVOREN_HOME/TOVIN.INI" ] && [ ! -e "$XDG_CONFIG_HOME/halvoren/TOVIN.INI" ] ||

@@ -46,9 +46,13 @@ bool CodBlockFile::OpenForReading(const std::filesystem::path& path) {
   return file_ != nullptr;
 }
 
-void CodBlockFile::Close() {
-  if (file_) std::fclose(file_);
+bool CodBlockFile::Close() {
+  if (!file_) return true;
+  // A failed write may show only in the stream's error flag.
+  bool ok = std::ferror(file_) == 0;
+  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  return ok;
 }
 
 void CodBlockFile::Write(uint16_t number, const CodBlock& block) {

@@ -32,7 +32,8 @@ class CodBlockFile {
 
   bool Create(const std::filesystem::path& path);        // replaces an older file
   bool OpenForReading(const std::filesystem::path& path);
-  void Close();
+  // False when a buffered write failed as the file was closed.
+  bool Close();
   bool IsOpen() const { return file_ != nullptr; }
 
   void Write(uint16_t number, const CodBlock& block);

@@ -290,16 +290,19 @@ std::vector<std::string> HexFileLines(const std::filesystem::path& codPath, int 
   return HexLineProducer(reader, format).Run();
 }
 
-HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
-                            const std::vector<std::string>& inputs, OutputFiles* outputs) {
-  // The files of the format: INHX8S under a name ending in "HXL" writes its
-  // high bytes beside it, under "HXH".
+std::vector<std::pair<std::string, int>> HexFiles(const std::string& hexName, int format) {
   std::vector<std::pair<std::string, int>> files{{HexFileName(hexName, format), format}};
   if (std::string high = files[0].first;
       format == kHexInhx8s && high.size() >= 3 && Upper(high.substr(high.size() - 3)) == "HXL") {
     high.back() = 'H';
     files.emplace_back(std::move(high), kHexInhx8sHigh);
   }
+  return files;
+}
+
+HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::string& hexName, int format,
+                            const std::vector<std::string>& inputs, OutputFiles* outputs) {
+  const std::vector<std::pair<std::string, int>> files = HexFiles(hexName, format);
   HexWriteResult result;
   auto fail = [&](HexWriteStatus status, std::string message) {
     // No part of a hex output stays behind (nor an older one).

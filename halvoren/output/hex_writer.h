@@ -3,6 +3,7 @@
 // hex file in one of the record formats of hex_format.h. Lines end in CR LF.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/output_contents.h"
@@ -25,6 +26,11 @@ struct HexWriteResult {
 // The name as written: `hexName` with the format's default extension appended
 // when its file name has none.
 std::string HexFileName(const std::string& hexName, int format);
+
+// The files a format writes under a name, each with the format of its
+// lines: INHX8S under a name ending in "HXL" writes its high bytes beside it,
+// under "HXH".
+std::vector<std::pair<std::string, int>> HexFiles(const std::string& hexName, int format);
 
 // The lines of the hex file (without line ends) for a format; INHX8S gives the
 // low-byte file, kHexInhx8sHigh the high-byte file. Read and write failures

@@ -129,8 +129,7 @@ bool ListingFile::WritePending() {
 }
 
 void ListingFile::Flush() {
-  if (!WritePending()) throw IoError(101);
-  std::fflush(file_);
+  if (!WritePending() || std::fflush(file_) != 0) throw IoError(101);
 }
 
 std::string ListingFile::HeaderLine() {

@@ -52,10 +52,13 @@ bool SpoolFile::Create(const std::filesystem::path& path) {
   return file_ != nullptr;
 }
 
-void SpoolFile::Close() {
-  if (!file_) return;
-  std::fclose(file_);
+bool SpoolFile::Close() {
+  if (!file_) return true;
+  // A failed write may show only in the stream's error flag.
+  bool ok = std::ferror(file_) == 0;
+  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  return ok;
 }
 
 void SpoolFile::Append(const std::uint8_t* data, std::size_t size) {
@@ -449,7 +452,7 @@ void ObjectFile::Finish() {
   Put32(length, stringLength_);
   object_.Append(length);
   object_.CopyFrom(strings_);
-  object_.Close();
+  if (!object_.Close()) throw IoError(101);
   sections_.clear();
   RemoveSpools();
 }

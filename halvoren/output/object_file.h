@@ -65,7 +65,8 @@ class SpoolFile {
   SpoolFile& operator=(const SpoolFile&) = delete;
   ~SpoolFile() { Close(); }
   bool Create(const std::filesystem::path& path);
-  void Close();
+  // False when a buffered write failed as the file was closed.
+  bool Close();
   bool IsOpen() const { return file_ != nullptr; }
   void Append(const std::uint8_t* data, std::size_t size);
   void Append(const std::vector<std::uint8_t>& bytes) { Append(bytes.data(), bytes.size()); }

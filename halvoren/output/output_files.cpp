@@ -43,15 +43,14 @@ void RemoveLeftovers(const fs::path& target) {
   }
 }
 
-// Empty when the target may be replaced, else why not.
-std::string RefusalReason(const std::string& target, const std::vector<std::string>& inputs) {
-  if (common::AnySameFile(inputs, target)) return OutputFiles::kReadBySource;
+}  // namespace
+
+std::string OutputFiles::RefusalReason(const std::string& target, const std::vector<std::string>& inputs) {
+  if (common::AnySameFile(inputs, target)) return kReadBySource;
   struct stat info {};
   if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return "is not a regular file";
   return {};
 }
-
-}  // namespace
 
 OutputFiles::~OutputFiles() { Discard(); }
 
@@ -67,7 +66,7 @@ std::string OutputFiles::Add(const std::string& target) {
     return name;
   });
   if (work.path.empty()) return {};
-  entries_.push_back({resolved.string(), work});
+  entries_.push_back({target, resolved.string(), work});
   return work.path;
 }
 
@@ -91,7 +90,7 @@ void OutputFiles::Drop(const std::string& target) {
   }
   fs::path resolved = target;
   common::ResolveLinks(resolved);
-  entries_.push_back({resolved.string(), {}});
+  entries_.push_back({target, resolved.string(), {}});
 }
 
 std::uint64_t OutputFiles::BytesWritten() const {
@@ -107,7 +106,7 @@ std::vector<OutputFiles::Refusal> OutputFiles::Check(const std::vector<std::stri
   std::vector<Refusal> refused;
   for (const Entry& e : entries_)
     if (std::string why = RefusalReason(e.target, inputs); !why.empty() && !e.work.path.empty())
-      refused.push_back({e.target, why});
+      refused.push_back({e.name, why});
   return refused;
 }
 
@@ -116,14 +115,14 @@ std::vector<OutputFiles::Refusal> OutputFiles::Commit(const std::vector<std::str
   for (Entry& e : entries_) {
     if (std::string why = RefusalReason(e.target, inputs); !why.empty()) {
       // A dropped target that is kept loses nothing.
-      if (!e.work.path.empty()) refused.push_back({e.target, why});
+      if (!e.work.path.empty()) refused.push_back({e.name, why});
     } else if (e.work.path.empty()) {
       std::error_code ignored;
       fs::remove(e.target, ignored);
     } else if (::rename(e.work.path.c_str(), e.target.c_str()) == 0) {
       ForgetTemporary(e.work);
     } else {
-      refused.push_back({e.target, std::string("cannot be replaced (") + std::strerror(errno) + ")"});
+      refused.push_back({e.name, std::string("cannot be replaced (") + std::strerror(errno) + ")"});
     }
     Release(e);
   }

@@ -39,12 +39,15 @@ class OutputFiles {
 
   // Why a target kept its old contents.
   struct Refusal {
-    std::string target;
+    std::string target;  // the name as the run was given it
     std::string reason;  // kReadBySource, ...
     // Output file "<target>" not written: it <reason>.
     std::string Message() const { return "Output file \"" + target + "\" not written: it " + reason + "."; }
   };
   static constexpr const char* kReadBySource = "is a file the source read";
+  // Empty when `target` may be replaced, else why not: it is one of `inputs`
+  // (by identity), or it exists and is not a regular file.
+  static std::string RefusalReason(const std::string& target, const std::vector<std::string>& inputs);
   // The written targets that would be refused at commit.
   std::vector<Refusal> Check(const std::vector<std::string>& inputs) const;
   // Renames each temporary file over its target, in the order added, and
@@ -57,6 +60,7 @@ class OutputFiles {
 
  private:
   struct Entry {
+    std::string name;    // as given
     std::string target;  // links resolved
     Temporary work;      // the temporary file, empty once dropped
   };

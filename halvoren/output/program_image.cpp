@@ -39,7 +39,19 @@ uint32_t CheckedAddress(const StoreContext& c) {
   return c.addressUnit == 1 ? c.locationCounter / 2 : c.locationCounter;
 }
 
+// The first byte address past what the core's addresses can hold: 16-bit word
+// addresses, and on the QOR18 the 24 bits its listing and image use.
+uint32_t AddressEnd(Core core) { return core == Core::Qor18 ? 0x1000000u : 0x20000u; }
+
 }  // namespace
+
+// Past the end the address wraps to 0 (configuration words lie beyond the
+// end on some cores and are not moved).
+void ProgramImage::WrapAddress(StoreContext& c) {
+  if (c.locationCounter < AddressEnd(c.coreCode) || c.configEmission) return;
+  reporter_.Report(kErrorWrapped, "");
+  c.locationCounter = 0;
+}
 
 void ProgramImage::InitCodeFile(const CodTimestamp& stamp, std::string_view version) {
   directory_.fill(0);
@@ -63,7 +75,7 @@ bool ProgramImage::OpenCodeFile(const std::filesystem::path& path) {
   return file_.Create(path);
 }
 
-void ProgramImage::CloseCodeFile() { file_.Close(); }
+bool ProgramImage::CloseCodeFile() { return file_.Close(); }
 
 void ProgramImage::DeleteCodeFile() {
   file_.Close();
@@ -92,10 +104,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
     reporter_.Report(kErrorNeedsInhx32, "");
     return;
   }
-  if (lc >= 0x20000 && c.coreCode != Core::Qor18 && !c.configEmission) {
-    reporter_.Report(kErrorWrapped, "");
-    lc = 0;
-  }
+  WrapAddress(c);
   if (!c.passOne && c.objectMode && objectStreams_) objectStreams_->Word(lc, word);
 
   uint8_t low = static_cast<uint8_t>(word & 0xFF);
@@ -121,6 +130,7 @@ void ProgramImage::StoreWord(StoreContext& c, uint16_t word) {
 }
 
 void ProgramImage::StoreByte(StoreContext& c, uint8_t value) {
+  WrapAddress(c);
   if (!c.objectMode && static_cast<int64_t>(CheckedAddress(c)) <= c.maxProgramAddress)
     maps_.CheckRomAddress(CheckedAddress(c));
   if (!c.passOne) {

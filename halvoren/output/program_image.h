@@ -52,7 +52,8 @@ class ProgramImage {
   // Creates the file; false when it cannot be created (the caller reports
   // Error[105] "code file" and stops the run).
   bool OpenCodeFile(const std::filesystem::path& path);
-  void CloseCodeFile();
+  // False when a write failed as the file was closed.
+  bool CloseCodeFile();
   void DeleteCodeFile();
   const std::filesystem::path& CodePath() const { return path_; }
 
@@ -89,6 +90,8 @@ class ProgramImage {
   static constexpr std::size_t kMaxRanges = 64;
   struct CacheEntry { int index; int buffer; };
 
+  // Error[117] and address 0 for a store past the core's addresses.
+  void WrapAddress(StoreContext& context);
   bool SwitchRange(uint16_t highWord);
   uint16_t DirectoryBlockOf(uint16_t highWord) const;
 

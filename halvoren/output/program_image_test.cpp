@@ -246,5 +246,14 @@ TEST_F(ProgramImageTest, AppendedTablesAndDeletion) {
   EXPECT_FALSE(std::filesystem::exists(folder / "TEST.COD"));
 }
 
+TEST_F(ProgramImageTest, AWriteThatFailsAsTheFileIsClosedIsTold) {
+  EXPECT_TRUE(image.CloseCodeFile());
+  // The device takes the open and the buffered write; the write fails only
+  // when the buffer goes out, at the close.
+  ASSERT_TRUE(image.OpenCodeFile("/dev/full"));
+  image.AppendBlock(CodBlock{});
+  EXPECT_FALSE(image.CloseCodeFile());
+}
+
 }  // namespace
 }  // namespace halvoren

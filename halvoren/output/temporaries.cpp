@@ -1,119 +1,127 @@
 #include "halvoren/output/temporaries.h"
 
-#include <dirent.h>
-#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace halvoren {
 namespace {
 
-// The table the handler reads: fixed slots, each with a complete path once
-// it is marked used.
-struct Slot {
-  std::atomic<bool> claimed{false};  // taken by a temporary
-  std::atomic<bool> used{false};     // its path is complete
-  char path[4096] = {};
-};
-std::array<Slot, 64> slots;
-
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The name of the thread that takes them (while it waits they are not
+// blocked in it).
+constexpr const char* kSignalThreadName = "ending-signals";
 
-// The entries of an open folder go (spool folders hold no folders).
-void RemoveEntries(int dir) {
-  alignas(dirent64) char buffer[4096];
-  for (ssize_t n; (n = ::getdents64(dir, buffer, sizeof buffer)) > 0;) {
-    for (ssize_t at = 0; at < n;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-        ::unlinkat(dir, entry->d_name, 0);
-      at += entry->d_reclen;
-    }
-  }
+// The recorded temporaries. Made once and never freed, so that a signal
+// during the program's exit still finds them.
+struct Table {
+  std::mutex lock;
+  std::vector<std::string> paths;  // an empty entry is a free place
+};
+Table& Temporaries() {
+  static Table* table = new Table;
+  return *table;
 }
 
-// Removes a file or a folder with its files, with calls a signal handler may
-// make.
-void RemovePath(const char* path) {
-  if (::unlink(path) == 0 || errno != EISDIR) return;
-  const int dir = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  if (dir < 0) return;
-  // Entries removed while the folder is read may hide others: it is read
-  // again while it is not empty.
-  for (int round = 0; round < 4 && ::rmdir(path) != 0 && errno == ENOTEMPTY; ++round) {
-    ::lseek(dir, 0, SEEK_SET);
-    RemoveEntries(dir);
-  }
-  ::close(dir);
+bool LeftAtDefault(int s) {
+  struct sigaction old {};
+  return ::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL;
 }
 
-extern "C" void RemoveTemporariesAndDie(int signal) {
-  for (Slot& s : slots)
-    if (s.used.load()) RemovePath(s.path);
+// Waits for the first ending signal, removes every temporary and ends the
+// process with that signal. The table stays locked: no temporary is made or
+// forgotten while the process ends.
+[[noreturn]] void TakeSignals(sigset_t waited) {
+  ::pthread_setname_np(::pthread_self(), kSignalThreadName);
+  int signal = 0;
+  while (::sigwait(&waited, &signal) != 0) {
+  }
+  Table& table = Temporaries();
+  table.lock.lock();
+  for (const std::string& path : table.paths) {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
   std::signal(signal, SIG_DFL);
-  std::raise(signal);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, signal);
+  ::pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // not reached: the signal ends the process
 }
 
-// Only where the program left the default in place.
-void CatchSignals() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    auto leftAtDefault = [](int s) {
-      struct sigaction old {};
-      return ::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL;
-    };
-    for (int s : kEndingSignals) {
-      if (!leftAtDefault(s)) continue;
-      struct sigaction now {};
-      now.sa_handler = RemoveTemporariesAndDie;
-      sigemptyset(&now.sa_mask);
-      ::sigaction(s, &now, nullptr);
+int Record(const std::string& path) {
+  std::vector<std::string>& paths = Temporaries().paths;
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (paths[i].empty()) {
+      paths[i] = path;
+      return static_cast<int>(i);
     }
-    // A write past the file-size limit then fails (EFBIG) and the writer
-    // reports it, as on a full disk.
-    if (leftAtDefault(SIGXFSZ)) std::signal(SIGXFSZ, SIG_IGN);
-  });
+  paths.push_back(path);
+  return static_cast<int>(paths.size() - 1);
 }
 
-int Hold(const std::string& path) {
-  if (path.size() >= sizeof(Slot::path)) return -1;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    Slot& s = slots[i];
-    if (s.claimed.exchange(true)) continue;
-    std::memcpy(s.path, path.c_str(), path.size() + 1);
-    s.used.store(true);
-    return static_cast<int>(i);
-  }
-  return -1;
+// The signals the waiting thread takes.
+sigset_t waited;
+
+// A child made by fork has the signals blocked but not the waiting thread:
+// it gets its own. The table is held across the fork, so the child's copy is
+// whole.
+void HoldTableForFork() { Temporaries().lock.lock(); }
+void ReleaseTableInParent() { Temporaries().lock.unlock(); }
+void ReleaseTableInChild() {
+  Temporaries().lock.unlock();
+  std::thread(TakeSignals, waited).detach();
 }
 
 }  // namespace
 
+void StartSignalCleanup() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sigemptyset(&waited);
+    for (int s : kEndingSignals)
+      if (LeftAtDefault(s)) sigaddset(&waited, s);
+    // Blocked here, and so in every thread started from here on (the waiting
+    // one too, as sigwait needs).
+    ::pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+    std::thread(TakeSignals, waited).detach();
+    ::pthread_atfork(HoldTableForFork, ReleaseTableInParent, ReleaseTableInChild);
+    // A write past the file-size limit then fails (EFBIG) and the writer
+    // reports it, as on a full disk.
+    if (LeftAtDefault(SIGXFSZ)) std::signal(SIGXFSZ, SIG_IGN);
+  });
+}
+
 Temporary MakeTemporary(const std::function<std::string()>& make) {
-  CatchSignals();
-  sigset_t ending, before;
-  sigemptyset(&ending);
-  for (int s : kEndingSignals) sigaddset(&ending, s);
-  ::pthread_sigmask(SIG_BLOCK, &ending, &before);
+  StartSignalCleanup();
+  Table& table = Temporaries();
+  std::lock_guard<std::mutex> held(table.lock);
   Temporary t;
   t.path = make();
-  if (!t.path.empty()) t.slot = Hold(t.path);
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (t.path.empty()) return t;
+  try {
+    t.slot = Record(t.path);
+  } catch (...) {
+    // Not recorded: it does not stay.
+    std::error_code ignored;
+    std::filesystem::remove_all(t.path, ignored);
+    throw;
+  }
   return t;
 }
 
 void ForgetTemporary(Temporary& t) {
   if (t.slot >= 0) {
-    Slot& s = slots[static_cast<std::size_t>(t.slot)];
-    s.used.store(false);
-    s.claimed.store(false);
+    Table& table = Temporaries();
+    std::lock_guard<std::mutex> held(table.lock);
+    table.paths[static_cast<std::size_t>(t.slot)].clear();
   }
   t.slot = -1;
   t.path.clear();

@@ -1,26 +1,34 @@
 #pragma once
 // The temporary files and folders of the runs in progress. Every one is made
-// through MakeTemporary, which records it where a signal handler can read
-// it: a signal that ends the process (SIGTERM, SIGINT, SIGHUP, each only
-// where the program left the default in place) removes them all first. A
-// write past the file-size limit fails as on a full disk, rather than ending
-// the process with its temporaries still there.
+// through MakeTemporary, which records it: a signal that ends the process
+// (SIGTERM, SIGINT, SIGHUP, each only where the program left the default in
+// place) removes them all first. The signals are blocked in every thread and
+// taken by one thread of their own, which removes the temporaries while no
+// other thread can make or forget one, and then ends the process with the
+// first signal; a second one finds the process ending. A write past the
+// file-size limit fails as on a full disk, rather than ending the process
+// with its temporaries still there.
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace halvoren {
 
+// Blocks the ending signals in the calling thread, which every thread it
+// starts from now on inherits, and starts the thread that takes them. A
+// program calls it first in main, before any other thread exists; the first
+// MakeTemporary calls it otherwise.
+void StartSignalCleanup();
+
 // A temporary made by MakeTemporary: its path, empty when it could not be
-// made, and its place in the handler's table.
+// made, and its place in the table of temporaries.
 struct Temporary {
   std::string path;
   int slot = -1;
 };
 
 // Runs `make`, which makes a file or a folder and returns its path (empty
-// when it fails), while the ending signals wait, so that none can come
-// between the making and the recording.
+// when it fails), and records the path before a signal can be taken.
 Temporary MakeTemporary(const std::function<std::string()>& make);
 // Takes `t` out of the table, once its owner removed or renamed it.
 void ForgetTemporary(Temporary& t);

@@ -68,6 +68,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ParseCommandLine(std::string_view commandLine, std::string_view sourceName);
   void ApplyOption(const std::string& token);
   static std::string NextCommandToken(std::string_view line, std::size_t& pos);
+  // Whether the command line turns the quiet option on (the last /q counts).
+  static bool QuietRequested(std::string_view commandLine);
   // Refuses every output name that is an input of the run; false after a refusal.
   bool RefuseOutputsOverInputs();
   // The files this run reads (the sources and the /i file).
@@ -86,6 +88,9 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void AssembleLines();
   // Renames the outputs into place; a refused one fails the run.
   void CommitOutputs();
+  // Tells, as an error counted in the error file and the listing and in a
+  // box, each output that the commit will refuse.
+  void ReportRefusedOutputs();
   void ShowOutputLimitBox();
 
   // --- statements and emission (dispatcher.cpp) ---
@@ -193,6 +198,8 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   // Until pass 2 has named every include, only files that hold an image go.
   void RemoveHexOutput();
   bool includesKnown_ = false;
+  // The refusals told so far (each once).
+  std::vector<std::string> refusalsTold_;
 
   // Conditional assembly and WHILE (conditional_directives.cpp).
   void OpenIfLevel(bool active);

@@ -1,4 +1,6 @@
 // One assembly: options, pass 1, pass 2 and the closing pass.
+#include <algorithm>
+
 #include "halvoren/run/assembler.h"
 #include "halvoren/output/hex_writer.h"
 #include "halvoren/encode/instruction_backend.h"
@@ -159,6 +161,7 @@ void Assembler::ClosingPass() {
       outputs.Drop(state.ObjectFileName);
     }
     RemoveHexOutput();
+    ReportRefusedOutputs();
     diag.CloseErrorFile();
     listing.Close();
     return;
@@ -171,6 +174,7 @@ void Assembler::ClosingPass() {
   symbols.PurgeLocalNames();
   image.ChainRangeDirectories();
   image.LoadRangeDirectory(0);
+  ReportRefusedOutputs();
   listing.WriteClosingLists();
   image.LoadRangeDirectory(0);
   debugTables.SetSourceName(state.SourceName);
@@ -184,7 +188,7 @@ void Assembler::ClosingPass() {
   image.WriteRangeDirectory();
   diag.CloseErrorFile();
   listing.Close();
-  image.CloseCodeFile();
+  if (!image.CloseCodeFile()) throw IoError(101);
   if (state.ObjectMode) objectFile.Finish();
   ClearNameTables();
   symbols.Clear();
@@ -223,8 +227,33 @@ void Assembler::CommitOutputs() {
     fail();
   }
   for (const OutputFiles::Refusal& r : outputs.Commit(InputFiles())) {
-    boxes.ShowErrorBox(r.Message());
+    if (std::find(refusalsTold_.begin(), refusalsTold_.end(), r.Message()) == refusalsTold_.end())
+      boxes.ShowErrorBox(r.Message());
     fail();
+  }
+}
+
+void Assembler::ReportRefusedOutputs() {
+  const std::vector<std::string> inputs = InputFiles();
+  std::vector<OutputFiles::Refusal> refused;
+  // The image is written once the error file and the listing are closed; a
+  // refusal of its names is told here, with the others.
+  if (!state.FatalStop && !state.ObjectMode && !state.HexBaseName.empty() && state.ErrorsReported == 0)
+    for (const auto& file : HexFiles(state.HexBaseName, state.HexFormat))
+      if (std::string why = OutputFiles::RefusalReason(file.first, inputs); !why.empty())
+        refused.push_back({file.first, why});
+  // In object mode the debug file goes, and the object file of a failed run.
+  auto dropped = [&](const std::string& name) {
+    return state.ObjectMode && (name == state.CodFileName || (name == state.ObjectFileName && state.ErrorsReported != 0));
+  };
+  for (OutputFiles::Refusal& r : outputs.Check(inputs))
+    if (!dropped(r.target)) refused.push_back(std::move(r));
+  for (const OutputFiles::Refusal& r : refused) {
+    const std::string text = r.Message();
+    if (std::find(refusalsTold_.begin(), refusalsTold_.end(), text) != refusalsTold_.end()) continue;
+    refusalsTold_.push_back(text);
+    diag.ReportForRun(105, text);
+    boxes.ShowErrorBox(text);
   }
 }
 

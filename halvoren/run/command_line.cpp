@@ -63,7 +63,32 @@ bool LooksLikePath(std::string_view token) {
   return false;
 }
 
+// An on/off switch (/c, /m, /q, /y): 1 on, 0 off, -1 refused.
+int SwitchValue(std::string_view token) {
+  if (token.size() == 2) return 1;
+  if (token.size() == 3 && token[2] == '+') return 1;
+  if (token.size() == 3 && token[2] == '-') return 0;
+  return -1;
+}
+
+// Whether a token of the command line is an option.
+bool IsOptionToken(std::string_view token) {
+  return (token[0] == '/' || token[0] == '-') && !(token[0] == '/' && LooksLikePath(token));
+}
+
 }  // namespace
+
+bool Assembler::QuietRequested(std::string_view commandLine) {
+  if (commandLine.size() > kPathLimit) commandLine = commandLine.substr(0, kPathLimit);
+  bool quiet = false;
+  std::size_t pos = 0;
+  NextCommandToken(commandLine, pos);
+  for (std::string token; !(token = NextCommandToken(commandLine, pos)).empty();) {
+    if (IsOptionToken(token) && token.size() >= 2 && UpperChar(token[1]) == 'Q' && SwitchValue(token) >= 0)
+      quiet = SwitchValue(token) == 1;
+  }
+  return quiet;
+}
 
 std::string Assembler::NextCommandToken(std::string_view line, std::size_t& pos) {
   while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) ++pos;
@@ -95,13 +120,6 @@ void Assembler::ApplyOption(const std::string& token) {
   const char letter = UpperChar(token[1]);
   const std::size_t n = token.size();
 
-  // On/off switches: 1 on, 0 off, -1 refused.
-  auto switchValue = [&]() -> int {
-    if (n == 2) return 1;
-    if (n == 3 && token[2] == '+') return 1;
-    if (n == 3 && token[2] == '-') return 0;
-    return -1;
-  };
   // File options: sets `wanted` and `name`; false when refused.
   auto fileOption = [&](bool* wanted, std::string* name) -> bool {
     if (n == 2) {
@@ -138,7 +156,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'C': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.CaseSensitive = v == 1;
       return;
@@ -182,7 +200,7 @@ void Assembler::ApplyOption(const std::string& token) {
       if (n > 3) outputOptionToken_[3] = token;
       return;
     case 'M': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.MacroExpansion = v == 1;
       state.MacroExpansionFixed = true;
@@ -197,7 +215,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'Q': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.Quiet = v == 1;
       return;
@@ -226,7 +244,7 @@ void Assembler::ApplyOption(const std::string& token) {
       return;
     }
     case 'Y': {
-      int v = switchValue();
+      int v = SwitchValue(token);
       if (v < 0) return refuse(token);
       state.Extended = v == 1 ? ExtendedMode::On : ExtendedMode::Off;
       if (!yFirst_) yFirst_ = state.Extended;
@@ -256,7 +274,7 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     std::string token = NextCommandToken(commandLine, pos);
     if (token.empty()) break;
     if (StartsWithUpper(token, "ENV:")) continue;
-    if ((token[0] == '/' || token[0] == '-') && !(token[0] == '/' && LooksLikePath(token))) {
+    if (IsOptionToken(token)) {
       ApplyOption(token);
     } else if (state.SourceName.empty()) {
       state.SourceName = token;
@@ -320,7 +338,8 @@ void Assembler::ParseCommandLine(std::string_view commandLine, std::string_view 
     if (auto onDisk = common::FindDataFile(found.directory, src.substr(found.directory.size())))
       src = onDisk->string();
   }
-  state.CodFileName = (parts.directory.empty() ? CurrentDirectory() : parts.directory) + parts.base + ".COD";
+  // Named as the other outputs are, beside the source as the user wrote it.
+  state.CodFileName = parts.directory + parts.base + ".COD";
   SourceFileRecord& main = files.Add(0, src);
   if (!RefuseOutputsOverInputs()) return;
   if (OpenSourceFile(main) != 0) {

@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "halvoren/output/temporaries.h"
+#include "halvoren/run/assembler.h"
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_shell.h"
 
@@ -29,7 +31,7 @@ constexpr const char* kUsageText =
     "  /m+ /m-      macro expansion in the listing\n"
     "  /o[+|-|<file>]      object file in place of the hex file\n"
     "  /p<device>   processor\n"
-    "  /q           quiet: end half a second after the result\n"
+    "  /q           quiet: no window, no waiting\n"
     "  /r<radix>    default radix: HEX, DEC or OCT\n"
     "  /t<n>        tab size of the listing\n"
     "  /w<n>        warning level: 0 all, 1 warnings and errors, 2 errors only\n"
@@ -59,6 +61,10 @@ bool DisplayAvailable() {
   return false;
 }
 
+bool WindowsWanted(const std::vector<std::string>& arguments) {
+  return DisplayAvailable() && !Assembler::QuietRequested(ProcessCommandLine(arguments));
+}
+
 const char* UsageText() { return kUsageText; }
 
 std::string ProcessCommandLine(const std::vector<std::string>& arguments) {
@@ -79,8 +85,9 @@ int RunWithoutWindows(const std::vector<std::string>& arguments) {
 }
 
 int StartHalvoren(int argc, char** argv) {
+  StartSignalCleanup();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (!DisplayAvailable()) return RunWithoutWindows(arguments);
+  if (!WindowsWanted(arguments)) return RunWithoutWindows(arguments);
   const std::string windows = WindowsProgramPath().string();
   execv(windows.c_str(), argv);  // returns only when it failed
   if (arguments.empty()) {

@@ -283,7 +283,7 @@ TEST(RunFailures, HexFileThatCannotBeWrittenIsErrorsFound) {
   EXPECT_EQ(result.resultText, "Errors Found.");
   EXPECT_EQ(result.exitCode, 1);
   ASSERT_EQ(r.boxes.errors.size(), 1u);
-  EXPECT_EQ(r.boxes.errors[0], "Couldn't open hex file \"" + (r.dir.path / "T.HEX").string() + "\".");
+  EXPECT_EQ(r.boxes.errors[0], "Output file \"" + (r.dir.path / "T.HEX").string() + "\" not written: it is not a regular file.");
   for (const auto& name : r.Files()) EXPECT_EQ(name.find(".T.HEX."), std::string::npos) << name;
 
   // A hex file whose name is the source's is never written.

@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 #include "halvoren/run/assembler.h"
 #include "halvoren/run/io_error_text.h"
@@ -27,6 +28,9 @@ int GuardedAssembly(Assembler& assembler, const std::string& commandLine, const 
     return assembler.AssembleCommandLine(commandLine, sourceName);
   } catch (const IoError& e) {
     boxes.ShowErrorBox(IoErrorText(e.code()));
+  } catch (const std::system_error& e) {
+    boxes.ShowErrorBox(e.code().category() == std::generic_category() ? IoErrorText(IoCodeFromErrno(e.code().value()))
+                                                                       : std::string(e.what()));
   } catch (const std::bad_alloc&) {
     boxes.ShowErrorBox(IoErrorText(203));
   } catch (const std::exception& e) {

@@ -167,10 +167,14 @@ void SourceReader::ReadWhileLine(std::string& line) {
     w.atStart = false;
     w.cursor = 0;
     w.handedOut = 0;
-    const std::int32_t result = context_.EvaluateCondition(w.condition);
-    if (result != 0 && ++w.iterations > 256) diag_.Report(140);
-    // An empty body ends the loop after its first evaluation.
-    ended = result == 0 || w.iterations > 256 || w.body.empty();
+    // An empty body is passed over at once: its condition is evaluated
+    // again until it is false or the iterations run out.
+    std::int32_t result = 0;
+    do {
+      result = context_.EvaluateCondition(w.condition);
+      if (result != 0 && ++w.iterations > 256) diag_.Report(140);
+    } while (result != 0 && w.iterations <= 256 && w.body.empty());
+    ended = result == 0 || w.iterations > 256;
   }
   if (ended) {
     line = w.endwLine;

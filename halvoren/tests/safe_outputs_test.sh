@@ -40,6 +40,45 @@ for row in "HEX" "ASC" "HXL" "HXH" "LST" "ERR" "COD" "XRF /x" "O /o"; do
   esac
 done
 
+# One source that includes files named like three of its outputs and whose
+# listing's name is taken by a folder: each refusal is told once, in the
+# order of the outputs, naming the file as the run was given it.
+mkdir -p named/sub
+printf ' processor 16F84A\r\n include "F.HEX"\r\n include "F.COD"\r\n include "F.ERR"\r\n end\r\n' \
+  > named/sub/F.ASM
+for ext in HEX COD ERR; do printf '; %s\r\n' "$ext" > "named/sub/F.$ext"; done
+mkdir named/sub/F.LST
+for from in named named/sub; do
+  case "$from" in named) src=sub/F.ASM folder=sub/ ;; *) src=F.ASM folder= ;; esac
+  (cd "$from" && "$H" /q "$src" >out.txt 2>err.txt)
+  rc=$?
+  [ "$rc" = 1 ] || fail "$src: exit $rc, wanted 1"
+  expected=$(for ext in HEX COD ERR; do
+    echo "Output file \"${folder}F.$ext\" not written: it is a file the source read."
+  done; echo "Output file \"${folder}F.LST\" not written: it is not a regular file."; echo "Errors Found.")
+  [ "$(cat "$from/err.txt")" = "$expected" ] || fail "$src: printed: $(cat "$from/err.txt")"
+  [ ! -s "$from/out.txt" ] || fail "$src: standard output: $(cat "$from/out.txt")"
+done
+
+# A refused output is an error of the run: its reason is in the error file
+# and the listing counts it, also when the source ends in a skipped block.
+for row in "HEX end" "XRF end /x" "HEX if"; do
+  set -- $row
+  ext="$1" last="$2"
+  shift 2
+  dir="count-$ext-$last"
+  mkdir "$dir"
+  case "$last" in
+    end) printf ' processor 16F84A\r\n include "F.%s"\r\n end\r\n' "$ext" > "$dir/F.ASM" ;;
+    *) printf ' processor 16F84A\r\n include "F.%s"\r\n if 0\r\n' "$ext" > "$dir/F.ASM" ;;
+  esac
+  printf ' nop\r\n' > "$dir/F.$ext"
+  (cd "$dir" && "$H" /q "$@" F.ASM >/dev/null 2>&1)
+  line="Error[105]   $WORK/$dir/F.ASM 3 : Cannot open file (Output file \"F.$ext\" not written: it is a file the source read.)"
+  [ "$(tr -d '\r' < "$dir/F.ERR")" = "$line" ] || fail "$dir: error file: $(cat "$dir/F.ERR")"
+  grep -qa '^Errors   :     1' "$dir/F.LST" || fail "$dir: listing: $(grep -a '^Errors' "$dir/F.LST")"
+done
+
 # A run stopped by a signal in pass 2 leaves neither its temporary outputs
 # nor its spool folders. Pass 2 has begun once the line spool exists; a run
 # that ends before the signal reaches it is tried again with a longer source.
@@ -78,13 +117,18 @@ set +m
 mkdir limit
 { printf ' processor 18F452\r\n'; for i in $(seq 0 15999); do printf ' movlw %d\r\n' $((i % 256)); done
   printf ' end\r\n'; } > limit/T.ASM
-for kb in 4 20 64 200; do
-  (cd limit && ulimit -f "$kb" && exec "$H" /q T.ASM >out.txt 2>err.txt)
+# Without listing and error file the debug file is the first to pass it.
+for row in 4 20 64 200 "4 /l- /e-" "20 /l- /e-"; do
+  set -- $row
+  kb="$1"
+  shift
+  (cd limit && ulimit -f "$kb" && exec "$H" /q "$@" T.ASM >out.txt 2>err.txt)
   rc=$?
-  [ "$rc" = 1 ] || fail "limit ${kb}k: exit $rc, wanted 1"
-  grep -qx 'I/O Error: Disk write error.' limit/err.txt || fail "limit ${kb}k: stderr: $(cat limit/err.txt)"
-  [ -z "$(leftovers limit)" ] || fail "limit ${kb}k: left behind: $(leftovers limit)"
-  [ "$(ls limit)" = "$(printf 'T.ASM\nerr.txt\nout.txt')" ] || fail "limit ${kb}k: files: $(ls limit)"
+  what="${kb}k $*"
+  [ "$rc" = 1 ] || fail "limit $what: exit $rc, wanted 1"
+  grep -qx 'I/O Error: Disk write error.' limit/err.txt || fail "limit $what: stderr: $(cat limit/err.txt)"
+  [ -z "$(leftovers limit)" ] || fail "limit $what: left behind: $(leftovers limit)"
+  [ "$(ls limit)" = "$(printf 'T.ASM\nerr.txt\nout.txt')" ] || fail "limit $what: files: $(ls limit)"
   rm -rf "${TMPDIR:?}"/* limit/.T.*
 done
 
