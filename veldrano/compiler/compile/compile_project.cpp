@@ -203,6 +203,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
   BuildInterruptTable(c);
+  CheckInterruptHandlers(c);
   DeclareRuntimeRegisters(c);
   AllocateVariablesByWidth(c);
   if (c.records.PrepassErrorCount > 0) {
