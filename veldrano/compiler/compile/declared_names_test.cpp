@@ -4,6 +4,8 @@
 // error later.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -64,7 +66,7 @@ struct Library {
 };
 
 // Every name a library's program defines: its variables and bits, its
-// labels and constants.
+// labels and constants, in the program and in the project include file.
 std::set<std::string> DefinedNames(const Lines& program) {
   std::set<std::string> names;
   for (const std::string& line : program) {
@@ -136,7 +138,13 @@ TEST(DeclaredNames, EveryNameALibraryInUseDefinesIsRefused) {
     library.setup(*plain.model);
     ASSERT_EQ(CompileProject(*plain.compiler).outcome, CompileOutcome::Completed);
     ASSERT_EQ(plain.diagnostics.lines, (Lines{LoadText(17) + "0", "Total messages = 0"}));
-    const std::set<std::string> names = DefinedNames(plain.Asm());
+    Lines program = plain.Asm();
+    std::ifstream include(plain.folder / "prog.inc");
+    for (std::string line; std::getline(include, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      program.push_back(line);
+    }
+    const std::set<std::string> names = DefinedNames(program);
     ASSERT_GT(names.size(), 5u);
 
     // Each name declared as a byte and as a bit, after the statements.
