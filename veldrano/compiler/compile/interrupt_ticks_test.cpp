@@ -27,6 +27,7 @@ struct Case {
   Lines source;
   std::function<void(ProjectModel&)> setup;
   Lines unhandled;  // the flags the compile names
+  int otherErrors = 0;
 };
 
 Lines Unhandled(const Lines& diagnostics) {
@@ -53,6 +54,9 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
       {"a SUB of another flag", "18F452", {"TMR0IF"}, {"SUB INT0IF", "END SUB"}, {}, {"TMR0IF"}},
       {"18 series, its SUB", "18F452", {"TMR0IF", "TMR1IF"}, {"SUB TMR0IF", "END SUB", "SUB TMR1IF", "END SUB"},
        {}, {}},
+      // The table ends at the duplicate; the SUB after it is no missing handler.
+      {"a duplicate SUB first", "16F877A", {"TMR0IF", "RCIF"},
+       {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 3},
       {"the USB firmware", "18F4550", {"USBIF"}, {"TRISB = .0"},
        [](ProjectModel& m) {
          m.UsbSettings.Enabled = true;
@@ -69,8 +73,12 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
       f.model->InterruptEnabled[i] = 1;
     }
     if (k.setup) k.setup(*f.model);
-    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+    const CompileResult result = CompileProject(*f.compiler);
+    ASSERT_EQ(result.outcome, CompileOutcome::Completed);
     EXPECT_EQ(Unhandled(f.diagnostics.lines), k.unhandled);
+    // Nothing else: with its handlers the program goes on to the assembler.
+    EXPECT_EQ(result.errorCount, static_cast<int32_t>(k.unhandled.size()) + k.otherErrors + 1)
+        << ::testing::PrintToString(f.diagnostics.lines);
   }
 }
 
