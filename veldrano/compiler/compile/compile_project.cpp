@@ -202,7 +202,10 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   ScanDeclarations(c, lineCount);
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
+  const int32_t errorsBeforeTable = c.records.ErrorCount;
   BuildInterruptTable(c);
+  // A duplicate SUB ends the table early: its later handlers are not in it.
+  if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
   DeclareRuntimeRegisters(c);
   AllocateVariablesByWidth(c);
   if (c.records.PrepassErrorCount > 0) {

@@ -30,4 +30,10 @@ CompileResult CompileProject(Compiler& c, bool markOnly = false);
 // The project checks that depend on no source line; findings through AddError.
 void CheckProjectBeforeCompile(Compiler& c);
 
+// Each interrupt ticked in the project whose flag no entry of InterruptTable
+// handles (a SUB, ON TIMER, the COUNT counters, the USB firmware) is an error
+// naming the flag: the start-up code enables it, and nothing would clear it.
+// Runs after BuildInterruptTable.
+void CheckInterruptHandlers(Compiler& c);
+
 }  // namespace veldrano::compiler

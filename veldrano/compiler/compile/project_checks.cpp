@@ -1,7 +1,15 @@
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/skeleton/timer_osc_bits.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -16,7 +24,40 @@ bool LcdPinsIncomplete(const ProjectModel& m) {
   return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
 }
 
+// Where the device keeps a bit, or nullopt for a name that is no bit of it.
+std::optional<FoundRegister> BitPlace(Compiler& c, const std::string& name) {
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindBitSymbol(lookup, name, "")) return std::nullopt;
+  return c.model.device.FoundRegister;
+}
+
+bool SamePlace(const FoundRegister& a, const FoundRegister& b) {
+  return a.Bank == b.Bank && a.Address == b.Address && a.Bit == b.Bit;
+}
+
 }  // namespace
+
+void CheckInterruptHandlers(Compiler& c) {
+  // A handler answers its flag by any of the flag's names (T0IF, TMR0IF).
+  std::vector<FoundRegister> handled;
+  for (const std::string& entry : c.records.InterruptTable) {
+    if (entry.empty()) continue;
+    if (const std::optional<FoundRegister> place = BitPlace(c, HandledFlag(entry))) handled.push_back(*place);
+  }
+  const ProjectModel& m = c.model;
+  std::set<std::string> reported;  // the two edges of one pin are one flag
+  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptEnabled.size(); ++i) {
+    const std::string& flag = m.InterruptFlagBits[i];
+    if (flag.empty() || m.InterruptEnabled[i] != 1) continue;
+    // Only a source whose enable bit the start-up code sets can be taken.
+    if (!BitPlace(c, InterruptEnableBit(flag))) continue;
+    const std::optional<FoundRegister> place = BitPlace(c, flag);
+    if (!place) continue;
+    const bool answered = std::any_of(handled.begin(), handled.end(),
+                                      [&](const FoundRegister& h) { return SamePlace(h, *place); });
+    if (!answered && reported.insert(flag).second) PostError(c, flag + LoadText(152));
+  }
+}
 
 void CheckProjectBeforeCompile(Compiler& c) {
   ProjectModel& m = c.model;

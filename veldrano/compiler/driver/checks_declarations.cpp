@@ -120,14 +120,19 @@ void CheckDim(StatementCheck& k) {
   } else if (!k.IsDeviceReg(k.Tok(3))) {
     k.TokenFirst(k.Tok(3), 43);
   }
+  if (!k.Empty(1) && !IsDeclarableName(k.Tok(1))) {
+    k.TokenFirst(k.Tok(1), 43);
+    return;
+  }
   const std::string clash = NameClash(k, StripArrayIndex(k.Tok(1)));
   if (!clash.empty()) {
     k.Post(k.Tok(1) + LoadText(38) + " (" + clash + ")");
     return;
   }
-  const bool byteWide = type == "BYTE" || type == "WORD" || type == "LONG";
-  const bool taken = byteWide ? k.IsRegister(k.Tok(1)) : k.IsBit(k.Tok(1));
-  if (taken) k.TokenFirst(k.Tok(1), 38);
+  // A name the program holds already, as a byte or as a bit, whichever this
+  // declaration makes: the work registers of the libraries in use among them.
+  const std::string name = StripArrayIndex(k.Tok(1));
+  if (k.IsRegister(name) || k.IsBit(name)) k.TokenFirst(k.Tok(1), 38);
 }
 
 namespace {

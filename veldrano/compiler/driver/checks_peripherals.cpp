@@ -3,6 +3,7 @@
 
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
+#include "veldrano/compiler/peripherals/rc5.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -94,9 +95,16 @@ void CheckRc5(StatementCheck& k) {
   const Rc5Settings& r = k.model().Rc5;
   if (k.StrictNumber(r.Carrier) == 0) throw CheckFailure("RC5 carrier of 0");
   if (vb::Val(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
-  if (r.Rx_port.empty() || r.Enabled == 0 || r.Tx_port.empty()) k.TextOnly(93);
-  if (vb::UCase(r.Rx_port) == "NONE" || vb::UCase(r.Tx_port) == "NONE") k.Notice(93);
-  if (k.Lower(0) == "rc5in") {
+  // The statement's own pin must be there; the other one only draws a notice.
+  const bool receive = k.Lower(0) == "rc5in";
+  const std::string& own = receive ? r.Rx_port : r.Tx_port;
+  const std::string& other = receive ? r.Tx_port : r.Rx_port;
+  if (r.Rx_port.empty() || r.Enabled == 0 || r.Tx_port.empty() || !Rc5PinGiven(own)) {
+    k.TextOnly(93);
+  } else if (!Rc5PinGiven(other)) {
+    k.Notice(93);
+  }
+  if (receive) {
     for (int i : {1, 2})
       if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
   } else {

@@ -65,15 +65,41 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().Rc5.Rx_port = "none";
   k.m().Rc5.Tx_port = "RB1";
   k.m().Rc5.Enabled = 1;
-  const int32_t errors = k.m().compiler.ErrorCount;
   EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("Options RC5 you correctly plan not"), At("q" + kUndefined)}));
-  EXPECT_EQ(k.m().compiler.MessageCount, 1);
-  EXPECT_EQ(k.m().compiler.ErrorCount, errors + 1);
   k.m().Rc5.Rx_port = "RB0";
   EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
   EXPECT_EQ(k.Check("RC5OUT q .5"), Lines{At("q" + kUndefined)});
   k.m().Rc5.Carrier = "fast";
   EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{generic});
+}
+
+// RC5IN cannot receive without the receive pin, nor RC5OUT send without the
+// send pin: an error at the line. The other pin left out is a notice.
+TEST(PeripheralChecks, Rc5NeedsTheStatementsOwnPin) {
+  CheckFixture k;
+  const std::string notPlanned = At("Options RC5 you correctly plan not");
+  k.m().Rc5.Carrier = "36000";
+  k.m().Rc5.Enabled = 1;
+  struct Case {
+    const char* rx;
+    const char* tx;
+    const char* statement;
+    int errors, messages;
+  };
+  const Case cases[] = {
+      {"none", "RB1", "RC5IN x y", 1, 0},  {"NONE", "RB1", "RC5OUT x y", 0, 1}, {"RB0", "None", "RC5OUT x y", 1, 0},
+      {"RB0", "none", "RC5IN x y", 0, 1},  {"none", "none", "RC5IN x y", 1, 0}, {"RB0", "RB1", "RC5IN x y", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.statement) + " rx " + c.rx + " tx " + c.tx);
+    k.m().Rc5.Rx_port = c.rx;
+    k.m().Rc5.Tx_port = c.tx;
+    const int32_t errors = k.m().compiler.ErrorCount;
+    const int32_t messages = k.m().compiler.MessageCount;
+    EXPECT_EQ(k.Check(c.statement), c.errors + c.messages ? Lines{notPlanned} : Lines{});
+    EXPECT_EQ(k.m().compiler.ErrorCount - errors, c.errors);
+    EXPECT_EQ(k.m().compiler.MessageCount - messages, c.messages);
+  }
 }
 
 TEST(PeripheralChecks, CharacterLcd) {

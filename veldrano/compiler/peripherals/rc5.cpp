@@ -307,8 +307,6 @@ struct Rc5Writer {
   }
 };
 
-bool Present(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
-
 Rc5Timing TimingOrFail(Compiler& c) {
   Rc5Clock clock;
   clock.oscillatorHz = vb::Val(c.model.OscillatorHz);
@@ -366,13 +364,15 @@ void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
 }
 
+bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
+
 // One entry for the library writer and the statements: modes 2, 5 and 6
 // write the routines, 3 and 4 a statement from the tokens.
 void EmitRc5(Compiler& c, int16_t& mode) {
   Rc5Writer w{c, TimingOrFail(c)};
   const Rc5Settings& rc5 = c.model.Rc5;
-  const bool tx = Present(rc5.Tx_port);
-  const bool rx = Present(rc5.Rx_port);
+  const bool tx = Rc5PinGiven(rc5.Tx_port);
+  const bool rx = Rc5PinGiven(rc5.Rx_port);
   switch (static_cast<Rc5Mode>(mode)) {
     case Rc5Mode::Routines:
       if (tx) w.BurstSenders(rc5.Tx_port);

@@ -41,6 +41,9 @@ struct Rc5Operands {
 void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
 void EmitRc5Send(Compiler& c, const Rc5Operands& operands);
 
+// False for a pin the RC5 page leaves out ("none", any case).
+bool Rc5PinGiven(const std::string& pin);
+
 // nullopt when the oscillator, bit rate or carrier is not above 0.
 std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
 

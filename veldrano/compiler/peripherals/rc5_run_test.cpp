@@ -61,6 +61,7 @@ uint64_t CarrierGap(const Rc5Target& t) { return static_cast<uint64_t>(100 * Ins
 struct Rc5Setup {
   int timeOut = 0;  // 2: timer 1, which runs on the instruction clock
   int startBits = 1;
+  bool receivePin = true;  // false: the receive pin set to none
 };
 
 // One folder per test and build: the tests may run in parallel processes.
@@ -82,7 +83,7 @@ qorsim::BasicProgram Build(const Lines& source, const Rc5Target& t, const Rc5Set
   auto configure = [&](veldrano::ProjectModel& m) {
     m.OscillatorHz = std::to_string(t.megahertz * 1000000);
     m.Rc5.Enabled = true;
-    m.Rc5.Rx_port = std::string(t.portName) + ",0";
+    m.Rc5.Rx_port = setup.receivePin ? std::string(t.portName) + ",0" : "none";
     m.Rc5.Tx_port = std::string(t.portName) + ",1";
     m.Rc5.TimeOut = static_cast<uint8_t>(setup.timeOut);
     m.Rc5.StartBit = static_cast<uint8_t>(setup.startBits);
@@ -201,6 +202,17 @@ TEST_P(Rc5Run, SendPutsTheFrameOnTheTransmitPin) {
   // last burst is the second half of the last 1 and the first of the last 0.
   EXPECT_NEAR(halves(static_cast<double>(bursts.back().start)), 23, 0.03);
   EXPECT_EQ(bursts.back().pulses, 62);
+}
+
+// A sender alone: RC5OUT without a receive pin builds, with its notice, and
+// sends the frame.
+TEST_P(Rc5Run, SendWithoutAReceivePinSendsTheFrame) {
+  const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam(), Rc5Setup{0, 1, false});
+  ASSERT_FALSE(bursts.empty());
+  const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), FormatOf(GetParam()));
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].address, 5);
+  EXPECT_EQ(frames[0].command, 0x2A);
 }
 
 TEST_P(Rc5Run, ReceiveTakesBackWhatSendSent) {

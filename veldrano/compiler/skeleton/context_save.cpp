@@ -142,7 +142,7 @@ void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfC
 void Dispatch(Compiler& c, const std::string& name) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
-  FlagTest(c, name == "USB_Service" ? std::string("USBIF") : name);
+  FlagTest(c, HandledFlag(name));
   if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), name) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
         static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
@@ -236,6 +236,8 @@ void WriteRoutine(Compiler& c, const InterruptContext& plan, const Priority& p) 
 }
 
 }  // namespace
+
+std::string HandledFlag(const std::string& handler) { return handler == "USB_Service" ? "USBIF" : handler; }
 
 void WriteHighPriorityRoutine(Compiler& c, const InterruptContext& plan) {
   WriteRoutine(c, plan, Priority{kHighSuffix, false});

@@ -182,7 +182,10 @@ TEST(InterruptRun, ProgramsWithTimerHandlersAssembleOnEveryInterruptDevice) {
     SCOPED_TRACE(device);
     const bool qor18 = std::string(device).rfind("18", 0) == 0;
     const std::string flag = qor18 ? "TMR0IF" : "T0IF";
-    CompileFixture f({"DIM count16 AS WORD", "SUB " + flag}, -1, device);
+    // Each ticked source has its handler.
+    Lines source = {"DIM count16 AS WORD", "SUB " + flag, "END SUB"};
+    if (qor18) source.insert(source.end(), {"SUB RCIF", "END SUB"});
+    CompileFixture f(source, -1, device);
     if (qor18) {
       f.model->InterruptFlagBits[1] = "RCIF";
       f.model->InterruptEnabled[1] = 1;
@@ -190,11 +193,7 @@ TEST(InterruptRun, ProgramsWithTimerHandlersAssembleOnEveryInterruptDevice) {
     }
     CompileWithTimerInterrupt(f, flag);
     if (::testing::Test::HasFatalFailure()) return;
-    Lines program = f.Asm();
-    const long end = IndexOf(program, "        end");
-    ASSERT_GE(end, 0);
-    program.insert(program.begin() + end, {"LABEL_" + flag, "        return"});
-    WriteProgram(f.folder / "prog.ASM", program);
+    WriteProgram(f.folder / "prog.ASM", f.Asm());
     const qorsim::Assembly run = qorsim::RunHalvoren(f.folder / "prog.ASM", {"/q", "/c+", "/p" + std::string(device)});
     std::ifstream err(run.errorFile, std::ios::binary);
     EXPECT_EQ(run.exitCode, 0) << run.output << std::string(std::istreambuf_iterator<char>(err), {});

@@ -17,6 +17,10 @@ void WriteVectorBlock(Compiler& c, const InterruptContext& plan, bool low, bool 
 void WriteHighPriorityRoutine(Compiler& c, const InterruptContext& plan);
 void WriteLowPriorityRoutine(Compiler& c, const InterruptContext& plan);
 
+// The flag an entry of InterruptTable handles: its own name, or USBIF for
+// the USB service routine.
+std::string HandledFlag(const std::string& handler);
+
 // 16-bit addition to InterruptEntryCycles.
 void AddEntryCycles(Compiler& c, int cycles);
 

@@ -80,7 +80,7 @@ TEST(StartupAssembly, UsartInterruptsAndPullUpsAssemble) {
                             {"18F4550", "PORTC,7", "PORTC,6"}};
   for (const Target& t : targets) {
     SCOPED_TRACE(t.device);
-    CompileFixture f({}, -1, t.device);
+    CompileFixture f({"SUB RCIF", "END SUB"}, -1, t.device);
     ProjectModel& m = *f.model;
     m.Rs232Settings = {true, t.rx, t.tx, "9600"};
     m.GeneralOptions[0] = 1;

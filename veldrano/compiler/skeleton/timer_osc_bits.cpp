@@ -114,6 +114,8 @@ void SetTimerBits(Compiler& c) {
   SetBitValue(c, "swdten", t[9].WDT_OnOff);
 }
 
+std::string InterruptEnableBit(const std::string& flag) { return Companion(flag, 'E'); }
+
 void SetInterruptBits(Compiler& c) {
   ProjectModel& m = c.model;
   const auto& flags = m.InterruptFlagBits;
@@ -133,7 +135,7 @@ void SetInterruptBits(Compiler& c) {
       SetBitValue(c, "GEIL", 1);
     }
     if (f.rfind("IOC", 0) == 0) SetBitValue(c, f, e);
-    if (HasBit(c, Companion(f, 'E'))) {
+    if (HasBit(c, InterruptEnableBit(f))) {
       int16_t& v = FoundBitValue(c);
       v = static_cast<int16_t>(v | e);
       if (e == 1) m.AnyInterruptEnabled = true;

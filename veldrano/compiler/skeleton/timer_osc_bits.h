@@ -16,6 +16,9 @@ void SetTimerBits(Compiler& c);
 // assignment bit PSA, in the memory-mapped and the instruction-written cells.
 void SetTimer0PrescalerBits(Compiler& c, int selection, int psa);
 void SetInterruptBits(Compiler& c);
+// The enable bit the start-up code sets for a ticked interrupt flag: the
+// flag's name with its last letter E (TMR1IF: TMR1IE, INTF: INTE).
+std::string InterruptEnableBit(const std::string& flag);
 void SetAdcClockBits(Compiler& c);
 // The A/D clock-select bits ADCS0..ADCS2 from the oscillator frequency (a
 // decimal text); nothing for a frequency of 0. The compile and the

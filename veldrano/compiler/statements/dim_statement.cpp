@@ -32,6 +32,9 @@ constexpr TypeWord kTypeWords[] = {
 };
 
 
+bool IsLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool IsNameCharacter(char ch) { return IsLetter(ch) || (ch >= '0' && ch <= '9') || ch == '_'; }
+
 void CountDataMemory(Compiler& c, int32_t bound, int bytesPerElement) {
   const int64_t total = static_cast<int64_t>(c.records.DataMemoryUsed) +
                         (static_cast<int64_t>(bound) + 1) * bytesPerElement;
@@ -55,6 +58,13 @@ std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name) {
   };
   const std::optional<int16_t> value = ParseLiteralValue(index, hexToDec);
   return value ? std::optional<int32_t>(*value) : std::numeric_limits<int32_t>::max();
+}
+
+bool IsDeclarableName(std::string_view token) {
+  const std::size_t open = token.find('(');
+  if (open != std::string_view::npos && token.back() != ')') return false;
+  const std::string_view name = token.substr(0, open);
+  return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
 void CompileDim(Compiler& c) {

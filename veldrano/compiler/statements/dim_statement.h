@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace veldrano::compiler {
 
@@ -12,6 +13,11 @@ struct Compiler;
 // value of the index written as a decimal number or a well-formed literal
 // (INT32_MAX for one beyond 16 bits); nullopt for any other index.
 std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name);
+
+// Whether a DIM's name can stand in the generated program as written: a
+// letter, then letters, digits and underscores, and for an array an index in
+// brackets at its end ("buf(15)"; the index itself is judged apart).
+bool IsDeclarableName(std::string_view token);
 
 // Reads name, bound and type from LineTokens, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,

@@ -151,6 +151,7 @@ const TextEntry kTextTable[] = {
     {149, "Pause", "Pausa"},
     {150, "Elaboration in progress", "Elaborazione in corso"},
     {151, " is a label of the compiler", nullptr},
+    {152, " Interrupt ticked without a handler", nullptr},
     {200, "Oscillator", nullptr},
     {201, "Watchdog Timer", nullptr},
     {202, "Power-up Timer", nullptr},
