@@ -1,10 +1,9 @@
 #include "veldrano/compiler/core/bank_rules.h"
 
-#include <unordered_set>
-
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/project/device/device_family.h"
 
@@ -19,39 +18,6 @@ constexpr std::string_view kFileRegisterWords =
 
 bool PartOfWords(std::string_view words, std::string_view token) {
   return !token.empty() && words.find(vb::UCase(token)) != std::string_view::npos;
-}
-
-// Instructions with a destination operand: the file unless it is W.
-const std::unordered_set<std::string>& DestinationWords() {
-  static const std::unordered_set<std::string> set = {
-      "ADDWF", "ADDWFC", "ANDWF", "COMF",  "DECF", "DECFSZ", "DCFSNZ", "INCF",   "INCFSZ", "INFSNZ", "IORWF", "MOVF",
-      "RLCF",  "RLF",    "RLNCF", "RRCF", "RRF",  "RRNCF",  "SUBFWB", "SUBWF", "SUBWFB", "SWAPF",  "XORWF"};
-  return set;
-}
-
-// Instructions that write the whole register of their first operand.
-const std::unordered_set<std::string>& WholeRegisterWrites() {
-  static const std::unordered_set<std::string> set = {"MOVWF", "CLRF", "SETF", "NEGF"};
-  return set;
-}
-
-const std::unordered_map<std::string, int>& StatusBits() {
-  static const std::unordered_map<std::string, int> bits = {
-      {"C", 0},      {"DC", 1}, {"Z", 2},   {"NOT_PD", 3}, {"PD", 3},
-      {"NOT_TO", 4}, {"TO", 4}, {"RP0", 5}, {"RP1", 6},    {"IRP", 7}};
-  return bits;
-}
-
-// The register name an operand starts with, upper case ("STATUS" of "STATUS+0").
-std::string RegisterNameOf(std::string_view operand) {
-  std::size_t k = 0;
-  while (k < operand.size() && IsWordCharacter(operand[k])) ++k;
-  return vb::UCase(operand.substr(0, k));
-}
-
-bool IsWorkingRegister(std::string_view destination) {
-  const std::string d = vb::UCase(TrimBlanks(destination));
-  return d == "0" || d == "W" || d == ".0" || d == "0X0" || d == "0X00";
 }
 
 }  // namespace
@@ -145,31 +111,15 @@ bool BitsInSeparateBanks(Compiler& c, const std::string& a, const std::string& b
   return places.NeedsBankSwitch(pa->Bank, holderB) && places.NeedsBankSwitch(pb->Bank, holderA);
 }
 
-int StatusBankBit(std::string_view bitOperand) {
-  const std::string u = vb::UCase(TrimBlanks(bitOperand));
-  int bit = -1;
-  if (auto it = StatusBits().find(u); it != StatusBits().end()) {
-    bit = it->second;
-  } else if (u.size() == 1 && u[0] >= '0' && u[0] <= '7') {
-    bit = u[0] - '0';
-  } else {
-    return -2;
-  }
-  return bit == 5 || bit == 6 ? bit - 5 : -1;
-}
-
-bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, std::string_view first,
-                     std::string_view second) {
+bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, const std::vector<std::string>& operands) {
   const std::string m = vb::UCase(TrimBlanks(mnemonic));
   if (m == "BANKSEL" || m == "MOVLB") return true;
   const bool qor18 = IsQor18Device(deviceName);
-  const std::string bankRegister = qor18 ? "BSR" : "STATUS";
-  if (m == "MOVFF") return RegisterNameOf(TrimBlanks(second)) == bankRegister;
-  if (RegisterNameOf(TrimBlanks(first)) != bankRegister) return false;
-  if (WholeRegisterWrites().count(m) != 0) return true;
-  if (DestinationWords().count(m) != 0) return !IsWorkingRegister(second);
-  if (m == "BSF" || m == "BCF" || m == "BTG") return qor18 || StatusBankBit(second) != -1;
-  return false;
+  const RegisterWrite w = WrittenRegister(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, m, operands);
+  if (w.kind == WriteKind::None || w.name != (qor18 ? "BSR" : "STATUS")) return false;
+  if (w.kind == WriteKind::Whole || qor18) return true;
+  // A bit of STATUS: RP0, RP1, or one the rule cannot read.
+  return w.bit == 5 || w.bit == 6 || w.bit < 0;
 }
 
 bool FromAsmStatement(Compiler& c, std::size_t programLine) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "veldrano/project/device/symbol_lookup.h"
 
@@ -20,16 +21,12 @@ bool IsFlowInstruction(std::string_view token);
 // RLF are macros on 18-series devices and count there as none.
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic);
 
-// The bank bit (0 for RP0, 1 for RP1) a STATUS bit operand of the 14-bit core
-// names, by name or number; -1 for another bit, -2 for an operand not read.
-int StatusBankBit(std::string_view bitOperand);
-
 // Whether an instruction may change the data bank that register accesses
 // use: BANKSEL, MOVLB, and any write of STATUS's bank bits on the 14-bit core
-// or of BSR on the 18-series (a whole-register write, a write with the file
-// as destination, a bit set or clear of a bank bit or of a bit not read).
-bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, std::string_view first,
-                     std::string_view second);
+// or of BSR on the 18-series, by name or by address (a whole-register write,
+// a write with the file as destination, a bit set or clear of a bank bit or
+// of a bit not read). The operands as written, split at their commas.
+bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, const std::vector<std::string>& operands);
 
 // Whether line `programLine` of the generated program (as it stands before
 // the running pass stores its lines) came from an ASM statement: the user's

@@ -34,6 +34,14 @@ const BankChange kChanges[] = {
     {"BANKSEL", "16F877A", {"ASM BANKSEL TRISB"}},
     {"movlb 18F452", "18F452", {"ASM movlb 1"}},
     {"movwf BSR 18F452", "18F452", {"ASM movlw 2", "ASM movwf BSR"}},
+    // STATUS and BSR by address.
+    {"bsf 3,5", "16F877A", {"ASM bsf 3,5"}},
+    {"bsf 0x03,5", "16F628A", {"ASM bsf 0x03,5"}},
+    {"movwf 3", "16F877A", {"ASM movlw 0x20", "ASM movwf 3"}},
+    {"xorwf 0x83,f", "16F877A", {"ASM movlw 0x20", "ASM xorwf 0x83,f"}},
+    {"iorwf STATUS,.1", "16F877A", {"ASM movlw 0x20", "ASM iorwf STATUS,.1"}},
+    {"movwf 0xFE0", "18F452", {"ASM movlw 2", "ASM movwf 0xFE0"}},
+    {"movff WREG,0xFE0", "18F452", {"ASM movlw 2", "ASM movff WREG,0xFE0"}},
 };
 
 TEST(BankAfterAsmRun, StoreAfterAnAsmBankChangeSelectsItsOwnBank) {
@@ -67,6 +75,30 @@ TEST(BankAfterAsmRun, StoreAfterAnAsmBankChangeSelectsItsOwnBank) {
     }
     EXPECT_EQ(sim.Read(at.at("x") + 3), 5u);
   }
+}
+
+// Twenty-four BYTE variables, the last at 0x2D of bank 0; the ASM line sets
+// RP0 by STATUS's address: the second store still reaches bank 0, not 0xAD.
+TEST(BankAfterAsmRun, BankBitSetByStatusAddressIsSelectedBack) {
+  Lines source;
+  for (int k = 1; k <= 24; ++k) source.push_back("DIM v" + std::to_string(k) + " AS BYTE");
+  source.insert(source.end(), {"v24 = .1", "ASM bsf 3,5", "v24 = .2", "done:", "GOTO done"});
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bank_after_asm_run" / "v24";
+  std::filesystem::remove_all(folder);
+  qorsim::BasicProgram program;
+  try {
+    program = qorsim::BuildBasicProgram(source, "16F877A", folder);
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    FAIL() << e.what();
+  }
+  qorsim::Simulator& sim = *program.sim;
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+  ASSERT_TRUE(at.count("v24"));
+  ASSERT_LT(at.at("v24"), 0x70u);
+  EXPECT_EQ(sim.Read(at.at("v24")), 2u);
+  EXPECT_EQ(sim.Read(at.at("v24") + 0x80), 0u);
 }
 
 }  // namespace

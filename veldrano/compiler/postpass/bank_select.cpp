@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
@@ -69,7 +70,7 @@ class BankSelectPass {
       TokenizeAsmLine(lines[i], tokens);
       out.push_back(lines[i]);
       HandleLine(out, tokens, i);
-      if (UserChangesBank(tokens, i)) bankForgotten_ = true;
+      if (UserChangesBank(lines[i], i)) bankForgotten_ = true;
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
@@ -108,9 +109,10 @@ class BankSelectPass {
   // An ASM statement's own bank change: the code after it selects its banks
   // again. The compiler's writes of STATUS (the interrupt context) are its
   // own, and a quiet pass's stretch has no ASM statements.
-  bool UserChangesBank(const std::vector<std::string>& tokens, std::size_t at) {
-    return !quiet_ && ChangesDataBank(c_.model.DeviceName, tokens[0], tokens[1], tokens[2]) &&
-           FromAsmStatement(c_, at);
+  bool UserChangesBank(const std::string& line, std::size_t at) {
+    if (quiet_ || !FromAsmStatement(c_, at)) return false;
+    const AsmStatement statement = ParseAsmStatement(line);
+    return ChangesDataBank(c_.model.DeviceName, statement.mnemonic, statement.operands);
   }
 
   // The line just pushed onto `out`, line `at` of the program as taken.

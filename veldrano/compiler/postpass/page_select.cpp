@@ -26,32 +26,39 @@ bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
   return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
 }
 
-// The target of the jump that a label guarded by a skip stands on: the label
-// lies between the skips and the jump, so a jump to it would pass over the
-// page selection placed above the skips. Empty for any other label.
-std::string GuardedJumpTarget(const ProgramLines& lines, std::size_t at, std::vector<std::string>& tokens) {
-  if (!PrecededBySkip(lines, static_cast<long>(at))) return {};
-  for (std::size_t k = at + 1; k < lines.size(); ++k) {
-    TokenizeAsmLine(lines[k], tokens);
-    const std::string& first = tokens[0];
-    if (first.empty() || first[0] == ';' || IsLabelToken(first)) continue;
-    const std::string& target = tokens[1];
-    if (vb::UCase(first) != "GOTO" || !IsPagedJump(first, target) || target.empty() || target[0] == '$') return {};
-    return target;
-  }
-  return {};
+// A line the walks for skips step over: blank, a comment or a label.
+bool SteppedOver(const std::string& first) { return first.empty() || first[0] == ';' || IsLabelToken(first); }
+
+// The target of the jump that a label guarded by a skip stands on (at the
+// first line below it that is not stepped over): the label lies between the
+// skips and the jump, so a jump to it would pass over the page selection
+// placed above the skips. Empty for any other line.
+std::string GuardedJumpTarget(const std::string& line, std::vector<std::string>& tokens) {
+  TokenizeAsmLine(line, tokens);
+  const std::string& first = tokens[0];
+  const std::string& target = tokens[1];
+  if (vb::UCase(first) != "GOTO" || !IsPagedJump(first, target) || target.empty() || target[0] == '$') return {};
+  return target;
 }
 
 // Jumps to a label guarded by a skip go straight to the guarded jump's target,
 // with that target's page; the label, then unused, is dropped. The skips stay
-// followed by the one jump they guard.
+// followed by the one jump they guard. Labels stacked on one line are looked
+// at in one walk each way, not each on its own.
 ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
   std::map<std::string, std::string> bypass;
   std::vector<std::string> tokens;
+  std::vector<std::string> first(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) first[i] = FirstAsmToken(lines[i]);
+  const std::vector<char> skipAbove = SkipsAbove(lines);
+  std::vector<std::size_t> nextCode(lines.size() + 1, lines.size());
+  for (std::size_t i = lines.size(); i-- > 0;) nextCode[i] = SteppedOver(first[i]) ? nextCode[i + 1] : i;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string label = FirstAsmToken(lines[i]);
-    if (!IsLabelToken(label)) continue;
-    std::string target = GuardedJumpTarget(lines, i, tokens);
+    const std::string& label = first[i];
+    if (!IsLabelToken(label) || !skipAbove[i]) continue;
+    const std::size_t code = nextCode[i + 1];
+    if (code >= lines.size()) continue;
+    std::string target = GuardedJumpTarget(lines[code], tokens);
     if (!target.empty() && target != label) bypass[label] = std::move(target);
   }
   if (bypass.empty()) return lines;

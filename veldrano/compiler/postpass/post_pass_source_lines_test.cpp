@@ -51,5 +51,28 @@ TEST(PostPassDiagnostics, NameTheBasicLine) {
   }
 }
 
+// An ASM jump whose "$+n" or "$-n" reaches no instruction (past either end
+// of the program, inside a two-word instruction, an odd byte of the 18
+// series) is a counted error at its BASIC line.
+TEST(PostPassDiagnostics, AsmJumpToNoInstructionIsAnErrorAtItsLine) {
+  struct Case {
+    const char* device;
+    const char* operand;
+  };
+  const Case cases[] = {{"16F877A", "$+99999999999999999999"}, {"16F877A", "$-99999999999"},
+                        {"16F877A", "$-0FFFF"},                {"18F452", "$+99999999999999999999"},
+                        {"18F452", "$+1"},                      {"18F452", "$+2"},
+                        {"18F452", "$-3"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.operand);
+    testing::CompileFixture f({"DIM cv AS BYTE", "cv = .1", std::string("ASM goto ") + k.operand, "cv = .2"}, -1,
+                              k.device);
+    CompileProject(*f.compiler);
+    ASSERT_FALSE(f.diagnostics.lines.empty());
+    EXPECT_EQ(f.diagnostics.lines[0], std::string("2 -  Label not found ") + k.operand);
+    EXPECT_EQ(f.model->compiler.ErrorCount, 2);
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

@@ -1,15 +1,25 @@
 // First post-pass: "GOTO $+n" / "GOTO $-n" (and the "£" forms) become jumps
-// to inserted labels, so later insertions cannot break them.
+// to inserted labels, so later insertions cannot break them. The compiler's
+// templates count instruction lines; an ASM statement's jump counts what the
+// assembler counts, and one that reaches no instruction is an error at its
+// line.
 #include <array>
+#include <optional>
+#include <string>
+#include <vector>
 #include <string_view>
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/verify/program_items.h"
 #include "veldrano/project/device/device_family.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -70,47 +80,123 @@ bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
   return true;
 }
 
-// The n-th instruction line after (or before) the jump at L; lines that are
-// no instructions are stepped over. Labels inserted by this pass are no
-// instructions either, so the original lines give the same target.
-std::size_t FindTarget(const ProgramLines& lines, std::size_t L, const RelativeJump& jump) {
-  const long n = jump.distance;
-  if (jump.sign == '+') {
-    long j = static_cast<long>(L) + n;
-    std::size_t k = L;
-    for (;; ++k) {
-      if (!IsInstructionLine(lines[k])) ++j;
-      if (static_cast<long>(k) >= j || k + 1 >= lines.size()) return k;
+// The compiler's own jumps count instruction lines: the n-th instruction
+// line after (or before) the jump, lines that are no instructions stepped
+// over; the first or last line when the count runs past it. Labels inserted
+// by this pass are no instructions either, so the original lines give the
+// same target.
+class InstructionLineCount {
+ public:
+  explicit InstructionLineCount(const ProgramLines& lines) : ordinal_(lines.size()) {
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      ordinal_[k] = static_cast<long>(at_.size());
+      if (IsInstructionLine(lines[k])) at_.push_back(k);
     }
   }
-  long j = static_cast<long>(L) - n;
-  std::size_t k = L;
-  for (;; --k) {
-    if (!IsInstructionLine(lines[k])) --j;
-    if (static_cast<long>(k) <= j || k == 0) return k;
+
+  // The jump at L is itself an instruction line.
+  std::size_t Target(std::size_t L, const RelativeJump& jump) const {
+    const long k = ordinal_[L] + (jump.sign == '+' ? jump.distance : -jump.distance);
+    if (k < 0) return 0;
+    if (k >= static_cast<long>(at_.size())) return ordinal_.size() - 1;
+    return at_[static_cast<std::size_t>(k)];
   }
+
+ private:
+  std::vector<long> ordinal_;     // instruction lines above each line
+  std::vector<std::size_t> at_;   // the line of each instruction line
+};
+
+// An ASM statement's jump means what the assembler makes of it: "$" is the
+// jump's address, counted in program words (bytes on the 18 series) over
+// every instruction of the chip by its size, macros by their expansion.
+class AssemblerAddresses {
+ public:
+  AssemblerAddresses(Compiler& c, const ProgramLines& lines) {
+    ProgramTarget target;
+    target.deviceName = c.model.DeviceName;
+    target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+    target.pageSelectWords = c.model.device.PageSelectInstructions;
+    target.bankSelectWords = c.model.device.BankSelectInstructions;
+    items_ = ReadProgramItems(lines, target);
+    itemAt_.assign(lines.size(), kNone);
+    for (std::size_t n = 0; n < items_.items.size(); ++n) itemAt_[items_.items[n].line] = n;
+  }
+
+  // The line of the instruction that starts `offset` address units from the
+  // jump at L; nullopt where none starts (outside the program, inside an
+  // instruction).
+  std::optional<std::size_t> Target(std::size_t L, long offset) const {
+    if (itemAt_[L] == kNone) return std::nullopt;
+    const auto it = items_.atAddress.find(items_.items[itemAt_[L]].address + offset);
+    if (it == items_.atAddress.end()) return std::nullopt;
+    return items_.items[it->second].line;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  ProgramItems items_;
+  std::vector<std::size_t> itemAt_;
+};
+
+// The distance of an ASM statement's jump as the assembler reads it (its
+// default radix is hexadecimal); nullopt for a form it does not take as a
+// number ("$+L1-2"), which stays for the assembler. A number too large for
+// it is past every program: the largest distance.
+std::optional<long> AssemblerDistance(std::string_view line) {
+  const AsmStatement statement = ParseAsmStatement(line);
+  if (statement.operands.empty() || statement.operands[0].size() < 2) return std::nullopt;
+  const std::string_view text = TrimBlanks(std::string_view(statement.operands[0]).substr(2));
+  if (const std::optional<long> n = AssemblerNumber(text)) return *n;
+  if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.') &&
+      text.find_first_of("+-*/()<>&|^~! \t") == std::string_view::npos)
+    return kAddressLimit;
+  return std::nullopt;
 }
 
 // The lines with their relative jumps resolved; the same lines when none is.
-ProgramLines Resolved(Compiler& c, const ProgramLines& lines) {
+// `userLines` tells the ASM statements' lines apart (none in a stretch).
+ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
   const bool qor18 = IsQor18Device(c.model.DeviceName);
   std::vector<std::vector<std::string>> labelsBefore(lines.size());
   std::vector<std::string> replaced(lines.size());
   std::vector<char> isReplaced(lines.size(), 0);
   bool changed = false;
+  std::optional<InstructionLineCount> counted;
+  std::optional<AssemblerAddresses> addresses;
+
+  const auto jumpTo = [&](std::size_t L, std::size_t target, const RelativeJump& jump) {
+    const std::string prefix = jump.form == '$' ? "LABEL" : "LABEL_";
+    const std::string label = prefix + std::to_string(c.records.LabelCounter);
+    ++c.records.LabelCounter;
+    labelsBefore[target].push_back(label);
+    replaced[L] = "        GOTO    " + label;
+    isReplaced[L] = 1;
+    changed = true;
+  };
 
   for (std::size_t L = 0; L < lines.size(); ++L) {
     RelativeJump jump;
     if (!ReadRelativeJump(lines[L], jump)) continue;
+    if (userLines && FromAsmStatement(c, L)) {
+      const std::optional<long> distance = AssemblerDistance(lines[L]);
+      if (!distance || *distance == 0) continue;
+      if (!addresses) addresses.emplace(c, lines);
+      const std::optional<std::size_t> target =
+          addresses->Target(L, jump.sign == '+' ? *distance : -*distance);
+      const std::string operand = ParseAsmStatement(lines[L]).operands[0];
+      if (!target) {
+        AddProgramLineError(c, L, LoadText(88) + " " + operand);
+        continue;
+      }
+      // A jump to the next or the previous word as the page-select pass re-targets it.
+      if (!qor18 && (operand == "$+1" || operand == "$-1")) continue;
+      jumpTo(L, *target, jump);
+      continue;
+    }
     if (jump.distance > 1) {
-      const std::size_t target = FindTarget(lines, L, jump);
-      const std::string prefix = jump.form == '$' ? "LABEL" : "LABEL_";
-      const std::string label = prefix + std::to_string(c.records.LabelCounter);
-      ++c.records.LabelCounter;
-      labelsBefore[target].push_back(label);
-      replaced[L] = "        GOTO    " + label;
-      isReplaced[L] = 1;
-      changed = true;
+      if (!counted) counted.emplace(lines);
+      jumpTo(L, counted->Target(L, jump), jump);
     } else if (jump.distance == 1 && qor18) {
       replaced[L] = std::string("        bra    $") + jump.sign + "2";
       isReplaced[L] = 1;
@@ -132,7 +218,7 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines) {
 
 ProgramLines WithRelativeJumpsResolved(Compiler& c, const ProgramLines& stretch) {
   const int32_t labels = c.records.LabelCounter;
-  ProgramLines out = Resolved(c, stretch);
+  ProgramLines out = Resolved(c, stretch, false);
   c.records.LabelCounter = labels;
   return out;
 }
@@ -140,7 +226,7 @@ ProgramLines WithRelativeJumpsResolved(Compiler& c, const ProgramLines& stretch)
 void ResolveRelativeJumps(Compiler& c) {
   RunGuardedPass(c, "Relative jumps", [&c] {
     const ProgramLines lines = TakeProgramLines(c);
-    ProgramLines out = Resolved(c, lines);
+    ProgramLines out = Resolved(c, lines, true);
     if (out != lines) StoreProgramLines(c, std::move(out));
   });
 }

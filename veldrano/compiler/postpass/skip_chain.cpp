@@ -39,6 +39,18 @@ bool PrecededBySkip(const ProgramLines& lines, long p) {
   return false;
 }
 
+std::vector<char> SkipsAbove(const ProgramLines& lines) {
+  std::vector<char> above(lines.size(), 0);
+  bool skip = false;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    above[k] = skip ? 1 : 0;
+    const std::string t = FirstAsmToken(lines[k]);
+    if (IsSkipMnemonic(t)) skip = true;
+    else if (!IsSteppedOver(t)) skip = false;
+  }
+  return above;
+}
+
 long SkipChainTop(const ProgramLines& lines, long p) {
   long j = p - 1;
   while (j > 0 && PrecededBySkip(lines, j)) --j;

@@ -2,6 +2,7 @@
 // Skip instructions above a line: an inserted BANKSEL or PAGESEL goes above
 // the whole chain of skips that guards the line, never between them.
 #include <string_view>
+#include <vector>
 
 #include "veldrano/compiler/postpass/pass_frame.h"
 
@@ -17,6 +18,9 @@ bool IsLabelToken(std::string_view token);
 // Whether the nearest line above `p` that is neither blank, nor a comment,
 // nor a label is a skip.
 bool PrecededBySkip(const ProgramLines& lines, long p);
+
+// PrecededBySkip of every line, in one walk.
+std::vector<char> SkipsAbove(const ProgramLines& lines);
 
 // For a line `p` preceded by a skip: the index of the chain's first skip
 // (the walk up stops where no further skip is above, or at line 0).

@@ -4,7 +4,8 @@
 // half the loop's own cycles, counted from the code as it will be
 // assembled), jumped over, then counts the periods in WREG3. Above 255
 // periods WREG4 counts the runs of WREG3: a first run of the count's low
-// byte, then runs of 256 (WREG3 back at 0), 65536 periods at most. A half
+// byte, then runs of 256 (WREG3 back at 0), 65536 periods at most; the
+// period that ends a run is as long as any other. A half
 // period shorter than half the loop is refused: the loop could not play
 // that tone.
 #include <algorithm>
@@ -72,13 +73,27 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   // even period is then exact.
   bool padded = false;
   const auto loopLines = [&](const std::string& label) {
+    const bool runs = plan->outerRuns > 0;
     std::vector<std::string> loop = {label};
     loop.insert(loop.end(), set.begin(), set.end());
     loop.push_back(AsmInstruction("call", routine));
+    // Above 255 periods the count steps in the high half, in as many cycles
+    // at the end of a run as at any other period (the skip over the count of
+    // runs takes the cycle of the decrement it skips); the low half ends the
+    // tone when both counts are out.
+    if (runs) {
+      loop.insert(loop.end(), {AsmInstruction("decf", "WREG3,1"), AsmInstruction("skpnz", ""),
+                               AsmInstruction("decf", "WREG4,1")});
+    }
     loop.insert(loop.end(), clear.begin(), clear.end());
     loop.insert(loop.end(), {AsmInstruction("call", routine), AsmInstruction("clrwdt", "")});
     if (padded) loop.push_back(AsmInstruction("nop", ""));
-    loop.insert(loop.end(), {AsmInstruction("decfsz", "WREG3,1"), AsmInstruction("goto", label)});
+    if (runs) {
+      loop.insert(loop.end(), {AsmInstruction("movf", "WREG3,0"), AsmInstruction("iorwf", "WREG4,0"),
+                               AsmInstruction("skpz", ""), AsmInstruction("goto", label)});
+    } else {
+      loop.insert(loop.end(), {AsmInstruction("decfsz", "WREG3,1"), AsmInstruction("goto", label)});
+    }
     return loop;
   };
   const std::vector<std::string> counted = loopLines(Label(d + 2));
@@ -107,10 +122,6 @@ void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency
   if (plan->outerRuns > 0) EmitMoveConstToByte(c, MoveOperands{"WREG4", "." + std::to_string(plan->outerRuns % 256), ""});
   EmitMoveConstToByte(c, MoveOperands{"WREG3", "." + std::to_string(plan->periods % 256), ""});
   for (const std::string& line : loopLines(Label(l + 1))) c.out.Line(line);
-  if (plan->outerRuns > 0) {
-    c.out.Line(AsmInstruction("decfsz", "WREG4,1"));
-    c.out.Line(AsmInstruction("goto", Label(l + 1)));
-  }
   counter += 2;
 }
 

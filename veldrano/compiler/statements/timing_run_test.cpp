@@ -229,10 +229,10 @@ struct SoundCase {
 
 class SoundRun : public ::testing::TestWithParam<SoundCase> {};
 
-// As many periods as fit into the duration; every period within 1 % of the
-// tone's, both halves within 10 % of half of it, but for a period at each
-// step of the runs' count (a run of the period loop counts up to 256
-// periods), a few cycles longer.
+// As many periods as fit into the duration; every period as long as the
+// tone's (each tone here a whole number of cycles), the one that ends a run
+// of the period loop's count (256 periods) too; both halves within 10 % of
+// half of it.
 TEST_P(SoundRun, PinTogglesForTheTonesPeriods) {
   const SoundCase k = GetParam();
   const std::string pin = std::string(k.device) == "12F675" ? "GP0" : "RB0";
@@ -253,17 +253,14 @@ TEST_P(SoundRun, PinTogglesForTheTonesPeriods) {
   ASSERT_EQ(rises.size(), static_cast<std::size_t>(k.periods));
   ASSERT_EQ(falls.size(), rises.size());
   const double period = k.megahertz * 1e6 / 4 / std::stod(k.frequency);
-  std::size_t longer = 0;
+  std::size_t off = 0;
   for (std::size_t i = 0; i < rises.size(); ++i) {
     EXPECT_NEAR(static_cast<double>(falls[i] - rises[i]), period / 2, 0.1 * period / 2) << i;
     if (i == 0) continue;
     const double length = static_cast<double>(rises[i] - rises[i - 1]);
-    if (std::abs(length - period) <= 0.01 * period) continue;
-    ++longer;
-    EXPECT_GT(length, period) << i;
-    EXPECT_LE(length, period + 12) << i;
+    if (length != period && ++off <= 3) ADD_FAILURE() << "period " << i << " lasts " << length << " cycles";
   }
-  EXPECT_LE(longer, static_cast<std::size_t>(k.periods / 256)) << "periods off the tone";
+  EXPECT_EQ(off, 0u) << "periods off the tone";
 }
 
 // Short tones (one run) and long ones: counts around the runs of 255 and 256
@@ -284,6 +281,9 @@ const SoundCase kTones[] = {
     {"16F84A", 4, "1000", "510000", 510},     {"12F675", 4, "1000", "511000", 511},
     {"16F628A", 4, "1000", "512000", 512},    {"16F877A", 4, "10000", "6553600", 65536},
     {"18F452", 4, "10000", "4000100", 40001}, {"16F84A", 4, "10000", "3000000", 30000},
+    // 10 kHz on 4 MHz: 100 cycles, periods 256 and 512 included.
+    {"16F877A", 4, "10000", "76800", 768},    {"18F452", 4, "10000", "76800", 768},
+    {"16F628A", 4, "10000", "76800", 768},    {"16F84A", 4, "10000", "76800", 768},
 };
 
 INSTANTIATE_TEST_SUITE_P(Tones, SoundRun, ::testing::ValuesIn(kTones), [](const auto& info) {

@@ -350,9 +350,15 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
   EXPECT_EQ(*(at + 1), "        movwf   WREG4");
   EXPECT_EQ(*(at + 2), "        movlw   0XE8");
   EXPECT_EQ(*(at + 3), "        movwf   WREG3");
-  EXPECT_EQ(*(lines.end() - 3), "        goto    LABEL_" + (at + 4)->substr(6));
-  EXPECT_EQ(lines.back(), *(lines.end() - 3));
-  EXPECT_EQ(*(lines.end() - 2), "        decfsz  WREG4,1");
+  // The count of runs steps inside the period loop, in as many cycles at the
+  // end of a run as at any other period: the count in the high half, the
+  // test of both counts in the low one.
+  const Lines loop(at + 4, lines.end());
+  ASSERT_GE(loop.size(), 13u);
+  EXPECT_EQ(Lines(loop.begin() + 2, loop.begin() + 6),
+            (Lines{"        call    " + lines[1], "        decf    WREG3,1", "        skpnz", "        decf    WREG4,1"}));
+  EXPECT_EQ(Lines(loop.end() - 4, loop.end()),
+            (Lines{"        movf    WREG3,0", "        iorwf   WREG4,0", "        skpz", "        goto    " + loop[0]}));
   // 65536 periods, the longest: 256 runs of 256.
   const Lines longest = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "65536999"); });
   const auto cleared = std::find(longest.begin(), longest.end(), "        clrf    WREG4");

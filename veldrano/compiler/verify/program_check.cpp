@@ -49,33 +49,9 @@ const std::unordered_set<std::string>& Branches(CoreWidth core) {
   return core == CoreWidth::Bits16 ? wide : mid;
 }
 
-// Operands after the register that still leave it the destination.
-bool WritesRegister(const CodeItem& item) {
-  const std::string& m = item.mnemonic;
-  if (m == "MOVWF" || m == "CLRF" || m == "SETF" || m == "BCF" || m == "BSF" || m == "BTG" || m == "NEGF")
-    return true;
-  if (m == "MOVFF") return item.operands.size() >= 2;
-  if (item.operands.size() < 2) return false;
-  const std::string d = item.operands[1];
-  return d == "1" || d == "F" || d == "f";
-}
-
 std::string Upper(std::string s) {
   for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   return s;
-}
-
-// The register an item writes, upper case ("" when none).
-std::string WrittenRegister(const CodeItem& item) {
-  if (item.operands.empty() || !WritesRegister(item)) return {};
-  const std::string& target = item.mnemonic == "MOVFF" ? item.operands[1] : item.operands[0];
-  return Upper(OperandName(target));
-}
-
-// The bit number of a bcf/bsf operand given as a digit.
-int BitNumber(const std::string& operand) {
-  if (operand.size() == 1 && operand[0] >= '0' && operand[0] <= '7') return operand[0] - '0';
-  return -1;
 }
 
 // Every name an operand holds ("LOW Table" gives LOW and Table).
@@ -206,26 +182,26 @@ class Checker {
       s.pages = address ? Only(static_cast<int>(*address / kPageWords)) : kUnknown;
       return s;
     }
-    const std::string op1 = item.operands.size() >= 2 ? item.operands[1] : std::string();
-    if (ChangesDataBank(t_.deviceName, m, op0, op1)) {
-      const int bankBit = !Wide() && (m == "BCF" || m == "BSF") ? StatusBankBit(op1) : -2;
+    const RegisterWrite w = WrittenRegister(t_.core, m, item.operands);
+    const bool bitWrite = w.kind == WriteKind::BitSet || w.kind == WriteKind::BitClear;
+    if (ChangesDataBank(t_.deviceName, m, item.operands)) {
       if (m == "CLRF") s.banks = Only(0);
-      else if (bankBit >= 0) s.banks = WithBit(s.banks, bankBit, m == "BSF");
+      else if (!Wide() && bitWrite && (w.bit == 5 || w.bit == 6)) s.banks = WithBit(s.banks, w.bit - 5, w.kind == WriteKind::BitSet);
       else s.banks = kUnknown;
       return s;
     }
-    const std::string written = WrittenRegister(item);
-    if (written == "PCLATH") {
-      const bool bitOp = (m == "BCF" || m == "BSF") && item.operands.size() >= 2;
-      const int bit = bitOp ? BitNumber(item.operands[1]) : -2;
+    if (w.kind != WriteKind::None && w.name == "PCLATH") {
       if (m == "CLRF") s.pages = Only(0);
-      else if (bit == -2) s.pages = kUnknown;
-      else if (bit == 3 || bit == 4) s.pages = WithBit(s.pages, bit - 3, m == "BSF");
+      else if (bitWrite && (w.bit == 3 || w.bit == 4)) s.pages = WithBit(s.pages, w.bit - 3, w.kind == WriteKind::BitSet);
+      else if (!bitWrite || w.bit < 0) s.pages = kUnknown;
     }
     return s;
   }
 
-  static bool WritesPcl(const CodeItem& item) { return WrittenRegister(item) == "PCL"; }
+  bool WritesPcl(const CodeItem& item) const {
+    const RegisterWrite w = WrittenRegister(t_.core, item.mnemonic, item.operands);
+    return w.kind != WriteKind::None && w.name == "PCL";
+  }
 
   void Flow() {
     // Entry points: the origins, and labels whose address the program takes

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace veldrano::compiler {
+#include "veldrano/compiler/core/instruction_table.h"
 
-enum class CoreWidth { Bits14, Bits16 };
+namespace veldrano::compiler {
 
 struct ProgramTarget {
   std::string deviceName;

@@ -1,7 +1,8 @@
 #include "veldrano/compiler/verify/program_items.h"
 
+#include "veldrano/compiler/core/instruction_table.h"
+
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -22,12 +23,6 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
-
 // Directives that place no code.
 const std::unordered_set<std::string>& QuietDirectives() {
   static const std::unordered_set<std::string> set = {
@@ -37,99 +32,6 @@ const std::unordered_set<std::string>& QuietDirectives() {
       "IF",    "ELSE",   "ENDIF",      "IFDEF",    "IFNDEF", "#DEFINE",  "#INCLUDE", "#UNDEFINE", "=",
       "EXITM", "ENDM",   "UDATA",      "IDATA",    "CODE",   "__FUSES"};
   return set;
-}
-
-// Items of more than one word on the 18-series core.
-const std::unordered_set<std::string>& DoubleWords16() {
-  static const std::unordered_set<std::string> set = {"GOTO", "CALL", "MOVFF", "LFSR", "MOVSF", "MOVSS"};
-  return set;
-}
-
-// Branch pseudo-instructions of the 14-bit core: a skip and a goto.
-const std::unordered_set<std::string>& PseudoBranches14() {
-  static const std::unordered_set<std::string> set = {"BC", "BNC", "BZ", "BNZ", "BDC", "BNDC"};
-  return set;
-}
-
-// Operands split at commas outside quotes.
-std::vector<std::string> SplitOperands(std::string_view text) {
-  std::vector<std::string> out;
-  std::string current;
-  bool quoted = false;
-  for (char ch : text) {
-    if (ch == '"') quoted = !quoted;
-    if (ch == ',' && !quoted) {
-      out.emplace_back(Trim(current));
-      current.clear();
-    } else {
-      current += ch;
-    }
-  }
-  if (!Trim(current).empty() || !out.empty()) out.emplace_back(Trim(current));
-  return out;
-}
-
-// Code text without its comment (a ';' outside quotes).
-std::string_view CodeOf(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    if (line[k] == '"') quoted = !quoted;
-    if (line[k] == ';' && !quoted) return line.substr(0, k);
-  }
-  return line;
-}
-
-struct Parsed {
-  std::string label;
-  std::string mnemonic;  // upper case
-  std::vector<std::string> operands;
-};
-
-Parsed Parse(std::string_view line) {
-  Parsed p;
-  std::string_view code = CodeOf(line);
-  if (Trim(code).empty()) return p;
-  std::size_t k = 0;
-  auto word = [&]() {
-    while (k < code.size() && (code[k] == ' ' || code[k] == '\t')) ++k;
-    const std::size_t start = k;
-    while (k < code.size() && code[k] != ' ' && code[k] != '\t') ++k;
-    return code.substr(start, k - start);
-  };
-  if (code[0] != ' ' && code[0] != '\t' && code[0] != '#') {
-    std::string_view label = word();
-    if (!label.empty() && label.back() == ':') label.remove_suffix(1);
-    p.label = std::string(label);
-  }
-  p.mnemonic = Upper(word());
-  p.operands = SplitOperands(Trim(code.substr(std::min(k, code.size()))));
-  return p;
-}
-
-std::optional<long> NumberOf(std::string_view text) {
-  std::string t = Upper(Trim(text));
-  int base = 10;
-  if (t.rfind("0X", 0) == 0) {
-    base = 16;
-    t = t.substr(2);
-  } else if (t.size() > 3 && (t[0] == 'H' || t[0] == 'D') && t[1] == '\'' && t.back() == '\'') {
-    base = t[0] == 'H' ? 16 : 10;
-    t = t.substr(2, t.size() - 3);
-  } else if (!t.empty() && t[0] == '.') {
-    t = t.substr(1);
-  } else if (!t.empty() && t.back() == 'H') {
-    base = 16;
-    t.pop_back();
-  }
-  if (t.empty()) return std::nullopt;
-  long v = 0;
-  for (char ch : t) {
-    const int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0' : (ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : 99);
-    if (d >= base) return std::nullopt;
-    v = v * base + d;
-    if (v > kAddressLimit) return std::nullopt;  // past every program memory
-  }
-  return v;
 }
 
 // Words of a data directive: one per element, one per character of a string.
@@ -149,7 +51,7 @@ class Reader {
   // The definitions only, of lines that place no code.
   void ReadMacros(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const Parsed p = Parse(lines[i]);
+      const AsmStatement p = ParseAsmStatement(lines[i]);
       if (p.mnemonic == "MACRO" && !p.label.empty()) i = ReadMacro(lines, i, p.label);
     }
   }
@@ -161,7 +63,7 @@ class Reader {
     bool inCblock = false;
     long address = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const Parsed p = Parse(lines[i]);
+      const AsmStatement p = ParseAsmStatement(lines[i]);
       if (p.mnemonic == "MACRO" && !p.label.empty()) {
         i = ReadMacro(lines, i, p.label);
         continue;
@@ -180,7 +82,7 @@ class Reader {
       if (p.mnemonic.empty() || QuietDirectives().count(p.mnemonic) != 0) continue;
       if (p.mnemonic == "ORG") {
         if (!p.operands.empty()) {
-          if (const std::optional<long> v = NumberOf(p.operands[0])) address = *v;
+          if (const std::optional<long> v = AssemblerNumber(p.operands[0])) address = *v;
         }
         entry = true;
         continue;
@@ -211,7 +113,7 @@ class Reader {
     std::vector<std::string> body;
     std::size_t k = i + 1;
     for (; k < lines.size(); ++k) {
-      const Parsed p = Parse(lines[k]);
+      const AsmStatement p = ParseAsmStatement(lines[k]);
       if (p.mnemonic == "ENDM") break;
       body.push_back(lines[k]);
     }
@@ -234,23 +136,19 @@ class Reader {
       item.words = item.instructions = 2;
       return;
     }
-    item.words = InstructionWords(item);
-    item.instructions = m == "BANKSEL" || m == "PAGESEL" || (!Wide() && PseudoBranches14().count(m) != 0)
-                            ? item.words
-                            : 1;
+    item.words = Words(item);
+    // A two-word instruction of the 18 series is one instruction; on the
+    // other cores each word is one.
+    item.instructions = Wide() ? (item.words > 0 ? 1 : 0) : item.words;
     if (m == "DT" || m == "DW" || m == "DATA" || m == "DE" || m == "DB") item.instructions = item.words;
   }
 
-  int InstructionWords(const CodeItem& item) const {
+  int Words(const CodeItem& item) const {
     const std::string& m = item.mnemonic;
-    if (m == "BANKSEL") return Wide() ? 1 : t_.bankSelectWords;
-    if (m == "PAGESEL") return Wide() ? 0 : t_.pageSelectWords;
-    if (m == "BANKISEL") return Wide() ? 0 : 1;
     if (m == "DT" || m == "DW" || m == "DATA" || m == "DE") return DataWords(item.operands);
     if (m == "DB") return (DataWords(item.operands) + 1) / 2;
-    if (Wide()) return DoubleWords16().count(m) != 0 ? 2 : 1;
-    if (PseudoBranches14().count(m) != 0) return 2;
-    return 1;
+    const SelectionWords selection{Wide() ? 1 : t_.bankSelectWords, Wide() ? 0 : t_.pageSelectWords};
+    return InstructionWords(t_.core, m, selection).value_or(1);
   }
 
   struct MacroCount {
@@ -266,7 +164,7 @@ class Reader {
     if (!counting_.insert(name).second) return {};
     MacroCount total;
     for (const std::string& line : body) {
-      const Parsed p = Parse(line);
+      const AsmStatement p = ParseAsmStatement(line);
       if (p.mnemonic.empty() || QuietDirectives().count(p.mnemonic) != 0) continue;
       CodeItem inner;
       inner.mnemonic = p.mnemonic;

@@ -1,0 +1,392 @@
+#include "veldrano/compiler/core/instruction_table.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_words.h"
+
+namespace veldrano::compiler {
+namespace {
+
+// Program words of a row on one core: a count, or one of these.
+constexpr signed char kAbsent = -1;          // no instruction of the core
+constexpr signed char kBankSelection = -2;   // the device's bank selection
+constexpr signed char kPageSelection = -3;   // the device's page selection
+constexpr signed char kPageThenBranch = -4;  // a page selection and the branch
+
+struct InstructionRow {
+  std::string_view mnemonic;
+  signed char words14;
+  signed char words16;
+  FileWrite writes;
+};
+
+using W = FileWrite;
+
+// Sorted by mnemonic. On the 18 series the compiler's last pass turns SKPZ,
+// SKPNZ, SKPC, SKPNC and CLRW into one instruction each, and RLF and RRF
+// are macros of the program head (sized from their definition).
+constexpr InstructionRow kRows[] = {
+    {"ADDCF", 2, kAbsent, W::Destination},
+    {"ADDDCF", 2, kAbsent, W::Destination},
+    {"ADDFSR", kAbsent, 1, W::None},
+    {"ADDLW", 1, 1, W::None},
+    {"ADDULNK", kAbsent, 1, W::None},
+    {"ADDWF", 1, 1, W::Destination},
+    {"ADDWFC", kAbsent, 1, W::Destination},
+    {"ANDLW", 1, 1, W::None},
+    {"ANDWF", 1, 1, W::Destination},
+    {"B", 1, kAbsent, W::None},
+    {"BANKISEL", 1, 0, W::None},
+    {"BANKSEL", kBankSelection, kBankSelection, W::None},
+    {"BC", 2, 1, W::None},
+    {"BCF", 1, 1, W::Bit},
+    {"BDC", 2, kAbsent, W::None},
+    {"BN", kAbsent, 1, W::None},
+    {"BNC", 2, 1, W::None},
+    {"BNDC", 2, kAbsent, W::None},
+    {"BNN", kAbsent, 1, W::None},
+    {"BNOV", kAbsent, 1, W::None},
+    {"BNZ", 2, 1, W::None},
+    {"BOV", kAbsent, 1, W::None},
+    {"BRA", kAbsent, 1, W::None},
+    {"BSF", 1, 1, W::Bit},
+    {"BTFSC", 1, 1, W::None},
+    {"BTFSS", 1, 1, W::None},
+    {"BTG", kAbsent, 1, W::Bit},
+    {"BZ", 2, 1, W::None},
+    {"CALL", 1, 2, W::None},
+    {"CALLW", kAbsent, 1, W::None},
+    {"CLRC", 1, kAbsent, W::None},
+    {"CLRDC", 1, kAbsent, W::None},
+    {"CLRF", 1, 1, W::Whole},
+    {"CLRW", 1, 1, W::None},
+    {"CLRWDT", 1, 1, W::None},
+    {"CLRZ", 1, kAbsent, W::None},
+    {"COMF", 1, 1, W::Destination},
+    {"CPFSEQ", kAbsent, 1, W::None},
+    {"CPFSGT", kAbsent, 1, W::None},
+    {"CPFSLT", kAbsent, 1, W::None},
+    {"DAW", kAbsent, 1, W::None},
+    {"DCFSNZ", kAbsent, 1, W::Destination},
+    {"DECF", 1, 1, W::Destination},
+    {"DECFSZ", 1, 1, W::Destination},
+    {"GOTO", 1, 2, W::None},
+    {"HALT", 1, 1, W::None},
+    {"INCF", 1, 1, W::Destination},
+    {"INCFSZ", 1, 1, W::Destination},
+    {"INFSNZ", kAbsent, 1, W::Destination},
+    {"IORLW", 1, 1, W::None},
+    {"IORWF", 1, 1, W::Destination},
+    {"LCALL", kPageThenBranch, kAbsent, W::None},
+    {"LFSR", kAbsent, 2, W::None},
+    {"LGOTO", kPageThenBranch, kAbsent, W::None},
+    {"MOVF", 1, 1, W::Destination},
+    {"MOVFF", kAbsent, 2, W::Second},
+    {"MOVFW", 1, kAbsent, W::None},
+    {"MOVLB", kAbsent, 1, W::None},
+    {"MOVLW", 1, 1, W::None},
+    {"MOVSF", kAbsent, 2, W::None},
+    {"MOVSS", kAbsent, 2, W::None},
+    {"MOVWF", 1, 1, W::Whole},
+    {"MULLW", kAbsent, 1, W::None},
+    {"MULWF", kAbsent, 1, W::None},
+    {"NEGF", 2, 1, W::Whole},
+    {"NOP", 1, 1, W::None},
+    {"OPTION", 1, kAbsent, W::None},
+    {"PAGESEL", kPageSelection, kPageSelection, W::None},
+    {"POP", kAbsent, 1, W::None},
+    {"PUSH", kAbsent, 1, W::None},
+    {"PUSHL", kAbsent, 1, W::None},
+    {"RCALL", kAbsent, 1, W::None},
+    {"RESET", kAbsent, 1, W::None},
+    {"RETFIE", 1, 1, W::None},
+    {"RETLW", 1, 1, W::None},
+    {"RETURN", 1, 1, W::None},
+    {"RLCF", kAbsent, 1, W::Destination},
+    {"RLF", 1, kAbsent, W::Destination},
+    {"RLNCF", kAbsent, 1, W::Destination},
+    {"RRCF", kAbsent, 1, W::Destination},
+    {"RRF", 1, kAbsent, W::Destination},
+    {"RRNCF", kAbsent, 1, W::Destination},
+    {"SETC", 1, kAbsent, W::None},
+    {"SETDC", 1, kAbsent, W::None},
+    {"SETF", kAbsent, 1, W::Whole},
+    {"SETLAT", 1, kAbsent, W::None},
+    {"SETZ", 1, kAbsent, W::None},
+    {"SKPC", 1, 1, W::None},
+    {"SKPDC", 1, kAbsent, W::None},
+    {"SKPNC", 1, 1, W::None},
+    {"SKPNDC", 1, kAbsent, W::None},
+    {"SKPNZ", 1, 1, W::None},
+    {"SKPZ", 1, 1, W::None},
+    {"SLEEP", 1, 1, W::None},
+    {"SUBCF", 2, kAbsent, W::Destination},
+    {"SUBDCF", 2, kAbsent, W::Destination},
+    {"SUBFSR", kAbsent, 1, W::None},
+    {"SUBFWB", kAbsent, 1, W::Destination},
+    {"SUBLW", 1, 1, W::None},
+    {"SUBULNK", kAbsent, 1, W::None},
+    {"SUBWF", 1, 1, W::Destination},
+    {"SUBWFB", kAbsent, 1, W::Destination},
+    {"SWAPF", 1, 1, W::Destination},
+    {"TBLRD", kAbsent, 1, W::None},
+    {"TBLWT", kAbsent, 1, W::None},
+    {"TRAP", kAbsent, 1, W::None},
+    {"TRET", kAbsent, 1, W::None},
+    {"TRIS", 1, kAbsent, W::None},
+    {"TSTF", 1, kAbsent, W::Whole},
+    {"TSTFSZ", kAbsent, 1, W::None},
+    {"XORLW", 1, 1, W::None},
+    {"XORWF", 1, 1, W::Destination},
+};
+
+constexpr bool RowsSorted() {
+  for (std::size_t i = 1; i < std::size(kRows); ++i)
+    if (!(kRows[i - 1].mnemonic < kRows[i].mnemonic)) return false;
+  return true;
+}
+static_assert(RowsSorted());
+
+const InstructionRow* FindRow(std::string_view mnemonic) {
+  const std::string upper = vb::UCase(TrimBlanks(mnemonic));
+  const auto it = std::lower_bound(std::begin(kRows), std::end(kRows), upper,
+                                   [](const InstructionRow& row, const std::string& m) { return row.mnemonic < m; });
+  return it != std::end(kRows) && it->mnemonic == upper ? it : nullptr;
+}
+
+// The special registers that every bank reaches, by address: on the 14-bit
+// core the low seven bits of an address (each bank mirrors them), on the
+// 18 series the whole address.
+struct SpecialRegister {
+  CoreWidth core;
+  long address;
+  std::string_view name;
+};
+constexpr SpecialRegister kSpecialRegisters[] = {
+    {CoreWidth::Bits14, 0x00, "INDF"},   {CoreWidth::Bits14, 0x02, "PCL"},    {CoreWidth::Bits14, 0x03, "STATUS"},
+    {CoreWidth::Bits14, 0x04, "FSR"},    {CoreWidth::Bits14, 0x0A, "PCLATH"}, {CoreWidth::Bits14, 0x0B, "INTCON"},
+    {CoreWidth::Bits16, 0xFD8, "STATUS"}, {CoreWidth::Bits16, 0xFE0, "BSR"},  {CoreWidth::Bits16, 0xFE8, "WREG"},
+    {CoreWidth::Bits16, 0xFF9, "PCL"},   {CoreWidth::Bits16, 0xFFA, "PCLATH"}, {CoreWidth::Bits16, 0xFFB, "PCLATU"},
+};
+
+std::string SpecialAt(CoreWidth core, long address) {
+  for (const SpecialRegister& r : kSpecialRegisters)
+    if (r.core == core && r.address == address) return std::string(r.name);
+  return {};
+}
+
+// The bit names of the device includes (STATUS bits), global constants of the assembler.
+const std::unordered_map<std::string, int>& BitNames() {
+  static const std::unordered_map<std::string, int> bits = {
+      {"C", 0},      {"DC", 1}, {"Z", 2},   {"OV", 3},  {"N", 4},  {"NOT_PD", 3}, {"PD", 3},
+      {"NOT_TO", 4}, {"TO", 4}, {"RP0", 5}, {"RP1", 6}, {"IRP", 7}};
+  return bits;
+}
+
+int BitOf(CoreWidth core, std::string_view operand) {
+  const std::string u = vb::UCase(TrimBlanks(operand));
+  if (const auto it = BitNames().find(u); it != BitNames().end()) {
+    // OV and N are 18-series bits; on the 14-bit core those names are no bits.
+    if ((u == "OV" || u == "N") && core != CoreWidth::Bits16) return -1;
+    if ((u == "RP0" || u == "RP1" || u == "IRP") && core != CoreWidth::Bits14) return -1;
+    return it->second;
+  }
+  if (const std::optional<long> v = AssemblerNumber(u)) return static_cast<int>(*v & 7);
+  return -1;
+}
+
+// Whether the destination operand names the file: left out, F or an odd
+// number (the assembler keeps the low bit); a symbol it cannot read counts
+// as the file.
+bool DestinationIsFile(std::string_view operand) {
+  const std::string d = vb::UCase(TrimBlanks(operand));
+  if (d.empty() || d == "F") return true;
+  if (d == "W") return false;
+  if (const std::optional<long> v = AssemblerNumber(d)) return (*v & 1) != 0;
+  return true;
+}
+
+// The 18-series access bit as written: 0, 1, or -1 when left out or not read.
+int AccessBit(std::string_view operand) {
+  const std::string a = vb::UCase(TrimBlanks(operand));
+  if (a == "ACCESS" || a == "A") return 0;
+  if (a == "BANKED" || a == "B") return 1;
+  if (const std::optional<long> v = AssemblerNumber(a)) return static_cast<int>(*v & 1);
+  return -1;
+}
+
+// The register a file operand names: by name, or the special register its
+// address reaches. On the 18 series an address with the access bit given as
+// 0 is one of the access bank; left out, the assembler takes the access bank
+// for the special registers' addresses, which are the only ones named here.
+std::string FileRegisterName(CoreWidth core, std::string_view operand, std::string_view accessOperand,
+                             bool fullAddress) {
+  const std::string_view f = TrimBlanks(operand);
+  if (!f.empty() && !(f[0] >= '0' && f[0] <= '9') && f[0] != '.' && f[0] != '\'') {
+    std::size_t k = 0;
+    while (k < f.size() && IsWordCharacter(f[k])) ++k;
+    if (k == f.size() || f[k] != '\'') return vb::UCase(f.substr(0, k));
+  }
+  const std::optional<long> v = AssemblerNumber(f);
+  if (!v) return {};
+  if (core == CoreWidth::Bits14) return SpecialAt(core, *v & 0x7F);
+  if (fullAddress) return SpecialAt(core, *v & 0xFFF);
+  const int a = AccessBit(accessOperand);
+  if (a == 0) return SpecialAt(core, 0xF00 | (*v & 0xFF));
+  if (a == 1 || TrimBlanks(accessOperand).size() != 0) return {};
+  return SpecialAt(core, *v & 0xFFF);
+}
+
+std::string_view OperandAt(const std::vector<std::string>& operands, std::size_t k) {
+  return k < operands.size() ? std::string_view(operands[k]) : std::string_view();
+}
+
+int DigitValue(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  return 99;
+}
+
+std::optional<long> DigitsIn(std::string_view digits, int base) {
+  if (digits.empty()) return std::nullopt;
+  long v = 0;
+  for (char ch : digits) {
+    const int d = DigitValue(ch);
+    if (d >= base) return std::nullopt;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFL) return std::nullopt;
+  }
+  return v;
+}
+
+std::string_view Trimmed(std::string_view s) {
+  s = TrimBlanks(s);
+  while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  return TrimBlanks(s);
+}
+
+// Split at commas outside quotes.
+std::vector<std::string> SplitOperands(std::string_view text) {
+  std::vector<std::string> out;
+  std::string current;
+  bool quoted = false;
+  for (char ch : text) {
+    if (ch == '"') quoted = !quoted;
+    if (ch == ',' && !quoted) {
+      out.emplace_back(Trimmed(current));
+      current.clear();
+    } else {
+      current += ch;
+    }
+  }
+  if (!Trimmed(current).empty() || !out.empty()) out.emplace_back(Trimmed(current));
+  return out;
+}
+
+// Code text without its comment (a ';' outside quotes).
+std::string_view CodeOf(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (line[k] == '"') quoted = !quoted;
+    if (line[k] == ';' && !quoted) return line.substr(0, k);
+  }
+  return line;
+}
+
+}  // namespace
+
+std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, SelectionWords selection) {
+  const InstructionRow* row = FindRow(mnemonic);
+  if (row == nullptr) return std::nullopt;
+  switch (core == CoreWidth::Bits16 ? row->words16 : row->words14) {
+    case kAbsent: return std::nullopt;
+    case kBankSelection: return selection.bank;
+    case kPageSelection: return selection.page;
+    case kPageThenBranch: return selection.page + 1;
+    default: return core == CoreWidth::Bits16 ? row->words16 : row->words14;
+  }
+}
+
+std::optional<long> AssemblerNumber(std::string_view text) {
+  const std::string_view t = Trimmed(text);
+  if (t.empty()) return std::nullopt;
+  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'') return static_cast<unsigned char>(t[1]);
+  if (t.size() > 3 && t[1] == '\'' && t.back() == '\'') {
+    const std::string_view digits = t.substr(2, t.size() - 3);
+    switch (vb::UpperChar(t[0])) {
+      case 'B': return DigitsIn(digits, 2);
+      case 'D': return DigitsIn(digits, 10);
+      case 'H': return DigitsIn(digits, 16);
+      case 'O':
+      case 'Q': return DigitsIn(digits, 8);
+      default: return std::nullopt;
+    }
+  }
+  if (t[0] == '.') return DigitsIn(t.substr(1), 10);
+  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return DigitsIn(t.substr(2), 16);
+  if (!(t[0] >= '0' && t[0] <= '9')) return std::nullopt;
+  switch (vb::UpperChar(t.back())) {
+    case 'H': return DigitsIn(t.substr(0, t.size() - 1), 16);
+    case 'O':
+    case 'Q': return DigitsIn(t.substr(0, t.size() - 1), 8);
+    default: return DigitsIn(t, 16);
+  }
+}
+
+AsmStatement ParseAsmStatement(std::string_view line) {
+  AsmStatement p;
+  const std::string_view code = CodeOf(line);
+  if (Trimmed(code).empty()) return p;
+  std::size_t k = 0;
+  auto word = [&]() {
+    while (k < code.size() && (code[k] == ' ' || code[k] == '\t')) ++k;
+    const std::size_t start = k;
+    while (k < code.size() && code[k] != ' ' && code[k] != '\t') ++k;
+    return code.substr(start, k - start);
+  };
+  if (code[0] != ' ' && code[0] != '\t' && code[0] != '#') {
+    std::string_view label = word();
+    if (!label.empty() && label.back() == ':') label.remove_suffix(1);
+    p.label = std::string(label);
+  }
+  p.mnemonic = vb::UCase(Trimmed(word()));
+  p.operands = SplitOperands(Trimmed(code.substr(std::min(k, code.size()))));
+  return p;
+}
+
+RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
+  RegisterWrite w;
+  const InstructionRow* row = FindRow(mnemonic);
+  if (row == nullptr || (core == CoreWidth::Bits16 ? row->words16 : row->words14) == kAbsent) return w;
+  const bool wide = core == CoreWidth::Bits16;
+  switch (row->writes) {
+    case FileWrite::None: return w;
+    case FileWrite::Whole:
+      w.kind = WriteKind::Whole;
+      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 1), false);
+      return w;
+    case FileWrite::Destination:
+      if (!DestinationIsFile(OperandAt(operands, 1))) return w;
+      w.kind = WriteKind::Whole;
+      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 2), false);
+      return w;
+    case FileWrite::Bit: {
+      const std::string m = vb::UCase(TrimBlanks(mnemonic));
+      w.kind = m == "BSF" ? WriteKind::BitSet : (m == "BCF" ? WriteKind::BitClear : WriteKind::BitToggle);
+      w.name = FileRegisterName(core, OperandAt(operands, 0), OperandAt(operands, 2), false);
+      w.bit = BitOf(core, OperandAt(operands, 1));
+      return w;
+    }
+    case FileWrite::Second:
+      w.kind = WriteKind::Whole;
+      w.name = FileRegisterName(core, OperandAt(operands, 1), {}, wide);
+      return w;
+  }
+  return w;
+}
+
+}  // namespace veldrano::compiler
