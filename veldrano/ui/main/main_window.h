@@ -109,6 +109,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // Saved, or Cancelled when nothing was written (a failure is reported).
   SaveResult SaveDocument();
   void SaveDocumentAs();
+  // A change in the sheet, the set-up windows or the processor choice since
+  // the project's settings were last read or saved.
+  bool ProjectSettingsChanged();
   void ClearClipboard();
 
   // The toolbar's and the left panel's clicks, and Build all.
@@ -177,6 +180,12 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
+  // The settings as now held are the project's as on disk (or as new).
+  void SettingsInStep();
+  // The settings file's text without the interrupt list's flag and item
+  // names, which the interrupt window fills whenever it lists the device's
+  // sources: they are no choice of the user's.
+  std::string ChosenSettingsText();
   MainEditors& Editors();
   void SetStatus(int textNumber);
   void LoadProcessorList();
@@ -221,6 +230,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool busy_ = false;
   bool listPick_ = false;  // a pick from the processor list is under way
   bool unloaded_ = false;
+  // The settings file's text as last read, saved or begun by New.
+  std::string settingsInStep_;
 };
 
 }  // namespace veldrano::ui

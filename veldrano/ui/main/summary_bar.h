@@ -35,8 +35,10 @@ class SummaryBar : public QWidget {
  private:
   void FitColumns();
 
-  // Widths the columns before the status column want, pixels.
+  // Widths the columns before the status column want (their sample texts
+  // or their widest texts), and the widths of their widest texts, pixels.
   std::array<int, kStatusColumn> wanted_{};
+  std::array<int, kStatusColumn> texts_{};
 };
 
 }  // namespace veldrano::ui
