@@ -153,6 +153,8 @@ TEST(FramedWindowTest, EveryFigureOfTheSummaryFitsItsCell) {
     }
   }
   if (const char* folder = std::getenv("VELDRANO_SCREENSHOTS")) {
+    summary.summaryGrid->viewport()->update();
+    RunEventsFor(300);
     screen->grabWindow(0).save(
         QString("%1/summary_%2x%3.png").arg(folder).arg(screen->size().width()).arg(screen->size().height()));
   }
