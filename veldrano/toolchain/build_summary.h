@@ -39,14 +39,14 @@ long Percentage(double part, double whole);
 void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine);
 
-// CaricaBox2Dinamic: rewrites data memory and the compiler counts from the
+// Rewrites data memory and the compiler counts from the
 // model, and the count cells' colours to match; `date` and `time` as the
 // user's locale writes them. The assembler's figures and the program memory
 // stay as the last build left them.
 void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time);
 
-// The device status text of CaricaBox2Dinamic alone: the figures of a build
+// The device status text of RefreshBuildSummary alone: the figures of a build
 // that stopped stay away.
 void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::string& date, const std::string& time);
 
@@ -55,7 +55,7 @@ bool IsCountCell(int row, int column);
 
 // Colours the error, message and warning cells by their counts; a cell
 // without a figure stays uncoloured.
-void ColourCountCells(SummaryGrid& grid);  // Bandiera
+void ColourCountCells(SummaryGrid& grid);
 
 // A build that stopped: the headers and row labels without any figure, and
 // count cells without colour, so that nothing reads as its result.

@@ -82,6 +82,11 @@ void ClearProjectSettings(ProjectModel& model) {
   SetProjectDefaults(model);
 }
 
+void ClearBuildFigures(ProjectModel& model) {
+  model.compiler.DataMemoryUsed = 0;
+  model.compiler.ErrorCount = model.compiler.MessageCount = 0;
+}
+
 void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer) {
   CompilerRecords& c = model.compiler;
   ClearDeviceRecords(model.device);
@@ -120,10 +125,9 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
 
   c.ReservedNameList = "\n";
 
-  c.DataMemoryUsed = 0;
+  ClearBuildFigures(model);
   c.TrackedBank = 0;
   c.PrepassErrorCount = 0;
-  c.ErrorCount = c.MessageCount = 0;
   c.HandlerLatencyCycles = c.InterruptEntryCycles = 0;
   c.SelectOpenCount = 0;
   c.LabelCounter = 0;

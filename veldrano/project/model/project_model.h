@@ -96,6 +96,10 @@ void ClearProjectSettings(ProjectModel& model);
 // observer to reload the output window while that window is open.
 void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer);
 
+// The figures of the last build: the compiler's counts and the data memory
+// given to variables.
+void ClearBuildFigures(ProjectModel& model);
+
 // Gives UsbSettings its defaults; Serial_number follows DeviceName.
 void ResetUsbSettings(ProjectModel& model);
 

@@ -96,7 +96,7 @@ class FreeLink : public QWidget {
   void ShowCaption();
   void ShowLabelFont(const QFont& font);
 
-  QLabel* captionLabel_;  // lblLink
+  QLabel* captionLabel_;
   OleColor BackColor_ = kButtonFace;
   OleColor ForeColor_ = kWindowText;
   QFont Font_;
@@ -116,7 +116,7 @@ class FreeLink : public QWidget {
   int16_t Alignment_ = 0;
 
   bool active_ = false;
-  QTimer* hoverTimer_ = nullptr;  // tmrMouse: runs while the active look shows
+  QTimer* hoverTimer_ = nullptr;  // runs while the active look shows
   bool pressed_ = false;
   std::function<void(const QString&)> opener_;
 };

@@ -131,7 +131,7 @@ class PanelFrame : public QWidget {
   void HoverTick();
 
   PanelKind kind_;
-  PanelHeader* header_ = nullptr;  // picHeader
+  PanelHeader* header_ = nullptr;
   bool ChildrenCreated_ = false;
 
   OleColor backColor_;

@@ -1,5 +1,5 @@
 #pragma once
-// AsmEditorWindow (form12): the generated assembler program on tab 0 and,
+// AsmEditorWindow: the generated assembler program on tab 0 and,
 // read-only, the include files it pulls in on tabs 1 to 3.
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -26,7 +26,7 @@ class cFlatControl;
 
 namespace veldrano::editors {
 
-inline constexpr int kAsmEditorWindow = 12;  // window number of form12
+inline constexpr int kAsmEditorWindow = 12;  // window number of the assembler editor
 inline constexpr int kIncludeViewCount = 3;
 
 // What a rebuild of the include tabs did.
@@ -43,15 +43,15 @@ class AsmEditorWindow : public QWidget {
 
   // The load sequence; its result is the first rebuild of the include tabs.
   IncludeRefresh Load();
-  void LayOut();  // Form_Resize
-  void Unload();  // Form_Unload
+  void LayOut();
+  void Unload();
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.
-  IncludeRefresh FillWindow();  // Carica_form12
+  IncludeRefresh FillWindow();
   // Rebuilds the include tabs and the caption label from the project on disk
   // and brings the window to the front.
-  IncludeRefresh RefreshIncludeTabs();  // AggiornaForm12
+  IncludeRefresh RefreshIncludeTabs();
   // The same rebuild, the window left where it is: after the project's
   // device or path changed.
   IncludeRefresh ShowProjectFiles();
@@ -79,11 +79,11 @@ class AsmEditorWindow : public QWidget {
   bool WindowActiveFlag() const { return activeFlag_; }
   bool WindowFilledFlag() const { return filledFlag_; }
 
-  CodeEditor* editor = nullptr;         // Edit1
-  EditorToolbar* toolbar = nullptr;     // Picture1
-  QTabWidget* includeTabs = nullptr;    // SSTab1
-  std::array<QPlainTextEdit*, kIncludeViewCount> includeViews{};  // TextInc1
-  QStatusBar* statusBar = nullptr;     // Stbar
+  CodeEditor* editor = nullptr;
+  EditorToolbar* toolbar = nullptr;
+  QTabWidget* includeTabs = nullptr;
+  std::array<QPlainTextEdit*, kIncludeViewCount> includeViews{};
+  QStatusBar* statusBar = nullptr;
   std::array<QLabel*, 3> panels{};
 
  protected:

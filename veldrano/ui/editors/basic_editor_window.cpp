@@ -273,7 +273,7 @@ SaveResult BasicEditorWindow::Save() {
 
 bool BasicEditorWindow::AskToClose() {
   if (unloaded_) return true;
-  if (!model_.DocumentSaved) {
+  if (!model_.DocumentSaved || (hooks_.settingsChanged && hooks_.settingsChanged())) {
     const std::string question = PathLabel() + " " + LoadTextPlus100(48);
     if (messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes &&
         Save() != SaveResult::Saved) {

@@ -1,5 +1,5 @@
 #pragma once
-// BasicEditorWindow (form1): the window holding the project's BASIC program.
+// BasicEditorWindow: the window holding the project's BASIC program.
 // The core reads it through the SourceDocument interface.
 #include <QLabel>
 #include <QStatusBar>
@@ -26,7 +26,7 @@ class cFlatControl;
 
 namespace veldrano::editors {
 
-inline constexpr int kBasicEditorWindow = 1;  // window number of form1
+inline constexpr int kBasicEditorWindow = 1;  // window number of the BASIC editor
 
 class BasicEditorWindow : public QWidget, public SourceDocument {
   Q_OBJECT
@@ -36,14 +36,14 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
 
   // The load sequence (flags, layout, settings, flat list, colours).
   void Load();
-  void LayOut();  // Form_Resize
+  void LayOut();
   // Asks about an edited document; false when the user chose to save and the
   // save did not happen: the window, its text and the flags then stay.
-  bool AskToClose();  // Form_Unload
+  bool AskToClose();
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings; marks the window filled.
-  void FillWindow();  // Carica_Form1
+  void FillWindow();
   // Refills the interrupt handler list (the toolbar's handlerList) from the interrupt records.
   void FillInterruptSubList();
 
@@ -62,9 +62,9 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   std::vector<std::string> Lines() const override;
   SaveResult Save() override;
 
-  CodeEditor* editor = nullptr;      // Edit1
-  EditorToolbar* toolbar = nullptr;  // Picture1
-  QStatusBar* statusBar = nullptr;   // Stbar
+  CodeEditor* editor = nullptr;
+  EditorToolbar* toolbar = nullptr;
+  QStatusBar* statusBar = nullptr;
   std::array<QLabel*, 4> panels{};  // status panels 1..4
 
  protected:
@@ -93,7 +93,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   bool activeFlag_ = false;
   bool filledFlag_ = false;
   std::set<int> keysDown_;    // keys whose press the editor had, until their release
-  bool keyReleased_ = false;  // KeyReleased: set once a key came up since the last key-down
+  bool keyReleased_ = false;  // set once a key came up since the last key-down
   bool unloaded_ = false;
 };
 

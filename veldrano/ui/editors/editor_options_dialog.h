@@ -52,7 +52,7 @@ class EditorOptionsDialog : public QWidget {
   EditorOptionsDialog(ProjectModel& model, EditorOptionsServices services, QWidget* parent = nullptr);
   ~EditorOptionsDialog() override;
 
-  // Form_Load: fixes the editor served (from the editor kind) and reads its
+  // Fixes the editor served (from the editor kind) and reads its
   // settings file into the shared tables and the check boxes.
   void Load(const std::string& editorKind);
   // Tab 1 "General Options" or 2 "Color Settings" (which selects "Bookmarks").
@@ -64,25 +64,25 @@ class EditorOptionsDialog : public QWidget {
   // The window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
 
-  ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label4, Image2
-  ImageButton* Icon() const { return icon_; }        // Image1
+  ToolWindowFrame* Frame() const { return frame_; }
+  ImageButton* Icon() const { return icon_; }
   QTabWidget* tabs = nullptr;
-  QWidget* colorsPage = nullptr;         // picColors
-  QWidget* generalPage = nullptr;        // picGeneral
-  QListWidget* entryList = nullptr;      // lstOpt
-  QLabel* colorLabel = nullptr;      // Label1
-  QLabel* backColorLabel = nullptr;  // Label2
-  QLabel* fontLabel = nullptr;       // Label3
-  ColorPicker* foreColour = nullptr;     // clrFore
-  ColorPicker* backColour = nullptr;     // clrBack
-  QComboBox* fontList = nullptr;         // cboFnt
-  QCheckBox* highlightLine = nullptr;    // chkHighlight
-  QCheckBox* lineNumbers = nullptr;      // chkLine
-  QCheckBox* leftMargin = nullptr;       // chkLeft
-  QCheckBox* whiteSpaces = nullptr;      // chkWhite
-  QCheckBox* selectionBounds = nullptr;  // chkSel
-  QPushButton* okButton = nullptr;       // cmdOK
-  QPushButton* cancelButton = nullptr;   // cmdCancel
+  QWidget* colorsPage = nullptr;
+  QWidget* generalPage = nullptr;
+  QListWidget* entryList = nullptr;
+  QLabel* colorLabel = nullptr;
+  QLabel* backColorLabel = nullptr;
+  QLabel* fontLabel = nullptr;
+  ColorPicker* foreColour = nullptr;
+  ColorPicker* backColour = nullptr;
+  QComboBox* fontList = nullptr;
+  QCheckBox* highlightLine = nullptr;
+  QCheckBox* lineNumbers = nullptr;
+  QCheckBox* leftMargin = nullptr;
+  QCheckBox* whiteSpaces = nullptr;
+  QCheckBox* selectionBounds = nullptr;
+  QPushButton* okButton = nullptr;
+  QPushButton* cancelButton = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,5 @@
 #pragma once
-// The toolbar strip of the editor windows (Picture1): the caption strip, five
+// The toolbar strip of the editor windows: the caption strip, five
 // buttons and the list box beside them, laid out in twips.
 #include <QComboBox>
 #include <QWidget>
@@ -20,9 +20,9 @@ class EditorToolbar : public QWidget {
   // `lastCaption` is button 4's ("Interrupt" or "Basic"); `body` the window.
   EditorToolbar(const QString& lastCaption, bool copyAllColorsToLast, QWidget* body, QWidget* parent);
 
-  ToolWindowFrame* frame = nullptr;  // Picture2
-  std::array<controls::xFrameMod*, kToolbarButtonCount> buttons{};  // xFrameMod1
-  QComboBox* handlerList = nullptr;  // combosub
+  ToolWindowFrame* frame = nullptr;
+  std::array<controls::xFrameMod*, kToolbarButtonCount> buttons{};
+  QComboBox* handlerList = nullptr;
 
   // (button 0 height + 50) x 2, in twips.
   static int StripHeightTwips() { return (kToolbarButtonTwips + 50) * 2; }

@@ -17,6 +17,9 @@ struct EditorWindowHooks {
   // The File menu's Save command for the BASIC source (asks for a name when
   // the document has none); Cancelled when nothing was written.
   std::function<SaveResult()> saveDocument;
+  // Whether the project's settings changed since they were last read or
+  // saved: closing the BASIC editor then asks to save as for its text.
+  std::function<bool()> settingsChanged;
   // The main window's Edit menu as a pop-up menu at the mouse position.
   std::function<void()> popupEditMenu;
   // The options dialog for the editor kind ("BAS" or "ASM"), on its first tab.

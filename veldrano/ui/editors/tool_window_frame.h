@@ -35,10 +35,10 @@ class ToolWindowFrame : public QWidget {
   QLabel* CaptionLabel() const { return label_; }
   QString Caption() const { return label_->text(); }
   void SetCaption(const QString& text) { label_->setText(text); }
-  ImageButton* IconImage() const { return iconImage_; }          // Image1 (editor variant)
-  ImageButton* CloseImage() const { return closeImage_; }        // Image2
-  ImageButton* MaximiseImage() const { return maximiseImage_; }  // Image3, maximise / restore (editor variant)
-  ImageButton* RollUpImage() const { return rollUpImage_; }      // Image4 (editor variant)
+  ImageButton* IconImage() const { return iconImage_; }
+  ImageButton* CloseImage() const { return closeImage_; }
+  ImageButton* MaximiseImage() const { return maximiseImage_; }  // maximise / restore (editor variant)
+  ImageButton* RollUpImage() const { return rollUpImage_; }
   FramePicture ClosePicture() const { return closePicture_; }
   FramePicture MaximisePicture() const { return maximisePicture_; }
   FramePicture RollUpPicture() const { return rollUpPicture_; }

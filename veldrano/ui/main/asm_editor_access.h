@@ -1,7 +1,7 @@
 #pragma once
 // What the assembler runner and the programmer command ask of the editors:
 // the BASIC editor's source path label, and the assembler editor's path
-// label, text and include tabs. The main window connects it to form1 and form12.
+// label, text and include tabs. The main window connects it to the two editor windows.
 #include <filesystem>
 #include <string>
 
@@ -18,7 +18,7 @@ class AsmEditorAccess {
   // Writes the assembler editor's whole text to `path`, replacing the file;
   // false when it could not be written.
   virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
-  // AggiornaForm12: reloads the include tabs and brings the window to the front.
+  // Reloads the include tabs and brings the window to the front.
   virtual void ReloadAsmIncludes() = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <algorithm>
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
@@ -123,9 +124,18 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     report_("HALVOREN was stopped: the build was aborted.");
     return false;
   }
-  for (const std::string& line : common::SplitLines(process.readAllStandardError().toStdString())) {
-    if (!line.empty()) report_(line);
-  }
+  // What Halvoren printed: on standard error its diagnostics; a run that
+  // failed may give its reason on standard output as well. Each line once.
+  std::vector<std::string> printed;
+  const auto print = [&](const QByteArray& bytes) {
+    for (const std::string& line : common::SplitLines(bytes.toStdString())) {
+      if (line.empty() || std::find(printed.begin(), printed.end(), line) != printed.end()) continue;
+      printed.push_back(line);
+      report_(line);
+    }
+  };
+  print(process.readAllStandardError());
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) print(process.readAllStandardOutput());
   if (process.exitStatus() == QProcess::CrashExit) {
     // What a run cut short wrote is no result.
     RemoveOutputs(asmPath);
@@ -139,7 +149,9 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     // A failure of the run itself (an output not written, a limit) leaves
     // no error line for the summary to count.
     if (errors) {
-      for (const std::string& line : errors->lines) report_(line);
+      for (const std::string& line : errors->lines) {
+        if (std::find(printed.begin(), printed.end(), line) == printed.end()) report_(line);
+      }
     }
     RemoveOutputs(asmPath);
     report_("HALVOREN failed (exit code " + std::to_string(process.exitCode()) +

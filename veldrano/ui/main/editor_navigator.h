@@ -1,7 +1,7 @@
 #pragma once
 // What the output window asks of the two source editors: their line counts
 // and moving the caret to a line. The main window connects it to the BASIC
-// editor (form1) and the assembler editor (form12).
+// editor and the assembler editor.
 namespace veldrano::ui {
 
 class EditorNavigator {

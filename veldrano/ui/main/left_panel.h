@@ -17,19 +17,19 @@ class xFrameMod;
 
 namespace veldrano::ui {
 
-// Pic2: the frame docked at the left edge; the splitter sizes it.
+// The frame docked at the left edge; the splitter sizes it.
 class LeftPanel : public QWidget {
   Q_OBJECT
  public:
   explicit LeftPanel(QWidget* parent = nullptr);
 
-  QWidget* content = nullptr;  // picLeft
-  std::array<controls::xFrame*, 4> groups{};  // xFrame1: "Setup", "Peripheral", "Build", "Tools"
-  std::vector<controls::xFrameMod*> toolbarButtons;  // xFrameMod1
-  std::vector<controls::FreeLink*> links;  // Label1, 0..38
-  std::vector<QLabel*> linkPictures;  // Image1; a click on a link's picture is the link's
-  QComboBox* processorList = nullptr;  // Combo1, inside group 0
-  QScrollBar* scrollBar = nullptr;  // VScroll1: scrolls the content while it is taller than the panel
+  QWidget* content = nullptr;
+  std::array<controls::xFrame*, 4> groups{};  // "Setup", "Peripheral", "Build", "Tools"
+  std::vector<controls::xFrameMod*> toolbarButtons;
+  std::vector<controls::FreeLink*> links;  // 0..38
+  std::vector<QLabel*> linkPictures;  // a click on a link's picture is the link's
+  QComboBox* processorList = nullptr;  // inside group 0
+  QScrollBar* scrollBar = nullptr;  // scrolls the content while it is taller than the panel
 
   // Top of the first group, twips: 50 + the height of button 0 for every
   // enabled toolbar button.

@@ -83,9 +83,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void Load();
 
   // Makes the processor list's text the processor and loads it (list pick, Enter, start-up).
-  void ChooseProcessor();  // Combo1_Click
+  void ChooseProcessor();
   // One tick of the status clock.
-  void ClockTick();  // Timer1_Timer
+  void ClockTick();
   // After a project or device change: the open windows and the ReOpen caption.
   void RefreshProjectWindows();
   // The pin direction tree built again, while it is loaded.
@@ -105,10 +105,13 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void LoadNewDoc();
   void OpenProject();
   // ReOpen: the project named by ProjectPath.
-  void ReopenProject();  // OpenProget
+  void ReopenProject();
   // Saved, or Cancelled when nothing was written (a failure is reported).
   SaveResult SaveDocument();
   void SaveDocumentAs();
+  // A change in the sheet, the set-up windows or the processor choice since
+  // the project's settings were last read or saved.
+  bool ProjectSettingsChanged();
   void ClearClipboard();
 
   // The toolbar's and the left panel's clicks, and Build all.
@@ -124,8 +127,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void FontCommand();
   // Print: the active editor's text (BASIC editor first, then the assembler
   // editor); nothing while neither is active.
-  void PrintCommand();  // mnuFilePrint_Click
-  void PageSetupCommand();  // mnuFilePageSetup_Click
+  void PrintCommand();
+  void PageSetupCommand();
   void OpenWebSite();
   void ShowAbout();
   // The Edit menu as a pop-up at the mouse.
@@ -149,9 +152,9 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   QMdiArea* MdiArea() const { return mdi_; }
   LeftPanel* Panel() const { return panel_; }
   SummaryBar* Summary() const { return summary_; }
-  QComboBox* ProcessorList() const;  // Combo1
+  QComboBox* ProcessorList() const;
   QAction* ReOpenAction() const { return mnuFileReOpen_; }
-  QTimer* ClockTimer() const { return clockTimer_; }  // Timer1
+  QTimer* ClockTimer() const { return clockTimer_; }
   const std::filesystem::path& HelpFile() const { return helpFile_; }
   // The help shown in a window of the program; null until a desktop without
   // a browser asked for it.
@@ -177,6 +180,12 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
+  // The settings as now held are the project's as on disk (or as new).
+  void SettingsInStep();
+  // The settings file's text without the interrupt list's flag and item
+  // names, which the interrupt window fills whenever it lists the device's
+  // sources: they are no choice of the user's.
+  std::string ChosenSettingsText();
   MainEditors& Editors();
   void SetStatus(int textNumber);
   void LoadProcessorList();
@@ -221,6 +230,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool busy_ = false;
   bool listPick_ = false;  // a pick from the processor list is under way
   bool unloaded_ = false;
+  // The settings file's text as last read, saved or begun by New.
+  std::string settingsInStep_;
 };
 
 }  // namespace veldrano::ui

@@ -136,7 +136,10 @@ void MainWindow::Load() {
     } else if (!SourceLoadable(model_.ProjectPath)) {
       model_.ProjectPath.clear();
     } else {
-      if (!OpenCommandLineProject()) return;
+      if (!OpenCommandLineProject()) {
+        SettingsInStep();
+        return;
+      }
       projectOpened = true;
     }
   }
@@ -162,6 +165,7 @@ void MainWindow::Load() {
     }
     ChooseProcessor();
   }
+  SettingsInStep();
 }
 
 void MainWindow::RestorePlacement() {

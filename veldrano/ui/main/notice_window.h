@@ -19,9 +19,9 @@ class NoticeForm : public QWidget {
  public:
   explicit NoticeForm(QWidget* parent = nullptr);
 
-  QLabel* icon = nullptr;             // Image2
-  QLabel* noticeText = nullptr;       // Label1
-  ClickImage* closeImage = nullptr;  // Image1: closes the window
+  QLabel* icon = nullptr;
+  QLabel* noticeText = nullptr;
+  ClickImage* closeImage = nullptr;  // closes the window
 };
 
 class NoticeWindow {

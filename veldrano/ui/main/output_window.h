@@ -1,5 +1,5 @@
 #pragma once
-// Form11: the output window. Three collapsible panels under a caption strip:
+// The output window. Three collapsible panels under a caption strip:
 // the compiler's diagnostics, the lines of the assembler's error file and the
 // programmer log. A double click on a diagnostic moves the editor concerned
 // to its line.
@@ -42,24 +42,24 @@ class OutputForm : public QWidget {
   ~OutputForm() override;
 
   // Lays the panels out in the window (also on every resize).
-  void LayOut();  // Form_Resize
+  void LayOut();
   // Empties the compiler and assembler lists.
-  void ClearLists();  // Carica_Form11
+  void ClearLists();
   // A double click on line `row` of list `index` (0 compiler, 1 assembler).
-  void GoToListLine(int index, int row);  // List1_DblClick
+  void GoToListLine(int index, int row);
   // A click on the header of panel `index`: the accordion.
-  void PanelClicked(int index);  // xFrame1_Click
+  void PanelClicked(int index);
   // Appends to the programmer log, caret at the end.
   void AppendLog(const std::string& text);
   // The log as appended, line breaks as the tool wrote them.
   const std::string& LogText() const { return log_; }
 
-  QWidget* captionStrip = nullptr;     // Picture2
-  QLabel* captionLabel = nullptr;      // Label4: "Output"; dragging it moves the window
-  ClickImage* closeImage = nullptr;    // Image2
-  QLabel* noticeIcon = nullptr;       // Image1
-  std::array<controls::xFrame*, 3> panels{};  // xFrame1
-  std::array<QListWidget*, 2> lists{};  // List1: compiler, assembler
+  QWidget* captionStrip = nullptr;
+  QLabel* captionLabel = nullptr;      // "Output"; dragging it moves the window
+  ClickImage* closeImage = nullptr;
+  QLabel* noticeIcon = nullptr;
+  std::array<controls::xFrame*, 3> panels{};
+  std::array<QListWidget*, 2> lists{};  // compiler, assembler
   QPlainTextEdit* logView = nullptr;  // txtOutputs: the programmer log
   QSizeGrip* sizeGrip = nullptr;  // stands in for the sizable border
 
@@ -99,7 +99,7 @@ class OutputWindow {
   void Unload();
 
   // The fill method: empties both lists while the window is loaded.
-  void ClearLists();  // Carica_Form11
+  void ClearLists();
   // `number`: the source line the diagnostic concerns; a double click goes there.
   void AddCompilerLine(const std::string& line, std::optional<long> number = std::nullopt);
   void ClearCompilerList();

@@ -1,5 +1,5 @@
 #pragma once
-// Form2: the pin chart window. One picture (the device's pin chart or a
+// The pin chart window. One picture (the device's pin chart or a
 // peripheral diagram) in a white scrolling area under the caption strip,
 // whose title ShowPeripheralPicture sets.
 #include <QPointer>
@@ -26,10 +26,10 @@ class PinChartForm : public QWidget {
   Q_OBJECT
  public:
   explicit PinChartForm(QWidget* parent = nullptr);
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture3, Image2
-  QLabel* titleLabel = nullptr;   // Label3, in the strip
-  QScrollArea* scroller = nullptr;  // ScrolCont
-  QLabel* picture = nullptr;      // Picture2, sized to the picture
+  editors::ToolWindowFrame* Frame() const { return frame_; }
+  QLabel* titleLabel = nullptr;   // in the strip
+  QScrollArea* scroller = nullptr;
+  QLabel* picture = nullptr;      // sized to the picture
 
  signals:
   // Unload: the window was closed (its close image, the MDI area).

@@ -34,11 +34,11 @@ class ProgressForm : public QWidget {
  public:
   explicit ProgressForm(QWidget* parent = nullptr);
 
-  QLabel* stepCaption = nullptr;     // Label1: step caption and percentage
-  QLabel* titleLabel = nullptr;      // Label2
-  QLabel* errorCount = nullptr;      // Label3
-  QLabel* messageCount = nullptr;    // Label4
-  ClickImage* abortImage = nullptr;  // Image1
+  QLabel* stepCaption = nullptr;     // step caption and percentage
+  QLabel* titleLabel = nullptr;
+  QLabel* errorCount = nullptr;
+  QLabel* messageCount = nullptr;
+  ClickImage* abortImage = nullptr;
   controls::XP_ProgressBar* Bar = nullptr;
 
  protected:
@@ -54,7 +54,7 @@ class ProgressWindow final : public ProgressSink {
   // Loads the window when it is not loaded and shows it.
   void Show();
   // value of max with the caption; a value of 0 becomes 1 (also for the caller).
-  void ShowProgress(int32_t& value, const std::string& caption, int32_t max);  // AvValue
+  void ShowProgress(int32_t& value, const std::string& caption, int32_t max);
   // Offers the abort image (the compile passes begin).
   void ShowAbortButton();
   // While an outside tool runs: the caption and the abort image, and until

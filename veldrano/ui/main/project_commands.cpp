@@ -74,14 +74,33 @@ void MainWindow::LoadNewDoc() {
   model_.InterruptListDevice.clear();
   if (services_.interrupts) services_.interrupts->RefreshInterruptWindow();
   model_.DocumentSaved = true;
+  // No figure or colour of the last project's build stays in the summary.
+  ClearBuildFigures(model_);
   tools_->LoadBuildSummary();
+  tools_->ColourCountCells();
+  SettingsInStep();
 }
+
+std::string MainWindow::ChosenSettingsText() {
+  decltype(model_.InterruptFlagBits) flagBits{};
+  decltype(model_.InterruptSubNames) itemNames{};
+  std::swap(flagBits, model_.InterruptFlagBits);
+  std::swap(itemNames, model_.InterruptSubNames);
+  std::string text = BuildProjectSettingsText(model_);
+  std::swap(flagBits, model_.InterruptFlagBits);
+  std::swap(itemNames, model_.InterruptSubNames);
+  return text;
+}
+
+bool MainWindow::ProjectSettingsChanged() { return ChosenSettingsText() != settingsInStep_; }
+
+void MainWindow::SettingsInStep() { settingsInStep_ = ChosenSettingsText(); }
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
   const std::string last = ReadLastProjectPath(title, "");
   const std::string folder = FolderOf(last.empty() ? services_.programFolder.string() : last);
-  if (Editors().BasicEditorLoaded() && !model_.DocumentSaved) {
+  if (Editors().BasicEditorLoaded() && (!model_.DocumentSaved || ProjectSettingsChanged())) {
     const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
                                                  MessageIcon::None, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return;
@@ -112,8 +131,10 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   ClosePeripheralSheet();
   if (services_.interrupts) services_.interrupts->CloseInterruptWindow();
   // The whole settings file is read before the device: a device that does
-  // not load leaves no settings of the previous project behind.
+  // not load leaves no settings of the previous project behind. A setting
+  // the file lacks (or a project without one) has its new-project value.
   ResetDeviceAndCompilerState(model_, *this);
+  ClearProjectSettings(model_);
   LoadProjectSettings(model_, false, *this);
   ShowProcessorStatus(ProcessorStatusText(model_));
   ShowProcessorName(model_.DeviceName);
@@ -146,6 +167,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   if (!LoadProjectDevice(model_, DeviceServices())) {
     SetBusy(false);
     tools_->ColourCountCells();
+    SettingsInStep();
     return;
   }
   LoadProjectDeviceOrigins(model_, services_.programFolder);
@@ -153,6 +175,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   RefreshProjectWindows();
   tools_->LoadBuildSummary();
   tools_->ColourCountCells();
+  SettingsInStep();
 }
 
 SaveResult MainWindow::SaveDocument() {
@@ -179,6 +202,7 @@ SaveResult MainWindow::SaveDocument() {
     return SaveResult::Cancelled;
   }
   model_.DocumentSaved = true;
+  SettingsInStep();
   RefreshProjectWindows();
   if (!untitled && Editors().AsmEditorLoaded()) {
     // A source whose .ASM would be the source itself gets none written.
@@ -212,6 +236,7 @@ void MainWindow::SaveDocumentAs() {
     return;
   }
   model_.DocumentSaved = true;
+  SettingsInStep();
   RefreshProjectWindows();
 }
 

@@ -66,14 +66,17 @@ void SummaryBar::SetCell(int row, int column, const std::string& text) {
   if (column < kStatusColumn) {
     QFont bold = summaryGrid->font();
     bold.setBold(true);
-    int& wanted = wanted_[static_cast<std::size_t>(column)];
-    wanted = std::max(wanted, QFontMetrics(bold).horizontalAdvance(item->text()) + kCellPadding);
+    const auto at = static_cast<std::size_t>(column);
+    texts_[at] = std::max(texts_[at], QFontMetrics(bold).horizontalAdvance(item->text()) + kCellPadding);
+    wanted_[at] = std::max(wanted_[at], texts_[at]);
   }
   FitColumns();
 }
 
 // The status column takes what the others leave, and keeps room for its
-// texts: on a narrow bar the other columns give up width in proportion.
+// texts up to half the bar. For it the other columns give up the room beyond
+// their widest texts first (a sample width is room to spare); only a bar too
+// narrow for every text cuts them, in proportion.
 void SummaryBar::FitColumns() {
   const int available = summaryGrid->width() - 2 * summaryGrid->frameWidth();
   const QFontMetrics metrics(summaryGrid->font());
@@ -83,13 +86,25 @@ void SummaryBar::FitColumns() {
       status = std::max(status, metrics.horizontalAdvance(item->text()) + kCellPadding);
     }
   }
+  std::array<int, kStatusColumn> widths = wanted_;
   int others = 0;
-  for (const int wanted : wanted_) others += wanted;
-  // The status column never takes more than half the bar.
+  int spare = 0;
+  for (std::size_t c = 0; c < widths.size(); ++c) {
+    others += wanted_[c];
+    spare += wanted_[c] - texts_[c];
+  }
   const int room = std::max(available - std::min(status, available / 2), 0);
+  if (others > room && spare > 0) {
+    const double given = std::min(others - room, spare);
+    others = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+      widths[c] -= static_cast<int>(given * (wanted_[c] - texts_[c]) / spare);
+      others += widths[c];
+    }
+  }
   const double scale = others > room && others > 0 ? static_cast<double>(room) / others : 1.0;
   for (int c = 0; c < kStatusColumn; ++c) {
-    summaryGrid->setColumnWidth(c, static_cast<int>(wanted_[static_cast<std::size_t>(c)] * scale));
+    summaryGrid->setColumnWidth(c, static_cast<int>(widths[static_cast<std::size_t>(c)] * scale));
   }
 }
 

@@ -16,7 +16,7 @@ inline constexpr int kStatusColumn = 8;
 inline constexpr int kStatusRow = 1;
 inline constexpr int kActivityRow = 2;
 
-// CoolBar2 with its grid.
+// The bar with its grid.
 class SummaryBar : public QWidget {
   Q_OBJECT
  public:
@@ -27,7 +27,7 @@ class SummaryBar : public QWidget {
   // The fixed texts of the header row and the first column.
   void WriteFixedTexts();
 
-  QTableWidget* summaryGrid = nullptr;  // Grid1
+  QTableWidget* summaryGrid = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -35,8 +35,10 @@ class SummaryBar : public QWidget {
  private:
   void FitColumns();
 
-  // Widths the columns before the status column want, pixels.
+  // Widths the columns before the status column want (their sample texts
+  // or their widest texts), and the widths of their widest texts, pixels.
   std::array<int, kStatusColumn> wanted_{};
+  std::array<int, kStatusColumn> texts_{};
 };
 
 }  // namespace veldrano::ui

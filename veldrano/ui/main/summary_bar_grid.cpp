@@ -21,7 +21,8 @@ void SummaryBarGrid::SetCellLook(int row, int column, uint32_t color, bool bold)
   QTableWidgetItem* item = bar_.summaryGrid->item(row, column);
   if (!item) return;
   item->setBackground(controls::ToQColor(color));
-  QFont font = item->font();
+  // The grid's font, bold or not: the columns are measured in it.
+  QFont font = bar_.summaryGrid->font();
   font.setBold(bold);
   item->setFont(font);
 }

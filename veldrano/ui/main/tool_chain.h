@@ -58,12 +58,12 @@ class ToolChain : public DiagnosticsSink {
   // that lists them open.
   void ShowErrors();
   void LoadBuildSummary();
-  void RefreshBuildSummary();  // CaricaBox2Dinamic
+  void RefreshBuildSummary();
   // The line that tells how the last Build all ended, shown in the activity
   // cell while idle; empty once the summary is loaded or stopped otherwise.
   void SetBuildNote(std::string note) { buildNote_ = std::move(note); }
   const std::string& BuildNote() const { return buildNote_; }
-  void ColourCountCells();  // Bandiera
+  void ColourCountCells();
   // The assembler or the programming tool is running.
   bool Running() const;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Form20: the device view. Tab 0 lists the pins of the enabled peripherals
+// The device view. Tab 0 lists the pins of the enabled peripherals
 // with the direction each needs and the one the project gives it; tab 1 shows
 // the data memory by bank, tab 2 the registers without a data-memory address.
 // A click on a register's name opens the popup of its bits. The window only
@@ -27,22 +27,22 @@ class DeviceViewWindow : public QWidget {
   explicit DeviceViewWindow(ProjectModel& model, QWidget* parent = nullptr);
   ~DeviceViewWindow() override;
 
-  // Form_Load, once the window has its host.
+  // Load, once the window has its host.
   void Load();
   // The connection list, on tab 0.
-  void FillConnectionList();  // Carica_Form20
+  void FillConnectionList();
   // The register map by bank, on tab 1.
-  void FillRegisterMap();  // CaricaGRID_SFR
+  void FillRegisterMap();
   // The non-memory-mapped registers, on tab 2.
-  void FillNonMappedRegisters();  // CaricaGRID2_SFR
+  void FillNonMappedRegisters();
   bool Unloaded() const { return unloaded_; }
   bool WindowFilledFlag() const { return filledFlag_; }
 
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label3, Image2
-  QTabWidget* tabs = nullptr;                 // SSTab1
-  QTreeWidget* connectionList = nullptr;      // ListView1
-  std::array<QTableWidget*, 2> registerGrids{};  // Grid1: mapped, non-mapped
-  QTableWidget* bitPopup = nullptr;           // box1
+  editors::ToolWindowFrame* Frame() const { return frame_; }
+  QTabWidget* tabs = nullptr;
+  QTreeWidget* connectionList = nullptr;
+  std::array<QTableWidget*, 2> registerGrids{};  // mapped, non-mapped
+  QTableWidget* bitPopup = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -57,7 +57,7 @@ class DeviceViewWindow : public QWidget {
   void GridPressed(int index, Qt::MouseButton button, QPoint position);
   // Fills bitPopup with the bits of a register; its width in pixels, 0 when the
   // text names no register.
-  int ShowRegisterBits(const QString& registerText, bool nonMemoryMapped);  // ShowRegisterBits
+  int ShowRegisterBits(const QString& registerText, bool nonMemoryMapped);
 
   ProjectModel& model_;
   editors::ToolWindowFrame* frame_ = nullptr;

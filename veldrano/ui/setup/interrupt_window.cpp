@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -158,6 +159,9 @@ void InterruptWindow::FillLists() {
   }
   ShowChecks();
   Layout();  // the priority column shows only for a device with priority bits
+  // The hint names an item of the lists just built, or none.
+  QWidget* items = interruptList->viewport();
+  ShowHintAt(items->underMouse() ? items->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1));
   QApplication::restoreOverrideCursor();
 }
 

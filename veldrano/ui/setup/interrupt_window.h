@@ -1,5 +1,5 @@
 #pragma once
-// Form4: the interrupt window. The right list holds the interrupt sources of
+// The interrupt window. The right list holds the interrupt sources of
 // the selected processor, the left list their low-priority entries (shown on
 // the 18-series only, whose sources have priority bits);
 // a check edits the project's interrupt records at once. The hint label under
@@ -25,7 +25,7 @@ class ToolWindowFrame;
 
 namespace veldrano::setup {
 
-inline constexpr int kInterruptWindow = 4;  // window number of Form4
+inline constexpr int kInterruptWindow = 4;  // window number of the interrupt window
 
 struct InterruptWindowServices {
   // ShowHint with a string-table number.
@@ -42,11 +42,11 @@ class InterruptWindow : public QWidget {
   InterruptWindow(ProjectModel& model, InterruptWindowServices services, QWidget* parent = nullptr);
   ~InterruptWindow() override;
 
-  // Form_Load, once the window has its host.
+  // Load, once the window has its host.
   void Load();
   // Fills the lists for the selected processor; keeps them while the
   // processor is the one they were built for.
-  void FillLists();  // Carica_Form4
+  void FillLists();
   // The window is no longer the active one: the handler list follows a change.
   void Deactivate();
   void Activate();
@@ -54,11 +54,11 @@ class InterruptWindow : public QWidget {
   bool WindowFilledFlag() const { return filledFlag_; }
 
   const std::vector<InterruptItem>& Items() const { return items_; }
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2
-  QListWidget* interruptList = nullptr;  // Listbox1: interrupt items
-  QListWidget* priorityList = nullptr;   // Listbox2: priority entries
-  std::array<QLabel*, 3> headers{};      // Label1: " Low Priority", " Interrupt"; the hint
-  QLabel* cornerPicture = nullptr;       // Image1
+  editors::ToolWindowFrame* Frame() const { return frame_; }
+  QListWidget* interruptList = nullptr;  // interrupt items
+  QListWidget* priorityList = nullptr;   // priority entries
+  std::array<QLabel*, 3> headers{};      // " Low Priority", " Interrupt"; the hint
+  QLabel* cornerPicture = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

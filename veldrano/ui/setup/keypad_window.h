@@ -1,5 +1,5 @@
 #pragma once
-// Form5: the keypad set-up window, docked under the peripheral sheet. Toggles
+// The keypad set-up window, docked under the peripheral sheet. Toggles
 // for the eight keypad lines, a pin choice per line, and the 16 key buttons
 // (plus "?", the code returned without a key) that take their code from a
 // typed character. Every edit goes straight into the project's records.
@@ -22,7 +22,7 @@ struct ProjectModel;
 
 namespace veldrano::setup {
 
-inline constexpr int kKeypadWindow = 5;  // window number of Form5
+inline constexpr int kKeypadWindow = 5;  // window number of the keypad window
 
 struct KeypadWindowServices {
   MessageBox* messages = nullptr;  // required
@@ -33,12 +33,12 @@ struct KeypadWindowServices {
   std::string* focusKey = nullptr;  // required
 };
 
-// Frame2(5): the area that holds the controls and draws the keypad's wires.
+// The area that holds the controls and draws the keypad's wires.
 class KeypadFrame : public QWidget {
   Q_OBJECT
  public:
   explicit KeypadFrame(QWidget* parent) : QWidget(parent) {}
-  // Line1(0..13): the border colour of each wire.
+  // The border colour of each wire.
   std::array<QColor, 14> wireColours{};
 
  protected:
@@ -50,19 +50,19 @@ class KeypadWindow : public QWidget {
  public:
   KeypadWindow(ProjectModel& model, KeypadWindowServices services, QWidget* parent = nullptr);
 
-  // Form_Load, once the window has its host.
+  // Load, once the window has its host.
   void Load();
-  void FillWindow();  // Carica_Form5
+  void FillWindow();
   void Activate();
   bool Unloaded() const { return unloaded_; }
   bool WindowFilledFlag() const { return filledFlag_; }
 
-  KeypadFrame* keypadArea = nullptr;                          // Frame2
-  std::array<QPushButton*, kKeypadLines> lineToggles{};       // Check6
-  std::array<QComboBox*, kKeypadLines> linePins{};            // DataCombo1(4..11): pins of lines 0..7
-  std::array<QPushButton*, kKeypadKeys + 1> keyButtons{};     // Command1: keys, then "?"
-  QLabel* asciiHint = nullptr;                                // Label15
-  std::array<QLabel*, 2> directionLabels{};                   // Label13: "OUTPUT", "INPUT"
+  KeypadFrame* keypadArea = nullptr;
+  std::array<QPushButton*, kKeypadLines> lineToggles{};
+  std::array<QComboBox*, kKeypadLines> linePins{};            // pins of lines 0..7
+  std::array<QPushButton*, kKeypadKeys + 1> keyButtons{};     // keys, then "?"
+  QLabel* asciiHint = nullptr;
+  std::array<QLabel*, 2> directionLabels{};                   // "OUTPUT", "INPUT"
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

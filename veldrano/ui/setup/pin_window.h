@@ -1,5 +1,5 @@
 #pragma once
-// Form3: the pin direction tree ("Pin IN/OUT"). One root per port of the
+// The pin direction tree ("Pin IN/OUT"). One root per port of the
 // selected processor, one node per named pin; a click on a pin switches it
 // between input and output in the project's PinDirection.
 #include <QWidget>
@@ -20,23 +20,23 @@ class ToolWindowFrame;
 
 namespace veldrano::setup {
 
-inline constexpr int kPinWindow = 3;  // window number of Form3
+inline constexpr int kPinWindow = 3;  // window number of the pin window
 
 class PinWindow : public QWidget {
   Q_OBJECT
  public:
   PinWindow(ProjectModel& model, MessageBox& messages, QWidget* parent = nullptr);
 
-  // Form_Load, once the window has its host.
+  // Load, once the window has its host.
   void Load();
   // The tree built again; the no-device message.
-  void FillWindow();  // Carica_Form3
-  void BuildTree();  // Carica_Tree
+  void FillWindow();
+  void BuildTree();
   bool Unloaded() const { return unloaded_; }
   bool WindowFilledFlag() const { return filledFlag_; }
 
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Image2, Label3
-  QTreeWidget* pinTree = nullptr;  // Tree1
+  editors::ToolWindowFrame* Frame() const { return frame_; }
+  QTreeWidget* pinTree = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -62,7 +62,7 @@ class SetupWindows final : public ui::InterruptWindowAccess, public ui::PinWindo
   MessageBox* messages_ = nullptr;
   InterruptWindowServices services_;
   std::function<QColor()> sheetColour_;
-  std::string keypadFocusKey_;  // KeypadFocusKey
+  std::string keypadFocusKey_;
   QPointer<InterruptWindow> interrupts_;
   QPointer<PinWindow> pins_;
   QPointer<KeypadWindow> keypad_;

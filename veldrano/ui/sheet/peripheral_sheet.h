@@ -1,5 +1,5 @@
 #pragma once
-// FormPeripheral: the peripheral sheet, a child of the main window's MDI area
+// The peripheral sheet, a child of the main window's MDI area
 // that shows one page of settings as a two-column grid. A click on a row marks
 // it and places the editor of its key over the Value cell: the text editor,
 // the tuning slider beside a read-only text, the choice button and its list,
@@ -54,7 +54,7 @@ struct SheetWindowServices {
   std::function<void()> refreshBuildSummary;
   std::function<void()> refreshProjectWindows;
   std::function<void()> refreshPinWindow;
-  std::function<void()> showKeypadWindow;                        // Form5, shown and brought to the front
+  std::function<void()> showKeypadWindow;                        // the keypad window, shown and brought to the front
   std::function<void(const std::string&)> showPeripheralPicture;  // ShowPeripheralPicture with a caption
   KeypadDock* keypad = nullptr;
 };
@@ -66,11 +66,11 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
                   SheetWindowServices services, QWidget* parent = nullptr);
   ~PeripheralSheet() override;
 
-  // AggPeriferiche: builds page `pageKey` under the title `caption`.
+  // Builds page `pageKey` under the title `caption`.
   void ShowPage(const std::string& pageKey, const std::string& caption);
-  // Carica_Form30: the page shown, built again for a new processor.
+  // The page shown, built again for a new processor.
   void Reload();
-  // Form_Activate: the keypad window docks under the sheet again.
+  // On activation the keypad window docks under the sheet again.
   void Activated();
 
   sheet::WizardContext& Context() { return context_; }
@@ -98,11 +98,11 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void RowClicked(int row);
   void RowDoubleClicked(int row);
   void RowRightClicked(int row);
-  // Command2_Click: the choice list of the current row's key.
+  // The choice list of the current row's key.
   void OpenChoiceList();
-  // Grid2_Click, by configuration grid row (1 = the first field).
+  // A click on the configuration grid, by grid row (1 = the first field).
   void ConfigRowClicked(int row);
-  // Command1_Click: the overlay button of a button row (grid row).
+  // The overlay button of a button row (grid row).
   void OverlayButtonClicked(int row);
 
   // SheetHost
@@ -138,10 +138,10 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
 
   void BuildWidgets();
   void FillGrid();
-  // Form_Resize: hides the editors, places the button rows, fits the height
+  // Hides the editors, places the button rows, fits the height
   // (after a resize, keeps the height the window was given where it can).
   void Relayout(bool keepHeight = false);
-  void PlaceButtonRows();  // ControllaCom
+  void PlaceButtonRows();
   void FitHeight(bool keepHeight);
   // Widens the window, within the work area, until the page's texts fit
   // their columns; it never narrows it.
@@ -164,7 +164,7 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   void SliderChanged(int value);
   void SliderDragged(int position);
   void DragCaption(QMouseEvent* event);
-  // CaricaListWieu2: the configuration words of the device.
+  // Fills the list of the configuration words of the device.
   void FillConfigGrid();
   void PlaceConfigGrid();
   bool ConfigListKey(QKeyEvent* event);
@@ -178,30 +178,30 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   sheet::SheetPage page_;
   sheet::ChoiceList list_;  // the items the choice list shows
 
-  QWidget* captionStrip_ = nullptr;      // Picture2
-  QLabel* title_ = nullptr;              // Label3
-  ClickImage* closeImage_ = nullptr;     // Image2
-  QTableWidget* grid_ = nullptr;         // Grid1
-  QLabel* picture_ = nullptr;            // Image1
-  QLabel* rowName_ = nullptr;            // Label2
-  QLabel* rowDescription_ = nullptr;     // Label1
-  QLineEdit* textEditor_ = nullptr;      // Text1(0)
-  QScrollBar* tuningSlider_ = nullptr;   // Slider1
-  QToolButton* choiceButton_ = nullptr;  // Command2
-  QTreeWidget* choiceList_ = nullptr;    // ListView1
-  QPushButton* pinToggle_ = nullptr;     // Text2
-  QTableWidget* configGrid_ = nullptr;   // Grid2
-  QListWidget* configList_ = nullptr;    // box1
+  QWidget* captionStrip_ = nullptr;
+  QLabel* title_ = nullptr;
+  ClickImage* closeImage_ = nullptr;
+  QTableWidget* grid_ = nullptr;
+  QLabel* picture_ = nullptr;
+  QLabel* rowName_ = nullptr;
+  QLabel* rowDescription_ = nullptr;
+  QLineEdit* textEditor_ = nullptr;
+  QScrollBar* tuningSlider_ = nullptr;
+  QToolButton* choiceButton_ = nullptr;
+  QTreeWidget* choiceList_ = nullptr;
+  QPushButton* pinToggle_ = nullptr;
+  QTableWidget* configGrid_ = nullptr;
+  QListWidget* configList_ = nullptr;
 
-  bool editorOpen_ = false;  // EditorOpen: text editor, slider or pin toggle shown
-  int markedRow_ = 0;        // MarkedRow
+  bool editorOpen_ = false;  // text editor, slider or pin toggle shown
+  int markedRow_ = 0;        // the grid row marked as current
   int editedRow_ = 0;        // the row the open editor works on
   bool filling_ = false;     // the list is being filled or closed: its signals are not the user's
-  bool configListOpen_ = false;  // ConfigListOpen
-  int lastListKey_ = 0;          // LastListKey: key code of the last key pressed in the option list
+  bool configListOpen_ = false;  // the configuration option list is shown
+  int lastListKey_ = 0;          // key code of the last key pressed in the option list
   bool configKeyInList_ = false;  // the option list is handling a key passed on to it
   QPoint dragOffset_;  // where the caption strip was grabbed, in the sub-window
-  std::unique_ptr<controls::cLogo> captionPainter_;  // CaptionPainter
+  std::unique_ptr<controls::cLogo> captionPainter_;
 };
 
 }  // namespace veldrano::ui

@@ -1,5 +1,5 @@
 #pragma once
-// Form7: the number converter, a fixed-size tool window whose hexadecimal,
+// The number converter, a fixed-size tool window whose hexadecimal,
 // binary, character and decimal boxes show one value and follow each other
 // as the user types.
 #include <QWidget>
@@ -25,12 +25,12 @@ class ConverterWindow : public QWidget, private ConverterBoxes {
   explicit ConverterWindow(MessageBox& messages, QWidget* parent = nullptr);
   ~ConverterWindow() override;
 
-  // Form_Load: the box limits and the fixed size, once the window has its host.
+  // The box limits and the fixed size, once the window has its host.
   void Load();
 
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2, Label3, Image2
-  QLineEdit* Box(ConverterBox box) const { return boxes_[Index(box)]; }        // Text1
-  QLabel* BoxLabel(ConverterBox box) const { return labels_[Index(box)]; }     // Label1
+  editors::ToolWindowFrame* Frame() const { return frame_; }
+  QLineEdit* Box(ConverterBox box) const { return boxes_[Index(box)]; }
+  QLabel* BoxLabel(ConverterBox box) const { return labels_[Index(box)]; }
   const NumberConverter& Converter() const { return converter_; }
   // The window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }

@@ -262,6 +262,14 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
                                     f.programFolder / "halvoren");
        },
        "I/O Error: Disk write error."},
+      {"STDOUT", "",
+       [](AppFixture& f) {
+         std::filesystem::remove(f.programFolder / "halvoren");
+         std::filesystem::copy_file(std::filesystem::path(VELDRANO_SOURCE_DIR) /
+                                        "veldrano/ui/main/tests/fixtures/halvoren_stdout_reason_standin.sh",
+                                    f.programFolder / "halvoren");
+       },
+       "Output file \"STDOUT.HEX\" not written: it is a file the source read."},
   };
   for (const auto& row : rows) {
     AppFixture f(std::string("failed_assembly_") + row.name);
@@ -406,6 +414,41 @@ TEST(BuildAllTest, SaveKeepsTheLastBuildsFiguresInTheSummary) {
     EXPECT_EQ(SummaryFigures(*f.window), built) << row.name;
     ShowAt(*f.window, QSize(1024, 768), std::string("summary_after_save_") + row.name);
   }
+}
+
+// New Project after a build with compiler errors and variables: the new
+// project's summary holds no figure and no colour of that build.
+TEST(BuildAllTest, NewProjectShowsNoFigureOfTheLastBuild) {
+  AppFixture f("new_after_errors");
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("TWOERR.MPT", "DIM a AS WORD\r\nDIM b AS LONG\r\nDIM c AS BYTE\r\nc = nowhere1\r\nc = nowhere2\r\n");
+  f.window->ToolbarClick(7);  // Build all
+  SummaryBar& summary = *f.window->Summary();
+  ASSERT_NE(summary.Cell(2, 5), "0");
+  ASSERT_NE(summary.Cell(1, 2), "0");
+  const auto colour = [&summary](int row, int column) { return summary.summaryGrid->item(row, column)->background().color(); };
+  ASSERT_EQ(colour(2, 5), QColor(0xFF, 0x80, 0x80));
+
+  f.window->LoadNewDoc();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  const std::string total = std::to_string(f.model->device.DataMemoryTotal);
+  const std::vector<std::pair<std::pair<int, int>, std::string>> cells = {
+      {{1, 1}, total}, {{1, 2}, "0"}, {{1, 3}, "0"}, {{2, 2}, "0"}, {{2, 3}, "0"},
+      {{2, 5}, "0"},   {{2, 6}, "0"}, {{1, 5}, "0"}, {{1, 6}, "0"}, {{1, 7}, "0"}};
+  for (const auto& [cell, text] : cells) {
+    EXPECT_EQ(summary.Cell(cell.first, cell.second), text) << cell.first << "," << cell.second;
+  }
+  for (int row : {1, 2}) {
+    for (int column : {5, 6, 7}) {
+      EXPECT_EQ(colour(row, column), QColor(0x80, 0xFF, 0x80)) << row << "," << column;
+      EXPECT_FALSE(summary.summaryGrid->item(row, column)->font().bold()) << row << "," << column;
+    }
+  }
+  ShowAt(*f.window, QSize(1024, 768), "summary_after_new");
 }
 
 // While the assembler runs, the compiler's Errors cell shows the errors the

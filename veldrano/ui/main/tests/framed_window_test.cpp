@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
 #include <QThread>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +17,8 @@
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/main/main_window.h"
 #include "veldrano/ui/main/settings_store.h"
+#include "veldrano/ui/main/summary_bar.h"
+#include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/main/tests/test_support.h"
 
 namespace veldrano::ui {
@@ -96,6 +100,65 @@ TEST(FramedWindowTest, AStoredPlacementBringsTheWholeFrameInsideTheWorkArea) {
     window->close();
   }
   EXPECT_GT(rows, 0) << "no placement for a screen of " << screen->size().width() << "x" << screen->size().height();
+}
+
+// The main window as large as the screen, the summary holding the widest
+// figures a build writes (a listing's "13 reported, 13 suppressed", counted
+// cells in bold) and the status texts: every text before the status column
+// fits its cell, in the font it is drawn in.
+TEST(FramedWindowTest, EveryFigureOfTheSummaryFitsItsCell) {
+  testing::FreshSettingsStore("framed_summary");
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QSize size = screen->size() * 15;  // twips
+  SaveRegSetting("Veldrano", "Settings", "MainLeft", "0");
+  SaveRegSetting("Veldrano", "Settings", "MainTop", "0");
+  SaveRegSetting("Veldrano", "Settings", "MainWidth", std::to_string(size.width()));
+  SaveRegSetting("Veldrano", "Settings", "MainHeight", std::to_string(size.height()));
+  ProjectModel model;
+  MemoryMessageBox messages;
+  MainWindowServices services;
+  services.programFolder = testing::DataFolder();
+  services.messages = &messages;
+  auto window = std::make_unique<MainWindow>(model, services);
+  window->Load();
+  WaitForFrame(*window);
+
+  SummaryBar& summary = *window->Summary();
+  const std::string figures[3][kStatusColumn] = {
+      {"Memory", "Free", "Used", "%", "Compiler", "Errors", "Messages", "Warnings"},
+      {"Data Memory    Byte", "-1536", "1536", "100", "Zelko", "1024", "13 reported, 13 suppressed",
+       "13 reported, 13 suppressed"},
+      {"Program Memory Byte", "32768", "32768", "100", "Veldrano", "1024", "1024", "0"},
+  };
+  for (int r = 0; r < kSummaryRows; ++r) {
+    for (int c = 0; c < kStatusColumn; ++c) summary.SetCell(r, c, figures[r][c]);
+  }
+  summary.SetCell(kStatusRow, kStatusColumn, "Qor18F4550 OSC=48 MHz  12/31/2026  11:59:59 PM");
+  summary.SetCell(kActivityRow, kStatusColumn, "Build stopped at 12/31/2026 11:59:59 PM");
+  window->Tools().ColourCountCells();  // counted cells in bold
+  RunEventsFor(200);
+  ASSERT_GE(window->width(), screen->availableGeometry().width() - 40);
+
+  const int margin = 2 * (summary.summaryGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  for (int r = 0; r < kSummaryRows; ++r) {
+    for (int c = 0; c < kStatusColumn; ++c) {
+      const QTableWidgetItem* item = summary.summaryGrid->item(r, c);
+      const QVariant font = item->data(Qt::FontRole);
+      const int text = QFontMetrics(font.isValid() ? font.value<QFont>() : summary.summaryGrid->font())
+                           .horizontalAdvance(item->text());
+      EXPECT_LE(text + margin, summary.summaryGrid->columnWidth(c))
+          << item->text().toStdString() << " in cell " << r << "," << c << " of a bar " << summary.width()
+          << " wide";
+    }
+  }
+  if (const char* folder = std::getenv("VELDRANO_SCREENSHOTS")) {
+    summary.summaryGrid->viewport()->update();
+    RunEventsFor(300);
+    screen->grabWindow(0).save(
+        QString("%1/summary_%2x%3.png").arg(folder).arg(screen->size().width()).arg(screen->size().height()));
+  }
+  window->close();
 }
 
 }  // namespace

@@ -251,6 +251,29 @@ TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
   EXPECT_FALSE(Ticked(w->interruptList, rbif));
 }
 
+// The hint under the lists names an item of the processor they list: after
+// a switch from 18F452 to 16F877A no 18F452 source stays in it.
+TEST(InterruptWindowTest, TheHintFollowsTheProcessorSwitch) {
+  SetupApp app("hint_after_switch");
+  app.PickProcessor("18F452");
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  int tmr3 = -1;
+  for (int row = 0; row < w->interruptList->count(); ++row) {
+    if (w->interruptList->item(row)->text().startsWith("TMR3IF ")) tmr3 = row;
+  }
+  ASSERT_GE(tmr3, 0);
+  MoveMouse(w->interruptList->viewport(), w->interruptList->visualItemRect(w->interruptList->item(tmr3)).center());
+  ASSERT_EQ(w->headers[2]->text(), w->interruptList->item(tmr3)->text());
+
+  app.PickProcessor("16F877A");
+  ASSERT_EQ(app.setup->Interrupts(), w);
+  const QString hint = w->headers[2]->text();
+  EXPECT_TRUE(hint.isEmpty() || Row(w->interruptList, hint) >= 0) << hint.toStdString();
+  EXPECT_FALSE(hint.startsWith("TMR3IF")) << hint.toStdString();
+  Picture(*app.window, "interrupts_after_switch.png");
+}
+
 TEST(InterruptWindowTest, TheHandlerListFollowsTheWindowAndInsertsAHandlerOnce) {
   SetupApp app("handlers");
   app.PickProcessor("16F877A");

@@ -11,7 +11,7 @@ namespace veldrano::setup::testing {
 
 struct FixturePin {
   int bit;
-  std::string name;  // BitName
+  std::string name;
   int access = kBitReadWrite;
   std::vector<std::string> functions = {};  // PinFunctionTable slots
 };

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,22 @@
 namespace veldrano::setup {
 
 namespace t = ui::testing;
+
+// Answers as `inner` does; `onShow` sees each box first (for a picture).
+class WatchedMessages final : public MessageBox {
+ public:
+  explicit WatchedMessages(MemoryMessageBox& inner) : inner_(inner) {}
+  using MessageBox::Show;
+  MessageAnswer Show(const std::string& text, const std::string& title, MessageIcon icon,
+                     MessageButtons buttons) override {
+    if (onShow) onShow({text, title, icon, buttons});
+    return inner_.Show(text, title, icon, buttons);
+  }
+  std::function<void(const MemoryMessageBox::Shown&)> onShow;
+
+ private:
+  MemoryMessageBox& inner_;
+};
 
 struct SetupApp {
   explicit SetupApp(const std::string& name) {
@@ -46,7 +63,7 @@ struct SetupApp {
     deviceView = std::make_unique<DeviceViewHost>(*model);
     ui::MainWindowServices services;
     services.programFolder = program;
-    services.messages = &messages;
+    services.messages = &watched;
     services.children = editors.get();
     services.editors = bridge.get();
     services.sheet = sheets.get();
@@ -81,6 +98,7 @@ struct SetupApp {
   }
   std::filesystem::path folder;
   MemoryMessageBox messages;
+  WatchedMessages watched{messages};
   std::string nextFile;
   std::unique_ptr<ProjectModel> model;
   std::unique_ptr<editors::EditorChildWindows> editors;

@@ -30,7 +30,7 @@ class ToolWindowFrame;
 
 namespace veldrano::tools {
 
-// The buttons by their index (XPButton1).
+// The buttons by their index.
 enum class HidButton { Disconnect = 0, Connect = 1, Send = 2, Clear = 3 };
 inline constexpr int kHidValueCount = 8;
 
@@ -41,23 +41,23 @@ class HidTerminalWindow : public QWidget, private HidNotifyHandlers {
                     QWidget* parent = nullptr);
   ~HidTerminalWindow() override;
 
-  // Form_Load, once the window has its host: connects and lists.
+  // Load, once the window has its host: connects and lists.
   void Load();
 
   void DisplayDevices();
-  void ListBoxClick(int row);  // ListBox_Click with the entry's index
-  void ButtonClick(HidButton button);  // XPButton1_Click
+  void ListBoxClick(int row);  // a click on the device list's entry `row`
+  void ButtonClick(HidButton button);
   void WriteSomeData();
 
   editors::ToolWindowFrame* Frame() const { return frame_; }
   HidHost& Host() const { return *host_; }
-  QPushButton* Button(HidButton button) const { return buttons_[static_cast<std::size_t>(button)]; }  // XPButton1
-  QListWidget* DeviceList() const { return list_; }                                                 // ListBox
-  QLabel* ValueLabel(int index) const { return values_[static_cast<std::size_t>(index)]; }          // Label1
-  QLabel* SendResult() const { return sendResult_; }                                                // Label4
-  QLineEdit* ByteBox(int index) const { return boxes_[static_cast<std::size_t>(index)]; }           // XPText1
-  QRadioButton* ViewOption(HidLogView view) const { return views_[static_cast<std::size_t>(view)]; }  // XPOption1
-  QPlainTextEdit* Log() const { return log_; }                                                      // Text2
+  QPushButton* Button(HidButton button) const { return buttons_[static_cast<std::size_t>(button)]; }
+  QListWidget* DeviceList() const { return list_; }
+  QLabel* ValueLabel(int index) const { return values_[static_cast<std::size_t>(index)]; }
+  QLabel* SendResult() const { return sendResult_; }
+  QLineEdit* ByteBox(int index) const { return boxes_[static_cast<std::size_t>(index)]; }
+  QRadioButton* ViewOption(HidLogView view) const { return views_[static_cast<std::size_t>(view)]; }
+  QPlainTextEdit* Log() const { return log_; }
   HidHandle DeviceHandle() const { return deviceHandle_; }
   std::int32_t InputReportLength() const { return inputLength_; }
   std::int32_t OutputReportLength() const { return outputLength_; }
@@ -90,18 +90,18 @@ class HidTerminalWindow : public QWidget, private HidNotifyHandlers {
   editors::ToolWindowFrame* frame_ = nullptr;
   std::array<QPushButton*, 4> buttons_{};
   QListWidget* list_ = nullptr;
-  std::array<QLabel*, kHidValueCount> names_{};   // Label2
-  std::array<QLabel*, kHidValueCount> values_{};  // Label1
+  std::array<QLabel*, kHidValueCount> names_{};
+  std::array<QLabel*, kHidValueCount> values_{};
   QLabel* sendResult_ = nullptr;
   std::array<QLineEdit*, kByteBoxCount> boxes_{};
   std::array<QRadioButton*, 3> views_{};
   QPlainTextEdit* log_ = nullptr;
 
-  HidHandle deviceHandle_ = 0;  // DeviceHandle
-  std::int32_t vendorId_ = 0;   // VendorID
-  std::int32_t productId_ = 0;  // ProductID
-  std::int32_t inputLength_ = 0;   // InputReportLength
-  std::int32_t outputLength_ = 0;  // OutputReportLength
+  HidHandle deviceHandle_ = 0;
+  std::int32_t vendorId_ = 0;
+  std::int32_t productId_ = 0;
+  std::int32_t inputLength_ = 0;   // bytes of an input report
+  std::int32_t outputLength_ = 0;  // bytes of an output report
   std::vector<std::uint8_t> bufferIn_;
   std::vector<std::uint8_t> bufferOut_;
   bool listsDevices_ = false;  // the list holds devices, not the placeholder

@@ -45,8 +45,8 @@ struct SettingsItem {
   bool checked;  // at load
 };
 
-// mnuSpeedSel 0..12, mnuDataBSel 4..8 (stored from 0), mnuParitySel 0..4,
-// mnuStopSel 0..2.
+// Menu items by index: speed 0..12, data bits 4..8 (stored from 0), parity
+// 0..4, stop bits 0..2.
 extern const std::array<SettingsItem, 13> kSpeedItems;
 extern const std::array<SettingsItem, 5> kDataBitsItems;
 inline constexpr int kFirstDataBitsIndex = 4;

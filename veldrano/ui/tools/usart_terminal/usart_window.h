@@ -1,5 +1,5 @@
 #pragma once
-// form6: the USART terminal, a sizable tool window that opens one of four
+// The USART terminal, a sizable tool window that opens one of four
 // serial "Com" comSlots, shows what arrives as text or as hexadecimal bytes, and
 // sends typed text (with backslash escapes) or hexadecimal pairs.
 #include <QWidget>
@@ -34,27 +34,27 @@ class UsartTerminalWindow : public QWidget {
   UsartTerminalWindow(const ComSlots& comSlots, MessageBox& messages, QWidget* parent = nullptr);
   ~UsartTerminalWindow() override;
 
-  // Form_Load, once the window has its host: false when no slot could be
+  // Load, once the window has its host: false when no slot could be
   // opened (the window has then closed itself).
   bool Load();
 
-  editors::ToolWindowFrame* Frame() const { return frame_; }  // Picture2(1), Label3(1), Image2
+  editors::ToolWindowFrame* Frame() const { return frame_; }
   QMenuBar* MenuBar() const { return menuBar_; }
-  QAction* ComItem(int number) const { return comItems_[static_cast<std::size_t>(number - 1)]; }  // mnuCom
-  QAction* SpeedItem(int index) const { return speedItems_[static_cast<std::size_t>(index)]; }  // mnuSpeedSel
-  QAction* DataBitsItem(int bits) const {                                                          // mnuDataBSel
+  QAction* ComItem(int number) const { return comItems_[static_cast<std::size_t>(number - 1)]; }
+  QAction* SpeedItem(int index) const { return speedItems_[static_cast<std::size_t>(index)]; }
+  QAction* DataBitsItem(int bits) const {
     return dataBitsItems_[static_cast<std::size_t>(bits - kFirstDataBitsIndex)];
   }
-  QAction* ParityItem(int index) const { return parityItems_[static_cast<std::size_t>(index)]; }  // mnuParitySel
-  QAction* StopBitsItem(int index) const { return stopItems_[static_cast<std::size_t>(index)]; }  // mnuStopSel
-  QAction* ViewItem(int index) const { return viewItems_[static_cast<std::size_t>(index)]; }      // mnuViewSel
-  QAction* ConnectItem() const { return connectItem_; }                                           // mnuConnect
+  QAction* ParityItem(int index) const { return parityItems_[static_cast<std::size_t>(index)]; }
+  QAction* StopBitsItem(int index) const { return stopItems_[static_cast<std::size_t>(index)]; }
+  QAction* ViewItem(int index) const { return viewItems_[static_cast<std::size_t>(index)]; }
+  QAction* ConnectItem() const { return connectItem_; }
   QPlainTextEdit* SendBox() const { return sendBox_; }        // txtTextOut
   QPlainTextEdit* ReceiveBox() const { return receiveBox_; }  // txtResponse
   QPushButton* SendButton() const { return sendButton_; }     // btnSend(1)
   QPushButton* ClearButton(int index) const { return index == 1 ? clearSend_ : clearReceive_; }  // btnClear
-  QString StatusPanel(int panel) const;                                                            // StatusBar1, from 1
-  SerialPort& Port() const { return *port_; }                                                      // MSComm1
+  QString StatusPanel(int panel) const;                                                            // from 1
+  SerialPort& Port() const { return *port_; }
   TerminalView View() const { return view_; }                                                      // asciiView
   const std::string& ReceivedText() const { return history_.Text(); }                              // receivedText
   const std::string& SendBuffer() const { return sendBuffer_; }                                    // sendBuffer
