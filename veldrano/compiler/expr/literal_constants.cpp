@@ -67,6 +67,7 @@ bool LiteralWellFormed(std::string_view t) {
 const char* CharacterAsNumber(char ch) {
   if (ch == '\'') return "0x27";
   if (ch == '\\') return "0x5C";
+  if (ch == ',') return "0x2C";
   return nullptr;
 }
 

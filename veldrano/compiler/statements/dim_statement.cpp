@@ -57,6 +57,16 @@ std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name) {
   return value ? std::optional<int32_t>(*value) : std::numeric_limits<int32_t>::max();
 }
 
+std::optional<int> PinBitLiteral(const std::string& text) {
+  if (!IsLiteralConstant(text) || !LiteralWellFormed(text)) return std::nullopt;
+  // Digits beyond 16 bits fail the conversion below.
+  auto hexToDec = [](const std::string& digits) -> long {
+    return digits.size() > 4 ? std::numeric_limits<long>::max() : std::stol(digits, nullptr, 16);
+  };
+  const std::optional<int16_t> value = ParseLiteralValue(text, hexToDec);
+  return value ? std::optional<int>(*value) : std::nullopt;
+}
+
 void CompileDim(Compiler& c) {
   const std::optional<int32_t> declared = DeclaredBound(c, c.Token(1));
   if (!declared) {
@@ -79,7 +89,10 @@ void CompileDim(Compiler& c) {
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
   // The statement keeps the declared name, as the later passes read it.
   c.Token(1) = name;
-  const VariableDeclaration declaration{name, type, bound, c.Token(3), c.Token(4)};
+  // A pin's bit is read by its value: .3 is bit 3.
+  const std::optional<int> pinBit = PinBitLiteral(c.Token(4));
+  const std::string bitText = pinBit ? std::to_string(*pinBit) : c.Token(4);
+  const VariableDeclaration declaration{name, type, bound, c.Token(3), bitText};
 
   const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)
                                                        : std::span<const Placement>(kArrayPlaces);
