@@ -67,7 +67,6 @@ bool LiteralWellFormed(std::string_view t) {
 const char* CharacterAsNumber(char ch) {
   if (ch == '\'') return "0x27";
   if (ch == '\\') return "0x5C";
-  if (ch == ',') return "0x2C";
   return nullptr;
 }
 

@@ -33,9 +33,8 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes
 // token of another shape.
 bool LiteralWellFormed(std::string_view literal);
 
-// An apostrophe, a backslash or a comma (which separates operands) between
-// apostrophes is no valid character constant for the assembler: the number
-// to write in its place, else null.
+// An apostrophe or a backslash between apostrophes is no valid character
+// constant for the assembler: the number to write in its place, else null.
 const char* CharacterAsNumber(char ch);
 
 // The bytes a split literal's value takes: 3 when its upper byte is not zero,
