@@ -166,6 +166,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = true;
   if (!m.DocumentSaved) return stop(StopReason::SaveCancelled);
   c.editorLines = io.source.Lines();
+  // A tab is read as a blank (in a double-quoted text it stays a tab).
+  for (std::string& line : c.editorLines) line = TabsAsBlanks(line);
 
   io.windows.SetAsmEditorEnabled(false);
   fs::path includePath = IncludePathOf(m);

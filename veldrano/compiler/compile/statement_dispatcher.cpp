@@ -1,7 +1,10 @@
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
@@ -17,6 +21,55 @@ namespace veldrano::compiler {
 namespace {
 
 bool EndsWithColon(const std::string& token) { return !token.empty() && token.back() == ':'; }
+
+bool BeginsWithQuote(const std::string& token) { return !token.empty() && token[0] == '\''; }
+
+// The first token at or after which a word that begins with a quote is a
+// comment: where the statement reads no further operand ('one', '').
+std::size_t CommentToken(Compiler& c) {
+  const auto& tokens = c.LineTokens();
+  const std::size_t none = tokens.size();
+  // An assignment's odd tokens are operators, never a quote.
+  if (tokens[1] == "=") {
+    for (std::size_t i = 3; i < tokens.size(); i += 2)
+      if (BeginsWithQuote(tokens[i])) return i;
+    return none;
+  }
+  const StatementRow* row = FindStatementRow(vb::LCase(tokens[0]));
+  if (!row) return EndsWithColon(tokens[0]) ? 1 : none;
+  int reads = kReadsAll;
+  try {
+    StatementCheck k(c);
+    reads = FindStatementCase(*row, tokens[1]).reads.Of(k);
+  } catch (const std::exception&) {
+    return none;  // the check reports what it cannot read
+  }
+  return reads >= 1 && static_cast<std::size_t>(reads) < none ? static_cast<std::size_t>(reads) : none;
+}
+
+// Statements whose words after the keyword name labels or SUBs.
+constexpr std::array<std::string_view, 5> kLabelStatements = {"goto", "call", "sub", "end", "function"};
+
+// The names of the statement as declared: not the keyword, not the name a
+// DIM declares, nor labels, SUB names and ASM text.
+void SpellStatementNames(Compiler& c) {
+  const auto& tokens = c.LineTokens();
+  if (tokens[0].empty() || BeginsWithQuote(tokens[0])) return;
+  const std::string keyword = vb::LCase(tokens[0]);
+  if (vb::Left(keyword, 3) == "asm") return;
+  if (std::find(kLabelStatements.begin(), kLabelStatements.end(), keyword) != kLabelStatements.end()) return;
+  if (keyword == "dim") SpellNamesAsDeclared(c, 2);
+  else SpellNamesAsDeclared(c, FindStatementRow(keyword) ? 1 : 0);
+}
+
+// A comment written as one quoted word after the operands ends the statement.
+void DropTrailingComment(Compiler& c) {
+  auto& tokens = c.LineTokens();
+  if (tokens.empty() || BeginsWithQuote(tokens[0]) || vb::UCase(vb::Left(tokens[0], 3)) == "ASM") return;
+  const std::size_t at = CommentToken(c);
+  if (at >= tokens.size() || !BeginsWithQuote(tokens[at])) return;
+  for (std::size_t i = at; i < tokens.size(); ++i) tokens[i].clear();
+}
 
 void RunCheck(StatementCheck& k) {
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
@@ -41,6 +94,8 @@ void FallBack(Compiler& c) {
 }
 
 void Dispatch(Compiler& c) {
+  DropTrailingComment(c);
+  SpellStatementNames(c);
   CheckStatement(c);
   if (c.StatementErrorFlag) return;
   const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0)));

@@ -1,5 +1,6 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
@@ -47,6 +48,84 @@ bool StartsComment(std::string_view word) {
   return !word.empty() && word[0] == '\'' && (word.size() < 2 || word.back() != '\'');
 }
 
+namespace {
+
+// Where a constant may begin: at the start of a word, after a bracket or an
+// operator character.
+bool BeginsOperand(std::string_view text, std::size_t at) {
+  if (at == 0) return true;
+  return std::string_view(" ,(&=+-*/<>").find(text[at - 1]) != std::string_view::npos;
+}
+
+// Characters that a constant of two or three characters does not hold: they
+// end a word or open a text.
+bool PlainConstantCharacter(char ch) { return ch != ' ' && ch != ',' && ch != '\'' && ch != '"'; }
+
+// The length, quotes included, of the character constant at `at`, or 0: one
+// character of any kind (' ', ',', '"', '''), none (''), or two or three
+// characters without a blank, comma or quote among them.
+std::size_t ConstantLengthAt(std::string_view text, std::size_t at) {
+  if (at >= text.size() || text[at] != '\'' || !BeginsOperand(text, at)) return 0;
+  if (at + 2 < text.size() && text[at + 2] == '\'') return 3;
+  if (at + 1 < text.size() && text[at + 1] == '\'') return 2;
+  for (std::size_t k = at + 1; k < text.size() && k <= at + 4; ++k) {
+    if (text[k] == '\'') return k >= at + 3 ? k - at + 1 : 0;
+    if (!PlainConstantCharacter(text[k])) return 0;
+  }
+  return 0;
+}
+
+// A binary constant opens here: the word so far is "b" and a quote follows.
+bool OpensBinary(std::string_view text, std::size_t at) {
+  return at >= 1 && text[at] == '\'' && (text[at - 1] == 'b' || text[at - 1] == 'B') &&
+         BeginsOperand(text, at - 1);
+}
+
+// Where the word that starts at `at` ends: at a blank outside a character
+// constant, or at the end of the text.
+std::size_t WordEnd(std::string_view text, std::size_t at) {
+  while (at < text.size() && text[at] != ' ') {
+    const std::size_t constant = ConstantLengthAt(text, at);
+    at += constant > 0 ? constant : 1;
+  }
+  return std::min(at, text.size());
+}
+
+}  // namespace
+
+std::size_t StatementCommentStart(std::string_view line) {
+  if (line.empty() || line[0] == '\'') return std::string_view::npos;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char ch = line[i];
+    if (ch == '"') {
+      const std::size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) return std::string_view::npos;
+      i = close;
+    } else if (ch == '\'') {
+      if (const std::size_t constant = ConstantLengthAt(line, i)) {
+        i += constant - 1;
+      } else if (OpensBinary(line, i)) {
+        const std::size_t close = line.find('\'', i + 1);
+        if (close == std::string_view::npos) return std::string_view::npos;
+        i = close;
+      } else {
+        return i;
+      }
+    }
+  }
+  return std::string_view::npos;
+}
+
+std::string TabsAsBlanks(std::string_view line) {
+  std::string out(line);
+  bool inText = false;
+  for (char& ch : out) {
+    if (ch == '"') inText = !inText;
+    else if (ch == '\t' && !inText) ch = ' ';
+  }
+  return out;
+}
+
 void SplitLine(std::string& line, LineTokenList& tokens) {
   std::string text;
   text.reserve(line.size());
@@ -59,21 +138,26 @@ void SplitLine(std::string& line, LineTokenList& tokens) {
   TokenizeStatementLine(line, tokens);
 }
 
-void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
+void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
   ClearTokens(tokens);
+  std::string_view text = line;
+  text = text.substr(0, StatementCommentStart(text));
+  TrimBlanks(text);
   std::size_t blank = text.find(' ');
-  if (blank == std::string::npos) {
+  if (blank == std::string_view::npos) {
     tokens[0] = text;
     return;
   }
-  tokens[0].assign(text, 0, blank);
-  std::string work = text.substr(SkipBlanks(text, blank));
+  tokens[0] = text.substr(0, blank);
+  std::string work(text.substr(SkipBlanks(text, blank)));
 
-  // Commas outside quoted stretches become blanks.
+  // Commas outside texts and character constants become blanks.
   for (std::size_t i = 0; i < work.size(); ++i) {
     if (work[i] == '"') {
       std::size_t close = work.find('"', i + 1);
       if (close != std::string::npos) i = close;
+    } else if (const std::size_t constant = ConstantLengthAt(work, i)) {
+      i += constant - 1;
     } else if (work[i] == ',') {
       work[i] = ' ';
     }
@@ -92,12 +176,12 @@ void TokenizeStatementLine(const std::string& text, LineTokenList& tokens) {
       p = close;
     } else {
       TrimBlanks(rest);
-      std::size_t b = rest.find(' ');
-      const std::string_view word = rest.substr(0, b);
+      const std::size_t end = WordEnd(rest, 0);
+      const std::string_view word = rest.substr(0, end);
       if (StartsComment(word)) return;
       tokens[t] = word;
-      if (b == std::string_view::npos) return;
-      p = b;
+      if (end >= rest.size()) return;
+      p = end;
     }
     rest = rest.substr(SkipBlanks(rest, p + 1));
   }

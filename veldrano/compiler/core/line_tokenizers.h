@@ -18,11 +18,22 @@ using LineTokenList = std::vector<std::string>;
 // and is no quoted constant ('A', '', 'AB'), which ends in a quote as well.
 bool StartsComment(std::string_view word);
 
+// Where the comment of a statement line begins (npos: nowhere): a quote
+// outside a double-quoted text that neither begins a character constant
+// (' ', ',', '"', ''', 'A', 'AB', '') where an operand may begin nor belongs
+// to a binary constant b'...'. A quote glued to a word begins one too
+// (RETURN'back, x = .5'five). A line that begins with a quote has none.
+std::size_t StatementCommentStart(std::string_view line);
+
+// The line with every tab outside a double-quoted text made a blank.
+std::string TabsAsBlanks(std::string_view line);
+
 // The compiler's tokenizer: words separated by blanks (tabs count as four
 // blanks), commas after the first word become blanks, a double-quoted text
-// that begins a word stays whole, operators stay attached to their words.
-// A comment after the first word ends the statement: it and the words after
-// it give no token (a line that begins with a quote is split like any other).
+// that begins a word stays whole and so does a character constant, operators
+// stay attached to their words. The comment (StatementCommentStart) and the
+// words after it give no token (a line that begins with a quote is split
+// like any other).
 void SplitLine(std::string& line, LineTokenList& tokens);
 
 // The compile driver's tokenizer for a line already trimmed of blanks: like

@@ -47,6 +47,25 @@ TEST(SplitLine, Cases) {
       {"x = b'101' 'bits", {"x", "=", "b'101'"}},
       {"x = ''' 'quote", {"x", "=", "'''"}},
       {"x = '' ' empty", {"x", "=", "''"}},
+      // A quote glued to a word begins a comment; one of b'...' does not.
+      {"INC n'two", {"INC", "n"}},
+      {"x = .65'A", {"x", "=", ".65"}},
+      {"RETURN'back", {"RETURN"}},
+      {"END SUB'end", {"END", "SUB"}},
+      {"DIM n AS BYTE'count, more", {"DIM", "n", "AS", "BYTE"}},
+      {"x = B'11'x", {"x", "=", "B'11'x"}},
+      {"done:'end", {"done:"}},
+      // A blank, comma, quote or ampersand between quotes is one character.
+      {"USART SEND \"A\" & ' ' & \"B\"", {"USART", "SEND", "\"A\"", "&", "' '", "&", "\"B\""}},
+      {"USART SEND ',' & \"C\"", {"USART", "SEND", "','", "&", "\"C\""}},
+      {"USART SEND '\"' & \"e,f\"", {"USART", "SEND", "'\"'", "&", "\"e,f\""}},
+      {"PRINT \"don't\" & ' ' & v", {"PRINT", "\"don't\"", "&", "' '", "&", "v"}},
+      {"USART SEND '&' & ''' & ','", {"USART", "SEND", "'&'", "&", "'''", "&", "','"}},
+      {"POKE 0x20, ','", {"POKE", "0x20", "','"}},
+      {"x = arr(' ')", {"x", "=", "arr(' ')"}},
+      {"c = ' ' ' a blank", {"c", "=", "' '"}},
+      // A word that looks like a constant stays one: the statement decides.
+      {"INC n 'one'", {"INC", "n", "'one'"}},
   };
   for (const auto& c : cases) {
     std::string line = c.line;
@@ -149,4 +168,10 @@ TEST(SplitAsmStatement, ACommentEndsTheStatementButNoQuoteOfAConstantOrText) {
     EXPECT_EQ(t[1], k.mnemonic) << k.text;
     EXPECT_EQ(t[2], k.operands) << k.text;
   }
+}
+
+TEST(TabsAsBlanks, EveryTabOutsideATextIsABlank) {
+  EXPECT_EQ(TabsAsBlanks("\tINC\tva\t' note"), " INC va ' note");
+  EXPECT_EQ(TabsAsBlanks("PRINT\t\"a\tb\"\t& v"), "PRINT \"a\tb\" & v");
+  EXPECT_EQ(TabsAsBlanks(""), "");
 }

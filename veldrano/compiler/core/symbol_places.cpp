@@ -1,6 +1,7 @@
 #include "veldrano/compiler/core/symbol_places.h"
 
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
@@ -15,6 +16,33 @@ std::optional<FoundRegister> FindBitPlace(Compiler& c, std::string_view name) {
   SymbolLookupContext lookup = c.Lookup();
   if (!FindBitSymbol(lookup, name, "")) return std::nullopt;
   return c.model.device.FoundRegister;
+}
+
+namespace {
+
+std::string ListedOrWritten(Compiler& c, const std::string& name) {
+  std::string listed = ListedSpelling(c.model.device, name);
+  return listed.empty() ? name : listed;
+}
+
+}  // namespace
+
+std::string DeclaredSpelling(Compiler& c, const std::string& name) {
+  if (name.empty() || IsLiteralConstant(name) || name[0] == '"') return name;
+  if (!IsArrayRef(name)) return ListedOrWritten(c, name);
+  const std::size_t open = name.find('(');
+  const std::size_t close = name.rfind(')');
+  if (close < open) return name;
+  const std::string index = name.substr(open + 1, close - open - 1);
+  return ListedOrWritten(c, name.substr(0, open)) + "(" + DeclaredSpelling(c, index) + name.substr(close);
+}
+
+void SpellNamesAsDeclared(Compiler& c, std::size_t first) {
+  auto& tokens = c.LineTokens();
+  for (std::size_t i = first; i < tokens.size(); ++i) {
+    if (tokens[i].empty() || tokens[i].back() == ':') continue;
+    tokens[i] = DeclaredSpelling(c, tokens[i]);
+  }
 }
 
 }  // namespace veldrano::compiler

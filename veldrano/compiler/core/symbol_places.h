@@ -2,6 +2,7 @@
 // Look-ups that return the place a name denotes rather than leaving it in the
 // device's FoundRegister for the caller to read back.
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "veldrano/project/device/device_records.h"
@@ -14,5 +15,16 @@ struct Compiler;
 std::optional<FoundRegister> FindRegisterPlace(Compiler& c, std::string_view name);
 // The register and bit a bit name denotes; nullopt when it denotes none.
 std::optional<FoundRegister> FindBitPlace(Compiler& c, std::string_view name);
+
+// The name as its declaration or the device spells it; of an element x(i)
+// the array's name and a named index. A name no symbol list holds comes back
+// as written.
+std::string DeclaredSpelling(Compiler& c, const std::string& name);
+
+// Writes the names of the statement in LineTokens from token `first` on as
+// declared, so that the generated program names each symbol as its
+// definition does: names are matched in any case, the assembler matches them
+// exactly. Labels (a word ending in ":") stay as written.
+void SpellNamesAsDeclared(Compiler& c, std::size_t first);
 
 }  // namespace veldrano::compiler

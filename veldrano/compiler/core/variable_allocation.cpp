@@ -215,6 +215,9 @@ bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
   const int bit = static_cast<int>(bitValue);
   if (!RegisterMap::InRange(bank, address, bit)) return false;
   RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
+  // A pin named before keeps that name beside the new one.
+  if (!cell.BitName.empty() && !vb::SameText(cell.BitName, cell.DeviceBitName))
+    cell.PinAliases.push_back(cell.BitName);
   cell.BitName = v.name;
   cell.HoldsBitVariables = true;
   AddSymbol(d, v.name, bank, address);

@@ -106,8 +106,10 @@ void CheckDim(StatementCheck& k) {
       k.TokenFirst(k.Tok(3), 44);
       return;
     }
-    const int16_t pin = k.StrictInt(k.Tok(4));
-    if (pin < 0 || pin > 7) k.TokenFirst(k.Tok(3), 44);
+    // A literal by its value (.3 is 3), any other text as a number.
+    const std::string& bit = k.Tok(4);
+    const std::optional<int> pin = StatementCheck::IsLiteral(bit) ? PinBitLiteral(bit) : k.StrictInt(bit);
+    if (!pin || *pin < 0 || *pin > 7) k.TokenFirst(k.Tok(3), 44);
   } else if (scalarType) {
     if (IsArrayRef(k.Tok(1))) {
       const std::optional<int32_t> bound = DeclaredBound(k.compiler(), k.Tok(1));
@@ -156,14 +158,14 @@ void CheckAssignment(StatementCheck& k) {
   const FeatureUse& use = k.records().FeatureUse;
   for (int i = 0; i <= 30; i += 2) {
     if (i >= 4 && !k.Empty(i - 1)) {
-      const std::string op = k.Tok(i - 1);
+      const std::string op = k.Upper(i - 1);
       if (op == "**") {
         if (use.UsesWordVariables || use.UsesLongVariables) k.TextOnly(97);
       } else if (OneOf(op, kArithmeticOperators)) {
         if (k.Empty(i)) k.TextOnly(6);
       } else {
         const double v = k.StrictNumber(op);
-        if (!(v == 0 || v == 1 || (v == 2 && k.Empty(i)))) k.TokenFirst(op, 40);
+        if (!(v == 0 || v == 1 || (v == 2 && k.Empty(i)))) k.TokenFirst(k.Tok(i - 1), 40);
       }
     }
     CheckAssignedOperand(k, i);

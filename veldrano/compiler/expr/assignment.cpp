@@ -82,12 +82,14 @@ void CompileAssignment(Compiler& c) {
     return;
   }
   // After a literal the byte index 2 is refused; after a register it passes.
-  if (!t3.empty() && (literal || !IsByteIndex(t3)) && !OneOf(kOperators, t3)) {
+  // Operators are words of the language: any case.
+  const std::string op = vb::UCase(t3);
+  if (!t3.empty() && (literal || !IsByteIndex(t3)) && !OneOf(kOperators, op)) {
     Report(c, t3 + LoadText(8));
     return;
   }
   if (!t3.empty() && !IsByteIndex(t3)) {
-    EmitArithmetic(c, t0, t2, t3, t4);
+    EmitArithmetic(c, t0, t2, op, t4);
     return;
   }
   DispatchMove(c, MoveOperands{t0, t2, t3}, literal);

@@ -61,6 +61,8 @@ void WriteBitAliases(Compiler& c) {
       for (int i = 0; i < kBitLimit; ++i) {
         const RegisterMapCell& bit = d.RegisterMap(b, a, i);
         if (!IsNamed(bit.BitName) || bit.BitDefined) continue;
+        for (const std::string& alias : bit.PinAliases)
+          c.out.Line("#Define    " + alias + "    " + byte.RegisterName + "," + std::to_string(i));
         c.out.Line("#Define    " + bit.BitName + "    " + byte.RegisterName + "," + std::to_string(i));
       }
     }

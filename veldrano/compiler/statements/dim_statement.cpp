@@ -67,6 +67,16 @@ bool IsDeclarableName(std::string_view token) {
   return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
+std::optional<int> PinBitLiteral(const std::string& text) {
+  if (!IsLiteralConstant(text) || !LiteralWellFormed(text)) return std::nullopt;
+  // Digits beyond 16 bits fail the conversion below.
+  auto hexToDec = [](const std::string& digits) -> long {
+    return digits.size() > 4 ? std::numeric_limits<long>::max() : std::stol(digits, nullptr, 16);
+  };
+  const std::optional<int16_t> value = ParseLiteralValue(text, hexToDec);
+  return value ? std::optional<int>(*value) : std::nullopt;
+}
+
 void CompileDim(Compiler& c) {
   const std::optional<int32_t> declared = DeclaredBound(c, c.Token(1));
   if (!declared) {
@@ -89,7 +99,10 @@ void CompileDim(Compiler& c) {
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
   // The statement keeps the declared name, as the later passes read it.
   c.Token(1) = name;
-  const VariableDeclaration declaration{name, type, bound, c.Token(3), c.Token(4)};
+  // A pin's bit is read by its value: .3 is bit 3.
+  const std::optional<int> pinBit = PinBitLiteral(c.Token(4));
+  const std::string bitText = pinBit ? std::to_string(*pinBit) : c.Token(4);
+  const VariableDeclaration declaration{name, type, bound, c.Token(3), bitText};
 
   const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)
                                                        : std::span<const Placement>(kArrayPlaces);

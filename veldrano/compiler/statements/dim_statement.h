@@ -19,6 +19,11 @@ std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name);
 // brackets at its end ("buf(15)"; the index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
 
+// The bit number a DIM of a pin writes after the register as a literal, read
+// by its value (.3, 0x3, b'11' are 3); nullopt for a malformed literal or no
+// literal (a plain number such as 3 is read as a number).
+std::optional<int> PinBitLiteral(const std::string& text);
+
 // Reads name, bound and type from LineTokens, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,
 // access RAM or banked RAM, an array in banked RAM or shared RAM, whichever

@@ -28,6 +28,7 @@ void CopyBits(RegisterMap& map, int fromBank, int toBank, int address) {
   for (int bit = 0; bit < kBitLimit; ++bit) {
     map(toBank, address, bit).BitName = map(fromBank, address, bit).BitName;
     map(toBank, address, bit).DeviceBitName = map(fromBank, address, bit).DeviceBitName;
+    map(toBank, address, bit).PinAliases = map(fromBank, address, bit).PinAliases;
     map(toBank, address, bit).BitDefined = map(fromBank, address, bit).BitDefined;
   }
 }

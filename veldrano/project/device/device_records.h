@@ -50,6 +50,7 @@ struct RegisterMapCell {
   bool HoldsBitVariables = false;
   std::string BitName;
   std::string DeviceBitName;  // BitName as the device gives it; a pin named by DIM keeps it
+  std::vector<std::string> PinAliases;  // the earlier DIM names of a pin that DIM named again
   std::string BitText2;       // bit name of the non-memory-mapped register
   bool IsWord = false;
   bool IsLong = false;

@@ -320,7 +320,10 @@ bool FindBit(SymbolLookupContext& context, std::string_view name, std::string_vi
 }  // namespace
 
 bool BitCalled(const RegisterMapCell& cell, std::string_view name) {
-  return vb::SameText(cell.BitName, name) || (!cell.DeviceBitName.empty() && vb::SameText(cell.DeviceBitName, name));
+  if (vb::SameText(cell.BitName, name) || (!cell.DeviceBitName.empty() && vb::SameText(cell.DeviceBitName, name)))
+    return true;
+  return std::any_of(cell.PinAliases.begin(), cell.PinAliases.end(),
+                     [&](const std::string& alias) { return vb::SameText(alias, name); });
 }
 
 bool FindBitSymbol(SymbolLookupContext& context, std::string_view name, std::string_view owner) {
@@ -376,6 +379,19 @@ bool ListsVariable(DeviceRecords& device, std::string_view name) {
 
 bool ListsDeviceSymbol(DeviceRecords& device, std::string_view name) {
   return ListsLine(device.SearchCache.device, device.DeviceSymbolList, name);
+}
+
+std::string ListedSpelling(DeviceRecords& device, std::string_view name) {
+  std::optional<std::size_t> lineFeed = SearchText(device).FindFramed(name);
+  if (!lineFeed) return std::string();
+  // Upper-casing keeps every position: the name stands at the same place of
+  // the lists as written.
+  const std::string& first = device.DeviceSymbolList.str();
+  const std::string& second = device.VariableSymbolList.str();
+  const std::size_t at = *lineFeed + 1;
+  if (at + name.size() <= first.size()) return first.substr(at, name.size());
+  if (at >= first.size()) return second.substr(at - first.size(), name.size());
+  return (first + second).substr(at, name.size());  // a name across the join
 }
 
 bool FindConfigField(DeviceRecords& device, std::string_view name) {

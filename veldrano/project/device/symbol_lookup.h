@@ -45,6 +45,10 @@ bool FindConfigField(DeviceRecords& device, std::string_view name);
 bool ListsPinFunction(DeviceRecords& device, std::string_view name);
 bool ListsVariable(DeviceRecords& device, std::string_view name);
 bool ListsDeviceSymbol(DeviceRecords& device, std::string_view name);
+// The spelling of the name as the symbol lists hold it (the device's or the
+// declaration's), for the first line that equals it case-blind; empty when
+// no line does.
+std::string ListedSpelling(DeviceRecords& device, std::string_view name);
 // The array's name for an element name; posts the element diagnostics.
 std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view elementName);
 bool IsWordVariable(SymbolLookupContext& context, std::string_view name);
