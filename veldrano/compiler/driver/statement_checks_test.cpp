@@ -193,7 +193,8 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a 1 b", {}},
       {"x = l 2", {}},
       {"x = a 2 b", {At("2 Operating not managed")}},
-      {"x = a xor b", {At(" Generic error not managed")}},
+      {"x = a xor b", {}},
+      {"x = a mod b", {At(" Generic error not managed")}},
   });
   k.m().compiler.FeatureUse.UsesWordVariables = true;
   EXPECT_EQ(k.Check("x = a ** b"), Lines{At("Operating \"* * \" admitted only in projects with varying byte only")});

@@ -134,7 +134,7 @@ TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
       {"b = .5 2", "12 - 2 Error of syntax"},
       {"l = .5 2", "12 - 2 Error of syntax"},
       {"b = b2 % w", "12 - % Error of syntax"},
-      {"b = b2 xor w", "12 - xor Error of syntax"},
+      {"b = b2 mod w", "12 - mod Error of syntax"},
   };
   x.c().CurrentLine = 12;
   for (const auto& [statement, message] : cases) {

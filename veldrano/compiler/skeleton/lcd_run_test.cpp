@@ -183,6 +183,14 @@ TEST_P(LcdCommandRun, NumbersCursorDisplayAndShiftCommands) {
   EXPECT_EQ(lcd_.WritesWhileBusy(), 0);
 }
 
+// A blank, a comma, quotes and an ampersand as character constants are items
+// of the list like any other; a comma in a later text stays a comma.
+TEST_P(LcdCommandRun, CharacterConstantsOfAnyCharacterInAPrintList) {
+  const Lines source = {"\tPRINT \"don't\" & ' ' & ',' & '\"' & '&' & ''' & \"e,f\"'shown", "shown:", "GOTO shown"};
+  ASSERT_TRUE(Start(source, "LABEL_shown"));
+  EXPECT_EQ(Shown(), (Lines{"don't ,\"&'e,f", "", "", ""}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Buses, LcdCommandRun,
                          ::testing::Values(LcdCase{"16F877A", Bus::HighNibble, true},
                                            LcdCase{"18F452", Bus::LowNibble, false},

@@ -3,6 +3,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 
 namespace veldrano::compiler {
@@ -44,6 +45,8 @@ bool StringFitsCounter(Compiler& c, const std::string& characters) {
 }
 
 std::string ConstantItemOperand(const std::string& item) {
+  if (item.size() == 3 && item.front() == '\'' && item.back() == '\'')
+    if (const char* number = CharacterAsNumber(item[1])) return number;
   const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
   return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
 }

@@ -30,7 +30,8 @@ std::string StringCharacters(const std::string& item);
 bool StringFitsCounter(Compiler& c, const std::string& characters);
 
 // The movlw operand of a constant item: a binary literal gets its closing
-// quote when it lacks one.
+// quote when it lacks one; a character the assembler does not take between
+// quotes (an apostrophe) is written as its number.
 std::string ConstantItemOperand(const std::string& item);
 
 // W := each byte of a variable item, the most significant first (three of a
