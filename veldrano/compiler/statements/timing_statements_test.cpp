@@ -356,9 +356,11 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
   const Lines loop(at + 4, lines.end());
   ASSERT_GE(loop.size(), 13u);
   EXPECT_EQ(Lines(loop.begin() + 2, loop.begin() + 6),
-            (Lines{"        call    " + lines[1], "        decf    WREG3,1", "        skpnz", "        decf    WREG4,1"}));
+            (Lines{"        call    " + lines[1], "        decf    WREG3,1", "        skpnz",
+                   "        decf    WREG4,1"}));
   EXPECT_EQ(Lines(loop.end() - 4, loop.end()),
-            (Lines{"        movf    WREG3,0", "        iorwf   WREG4,0", "        skpz", "        goto    " + loop[0]}));
+            (Lines{"        movf    WREG3,0", "        iorwf   WREG4,0", "        skpz",
+                   "        goto    " + loop[0]}));
   // 65536 periods, the longest: 256 runs of 256.
   const Lines longest = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "65536999"); });
   const auto cleared = std::find(longest.begin(), longest.end(), "        clrf    WREG4");

@@ -185,15 +185,23 @@ class Checker {
     const RegisterWrite w = WrittenRegister(t_.core, m, item.operands);
     const bool bitWrite = w.kind == WriteKind::BitSet || w.kind == WriteKind::BitClear;
     if (ChangesDataBank(t_.deviceName, m, item.operands)) {
-      if (m == "CLRF") s.banks = Only(0);
-      else if (!Wide() && bitWrite && (w.bit == 5 || w.bit == 6)) s.banks = WithBit(s.banks, w.bit - 5, w.kind == WriteKind::BitSet);
-      else s.banks = kUnknown;
+      if (m == "CLRF") {
+        s.banks = Only(0);
+      } else if (!Wide() && bitWrite && (w.bit == 5 || w.bit == 6)) {
+        s.banks = WithBit(s.banks, w.bit - 5, w.kind == WriteKind::BitSet);
+      } else {
+        s.banks = kUnknown;
+      }
       return s;
     }
     if (w.kind != WriteKind::None && w.name == "PCLATH") {
-      if (m == "CLRF") s.pages = Only(0);
-      else if (bitWrite && (w.bit == 3 || w.bit == 4)) s.pages = WithBit(s.pages, w.bit - 3, w.kind == WriteKind::BitSet);
-      else if (!bitWrite || w.bit < 0) s.pages = kUnknown;
+      if (m == "CLRF") {
+        s.pages = Only(0);
+      } else if (bitWrite && (w.bit == 3 || w.bit == 4)) {
+        s.pages = WithBit(s.pages, w.bit - 3, w.kind == WriteKind::BitSet);
+      } else if (!bitWrite || w.bit < 0) {
+        s.pages = kUnknown;  // a whole write, or a bit the check cannot read
+      }
     }
     return s;
   }

@@ -1,12 +1,12 @@
 #include "veldrano/compiler/verify/program_items.h"
 
-#include "veldrano/compiler/core/instruction_table.h"
-
 #include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
+
+#include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {
 namespace {
