@@ -224,6 +224,31 @@ void ShowAt(MainWindow& window, QSize size, const std::string& name) {
   SaveScreen(QString("%1_%2").arg(QString::fromStdString(name)).arg(size.width()));
 }
 
+// A failed assembly never reads as a good build: the build stopped (no
+// figure, no colour, and the list says nothing was built), or the error file
+// listed the failure as an error and the summary counts it in red.
+void ExpectFailedAssembly(MainWindow& window, const std::vector<std::string>& lines, const std::string& name) {
+  SummaryBar& summary = *window.Summary();
+  const auto colour = [&summary](int row, int column) { return summary.summaryGrid->item(row, column)->background().color(); };
+  if (window.ActivityCell().rfind("Build stopped at ", 0) == 0) {
+    for (int r : {1, 2}) {
+      for (int column : {2, 5, 6, 7}) {
+        EXPECT_EQ(summary.Cell(r, column), "") << name << " " << r << "," << column;
+        if (column >= 5) EXPECT_EQ(colour(r, column), QColor(Qt::white)) << name << " " << r << "," << column;
+      }
+    }
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "HALVOREN failed (exit code 1) and listed no error: nothing was built."),
+              lines.end())
+        << name;
+  } else {
+    EXPECT_NE(summary.Cell(1, 5), "0") << name << ": " << window.ActivityCell();
+    EXPECT_EQ(colour(1, 5), QColor(0xFF, 0x80, 0x80)) << name;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("Error[", 0) == 0; }))
+        << name;
+  }
+}
+
 // BASIC lines that define macros through ASM lines, each calling the one
 // below it eight times: their expansion runs past the assembler's limit.
 std::string MacroFloodProgram() {
@@ -236,10 +261,10 @@ std::string MacroFloodProgram() {
   return text + "ASM m7\r\nx = .1\r\n";
 }
 
-// An assembly that fails on its own (exit status 1) without an error line in
-// its error file: the build stopped, no figure and no colour in the summary,
-// what Halvoren printed in the assembler list, and no image.
-TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
+// An assembly that fails on its own (exit status 1): what Halvoren printed in
+// the assembler list, no image, and a failed build in the summary (stopped
+// when the error file lists no error line).
+TEST(BuildAllTest, AnAssemblyThatFailsOnItsOwnShowsWhyAndNoFigureOfASuccess) {
   const std::string good = "DIM x AS BYTE\r\nx = .1\r\n";
   const struct {
     const char* name;
@@ -289,25 +314,11 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
     if (!row.failing.empty()) f.editors->OpenBasicEditorWindow()->editor->SetText(row.failing);
     f.window->ToolbarClick(7);
     for (const auto& box : f.messages.shown) ADD_FAILURE() << row.name << ": " << box.text;
-    SummaryBar& summary = *f.window->Summary();
-    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << row.name << ": " << f.window->ActivityCell();
-    for (int r : {1, 2}) {
-      for (int column : {2, 5, 6, 7}) {
-        EXPECT_EQ(summary.Cell(r, column), "") << row.name << " " << r << "," << column;
-        if (column >= 5) {
-          EXPECT_EQ(summary.summaryGrid->item(r, column)->background().color(), QColor(Qt::white))
-              << row.name << " " << r << "," << column;
-        }
-      }
-    }
     OutputForm& output = f.window->Tools().Output().Form();
     EXPECT_TRUE(output.panels[kAssemblerPanel]->Expanded()) << row.name;
     const std::vector<std::string> lines = ListLines(output.lists[kAssemblerPanel]);
     EXPECT_NE(std::find(lines.begin(), lines.end(), row.printed), lines.end()) << row.name;
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "HALVOREN failed (exit code 1) and listed no error: nothing was built."),
-              lines.end())
-        << row.name;
+    ExpectFailedAssembly(*f.window, lines, row.name);
     EXPECT_FALSE(Exists(hex)) << row.name;
     for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
       ShowAt(*f.window, size, std::string("summary_failed_") + row.name);
@@ -317,7 +328,7 @@ TEST(BuildAllTest, AnAssemblyThatFailsWithoutAnErrorLineStopsTheBuild) {
 
 // The user's files under the outputs' names: one the program includes, and
 // an empty folder. Build all keeps each as it was and fails with the
-// assembler's refusal, shown as a stopped build.
+// assembler's refusal in the output window, shown as a failed build.
 TEST(BuildAllTest, NoFileTheSourceReadsAndNoFolderIsRemovedUnderAnOutputName) {
   const std::string notes = "; the user's notes\r\n";
   const struct {
@@ -353,8 +364,8 @@ TEST(BuildAllTest, NoFileTheSourceReadsAndNoFolderIsRemovedUnderAnOutputName) {
     } else {
       EXPECT_TRUE(std::filesystem::is_directory(kept)) << row.output;
     }
-    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << row.output << ": " << f.window->ActivityCell();
     const std::vector<std::string> lines = ListLines(f.window->Tools().Output().Form().lists[kAssemblerPanel]);
+    ExpectFailedAssembly(*f.window, lines, row.output);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&row](const std::string& line) {
       return line.find(row.refusal) != std::string::npos;
     })) << row.output;
@@ -390,7 +401,13 @@ TEST(BuildAllTest, SaveKeepsTheLastBuildsFiguresInTheSummary) {
       {"GOOD", "DIM x AS BYTE\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "0"}}},
       {"ASMERROR", "DIM x AS BYTE\r\nASM goto nowhere\r\nx = .1\r\n", [](AppFixture&) {}, {{{1, 5}, "1"}}},
       {"STOPPED", "DIM x AS BYTE\r\nx = .1\r\n",
-       [](AppFixture& f) { std::filesystem::create_directory(f.folder / "STOPPED.LST"); }, {{{1, 5}, ""}, {{2, 3}, ""}}},
+       [](AppFixture& f) {
+         std::filesystem::remove(f.programFolder / "halvoren");
+         std::filesystem::copy_file(std::filesystem::path(VELDRANO_SOURCE_DIR) /
+                                        "veldrano/ui/main/tests/fixtures/halvoren_disk_full_standin.sh",
+                                    f.programFolder / "halvoren");
+       },
+       {{{1, 5}, ""}, {{2, 3}, ""}}},
   };
   for (const auto& row : rows) {
     AppFixture f(std::string("save_after_build_") + row.name);
