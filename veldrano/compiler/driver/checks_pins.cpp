@@ -18,32 +18,13 @@ void CheckCursor(StatementCheck& k) {
 void CheckRotate(StatementCheck& k) {
   const std::string target = k.Upper(1);
   if (target == "LCD" || target == "CURSOR") {
-    CheckLcdPrint(k);
+    CheckLcdRotate(k);
     return;
   }
   CheckNot(k);
   const std::string direction = k.Upper(2);
   if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
     k.TokenFirst(k.Tok(2), 54);
-}
-
-void CheckReverse(StatementCheck& k) {
-  bool noTris = false;
-  WalkItemList(k, 1, [&k, &noTris](int i) {
-    if (noTris) return;
-    if (k.IsBit(k.Tok(i))) {
-      const std::string holder = k.FoundBitHolder();
-      const std::string prefix = vb::UCase(vb::Left(holder, 4));
-      if (prefix == "PORT" || prefix == "GPIO") {
-        const bool tris = k.IsRegister("TRIS" + vb::Right(holder, 1));
-        if (tris || k.IsRegister("TRISIO")) return;
-        k.TextOnly(74);
-        noTris = true;
-        return;
-      }
-    }
-    k.TokenFirst(k.Tok(i), 68);
-  });
 }
 
 void CheckInput(StatementCheck& k) {
@@ -75,7 +56,6 @@ void CheckPulse(StatementCheck& k) {
 
 void CheckDisplay(StatementCheck& k) {
   if (k.model().DisplaySettings.DispEnable == 0) k.TokenFirst(k.Tok(0), 19);
-  CheckItemList(k, 1);
 }
 
 }  // namespace veldrano::compiler

@@ -25,7 +25,7 @@ TEST(PeripheralChecks, UsartSetUpAndItems) {
       {"USART SEND x y", {At("y Non valid value attended  '&'")}},
       {"USART SEND q", {At("q" + kUndefined)}},
       {"USART SEND \"AB\" x", {At("x Non valid value attended  '&'")}},
-      {"usart receive", {At(kUndefined)}},
+      {"usart receive", {At(" Parameter or variable lacking")}},
       {"USART TRANSMIT x", {At("TRANSMIT Error of syntax")}},
   });
 }
@@ -53,7 +53,7 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().OWire = {"PORTB,0", true};
   ExpectChecks(k, {
       {"OWRESET", {}},
-      {"OWIN x y .5", {}},
+      {"OWIN x y w", {}},
       {"DS1820IN x flag", {}},
       {"DS1820IN x PORTB", {At(" Erred definition for the variable PORTB")}},
   });
@@ -91,7 +91,7 @@ TEST(PeripheralChecks, CharacterLcd) {
       {"PRINT x y", {At("y Non valid value attended  '&'")}},
       {"LOCATE 5, 0", {At("5 Non valid value of line")}},
       {"LOCATE 1, 256", {At("256 Non valid value of column")}},
-      {"LOCATE row, col", {}},
+      {"LOCATE row, col", {At("row  Value not managed"), At("col  Value not managed")}},
       {"ROTATE LCD LEFT", {}},
       {"ROTATE CURSOR UP", {At("UP  Value not managed")}},
   });
