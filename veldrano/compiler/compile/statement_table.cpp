@@ -78,7 +78,7 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, c.Token(1), c.Token(2)); }
+void Count(Compiler& c) { EmitCount(c, NumberOperandText(c.Token(1)), c.Token(2)); }
 void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), NumberOperandText(c.Token(2))); }
 void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
 void Motor(Compiler& c) {
@@ -233,6 +233,8 @@ int GlcdReads(StatementCheck& k) {
 int64_t LargestOfBytes(int bytes) { return (int64_t{1} << (8 * std::clamp(bytes, 1, 3))) - 1; }
 // OWOUT sends one byte: of a wider literal only with the byte's number.
 int64_t OneWireLargest(StatementCheck& k) { return LargestOfBytes(k.Empty(2) ? 1 : 3); }
+// PULSEOUT counts the length down in WREG3.
+int64_t PulseLengthLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG3")); }
 // COD53200 sends what REG53200 holds.
 int64_t CodecLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("REG53200")); }
 // An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
@@ -240,9 +242,12 @@ int64_t I2cAddressLargest(StatementCheck& k) { return LargestOfBytes(k.VariableB
 // A PWM duty has ten bits at most; the emitter refuses more than the
 // resolution of the set-up gives.
 constexpr int64_t kLargestDuty = 1023;
+// VOUT takes the low four bits of any literal.
+constexpr int64_t kLargestLiteral = 0xFFFFFF;
 constexpr int64_t kLargestFrequency = INT32_MAX;
 constexpr int kNoValidNumber = 7;
 constexpr int kNotZeroOrOne = 9;
+constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
 
@@ -261,8 +266,8 @@ StatementRow Row(std::vector<std::string_view> keywords, Checker check, Statemen
 
 // A row whose emitter is followed by the label and assignment tests.
 StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit,
-                          TokenReads reads = {}) {
-  StatementRow row = Row(std::move(keywords), check, emit, reads);
+                          TokenReads reads = {}, std::vector<OperandForm> operands = {}) {
+  StatementRow row = Row(std::move(keywords), check, emit, reads, std::move(operands));
   row.thenFallBack = true;
   return row;
 }
@@ -282,7 +287,7 @@ std::vector<StatementRow> BuildTable() {
                {{"SEND", CheckHid, TranslateHidStatement, kReadsAll},
                 {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll},
                 {"", CheckHid, TranslateHidStatement, 2}}),
-      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd, 2),
+      ThenFallBack({"rnd"}, nullptr, EmitRnd, 2, Always({WrittenAt(1)})),
       Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement, GlcdReads),
       OnToken1({"matrix"},
                {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells},
@@ -299,8 +304,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
       Row({"rc5in"}, CheckRc5, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
       Row({"rc5out"}, CheckRc5, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
-      Row({"inc"}, CheckIncDec, Inc, 2),
-      Row({"dec"}, CheckIncDec, Dec, 2),
+      Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
+      Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
       Row({"pause"}, CheckPause, Pause, 2),
       Row({"input"}, CheckInput, KeypadInput, 3, Always({ByteOfAt(2, 1)})),
@@ -310,18 +315,18 @@ std::vector<StatementRow> BuildTable() {
                {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
                 {"TIMER", CheckTimer, OnTimer, kReadsAll},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
-                {"", CheckBitVariableOperand, BitOn, 2}}),
+                {"", nullptr, BitOn, 2, Always({BitAt(1)})}}),
       OnToken1({"off"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
-                {"", CheckBitVariableOperand, BitOff, 2}}),
+                {"", nullptr, BitOff, 2, Always({BitAt(1)})}}),
       OnToken1({"rotate"},
-               {{"LCD", CheckRotate, EmitLcdStatement, 3},
-                {"CURSOR", CheckRotate, EmitLcdStatement, 3},
-                {"", CheckRotate, Rotate, 3}}),
-      Row({"print"}, CheckLcdEnabled, EmitLcdStatement, kReadsAll, Always({ValuesFrom(1, 255)})),
+               {{"LCD", CheckLcdRotate, EmitLcdStatement, 3},
+                {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3},
+                {"", CheckRotate, Rotate, 3, Always({WrittenAt(1)})}}),
+      Row({"print"}, CheckLcdEnabled, EmitLcdStatement, kReadsAll, Always({PrintValuesFrom(1, 255)})),
       Row({"locate"}, CheckLcdEnabled, EmitLcdStatement, 3,
-          Always({NumberAt(1, 1, 4, kLineNotValid), NumberAt(2, 0, 255, kColumnNotValid)})),
+          Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
       Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement, 1),
       Row({"cursor"}, CheckCursor, EmitLcdStatement, 3),
       Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),
@@ -351,7 +356,7 @@ std::vector<StatementRow> BuildTable() {
                 {"", CheckUsart, nullptr, kReadsAll}}),
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
-      ThenFallBack({"not"}, CheckNot, Not, 2),
+      ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
       Row({"displayex"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
       Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
@@ -371,17 +376,17 @@ std::vector<StatementRow> BuildTable() {
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2),
       Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
           Always({ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
-      Row({"pulsein"}, CheckPulse, PulseIn, 4),
-      Row({"pulseout"}, CheckPulse, PulseOut, 4),
-      Row({"count"}, CheckCount, Count, 3),
+      Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({BitAt(1), WrittenAt(3)})),
+      Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({BitAt(1), ValueAt(3, PulseLengthLargest)})),
+      Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber)})),
       Row({"get"}, CheckGetPut, EmitGetPut, 4,
           {{I2cForm, {ValueAt(1, I2cAddressLargest), WrittenAt(2), ByteOfAt(3, 2)}}, {nullptr, {WrittenAt(2)}}}),
       Row({"put"}, CheckGetPut, EmitGetPut, 4,
           {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}}, {nullptr, {ValueAt(2, 255)}}}),
-      Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, 15)})),
+      Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
       Row({"vouton", "voutoff"}, CheckVout, Vout, 1),
       Row({"displaybcd"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
-      Row({"toggle"}, CheckToggle, Toggle, 2),
+      Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor, MotorReads),
   };
 }

@@ -16,12 +16,6 @@ void CheckCursor(StatementCheck& k) {
 }
 
 void CheckRotate(StatementCheck& k) {
-  const std::string target = k.Upper(1);
-  if (target == "LCD" || target == "CURSOR") {
-    CheckLcdRotate(k);
-    return;
-  }
-  CheckNot(k);
   const std::string direction = k.Upper(2);
   if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
     k.TokenFirst(k.Tok(2), 54);
@@ -43,15 +37,9 @@ void CheckInput(StatementCheck& k) {
   if (k.model().KeypadSettings.CommRet[16].empty()) k.TextOnly(75);
 }
 
-void CheckToggle(StatementCheck& k) { CheckBitVariableOperand(k); }
-
+// The level of PULSEIN and PULSEOUT.
 void CheckPulse(StatementCheck& k) {
-  CheckBitVariableOperand(k);
-  if (!ZeroOrOne(k.Tok(2))) {
-    k.TextOnly(9);
-    return;
-  }
-  if (!StatementCheck::IsLiteral(k.Tok(3)) && !k.IsDeviceReg(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
+  if (!ZeroOrOne(k.Tok(2))) k.TextOnly(9);
 }
 
 void CheckDisplay(StatementCheck& k) {

@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/driver/checks_common.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -47,10 +48,11 @@ bool Refuse(StatementCheck& k, const std::string& token, int text) {
   return false;
 }
 
-bool ReadNumber(StatementCheck& k, const std::string& token, int64_t low, int64_t high, int rangeText) {
+bool ReadNumber(StatementCheck& k, const std::string& token, int64_t low, int64_t high, int rangeText,
+                int wordText = kNumberNotTaken) {
   if (MalformedLiteral(token)) return Refuse(k, token, kNotValid);
   const std::optional<int64_t> value = NumberOperandValue(token);
-  if (!value) return Refuse(k, token, kNumberNotTaken);
+  if (!value) return Refuse(k, token, wordText);
   if (*value < low || *value > high) return Refuse(k, token, rangeText);
   return true;
 }
@@ -148,7 +150,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o) {
     return Refuse(k, token, kSyntax);
   switch (o.kind) {
     case OperandKind::Number:
-      return ReadNumber(k, token, o.low, o.high, o.rangeText);
+      return ReadNumber(k, token, o.low, o.high, o.rangeText, o.wordText);
     case OperandKind::Value:
       return ReadValue(k, token, Largest(k, o));
     case OperandKind::Written:
@@ -164,9 +166,13 @@ bool ReadOperand(StatementCheck& k, const Operand& o) {
       return k.IsBit(token) ? true : Refuse(k, token, kBitNotDefined);
     case OperandKind::Label:
       return true;
-    case OperandKind::Values: {
+    case OperandKind::Values:
+    case OperandKind::PrintValues: {
       const int64_t largest = Largest(k, o);
-      return ReadJoined(k, o.token, [&k, largest](const std::string& item) { return ReadItem(k, item, largest); });
+      const bool closeBinary = o.kind == OperandKind::PrintValues;
+      return ReadJoined(k, o.token, [&k, largest, closeBinary](const std::string& item) {
+        return ReadItem(k, closeBinary ? ConstantItemOperand(item) : item, largest);
+      });
     }
     case OperandKind::Pins: {
       bool noTris = false;

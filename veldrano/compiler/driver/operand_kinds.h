@@ -21,6 +21,7 @@ enum class OperandKind {
   Bit,          // a bit or a bit variable
   Label,        // the name of a label
   Values,       // values and strings in double quotes joined by "&"
+  PrintValues,  // the same, where a binary literal may lack its closing quote
   Pins,         // port pins joined by "&"
 };
 
@@ -35,13 +36,15 @@ struct Operand {
   int rangeText = 62;             // posted with a value outside low..high
   OperandLimit limit = nullptr;   // in place of `high`
   bool optional = false;          // an empty token is left alone; a word is one too many
+  int wordText = 54;              // Number: posted with a token that is no number
 };
 
 constexpr int kValueOutOfRange = 62;
 constexpr int kNumberNotTaken = 54;
 
-constexpr Operand NumberAt(int token, int64_t low, int64_t high, int rangeText = kNumberNotTaken) {
-  return {token, OperandKind::Number, low, high, rangeText};
+constexpr Operand NumberAt(int token, int64_t low, int64_t high, int rangeText = kNumberNotTaken,
+                           int wordText = kNumberNotTaken) {
+  return {token, OperandKind::Number, low, high, rangeText, nullptr, false, wordText};
 }
 constexpr Operand OptionalNumberAt(int token, int64_t low, int64_t high, int rangeText = kNumberNotTaken) {
   Operand o = NumberAt(token, low, high, rangeText);
@@ -60,6 +63,7 @@ constexpr Operand ByteOfAt(int token, int of) {
 constexpr Operand BitAt(int token) { return {token, OperandKind::Bit}; }
 constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }
 constexpr Operand ValuesFrom(int token, int64_t largest) { return {token, OperandKind::Values, 0, largest}; }
+constexpr Operand PrintValuesFrom(int token, int64_t largest) { return {token, OperandKind::PrintValues, 0, largest}; }
 constexpr Operand PinsFrom(int token) { return {token, OperandKind::Pins}; }
 
 // The operands of one form of a statement; `applies` picks the form where the

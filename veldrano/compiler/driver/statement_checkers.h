@@ -25,8 +25,6 @@ void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
 void CheckSleep(StatementCheck& k);
-void CheckIncDec(StatementCheck& k);  // also RND and NOT
-void CheckNot(StatementCheck& k);
 
 // USART, 1-Wire, RC5, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);
@@ -56,7 +54,6 @@ void CheckCount(StatementCheck& k);
 void CheckCursor(StatementCheck& k);
 void CheckRotate(StatementCheck& k);
 void CheckInput(StatementCheck& k);
-void CheckToggle(StatementCheck& k);
 void CheckPulse(StatementCheck& k);
 void CheckDisplay(StatementCheck& k);
 

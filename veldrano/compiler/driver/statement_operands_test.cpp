@@ -63,6 +63,7 @@ TEST(OperandKinds, NumbersAreReadByTheirValue) {
         {"LOCATE .2 0x5", {}},
         {"LOCATE 1 'A'", {}},
         {"LOCATE 1 col", {At("col" + kNotManaged)}},
+        {"LOCATE row 1", {At("rowNumber Of the \"Line\" not supported")}},
         {"LOCATE 1 .", {At("." + kNotValid)}},
         {"LOCATE 1", {At(kLacking)}},
         {"LOCATE 0 1", {At("0 Non valid value of line")}},
@@ -153,8 +154,7 @@ TEST(OperandKinds, ABitWhereAByteGoesIsRefused) {
   }
   CheckFixture k;  // CVRCON: VOUT only on the 16F877A
   EXPECT_EQ(k.Check("VOUT flag"), Lines{At("flag" + kUndefined)});
-  EXPECT_EQ(k.Check("VOUT .16"), Lines{At(".16" + kOverflow)});
-  EXPECT_EQ(k.Check("VOUT 0xF"), Lines{});
+  EXPECT_EQ(k.Check("VOUT .26"), Lines{});  // its low four bits
 }
 
 TEST(OperandKinds, AMissingOperandOrAnEmptyListIsCounted) {
@@ -183,7 +183,8 @@ TEST(OperandKinds, AMissingOperandOrAnEmptyListIsCounted) {
         {"PRINT b''", {At("b''" + kNotValid)}},
         {"PRINT .5x", {At(".5x" + kNotValid)}},
         {"PRINT ''", {At("''" + kNotValid)}},
-        {"PRINT \"Hi\" & x & .13", {}},
+        {"PRINT \"Hi\" & x & .13 & B'0101", {}},
+        {"USART SEND B'0101", {At("B'0101" + kNotValid)}},
         {"REVERSE RB4 & RB5", {}},
     });
   }

@@ -79,8 +79,8 @@ TEST_P(OperandValuesRun, LocateMovesToTheColumnTheLiteralNames) {
 }
 
 TEST_P(OperandValuesRun, OwOutSendsTheByteTheLiteralNames) {
-  const Lines source = {"DIM wd AS WORD", "wd = 0x1234", "OWRESET", "OWOUT wd, .1", "OWOUT wd, 0x0", "OWOUT 'A'",
-                        "done:", "GOTO done"};
+  const Lines source = {"DIM wd AS WORD", "wd = 0x1234",   "OWRESET", "OWOUT .204", "OWOUT wd, .1",
+                        "OWOUT wd, 0x0",  "OWOUT 'A'", "done:",   "GOTO done"};
   qorsim::BasicProgram p = Build(source, "owout", [](veldrano::ProjectModel& m) {
     m.OWire.Enable = true;
     m.OWire.DQpin = "PORTB,3";
@@ -90,7 +90,7 @@ TEST_P(OperandValuesRun, OwOutSendsTheByteTheLiteralNames) {
   p.sim->Attach(sensor);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
   EXPECT_EQ(sensor.Faults(), Lines{});
-  EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0x12, 0x34, 'A'}));
+  EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x12, 0x34, 'A'}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OperandValuesRun, ::testing::Values("16F877A", "18F452"));
