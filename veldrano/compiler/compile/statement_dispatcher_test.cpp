@@ -33,6 +33,31 @@ TEST(StatementTable, HasTheSeventyRowsWithUniqueKeywords) {
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
 }
 
+// Each operand stands in a token the statement reads, once per form, and a
+// byte number names a value or a written variable of its own form.
+TEST(StatementTable, OperandsAreReadTokensAndByteNumbersNameAnOperand) {
+  CheckFixture k;
+  StatementCheck check(k.c());
+  for (const StatementRow& row : StatementTable()) {
+    for (const StatementCase& sub : row.cases) {
+      for (const OperandForm& form : sub.operands) {
+        std::set<int> tokens;
+        for (const Operand& o : form.operands) {
+          EXPECT_TRUE(tokens.insert(o.token).second) << row.keywords[0] << " token " << o.token;
+          EXPECT_GE(o.token, 1) << row.keywords[0];
+          if (sub.reads.Of(check) != kReadsAll && !form.applies) EXPECT_LT(o.token, sub.reads.Of(check)) << row.keywords[0];
+          if (o.kind != OperandKind::ByteOf) continue;
+          bool named = false;
+          for (const Operand& other : form.operands)
+            named = named || (other.token == o.low && other.token < o.token &&
+                              (other.kind == OperandKind::Value || other.kind == OperandKind::Written));
+          EXPECT_TRUE(named) << row.keywords[0] << " token " << o.token;
+        }
+      }
+    }
+  }
+}
+
 TEST(CompileStatement, NotIsRewrittenAsXorIntoTheOperand) {
   CheckFixture f;
   ASSERT_TRUE(f.loaded);

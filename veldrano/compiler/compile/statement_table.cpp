@@ -308,7 +308,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
       Row({"pause"}, CheckPause, Pause, 2),
-      Row({"input"}, CheckInput, KeypadInput, 3, Always({ByteOfAt(2, 1)})),
+      Row({"input"}, CheckInput, KeypadInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},

@@ -21,13 +21,8 @@ void CheckRotate(StatementCheck& k) {
     k.TokenFirst(k.Tok(2), 54);
 }
 
+// The keypad's rows, columns and return code are set up.
 void CheckInput(StatementCheck& k) {
-  CheckOperandDefined(k, 1);
-  if (k.Empty(1) || StatementCheck::IsLiteral(k.Tok(1))) {
-    k.TokenFirst(k.Tok(1), 6);
-    return;
-  }
-  if (k.IsBit(k.Tok(1))) k.TextOnly(26);
   const auto& lines = k.model().KeypadSettings.Cek6;
   bool first = false, second = false;
   for (int i = 0; i < 4; ++i) first = first || lines[static_cast<std::size_t>(i)] != 0;

@@ -195,12 +195,9 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"PULSEOUT RB0 1 flag", {At("flag" + kUndefined)}},
       {"PULSEIN RB0 0 x", {}},
       {"PULSEIN RB0 0 q", {At("q" + kUndefined)}},
-      {"INPUT .5", {At(".5" + kUndefined)}},
-      {"INPUT", {At(kUndefined), At(kUndefined)}},
       {"INPUT flag",
-       {At("Command not admitted for varying Bit"), At(" Any active connection for the keyboard"),
-        At(" Any active connection for the keyboard"),
-        At(" Code ASCI of return to empty for INPUT not valorized")}},
+       {At(" Any active connection for the keyboard"), At(" Any active connection for the keyboard"),
+        At(" Code ASCI of return to empty for INPUT not valorized"), At("flag" + kUndefined)}},
       {"DISPLAYEX \"AB\" x",
        {At("DISPLAYEX Erred configuration of the peripheral one"), At("x Non valid value attended  '&'")}},
   });
@@ -209,6 +206,8 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   k.m().DisplaySettings.DispEnable = 1;
   ExpectChecks(k, {
       {"INPUT x", {}},
+      {"INPUT .5", {At(".5" + kUndefined)}},
+      {"INPUT", {At(" Parameter or variable lacking")}},
       {"DISPLAYEX x y", {At("y Non valid value attended  '&'")}},
       {"displaybcd x & .5 & q", {At("q" + kUndefined)}},
   });
