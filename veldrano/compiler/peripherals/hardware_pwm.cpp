@@ -130,15 +130,16 @@ void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteInde
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
   const bool literal = IsLiteralConstant(value);
+  // Eight bits of duty: a larger literal would be cut.
+  if (literal && c.records.PwmResolution <= kTenBitDuty &&
+      NumberOperandValue(value).value_or(0) > kEightBitDutyLargest) {
+    AddError(c, c.CurrentLine, value + LoadText(kOverflowText));
+    return;
+  }
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
     if (literal) EmitTenBitLiteralDuty(c, control, low, ParseLiteralValue(c, value));
     else EmitTenBitVariableDuty(c, control, low, value, k);
-    return;
-  }
-  // Eight bits of duty: a larger literal would be cut.
-  if (literal && NumberOperandValue(value).value_or(0) > kEightBitDutyLargest) {
-    AddError(c, c.CurrentLine, value + LoadText(kOverflowText));
     return;
   }
   EmitMove(c, low, value, literal ? "0" : k);
