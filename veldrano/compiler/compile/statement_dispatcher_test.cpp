@@ -45,7 +45,8 @@ TEST(StatementTable, OperandsAreReadTokensAndByteNumbersNameAnOperand) {
         for (const Operand& o : form.operands) {
           EXPECT_TRUE(tokens.insert(o.token).second) << row.keywords[0] << " token " << o.token;
           EXPECT_GE(o.token, 1) << row.keywords[0];
-          if (sub.reads.Of(check) != kReadsAll && !form.applies) EXPECT_LT(o.token, sub.reads.Of(check)) << row.keywords[0];
+          const int reads = sub.reads.Of(check);
+          if (reads != kReadsAll && !form.applies) EXPECT_LT(o.token, reads) << row.keywords[0];
           if (o.kind != OperandKind::ByteOf) continue;
           bool named = false;
           for (const Operand& other : form.operands)
