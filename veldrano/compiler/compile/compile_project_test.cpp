@@ -191,8 +191,12 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
 }
 
 TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
-  CompileFixture f({"DIM duty AS BYTE", "PWMDUTY 1 duty 99999"});
-  f.model->PwmSettings.IndCCP[1] = 3;  // module 1 set up for PWM
+  // The check takes any level up to 3; the emitter fails on one below 0.
+  CompileFixture f({"DIM level AS BYTE", "MATRIX BRGHT -1"});
+  MatrixSettings& m = f.model->Matrix;
+  m.Enable = 1;
+  m.A0 = m.A1 = m.A2 = m.Ce1 = m.Rd = m.Wr = "PORTB,0";
+  m.Bus = "PORTD0/7";
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{"1 -  Generic error not managed", "Total errors = 1", "Total messages = 0"}));

@@ -80,6 +80,7 @@ void RunCheck(StatementCheck& k) {
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     if (sub.check) sub.check(k);
+    ReadOperands(k, sub.operands);
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
     return;
   }

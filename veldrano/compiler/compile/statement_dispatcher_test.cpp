@@ -25,12 +25,38 @@ void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
 
 }  // namespace
 
-TEST(StatementTable, HasTheSixtySevenRowsWithUniqueKeywords) {
+TEST(StatementTable, HasTheSeventyRowsWithUniqueKeywords) {
   const auto& table = StatementTable();
-  EXPECT_EQ(table.size(), 67u);
+  EXPECT_EQ(table.size(), 70u);
   std::set<std::string_view> seen;
   for (const auto& row : table)
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
+}
+
+// Each operand stands in a token the statement reads, once per form, and a
+// byte number names a value or a written variable of its own form.
+TEST(StatementTable, OperandsAreReadTokensAndByteNumbersNameAnOperand) {
+  CheckFixture k;
+  StatementCheck check(k.c());
+  for (const StatementRow& row : StatementTable()) {
+    for (const StatementCase& sub : row.cases) {
+      for (const OperandForm& form : sub.operands) {
+        std::set<int> tokens;
+        for (const Operand& o : form.operands) {
+          EXPECT_TRUE(tokens.insert(o.token).second) << row.keywords[0] << " token " << o.token;
+          EXPECT_GE(o.token, 1) << row.keywords[0];
+          const int reads = sub.reads.Of(check);
+          if (reads != kReadsAll && !form.applies) EXPECT_LT(o.token, reads) << row.keywords[0];
+          if (o.kind != OperandKind::ByteOf) continue;
+          bool named = false;
+          for (const Operand& other : form.operands)
+            named = named || (other.token == o.low && other.token < o.token &&
+                              (other.kind == OperandKind::Value || other.kind == OperandKind::Written));
+          EXPECT_TRUE(named) << row.keywords[0] << " token " << o.token;
+        }
+      }
+    }
+  }
 }
 
 TEST(CompileStatement, NotIsRewrittenAsXorIntoTheOperand) {

@@ -1,7 +1,9 @@
 // The statement table: keywords, checks and emitters.
 #include "veldrano/compiler/compile/statement_table.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
@@ -65,8 +68,8 @@ void MatrixAttrib(Compiler& c) {
   for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = ByteArgument(c.Token(2 + i));
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.Token(3)}); }
-void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.Token(3)}); }
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
+void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
@@ -75,8 +78,8 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, c.Token(1), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.Token(2)); }
+void Count(Compiler& c) { EmitCount(c, NumberOperandText(c.Token(1)), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), NumberOperandText(c.Token(2))); }
 void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
 void Motor(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
@@ -125,7 +128,8 @@ void Reverse(Compiler& c) {
 void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
 void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
 void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) { EmitRead(c, c.Token(1), c.Token(2), c.Token(3)); }
+void Read(Compiler& c) { EmitRead(c, NumberOperandText(c.Token(1)), c.Token(2), NumberOperandText(c.Token(3))); }
+void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), NumberOperandText(c.Token(2))); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
   if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
@@ -162,7 +166,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.Token(2)), c.Token(3), IntegerArgument(c.Token(4))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(NumberOperandText(c.Token(2))), c.Token(3),
+                   IntegerArgument(NumberOperandText(c.Token(4)))});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -170,7 +175,7 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.Token(3)));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(NumberOperandText(c.Token(3))));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }
@@ -207,15 +212,12 @@ int SelectCaseReads(StatementCheck& k) {
 }
 // PWM module frequency duty [justification] or PWM module FWD | RW; without a
 // CCP module PWM pin cycles duty.
+bool CcpPwm(StatementCheck& k) { return k.device().Features.HasCcp1 || k.Lower(0) == "epwm"; }
 int PwmReads(StatementCheck& k) {
   const std::string direction = k.Lower(2);
   if (direction == "fwd" || direction == "rw") return 3;
-  return k.device().Features.HasCcp1 || k.Lower(0) == "epwm" ? OptionalNumberReads<4>(k) : 4;
+  return CcpPwm(k) ? 5 : 4;
 }
-// PRINT item & item ..., LOCATE line column.
-int PrintLocateReads(StatementCheck& k) { return k.Upper(0) == "LOCATE" ? 3 : kReadsAll; }
-// VOUT value justification; VOUTON and VOUTOFF stand alone.
-int VoutReads(StatementCheck& k) { return k.Upper(0) == "VOUT" ? OptionalNumberReads<2>(k) : 1; }
 // MOTORSTEP motor direction mode [count]; MOTORON and MOTOROFF motor.
 int MotorReads(StatementCheck& k) { return k.Upper(0) == "MOTORSTEP" ? 5 : 2; }
 int GlcdReads(StatementCheck& k) {
@@ -227,16 +229,45 @@ int GlcdReads(StatementCheck& k) {
   return kReadsAll;
 }
 
+// The largest literals of the places whose width the project sets.
+int64_t LargestOfBytes(int bytes) { return (int64_t{1} << (8 * std::clamp(bytes, 1, 3))) - 1; }
+// OWOUT sends one byte: of a wider literal only with the byte's number.
+int64_t OneWireLargest(StatementCheck& k) { return LargestOfBytes(k.Empty(2) ? 1 : 3); }
+// PULSEOUT counts the length down in WREG3.
+int64_t PulseLengthLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG3")); }
+// COD53200 sends what REG53200 holds.
+int64_t CodecLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("REG53200")); }
+// An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
+int64_t I2cAddressLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG_I2C_ADDR")); }
+// A PWM duty has ten bits at most; the emitter refuses more than the
+// resolution of the set-up gives.
+constexpr int64_t kLargestDuty = 1023;
+// VOUT takes the low four bits of any literal.
+constexpr int64_t kLargestLiteral = 0xFFFFFF;
+constexpr int64_t kLargestFrequency = INT32_MAX;
+constexpr int kNoValidNumber = 7;
+constexpr int kNotZeroOrOne = 9;
+constexpr int kLineNotSupported = 20;
+constexpr int kLineNotValid = 60;
+constexpr int kColumnNotValid = 61;
+
+// The forms of a statement whose places depend on the module or its settings.
+bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
+bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
+
+// Operands that are the same in every form.
+std::vector<OperandForm> Always(std::vector<Operand> operands) { return {{nullptr, std::move(operands)}}; }
+
 // A row whose every sub-case has the same check.
 StatementRow Row(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit,
-                 TokenReads reads = {}) {
-  return {std::move(keywords), {{"", check, emit, reads}}};
+                 TokenReads reads = {}, std::vector<OperandForm> operands = {}) {
+  return {std::move(keywords), {{"", check, emit, reads, std::move(operands)}}};
 }
 
 // A row whose emitter is followed by the label and assignment tests.
 StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check, StatementEmitter emit,
-                          TokenReads reads = {}) {
-  StatementRow row = Row(std::move(keywords), check, emit, reads);
+                          TokenReads reads = {}, std::vector<OperandForm> operands = {}) {
+  StatementRow row = Row(std::move(keywords), check, emit, reads, std::move(operands));
   row.thenFallBack = true;
   return row;
 }
@@ -245,13 +276,18 @@ StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<Statem
   return {std::move(keywords), std::move(cases)};
 }
 
+// PWM module frequency duty [byte]: the frequency and the duty by their
+// values; FWD and RW and the pin form of a device without CCP read their own.
+const std::vector<OperandForm> kPwmSetupOperands = {
+    {PwmSetupForm, {NumberAt(2, 1, kLargestFrequency, kNoValidNumber), ValueAt(3, kLargestDuty), ByteOfAt(4, 3)}}};
+
 std::vector<StatementRow> BuildTable() {
   return {
       OnToken1({"hid"},
                {{"SEND", CheckHid, TranslateHidStatement, kReadsAll},
                 {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll},
                 {"", CheckHid, TranslateHidStatement, 2}}),
-      ThenFallBack({"rnd"}, CheckIncDec, EmitRnd, 2),
+      ThenFallBack({"rnd"}, nullptr, EmitRnd, 2, Always({WrittenAt(1)})),
       Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement, GlcdReads),
       OnToken1({"matrix"},
                {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells},
@@ -261,39 +297,41 @@ std::vector<StatementRow> BuildTable() {
                 {"TEST", CheckMatrix, EmitMatrixTest, 2},
                 {"ATTRIB", CheckMatrix, MatrixAttrib, 6},
                 {"", CheckMatrix, nullptr, kReadsAll}}),
-      Row({"owreset"}, CheckOwReset, EmitOwReset, 1),
-      Row({"owin"}, CheckOwIn, EmitOwIn),
-      Row({"owout"}, CheckOwOut, EmitOwOut, OptionalNumberReads<2>),
+      Row({"owreset"}, CheckOneWire, EmitOwReset, 1),
+      Row({"owin"}, CheckOneWire, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
+      Row({"owout"}, CheckOneWire, EmitOwOut, 3, Always({ValueAt(1, OneWireLargest), ByteOfAt(2, 1)})),
       Row({"ds1820in"}, CheckDs1820In, EmitDs1820In, 3),
       Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
-      Row({"rc5in"}, CheckRc5, Rc5In, OptionalNumberReads<3>),
-      Row({"rc5out"}, CheckRc5, Rc5Out, OptionalNumberReads<3>),
-      Row({"inc"}, CheckIncDec, Inc, 2),
-      Row({"dec"}, CheckIncDec, Dec, 2),
+      Row({"rc5in"}, CheckRc5, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
+      Row({"rc5out"}, CheckRc5, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
+      Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
+      Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
       Row({"pause"}, CheckPause, Pause, 2),
-      Row({"input"}, CheckInput, EmitKeyboardInput, 3),
-      Row({"reverse"}, CheckReverse, Reverse),
+      Row({"input"}, CheckInput, KeypadInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
+      Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
                 {"TIMER", CheckTimer, OnTimer, kReadsAll},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
-                {"", CheckBitVariableOperand, BitOn, 2}}),
+                {"", nullptr, BitOn, 2, Always({BitAt(1)})}}),
       OnToken1({"off"},
                {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
-                {"", CheckBitVariableOperand, BitOff, 2}}),
+                {"", nullptr, BitOff, 2, Always({BitAt(1)})}}),
       OnToken1({"rotate"},
-               {{"LCD", CheckRotate, EmitLcdStatement, 3},
-                {"CURSOR", CheckRotate, EmitLcdStatement, 3},
-                {"", CheckRotate, Rotate, 3}}),
-      Row({"print", "locate"}, CheckLcdPrint, EmitLcdStatement, PrintLocateReads),
+               {{"LCD", CheckLcdRotate, EmitLcdStatement, 3},
+                {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3},
+                {"", CheckRotate, Rotate, 3, Always({WrittenAt(1)})}}),
+      Row({"print"}, CheckLcdEnabled, EmitLcdStatement, kReadsAll, Always({PrintValuesFrom(1, 255)})),
+      Row({"locate"}, CheckLcdEnabled, EmitLcdStatement, 3,
+          Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
       Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement, 1),
       Row({"cursor"}, CheckCursor, EmitLcdStatement, 3),
-      Row({"goto"}, nullptr, EmitGoto, 2),
+      Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),
       Row({"sub"}, CheckSub, EmitSub, 2),
-      Row({"call"}, nullptr, EmitCall, 2),
+      Row({"call"}, nullptr, EmitCall, 2, Always({LabelAt(1)})),
       Row({"return"}, nullptr, EmitReturn, 1),
       Row({"if"}, CheckIf, EmitIf),
       OnToken1({"end"},
@@ -308,41 +346,48 @@ std::vector<StatementRow> BuildTable() {
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),
       Row({"sleep"}, CheckSleep, Sleep, 2),
-      Row({"peek"}, CheckPeekPoke, Peek, 3),
-      Row({"poke"}, CheckPeekPoke, Poke, 3),
+      Row({"peek"}, nullptr, Peek, 3, Always({ValueAt(1, 255), WrittenAt(2)})),
+      Row({"poke"}, nullptr, Poke, 3, Always({ValueAt(1, 255), ValueAt(2, 255)})),
       // Lines that begin with ASM are not checked.
       Row({"asm"}, nullptr, EmitAsmLine),
       OnToken1({"usart"},
-               {{"SEND", CheckUsart, UsartSend, kReadsAll},
-                {"RECEIVE", CheckUsart, UsartReceive, 3},
+               {{"SEND", CheckUsart, UsartSend, kReadsAll, Always({ValuesFrom(2, 255)})},
+                {"RECEIVE", CheckUsart, UsartReceive, 3, Always({WrittenAt(2)})},
                 {"", CheckUsart, nullptr, kReadsAll}}),
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
-      ThenFallBack({"not"}, CheckNot, Not, 2),
-      Row({"displayex"}, CheckDisplay, EmitDisplay),
-      Row({"pwm"}, CheckPwm, Pwm, PwmReads),
-      Row({"epwm"}, CheckPwm, Epwm, PwmReads),
+      ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
+      Row({"displayex"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
+      Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3),
       Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
       Row({"sound"}, CheckSound, Sound, 4),
-      Row({"dec53200"}, CheckMm53200, Dec53200, OptionalNumberReads<2>),
-      Row({"cod53200"}, CheckMm53200, Cod53200, 2),
-      Row({"read"}, CheckRead, Read, OptionalNumberReads<3>),
+      Row({"dec53200"}, CheckMm53200, Dec53200, 3,
+          Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
+      Row({"cod53200"}, CheckMm53200, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
+      Row({"read"}, CheckRead, Read, 4,
+          Always({NumberAt(1, 0, 15), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),
       Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2),
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2),
-      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, OptionalNumberReads<3>),
-      Row({"pulsein"}, CheckPulse, PulseIn, 4),
-      Row({"pulseout"}, CheckPulse, PulseOut, 4),
-      Row({"count"}, CheckCount, Count, 3),
-      Row({"get", "put"}, CheckGetPut, EmitGetPut, 4),
-      Row({"vout", "vouton", "voutoff"}, CheckVout, Vout, VoutReads),
-      Row({"displaybcd"}, CheckDisplay, EmitDisplay),
-      Row({"toggle"}, CheckToggle, Toggle, 2),
+      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
+          Always({ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+      Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({BitAt(1), WrittenAt(3)})),
+      Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({BitAt(1), ValueAt(3, PulseLengthLargest)})),
+      Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber)})),
+      Row({"get"}, CheckGetPut, EmitGetPut, 4,
+          {{I2cForm, {ValueAt(1, I2cAddressLargest), WrittenAt(2), ByteOfAt(3, 2)}}, {nullptr, {WrittenAt(2)}}}),
+      Row({"put"}, CheckGetPut, EmitGetPut, 4,
+          {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}}, {nullptr, {ValueAt(2, 255)}}}),
+      Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
+      Row({"vouton", "voutoff"}, CheckVout, Vout, 1),
+      Row({"displaybcd"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor, MotorReads),
   };
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The statement table: one row per keyword group, and for each sub-case on
-// token 1 the check run before the code and the emitter that writes it.
+// token 1 the check run before the code, the kind of each operand, and the
+// emitter that writes it.
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 
 namespace veldrano::compiler {
@@ -31,12 +33,14 @@ class TokenReads {
 };
 
 // A sub-case: token 1 upper-cased (empty: anything else), the check (nullptr:
-// none), the emitter (nullptr: no code) and the tokens it reads.
+// none), the emitter (nullptr: no code), the tokens it reads and the kinds of
+// its operands, read after the check.
 struct StatementCase {
   std::string_view token1;
   Checker check = nullptr;
   StatementEmitter emit = nullptr;
   TokenReads reads;
+  std::vector<OperandForm> operands = {};
 };
 
 // Keywords in lower case, unique over the table; the cases are tested in order

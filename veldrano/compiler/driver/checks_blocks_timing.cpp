@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 
 namespace veldrano::compiler {
@@ -83,13 +84,11 @@ void CheckTimer(StatementCheck& k) {
   if (k.Upper(3) == "GOTO") k.TextOnly(87);
 }
 
+// The counter's number is the operand reader's to refuse.
 void CheckCount(StatementCheck& k) {
-  const double value = k.Lenient(1);
-  if (value < 0 || value > 3) {
-    k.TextOnly(7);
-    return;
-  }
-  const std::size_t counter = StatementCheck::TableIndex(value, k.model().CounterSettings.size());
+  const std::optional<int64_t> value = NumberOperandValue(k.Tok(1));
+  if (!value || *value > 3) return;
+  const std::size_t counter = StatementCheck::TableIndex(static_cast<double>(*value), k.model().CounterSettings.size());
   if (k.model().CounterSettings[counter].ENABLE == 0) {
     k.TextOnly(19);
     return;

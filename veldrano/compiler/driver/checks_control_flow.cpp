@@ -1,6 +1,7 @@
 // Checks of IF, END IF, FOR, NEXT, DO, LOOP and EXIT.
 #include <string>
 
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 
@@ -70,7 +71,11 @@ void CheckIf(StatementCheck& k) {
   for (int i = 4;; i += 4) {
     if (k.Empty(i)) break;
     const std::string word = k.Upper(i);
-    if (word == "THEN") break;
+    if (word == "THEN") {
+      // THEN GOTO label: the label is read as GOTO reads it.
+      if (k.Upper(i + 1) == "GOTO") ReadOperand(k, LabelAt(i + 2));
+      break;
+    }
     if (word != "OR" && word != "AND") {
       k.TokenFirst(k.Tok(i), 46);
       return;

@@ -1,4 +1,4 @@
-// Checks of DIM, assignments, labels, INC, DEC, RND, NOT and the delays SLEEP and PAUSE.
+// Checks of DIM, assignments, labels and the delays SLEEP and PAUSE.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -78,12 +78,6 @@ bool LiteralTooWide(const std::string& literal, int bytes) {
 void CheckLabel(StatementCheck& k) {
   if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
 }
-
-void CheckIncDec(StatementCheck& k) {
-  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
-}
-
-void CheckNot(StatementCheck& k) { CheckIncDec(k); }
 
 void CheckSleep(StatementCheck& k) {
   RewriteNumberToken(k);

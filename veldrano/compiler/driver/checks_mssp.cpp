@@ -32,13 +32,6 @@ void CheckGetPut(StatementCheck& k) {
       k.TokenBlank(k.Tok(0), 19);
       return;
     }
-    if (!StatementCheck::IsLiteral(k.Tok(1))) CheckOperandDefined(k, 1);
-  }
-  const bool literal = StatementCheck::IsLiteral(k.Tok(2));
-  if (k.Upper(0) == "GET" && literal) {
-    k.TokenBlank(k.Tok(2), 54);
-  } else if (!literal) {
-    CheckOperandDefined(k, 2);
   }
 }
 

@@ -1,4 +1,4 @@
-// Checks of USART, 1-Wire, RC5, SOUND, the digit conversions and PEEK and POKE.
+// Checks of USART, 1-Wire, RC5, SOUND and the digit conversions.
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -10,27 +10,7 @@ namespace {
 
 bool OneWireReady(StatementCheck& k) { return OneWireBusPin(k.compiler()).has_value(); }
 
-// An operand that must be there: a register or variable, or a literal where one may stand.
-void CheckRequiredOperand(StatementCheck& k, int i, bool literalAllowed) {
-  if (k.Empty(i)) {
-    k.TextOnly(79);
-    return;
-  }
-  if (literalAllowed && StatementCheck::LiteralShaped(k.Tok(i))) return;
-  if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
-}
-
 }  // namespace
-
-// Items at first, first + 2, ...: strings and literals pass untested; any other
-// item must be a register or variable followed by "&" or nothing.
-void CheckItemList(StatementCheck& k, int first) {
-  WalkItemList(k, first, [&k](int i) {
-    const std::string& item = k.Tok(i);
-    if (StatementCheck::IsString(item) || StatementCheck::LiteralShaped(item)) return;
-    if (!k.IsRegister(item)) k.TokenFirst(item, 6);
-  });
-}
 
 void CheckUsart(StatementCheck& k) {
   const Rs232Settings& s = k.model().Rs232Settings;
@@ -41,28 +21,11 @@ void CheckUsart(StatementCheck& k) {
     k.TextOnly(56);
   }
   const std::string word = k.Upper(1);
-  if (word == "SEND") {
-    CheckItemList(k, 2);
-  } else if (word == "RECEIVE") {
-    if (!k.IsRegister(k.Tok(2))) k.TokenFirst(k.Tok(2), 6);
-  } else {
-    k.TokenFirst(k.Tok(1), 8);
-  }
+  if (word != "SEND" && word != "RECEIVE") k.TokenFirst(k.Tok(1), 8);
 }
 
-void CheckOwReset(StatementCheck& k) {
+void CheckOneWire(StatementCheck& k) {
   if (!OneWireReady(k)) k.TextOnly(99);
-}
-
-void CheckOwOut(StatementCheck& k) {
-  if (!OneWireReady(k)) k.TextOnly(99);
-  CheckOperandDefined(k, 1);
-}
-
-void CheckOwIn(StatementCheck& k) {
-  if (!OneWireReady(k)) k.TextOnly(99);
-  // Operands stand at 1..30; the walk ends at the last token.
-  for (int i = 1; i <= 30 && !k.Empty(i); ++i) CheckOperandDefined(k, i);
 }
 
 void CheckDs1820In(StatementCheck& k) {
@@ -104,19 +67,6 @@ void CheckRc5(StatementCheck& k) {
   } else if (!Rc5PinGiven(other)) {
     k.Notice(93);
   }
-  if (receive) {
-    for (int i : {1, 2})
-      if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
-  } else {
-    for (int i : {1, 2})
-      if (!k.IsDeviceReg(k.Tok(i)) && !StatementCheck::IsLiteral(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
-  }
-}
-
-// PEEK address, variable and POKE address, value.
-void CheckPeekPoke(StatementCheck& k) {
-  CheckRequiredOperand(k, 1, true);
-  CheckRequiredOperand(k, 2, k.Lower(0) == "poke");
 }
 
 }  // namespace veldrano::compiler

@@ -16,43 +16,13 @@ void CheckCursor(StatementCheck& k) {
 }
 
 void CheckRotate(StatementCheck& k) {
-  const std::string target = k.Upper(1);
-  if (target == "LCD" || target == "CURSOR") {
-    CheckLcdPrint(k);
-    return;
-  }
-  CheckNot(k);
   const std::string direction = k.Upper(2);
   if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
     k.TokenFirst(k.Tok(2), 54);
 }
 
-void CheckReverse(StatementCheck& k) {
-  bool noTris = false;
-  WalkItemList(k, 1, [&k, &noTris](int i) {
-    if (noTris) return;
-    if (k.IsBit(k.Tok(i))) {
-      const std::string holder = k.FoundBitHolder();
-      const std::string prefix = vb::UCase(vb::Left(holder, 4));
-      if (prefix == "PORT" || prefix == "GPIO") {
-        const bool tris = k.IsRegister("TRIS" + vb::Right(holder, 1));
-        if (tris || k.IsRegister("TRISIO")) return;
-        k.TextOnly(74);
-        noTris = true;
-        return;
-      }
-    }
-    k.TokenFirst(k.Tok(i), 68);
-  });
-}
-
+// The keypad's rows, columns and return code are set up.
 void CheckInput(StatementCheck& k) {
-  CheckOperandDefined(k, 1);
-  if (k.Empty(1) || StatementCheck::IsLiteral(k.Tok(1))) {
-    k.TokenFirst(k.Tok(1), 6);
-    return;
-  }
-  if (k.IsBit(k.Tok(1))) k.TextOnly(26);
   const auto& lines = k.model().KeypadSettings.Cek6;
   bool first = false, second = false;
   for (int i = 0; i < 4; ++i) first = first || lines[static_cast<std::size_t>(i)] != 0;
@@ -62,20 +32,13 @@ void CheckInput(StatementCheck& k) {
   if (k.model().KeypadSettings.CommRet[16].empty()) k.TextOnly(75);
 }
 
-void CheckToggle(StatementCheck& k) { CheckBitVariableOperand(k); }
-
+// The level of PULSEIN and PULSEOUT.
 void CheckPulse(StatementCheck& k) {
-  CheckBitVariableOperand(k);
-  if (!ZeroOrOne(k.Tok(2))) {
-    k.TextOnly(9);
-    return;
-  }
-  if (!StatementCheck::IsLiteral(k.Tok(3)) && !k.IsDeviceReg(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
+  if (!ZeroOrOne(k.Tok(2))) k.TextOnly(9);
 }
 
 void CheckDisplay(StatementCheck& k) {
   if (k.model().DisplaySettings.DispEnable == 0) k.TokenFirst(k.Tok(0), 19);
-  CheckItemList(k, 1);
 }
 
 }  // namespace veldrano::compiler

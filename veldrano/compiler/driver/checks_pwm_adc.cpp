@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 
 namespace veldrano::compiler {
@@ -31,10 +32,6 @@ void CheckHardwarePwm(StatementCheck& k) {
       if (pwm.EPwmOut[n] == 0 || pwm.EPwmOut[n] == 2 || !bridgeBit) k.TokenFirst(k.Tok(2), 19);
       return;
     }
-    if (!(k.StrictNumber(k.Tok(2)) > 0)) k.TokenFirst(k.Tok(2), 7);
-    if (!StatementCheck::IsLiteral(k.Tok(3))) CheckOperandDefined(k, 3);
-  } else if (word == "PWMDUTY" || word == "EPWMDUTY") {
-    if (!StatementCheck::IsLiteral(k.Tok(2))) CheckOperandDefined(k, 2);
   }
 }
 
@@ -62,17 +59,20 @@ constexpr std::array<uint16_t, 16> kPcfgAnalogCounted = {0x1FFF, 0x1FFF, 0x1FFF,
 // have nothing to say here.
 bool PortConfigurationAnalog(StatementCheck& k) {
   if (!k.IsBit("pcfg0")) return true;
-  const double channel = vb::RoundHalfEven(k.Lenient(1));
-  if (channel < 0 || channel > 15) return false;
+  const std::optional<int64_t> channel = NumberOperandValue(k.Tok(1));
+  if (!channel || *channel > 15) return false;
   const bool counted = k.IsBit("vcfg0");
   const auto code = static_cast<std::size_t>(k.model().PinoutSettings.IndOLDopt & 0x0F);
   const uint16_t analog = (counted ? kPcfgAnalogCounted : kPcfgAnalogMixed)[code];
-  return ((analog >> static_cast<int>(channel)) & 1) != 0;
+  return ((analog >> static_cast<int>(*channel)) & 1) != 0;
 }
 
 // The channel's pin must be set up as an analog input.
+// A channel that is no number is the operand reader's to refuse.
 void CheckAnalogChannel(StatementCheck& k) {
-  const std::string channel = vb::CStr(k.Lenient(1));
+  const std::optional<int64_t> value = NumberOperandValue(k.Tok(1));
+  if (!value) return;
+  const std::string channel = std::to_string(*value);
   if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;
   const FoundRegister pin = k.device().FoundRegister;
   const RegisterMap& map = k.device().RegisterMap;
@@ -91,7 +91,7 @@ void CheckAnalogChannel(StatementCheck& k) {
   }
   const PinDirectionTable& directions = k.model().PinDirection;
   if (k.IsRegister("gpio")) {
-    const std::size_t bit = StatementCheck::TableIndex(k.Lenient(1), kBitLimit);
+    const std::size_t bit = StatementCheck::TableIndex(static_cast<double>(*value), kBitLimit);
     if (directions[0][bit] == 0) k.TextOnly(86);
     return;
   }
@@ -135,9 +135,6 @@ void CheckCaptureCompare(StatementCheck& k) {
 void CheckRead(StatementCheck& k) {
   if (!k.device().Features.HasAdc) k.TokenFirst(k.Tok(0), 19);
   CheckAnalogChannel(k);
-  CheckOperandDefined(k, 2);
-  const double justification = k.Lenient(3);
-  if (k.IsRegister("ADRES") && k.IsWord(k.Tok(2)) && justification != 0 && justification != 1) k.TextOnly(73);
 }
 
 void CheckVout(StatementCheck& k) {
@@ -147,7 +144,6 @@ void CheckVout(StatementCheck& k) {
     k.TextOnly(41);
     return;
   }
-  if (k.Upper(0) == "VOUT" && !StatementCheck::IsLiteral(k.Tok(1))) CheckOperandDefined(k, 1);
   if (k.IsWord(k.Tok(1)) && k.Tok(2) != "0" && k.Tok(2) != "1") k.TextOnly(9);
 }
 
@@ -155,7 +151,6 @@ void CheckMm53200(StatementCheck& k) {
   const Mm53200Settings& codec = k.model().Mm53200Settings;
   if (!codec.Abi53200) k.TextOnly(19);
   if (codec.Freq53200 == 0) k.TextOnly(19);
-  CheckOperandDefined(k, 1);
 }
 
 void CheckGp2In(StatementCheck& k) {

@@ -25,14 +25,11 @@ void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
 void CheckSleep(StatementCheck& k);
-void CheckIncDec(StatementCheck& k);  // also RND and NOT
-void CheckNot(StatementCheck& k);
 
 // USART, 1-Wire, RC5, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);
-void CheckOwReset(StatementCheck& k);
-void CheckOwIn(StatementCheck& k);
-void CheckOwOut(StatementCheck& k);
+// OWRESET, OWIN and OWOUT: the 1-Wire bus pin is set up.
+void CheckOneWire(StatementCheck& k);
 void CheckDs1820In(StatementCheck& k);
 void CheckRc5(StatementCheck& k);
 void CheckSound(StatementCheck& k);
@@ -40,13 +37,11 @@ void CheckDecAsc(StatementCheck& k);
 // DECASC and DECBCD: the token of the last digit, after the value's digits
 // from token 2 on (3 for a byte, 5 for a WORD, 8 for a LONG).
 int DecAscLastDigit(StatementCheck& k);
-void CheckPeekPoke(StatementCheck& k);
-// The item walk of USART SEND and PRINT: items at first, first + 2, ...
-void CheckItemList(StatementCheck& k, int first);
 
 // Character LCD.
 void CheckLcdEnabled(StatementCheck& k);
-void CheckLcdPrint(StatementCheck& k);
+// ROTATE LCD and ROTATE CURSOR: the LCD is used and the direction is known.
+void CheckLcdRotate(StatementCheck& k);
 
 // Blocks and timing.
 void CheckSelectCase(StatementCheck& k);
@@ -58,9 +53,7 @@ void CheckCount(StatementCheck& k);
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);
 void CheckRotate(StatementCheck& k);
-void CheckReverse(StatementCheck& k);
 void CheckInput(StatementCheck& k);
-void CheckToggle(StatementCheck& k);
 void CheckPulse(StatementCheck& k);
 void CheckDisplay(StatementCheck& k);
 

@@ -32,7 +32,7 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
       {"PWM 1 2000 x", {}},
       {"PWM 1 2000 .50", {}},
       {"PWM 1 0 q", {At("0 Valid numerical value not"), At("q" + kUndefined)}},
-      {"PWM 1 abc x", {At(kGeneric)}},
+      {"PWM 1 abc x", {At("abc  Value not managed")}},
       {"PWMON 1", {}},
       {"PWMDUTY 1 q", {At("q" + kUndefined)}},
       {"PWM 1 FWD", {At("FWD" + kConfig)}},
@@ -81,7 +81,7 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
   k.m().PinDirection[0][0] = 1;
   k.m().PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
-  EXPECT_TRUE(k.Check("READ 0 w 2").empty());
+  EXPECT_TRUE(k.Check("READ 0 w 1").empty());
   // A device whose result register is ADRES.
   DeviceRecords& d = k.m().device;
   for (int bank = 0; bank <= d.BankCount; ++bank)
@@ -92,8 +92,8 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   d.DeviceSymbolList = std::string(d.DeviceSymbolList.str()).replace(found, 8, "\nADRES\n");
   ExpectChecks(k, {
       {"READ 0 x", {}},
-      {"READ 0 w 2", {At(" To specify '0' or '1' for variable Word")}},
-      {"READ 0 x 2", {}},
+      {"READ 0 w 2", {At("2 It misses the specification 0 or 1")}},
+      {"READ 0 x 2", {At("2 It misses the specification 0 or 1")}},
       {"READ 0 w", {}},
       {"READ 0 w 1", {}},
   });
@@ -154,10 +154,10 @@ TEST(MsspChecks, GetAndPut) {
   });
   k.m().SSp.SSPmode = 8;
   k.m().SSp.IC2devADDR = 0;
-  EXPECT_EQ(k.Check("GET .5 .6"), Lines{At("GET" + std::string(" ") + kConfig)});
+  EXPECT_EQ(k.Check("GET .5 x"), Lines{At("GET" + std::string(" ") + kConfig)});
   k.m().SSp.IC2devADDR = 0xA0;
   ExpectChecks(k, {
-      {"GET .5 .6", {At(".6   Value not managed")}},
+      {"GET .5 .6", {At(".6" + kUndefined)}},
       {"PUT .5 .6", {}},
       {"PUT q r", {At("q" + kUndefined), At("r" + kUndefined)}},
   });

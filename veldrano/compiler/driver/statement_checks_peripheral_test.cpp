@@ -25,7 +25,7 @@ TEST(PeripheralChecks, UsartSetUpAndItems) {
       {"USART SEND x y", {At("y Non valid value attended  '&'")}},
       {"USART SEND q", {At("q" + kUndefined)}},
       {"USART SEND \"AB\" x", {At("x Non valid value attended  '&'")}},
-      {"usart receive", {At(kUndefined)}},
+      {"usart receive", {At(" Parameter or variable lacking")}},
       {"USART TRANSMIT x", {At("TRANSMIT Error of syntax")}},
   });
 }
@@ -53,7 +53,7 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().OWire = {"PORTB,0", true};
   ExpectChecks(k, {
       {"OWRESET", {}},
-      {"OWIN x y .5", {}},
+      {"OWIN x y w", {}},
       {"DS1820IN x flag", {}},
       {"DS1820IN x PORTB", {At(" Erred definition for the variable PORTB")}},
   });
@@ -117,7 +117,7 @@ TEST(PeripheralChecks, CharacterLcd) {
       {"PRINT x y", {At("y Non valid value attended  '&'")}},
       {"LOCATE 5, 0", {At("5 Non valid value of line")}},
       {"LOCATE 1, 256", {At("256 Non valid value of column")}},
-      {"LOCATE row, col", {}},
+      {"LOCATE row, col", {At("rowNumber Of the \"Line\" not supported"), At("col  Value not managed")}},
       {"ROTATE LCD LEFT", {}},
       {"ROTATE CURSOR UP", {At("UP  Value not managed")}},
   });
@@ -182,8 +182,9 @@ TEST(TimingChecks, PauseTimerAndCount) {
       {"TIMER START", {At("  Value not managed")}},
       {"ON TIMER 100 GOTO lab", {At(" The command GO TO is not admitted later On Timer")}},
       {"ON TIMER 100 INC x", {}},
-      {"COUNT 4 ON", {At(" Valid numerical value not")}},
-      {"COUNT 2.5 ON", {At(" Erred configuration of the peripheral one")}},
+      {"COUNT 4 ON", {At("4 Valid numerical value not")}},
+      {"COUNT 2.5 ON", {At("2.5  Value not managed")}},
+      {"COUNT .2 ON", {At(" Erred configuration of the peripheral one")}},
   });
   k.Check("PAUSE 100");
   EXPECT_EQ(k.c().Token(1), " 100");
@@ -191,7 +192,7 @@ TEST(TimingChecks, PauseTimerAndCount) {
   EXPECT_TRUE(k.Check("TIMER off").empty());
   k.m().CounterSettings[2].ENABLE = 1;
   ExpectChecks(k, {
-      {"COUNT 2.5 RESET", {}},
+      {"COUNT .2 RESET", {}},
       {"COUNT 2 START", {At(" Generic error not managed")}},
   });
   CheckFixture noTimerFlag;
@@ -206,7 +207,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"CURSOR 1 2", {At(" Error the values 0 and 1 are admitted only")}},
       {"CURSOR 1 0", {}},
       {"ROTATE x LEFT", {}},
-      {"ROTATE q UP", {At("q" + kUndefined), At("UP  Value not managed")}},
+      {"ROTATE q UP", {At("UP  Value not managed"), At("q" + kUndefined)}},
       {"REVERSE RB0 & RB1", {}},
       {"REVERSE RB0 RB1", {At("RB1 Non valid value attended  '&'")}},
       {"REVERSE RB0 RB1 RB2", {At("RB1 Non valid value attended  '&'")}},
@@ -214,15 +215,15 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"TOGGLE RB0", {}},
       {"TOGGLE x", {At("x Variable Bit not defined")}},
       {"PULSEOUT RB0 1 .100", {}},
-      {"PULSEIN RB0 2 .100", {At(" It misses the specification 0 or 1")}},
+      {"PULSEIN RB0 2 x", {At(" It misses the specification 0 or 1")}},
+      {"PULSEIN RB0 0 .100", {At(".100" + kUndefined)}},
+      {"PULSEOUT RB0 1 .256", {At(".256 Overflow")}},
+      {"PULSEOUT RB0 1 flag", {At("flag" + kUndefined)}},
       {"PULSEIN RB0 0 x", {}},
       {"PULSEIN RB0 0 q", {At("q" + kUndefined)}},
-      {"INPUT .5", {At(".5" + kUndefined)}},
-      {"INPUT", {At(kUndefined), At(kUndefined)}},
       {"INPUT flag",
-       {At("Command not admitted for varying Bit"), At(" Any active connection for the keyboard"),
-        At(" Any active connection for the keyboard"),
-        At(" Code ASCI of return to empty for INPUT not valorized")}},
+       {At(" Any active connection for the keyboard"), At(" Any active connection for the keyboard"),
+        At(" Code ASCI of return to empty for INPUT not valorized"), At("flag" + kUndefined)}},
       {"DISPLAYEX \"AB\" x",
        {At("DISPLAYEX Erred configuration of the peripheral one"), At("x Non valid value attended  '&'")}},
   });
@@ -231,6 +232,8 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   k.m().DisplaySettings.DispEnable = 1;
   ExpectChecks(k, {
       {"INPUT x", {}},
+      {"INPUT .5", {At(".5" + kUndefined)}},
+      {"INPUT", {At(" Parameter or variable lacking")}},
       {"DISPLAYEX x y", {At("y Non valid value attended  '&'")}},
       {"displaybcd x & .5 & q", {At("q" + kUndefined)}},
   });

@@ -270,7 +270,7 @@ TEST(StatementChecks, IncDecRndNotAndSleep) {
   ExpectChecks(k, {
       {"INC x", {}},
       {"dec q", {At("q  Variable not defined")}},
-      {"RND", {At("  Variable not defined")}},
+      {"RND", {At(" Parameter or variable lacking")}},
       {"NOT flag", {At("flag  Variable not defined")}},
       {"SLEEP 100", {}},
       {"SLEEP .5", {}},

@@ -191,6 +191,14 @@ TEST_F(CcpLines, DutyInTheResolutionOfTheCompile) {
   EXPECT_TRUE(Diagnostics().empty());
 }
 
+// At eight bits of resolution a literal above 255 is refused, not cut.
+TEST_F(CcpLines, EightBitDutyRefusesALargerLiteral) {
+  c().records.PwmResolution = 8;
+  EXPECT_EQ(Run([&](Compiler& k) { EmitPwmDuty(k, 1, ".300", 0); }), Lines{});
+  ASSERT_EQ(Diagnostics().size(), 1u);
+  EXPECT_NE(Diagnostics()[0].find(".300 Overflow"), std::string::npos) << Diagnostics()[0];
+}
+
 TEST_F(CcpLines, CompareLoadsThePair) {
   auto compare = [&](const std::string& v) { return Run([&](Compiler& k) { EmitCcpCompare(k, 1, v); }); };
   // A literal loads both bytes (0x03E8).

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -21,6 +22,8 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr int kTenBitDuty = 8;      // above this resolution the duty has ten bits
+constexpr int64_t kEightBitDutyLargest = 255;
+constexpr int kOverflowText = 62;
 constexpr const char* kDutyBitsClear = "0xCF";  // CCPnCON without the duty's two low bits (5..4)
 
 void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = "") {
@@ -127,6 +130,12 @@ void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteInde
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
   const bool literal = IsLiteralConstant(value);
+  // Eight bits of duty: a larger literal would be cut.
+  if (literal && c.records.PwmResolution <= kTenBitDuty &&
+      NumberOperandValue(value).value_or(0) > kEightBitDutyLargest) {
+    AddError(c, c.CurrentLine, value + LoadText(kOverflowText));
+    return;
+  }
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
     if (literal) EmitTenBitLiteralDuty(c, control, low, ParseLiteralValue(c, value));

@@ -5,6 +5,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
@@ -138,12 +139,12 @@ void EmitOwIn(Compiler& c) {
   }
 }
 
-// OWOUT value [, byte]: the byte number rounded to 16 bits; 0 when absent.
+// OWOUT value [, byte]: the byte of the value by its number; 0 when absent.
 void EmitOwOut(Compiler& c) {
   const std::string value = c.Token(1);
   const std::string index = c.LineTokens().size() > 2 ? c.Token(2) : std::string();
-  const double n = index.empty() ? 0 : vb::RoundHalfEven(vb::Val(index));
-  Send(c, value, n >= -32768 && n <= 32767 ? static_cast<int16_t>(n) : 0);
+  const int64_t n = NumberOperandValue(index).value_or(0);
+  Send(c, value, n <= 2 ? static_cast<int>(n) : 0);
 }
 
 // DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered

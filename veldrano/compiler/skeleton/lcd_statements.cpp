@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -78,7 +79,7 @@ struct LcdStatement {
 };
 const LcdStatement kStatements[] = {
     {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ReadJoinedItems(c.LineTokens(), 1)); }},
-    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, c.Token(1), c.Token(2)); }},
+    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, NumberOperandText(c.Token(1)), NumberOperandText(c.Token(2))); }},
     {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, c.Token(1), c.Token(2)); }},
     {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
     {"ON", [](Compiler& c) { EmitLcdDisplay(c, true); }},

@@ -1,0 +1,89 @@
+#pragma once
+// The operands of a statement by kind: what each place of a statement takes,
+// and the one reader that checks every operand of a statement against it.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veldrano::compiler {
+
+class StatementCheck;
+
+enum class OperandKind {
+  Number,       // a constant read by its value: decimal digits or a literal, within a range
+  Value,        // a variable that is read (not a bit) or a literal up to a largest value
+  Written,      // a variable that is written: no constant, no bit
+  WrittenList,  // variables that are written, one after the other to the end
+  ByteOf,       // which byte of another operand: 0 up to its bytes less one
+  Bit,          // a bit or a bit variable
+  Label,        // the name of a label
+  Values,       // values and strings in double quotes joined by "&"
+  PrintValues,  // the same, where a binary literal may lack its closing quote
+  Pins,         // port pins joined by "&"
+};
+
+// The largest value where it depends on the project or the device.
+using OperandLimit = int64_t (*)(StatementCheck&);
+
+struct Operand {
+  int token = 1;
+  OperandKind kind = OperandKind::Value;
+  int64_t low = 0;   // Number: the smallest value; ByteOf: the operand's token
+  int64_t high = 0;  // Number: the largest value; Value and Values: the largest literal
+  int rangeText = 62;             // posted with a value outside low..high
+  OperandLimit limit = nullptr;   // in place of `high`
+  bool optional = false;          // an empty token is left alone; a word is one too many
+  int wordText = 54;              // Number: posted with a token that is no number
+};
+
+constexpr int kValueOutOfRange = 62;
+constexpr int kNumberNotTaken = 54;
+
+constexpr Operand NumberAt(int token, int64_t low, int64_t high, int rangeText = kNumberNotTaken,
+                           int wordText = kNumberNotTaken) {
+  return {token, OperandKind::Number, low, high, rangeText, nullptr, false, wordText};
+}
+constexpr Operand OptionalNumberAt(int token, int64_t low, int64_t high, int rangeText = kNumberNotTaken) {
+  Operand o = NumberAt(token, low, high, rangeText);
+  o.optional = true;
+  return o;
+}
+constexpr Operand ValueAt(int token, int64_t largest) { return {token, OperandKind::Value, 0, largest}; }
+constexpr Operand ValueAt(int token, OperandLimit limit) {
+  return {token, OperandKind::Value, 0, 0, kValueOutOfRange, limit};
+}
+constexpr Operand WrittenAt(int token) { return {token, OperandKind::Written}; }
+constexpr Operand WrittenFrom(int token) { return {token, OperandKind::WrittenList}; }
+constexpr Operand ByteOfAt(int token, int of) {
+  return {token, OperandKind::ByteOf, of, 0, kValueOutOfRange, nullptr, true};
+}
+constexpr Operand BitAt(int token) { return {token, OperandKind::Bit}; }
+constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }
+constexpr Operand ValuesFrom(int token, int64_t largest) { return {token, OperandKind::Values, 0, largest}; }
+constexpr Operand PrintValuesFrom(int token, int64_t largest) { return {token, OperandKind::PrintValues, 0, largest}; }
+constexpr Operand PinsFrom(int token) { return {token, OperandKind::Pins}; }
+
+// The operands of one form of a statement; `applies` picks the form where the
+// places differ by the device or the settings (nullptr: always).
+using OperandRule = bool (*)(StatementCheck&);
+struct OperandForm {
+  OperandRule applies = nullptr;
+  std::vector<Operand> operands;
+};
+
+// Reads the operands of the first form that applies; each fault is an error
+// at the line. False when one was refused.
+bool ReadOperands(StatementCheck& k, std::span<const OperandForm> forms);
+bool ReadOperand(StatementCheck& k, const Operand& operand);
+
+// The value of decimal digits or a well-formed literal (".12", "0x1F",
+// "b'101'", 'A'); nullopt for any other token. Values past 32 bits are cut
+// to 2^32 so that they stay out of every range.
+std::optional<int64_t> NumberOperandValue(std::string_view token);
+// A number operand as the decimal digits of its value; any other token as it is.
+std::string NumberOperandText(const std::string& token);
+
+}  // namespace veldrano::compiler
