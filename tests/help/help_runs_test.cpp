@@ -183,19 +183,9 @@ TEST(HelpRuns, ALongSoundPlaysThePeriodsTheSoundPageCounts) {
     }
     EXPECT_EQ(rises, periods);
     EXPECT_EQ(falls, periods);
-    // 4 MHz: one microsecond per instruction cycle.
-    // Each period as the page gives it, but the one where the second counter
-    // steps: one in 256 is a few cycles longer.
-    std::size_t longer = 0;
-    for (std::size_t k = 1; k < risesAt.size(); ++k) {
-      const uint64_t gap = risesAt[k] - risesAt[k - 1];
-      if (gap == period) continue;
-      ++longer;
-      EXPECT_GT(gap, period) << "period " << k;
-      EXPECT_LE(gap, period + 8) << "period " << k;
-      EXPECT_EQ(k % 256, periods % 256) << "period " << k << " is " << gap;
-    }
-    EXPECT_EQ(longer, periods / 256);
+    // 4 MHz: one microsecond per instruction cycle; every period as the page
+    // gives it, those where the second counter steps too.
+    for (std::size_t k = 1; k < risesAt.size(); ++k) EXPECT_EQ(risesAt[k] - risesAt[k - 1], period) << "period " << k;
   }
   std::filesystem::remove_all(Scratch(""));
 }
