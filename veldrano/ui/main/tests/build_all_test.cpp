@@ -618,6 +618,10 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
   const char* i2cProgram =
       "DIM bv AS BYTE\r\nDIM wv AS WORD\r\nPUT 0x0123, bv\r\nGET wv, bv\r\n"
       "IF bv = 0x1 THEN PUT wv, 0x55\r\n";
+  // The same with a byte address, for address mode 0.
+  const char* i2cByteProgram =
+      "DIM bv AS BYTE\r\nDIM av AS BYTE\r\nPUT 0x23, bv\r\nGET av, bv\r\n"
+      "IF bv = 0x1 THEN PUT av, 0x55\r\n";
   auto i2c = [](int addressMode, const char* scl, const char* sda) {
     return [addressMode, scl, sda](ProjectModel& m) {
       m.SSp.IC2Enable = 1;
@@ -649,7 +653,7 @@ TEST(BuildAllTest, ProgramsWithUsartDecimalDisplaySpiAndI2cStatementsBuildWithou
       {"18F452", spiProgram, spi(1, 0)},
       {"16F877A", i2cProgram, i2c(2, "PORTC,3", "PORTC,4")},
       {"18F452", i2cProgram, i2c(1, "PORTC,3", "PORTC,4")},
-      {"16F628A", i2cProgram, i2c(0, "PORTB,4", "PORTB,5")},
+      {"16F628A", i2cByteProgram, i2c(0, "PORTB,4", "PORTB,5")},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.device);
