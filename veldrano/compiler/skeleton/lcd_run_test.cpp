@@ -92,8 +92,13 @@ class LcdRun : public ::testing::TestWithParam<LcdCase> {
 
   // Builds, attaches the display and runs from power-on to `label`.
   bool Start(const Lines& source, const std::string& label) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
-    program_ = Build(source, GetParam().device, test.substr(test.find('/') + 1) + "_" + CaseName(GetParam()),
+    // One build folder per test and case: tests of a suite run side by side.
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string suite = info->test_suite_name();
+    const std::string test = info->name();
+    program_ = Build(source, GetParam().device,
+                     suite.substr(suite.find('/') + 1) + "_" + test.substr(0, test.find('/')) + "_" +
+                         CaseName(GetParam()),
                      ShowLcd(GetParam()));
     if (!program_.sim) return false;
     program_.sim->Attach(lcd_);
