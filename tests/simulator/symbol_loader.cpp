@@ -144,4 +144,14 @@ std::optional<BitPlace> DefinedBit(const std::vector<std::string>& program, cons
   return std::nullopt;
 }
 
+uint32_t VariableValue(const Simulator& sim, const NameAddresses& addresses, const std::string& name, int bytes,
+                       int offset) {
+  const auto it = addresses.find(name);
+  if (it == addresses.end()) throw SimError("no address for " + name);
+  const uint32_t address = it->second + static_cast<uint32_t>(offset);
+  uint32_t value = 0;
+  for (int k = bytes - 1; k >= 0; --k) value = value << 8 | sim.Read(address + static_cast<uint32_t>(k));
+  return value;
+}
+
 }  // namespace qorsim

@@ -39,6 +39,11 @@ using NameAddresses = std::map<std::string, uint32_t, CaseBlindLess>;
 // takes n bytes from its block's start address on.
 NameAddresses CblockAddresses(const std::vector<std::string>& program);
 
+// A variable's value, `bytes` bytes low byte first from `offset` bytes past
+// its address; throws SimError when `addresses` holds no such name.
+uint32_t VariableValue(const Simulator& sim, const NameAddresses& addresses, const std::string& name, int bytes = 1,
+                       int offset = 0);
+
 // A BIT variable's place, from the program's "#Define name holder,bit" line
 // and the holder's CBLOCK address; nullopt when the program defines no such bit.
 struct BitPlace {

@@ -74,18 +74,6 @@ const std::vector<std::string> kSource = {
     "done: ' end",
 };
 
-uint32_t Value(const qorsim::Simulator& sim, const qorsim::NameAddresses& addresses, const std::string& name,
-               int bytes = 1) {
-  auto it = addresses.find(name);
-  if (it == addresses.end()) {
-    ADD_FAILURE() << "no address for " << name;
-    return 0;
-  }
-  uint32_t value = 0;
-  for (int k = bytes - 1; k >= 0; --k) value = value << 8 | sim.Read(it->second + static_cast<uint32_t>(k));
-  return value;
-}
-
 class CommentsRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CommentsRun, EveryStatementWithACommentRunsToItsValues) {
@@ -118,16 +106,16 @@ TEST_P(CommentsRun, EveryStatementWithACommentRunsToItsValues) {
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 400000), qorsim::StopReason::kReached);
   sim.Step();
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 400000), qorsim::StopReason::kReached);
-  EXPECT_EQ(Value(sim, at, "spins"), 5u);
-  EXPECT_EQ(Value(sim, at, "total"), 9u);
-  EXPECT_EQ(Value(sim, at, "letter"), 65u);
-  EXPECT_EQ(Value(sim, at, "bits"), 0xFAu);
-  EXPECT_EQ(Value(sim, at, "wide", 2), 300u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "spins"), 5u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "total"), 9u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "letter"), 65u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "bits"), 0xFAu);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "wide", 2), 300u);
   // Two FOR rounds, the block IF, the one-line IF, the CASE and the CALL.
-  EXPECT_EQ(Value(sim, at, "hits"), 6u);
-  EXPECT_EQ(Value(sim, at, "g1"), static_cast<uint32_t>('0'));
-  EXPECT_EQ(Value(sim, at, "g2"), static_cast<uint32_t>('0'));
-  EXPECT_EQ(Value(sim, at, "g3"), static_cast<uint32_t>('9'));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "hits"), 6u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "g1"), static_cast<uint32_t>('0'));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "g2"), static_cast<uint32_t>('0'));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "g3"), static_cast<uint32_t>('9'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, CommentsRun, ::testing::Values("16F877A", "18F452"));

@@ -76,18 +76,6 @@ const std::vector<std::string> kSource = {
     "GOTO done",
 };
 
-uint32_t Value(const qorsim::Simulator& sim, const qorsim::NameAddresses& addresses, const std::string& name,
-               int bytes = 1) {
-  auto it = addresses.find(name);
-  if (it == addresses.end()) {
-    ADD_FAILURE() << "no address for " << name;
-    return 0;
-  }
-  uint32_t value = 0;
-  for (int k = bytes - 1; k >= 0; --k) value = value << 8 | sim.Read(it->second + static_cast<uint32_t>(k));
-  return value;
-}
-
 // The hardware USART at 9600 baud on RC6 (transmit) and RC7 (receive).
 void HardwareUsartOn(veldrano::ProjectModel& m) {
   m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
@@ -119,20 +107,20 @@ TEST_P(LineReadingRun, AProgramWrittenAsTheHelpTeachesRunsToItsValues) {
   ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
   while (!usart.Idle()) sim.Step();
 
-  EXPECT_EQ(Value(sim, at, "Blank"), static_cast<uint32_t>(' '));
-  EXPECT_EQ(Value(sim, at, "comma"), static_cast<uint32_t>(','));
-  EXPECT_EQ(Value(sim, at, "dquote"), static_cast<uint32_t>('"'));
-  EXPECT_EQ(Value(sim, at, "amp"), static_cast<uint32_t>('&'));
-  EXPECT_EQ(Value(sim, at, "squote"), static_cast<uint32_t>('\''));
-  EXPECT_EQ(Value(sim, at, "letter"), 65u);
-  EXPECT_EQ(Value(sim, at, "Word1", 2), 300u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "Blank"), static_cast<uint32_t>(' '));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "comma"), static_cast<uint32_t>(','));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "dquote"), static_cast<uint32_t>('"'));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "amp"), static_cast<uint32_t>('&'));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "squote"), static_cast<uint32_t>('\''));
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "letter"), 65u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "Word1", 2), 300u);
   EXPECT_EQ(sim.Read(at.at("arr") + 1), 7u);
   EXPECT_EQ(sim.Read(at.at("arr") + 2), 7u);
   // Three rounds, the IF after a tab, the blank, the comma and the CALL.
-  EXPECT_EQ(Value(sim, at, "hits"), 7u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "hits"), 7u);
   // led set RB0 and lamp, the same pin, cleared it; mark is RB2.
-  EXPECT_EQ(Value(sim, at, "before") & 0x07u, 0x05u);
-  EXPECT_EQ(Value(sim, at, "after") & 0x07u, 0x04u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "before") & 0x07u, 0x05u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "after") & 0x07u, 0x04u);
   const std::string sent(usart.Sent().begin(), usart.Sent().end());
   EXPECT_EQ(sent, "A B,C\"e,f&',");
 }

@@ -31,19 +31,6 @@ const std::vector<std::string> kSource = {
 // not there yet; the 14-bit devices run it.
 const std::vector<std::string> kVariableIndex = {"idx = .2", "INC table(idx)"};
 
-uint32_t Value(const qorsim::Simulator& sim, const qorsim::NameAddresses& addresses,
-               const std::string& name, int bytes, int offset = 0) {
-  auto it = addresses.find(name);
-  if (it == addresses.end()) {
-    ADD_FAILURE() << "no address for " << name;
-    return 0;
-  }
-  const uint32_t address = it->second + static_cast<uint32_t>(offset);
-  uint32_t value = 0;
-  for (int k = bytes - 1; k >= 0; --k) value = value << 8 | sim.Read(address + static_cast<uint32_t>(k));
-  return value;
-}
-
 class StatementsProgram : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
@@ -67,16 +54,16 @@ TEST_P(StatementsProgram, VariablesHoldTheAssignedValuesAfterOnePass) {
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
   sim.Step();
   ASSERT_EQ(sim.RunUntilLabel("LABELmain", 200000), qorsim::StopReason::kReached);
-  EXPECT_EQ(Value(sim, at, "small", 1), 5u);
-  EXPECT_EQ(Value(sim, at, "total", 1), 200u);
-  EXPECT_EQ(Value(sim, at, "wide", 2), 200u);
-  EXPECT_EQ(Value(sim, at, "big", 3), 0x123456u);
-  EXPECT_EQ(Value(sim, at, "big2", 3), 0u);
-  EXPECT_EQ(Value(sim, at, "wide2", 2), 0x00FFu);
-  EXPECT_EQ(Value(sim, at, "table", 2, 4), device.rfind("18", 0) == 0 ? 0x00FFu : 0x0100u);
-  EXPECT_EQ(Value(sim, at, "table", 2, 2), 0u);
-  EXPECT_EQ(Value(sim, at, "WREG5", 1) & 3u, 3u);  // lamp and mirror
-  EXPECT_EQ(Value(sim, at, "calls", 1), 5u);        // named like a call, on a device with pages
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "small", 1), 5u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "total", 1), 200u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "wide", 2), 200u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "big", 3), 0x123456u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "big2", 3), 0u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "wide2", 2), 0x00FFu);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "table", 2, 4), device.rfind("18", 0) == 0 ? 0x00FFu : 0x0100u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "table", 2, 2), 0u);
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "WREG5", 1) & 3u, 3u);  // lamp and mirror
+  EXPECT_EQ(qorsim::VariableValue(sim, at, "calls", 1), 5u);        // named like a call, on a device with pages
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StatementsProgram, ::testing::Values("16F877A", "18F452"));
