@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <regex>
 #include <map>
 #include <set>
@@ -387,6 +389,69 @@ TEST(HelpWindow, TheInterruptWindowIsAsTheSetupWindowsPageSays) {
     EXPECT_EQ(rows, 1) << (*it)[1].str() << ": " << item.toStdString();
   }
   EXPECT_GE(quoted, 2);
+}
+
+// The getting-started page: each command it names, after a tick in the
+// Interrupt window of a saved project, asks once whether to save it.
+TEST(HelpWindow, LeavingAProjectWithAChangedSettingAsksAsTheGettingStartedPageSays) {
+  static const std::regex kAsks(R"re(<span class="asks-to-save" data-commands="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch asks;
+  ASSERT_TRUE(std::regex_search(html, asks, kAsks));
+  const std::map<std::string, std::function<void(veldrano::setup::SetupApp&, const std::string&)>> commands = {
+      {"New", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->LoadNewDoc(); }},
+      {"Open",
+       [](veldrano::setup::SetupApp& app, const std::string& other) {
+         app.nextFile = other;
+         app.window->OpenProject();
+       }},
+      {"ReOpen", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->ReopenProject(); }},
+      {"Exit", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->ExitProgram(); }},
+  };
+  std::istringstream named(asks[1].str());
+  int tried = 0;
+  for (std::string command; named >> command; ++tried) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(commands.count(command)) << "no such command";
+    veldrano::setup::SetupApp app("help_asks_" + command);
+    app.PickProcessor("16F877A");
+    app.window->LoadNewDoc();
+    veldrano::editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+    ASSERT_NE(basic, nullptr);
+    basic->editor->SetText("TRISB = .0\r\n");
+    app.model->DocumentSaved = false;
+    app.nextFile = (app.folder / "J.MPT").string();
+    ASSERT_EQ(app.window->SaveDocument(), veldrano::SaveResult::Saved);
+    const std::string other = (app.folder / "other.MPT").string();
+    std::ofstream(other, std::ios::binary) << "TRISB = .0\r\n";
+    veldrano::setup::InterruptWindow* w = app.Open();
+    ASSERT_NE(w, nullptr);
+    w->interruptList->item(0)->setCheckState(Qt::Checked);
+    app.messages.answers = {veldrano::MessageAnswer::No};
+    commands.at(command)(app, other);
+    QApplication::processEvents();
+    ASSERT_EQ(app.messages.shown.size(), 1u);
+    EXPECT_EQ(app.messages.shown[0].text.rfind(app.folder.string() + "/J.MPT", 0), 0u) << app.messages.shown[0].text;
+  }
+  EXPECT_EQ(tried, 4);
+}
+
+// The getting-started page: New Project after a build with errors leaves no
+// count of that build in the summary.
+TEST(HelpWindow, NewProjectEmptiesTheSummaryAsTheGettingStartedPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "getting_started.html").find("<span class=\"new-clears-summary\">"), std::string::npos);
+  AppFixture f("help_new_summary");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("ERR.MPT", "DIM c AS BYTE\r\nc = nowhere1\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  veldrano::ui::SummaryBar& summary = *f.window->Summary();
+  ASSERT_NE(summary.Cell(2, 5), "0") << "the build's error count";
+  f.window->LoadNewDoc();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  for (int row : {1, 2})
+    for (int column : {2, 3, 5, 6, 7}) EXPECT_EQ(summary.Cell(row, column), "0") << row << "," << column;
 }
 
 }  // namespace
