@@ -16,6 +16,7 @@
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -452,6 +453,29 @@ TEST(HelpWindow, NewProjectEmptiesTheSummaryAsTheGettingStartedPageSays) {
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   for (int row : {1, 2})
     for (int column : {2, 3, 5, 6, 7}) EXPECT_EQ(summary.Cell(row, column), "0") << row << "," << column;
+}
+
+// The building page: Build all with a folder of files in the place of the
+// listing fails, and the output window's assembler list holds the line the
+// page quotes as printed.
+TEST(HelpWindow, TheOutputWindowListsWhatTheAssemblerPrintedAsTheBuildingPageSays) {
+  static const std::regex kPrinted(R"re(<q class="assembler-printed" data-project="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::smatch printed;
+  ASSERT_TRUE(std::regex_search(html, printed, kPrinted));
+  const std::string name = printed[1].str();
+  AppFixture f("help_printed");
+  f.window->Load();
+  f.PickProcessor("16F84A");
+  f.SaveNewProject(name + ".MPT", "TRISB = .0\r\n");
+  std::filesystem::create_directories(f.folder / (name + ".LST") / "kept");
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  QListWidget* list = f.window->Tools().Output().Form().lists[veldrano::ui::kAssemblerPanel];
+  std::vector<std::string> lines;
+  for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), Unescape(printed[2].str())), lines.end())
+      << "the assembler list holds " << lines.size() << " lines";
 }
 
 }  // namespace
