@@ -206,6 +206,28 @@ TEST(HelpErrors, TheRelativeJumpOfAnAsmLineIsRewrittenAsThePageSays) {
   }
 }
 
+// <code class="spelled" data-name="Count8" data-written="count8">: the line
+// compiles, and the generated program spells the name as data-name, never as
+// data-written.
+TEST(HelpErrors, ANameWrittenInAnotherCaseIsSpelledAsDeclared) {
+  const std::vector<ErrorExample> examples = ErrorExamples("spelled");
+  ASSERT_GE(examples.size(), 2u);
+  for (ErrorExample e : examples) {
+    SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)]);
+    const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
+    ASSERT_TRUE(compiled.Clean()) << compiled.Report();
+    const std::regex declared("\\b" + e.attributes["name"] + "\\b");
+    const std::regex written("\\b" + e.attributes["written"] + "\\b");
+    bool spelled = false;
+    for (const std::string& line : compiled.asmLines) {
+      const std::string code = line.substr(0, line.find(';'));
+      spelled = spelled || std::regex_search(code, declared);
+      EXPECT_FALSE(std::regex_search(code, written)) << line;
+    }
+    EXPECT_TRUE(spelled) << e.attributes["name"] << " is not in the generated program";
+  }
+}
+
 // Outside the diagnostics table, a paragraph or list item that names a
 // diagnostic by its number shows a line that gives it, so that every number
 // the help names for what the program does is one the compiler gives.

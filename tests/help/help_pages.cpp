@@ -136,6 +136,24 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][1] = 0;
          m.TimerSettings[1].Enable = 1;
        }},
+      // RC5 page with "none" for the receive pin and a send pin.
+      {"rc5-send",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "none";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.PinDirection[1][1] = 0;
+         m.TimerSettings[1].Enable = 1;
+       }},
+      // RC5 page with a receive pin and "none" for the send pin.
+      {"rc5-receive",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "none";
+         m.PinDirection[1][0] = 1;
+         m.TimerSettings[1].Enable = 1;
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -353,6 +354,38 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
   written.erase(name + ".ASM");
   written.erase(include);
   EXPECT_EQ(written, named);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// <pre class="halvoren-source" data-file="s.asm">: Halvoren run with /q on
+// that source stops with exit code 1, its error file holds data-says and it
+// prints data-prints (when given) and "Errors Found."; data-beside names a
+// file of one assembler line the source reads.
+TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
+  static const std::regex kSource(R"re(<pre class="halvoren-source"([^>]*)>([^<]*)</pre>)re");
+  static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  int shown = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kSource); it != std::sregex_iterator(); ++it) {
+    ++shown;
+    std::map<std::string, std::string> data;
+    const std::string attributes = (*it)[1].str();
+    for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), kAttribute); a != std::sregex_iterator();
+         ++a)
+      data[(*a)[1].str()] = Unescape((*a)[2].str());
+    SCOPED_TRACE(data["file"]);
+    const auto folder = Scratch("halvoren" + std::to_string(shown));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / data["file"]) << Unescape((*it)[2].str()) << "\n";
+    if (data.count("beside")) std::ofstream(folder / data["beside"]) << "\tnop\n";
+    const qorsim::Assembly run = qorsim::RunHalvoren(folder / data["file"], {"/q"});
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(qorsim::ReadOutputText(run.errorFile).find(data["says"]), std::string::npos)
+        << qorsim::ReadOutputText(run.errorFile);
+    if (data.count("prints")) EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
+  }
+  EXPECT_GE(shown, 3);
   std::filesystem::remove_all(Scratch(""));
 }
 

@@ -16,7 +16,10 @@
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <regex>
 #include <map>
 #include <set>
@@ -387,6 +390,92 @@ TEST(HelpWindow, TheInterruptWindowIsAsTheSetupWindowsPageSays) {
     EXPECT_EQ(rows, 1) << (*it)[1].str() << ": " << item.toStdString();
   }
   EXPECT_GE(quoted, 2);
+}
+
+// The getting-started page: each command it names, after a tick in the
+// Interrupt window of a saved project, asks once whether to save it.
+TEST(HelpWindow, LeavingAProjectWithAChangedSettingAsksAsTheGettingStartedPageSays) {
+  static const std::regex kAsks(R"re(<span class="asks-to-save" data-commands="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch asks;
+  ASSERT_TRUE(std::regex_search(html, asks, kAsks));
+  const std::map<std::string, std::function<void(veldrano::setup::SetupApp&, const std::string&)>> commands = {
+      {"New", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->LoadNewDoc(); }},
+      {"Open",
+       [](veldrano::setup::SetupApp& app, const std::string& other) {
+         app.nextFile = other;
+         app.window->OpenProject();
+       }},
+      {"ReOpen", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->ReopenProject(); }},
+      {"Exit", [](veldrano::setup::SetupApp& app, const std::string&) { app.window->ExitProgram(); }},
+  };
+  std::istringstream named(asks[1].str());
+  int tried = 0;
+  for (std::string command; named >> command; ++tried) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(commands.count(command)) << "no such command";
+    veldrano::setup::SetupApp app("help_asks_" + command);
+    app.PickProcessor("16F877A");
+    app.window->LoadNewDoc();
+    veldrano::editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+    ASSERT_NE(basic, nullptr);
+    basic->editor->SetText("TRISB = .0\r\n");
+    app.model->DocumentSaved = false;
+    app.nextFile = (app.folder / "J.MPT").string();
+    ASSERT_EQ(app.window->SaveDocument(), veldrano::SaveResult::Saved);
+    const std::string other = (app.folder / "other.MPT").string();
+    std::ofstream(other, std::ios::binary) << "TRISB = .0\r\n";
+    veldrano::setup::InterruptWindow* w = app.Open();
+    ASSERT_NE(w, nullptr);
+    w->interruptList->item(0)->setCheckState(Qt::Checked);
+    app.messages.answers = {veldrano::MessageAnswer::No};
+    commands.at(command)(app, other);
+    QApplication::processEvents();
+    ASSERT_EQ(app.messages.shown.size(), 1u);
+    EXPECT_EQ(app.messages.shown[0].text.rfind(app.folder.string() + "/J.MPT", 0), 0u) << app.messages.shown[0].text;
+  }
+  EXPECT_EQ(tried, 4);
+}
+
+// The getting-started page: New Project after a build with errors leaves no
+// count of that build in the summary.
+TEST(HelpWindow, NewProjectEmptiesTheSummaryAsTheGettingStartedPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "getting_started.html").find("<span class=\"new-clears-summary\">"), std::string::npos);
+  AppFixture f("help_new_summary");
+  f.window->Load();
+  f.PickProcessor("16F877A");
+  f.SaveNewProject("ERR.MPT", "DIM c AS BYTE\r\nc = nowhere1\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  veldrano::ui::SummaryBar& summary = *f.window->Summary();
+  ASSERT_NE(summary.Cell(2, 5), "0") << "the build's error count";
+  f.window->LoadNewDoc();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  for (int row : {1, 2})
+    for (int column : {2, 3, 5, 6, 7}) EXPECT_EQ(summary.Cell(row, column), "0") << row << "," << column;
+}
+
+// The building page: Build all with a folder of files in the place of the
+// listing fails, and the output window's assembler list holds the line the
+// page quotes as printed.
+TEST(HelpWindow, TheOutputWindowListsWhatTheAssemblerPrintedAsTheBuildingPageSays) {
+  static const std::regex kPrinted(R"re(<q class="assembler-printed" data-project="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::smatch printed;
+  ASSERT_TRUE(std::regex_search(html, printed, kPrinted));
+  const std::string name = printed[1].str();
+  AppFixture f("help_printed");
+  f.window->Load();
+  f.PickProcessor("16F84A");
+  f.SaveNewProject(name + ".MPT", "TRISB = .0\r\n");
+  std::filesystem::create_directories(f.folder / (name + ".LST") / "kept");
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  QListWidget* list = f.window->Tools().Output().Form().lists[veldrano::ui::kAssemblerPanel];
+  std::vector<std::string> lines;
+  for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), Unescape(printed[2].str())), lines.end())
+      << "the assembler list holds " << lines.size() << " lines";
 }
 
 }  // namespace
