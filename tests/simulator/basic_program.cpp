@@ -47,4 +47,13 @@ BasicProgram BuildBasicProgram(const std::vector<std::string>& source, const std
   return program;
 }
 
+BasicProgram RunBasicProgramTo(const std::vector<std::string>& source, const std::string& device,
+                               const std::filesystem::path& folder, const std::string& label, uint64_t cycles) {
+  std::filesystem::remove_all(folder);
+  BasicProgram program = BuildBasicProgram(source, device, folder);
+  LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  if (program.sim->RunUntilLabel(label, cycles) != StopReason::kReached) throw SimError("does not reach " + label);
+  return program;
+}
+
 }  // namespace qorsim

@@ -1,6 +1,7 @@
 #pragma once
 // Takes a BASIC program from source to a running simulator: compiles it with
 // the project's compiler, assembles it with Halvoren and loads the image.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,5 +29,11 @@ struct BasicProgram {
 BasicProgram BuildBasicProgram(const std::vector<std::string>& source, const std::string& device,
                                const std::filesystem::path& folder,
                                const std::function<void(veldrano::ProjectModel&)>& configure = {});
+
+// Builds `source` into a fresh `folder` (the listing's line labels loaded too)
+// and runs it from power-on to `label`; throws SimError when the build fails
+// or the label is not reached within `cycles`.
+BasicProgram RunBasicProgramTo(const std::vector<std::string>& source, const std::string& device,
+                               const std::filesystem::path& folder, const std::string& label, uint64_t cycles);
 
 }  // namespace qorsim

@@ -52,20 +52,14 @@ TEST_P(ArrayOperandRun, AddAndSubtractCarryIntoTheHighBytes) {
     source.insert(source.end(), {"done:", "GOTO done"});
     const std::filesystem::path folder =
         std::filesystem::path(VELDRANO_BINARY_DIR) / "array_operand_run" / device / sums.name;
-    std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
     try {
-      program = qorsim::BuildBasicProgram(source, device, folder);
-      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+      program = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_done", 100000);
     } catch (const qorsim::SimError& e) {
       ADD_FAILURE() << e.what();
       continue;
     }
     qorsim::Simulator& sim = *program.sim;
-    if (sim.RunUntilLabel("LABEL_done", 100000) != qorsim::StopReason::kReached) {
-      ADD_FAILURE() << "does not reach done";
-      continue;
-    }
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     for (const auto& [name, expected] : sums.results) {
       uint32_t value = 0;

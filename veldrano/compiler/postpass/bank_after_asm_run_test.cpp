@@ -53,20 +53,14 @@ TEST(BankAfterAsmRun, StoreAfterAnAsmBankChangeSelectsItsOwnBank) {
     source.insert(source.end(), k.asmLines.begin(), k.asmLines.end());
     source.insert(source.end(), {"x(3) = .5", "done:", "GOTO done"});
     const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bank_after_asm_run" / k.name;
-    std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
     try {
-      program = qorsim::BuildBasicProgram(source, k.device, folder);
-      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
     } catch (const qorsim::SimError& e) {
       ADD_FAILURE() << e.what();
       continue;
     }
     qorsim::Simulator& sim = *program.sim;
-    if (sim.RunUntilLabel("LABEL_done", 100000) != qorsim::StopReason::kReached) {
-      ADD_FAILURE() << "does not reach done";
-      continue;
-    }
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("x"));
     ASSERT_LT(at.at("x") + 3, Qor18(k.device) ? 0x100u : 0x70u) << "x outside bank 0";

@@ -52,20 +52,14 @@ TEST(RelativeJumpRun, AsmJumpLandsWhereTheAssemblerCounts) {
     source.insert(source.end(), k.asmLines.begin(), k.asmLines.end());
     source.insert(source.end(), {"done:", "GOTO done"});
     const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "relative_jump_run" / k.name;
-    std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
     try {
-      program = qorsim::BuildBasicProgram(source, k.device, folder);
-      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
     } catch (const qorsim::SimError& e) {
       ADD_FAILURE() << e.what();
       continue;
     }
     qorsim::Simulator& sim = *program.sim;
-    if (sim.RunUntilLabel("LABEL_done", 100000) != qorsim::StopReason::kReached) {
-      ADD_FAILURE() << "does not reach done";
-      continue;
-    }
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("cv"));
     EXPECT_EQ(sim.Read(at.at("cv")), k.cv);
