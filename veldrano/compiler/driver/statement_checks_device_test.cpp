@@ -92,8 +92,8 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   d.DeviceSymbolList = std::string(d.DeviceSymbolList.str()).replace(found, 8, "\nADRES\n");
   ExpectChecks(k, {
       {"READ 0 x", {}},
-      {"READ 0 w 2", {At("2 It misses the specification 0 or 1")}},
-      {"READ 0 x 2", {At("2 It misses the specification 0 or 1")}},
+      {"READ 0 w 2", {At("2" + LoadText(9))}},
+      {"READ 0 x 2", {At("2" + LoadText(9))}},
       {"READ 0 w", {}},
       {"READ 0 w 1", {}},
   });

@@ -1,6 +1,7 @@
 // Checks of the USART, 1-Wire, RC5, SOUND, digit-conversion, character-LCD,
 // block, timing and pin statements.
 #include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -215,7 +216,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"TOGGLE RB0", {}},
       {"TOGGLE x", {At("x Variable Bit not defined")}},
       {"PULSEOUT RB0 1 .100", {}},
-      {"PULSEIN RB0 2 x", {At(" It misses the specification 0 or 1")}},
+      {"PULSEIN RB0 2 x", {At(LoadText(9))}},
       {"PULSEIN RB0 0 .100", {At(".100" + kUndefined)}},
       {"PULSEOUT RB0 1 .256", {At(".256 Overflow")}},
       {"PULSEOUT RB0 1 flag", {At("flag" + kUndefined)}},

@@ -4,6 +4,7 @@
 // a label, and lists joined by "&" with an item after every "&".
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -58,7 +59,7 @@ TEST(OperandKinds, NumbersAreReadByTheirValue) {
         {"READ y, x", {At("y" + kNotManaged)}},
         {"READ ., x", {At("." + kNotValid)}},
         {"READ 16, x", {At("16" + kNotManaged)}},
-        {"READ 0, x, 2", {At("2 It misses the specification 0 or 1")}},
+        {"READ 0, x, 2", {At("2" + LoadText(9))}},
         {"LOCATE 1 .5", {}},
         {"LOCATE .2 0x5", {}},
         {"LOCATE 1 'A'", {}},
