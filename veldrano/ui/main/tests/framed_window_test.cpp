@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
@@ -41,6 +42,27 @@ void WaitForFrame(const QWidget& window) {
   RunEventsFor(500);
 }
 
+// The main window opened from a stored placement (twips), once the window
+// manager has framed it.
+struct FramedMainWindow {
+  FramedMainWindow(const std::string& left, const std::string& top, const std::string& width,
+                   const std::string& height) {
+    SaveRegSetting("Veldrano", "Settings", "MainLeft", left);
+    SaveRegSetting("Veldrano", "Settings", "MainTop", top);
+    SaveRegSetting("Veldrano", "Settings", "MainWidth", width);
+    SaveRegSetting("Veldrano", "Settings", "MainHeight", height);
+    services.programFolder = testing::DataFolder();
+    services.messages = &messages;
+    window = std::make_unique<MainWindow>(model, services);
+    window->Load();
+    WaitForFrame(*window);
+  }
+  ProjectModel model;
+  MemoryMessageBox messages;
+  MainWindowServices services;
+  std::unique_ptr<MainWindow> window;
+};
+
 struct Placement {
   QSize screen;
   const char *left, *top, *width, *height;  // as stored, twips
@@ -68,18 +90,8 @@ TEST(FramedWindowTest, AStoredPlacementBringsTheWholeFrameInsideTheWorkArea) {
     if (p.screen != screen->size()) continue;
     ++rows;
     const std::string name = std::string(p.left) + "," + p.top + "," + p.width + "," + p.height;
-    SaveRegSetting("Veldrano", "Settings", "MainLeft", p.left);
-    SaveRegSetting("Veldrano", "Settings", "MainTop", p.top);
-    SaveRegSetting("Veldrano", "Settings", "MainWidth", p.width);
-    SaveRegSetting("Veldrano", "Settings", "MainHeight", p.height);
-    ProjectModel model;
-    MemoryMessageBox messages;
-    MainWindowServices services;
-    services.programFolder = testing::DataFolder();
-    services.messages = &messages;
-    auto window = std::make_unique<MainWindow>(model, services);
-    window->Load();
-    WaitForFrame(*window);
+    FramedMainWindow framed(p.left, p.top, p.width, p.height);
+    MainWindow* window = framed.window.get();
 
     const QRect desk = window->screen()->availableGeometry();
     const QRect frame = window->frameGeometry();
@@ -111,18 +123,8 @@ TEST(FramedWindowTest, EveryFigureOfTheSummaryFitsItsCell) {
   QScreen* screen = QGuiApplication::primaryScreen();
   ASSERT_NE(screen, nullptr);
   const QSize size = screen->size() * 15;  // twips
-  SaveRegSetting("Veldrano", "Settings", "MainLeft", "0");
-  SaveRegSetting("Veldrano", "Settings", "MainTop", "0");
-  SaveRegSetting("Veldrano", "Settings", "MainWidth", std::to_string(size.width()));
-  SaveRegSetting("Veldrano", "Settings", "MainHeight", std::to_string(size.height()));
-  ProjectModel model;
-  MemoryMessageBox messages;
-  MainWindowServices services;
-  services.programFolder = testing::DataFolder();
-  services.messages = &messages;
-  auto window = std::make_unique<MainWindow>(model, services);
-  window->Load();
-  WaitForFrame(*window);
+  FramedMainWindow framed("0", "0", std::to_string(size.width()), std::to_string(size.height()));
+  MainWindow* window = framed.window.get();
 
   SummaryBar& summary = *window->Summary();
   const std::string figures[3][kStatusColumn] = {
