@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
@@ -68,13 +69,9 @@ bool IsDeclarableName(std::string_view token) {
 }
 
 std::optional<int> PinBitLiteral(const std::string& text) {
-  if (!IsLiteralConstant(text) || !LiteralWellFormed(text)) return std::nullopt;
-  // Digits beyond 16 bits fail the conversion below.
-  auto hexToDec = [](const std::string& digits) -> long {
-    return digits.size() > 4 ? std::numeric_limits<long>::max() : std::stol(digits, nullptr, 16);
-  };
-  const std::optional<int16_t> value = ParseLiteralValue(text, hexToDec);
-  return value ? std::optional<int>(*value) : std::nullopt;
+  if (!IsLiteralConstant(text)) return std::nullopt;
+  const std::optional<int64_t> value = NumberOperandValue(text);
+  return value && *value <= 0xFFFF ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
 }
 
 void CompileDim(Compiler& c) {
