@@ -148,7 +148,9 @@ TEST(AsmDirectivesTest, CodePastTheCoresAddressesWrapsWithAnError) {
     testing::SourceRun r(std::string(" processor ") + row.device + "\n" + row.body + " end\n");
     EXPECT_EQ(r.HasError("Error[117] Address wrapped around 0"), row.wraps) << what;
     EXPECT_EQ(r.result.exitCode, row.wraps ? 1 : 0) << what;
-    if (row.wraps) EXPECT_TRUE(r.words.empty()) << what;
+    if (row.wraps) {
+      EXPECT_TRUE(r.words.empty()) << what;
+    }
   }
 }
 
