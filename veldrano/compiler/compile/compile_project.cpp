@@ -59,7 +59,8 @@ bool FileExists(const fs::path& p) {
   return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-// Step 19: which widths the DIM statements ask for.
+// Before the passes: which widths the DIM statements ask for (words, longs,
+// arrays).
 void ScanDeclarations(Compiler& c, long lineCount) {
   FeatureUse& use = c.records.FeatureUse;
   for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
@@ -73,7 +74,7 @@ void ScanDeclarations(Compiler& c, long lineCount) {
   }
 }
 
-// Step 23: the leading comment lines, each written with its CR after the
+// The source's leading comment lines, each written with its CR after the
 // text; returns the index of the first statement line.
 long CopyLeadingComments(Compiler& c, long lineCount) {
   for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
@@ -85,8 +86,9 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
   return lineCount;
 }
 
-// Step 28.2 to 28.9 for the line CurrentLine. A line is in the pass when the
-// SUB flag as it stood before the line equals the pass flag.
+// The line CurrentLine in one pass: its echo as a comment, its tokens and
+// the compile of its statement. A line is in the pass when the SUB flag as
+// it stood before the line equals the pass flag.
 void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
   auto& tokens = c.LineTokens();
   tokens.assign(kLineTokenCount, std::string());

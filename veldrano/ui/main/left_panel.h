@@ -35,7 +35,7 @@ class LeftPanel : public QWidget {
   // enabled toolbar button.
   int PanelGroupsTop() const { return panelGroupsTop_; }
   void ComputePanelGroupsTop();
-  // LayoutPanelGroup for 0..3: places the links and sizes the groups (at start-up).
+  // For each of the four groups: places the links and sizes the group (at start-up).
   void LayoutGroups();
   // Places the content and stacks the groups under the toolbar.
   void Restack();

@@ -1,5 +1,5 @@
-// ProgramStart: creates the main window with the editor windows, runs its
-// start-up and shows it.
+// The program's start: creates the main window with the editor windows,
+// runs its start-up and shows it.
 #include <QApplication>
 #include <QSettings>
 #include <memory>

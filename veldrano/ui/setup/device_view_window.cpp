@@ -231,7 +231,7 @@ int DeviceViewWindow::ShowRegisterBits(const QString& registerText, bool nonMemo
       bitPopup->setItem(static_cast<int>(r), static_cast<int>(c), item);
     }
   }
-  // ListViewAdjustColumnWidth with the headers counted.
+  // Each column as wide as its widest text, the header counted.
   bitPopup->resizeColumnsToContents();
   bitPopup->resizeRowsToContents();
   int width = 2 * bitPopup->frameWidth();

@@ -48,8 +48,8 @@ FocusWires FocusKey(std::string& focusKey, int key);
 // registers, in that order.
 std::vector<std::string> KeypadPinChoices(ProjectModel& model);
 
-// The keypad window's fill, step 5: an empty code takes the key's caption; the captions
-// the keys show afterwards.
+// When the keypad window is filled: an empty code takes the key's caption;
+// gives the captions the keys show afterwards.
 std::array<std::string, kKeypadKeys + 1> FillKeyCodes(KeypadSettings& keypad);
 
 // A character typed on key button `key` (a Windows-1252 code): the key's new

@@ -35,7 +35,7 @@ struct Wire {
   double x1, y1, x2, y2;
 };
 
-// Line1(0..13) in twips: the column wires (vertical from the keys' top, then
+// The 14 wire lines in twips: the column wires (vertical from the keys' top, then
 // across to the output combos), the row wires to the input combos, and the
 // brackets of the input and output groups.
 std::array<Wire, 14> Wires() {

@@ -28,8 +28,8 @@ constexpr double kStripHeight = 255;
 constexpr int kRootRole = Qt::UserRole;      // index of the item's root in roots_
 constexpr int kBitRole = Qt::UserRole + 1;   // the pin's bit; -1 on a root
 
-// ImageList1: a port, and pins as arrows out of or into the chip; pins that
-// cannot be switched are grey.
+// The pin tree's icons: a port, and pins as arrows out of or into the chip;
+// pins that cannot be switched are grey.
 QIcon PinIcon(PinPicture picture) {
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);

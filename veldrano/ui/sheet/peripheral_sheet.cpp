@@ -148,7 +148,7 @@ void PeripheralSheet::BuildWidgets() {
   connect(configGrid_, &QTableWidget::cellClicked, this, [this](int r, int) { ConfigRowClicked(r + 1); });
   connect(configGrid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { CloseConfigList(); });
 
-  auto* separator = new QFrame(this);  // Line1
+  auto* separator = new QFrame(this);  // the rule above the picture and the row's texts
   separator->setFrameShape(QFrame::HLine);
   separator->setFrameShadow(QFrame::Sunken);
   picture_ = new QLabel(this);
@@ -194,8 +194,8 @@ void PeripheralSheet::BuildWidgets() {
   tuningSlider_ = new QScrollBar(Qt::Horizontal, this);
   tuningSlider_->setRange(0, 255);
   tuningSlider_->installEventFilter(this);
-  // Slider1_Change stores each new position; Slider1_Scroll, while the thumb
-  // is dragged, only shows it.
+  // A position the slider comes to rest at is stored; while the thumb is
+  // dragged, it is only shown.
   tuningSlider_->setTracking(false);
   connect(tuningSlider_, &QScrollBar::valueChanged, this, [this](int value) { SliderChanged(value); });
   connect(tuningSlider_, &QScrollBar::sliderMoved, this, [this](int position) { SliderDragged(position); });
@@ -424,7 +424,8 @@ void PeripheralSheet::SetMarkedRow(int row) {
   markedRow_ = row;
 }
 
-// Grid1_Click.
+// A click on a row: its name and description below, and the editor its
+// key names (the text editor, the tuning slider or the choice button).
 void PeripheralSheet::RowClicked(int row) {
   if (row < 1 || row > static_cast<int>(page_.rows.size())) return;
   grid_->setCurrentCell(row - 1, 0);
@@ -489,13 +490,13 @@ void PeripheralSheet::OpenTextEditor(int row, const QString& text, const QRect& 
   textEditor_->raise();
 }
 
-// Grid1_DblClick: a row with a choice button opens its list at once.
+// A double click: a row with a choice button opens its list at once.
 void PeripheralSheet::RowDoubleClicked(int row) {
   if (row != CurrentRow()) RowClicked(row);
   if (choiceButton_->isVisible()) OpenChoiceList();
 }
 
-// Grid1_MouseDown with the right button.
+// A right click on a row: a pin's value offers the direction toggle.
 void PeripheralSheet::RowRightClicked(int row) {
   if (row < 1 || row > static_cast<int>(page_.rows.size())) return;
   if (row != CurrentRow()) choiceButton_->hide();  // it belongs to the row clicked before
@@ -564,7 +565,7 @@ bool PeripheralSheet::eventFilter(QObject* watched, QEvent* event) {
   if (watched == configList_->viewport() && type == QEvent::MouseMove)
     ConfigListPointer(static_cast<QMouseEvent*>(event)->position().toPoint());
   if (watched == choiceList_->viewport() && type == QEvent::MouseMove) {
-    // ListView1_MouseMove: the tool tip names the selected item.
+    // The pointer over the choice list: the tool tip names the selected item.
     if (QTreeWidgetItem* selected = choiceList_->currentItem()) choiceList_->setToolTip(selected->text(0));
   }
   if (watched == pinToggle_ && type == QEvent::MouseButtonPress) {

@@ -143,7 +143,8 @@ bool PeripheralSheet::ConfigListKey(QKeyEvent* event) {
   return true;
 }
 
-// box1_Click.
+// A click in the option list commits the option, but not while the Up and
+// Down keys move the selection.
 void PeripheralSheet::ConfigListClicked() {
   if (configList_->isHidden() || !sheet::ConfigListClickCommits(lastListKey_)) return;
   CommitConfigChoice();
@@ -170,7 +171,8 @@ void PeripheralSheet::CloseConfigList() {
   configListOpen_ = false;
 }
 
-// box1_MouseMove: the option under the pointer, whole, in the description line.
+// The pointer over the option list: the option under it, whole, in the
+// description line.
 void PeripheralSheet::ConfigListPointer(const QPoint& position) {
   if (QApplication::mouseButtons() != Qt::NoButton) return;
   const QListWidgetItem* item = configList_->itemAt(position);

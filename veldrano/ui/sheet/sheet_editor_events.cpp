@@ -41,7 +41,7 @@ int SelectedPosition(QTreeWidget* list) {
 
 }  // namespace
 
-// Text1_KeyPress and Text1_KeyDown: Enter commits, Esc closes without
+// A key in the row's text editor: Enter commits, Esc closes without
 // storing, a refused character is taken out.
 bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -63,7 +63,7 @@ bool PeripheralSheet::TextEditorKey(QKeyEvent* event) {
   return !sheet::TypedCharacterAccepted(context_.currentPageKey, row, character);
 }
 
-// Text1_Change: the oscillator row stores what is typed at once.
+// The editor's text changed: the oscillator row stores what is typed at once.
 void PeripheralSheet::TextEditorChanged() {
   if (filling_ || !textEditor_->isVisible() || textEditor_->isReadOnly()) return;
   const std::optional<std::string> shown =
@@ -73,8 +73,8 @@ void PeripheralSheet::TextEditorChanged() {
   textEditor_->setText(Text(*shown));
 }
 
-// Text1_LostFocus: nothing is stored; what the oscillator row stored while
-// typing stays.
+// The editor closes (it lost the focus, or a key closed it): nothing is
+// stored; what the oscillator row stored while typing stays.
 void PeripheralSheet::CloseTextEditor() {
   editorOpen_ = false;
   filling_ = true;
@@ -83,19 +83,19 @@ void PeripheralSheet::CloseTextEditor() {
   filling_ = false;
 }
 
-// Slider1_Change.
+// The tuning slider came to rest: its value is stored and shown.
 void PeripheralSheet::SliderChanged(int value) {
   const QSignalBlocker quiet(textEditor_);
   textEditor_->setText(Text(sheet::TuningSliderChanged(context_, value)));
 }
 
-// Slider1_Scroll.
+// The thumb is dragged: the editor shows the value, nothing is stored.
 void PeripheralSheet::SliderDragged(int position) {
   const QSignalBlocker quiet(textEditor_);
   textEditor_->setText(Text(sheet::TuningSliderText(position)));
 }
 
-// Command2_Click.
+// The row's choice button: opens the row's list over its value cell.
 void PeripheralSheet::OpenChoiceList() {
   pinToggle_->hide();
   const int row = CurrentRow();
@@ -134,7 +134,7 @@ void PeripheralSheet::ShowChoiceList() {
   filling_ = false;
 }
 
-// ListView1_Click.
+// A click on an item of the choice list.
 void PeripheralSheet::ChoiceItemClicked(QTreeWidgetItem* item) {
   if (filling_ || item == nullptr) return;
   const int position = choiceList_->indexOfTopLevelItem(item) + 1;
@@ -142,7 +142,7 @@ void PeripheralSheet::ChoiceItemClicked(QTreeWidgetItem* item) {
     CloseChoiceList();
 }
 
-// ListView1_ItemCheck.
+// An item's check box was ticked or unticked.
 void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
   if (filling_ || item == nullptr || !list_.checkBoxes) return;
   const int position = choiceList_->indexOfTopLevelItem(item) + 1;
@@ -155,7 +155,7 @@ void PeripheralSheet::ChoiceItemChanged(QTreeWidgetItem* item) {
   filling_ = false;
 }
 
-// ListView1_KeyDown.
+// Esc, Delete and Enter in the choice list; other keys move its selection.
 bool PeripheralSheet::ChoiceListKey(QKeyEvent* event) {
   sheet::ListKey key = sheet::ListKey::Other;
   switch (event->key()) {
@@ -177,7 +177,7 @@ void PeripheralSheet::CloseChoiceList() {
   filling_ = false;
 }
 
-// Text2_MouseDown: the pin changes direction and the toggle shows it.
+// A press on the pin toggle: the pin changes direction and the toggle shows it.
 void PeripheralSheet::PinTogglePressed() {
   sheet::PressPinToggle(context_, Bytes(pinToggle_->text()));
   editorOpen_ = false;

@@ -35,8 +35,8 @@ class HidNotifyHandlers {
   virtual void OnRead(HidHandle handle) = 0;
 };
 
-// HidWindowProc's dispatch: calls the handler of events 1 to 4; false for any
-// other event number, which calls none.
+// Hands a notification to its handler: events 1 to 4 each call theirs;
+// false for any other event number, which calls none.
 bool RouteHidNotification(HidNotifyHandlers& handlers, const HidNotification& notification);
 
 class HidHostCore {

@@ -93,7 +93,7 @@ HidTerminalWindow::HidTerminalWindow(std::unique_ptr<HidBackend> backend, Projec
   list_->setFont(sans);
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { ListBoxClick(list_->row(item)); });
 
-  auto* shape = new QFrame(this);  // Shape1
+  auto* shape = new QFrame(this);  // the rectangle around the values
   shape->setGeometry(TwipsRect(2040, kValuesTop, 3855, 1935));
   shape->setStyleSheet("QFrame { border: 1px solid #0000C0; }");
   for (std::size_t i = 0; i < values_.size(); ++i) {
@@ -115,7 +115,7 @@ HidTerminalWindow::HidTerminalWindow(std::unique_ptr<HidBackend> backend, Projec
 
   sendResult_ = new QLabel("Last send", this);
   sendResult_->setGeometry(TwipsRect(1560, 3840, 4335, 255));
-  auto* heading = new QLabel("(Hex)", this);  // Label5
+  auto* heading = new QLabel("(Hex)", this);  // over the data boxes
   heading->setGeometry(TwipsRect(120, 4200, 1335, 255));
 
   for (int k = 0; k < kByteBoxCount; ++k) {
