@@ -17,7 +17,8 @@
 namespace halvoren::gui {
 
 int RunHalvorenWithWindows(int argc, char** argv) {
-  // Before the toolkit starts its threads, so that they never take a signal.
+  // First: an ending signal from here on removes the run's temporaries, and
+  // the spools of runs that were killed go.
   StartSignalCleanup();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (!WindowsWanted(arguments)) return RunWithoutWindows(arguments);

@@ -139,7 +139,7 @@ bool ObjectFile::Open(const std::string& name, const std::string& file) {
   stringLength_ = 4;
 
   // The spool files live in a folder of this run only.
-  tempDir_.Make("halvoren-obj");
+  tempDir_.Make(Spool::ObjectSections);
   struct Spool { SpoolFile* file; const char* name; };
   for (const Spool& s : {Spool{&contents_, "___cont.fil"}, Spool{&lines_, "___line.fil"},
                          Spool{&relocations_, "___reloc.fil"}, Spool{&strings_, "___str.fil"},

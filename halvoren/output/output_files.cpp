@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/atomic_write.h"
+#include "common/ended_process.h"
 #include "common/same_file.h"
 #include "halvoren/output/temporaries.h"
 
@@ -33,10 +34,9 @@ void RemoveLeftovers(const fs::path& target) {
     if (name.size() <= prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     const std::string rest = name.substr(prefix.size());  // "<pid>.XXXXXX"
     const std::size_t dot = rest.find('.');
-    if (dot == 0 || dot > 10 || dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
-    if (rest.find_first_not_of("0123456789") != dot) continue;
-    const long pid = std::stol(rest.substr(0, dot));
-    if (pid > 0 && pid <= 0x7FFFFFFF && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+    if (dot == std::string::npos || rest.size() - dot - 1 != 6) continue;
+    const std::optional<pid_t> pid = common::LeadingProcessNumber(rest, '.');
+    if (pid && common::ProcessEnded(*pid)) {
       std::error_code ignored;
       fs::remove(it->path(), ignored);
     }

@@ -1,53 +1,103 @@
 #include "halvoren/output/temporaries.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <array>
+#include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include "common/ended_process.h"
 
 namespace halvoren {
 namespace {
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
-// The name of the thread that takes them (while it waits they are not
-// blocked in it).
+namespace fs = std::filesystem;
+
+constexpr std::array<int, 3> kEndingSignals = {SIGTERM, SIGINT, SIGHUP};
+// The name of the thread that takes them.
 constexpr const char* kSignalThreadName = "ending-signals";
 
-// The recorded temporaries. Made once and never freed, so that a signal
-// during the program's exit still finds them.
+constexpr std::array<const char*, 2> kSpoolPrefixes = {"halvoren-cod", "halvoren-obj"};
+
+// The recorded temporaries, each with the process that made it (a child
+// made by fork holds a copy of its parent's). Made once and never freed, so
+// that a signal during the program's exit still finds them.
 struct Table {
   std::mutex lock;
-  std::vector<std::string> paths;  // an empty entry is a free place
+  struct Entry {
+    std::string path;  // empty: a free place
+    pid_t maker = 0;
+  };
+  std::vector<Entry> entries;
 };
 Table& Temporaries() {
   static Table* table = new Table;
   return *table;
 }
 
+// What the handler and the fork handlers use. `taker` is the process whose
+// thread takes the ending signals (none in a child made by fork until it
+// sets up its own); `first` the first ending signal; the pipe wakes the thread.
+std::atomic<pid_t> taker{0};
+std::atomic<int> first{0};
+int wakeRead = -1, wakeWrite = -1;
+// Which signals have the handler, and whether SIGXFSZ is ignored here.
+std::array<bool, kEndingSignals.size()> handled{};
+bool fileSizeIgnored = false;
+
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
 bool LeftAtDefault(int s) {
   struct sigaction old {};
   return ::sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_DFL;
 }
 
-// Waits for the first ending signal, removes every temporary and ends the
-// process with that signal. The table stays locked: no temporary is made or
-// forgotten while the process ends.
-[[noreturn]] void TakeSignals(sigset_t waited) {
-  ::pthread_setname_np(::pthread_self(), kSignalThreadName);
-  int signal = 0;
-  while (::sigwait(&waited, &signal) != 0) {
+void SetAction(int s, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(s, &action, nullptr);
+}
+void SetDefault(int s) { SetAction(s, SIG_DFL); }
+
+void OnEndingSignal(int s) {
+  const int savedErrno = errno;
+  if (::getpid() != taker.load()) {
+    // A child made by fork, before the fork handler reset the signals.
+    SetDefault(s);
+    ::raise(s);  // taken when the handler returns
+  } else if (int none = 0; first.compare_exchange_strong(none, s)) {
+    const char byte = 1;
+    while (::write(wakeWrite, &byte, 1) < 0 && errno == EINTR) {
+    }
   }
+  errno = savedErrno;
+}
+
+// Waits for the first ending signal, removes this process's temporaries and
+// ends the process with that signal. The table stays locked: no temporary is
+// made or forgotten while the process ends.
+[[noreturn]] void TakeSignals(int wake) {
+  ::pthread_setname_np(::pthread_self(), kSignalThreadName);
+  char byte = 0;
+  while (::read(wake, &byte, 1) != 1) {
+  }
+  const int signal = first.load();
   Table& table = Temporaries();
   table.lock.lock();
-  for (const std::string& path : table.paths) {
+  const pid_t self = ::getpid();
+  for (const Table::Entry& e : table.entries) {
     std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    if (!e.path.empty() && e.maker == self) fs::remove_all(e.path, ignored);
   }
-  std::signal(signal, SIG_DFL);
+  SetDefault(signal);
   sigset_t one;
   sigemptyset(&one);
   sigaddset(&one, signal);
@@ -57,46 +107,84 @@ bool LeftAtDefault(int s) {
 }
 
 int Record(const std::string& path) {
-  std::vector<std::string>& paths = Temporaries().paths;
-  for (std::size_t i = 0; i < paths.size(); ++i)
-    if (paths[i].empty()) {
-      paths[i] = path;
+  std::vector<Table::Entry>& entries = Temporaries().entries;
+  const pid_t self = ::getpid();
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].path.empty()) {
+      entries[i] = {path, self};
       return static_cast<int>(i);
     }
-  paths.push_back(path);
-  return static_cast<int>(paths.size() - 1);
+  entries.push_back({path, self});
+  return static_cast<int>(entries.size() - 1);
 }
 
-// The signals the waiting thread takes.
-sigset_t waited;
-
-// A child made by fork has the signals blocked but not the waiting thread:
-// it gets its own. The table is held across the fork, so the child's copy is
-// whole.
+// The table is held across a fork, so that the child's copy is whole. The
+// child gets no thread (only what is safe between fork and exec runs here):
+// its signals go back to their default action and its set-up is undone.
 void HoldTableForFork() { Temporaries().lock.lock(); }
 void ReleaseTableInParent() { Temporaries().lock.unlock(); }
 void ReleaseTableInChild() {
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (handled[i]) SetDefault(kEndingSignals[i]);
+  handled = {};
+  if (fileSizeIgnored) SetDefault(SIGXFSZ);
+  fileSizeIgnored = false;
+  taker.store(0);
+  first.store(0);
+  if (wakeRead >= 0) {
+    ::close(wakeRead);
+    ::close(wakeWrite);
+  }
+  wakeRead = wakeWrite = -1;
   Temporaries().lock.unlock();
-  std::thread(TakeSignals, waited).detach();
+}
+
+// The set-up of StartSignalCleanup, with the table held; false when this
+// process has it already.
+bool SetUpInThisProcess() {
+  const pid_t self = ::getpid();
+  if (taker.load() == self) return false;
+  static std::once_flag forkHandlers;
+  std::call_once(forkHandlers, [] { ::pthread_atfork(HoldTableForFork, ReleaseTableInParent, ReleaseTableInChild); });
+  int pipe[2];
+  // Without the pipe or the thread the signals keep their default action.
+  if (::pipe2(pipe, O_CLOEXEC) != 0) return true;
+  try {
+    std::thread(TakeSignals, pipe[0]).detach();
+  } catch (...) {
+    ::close(pipe[0]);
+    ::close(pipe[1]);
+    return true;
+  }
+  wakeRead = pipe[0];
+  wakeWrite = pipe[1];
+  taker.store(self);
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  action.sa_flags = SA_RESTART;
+  // While one ending signal is noted, the others wait.
+  sigemptyset(&action.sa_mask);
+  for (int s : kEndingSignals) sigaddset(&action.sa_mask, s);
+  for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
+    if (LeftAtDefault(kEndingSignals[i])) handled[i] = ::sigaction(kEndingSignals[i], &action, nullptr) == 0;
+  // A write past the file-size limit then fails (EFBIG) and the writer
+  // reports it, as on a full disk.
+  if (LeftAtDefault(SIGXFSZ)) {
+    SetAction(SIGXFSZ, SIG_IGN);
+    fileSizeIgnored = true;
+  }
+  return true;
 }
 
 }  // namespace
 
 void StartSignalCleanup() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    sigemptyset(&waited);
-    for (int s : kEndingSignals)
-      if (LeftAtDefault(s)) sigaddset(&waited, s);
-    // Blocked here, and so in every thread started from here on (the waiting
-    // one too, as sigwait needs).
-    ::pthread_sigmask(SIG_BLOCK, &waited, nullptr);
-    std::thread(TakeSignals, waited).detach();
-    ::pthread_atfork(HoldTableForFork, ReleaseTableInParent, ReleaseTableInChild);
-    // A write past the file-size limit then fails (EFBIG) and the writer
-    // reports it, as on a full disk.
-    if (LeftAtDefault(SIGXFSZ)) std::signal(SIGXFSZ, SIG_IGN);
-  });
+  bool started = false;
+  {
+    std::lock_guard<std::mutex> held(Temporaries().lock);
+    started = SetUpInThisProcess();
+  }
+  if (started) RemoveSpoolsOfEndedRuns();
 }
 
 Temporary MakeTemporary(const std::function<std::string()>& make) {
@@ -111,7 +199,7 @@ Temporary MakeTemporary(const std::function<std::string()>& make) {
   } catch (...) {
     // Not recorded: it does not stay.
     std::error_code ignored;
-    std::filesystem::remove_all(t.path, ignored);
+    fs::remove_all(t.path, ignored);
     throw;
   }
   return t;
@@ -121,19 +209,42 @@ void ForgetTemporary(Temporary& t) {
   if (t.slot >= 0) {
     Table& table = Temporaries();
     std::lock_guard<std::mutex> held(table.lock);
-    table.paths[static_cast<std::size_t>(t.slot)].clear();
+    table.entries[static_cast<std::size_t>(t.slot)].path.clear();
   }
   t.slot = -1;
   t.path.clear();
 }
 
-bool TemporaryFolder::Make(const char* prefix) {
+const char* SpoolPrefix(Spool kind) { return kSpoolPrefixes[static_cast<std::size_t>(kind)]; }
+
+void RemoveSpoolsOfEndedRuns() {
+  std::error_code ec;
+  const fs::path folder = fs::temp_directory_path(ec);
+  if (ec) return;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    for (const char* prefix : kSpoolPrefixes) {
+      const std::string start = std::string(prefix) + "-";
+      if (name.rfind(start, 0) != 0) continue;
+      const std::string rest = name.substr(start.size());  // "<pid>-XXXXXX"
+      const std::size_t dash = rest.find('-');
+      if (dash == std::string::npos || rest.size() - dash - 1 != 6) continue;
+      const std::optional<pid_t> pid = common::LeadingProcessNumber(rest, '-');
+      std::error_code ignored;
+      if (pid && common::ProcessEnded(*pid) && fs::is_directory(it->symlink_status(ignored)))
+        fs::remove_all(it->path(), ignored);
+    }
+  }
+}
+
+bool TemporaryFolder::Make(Spool kind) {
   if (!empty()) return true;
-  held_ = MakeTemporary([prefix] {
+  held_ = MakeTemporary([kind] {
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+    const fs::path folder = fs::temp_directory_path(ec);
     if (ec) return std::string();
-    std::string pattern = (folder / (std::string(prefix) + "-XXXXXX")).string();
+    std::string pattern =
+        (folder / (std::string(SpoolPrefix(kind)) + "-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     const char* made = ::mkdtemp(pattern.data());
     return made ? std::string(made) : std::string();
   });
@@ -143,7 +254,7 @@ bool TemporaryFolder::Make(const char* prefix) {
 void TemporaryFolder::Remove() {
   if (empty()) return;
   std::error_code ignored;
-  std::filesystem::remove_all(held_.path, ignored);
+  fs::remove_all(held_.path, ignored);
   ForgetTemporary(held_);
 }
 

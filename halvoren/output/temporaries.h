@@ -2,22 +2,26 @@
 // The temporary files and folders of the runs in progress. Every one is made
 // through MakeTemporary, which records it: a signal that ends the process
 // (SIGTERM, SIGINT, SIGHUP, each only where the program left the default in
-// place) removes them all first. The signals are blocked in every thread and
-// taken by one thread of their own, which removes the temporaries while no
-// other thread can make or forget one, and then ends the process with the
-// first signal; a second one finds the process ending. A write past the
-// file-size limit fails as on a full disk, rather than ending the process
-// with its temporaries still there.
+// place) removes them all first. The signal's handler only notes which
+// signal came first and wakes a thread of their own, which removes the
+// temporaries while no other thread can make or forget one, and then ends
+// the process with that first signal; a later one finds the process ending.
+// A write past the file-size limit fails as on a full disk, rather than
+// ending the process with its temporaries still there.
+//
+// A child made by fork starts with the signals at their default action and
+// no thread added, so that a program it runs inherits nothing; it sets up
+// its own when it makes a temporary. It never removes its parent's.
 #include <filesystem>
 #include <functional>
 #include <string>
 
 namespace halvoren {
 
-// Blocks the ending signals in the calling thread, which every thread it
-// starts from now on inherits, and starts the thread that takes them. A
-// program calls it first in main, before any other thread exists; the first
-// MakeTemporary calls it otherwise.
+// Installs the handlers and starts the thread that takes the ending
+// signals, once in each process, and removes the spool folders of runs that
+// were killed (their process has ended). A program calls it first in main;
+// the first MakeTemporary calls it otherwise.
 void StartSignalCleanup();
 
 // A temporary made by MakeTemporary: its path, empty when it could not be
@@ -33,6 +37,16 @@ Temporary MakeTemporary(const std::function<std::string()>& make);
 // Takes `t` out of the table, once its owner removed or renamed it.
 void ForgetTemporary(Temporary& t);
 
+// The spool folders a run makes in the system's temporary folder.
+enum class Spool { DebugTables, ObjectSections };
+
+// The start of a spool folder's name: "halvoren-cod", "halvoren-obj".
+const char* SpoolPrefix(Spool kind);
+
+// Removes, in the system's temporary folder, the spool folders whose
+// process has ended: "<prefix>-<process id>-XXXXXX".
+void RemoveSpoolsOfEndedRuns();
+
 // A folder of one run's spool files in the system's temporary folder.
 class TemporaryFolder {
  public:
@@ -41,9 +55,9 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-  // A new folder "<prefix>-XXXXXX", unless there is one; false when it
-  // cannot be made.
-  bool Make(const char* prefix);
+  // A new folder "<prefix>-<process id>-XXXXXX", unless there is one; false
+  // when it cannot be made.
+  bool Make(Spool kind);
   bool empty() const { return held_.path.empty(); }
   std::filesystem::path path() const { return held_.path; }
   // Removes the folder with what it holds.

@@ -19,6 +19,12 @@
 #include "veldrano/ui/main/tool_wait.h"
 
 namespace veldrano::ui {
+namespace {
+
+// How long an aborted Halvoren may take to end before it is killed, in ms.
+constexpr int kHalvorenEndWaitMs = 3000;
+
+}  // namespace
 
 AssemblerRunner::AssemblerRunner(ProjectModel& model, AsmEditorAccess& editors, MessageBox& messages,
                                  std::filesystem::path programFolder, std::function<void(const std::string&)> report)
@@ -113,8 +119,13 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
     // Only the progress window's Abort takes input here.
     progress_->ProcessEvents();
     if (progress_->Aborted() && process.state() != QProcess::NotRunning) {
-      process.kill();
-      process.waitForFinished(-1);
+      // Asked to end, Halvoren removes its temporary files first; killed, it
+      // would leave them. It is killed only when it does not end in time.
+      process.terminate();
+      if (!process.waitForFinished(kHalvorenEndWaitMs)) {
+        process.kill();
+        process.waitForFinished(-1);
+      }
       aborted = true;
     }
   }
