@@ -126,9 +126,9 @@ for row in "F.HEX include read" "F.COD include read" "F.ERR include read" "F.LST
   fi
 done
 
-# With its windows the program runs threads of the toolkit: the ending
-# signals are blocked in each of them (one thread of the program's own takes
-# them), and SIGTERM still ends the program with its temporaries removed.
+# With its windows the program runs threads of the toolkit: whichever thread
+# an ending signal finds, the program's handler notes it and its own thread
+# takes it, and SIGTERM still ends the program with its temporaries removed.
 set -m  # the background run keeps the default SIGINT
 mkdir win && printf ' processor 16F84A\r\n nop\r\n end\r\n' > win/T.ASM
 (cd win && exec "$H" T.ASM >/dev/null 2>&1) &  # not quiet: the result waits for OK
@@ -139,12 +139,11 @@ for i in $(seq 200); do
 done
 [ -e win/T.HEX ] || fail "the run with windows did not finish"
 ending=$(( (1 << (1 - 1)) | (1 << (2 - 1)) | (1 << (15 - 1)) ))  # SIGHUP, SIGINT, SIGTERM
+caught=$(awk '/^SigCgt/ {print $2}' "/proc/$pid/status")
+(( (0x$caught & ending) == ending )) || fail "the ending signals are not all handled (caught: $caught)"
 takers=0
 for task in /proc/$pid/task/*; do
-  # The thread that takes them waits for them unblocked.
-  if [ "$(cat "$task/comm")" = ending-signals ]; then takers=$((takers + 1)); continue; fi
-  blocked=$(awk '/^SigBlk/ {print $2}' "$task/status")
-  (( (0x$blocked & ending) == ending )) || fail "thread $(cat "$task/comm") takes ending signals (blocked: $blocked)"
+  [ "$(cat "$task/comm")" = ending-signals ] && takers=$((takers + 1))
 done
 [ "$takers" = 1 ] || fail "$takers threads take the ending signals"
 kill -TERM "$pid"

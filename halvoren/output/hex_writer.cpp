@@ -332,6 +332,10 @@ void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vect
                          StaleFiles which) {
   if (hexName.empty()) return;
   auto remove = [&](const std::string& file) {
+    // Only a file goes: a folder, a pipe or a device under the name stays,
+    // and the image is refused as any output there is.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return;
     if (common::AnySameFile(inputs, file)) return;
     if (which == StaleFiles::ImagesOnly && !HoldsImage(file)) return;
     std::error_code ignored;

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -211,6 +213,25 @@ TEST(RunFailures, PipesAreRefusedWithoutWaiting) {
   }
 }
 
+// TMPDIR names a folder of the test's own while it lives; the runs in the
+// children it starts make their spools there.
+struct ScopedTmpdir {
+  TempDir dir;
+  std::optional<std::string> saved;
+  ScopedTmpdir() {
+    if (const char* old = std::getenv("TMPDIR")) saved = old;
+    ::setenv("TMPDIR", dir.path.c_str(), 1);
+  }
+  ~ScopedTmpdir() { saved ? ::setenv("TMPDIR", saved->c_str(), 1) : ::unsetenv("TMPDIR"); }
+  ScopedTmpdir(const ScopedTmpdir&) = delete;
+  ScopedTmpdir& operator=(const ScopedTmpdir&) = delete;
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path)) names.push_back(e.path().filename().string());
+    return names;
+  }
+};
+
 TEST(RunFailures, InterruptedRunLeavesNoImageAndNoCutFiles) {
   for (const int signal : {SIGTERM, SIGKILL}) {
     Trial r;
@@ -221,7 +242,13 @@ TEST(RunFailures, InterruptedRunLeavesNoImageAndNoCutFiles) {
     std::string big = " processor 18F452\n";
     for (int i = 0; i < 400000; ++i) big += " nop\n";
     r.dir.Write("T.ASM", big + " end\n");
+    const ScopedTmpdir tmp;
+    // Stopped in the second pass, once its spool is there beside the cut
+    // listing.
     const auto running = [&](pid_t child) {
+      const std::string spool = "halvoren-cod-" + std::to_string(child) + "-";
+      const std::vector<std::string> spools = tmp.Entries();
+      if (spools.empty() || spools[0].rfind(spool, 0) != 0) return false;
       const std::string mark = ".T.LST." + std::to_string(child) + ".";
       for (const std::string& name : r.Hidden())
         if (name.rfind(mark, 0) == 0 && ::kill(child, signal) == 0) return true;
@@ -230,16 +257,24 @@ TEST(RunFailures, InterruptedRunLeavesNoImageAndNoCutFiles) {
     const std::optional<int> status = RunInChild([&] { return r.Go("").exitCode; }, 60, running);
     ASSERT_TRUE(status);
     ASSERT_TRUE(WIFSIGNALED(*status)) << "the run ended before the signal";
+    EXPECT_EQ(WTERMSIG(*status), signal);
     EXPECT_FALSE(r.Exists("T.HEX")) << signal;
     EXPECT_EQ(r.Text("T.LST"), oldListing) << signal;
     EXPECT_EQ(r.Text("T.ERR"), oldErrors) << signal;
     if (signal == SIGTERM) {
       EXPECT_EQ(r.Hidden(), std::vector<std::string>{});
+      EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+    } else {
+      EXPECT_EQ(tmp.Entries().size(), 1u);
     }
-    // What a killed run left is removed by the next run.
+    // What a killed run left is removed by the next run, its spool at the
+    // start of the process.
     r.dir.Write("T.ASM", kProgram);
-    EXPECT_EQ(r.Go("").exitCode, 0);
+    const std::optional<int> next = RunInChild([&] { return r.Go("").exitCode; }, 60);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(WIFEXITED(*next) && WEXITSTATUS(*next) == 0) << signal;
     EXPECT_EQ(r.Hidden(), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{}) << signal;
   }
 }
 
@@ -291,6 +326,85 @@ TEST(RunFailures, HexFileThatCannotBeWrittenIsErrorsFound) {
   s.src = s.dir.Write("T.ASC", kProgram);
   EXPECT_EQ(s.Go("/aASCII").resultText, "Errors Found.");
   EXPECT_EQ(s.Text("T.ASC"), kProgram);
+}
+
+// What lies at a path, told without following a link: its kind, and a
+// folder's entries or a link's target.
+std::string Describe(const fs::path& place) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(place, ec);
+  if (fs::is_symlink(status)) return "link to " + fs::read_symlink(place, ec).string();
+  if (fs::is_fifo(status)) return "pipe";
+  if (!fs::is_directory(status)) return fs::exists(status) ? "file" : "nothing";
+  std::string text = "folder:";
+  for (const auto& e : fs::directory_iterator(place)) text += " " + e.path().filename().string();
+  return text;
+}
+
+TEST(RunFailures, OutputThatIsNotARegularFileIsRefused) {
+  const struct {
+    const char* name;
+    const char* options;
+    const char* source;
+  } outputs[] = {
+      {"T.HEX", "", kProgram},
+      {"T.HXH", "/aINHX8S", kProgram},
+      {"T.ERR", "", kProgram},
+      {"T.LST", "", kProgram},
+      {"T.COD", "", kProgram},
+      {"T.XRF", "/x", kProgram},
+      {"T.O", "/o", " processor 16F84A\n code\n nop\n end\n"},
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+  } places[] = {
+      {"empty folder", [](const fs::path& p) { fs::create_directory(p); }},
+      {"folder with a file",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         std::ofstream(p / "KEEP.TXT") << "mine";
+       }},
+      {"pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }},
+      {"link to a folder",
+       [](const fs::path& p) {
+         fs::create_directory(p.parent_path() / "D");
+         fs::create_symlink("D", p);
+       }},
+      {"link to a pipe",
+       [](const fs::path& p) {
+         ::mkfifo((p.parent_path() / "P").c_str(), 0600);
+         fs::create_symlink("P", p);
+       }},
+      {"link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }},
+  };
+  for (const auto& output : outputs) {
+    for (const auto& place : places) {
+      const std::string what = std::string(output.name) + " as " + place.what;
+      Trial r(output.source);
+      const fs::path target = r.dir.path / output.name;
+      place.make(target);
+      const std::string before = Describe(target);
+      const std::optional<int> status = RunInChild([&] { return r.Go(output.options).exitCode; }, 10);
+      ASSERT_TRUE(status) << what << ": the run waited";
+      EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << what;
+      EXPECT_EQ(Describe(target), before) << what;
+      // The error file tells it, unless it is the output refused.
+      const std::string reason =
+          "Output file \"" + target.string() + "\" not written: it is not a regular file.";
+      if (std::string(output.name) != "T.ERR") {
+        const std::string errors = r.Text("T.ERR");
+        const std::size_t at = errors.find(reason);
+        ASSERT_NE(at, std::string::npos) << what << "\n" << errors;
+        const std::size_t line = errors.rfind('\n', at) + 1;
+        EXPECT_EQ(errors.compare(line, 10, "Error[105]"), 0) << what << "\n" << errors;
+      }
+      // No image from the run, no temporary file left.
+      for (const char* image : {"T.HEX", "T.HXL", "T.HXH"})
+        if (image != std::string(output.name)) EXPECT_FALSE(r.Exists(image)) << what << ": " << image;
+      EXPECT_EQ(r.Hidden(), std::vector<std::string>{}) << what;
+    }
+  }
 }
 
 TEST(RunFailures, FolderGivenAsAFileCannotBeOpened) {
