@@ -332,6 +332,43 @@ TEST_F(ToolChainTest, AbortWhileHalvorenRunsEndsItsProcessAndLeavesNoImage) {
   EXPECT_EQ(AssemblerList(), std::vector<std::string>{"HALVOREN was stopped: the build was aborted."});
 }
 
+TEST_F(ToolChainTest, AbortDuringALongAssemblyLeavesNoTemporary) {
+  InstallHalvoren();
+  // Halvoren's spools go to a folder of the test's own.
+  const fs::path spools = testing::ScratchFolder("spools");
+  const QByteArray tmpdir = qgetenv("TMPDIR");
+  const auto restore = qScopeGuard([&] {
+    tmpdir.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", tmpdir);
+    fs::remove_all(spools);
+  });
+  qputenv("TMPDIR", QByteArray::fromStdString(spools.string()));
+  std::string program = "\tprocessor 16F84A\r\ni = 0\r\n";
+  for (int i = 0; i < 600000; ++i) program += "i = i + 1\r\n";
+  editors.asmText = program + "\tnop\r\n\tend\r\n";
+  ProgressWindow progress(area, model);
+  tools->Assembler().SetProgressWindow(&progress);
+  // Abort once the second pass has made its spool.
+  bool spoolSeen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (spoolSeen || fs::is_empty(spools) || !progress.Loaded()) return;
+    spoolSeen = true;
+    Click(progress.Form()->abortImage, {3, 3});
+  });
+  watch.start(5);
+  tools->AssembleProject();
+  watch.stop();
+  tools->Assembler().SetProgressWindow(nullptr);
+  ASSERT_TRUE(spoolSeen) << "the assembly ended before its spool was seen";
+  EXPECT_EQ(AssemblerList(), std::vector<std::string>{"HALVOREN was stopped: the build was aborted."});
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(spools)) left.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(project))
+    if (e.path().filename().string()[0] == '.') left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(Exists(project / "DEMO.HEX"));
+}
+
 TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) {
   InstallHalvoren();
   InstallStandIn();
