@@ -146,18 +146,18 @@ bool SetUpInThisProcess() {
   if (taker.load() == self) return false;
   static std::once_flag forkHandlers;
   std::call_once(forkHandlers, [] { ::pthread_atfork(HoldTableForFork, ReleaseTableInParent, ReleaseTableInChild); });
-  int pipe[2];
+  int ends[2];
   // Without the pipe or the thread the signals keep their default action.
-  if (::pipe2(pipe, O_CLOEXEC) != 0) return true;
+  if (::pipe2(ends, O_CLOEXEC) != 0) return true;
   try {
-    std::thread(TakeSignals, pipe[0]).detach();
+    std::thread(TakeSignals, ends[0]).detach();
   } catch (...) {
-    ::close(pipe[0]);
-    ::close(pipe[1]);
+    ::close(ends[0]);
+    ::close(ends[1]);
     return true;
   }
-  wakeRead = pipe[0];
-  wakeWrite = pipe[1];
+  wakeRead = ends[0];
+  wakeWrite = ends[1];
   taker.store(self);
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
