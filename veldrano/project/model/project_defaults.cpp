@@ -79,6 +79,8 @@ void ClearProjectSettings(ProjectModel& model) {
   model.AnyInterruptEnabled = false;
   model.AnyLowPriority = false;
   model.LcdNBit = 1;
+  // The codes the keypad window shows for its keys.
+  std::copy(kDefaultKeyCodes.begin(), kDefaultKeyCodes.end(), model.KeypadSettings.CommRet.begin());
   SetProjectDefaults(model);
 }
 

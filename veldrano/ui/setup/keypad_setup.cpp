@@ -5,8 +5,7 @@
 
 namespace veldrano::setup {
 
-const std::array<const char*, kKeypadKeys + 1> kKeyCaptions = {
-    "1", "2", "3", "A", "4", "5", "6", "B", "7", "8", "9", "C", "*", "0", "#", "D", "?"};
+const std::array<const char*, kKeypadKeys + 1> kKeyCaptions = kDefaultKeyCodes;
 
 bool KeyEnabled(const KeypadLines& lines, int key) {
   if (key == kNoKeyButton) return true;

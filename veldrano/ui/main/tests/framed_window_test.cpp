@@ -71,6 +71,8 @@ struct Placement {
 // Stored placements that do not fit: far off, larger than the screen,
 // negative or empty sizes.
 constexpr Placement kPlacements[] = {
+    {{800, 600}, "500", "500", "15360", "11520"},  // a 1024x768 window
+    {{800, 600}, "-3000", "20000", "12000", "9000"},
     {{1024, 768}, "500", "-150000", "30000", "30000"},
     {{1024, 768}, "-150000", "500", "30000", "9000"},
     {{1024, 768}, "500", "500", "15360", "11520"},  // the screen's own size
