@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "veldrano/project/model/keypad_codes.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_schema.h"
 #include "veldrano/project/texts/text_table.h"

@@ -54,11 +54,6 @@ struct LcdSettings {
   bool BusyTest = false;
 };
 
-// The codes a new project's keypad returns: each key's printed label, and
-// "?" when no key is down.
-inline constexpr std::array<const char*, 17> kDefaultKeyCodes = {
-    "1", "2", "3", "A", "4", "5", "6", "B", "7", "8", "9", "C", "*", "0", "#", "D", "?"};
-
 struct KeypadSettings {
   std::array<int16_t, 8> Cek6{};
   std::array<std::string, 17> CommRet{};

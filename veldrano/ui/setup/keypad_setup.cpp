@@ -1,5 +1,6 @@
 #include "veldrano/ui/setup/keypad_setup.h"
 
+#include "veldrano/project/model/keypad_codes.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/setup/device_ports.h"
 

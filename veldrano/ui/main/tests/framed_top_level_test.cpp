@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QThread>
 #include <QTimer>
 #include <cstdlib>
 #include <functional>
@@ -25,20 +23,14 @@
 #include "veldrano/ui/main/qt_message_box.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
+#include "veldrano/ui/main/tests/framed_test_support.h"
 
 namespace veldrano::ui {
 namespace {
 
 using testing::AppFixture;
-
-void RunEventsFor(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) {
-    QApplication::processEvents();
-    QThread::msleep(10);
-  }
-}
+using testing::RunEventsFor;
+using testing::WaitForFrame;
 
 // Help shown with no browser to start: the program's own help window.
 void OpenHelp(MainWindow& window) {
@@ -46,14 +38,6 @@ void OpenHelp(MainWindow& window) {
   setenv("PATH", "", 1);
   window.ToolbarClick(10);  // Help
   setenv("PATH", path.c_str(), 1);
-}
-
-// Lets the window manager frame the window and the window answer it.
-void WaitForFrame(const QWidget& window) {
-  QElapsedTimer timer;
-  timer.start();
-  while (window.frameGeometry() == window.geometry() && timer.elapsed() < 5000) RunEventsFor(20);
-  RunEventsFor(500);
 }
 
 QString Shots() { return qEnvironmentVariable("VELDRANO_SCREENSHOTS"); }
