@@ -46,6 +46,9 @@ void WriteDataMemory(const ProjectModel& model, SummaryGrid& grid) {
   grid.SetCell(1, 2, std::to_string(model.compiler.DataMemoryUsed));
 }
 
+// What the compiler reported: the data memory it gave to variables and its counts.
+void WriteCompilerFigures(const ProjectModel& model, SummaryGrid& grid);
+
 }  // namespace
 
 long Percentage(double part, double whole) {
@@ -93,12 +96,20 @@ void WriteDeviceStatus(const ProjectModel& model, SummaryGrid& grid, const std::
 void RefreshBuildSummary(const ProjectModel& model, SummaryGrid& grid, const std::string& date,
                        const std::string& time) {
   WriteDeviceStatus(model, grid, date, time);
+  WriteCompilerFigures(model, grid);
+  ColourCountCells(grid);
+}
+
+namespace {
+
+void WriteCompilerFigures(const ProjectModel& model, SummaryGrid& grid) {
   WriteDataMemory(model, grid);
   grid.SetCell(2, 5, CompilerCount(model.compiler.ErrorCount));
   grid.SetCell(2, 6, CompilerCount(model.compiler.MessageCount));
   grid.SetCell(1, 3, std::to_string(Percentage(model.compiler.DataMemoryUsed, model.device.DataMemoryTotal)));
-  ColourCountCells(grid);
 }
+
+}  // namespace
 
 bool IsCountCell(int row, int column) {
   return std::any_of(kCountCells.begin(), kCountCells.end(),
@@ -118,6 +129,13 @@ void ShowStoppedBuild(SummaryGrid& grid) {
   grid.ClearCells();
   WriteLabels(grid);
   for (const CountCell& cell : kCountCells) grid.SetCellLook(cell.row, cell.column, kNoFigureColor, false);
+}
+
+void ShowStoppedAssembly(const ProjectModel& model, SummaryGrid& grid) {
+  ShowStoppedBuild(grid);
+  WriteCompilerFigures(model, grid);
+  grid.SetCell(2, 7, "0");
+  ColourCountCells(grid);
 }
 
 }  // namespace veldrano::ui

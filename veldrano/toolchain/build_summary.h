@@ -61,4 +61,9 @@ void ColourCountCells(SummaryGrid& grid);
 // count cells without colour, so that nothing reads as its result.
 void ShowStoppedBuild(SummaryGrid& grid);
 
+// A build whose compile ran to its end and whose assembly stopped: what the
+// compiler reported (data memory, its counts) stays; the assembler's figures
+// are away.
+void ShowStoppedAssembly(const ProjectModel& model, SummaryGrid& grid);
+
 }  // namespace veldrano::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "veldrano/project/model/keypad_codes.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_schema.h"
 #include "veldrano/project/texts/text_table.h"
@@ -79,6 +80,8 @@ void ClearProjectSettings(ProjectModel& model) {
   model.AnyInterruptEnabled = false;
   model.AnyLowPriority = false;
   model.LcdNBit = 1;
+  // The codes the keypad window shows for its keys.
+  std::copy(kDefaultKeyCodes.begin(), kDefaultKeyCodes.end(), model.KeypadSettings.CommRet.begin());
   SetProjectDefaults(model);
 }
 

@@ -36,6 +36,8 @@ struct Row : SettingRow {
     return *this;
   }
   Row& absent(const char* value) { oldAbsent = value; return *this; }
+  Row& chosenWhen(bool (*test)(const ProjectModel&, const Pos&)) { chosen = test; return *this; }
+  Row& derived() { return chosenWhen([](const ProjectModel&, const Pos&) { return false; }); }
 
   // "m.Rc5.Freq" gives "Rc5.Freq", "m.GP2.MMpin[p.i]" gives "GP2.MMpin({i})".
   static std::string NameOf(std::string expr) {
@@ -121,7 +123,9 @@ std::vector<SettingsBlock> Build() {
       Blank("TIMERS", "Timer({a}).Sincro", AT(m.TimerSettings[p.a].Sincro), R::Byte).old(R::Byte, 1),
       Blank("TIMERS", "Timer({a}).CCPxEnable", AT(m.TimerSettings[p.a].CCPxEnable), R::Byte).old(R::Byte, 1),
       Blank("TIMERS", "Timer({a}).WDT_OnOff", AT(m.TimerSettings[p.a].WDT_OnOff), R::Byte).old(R::Byte, 1),
-      Text("TIMERS", "Timer({a}).Hz", AT(m.TimerSettings[p.a].Hz)).named("Timer({a}).Hz").clear("0").old(R::Text, 1),
+      // On the instruction clock the frequency follows the oscillator.
+      Text("TIMERS", "Timer({a}).Hz", AT(m.TimerSettings[p.a].Hz)).named("Timer({a}).Hz").clear("0").old(R::Text, 1)
+          .chosenWhen([](const ProjectModel& m, const Pos& p) { return m.TimerSettings[p.a].Source != 0; }),
       Num("TIMERS", "Timer({a}).Gate", AT(m.TimerSettings[p.a].Gate), R::Byte).old(R::Byte, 1),
       Num("TIMERS", "Timer({a}).Inv", AT(m.TimerSettings[p.a].Inv), R::Byte).old(R::Byte, 1),
       Num("TIMERS", "Timer({a}).GateSource", AT(m.TimerSettings[p.a].GateSource), R::Byte).old(R::Byte, 1),
@@ -135,10 +139,11 @@ std::vector<SettingsBlock> Build() {
           .old("Cek4{i}", R::Integer, 1),
       Num("INTERRUPT", "Cek4p0", AT(m.InterruptLowPriority[p.i]), R::Integer).each(0, kInterruptSources)
           .old("Cek4p{i}", R::Integer, 1),
+      // The flag bits and handler names follow the processor and the ticks.
       Text("INTERRUPT", "Cek4V0", AT(m.InterruptFlagBits[p.i])).each(0, kInterruptSources)
-          .old("Cek4V{i}", R::Text, 1),
+          .old("Cek4V{i}", R::Text, 1).derived(),
       Text("INTERRUPT", "Cek4C0", AT(m.InterruptSubNames[p.i])).each(0, kInterruptSources)
-          .old("Cek4C{i}", R::Text, 1),
+          .old("Cek4C{i}", R::Text, 1).derived(),
       Text("DISPLAY", "", AT(m.DisplaySettings.COB6[p.i])).each(0, 3).old("COB6{i}", R::Text, 1),
       Text("DISPLAY", "", AT(m.DisplaySettings.COB6[p.i])).each(3, 4).read(R::None).keep(),  // set by no window
       Text("DISPLAY", "", AT(m.DisplaySettings.TEXT5)).clear("500000").orElse("500000")

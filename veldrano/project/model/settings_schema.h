@@ -74,6 +74,9 @@ struct SettingRow {
   std::string oldAbsent;
   int oldUnit = 0;
   int oldSub = 0;
+  // Whether the value at a position is the user's choice; null: always. A
+  // value the program derives from others is stored but never a change.
+  bool (*chosen)(const ProjectModel&, const Pos&) = nullptr;
 
   bool keyHasElement() const { return key.find("{i}") != std::string::npos; }
 };

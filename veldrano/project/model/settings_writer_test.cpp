@@ -46,7 +46,7 @@ TEST(SettingsWriter, NewProjectFileHasTheFixedLayout) {
       {"MOTOR@Mot(2).Half@", "MOTOR@Mot(2).Half@0"},
       {"PINOUT@AppAnsel@", "PINOUT@AppAnsel@0"},
       {"PINOUT@PORTweak167@", "PINOUT@PORTweak167@ 0"},
-      {"KEYBOARD@CommRet@", "KEYBOARD@CommRet@@@@@@@@@@@@@@@@@@ 0"},
+      {"KEYBOARD@CommRet@", "KEYBOARD@CommRet@1@2@3@A@4@5@6@B@7@8@9@C@*@0@#@D@?@ 0"},
       {"RC5@", "RC5@ 0@ 1@ 5@ 6@0@562@36000@@"},
       {"LCD@Cek5@", "LCD@Cek5@0@0@0@0@0"},
       {"LCD@Opt2@", "LCD@Opt2@0@0"},

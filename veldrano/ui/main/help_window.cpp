@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -14,10 +16,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "veldrano/ui/main/screen_fit.h"
+
 namespace veldrano::ui {
 namespace {
 
 constexpr int kFileRole = Qt::UserRole;
+// The size the window opens at on a screen that has room for it.
+constexpr QSize kOpeningSize(920, 620);
 
 QString ReadPage(const QString& path) {
   QFile file(path);
@@ -131,7 +137,7 @@ HelpWindow::HelpWindow(QWidget* parent)
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
-  resize(920, 620);
+  resize(kOpeningSize);
 
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] { setWindowTitle(browser_->documentTitle()); });
   for (QListWidget* list : {contents_, index_, results_}) {
@@ -202,6 +208,15 @@ void HelpWindow::Search(const QString& query) {
   if (results_->count() == 0) new QListWidgetItem(tr("Nothing found"), results_);
 }
 
+// Esc closes the window; its parts leave the key to it.
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void HelpWindow::OpenItem(QListWidgetItem* item) {
   const QString file = item ? item->data(kFileRole).toString() : QString();
   if (file.isEmpty()) return;
@@ -215,7 +230,17 @@ void HelpWindow::ShowPage(const std::filesystem::path& page) {
   // The text browser takes the pages' style sheet only as its default one.
   browser_->document()->setDefaultStyleSheet(ReadPage(QDir(browser_->searchPaths().first()).filePath("style.css")));
   browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(page.string())));
+  if (!isVisible()) {
+    // It opens within the screen, in its middle.
+    resize(SizeWithinScreen(*this, kOpeningSize));
+    if (const QScreen* s = screen()) {
+      QRect place(QPoint(), frameGeometry().size().expandedTo(size()));
+      place.moveCenter(s->availableGeometry().center());
+      move(place.topLeft());
+    }
+  }
   show();
+  KeepFrameOnScreenWhenFramed(*this);
   raise();
   activateWindow();
 }

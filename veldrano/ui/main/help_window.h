@@ -50,6 +50,9 @@ class HelpWindow : public QWidget {
   // Lists the pages that hold every word of `query`.
   void Search(const QString& query);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void LoadFolder(const std::filesystem::path& folder, const QString& mainPage);
   void OpenItem(QListWidgetItem* item);

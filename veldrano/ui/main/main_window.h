@@ -15,6 +15,7 @@
 
 #include "veldrano/base/source_document.h"
 #include "veldrano/project/model/project_observer.h"
+#include "veldrano/project/model/settings_values.h"
 #include "veldrano/ui/main/editor_printing.h"
 #include "veldrano/ui/main/main_editors.h"
 #include "veldrano/ui/main/status_line.h"
@@ -182,17 +183,10 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
   // The settings as now held are the project's as on disk (or as new).
   void SettingsInStep();
-  // The settings file's text without the interrupt list's flag and item
-  // names, which the interrupt window fills whenever it lists the device's
-  // sources: they are no choice of the user's.
-  std::string ChosenSettingsText();
   MainEditors& Editors();
   void SetStatus(int textNumber);
   void LoadProcessorList();
   void RestorePlacement();
-  // Once shown: a window whose frame (title bar, borders) leaves the work
-  // area is moved, and cut when it must be, to lie inside it.
-  void KeepFrameOnScreen();
   // false: the project's device did not load and the start-up ends there.
   bool OpenCommandLineProject();
   void Unload();
@@ -230,8 +224,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool busy_ = false;
   bool listPick_ = false;  // a pick from the processor list is under way
   bool unloaded_ = false;
-  // The settings file's text as last read, saved or begun by New.
-  std::string settingsInStep_;
+  // The settings as last read, saved or begun by New.
+  SettingsValues settingsInStep_;
 };
 
 }  // namespace veldrano::ui

@@ -131,8 +131,13 @@ void MainWindow::BuildAll() {
     tools_->DiscardOutputs();
   }
   if (!finished) {
-    // A save that failed, an abort, no assembler: nothing of this build to show.
-    tools_->ShowStoppedBuild();
+    // A save that failed, an abort, no assembler: nothing of this build to
+    // show but what a whole compile reported.
+    if (compiled) {
+      tools_->ShowStoppedAssembly();
+    } else {
+      tools_->ShowStoppedBuild();
+    }
     tools_->ShowErrors();
     tools_->SetBuildNote("Build stopped at " + DateAndTime(clock_->Now()));
     SetStatus(149);

@@ -25,6 +25,7 @@
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"
 #include "veldrano/ui/main/main_window.h"
+#include "veldrano/ui/main/screen_fit.h"
 #include "veldrano/ui/main/settings_store.h"
 #include "veldrano/ui/main/status_line.h"
 #include "veldrano/ui/main/summary_bar.h"
@@ -56,28 +57,6 @@ std::string TextAfterLastSeparator(const std::string& path) {
   const std::size_t at = path.find_last_of("\\/");
   return at == std::string::npos ? path : path.substr(at + 1);
 }
-
-// Runs an action once, when its window is first exposed: a window manager
-// has put its frame round the window by then.
-class FirstExposure final : public QObject {
- public:
-  FirstExposure(QWindow& window, std::function<void()> action) : QObject(&window), action_(std::move(action)) {
-    window.installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-      watched->removeEventFilter(this);
-      deleteLater();
-      action_();
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 // A source that the BASIC editor could load.
 bool ReadableFile(const std::string& path) {
@@ -146,12 +125,9 @@ void MainWindow::Load() {
 
   QApplication::processEvents();
   show();
-  KeepFrameOnScreen();
   // A window manager frames the window after it is shown; the title bar and
   // borders come on the screen once they are known.
-  if (QWindow* shown = windowHandle(); shown && !shown->isExposed()) {
-    new FirstExposure(*shown, [this] { KeepFrameOnScreen(); });
-  }
+  KeepFrameOnScreenWhenFramed(*this);
 
   if (!projectOpened) {
     // Without a stored project (a fresh profile) ReOpen has nothing to open.
@@ -187,20 +163,6 @@ void MainWindow::RestorePlacement() {
   const QRect shown = controls::KeptInside(stored.translated(-desk.topLeft()), desk.size(), true).translated(desk.topLeft());
   move(shown.topLeft());
   resize(shown.size());
-}
-
-void MainWindow::KeepFrameOnScreen() {
-  const QScreen* s = screen();
-  if (!s) return;
-  const QRect desk = s->availableGeometry();
-  const QRect frame = frameGeometry();
-  if (desk.contains(frame)) return;
-  // The title bar and the borders come on the screen with the window.
-  const QSize borders = frame.size() - size();
-  const QRect kept =
-      controls::KeptInside(frame.translated(-desk.topLeft()), desk.size(), true).translated(desk.topLeft());
-  resize(kept.size() - borders);
-  move(kept.topLeft());
 }
 
 bool MainWindow::OpenCommandLineProject() {

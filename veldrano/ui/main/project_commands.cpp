@@ -7,6 +7,7 @@
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/model/settings_values.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
@@ -66,9 +67,11 @@ void MainWindow::LoadNewDoc() {
   // ReOpen has no project to name until one is saved or opened.
   mnuFileReOpen_->setText("&ReOpen Project...");
   mnuFileReOpen_->setEnabled(false);
+  // The new project's settings come before its editor, whose handler list
+  // follows the interrupts ticked.
+  ClearProjectSettings(model_);
   Editors().ShowBasicEditor();
   Editors().SetBasicPathLabel("");
-  ClearProjectSettings(model_);
   // The new project's interrupt records hold no list: an open interrupt
   // window builds it again, with nothing ticked.
   model_.InterruptListDevice.clear();
@@ -81,20 +84,9 @@ void MainWindow::LoadNewDoc() {
   SettingsInStep();
 }
 
-std::string MainWindow::ChosenSettingsText() {
-  decltype(model_.InterruptFlagBits) flagBits{};
-  decltype(model_.InterruptSubNames) itemNames{};
-  std::swap(flagBits, model_.InterruptFlagBits);
-  std::swap(itemNames, model_.InterruptSubNames);
-  std::string text = BuildProjectSettingsText(model_);
-  std::swap(flagBits, model_.InterruptFlagBits);
-  std::swap(itemNames, model_.InterruptSubNames);
-  return text;
-}
+bool MainWindow::ProjectSettingsChanged() { return !(SettingsValues(model_) == settingsInStep_); }
 
-bool MainWindow::ProjectSettingsChanged() { return ChosenSettingsText() != settingsInStep_; }
-
-void MainWindow::SettingsInStep() { settingsInStep_ = ChosenSettingsText(); }
+void MainWindow::SettingsInStep() { settingsInStep_ = SettingsValues(model_); }
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);

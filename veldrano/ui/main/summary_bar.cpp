@@ -22,6 +22,16 @@ constexpr std::array<const char*, kSummaryColumns - 1> kWidthSamples = {
     "Messages###", "Messages###", "Messages###"};
 // Room around a cell's text, pixels.
 constexpr int kCellPadding = 10;
+// The grid's font: its design size, and the smallest it takes on a narrow
+// bar so that every figure can still be read whole.
+constexpr double kDesignPoints = 8.25;
+constexpr double kSmallestPoints = 6.0;
+constexpr double kPointStep = 0.25;
+
+QFont Bold(QFont font) {
+  font.setBold(true);
+  return font;
+}
 
 }  // namespace
 
@@ -36,11 +46,9 @@ SummaryBar::SummaryBar(QWidget* parent) : QWidget(parent) {
   summaryGrid->setFocusPolicy(Qt::NoFocus);
   summaryGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   summaryGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  summaryGrid->setFont(controls::MakeFont("Arial", 8.25));
-  const QFontMetrics metrics(summaryGrid->font());
-  for (int c = 0; c < kSummaryColumns - 1; ++c) {
-    wanted_[static_cast<std::size_t>(c)] = metrics.horizontalAdvance(kWidthSamples[static_cast<std::size_t>(c)]);
-  }
+  designFont_ = controls::MakeFont("Arial", kDesignPoints);
+  summaryGrid->setFont(designFont_);
+  const QFontMetrics metrics(designFont_);
   summaryGrid->horizontalHeader()->setStretchLastSection(true);
   controls::ShowCutTextsOnHover(*summaryGrid);
   const int rowHeight = metrics.height() + 4;
@@ -64,41 +72,79 @@ void SummaryBar::SetCell(int row, int column, const std::string& text) {
   item->setText(FromCp1252(text));
   // A column grows to its widest text, in the bold look of a counted cell.
   if (column < kStatusColumn) {
-    QFont bold = summaryGrid->font();
-    bold.setBold(true);
-    const auto at = static_cast<std::size_t>(column);
-    texts_[at] = std::max(texts_[at], QFontMetrics(bold).horizontalAdvance(item->text()) + kCellPadding);
-    wanted_[at] = std::max(wanted_[at], texts_[at]);
+    const QFontMetrics bold(Bold(designFont_));
+    QString& widest = widest_[static_cast<std::size_t>(column)];
+    if (bold.horizontalAdvance(item->text()) > bold.horizontalAdvance(widest)) widest = item->text();
   }
   FitColumns();
+}
+
+SummaryBar::Widths SummaryBar::Measure(const QFont& font) const {
+  Widths w;
+  const QFontMetrics metrics(font);
+  const QFontMetrics bold(Bold(font));
+  for (std::size_t c = 0; c < w.texts.size(); ++c) {
+    w.texts[c] = bold.horizontalAdvance(widest_[c]) + kCellPadding;
+    w.wanted[c] = std::max(metrics.horizontalAdvance(kWidthSamples[c]), w.texts[c]);
+  }
+  for (int r = 0; r < kSummaryRows; ++r) {
+    if (const QTableWidgetItem* item = summaryGrid->item(r, kStatusColumn)) {
+      w.status = std::max(w.status, metrics.horizontalAdvance(item->text()) + kCellPadding);
+    }
+  }
+  return w;
+}
+
+// The grid and the cells that carry a font of their own (a counted cell's
+// bold) take the font's size.
+void SummaryBar::UseFont(const QFont& font) {
+  if (summaryGrid->font() == font) return;
+  summaryGrid->setFont(font);
+  for (int r = 0; r < kSummaryRows; ++r) {
+    for (int c = 0; c < kSummaryColumns; ++c) {
+      QTableWidgetItem* item = summaryGrid->item(r, c);
+      if (!item || !item->data(Qt::FontRole).isValid()) continue;
+      QFont own = item->font();
+      own.setPointSizeF(font.pointSizeF());
+      item->setFont(own);
+    }
+  }
 }
 
 // The status column takes what the others leave, and keeps room for its
 // texts up to half the bar. For it the other columns give up the room beyond
 // their widest texts first (a sample width is room to spare); only a bar too
 // narrow for every text cuts them, in proportion.
+// A bar too narrow for every text at the design size takes a smaller font,
+// step by step, until the texts fit or the font is at its smallest.
 void SummaryBar::FitColumns() {
   const int available = summaryGrid->width() - 2 * summaryGrid->frameWidth();
-  const QFontMetrics metrics(summaryGrid->font());
-  int status = 0;
-  for (int r = 0; r < kSummaryRows; ++r) {
-    if (const QTableWidgetItem* item = summaryGrid->item(r, kStatusColumn)) {
-      status = std::max(status, metrics.horizontalAdvance(item->text()) + kCellPadding);
-    }
+  QFont font = designFont_;
+  Widths w = Measure(font);
+  const auto fits = [available](const Widths& m) {
+    int texts = 0;
+    for (int t : m.texts) texts += t;
+    return texts + std::min(m.status, available / 2) <= available;
+  };
+  for (double points = kDesignPoints - kPointStep; !fits(w) && points >= kSmallestPoints; points -= kPointStep) {
+    font.setPointSizeF(points);
+    w = Measure(font);
   }
-  std::array<int, kStatusColumn> widths = wanted_;
+  UseFont(font);
+  const int status = w.status;
+  std::array<int, kStatusColumn> widths = w.wanted;
   int others = 0;
   int spare = 0;
   for (std::size_t c = 0; c < widths.size(); ++c) {
-    others += wanted_[c];
-    spare += wanted_[c] - texts_[c];
+    others += w.wanted[c];
+    spare += w.wanted[c] - w.texts[c];
   }
   const int room = std::max(available - std::min(status, available / 2), 0);
   if (others > room && spare > 0) {
     const double given = std::min(others - room, spare);
     others = 0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-      widths[c] -= static_cast<int>(given * (wanted_[c] - texts_[c]) / spare);
+      widths[c] -= static_cast<int>(given * (w.wanted[c] - w.texts[c]) / spare);
       others += widths[c];
     }
   }

@@ -2,6 +2,8 @@
 // The bar at the bottom of the main window with the build summary grid. The
 // grid's rows and columns are in place; filling them belongs to the build
 // summary. Column 8 holds the status cell (row 1) and the activity cell (row 2).
+#include <QFont>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <string>
@@ -33,12 +35,21 @@ class SummaryBar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Widths, in pixels, in a font of the grid: what the columns before the
+  // status column want (their sample texts or their widest texts), their
+  // widest texts, and the widest status text.
+  struct Widths {
+    std::array<int, kStatusColumn> wanted{};
+    std::array<int, kStatusColumn> texts{};
+    int status = 0;
+  };
+  Widths Measure(const QFont& font) const;
   void FitColumns();
+  void UseFont(const QFont& font);
 
-  // Widths the columns before the status column want (their sample texts
-  // or their widest texts), and the widths of their widest texts, pixels.
-  std::array<int, kStatusColumn> wanted_{};
-  std::array<int, kStatusColumn> texts_{};
+  QFont designFont_;
+  // Each column's widest text so far, in the bold look of a counted cell.
+  std::array<QString, kStatusColumn> widest_{};
 };
 
 }  // namespace veldrano::ui

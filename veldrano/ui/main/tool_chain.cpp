@@ -78,6 +78,12 @@ void ToolChain::ShowStoppedBuild() {
   ui::ShowStoppedBuild(*grid_);
 }
 
+void ToolChain::ShowStoppedAssembly() {
+  buildNote_.clear();
+  buildStopped_ = false;
+  ui::ShowStoppedAssembly(model_, *grid_);
+}
+
 void ToolChain::ShowErrors() {
   if (model_.compiler.ErrorCount >= 2) {
     output_->ShowPanel(kCompilerPanel);

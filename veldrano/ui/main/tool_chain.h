@@ -54,6 +54,9 @@ class ToolChain : public DiagnosticsSink {
   // The summary of a build that stopped: no figures and no colours, until
   // the summary is loaded again.
   void ShowStoppedBuild();
+  // The summary of a build whose assembly stopped after a whole compile:
+  // the compiler's figures, none of the assembler's.
+  void ShowStoppedAssembly();
   // After a build with errors: the output window in front with the panel
   // that lists them open.
   void ShowErrors();

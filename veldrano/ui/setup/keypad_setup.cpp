@@ -1,12 +1,12 @@
 #include "veldrano/ui/setup/keypad_setup.h"
 
+#include "veldrano/project/model/keypad_codes.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/setup/device_ports.h"
 
 namespace veldrano::setup {
 
-const std::array<const char*, kKeypadKeys + 1> kKeyCaptions = {
-    "1", "2", "3", "A", "4", "5", "6", "B", "7", "8", "9", "C", "*", "0", "#", "D", "?"};
+const std::array<const char*, kKeypadKeys + 1> kKeyCaptions = kDefaultKeyCodes;
 
 bool KeyEnabled(const KeypadLines& lines, int key) {
   if (key == kNoKeyButton) return true;

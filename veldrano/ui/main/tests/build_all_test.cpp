@@ -231,12 +231,15 @@ void ExpectFailedAssembly(MainWindow& window, const std::vector<std::string>& li
   SummaryBar& summary = *window.Summary();
   const auto colour = [&summary](int row, int column) { return summary.summaryGrid->item(row, column)->background().color(); };
   if (window.ActivityCell().rfind("Build stopped at ", 0) == 0) {
-    for (int r : {1, 2}) {
-      for (int column : {2, 5, 6, 7}) {
-        EXPECT_EQ(summary.Cell(r, column), "") << name << " " << r << "," << column;
-        if (column >= 5) EXPECT_EQ(colour(r, column), QColor(Qt::white)) << name << " " << r << "," << column;
-      }
+    // No figure of the assembler's; the compile ran whole, and its figures stay.
+    for (int column : {5, 6, 7}) {
+      EXPECT_EQ(summary.Cell(1, column), "") << name << " 1," << column;
+      EXPECT_EQ(colour(1, column), QColor(Qt::white)) << name << " 1," << column;
+      EXPECT_EQ(summary.Cell(2, column), "0") << name << " 2," << column;
+      EXPECT_EQ(colour(2, column), QColor(0x80, 0xFF, 0x80)) << name << " 2," << column;
     }
+    EXPECT_EQ(summary.Cell(2, 2), "") << name << ": program memory is the assembler's figure";
+    EXPECT_NE(summary.Cell(1, 2), "") << name << ": the data memory the compile gave";
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "HALVOREN failed (exit code 1) and listed no error: nothing was built."),
               lines.end())
@@ -513,7 +516,6 @@ TEST(BuildAllTest, TheSummaryShowsItsStatusTextsWholeAt1024And800Pixels) {
   f.window->ToolbarClick(7);
   SummaryBar& summary = *f.window->Summary();
   QTableWidget* grid = summary.summaryGrid;
-  const QFontMetrics metrics(grid->font());
   for (const QSize size : {QSize(1024, 768), QSize(800, 600)}) {
     ShowAt(*f.window, size, "summary_good");
     const int right = grid->columnViewportPosition(kStatusColumn) + grid->columnWidth(kStatusColumn);
@@ -521,15 +523,16 @@ TEST(BuildAllTest, TheSummaryShowsItsStatusTextsWholeAt1024And800Pixels) {
     EXPECT_LE(grid->mapTo(f.window.get(), QPoint(right, 0)).x(), f.window->width()) << size.width();
     for (int row : {kStatusRow, kActivityRow}) {
       const QString text = grid->item(row, kStatusColumn)->text();
-      EXPECT_LE(metrics.horizontalAdvance(text), grid->columnWidth(kStatusColumn)) << size.width() << ": " << text.toStdString();
+      EXPECT_LE(QFontMetrics(grid->font()).horizontalAdvance(text), grid->columnWidth(kStatusColumn))
+          << size.width() << ": " << text.toStdString();
     }
   }
   ASSERT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u);
 
   // A text wider than half the bar is cut; a hover shows it whole.
-  summary.SetCell(kActivityRow, kStatusColumn, f.window->ActivityCell() + std::string(60, '.') + " end");
+  summary.SetCell(kActivityRow, kStatusColumn, f.window->ActivityCell() + std::string(160, '.') + " end");
   const QString activity = grid->item(kActivityRow, kStatusColumn)->text();
-  ASSERT_GT(metrics.horizontalAdvance(activity), grid->columnWidth(kStatusColumn));
+  ASSERT_GT(QFontMetrics(grid->font()).horizontalAdvance(activity), grid->columnWidth(kStatusColumn));
   const QPoint cell = grid->visualItemRect(grid->item(kActivityRow, kStatusColumn)).center();
   QToolTip::showText(grid->viewport()->mapToGlobal(cell), "-", grid->viewport());
   QHelpEvent hover(QEvent::ToolTip, cell, grid->viewport()->mapToGlobal(cell));

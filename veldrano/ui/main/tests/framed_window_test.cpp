@@ -4,12 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
-#include <QThread>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,27 +18,14 @@
 #include "veldrano/ui/main/settings_store.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tool_chain.h"
+#include "veldrano/ui/main/tests/framed_test_support.h"
 #include "veldrano/ui/main/tests/test_support.h"
 
 namespace veldrano::ui {
 namespace {
 
-void RunEventsFor(int milliseconds) {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < milliseconds) {
-    QApplication::processEvents();
-    QThread::msleep(10);
-  }
-}
-
-// Lets the window manager frame the window and the window answer it.
-void WaitForFrame(const QWidget& window) {
-  QElapsedTimer timer;
-  timer.start();
-  while (window.frameGeometry() == window.geometry() && timer.elapsed() < 5000) RunEventsFor(20);
-  RunEventsFor(500);
-}
+using testing::RunEventsFor;
+using testing::WaitForFrame;
 
 // The main window opened from a stored placement (twips), once the window
 // manager has framed it.
@@ -71,6 +56,8 @@ struct Placement {
 // Stored placements that do not fit: far off, larger than the screen,
 // negative or empty sizes.
 constexpr Placement kPlacements[] = {
+    {{800, 600}, "500", "500", "15360", "11520"},  // a 1024x768 window
+    {{800, 600}, "-3000", "20000", "12000", "9000"},
     {{1024, 768}, "500", "-150000", "30000", "30000"},
     {{1024, 768}, "-150000", "500", "30000", "9000"},
     {{1024, 768}, "500", "500", "15360", "11520"},  // the screen's own size

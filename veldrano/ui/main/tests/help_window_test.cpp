@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <algorithm>
 #include <cstdlib>
 
 #include "veldrano/ui/main/help_window.h"
@@ -38,7 +41,10 @@ TEST(HelpWindowTest, ContentsIndexAndSearchLeadToPages) {
   help.ShowPage(kHelp / "Veldrano.html");
   QApplication::processEvents();
   EXPECT_EQ(help.windowTitle(), "Veldrano help");
-  EXPECT_GE(help.width(), 900);
+  // Its opening size where the screen has room; within the screen where not.
+  const QRect desk = help.screen()->availableGeometry();
+  EXPECT_TRUE(desk.contains(help.frameGeometry()));
+  EXPECT_GE(help.width(), std::min(900, desk.width() - 40));
   ASSERT_EQ(help.SideTabs()->count(), 3);
   EXPECT_EQ(help.SideTabs()->tabText(1), "Index");
 
@@ -86,6 +92,14 @@ TEST(HelpWindowTest, ContentsIndexAndSearchLeadToPages) {
   EXPECT_EQ(help.SearchResults()->item(0)->text(), "Nothing found");
   emit help.SearchResults()->itemClicked(help.SearchResults()->item(0));
   EXPECT_EQ(help.windowTitle(), "Interrupts");
+
+  // Esc closes the window, whichever part has the focus.
+  help.activateWindow();
+  help.SearchBox()->setFocus();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(help.SearchBox(), &escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(help.isVisible());
 }
 
 }  // namespace

@@ -5,14 +5,19 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QTimer>
 #include <fstream>
+#include <set>
 
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_values.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/editors/code_editor.h"
 #include "veldrano/ui/editors/editor_child_windows.h"
+#include "veldrano/ui/editors/editor_toolbar.h"
 #include "veldrano/ui/main/qt_message_box.h"
 #include "veldrano/ui/setup/interrupt_window.h"
 #include "veldrano/ui/setup/tests/setup_test_app.h"
@@ -154,6 +159,128 @@ TEST(ProjectChangeTest, AProjectWithoutSettingsOpenedAfterOneWithTicksStartsFrom
   p.app.window->OpenProject();
   EXPECT_TRUE(p.app.messages.shown.empty());
   EXPECT_EQ(p.app.model->InterruptEnabled[static_cast<std::size_t>(p.row)], 1);
+}
+
+// Opens a window as the user does, then closes every window that opened.
+void OpenAndClose(SetupApp& app, const std::function<void()>& open) {
+  QMdiArea& area = *app.window->MdiArea();
+  const QList<QMdiSubWindow*> before = area.subWindowList();
+  open();
+  QApplication::processEvents();
+  for (QMdiSubWindow* sub : area.subWindowList()) {
+    if (!before.contains(sub)) sub->close();
+  }
+  QApplication::processEvents();
+}
+
+// Every set-up window and every sheet page, each opened and closed.
+void LookAtEveryWindow(SetupApp& app) {
+  for (const int link : {17, 18, 19, 20, 21, 22, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
+    SCOPED_TRACE("link " + std::to_string(link));
+    OpenAndClose(app, [&] { app.window->LinkClick(link); });
+  }
+  OpenAndClose(app, [&] { app.setup->ShowKeypadWindow(); });
+}
+
+// Looking at every window and building change nothing of a project: its
+// settings are as opened, and New asks nothing.
+TEST(ProjectChangeTest, LookingAtEveryWindowAndBuildingLeaveAProjectUnchanged) {
+  const struct {
+    const char* name;
+    // Writes the project's files; returns the source's path (empty: a new project).
+    std::function<std::string(SetupApp&)> make;
+  } rows[] = {
+      {"new", [](SetupApp&) { return std::string(); }},
+      {"saved",
+       [](SetupApp& a) {
+         // A new project saved as the program saves it: every record.
+         a.window->LoadNewDoc();
+         a.editors->OpenBasicEditorWindow()->editor->SetText("DIM x AS BYTE\r\nx = .1\r\n");
+         a.model->DocumentSaved = false;
+         a.nextFile = (a.folder / "FULL.MPT").string();
+         EXPECT_EQ(a.window->SaveDocument(), SaveResult::Saved);
+         return a.nextFile;
+       }},
+      {"short",
+       [](SetupApp& a) {
+         const std::string path = (a.folder / "SHORT.MPT").string();
+         std::ofstream(path, std::ios::binary) << "DIM x AS BYTE\r\nx = .1\r\n";
+         std::ofstream(path + ".vdk", std::ios::binary)
+             << "\"GENERAL@MicroProc@16F877A\"\r\n\"GENERAL@Tex1@20000000\"\r\n";
+         return path;
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetupApp app(std::string("look_") + row.name);
+    app.PickProcessor("16F877A");
+    const std::string path = row.make(app);
+    {
+      // A fresh start: the project is opened, or begun, first thing.
+      SetupApp fresh(std::string("look_fresh_") + row.name);
+      fresh.PickProcessor("16F877A");
+      if (path.empty()) {
+        fresh.window->LoadNewDoc();
+      } else {
+        fresh.nextFile = path;
+        fresh.window->OpenProject();
+        ASSERT_EQ(fresh.model->ProjectPath, path);
+      }
+      QApplication::processEvents();
+      const SettingsValues opened(*fresh.model);
+      LookAtEveryWindow(fresh);
+      if (!path.empty()) fresh.window->ToolbarClick(7);  // Build all
+      QApplication::processEvents();
+      for (const std::string& difference : Differences(opened, SettingsValues(*fresh.model)))
+        ADD_FAILURE() << difference;
+      EXPECT_FALSE(fresh.window->ProjectSettingsChanged());
+      for (const auto& box : fresh.messages.shown) ADD_FAILURE() << "asked: " << box.text;
+      fresh.messages.shown.clear();
+      fresh.window->LoadNewDoc();
+      for (const auto& box : fresh.messages.shown) ADD_FAILURE() << "New asked: " << box.text;
+    }
+  }
+}
+
+// The BASIC editor's handler list after New and Open follows the ticks of
+// the project shown.
+TEST(ProjectChangeTest, TheHandlerListFollowsTheProjectShown) {
+  SetupApp app("handler_list");
+  app.PickProcessor("16F877A");
+  app.window->LoadNewDoc();
+  InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  for (const char* flag : {"INTF ", "RBIF ", "TMR1IF "}) {
+    bool ticked = false;
+    for (int row = 0; row < w->interruptList->count(); ++row) {
+      if (!w->interruptList->item(row)->text().startsWith(flag)) continue;
+      w->interruptList->item(row)->setCheckState(Qt::Checked);
+      ticked = true;
+    }
+    ASSERT_TRUE(ticked) << flag;
+  }
+  qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+  QApplication::processEvents();
+  const auto handlers = [&app] {
+    std::vector<std::string> entries;
+    QComboBox* list = app.editors->OpenBasicEditorWindow()->toolbar->handlerList;
+    for (int i = 0; i < list->count(); ++i) entries.push_back(list->itemText(i).section(' ', 1, 1).toStdString());
+    return entries;
+  };
+  const std::vector<std::string> ticked = {"INTF", "RBIF", "TMR1IF"};
+  ASSERT_EQ(handlers(), ticked);
+  app.editors->OpenBasicEditorWindow()->editor->SetText("DIM x AS BYTE\r\n");
+  app.model->DocumentSaved = false;
+  app.nextFile = (app.folder / "TICKS.MPT").string();
+  ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
+
+  app.window->LoadNewDoc();
+  EXPECT_TRUE(handlers().empty());
+  app.window->OpenProject();
+  EXPECT_EQ(handlers(), ticked);
+  app.window->LoadNewDoc();
+  EXPECT_TRUE(handlers().empty());
+  EXPECT_TRUE(app.messages.shown.empty());
 }
 
 }  // namespace
