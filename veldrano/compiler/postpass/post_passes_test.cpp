@@ -183,12 +183,19 @@ TEST(BankSelectCost, CountsOnlyRealBankChanges) {
 TEST(BankRules, FlowAndFileRegisterMnemonics) {
   EXPECT_TRUE(IsFlowInstruction("goto"));
   EXPECT_TRUE(IsFlowInstruction("RETLW"));
+  EXPECT_TRUE(IsFlowInstruction("rcall"));
+  EXPECT_TRUE(IsFlowInstruction("        goto    LABEL_1"));
   EXPECT_FALSE(IsFlowInstruction(""));
   EXPECT_FALSE(IsFlowInstruction("BANKSEL"));
+  // Whole mnemonics only: a part of one is none.
+  EXPECT_FALSE(IsFlowInstruction("L"));
+  EXPECT_FALSE(IsFlowInstruction("RET"));
   EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "rrf"));
   EXPECT_FALSE(IsFileRegisterInstruction("18F452", "rrf"));
-  EXPECT_TRUE(IsFileRegisterInstruction("18F452", "TSTF"));  // a part of TSTFSZ
+  EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "movfw"));
+  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "TSTF"));
   EXPECT_FALSE(IsFileRegisterInstruction("16F877A", "movlw"));
+  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "lfsr"));
 }
 
 // ---- page selection -------------------------------------------------------
@@ -267,10 +274,10 @@ TEST(Qor18PseudoOps, RotatesCallTheHeadsMacros) {
 
 TEST(ArrayOperands, ConstantIndexBecomesAnOffset) {
   PassFixture p("16F877A", {"DIM wd(4) AS WORD", "DIM x(4) AS BYTE"});
-  p.SetProgram({"; head", "        MOVF    wd(3),0", "        movwf   x(10) ; keep", "        bsf     x(1)"});
+  p.SetProgram({"; head", "        MOVF    wd(3),0", "        movwf   x(10) ; keep", "        bsf     x(1),2"});
   ExpandArrayOperands(p.c());
   EXPECT_EQ(p.Program(), (Lines{"; head", "        MOVF    wd+0x3*2,0", "        movwf   x+0xA  ; keep",
-                                "        bsf     x(1)"}));
+                                "        bsf     x+0x1,2"}));
 }
 
 TEST(ArrayOperands, VariableIndexOn14BitIsAMacroCallWithTheMacroFile) {
