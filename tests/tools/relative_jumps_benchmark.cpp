@@ -88,7 +88,7 @@ void SkipGuardedChain16F877A(benchmark::State& state) { Compile(state, SkipGuard
 BENCHMARK(BackwardJumps16F877A)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BackwardJumps18F452)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(JumpsPastTheEnd16F877A)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
-BENCHMARK(SkipGuardedChain16F877A)->RangeMultiplier(2)->Range(10000, 80000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(SkipGuardedChain16F877A)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -39,10 +39,11 @@ const AsmCase kCases[] = {
     {"btfsc 16F877A", "16F877A", {"ASM movlw 3", "ASM btfsc va,1", "ASM movwf arr+3"}, "arr3", 3},
     {"decfsz 16F877A", "16F877A", {"ASM movlw 3", "ASM decfsz va,f", "ASM movwf arr+3"}, "arr3", 3},
     {"incfsz 16F877A", "16F877A", {"ASM movlw 3", "ASM incfsz va,f", "ASM movwf arr+3"}, "arr3", 3},
-    // A subroutine that changes the bank: the store after the call selects its own.
-    {"rcall", "18F452", {"ASM rcall LABEL_sub", "arr(3) = .5"}, "arr3", 5},
-    {"call 18F452", "18F452", {"ASM call LABEL_sub", "arr(3) = .5"}, "arr3", 5},
-    {"call 16F877A", "16F877A", {"ASM call LABEL_sub", "arr(3) = .5"}, "arr3", 5},
+    // A subroutine that changes the bank: the store after the call selects
+    // its bank again, though the store before it selected the same.
+    {"rcall", "18F452", {"arr(3) = .2", "ASM rcall LABEL_sub", "arr(3) = .5"}, "arr3", 5},
+    {"call 18F452", "18F452", {"arr(3) = .2", "ASM call LABEL_sub", "arr(3) = .5"}, "arr3", 5},
+    {"call 16F877A", "16F877A", {"arr(3) = .2", "ASM call LABEL_sub", "arr(3) = .5"}, "arr3", 5},
     // movfw reads arr(3) from bank 1.
     {"movfw", "16F877A", {"ASM movfw arr+3", "ASM movwf va"}, "va", 1},
     // movlb 0Ah selects bank 10; the store after it selects its own.
