@@ -146,6 +146,7 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
     if (found != bypass.end() && KindOf(jump->mnemonic)->flow == Flow::Jump) {
       const std::size_t operand = line.find(found->first, line.find_first_not_of(" \t") + jump->mnemonic.size());
       line.replace(operand, found->first.size(), found->second);
+      if (bypass.count(found->second) != 0) stillUsed.insert(found->second);  // on a ring
       continue;
     }
     MarkUsed(line, bypass, stillUsed);

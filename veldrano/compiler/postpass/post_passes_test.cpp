@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "veldrano/compiler/core/bank_rules.h"
@@ -48,13 +49,13 @@ TEST(AsmLineTokens, WordsCommasMacroNamesAndTheRestAfterAJump) {
 TEST(RelativeJumps, ForwardJumpGetsALabelAtTheThirdInstruction) {
   CompileFixture f;
   f.model->compiler.LabelCounter = 12;
-  f.asmText.Append("        GOTO    $+3");
+  f.asmText.Append("        GOTO    $ +3 ; over");
   f.asmText.Append("        movwf   a");
   f.asmText.Append("; comment");
   f.asmText.Append("        incf    a,1");
   f.asmText.Append("        clrf    b");
   ResolveRelativeJumps(*f.compiler);
-  EXPECT_EQ(f.Asm(), (Lines{"        GOTO    LABEL12", "        movwf   a", "; comment", "        incf    a,1",
+  EXPECT_EQ(f.Asm(), (Lines{"        GOTO    LABEL12 ; over", "        movwf   a", "; comment", "        incf    a,1",
                             "LABEL12", "        clrf    b"}));
   EXPECT_EQ(f.model->compiler.LabelCounter, 13);
 }
@@ -224,6 +225,16 @@ TEST(PageSelects, BackwardJumpOfOneCountsThePageselWords) {
   }
 }
 
+// A comment is no part of the target, a blank inside it none either; the
+// rewritten jump keeps its comment.
+TEST(PageSelects, JumpOfOneWithACommentOrABlank) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        incf    cv,f", "        goto\t$-1 ; again", "        goto    $ +1 ;on"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        incf    cv,f", "        PAGESEL $-1", "        goto\t$-3 ; again",
+                                "        PAGESEL $+2", "        goto    $ +1 ;on"}));
+}
+
 TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
   PassFixture p("16F877A");
   p.SetProgram({"        movf    PORTB,0", "        btfss   STATUS,2", "        btfsc   STATUS,0",
@@ -250,6 +261,27 @@ TEST(PageSelects, JumpsToALabelBehindASkipTakeTheGuardedJumpsTarget) {
                                 "        goto    LABEL0", "        PAGESEL LABEL5", "        call    LABEL5",
                                 "        PAGESEL LABEL0", "        skpc", "LABEL5", "        goto    LABEL0",
                                 "        PAGESEL LABEL0", "        goto    LABEL0", "LABEL0"}));
+}
+
+// A chain of guarded labels leads to its end; on a ring of them every jump
+// keeps a label that is still there.
+TEST(PageSelects, ChainsAndRingsOfGuardedLabels) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        goto    LABEL1", "        skpz", "LABEL1", "        goto    LABEL2", "        skpc", "LABEL2",
+                "        goto    LABEL3", "        nop", "LABEL3"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        PAGESEL LABEL3", "        goto    LABEL3", "        PAGESEL LABEL3",
+                                "        skpz", "        goto    LABEL3", "        PAGESEL LABEL3", "        skpc",
+                                "        goto    LABEL3", "        nop", "LABEL3"}));
+  PassFixture q("16F877A");
+  q.SetProgram({"        skpz", "LABEL1", "        goto    LABEL2", "        skpc", "LABEL2", "        goto    LABEL1"});
+  InsertPageSelects(q.c());
+  const Lines ring = q.Program();
+  for (const std::string& line : ring) {
+    const std::size_t at = line.find("goto    ");
+    if (at == std::string::npos) continue;
+    EXPECT_NE(std::find(ring.begin(), ring.end(), line.substr(at + 8)), ring.end()) << line;
+  }
 }
 
 // ---- 18-series rewrite ----------------------------------------------------
