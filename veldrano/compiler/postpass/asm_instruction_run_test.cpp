@@ -16,7 +16,7 @@ struct AsmCase {
   const char* name;
   const char* device;
   Lines lines;        // after the variables are set: va = 3, arr(3) = 1, pad(1) = 0
-  const char* name2;  // the variable read afterwards: "arr3" for arr(3), or "va"
+  const char* result;  // the byte read afterwards: "arr3" for arr(3), or "va"
   unsigned value;
 };
 
@@ -71,7 +71,7 @@ TEST(AsmInstructionRun, AsmLinesRunAsTheChipReadsThem) {
     ASSERT_TRUE(at.count("arr") && at.count("va"));
     ASSERT_GE(at.at("arr"), Qor18(k.device) ? 0x100u : 0xA0u) << "arr outside bank 1";
     ASSERT_LT(at.at("arr"), Qor18(k.device) ? 0x200u : 0x100u) << "arr outside bank 1";
-    const uint32_t read = std::string(k.name2) == "va" ? at.at("va") : at.at("arr") + 3;
+    const uint32_t read = std::string(k.result) == "va" ? at.at("va") : at.at("arr") + 3;
     EXPECT_EQ(sim.Read(read), k.value);
   }
 }

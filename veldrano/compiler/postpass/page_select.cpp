@@ -39,7 +39,8 @@ std::optional<JumpLine> PagedJump(const std::string& line, std::vector<std::stri
   if (kind->flow != Flow::Jump && kind->flow != Flow::Call) return {};
   const AsmStatement statement = ParseAsmStatement(" " + std::string(TrimBlanks(line)));
   JumpLine jump{tokens[0], statement.operands.empty() ? std::string() : statement.operands[0], statement.comment};
-  if (!jump.target.empty() && jump.target[0] == '$') std::erase_if(jump.target, [](char ch) { return ch == ' ' || ch == '\t'; });
+  if (!jump.target.empty() && jump.target[0] == '$')
+    std::erase_if(jump.target, [](char ch) { return ch == ' ' || ch == '\t'; });
   if (kind->flow == Flow::Jump && (jump.target == "High_Int" || jump.target == "Low_Int")) return {};
   return jump;
 }
