@@ -8,8 +8,8 @@
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
-bool IsFlowInstruction(std::string_view text) {
-  const std::optional<InstructionKind> kind = KindOf(FirstWordUpper(text));
+bool IsFlowInstruction(std::string_view mnemonic) {
+  const std::optional<InstructionKind> kind = KindOf(mnemonic);
   return kind && (kind->flow == Flow::Jump || kind->flow == Flow::Call || kind->flow == Flow::Return);
 }
 

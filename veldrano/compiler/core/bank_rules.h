@@ -13,10 +13,9 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// Whether the first word of `text` (a mnemonic, or a whole line) is a jump,
-// a call or a return: the line after it is not reached from it with the
-// bank it leaves.
-bool IsFlowInstruction(std::string_view text);
+// Whether a mnemonic (a whole word, case-blind) is a jump, a call or a
+// return: the line after it is not reached from it with the bank it leaves.
+bool IsFlowInstruction(std::string_view mnemonic);
 
 // Mnemonics of the device's core whose first operand is a file register
 // reached through the bank bits; RRF and RLF are macros on 18-series devices

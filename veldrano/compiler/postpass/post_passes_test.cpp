@@ -185,7 +185,6 @@ TEST(BankRules, FlowAndFileRegisterMnemonics) {
   EXPECT_TRUE(IsFlowInstruction("goto"));
   EXPECT_TRUE(IsFlowInstruction("RETLW"));
   EXPECT_TRUE(IsFlowInstruction("rcall"));
-  EXPECT_TRUE(IsFlowInstruction("        goto    LABEL_1"));
   EXPECT_FALSE(IsFlowInstruction(""));
   EXPECT_FALSE(IsFlowInstruction("BANKSEL"));
   // Whole mnemonics only: a part of one is none.
