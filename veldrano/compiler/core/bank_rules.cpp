@@ -9,6 +9,7 @@
 
 namespace veldrano::compiler {
 bool IsFlowInstruction(std::string_view mnemonic) {
+  if (mnemonic.find_first_of(" \t") != std::string_view::npos) return false;  // a line, no mnemonic
   const std::optional<InstructionKind> kind = KindOf(mnemonic);
   return kind && (kind->flow == Flow::Jump || kind->flow == Flow::Call || kind->flow == Flow::Return);
 }

@@ -185,6 +185,7 @@ TEST(BankRules, FlowAndFileRegisterMnemonics) {
   EXPECT_TRUE(IsFlowInstruction("goto"));
   EXPECT_TRUE(IsFlowInstruction("RETLW"));
   EXPECT_TRUE(IsFlowInstruction("rcall"));
+  EXPECT_FALSE(IsFlowInstruction("        return  "));  // a line, no mnemonic
   EXPECT_FALSE(IsFlowInstruction(""));
   EXPECT_FALSE(IsFlowInstruction("BANKSEL"));
   // Whole mnemonics only: a part of one is none.
