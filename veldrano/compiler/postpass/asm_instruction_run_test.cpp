@@ -3,10 +3,13 @@
 // a variable of another bank, rcall, movfw and a movlb in hexadecimal.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/statements/run_program_support.h"
+#include "basic_program.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
 
 namespace {
 
@@ -62,10 +65,14 @@ TEST(AsmInstructionRun, AsmLinesRunAsTheChipReadsThem) {
     source.insert(source.end(), k.lines.begin(), k.lines.end());
     source.insert(source.end(), {"done:", "GOTO done", "sub:", Qor18(k.device) ? "ASM movlb 2" : "ASM bcf STATUS,RP0",
                                  "RETURN"});
-    qorsim::BasicProgram program =
-        veldrano::compiler::testing::BuildRunProgram("asm_instruction_run", source, k.device, k.name);
-    if (!program.sim) continue;
-    ASSERT_EQ(program.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "asm_instruction_run" / k.name;
+    qorsim::BasicProgram program;
+    try {
+      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
     qorsim::Simulator& sim = *program.sim;
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("arr") && at.count("va"));

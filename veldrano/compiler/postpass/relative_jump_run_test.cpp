@@ -11,7 +11,6 @@
 #include "basic_program.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
-#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
 
@@ -100,10 +99,15 @@ TEST(RelativeJumpRun, LoopCounterKeepsRisingWhateverTheJumpsForm) {
       Lines source = {"DIM cv AS BYTE", "DIM bv AS BYTE", "cv = .0", "bv = .0", "loop:"};
       source.insert(source.end(), k.loop.begin(), k.loop.end());
       source.insert(source.end(), {"done:", "GOTO done"});
-      qorsim::BasicProgram program = veldrano::compiler::testing::BuildRunProgram(
-          "relative_jump_run", source, device, "loop" + std::to_string(&k - kLoopJumps));
-      if (!program.sim) continue;
-      ASSERT_EQ(program.sim->RunUntilLabel("LABEL_loop", 100000), qorsim::StopReason::kReached);
+      const std::filesystem::path folder =
+          std::filesystem::path(VELDRANO_BINARY_DIR) / "relative_jump_run" / "loop" / device / std::to_string(&k - kLoopJumps);
+      qorsim::BasicProgram program;
+      try {
+        program = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_loop", 100000);
+      } catch (const qorsim::SimError& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
       qorsim::Simulator& sim = *program.sim;
       const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
       ASSERT_TRUE(at.count("cv"));
