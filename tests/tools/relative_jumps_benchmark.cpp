@@ -44,6 +44,16 @@ std::vector<std::string> JumpsPastTheEnd(long count, bool) {
   return lines;
 }
 
+// Skip-guarded jumps over the next skip, one after another: each jump's
+// label stands between the next skip and its jump, so the page pass sends
+// every jump on to the end of the chain.
+std::vector<std::string> SkipGuardedChain(long count, bool) {
+  std::vector<std::string> lines = {"DIM cv AS BYTE", "cv = .0"};
+  for (long k = 0; k < count / 2; ++k) lines.insert(lines.end(), {"ASM btfss cv,0", "ASM goto $+2"});
+  lines.insert(lines.end(), {"ASM incf cv,f", "done:", "GOTO done"});
+  return lines;
+}
+
 void Compile(benchmark::State& state, std::vector<std::string> (*program)(long, bool), const std::string& device) {
   const auto folder = std::filesystem::temp_directory_path() / ("veldrano_jumps_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -73,10 +83,12 @@ void Compile(benchmark::State& state, std::vector<std::string> (*program)(long, 
 void BackwardJumps16F877A(benchmark::State& state) { Compile(state, BackwardJumps, "16F877A"); }
 void BackwardJumps18F452(benchmark::State& state) { Compile(state, BackwardJumps, "18F452"); }
 void JumpsPastTheEnd16F877A(benchmark::State& state) { Compile(state, JumpsPastTheEnd, "16F877A"); }
+void SkipGuardedChain16F877A(benchmark::State& state) { Compile(state, SkipGuardedChain, "16F877A"); }
 
 BENCHMARK(BackwardJumps16F877A)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BackwardJumps18F452)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(JumpsPastTheEnd16F877A)->RangeMultiplier(2)->Range(5000, 40000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(SkipGuardedChain16F877A)->Arg(10000)->Arg(20000)->Arg(40000)->Arg(80000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
 

@@ -8,28 +8,16 @@
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
-namespace {
-
-constexpr std::string_view kFlowWords = "CALL\nRETURN\nGOTO\nRETFIE\nRETLW\nRECALL\nRESET";
-constexpr std::string_view kFileRegisterWords =
-    "ADDWF\nADDWFC\nANDWF\nCLRF\nCOMF\nCPFSEQ\nCPFSGT\nCPFSLT\nDECF\nDECFSZ\nDCFSNZ\nINCF\nINCFSZ\nINFSNZ\n"
-    "IORWF\nMOVF\nMOVWF\nMULWF\nNEGF\nRLCF\nRLNCF\nRRCF\nRRNCF\nSETF\nSUBFWB\nSUBWF\nSUBWFB\nSWAPF\nTSTFSZ\n"
-    "XORWF\nBCF\nBSF\nBTFSC\nBTFSS\nBTG\nRLF\nRRF\nLFSR";
-
-bool PartOfWords(std::string_view words, std::string_view token) {
-  return !token.empty() && words.find(vb::UCase(token)) != std::string_view::npos;
+bool IsFlowInstruction(std::string_view mnemonic) {
+  if (mnemonic.find_first_of(" \t") != std::string_view::npos) return false;  // a line, no mnemonic
+  const std::optional<InstructionKind> kind = KindOf(mnemonic);
+  return kind && (kind->flow == Flow::Jump || kind->flow == Flow::Call || kind->flow == Flow::Return);
 }
 
-}  // namespace
-
-bool IsFlowInstruction(std::string_view token) { return PartOfWords(kFlowWords, token); }
-
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic) {
-  if (IsQor18Device(deviceName)) {
-    const std::string upper = vb::UCase(mnemonic);
-    if (upper == "RRF" || upper == "RLF") return false;
-  }
-  return PartOfWords(kFileRegisterWords, mnemonic);
+  const CoreWidth core = IsQor18Device(deviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
+  return kind && HasBankedFile(kind->layout);
 }
 
 int16_t BankSelectCost(Compiler& c, const std::string& name) {
@@ -113,7 +101,7 @@ bool BitsInSeparateBanks(Compiler& c, const std::string& a, const std::string& b
 
 bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, const std::vector<std::string>& operands) {
   const std::string m = vb::UCase(TrimBlanks(mnemonic));
-  if (m == "BANKSEL" || m == "MOVLB") return true;
+  if (m == "BANKSEL") return true;
   const bool qor18 = IsQor18Device(deviceName);
   const RegisterWrite w = WrittenRegister(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, m, operands);
   if (w.kind == WriteKind::None || w.name != (qor18 ? "BSR" : "STATUS")) return false;

@@ -13,19 +13,20 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// CALL RETURN GOTO RETFIE RETLW RECALL RESET: true when the upper-cased token
-// is a part of one of these words (an empty token is none).
-bool IsFlowInstruction(std::string_view token);
+// Whether a mnemonic (a whole word, case-blind) is a jump, a call or a
+// return: the line after it is not reached from it with the bank it leaves.
+bool IsFlowInstruction(std::string_view mnemonic);
 
-// Mnemonics that address a file register (a part of one counts too); RRF and
-// RLF are macros on 18-series devices and count there as none.
+// Mnemonics of the device's core whose first operand is a file register
+// reached through the bank bits; RRF and RLF are macros on 18-series devices
+// and count there as none.
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic);
 
 // Whether an instruction may change the data bank that register accesses
-// use: BANKSEL, MOVLB, and any write of STATUS's bank bits on the 14-bit core
+// use: BANKSEL, and any write of STATUS's bank bits on the 14-bit core
 // or of BSR on the 18-series, by name or by address (a whole-register write,
 // a write with the file as destination, a bit set or clear of a bank bit or
-// of a bit not read). The operands as written, split at their commas.
+// of a bit not read; MOVLB writes BSR). The operands as written, split at their commas.
 bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, const std::vector<std::string>& operands);
 
 // Whether line `programLine` of the generated program (as it stands before

@@ -21,126 +21,130 @@ struct InstructionRow {
   signed char words14;
   signed char words16;
   FileWrite writes;
+  Flow flow;
+  OperandLayout layout;
 };
 
 using W = FileWrite;
+using F = Flow;
+using L = OperandLayout;
 
 // Sorted by mnemonic. On the 18 series the compiler's last pass turns SKPZ,
 // SKPNZ, SKPC, SKPNC and CLRW into one instruction each, and RLF and RRF
 // are macros of the program head (sized from their definition).
 constexpr InstructionRow kRows[] = {
-    {"ADDCF", 2, kAbsent, W::Destination},
-    {"ADDDCF", 2, kAbsent, W::Destination},
-    {"ADDFSR", kAbsent, 1, W::None},
-    {"ADDLW", 1, 1, W::None},
-    {"ADDULNK", kAbsent, 1, W::None},
-    {"ADDWF", 1, 1, W::Destination},
-    {"ADDWFC", kAbsent, 1, W::Destination},
-    {"ANDLW", 1, 1, W::None},
-    {"ANDWF", 1, 1, W::Destination},
-    {"B", 1, kAbsent, W::None},
-    {"BANKISEL", 1, 0, W::None},
-    {"BANKSEL", kBankSelection, kBankSelection, W::None},
-    {"BC", 2, 1, W::None},
-    {"BCF", 1, 1, W::Bit},
-    {"BDC", 2, kAbsent, W::None},
-    {"BN", kAbsent, 1, W::None},
-    {"BNC", 2, 1, W::None},
-    {"BNDC", 2, kAbsent, W::None},
-    {"BNN", kAbsent, 1, W::None},
-    {"BNOV", kAbsent, 1, W::None},
-    {"BNZ", 2, 1, W::None},
-    {"BOV", kAbsent, 1, W::None},
-    {"BRA", kAbsent, 1, W::None},
-    {"BSF", 1, 1, W::Bit},
-    {"BTFSC", 1, 1, W::None},
-    {"BTFSS", 1, 1, W::None},
-    {"BTG", kAbsent, 1, W::Bit},
-    {"BZ", 2, 1, W::None},
-    {"CALL", 1, 2, W::None},
-    {"CALLW", kAbsent, 1, W::None},
-    {"CLRC", 1, kAbsent, W::None},
-    {"CLRDC", 1, kAbsent, W::None},
-    {"CLRF", 1, 1, W::Whole},
-    {"CLRW", 1, 1, W::None},
-    {"CLRWDT", 1, 1, W::None},
-    {"CLRZ", 1, kAbsent, W::None},
-    {"COMF", 1, 1, W::Destination},
-    {"CPFSEQ", kAbsent, 1, W::None},
-    {"CPFSGT", kAbsent, 1, W::None},
-    {"CPFSLT", kAbsent, 1, W::None},
-    {"DAW", kAbsent, 1, W::None},
-    {"DCFSNZ", kAbsent, 1, W::Destination},
-    {"DECF", 1, 1, W::Destination},
-    {"DECFSZ", 1, 1, W::Destination},
-    {"GOTO", 1, 2, W::None},
-    {"HALT", 1, 1, W::None},
-    {"INCF", 1, 1, W::Destination},
-    {"INCFSZ", 1, 1, W::Destination},
-    {"INFSNZ", kAbsent, 1, W::Destination},
-    {"IORLW", 1, 1, W::None},
-    {"IORWF", 1, 1, W::Destination},
-    {"LCALL", kPageThenBranch, kAbsent, W::None},
-    {"LFSR", kAbsent, 2, W::None},
-    {"LGOTO", kPageThenBranch, kAbsent, W::None},
-    {"MOVF", 1, 1, W::Destination},
-    {"MOVFF", kAbsent, 2, W::Second},
-    {"MOVFW", 1, kAbsent, W::None},
-    {"MOVLB", kAbsent, 1, W::None},
-    {"MOVLW", 1, 1, W::None},
-    {"MOVSF", kAbsent, 2, W::None},
-    {"MOVSS", kAbsent, 2, W::None},
-    {"MOVWF", 1, 1, W::Whole},
-    {"MULLW", kAbsent, 1, W::None},
-    {"MULWF", kAbsent, 1, W::None},
-    {"NEGF", 2, 1, W::Whole},
-    {"NOP", 1, 1, W::None},
-    {"OPTION", 1, kAbsent, W::None},
-    {"PAGESEL", kPageSelection, kPageSelection, W::None},
-    {"POP", kAbsent, 1, W::None},
-    {"PUSH", kAbsent, 1, W::None},
-    {"PUSHL", kAbsent, 1, W::None},
-    {"RCALL", kAbsent, 1, W::None},
-    {"RESET", kAbsent, 1, W::None},
-    {"RETFIE", 1, 1, W::None},
-    {"RETLW", 1, 1, W::None},
-    {"RETURN", 1, 1, W::None},
-    {"RLCF", kAbsent, 1, W::Destination},
-    {"RLF", 1, kAbsent, W::Destination},
-    {"RLNCF", kAbsent, 1, W::Destination},
-    {"RRCF", kAbsent, 1, W::Destination},
-    {"RRF", 1, kAbsent, W::Destination},
-    {"RRNCF", kAbsent, 1, W::Destination},
-    {"SETC", 1, kAbsent, W::None},
-    {"SETDC", 1, kAbsent, W::None},
-    {"SETF", kAbsent, 1, W::Whole},
-    {"SETLAT", 1, kAbsent, W::None},
-    {"SETZ", 1, kAbsent, W::None},
-    {"SKPC", 1, 1, W::None},
-    {"SKPDC", 1, kAbsent, W::None},
-    {"SKPNC", 1, 1, W::None},
-    {"SKPNDC", 1, kAbsent, W::None},
-    {"SKPNZ", 1, 1, W::None},
-    {"SKPZ", 1, 1, W::None},
-    {"SLEEP", 1, 1, W::None},
-    {"SUBCF", 2, kAbsent, W::Destination},
-    {"SUBDCF", 2, kAbsent, W::Destination},
-    {"SUBFSR", kAbsent, 1, W::None},
-    {"SUBFWB", kAbsent, 1, W::Destination},
-    {"SUBLW", 1, 1, W::None},
-    {"SUBULNK", kAbsent, 1, W::None},
-    {"SUBWF", 1, 1, W::Destination},
-    {"SUBWFB", kAbsent, 1, W::Destination},
-    {"SWAPF", 1, 1, W::Destination},
-    {"TBLRD", kAbsent, 1, W::None},
-    {"TBLWT", kAbsent, 1, W::None},
-    {"TRAP", kAbsent, 1, W::None},
-    {"TRET", kAbsent, 1, W::None},
-    {"TRIS", 1, kAbsent, W::None},
-    {"TSTF", 1, kAbsent, W::Whole},
-    {"TSTFSZ", kAbsent, 1, W::None},
-    {"XORLW", 1, 1, W::None},
-    {"XORWF", 1, 1, W::Destination},
+    {"ADDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"ADDDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"ADDFSR", kAbsent, 1, W::None, F::Next, L::FsrLiteral},
+    {"ADDLW", 1, 1, W::None, F::Next, L::Literal},
+    {"ADDULNK", kAbsent, 1, W::None, F::Return, L::Literal},
+    {"ADDWF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"ADDWFC", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"ANDLW", 1, 1, W::None, F::Next, L::Literal},
+    {"ANDWF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"B", 1, kAbsent, W::None, F::Jump, L::Address},
+    {"BANKISEL", 1, 0, W::None, F::Next, L::None},
+    {"BANKSEL", kBankSelection, kBankSelection, W::None, F::Next, L::None},
+    {"BC", 2, 1, W::None, F::Branch, L::Address},
+    {"BCF", 1, 1, W::Bit, F::Next, L::FileBit},
+    {"BDC", 2, kAbsent, W::None, F::Branch, L::Address},
+    {"BN", kAbsent, 1, W::None, F::Branch, L::Address},
+    {"BNC", 2, 1, W::None, F::Branch, L::Address},
+    {"BNDC", 2, kAbsent, W::None, F::Branch, L::Address},
+    {"BNN", kAbsent, 1, W::None, F::Branch, L::Address},
+    {"BNOV", kAbsent, 1, W::None, F::Branch, L::Address},
+    {"BNZ", 2, 1, W::None, F::Branch, L::Address},
+    {"BOV", kAbsent, 1, W::None, F::Branch, L::Address},
+    {"BRA", kAbsent, 1, W::None, F::Jump, L::Address},
+    {"BSF", 1, 1, W::Bit, F::Next, L::FileBit},
+    {"BTFSC", 1, 1, W::None, F::Skip, L::FileBit},
+    {"BTFSS", 1, 1, W::None, F::Skip, L::FileBit},
+    {"BTG", kAbsent, 1, W::Bit, F::Next, L::FileBit},
+    {"BZ", 2, 1, W::None, F::Branch, L::Address},
+    {"CALL", 1, 2, W::None, F::Call, L::Address},
+    {"CALLW", kAbsent, 1, W::None, F::Call, L::None},
+    {"CLRC", 1, kAbsent, W::None, F::Next, L::None},
+    {"CLRDC", 1, kAbsent, W::None, F::Next, L::None},
+    {"CLRF", 1, 1, W::Whole, F::Next, L::File},
+    {"CLRW", 1, 1, W::None, F::Next, L::None},
+    {"CLRWDT", 1, 1, W::None, F::Next, L::None},
+    {"CLRZ", 1, kAbsent, W::None, F::Next, L::None},
+    {"COMF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"CPFSEQ", kAbsent, 1, W::None, F::Skip, L::File},
+    {"CPFSGT", kAbsent, 1, W::None, F::Skip, L::File},
+    {"CPFSLT", kAbsent, 1, W::None, F::Skip, L::File},
+    {"DAW", kAbsent, 1, W::None, F::Next, L::None},
+    {"DCFSNZ", kAbsent, 1, W::Destination, F::Skip, L::FileDestination},
+    {"DECF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"DECFSZ", 1, 1, W::Destination, F::Skip, L::FileDestination},
+    {"GOTO", 1, 2, W::None, F::Jump, L::Address},
+    {"HALT", 1, 1, W::None, F::Next, L::None},
+    {"INCF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"INCFSZ", 1, 1, W::Destination, F::Skip, L::FileDestination},
+    {"INFSNZ", kAbsent, 1, W::Destination, F::Skip, L::FileDestination},
+    {"IORLW", 1, 1, W::None, F::Next, L::Literal},
+    {"IORWF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"LCALL", kPageThenBranch, kAbsent, W::None, F::Call, L::Address},
+    {"LFSR", kAbsent, 2, W::None, F::Next, L::FsrLiteral},
+    {"LGOTO", kPageThenBranch, kAbsent, W::None, F::Jump, L::Address},
+    {"MOVF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"MOVFF", kAbsent, 2, W::Second, F::Next, L::FileToFile},
+    {"MOVFW", 1, kAbsent, W::None, F::Next, L::File},
+    {"MOVLB", kAbsent, 1, W::Bsr, F::Next, L::Literal},
+    {"MOVLW", 1, 1, W::None, F::Next, L::Literal},
+    {"MOVSF", kAbsent, 2, W::None, F::Next, L::FileToFile},
+    {"MOVSS", kAbsent, 2, W::None, F::Next, L::FileToFile},
+    {"MOVWF", 1, 1, W::Whole, F::Next, L::File},
+    {"MULLW", kAbsent, 1, W::None, F::Next, L::Literal},
+    {"MULWF", kAbsent, 1, W::None, F::Next, L::File},
+    {"NEGF", 2, 1, W::Whole, F::Next, L::File},
+    {"NOP", 1, 1, W::None, F::Next, L::None},
+    {"OPTION", 1, kAbsent, W::None, F::Next, L::None},
+    {"PAGESEL", kPageSelection, kPageSelection, W::None, F::Next, L::Address},
+    {"POP", kAbsent, 1, W::None, F::Next, L::None},
+    {"PUSH", kAbsent, 1, W::None, F::Next, L::None},
+    {"PUSHL", kAbsent, 1, W::None, F::Next, L::Literal},
+    {"RCALL", kAbsent, 1, W::None, F::Call, L::Address},
+    {"RESET", kAbsent, 1, W::None, F::Return, L::None},
+    {"RETFIE", 1, 1, W::None, F::Return, L::None},
+    {"RETLW", 1, 1, W::None, F::Return, L::Literal},
+    {"RETURN", 1, 1, W::None, F::Return, L::None},
+    {"RLCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"RLF", 1, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"RLNCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"RRCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"RRF", 1, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"RRNCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"SETC", 1, kAbsent, W::None, F::Next, L::None},
+    {"SETDC", 1, kAbsent, W::None, F::Next, L::None},
+    {"SETF", kAbsent, 1, W::Whole, F::Next, L::File},
+    {"SETLAT", 1, kAbsent, W::None, F::Next, L::None},
+    {"SETZ", 1, kAbsent, W::None, F::Next, L::None},
+    {"SKPC", 1, 1, W::None, F::Skip, L::None},
+    {"SKPDC", 1, kAbsent, W::None, F::Skip, L::None},
+    {"SKPNC", 1, 1, W::None, F::Skip, L::None},
+    {"SKPNDC", 1, kAbsent, W::None, F::Skip, L::None},
+    {"SKPNZ", 1, 1, W::None, F::Skip, L::None},
+    {"SKPZ", 1, 1, W::None, F::Skip, L::None},
+    {"SLEEP", 1, 1, W::None, F::Next, L::None},
+    {"SUBCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"SUBDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
+    {"SUBFSR", kAbsent, 1, W::None, F::Next, L::FsrLiteral},
+    {"SUBFWB", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"SUBLW", 1, 1, W::None, F::Next, L::Literal},
+    {"SUBULNK", kAbsent, 1, W::None, F::Return, L::Literal},
+    {"SUBWF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"SUBWFB", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
+    {"SWAPF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"TBLRD", kAbsent, 1, W::None, F::Next, L::None},
+    {"TBLWT", kAbsent, 1, W::None, F::Next, L::None},
+    {"TRAP", kAbsent, 1, W::None, F::Call, L::None},
+    {"TRET", kAbsent, 1, W::None, F::Return, L::None},
+    {"TRIS", 1, kAbsent, W::None, F::Next, L::Literal},
+    {"TSTF", 1, kAbsent, W::Whole, F::Next, L::File},
+    {"TSTFSZ", kAbsent, 1, W::None, F::Skip, L::File},
+    {"XORLW", 1, 1, W::None, F::Next, L::Literal},
+    {"XORWF", 1, 1, W::Destination, F::Next, L::FileDestination},
 };
 
 constexpr bool RowsSorted() {
@@ -297,7 +301,47 @@ std::string_view CodeOf(std::string_view line) {
   return line;
 }
 
+bool OnCore(const InstructionRow& row, CoreWidth core) {
+  return (core == CoreWidth::Bits16 ? row.words16 : row.words14) != kAbsent;
+}
+
 }  // namespace
+
+std::optional<InstructionKind> KindOf(std::string_view mnemonic) {
+  const InstructionRow* row = FindRow(mnemonic);
+  if (row == nullptr) return std::nullopt;
+  return InstructionKind{row->flow, row->layout};
+}
+
+std::optional<InstructionKind> KindOf(CoreWidth core, std::string_view mnemonic) {
+  const InstructionRow* row = FindRow(mnemonic);
+  if (row == nullptr || !OnCore(*row, core)) return std::nullopt;
+  return InstructionKind{row->flow, row->layout};
+}
+
+bool HasBankedFile(OperandLayout layout) {
+  return layout == L::File || layout == L::FileDestination || layout == L::FileBit;
+}
+
+bool HasDataAddress(OperandLayout layout) {
+  return HasBankedFile(layout) || layout == L::FileToFile || layout == L::FsrLiteral;
+}
+
+bool SelectsOwnPage(CoreWidth core, std::string_view mnemonic) {
+  const InstructionRow* row = FindRow(mnemonic);
+  return row != nullptr && (core == CoreWidth::Bits16 ? row->words16 : row->words14) == kPageThenBranch;
+}
+
+bool GuardsNextLine(Flow flow) { return flow == F::Skip || flow == F::Branch; }
+
+std::optional<int> AccessOperand(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
+  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
+  if (core != CoreWidth::Bits16 || !kind || !HasBankedFile(kind->layout)) return std::nullopt;
+  const std::size_t at = kind->layout == L::File ? 1 : 2;
+  const int a = AccessBit(OperandAt(operands, at));
+  if (a < 0) return std::nullopt;
+  return a;
+}
 
 std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, SelectionWords selection) {
   const InstructionRow* row = FindRow(mnemonic);
@@ -340,6 +384,7 @@ std::optional<long> AssemblerNumber(std::string_view text) {
 AsmStatement ParseAsmStatement(std::string_view line) {
   AsmStatement p;
   const std::string_view code = CodeOf(line);
+  p.comment = std::string(Trimmed(line.substr(code.size())));
   if (Trimmed(code).empty()) return p;
   std::size_t k = 0;
   auto word = [&]() {
@@ -361,7 +406,7 @@ AsmStatement ParseAsmStatement(std::string_view line) {
 RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
   RegisterWrite w;
   const InstructionRow* row = FindRow(mnemonic);
-  if (row == nullptr || (core == CoreWidth::Bits16 ? row->words16 : row->words14) == kAbsent) return w;
+  if (row == nullptr || !OnCore(*row, core)) return w;
   const bool wide = core == CoreWidth::Bits16;
   switch (row->writes) {
     case FileWrite::None: return w;
@@ -384,6 +429,10 @@ RegisterWrite WrittenRegister(CoreWidth core, std::string_view mnemonic, const s
     case FileWrite::Second:
       w.kind = WriteKind::Whole;
       w.name = FileRegisterName(core, OperandAt(operands, 1), {}, wide);
+      return w;
+    case FileWrite::Bsr:
+      w.kind = WriteKind::Whole;
+      w.name = "BSR";
       return w;
   }
   return w;

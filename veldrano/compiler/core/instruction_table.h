@@ -1,9 +1,10 @@
 #pragma once
 // The instructions of the generated program as the assembler reads them: one
 // row per instruction and pseudo-instruction with its program words on each
-// core and the register it writes, the literals of its operands, and the
-// register an instruction line writes, by name or by address. The bank rules,
-// the program check and the relative-jump pass all read it.
+// core, the register it writes, where control goes after it and how its
+// operands are laid out; the literals of its operands, and the register an
+// instruction line writes, by name or by address. The post-passes, the bank
+// rules and the program check all read it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,7 +22,58 @@ enum class FileWrite : unsigned char {
   Destination,  // the first operand, unless the destination operand is W (f when left out)
   Bit,          // a bit of the first operand
   Second,       // the register of the second operand (movff)
+  Bsr,          // the bank register, from the literal (movlb)
 };
+
+// Where control goes after an instruction.
+enum class Flow : unsigned char {
+  Next,    // on to the next instruction
+  Skip,    // to the next instruction or past it
+  Branch,  // to its operand or on to the next
+  Jump,    // to its operand only
+  Call,    // to its operand, back to the next
+  Return,  // away: a return, or a reset
+};
+
+// How an instruction's operands are written. On the 18 series the file
+// layouts take an access operand last: f,a / f,d,a / f,b,a.
+enum class OperandLayout : unsigned char {
+  None,
+  File,             // f
+  FileDestination,  // f,d
+  FileBit,          // f,b
+  FileToFile,       // fs,fd: full data addresses, no bank (movff)
+  Literal,          // k
+  FsrLiteral,       // an FSR number and k (lfsr)
+  Address,          // a program address (jumps, calls, branches, PAGESEL)
+};
+
+struct InstructionKind {
+  Flow flow = Flow::Next;
+  OperandLayout layout = OperandLayout::None;
+};
+
+// The row of a mnemonic, whichever core has it; nullopt for no instruction.
+std::optional<InstructionKind> KindOf(std::string_view mnemonic);
+// The row of a mnemonic that the core has.
+std::optional<InstructionKind> KindOf(CoreWidth core, std::string_view mnemonic);
+
+// Whether the first operand is a file register reached through the bank
+// bits (f,d / f / f,b).
+bool HasBankedFile(OperandLayout layout);
+// Whether a jump or call selects the page of its target itself (LCALL, LGOTO).
+bool SelectsOwnPage(CoreWidth core, std::string_view mnemonic);
+
+// Whether an operand is a data address: a banked file, movff's two, or
+// lfsr's literal.
+bool HasDataAddress(OperandLayout layout);
+// Where control may go past the next line without passing it: a skip or a
+// branch stands above the line it guards.
+bool GuardsNextLine(Flow flow);
+
+// The 18-series access operand as written: 0 for the access bank, 1 for the
+// bank of BSR; nullopt when left out, not read, or on the 14-bit core.
+std::optional<int> AccessOperand(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
 
 // The program words a line takes, by its first word; nullopt for a word
 // that is no instruction, pseudo-instruction or selection directive of the
@@ -39,12 +91,13 @@ std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, S
 // any other text and for values past 32 bits.
 std::optional<long> AssemblerNumber(std::string_view text);
 
-// An assembler line cut into its label, mnemonic (upper case) and operands
-// (split at commas outside quotes, trimmed); the comment is dropped.
+// An assembler line cut into its label, mnemonic (upper case), operands
+// (split at commas outside quotes, trimmed) and comment (from its ";").
 struct AsmStatement {
   std::string label;
   std::string mnemonic;
   std::vector<std::string> operands;
+  std::string comment;
 };
 AsmStatement ParseAsmStatement(std::string_view line);
 

@@ -115,5 +115,148 @@ TEST(InstructionTable, ProgramWordsOnEachCore) {
   for (const Case& k : cases) EXPECT_EQ(InstructionWords(k.core, k.mnemonic, selection), k.words) << k.mnemonic;
 }
 
+// Each instruction of each core's instruction set, with where control goes
+// and how its operands are laid out, as the data sheets list them; then the
+// pseudo-instructions of the 14-bit core that the assembler takes.
+TEST(InstructionTable, FlowAndOperandsOfEveryInstruction) {
+  using F = Flow;
+  using L = OperandLayout;
+  struct Case {
+    const char* mnemonic;
+    Flow flow;
+    OperandLayout layout;
+  };
+  const Case core14[] = {
+      {"ADDWF", F::Next, L::FileDestination},  {"ANDWF", F::Next, L::FileDestination},
+      {"CLRF", F::Next, L::File},              {"CLRW", F::Next, L::None},
+      {"COMF", F::Next, L::FileDestination},   {"DECF", F::Next, L::FileDestination},
+      {"DECFSZ", F::Skip, L::FileDestination}, {"INCF", F::Next, L::FileDestination},
+      {"INCFSZ", F::Skip, L::FileDestination}, {"IORWF", F::Next, L::FileDestination},
+      {"MOVF", F::Next, L::FileDestination},   {"MOVWF", F::Next, L::File},
+      {"NOP", F::Next, L::None},               {"RLF", F::Next, L::FileDestination},
+      {"RRF", F::Next, L::FileDestination},    {"SUBWF", F::Next, L::FileDestination},
+      {"SWAPF", F::Next, L::FileDestination},  {"XORWF", F::Next, L::FileDestination},
+      {"BCF", F::Next, L::FileBit},            {"BSF", F::Next, L::FileBit},
+      {"BTFSC", F::Skip, L::FileBit},          {"BTFSS", F::Skip, L::FileBit},
+      {"ADDLW", F::Next, L::Literal},          {"ANDLW", F::Next, L::Literal},
+      {"CALL", F::Call, L::Address},           {"CLRWDT", F::Next, L::None},
+      {"GOTO", F::Jump, L::Address},           {"IORLW", F::Next, L::Literal},
+      {"MOVLW", F::Next, L::Literal},          {"RETFIE", F::Return, L::None},
+      {"RETLW", F::Return, L::Literal},        {"RETURN", F::Return, L::None},
+      {"SLEEP", F::Next, L::None},             {"SUBLW", F::Next, L::Literal},
+      {"XORLW", F::Next, L::Literal},
+      // Pseudo-instructions: skips on a STATUS bit, branches of a bit test
+      // and a goto, the long jumps, and movfw (movf f,W).
+      {"SKPZ", F::Skip, L::None},              {"SKPNZ", F::Skip, L::None},
+      {"SKPC", F::Skip, L::None},              {"SKPNC", F::Skip, L::None},
+      {"SKPDC", F::Skip, L::None},             {"SKPNDC", F::Skip, L::None},
+      {"BZ", F::Branch, L::Address},           {"BNZ", F::Branch, L::Address},
+      {"BC", F::Branch, L::Address},           {"BNC", F::Branch, L::Address},
+      {"BDC", F::Branch, L::Address},          {"BNDC", F::Branch, L::Address},
+      {"B", F::Jump, L::Address},              {"LGOTO", F::Jump, L::Address},
+      {"LCALL", F::Call, L::Address},          {"MOVFW", F::Next, L::File},
+      {"TSTF", F::Next, L::File},
+  };
+  const Case core16[] = {
+      {"ADDWF", F::Next, L::FileDestination},  {"ADDWFC", F::Next, L::FileDestination},
+      {"ANDWF", F::Next, L::FileDestination},  {"CLRF", F::Next, L::File},
+      {"COMF", F::Next, L::FileDestination},   {"CPFSEQ", F::Skip, L::File},
+      {"CPFSGT", F::Skip, L::File},            {"CPFSLT", F::Skip, L::File},
+      {"DECF", F::Next, L::FileDestination},   {"DECFSZ", F::Skip, L::FileDestination},
+      {"DCFSNZ", F::Skip, L::FileDestination}, {"INCF", F::Next, L::FileDestination},
+      {"INCFSZ", F::Skip, L::FileDestination}, {"INFSNZ", F::Skip, L::FileDestination},
+      {"IORWF", F::Next, L::FileDestination},  {"MOVF", F::Next, L::FileDestination},
+      {"MOVFF", F::Next, L::FileToFile},       {"MOVWF", F::Next, L::File},
+      {"MULWF", F::Next, L::File},             {"NEGF", F::Next, L::File},
+      {"RLCF", F::Next, L::FileDestination},   {"RLNCF", F::Next, L::FileDestination},
+      {"RRCF", F::Next, L::FileDestination},   {"RRNCF", F::Next, L::FileDestination},
+      {"SETF", F::Next, L::File},              {"SUBFWB", F::Next, L::FileDestination},
+      {"SUBWF", F::Next, L::FileDestination},  {"SUBWFB", F::Next, L::FileDestination},
+      {"SWAPF", F::Next, L::FileDestination},  {"TSTFSZ", F::Skip, L::File},
+      {"XORWF", F::Next, L::FileDestination},  {"BCF", F::Next, L::FileBit},
+      {"BSF", F::Next, L::FileBit},            {"BTFSC", F::Skip, L::FileBit},
+      {"BTFSS", F::Skip, L::FileBit},          {"BTG", F::Next, L::FileBit},
+      {"BC", F::Branch, L::Address},           {"BN", F::Branch, L::Address},
+      {"BNC", F::Branch, L::Address},          {"BNN", F::Branch, L::Address},
+      {"BNOV", F::Branch, L::Address},         {"BNZ", F::Branch, L::Address},
+      {"BOV", F::Branch, L::Address},          {"BRA", F::Jump, L::Address},
+      {"BZ", F::Branch, L::Address},           {"CALL", F::Call, L::Address},
+      {"CLRWDT", F::Next, L::None},            {"DAW", F::Next, L::None},
+      {"GOTO", F::Jump, L::Address},           {"NOP", F::Next, L::None},
+      {"POP", F::Next, L::None},               {"PUSH", F::Next, L::None},
+      {"RCALL", F::Call, L::Address},          {"RESET", F::Return, L::None},
+      {"RETFIE", F::Return, L::None},          {"RETLW", F::Return, L::Literal},
+      {"RETURN", F::Return, L::None},          {"SLEEP", F::Next, L::None},
+      {"ADDLW", F::Next, L::Literal},          {"ANDLW", F::Next, L::Literal},
+      {"IORLW", F::Next, L::Literal},          {"LFSR", F::Next, L::FsrLiteral},
+      {"MOVLB", F::Next, L::Literal},          {"MOVLW", F::Next, L::Literal},
+      {"MULLW", F::Next, L::Literal},          {"SUBLW", F::Next, L::Literal},
+      {"XORLW", F::Next, L::Literal},          {"TBLRD", F::Next, L::None},
+      {"TBLWT", F::Next, L::None},
+  };
+  const std::pair<CoreWidth, std::vector<Case>> cores[] = {
+      {CoreWidth::Bits14, std::vector<Case>(std::begin(core14), std::end(core14))},
+      {CoreWidth::Bits16, std::vector<Case>(std::begin(core16), std::end(core16))}};
+  for (const auto& [core, cases] : cores) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(std::string(core == CoreWidth::Bits16 ? "18 series " : "14-bit ") + k.mnemonic);
+      const std::optional<InstructionKind> kind = KindOf(core, k.mnemonic);
+      ASSERT_TRUE(kind.has_value());
+      EXPECT_EQ(kind->flow, k.flow);
+      EXPECT_EQ(kind->layout, k.layout);
+    }
+  }
+  // Mnemonics of the other core only, and words that are no instruction.
+  for (const char* m : {"CPFSEQ", "TSTFSZ", "DCFSNZ", "INFSNZ", "RCALL", "BRA", "MOVLB", "LFSR", "BTG"})
+    EXPECT_FALSE(KindOf(CoreWidth::Bits14, m).has_value()) << m;
+  for (const char* m : {"MOVFW", "TSTF", "SKPDC", "B", "LGOTO", "RLF", "RRF", "OPTION"})
+    EXPECT_FALSE(KindOf(CoreWidth::Bits16, m).has_value()) << m;
+  for (const char* m : {"", "CAL", "GOT", "TSTF2", "BANKSELX", "LABEL1", "Mov@L"})
+    EXPECT_FALSE(KindOf(m).has_value()) << m;
+  // Case-blind, whole words.
+  EXPECT_EQ(KindOf(CoreWidth::Bits16, "rcall")->flow, Flow::Call);
+  EXPECT_EQ(KindOf(CoreWidth::Bits14, "Btfss")->flow, Flow::Skip);
+}
+
+// The 18-series access operand by layout: second for f,a, third for f,d,a
+// and f,b,a; none on the 14-bit core.
+TEST(InstructionTable, AccessOperandByLayout) {
+  struct Case {
+    CoreWidth core;
+    const char* line;
+    std::optional<int> access;
+  };
+  const Case cases[] = {
+      {CoreWidth::Bits16, "movwf x,0", 0},         {CoreWidth::Bits16, "movwf x,ACCESS", 0},
+      {CoreWidth::Bits16, "cpfseq x,1", 1},        {CoreWidth::Bits16, "tstfsz x,BANKED", 1},
+      {CoreWidth::Bits16, "movwf x", {}},          {CoreWidth::Bits16, "addwf x,f,0", 0},
+      {CoreWidth::Bits16, "addwf x,0", {}},        {CoreWidth::Bits16, "infsnz x,W,1", 1},
+      {CoreWidth::Bits16, "bsf x,3,0", 0},         {CoreWidth::Bits16, "bsf x,0", {}},
+      {CoreWidth::Bits16, "btg x,1,A", 0},         {CoreWidth::Bits16, "movlw 0", {}},
+      {CoreWidth::Bits16, "movff x,y", {}},        {CoreWidth::Bits14, "movwf x,0", {}},
+      {CoreWidth::Bits14, "bsf x,3,0", {}},
+  };
+  for (const Case& k : cases) {
+    const AsmStatement s = ParseAsmStatement(std::string("        ") + k.line);
+    EXPECT_EQ(AccessOperand(k.core, s.mnemonic, s.operands), k.access) << k.line;
+  }
+  EXPECT_TRUE(SelectsOwnPage(CoreWidth::Bits14, "lcall"));
+  EXPECT_TRUE(SelectsOwnPage(CoreWidth::Bits14, "LGOTO"));
+  EXPECT_FALSE(SelectsOwnPage(CoreWidth::Bits14, "goto"));
+  EXPECT_FALSE(SelectsOwnPage(CoreWidth::Bits14, "call"));
+}
+
+// MOVLB writes BSR; a comment is kept apart from the operands.
+TEST(InstructionTable, MovlbWritesBsrAndTheCommentStaysApart) {
+  const AsmStatement s = ParseAsmStatement("        movlb   0Ah ; bank ten");
+  EXPECT_EQ(s.operands, std::vector<std::string>{"0Ah"});
+  EXPECT_EQ(s.comment, "; bank ten");
+  const RegisterWrite w = WrittenRegister(CoreWidth::Bits16, s.mnemonic, s.operands);
+  EXPECT_EQ(w.kind, WriteKind::Whole);
+  EXPECT_EQ(w.name, "BSR");
+  EXPECT_TRUE(ChangesDataBank("18F452", s.mnemonic, s.operands));
+  EXPECT_EQ(ParseAsmStatement("        goto $-1 ; again").operands, std::vector<std::string>{"$-1"});
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

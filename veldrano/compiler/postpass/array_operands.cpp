@@ -4,6 +4,7 @@
 // indirect-addressing code.
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -27,10 +29,6 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr long kArrayScratchLine = 10000;
-constexpr std::string_view kArrayFileWords =
-    "ADDWF\nADDWFC\nANDWF\nCLRF\nCOMF\nCPFSEQ\nCPFSGT\nCPFSLT\nDECF\nDECFSZ\nDCFSNZ\nINCF\nINCFSZ\nINFSNZ\n"
-    "IORWF\nMOVF\nMOVWF\nMULWF\nNEGF\nRLCF\nRLNCF\nRRCF\nRRNCF\nSETF\nSUBFWB\nSUBWF\nSUBWFB\nSWAPF\nTSTFSZ\n"
-    "XORWF\nBTG\nRLF\nRRF\nLFSR\nMOVFF";
 
 // A line split into its code and a trailing comment (from ";" on).
 struct CodeAndComment {
@@ -100,8 +98,11 @@ class ArrayPass {
     }
   }
 
+  // An instruction with a data address among its operands, on either core
+  // (RLF and RRF are the 18 series' macros).
   static bool IsArrayFileInstruction(const std::string& mnemonic) {
-    return !mnemonic.empty() && kArrayFileWords.find(vb::UCase(mnemonic)) != std::string_view::npos;
+    const std::optional<InstructionKind> kind = KindOf(mnemonic);
+    return kind && HasDataAddress(kind->layout);
   }
 
   std::string OperandTail() const {

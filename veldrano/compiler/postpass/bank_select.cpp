@@ -22,8 +22,8 @@ constexpr int kMacroOperandsChecked = 10;
 
 // Skips that test a file register named by their first operand.
 bool IsRegisterSkip(std::string_view token) {
-  const std::string upper = vb::UCase(token);
-  return upper == "BTFSS" || upper == "BTFSC" || upper == "DECFSZ" || upper == "INCFSZ";
+  const std::optional<InstructionKind> kind = KindOf(token);
+  return kind && kind->flow == Flow::Skip && HasBankedFile(kind->layout);
 }
 
 // ",1" after the operands, ahead of a trailing comment.
@@ -37,8 +37,7 @@ std::string WithBankedOperand(const std::string& line) {
 bool LabelBetween(const ProgramLines& lines, long from, long to) {
   for (long k = from + 1; k < to; ++k) {
     const std::string t = FirstAsmToken(lines[static_cast<std::size_t>(k)]);
-    if (t.empty() || t[0] == ';') continue;
-    if (t.back() == ':' || vb::UCase(t).rfind("LABEL", 0) == 0) return true;
+    if (IsLabelToken(t)) return true;
   }
   return false;
 }

@@ -1,6 +1,8 @@
 // Fourth post-pass: "PAGESEL <target>" before every CALL, RCALL and GOTO on
 // devices with more than one program page.
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
@@ -17,13 +20,29 @@
 namespace veldrano::compiler {
 namespace {
 
-// The mnemonic is matched as a whole word, so that a label or variable such as
-// "calls" is no call. The jumps of the interrupt vectors to their handlers stay
-// as they are.
-bool IsPagedJump(const std::string& mnemonic, const std::string& target) {
-  const std::string upper = vb::UCase(mnemonic);
-  if (upper == "CALL" || upper == "RCALL") return true;
-  return upper == "GOTO" && target != "High_Int" && target != "Low_Int";
+// A jump or call as the assembler reads it: its mnemonic as written, its
+// target with the comment left out (a relative target without blanks: "$ +2"
+// is "$+2"), and its comment. No mnemonic for any other line.
+struct JumpLine {
+  std::string mnemonic;
+  std::string target;
+  std::string comment;
+};
+
+// The jumps and calls that the page bits steer: GOTO and CALL, not the long
+// forms that select their page themselves. The jumps of the interrupt
+// vectors to their handlers stay as they are.
+std::optional<JumpLine> PagedJump(const std::string& line, std::vector<std::string>& tokens) {
+  TokenizeAsmLine(line, tokens);
+  const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits14, tokens[0]);
+  if (!kind || kind->layout != OperandLayout::Address || SelectsOwnPage(CoreWidth::Bits14, tokens[0])) return {};
+  if (kind->flow != Flow::Jump && kind->flow != Flow::Call) return {};
+  const AsmStatement statement = ParseAsmStatement(" " + std::string(TrimBlanks(line)));
+  JumpLine jump{tokens[0], statement.operands.empty() ? std::string() : statement.operands[0], statement.comment};
+  if (!jump.target.empty() && jump.target[0] == '$')
+    std::erase_if(jump.target, [](char ch) { return ch == ' ' || ch == '\t'; });
+  if (kind->flow == Flow::Jump && (jump.target == "High_Int" || jump.target == "Low_Int")) return {};
+  return jump;
 }
 
 // A line the walks for skips step over: blank, a comment or a label.
@@ -34,17 +53,73 @@ bool SteppedOver(const std::string& first) { return first.empty() || first[0] ==
 // skips and the jump, so a jump to it would pass over the page selection
 // placed above the skips. Empty for any other line.
 std::string GuardedJumpTarget(const std::string& line, std::vector<std::string>& tokens) {
-  TokenizeAsmLine(line, tokens);
-  const std::string& first = tokens[0];
-  const std::string& target = tokens[1];
-  if (vb::UCase(first) != "GOTO" || !IsPagedJump(first, target) || target.empty() || target[0] == '$') return {};
-  return target;
+  const std::optional<JumpLine> jump = PagedJump(line, tokens);
+  if (!jump || KindOf(jump->mnemonic)->flow != Flow::Jump || jump->target.empty() || jump->target[0] == '$') return {};
+  return jump->target;
+}
+
+// Each bypassed label's final target: a target that is itself bypassed
+// leads on. Each label is walked once; on a ring of labels (jumps that only
+// jump on round it) each keeps the label before it on the ring.
+void FollowBypasses(std::map<std::string, std::string>& bypass) {
+  std::map<std::string, int> state;  // 1 on the walk now, 2 resolved
+  std::vector<std::string> path;
+  for (auto& entry : bypass) {
+    if (state[entry.first] != 0) continue;
+    path.clear();
+    std::string at = entry.first;
+    while (true) {
+      path.push_back(at);
+      state[at] = 1;
+      const std::string next = bypass[at];
+      const auto found = bypass.find(next);
+      if (found == bypass.end()) {
+        for (const std::string& label : path) bypass[label] = next;
+        break;
+      }
+      if (state[next] == 2) {
+        const std::string final = found->second;
+        for (const std::string& label : path) bypass[label] = final;
+        break;
+      }
+      if (state[next] == 1) {
+        // A ring from `next` to the end of the path.
+        const auto ring = std::find(path.begin(), path.end(), next);
+        std::string before = path.back();
+        for (auto it = ring; it != path.end(); ++it) {
+          const std::string self = *it;
+          bypass[self] = before;
+          before = self;
+        }
+        for (auto it = path.begin(); it != ring; ++it) bypass[*it] = bypass[next];
+        break;
+      }
+      at = next;
+    }
+    for (const std::string& label : path) state[label] = 2;
+  }
+}
+
+// The names a line uses: every word of its code, past a label in its first column.
+void MarkUsed(const std::string& line, const std::map<std::string, std::string>& bypass,
+              std::set<std::string>& used) {
+  const std::string code = line.substr(0, line.find(';'));
+  std::size_t k = code.empty() || code[0] == ' ' || code[0] == '\t' ? 0 : code.find_first_of(" \t");
+  while (k < code.size()) {
+    if (!IsWordCharacter(code[k])) {
+      ++k;
+      continue;
+    }
+    const std::size_t start = k;
+    while (k < code.size() && IsWordCharacter(code[k])) ++k;
+    const std::string word = code.substr(start, k - start);
+    if (bypass.count(word) != 0) used.insert(word);
+  }
 }
 
 // Jumps to a label guarded by a skip go straight to the guarded jump's target,
 // with that target's page; the label, then unused, is dropped. The skips stay
-// followed by the one jump they guard. Labels stacked on one line are looked
-// at in one walk each way, not each on its own.
+// followed by the one jump they guard.
 ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
   std::map<std::string, std::string> bypass;
   std::vector<std::string> tokens;
@@ -62,34 +137,33 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
     if (!target.empty() && target != label) bypass[label] = std::move(target);
   }
   if (bypass.empty()) return lines;
-  // A target that is itself bypassed leads on, at most once round every label.
-  for (auto& [label, target] : bypass) {
-    for (std::size_t hops = 0; hops < bypass.size(); ++hops) {
-      const auto next = bypass.find(target);
-      if (next == bypass.end() || next->second == label) break;
-      target = next->second;
-    }
-  }
+  FollowBypasses(bypass);
 
   ProgramLines out = lines;
   std::set<std::string> stillUsed;
   for (std::string& line : out) {
-    TokenizeAsmLine(line, tokens);
-    const auto found = bypass.find(tokens[1]);
-    if (vb::UCase(tokens[0]) == "GOTO" && found != bypass.end()) {
-      const std::size_t operand = line.find(found->first, line.find_first_not_of(" \t") + tokens[0].size());
+    const std::optional<JumpLine> jump = PagedJump(line, tokens);
+    const auto found = jump ? bypass.find(jump->target) : bypass.end();
+    if (found != bypass.end() && KindOf(jump->mnemonic)->flow == Flow::Jump) {
+      const std::size_t operand = line.find(found->first, line.find_first_not_of(" \t") + jump->mnemonic.size());
       line.replace(operand, found->first.size(), found->second);
+      if (bypass.count(found->second) != 0) stillUsed.insert(found->second);  // on a ring
       continue;
     }
-    for (std::size_t k = IsLabelToken(tokens[0]) ? 1 : 0; k < tokens.size(); ++k) {
-      if (bypass.count(tokens[k]) != 0) stillUsed.insert(tokens[k]);
-    }
+    MarkUsed(line, bypass, stillUsed);
   }
   std::erase_if(out, [&](const std::string& line) {
     const std::string label = FirstAsmToken(line);
     return IsLabelToken(label) && bypass.count(label) != 0 && stillUsed.count(label) == 0;
   });
   return out;
+}
+
+// A distance in the assembler's form: its default radix is hexadecimal.
+std::string Distance(long n) { return n < 10 ? std::to_string(n) : "." + std::to_string(n); }
+
+std::string WithComment(std::string line, const std::string& comment) {
+  return comment.empty() ? line : line + " " + comment;
 }
 
 ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
@@ -106,15 +180,12 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
     }
     if (!quiet)
       progress.CountThenReport(static_cast<long>(out.size()), static_cast<long>(out.size() + lines.size() - i));
-    TokenizeAsmLine(lines[i], tokens);
-    const std::string mnemonic = tokens[0];
-    std::string target = tokens[1];
-    if (!IsPagedJump(mnemonic, target)) {
+    const std::optional<JumpLine> jump = PagedJump(lines[i], tokens);
+    if (!jump) {
       out.push_back(lines[i]);
       continue;
     }
-    if (!target.empty() && target[0] == '$') target += tokens[2];
-
+    std::string target = jump->target;
     const long p = static_cast<long>(out.size());
     std::string jumpLine = lines[i];
     long at = p;
@@ -125,11 +196,11 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
         const std::string& text = out[static_cast<std::size_t>(j)];
         if (!text.empty() && text[0] != ';') ++chainLines;
       }
-      if (target == "$-1") target = "$+" + std::to_string(chainLines);
-      else if (target == "$+1") target = "$+" + std::to_string(chainLines + 2);
+      if (target == "$-1") target = "$+" + Distance(chainLines);
+      else if (target == "$+1") target = "$+" + Distance(chainLines + 2);
     } else if (target == "$-1") {
       // The jump now steps back over the PAGESEL's words as well.
-      jumpLine = "        " + mnemonic + "\t$-" + std::to_string(1 + pageSelectWords);
+      jumpLine = WithComment("        " + jump->mnemonic + "\t$-" + Distance(1 + pageSelectWords), jump->comment);
     } else if (target == "$+1") {
       target = "$+2";
     }

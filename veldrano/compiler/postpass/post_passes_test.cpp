@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "veldrano/compiler/core/bank_rules.h"
@@ -48,13 +49,13 @@ TEST(AsmLineTokens, WordsCommasMacroNamesAndTheRestAfterAJump) {
 TEST(RelativeJumps, ForwardJumpGetsALabelAtTheThirdInstruction) {
   CompileFixture f;
   f.model->compiler.LabelCounter = 12;
-  f.asmText.Append("        GOTO    $+3");
+  f.asmText.Append("        GOTO    $ +3 ; over");
   f.asmText.Append("        movwf   a");
   f.asmText.Append("; comment");
   f.asmText.Append("        incf    a,1");
   f.asmText.Append("        clrf    b");
   ResolveRelativeJumps(*f.compiler);
-  EXPECT_EQ(f.Asm(), (Lines{"        GOTO    LABEL12", "        movwf   a", "; comment", "        incf    a,1",
+  EXPECT_EQ(f.Asm(), (Lines{"        GOTO    LABEL12 ; over", "        movwf   a", "; comment", "        incf    a,1",
                             "LABEL12", "        clrf    b"}));
   EXPECT_EQ(f.model->compiler.LabelCounter, 13);
 }
@@ -183,12 +184,19 @@ TEST(BankSelectCost, CountsOnlyRealBankChanges) {
 TEST(BankRules, FlowAndFileRegisterMnemonics) {
   EXPECT_TRUE(IsFlowInstruction("goto"));
   EXPECT_TRUE(IsFlowInstruction("RETLW"));
+  EXPECT_TRUE(IsFlowInstruction("rcall"));
+  EXPECT_FALSE(IsFlowInstruction("        return  "));  // a line, no mnemonic
   EXPECT_FALSE(IsFlowInstruction(""));
   EXPECT_FALSE(IsFlowInstruction("BANKSEL"));
+  // Whole mnemonics only: a part of one is none.
+  EXPECT_FALSE(IsFlowInstruction("L"));
+  EXPECT_FALSE(IsFlowInstruction("RET"));
   EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "rrf"));
   EXPECT_FALSE(IsFileRegisterInstruction("18F452", "rrf"));
-  EXPECT_TRUE(IsFileRegisterInstruction("18F452", "TSTF"));  // a part of TSTFSZ
+  EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "movfw"));
+  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "TSTF"));
   EXPECT_FALSE(IsFileRegisterInstruction("16F877A", "movlw"));
+  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "lfsr"));
 }
 
 // ---- page selection -------------------------------------------------------
@@ -215,6 +223,16 @@ TEST(PageSelects, BackwardJumpOfOneCountsThePageselWords) {
                                   "        goto    $+1"}))
         << device;
   }
+}
+
+// A comment is no part of the target, a blank inside it none either; the
+// rewritten jump keeps its comment.
+TEST(PageSelects, JumpOfOneWithACommentOrABlank) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        incf    cv,f", "        goto\t$-1 ; again", "        goto    $ +1 ;on"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        incf    cv,f", "        PAGESEL $-1", "        goto\t$-3 ; again",
+                                "        PAGESEL $+2", "        goto    $ +1 ;on"}));
 }
 
 TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
@@ -245,6 +263,27 @@ TEST(PageSelects, JumpsToALabelBehindASkipTakeTheGuardedJumpsTarget) {
                                 "        PAGESEL LABEL0", "        goto    LABEL0", "LABEL0"}));
 }
 
+// A chain of guarded labels leads to its end; on a ring of them every jump
+// keeps a label that is still there.
+TEST(PageSelects, ChainsAndRingsOfGuardedLabels) {
+  PassFixture p("16F877A");
+  p.SetProgram({"        goto    LABEL1", "        skpz", "LABEL1", "        goto    LABEL2", "        skpc", "LABEL2",
+                "        goto    LABEL3", "        nop", "LABEL3"});
+  InsertPageSelects(p.c());
+  EXPECT_EQ(p.Program(), (Lines{"        PAGESEL LABEL3", "        goto    LABEL3", "        PAGESEL LABEL3",
+                                "        skpz", "        goto    LABEL3", "        PAGESEL LABEL3", "        skpc",
+                                "        goto    LABEL3", "        nop", "LABEL3"}));
+  PassFixture q("16F877A");
+  q.SetProgram({"        skpz", "LABEL1", "        goto    LABEL2", "        skpc", "LABEL2", "        goto    LABEL1"});
+  InsertPageSelects(q.c());
+  const Lines ring = q.Program();
+  for (const std::string& line : ring) {
+    const std::size_t at = line.find("goto    ");
+    if (at == std::string::npos) continue;
+    EXPECT_NE(std::find(ring.begin(), ring.end(), line.substr(at + 8)), ring.end()) << line;
+  }
+}
+
 // ---- 18-series rewrite ----------------------------------------------------
 
 TEST(Qor18PseudoOps, SkipsAndClrwBecomeRealInstructions) {
@@ -267,10 +306,10 @@ TEST(Qor18PseudoOps, RotatesCallTheHeadsMacros) {
 
 TEST(ArrayOperands, ConstantIndexBecomesAnOffset) {
   PassFixture p("16F877A", {"DIM wd(4) AS WORD", "DIM x(4) AS BYTE"});
-  p.SetProgram({"; head", "        MOVF    wd(3),0", "        movwf   x(10) ; keep", "        bsf     x(1)"});
+  p.SetProgram({"; head", "        MOVF    wd(3),0", "        movwf   x(10) ; keep", "        bsf     x(1),2"});
   ExpandArrayOperands(p.c());
   EXPECT_EQ(p.Program(), (Lines{"; head", "        MOVF    wd+0x3*2,0", "        movwf   x+0xA  ; keep",
-                                "        bsf     x(1)"}));
+                                "        bsf     x+0x1,2"}));
 }
 
 TEST(ArrayOperands, VariableIndexOn14BitIsAMacroCallWithTheMacroFile) {

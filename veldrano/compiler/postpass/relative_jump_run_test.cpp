@@ -66,4 +66,62 @@ TEST(RelativeJumpRun, AsmJumpLandsWhereTheAssemblerCounts) {
   }
 }
 
+// Jumps of one word and jumps written with a blank or a comment, in a loop
+// that raises cv once a pass: after many passes cv must still be rising,
+// and the line that "$ +2" jumps over never runs (its register keeps its
+// value). The comment forms are those of the ASM line: ' c, 'c and ; c.
+struct LoopJump {
+  const char* name;
+  Lines loop;               // after the label "loop:", which cv = 0 precedes
+  const char* skippedName;  // a variable the loop must leave alone, or ""
+  uint32_t skippedAddress;  // or a register by address (0: none)
+};
+
+const LoopJump kLoopJumps[] = {
+    {"$-1", {"ASM incf cv,f", "ASM goto $-1"}, "", 0},
+    {"$-1 ' c", {"ASM incf cv,f", "ASM goto $-1 ' again"}, "", 0},
+    {"$-1 'c", {"ASM incf cv,f", "ASM goto $-1 'again"}, "", 0},
+    {"$-1 ; c", {"ASM incf cv,f", "ASM goto $-1 ; again"}, "", 0},
+    {"$+1", {"ASM incf cv,f", "ASM goto $+1", "GOTO loop"}, "", 0},
+    {"$+1 ' c", {"ASM incf cv,f", "ASM goto $+1 ' on", "GOTO loop"}, "", 0},
+    {"$+1 ; c", {"ASM incf cv,f", "ASM goto $+1 ; on", "GOTO loop"}, "", 0},
+    // The skipped line is on a register of another bank: its selection
+    // goes in between, and the jump still passes over both.
+    {"$ +2 over TRISB", {"ASM incf cv,f", "ASM goto $ +2", "ASM incf TRISB,f", "GOTO loop"}, "", 0x86},
+    {"$ +2 ' c over TRISB", {"ASM incf cv,f", "ASM goto $ +2 ' over", "ASM incf TRISB,f", "GOTO loop"}, "", 0x86},
+    {"$ +2 ; c", {"ASM incf cv,f", "ASM goto $ +2 ; over", "ASM incf bv,f", "GOTO loop"}, "bv", 0},
+};
+
+TEST(RelativeJumpRun, LoopCounterKeepsRisingWhateverTheJumpsForm) {
+  for (const char* device : {"16F877A", "16F84A"}) {
+    for (const LoopJump& k : kLoopJumps) {
+      SCOPED_TRACE(std::string(device) + " " + k.name);
+      Lines source = {"DIM cv AS BYTE", "DIM bv AS BYTE", "cv = .0", "bv = .0", "loop:"};
+      source.insert(source.end(), k.loop.begin(), k.loop.end());
+      source.insert(source.end(), {"done:", "GOTO done"});
+      const std::filesystem::path folder =
+          std::filesystem::path(VELDRANO_BINARY_DIR) / "relative_jump_run" / "loop" / device / std::to_string(&k - kLoopJumps);
+      qorsim::BasicProgram program;
+      try {
+        program = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_loop", 100000);
+      } catch (const qorsim::SimError& e) {
+        ADD_FAILURE() << e.what();
+        continue;
+      }
+      qorsim::Simulator& sim = *program.sim;
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+      ASSERT_TRUE(at.count("cv"));
+      const uint32_t watched = k.skippedAddress != 0 ? k.skippedAddress : (*k.skippedName ? at.at(k.skippedName) : 0);
+      const unsigned before = watched != 0 ? sim.Read(watched) : 0;
+      // A pass takes at most a dozen cycles: some 25 to 100 passes go by,
+      // too few for cv to wrap round.
+      sim.RunUntilCycle(sim.Cycles() + 300);
+      EXPECT_GT(sim.Read(at.at("cv")), 5u);
+      if (watched != 0) {
+        EXPECT_EQ(sim.Read(watched), before) << "the line jumped over ran";
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -3,7 +3,6 @@
 // templates count instruction lines; an ASM statement's jump counts what the
 // assembler counts, and one that reaches no instruction is an error at its
 // line.
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,22 +26,11 @@ namespace {
 constexpr std::size_t kLastScannedColumn = 99;
 constexpr char kPound = '\xA3';  // "£" in Windows-1252
 
-// First words that count as one instruction between a jump and its target.
-constexpr std::array<std::string_view, 61> kInstructionWords = {
-    "ADDWFC", "CPFSEQ", "CPFSGT", "CPFSLT", "DCFSNZ", "INFSNZ", "MULWF",  "NEGF",   "RLCF",   "RLNCF",
-    "RRCF",   "RRNCF",  "SETF",   "SUBFWB", "SUBWFB", "TSTFSZ", "BTG",    "BC",     "MOVFF",  "LFSR",
-    "ADDWF",  "ANDWF",  "CLRF",   "CLRW",   "COMF",   "DECF",   "DECFSZ", "INCF",   "INCFSZ", "IORWF",
-    "MOVF",   "MOVWF",  "NOP",    "RLF",    "RRF",    "SUBWF",  "SWAPF",  "XORWF",  "BCF",    "BSF",
-    "BTFSC",  "BTFSS",  "ADDLW",  "ANDLW",  "CALL",   "CLRWDT", "GOTO",   "IORLW",  "MOVLW",  "RETFIE",
-    "RETLW",  "RETURN", "SLEEP",  "SUBLW",  "XORLW",  "OPTION", "TRIS",   "SKPZ",   "SKPNZ",  "SKPC",
-    "SKPNC"};
-
-bool IsInstructionLine(std::string_view line) {
-  const std::string first = FirstWordUpper(line);
-  for (std::string_view w : kInstructionWords) {
-    if (first == w) return true;
-  }
-  return false;
+// A line the compiler's jumps count: an instruction of the core, one line
+// whatever its words; selection directives, which may place none, are no
+// instruction lines.
+bool IsInstructionLine(CoreWidth core, std::string_view line) {
+  return InstructionWords(core, FirstWordUpper(line), SelectionWords{0, 0}).value_or(0) > 0;
 }
 
 // Value of a word's leading decimal digits; 0 when it has none.
@@ -58,25 +46,26 @@ long LeadingNumber(std::string_view word) {
 struct RelativeJump {
   char form = '$';  // '$' or the pound sign
   char sign = '+';
-  long distance = 0;
+  long distance = 0;     // in decimal, as the compiler's own jumps count
+  std::string operand;   // as the assembler reads it, without blanks ("$ +2" is "$+2")
+  std::string comment;   // the line's comment, from its ";"
 };
 
 bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
   if (line.find('$') == std::string_view::npos && line.find(kPound) == std::string_view::npos) return false;
-  WordSpan w = NextWord(line, 0, kLastScannedColumn);
+  const WordSpan w = NextWord(line, 0, kLastScannedColumn);
   if (w.length == 0 || vb::UCase(line.substr(w.start, w.length)) != "GOTO") return false;
-  w = NextWord(line, w.start + w.length);
-  if (w.length < 2) return false;
-  const std::string_view operand = line.substr(w.start, w.length);
-  if ((operand[0] != '$' && operand[0] != kPound) || (operand[1] != '+' && operand[1] != '-')) return false;
+  const AsmStatement statement = ParseAsmStatement(" " + std::string(line.substr(w.start)));
+  if (statement.operands.empty()) return false;
+  std::string operand = statement.operands[0];
+  std::erase_if(operand, [](char ch) { return ch == ' ' || ch == '\t'; });
+  if (operand.size() < 2 || (operand[0] != '$' && operand[0] != kPound) || (operand[1] != '+' && operand[1] != '-'))
+    return false;
   jump.form = operand[0];
   jump.sign = operand[1];
-  jump.distance = 0;
-  for (w = NextWord(line, w.start + w.length, kLastScannedColumn); w.length > 0;
-       w = NextWord(line, w.start + w.length, kLastScannedColumn)) {
-    jump.distance = LeadingNumber(line.substr(w.start, w.length));
-    if (jump.distance != 0) break;
-  }
+  jump.distance = LeadingNumber(std::string_view(operand).substr(2));
+  jump.operand = std::move(operand);
+  jump.comment = statement.comment;
   return true;
 }
 
@@ -87,10 +76,10 @@ bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
 // same target.
 class InstructionLineCount {
  public:
-  explicit InstructionLineCount(const ProgramLines& lines) : ordinal_(lines.size()) {
+  InstructionLineCount(CoreWidth core, const ProgramLines& lines) : ordinal_(lines.size()) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       ordinal_[k] = static_cast<long>(at_.size());
-      if (IsInstructionLine(lines[k])) at_.push_back(k);
+      if (IsInstructionLine(core, lines[k])) at_.push_back(k);
     }
   }
 
@@ -143,10 +132,8 @@ class AssemblerAddresses {
 // default radix is hexadecimal); nullopt for a form it does not take as a
 // number ("$+L1-2"), which stays for the assembler. A number too large for
 // it is past every program: the largest distance.
-std::optional<long> AssemblerDistance(std::string_view line) {
-  const AsmStatement statement = ParseAsmStatement(line);
-  if (statement.operands.empty() || statement.operands[0].size() < 2) return std::nullopt;
-  const std::string_view text = TrimBlanks(std::string_view(statement.operands[0]).substr(2));
+std::optional<long> AssemblerDistance(const RelativeJump& jump) {
+  const std::string_view text = std::string_view(jump.operand).substr(2);
   if (const std::optional<long> n = AssemblerNumber(text)) return *n;
   if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.') &&
       text.find_first_of("+-*/()<>&|^~! \t") == std::string_view::npos)
@@ -170,7 +157,7 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
     const std::string label = prefix + std::to_string(c.records.LabelCounter);
     ++c.records.LabelCounter;
     labelsBefore[target].push_back(label);
-    replaced[L] = "        GOTO    " + label;
+    replaced[L] = "        GOTO    " + label + (jump.comment.empty() ? "" : " " + jump.comment);
     isReplaced[L] = 1;
     changed = true;
   };
@@ -179,23 +166,22 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
     RelativeJump jump;
     if (!ReadRelativeJump(lines[L], jump)) continue;
     if (userLines && FromAsmStatement(c, L)) {
-      const std::optional<long> distance = AssemblerDistance(lines[L]);
+      const std::optional<long> distance = AssemblerDistance(jump);
       if (!distance || *distance == 0) continue;
       if (!addresses) addresses.emplace(c, lines);
       const std::optional<std::size_t> target =
           addresses->Target(L, jump.sign == '+' ? *distance : -*distance);
-      const std::string operand = ParseAsmStatement(lines[L]).operands[0];
       if (!target) {
-        AddProgramLineError(c, L, LoadText(88) + " " + operand);
+        AddProgramLineError(c, L, LoadText(88) + " " + jump.operand);
         continue;
       }
       // A jump to the next or the previous word as the page-select pass re-targets it.
-      if (!qor18 && (operand == "$+1" || operand == "$-1")) continue;
+      if (!qor18 && (jump.operand == "$+1" || jump.operand == "$-1")) continue;
       jumpTo(L, *target, jump);
       continue;
     }
     if (jump.distance > 1) {
-      if (!counted) counted.emplace(lines);
+      if (!counted) counted.emplace(qor18 ? CoreWidth::Bits16 : CoreWidth::Bits14, lines);
       jumpTo(L, counted->Target(L, jump), jump);
     } else if (jump.distance == 1 && qor18) {
       replaced[L] = std::string("        bra    $") + jump.sign + "2";

@@ -1,28 +1,22 @@
 #include "veldrano/compiler/postpass/skip_chain.h"
 
-#include <array>
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {
 namespace {
-
-constexpr std::array<std::string_view, 17> kSkipMnemonics = {
-    "SKPZ", "SKPNZ", "SKPC", "SKPNC", "DECFSZ", "INCFSZ", "BTFSC", "BTFSS", "BNC",
-    "BC",   "BNN",   "BN",   "BNOV",  "BNZ",    "BOV",    "BRA",   "BZ"};
 
 bool IsSteppedOver(const std::string& t) { return t.empty() || t[0] == ';' || IsLabelToken(t); }
 
 }  // namespace
 
 bool IsSkipMnemonic(std::string_view token) {
-  const std::string upper = vb::UCase(token);
-  for (std::string_view s : kSkipMnemonics) {
-    if (upper == s) return true;
-  }
-  return false;
+  const std::optional<InstructionKind> kind = KindOf(token);
+  return kind && GuardsNextLine(kind->flow);
 }
 
 bool IsLabelToken(std::string_view token) {

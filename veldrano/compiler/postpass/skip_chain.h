@@ -8,7 +8,7 @@
 
 namespace veldrano::compiler {
 
-// True when the skip mnemonics hold `token` (case-blind).
+// True when `token` is a skip or a conditional branch (case-blind).
 bool IsSkipMnemonic(std::string_view token);
 
 // True when a line's first token names a label: "LABEL..." (case-blind) or

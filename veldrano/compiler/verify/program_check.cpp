@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdint>
 #include <deque>
-#include <unordered_set>
 
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/verify/program_items.h"
@@ -35,25 +34,6 @@ struct State {
 
 const State kUnknownState{kUnknown, kUnknown};
 
-const std::unordered_set<std::string>& Skips(CoreWidth core) {
-  static const std::unordered_set<std::string> mid = {"BTFSC", "BTFSS", "DECFSZ", "INCFSZ", "SKPZ",
-                                                       "SKPNZ", "SKPC",  "SKPNC",  "SKPDC",  "SKPNDC"};
-  static const std::unordered_set<std::string> wide = {"BTFSC",  "BTFSS",  "DECFSZ", "INCFSZ", "DCFSNZ",
-                                                       "INFSNZ", "CPFSEQ", "CPFSGT", "CPFSLT", "TSTFSZ"};
-  return core == CoreWidth::Bits16 ? wide : mid;
-}
-
-const std::unordered_set<std::string>& Branches(CoreWidth core) {
-  static const std::unordered_set<std::string> mid = {"BC", "BNC", "BZ", "BNZ", "BDC", "BNDC"};
-  static const std::unordered_set<std::string> wide = {"BC", "BNC", "BZ", "BNZ", "BN", "BNN", "BOV", "BNOV"};
-  return core == CoreWidth::Bits16 ? wide : mid;
-}
-
-std::string Upper(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
-}
-
 // Every name an operand holds ("LOW Table" gives LOW and Table).
 std::vector<std::string> NamesIn(const std::string& operand) {
   std::vector<std::string> names;
@@ -80,6 +60,13 @@ ValueSet WithBit(ValueSet set, int bit, bool on) {
   return out;
 }
 
+// Where control goes after a mnemonic of the core; Next for a macro or a
+// directive.
+Flow FlowOf(CoreWidth core, const std::string& mnemonic) {
+  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
+  return kind ? kind->flow : Flow::Next;
+}
+
 class Checker {
  public:
   Checker(const std::vector<std::string>& lines, const ProgramTarget& t)
@@ -87,7 +74,7 @@ class Checker {
 
   std::vector<ProgramFault> Run() {
     CheckSkips();
-    Flow();
+    FollowFlow();
     CheckStates();
     return std::move(faults_);
   }
@@ -105,9 +92,8 @@ class Checker {
   }
 
   void CheckSkips() {
-    const auto& skips = Skips(t_.core);
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
-      if (skips.count(p_.items[n].mnemonic) == 0) continue;
+      if (FlowOf(t_.core, p_.items[n].mnemonic) != Flow::Skip) continue;
       std::size_t next = n + 1;
       // Items of no word (a PAGESEL on one page) are stepped over.
       while (next < p_.items.size() && p_.items[next].words == 0 && !p_.items[next].labelled) ++next;
@@ -127,14 +113,10 @@ class Checker {
     if (operand[0] == '$') {
       long offset = 0;
       if (operand.size() > 2) {
-        try {
-          offset = std::stol(operand.substr(2));
-        } catch (...) {
-          return std::nullopt;
-        }
-        // Past every program memory: no item stands there.
-        if (offset > kAddressLimit || offset < -kAddressLimit) return std::nullopt;
-        if (operand[1] == '-') offset = -offset;
+        if (operand[1] != '+' && operand[1] != '-') return std::nullopt;
+        const std::optional<long> distance = AssemblerNumber(operand.substr(2));
+        if (!distance) return std::nullopt;
+        offset = operand[1] == '-' ? -*distance : *distance;
       }
       auto it = p_.atAddress.find(item.address + offset);
       if (it == p_.atAddress.end()) return std::nullopt;
@@ -161,20 +143,15 @@ class Checker {
   State After(const CodeItem& item, State s) const {
     const std::string& m = item.mnemonic;
     const std::string op0 = item.operands.empty() ? std::string() : item.operands[0];
-    if (item.macro || m == "CALL" || m == "RCALL") return kUnknownState;
+    if (item.macro || FlowOf(t_.core, m) == Flow::Call) return kUnknownState;
     if (m == "BANKSEL") {
       const std::optional<int> bank = t_.bankOf ? t_.bankOf(OperandName(op0)) : std::nullopt;
       s.banks = bank ? Only(*bank) : kUnknown;
       return s;
     }
     if (m == "MOVLB") {
-      s.banks = kUnknown;
-      if (!op0.empty()) {
-        try {
-          s.banks = Only(std::stoi(op0.substr(op0[0] == '.' ? 1 : 0), nullptr, 0));
-        } catch (...) {
-        }
-      }
+      const std::optional<long> bank = AssemblerNumber(op0);
+      s.banks = bank ? Only(static_cast<int>(*bank & 0xF)) : kUnknown;
       return s;
     }
     if (m == "PAGESEL") {
@@ -211,15 +188,14 @@ class Checker {
     return w.kind != WriteKind::None && w.name == "PCL";
   }
 
-  void Flow() {
+  void FollowFlow() {
     // Entry points: the origins, and labels whose address the program takes
     // (tables, handlers): they are entered with bits the check cannot tell.
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
       if (p_.items[n].entry) Reach(n, kUnknownState);
       const CodeItem& item = p_.items[n];
-      const bool jump = item.mnemonic == "GOTO" || item.mnemonic == "BRA" || item.mnemonic == "PAGESEL" ||
-                        item.mnemonic == "CALL" || item.mnemonic == "RCALL" ||
-                        Branches(t_.core).count(item.mnemonic) != 0;
+      const std::optional<InstructionKind> kind = KindOf(t_.core, item.mnemonic);
+      const bool jump = kind && kind->layout == OperandLayout::Address;
       for (const std::string& op : item.operands) {
         if (jump && &op == &item.operands.front()) continue;
         for (const std::string& name : NamesIn(op)) {
@@ -229,28 +205,26 @@ class Checker {
       // Words after a computed jump are reached through it.
       if (WritesPcl(item) && n + 1 < p_.items.size()) Reach(n + 1, kUnknownState);
     }
-    const auto& skips = Skips(t_.core);
-    const auto& branches = Branches(t_.core);
     while (!work_.empty()) {
       const std::size_t n = work_.front();
       work_.pop_front();
       const CodeItem& item = p_.items[n];
-      const std::string& m = item.mnemonic;
+      const Flow flow = item.macro ? Flow::Next : FlowOf(t_.core, item.mnemonic);
       const State out = After(item, in_[n]);
       const std::string op0 = item.operands.empty() ? std::string() : item.operands[0];
-      if (m == "GOTO" || m == "BRA") {
+      if (flow == Flow::Jump) {
         if (const auto target = Target(item, op0)) Reach(*target, out);
         continue;
       }
-      if (m == "RETURN" || m == "RETLW" || m == "RETFIE" || m == "RESET" || WritesPcl(item)) continue;
-      if (m == "CALL" || m == "RCALL") {
+      if (flow == Flow::Return || WritesPcl(item)) continue;
+      if (flow == Flow::Call) {
         if (const auto target = Target(item, op0)) Reach(*target, in_[n]);
       }
-      if (branches.count(m) != 0) {
+      if (flow == Flow::Branch) {
         if (const auto target = Target(item, op0)) Reach(*target, out);
       }
       Reach(n + 1, out);
-      if (skips.count(m) != 0) Reach(n + 2, out);
+      if (flow == Flow::Skip) Reach(n + 2, out);
     }
   }
 
@@ -266,7 +240,8 @@ class Checker {
           Fault(item.line, "a path reaches this line with the bank of " + reg + " not selected: " + TextOf(item.line));
         }
       }
-      if (Paged() && (m == "GOTO" || m == "CALL")) {
+      const Flow flow = FlowOf(t_.core, m);
+      if (Paged() && (flow == Flow::Jump || flow == Flow::Call) && !SelectsOwnPage(t_.core, m)) {
         const std::optional<long> address = TargetAddress(item, item.operands[0]);
         if (!address) continue;
         const ValueSet wrong = s.pages & ~kUnknown & ~Only(static_cast<int>(*address / kPageWords));
@@ -295,13 +270,7 @@ class Checker {
 
   // An 18-series access bit given as 0: the register is reached without BSR.
   bool AccessBitSet(const CodeItem& item) const {
-    if (!Wide() || item.operands.size() < 2) return false;
-    static const std::unordered_set<std::string> fileAndAccess = {"CLRF", "SETF", "MOVWF", "CPFSEQ", "CPFSGT",
-                                                                  "CPFSLT", "TSTFSZ", "MULWF", "NEGF"};
-    const std::string& a = fileAndAccess.count(item.mnemonic) != 0 ? item.operands[1]
-                           : item.operands.size() >= 3               ? item.operands[2]
-                                                                     : std::string();
-    return a == "0" || Upper(a) == "ACCESS" || Upper(a) == "A";
+    return AccessOperand(t_.core, item.mnemonic, item.operands) == 0;
   }
 
   const std::vector<std::string>& lines_;

@@ -257,6 +257,10 @@ TEST(ProgramCheck, BankChangedByAsmLinesIsAFaultOnlyOnTheCompilersLines) {
       {"16F877A", {"        iorwf   STATUS,.0"}, {}},
       {"18F452", {"        movwf   0xFE0"}, {6}},
       {"18F452", {"        movff   WREG,0xFE0"}, {6}},
+      // MOVLB's literal in the assembler's forms: 0Ah is bank 10, H'00' bank 0.
+      {"18F452", {"        movlb   0Ah"}, {6, 7}},
+      {"18F452", {"        movlb   H'00'"}, {}},
+      {"18F452", {"        movlb   0x0"}, {}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + k.asmLines.back());
