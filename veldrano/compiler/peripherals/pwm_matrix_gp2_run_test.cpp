@@ -116,6 +116,7 @@ struct PwmTarget {
   int bit = 0;
   const char* declaration = "";  // a DIM that names the pin
 };
+void PrintTo(const PwmTarget& t, std::ostream* out) { *out << t.device << " " << t.pin << " " << t.megahertz << " MHz"; }
 
 class SoftPwmTiming : public ::testing::TestWithParam<PwmTarget> {};
 
