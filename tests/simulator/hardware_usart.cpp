@@ -10,7 +10,6 @@ namespace {
 
 constexpr uint8_t kTxif = 0x10, kRcif = 0x20;  // PIR1
 constexpr uint8_t kTrmt = 0x02, kBrgh = 0x04, kTxen = 0x20;  // TXSTA
-constexpr std::size_t kReceiveBuffer = 2;
 constexpr uint64_t kFrameBits = 10;
 
 // The plain name, else the first USART's ("TXREG1").
@@ -32,6 +31,7 @@ void HardwareUsart::Attached(Simulator& sim) {
   rcreg_ = UsartAddress(sim, "RCREG");
   txsta_ = UsartAddress(sim, "TXSTA");
   spbrg_ = UsartAddress(sim, "SPBRG");
+  rcsta_ = UsartAddress(sim, "RCSTA");
   pir1_ = sim.RegisterAddress("PIR1");
   sim.ClaimRegister(txreg_, *this);
   sim.ClaimRegister(rcreg_, *this);
@@ -41,7 +41,8 @@ void HardwareUsart::Attached(Simulator& sim) {
 void HardwareUsart::Reset(Simulator& sim) {
   holding_ = false;
   shifting_ = false;
-  received_.clear();
+  arriving_.clear();
+  receiver_.Clear();
   writes_.clear();
   sent_.clear();
   ShowFlags(sim);
@@ -55,8 +56,10 @@ uint64_t HardwareUsart::BitCycles(const Simulator& sim) const {
 void HardwareUsart::ShowFlags(Simulator& sim) const {
   uint8_t pir1 = sim.Read(pir1_) & static_cast<uint8_t>(~(kTxif | kRcif));
   if (!holding_) pir1 |= kTxif;
-  if (!received_.empty()) pir1 |= kRcif;
+  if (receiver_.Waiting()) pir1 |= kRcif;
   sim.Write(pir1_, pir1);
+  const uint8_t rcsta = sim.Read(rcsta_) & static_cast<uint8_t>(~UsartReceiver::kOerr);
+  sim.Write(rcsta_, receiver_.Overrun() ? static_cast<uint8_t>(rcsta | UsartReceiver::kOerr) : rcsta);
   const uint8_t txsta = sim.Read(txsta_) & static_cast<uint8_t>(~kTrmt);
   sim.Write(txsta_, shifting_ ? txsta : static_cast<uint8_t>(txsta | kTrmt));
 }
@@ -69,13 +72,14 @@ void HardwareUsart::Step(Simulator& sim) {
     shiftEnds_ = sim.Cycles() + kFrameBits * BitCycles(sim);
     sent_.push_back(holdingByte_);
   }
+  receiver_.Control(sim.Read(rcsta_));
+  for (; !arriving_.empty(); arriving_.pop_front()) receiver_.Arrive(arriving_.front(), sim.Read(rcsta_));
   ShowFlags(sim);
 }
 
 uint8_t HardwareUsart::RegisterRead(Simulator& sim, uint32_t cell, uint8_t stored) {
-  if (!SameCell(sim, cell, rcreg_) || received_.empty()) return stored;
-  const uint8_t byte = received_.front();
-  received_.pop_front();
+  uint8_t byte = 0;
+  if (!SameCell(sim, cell, rcreg_) || !receiver_.Take(byte)) return stored;
   sim.Write(rcreg_, byte);  // read again, RCREG gives the last byte
   ShowFlags(sim);
   return byte;
@@ -89,8 +93,6 @@ void HardwareUsart::RegisterWritten(Simulator& sim, uint32_t cell, uint8_t value
   ShowFlags(sim);
 }
 
-void HardwareUsart::Receive(uint8_t byte) {
-  if (received_.size() < kReceiveBuffer) received_.push_back(byte);
-}
+void HardwareUsart::Receive(uint8_t byte) { arriving_.push_back(byte); }
 
 }  // namespace qorsim

@@ -96,6 +96,7 @@ TEST(HardwareUsartTest, ReceivedBytesWaitBehindRcregWithRcif) {
   });
   HardwareUsart usart;
   sim->Attach(usart);
+  sim->Write(sim->RegisterAddress("RCSTA"), 0x90);  // SPEN, CREN
   sim->RunUntilCycle(40);
   EXPECT_FALSE(sim->Bit("PIR1", 5));
   usart.Receive(0x5A);
@@ -106,6 +107,52 @@ TEST(HardwareUsartTest, ReceivedBytesWaitBehindRcregWithRcif) {
   EXPECT_EQ(sim->Read(0x21), 0x5B);
   EXPECT_EQ(sim->Read(0x22), 0x5B);
   EXPECT_FALSE(sim->Bit("PIR1", 5));
+}
+
+// A third byte while two wait unread sets OERR and is lost; so is every byte
+// after it until the program clears CREN. The two waiting bytes stay
+// readable, and once CREN is set again the line receives.
+TEST(HardwareUsartTest, OverrunStopsReceptionUntilCrenIsCleared) {
+  auto sim = UsartProgram({
+      0x1C98, 0x2806,  // 6: BTFSS RCSTA,OERR; GOTO 6
+      0x081A, 0x00A0,  // 8: RCREG -> 0x20
+      0x081A, 0x00A1,  // 10: RCREG -> 0x21
+      0x1218, 0x1618,  // 12: BCF RCSTA,CREN; BSF RCSTA,CREN
+      0x1E8C, 0x280E,  // 14: BTFSS PIR1,RCIF; GOTO 14
+      0x081A, 0x00A2,  // 16: RCREG -> 0x22
+  });
+  HardwareUsart usart;
+  sim->Attach(usart);
+  sim->Write(sim->RegisterAddress("RCSTA"), 0x90);
+  usart.Receive(0x11);
+  usart.Receive(0x22);
+  usart.Receive(0x33);
+  ASSERT_EQ(sim->RunUntilAddress(8, 100), StopReason::kReached);
+  EXPECT_TRUE(sim->Bit("RCSTA", 1));
+  usart.Receive(0x44);  // while the overrun stands: lost
+  ASSERT_EQ(sim->RunUntilAddress(12, 100), StopReason::kReached);
+  EXPECT_EQ(sim->Read(0x20), 0x11);
+  EXPECT_EQ(sim->Read(0x21), 0x22);
+  EXPECT_TRUE(sim->Bit("RCSTA", 1));
+  EXPECT_EQ(usart.LostBytes(), 2);
+  ASSERT_EQ(sim->RunUntilAddress(14, 100), StopReason::kReached);
+  EXPECT_FALSE(sim->Bit("RCSTA", 1));
+  EXPECT_TRUE(sim->Bit("RCSTA", 4));
+  usart.Receive(0x55);
+  ASSERT_EQ(sim->RunUntilAddress(18, 100), StopReason::kReached);
+  EXPECT_EQ(sim->Read(0x22), 0x55);
+}
+
+// With CREN clear nothing is received.
+TEST(HardwareUsartTest, ReceiverOffTakesNoByte) {
+  auto sim = UsartProgram({0x0000});
+  HardwareUsart usart;
+  sim->Attach(usart);
+  sim->Write(sim->RegisterAddress("RCSTA"), 0x80);  // SPEN only
+  usart.Receive(0x11);
+  sim->RunUntilCycle(20);
+  EXPECT_FALSE(sim->Bit("PIR1", 5));
+  EXPECT_EQ(usart.LostBytes(), 1);
 }
 
 }  // namespace

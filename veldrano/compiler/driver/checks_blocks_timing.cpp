@@ -1,10 +1,13 @@
 // Checks of SELECT CASE, SUB, ON TIMER, TIMER and COUNT.
 #include <limits>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/project/device/device_memory_tables.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -31,6 +34,22 @@ void StepDepth(StatementCheck& k, int step) {
   if (next > std::numeric_limits<int16_t>::max() || next < std::numeric_limits<int16_t>::min())
     throw CheckFailure("SELECT count overflows");
   depth = static_cast<int16_t>(next);
+}
+
+// Whether the name is one of the interrupt flags that the Interrupt window
+// lists for some device (upper case).
+bool IsInterruptFlagName(const std::string& upper) {
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> out;
+    auto catalogue = std::make_unique<InterruptFlagCatalogue>();
+    FillInterruptFlagCatalogue(*catalogue);
+    for (const auto& source : *catalogue)
+      for (const auto& family : source)
+        for (const std::string& name : family)
+          if (!name.empty()) out.insert(name);
+    return out;
+  }();
+  return names.count(upper) != 0;
 }
 
 }  // namespace
@@ -61,7 +80,8 @@ void CheckSub(StatementCheck& k) {
   bool known = false;
   for (const std::string& entry : k.records().InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
   if (!known) k.TokenFirst(k.Tok(1), 67);
-  CheckBitVariableOperand(k);
+  // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
+  if (!k.IsBit(k.Tok(1)) || !IsInterruptFlagName(k.Upper(1))) k.TokenFirst(k.Tok(1), 45);
 }
 
 void CheckTimer(StatementCheck& k) {

@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/peripherals/port_pin.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -37,7 +38,7 @@ void CheckHardwarePwm(StatementCheck& k) {
 
 void CheckSoftwarePwm(StatementCheck& k) {
   const bool bit = k.IsBit(k.Tok(1));
-  if (bit && vb::UCase(vb::Left(k.FoundBitHolder(), 4)) != "PORT") k.TokenFirst(k.Tok(1), 39);
+  if (bit && !IsPortRegisterName(k.FoundBitHolder())) k.TokenFirst(k.Tok(1), 39);
   if (!bit) k.TokenFirst(k.Tok(1), 45);
   if (!k.IsRegister(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
   const int16_t steps = k.model().PwmSettings.PWMresa;

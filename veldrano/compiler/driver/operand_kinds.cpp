@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/driver/checks_common.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/peripherals/port_pin.h"
 #include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
@@ -86,8 +87,7 @@ bool ReadPin(StatementCheck& k, const std::string& token, bool& noTris) {
   if (noTris) return false;
   if (!k.IsBit(token)) return Refuse(k, token, kPinNotDefined);
   const std::string holder = k.FoundBitHolder();
-  const std::string prefix = vb::UCase(vb::Left(holder, 4));
-  if (prefix != "PORT" && prefix != "GPIO") return Refuse(k, token, kPinNotDefined);
+  if (!IsPortRegisterName(holder)) return Refuse(k, token, kPinNotDefined);
   if (k.IsRegister("TRIS" + vb::Right(holder, 1)) || k.IsRegister("TRISIO")) return true;
   k.TextOnly(kNotOnDevice);
   noTris = true;

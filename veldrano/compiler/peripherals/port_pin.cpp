@@ -1,8 +1,14 @@
 #include "veldrano/compiler/peripherals/port_pin.h"
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 
 namespace veldrano::compiler {
+
+bool IsPortRegisterName(const std::string& holder) {
+  const std::string prefix = vb::UCase(vb::Left(holder, 4));
+  return prefix == "PORT" || prefix == "GPIO";
+}
 
 std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text) {
   const std::size_t comma = text.find(',');

@@ -14,6 +14,10 @@ struct PortPin {
   int bit = 0;
 };
 
+// Whether a register holding a bit makes that bit a port pin: a PORTx
+// register, or GPIO on the chips whose one port has that name (any case).
+bool IsPortRegisterName(const std::string& holder);
+
 // The pin, or nullopt when the text is not of that form or its port is not
 // a register of the device.
 std::optional<PortPin> ReadPortPin(Compiler& c, const std::string& text);

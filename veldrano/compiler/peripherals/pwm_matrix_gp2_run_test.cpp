@@ -103,29 +103,34 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
   }
 }
 
-// The devices without a CCP module whose pins are on a PORT register (the
-// statement takes no GPIO pin), at 4 and 20 MHz: PWM pin 20000 30 with 100
-// steps keeps the pin at its starting level for 30 steps of 200 us and
-// the period lasts 100 steps, each within 1 %.
+// The devices without a CCP module, at 4 and 20 MHz, a PORT pin or a GPIO
+// pin by its name or by an alias: PWM pin 20000 30 with 100 steps keeps the
+// pin at its starting level for 30 steps of 200 us and the period lasts 100
+// steps, each within 1 %.
 struct PwmTarget {
   const char* device;
   const char* pin;      // as the program names it
   const char* simPin;
   int megahertz;
   int port;  // index of the pin's port in the settings
+  int bit = 0;
+  const char* declaration = "";  // a DIM that names the pin
 };
+void PrintTo(const PwmTarget& t, std::ostream* out) { *out << t.device << " " << t.pin << " " << t.megahertz << " MHz"; }
 
 class SoftPwmTiming : public ::testing::TestWithParam<PwmTarget> {};
 
 TEST_P(SoftPwmTiming, StepsLastTheirTimeOnEveryDevice) {
   const PwmTarget t = GetParam();
   qorsim::BasicProgram p = Build(
-      {"DIM d AS BYTE", "d = .30", "start:", std::string("PWM ") + t.pin + " 20000 d", "done:", "GOTO done"}, t.device,
-      std::string("timing_") + t.device + "_" + std::to_string(t.megahertz), [&](veldrano::ProjectModel& m) {
+      {t.declaration, "DIM d AS BYTE", "d = .30", "start:", std::string("PWM ") + t.pin + " 20000 d", "done:",
+       "GOTO done"},
+      t.device, std::string("timing_") + t.device + "_" + t.pin + "_" + std::to_string(t.megahertz),
+      [&](veldrano::ProjectModel& m) {
         m.OscillatorHz = std::to_string(t.megahertz * 1000000);
         m.PwmSettings.PWMresa = 100;
         m.PwmSettings.PWMedga = 0;
-        m.PinDirection[t.port][0] = 0;
+        m.PinDirection[t.port][static_cast<std::size_t>(t.bit)] = 0;
       });
   ASSERT_TRUE(p.sim);
   // The factory's oscillator calibration in the last word, which start-up calls.
@@ -143,9 +148,12 @@ TEST_P(SoftPwmTiming, StepsLastTheirTimeOnEveryDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, SoftPwmTiming,
-                         ::testing::Values(PwmTarget{"16F84A", "RB0", "RB0", 4, 1}, PwmTarget{"16F84A", "RB0", "RB0", 20, 1}),
+                         ::testing::Values(PwmTarget{"16F84A", "RB0", "RB0", 4, 1}, PwmTarget{"16F84A", "RB0", "RB0", 20, 1},
+                                           PwmTarget{"12F675", "GP2", "GP2", 4, 0, 2},
+                                           PwmTarget{"12F675", "fan", "GP2", 20, 0, 2, "DIM fan AS GPIO 2"}),
                          [](const auto& info) {
-                           return std::string("P") + info.param.device + "_" + std::to_string(info.param.megahertz);
+                           return std::string("P") + info.param.device + "_" + info.param.pin + "_" +
+                                  std::to_string(info.param.megahertz);
                          });
 
 // ---- MATRIX

@@ -3,7 +3,9 @@
 #include "veldrano/compiler/skeleton/runtime_registers.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -30,6 +32,30 @@ constexpr const char* kI2cRegisters[] = {"WREG_I2C_DFSRH",  "WREG_I2C_DFSR",   "
 void Dim(Compiler& c, const std::string& name, const std::string& type, const std::string& bit = {}) {
   CompileStatementTokens(c, {"DIM", name, "AS", type, bit});
 }
+
+// A feature's register, listed before it is declared so that the work
+// registers can take the width of the widest one.
+struct RuntimeDim {
+  std::string name;
+  std::string type;
+  std::string bit;
+};
+
+class RuntimeDims {
+ public:
+  void Add(const std::string& name, const std::string& type, const std::string& bit = {}) {
+    dims_.push_back({name, type, bit});
+  }
+  void DeclareAll(Compiler& c) const {
+    for (const RuntimeDim& d : dims_) Dim(c, d.name, d.type, d.bit);
+  }
+  bool Has(const char* type) const {
+    return std::any_of(dims_.begin(), dims_.end(), [type](const RuntimeDim& d) { return d.type == type; });
+  }
+
+ private:
+  std::vector<RuntimeDim> dims_;
+};
 
 // A buffer size of 0 still declares one byte rather than a negative index.
 std::string ArrayName(const std::string& name, int highestIndex) {
@@ -58,7 +84,7 @@ bool AnyCounter(const ProjectModel& m) {
 const char* WidthWord(int bytes) { return bytes >= 3 ? "LONG" : bytes == 2 ? "WORD" : "BYTE"; }
 
 // Phase 1: the settings the device cannot serve and the widths and interrupt
-// use that the project's features ask for.
+// use that the routines of the project's features ask for.
 void SettleFeatureFlags(Compiler& c) {
   ProjectModel& m = c.model;
   FeatureUse& use = c.records.FeatureUse;
@@ -71,12 +97,18 @@ void SettleFeatureFlags(Compiler& c) {
   if (m.SSp.IC2Enable == 1 && m.SSp.IC28Bit > 0) use.UsesWordVariables = true;
   if (AnyMotor(m)) use.UsesWordVariables = true;
   if (AnyCounter(m)) m.AnyInterruptEnabled = true;
-  for (const CounterConfig& counter : m.CounterSettings) {
-    if (counter.ENABLE != 1) continue;
-    if (counter.BIT == 1) use.UsesWordVariables = true;
-    if (counter.BIT == 2) use.UsesLongVariables = true;
-  }
   if (m.GLcd.Enable) use.UsesWordVariables = true;
+}
+
+// The one rule of the work registers' width: the widest of the program's
+// variables, of what the features' routines ask for and of every register a
+// feature declares. A wider register declared after WREG1..WREG4 would set
+// the flags that choose the routines' width too late for the registers.
+void WidenToFeatureRegisters(FeatureUse& use, std::initializer_list<const RuntimeDims*> lists) {
+  for (const RuntimeDims* dims : lists) {
+    if (dims->Has("WORD")) use.UsesWordVariables = true;
+    if (dims->Has("LONG")) use.UsesLongVariables = true;
+  }
 }
 
 void DeclareWorkRegisterCopies(Compiler& c, const InterruptContext& plan, const std::string& suffix,
@@ -91,45 +123,106 @@ void DeclareBankedCopies(Compiler& c, const InterruptContext& plan, const std::s
     if (!reg.vectorReached) Dim(c, reg.name, "BYTE");
 }
 
-void DeclareUsb(Compiler& c) {
-  const UsbSettings& usb = c.model.UsbSettings;
-  Dim(c, "REGUSB_Buffer_desc(3)", "BYTE");
-  Dim(c, ArrayName("REGUSB_Buffer_data", usb.Ep0_size - 1), "BYTE");
-  for (const char* name : kUsbBytes) Dim(c, name, "BYTE");
-  Dim(c, ArrayName("REGUSB_Buffer_Feature", usb.ReportBufferFeature - 1), "BYTE");
-  Dim(c, ArrayName("REGUSB_Buffer_IO", std::max(usb.ReportBufferInput, usb.ReportBufferOutput) - 1), "BYTE");
-  Dim(c, "REGUSB_Buffer_Ctr", "WORD");
-  if (HasRegister(c, "REGUSB_Flags")) {
-    Dim(c, "HID_Receive_R", "REGUSB_Flags", "1");
-    Dim(c, "HID_Send_R", "REGUSB_Flags", "2");
-  }
+void ListUsb(RuntimeDims& dims, const UsbSettings& usb) {
+  dims.Add("REGUSB_Buffer_desc(3)", "BYTE");
+  dims.Add(ArrayName("REGUSB_Buffer_data", usb.Ep0_size - 1), "BYTE");
+  for (const char* name : kUsbBytes) dims.Add(name, "BYTE");
+  dims.Add(ArrayName("REGUSB_Buffer_Feature", usb.ReportBufferFeature - 1), "BYTE");
+  dims.Add(ArrayName("REGUSB_Buffer_IO", std::max(usb.ReportBufferInput, usb.ReportBufferOutput) - 1), "BYTE");
+  dims.Add("REGUSB_Buffer_Ctr", "WORD");
+  dims.Add("HID_Receive_R", "REGUSB_Flags", "1");
+  dims.Add("HID_Send_R", "REGUSB_Flags", "2");
 }
 
 // The direction bit of a software I2C pin ("PORTB,3" gives TRISB bit 3).
-void DeclareI2cPinAlias(Compiler& c, const std::string& name, const std::string& pin, bool gpio) {
+void ListI2cPinAlias(RuntimeDims& dims, const std::string& name, const std::string& pin, bool gpio) {
   const std::string reg = gpio ? std::string("TRISIO") : "TRIS" + (pin.size() >= 5 ? pin.substr(4, 1) : std::string());
-  Dim(c, name, reg, pin.empty() ? std::string() : pin.substr(pin.size() - 1));
+  dims.Add(name, reg, pin.empty() ? std::string() : pin.substr(pin.size() - 1));
 }
 
-void DeclareMssp(Compiler& c) {
-  const SspSettings& ssp = c.model.SSp;
+void ListMssp(RuntimeDims& dims, const SspSettings& ssp) {
   if (ssp.IC2Enable != 1) return;
   if (ssp.SSPmode <= 5) {
-    if (ssp.BitAddr == 1) Dim(c, "WREG_SPI_ADDR", "BYTE");
-    if (ssp.BitAddr == 2) Dim(c, "WREG_SPI_ADDR", "WORD");
-    Dim(c, "WREG_SPI_DATA", "BYTE");
+    if (ssp.BitAddr == 1) dims.Add("WREG_SPI_ADDR", "BYTE");
+    if (ssp.BitAddr == 2) dims.Add("WREG_SPI_ADDR", "WORD");
+    dims.Add("WREG_SPI_DATA", "BYTE");
     return;
   }
-  Dim(c, "WREG_I2C_ADDR", ssp.IC28Bit != 0 ? "WORD" : "BYTE");
-  Dim(c, "WREG_I2C_DATA", "BYTE");
-  Dim(c, "WREG_I2C_SSPBUF", "BYTE");
+  dims.Add("WREG_I2C_ADDR", ssp.IC28Bit != 0 ? "WORD" : "BYTE");
+  dims.Add("WREG_I2C_DATA", "BYTE");
+  dims.Add("WREG_I2C_SSPBUF", "BYTE");
   const std::string mode = "," + std::to_string(ssp.SSPmode) + ",";
   if (std::string(",6,7,14,15,").find(mode) != std::string::npos) {
-    for (const char* name : kI2cRegisters) Dim(c, name, "BYTE");
+    for (const char* name : kI2cRegisters) dims.Add(name, "BYTE");
     // The slave's transmit and receive rings: two bytes each.
-    Dim(c, "WREG_I2C_TxRing", "WORD");
-    Dim(c, "WREG_I2C_RxRing", "WORD");
+    dims.Add("WREG_I2C_TxRing", "WORD");
+    dims.Add("WREG_I2C_RxRing", "WORD");
   }
+}
+
+// The feature registers declared after the work registers and before the
+// banked context copies, in declaration order.
+RuntimeDims FeatureRegistersFirst(Compiler& c) {
+  const ProjectModel& m = c.model;
+  RuntimeDims dims;
+  if (m.UsbSettings.Enabled) ListUsb(dims, m.UsbSettings);
+  if (m.Matrix.Enable)
+    for (int n = 0; n < 4; ++n) dims.Add("MatrixByte" + std::to_string(n), "BYTE");
+  if (m.GP2.Enable) dims.Add("GP2REG", "WORD");
+  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty())) {
+    const bool gpio = HasRegister(c, "gpio");
+    ListI2cPinAlias(dims, "SCL_BIT", m.SSp.IC2scl, gpio);
+    ListI2cPinAlias(dims, "SDA_BIT", m.SSp.IC2sda, gpio);
+  }
+  if (m.SSp.IC2Enable == 1) dims.Add("I2C_Error", "BIT");
+  for (int n = 0; n < 3; ++n)
+    if (m.Mot[static_cast<std::size_t>(n)].Enable == 1) dims.Add("WREG_Motor" + std::to_string(n + 1), "BYTE");
+  if (AnyMotor(m)) dims.Add("WREG_Motor_Move", "BYTE");
+  dims.Add("T0REG", "BYTE");
+  // The comparisons of the 12-bit core keep a literal there (it has no SUBLW).
+  if (IsTwelveBitCore(c)) dims.Add("CMPREG", "BYTE");
+  if (m.Rs232Settings.Cek232) dims.Add("REG232", "BYTE");
+  if (m.LcdSettings.Cek5[4] == 1) dims.Add("LCDREG", "BYTE");
+  dims.Add("TABREG", "BYTE");
+  for (int n = 0; n < 4; ++n) {
+    const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(n)];
+    if (counter.ENABLE != 1) continue;
+    const std::string k = std::to_string(n);
+    dims.Add("COUNT" + k, counter.BIT == 2 ? "LONG" : counter.BIT == 1 ? "WORD" : "BYTE");
+    dims.Add("CnT_" + k, "BIT");
+    dims.Add("CnT_Old" + k, "BIT");
+  }
+  return dims;
+}
+
+// The feature registers declared after the banked context copies.
+RuntimeDims FeatureRegistersLast(const ProjectModel& m) {
+  RuntimeDims dims;
+  if (m.GLcd.Enable) {
+    for (const char* name : kGlcdBytes) dims.Add(name, "BYTE");
+    for (const char* name : kGlcdWords) dims.Add(name, "WORD");
+    dims.Add("LineBIT", "BIT");
+  }
+  if (m.Mm53200Settings.Abi53200) {
+    const int bits = m.Mm53200Settings.Bit53200;
+    dims.Add("REG53200", bits <= 8 ? "BYTE" : bits <= 16 ? "WORD" : "LONG");
+  }
+  if (m.Rc5.Enabled) {
+    dims.Add("RC5_Buffer", "WORD");
+    for (const char* name : {"RC5_Code", "RC5_Addr", "RC5_Code_len", "RC5_Addr_len"}) dims.Add(name, "BYTE");
+    dims.Add("RC5BitT", "BIT");
+    dims.Add("RC5BitR", "BIT");
+  }
+  if (m.OWire.Enable) {
+    dims.Add("OW_IOByte", "BYTE");
+    dims.Add("OW_BitCont", "BYTE");
+    dims.Add("OW_IOBit", "BIT");
+    dims.Add("OW_Poll", "WORD");
+    dims.Add("OW_Power", "BYTE");
+  }
+  ListMssp(dims, m.SSp);
+  if (m.DisplaySettings.DispEnable == 1) dims.Add("WREG_Display", "BYTE");
+  return dims;
 }
 
 }  // namespace
@@ -139,6 +232,9 @@ void DeclareRuntimeRegisters(Compiler& c) {
   SettleFeatureFlags(c);
   // The USB endpoint buffers before any variable can take their RAM.
   if (m.UsbSettings.Enabled && HasRegister(c, "ucfg")) ReserveUsbBufferArea(m.device, m.UsbSettings);
+  const RuntimeDims first = FeatureRegistersFirst(c);
+  const RuntimeDims last = FeatureRegistersLast(m);
+  WidenToFeatureRegisters(c.records.FeatureUse, {&first, &last});
   const FeatureUse& use = c.records.FeatureUse;
   const std::string width = use.UsesLongVariables ? "LONG" : use.UsesWordVariables ? "WORD" : "BYTE";
 
@@ -156,62 +252,13 @@ void DeclareRuntimeRegisters(Compiler& c) {
     Dim(c, std::string("TABREG_temp") + kLowSuffix, "BYTE");
     DeclareWorkRegisterCopies(c, plan, kLowSuffix, copyWidth);
   }
-  if (m.UsbSettings.Enabled) DeclareUsb(c);
-  if (m.Matrix.Enable)
-    for (int n = 0; n < 4; ++n) Dim(c, "MatrixByte" + std::to_string(n), "BYTE");
-  if (m.GP2.Enable) Dim(c, "GP2REG", "WORD");
-  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty())) {
-    const bool gpio = HasRegister(c, "gpio");
-    DeclareI2cPinAlias(c, "SCL_BIT", m.SSp.IC2scl, gpio);
-    DeclareI2cPinAlias(c, "SDA_BIT", m.SSp.IC2sda, gpio);
-  }
-  if (m.SSp.IC2Enable == 1) Dim(c, "I2C_Error", "BIT");
-  for (int n = 0; n < 3; ++n)
-    if (m.Mot[static_cast<std::size_t>(n)].Enable == 1) Dim(c, "WREG_Motor" + std::to_string(n + 1), "BYTE");
-  if (AnyMotor(m)) Dim(c, "WREG_Motor_Move", "BYTE");
-  Dim(c, "T0REG", "BYTE");
-  // The comparisons of the 12-bit core keep a literal there (it has no SUBLW).
-  if (IsTwelveBitCore(c)) Dim(c, "CMPREG", "BYTE");
-  if (m.Rs232Settings.Cek232) Dim(c, "REG232", "BYTE");
-  if (m.LcdSettings.Cek5[4] == 1) Dim(c, "LCDREG", "BYTE");
-  Dim(c, "TABREG", "BYTE");
-  for (int n = 0; n < 4; ++n) {
-    const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(n)];
-    if (counter.ENABLE != 1) continue;
-    const std::string k = std::to_string(n);
-    Dim(c, "COUNT" + k, counter.BIT == 2 ? "LONG" : counter.BIT == 1 ? "WORD" : "BYTE");
-    Dim(c, "CnT_" + k, "BIT");
-    Dim(c, "CnT_Old" + k, "BIT");
-  }
+  first.DeclareAll(c);
   if (plan.high) {
     Dim(c, "TABREG_temp", "BYTE");
     DeclareBankedCopies(c, plan, kHighSuffix);
   }
   if (plan.low) DeclareBankedCopies(c, plan, kLowSuffix);
-  if (m.GLcd.Enable) {
-    for (const char* name : kGlcdBytes) Dim(c, name, "BYTE");
-    for (const char* name : kGlcdWords) Dim(c, name, "WORD");
-    Dim(c, "LineBIT", "BIT");
-  }
-  if (m.Mm53200Settings.Abi53200) {
-    const int bits = m.Mm53200Settings.Bit53200;
-    Dim(c, "REG53200", bits <= 8 ? "BYTE" : bits <= 16 ? "WORD" : "LONG");
-  }
-  if (m.Rc5.Enabled) {
-    Dim(c, "RC5_Buffer", "WORD");
-    for (const char* name : {"RC5_Code", "RC5_Addr", "RC5_Code_len", "RC5_Addr_len"}) Dim(c, name, "BYTE");
-    Dim(c, "RC5BitT", "BIT");
-    Dim(c, "RC5BitR", "BIT");
-  }
-  if (m.OWire.Enable) {
-    Dim(c, "OW_IOByte", "BYTE");
-    Dim(c, "OW_BitCont", "BYTE");
-    Dim(c, "OW_IOBit", "BIT");
-    Dim(c, "OW_Poll", "WORD");
-    Dim(c, "OW_Power", "BYTE");
-  }
-  DeclareMssp(c);
-  if (m.DisplaySettings.DispEnable == 1) Dim(c, "WREG_Display", "BYTE");
+  last.DeclareAll(c);
 }
 
 RuntimeSettingGuard::RuntimeSettingGuard(ProjectModel& model)

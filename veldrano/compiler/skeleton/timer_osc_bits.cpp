@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/count_routine.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -116,6 +117,25 @@ void SetTimerBits(Compiler& c) {
 
 std::string InterruptEnableBit(const std::string& flag) { return Companion(flag, 'E'); }
 
+namespace {
+
+// The counters count in the port-change handler: its enable bit, and on a
+// port whose pins each need a change enable (IOCn) those of the counters'
+// pins, are set whatever the Interrupt window holds.
+void EnableCounterInterrupt(Compiler& c) {
+  const ProjectModel& m = c.model;
+  const std::string& flag = c.records.InterruptTable[0];
+  bool any = false;
+  for (int n = 0; n < 4; ++n) {
+    if (m.CounterSettings[static_cast<std::size_t>(n)].ENABLE != 1) continue;
+    any = true;
+    SetBitValue(c, "IOC" + std::to_string(CounterPinBit(m.DeviceName, n)), 1);
+  }
+  if (any && !flag.empty()) SetBitValue(c, InterruptEnableBit(flag), 1);
+}
+
+}  // namespace
+
 void SetInterruptBits(Compiler& c) {
   ProjectModel& m = c.model;
   const auto& flags = m.InterruptFlagBits;
@@ -154,6 +174,7 @@ void SetInterruptBits(Compiler& c) {
     SetBitValue(c, name, u);
   if (u == 1) SetBitValue(c, "PEIE", 1);
 
+  EnableCounterInterrupt(c);
   if (m.AnyInterruptEnabled) SetFirst(c, {"GIE", "GIEH"}, 1);
   if (m.AnyLowPriority) SetBitValue(c, "IPEN", 1);
 

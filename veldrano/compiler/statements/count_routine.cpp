@@ -33,9 +33,12 @@ std::string CounterPin(Compiler& c, int bit) {
 
 }  // namespace
 
+int CounterPinBit(const std::string& deviceName, int counter) {
+  return (deviceName.rfind("12", 0) == 0 ? 0 : 4) + counter;
+}
+
 void EmitCountRoutine(Compiler& c) {
   const ProjectModel& m = c.model;
-  const int offset = m.DeviceName.rfind("12", 0) == 0 ? 0 : 4;
   SymbolLookupContext lookup = c.Lookup();
   std::string flag;
   if (FindBitSymbol(lookup, "RBIF", "")) flag = "RBIF";
@@ -55,7 +58,7 @@ void EmitCountRoutine(Compiler& c) {
     const std::string old = "CnT_Old" + std::to_string(i);
     std::string count = "COUNT" + std::to_string(i);
     EmitBitOp(c, BitOp::SkipIfClear, on);
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, offset + i));
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, CounterPinBit(m.DeviceName, i)));
     c.out.Line("        goto    LABEL_" + n);
     EmitBitOp(c, rising ? BitOp::SkipIfClear : BitOp::SkipIfSet, old);
     c.out.Line("        goto    LABEL_" + n);
@@ -63,7 +66,7 @@ void EmitCountRoutine(Compiler& c) {
     EmitInc(c, count);
     c.out.Line("LABEL_" + n);
     c.out.Line("        clrwdt");
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, offset + i));
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, CounterPinBit(m.DeviceName, i)));
     EmitBitOp(c, rising ? BitOp::Clear : BitOp::Set, old);
     ++c.records.LabelCounter;
   }

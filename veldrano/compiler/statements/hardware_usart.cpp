@@ -21,6 +21,9 @@ std::string UsartRegister(Compiler& c, const std::string& name) {
   return HasRegister(c, name) ? name : name + "1";
 }
 
+// The same for a bit.
+std::string UsartBit(Compiler& c, const std::string& name) { return HasBit(c, name) ? name : name + "1"; }
+
 bool HasTransmitHandler(const Compiler& c) {
   for (const std::string& flag : c.records.InterruptTable)
     if (vb::UCase(flag) == "TXIF") return true;
@@ -50,10 +53,16 @@ void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s) {
                      UsartSendForm{UsartRegister(c, "TXREG"), AsmInstruction("CALL", "LABEL_USART_Send"), 1, false});
 }
 
-// No flag is tested: the register's present value is copied.
+// No flag is tested: the register's present value is copied. An overrun
+// stops the receiver until CREN is cleared: clearing and setting it again
+// lets the line go on receiving (the byte that overran is lost).
 void EmitHardwareUsartReceive(Compiler& c, const std::string& target) {
   WriteWaitRoutine(c);
   EmitMove(c, target, UsartRegister(c, "RCREG"), std::string());
+  const std::string receive = UsartBit(c, "CREN");
+  EmitBitOp(c, BitOp::SkipIfClear, UsartBit(c, "OERR"));
+  EmitBitOp(c, BitOp::Clear, receive);
+  EmitBitOp(c, BitOp::Set, receive);
 }
 
 }  // namespace veldrano::compiler

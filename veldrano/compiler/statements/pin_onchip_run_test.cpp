@@ -242,6 +242,27 @@ TEST(VoutRun, LevelKeepsTheControlBitsAndOutputEnableFollows) {
   }
 }
 
+// The help's example on 16F628A: VOUTON puts the reference on its pin
+// (VROE); the reference itself runs (VREN) only when the Comparator page's
+// voltage reference is enabled, which the start-up code sets.
+TEST(VoutRun, VoutonSetsTheOutputAndThePageEnablesTheReference) {
+  struct Case {
+    int16_t enabled;
+    int atOn;  // VRCON after VOUTON and VOUT .5
+  };
+  for (const Case& k : {Case{0, 0x45}, Case{1, 0xC5}}) {
+    SCOPED_TRACE(k.enabled);
+    qorsim::BasicProgram p =
+        Build({"VOUTON", "VOUT .5", "on:", "VOUTOFF", "off:", "GOTO off"}, "16F628A",
+              "vout_page_" + std::to_string(k.enabled), [&](veldrano::ProjectModel& m) { m.VrefSettings.ENABLE = k.enabled; });
+    ASSERT_TRUE(p.sim);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_on", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister("VRCON"), k.atOn);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_off", 1000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister("VRCON"), k.atOn & ~0x40);
+  }
+}
+
 // ---- READ
 
 struct ReadCase {

@@ -172,6 +172,33 @@ TEST_P(PulseRun, CountersCountTheEdgesOfTheirPinsWhileOn) {
   EXPECT_EQ(Value(p, "COUNT1", 2), 9u);
 }
 
+// The counter set up from the Counter page alone, nothing ticked in the
+// Interrupt window: the start-up code enables the port-change interrupt
+// (and on GPIO the change enable of the counter's pin) itself.
+TEST_P(PulseRun, CounterCountsWithNothingTickedInTheInterruptWindow) {
+  const Lines source = {"COUNT 0 RESET", "COUNT 0 ON", "c0:", "PAUSE 40000", "c1:", "GOTO c1"};
+  const int bit = GetParam().counterBit;
+  const std::string pin = Pin(bit);
+  qorsim::BasicProgram p = BuildAt(source, "count_page", [bit](veldrano::ProjectModel& m) {
+    m.CounterSettings[0] = {1, 0, 1};  // BYTE, rising
+    m.PinDirection[GetParam().port][static_cast<std::size_t>(bit)] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  sim.Pins().SetInput(pin, false);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c0", At(100000)), qorsim::StopReason::kReached);
+  const uint64_t t = sim.Cycles() + At(1000);
+  std::vector<std::pair<uint64_t, bool>> edges = {{0, false}};
+  for (int k = 0; k < 10; ++k) {
+    edges.emplace_back(t + At(2500 * k), true);
+    edges.emplace_back(t + At(2500 * k + 1200), false);
+  }
+  qorsim::PinWaveform line(pin, edges);
+  sim.Attach(line);
+  ASSERT_EQ(sim.RunUntilLabel("LABEL_c1", 60 * At(kMillisecond)), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(p, "COUNT0", 1), 10u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, PulseRun,
                          ::testing::Values(Clocked{"16F84A", 4}, Clocked{"16F84A", 20}, Clocked{"16F628A", 4},
                                            Clocked{"16F628A", 20}, Clocked{"16F877A", 4}, Clocked{"16F877A", 20},

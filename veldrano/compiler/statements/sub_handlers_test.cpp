@@ -77,3 +77,25 @@ TEST(SubHandler, EndSubWithNoSubOpenWritesNothing) {
   EmitSub(c);
   EXPECT_EQ(f.Asm().size(), before);
 }
+
+// A SUB must name an interrupt flag: a pin, a BIT variable or a bit of a
+// register that raises no interrupt would never be called. Each is refused
+// at its line with 45; a flag passes.
+TEST(SubHandler, NamesThatAreNoInterruptFlagAreRefusedAtTheirLine) {
+  for (const char* device : {"16F877A", "18F452", "12F675"}) {
+    SCOPED_TRACE(device);
+    const std::string pin = std::string(device) == "12F675" ? "GP0" : "RB0";
+    CompileFixture f({"DIM ready AS BIT", "SUB " + pin, "END SUB", "SUB ready", "END SUB", "SUB GIE", "END SUB",
+                      "SUB T0IF", "END SUB"},
+                     -1, device);
+    f.model->InterruptFlagBits[0] = "TMR0IF";
+    f.model->InterruptEnabled[0] = 1;
+    f.model->AnyInterruptEnabled = true;
+    CompileProject(*f.compiler);
+    Lines refused;
+    for (const std::string& line : f.diagnostics.lines)
+      if (line.find("Variable Bit not defined") != std::string::npos) refused.push_back(line);
+    EXPECT_EQ(refused, (Lines{"1 - " + pin + " Variable Bit not defined", "3 - ready Variable Bit not defined",
+                              "5 - GIE Variable Bit not defined"}));
+  }
+}

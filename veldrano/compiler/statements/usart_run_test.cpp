@@ -230,18 +230,55 @@ TEST_P(HardUsartRun, SendWritesEachByteOnlyOnceTheTransmitterIsFree) {
   EXPECT_TRUE(usart.Idle());  // the statement waited for the last byte too
 }
 
+// Runs the start-up code until it has switched the receiver on (CREN).
+bool RunUntilReceiverOn(qorsim::Simulator& sim) {
+  for (int k = 0; k < 20000 && !sim.Bit("RCSTA", 4); ++k) sim.Step();
+  return sim.Bit("RCSTA", 4);
+}
+
 TEST_P(HardUsartRun, ReceiveCopiesTheReceiveRegister) {
   const SerialPins pins = GetParam();
   Program p = Build(kReceiveProgram, pins, false);
   ASSERT_TRUE(p.sim);
   qorsim::HardwareUsart usart;
   p.sim->Attach(usart);
+  ASSERT_TRUE(RunUntilReceiverOn(*p.sim));
   usart.Receive(0x3C);
   usart.Receive(0xC3);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
   EXPECT_EQ(p.sim->Read(p.variables.at("v")), 0x3C);
   EXPECT_EQ(p.sim->Read(p.variables.at("wv")), 0xC3);
   EXPECT_EQ(p.sim->Read(p.variables.at("wv") + 1), 0x00);
+}
+
+// The echo of the USART page: three bytes arrive while it sends "Ready",
+// the third overruns the receive buffer. RECEIVE clears the overrun, so
+// that after the two waiting bytes the bytes that come later are echoed too.
+TEST_P(HardUsartRun, EchoGoesOnAfterAnOverrun) {
+  const SerialPins pins = GetParam();
+  const Lines echo = {"DIM ch AS BYTE", "USART SEND \"Ready\" & .13 & .10", "top:", "IF RCIF = .0 THEN GOTO top",
+                      "USART RECEIVE ch", "USART SEND ch", "GOTO top"};
+  Program p = Build(echo, pins, false);
+  ASSERT_TRUE(p.sim);
+  qorsim::Simulator& sim = *p.sim;
+  qorsim::HardwareUsart usart;
+  sim.Attach(usart);
+  for (int k = 0; k < 20000 && usart.Writes().empty(); ++k) sim.Step();
+  ASSERT_FALSE(usart.Writes().empty());
+  constexpr uint64_t kFrame = 1100;  // a byte's ten bits at 9600 baud, in cycles at 4 MHz
+  for (uint8_t byte : {'a', 'b', 'c'}) {
+    usart.Receive(byte);
+    sim.RunUntilCycle(sim.Cycles() + kFrame);
+  }
+  EXPECT_TRUE(sim.Bit("RCSTA", 1));  // OERR
+  sim.RunUntilCycle(sim.Cycles() + 12 * kFrame);
+  for (uint8_t byte : {'d', 'e'}) {
+    usart.Receive(byte);
+    sim.RunUntilCycle(sim.Cycles() + 3 * kFrame);
+  }
+  const std::string sent(usart.Sent().begin(), usart.Sent().end());
+  EXPECT_EQ(sent, "Ready\r\nabde");
+  EXPECT_FALSE(sim.Bit("RCSTA", 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HardUsartRun, ::testing::ValuesIn(kHardPorts),

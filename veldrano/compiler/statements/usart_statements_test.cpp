@@ -338,14 +338,19 @@ TEST(UsartItemsTest, ItemsFollowAmpersandsAndAreClassified) {
   for (const auto& [item, kind] : kinds) EXPECT_EQ(ClassifyItem(item), kind) << item;
 }
 
+// RECEIVE ends by clearing a receive overrun: CREN off and on when OERR is set.
+const Lines kClearOverrun = {"        btfsc   RCSTA,1", "        bcf     RCSTA,4", "        bsf     RCSTA,4"};
+
 TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   const Lines routine = {"        goto    LABEL_USART", "LABEL_USART_Send", "        clrwdt",
                          "        btfss   TXSTA,1",     "        GOTO    $-2",   "        RETURN",
                          "LABEL_USART"};
   Lines want = routine;
   Append(want, Move("b", "RCREG", ""));
+  Append(want, kClearOverrun);
   EXPECT_EQ(HardReceive("b"), want);
   want = Move("w", "RCREG", "");  // the expected lines first: a preview empties the diagnostics
+  Append(want, kClearOverrun);
   EXPECT_EQ(HardReceive("w"), want);
   want = Move("TXREG", "b", "0");
   want.push_back("        CALL    LABEL_USART_Send");
@@ -386,7 +391,9 @@ TEST_F(SecondUsartNamesTest, EveryLineUsesTheNumberedRegisters) {
   EXPECT_EQ(HardSend({"USART", "SEND", "b", "&", "\"Hi\""}), want);
   EXPECT_NE(want.front().find("TXREG1"), std::string::npos);
   const Lines received = HardReceive("b");
-  EXPECT_EQ(received, Move("b", "RCREG1", ""));
+  Lines receive = Move("b", "RCREG1", "");
+  Append(receive, kClearOverrun);
+  EXPECT_EQ(received, receive);
   EXPECT_NE(received.front().find("RCREG1"), std::string::npos);
   EXPECT_TRUE(x_.Diagnostics().empty());
 }

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/verify/declared_extents.h"
 #include "veldrano/compiler/verify/program_check.h"
 #include "veldrano/project/device/device_family.h"
 
@@ -32,6 +33,11 @@ void VerifyFinishedProgram(Compiler& c) {
   target.includedMacros = c.writtenArrayMacros;
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   for (const ProgramFault& fault : CheckFinishedProgram(lines, target)) {
+    AddProgramLineError(c, fault.programLine, fault.text);
+  }
+  // The user's own ASM lines may reach past a variable on purpose.
+  const auto generated = [&target](std::size_t line) { return !target.userLine(line); };
+  for (const ProgramFault& fault : CheckDeclaredExtents(lines, target, generated)) {
     AddProgramLineError(c, fault.programLine, fault.text);
   }
 }

@@ -1,0 +1,186 @@
+// DECASC and DECBCD beside every page that declares registers of its own:
+// the work registers take the width of the widest register a page declares,
+// so the conversion routine, chosen by the same width, ends with the digits
+// right. Then a 1-Wire thermometer that sends its reading over the USART.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "hardware_usart.h"
+#include "one_wire_sensor.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(veldrano::ProjectModel&)>;
+using veldrano::compiler::testing::BuildRunProgram;
+
+// Segment patterns of the digits 0 to 9, bit 0 segment a.
+constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+
+struct Width {
+  const char* type;
+  const char* value;
+  const char* digits;
+};
+constexpr Width kWidths[] = {{"BYTE", ".209", "209"}, {"WORD", ".40517", "40517"}, {"LONG", ".9876543", "09876543"}};
+
+struct Page {
+  const char* name;
+  Configure configure;
+};
+
+// The pages on a 16F877A, each with the least set-up its start-up code needs.
+const std::vector<Page>& Pages() {
+  static const std::vector<Page> pages = {
+      {"none", [](veldrano::ProjectModel&) {}},
+      {"one_wire",
+       [](veldrano::ProjectModel& m) {
+         m.OWire.Enable = true;
+         m.OWire.DQpin = "PORTB,3";
+       }},
+      {"rc5",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.Rc5.StartBit = 1;
+       }},
+      {"motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {false, 1, "100", "PORTD0/3"}; }},
+      {"lcd",
+       [](veldrano::ProjectModel& m) {
+         m.LcdSettings.Cek5 = {0, 0, 0, 0, 1};
+         m.LcdSettings.BusyTest = 0;
+         m.LcdSettings.Opt2 = {0, 0};
+         m.PinAssignment[0] = "PORTB,0";
+         m.PinAssignment[2] = "PORTB,2";
+         m.PinAssignment[3] = "PORTD4/7";
+       }},
+      {"usart", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; }},
+      {"i2c",
+       [](veldrano::ProjectModel& m) {
+         m.SSp.IC2Enable = 1;
+         m.SSp.SSPmode = 8;
+         m.SSp.IC2devADDR = 10;
+         m.SSp.IC2scl = "PORTC,3";
+         m.SSp.IC2sda = "PORTC,4";
+       }},
+      {"gp2",
+       [](veldrano::ProjectModel& m) {
+         m.GP2.Enable = true;
+         m.GP2.MMpin[0] = "PORTA,0";
+         m.PinoutSettings.Adfm = 1;
+       }},
+  };
+  return pages;
+}
+
+Lines Names(const std::string& prefix, std::size_t count) {
+  Lines out;
+  for (std::size_t k = 1; k <= count; ++k) out.push_back(prefix + std::to_string(k));
+  return out;
+}
+
+std::string Joined(const Lines& names) {
+  std::string out;
+  for (const std::string& n : names) out += " " + n;
+  return out;
+}
+
+// num of the width converted by DECASC into a1.. and by DECBCD into s1..
+Lines ConversionProgram(const Width& w) {
+  const std::size_t count = std::string(w.digits).size();
+  Lines source = {std::string("DIM num AS ") + w.type};
+  for (const std::string& name : Names("a", count)) source.push_back("DIM " + name + " AS BYTE");
+  for (const std::string& name : Names("s", count)) source.push_back("DIM " + name + " AS BYTE");
+  source.push_back(std::string("num = ") + w.value);
+  source.push_back("DECASC num" + Joined(Names("a", count)));
+  source.push_back("DECBCD num" + Joined(Names("s", count)));
+  source.push_back("done:");
+  source.push_back("GOTO done");
+  return source;
+}
+
+// Runs the program to its end and compares the digits with the width's.
+void ExpectDigits(qorsim::BasicProgram& p, const Width& w) {
+  ASSERT_TRUE(p.sim);
+  if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3000000), qorsim::StopReason::kReached) << "the conversion never ends";
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  const std::string digits = w.digits;
+  for (std::size_t k = 0; k < digits.size(); ++k) {
+    const std::string n = std::to_string(k + 1);
+    EXPECT_EQ(p.sim->Read(at.at("a" + n)), static_cast<uint8_t>(digits[k])) << "a" << n;
+    EXPECT_EQ(p.sim->Read(at.at("s" + n)), kSegments[digits[k] - '0']) << "s" << n;
+  }
+}
+
+TEST(WorkRegisterWidthRun, ConversionsEndRightBesideEveryPage) {
+  for (const Page& page : Pages()) {
+    for (const Width& w : kWidths) {
+      SCOPED_TRACE(std::string(page.name) + " " + w.type);
+      qorsim::BasicProgram p = BuildRunProgram("work_register_width_run", ConversionProgram(w), "16F877A",
+                                               std::string(page.name) + "_" + w.type, page.configure);
+      ExpectDigits(p, w);
+    }
+  }
+}
+
+// The 1-Wire page in a program of byte variables only, on every chip.
+TEST(WorkRegisterWidthRun, ByteConversionEndsBesideTheOneWirePageOnEveryChip) {
+  struct Chip {
+    const char* device;
+    const char* dq;
+  };
+  const Chip chips[] = {{"16F84A", "PORTB,3"},  {"16F628A", "PORTB,3"}, {"12F675", "GPIO,2"},
+                        {"16F876A", "PORTB,3"}, {"16F877A", "PORTB,3"}, {"18F452", "PORTB,3"}};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    qorsim::BasicProgram p = BuildRunProgram("work_register_width_run", ConversionProgram(kWidths[0]), chip.device,
+                                             "one_wire_byte", [&](veldrano::ProjectModel& m) {
+                                               m.OWire.Enable = true;
+                                               m.OWire.DQpin = chip.dq;
+                                             });
+    ExpectDigits(p, kWidths[0]);
+  }
+}
+
+// The thermometer: the sensor's reading in whole degrees, converted to
+// ASCII and sent over the hardware USART.
+TEST(WorkRegisterWidthRun, OneWireThermometerSendsItsReading) {
+  struct Chip {
+    const char* device;
+    const char* rx;
+    const char* tx;
+  };
+  const Chip chips[] = {{"16F628A", "PORTB,1", "PORTB,2"}, {"16F877A", "PORTC,7", "PORTC,6"},
+                        {"18F452", "PORTC,7", "PORTC,6"}};
+  const Lines source = {"DIM t AS BYTE", "DIM neg AS BIT", "DIM d1 AS BYTE", "DIM d2 AS BYTE", "DIM d3 AS BYTE",
+                        "OWRESET",       "OWOUT 0xCC",     "DS1820IN t, neg", "DECASC t d1 d2 d3",
+                        "USART SEND d1 & d2 & d3 & .13", "done:", "GOTO done"};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    qorsim::BasicProgram p =
+        BuildRunProgram("work_register_width_run", source, chip.device, "thermometer", [&](veldrano::ProjectModel& m) {
+          m.OWire.Enable = true;
+          m.OWire.DQpin = "PORTB,3";
+          m.Rs232Settings = {true, chip.rx, chip.tx, "9600"};
+        });
+    ASSERT_TRUE(p.sim);
+    qorsim::OneWireSensor sensor("RB3", 4e6);
+    sensor.SetTemperature(0x32, 0x00);  // +25
+    sensor.SetConversionMicroseconds(20000);
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(sensor);
+    p.sim->Attach(usart);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 5000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sensor.Faults(), Lines{});
+    p.sim->RunUntilCycle(p.sim->Cycles() + 2000);
+    EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{'0', '2', '5', 13}));
+  }
+}
+
+}  // namespace
