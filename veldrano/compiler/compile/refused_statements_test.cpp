@@ -76,3 +76,46 @@ TEST(RefusedStatements, EachIsACountedErrorAtItsLine) {
         << device;
   }
 }
+
+// An index on a variable that is no array reaches the bytes after it, and a
+// CASE after CASE ELSE would run on from the ELSE body: each is refused at its line.
+TEST(RefusedStatements, IndexOnAScalarAndCaseAfterCaseElse) {
+  const Lines program = {
+      "DIM ab AS BYTE",
+      "DIM cd AS BYTE",
+      "DIM ef AS BYTE",
+      "DIM wv AS WORD",
+      "ab(1) = .5",
+      "ef = cd(1)",
+      "wv(1) = .5",
+      "ab(0) = .5",
+      "SELECT CASE ef",
+      "CASE IS = .1",
+      "ef = .2",
+      "CASE ELSE",
+      "ef = .3",
+      "CASE IS = .3",
+      "ef = .4",
+      "CASE ELSE",
+      "END SELECT",
+      "SELECT CASE ef",
+      "CASE ELSE",
+      "CASE IS = .5",
+      "END SELECT",
+  };
+  for (const char* device : {"16F877A", "18F452"}) {
+    CompileFixture f(program, -1, device);
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
+    EXPECT_EQ(f.diagnostics.lines, (Lines{
+                                       "4 - 0x1  Overflow",
+                                       "5 - 0x1  Overflow",
+                                       "6 - 0x1  Overflow",
+                                       "13 -  Command CASE without SELECT",
+                                       "15 -  Command CASE without SELECT",
+                                       "19 -  Command CASE without SELECT",
+                                       "Total errors = 6",
+                                       "Total messages = 0",
+                                   }))
+        << device;
+  }
+}
