@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "basic_program.h"
@@ -70,6 +71,21 @@ int Scrambled(int t) {
   return (0x35 - (w + 3 * t)) & 0xFF;
 }
 
+// Runs the start-up code to "first:", then, for each seed, from "first:" to
+// "done:" with the still timer holding the seed, and checks the result.
+void ForEachSeed(qorsim::Simulator& sim, const std::string& device, std::initializer_list<int> seeds,
+                 const std::function<void(int)>& check) {
+  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
+  const uint32_t first = sim.LabelAddress("LABEL_first");
+  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
+  for (int seed : seeds) {
+    sim.SetPc(first);
+    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
+    check(seed);
+  }
+}
+
 class RndRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RndRun, VariableGetsTheScrambledTimer) {
@@ -78,16 +94,9 @@ TEST_P(RndRun, VariableGetsTheScrambledTimer) {
   qorsim::BasicProgram program;
   ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_run", program));
   const auto at = qorsim::CblockAddresses(program.asmLines);
-  qorsim::Simulator& sim = *program.sim;
-  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
-  const uint32_t first = sim.LabelAddress("LABEL_first");
-  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
-  for (int seed : {0, 1, 0x35, 0x80, 0xA7, 0xFF}) {
-    sim.SetPc(first);
-    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
-    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
-    EXPECT_EQ(sim.Read(at.at("sv")), Scrambled(seed)) << device << " seed " << seed;
-  }
+  ForEachSeed(*program.sim, device, {0, 1, 0x35, 0x80, 0xA7, 0xFF}, [&](int seed) {
+    EXPECT_EQ(program.sim->Read(at.at("sv")), Scrambled(seed)) << device << " seed " << seed;
+  });
 }
 
 // A constant index: the element alone gets the scrambled timer, the low byte
@@ -103,14 +112,8 @@ TEST_P(RndElementRun, ConstantIndexedElementGetsTheScrambledTimer) {
   qorsim::BasicProgram program;
   ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_constant_index_run", program));
   const auto at = qorsim::CblockAddresses(program.asmLines);
-  qorsim::Simulator& sim = *program.sim;
-  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
-  const uint32_t first = sim.LabelAddress("LABEL_first");
-  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
-  for (int seed : {0, 0x35, 0xA7}) {
-    sim.SetPc(first);
-    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
-    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
+  const qorsim::Simulator& sim = *program.sim;
+  ForEachSeed(*program.sim, device, {0, 0x35, 0xA7}, [&](int seed) {
     const auto value = static_cast<uint32_t>(Scrambled(seed));
     EXPECT_EQ(qorsim::VariableValue(sim, at, "t", 1, 3), value) << device << " seed " << seed;
     EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 4), value) << device << " seed " << seed;
@@ -118,7 +121,7 @@ TEST_P(RndElementRun, ConstantIndexedElementGetsTheScrambledTimer) {
     EXPECT_EQ(qorsim::VariableValue(sim, at, "t", 1, 4), 44u);
     EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 2), 1111u);
     EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 6), 3333u);
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RndRun, ::testing::Values("12F508", "16F877A", "18F452"),
