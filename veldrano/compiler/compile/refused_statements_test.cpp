@@ -46,33 +46,80 @@ const Lines kProgram = {
     "RB1 = .1 .0",
 };
 
+// The compile of `program` on both device classes lists `expected`.
+void ExpectDiagnostics(const Lines& program, const Lines& expected) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    CompileFixture f(program, -1, device);
+    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
+    EXPECT_EQ(f.diagnostics.lines, expected) << device;
+  }
+}
+
 }  // namespace
 
 TEST(RefusedStatements, EachIsACountedErrorAtItsLine) {
-  for (const char* device : {"16F877A", "18F452"}) {
-    CompileFixture f(kProgram, -1, device);
-    ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
-    EXPECT_EQ(f.diagnostics.lines, (Lines{
-                                       "4 - .5+y Constant not valid",
-                                       "5 - .1.5 Constant not valid",
-                                       "6 - .10-.5 Constant not valid",
-                                       "7 - .70000 Constant not valid",
-                                       "8 - .300 Constant not valid",
-                                       "9 - RB1 Error of syntax",
-                                       "10 - .5 Error of syntax",
-                                       "11 - 2 Operating not managed",
-                                       "12 - 2 Operating not managed",
-                                       "13 - .5+y Constant not valid",
-                                       "15 - 0x1G Constant not valid",
-                                       "16 - b'101'x Constant not valid",
-                                       "17 - .2.5 Constant not valid",
-                                       "19 - y Error of syntax",
-                                       "20 - qq Error of syntax",
-                                       "22 - q Error of syntax",
-                                       "23 - .0 Error of syntax",
-                                       "Total errors = 17",
-                                       "Total messages = 0",
-                                   }))
-        << device;
-  }
+  ExpectDiagnostics(kProgram, {
+                                  "4 - .5+y Constant not valid",
+                                  "5 - .1.5 Constant not valid",
+                                  "6 - .10-.5 Constant not valid",
+                                  "7 - .70000 Constant not valid",
+                                  "8 - .300 Constant not valid",
+                                  "9 - RB1 Error of syntax",
+                                  "10 - .5 Error of syntax",
+                                  "11 - 2 Operating not managed",
+                                  "12 - 2 Operating not managed",
+                                  "13 - .5+y Constant not valid",
+                                  "15 - 0x1G Constant not valid",
+                                  "16 - b'101'x Constant not valid",
+                                  "17 - .2.5 Constant not valid",
+                                  "19 - y Error of syntax",
+                                  "20 - qq Error of syntax",
+                                  "22 - q Error of syntax",
+                                  "23 - .0 Error of syntax",
+                                  "Total errors = 17",
+                                  "Total messages = 0",
+                              });
+}
+
+// An index on a variable that is no array (or past an array of one element)
+// reaches the bytes after it, and a CASE after CASE ELSE would run on from the
+// ELSE body: each is refused at its line.
+TEST(RefusedStatements, IndexOnAScalarAndCaseAfterCaseElse) {
+  const Lines program = {
+      "DIM ab AS BYTE",
+      "DIM cd AS BYTE",
+      "DIM ef AS BYTE",
+      "DIM wv AS WORD",
+      "DIM one(0) AS BYTE",
+      "ab(1) = .5",
+      "ef = cd(1)",
+      "wv(1) = .5",
+      "one(1) = .5",
+      "ab(0) = .5",
+      "one(0) = .5",
+      "SELECT CASE ef",
+      "CASE IS = .1",
+      "ef = .2",
+      "CASE ELSE",
+      "ef = .3",
+      "CASE IS = .3",
+      "ef = .4",
+      "CASE ELSE",
+      "END SELECT",
+      "SELECT CASE ef",
+      "CASE ELSE",
+      "CASE IS = .5",
+      "END SELECT",
+  };
+  ExpectDiagnostics(program, {
+                                  "5 - 0x1  Overflow",
+                                  "6 - 0x1  Overflow",
+                                  "7 - 0x1  Overflow",
+                                  "8 - 0x1  Overflow",
+                                  "16 -  Command CASE without SELECT",
+                                  "18 -  Command CASE without SELECT",
+                                  "22 -  Command CASE without SELECT",
+                                  "Total errors = 7",
+                                  "Total messages = 0",
+                              });
 }

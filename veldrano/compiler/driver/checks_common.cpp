@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -19,7 +20,10 @@ bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymb
 bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name); }
 bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name); }
 bool StatementCheck::IsLong(std::string_view name) { return IsLongVariable(lookup_, name); }
-int StatementCheck::VariableBytes(std::string_view name) {
+int StatementCheck::VariableBytes(std::string_view operand) {
+  // An element is as wide as its array; looked up by the array's name, the
+  // element's index is not judged (and reported) once more.
+  const std::string name = IsArrayRef(operand) ? StripArrayIndex(operand) : std::string(operand);
   if (!IsRegister(name)) return 0;
   if (IsLong(name)) return 3;
   return IsWord(name) ? 2 : 1;

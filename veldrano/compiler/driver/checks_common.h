@@ -46,8 +46,8 @@ class StatementCheck {
   bool IsWord(std::string_view name);
   bool IsLong(std::string_view name);
   // The bytes of a register or variable: 3 for a LONG, 2 for a WORD, 1 for
-  // any other; 0 for a bit or an unknown name.
-  int VariableBytes(std::string_view name);
+  // any other; 0 for a bit or an unknown name. An array element has its array's width.
+  int VariableBytes(std::string_view operand);
   static bool IsLiteral(std::string_view token);
   // The upper-cased token begins with ".", "'", "0X" or "B'".
   static bool LiteralShaped(std::string_view token);

@@ -140,6 +140,16 @@ void CheckAssignedOperand(StatementCheck& k, int i) {
   if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
 }
 
+// A byte index after an operand of an operation names one of the operand's
+// own bytes; a constant and a bit have none. An undefined operand has had its error.
+void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
+  const std::string& name = k.Tok(operand);
+  const bool literal = StatementCheck::LiteralShaped(name);
+  const int bytes = literal ? 0 : k.VariableBytes(name);
+  if (bytes == 0 && !literal && !k.IsBit(name)) return;
+  if (k.Tok(index)[0] - '0' >= bytes) k.TokenFirst(k.Tok(index), 40);
+}
+
 }  // namespace
 
 void CheckAssignment(StatementCheck& k) {
@@ -149,23 +159,29 @@ void CheckAssignment(StatementCheck& k) {
     RefuseTokensFrom(k, 3, 8);
     return;
   }
+  const AssignmentLayout at = ReadAssignmentLayout(k.compiler().LineTokens());
   const FeatureUse& use = k.records().FeatureUse;
-  for (int i = 0; i <= 30; i += 2) {
-    if (i >= 4 && !k.Empty(i - 1)) {
-      const std::string op = k.Upper(i - 1);
-      if (op == "**") {
-        if (use.UsesWordVariables || use.UsesLongVariables) k.TextOnly(97);
-      } else if (OneOf(op, kArithmeticOperators)) {
-        if (k.Empty(i)) k.TextOnly(6);
-      } else {
-        const double v = k.StrictNumber(op);
-        if (!(v == 0 || v == 1 || (v == 2 && k.Empty(i)))) k.TokenFirst(k.Tok(i - 1), 40);
-      }
+  CheckAssignedOperand(k, 0);
+  CheckAssignedOperand(k, 2);
+  if (at.aByte >= 0) CheckByteOfOperand(k, 2, at.aByte);
+  if (!k.Empty(at.op)) {
+    const std::string op = k.Upper(at.op);
+    if (op == "**") {
+      if (use.UsesWordVariables || use.UsesLongVariables) k.TextOnly(97);
+    } else if (OneOf(op, kArithmeticOperators)) {
+      if (k.Empty(at.b)) k.TextOnly(6);
+    } else {
+      // A number here is a plain move's byte index; after a byte index it is none.
+      const double v = k.StrictNumber(op);
+      if (at.aByte >= 0 || !(v == 0 || v == 1 || (v == 2 && k.Empty(4)))) k.TokenFirst(k.Tok(at.op), 40);
     }
-    CheckAssignedOperand(k, i);
   }
+  CheckAssignedOperand(k, at.b);
+  if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
   // One operator is computed: a further one would be dropped without a word.
-  RefuseTokensFrom(k, 5, 40);
+  // The operands after it are named too.
+  RefuseTokensFrom(k, at.rest, 40);
+  for (int i = at.rest + 1; i < kLineTokenCount; i += 2) CheckAssignedOperand(k, i);
   // A plain move of a literal must fit the target.
   const std::string& source = k.Tok(2);
   const bool literalSource = StatementCheck::LiteralShaped(source);
@@ -173,8 +189,9 @@ void CheckAssignment(StatementCheck& k) {
     const int bytes = k.VariableBytes(k.Tok(0));
     if (bytes > 0 && LiteralTooWide(source, bytes)) k.TokenFirst(source, 62);
   }
-  // A byte index names a byte of the wider variable (of the target when the
-  // source is a literal): past its last byte it would reach the next one.
+  // A plain move's byte index names a byte of the wider variable (of the
+  // target when the source is a literal): past its last byte it would reach
+  // the next one.
   const std::string& index = k.Tok(3);
   if (k.Empty(4) && (index == "1" || index == "2")) {
     const int bytes = std::max(k.VariableBytes(k.Tok(0)), literalSource ? 0 : k.VariableBytes(source));

@@ -190,9 +190,10 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"q = r", {At("q  Variable not defined"), At("r  Variable not defined")}},
       {"x = a +", {At("  Variable not defined")}},
       {"x = a ** b", {}},
-      {"x = a 1 b", {}},
       {"x = l 2", {}},
-      {"x = a 2 b", {At("2 Operating not managed")}},
+      // After a byte index the operator is due: an operand there is no operator.
+      {"x = w 1 b", {At(" Generic error not managed")}},
+      {"x = a 2 b", {At("2 Operating not managed"), At(" Generic error not managed")}},
       {"x = a xor b", {}},
       {"x = a mod b", {At(" Generic error not managed")}},
   });
@@ -244,6 +245,20 @@ TEST(StatementChecks, AByteIndexMustNameAByteOfTheVariable) {
       {"w = .5 1", {}},
       {"x = .5 1", {At("1" + notManaged)}},
       {"w = .5 2", {At("2" + notManaged)}},
+      // In an operation the index follows the operand whose byte it names.
+      {"x = x + w 1", {}},
+      {"x = w 1 + b", {}},
+      {"x = l 2 - w 0", {}},
+      {"w = a 0 * l 2", {}},
+      {"x = w 2 + b", {At("2" + notManaged)}},
+      {"x = b + w 2", {At("2" + notManaged)}},
+      {"x = a 1 + b", {At("1" + notManaged)}},
+      {"x = a + .5 0", {At("0" + notManaged)}},
+      {"x = a + flag 0", {At("0" + notManaged)}},
+      {"x = q 1 + b", {At("q  Variable not defined")}},
+      {"x = w 1 + b + c", {At("+" + notManaged)}},
+      {"x = w 1 + b 0 c", {At("c" + notManaged)}},
+      {"x = w 1 +", {At("  Variable not defined")}},
   });
 }
 

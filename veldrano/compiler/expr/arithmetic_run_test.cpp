@@ -98,7 +98,11 @@ TEST_P(ArithmeticRun, EveryWidthMixGivesTheDefinedLowBits) {
             Statement s;
             s.dest = "r" + tag + "_" + std::to_string(ka) + std::to_string(kb) + std::to_string(wx);
             s.destBytes = wx;
-            s.expected = Expected(op, va, vb, programBytes) & Mask(wx);
+            // A constant divisor wider than the program's widest variable
+            // is above every dividend the program holds: the quotient is 0.
+            const bool wideDivisor = op == "/" && kb == 0 && b > Mask(programBytes) &&
+                                     !(ka == 0 && a > Mask(programBytes));
+            s.expected = wideDivisor ? 0 : Expected(op, va, vb, programBytes) & Mask(wx);
             s.text = s.dest + " = " + ta + " " + op + " " + tb;
             source.push_back("DIM " + s.dest + " AS " + TypeName(wx));
             statements.push_back(s);

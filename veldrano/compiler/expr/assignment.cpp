@@ -10,6 +10,7 @@
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -25,8 +26,6 @@ template <std::size_t N>
 bool OneOf(const std::array<std::string_view, N>& set, std::string_view text) {
   return std::find(set.begin(), set.end(), text) != set.end();
 }
-
-bool IsByteIndex(std::string_view t) { return t == "0" || t == "1" || t == "2"; }
 
 bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& name) {
   DeviceRecords& device = c.model.device;
@@ -54,11 +53,45 @@ void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::s
   }
 }
 
+// Byte `index` of the operand, widened with zeros into the work register
+// `staging`, which then stands for it in the operation.
+std::string StageByte(Compiler& c, const std::string& operand, const std::string& index,
+                      const std::string& staging) {
+  const MoveOperands m{staging, index == "0" ? operand : operand + "+" + index, std::string()};
+  const int bytes = WorkRegisterBytes(c, staging);
+  if (bytes == 3) EmitMoveByteToLong(c, m);
+  else if (bytes == 2) EmitMoveByteToWord(c, m);
+  else EmitMoveByteToByte(c, m);
+  return staging;
+}
+
 }  // namespace
 
+bool IsByteIndex(std::string_view t) { return t == "0" || t == "1" || t == "2"; }
+
+AssignmentLayout ReadAssignmentLayout(const std::vector<std::string>& tokens) {
+  const auto token = [&](int i) -> std::string_view {
+    return static_cast<std::size_t>(i) < tokens.size() ? std::string_view(tokens[static_cast<std::size_t>(i)])
+                                                       : std::string_view();
+  };
+  AssignmentLayout at;
+  if (IsByteIndex(token(3)) && !token(4).empty()) {
+    at.aByte = 3;
+    at.op = 4;
+    at.b = 5;
+  }
+  at.rest = at.b + 1;
+  if (!token(at.b).empty() && IsByteIndex(token(at.rest))) {
+    at.bByte = at.rest;
+    ++at.rest;
+  }
+  return at;
+}
+
 void CompileAssignment(Compiler& c) {
+  const AssignmentLayout at = ReadAssignmentLayout(c.LineTokens());
   // Copies: the emitters below may be handed LineTokens entries by reference.
-  const std::string t0 = c.Token(0), t2 = c.Token(2), t3 = c.Token(3), t4 = c.Token(4);
+  const std::string t0 = c.Token(0), t2 = c.Token(2), t3 = c.Token(at.op), t4 = c.Token(at.b);
   SymbolLookupContext lookup = c.Lookup();
 
   if (IsBitTarget(c, lookup, t0)) {
@@ -89,7 +122,11 @@ void CompileAssignment(Compiler& c) {
     return;
   }
   if (!t3.empty() && !IsByteIndex(t3)) {
-    EmitArithmetic(c, t0, t2, op, t4);
+    // The selected bytes go into work registers that the operation reads
+    // before it writes them: the first operand into WREG1, the second into WREG3.
+    const std::string a = at.aByte < 0 ? t2 : StageByte(c, t2, c.Token(at.aByte), "WREG1");
+    const std::string b = at.bByte < 0 ? t4 : StageByte(c, t4, c.Token(at.bByte), "WREG3");
+    EmitArithmetic(c, t0, a, op, b);
     return;
   }
   DispatchMove(c, MoveOperands{t0, t2, t3}, literal);

@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 
@@ -68,6 +69,13 @@ void EmitRoutine(Compiler& c, int bytes) {
   }
 }
 
+// True for a literal whose value needs more than `bytes` bytes.
+bool WiderThan(const std::string& operand, int bytes) {
+  ConstantBytes split;
+  if (!IsLiteralConstant(operand) || SplitConstantBytes(operand, split) != LiteralSplit::Ok) return false;
+  return ConstantByteCount(split) > bytes;
+}
+
 }  // namespace
 
 void EmitDivide(Compiler& c, const std::string& target, const std::string& left, const std::string& right) {
@@ -76,6 +84,12 @@ void EmitDivide(Compiler& c, const std::string& target, const std::string& left,
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
+  // A constant divisor wider than the routine is larger than every dividend
+  // it holds: the quotient is 0 (cut to the routine's width it would not be).
+  if (WiderThan(b, bytes) && !WiderThan(a, bytes)) {
+    EmitClear(c, x);
+    return;
+  }
   bool& emitted = c.records.FeatureUse.DivideEmitted;
   if (!emitted) {
     emitted = true;

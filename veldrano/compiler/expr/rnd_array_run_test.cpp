@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "basic_program.h"
@@ -70,6 +71,21 @@ int Scrambled(int t) {
   return (0x35 - (w + 3 * t)) & 0xFF;
 }
 
+// Runs the start-up code to "first:", then, for each seed, from "first:" to
+// "done:" with the still timer holding the seed, and checks the result.
+void ForEachSeed(qorsim::Simulator& sim, const std::string& device, std::initializer_list<int> seeds,
+                 const std::function<void(int)>& check) {
+  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
+  const uint32_t first = sim.LabelAddress("LABEL_first");
+  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
+  for (int seed : seeds) {
+    sim.SetPc(first);
+    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
+    check(seed);
+  }
+}
+
 class RndRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RndRun, VariableGetsTheScrambledTimer) {
@@ -78,19 +94,40 @@ TEST_P(RndRun, VariableGetsTheScrambledTimer) {
   qorsim::BasicProgram program;
   ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_run", program));
   const auto at = qorsim::CblockAddresses(program.asmLines);
-  qorsim::Simulator& sim = *program.sim;
-  const std::string timer = device.rfind("18", 0) == 0 ? "TMR0L" : "TMR0";
-  const uint32_t first = sim.LabelAddress("LABEL_first");
-  ASSERT_EQ(sim.RunUntilAddress(first, 10000), qorsim::StopReason::kReached);
-  for (int seed : {0, 1, 0x35, 0x80, 0xA7, 0xFF}) {
-    sim.SetPc(first);
-    sim.WriteRegister(timer, static_cast<uint8_t>(seed));
-    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 10000), qorsim::StopReason::kReached);
-    EXPECT_EQ(sim.Read(at.at("sv")), Scrambled(seed)) << device << " seed " << seed;
-  }
+  ForEachSeed(*program.sim, device, {0, 1, 0x35, 0x80, 0xA7, 0xFF}, [&](int seed) {
+    EXPECT_EQ(program.sim->Read(at.at("sv")), Scrambled(seed)) << device << " seed " << seed;
+  });
+}
+
+// A constant index: the element alone gets the scrambled timer, the low byte
+// of a WORD element with its high byte cleared. On the 18-series the arrays
+// lie beyond the access bank.
+class RndElementRun : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RndElementRun, ConstantIndexedElementGetsTheScrambledTimer) {
+  const std::string device = GetParam();
+  const std::vector<std::string> source = {"DIM t(4) AS BYTE", "DIM warr(3) AS WORD", "t(2) = .11", "t(4) = .44",
+                                           "warr(1) = .1111", "warr(3) = .3333", "warr(2) = .2222", "first:",
+                                           "RND t(3)",         "RND warr(2)",         "done:",      "GOTO done"};
+  qorsim::BasicProgram program;
+  ASSERT_TRUE(BuildWithStillTimer(source, device, "rnd_constant_index_run", program));
+  const auto at = qorsim::CblockAddresses(program.asmLines);
+  const qorsim::Simulator& sim = *program.sim;
+  ForEachSeed(*program.sim, device, {0, 0x35, 0xA7}, [&](int seed) {
+    const auto value = static_cast<uint32_t>(Scrambled(seed));
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "t", 1, 3), value) << device << " seed " << seed;
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 4), value) << device << " seed " << seed;
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "t", 1, 2), 11u);
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "t", 1, 4), 44u);
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 2), 1111u);
+    EXPECT_EQ(qorsim::VariableValue(sim, at, "warr", 2, 6), 3333u);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RndRun, ::testing::Values("12F508", "16F877A", "18F452"),
+                         [](const auto& info) { return std::string("D") + info.param; });
+
+INSTANTIATE_TEST_SUITE_P(Devices, RndElementRun, ::testing::Values("16F877A", "18F452", "16F628A"),
                          [](const auto& info) { return std::string("D") + info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Devices, RndIntoArrayRun, ::testing::Values("16F877A", "18F452"),

@@ -11,7 +11,9 @@
 namespace veldrano::compiler {
 namespace {
 
-// The scramble on the variable's first byte; "%" stands for the variable.
+constexpr const char* kRndScratch = "WREG1";
+
+// The scramble on the first byte; "%" stands for the register.
 constexpr std::array<const char*, 7> kRndScramble = {
     "        rlf     %,1", "        swapf   %,0", "        andlw   0xE0", "        rrf     %,1",
     "        addwf   %,0", "        addwf   %,0", "        addwf   %,0",
@@ -37,14 +39,19 @@ void EmitRnd(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   if (FindBitSymbol(lookup, "tmr0on", "") && c.model.TimerSettings[0].Enable == 0) EmitBitOp(c, BitOp::Set, "tmr0on");
   const std::string timer = FindRegisterSymbol(lookup, "TMR0L") ? "tmr0L" : "tmr0";
-  EmitMove(c, variable, timer, "");
+  // The scramble runs on the work register, in the first bank (the access
+  // bank of the 18-series); the variable, an element or a byte in any bank,
+  // is written once by a move, its further bytes cleared.
+  const std::string scratch = kRndScratch;
+  EmitMove(c, scratch, timer, "");
   EmitBitOp(c, BitOp::Clear, "c");
-  for (const char* line : kRndScramble) c.out.Line(Fill(line, variable));
+  for (const char* line : kRndScramble) c.out.Line(Fill(line, scratch));
   if (IsTwelveBitCore(c)) {
-    for (const char* line : kRndLastTwelveBit) c.out.Line(Fill(line, variable));
+    for (const char* line : kRndLastTwelveBit) c.out.Line(Fill(line, scratch));
   } else {
-    for (const char* line : kRndLast) c.out.Line(Fill(line, variable));
+    for (const char* line : kRndLast) c.out.Line(Fill(line, scratch));
   }
+  EmitMove(c, variable, scratch, "");
 }
 
 }  // namespace veldrano::compiler

@@ -31,29 +31,32 @@ Lines Rnd(CompileFixture& f, const std::string& variable) {
   return After(f, before);
 }
 
-const Lines kScramble = {"        rlf     x,1",   "        swapf   x,0", "        andlw   0xE0",
-                         "        rrf     x,1",   "        addwf   x,0", "        addwf   x,0",
-                         "        addwf   x,0",   "        sublw   0x35", "        movwf   x"};
+// On the work register WREG1.
+const Lines kScramble = {"        rlf     WREG1,1", "        swapf   WREG1,0", "        andlw   0xE0",
+                         "        rrf     WREG1,1", "        addwf   WREG1,0", "        addwf   WREG1,0",
+                         "        addwf   WREG1,0", "        sublw   0x35",    "        movwf   WREG1"};
 
 }  // namespace
 
 TEST(Rnd, Qor18WithTimerOffStartsTheTimerAndCopiesTmr0L) {
   CompileFixture f({"DIM x AS BYTE"}, -1, "18F452");
   Lines lines = Rnd(f, "x");
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 13u);
   EXPECT_EQ(lines[0], "        bsf     T0CON,7");
-  EXPECT_EQ(lines[1], "        movff   tmr0L,x");
+  EXPECT_EQ(lines[1], "        movff   tmr0L,WREG1");
   EXPECT_EQ(lines[2], "        bcf     STATUS,0");
-  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()), kScramble);
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end() - 1), kScramble);
+  EXPECT_EQ(lines.back(), "        movff   WREG1,x");
 }
 
 TEST(Rnd, MidRangeCopiesTmr0WithoutStartingIt) {
   CompileFixture f({"DIM x AS BYTE"});
   Lines lines = Rnd(f, "x");
-  ASSERT_EQ(lines.size(), 12u);
+  ASSERT_EQ(lines.size(), 14u);
   EXPECT_EQ(lines[0], "        movf    tmr0,0");
-  EXPECT_EQ(lines[1], "        movwf   x");
-  EXPECT_EQ(Lines(lines.begin() + 3, lines.end()), kScramble);
+  EXPECT_EQ(lines[1], "        movwf   WREG1");
+  EXPECT_EQ(Lines(lines.begin() + 3, lines.end() - 2), kScramble);
+  EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"        movf    WREG1,0", "        movwf   x"}));
 }
 
 TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {

@@ -30,11 +30,17 @@ void OpenSelect(Compiler& c) {
   BlockEntry(b.SelectCaseOpen, s) = false;
   BlockEntry(b.SelectCaseCount, s) = 0;
   BlockEntry(b.SelectClosed, s) = false;
+  BlockEntry(b.SelectElseSeen, s) = false;
 }
 
 void Case(Compiler& c) {
   BlockStacks& b = Blocks(c);
   const int32_t s = b.SelectCurrent;
+  // CASE ELSE ends the cases: one after it would run on from the ELSE body.
+  if (BlockEntry(b.SelectElseSeen, s)) {
+    PostStatementError(c, std::string(), 70);
+    return;
+  }
   auto open = BlockEntry(b.SelectCaseOpen, s);  // a reference into the table
   int32_t& count = BlockEntry(b.SelectCaseCount, s);
   if (open) {
@@ -43,6 +49,7 @@ void Case(Compiler& c) {
   }
   if (vb::UCase(c.Token(1)) == "ELSE") {
     open = false;
+    BlockEntry(b.SelectElseSeen, s) = true;
     return;
   }
   AppendClrwdt(c);

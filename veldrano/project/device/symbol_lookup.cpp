@@ -435,7 +435,8 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     const FoundRegister& found = context.device.FoundRegister;
     if (FindRegisterSymbol(context, base)) {
       const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
-      if (cell.ArrayLength != 0) bound = cell.ArrayLength;
+      // A declared variable that is no array is one element, index 0.
+      if (cell.ArrayLength != 0 || cell.ArrayFlag || ListsVariable(context.device, base)) bound = cell.ArrayLength;
     } else if (FindBitSymbol(context, base, "")) {
       const RegisterMapCell& cell = map(found.Bank, found.Address, 0);
       // ArrayLength counts the holder bytes after the first; each holds 8 bits.

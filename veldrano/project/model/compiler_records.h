@@ -41,6 +41,7 @@ struct BlockStacks {
   std::vector<std::string> SelectSelector = std::vector<std::string>(kBlockDepth);
   std::vector<bool> SelectCaseOpen = std::vector<bool>(kBlockDepth);
   std::vector<bool> SelectClosed = std::vector<bool>(kBlockDepth);
+  std::vector<bool> SelectElseSeen = std::vector<bool>(kBlockDepth);
   std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
   std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
   int32_t IfDepth = 0;

@@ -23,6 +23,7 @@ void ResetBlockStacks(BlockStacks& b) {
   Erase(b.SelectSelector);
   Erase(b.SelectCaseOpen);
   Erase(b.SelectClosed);
+  Erase(b.SelectElseSeen);
   Erase(b.SelectCaseCount);
   Erase(b.IfLabels);
   Erase(b.ForWordVariable);
