@@ -93,6 +93,33 @@ TEST(HelpRuns, PwmExampleDutyIsInStepsOfItsPeriod) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The language page's complete program counts presses: a press held for
+// 120 ms counts once, and the next press counts again.
+TEST(HelpRuns, TheCompleteProgramCountsEachPressOnce) {
+  const std::vector<Example> all = Examples();
+  const auto e = std::find_if(all.begin(), all.end(), [](const Example& x) {
+    return x.page == "language.html" && std::any_of(x.lines.begin(), x.lines.end(), [](const std::string& l) {
+             return l.find("INC presses") != std::string::npos;
+           });
+  });
+  ASSERT_NE(e, all.end());
+  qorsim::BasicProgram p = BuildExample(*e, "presses");
+  const uint32_t presses = qorsim::CblockAddresses(p.asmLines).at("presses");
+  auto& button = p.sim->Pins();
+  button.SetInput("RB1", true);
+  uint64_t at = 10'000;  // 4 MHz: one cycle a microsecond
+  for (const auto& [held, count] : {std::pair{120'000, 1}, std::pair{30'000, 2}}) {
+    p.sim->RunUntilCycle(at);
+    button.SetInput("RB1", false);
+    p.sim->RunUntilCycle(at += held);
+    button.SetInput("RB1", true);
+    p.sim->RunUntilCycle(at += 100'000);
+    EXPECT_EQ(p.sim->Read(presses), count) << "after a press of " << held << " us";
+    EXPECT_EQ(p.sim->ReadRegister("PORTA") & 0x0F, count);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The variables page: "DIM table(N) AS BYTE declares <count> bytes,
 // table(0) to table(last)". Every element from 0 to the last is a byte of
 // its own, and none of them is a variable declared beside the array.
