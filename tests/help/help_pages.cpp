@@ -106,6 +106,13 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.OWire.Enable = true;
          m.OWire.DQpin = "PORTB,3";
        }},
+      // 1-Wire page with the bus on RC0, and the LCD of "lcd" to show the reading.
+      {"onewire-lcd",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("lcd")(m);
+         m.OWire.Enable = true;
+         m.OWire.DQpin = "PORTC,0";
+       }},
       // Stepper motors page: motor 1 on RB0-RB3 at 100 steps a second.
       {"motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; }},
       // Codec page: 12 bits, receive on RB0, send on RB1, 1000 bits a second.

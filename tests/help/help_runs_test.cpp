@@ -16,6 +16,7 @@
 #include "pins.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
+#include "one_wire_sensor.h"
 #include "help_pages.h"
 #include "serial_display.h"
 #include "sim_error.h"
@@ -72,6 +73,47 @@ TEST(HelpRuns, LcdExampleShowsTheNumberInDigits) {
   p.sim->Attach(lcd);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3'000'000), qorsim::StopReason::kReached);
   EXPECT_EQ(lcd.Line(1), "Count 042");
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The 1-Wire page: DS1820IN leaves the byte and the sign the page gives for
+// each reading, and the example shows each reading it names, sign and
+// degrees. The sensor sends half degrees in two's complement.
+TEST(HelpRuns, TheOneWirePageCodesAndShowsTheTemperatureWithItsSign) {
+  static const std::regex kFigure(R"re(<span\s+class="one-wire-(byte|shows)"\s+data-reading="(-?\d+)">([^<]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_one_wire.html");
+  const Example e = ExampleOf("st_one_wire.html");
+  std::set<std::string> kinds;
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kFigure); it != std::sregex_iterator(); ++it) {
+    const bool shows = (*it)[1].str() == "shows";
+    kinds.insert((*it)[1].str());
+    const int degrees = std::stoi((*it)[2].str());
+    const int halves = 2 * degrees;
+    for (const std::string& device : e.devices) {
+      SCOPED_TRACE(device + " at " + (*it)[2].str());
+      const std::vector<std::string> alone = {"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg", "done:", "GOTO done"};
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(shows ? e.lines : alone, device,
+                                                         Scratch("onewire" + std::to_string(++n)), SetupNamed(e.setup));
+      qorsim::OneWireSensor sensor("RC0", 4e6);
+      sensor.SetTemperature(static_cast<uint8_t>(halves & 0xFF), static_cast<uint8_t>((halves >> 8) & 0xFF));
+      p.sim->Attach(sensor);
+      qorsim::CharacterLcd lcd(qorsim::LcdWiring::FourBit("RB0", "", "RB2", "RD", 4), 1.0);
+      p.sim->Attach(lcd);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(sensor.Conversions(), 1);
+      if (shows) {
+        EXPECT_EQ(lcd.Line(1), (*it)[3].str());
+        continue;
+      }
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(places.at("t")), std::stoi((*it)[3].str()));
+      const std::optional<qorsim::BitPlace> sign = qorsim::DefinedBit(p.asmLines, "neg");
+      ASSERT_TRUE(sign);
+      EXPECT_EQ((p.sim->Read(sign->address) >> sign->bit) & 1, degrees < 0 ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"byte", "shows"}));
   std::filesystem::remove_all(Scratch(""));
 }
 
