@@ -161,6 +161,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][0] = 1;
          m.TimerSettings[1].Enable = 1;
        }},
+      // RC5 page with a receive pin and the send pin left empty.
+      {"rc5-empty-send",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-receive")(m);
+         m.Rc5.Tx_port = "";
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {
