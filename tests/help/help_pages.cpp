@@ -76,6 +76,22 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[2][7] = 1;
        }},
       // C.C.Pwm page: CCP1 as PWM, its pin RC2 an output.
+      // Usart page switched on at 9600 baud with no pins chosen.
+      {"usart-no-pins", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "", "", "9600"}; }},
+      // Usart page at 9600 baud for the software line: RB1 receiving, RB2 sending.
+      {"usart-soft",
+       [](veldrano::ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTB,1", "PORTB,2", "9600"};
+         m.PinDirection[1][1] = 1;
+         m.PinDirection[1][2] = 0;
+       }},
+      // The same on a chip of GPIO pins: GP1 receiving, GP2 sending.
+      {"usart-soft-gpio",
+       [](veldrano::ProjectModel& m) {
+         m.Rs232Settings = {true, "GPIO,1", "GPIO,2", "9600"};
+         m.PinDirection[0][1] = 1;
+         m.PinDirection[0][2] = 0;
+       }},
       {"pwm",
        [](veldrano::ProjectModel& m) {
          m.PwmSettings.IndCCP[1] = 3;

@@ -13,7 +13,9 @@
 #include "adc_converter.h"
 #include "basic_program.h"
 #include "halvoren_runner.h"
+#include "pin_waveform.h"
 #include "pins.h"
+#include "serial_line.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
 #include "one_wire_sensor.h"
@@ -48,6 +50,53 @@ TEST(HelpRuns, UsartExampleEchoesEachReceivedByteOnce) {
   usart.Receive('B');
   p.sim->RunUntilCycle(300'000);
   EXPECT_EQ(sent(), "Ready\r\nAB");
+  // Three at once: the third overruns the receiver and is lost; the echo goes on.
+  for (char c : {'C', 'D', 'E'}) usart.Receive(c);
+  p.sim->RunUntilCycle(400'000);
+  usart.Receive('F');
+  p.sim->RunUntilCycle(500'000);
+  EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The USART page: on the software line USART RECEIVE takes the byte whose
+// start bit begins as it starts (the page's wait for the start bit in front
+// of it), and gives the page's figure from an idle line after about a frame
+// time; on each chip the page names for it.
+TEST(HelpRuns, SoftwareUsartReceiveTakesAFrameOrGivesTheIdleFigure) {
+  static const std::regex kIdle(R"re(<span class="soft-receive-idle">0x([0-9A-F]{2})</span>)re");
+  const std::string html = ReadFile(kHelp / "st_usart.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kIdle));
+  const int idle = std::stoi(m[1].str(), nullptr, 16);
+  static const std::regex kWait(R"re(<code class="start-bit-wait">([^<]+)</code>)re");
+  ASSERT_TRUE(std::regex_search(html, m, kWait));
+  const std::string startBitWait = Unescape(m[1].str());
+  struct Chip {
+    const char* device;
+    const char* setup;
+    const char* pin;
+  };
+  constexpr double kBit = 4e6 / 4 / 9600;  // instruction cycles a bit at 4 MHz
+  int n = 0;
+  for (const Chip& chip : {Chip{"16F84A", "usart-soft", "RB1"}, Chip{"12F675", "usart-soft-gpio", "GP1"}}) {
+    for (const bool frame : {false, true}) {
+      SCOPED_TRACE(std::string(chip.device) + (frame ? ": a frame" : ": an idle line"));
+      std::vector<std::string> lines = {"DIM ch AS BYTE", "ch = .0", "wait:", "USART RECEIVE ch", "done:", "GOTO done"};
+      if (frame) lines.insert(lines.begin() + 3, std::regex_replace(startBitWait, std::regex("RB1"), chip.pin));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, chip.device, Scratch("soft" + std::to_string(++n)),
+                                                         SetupNamed(chip.setup));
+      p.sim->Pins().SetInput(chip.pin, true);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_wait", 10'000), qorsim::StopReason::kReached);
+      const uint64_t from = p.sim->Cycles();
+      qorsim::PinWaveform line(chip.pin, frame ? qorsim::SerialFrameLevels({'A'}, from + 100, kBit)
+                                               : qorsim::PinLevels{{from, true}});
+      p.sim->Attach(line);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(20 * kBit)), qorsim::StopReason::kReached);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("ch")), frame ? 'A' : idle);
+      if (!frame) EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+    }
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
