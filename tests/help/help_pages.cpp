@@ -92,6 +92,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][1] = 1;
          m.PinDirection[0][2] = 0;
        }},
+      // C.C.Pwm page for PWM in software: a period of 100 steps, starting high; RB0 and GP0 outputs.
+      {"pwm-soft",
+       [](veldrano::ProjectModel& m) {
+         m.PwmSettings.PWMresa = 100;
+         m.PwmSettings.PWMedga = 0;
+         m.PinDirection[0][0] = 0;
+         m.PinDirection[1][0] = 0;
+       }},
       {"pwm",
        [](veldrano::ProjectModel& m) {
          m.PwmSettings.IndCCP[1] = 3;

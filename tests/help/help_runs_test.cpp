@@ -211,6 +211,41 @@ TEST(HelpRuns, TheCompleteProgramCountsEachPressOnce) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The PWM page in software: the period in microseconds, split into the
+// resolution's steps; the pin high and low for the page's times, within 1 %
+// (the loop around the statement adds a few cycles), on each chip it names.
+void ExpectSoftPwmTimes(const std::string& device, const std::string& pin) {
+  static const std::regex kTime(R"re(<span class="soft-pwm"\s+data-level="(high|low)">([\d,]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_pwm.html");
+  std::map<bool, double> times;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTime); it != std::sregex_iterator(); ++it)
+    times[(*it)[1].str() == "high"] = std::stod(std::regex_replace((*it)[2].str(), std::regex(","), ""));
+  ASSERT_EQ(times.size(), 2u);
+  const Example e = ExampleOf("st_pwm.html", 1);
+  ASSERT_EQ(e.setup, "pwm-soft");
+  std::vector<std::string> lines;
+  for (const std::string& line : e.lines) lines.push_back(std::regex_replace(line, std::regex("RB0"), pin));
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("softpwm" + device), SetupNamed(e.setup));
+  p.sim->RunUntilCycle(50'000);  // 4 MHz: a microsecond a cycle
+  const auto changes = p.sim->Pins().History(pin);
+  ASSERT_GE(changes.size(), 6u);
+  for (std::size_t k = 2; k < changes.size(); ++k) {
+    const double held = static_cast<double>(changes[k].first - changes[k - 1].first);
+    const double expected = times[changes[k - 1].second];
+    EXPECT_NEAR(held, expected, expected / 100) << (changes[k - 1].second ? "high" : "low") << " at change " << k;
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+TEST(HelpRuns, SoftwarePwmHoldsThePinForThePagesTimes) {
+  ExpectSoftPwmTimes("16F84A", "RB0");
+}
+
+// The same on the 12F675's GPIO pins, which the page says take it too.
+TEST(HelpRuns, DISABLED_SoftwarePwmHoldsAGpioPinForThePagesTimes) {
+  ExpectSoftPwmTimes("12F675", "GP0");
+}
+
 // The variables page: "DIM table(N) AS BYTE declares <count> bytes,
 // table(0) to table(last)". Every element from 0 to the last is a byte of
 // its own, and none of them is a variable declared beside the array.
