@@ -207,6 +207,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][0] = 1;
        }},
       // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified.
+      // A/D page of the 16F877A or 18F452: Port Configuration code 14 (AN0 alone analog), RA0 an input.
+      {"adc-pcfg14",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.IndOLDopt = 14;
+         m.PinDirection[0][0] = 1;
+       }},
       {"gp2",
        [](veldrano::ProjectModel& m) {
          m.GP2.Enable = true;

@@ -344,6 +344,38 @@ TEST(HelpRuns, ALongSoundPlaysThePeriodsTheSoundPageCounts) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The SOUND page's tone table plays its three notes in turn, 200 ms each,
+// at the half periods the page's rule gives (half a second over the
+// frequency, rounded), on each chip it names.
+TEST(HelpRuns, TheToneTablePlaysItsNotesInTurn) {
+  const Example e = ExampleOf("st_sound.html", 1);
+  ASSERT_FALSE(e.devices.empty());
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, Scratch("tones" + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 1'000'000), qorsim::StopReason::kReached);
+    std::vector<std::pair<uint64_t, uint64_t>> notes;  // (period, cycles played)
+    uint64_t last = 0;
+    for (const auto& [cycle, level] : p.sim->Pins().History("RB0")) {
+      if (!level) continue;
+      if (last != 0) {
+        const uint64_t period = cycle - last;
+        if (notes.empty() || notes.back().first != period) notes.push_back({period, 0});
+        notes.back().second += period;
+      }
+      last = cycle;
+    }
+    std::vector<uint64_t> periods;
+    for (const auto& [period, played] : notes) {
+      if (played < 100'000) continue;  // the step between two notes
+      periods.push_back(period);
+      EXPECT_NEAR(static_cast<double>(played), 200'000.0, 2.0 * static_cast<double>(period));
+    }
+    EXPECT_EQ(periods, (std::vector<uint64_t>{2 * 1908, 2 * 1515, 2 * 1276}));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The TIMER page's table: on each chip, ON TIMER of a time at 4 MHz gives
 // the message 28 with the figure the row shows, and the statement runs at
 // the two gaps the row gives, in turn, measured on the simulator between
