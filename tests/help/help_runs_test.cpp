@@ -246,6 +246,55 @@ TEST(HelpRuns, DISABLED_SoftwarePwmHoldsAGpioPinForThePagesTimes) {
   ExpectSoftPwmTimes("12F675", "GP0");
 }
 
+// The language page on the start-up code: port B's pull-ups on (RBPU 0),
+// timer 0 overflowing every so many cycles, and the program starting again
+// after its last line, on each chip it names.
+TEST(HelpRuns, TheStartUpCodeDoesWhatTheLanguagePageSays) {
+  static const std::regex kTick(
+      R"re(<span class="timer0-tick" data-device="([^"]+)" data-start="([^"]*)">([\d,]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "language.html");
+  ASSERT_NE(html.find("<span class=\"pull-ups\">"), std::string::npos);
+  ASSERT_NE(html.find("<span class=\"starts-again\">"), std::string::npos);
+  int chips = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTick); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
+    const std::string start = (*it)[2].str();
+    const uint64_t tick = std::stoull(std::regex_replace((*it)[3].str(), std::regex(","), ""));
+    const bool eighteen = device.rfind("18F", 0) == 0;
+    SCOPED_TRACE(device);
+    ++chips;
+    qorsim::BasicProgram ends =
+        qorsim::BuildBasicProgram({"TRISB = .0", "TOGGLE RB0"}, device, Scratch("ends" + device));
+    ends.sim->RunUntilCycle(10'000);
+    EXPECT_GE(ends.sim->Pins().History("RB0").size(), 3u) << "the program did not start again";
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"done:", "GOTO done"}, device, Scratch("stays" + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister(eighteen ? "INTCON2" : "OPTION_REG") & 0x80, 0) << "RBPU";
+    if (!start.empty()) {  // stopped until the page's line starts it
+      const uint8_t before = p.sim->ReadRegister("TMR0L");
+      p.sim->RunUntilCycle(p.sim->Cycles() + 1'000);
+      EXPECT_EQ(p.sim->ReadRegister("TMR0L"), before);
+      p = qorsim::BuildBasicProgram({start, "done:", "GOTO done"}, device, Scratch("started" + device));
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    }
+    // Two overflows of timer 0 in a row, from its flag.
+    const char* flagRegister = "INTCON";
+    std::vector<uint64_t> overflows;
+    p.sim->WriteRegister(flagRegister, p.sim->ReadRegister(flagRegister) & ~0x04);
+    while (overflows.size() < 2 && p.sim->Cycles() < 10'000 + 3 * tick) {
+      p.sim->Step();
+      if (p.sim->ReadRegister(flagRegister) & 0x04) {
+        overflows.push_back(p.sim->Cycles());
+        p.sim->WriteRegister(flagRegister, p.sim->ReadRegister(flagRegister) & ~0x04);
+      }
+    }
+    ASSERT_EQ(overflows.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(overflows[1] - overflows[0]), static_cast<double>(tick), 2.0);
+  }
+  EXPECT_EQ(chips, 2);
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The variables page: "DIM table(N) AS BYTE declares <count> bytes,
 // table(0) to table(last)". Every element from 0 to the last is a byte of
 // its own, and none of them is a variable declared beside the array.
