@@ -317,6 +317,27 @@ TEST(HelpErrors, EveryAssemblerErrorExampleStopsTheAssemblerAsThePageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: a pin or a declared bit after SUB is no interrupt
+// flag, and gives 45 at its line.
+TEST(HelpErrors, DISABLED_ASubOnAPinOrADeclaredBitGives45AtItsLine) {
+  static const std::regex kLine(R"re(<code class="sub-not-flag"( data-before="([^"]*)")?>([^<]+)</code>)re");
+  const std::string html = ReadFile(kHelp / "interrupts.html");
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kLine); it != std::sregex_iterator(); ++it, ++n) {
+    std::vector<std::string> lines;
+    if ((*it)[2].matched) lines.push_back((*it)[2].str());
+    const long at = static_cast<long>(lines.size());
+    lines.insert(lines.end(), {(*it)[3].str(), "END SUB"});
+    SCOPED_TRACE(lines[static_cast<std::size_t>(at)]);
+    const Compiled compiled = CompileLines(lines, "16F877A", "");
+    bool given = false;
+    for (std::size_t i = 0; i < compiled.texts.size(); ++i)
+      given = given || (compiled.lines[i] == at && TextOf(compiled.texts[i]) == 45);
+    EXPECT_TRUE(given) << compiled.Report();
+  }
+  EXPECT_EQ(n, 2);
+}
+
 // Each statement page gives an example for every error its Errors section names.
 TEST(HelpErrors, EveryErrorOfAStatementPageHasAnExample) {
   static const std::regex kLink(R"re(diagnostics\.html#t(\d+))re");

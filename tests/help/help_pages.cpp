@@ -76,6 +76,30 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[2][7] = 1;
        }},
       // C.C.Pwm page: CCP1 as PWM, its pin RC2 an output.
+      // Usart page switched on at 9600 baud with no pins chosen.
+      {"usart-no-pins", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "", "", "9600"}; }},
+      // Usart page at 9600 baud for the software line: RB1 receiving, RB2 sending.
+      {"usart-soft",
+       [](veldrano::ProjectModel& m) {
+         m.Rs232Settings = {true, "PORTB,1", "PORTB,2", "9600"};
+         m.PinDirection[1][1] = 1;
+         m.PinDirection[1][2] = 0;
+       }},
+      // The same on a chip of GPIO pins: GP1 receiving, GP2 sending.
+      {"usart-soft-gpio",
+       [](veldrano::ProjectModel& m) {
+         m.Rs232Settings = {true, "GPIO,1", "GPIO,2", "9600"};
+         m.PinDirection[0][1] = 1;
+         m.PinDirection[0][2] = 0;
+       }},
+      // C.C.Pwm page for PWM in software: a period of 100 steps, starting high; RB0 and GP0 outputs.
+      {"pwm-soft",
+       [](veldrano::ProjectModel& m) {
+         m.PwmSettings.PWMresa = 100;
+         m.PwmSettings.PWMedga = 0;
+         m.PinDirection[0][0] = 0;
+         m.PinDirection[1][0] = 0;
+       }},
       {"pwm",
        [](veldrano::ProjectModel& m) {
          m.PwmSettings.IndCCP[1] = 3;
@@ -105,6 +129,13 @@ const std::map<std::string, SheetSetup>& Setups() {
        [](veldrano::ProjectModel& m) {
          m.OWire.Enable = true;
          m.OWire.DQpin = "PORTB,3";
+       }},
+      // 1-Wire page with the bus on RC0, and the LCD of "lcd" to show the reading.
+      {"onewire-lcd",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("lcd")(m);
+         m.OWire.Enable = true;
+         m.OWire.DQpin = "PORTC,0";
        }},
       // Stepper motors page: motor 1 on RB0-RB3 at 100 steps a second.
       {"motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; }},
@@ -154,6 +185,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][0] = 1;
          m.TimerSettings[1].Enable = 1;
        }},
+      // RC5 page with a receive pin and the send pin left empty.
+      {"rc5-empty-send",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-receive")(m);
+         m.Rc5.Tx_port = "";
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {
@@ -170,6 +207,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][0] = 1;
        }},
       // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified.
+      // A/D page of the 16F877A or 18F452: Port Configuration code 14 (AN0 alone analog), RA0 an input.
+      {"adc-pcfg14",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.IndOLDopt = 14;
+         m.PinDirection[0][0] = 1;
+       }},
       {"gp2",
        [](veldrano::ProjectModel& m) {
          m.GP2.Enable = true;

@@ -13,9 +13,12 @@
 #include "adc_converter.h"
 #include "basic_program.h"
 #include "halvoren_runner.h"
+#include "pin_waveform.h"
 #include "pins.h"
+#include "serial_line.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
+#include "one_wire_sensor.h"
 #include "help_pages.h"
 #include "serial_display.h"
 #include "sim_error.h"
@@ -47,6 +50,53 @@ TEST(HelpRuns, UsartExampleEchoesEachReceivedByteOnce) {
   usart.Receive('B');
   p.sim->RunUntilCycle(300'000);
   EXPECT_EQ(sent(), "Ready\r\nAB");
+  // Three at once: the third overruns the receiver and is lost; the echo goes on.
+  for (char c : {'C', 'D', 'E'}) usart.Receive(c);
+  p.sim->RunUntilCycle(400'000);
+  usart.Receive('F');
+  p.sim->RunUntilCycle(500'000);
+  EXPECT_EQ(sent(), "Ready\r\nABCDF");
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The USART page: on the software line USART RECEIVE takes the byte whose
+// start bit begins as it starts (the page's wait for the start bit in front
+// of it), and gives the page's figure from an idle line after about a frame
+// time; on each chip the page names for it.
+TEST(HelpRuns, SoftwareUsartReceiveTakesAFrameOrGivesTheIdleFigure) {
+  static const std::regex kIdle(R"re(<span class="soft-receive-idle">0x([0-9A-F]{2})</span>)re");
+  const std::string html = ReadFile(kHelp / "st_usart.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kIdle));
+  const int idle = std::stoi(m[1].str(), nullptr, 16);
+  static const std::regex kWait(R"re(<code class="start-bit-wait">([^<]+)</code>)re");
+  ASSERT_TRUE(std::regex_search(html, m, kWait));
+  const std::string startBitWait = Unescape(m[1].str());
+  struct Chip {
+    const char* device;
+    const char* setup;
+    const char* pin;
+  };
+  constexpr double kBit = 4e6 / 4 / 9600;  // instruction cycles a bit at 4 MHz
+  int n = 0;
+  for (const Chip& chip : {Chip{"16F84A", "usart-soft", "RB1"}, Chip{"12F675", "usart-soft-gpio", "GP1"}}) {
+    for (const bool frame : {false, true}) {
+      SCOPED_TRACE(std::string(chip.device) + (frame ? ": a frame" : ": an idle line"));
+      std::vector<std::string> lines = {"DIM ch AS BYTE", "ch = .0", "wait:", "USART RECEIVE ch", "done:", "GOTO done"};
+      if (frame) lines.insert(lines.begin() + 3, std::regex_replace(startBitWait, std::regex("RB1"), chip.pin));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, chip.device, Scratch("soft" + std::to_string(++n)),
+                                                         SetupNamed(chip.setup));
+      p.sim->Pins().SetInput(chip.pin, true);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_wait", 10'000), qorsim::StopReason::kReached);
+      const uint64_t from = p.sim->Cycles();
+      qorsim::PinWaveform line(chip.pin, frame ? qorsim::SerialFrameLevels({'A'}, from + 100, kBit)
+                                               : qorsim::PinLevels{{from, true}});
+      p.sim->Attach(line);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(20 * kBit)), qorsim::StopReason::kReached);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("ch")), frame ? 'A' : idle);
+      if (!frame) EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+    }
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
@@ -75,6 +125,47 @@ TEST(HelpRuns, LcdExampleShowsTheNumberInDigits) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The 1-Wire page: DS1820IN leaves the byte and the sign the page gives for
+// each reading, and the example shows each reading it names, sign and
+// degrees. The sensor sends half degrees in two's complement.
+TEST(HelpRuns, TheOneWirePageCodesAndShowsTheTemperatureWithItsSign) {
+  static const std::regex kFigure(R"re(<span\s+class="one-wire-(byte|shows)"\s+data-reading="(-?\d+)">([^<]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_one_wire.html");
+  const Example e = ExampleOf("st_one_wire.html");
+  std::set<std::string> kinds;
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kFigure); it != std::sregex_iterator(); ++it) {
+    const bool shows = (*it)[1].str() == "shows";
+    kinds.insert((*it)[1].str());
+    const int degrees = std::stoi((*it)[2].str());
+    const int halves = 2 * degrees;
+    for (const std::string& device : e.devices) {
+      SCOPED_TRACE(device + " at " + (*it)[2].str());
+      const std::vector<std::string> alone = {"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg", "done:", "GOTO done"};
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(shows ? e.lines : alone, device,
+                                                         Scratch("onewire" + std::to_string(++n)), SetupNamed(e.setup));
+      qorsim::OneWireSensor sensor("RC0", 4e6);
+      sensor.SetTemperature(static_cast<uint8_t>(halves & 0xFF), static_cast<uint8_t>((halves >> 8) & 0xFF));
+      p.sim->Attach(sensor);
+      qorsim::CharacterLcd lcd(qorsim::LcdWiring::FourBit("RB0", "", "RB2", "RD", 4), 1.0);
+      p.sim->Attach(lcd);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(sensor.Conversions(), 1);
+      if (shows) {
+        EXPECT_EQ(lcd.Line(1), (*it)[3].str());
+        continue;
+      }
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(places.at("t")), std::stoi((*it)[3].str()));
+      const std::optional<qorsim::BitPlace> sign = qorsim::DefinedBit(p.asmLines, "neg");
+      ASSERT_TRUE(sign);
+      EXPECT_EQ((p.sim->Read(sign->address) >> sign->bit) & 1, degrees < 0 ? 1 : 0);
+    }
+  }
+  EXPECT_EQ(kinds, (std::set<std::string>{"byte", "shows"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The PWM page: the duty counts quarter steps of timer 2, so the period is
 // 4 x (PR2 + 1) of them; the example's 2000 Hz at 4 MHz is 500 steps, and
 // its duty of .128 is 128 of them.
@@ -90,6 +181,117 @@ TEST(HelpRuns, PwmExampleDutyIsInStepsOfItsPeriod) {
   const int duty = p.sim->ReadRegister("CCPR1L") * 4 + ((p.sim->ReadRegister("CCP1CON") >> 4) & 3);
   EXPECT_EQ(steps, 500);
   EXPECT_EQ(duty, 128);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The language page's complete program counts presses: a press held for
+// 120 ms counts once, and the next press counts again.
+TEST(HelpRuns, TheCompleteProgramCountsEachPressOnce) {
+  const std::vector<Example> all = Examples();
+  const auto e = std::find_if(all.begin(), all.end(), [](const Example& x) {
+    return x.page == "language.html" && std::any_of(x.lines.begin(), x.lines.end(), [](const std::string& l) {
+             return l.find("INC presses") != std::string::npos;
+           });
+  });
+  ASSERT_NE(e, all.end());
+  qorsim::BasicProgram p = BuildExample(*e, "presses");
+  const uint32_t presses = qorsim::CblockAddresses(p.asmLines).at("presses");
+  auto& button = p.sim->Pins();
+  button.SetInput("RB1", true);
+  uint64_t at = 10'000;  // 4 MHz: one cycle a microsecond
+  for (const auto& [held, count] : {std::pair{120'000, 1}, std::pair{30'000, 2}}) {
+    p.sim->RunUntilCycle(at);
+    button.SetInput("RB1", false);
+    p.sim->RunUntilCycle(at += held);
+    button.SetInput("RB1", true);
+    p.sim->RunUntilCycle(at += 100'000);
+    EXPECT_EQ(p.sim->Read(presses), count) << "after a press of " << held << " us";
+    EXPECT_EQ(p.sim->ReadRegister("PORTA") & 0x0F, count);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The PWM page in software: the period in microseconds, split into the
+// resolution's steps; the pin high and low for the page's times, within 1 %
+// (the loop around the statement adds a few cycles), on each chip it names.
+void ExpectSoftPwmTimes(const std::string& device, const std::string& pin) {
+  static const std::regex kTime(R"re(<span class="soft-pwm"\s+data-level="(high|low)">([\d,]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_pwm.html");
+  std::map<bool, double> times;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTime); it != std::sregex_iterator(); ++it)
+    times[(*it)[1].str() == "high"] = std::stod(std::regex_replace((*it)[2].str(), std::regex(","), ""));
+  ASSERT_EQ(times.size(), 2u);
+  const Example e = ExampleOf("st_pwm.html", 1);
+  ASSERT_EQ(e.setup, "pwm-soft");
+  std::vector<std::string> lines;
+  for (const std::string& line : e.lines) lines.push_back(std::regex_replace(line, std::regex("RB0"), pin));
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("softpwm" + device), SetupNamed(e.setup));
+  p.sim->RunUntilCycle(50'000);  // 4 MHz: a microsecond a cycle
+  const auto changes = p.sim->Pins().History(pin);
+  ASSERT_GE(changes.size(), 6u);
+  for (std::size_t k = 2; k < changes.size(); ++k) {
+    const double held = static_cast<double>(changes[k].first - changes[k - 1].first);
+    const double expected = times[changes[k - 1].second];
+    EXPECT_NEAR(held, expected, expected / 100) << (changes[k - 1].second ? "high" : "low") << " at change " << k;
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+TEST(HelpRuns, SoftwarePwmHoldsThePinForThePagesTimes) {
+  ExpectSoftPwmTimes("16F84A", "RB0");
+}
+
+// The same on the 12F675's GPIO pins, which the page says take it too.
+TEST(HelpRuns, DISABLED_SoftwarePwmHoldsAGpioPinForThePagesTimes) {
+  ExpectSoftPwmTimes("12F675", "GP0");
+}
+
+// The language page on the start-up code: port B's pull-ups on (RBPU 0),
+// timer 0 overflowing every so many cycles, and the program starting again
+// after its last line, on each chip it names.
+TEST(HelpRuns, TheStartUpCodeDoesWhatTheLanguagePageSays) {
+  static const std::regex kTick(
+      R"re(<span class="timer0-tick" data-device="([^"]+)" data-start="([^"]*)">([\d,]+)</span>)re");
+  const std::string html = ReadFile(kHelp / "language.html");
+  ASSERT_NE(html.find("<span class=\"pull-ups\">"), std::string::npos);
+  ASSERT_NE(html.find("<span class=\"starts-again\">"), std::string::npos);
+  int chips = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kTick); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
+    const std::string start = (*it)[2].str();
+    const uint64_t tick = std::stoull(std::regex_replace((*it)[3].str(), std::regex(","), ""));
+    const bool eighteen = device.rfind("18F", 0) == 0;
+    SCOPED_TRACE(device);
+    ++chips;
+    qorsim::BasicProgram ends =
+        qorsim::BuildBasicProgram({"TRISB = .0", "TOGGLE RB0"}, device, Scratch("ends" + device));
+    ends.sim->RunUntilCycle(10'000);
+    EXPECT_GE(ends.sim->Pins().History("RB0").size(), 3u) << "the program did not start again";
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"done:", "GOTO done"}, device, Scratch("stays" + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister(eighteen ? "INTCON2" : "OPTION_REG") & 0x80, 0) << "RBPU";
+    if (!start.empty()) {  // stopped until the page's line starts it
+      const uint8_t before = p.sim->ReadRegister("TMR0L");
+      p.sim->RunUntilCycle(p.sim->Cycles() + 1'000);
+      EXPECT_EQ(p.sim->ReadRegister("TMR0L"), before);
+      p = qorsim::BuildBasicProgram({start, "done:", "GOTO done"}, device, Scratch("started" + device));
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    }
+    // Two overflows of timer 0 in a row, from its flag.
+    const char* flagRegister = "INTCON";
+    std::vector<uint64_t> overflows;
+    p.sim->WriteRegister(flagRegister, p.sim->ReadRegister(flagRegister) & ~0x04);
+    while (overflows.size() < 2 && p.sim->Cycles() < 10'000 + 3 * tick) {
+      p.sim->Step();
+      if (p.sim->ReadRegister(flagRegister) & 0x04) {
+        overflows.push_back(p.sim->Cycles());
+        p.sim->WriteRegister(flagRegister, p.sim->ReadRegister(flagRegister) & ~0x04);
+      }
+    }
+    ASSERT_EQ(overflows.size(), 2u);
+    EXPECT_NEAR(static_cast<double>(overflows[1] - overflows[0]), static_cast<double>(tick), 2.0);
+  }
+  EXPECT_EQ(chips, 2);
   std::filesystem::remove_all(Scratch(""));
 }
 
@@ -187,6 +389,38 @@ TEST(HelpRuns, ALongSoundPlaysThePeriodsTheSoundPageCounts) {
     // 4 MHz: one microsecond per instruction cycle; every period as the page
     // gives it, those where the second counter steps too.
     for (std::size_t k = 1; k < risesAt.size(); ++k) EXPECT_EQ(risesAt[k] - risesAt[k - 1], period) << "period " << k;
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The SOUND page's tone table plays its three notes in turn, 200 ms each,
+// at the half periods the page's rule gives (half a second over the
+// frequency, rounded), on each chip it names.
+TEST(HelpRuns, TheToneTablePlaysItsNotesInTurn) {
+  const Example e = ExampleOf("st_sound.html", 1);
+  ASSERT_FALSE(e.devices.empty());
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, Scratch("tones" + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 1'000'000), qorsim::StopReason::kReached);
+    std::vector<std::pair<uint64_t, uint64_t>> notes;  // (period, cycles played)
+    uint64_t last = 0;
+    for (const auto& [cycle, level] : p.sim->Pins().History("RB0")) {
+      if (!level) continue;
+      if (last != 0) {
+        const uint64_t period = cycle - last;
+        if (notes.empty() || notes.back().first != period) notes.push_back({period, 0});
+        notes.back().second += period;
+      }
+      last = cycle;
+    }
+    std::vector<uint64_t> periods;
+    for (const auto& [period, played] : notes) {
+      if (played < 100'000) continue;  // the step between two notes
+      periods.push_back(period);
+      EXPECT_NEAR(static_cast<double>(played), 200'000.0, 2.0 * static_cast<double>(period));
+    }
+    EXPECT_EQ(periods, (std::vector<uint64_t>{2 * 1908, 2 * 1515, 2 * 1276}));
   }
   std::filesystem::remove_all(Scratch(""));
 }

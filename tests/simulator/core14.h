@@ -22,6 +22,7 @@ class Core14 : public Simulator {
   int EnterInterrupt() override;
   void BeginCycle() override;
   void Tick(int cycles) override;
+  int RequestAge() const override { return timer_.OverflowAge(); }
   uint8_t ReadSpecial(uint32_t address) const override;
   void WriteSpecial(uint32_t address, uint8_t value) override;
 

@@ -220,6 +220,21 @@ TEST_F(Core14Test, Timer0CountsWithPrescalerAndHoldsAfterAWrite) {
   }
   EXPECT_EQ(reads, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0x11}));
 
+  // With the prescaler at 1:2 the write also clears it: four reads see the
+  // written value, the fifth one more.
+  sim->Reset();
+  sim->Write(kOption, 0xD0);
+  sim->SetW(0x10);
+  Load(0x000, {0x0000, 0x0081, 0x0801, 0x0801, 0x0801, 0x0801, 0x0801});
+  sim->Step();  // the NOP leaves the prescaler at 1
+  sim->Step();
+  reads.clear();
+  for (int i = 0; i < 5; ++i) {
+    sim->Step();
+    reads.push_back(sim->W());
+  }
+  EXPECT_EQ(reads, (std::vector<uint8_t>{0x10, 0x10, 0x10, 0x10, 0x11}));
+
   // Prescaler 1:4 (PS = 001); overflow sets T0IF.
   sim->Reset();
   sim->Write(kOption, 0xC1);
@@ -267,13 +282,44 @@ TEST_F(Core14Test, InterruptsAreGatedByGieAndPeie) {
     sim->Write(0x8C, c.pie1);
     int cycles = sim->Step();
     if (c.taken) {
-      EXPECT_EQ(cycles, 2);
+      // The instruction of the cycle that saw the flag runs first.
+      EXPECT_EQ(cycles, 1);
+      EXPECT_EQ(sim->Step(), 2);
       EXPECT_EQ(sim->Pc(), 0x004u);
-      EXPECT_EQ(sim->Stack(), std::vector<uint32_t>{0x010});
+      EXPECT_EQ(sim->Stack(), std::vector<uint32_t>{0x011});
       EXPECT_EQ(sim->Read(kIntcon) & 0x80, 0);
     } else {
       EXPECT_EQ(sim->Pc(), 0x011u);
     }
+  }
+}
+
+// An internal interrupt: the instruction at the vector begins three cycles
+// after the timer overflows, whether the instruction then running takes one
+// cycle or two and whichever of its cycles the overflow fell in.
+TEST_F(Core14Test, TheVectorBeginsThreeCyclesAfterTheTimerOverflows) {
+  struct Case {
+    const char* name;
+    uint16_t word;  // at 0x000, jumping to itself or followed by NOPs
+    uint8_t timer;
+    uint64_t overflowAt;  // the cycle at whose end TMR0 wraps
+    uint32_t returnTo;
+  };
+  const Case cases[] = {
+      {"NOPs", 0x0000, 0xFF, 1, 0x002},
+      {"GOTO $, its first cycle", 0x2800, 0xFF, 1, 0x000},
+      {"GOTO $, its second cycle", 0x2800, 0xFE, 2, 0x000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim->Reset();
+    Load(0x000, {c.word, 0x0000, 0x0000, 0x0000});
+    sim->Write(kOption, 0xD8);  // no prescaler
+    sim->Write(0x01, c.timer);
+    sim->Write(kIntcon, 0xA0);  // GIE, T0IE
+    ASSERT_EQ(sim->RunUntilAddress(0x004, 20), StopReason::kReached);
+    EXPECT_EQ(sim->Cycles(), c.overflowAt + 3);
+    EXPECT_EQ(sim->Stack(), std::vector<uint32_t>{c.returnTo});
   }
 }
 

@@ -22,6 +22,7 @@ class Core18 : public Simulator {
   int EnterInterrupt() override;
   void BeginCycle() override;
   void Tick(int cycles) override;
+  int RequestAge() const override { return timer_.OverflowAge(); }
 
  private:
   enum class Level { kNone, kHigh, kLow };

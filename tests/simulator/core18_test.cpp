@@ -368,13 +368,14 @@ TEST_F(Core18Test, InterruptsWithoutPriorities) {
   std::vector<uint16_t> nops(4, 0x0000);
   Load(kAt, nops);
   sim->WriteRegister("INTCON", 0xA4);  // GIE, TMR0IE, TMR0IF
+  EXPECT_EQ(sim->Step(), 1);           // the instruction of the cycle that saw the flag
   EXPECT_EQ(sim->Step(), 2);
   EXPECT_EQ(sim->Pc(), 0x08u);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0x80, 0);
   sim->LoadWords(0x08, {0x0E66, 0x0010});  // MOVLW 0x66, RETFIE (W not restored)
   sim->Step();
   EXPECT_EQ(sim->Step(), 2);
-  EXPECT_EQ(sim->Pc(), kAt);
+  EXPECT_EQ(sim->Pc(), kAt + 2);
   EXPECT_EQ(sim->W(), 0x66);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0x80, 0x80);
 
@@ -388,6 +389,7 @@ TEST_F(Core18Test, InterruptsWithoutPriorities) {
   EXPECT_EQ(sim->Pc(), kAt + 2);
   sim->WriteRegister("INTCON", 0xC0);
   sim->Step();
+  sim->Step();
   EXPECT_EQ(sim->Pc(), 0x08u);
 }
 
@@ -398,6 +400,7 @@ TEST_F(Core18Test, TwoPrioritiesNestAndRestore) {
   sim->WriteRegister("RCON", 0x9C);     // IPEN
   sim->WriteRegister("INTCON2", 0xF1);  // TMR0IP = 0: timer 0 is low priority
   sim->WriteRegister("INTCON", 0xE4);   // GIEH, GIEL, TMR0IE, TMR0IF
+  sim->Step();
   EXPECT_EQ(sim->Step(), 2);
   EXPECT_EQ(sim->Pc(), 0x18u);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0xC0, 0x80);  // GIEL cleared
@@ -407,19 +410,19 @@ TEST_F(Core18Test, TwoPrioritiesNestAndRestore) {
   sim->LoadWords(0x08, {0x0E55, 0x0011});          // MOVLW 0x55, RETFIE FAST
   sim->Step();
   sim->WriteRegister("INTCON", sim->ReadRegister("INTCON") | 0x12);  // INT0IE, INT0IF
+  sim->Step();  // the NOP
   EXPECT_EQ(sim->Step(), 2);
   EXPECT_EQ(sim->Pc(), 0x08u);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0xC0, 0x00);
   sim->WriteRegister("INTCON", sim->ReadRegister("INTCON") & ~0x02);
   sim->Step();
   sim->Step();  // RETFIE FAST from the high handler: W as the low handler left it
-  EXPECT_EQ(sim->Pc(), 0x1Au);
+  EXPECT_EQ(sim->Pc(), 0x1Cu);
   EXPECT_EQ(sim->W(), 0x99);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0xC0, 0x80);
   sim->WriteRegister("INTCON", sim->ReadRegister("INTCON") & ~0x04);
-  sim->Step();
   sim->Step();  // RETFIE FAST from the low handler: shadow holds the high entry's copy
-  EXPECT_EQ(sim->Pc(), kAt);
+  EXPECT_EQ(sim->Pc(), kAt + 2);
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0xC0, 0xC0);
 }
 

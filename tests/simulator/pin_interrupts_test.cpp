@@ -43,7 +43,7 @@ TEST(PinInterruptsTest, MidrangePortChangeEntersTheInterrupt) {
     sim->Attach(wave);
     if (c.maxCount > 0) {
       ASSERT_EQ(sim->RunUntilAddress(0x004, 100), StopReason::kReached);
-      EXPECT_EQ(sim->Cycles(), 22u);  // entered from the step that began at cycle 20
+      EXPECT_EQ(sim->Cycles(), 23u);  // three cycles after the step that began at cycle 20
       EXPECT_EQ(sim->Read(0x0B) & 0x01, 0x01);
     }
     sim->RunUntilCycle(300);

@@ -73,22 +73,24 @@ TEST(ProgramTest, MidrangeTimerInterruptBankedRamIndirectAndRetlwTable) {
 
   // GOTO 2, set-up 8, copy loop 3 x 15 + 14, sums 7, timer set-up 3 = 79 cycles
   // up to the TMR0 write; it holds two cycles and overflows 16 counts later,
-  // at the end of the fifth pass through the wait loop: cycle 97.
+  // at the end of the fifth pass through the wait loop: cycle 97. The BTFSS
+  // of the cycle that sees the flag runs, and the handler starts three
+  // cycles after the flag.
   ASSERT_EQ(sim->RunUntilLabel("isr", 1000), StopReason::kReached);
-  EXPECT_EQ(sim->Cycles(), 99u);  // two cycles of interrupt entry
-  EXPECT_EQ(sim->Stack(), std::vector<uint32_t>{0x02C});
+  EXPECT_EQ(sim->Cycles(), 100u);
+  EXPECT_EQ(sim->Stack(), std::vector<uint32_t>{0x02D});
   EXPECT_EQ(sim->ReadRegister("INTCON") & 0x80, 0);
 
-  // ISR 9 + RETFIE 2, then BTFSS skips (2).
+  // ISR 9 + RETFIE 2, GOTO wait (2), then BTFSS skips (2).
   ASSERT_EQ(sim->RunUntilLabel("done", 1000), StopReason::kReached);
-  EXPECT_EQ(sim->Cycles(), 112u);
+  EXPECT_EQ(sim->Cycles(), 115u);
   for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(sim->Read(0x110 + i), 0x11 * (i + 1));
   EXPECT_EQ(sim->Read(0x10), 0x00);  // bank 0 left alone
   EXPECT_EQ(sim->Read(0x21), 0xAA);  // SUM
   EXPECT_EQ(sim->Read(0x20), 4);     // COUNT
   EXPECT_EQ(sim->ReadRegister("FSR"), 0x14);
   EXPECT_EQ(sim->Read(0x72), 1);  // TICKS
-  EXPECT_EQ(sim->ReadRegister("TMR0"), 0x0F);
+  EXPECT_EQ(sim->ReadRegister("TMR0"), 0x12);
   // W and STATUS as they were when the interrupt came (IRP, TO, PD, Z from CLRF).
   EXPECT_EQ(sim->W(), 0xF0);
   EXPECT_EQ(sim->ReadRegister("STATUS"), 0x9C);

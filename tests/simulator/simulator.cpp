@@ -146,17 +146,20 @@ int Simulator::StepAt() {
       return 1;
     }
     sleeping_ = false;
-  } else if (InterruptRequested()) {
+    // After SLEEP the next instruction runs before the interrupt is taken.
+    latency_.SeenAt(cycles_);
+  } else if (!InterruptRequested()) {
+    latency_.Clear();
+  } else if (latency_.EnterNow(cycles_, RequestAge())) {
     return Finish(true);
   }
-  // After SLEEP the next instruction runs before the interrupt is taken.
   return Finish(false);
 }
 
 int Simulator::Finish(bool interrupt) {
   BeginCycle();
   if (timer1_) timer1_->Begin();
-  const int cycles = interrupt ? EnterInterrupt() : Execute();
+  const int cycles = interrupt ? latency_.EntryCycles(cycles_, EnterInterrupt()) : Execute();
   cycles_ += cycles;
   Tick(cycles);
   if (timer1_) timer1_->Count(cycles);
@@ -236,6 +239,7 @@ void Simulator::ClearData() {
   stack_.clear();
   cycles_ = 0;
   sleeping_ = false;
+  latency_.Clear();
 }
 
 void Simulator::Push(uint32_t address) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hex_image.h"
+#include "interrupt_latency.h"
 #include "peripheral.h"
 #include "sim_device.h"
 
@@ -114,6 +115,7 @@ class Simulator {
   int StepAt();
   // Runs one instruction (or the interrupt entry) with the timers around it.
   int Finish(bool interrupt);
+  InterruptLatency latency_;
   virtual void ResetCore() = 0;
   // Sets up the pins, their interrupts (`defaultEdges` when the device lists
   // none) and timer 1; the cores call it once their address map is built.
@@ -135,8 +137,12 @@ class Simulator {
   virtual int Execute() = 0;
   virtual bool InterruptRequested() const = 0;
   virtual bool WakeRequested() const = 0;
+  // Pushes the return address and jumps to the vector; returns the forced
+  // call's cycles.
   virtual int EnterInterrupt() = 0;
   virtual void Tick(int cycles) = 0;
+  // Cycles of the last instruction that came after a flag it set (timer 0).
+  virtual int RequestAge() const { return 0; }
   virtual uint8_t ReadSpecial(uint32_t address) const;
   virtual void WriteSpecial(uint32_t address, uint8_t value);
 

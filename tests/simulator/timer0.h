@@ -1,6 +1,7 @@
 #pragma once
 // Timer 0 counting instruction cycles through an optional prescaler. A write
-// to the timer clears the prescaler and holds the count for two cycles.
+// to the timer clears the prescaler and holds the count for the two cycles
+// after the write's own.
 #include <cstdint>
 
 namespace qorsim {
@@ -15,8 +16,10 @@ class Timer0 {
   void ClearPrescaler() { prescale_ = 0; }
 
   // Counts the cycles of one instruction; returns true on an overflow.
+  // OverflowAge() then tells how many of them came after the overflow's.
   bool Count(int cycles, bool running, bool prescaled, unsigned ratio, uint32_t& value,
              uint32_t mask) {
+    age_ = 0;
     if (written_) {
       written_ = false;
       hold_ = 2;
@@ -24,6 +27,7 @@ class Timer0 {
     }
     bool overflow = false;
     for (int i = 0; i < cycles; ++i) {
+      if (overflow) ++age_;
       if (hold_ > 0) {
         --hold_;
         continue;
@@ -36,11 +40,13 @@ class Timer0 {
     }
     return overflow;
   }
+  int OverflowAge() const { return age_; }
 
  private:
   unsigned prescale_ = 0;
   int hold_ = 0;
   bool written_ = false;
+  int age_ = 0;
 };
 
 }  // namespace qorsim

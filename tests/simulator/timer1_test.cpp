@@ -63,7 +63,7 @@ TEST(Timer1Test, MidrangeInterruptNeedsTmr1ieAndPeie) {
     const StopReason r = sim->RunUntilAddress(0x004, 200);
     if (peie) {
       ASSERT_EQ(r, StopReason::kReached);
-      EXPECT_EQ(sim->Cycles(), 12u + 16u + 2u);
+      EXPECT_EQ(sim->Cycles(), 12u + 16u + 3u);  // the vector three cycles after the flag
     } else {
       EXPECT_EQ(r, StopReason::kCycleLimit);
       EXPECT_EQ(sim->Read(0x0C) & 0x01, 0x01);
@@ -97,7 +97,7 @@ TEST(Timer1Test, EighteenSeriesPriorityChoosesTheVector) {
     sim->LoadWords(0, words);
     uint32_t vector = high ? 0x008 : 0x018;
     ASSERT_EQ(sim->RunUntilAddress(vector, 100), StopReason::kReached);
-    EXPECT_EQ(sim->Cycles(), 13u + 4u + 2u);
+    EXPECT_EQ(sim->Cycles(), 13u + 4u + 3u);  // the vector three cycles after the flag
   }
 }
 
