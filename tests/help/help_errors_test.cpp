@@ -319,7 +319,7 @@ TEST(HelpErrors, EveryAssemblerErrorExampleStopsTheAssemblerAsThePageSays) {
 
 // The interrupts page: a pin or a declared bit after SUB is no interrupt
 // flag, and gives 45 at its line.
-TEST(HelpErrors, DISABLED_ASubOnAPinOrADeclaredBitGives45AtItsLine) {
+TEST(HelpErrors, ASubOnAPinOrADeclaredBitGives45AtItsLine) {
   static const std::regex kLine(R"re(<code class="sub-not-flag"( data-before="([^"]*)")?>([^<]+)</code>)re");
   const std::string html = ReadFile(kHelp / "interrupts.html");
   int n = 0;

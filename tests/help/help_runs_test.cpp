@@ -242,7 +242,7 @@ TEST(HelpRuns, SoftwarePwmHoldsThePinForThePagesTimes) {
 }
 
 // The same on the 12F675's GPIO pins, which the page says take it too.
-TEST(HelpRuns, DISABLED_SoftwarePwmHoldsAGpioPinForThePagesTimes) {
+TEST(HelpRuns, SoftwarePwmHoldsAGpioPinForThePagesTimes) {
   ExpectSoftPwmTimes("12F675", "GP0");
 }
 
