@@ -157,8 +157,8 @@ TEST(InterruptSection, UsbServiceOnlyWhereTheFirmwareIsWritten) {
     if (!usb) continue;
     const auto call = std::find(with.lines.begin(), with.lines.end(), "        call    LABEL_USB_Service");
     EXPECT_EQ(*(call - 1), "        btfsc   PIR2,5");
-    // 6 + goto 2 + three FSR pairs 12 + work registers 10 + the handler 2.
-    EXPECT_EQ(with.iec, 32);
+    // 6 + goto 2 + three FSR pairs 12 + work registers of two bytes 18 + the handler 2.
+    EXPECT_EQ(with.iec, 40);
   }
 }
 

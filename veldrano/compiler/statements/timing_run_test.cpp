@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, PauseRun, ::testing::ValuesIn(kPauseClocks), []
 
 // The period's allowed deviation: the search counts the cycles up to the
 // handler's call; the reload that follows adds two cycles per overflow on
-// the 14-bit core (the "(+82)" that ON TIMER reports) and four on the
+// the 14-bit core (the "(+82)" that ON TIMER reports) and five on the
 // 18-series, whose entry path the latency counts to the cycle. An overflow
 // that falls into a two-cycle instruction of the main loop enters one cycle
 // later: up to one cycle more for each of the 40 overflows of a tick.
@@ -163,7 +163,7 @@ TEST_P(OnTimerRun, HandlerTicksEveryPeriodAndTimerOffStopsIt) {
   EXPECT_EQ(word(x), word(y));
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, OnTimerRun, ::testing::Values(TimerDevice{"16F877A", 130}, TimerDevice{"18F452", 200}),
+INSTANTIATE_TEST_SUITE_P(Devices, OnTimerRun, ::testing::Values(TimerDevice{"16F877A", 130}, TimerDevice{"18F452", 210}),
                          [](const auto& info) { return std::string("P") + info.param.device; });
 
 // ---- SLEEP: the timer's increments, never a wrap late.

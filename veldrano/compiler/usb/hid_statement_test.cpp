@@ -83,7 +83,8 @@ const Lines kSend = {"        call    LABEL_USB_Send"};
 // A whole-array copy through WREG2 at label LABEL<n>.
 Lines ArrayLoop(const std::string& name, const std::string& count, int n, const std::string& move) {
   const std::string label = "LABEL" + std::to_string(n);
-  return {"        LFSR    FSR0," + name, "        movlw   " + count, "        movwf   WREG2", label, move,
+  return {"        LFSR    FSR0," + name, "        movlw   " + count, "        movwf   WREG2",
+          "        movlw   0X0", "        movwf   WREG2+1", label, move,
           "        decfsz  WREG2", "        goto    " + label};
 }
 const std::string kToReport = "        movff   POSTINC0,POSTINC1";

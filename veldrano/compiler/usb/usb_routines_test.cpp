@@ -298,7 +298,7 @@ TEST_F(UsbRoutinesTest, ClassRequestsAnswerWithinOneEndpointZeroPacket) {
   EXPECT_TRUE(HasRun(lines, {"LABEL_USB_CLR_4", "        movlw   0X9", "        CPFSEQ  WREG1",
                              "        GoTo    LABEL_USB_CLR_5", "        movwf   REGUSB_Req",
                              "        movff   REGUSB_Buffer_data+0x03,REGUSB_RepType", "        Return"}));
-  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2",
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2", "        movlw   0X0", "        movwf   WREG2+1",
                              "        LFSR    FSR1,REGUSB_Buffer_Feature", "LABEL_USB_CLR_9_1"}));
   const struct {
     int input;
@@ -320,7 +320,8 @@ TEST_F(UsbRoutinesTest, OutTokenPassesEndpointOneOnlyWithTheInterrupt) {
   EXPECT_TRUE(HasRun(lines, {"LABEL_USB_POT_1", "        movlw   0x01<<3", "        CPFSEQ  WREG1", "        Return",
                              "        CALL    LABEL_USB_Receive", "LABEL_USB_POT_2", "        Return"}));
   EXPECT_TRUE(HasRun(lines, {"LABEL_USB_POT_3", "        movlw   0X8", "        movwf   BD0OBC"}));
-  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2", "        LFSR    FSR1,REGUSB_Buffer_Feature",
+  EXPECT_TRUE(HasRun(lines, {"        movlw   0X2", "        movwf   WREG2", "        movlw   0X0", "        movwf   WREG2+1",
+                            "        LFSR    FSR1,REGUSB_Buffer_Feature",
                              "LABEL_USB_POT_5_1", "        movff   POSTINC0,POSTINC1", "        decfsz  WREG2"}));
   usb().Interrupt = 0;
   lines = x_.Capture(EmitOutToken);
