@@ -1,5 +1,6 @@
 #include "veldrano/compiler/core/symbol_places.h"
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/device/symbol_lookup.h"
@@ -25,6 +26,8 @@ std::string ListedOrWritten(Compiler& c, const std::string& name) {
   return listed.empty() ? name : listed;
 }
 
+bool IsJumpWord(const std::string& word) { return vb::UCase(word) == "GOTO" || vb::UCase(word) == "CALL"; }
+
 }  // namespace
 
 std::string DeclaredSpelling(Compiler& c, const std::string& name) {
@@ -41,6 +44,8 @@ void SpellNamesAsDeclared(Compiler& c, std::size_t first) {
   auto& tokens = c.LineTokens();
   for (std::size_t i = first; i < tokens.size(); ++i) {
     if (tokens[i].empty() || tokens[i].back() == ':') continue;
+    // The word after GOTO or CALL (THEN GOTO, ON TIMER ... CALL) is a label, never a symbol.
+    if (i > 0 && IsJumpWord(tokens[i - 1])) continue;
     tokens[i] = DeclaredSpelling(c, tokens[i]);
   }
 }

@@ -24,7 +24,8 @@ std::string DeclaredSpelling(Compiler& c, const std::string& name);
 // Writes the names of the statement in LineTokens from token `first` on as
 // declared, so that the generated program names each symbol as its
 // definition does: names are matched in any case, the assembler matches them
-// exactly. Labels (a word ending in ":") stay as written.
+// exactly. Labels (a word ending in ":", the word after GOTO or CALL) stay
+// as written.
 void SpellNamesAsDeclared(Compiler& c, std::size_t first);
 
 }  // namespace veldrano::compiler
