@@ -25,9 +25,9 @@ void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
 
 }  // namespace
 
-TEST(StatementTable, HasTheSeventyRowsWithUniqueKeywords) {
+TEST(StatementTable, HasTheSeventyOneRowsWithUniqueKeywords) {
   const auto& table = StatementTable();
-  EXPECT_EQ(table.size(), 70u);
+  EXPECT_EQ(table.size(), 71u);
   std::set<std::string_view> seen;
   for (const auto& row : table)
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -90,6 +92,16 @@ void RefuseTokensFrom(StatementCheck& k, int first, int text) {
   if (first >= kLineTokenCount) return;
   const std::string& token = k.Tok(first);
   if (!token.empty()) k.TokenFirst(token, text);
+}
+
+bool ElementIndexRefused(StatementCheck& k, const std::string& operand) {
+  if (!IsArrayRef(operand)) return false;
+  const std::size_t open = operand.find('(');
+  const std::size_t close = operand.rfind(')');
+  const std::string index = vb::Trim(operand.substr(open + 1, close - open - 1));
+  if (NumberOperandValue(index) || k.VariableBytes(index) == 1) return false;
+  k.Post(operand + " " + LoadText(90));
+  return true;
 }
 
 void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item) {

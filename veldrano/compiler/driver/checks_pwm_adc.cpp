@@ -114,16 +114,12 @@ void CheckPwm(StatementCheck& k) {
 }
 
 void CheckCaptureCompare(StatementCheck& k) {
-  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  // CAPTURE and COMPARE: the rows read the module and the value; a
+  // capture goes into a variable.
   const std::string word = k.Upper(0);
-  if (word == "CAPTURE") {
-    if (StatementCheck::IsLiteral(k.Tok(2))) {
-      k.TokenFirst(k.Tok(2), 21);
-    } else {
-      CheckOperandDefined(k, 2);
-    }
-    return;
-  }
+  if (word.ends_with("CAPTURE") && StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 21);
+  if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
+  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
   int16_t mode = 0;
   if (word == "CAPTUREON" || word == "CAPTUREOFF") mode = 1;
   if (word == "COMPAREON" || word == "COMPAREOFF") mode = 2;

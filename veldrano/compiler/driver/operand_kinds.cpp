@@ -58,11 +58,11 @@ bool ReadNumber(StatementCheck& k, const std::string& token, int64_t low, int64_
 }
 
 // A variable or register that is read, or a literal up to `largest`.
-bool ReadValue(StatementCheck& k, const std::string& token, int64_t largest) {
+bool ReadValue(StatementCheck& k, const std::string& token, int64_t largest, int rangeText = kValueOutOfRange) {
   if (MalformedLiteral(token)) return Refuse(k, token, kNotValid);
   if (StatementCheck::LiteralShaped(token)) {
     const std::optional<int64_t> value = NumberOperandValue(token);
-    return value && *value <= largest ? true : Refuse(k, token, kValueOutOfRange);
+    return value && *value <= largest ? true : Refuse(k, token, rangeText);
   }
   return k.IsRegister(token) ? true : Refuse(k, token, kNotDefined);
 }
@@ -150,9 +150,9 @@ bool ReadOperand(StatementCheck& k, const Operand& o) {
     return Refuse(k, token, kSyntax);
   switch (o.kind) {
     case OperandKind::Number:
-      return ReadNumber(k, token, o.low, o.high, o.rangeText, o.wordText);
+      return ReadNumber(k, token, o.low, Largest(k, o), o.rangeText, o.wordText);
     case OperandKind::Value:
-      return ReadValue(k, token, Largest(k, o));
+      return ReadValue(k, token, Largest(k, o), o.rangeText);
     case OperandKind::Written:
       return ReadWritten(k, token);
     case OperandKind::WrittenList: {
@@ -173,6 +173,11 @@ bool ReadOperand(StatementCheck& k, const Operand& o) {
       return ReadJoined(k, o.token, [&k, largest, closeBinary](const std::string& item) {
         return ReadItem(k, closeBinary ? ConstantItemOperand(item) : item, largest);
       });
+    }
+    case OperandKind::ValueList: {
+      bool read = true;
+      for (int i = o.token; i < kLineTokenCount && !k.Empty(i); ++i) read = ReadItem(k, k.Tok(i), Largest(k, o)) && read;
+      return read;
     }
     case OperandKind::Pins: {
       bool noTris = false;

@@ -21,6 +21,7 @@ enum class OperandKind {
   Bit,          // a bit or a bit variable
   Label,        // the name of a label
   Values,       // values and strings in double quotes joined by "&"
+  ValueList,    // values and strings in double quotes, one after the other to the end
   PrintValues,  // the same, where a binary literal may lack its closing quote
   Pins,         // port pins joined by "&"
 };
@@ -37,6 +38,13 @@ struct Operand {
   OperandLimit limit = nullptr;   // in place of `high`
   bool optional = false;          // an empty token is left alone; a word is one too many
   int wordText = 54;              // Number: posted with a token that is no number
+
+  // The same place with its largest value from the project or the device.
+  constexpr Operand Limited(OperandLimit largest) const {
+    Operand o = *this;
+    o.limit = largest;
+    return o;
+  }
 };
 
 constexpr int kValueOutOfRange = 62;
@@ -63,6 +71,7 @@ constexpr Operand ByteOfAt(int token, int of) {
 constexpr Operand BitAt(int token) { return {token, OperandKind::Bit}; }
 constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }
 constexpr Operand ValuesFrom(int token, int64_t largest) { return {token, OperandKind::Values, 0, largest}; }
+constexpr Operand ValueListFrom(int token, int64_t largest) { return {token, OperandKind::ValueList, 0, largest}; }
 constexpr Operand PrintValuesFrom(int token, int64_t largest) { return {token, OperandKind::PrintValues, 0, largest}; }
 constexpr Operand PinsFrom(int token) { return {token, OperandKind::Pins}; }
 

@@ -60,8 +60,9 @@ TEST(CcpChecks, CaptureAndCompare) {
       {"CAPTURE 2 .10", {At(".10 Constant not valid")}},
       {"CAPTURE 1 x", {}},
       {"CAPTUREON 1", {At(" Erred configuration for CCP")}},
-      {"COMPARE 7", {At("7 Valid numerical value not")}},
-      {"ECOMPARE 1", {}},
+      {"COMPARE 7", {At("7 Valid numerical value not"), At(" Parameter or variable lacking")}},
+      {"ECOMPARE 1", {At(" Parameter or variable lacking")}},
+      {"COMPARE 2 x", {}},
   });
   k.m().PwmSettings.IndCCP[1] = 1;
   k.m().PwmSettings.IndCCP[2] = 2;
@@ -231,7 +232,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD SETFONT .12", {At("Index.12 Not Found"), At(kGeneric)}},
       {"GLCD READ .5", {At(".5  Value not managed")}},
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
-      {"GLCD CIRCLE x y", {At(kUndefined)}},
+      {"GLCD CIRCLE x y", {At(" Parameter or variable lacking")}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
       {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
       {"GLCD PRINTASC .65 & x", {}},
@@ -299,7 +300,7 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
       {"MATRIX CLEAR", {}},
       {"MATRIX PRINT \"\"", {At("\"\"  Value not managed")}},
       {"MATRIX PRINT x & \"\"", {At("\"\"  Value not managed")}},
-      {"MATRIX PRINT", {At("  Value not managed"), At(kUndefined)}},
+      {"MATRIX PRINT", {At("  Value not managed")}},
       {"MATRIX PRINT \"AB\" & x & .5", {}},
       {"MATRIX PRINT x y q", {At("y Non valid value attended  '&'")}},
       {"MATRIX PRINT x & q", {At("q" + kUndefined)}},
