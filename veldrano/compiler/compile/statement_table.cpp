@@ -68,8 +68,8 @@ void MatrixAttrib(Compiler& c) {
   for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = ByteArgument(c.Token(2 + i));
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
-void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
+void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
@@ -78,8 +78,8 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, NumberOperandText(c.Token(1)), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Count(Compiler& c) { EmitCount(c, c.operands.TextAt(1), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.operands.TextAt(2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
 void Motor(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
@@ -128,8 +128,8 @@ void Reverse(Compiler& c) {
 void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
 void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
 void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) { EmitRead(c, NumberOperandText(c.Token(1)), c.Token(2), NumberOperandText(c.Token(3))); }
-void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Read(Compiler& c) { EmitRead(c, c.operands.TextAt(1), c.Token(2), c.operands.TextAt(3)); }
+void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.operands.TextAt(2)); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
   if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
@@ -166,8 +166,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(NumberOperandText(c.Token(2))), c.Token(3),
-                   IntegerArgument(NumberOperandText(c.Token(4)))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.operands.TextAt(2)), c.Token(3),
+                   IntegerArgument(c.operands.TextAt(4))});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -175,7 +175,7 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(NumberOperandText(c.Token(3))));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.operands.TextAt(3)));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }
