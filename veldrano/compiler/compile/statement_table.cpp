@@ -128,7 +128,9 @@ void Reverse(Compiler& c) {
 void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
 void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
 void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) { EmitRead(c, c.operands.TextAt(1), c.Token(2), c.operands.TextAt(3)); }
+void Read(Compiler& c) {
+  EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), c.Token(2), c.operands.Number(3, 0) != 0);
+}
 void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.operands.TextAt(2)); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
@@ -251,6 +253,15 @@ constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
 
+// The A/D channels are those the device names AN0, AN1 ...; a device
+// without them leaves the check of READ to say so.
+constexpr int64_t kLargestChannelSelect = 15;
+int64_t AdcChannelLargest(StatementCheck& k) {
+  for (int64_t channel = kLargestChannelSelect; channel >= 0; --channel)
+    if (k.IsBit("AN" + std::to_string(channel))) return channel;
+  return kLargestChannelSelect;
+}
+
 // The forms of a statement whose places depend on the module or its settings.
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
 bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
@@ -369,7 +380,7 @@ std::vector<StatementRow> BuildTable() {
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, CheckMm53200, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
       Row({"read"}, CheckRead, Read, 4,
-          Always({NumberAt(1, 0, 15), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
+          Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),
