@@ -39,10 +39,10 @@
 namespace veldrano::compiler {
 namespace {
 
-// The value of a number operand that the statement's row has read.
-uint8_t NumberArgument(const std::string& token) {
-  const std::optional<int64_t> v = NumberOperandValue(token);
-  if (!v || *v < 0 || *v > 255) throw StatementFailure("number operand not read: " + token);
+// The value of a number operand that the statement's row has read and kept within a byte.
+uint8_t NumberArgument(Compiler& c, int token) {
+  const std::optional<int64_t> v = c.operands.NumberAt(token);
+  if (!v) throw StatementFailure("number operand not read: " + c.Token(token));
   return static_cast<uint8_t>(*v);
 }
 
@@ -55,20 +55,20 @@ void MatrixPrint(Compiler& c) {
   EmitMatrixPrint(c, cells);
 }
 void MatrixBrght(Compiler& c) {
-  uint8_t level = NumberArgument(c.Token(2));
+  uint8_t level = NumberArgument(c, 2);
   EmitMatrixBrght(c, level);
 }
 void MatrixBlink(Compiler& c) {
-  uint8_t flag = NumberArgument(c.Token(2));
+  uint8_t flag = NumberArgument(c, 2);
   EmitMatrixBlink(c, flag);
 }
 void MatrixAttrib(Compiler& c) {
   std::array<uint8_t, 4> values{};
-  for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = NumberArgument(c.Token(2 + i));
+  for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = NumberArgument(c, 2 + i);
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
-void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
+void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
@@ -77,8 +77,8 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, NumberOperandText(c.Token(1)), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Count(Compiler& c) { EmitCount(c, c.operands.TextAt(1), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.operands.TextAt(2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
 void Motor(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
@@ -127,8 +127,10 @@ void Reverse(Compiler& c) {
 void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
 void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
 void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) { EmitRead(c, NumberOperandText(c.Token(1)), c.Token(2), NumberOperandText(c.Token(3))); }
-void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Read(Compiler& c) {
+  EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), c.Token(2), c.operands.Number(3, 0) != 0);
+}
+void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.operands.TextAt(2)); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
   if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
@@ -165,8 +167,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(NumberOperandText(c.Token(2))), c.Token(3),
-                   IntegerArgument(NumberOperandText(c.Token(4)))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.operands.TextAt(2)), c.Token(3),
+                   IntegerArgument(c.operands.TextAt(4))});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -174,10 +176,10 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(NumberOperandText(c.Token(3))));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.operands.TextAt(3)));
 }
-void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c.Token(1)), c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c.Token(1)), c.Token(2)); }
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
 void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Capture); }
 void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Compare); }
 void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
@@ -262,13 +264,24 @@ int64_t CcpModuleCount(StatementCheck& k) {
   return n;
 }
 
-constexpr Operand CcpModuleAt(int token) {
-  return NumberAt(token, 1, 0, kNoValidNumber, kNoValidNumber).Limited(CcpModuleCount);
+Operand CcpModuleAt(int token) {
+  Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);
+  o.wordText = kNoValidNumber;
+  return o;
 }
 // CAPTURE module variable; the check refuses a literal in the variable's place.
 bool CaptureIntoLiteral(StatementCheck& k) { return StatementCheck::IsLiteral(k.Tok(2)); }
 const std::vector<OperandForm> kCaptureOperands = {{CaptureIntoLiteral, {CcpModuleAt(1)}},
                                                    {nullptr, {CcpModuleAt(1), WrittenAt(2)}}};
+
+// The A/D channels are those the device names AN0, AN1 ...; a device
+// without them leaves the check of READ to say so.
+constexpr int64_t kLargestChannelSelect = 15;
+int64_t AdcChannelLargest(StatementCheck& k) {
+  for (int64_t channel = kLargestChannelSelect; channel >= 0; --channel)
+    if (k.IsBit("AN" + std::to_string(channel))) return channel;
+  return kLargestChannelSelect;
+}
 
 // The forms of a statement whose places depend on the module or its settings.
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
@@ -395,7 +408,7 @@ std::vector<StatementRow> BuildTable() {
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, CheckMm53200, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
       Row({"read"}, CheckRead, Read, 4,
-          Always({NumberAt(1, 0, 15), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
+          Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -99,7 +99,7 @@ bool ElementIndexRefused(StatementCheck& k, const std::string& operand) {
   const std::size_t open = operand.find('(');
   const std::size_t close = operand.rfind(')');
   const std::string index = vb::Trim(operand.substr(open + 1, close - open - 1));
-  if (NumberOperandValue(index) || k.VariableBytes(index) == 1) return false;
+  if (ReadLiteral(index).IsNumber() || k.VariableBytes(index) == 1) return false;
   k.Post(operand + " " + LoadText(90));
   return true;
 }

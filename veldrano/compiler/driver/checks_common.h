@@ -38,6 +38,13 @@ class StatementCheck {
   std::string Upper(int i) { return vb::UCase(Tok(i)); }
   std::string Lower(int i) { return vb::LCase(Tok(i)); }
   bool Empty(int i) { return Tok(i).empty(); }
+  // The literal of token i as the tokenizer read it, and its number (nullopt:
+  // no number literal there).
+  const TokenLiteral& Literal(int i) {
+    Tok(i);
+    return c_.Literal(i);
+  }
+  std::optional<int64_t> Number(int i) { return Literal(i).Number(); }
 
   // Operand kinds.
   bool IsBit(std::string_view name);

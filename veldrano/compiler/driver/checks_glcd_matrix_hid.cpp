@@ -69,7 +69,7 @@ void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
 
 void CheckSetFont(StatementCheck& k) {
   const std::string& token = k.Tok(2);
-  const std::optional<int64_t> number = NumberOperandValue(token);
+  const std::optional<int64_t> number = k.Number(2);
   if (!number) {
     k.TokenFirst(token, token.empty() ? kMissingOperand : kNumberNotTaken);
     return;

@@ -59,7 +59,7 @@ constexpr std::array<uint16_t, 16> kPcfgAnalogCounted = {0x1FFF, 0x1FFF, 0x1FFF,
 // have nothing to say here.
 bool PortConfigurationAnalog(StatementCheck& k) {
   if (!k.IsBit("pcfg0")) return true;
-  const std::optional<int64_t> channel = NumberOperandValue(k.Tok(1));
+  const std::optional<int64_t> channel = k.Number(1);
   if (!channel || *channel > 15) return false;
   const bool counted = k.IsBit("vcfg0");
   const auto code = static_cast<std::size_t>(k.model().PinoutSettings.IndOLDopt & 0x0F);
@@ -70,7 +70,7 @@ bool PortConfigurationAnalog(StatementCheck& k) {
 // The channel's pin must be set up as an analog input.
 // A channel that is no number is the operand reader's to refuse.
 void CheckAnalogChannel(StatementCheck& k) {
-  const std::optional<int64_t> value = NumberOperandValue(k.Tok(1));
+  const std::optional<int64_t> value = k.Number(1);
   if (!value) return;
   const std::string channel = std::to_string(*value);
   if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;

@@ -1,5 +1,6 @@
 // Checks of the CCP, A/D, MSSP, voltage-reference, codec, distance-sensor,
 // motor, graphic-LCD, dot-matrix and HID statements.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -142,6 +143,29 @@ TEST(AdcChecks, ReadJudgesTheChannelByTheLoadedPortConfiguration) {
   k.m().PinoutSettings.IndOLDopt = 0;
   k.m().PinDirection[0][0] = 0;
   EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
+}
+
+// The channels are those the device has: eight on the 16F877A, four on the
+// 12F675, thirteen on the 18F4550; a channel past them is a counted error
+// in every literal form.
+TEST(AdcChecks, ReadTakesTheChannelsOfTheDevice) {
+  struct Case {
+    const char* device;
+    const char* channel;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"16F877A", "7", true},   {"16F877A", ".7", true},  {"16F877A", "8", false},   {"16F877A", "9", false},
+      {"16F877A", "0x9", false}, {"12F675", "0x3", true},  {"12F675", "4", false},    {"12F675", "b'100'", false},
+      {"18F4550", "12", true},  {"18F4550", ".9", true},  {"18F4550", "b'1101'", false}, {"18F452", "8", false},
+  };
+  for (const Case& c : cases) {
+    CheckFixture k(c.device);
+    const Lines lines = k.Check(std::string("READ ") + c.channel + ", x");
+    const bool refused = std::find(lines.begin(), lines.end(), At(c.channel + std::string("  Value not managed"))) !=
+                         lines.end();
+    EXPECT_EQ(refused, !c.taken) << c.device << " " << c.channel;
+  }
 }
 
 TEST(MsspChecks, GetAndPut) {

@@ -25,8 +25,8 @@ void CallWith(Compiler& c, const std::string& operand, const char* routine) {
 
 constexpr int kColumnNotValid = 61;
 constexpr int kLineNotValid = 60;
-// The font's number is read by the check, which names the font it misses.
-int FontNumber(const std::string& token) { return static_cast<int>(NumberOperandValue(token).value_or(0)); }
+// The font's number, as the check read it.
+int FontNumber(Compiler& c) { return static_cast<int>(c.Literal(2).Number().value_or(0)); }
 
 std::span<const GlcdSubCommand> BuildSubCommands() {
   static const GlcdSubCommand commands[] = {
@@ -42,7 +42,7 @@ std::span<const GlcdSubCommand> BuildSubCommands() {
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdLineAt(4)}},
     {"LOADBMP", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
     {"LOADFONT", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
-    {"SETFONT", 3, [](Compiler& c, const GlcdTokens& t) { c.model.GlcdCurrentFont = FontNumber(t[2]); }},
+    {"SETFONT", 3, [](Compiler& c, const GlcdTokens&) { c.model.GlcdCurrentFont = FontNumber(c); }},
     {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); },
      {ValuesFrom(2, 255)}},
     {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); },
