@@ -88,6 +88,7 @@ TEST(AddOnOperands, GraphicLcdAndDotMatrixRefuseWhatTheyCannotShow) {
   for (const char* device : {"16F877A", "18F452"})
     ExpectRefusals(device, cases, [](ProjectModel& m) {
       veldrano::compiler::testing::WireGlcd(m);
+      m.GLcd.font[0] = true;
       WireMatrix(m);
     });
 }

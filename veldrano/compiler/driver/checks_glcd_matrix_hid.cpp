@@ -86,7 +86,12 @@ void CheckSetFont(StatementCheck& k) {
 }
 
 // The row reads the items; a text shows a character, and PRINTASC takes none.
+// The font the text is drawn in must be one the project uses: its table is
+// included only then.
 void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
+  const int font = k.model().GlcdCurrentFont;
+  if (font < 0 || font >= kGlcdFonts || !k.model().GLcd.font.at(static_cast<std::size_t>(font)))
+    k.Post("Font Index " + std::to_string(font) + LoadText(19));
   for (int i = 2; i < kLineTokenCount; i += 2) {
     const std::string& item = k.Tok(i);
     if (StatementCheck::IsString(item) && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);

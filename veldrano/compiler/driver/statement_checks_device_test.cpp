@@ -244,6 +244,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   WireGlcd(k.m());
   k.m().FontIncludeFiles.Width[2] = 8;
   k.m().GLcd.font[2] = true;
+  k.m().GlcdCurrentFont = 2;
   ExpectChecks(k, {
       {"PSET .128 .10", {At(".128 Non valid value of column")}},
       {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of line")}},
@@ -264,6 +265,9 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
+  // Text in a font the project does not use: its table is not in the program.
+  k.m().GlcdCurrentFont = 0;
+  EXPECT_EQ(k.Check("GLCD PRINT \"A\""), Lines{At("Font Index 0" + kConfig)});
   // A bus without a port name or an empty control pin is a missing setting.
   k.m().GLcd.Bus = "0/7";
   EXPECT_EQ(k.Check("GLCD CLS"), Lines{At(kConfig)});
