@@ -191,12 +191,8 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
 }
 
 TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
-  // The check takes any level up to 3; the emitter fails on one below 0.
-  CompileFixture f({"DIM level AS BYTE", "MATRIX BRGHT -1"});
-  MatrixSettings& m = f.model->Matrix;
-  m.Enable = 1;
-  m.A0 = m.A1 = m.A2 = m.Ce1 = m.Rd = m.Wr = "PORTB,0";
-  m.Bus = "PORTD0/7";
+  // The check takes any module text from "1" to "6"; the emitter fails on one that is no number.
+  CompileFixture f({"DIM level AS BYTE", "ECAPTUREOFF 1x"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{"1 -  Generic error not managed", "Total errors = 1", "Total messages = 0"}));

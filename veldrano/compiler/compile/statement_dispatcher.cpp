@@ -80,7 +80,7 @@ void RunCheck(StatementCheck& k) {
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     if (sub.check) sub.check(k);
-    ReadOperands(k, sub.operands);
+    k.compiler().operands = ReadOperands(k, sub.operands);
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
     return;
   }
@@ -112,6 +112,7 @@ void Dispatch(Compiler& c) {
 
 void CheckStatement(Compiler& c) {
   c.StatementErrorFlag = false;
+  c.operands.Clear();
   auto& tokens = c.LineTokens();
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
   const std::string& t0 = tokens[0];

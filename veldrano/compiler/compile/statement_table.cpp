@@ -39,13 +39,12 @@
 namespace veldrano::compiler {
 namespace {
 
-// Val(token) as a byte; out of range fails the statement.
-uint8_t ByteArgument(const std::string& token) {
-  const double v = vb::RoundHalfEven(vb::Val(token));
-  if (v < 0 || v > 255) throw StatementFailure("byte argument out of range: " + token);
-  return static_cast<uint8_t>(v);
+// The value of a number operand that the statement's row has read and kept within a byte.
+uint8_t NumberArgument(Compiler& c, int token) {
+  const std::optional<int64_t> v = c.operands.NumberAt(token);
+  if (!v) throw StatementFailure("number operand not read: " + c.Token(token));
+  return static_cast<uint8_t>(*v);
 }
-
 
 // MATRIX PRINT item & item ...: up to eight cells, at tokens 2, 4 ... 16.
 constexpr int kMatrixCells = 8;
@@ -56,20 +55,20 @@ void MatrixPrint(Compiler& c) {
   EmitMatrixPrint(c, cells);
 }
 void MatrixBrght(Compiler& c) {
-  uint8_t level = ByteArgument(c.Token(2));
+  uint8_t level = NumberArgument(c, 2);
   EmitMatrixBrght(c, level);
 }
 void MatrixBlink(Compiler& c) {
-  uint8_t flag = ByteArgument(c.Token(2));
+  uint8_t flag = NumberArgument(c, 2);
   EmitMatrixBlink(c, flag);
 }
 void MatrixAttrib(Compiler& c) {
   std::array<uint8_t, 4> values{};
-  for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = ByteArgument(c.Token(2 + i));
+  for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = NumberArgument(c, 2 + i);
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
-void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), NumberOperandText(c.Token(3))}); }
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
+void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
@@ -78,8 +77,8 @@ void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, NumberOperandText(c.Token(1)), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Count(Compiler& c) { EmitCount(c, c.operands.TextAt(1), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.operands.TextAt(2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
 void Motor(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
@@ -128,8 +127,10 @@ void Reverse(Compiler& c) {
 void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
 void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
 void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) { EmitRead(c, NumberOperandText(c.Token(1)), c.Token(2), NumberOperandText(c.Token(3))); }
-void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), NumberOperandText(c.Token(2))); }
+void Read(Compiler& c) {
+  EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), c.Token(2), c.operands.Number(3, 0) != 0);
+}
+void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.operands.TextAt(2)); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
   if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
@@ -166,8 +167,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(NumberOperandText(c.Token(2))), c.Token(3),
-                   IntegerArgument(NumberOperandText(c.Token(4)))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.operands.TextAt(2)), c.Token(3),
+                   IntegerArgument(c.operands.TextAt(4))});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -175,10 +176,10 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(NumberOperandText(c.Token(3))));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.operands.TextAt(3)));
 }
-void CcpCapture(Compiler& c) { EmitCcpCapture(c, ChannelArgument(c.Token(1)), c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, ChannelArgument(c.Token(1)), c.Token(2)); }
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
 void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Capture); }
 void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Compare); }
 void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
@@ -220,13 +221,16 @@ int PwmReads(StatementCheck& k) {
 }
 // MOTORSTEP motor direction mode [count]; MOTORON and MOTOROFF motor.
 int MotorReads(StatementCheck& k) { return k.Upper(0) == "MOTORSTEP" ? 5 : 2; }
-int GlcdReads(StatementCheck& k) {
-  const std::string keyword = k.Lower(0);
-  if (keyword == "pset" || keyword == "npset") return 3;
-  const std::string sub = k.Lower(1);
-  for (const GlcdSubCommand& command : GlcdSubCommands())
-    if (command.name == sub) return command.reads;
-  return kReadsAll;
+// GLCD sub-command operands: one case per sub-command of the GLCD table.
+StatementRow GlcdRow() {
+  StatementRow row{{"glcd"}, {}};
+  for (const GlcdSubCommand& command : GlcdSubCommands()) {
+    std::vector<OperandForm> operands;
+    if (!command.operands.empty()) operands.push_back({nullptr, command.operands});
+    row.cases.push_back({command.name, CheckGlcd, EmitGlcdStatement, command.reads, std::move(operands)});
+  }
+  row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
+  return row;
 }
 
 // The largest literals of the places whose width the project sets.
@@ -250,6 +254,34 @@ constexpr int kNotZeroOrOne = 9;
 constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
+
+// The CCP modules of the chip: CCPR1L.. or ECCPR1L.. up to the first it lacks.
+int64_t CcpModuleCount(StatementCheck& k) {
+  int64_t n = 0;
+  while (n + 1 < kCcpModules && (k.IsDeviceReg("CCPR" + std::to_string(n + 1) + "L") ||
+                             k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
+    ++n;
+  return n;
+}
+
+Operand CcpModuleAt(int token) {
+  Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);
+  o.wordText = kNoValidNumber;
+  return o;
+}
+// CAPTURE module variable; the check refuses a literal in the variable's place.
+bool CaptureIntoLiteral(StatementCheck& k) { return StatementCheck::IsLiteral(k.Tok(2)); }
+const std::vector<OperandForm> kCaptureOperands = {{CaptureIntoLiteral, {CcpModuleAt(1)}},
+                                                   {nullptr, {CcpModuleAt(1), WrittenAt(2)}}};
+
+// The A/D channels are those the device names AN0, AN1 ...; a device
+// without them leaves the check of READ to say so.
+constexpr int64_t kLargestChannelSelect = 15;
+int64_t AdcChannelLargest(StatementCheck& k) {
+  for (int64_t channel = kLargestChannelSelect; channel >= 0; --channel)
+    if (k.IsBit("AN" + std::to_string(channel))) return channel;
+  return kLargestChannelSelect;
+}
 
 // The forms of a statement whose places depend on the module or its settings.
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
@@ -281,21 +313,27 @@ StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<Statem
 const std::vector<OperandForm> kPwmSetupOperands = {
     {PwmSetupForm, {NumberAt(2, 1, kLargestFrequency, kNoValidNumber), ValueAt(3, kLargestDuty), ByteOfAt(4, 3)}}};
 
+// MATRIX PRINT: byte values and texts joined by "&"; the check says when there is none.
+bool HasMatrixItems(StatementCheck& k) { return !k.Empty(2); }
+const std::vector<OperandForm> kMatrixPrintOperands = {{HasMatrixItems, {ValuesFrom(2, 255)}}};
+
 std::vector<StatementRow> BuildTable() {
   return {
       OnToken1({"hid"},
-               {{"SEND", CheckHid, TranslateHidStatement, kReadsAll},
-                {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll},
+               {{"SEND", CheckHid, TranslateHidStatement, kReadsAll, Always({ValueListFrom(2, 255)})},
+                {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll, Always({WrittenFrom(2)})},
                 {"", CheckHid, TranslateHidStatement, 2}}),
       ThenFallBack({"rnd"}, nullptr, EmitRnd, 2, Always({WrittenAt(1)})),
-      Row({"glcd", "pset", "npset"}, CheckGlcd, EmitGlcdStatement, GlcdReads),
+      GlcdRow(),
+      Row({"pset", "npset"}, CheckGlcd, EmitGlcdStatement, 3, Always({GlcdColumnAt(1), GlcdLineAt(2)})),
       OnToken1({"matrix"},
-               {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells},
-                {"BRGHT", CheckMatrix, MatrixBrght, 3},
-                {"BLINK", CheckMatrix, MatrixBlink, 3},
+               {{"PRINT", CheckMatrix, MatrixPrint, 1 + 2 * kMatrixCells, kMatrixPrintOperands},
+                {"BRGHT", CheckMatrix, MatrixBrght, 3, Always({NumberAt(2, 0, 3, kNoValidNumber, kNoValidNumber)})},
+                {"BLINK", CheckMatrix, MatrixBlink, 3, Always({NumberAt(2, 0, 1)})},
                 {"CLEAR", CheckMatrix, EmitMatrixClear, 2},
                 {"TEST", CheckMatrix, EmitMatrixTest, 2},
-                {"ATTRIB", CheckMatrix, MatrixAttrib, 6},
+                {"ATTRIB", CheckMatrix, MatrixAttrib, 6,
+                 Always({NumberAt(2, 0, 1), NumberAt(3, 0, 3), NumberAt(4, 0, 3), NumberAt(5, 0, 1)})},
                 {"", CheckMatrix, nullptr, kReadsAll}}),
       Row({"owreset"}, CheckOneWire, EmitOwReset, 1),
       Row({"owin"}, CheckOneWire, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
@@ -360,16 +398,17 @@ std::vector<StatementRow> BuildTable() {
       Row({"displayex"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
       Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
-      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3),
+      Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
       Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2),
-      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3),
+      Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3,
+          Always({CcpModuleAt(1), ValueAt(2, 65535)})),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
       Row({"sound"}, CheckSound, Sound, 4),
       Row({"dec53200"}, CheckMm53200, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, CheckMm53200, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
       Row({"read"}, CheckRead, Read, 4,
-          Always({NumberAt(1, 0, 15), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
+          Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),

@@ -25,9 +25,18 @@ bool Compiler::AbortRequested() {
   return records.BuildCancelled;
 }
 
+const TokenLiteral& Compiler::Literal(int i) {
+  const std::string& token = Token(i);
+  if (lineLiterals.size() != records.LineTokens.size()) lineLiterals.resize(records.LineTokens.size());
+  TokenLiteral& literal = lineLiterals[static_cast<std::size_t>(i)];
+  if (literal.token != token) literal = ReadLiteral(token);
+  return literal;
+}
+
 void SplitLine(Compiler& c) {
   if (c.records.LineTokens.size() != kLineTokenCount) c.records.LineTokens.resize(kLineTokenCount);
   SplitLine(c.SourceLine(c.CurrentLine), c.records.LineTokens);
+  ReadLineLiterals(c.records.LineTokens, c.lineLiterals);
 }
 
 void SplitLineOperators(Compiler& c) {

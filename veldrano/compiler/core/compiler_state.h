@@ -19,6 +19,8 @@
 #include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/compiler/core/lcd_state.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/operand_values.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/project_observer.h"
 #include "veldrano/project/device/device_loader.h"
@@ -78,6 +80,13 @@ struct Compiler {
   }
   std::vector<std::string>& LineTokens() { return records.LineTokens; }
   std::string& Token(int i) { return records.LineTokens.at(static_cast<std::size_t>(i)); }
+  // The literal of LineTokens(i) as the tokenizer read it; a token written
+  // since is read again by the same reader.
+  const TokenLiteral& Literal(int i);
+  // The literals of LineTokens, filled by the tokenizer.
+  LineLiteralList lineLiterals;
+  // The operands of the statement being compiled, as its check read them.
+  OperandValues operands;
   // SourceLines(i); the table grows with the source.
   std::string& SourceLine(long i);
   // A look-up context over the device with this statement's keyword, line and AddError.

@@ -225,6 +225,22 @@ bool SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
       if (!advance(i)) return full;
       continue;
     }
+    // A character constant is a word of its own and a binary constant stays
+    // with its "b", as the compiler reads them: their characters are no
+    // operators.
+    if (const std::size_t constant = ConstantLengthAt(s, i)) {
+      if (!tokens[j].empty() && !advance(i)) return full;
+      tokens[j] = s.substr(i, constant);
+      i += constant;
+      if (!advance(i)) return full;
+      continue;
+    }
+    if (OpensBinary(s, i)) {
+      const std::size_t close = std::min(s.find('\'', i + 1), s.size() - 1);
+      tokens[j] += s.substr(i, close - i + 1);
+      i = close + 1;
+      continue;
+    }
     if (isOperator(c)) {
       if (!tokens[j].empty() && !advance(i)) return full;
       tokens[j] = std::string(1, c);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -94,6 +95,16 @@ void RefuseTokensFrom(StatementCheck& k, int first, int text) {
   if (first >= kLineTokenCount) return;
   const std::string& token = k.Tok(first);
   if (!token.empty()) k.TokenFirst(token, text);
+}
+
+bool ElementIndexRefused(StatementCheck& k, const std::string& operand) {
+  if (!IsArrayRef(operand)) return false;
+  const std::size_t open = operand.find('(');
+  const std::size_t close = operand.rfind(')');
+  const std::string index = vb::Trim(operand.substr(open + 1, close - open - 1));
+  if (ReadLiteral(index).IsNumber() || k.VariableBytes(index) == 1) return false;
+  k.Post(operand + " " + LoadText(90));
+  return true;
 }
 
 void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item) {

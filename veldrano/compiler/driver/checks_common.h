@@ -38,6 +38,13 @@ class StatementCheck {
   std::string Upper(int i) { return vb::UCase(Tok(i)); }
   std::string Lower(int i) { return vb::LCase(Tok(i)); }
   bool Empty(int i) { return Tok(i).empty(); }
+  // The literal of token i as the tokenizer read it, and its number (nullopt:
+  // no number literal there).
+  const TokenLiteral& Literal(int i) {
+    Tok(i);
+    return c_.Literal(i);
+  }
+  std::optional<int64_t> Number(int i) { return Literal(i).Number(); }
 
   // Operand kinds.
   bool IsBit(std::string_view name);
@@ -88,6 +95,9 @@ bool CheckOperandDefined(StatementCheck& k, int index);
 // Tokens from `first` on are not read by the statement: the first of them is
 // an error (text `text`, token first). A comment gives no token.
 void RefuseTokensFrom(StatementCheck& k, int first, int text);
+// An element whose index is neither a constant nor a BYTE variable (x(),
+// x(w) with a WORD w) is refused with text 90; true when it was.
+bool ElementIndexRefused(StatementCheck& k, const std::string& operand);
 // A list of items joined by "&" from token `first` on, read as the list
 // statements read it: `item` runs for the index of each; the first token
 // after an item that is not "&" ends the list and is error 57.

@@ -138,6 +138,7 @@ void CheckAssignedOperand(StatementCheck& k, int i) {
   const std::string& operand = k.Tok(i);
   if (operand.empty() || StatementCheck::LiteralShaped(operand)) return;
   if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
+  else ElementIndexRefused(k, operand);
 }
 
 // A byte index after an operand of an operation names one of the operand's

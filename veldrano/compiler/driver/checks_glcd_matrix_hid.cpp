@@ -1,12 +1,15 @@
 // Checks of the graphic LCD, the serial dot-matrix display and USB HID.
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
+#include "veldrano/compiler/glcd/glcd_subcommands.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/project/helpers/shared_routines.h"
@@ -15,17 +18,13 @@
 namespace veldrano::compiler {
 namespace {
 
-bool ZeroOrOne(const std::string& token) { return token == "0" || token == "1"; }
+constexpr int kMissingOperand = 79;
 
-// A literal must lie in 0..limit (else `text` showing it); any other token
-// must be a defined operand.
-void CheckCoordinate(StatementCheck& k, int i, int limit, int text) {
-  if (StatementCheck::IsLiteral(k.Tok(i))) {
-    const int16_t v = ParseLiteralValue(k.compiler(), k.Tok(i));
-    if (v < 0 || v > limit) k.TokenFirst(k.Tok(i), text);
-  } else {
-    CheckOperandDefined(k, i);
-  }
+bool IsGlcdSubCommand(const std::string& lower) {
+  const std::string upper = vb::UCase(lower);
+  for (const GlcdSubCommand& command : GlcdSubCommands())
+    if (command.name == upper) return true;
+  return false;
 }
 
 bool FileExists(StatementCheck& k, const std::string& path) {
@@ -70,58 +69,40 @@ void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
 
 void CheckSetFont(StatementCheck& k) {
   const std::string& token = k.Tok(2);
-  const int16_t n = ParseLiteralValue(k.compiler(), token);
+  const std::optional<int64_t> number = k.Number(2);
+  if (!number) {
+    k.TokenFirst(token, token.empty() ? kMissingOperand : kNumberNotTaken);
+    return;
+  }
+  const int64_t n = *number;
   const ProjectModel& m = k.model();
   if (n < 0 || n >= kGlcdFonts) {
     k.Post("Index" + token + LoadText(76));
   } else if (m.FontIncludeFiles.Width[static_cast<std::size_t>(n)] == 0) {
     k.Post("Font Index " + token + LoadText(76));
   }
-  if (!m.GLcd.font.at(StatementCheck::TableIndex(n, kGlcdFonts))) k.Post("Font Index " + token + LoadText(19));
+  if (!m.GLcd.font.at(StatementCheck::TableIndex(static_cast<int>(std::min<int64_t>(n, INT16_MAX)), kGlcdFonts)))
+    k.Post("Font Index " + token + LoadText(19));
 }
 
-// Items at 2, 4, ... joined by "&". A string item must hold a character,
-// and PRINTASC takes none.
+// The row reads the items; a text shows a character, and PRINTASC takes none.
+// The font the text is drawn in must be one the project uses: its table is
+// included only then.
 void CheckGlcdPrint(StatementCheck& k, bool characterCodes) {
-  WalkItemList(k, 2, [&k, characterCodes](int i) {
+  const int font = k.model().GlcdCurrentFont;
+  if (font < 0 || font >= kGlcdFonts || !k.model().GLcd.font.at(static_cast<std::size_t>(font)))
+    k.Post("Font Index " + std::to_string(font) + LoadText(19));
+  for (int i = 2; i < kLineTokenCount; i += 2) {
     const std::string& item = k.Tok(i);
-    const bool quoted = StatementCheck::IsString(item);
-    if (!quoted && !StatementCheck::LiteralShaped(item) && !k.IsRegister(item)) k.TokenFirst(item, 6);
-    if (quoted && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
-  });
+    if (StatementCheck::IsString(item) && (characterCodes || item == "\"\"")) k.TokenFirst(item, 54);
+  }
 }
 
-void CheckOperands(StatementCheck& k, int first, int last) {
-  for (int i = first; i <= last; ++i) CheckOperandDefined(k, i);
-}
-
-// A string item shows at least one character.
-void CheckMatrixItem(StatementCheck& k, int i) {
-  if (!StatementCheck::IsString(k.Tok(i))) CheckOperandDefined(k, i);
-  else if (k.Tok(i) == "\"\"") k.TokenFirst(k.Tok(i), 54);
-}
-
+// MATRIX PRINT: the row reads the items; a text shows at least one character.
 void CheckMatrixPrint(StatementCheck& k) {
-  if (k.Empty(2)) {
-    k.TextOnly(54);
-    CheckMatrixItem(k, 2);
-  }
-  WalkItemList(k, 2, [&k](int i) { CheckMatrixItem(k, i); });
-}
-
-void CheckMatrixAttrib(StatementCheck& k) {
-  if (!ZeroOrOne(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
-  for (int i : {3, 4}) {
-    const double v = k.Lenient(i);
-    if (v < 0 || v > 3) k.TokenFirst(k.Tok(i), 54);
-  }
-  if (!ZeroOrOne(k.Tok(5))) k.TokenFirst(k.Tok(5), 54);
-}
-
-void CheckMatrixBrght(StatementCheck& k) {
-  if (k.Empty(2)) k.TokenFirst(k.Tok(2), 54);
-  const std::optional<double> level = vb::CDbl(k.Tok(2));
-  if (!level || *level > 3) k.TokenFirst(k.Tok(2), 7);
+  if (k.Empty(2)) k.TextOnly(54);
+  for (int i = 2; i < kLineTokenCount; i += 2)
+    if (k.Tok(i) == "\"\"") k.TokenFirst(k.Tok(i), 54);
 }
 
 }  // namespace
@@ -138,34 +119,24 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
     return;
   }
   if (!GlcdWiringOf(k.model().GLcd)) k.TextOnly(19);
-  const std::string keyword = k.Lower(0);
-  if (keyword == "pset" || keyword == "npset") {
-    CheckCoordinate(k, 1, 127, 61);
-    CheckCoordinate(k, 2, 63, 60);
-  }
+  if (k.Lower(0) != "glcd") return;
   const std::string sub = k.Lower(1);
-  if (sub == "loadfont") {
+  if (sub.empty()) {
+    k.TextOnly(kMissingOperand);
+  } else if (sub == "loadfont") {
     CheckLoadFont(k);
   } else if (sub == "loadbmp") {
     CheckLoadBmp(k, bitmaps);
-  } else if (sub == "locate") {
-    CheckCoordinate(k, 2, 7, 60);
-    CheckCoordinate(k, 3, 127, 61);
-  } else if (sub == "startline") {
-    CheckCoordinate(k, 2, 63, 60);
   } else if (sub == "setfont") {
     CheckSetFont(k);
-  } else if (sub == "fill") {
-    CheckOperandDefined(k, 2);
   } else if (sub == "read") {
-    CheckOperandDefined(k, 2);
+    // The byte read goes into a variable.
     if (StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
-  } else if (sub == "line" || sub == "rectangle") {
-    CheckOperands(k, 2, 5);
-  } else if (sub == "v_line" || sub == "h_line" || sub == "circle") {
-    CheckOperands(k, 2, 4);
+    else if (!k.IsRegister(k.Tok(2))) k.TokenFirst(k.Tok(2), 6);
   } else if (sub == "print" || sub == "printasc") {
     CheckGlcdPrint(k, sub == "printasc");
+  } else if (!IsGlcdSubCommand(sub)) {
+    k.TokenFirst(k.Tok(1), 8);
   }
 }
 
@@ -180,13 +151,7 @@ void CheckMatrix(StatementCheck& k) {
   const std::string sub = k.Lower(1);
   if (sub == "print") {
     CheckMatrixPrint(k);
-  } else if (sub == "blink") {
-    if (!ZeroOrOne(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
-  } else if (sub == "attrib") {
-    CheckMatrixAttrib(k);
-  } else if (sub == "brght") {
-    CheckMatrixBrght(k);
-  } else if (sub != "test" && sub != "clear") {
+  } else if (sub != "test" && sub != "clear" && sub != "blink" && sub != "attrib" && sub != "brght") {
     k.TokenFirst(k.Tok(1), 24);
   }
 }
@@ -196,19 +161,9 @@ void CheckHid(StatementCheck& k) {
     k.TokenBlank(k.Tok(0), 19);
     return;
   }
+  // The rows read the values of SEND and the variables of RECEIVE.
   const std::string sub = k.Lower(1);
-  if (sub == "receive" || sub == "send") {
-    const bool receive = sub == "receive";
-    for (int i = 2; i <= 30; ++i) {
-      const std::string& item = k.Tok(i);
-      if (item.empty()) continue;
-      const bool quoted = IsQuoted(item);
-      const bool literal = StatementCheck::IsLiteral(item);
-      const bool variable = !quoted && k.IsRegister(item);
-      const bool bad = receive ? (quoted || !variable || literal) : !(quoted || variable || literal);
-      if (bad) k.TokenFirst(item, 6);
-    }
-  } else if (sub != "attach" && sub != "detach" && sub != "init") {
+  if (sub != "receive" && sub != "send" && sub != "attach" && sub != "detach" && sub != "init") {
     k.TokenFirst(k.Tok(1), 8);
   }
 }

@@ -60,7 +60,7 @@ constexpr std::array<uint16_t, 16> kPcfgAnalogCounted = {0x1FFF, 0x1FFF, 0x1FFF,
 // have nothing to say here.
 bool PortConfigurationAnalog(StatementCheck& k) {
   if (!k.IsBit("pcfg0")) return true;
-  const std::optional<int64_t> channel = NumberOperandValue(k.Tok(1));
+  const std::optional<int64_t> channel = k.Number(1);
   if (!channel || *channel > 15) return false;
   const bool counted = k.IsBit("vcfg0");
   const auto code = static_cast<std::size_t>(k.model().PinoutSettings.IndOLDopt & 0x0F);
@@ -71,7 +71,7 @@ bool PortConfigurationAnalog(StatementCheck& k) {
 // The channel's pin must be set up as an analog input.
 // A channel that is no number is the operand reader's to refuse.
 void CheckAnalogChannel(StatementCheck& k) {
-  const std::optional<int64_t> value = NumberOperandValue(k.Tok(1));
+  const std::optional<int64_t> value = k.Number(1);
   if (!value) return;
   const std::string channel = std::to_string(*value);
   if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;
@@ -115,16 +115,12 @@ void CheckPwm(StatementCheck& k) {
 }
 
 void CheckCaptureCompare(StatementCheck& k) {
-  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  // CAPTURE and COMPARE: the rows read the module and the value; a
+  // capture goes into a variable.
   const std::string word = k.Upper(0);
-  if (word == "CAPTURE") {
-    if (StatementCheck::IsLiteral(k.Tok(2))) {
-      k.TokenFirst(k.Tok(2), 21);
-    } else {
-      CheckOperandDefined(k, 2);
-    }
-    return;
-  }
+  if (word.ends_with("CAPTURE") && StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 21);
+  if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
+  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
   int16_t mode = 0;
   if (word == "CAPTUREON" || word == "CAPTUREOFF") mode = 1;
   if (word == "COMPAREON" || word == "COMPAREOFF") mode = 2;

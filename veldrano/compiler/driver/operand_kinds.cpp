@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "veldrano/compiler/driver/checks_common.h"
-#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/peripherals/port_pin.h"
 #include "veldrano/compiler/statements/item_lists.h"
 
@@ -19,177 +18,188 @@ constexpr int kNotAmpersand = 57;
 constexpr int kPinNotDefined = 68;
 constexpr int kNotOnDevice = 74;
 constexpr int kMissing = 79;
-constexpr int64_t kPastEveryRange = int64_t{1} << 32;
-
-// Digits in base `base` to a value, kept at kPastEveryRange once past it.
-std::optional<int64_t> Digits(std::string_view digits, int base) {
-  if (digits.empty()) return std::nullopt;
-  int64_t value = 0;
-  for (char ch : digits) {
-    int d = -1;
-    if (ch >= '0' && ch <= '9') d = ch - '0';
-    else if (ch >= 'a' && ch <= 'f') d = ch - 'a' + 10;
-    else if (ch >= 'A' && ch <= 'F') d = ch - 'A' + 10;
-    if (d < 0 || d >= base) return std::nullopt;
-    value = std::min(value * base + d, kPastEveryRange);
-  }
-  return value;
-}
-
-// A constant form that is not well formed (".", "0x", "b''", ".5x").
-bool MalformedLiteral(std::string_view token) {
-  return StatementCheck::LiteralShaped(token) && !LiteralWellFormed(token);
-}
 
 // The largest literal the place takes.
 int64_t Largest(StatementCheck& k, const Operand& o) { return o.limit ? o.limit(k) : o.high; }
 
-bool Refuse(StatementCheck& k, const std::string& token, int text) {
-  k.TokenFirst(token, text);
-  return false;
+// What one place holds: its token and, for a literal, what the tokenizer read.
+OperandValue ValueOf(const TokenLiteral& literal, int token) {
+  OperandValue v;
+  v.token = token;
+  v.name = literal.token;
+  v.form = literal.form;
+  v.number = literal.Number();
+  if (literal.IsText()) v.text = literal.text;
+  return v;
 }
 
-bool ReadNumber(StatementCheck& k, const std::string& token, int64_t low, int64_t high, int rangeText,
-                int wordText = kNumberNotTaken) {
-  if (MalformedLiteral(token)) return Refuse(k, token, kNotValid);
-  const std::optional<int64_t> value = NumberOperandValue(token);
-  if (!value) return Refuse(k, token, wordText);
-  if (*value < low || *value > high) return Refuse(k, token, rangeText);
-  return true;
+// Records the place and posts `text` with its token when refused (text 0: accepted).
+bool Keep(StatementCheck& k, OperandValues& values, OperandValue v, int text) {
+  if (text != 0) {
+    k.TokenFirst(v.name, text);
+    v.accepted = false;
+  }
+  values.Add(std::move(v));
+  return text == 0;
+}
+
+int NumberFault(const TokenLiteral& literal, int64_t low, int64_t high, int rangeText, int wordText) {
+  if (literal.form == LiteralForm::Malformed) return kNotValid;
+  if (!literal.IsNumber()) return wordText;
+  return literal.value < low || literal.value > high ? rangeText : 0;
 }
 
 // A variable or register that is read, or a literal up to `largest`.
-bool ReadValue(StatementCheck& k, const std::string& token, int64_t largest) {
-  if (MalformedLiteral(token)) return Refuse(k, token, kNotValid);
-  if (StatementCheck::LiteralShaped(token)) {
-    const std::optional<int64_t> value = NumberOperandValue(token);
-    return value && *value <= largest ? true : Refuse(k, token, kValueOutOfRange);
-  }
-  return k.IsRegister(token) ? true : Refuse(k, token, kNotDefined);
+int ValueFault(StatementCheck& k, const TokenLiteral& literal, int64_t largest, int rangeText = kValueOutOfRange) {
+  if (literal.form == LiteralForm::Malformed) return kNotValid;
+  if (literal.IsNumber()) return literal.value <= largest ? 0 : rangeText;
+  return k.IsRegister(literal.token) ? 0 : kNotDefined;
 }
 
-bool ReadWritten(StatementCheck& k, const std::string& token) {
-  return k.IsRegister(token) ? true : Refuse(k, token, kNotDefined);
-}
+int WrittenFault(StatementCheck& k, const std::string& token) { return k.IsRegister(token) ? 0 : kNotDefined; }
 
 // The bytes of the operand at `of`: those of its variable, or those its
 // literal's value takes.
 int BytesOf(StatementCheck& k, int of) {
   const int bytes = k.VariableBytes(k.Tok(of));
   if (bytes > 0) return bytes;
-  const int64_t value = NumberOperandValue(k.Tok(of)).value_or(0);
+  const int64_t value = k.Literal(of).Number().value_or(0);
   return value > 0xFFFF ? 3 : value > 0xFF ? 2 : 1;
 }
 
 // A port pin whose port has a direction register; a device without one is
 // said once (`noTris`), and the pins after it are not read.
-bool ReadPin(StatementCheck& k, const std::string& token, bool& noTris) {
-  if (noTris) return false;
-  if (!k.IsBit(token)) return Refuse(k, token, kPinNotDefined);
+int PinFault(StatementCheck& k, const std::string& token, bool& noTris) {
+  if (noTris) return -1;
+  if (!k.IsBit(token)) return kPinNotDefined;
   const std::string holder = k.FoundBitHolder();
-  if (!IsPortRegisterName(holder)) return Refuse(k, token, kPinNotDefined);
-  if (k.IsRegister("TRIS" + vb::Right(holder, 1)) || k.IsRegister("TRISIO")) return true;
+  if (!IsPortRegisterName(holder)) return kPinNotDefined;
+  if (k.IsRegister("TRIS" + vb::Right(holder, 1)) || k.IsRegister("TRISIO")) return 0;
   k.TextOnly(kNotOnDevice);
   noTris = true;
-  return false;
+  return -1;
 }
 
 // A string in double quotes, closed, or a value.
-bool ReadItem(StatementCheck& k, const std::string& token, int64_t largest) {
-  if (!StatementCheck::IsString(token)) return ReadValue(k, token, largest);
-  return token.size() >= 2 && token.back() == '"' ? true : Refuse(k, token, kNotValid);
+int ItemFault(StatementCheck& k, const TokenLiteral& literal, int64_t largest) {
+  if (!literal.IsText()) return ValueFault(k, literal, largest);
+  return literal.closed ? 0 : kNotValid;
 }
 
 // Items joined by "&" from `first` on; an "&" must be followed by an item.
-bool ReadJoined(StatementCheck& k, int first, const std::function<bool(const std::string&)>& item) {
+bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& item) {
   bool read = true;
   for (int i = first; i < kLineTokenCount; i += 2) {
     if (k.Empty(i)) {
       k.TextOnly(kMissing);
       return false;
     }
-    read = item(k.Tok(i)) && read;
+    read = item(i) && read;
     if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) return read;
-    if (k.Tok(i + 1) != "&") return Refuse(k, k.Tok(i + 1), kNotAmpersand);
+    if (k.Tok(i + 1) != "&") {
+      k.TokenFirst(k.Tok(i + 1), kNotAmpersand);
+      return false;
+    }
   }
   return read;
 }
 
+// A Choice: word i of the list stands for i.
+int ChoiceFault(const Operand& o, OperandValue& v, const TokenLiteral& literal) {
+  const std::string upper = vb::UCase(literal.token);
+  for (std::size_t i = 0; i < o.words.size(); ++i) {
+    if (o.words[i] == upper) {
+      v.number = static_cast<int64_t>(i);
+      return 0;
+    }
+  }
+  return NumberFault(literal, o.low, o.high, o.rangeText, o.wordText);
+}
+
 }  // namespace
 
-std::optional<int64_t> NumberOperandValue(std::string_view token) {
-  if (token.empty()) return std::nullopt;
-  if (token.find_first_not_of("0123456789") == std::string_view::npos) return Digits(token, 10);
-  if (!LiteralWellFormed(token)) return std::nullopt;
-  if (token[0] == '.') return Digits(token.substr(1), 10);
-  if (token[0] == '\'') {
-    int64_t value = 0;
-    for (char ch : token.substr(1, token.size() - 2))
-      value = std::min(value * 256 + static_cast<unsigned char>(ch), kPastEveryRange);
-    return value;
-  }
-  if (token[0] == '0') return Digits(token.substr(2), 16);
-  return Digits(token.substr(2, token.size() - 3), 2);
-}
+std::optional<int64_t> NumberOperandValue(std::string_view token) { return ReadLiteral(token).Number(); }
 
-std::string NumberOperandText(const std::string& token) {
-  const std::optional<int64_t> value = NumberOperandValue(token);
-  return value ? std::to_string(*value) : token;
-}
-
-bool ReadOperand(StatementCheck& k, const Operand& o) {
-  const std::string token = k.Tok(o.token);
+bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
+  const TokenLiteral& literal = k.Literal(o.token);
+  const std::string& token = literal.token;
+  OperandValue v = ValueOf(literal, o.token);
   if (token.empty()) {
     if (o.optional) return true;
     k.TextOnly(kMissing);
+    v.accepted = false;
+    values.Add(std::move(v));
     return false;
   }
   // A word in an optional number's place is one word too many.
   const bool number = o.kind == OperandKind::Number || o.kind == OperandKind::ByteOf;
-  if (number && o.optional && !StatementCheck::LiteralShaped(token) && !NumberOperandValue(token))
-    return Refuse(k, token, kSyntax);
+  if (number && o.optional && !literal.IsNumber() && literal.form != LiteralForm::Malformed) return Keep(k, values, v, kSyntax);
   switch (o.kind) {
     case OperandKind::Number:
-      return ReadNumber(k, token, o.low, o.high, o.rangeText, o.wordText);
+      return Keep(k, values, v, NumberFault(literal, o.low, Largest(k, o), o.rangeText, o.wordText));
+    case OperandKind::Choice:
+      return Keep(k, values, v, ChoiceFault(o, v, literal));
     case OperandKind::Value:
-      return ReadValue(k, token, Largest(k, o));
+      return Keep(k, values, v, ValueFault(k, literal, Largest(k, o), o.rangeText));
     case OperandKind::Written:
-      return ReadWritten(k, token);
+      return Keep(k, values, v, WrittenFault(k, token));
     case OperandKind::WrittenList: {
       bool read = true;
-      for (int i = o.token; i < kLineTokenCount && !k.Empty(i); ++i) read = ReadWritten(k, k.Tok(i)) && read;
+      for (int i = o.token; i < kLineTokenCount && !k.Empty(i); ++i)
+        read = Keep(k, values, ValueOf(k.Literal(i), i), WrittenFault(k, k.Tok(i))) && read;
       return read;
     }
     case OperandKind::ByteOf:
-      return ReadNumber(k, token, 0, BytesOf(k, static_cast<int>(o.low)) - 1, o.rangeText);
+      return Keep(k, values, v, NumberFault(literal, 0, BytesOf(k, static_cast<int>(o.low)) - 1, o.rangeText,
+                                            kNumberNotTaken));
     case OperandKind::Bit:
-      return k.IsBit(token) ? true : Refuse(k, token, kBitNotDefined);
+      return Keep(k, values, v, k.IsBit(token) ? 0 : kBitNotDefined);
     case OperandKind::Label:
+      values.Add(std::move(v));
       return true;
     case OperandKind::Values:
     case OperandKind::PrintValues: {
       const int64_t largest = Largest(k, o);
       const bool closeBinary = o.kind == OperandKind::PrintValues;
-      return ReadJoined(k, o.token, [&k, largest, closeBinary](const std::string& item) {
-        return ReadItem(k, closeBinary ? ConstantItemOperand(item) : item, largest);
+      return ReadJoined(k, o.token, [&](int i) {
+        const TokenLiteral& item = k.Literal(i);
+        const TokenLiteral closed = closeBinary ? ReadLiteral(ConstantItemOperand(item.token)) : item;
+        OperandValue itemValue = ValueOf(closed, i);
+        itemValue.name = item.token;
+        return Keep(k, values, std::move(itemValue), ItemFault(k, closed, largest));
       });
+    }
+    case OperandKind::ValueList: {
+      bool read = true;
+      for (int i = o.token; i < kLineTokenCount && !k.Empty(i); ++i)
+        read = Keep(k, values, ValueOf(k.Literal(i), i), ItemFault(k, k.Literal(i), Largest(k, o))) && read;
+      return read;
     }
     case OperandKind::Pins: {
       bool noTris = false;
-      return ReadJoined(k, o.token, [&k, &noTris](const std::string& item) { return ReadPin(k, item, noTris); });
+      return ReadJoined(k, o.token, [&](int i) {
+        const int fault = PinFault(k, k.Tok(i), noTris);
+        if (fault < 0) return false;
+        return Keep(k, values, ValueOf(k.Literal(i), i), fault);
+      });
     }
   }
   return true;
 }
 
-bool ReadOperands(StatementCheck& k, std::span<const OperandForm> forms) {
+bool ReadOperand(StatementCheck& k, const Operand& operand) {
+  OperandValues values;
+  return ReadOperand(k, operand, values);
+}
+
+OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms) {
+  OperandValues values;
   for (const OperandForm& form : forms) {
     if (form.applies && !form.applies(k)) continue;
-    bool read = true;
-    for (const Operand& o : form.operands) read = ReadOperand(k, o) && read;
-    return read;
+    for (const Operand& o : form.operands) ReadOperand(k, o, values);
+    break;
   }
-  return true;
+  return values;
 }
 
 }  // namespace veldrano::compiler

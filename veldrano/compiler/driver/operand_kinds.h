@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/core/operand_values.h"
+
 namespace veldrano::compiler {
 
 class StatementCheck;
@@ -21,12 +23,19 @@ enum class OperandKind {
   Bit,          // a bit or a bit variable
   Label,        // the name of a label
   Values,       // values and strings in double quotes joined by "&"
+  ValueList,    // values and strings in double quotes, one after the other to the end
   PrintValues,  // the same, where a binary literal may lack its closing quote
   Pins,         // port pins joined by "&"
+  Choice,       // one of a few words, or a number standing for one of them
 };
+
 
 // The largest value where it depends on the project or the device.
 using OperandLimit = int64_t (*)(StatementCheck&);
+
+// Choice: the words a place takes (upper case); word i stands for the value
+// i, and a number literal from `low` to `high` is taken by its value.
+using ChoiceWords = std::span<const std::string_view>;
 
 struct Operand {
   int token = 1;
@@ -37,6 +46,7 @@ struct Operand {
   OperandLimit limit = nullptr;   // in place of `high`
   bool optional = false;          // an empty token is left alone; a word is one too many
   int wordText = 54;              // Number: posted with a token that is no number
+  ChoiceWords words = {};         // Choice: the words taken
 };
 
 constexpr int kValueOutOfRange = 62;
@@ -63,8 +73,22 @@ constexpr Operand ByteOfAt(int token, int of) {
 constexpr Operand BitAt(int token) { return {token, OperandKind::Bit}; }
 constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }
 constexpr Operand ValuesFrom(int token, int64_t largest) { return {token, OperandKind::Values, 0, largest}; }
+constexpr Operand ValueListFrom(int token, int64_t largest) { return {token, OperandKind::ValueList, 0, largest}; }
 constexpr Operand PrintValuesFrom(int token, int64_t largest) { return {token, OperandKind::PrintValues, 0, largest}; }
 constexpr Operand PinsFrom(int token) { return {token, OperandKind::Pins}; }
+// A number up to a limit the device or the project sets.
+constexpr Operand NumberUpTo(int token, int64_t low, OperandLimit limit, int rangeText = kNumberNotTaken) {
+  Operand o = NumberAt(token, low, 0, rangeText);
+  o.limit = limit;
+  return o;
+}
+// One of `words`, or a number from `low` to `high`; `wordText` is posted for anything else.
+constexpr Operand ChoiceAt(int token, ChoiceWords words, int64_t low, int64_t high, int wordText) {
+  Operand o = NumberAt(token, low, high, wordText, wordText);
+  o.kind = OperandKind::Choice;
+  o.words = words;
+  return o;
+}
 
 // The operands of one form of a statement; `applies` picks the form where the
 // places differ by the device or the settings (nullptr: always).
@@ -75,15 +99,16 @@ struct OperandForm {
 };
 
 // Reads the operands of the first form that applies; each fault is an error
-// at the line. False when one was refused.
-bool ReadOperands(StatementCheck& k, std::span<const OperandForm> forms);
+// at the line. Returns what was read, place by place (Accepted(): none was
+// refused); the statement's emitter finds the same values in Compiler::operands.
+OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms);
+// Reads one place into `values`; false when it was refused.
+bool ReadOperand(StatementCheck& k, const Operand& operand, OperandValues& values);
 bool ReadOperand(StatementCheck& k, const Operand& operand);
 
 // The value of decimal digits or a well-formed literal (".12", "0x1F",
-// "b'101'", 'A'); nullopt for any other token. Values past 32 bits are cut
-// to 2^32 so that they stay out of every range.
+// "b'101'", 'A') as the tokenizer read it; nullopt for any other token.
+// Values past 32 bits are held at 2^32 so that they stay out of every range.
 std::optional<int64_t> NumberOperandValue(std::string_view token);
-// A number operand as the decimal digits of its value; any other token as it is.
-std::string NumberOperandText(const std::string& token);
 
 }  // namespace veldrano::compiler

@@ -1,5 +1,6 @@
 // Checks of the CCP, A/D, MSSP, voltage-reference, codec, distance-sensor,
 // motor, graphic-LCD, dot-matrix and HID statements.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -60,8 +61,9 @@ TEST(CcpChecks, CaptureAndCompare) {
       {"CAPTURE 2 .10", {At(".10 Constant not valid")}},
       {"CAPTURE 1 x", {}},
       {"CAPTUREON 1", {At(" Erred configuration for CCP")}},
-      {"COMPARE 7", {At("7 Valid numerical value not")}},
-      {"ECOMPARE 1", {}},
+      {"COMPARE 7", {At("7 Valid numerical value not"), At(" Parameter or variable lacking")}},
+      {"ECOMPARE 1", {At(" Parameter or variable lacking")}},
+      {"COMPARE 2 x", {}},
   });
   k.m().PwmSettings.IndCCP[1] = 1;
   k.m().PwmSettings.IndCCP[2] = 2;
@@ -143,6 +145,29 @@ TEST(AdcChecks, ReadJudgesTheChannelByTheLoadedPortConfiguration) {
   EXPECT_EQ(k.Check("READ 0 x"), Lines{notAnalog});
 }
 
+// The channels are those the device has: eight on the 16F877A, four on the
+// 12F675, thirteen on the 18F4550; a channel past them is a counted error
+// in every literal form.
+TEST(AdcChecks, ReadTakesTheChannelsOfTheDevice) {
+  struct Case {
+    const char* device;
+    const char* channel;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"16F877A", "7", true},   {"16F877A", ".7", true},  {"16F877A", "8", false},   {"16F877A", "9", false},
+      {"16F877A", "0x9", false}, {"12F675", "0x3", true},  {"12F675", "4", false},    {"12F675", "b'100'", false},
+      {"18F4550", "12", true},  {"18F4550", ".9", true},  {"18F4550", "b'1101'", false}, {"18F452", "8", false},
+  };
+  for (const Case& c : cases) {
+    CheckFixture k(c.device);
+    const Lines lines = k.Check(std::string("READ ") + c.channel + ", x");
+    const bool refused = std::find(lines.begin(), lines.end(), At(c.channel + std::string("  Value not managed"))) !=
+                         lines.end();
+    EXPECT_EQ(refused, !c.taken) << c.device << " " << c.channel;
+  }
+}
+
 TEST(MsspChecks, GetAndPut) {
   CheckFixture k;
   EXPECT_EQ(k.Check("GET .5 x"), Lines{At("GET" + std::string(" ") + kConfig)});
@@ -219,6 +244,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   WireGlcd(k.m());
   k.m().FontIncludeFiles.Width[2] = 8;
   k.m().GLcd.font[2] = true;
+  k.m().GlcdCurrentFont = 2;
   ExpectChecks(k, {
       {"PSET .128 .10", {At(".128 Non valid value of column")}},
       {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of line")}},
@@ -231,7 +257,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD SETFONT .12", {At("Index.12 Not Found"), At(kGeneric)}},
       {"GLCD READ .5", {At(".5  Value not managed")}},
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
-      {"GLCD CIRCLE x y", {At(kUndefined)}},
+      {"GLCD CIRCLE x y", {At(" Parameter or variable lacking")}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
       {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
       {"GLCD PRINTASC .65 & x", {}},
@@ -239,6 +265,9 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD CLS", {}},
       {"ON GLCD", {}},
   });
+  // Text in a font the project does not use: its table is not in the program.
+  k.m().GlcdCurrentFont = 0;
+  EXPECT_EQ(k.Check("GLCD PRINT \"A\""), Lines{At("Font Index 0" + kConfig)});
   // A bus without a port name or an empty control pin is a missing setting.
   k.m().GLcd.Bus = "0/7";
   EXPECT_EQ(k.Check("GLCD CLS"), Lines{At(kConfig)});
@@ -299,7 +328,7 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
       {"MATRIX CLEAR", {}},
       {"MATRIX PRINT \"\"", {At("\"\"  Value not managed")}},
       {"MATRIX PRINT x & \"\"", {At("\"\"  Value not managed")}},
-      {"MATRIX PRINT", {At("  Value not managed"), At(kUndefined)}},
+      {"MATRIX PRINT", {At("  Value not managed")}},
       {"MATRIX PRINT \"AB\" & x & .5", {}},
       {"MATRIX PRINT x y q", {At("y Non valid value attended  '&'")}},
       {"MATRIX PRINT x & q", {At("q" + kUndefined)}},

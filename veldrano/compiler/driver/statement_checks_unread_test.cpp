@@ -27,6 +27,7 @@ struct WiredFixture : CheckFixture {
     p.Matrix.A0 = p.Matrix.A1 = p.Matrix.A2 = p.Matrix.Ce1 = p.Matrix.Rd = p.Matrix.Wr = "PORTB,0";
     p.Matrix.Bus = "PORTD0/7";
     WireGlcd(p);
+    p.GLcd.font[0] = true;
     p.UsbSettings.Enabled = true;
     p.PwmSettings.IndCCP[1] = 3;       // module 1 a PWM
     p.SSp.IC2Enable = 1;

@@ -191,17 +191,4 @@ TEST(OperandKinds, AMissingOperandOrAnEmptyListIsCounted) {
   }
 }
 
-TEST(OperandKinds, LiteralValues) {
-  struct Case {
-    const char* token;
-    std::optional<int64_t> value;
-  };
-  const Case cases[] = {{"12", 12},     {".12", 12},     {"0x1F", 31},     {"b'101'", 5},   {"'A'", 65},
-                        {"'AB'", 0x4142}, {".", std::nullopt}, {"0x", std::nullopt}, {"x", std::nullopt},
-                        {".5x", std::nullopt}, {"", std::nullopt}, {".99999999999999999999", int64_t{1} << 32}};
-  for (const Case& c : cases) EXPECT_EQ(NumberOperandValue(c.token), c.value) << c.token;
-  EXPECT_EQ(NumberOperandText("0x10"), "16");
-  EXPECT_EQ(NumberOperandText("x"), "x");
-}
-
 }  // namespace

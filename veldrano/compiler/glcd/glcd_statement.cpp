@@ -25,7 +25,7 @@ void EmitGlcdStatement(Compiler& c) {
   // Only a GLCD statement names a sub-command: a bare PSET's first
   // coordinate may be a variable spelled like one.
   if (keyword != "glcd") return;
-  const std::string sub = vb::LCase(t.at(1));
+  const std::string sub = vb::UCase(t.at(1));
   const auto commands = GlcdSubCommands();
   const auto row = std::find_if(commands.begin(), commands.end(),
                                 [&](const GlcdSubCommand& k) { return k.name == sub; });

@@ -6,7 +6,6 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
-#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd_fonts/font_registry.h"
@@ -24,41 +23,70 @@ void CallWith(Compiler& c, const std::string& operand, const char* routine) {
   Call(c, routine);
 }
 
-constexpr GlcdSubCommand kSubCommands[] = {
-    {"circle", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdCircle(c, t[2], t[3], t[4]); }},
-    {"line", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLine(c, t[2], t[3], t[4], t[5]); }},
-    {"rectangle", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdRectangle(c, t[2], t[3], t[4], t[5]); }},
-    {"h_line", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); }},
-    {"v_line", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); }},
-    {"loadbmp", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
-    {"loadfont", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
-    {"setfont", 3, [](Compiler& c, const GlcdTokens& t) { c.model.GlcdCurrentFont = ParseLiteralValue(c, t[2]); }},
-    {"print", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); }},
-    {"printasc", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); }},
-    {"reset", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
-    {"fill", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }},
-    {"startline", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); }},
-    {"read", 3,
+constexpr int kColumnNotValid = 61;
+constexpr int kLineNotValid = 60;
+// The font's number, as the check read it.
+int FontNumber(Compiler& c) { return static_cast<int>(c.Literal(2).Number().value_or(0)); }
+
+std::span<const GlcdSubCommand> BuildSubCommands() {
+  static const GlcdSubCommand commands[] = {
+    {"CIRCLE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdCircle(c, t[2], t[3], t[4]); },
+     {GlcdColumnAt(2), GlcdLineAt(3), ValueAt(4, kGlcdLastColumn)}},
+    {"LINE", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLine(c, t[2], t[3], t[4], t[5]); },
+     {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
+    {"RECTANGLE", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdRectangle(c, t[2], t[3], t[4], t[5]); },
+     {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
+    {"H_LINE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); },
+     {GlcdColumnAt(2), GlcdColumnAt(3), GlcdLineAt(4)}},
+    {"V_LINE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); },
+     {GlcdColumnAt(2), GlcdLineAt(3), GlcdLineAt(4)}},
+    {"LOADBMP", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
+    {"LOADFONT", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
+    {"SETFONT", 3, [](Compiler& c, const GlcdTokens&) { c.model.GlcdCurrentFont = FontNumber(c); }},
+    {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); },
+     {ValuesFrom(2, 255)}},
+    {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); },
+     {ValuesFrom(2, 255)}},
+    {"RESET", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
+    {"FILL", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
+    {"STARTLINE", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); },
+     {GlcdLineAt(2)}},
+    {"READ", 3,
      [](Compiler& c, const GlcdTokens& t) {
        Call(c, "LABEL_Glcd_Read");
        c.out.Line(AsmInstruction("movwf", t[2]));
      }},
-    {"cls", 2,
+    {"CLS", 2,
      [](Compiler& c, const GlcdTokens&) {
        EmitClear(c, "GLCDREG");
        Call(c, "LABEL_Glcd_FILL");
      }},
-    {"reverse", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
-    {"locate", 4,
+    {"REVERSE", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
+    {"LOCATE", 4,
      [](Compiler& c, const GlcdTokens& t) {
        EmitMove(c, "GLCDLIN", t[2], "");
        EmitMove(c, "GLCDCOL", t[3], "");
        Call(c, "LABEL_Glcd_Locate");
-     }},
-};
+     },
+     {GlcdLineAt(2, kGlcdLastTextLine), GlcdColumnAt(3)}},
+  };
+  return commands;
+}
 
 }  // namespace
 
-std::span<const GlcdSubCommand> GlcdSubCommands() { return kSubCommands; }
+std::span<const GlcdSubCommand> GlcdSubCommands() { return BuildSubCommands(); }
+
+Operand GlcdColumnAt(int token) {
+  Operand o = ValueAt(token, kGlcdLastColumn);
+  o.rangeText = kColumnNotValid;
+  return o;
+}
+
+Operand GlcdLineAt(int token, int64_t last) {
+  Operand o = ValueAt(token, last);
+  o.rangeText = kLineNotValid;
+  return o;
+}
 
 }  // namespace veldrano::compiler

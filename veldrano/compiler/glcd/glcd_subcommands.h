@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "veldrano/compiler/driver/operand_kinds.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -14,11 +16,22 @@ struct Compiler;
 using GlcdTokens = std::vector<std::string>;
 
 struct GlcdSubCommand {
-  std::string_view name;  // lower case
+  std::string_view name;  // upper case
   int reads;              // the statement's tokens the generator reads, token 0 included
   void (*emit)(Compiler& c, const GlcdTokens& t);
+  std::vector<Operand> operands = {};  // what each operand place takes
 };
 
 std::span<const GlcdSubCommand> GlcdSubCommands();
+
+// The display's size: columns 0..127, lines of pixels 0..63, text lines 0..7.
+inline constexpr int64_t kGlcdLastColumn = 127;
+inline constexpr int64_t kGlcdLastLine = 63;
+inline constexpr int64_t kGlcdLastTextLine = 7;
+
+// A column or a line of the display at `token`: a variable, or a literal
+// within the display (61 and 60 past it).
+Operand GlcdColumnAt(int token);
+Operand GlcdLineAt(int token, int64_t last = kGlcdLastLine);
 
 }  // namespace veldrano::compiler

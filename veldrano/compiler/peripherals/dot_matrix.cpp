@@ -168,6 +168,8 @@ void EmitMatrixTest(Compiler& c) { Command(c, kTest); }
 void EmitMatrixAttrib(Compiler& c, std::array<uint8_t, 4>& values) {
   const MatrixWiring w = Wiring(c);
   const auto [chip, digit, attribute, on] = values;
+  // A character address: a control word before it left A2 low.
+  Set(c, w.a2);
   SetTo(c, w.ce1, chip == 0);
   if (digit <= 3) {
     SetTo(c, w.a0, (digit & 1) != 0);

@@ -253,6 +253,38 @@ TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
   }
 }
 
+// The level, the blink flag and the attribute's chip, digit, attribute and
+// switch in every literal form: each reaches the display by its value.
+TEST(MatrixRun, LevelsDigitsAndAttributesTakeEveryLiteralForm) {
+  struct Form {
+    const char* level;   // 2
+    const char* blink;   // 1
+    const char* attrib;  // chip 1, digit 2, attribute 3, on
+  };
+  const Form forms[] = {{"2", "1", "1, 2, 3, 1"},
+                        {".2", ".1", "1 .2 .3 1"},
+                        {"0x2", "0X1", "0x1, 0x2, 0x3, 0x1"},
+                        {"b'10'", "B'1'", "b'1' b'10' b'11' b'1'"}};
+  MatrixTarget portD18 = kPortD;
+  portD18.device = "18F452";
+  for (const MatrixTarget& t : {kPortD, portD18}) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(t.device) + " " + f.level);
+      qorsim::BasicProgram p = Build({"MATRIX PRINT \"ABCDEFGH\"", std::string("MATRIX BRGHT ") + f.level,
+                                      std::string("MATRIX BLINK ") + f.blink, std::string("MATRIX ATTRIB ") + f.attrib,
+                                      "done:", "GOTO done"},
+                                     t.device, std::string("matrix_forms_") + t.device, MatrixWiring(2, t));
+      ASSERT_TRUE(p.sim);
+      qorsim::DotMatrixDisplay display = Display(2, t);
+      p.sim->Attach(display);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+      EXPECT_EQ(display.ControlWords(0), (std::vector<uint8_t>{2, 34}));
+      EXPECT_EQ(display.ControlWords(1), (std::vector<uint8_t>{2, 34, 30}));
+      EXPECT_EQ(display.Character(1, 2), 'F' | 0x80);
+    }
+  }
+}
+
 // ---- GP2IN
 
 // Sensor 0 on `pin`, right-justified results, every pin an analog input.

@@ -125,8 +125,10 @@ TEST_F(MatrixTest, AttribRewritesTheCharacterAndSwitchesTheAttributeOn) {
   x_.Capture([&](Compiler& k) { EmitMatrixBrght(k, level); });
   const Lines input = x_.Preview([](Compiler& k) { EmitPortDirection(k, "PORTD", PortDirection::Input); });
   const Lines output = x_.Preview([](Compiler& k) { EmitPortDirection(k, "PORTD", PortDirection::Output); });
+  // A2 high first: the character, not the control register, is read.
   auto expected = [&](const Lines& select, bool on, const Lines& tail) {
-    Lines out = select;
+    Lines out = {"        bsf     PORTB,2"};
+    Append(out, select);
     Append(out, input);
     Append(out, {"        bsf     PORTB,4", "        bsf     PORTB,5", "        nop", "        bcf     PORTB,4",
                  "        nop", "        bsf     PORTB,4"});

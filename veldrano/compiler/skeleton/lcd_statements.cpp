@@ -79,7 +79,7 @@ struct LcdStatement {
 };
 const LcdStatement kStatements[] = {
     {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ReadJoinedItems(c.LineTokens(), 1)); }},
-    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, NumberOperandText(c.Token(1)), NumberOperandText(c.Token(2))); }},
+    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, c.operands.TextAt(1), c.operands.TextAt(2)); }},
     {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, c.Token(1), c.Token(2)); }},
     {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
     {"ON", [](Compiler& c) { EmitLcdDisplay(c, true); }},

@@ -80,14 +80,12 @@ bool AcquisitionDelayNeeded(Compiler& c) {
 
 }  // namespace
 
-void EmitRead(Compiler& c, const std::string& channelText, const std::string& target, const std::string& high) {
+void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
   const std::optional<std::string> start = StartBit(c);
   if (!start) {
     AddError(c, c.CurrentLine, "READ" + LoadText(19));
     return;
   }
-  const double channelValue = vb::Val(channelText);
-  const int channel = std::isfinite(channelValue) ? static_cast<int>(std::fmod(std::trunc(channelValue), 256)) : 0;
   const PinoutSettings& pins = c.model.PinoutSettings;
 
   SetAdcClockBits(c);
@@ -98,6 +96,7 @@ void EmitRead(Compiler& c, const std::string& channelText, const std::string& ta
   SetBitValue(c, "chs0", channel & 1);
   SetBitValue(c, "chs1", (channel >> 1) & 1);
   SetBitValue(c, "chs2", (channel >> 2) & 1);
+  SetBitValue(c, "chs3", (channel >> 3) & 1);
   if (HasRegister(c, "ADCHS")) LoadChannelGroup(c, channel);
   SetBitValue(c, "adon", 1);
   c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
@@ -120,7 +119,7 @@ void EmitRead(Compiler& c, const std::string& channelText, const std::string& ta
     EmitMove(c, target, "ADRESH", "1");
     if (wide) c.out.Line(AsmInstruction("CLRF", target + "+2"));
   } else {
-    EmitMove(c, target, vb::Val(high) != 0 ? "ADRESH" : "ADRESL", "0");
+    EmitMove(c, target, high ? "ADRESH" : "ADRESL", "0");
   }
 }
 

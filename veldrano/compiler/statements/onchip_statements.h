@@ -14,7 +14,7 @@ struct Compiler;
 // moved into `target` (a byte target takes ADRESH when `high` is a number
 // other than 0, else ADRESL). A device with no start-bit name gets a counted
 // error and no code.
-void EmitRead(Compiler& c, const std::string& channel, const std::string& target, const std::string& high);
+void EmitRead(Compiler& c, int channel, const std::string& target, bool high);
 
 // VOUT level[, byte]: the reference register's four level bits from the
 // level's low four bits (`byte` picks a WORD or LONG variable's byte).

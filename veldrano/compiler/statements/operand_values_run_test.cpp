@@ -54,6 +54,25 @@ TEST_P(OperandValuesRun, ReadConvertsTheChannelTheLiteralNames) {
   EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("v")), 0x02u);
 }
 
+// The channels past AN7 of the 18F4550 select with CHS3 too.
+TEST(OperandValuesRun, ReadSelectsTheChannelsPastSevenOn18F4550) {
+  const Lines source = {"DIM v AS BYTE", "r0:", "READ 9, v", "READ .12, v", "READ 0x8, v", "READ 1, v", "r1:", "GOTO r1"};
+  qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+      "operand_values_run", source, "18F4550", "read_chs3", [](veldrano::ProjectModel& m) {
+        m.PinoutSettings.Adfm = 1;
+        m.PinoutSettings.IndOLDopt = 0;  // AN0..AN12 analog
+        for (auto& port : m.PinDirection) port.fill(1);
+      });
+  ASSERT_TRUE(p.sim);
+  qorsim::AdcConverter adc;
+  p.sim->Attach(adc);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r0", 200000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r1", 20000), qorsim::StopReason::kReached);
+  std::vector<int> channels;
+  for (const auto& conversion : adc.Conversions()) channels.push_back(conversion.channel);
+  EXPECT_EQ(channels, (std::vector<int>{9, 12, 8, 1}));
+}
+
 // An eight-bit bus on port D, RS RB0, E RB2, no busy flag: two lines of 20.
 void ShowLcd(veldrano::ProjectModel& m) {
   m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};

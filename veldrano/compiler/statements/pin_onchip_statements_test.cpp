@@ -122,7 +122,7 @@ TEST(ReadTest, ChannelBitsAdonDelayAndResultMoves) {
   c.model.OscillatorHz = "4000000";
   c.model.PinoutSettings.Adfm = 1;
   const Lines delay = d.x.Preview([](Compiler& k) { EmitPause(k, "10"); });
-  const Lines lines = d.Run([](Compiler& k) { EmitRead(k, "5", "Speed", ""); });
+  const Lines lines = d.Run([](Compiler& k) { EmitRead(k, 5, "Speed", false); });
   const int adcon0 = Adcon0Literal(lines);
   EXPECT_EQ(adcon0 & 0x39, 0x29) << adcon0;  // CHS2..0 = 101, ADON
   const Lines tail = {I("bcf", "PIR1,6"), I("bsf", "ADCON0,2"), I("btfss", "PIR1,6"), I("GOTO", "$-1")};
@@ -133,7 +133,7 @@ TEST(ReadTest, ChannelBitsAdonDelayAndResultMoves) {
             tail);
 
   c.model.OscillatorHz = "32768";
-  const Lines slow = d.Run([](Compiler& k) { EmitRead(k, "1", "b", "1"); });
+  const Lines slow = d.Run([](Compiler& k) { EmitRead(k, 1, "b", true); });
   EXPECT_EQ(Adcon0Literal(slow) & 0x39, 0x09);
   EXPECT_EQ(Lines(slow.begin() + 2, slow.begin() + 6), tail);
   EXPECT_NE(std::find(slow.begin(), slow.end(), I("movwf", "b")), slow.end());
@@ -142,7 +142,7 @@ TEST(ReadTest, ChannelBitsAdonDelayAndResultMoves) {
 
 TEST(ReadTest, NoStartBitIsACountedErrorWithoutCode) {
   Device d("16F628A");
-  EXPECT_TRUE(d.Run([](Compiler& k) { EmitRead(k, "0", "b", ""); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& k) { EmitRead(k, 0, "b", false); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), Lines{"12 - READ Erred configuration of the peripheral one"});
 }
 

@@ -83,8 +83,8 @@ TEST(UsbBuildTest, ProgramWithEveryHidStatementAssembles) {
   const Lines program = {"DIM bb AS BYTE", "DIM x AS WORD", "DIM l AS LONG", "DIM buf(3) AS BYTE",
                          "DIM ww(3) AS WORD", "DIM i AS BYTE", "DIM idx(3) AS BYTE", "HID INIT", "HID DETACH",
                          "HID ATTACH", "HID RECEIVE bb, x, l, buf(), ww(1), buf(i), ww(idx(i))",
-                         "HID SEND \"AB\", .300, 0x12345, b'101', 'C', x, l, buf(), ww(i), buf(idx(i))",
-                         "hid send", "HID SEND \"it's\"", "IF HID_Receive_R = .1 THEN bb = .1", "IF HID_Send_R = .1 THEN bb = .2", "END"};
+                         "HID SEND \"AB\", .255, 0xFF, b'101', 'C', x, l, buf(), ww(i), buf(idx(i))",
+                         "hid send bb", "HID SEND \"it's\"", "IF HID_Receive_R = .1 THEN bb = .1", "IF HID_Send_R = .1 THEN bb = .2", "END"};
   for (int16_t interrupt : {-1, 0}) {
     const auto configure = UsbOn(interrupt, "48000000");
     try {
