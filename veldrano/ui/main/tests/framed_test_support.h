@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 namespace veldrano::ui::testing {
 
@@ -16,11 +17,19 @@ inline void RunEventsFor(int milliseconds) {
   }
 }
 
-// Lets the window manager frame the window and the window answer it.
+// Shown on the screen with a title bar above it.
+inline bool Framed(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return window.isVisible() && handle != nullptr && handle->isExposed() &&
+         window.frameGeometry().height() > window.height();
+}
+
+// Lets the window manager frame the window and the window answer it; a busy
+// machine may take seconds.
 inline void WaitForFrame(const QWidget& window) {
   QElapsedTimer timer;
   timer.start();
-  while (window.frameGeometry() == window.geometry() && timer.elapsed() < 5000) RunEventsFor(20);
+  while (!Framed(window) && timer.elapsed() < 20000) RunEventsFor(20);
   RunEventsFor(500);
 }
 
