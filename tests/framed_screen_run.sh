@@ -20,16 +20,20 @@ trap cleanup EXIT
 # Xvfb picks a free display and writes its number when it is ready.
 Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xserver=$!
-for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$scratch/display" ]; do sleep 0.05; done
 [ -s "$scratch/display" ] || { echo "framed_screen_run: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$scratch/display")" QT_QPA_PLATFORM=xcb
 openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
 manager=$!
-# The manager is ready once it names its check window on the root.
+# The manager is ready once it names its check window on the root; a busy
+# machine may take a while.
 ready=""
-for _ in $(seq 200); do
+deadline=$((SECONDS + 60))
+while [ "$SECONDS" -lt "$deadline" ]; do
   if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then ready=1; break; fi
-  sleep 0.05
+  kill -0 "$manager" 2>/dev/null || break
+  sleep 0.1
 done
 [ -n "$ready" ] || { echo "framed_screen_run: openbox did not start" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
 "$@"

@@ -17,11 +17,17 @@ inline void RunEventsFor(int milliseconds) {
   }
 }
 
+// The window's frame as the window system tells it now (a widget keeps the
+// margins it was first told until it moves).
+inline QRect FrameOf(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  return handle != nullptr ? handle->frameGeometry() : window.frameGeometry();
+}
+
 // Shown on the screen with a title bar above it.
 inline bool Framed(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
-  return window.isVisible() && handle != nullptr && handle->isExposed() &&
-         window.frameGeometry().height() > window.height();
+  return window.isVisible() && handle != nullptr && handle->isExposed() && FrameOf(window).height() > window.height();
 }
 
 // Lets the window manager frame the window and the window answer it; a busy

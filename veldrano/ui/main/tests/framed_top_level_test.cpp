@@ -30,6 +30,7 @@ namespace {
 
 using testing::AppFixture;
 using testing::RunEventsFor;
+using testing::FrameOf;
 using testing::WaitForFrame;
 
 // Help shown with no browser to start: the program's own help window.
@@ -53,7 +54,7 @@ void SaveScreen(const QString& name) {
 void ExpectFramedWithinScreen(QWidget& window, const std::string& name) {
   WaitForFrame(window);
   const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
-  const QRect frame = window.frameGeometry();
+  const QRect frame = FrameOf(window);
   EXPECT_GT(frame.height(), window.height()) << name << ": no window manager framed the window";
   EXPECT_TRUE(desk.contains(frame)) << name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                     << "x" << frame.height() << " on a work area of " << desk.width() << "x"
@@ -101,7 +102,7 @@ TEST(FramedTopLevelTest, EveryTopLevelWindowOpensWithinTheScreen) {
   ExpectFramedWithinScreen(*help, "help window");
   const QScrollBar* scroll = help->Browser()->verticalScrollBar();
   const QRect bar(scroll->mapToGlobal(QPoint(0, 0)), scroll->size());
-  EXPECT_TRUE(help->frameGeometry().contains(bar)) << "the page's scroll bar lies within the window";
+  EXPECT_TRUE(FrameOf(*help).contains(bar)) << "the page's scroll bar lies within the window";
   SaveScreen("help_window");
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
   QApplication::sendEvent(help->Browser(), &escape);

@@ -25,6 +25,7 @@ namespace veldrano::ui {
 namespace {
 
 using testing::RunEventsFor;
+using testing::FrameOf;
 using testing::WaitForFrame;
 
 // The main window opened from a stored placement (twips), once the window
@@ -81,7 +82,7 @@ TEST(FramedWindowTest, AStoredPlacementBringsTheWholeFrameInsideTheWorkArea) {
     MainWindow* window = framed.window.get();
 
     const QRect desk = window->screen()->availableGeometry();
-    const QRect frame = window->frameGeometry();
+    const QRect frame = FrameOf(*window);
     ASSERT_GT(frame.height(), window->height()) << name << ": no window manager framed the window";
     EXPECT_TRUE(desk.contains(frame)) << name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                       << "x" << frame.height() << " on a work area of " << desk.width() << "x"
