@@ -24,7 +24,8 @@ if [ "${VELDRANO_TEST_XVFB:-}" = 1 ]; then
   # Xvfb picks a free display and writes its number when it is ready.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
   xserver=$!
-  for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+  deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$scratch/display" ]; do sleep 0.05; done
   [ -s "$scratch/display" ] || { echo "isolated_run: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$(head -n1 "$scratch/display")" QT_QPA_PLATFORM=xcb
 fi
