@@ -137,11 +137,11 @@ void Vout(Compiler& c) {
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
-// The CCP module number of token 1; a text that is not a number fails the statement.
+// The CCP module number of token 1 in any number form; anything else fails the statement.
 int ChannelArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(token);
-  if (!v) throw StatementFailure("module number is not a number: " + token);
-  return *v;
+  const std::optional<int64_t> v = ReadLiteral(token).Number();
+  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + token);
+  return static_cast<int>(*v);
 }
 
 // The leading number of a token, rounded (0 without one), as a 16- or 32-bit
@@ -189,7 +189,7 @@ void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 // A statement that ends in an optional number at `slot`: a name there is not read.
 template <int slot>
 int OptionalNumberReads(StatementCheck& k) {
-  return OptionalNumberSlot(k.Tok(slot)) ? slot + 1 : slot;
+  return OptionalNumberSlot(k, slot) ? slot + 1 : slot;
 }
 // NEXT [counter]: a name that is not the counter of the FOR it closes is not read.
 int NextReads(StatementCheck& k) {
@@ -234,15 +234,14 @@ StatementRow GlcdRow() {
 }
 
 // The largest literals of the places whose width the project sets.
-int64_t LargestOfBytes(int bytes) { return (int64_t{1} << (8 * std::clamp(bytes, 1, 3))) - 1; }
 // OWOUT sends one byte: of a wider literal only with the byte's number.
-int64_t OneWireLargest(StatementCheck& k) { return LargestOfBytes(k.Empty(2) ? 1 : 3); }
+int64_t OneWireLargest(StatementCheck& k) { return LargestInBytes(k.Empty(2) ? 1 : 3); }
 // PULSEOUT counts the length down in WREG3.
-int64_t PulseLengthLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG3")); }
+int64_t PulseLengthLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG3")); }
 // COD53200 sends what REG53200 holds.
-int64_t CodecLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("REG53200")); }
+int64_t CodecLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("REG53200")); }
 // An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
-int64_t I2cAddressLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG_I2C_ADDR")); }
+int64_t I2cAddressLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG_I2C_ADDR")); }
 // A PWM duty has ten bits at most; the emitter refuses more than the
 // resolution of the set-up gives.
 constexpr int64_t kLargestDuty = 1023;

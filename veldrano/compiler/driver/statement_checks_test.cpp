@@ -55,7 +55,7 @@ TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
   EXPECT_EQ(k.Check(longIf), Lines{generic});
   // A strict read of an operator that is no number.
   EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
-  EXPECT_EQ(k.Check("DIM pin AS PORTB abc"), Lines{generic});
+  EXPECT_EQ(k.Check("x = y 1e3"), Lines{generic});
   // A USART SEND list that fills every token ends at the last one.
   k.m().Rs232Settings = {true, "RC6", "RC7", "9600"};
   std::string send = "USART SEND";
@@ -288,13 +288,13 @@ TEST(StatementChecks, IncDecRndNotAndSleep) {
       {"RND", {At(" Parameter or variable lacking")}},
       {"NOT flag", {At("flag  Variable not defined")}},
       {"SLEEP 100", {}},
-      {"SLEEP .5", {}},
-      {"SLEEP 0", {At(" 0  Value not managed")}},
-      {"SLEEP 0100", {At("0100  Value not managed")}},
-      {"SLEEP abc", {At("abc  Value not managed"), At(" 0  Value not managed")}},
+      {"SLEEP .5", {At(".5  Value not managed")}},
+      {"SLEEP 0", {At("0  Value not managed")}},
+      {"SLEEP 0100", {}},
+      {"SLEEP abc", {At("abc  Value not managed")}},
   });
   k.Check("SLEEP 100");
-  EXPECT_EQ(k.c().Token(1), " 100");
+  EXPECT_EQ(k.c().Token(1), "100");
 }
 
 TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {
