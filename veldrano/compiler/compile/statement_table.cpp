@@ -254,15 +254,6 @@ constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
 
-// The CCP modules of the chip: CCPR1L.. or ECCPR1L.. up to the first it lacks.
-int64_t CcpModuleCount(StatementCheck& k) {
-  int64_t n = 0;
-  while (n + 1 < kCcpModules && (k.IsDeviceReg("CCPR" + std::to_string(n + 1) + "L") ||
-                             k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
-    ++n;
-  return n;
-}
-
 Operand CcpModuleAt(int token) {
   Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);
   o.wordText = kNoValidNumber;

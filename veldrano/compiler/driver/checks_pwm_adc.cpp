@@ -13,10 +13,10 @@ namespace {
 
 constexpr const char* kGp2RightJustified = "GP2IN needs right-justified A/D results (Left/Right justified = 1)";
 
-// A CCP module number from 1 to 6, in any number form.
+// A CCP module number of the chip, in any number form.
 bool IsModuleNumber(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
-  return module && *module >= 1 && *module <= 6;
+  return module && *module >= 1 && *module <= CcpModuleCount(k);
 }
 
 std::size_t ModuleIndex(StatementCheck& k) {
@@ -24,6 +24,18 @@ std::size_t ModuleIndex(StatementCheck& k) {
   if (!module) throw CheckFailure("no module number: " + k.Tok(1));
   return StatementCheck::TableIndex(static_cast<double>(*module), kCcpModules);
 }
+
+}  // namespace
+
+int64_t CcpModuleCount(StatementCheck& k) {
+  int64_t n = 0;
+  while (n + 1 < kCcpModules && (k.IsDeviceReg("CCPR" + std::to_string(n + 1) + "L") ||
+                                 k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
+    ++n;
+  return n;
+}
+
+namespace {
 
 void CheckHardwarePwm(StatementCheck& k) {
   const PwmSettings& pwm = k.model().PwmSettings;

@@ -193,6 +193,8 @@ void ExpectRefused(const std::vector<Refused>& rows) {
 }
 
 constexpr int kBitValue = 5;
+constexpr int kNoValidNumber = 7;
+constexpr int kNotManaged = 54;
 constexpr int kNotDefined = 6;
 constexpr int kNotValid = 21;
 constexpr int kCannotPlay = 34;
@@ -250,6 +252,13 @@ TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
       {{"SOUND RB0 1000 0x1388"}, 0, "", kSoundWrong},
       {{"SOUND RB0 'A' 5000"}, 0, "", kSoundWrong},
       {{"SOUND RB0 1000 65537000"}, 0, "", kCannotPlay},
+      // The other amounts are plain decimal numbers too.
+      {{"PAUSE .5"}, 0, ".5", kNotManaged},
+      {{"SLEEP 0x64"}, 0, "0x64", kNotManaged},
+      {with({"ON TIMER .10 INC x"}), 4, "", kNotManaged},
+      // A CCP module the chip has, in any form.
+      {{"CAPTUREON 5"}, 0, "5", kNoValidNumber},
+      {{"COMPAREOFF .3"}, 0, ".3", kNoValidNumber},
       // DECASC converts variables only.
       {with({"DECASC .5 x x x"}), 4, ".5", kNotDefined},
       {with({"DECASC x x 0x1 x"}), 4, "0x1", kNotDefined},
