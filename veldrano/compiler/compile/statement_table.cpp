@@ -144,18 +144,18 @@ int ChannelArgument(const std::string& token) {
   return static_cast<int>(*v);
 }
 
-// The leading number of a token, rounded (0 without one), as a 16- or 32-bit
-// integer; out of range fails the statement.
-int16_t IntegerArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(vb::Val(token));
-  if (!v) throw StatementFailure("integer argument out of range: " + token);
-  return *v;
+// The number the row read at `token` (0 for an optional place left empty),
+// as a 16- or 32-bit integer; out of range fails the statement.
+int16_t IntegerArgument(Compiler& c, int token) {
+  const int64_t v = c.operands.Number(token, 0);
+  if (v > INT16_MAX) throw StatementFailure("integer argument out of range: " + c.Token(token));
+  return static_cast<int16_t>(v);
 }
 
-int32_t LongArgument(const std::string& token) {
-  std::optional<int32_t> v = vb::CLng(vb::Val(token));
-  if (!v) throw StatementFailure("long argument out of range: " + token);
-  return *v;
+int32_t LongArgument(Compiler& c, int token) {
+  const int64_t v = c.operands.Number(token, 0);
+  if (v > INT32_MAX) throw StatementFailure("long argument out of range: " + c.Token(token));
+  return static_cast<int32_t>(v);
 }
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
@@ -167,8 +167,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.operands.TextAt(2)), c.Token(3),
-                   IntegerArgument(c.operands.TextAt(4))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c, 2), c.Token(3),
+                   IntegerArgument(c, 4)});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -176,7 +176,7 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.operands.TextAt(3)));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c, 3));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
