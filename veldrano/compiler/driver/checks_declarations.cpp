@@ -42,10 +42,16 @@ int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
   return room;
 }
 
-// SLEEP and PAUSE take microseconds: a plain decimal number above 0.
-void CheckMicroseconds(StatementCheck& k) {
-  const std::optional<int64_t> microseconds = k.PlainDecimal(1);
-  if (!microseconds || *microseconds <= 0) k.TokenFirst(k.Tok(1), 54);
+// SLEEP and PAUSE take microseconds as a decimal number that may hold a
+// fraction (PAUSE .5 is half a microsecond), which no constant form reads:
+// token 1 must read back as the same number text; it is rewritten to that
+// text, with its leading blank. False when it did not match.
+double Microseconds(StatementCheck& k) { return vb::Val(k.Tok(1)); }
+bool RewriteNumberToken(StatementCheck& k) {
+  const std::string formatted = vb::Str(Microseconds(k));
+  const bool same = formatted == " " + k.Tok(1);
+  if (!same) k.TokenFirst(k.Tok(1), 54);
+  return same;
 }
 
 // What the name already means to the dialect, the device or the assembler, or
@@ -75,9 +81,17 @@ void CheckLabel(StatementCheck& k) {
   if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
 }
 
-void CheckSleep(StatementCheck& k) { CheckMicroseconds(k); }
+void CheckSleep(StatementCheck& k) {
+  RewriteNumberToken(k);
+  k.Tok(1) = vb::Str(Microseconds(k));
+  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
+}
 
-void CheckPause(StatementCheck& k) { CheckMicroseconds(k); }
+void CheckPause(StatementCheck& k) {
+  if (!RewriteNumberToken(k)) return;
+  k.Tok(1) = vb::Str(Microseconds(k));
+  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
+}
 
 void CheckDim(StatementCheck& k) {
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);

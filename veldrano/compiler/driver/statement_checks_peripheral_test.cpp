@@ -173,11 +173,10 @@ TEST(TimingChecks, PauseTimerAndCount) {
   CheckFixture k;
   ExpectChecks(k, {
       {"PAUSE 100", {}},
-      {"PAUSE 2.5", {At("2.5  Value not managed")}},
-      {"PAUSE .5", {At(".5  Value not managed")}},
-      {"PAUSE 0x64", {At("0x64  Value not managed")}},
-      {"PAUSE 0", {At("0  Value not managed")}},
-      {"PAUSE 0100", {}},
+      {"PAUSE 2.5", {}},
+      {"PAUSE .5", {}},
+      {"PAUSE 0", {At(" 0  Value not managed")}},
+      {"PAUSE 0100", {At("0100  Value not managed")}},
       {"PAUSE 5ms", {At("5ms  Value not managed")}},
       {"PAUSE -5", {At("-5  Value not managed")}},
       {"TIMER ON", {At(" Attention prescaler 2/256 not planned")}},
@@ -189,7 +188,7 @@ TEST(TimingChecks, PauseTimerAndCount) {
       {"COUNT .2 ON", {At(" Erred configuration of the peripheral one")}},
   });
   k.Check("PAUSE 100");
-  EXPECT_EQ(k.c().Token(1), "100");
+  EXPECT_EQ(k.c().Token(1), " 100");
   k.m().compiler.OnTimerPrescaler = 8;
   EXPECT_TRUE(k.Check("TIMER off").empty());
   k.m().CounterSettings[2].ENABLE = 1;

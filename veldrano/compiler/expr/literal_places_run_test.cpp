@@ -253,7 +253,6 @@ TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
       {{"SOUND RB0 'A' 5000"}, 0, "", kSoundWrong},
       {{"SOUND RB0 1000 65537000"}, 0, "", kCannotPlay},
       // The other amounts are plain decimal numbers too.
-      {{"PAUSE .5"}, 0, ".5", kNotManaged},
       {{"SLEEP 0x64"}, 0, "0x64", kNotManaged},
       {with({"ON TIMER .10 INC x"}), 4, "", kNotManaged},
       // A CCP module the chip has, in any form.
