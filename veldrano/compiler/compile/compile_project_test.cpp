@@ -191,12 +191,13 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
 }
 
 TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
-  // The check takes any module text from "1" to "6"; the emitter fails on one that is no number.
-  CompileFixture f({"DIM level AS BYTE", "ECAPTUREOFF 1x"});
+  // The check passes the tone; the emitter fails without an oscillator frequency to count it in.
+  CompileFixture f({"DIM level AS BYTE", "SOUND RB0 1000 5000"});
+  f.model->OscillatorHz = "fast";
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines,
-            (Lines{"1 -  Generic error not managed", "Total errors = 1", "Total messages = 0"}));
-  EXPECT_EQ(f.model->compiler.ErrorCount, 2);
+  EXPECT_EQ(f.diagnostics.lines, (Lines{" Attention frequency Oscillator Hz not planned", "1 -  Generic error not managed",
+                                        "Total errors = 2", "Total messages = 0"}));
+  EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
 
 TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {

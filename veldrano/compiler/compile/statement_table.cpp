@@ -137,25 +137,25 @@ void Vout(Compiler& c) {
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
-// The CCP module number of token 1; a text that is not a number fails the statement.
+// The CCP module number of token 1 in any number form; anything else fails the statement.
 int ChannelArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(token);
-  if (!v) throw StatementFailure("module number is not a number: " + token);
-  return *v;
+  const std::optional<int64_t> v = ReadLiteral(token).Number();
+  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + token);
+  return static_cast<int>(*v);
 }
 
-// The leading number of a token, rounded (0 without one), as a 16- or 32-bit
-// integer; out of range fails the statement.
-int16_t IntegerArgument(const std::string& token) {
-  std::optional<int16_t> v = vb::CInt(vb::Val(token));
-  if (!v) throw StatementFailure("integer argument out of range: " + token);
-  return *v;
+// The number the row read at `token` (0 for an optional place left empty),
+// as a 16- or 32-bit integer; out of range fails the statement.
+int16_t IntegerArgument(Compiler& c, int token) {
+  const int64_t v = c.operands.Number(token, 0);
+  if (v > INT16_MAX) throw StatementFailure("integer argument out of range: " + c.Token(token));
+  return static_cast<int16_t>(v);
 }
 
-int32_t LongArgument(const std::string& token) {
-  std::optional<int32_t> v = vb::CLng(vb::Val(token));
-  if (!v) throw StatementFailure("long argument out of range: " + token);
-  return *v;
+int32_t LongArgument(Compiler& c, int token) {
+  const int64_t v = c.operands.Number(token, 0);
+  if (v > INT32_MAX) throw StatementFailure("long argument out of range: " + c.Token(token));
+  return static_cast<int32_t>(v);
 }
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
@@ -167,8 +167,8 @@ void HardwarePwm(Compiler& c, bool enhanced) {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(c.operands.TextAt(2)), c.Token(3),
-                   IntegerArgument(c.operands.TextAt(4))});
+  EmitPwmSetup(c, {channel, enhanced, LongArgument(c, 2), c.Token(3),
+                   IntegerArgument(c, 4)});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -176,7 +176,7 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c.operands.TextAt(3)));
+  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c, 3));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
@@ -189,7 +189,7 @@ void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
 // A statement that ends in an optional number at `slot`: a name there is not read.
 template <int slot>
 int OptionalNumberReads(StatementCheck& k) {
-  return OptionalNumberSlot(k.Tok(slot)) ? slot + 1 : slot;
+  return OptionalNumberSlot(k, slot) ? slot + 1 : slot;
 }
 // NEXT [counter]: a name that is not the counter of the FOR it closes is not read.
 int NextReads(StatementCheck& k) {
@@ -234,15 +234,14 @@ StatementRow GlcdRow() {
 }
 
 // The largest literals of the places whose width the project sets.
-int64_t LargestOfBytes(int bytes) { return (int64_t{1} << (8 * std::clamp(bytes, 1, 3))) - 1; }
 // OWOUT sends one byte: of a wider literal only with the byte's number.
-int64_t OneWireLargest(StatementCheck& k) { return LargestOfBytes(k.Empty(2) ? 1 : 3); }
+int64_t OneWireLargest(StatementCheck& k) { return LargestInBytes(k.Empty(2) ? 1 : 3); }
 // PULSEOUT counts the length down in WREG3.
-int64_t PulseLengthLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG3")); }
+int64_t PulseLengthLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG3")); }
 // COD53200 sends what REG53200 holds.
-int64_t CodecLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("REG53200")); }
+int64_t CodecLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("REG53200")); }
 // An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
-int64_t I2cAddressLargest(StatementCheck& k) { return LargestOfBytes(k.VariableBytes("WREG_I2C_ADDR")); }
+int64_t I2cAddressLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG_I2C_ADDR")); }
 // A PWM duty has ten bits at most; the emitter refuses more than the
 // resolution of the set-up gives.
 constexpr int64_t kLargestDuty = 1023;
@@ -254,15 +253,6 @@ constexpr int kNotZeroOrOne = 9;
 constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
-
-// The CCP modules of the chip: CCPR1L.. or ECCPR1L.. up to the first it lacks.
-int64_t CcpModuleCount(StatementCheck& k) {
-  int64_t n = 0;
-  while (n + 1 < kCcpModules && (k.IsDeviceReg("CCPR" + std::to_string(n + 1) + "L") ||
-                             k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
-    ++n;
-  return n;
-}
 
 Operand CcpModuleAt(int token) {
   Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);

@@ -40,6 +40,9 @@ constexpr int64_t kLiteralPastEveryRange = int64_t{1} << 32;
 // The tokenizer's one reader of a literal.
 TokenLiteral ReadLiteral(std::string_view token);
 
+// The largest value that `bytes` bytes hold, for 1 to 3 bytes (a LONG has 3).
+constexpr int64_t LargestInBytes(int bytes) { return (int64_t{1} << (8 * (bytes < 1 ? 1 : bytes > 3 ? 3 : bytes))) - 1; }
+
 // A literal written for the assembler by its value: ".N".
 std::string AsmDecimal(int64_t value);
 

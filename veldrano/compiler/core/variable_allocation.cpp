@@ -207,12 +207,12 @@ bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32
 bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
   SymbolLookupContext lookup = c.Lookup();
   if (!FindRegisterSymbol(lookup, v.portRegister)) return false;
-  const double bitValue = vb::Val(v.portBit);
-  if (!(bitValue >= 0 && bitValue < kBitLimit)) return false;
+  const std::optional<int64_t> bitValue = ReadLiteral(v.portBit).Number();
+  if (!bitValue || *bitValue >= kBitLimit) return false;
   DeviceRecords& d = c.model.device;
   const int bank = d.FoundRegister.Bank;
   const int address = d.FoundRegister.Address;
-  const int bit = static_cast<int>(bitValue);
+  const int bit = static_cast<int>(*bitValue);
   if (!RegisterMap::InRange(bank, address, bit)) return false;
   RegisterMapCell& cell = d.RegisterMap(bank, address, bit);
   // A pin named before keeps that name beside the new one.

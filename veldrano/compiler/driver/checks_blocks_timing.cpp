@@ -100,13 +100,14 @@ void CheckTimer(StatementCheck& k) {
     }
     return;
   }
-  if (k.Lenient(2) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
+  // Milliseconds: a plain decimal number above 0.
+  if (k.PlainDecimal(2).value_or(0) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);
 }
 
 // The counter's number is the operand reader's to refuse.
 void CheckCount(StatementCheck& k) {
-  const std::optional<int64_t> value = NumberOperandValue(k.Tok(1));
+  const std::optional<int64_t> value = k.Number(1);
   if (!value || *value > 3) return;
   const std::size_t counter = StatementCheck::TableIndex(static_cast<double>(*value), k.model().CounterSettings.size());
   if (k.model().CounterSettings[counter].ENABLE == 0) {

@@ -57,22 +57,10 @@ void StatementCheck::Notice(int text) {
   AddMessage(c_, c_.CurrentLine, LoadText(text));
 }
 
-int16_t StatementCheck::StrictInt(const std::string& text) {
-  std::optional<int16_t> v = vb::CInt(text);
-  if (!v) throw CheckFailure("not a 16-bit number: " + text);
-  return *v;
-}
-
-int32_t StatementCheck::StrictLong(const std::string& text) {
-  std::optional<int32_t> v = vb::CLng(text);
-  if (!v) throw CheckFailure("not a 32-bit number: " + text);
-  return *v;
-}
-
-double StatementCheck::StrictNumber(const std::string& text) {
-  std::optional<double> v = vb::CDbl(text);
-  if (!v) throw CheckFailure("not a number: " + text);
-  return *v;
+std::optional<int64_t> StatementCheck::PlainDecimal(int i) {
+  const TokenLiteral& literal = Literal(i);
+  if (literal.form != LiteralForm::Decimal) return std::nullopt;
+  return literal.value;
 }
 
 std::size_t StatementCheck::TableIndex(double value, std::size_t size) {
@@ -119,9 +107,9 @@ void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& 
   }
 }
 
-bool OptionalNumberSlot(std::string_view token) {
-  return token.empty() || StatementCheck::IsLiteral(token) ||
-         token.find_first_not_of("0123456789") == std::string_view::npos;
+bool OptionalNumberSlot(StatementCheck& k, int i) {
+  const TokenLiteral& literal = k.Literal(i);
+  return literal.token.empty() || (literal.form != LiteralForm::None && !literal.IsText());
 }
 
 void CheckBitVariableOperand(StatementCheck& k) {

@@ -75,12 +75,9 @@ class StatementCheck {
   // The same through AddMessage.
   void Notice(int text);
 
-  // Number reads: lenient (no number gives 0) and strict (a text that is no
-  // number, or out of range, fails the check).
-  double Lenient(int i) { return vb::Val(Tok(i)); }
-  int16_t StrictInt(const std::string& text);
-  int32_t StrictLong(const std::string& text);
-  double StrictNumber(const std::string& text);
+  // The value of token i written as a plain decimal number (digits only), as
+  // the places that take an amount want it; nullopt for any other token.
+  std::optional<int64_t> PlainDecimal(int i);
   // A settings-table index taken from the statement; outside 0..size-1 fails.
   static std::size_t TableIndex(double value, std::size_t size);
 
@@ -102,9 +99,9 @@ bool ElementIndexRefused(StatementCheck& k, const std::string& operand);
 // statements read it: `item` runs for the index of each; the first token
 // after an item that is not "&" ends the list and is error 57.
 void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& item);
-// An optional number that ends a statement: empty, a constant or decimal
-// digits. A name there is not read.
-bool OptionalNumberSlot(std::string_view token);
+// An optional number that ends a statement at token i: empty, a constant
+// (badly written too) or decimal digits. A name there is not read.
+bool OptionalNumberSlot(StatementCheck& k, int i);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);
 

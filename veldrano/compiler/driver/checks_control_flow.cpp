@@ -29,7 +29,7 @@ void CheckFor(StatementCheck& k) {
   const int bytes = k.VariableBytes(k.Tok(1));
   for (int i : {3, 5, 7}) {
     const bool read = i != 7 || k.Upper(6) == "STEP";
-    if (read && bytes > 0 && StatementCheck::IsLiteral(k.Tok(i))) LiteralFitsBytes(k.compiler(), k.Tok(i), bytes);
+    if (read && bytes > 0 && StatementCheck::IsLiteral(k.Tok(i))) LiteralFitsBytes(k.compiler(), k.Literal(i), bytes);
   }
 }
 

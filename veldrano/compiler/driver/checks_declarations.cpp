@@ -42,10 +42,13 @@ int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
   return room;
 }
 
-// SLEEP and PAUSE: token 1 must read back as the same number text; it is
-// rewritten to that text, with its leading blank. False when it did not match.
+// SLEEP and PAUSE take microseconds as a decimal number that may hold a
+// fraction (PAUSE .5 is half a microsecond), which no constant form reads:
+// token 1 must read back as the same number text; it is rewritten to that
+// text, with its leading blank. False when it did not match.
+double Microseconds(StatementCheck& k) { return vb::Val(k.Tok(1)); }
 bool RewriteNumberToken(StatementCheck& k) {
-  const std::string formatted = vb::Str(k.Lenient(1));
+  const std::string formatted = vb::Str(Microseconds(k));
   const bool same = formatted == " " + k.Tok(1);
   if (!same) k.TokenFirst(k.Tok(1), 54);
   return same;
@@ -65,12 +68,11 @@ std::string NameClash(StatementCheck& k, const std::string& name) {
   return std::string();
 }
 
-// A literal whose value needs more bytes than the target has; one that does
-// not split is left to the move, which reports it.
-bool LiteralTooWide(const std::string& literal, int bytes) {
-  ConstantBytes split;
-  if (SplitConstantBytes(literal, split) != LiteralSplit::Ok) return false;
-  return ConstantByteCount(split) > bytes;
+// A literal whose value needs more bytes than the target has; one that is
+// badly written or wider than every variable is left to the move, which reports it.
+bool LiteralTooWide(const TokenLiteral& literal, int bytes) {
+  const std::optional<int64_t> value = literal.Number();
+  return value && *value <= LargestInBytes(3) && *value > LargestInBytes(bytes);
 }
 
 }  // namespace
@@ -81,14 +83,14 @@ void CheckLabel(StatementCheck& k) {
 
 void CheckSleep(StatementCheck& k) {
   RewriteNumberToken(k);
-  k.Tok(1) = vb::Str(k.Lenient(1));
-  if (k.Lenient(1) <= 0) k.TokenFirst(k.Tok(1), 54);
+  k.Tok(1) = vb::Str(Microseconds(k));
+  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
 }
 
 void CheckPause(StatementCheck& k) {
   if (!RewriteNumberToken(k)) return;
-  k.Tok(1) = vb::Str(k.Lenient(1));
-  if (k.Lenient(1) <= 0) k.TokenFirst(k.Tok(1), 54);
+  k.Tok(1) = vb::Str(Microseconds(k));
+  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
 }
 
 void CheckDim(StatementCheck& k) {
@@ -100,13 +102,12 @@ void CheckDim(StatementCheck& k) {
       k.TokenFirst(k.Tok(3), 44);
       return;
     }
-    // A literal by its value (.3 is 3), any other text as a number.
-    const std::string& bit = k.Tok(4);
-    const std::optional<int> pin = StatementCheck::IsLiteral(bit) ? PinBitLiteral(bit) : k.StrictInt(bit);
-    if (!pin || *pin < 0 || *pin > 7) k.TokenFirst(k.Tok(3), 44);
+    // The bit by its value in any number form: 3, .3 and 0x3 are bit 3.
+    const std::optional<int64_t> pin = k.Number(4);
+    if (!pin || *pin > 7) k.TokenFirst(k.Tok(3), 44);
   } else if (scalarType) {
     if (IsArrayRef(k.Tok(1))) {
-      const std::optional<int32_t> bound = DeclaredBound(k.compiler(), k.Tok(1));
+      const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
       if (!bound) {
         k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
       } else if (ArrayRoom(k, type) < *bound) {
@@ -141,6 +142,12 @@ void CheckAssignedOperand(StatementCheck& k, int i) {
   else ElementIndexRefused(k, operand);
 }
 
+// A byte index: "0", "1" or "2" as plain decimal digits.
+std::optional<int64_t> ByteIndexOf(StatementCheck& k, int i) {
+  if (!IsByteIndex(k.Tok(i))) return std::nullopt;
+  return k.PlainDecimal(i);
+}
+
 // A byte index after an operand of an operation names one of the operand's
 // own bytes; a constant and a bit have none. An undefined operand has had its error.
 void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
@@ -148,7 +155,7 @@ void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
   const bool literal = StatementCheck::LiteralShaped(name);
   const int bytes = literal ? 0 : k.VariableBytes(name);
   if (bytes == 0 && !literal && !k.IsBit(name)) return;
-  if (k.Tok(index)[0] - '0' >= bytes) k.TokenFirst(k.Tok(index), 40);
+  if (ByteIndexOf(k, index).value_or(0) >= bytes) k.TokenFirst(k.Tok(index), 40);
 }
 
 }  // namespace
@@ -172,9 +179,11 @@ void CheckAssignment(StatementCheck& k) {
     } else if (OneOf(op, kArithmeticOperators)) {
       if (k.Empty(at.b)) k.TextOnly(6);
     } else {
-      // A number here is a plain move's byte index; after a byte index it is none.
-      const double v = k.StrictNumber(op);
-      if (at.aByte >= 0 || !(v == 0 || v == 1 || (v == 2 && k.Empty(4)))) k.TokenFirst(k.Tok(at.op), 40);
+      // A number here is a plain move's byte index; after a byte index it is
+      // none. A word that is no number is no operator of the language.
+      if (!k.Literal(at.op).IsNumber()) throw CheckFailure("no operator: " + op);
+      const std::optional<int64_t> v = ByteIndexOf(k, at.op);
+      if (at.aByte >= 0 || !v || (*v == 2 && !k.Empty(4))) k.TokenFirst(k.Tok(at.op), 40);
     }
   }
   CheckAssignedOperand(k, at.b);
@@ -188,15 +197,15 @@ void CheckAssignment(StatementCheck& k) {
   const bool literalSource = StatementCheck::LiteralShaped(source);
   if (k.Empty(3) && literalSource) {
     const int bytes = k.VariableBytes(k.Tok(0));
-    if (bytes > 0 && LiteralTooWide(source, bytes)) k.TokenFirst(source, 62);
+    if (bytes > 0 && LiteralTooWide(k.Literal(2), bytes)) k.TokenFirst(source, 62);
   }
   // A plain move's byte index names a byte of the wider variable (of the
   // target when the source is a literal): past its last byte it would reach
   // the next one.
-  const std::string& index = k.Tok(3);
-  if (k.Empty(4) && (index == "1" || index == "2")) {
+  const std::optional<int64_t> index = ByteIndexOf(k, 3);
+  if (k.Empty(4) && index && *index > 0) {
     const int bytes = std::max(k.VariableBytes(k.Tok(0)), literalSource ? 0 : k.VariableBytes(source));
-    if (bytes > 0 && index[0] - '0' >= bytes) k.TokenFirst(index, 40);
+    if (bytes > 0 && *index >= bytes) k.TokenFirst(k.Tok(3), 40);
   }
 }
 

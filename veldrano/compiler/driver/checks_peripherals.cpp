@@ -36,7 +36,8 @@ void CheckDs1820In(StatementCheck& k) {
 
 void CheckSound(StatementCheck& k) {
   CheckBitVariableOperand(k);
-  if (k.Lenient(2) == 0 || k.Lenient(3) == 0) k.TextOnly(55);
+  // The frequency and the duration: plain decimal numbers above 0.
+  if (k.PlainDecimal(2).value_or(0) == 0 || k.PlainDecimal(3).value_or(0) == 0) k.TextOnly(55);
 }
 
 int DecAscLastDigit(StatementCheck& k) { return k.IsWord(k.Tok(1)) ? 6 : k.IsLong(k.Tok(1)) ? 9 : 4; }
@@ -56,7 +57,8 @@ void CheckDecAsc(StatementCheck& k) {
 
 void CheckRc5(StatementCheck& k) {
   const Rc5Settings& r = k.model().Rc5;
-  if (k.StrictNumber(r.Carrier) == 0) throw CheckFailure("RC5 carrier of 0");
+  const std::optional<double> carrier = vb::CDbl(r.Carrier);
+  if (!carrier || *carrier == 0) throw CheckFailure("RC5 carrier of 0");
   if (vb::Val(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
   // The statement's own pin must be there; the other one only draws a notice.
   const bool receive = k.Lower(0) == "rc5in";

@@ -7,12 +7,13 @@
 namespace veldrano::compiler {
 namespace {
 
-bool ZeroOrOne(const std::string& token) { return token == "0" || token == "1"; }
+// A level or a switch: 0 or 1 in plain decimal digits.
+bool ZeroOrOne(StatementCheck& k, int i) { return k.PlainDecimal(i).value_or(2) <= 1; }
 
 }  // namespace
 
 void CheckCursor(StatementCheck& k) {
-  if (!ZeroOrOne(k.Tok(1)) || !ZeroOrOne(k.Tok(2))) k.TextOnly(64);
+  if (!ZeroOrOne(k, 1) || !ZeroOrOne(k, 2)) k.TextOnly(64);
 }
 
 void CheckRotate(StatementCheck& k) {
@@ -34,7 +35,7 @@ void CheckInput(StatementCheck& k) {
 
 // The level of PULSEIN and PULSEOUT.
 void CheckPulse(StatementCheck& k) {
-  if (!ZeroOrOne(k.Tok(2))) k.TextOnly(9);
+  if (!ZeroOrOne(k, 2)) k.TextOnly(9);
 }
 
 void CheckDisplay(StatementCheck& k) {

@@ -13,16 +13,36 @@ namespace {
 
 constexpr const char* kGp2RightJustified = "GP2IN needs right-justified A/D results (Left/Right justified = 1)";
 
-// A CCP module number between "1" and "6" in text order.
-bool ModuleText(const std::string& token) { return token >= "1" && token <= "6"; }
+// A CCP module number of the chip, in any number form.
+bool IsModuleNumber(StatementCheck& k) {
+  const std::optional<int64_t> module = k.Number(1);
+  return module && *module >= 1 && *module <= CcpModuleCount(k);
+}
 
 std::size_t ModuleIndex(StatementCheck& k) {
-  return StatementCheck::TableIndex(k.StrictInt(k.Tok(1)), kCcpModules);
+  const std::optional<int64_t> module = k.Number(1);
+  if (!module) throw CheckFailure("no module number: " + k.Tok(1));
+  return StatementCheck::TableIndex(static_cast<double>(*module), kCcpModules);
 }
+
+}  // namespace
+
+int64_t CcpModuleCount(StatementCheck& k) {
+  int64_t n = 0;
+  while (n + 1 < kCcpModules && (k.IsDeviceReg("CCPR" + std::to_string(n + 1) + "L") ||
+                                 k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
+    ++n;
+  return n;
+}
+
+namespace {
 
 void CheckHardwarePwm(StatementCheck& k) {
   const PwmSettings& pwm = k.model().PwmSettings;
-  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  if (!IsModuleNumber(k)) {
+    k.TokenFirst(k.Tok(1), 7);
+    return;
+  }
   const std::size_t n = ModuleIndex(k);
   if (pwm.IndCCP[n] != 3 && pwm.EIndCCP[n] != 3) k.TextOnly(84);
   const std::string word = k.Upper(0);
@@ -120,7 +140,10 @@ void CheckCaptureCompare(StatementCheck& k) {
   const std::string word = k.Upper(0);
   if (word.ends_with("CAPTURE") && StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 21);
   if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
-  if (!ModuleText(k.Tok(1))) k.TokenFirst(k.Tok(1), 7);
+  if (!IsModuleNumber(k)) {
+    k.TokenFirst(k.Tok(1), 7);
+    return;
+  }
   int16_t mode = 0;
   if (word == "CAPTUREON" || word == "CAPTUREOFF") mode = 1;
   if (word == "COMPAREON" || word == "COMPAREOFF") mode = 2;
@@ -141,7 +164,7 @@ void CheckVout(StatementCheck& k) {
     k.TextOnly(41);
     return;
   }
-  if (k.IsWord(k.Tok(1)) && k.Tok(2) != "0" && k.Tok(2) != "1") k.TextOnly(9);
+  if (k.IsWord(k.Tok(1)) && k.PlainDecimal(2).value_or(2) > 1) k.TextOnly(9);
 }
 
 void CheckMm53200(StatementCheck& k) {
@@ -153,7 +176,9 @@ void CheckMm53200(StatementCheck& k) {
 void CheckGp2In(StatementCheck& k) {
   const Gp2Settings& gp2 = k.model().GP2;
   if (gp2.Enable == 0) k.TextOnly(99);
-  const std::size_t channel = StatementCheck::TableIndex(k.StrictInt(k.Tok(1)), gp2.MMpin.size());
+  const std::optional<int64_t> sensor = k.PlainDecimal(1);
+  if (!sensor) throw CheckFailure("no sensor number: " + k.Tok(1));
+  const std::size_t channel = StatementCheck::TableIndex(static_cast<double>(*sensor), gp2.MMpin.size());
   if (gp2.MMpin[channel].empty()) {
     k.TextOnly(79);
     return;
@@ -163,9 +188,14 @@ void CheckGp2In(StatementCheck& k) {
 }
 
 void CheckMotor(StatementCheck& k) {
-  const std::string& number = k.Tok(1);
-  if (number != "1" && number != "2" && number != "3") k.TokenFirst(number, 7);
-  const MotorSettings& motor = k.model().Mot[StatementCheck::TableIndex(k.Lenient(1) - 1, k.model().Mot.size())];
+  // The motor's number, 1 to 3 in plain decimal digits.
+  const int64_t number = k.PlainDecimal(1).value_or(0);
+  if (number < 1 || number > 3) {
+    k.TokenFirst(k.Tok(1), 7);
+    return;
+  }
+  const MotorSettings& motor =
+      k.model().Mot[StatementCheck::TableIndex(static_cast<double>(number - 1), k.model().Mot.size())];
   if (motor.Enable == 0) {
     k.TokenBlank(k.Tok(0), 19);
     return;

@@ -60,6 +60,8 @@ void CheckDisplay(StatementCheck& k);
 // On-chip and attached peripherals.
 void CheckPwm(StatementCheck& k);
 void CheckCaptureCompare(StatementCheck& k);
+// The CCP modules of the chip: CCPR1L.. or ECCPR1L.. up to the first it lacks.
+int64_t CcpModuleCount(StatementCheck& k);
 void CheckRead(StatementCheck& k);
 void CheckGetPut(StatementCheck& k);
 void CheckVout(StatementCheck& k);

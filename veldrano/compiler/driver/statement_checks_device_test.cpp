@@ -25,8 +25,9 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
   const std::string ccp = At(" Erred configuration for CCP");
   ExpectChecks(k, {
       {"PWM 1 2000 x", {ccp}},
-      {"PWM 7 2000 x", {At("7 Valid numerical value not"), At(kGeneric)}},
-      {"PWM 10 2000 x", {At(kGeneric)}},
+      {"PWM 7 2000 x", {At("7 Valid numerical value not")}},
+      {"PWM 10 2000 x", {At("10 Valid numerical value not")}},
+      {"PWM .1 2000 x", {ccp}},
   });
   k.m().PwmSettings.IndCCP[1] = 3;
   ExpectChecks(k, {
@@ -212,7 +213,7 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
       {"GP2IN 1", {At("Options peripheral you correctly plan not"), At(" Parameter or variable lacking")}},
       {"GP2IN 16", {At("Options peripheral you correctly plan not"), At(kGeneric)}},
       {"MOTORON 2", {At("MOTORON" + std::string(" ") + kConfig)}},
-      {"MOTORON 4", {At("4 Valid numerical value not"), At(kGeneric)}},
+      {"MOTORON 4", {At("4 Valid numerical value not")}},
   });
   EXPECT_EQ(CheckFixture("16F84A").Check("VOUT .3"), Lines{At(kGeneric)});
   CheckFixture vrcon("16F628A");

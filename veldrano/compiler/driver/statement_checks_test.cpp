@@ -55,7 +55,7 @@ TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
   EXPECT_EQ(k.Check(longIf), Lines{generic});
   // A strict read of an operator that is no number.
   EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
-  EXPECT_EQ(k.Check("DIM pin AS PORTB abc"), Lines{generic});
+  EXPECT_EQ(k.Check("x = y 1e3"), Lines{generic});
   // A USART SEND list that fills every token ends at the last one.
   k.m().Rs232Settings = {true, "RC6", "RC7", "9600"};
   std::string send = "USART SEND";

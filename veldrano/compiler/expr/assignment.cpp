@@ -16,9 +16,6 @@
 namespace veldrano::compiler {
 namespace {
 
-// Sources that set or clear a bit target, compared exactly.
-constexpr std::array<std::string_view, 4> kBitOne{".1", "1", "0x1", "b'1'"};
-constexpr std::array<std::string_view, 4> kBitZero{".0", "0", "0x0", "b'0'"};
 // Accepted in token 3: byte indexes 0 and 1 and the operators.
 constexpr std::array<std::string_view, 10> kOperators{"0", "1", "+", "-", "*", "/", "**", "XOR", "AND", "IOR"};
 
@@ -40,14 +37,16 @@ void Report(Compiler& c, const std::string& text) {
   AddError(c, c.CurrentLine, text);
 }
 
+// A bit target takes a constant of the value 0 or 1 in any form, or a bit.
 void CompileBitAssignment(Compiler& c, SymbolLookupContext& lookup, const std::string& target,
-                          const std::string& source) {
-  if (OneOf(kBitOne, source)) {
-    EmitBitOp(c, BitOp::Set, target);
-  } else if (OneOf(kBitZero, source)) {
-    EmitBitOp(c, BitOp::Clear, target);
-  } else if (FindBitSymbol(lookup, source, "")) {
-    EmitBitCopy(c, target, source);
+                          const TokenLiteral& source) {
+  const std::optional<int64_t> value = source.Number();
+  if (source.form == LiteralForm::Malformed) {
+    Report(c, source.token + LoadText(21));
+  } else if (value && *value <= 1) {
+    EmitBitOp(c, *value == 1 ? BitOp::Set : BitOp::Clear, target);
+  } else if (!value && FindBitSymbol(lookup, source.token, "")) {
+    EmitBitCopy(c, target, source.token);
   } else {
     Report(c, LoadText(5) + target);
   }
@@ -95,7 +94,7 @@ void CompileAssignment(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
 
   if (IsBitTarget(c, lookup, t0)) {
-    CompileBitAssignment(c, lookup, t0, t2);
+    CompileBitAssignment(c, lookup, t0, c.Literal(2));
     return;
   }
   if (!FindRegisterSymbol(lookup, t0)) {

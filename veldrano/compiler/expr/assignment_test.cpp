@@ -125,8 +125,9 @@ TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
   PlaceVariables(x);
   const std::pair<const char*, const char*> cases[] = {
       {"led = b", "12 -  Gimmick wrong condition for variable Bit led"},
-      {"led = 0X1", "12 -  Gimmick wrong condition for variable Bit led"},
-      {"led = B'1'", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"led = .2", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"led = 'A'", "12 -  Gimmick wrong condition for variable Bit led"},
+      {"led = 0x", "12 - 0x Constant not valid"},
       {"b = speed", "12 - speed  Variable not defined"},
       {"w = 5", "12 - 5  Variable not defined"},
       {"speed = .5", "12 - speed  Variable not defined"},

@@ -68,12 +68,11 @@ void InsertBitOp(Compiler& c, BitOp op, const std::string& name, long lineIndex)
 }
 
 std::string ConvertBitIndex(Compiler& c, std::string index) {
-  if (IsLiteralConstant(index)) {
-    index = std::to_string(ParseLiteralValue(c, index));
-  } else if (!vb::CDbl(index)) {
-    return {};
-  }
-  long v = static_cast<long>(vb::Fix(vb::Val(index)));
+  const TokenLiteral literal = ReadLiteral(index);
+  if (literal.form == LiteralForm::Malformed || literal.value > INT16_MAX)
+    throw StatementFailure("bit index not valid: " + index);
+  if (!literal.IsNumber()) return {};
+  long v = static_cast<long>(literal.value);
   if (v > 7) {
     const long byteOffset = v / 8;
     v %= 8;

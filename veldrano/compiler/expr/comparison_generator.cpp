@@ -67,21 +67,6 @@ void PostConstantNotValid(Compiler& c, const std::string& literal) {
   AddError(c, c.CurrentLine, literal + LoadText(21));
 }
 
-// Splits a copy of the literal into `bytes`. A malformed literal is reported
-// here and the template is still written with the bytes then held.
-bool SplitLiteral(Compiler& c, const std::string& literal, ConstantBytes& bytes) {
-  switch (SplitConstantBytes(literal, bytes)) {
-    case LiteralSplit::Ok:
-      return true;
-    case LiteralSplit::NotValid:
-      PostConstantNotValid(c, literal);
-      return false;
-    case LiteralSplit::ConversionFailed:
-      break;
-  }
-  throw StatementFailure("literal beyond 32 bits: " + literal);
-}
-
 struct Placeholders {
   const std::string& left;
   const std::string& right;
@@ -199,22 +184,23 @@ bool WriteBitPair(Compiler& c, bool equal, const std::string& left, const std::s
   return true;
 }
 
-bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const std::string& literal) {
-  ConstantBytes bytes;
-  SplitLiteral(c, literal, bytes);
-  const std::string low = vb::UCase(bytes.low);
-  const bool zero = low == ".0" || low == "B'0'" || low == "0X0";
-  const bool one = low == ".1" || low == "B'1'" || low == "0X1";
-  if (!zero && !one) return false;
+// A bit against a constant of the value 0 or 1 in any form; false for any
+// other value. A badly written constant is reported here.
+bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const TokenLiteral& literal) {
+  if (!literal.IsNumber() || literal.value > LargestInBytes(3)) {
+    PostConstantNotValid(c, literal.token);
+    return true;
+  }
+  if (literal.value > 1) return false;
   const std::size_t start = c.io.asmText.Count();
-  if (WriteBitTest(c, BitLiteralTest(one, equal), bit)) return true;
+  if (WriteBitTest(c, BitLiteralTest(literal.value == 1, equal), bit)) return true;
   TakeBackTo(c, start);
   return false;
 }
 
 // Whether a template with a well-formed literal can be written: a byte or
 // word compared with a literal above 65535 cannot, its upper byte would be lost.
-bool LiteralFits(Compiler& c, const CompareTemplate& t, const std::string& literal) {
+bool LiteralFits(Compiler& c, const CompareTemplate& t, const TokenLiteral& literal) {
   const bool longSide = t.left == OperandKind::Long || t.right == OperandKind::Long;
   return LiteralFitsBytes(c, literal, longSide ? 3 : 2);
 }
@@ -240,8 +226,8 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   if (lk == OperandKind::Bit || rk == OperandKind::Bit) {
     bool done = false;
     if (equality && lk == OperandKind::Bit && rk == OperandKind::Bit) done = WriteBitPair(c, equal, left, right);
-    else if (equality && rk == OperandKind::Literal) done = WriteBitLiteral(c, equal, left, right);
-    else if (equality && lk == OperandKind::Literal) done = WriteBitLiteral(c, equal, right, left);
+    else if (equality && rk == OperandKind::Literal) done = WriteBitLiteral(c, equal, left, ReadLiteral(right));
+    else if (equality && lk == OperandKind::Literal) done = WriteBitLiteral(c, equal, right, ReadLiteral(left));
     if (!done) PostConditionNotValid(c);
     return;
   }
@@ -250,8 +236,9 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   if (!t) return PostConditionNotValid(c);
   ConstantBytes bytes;
   if (lk == OperandKind::Literal || rk == OperandKind::Literal) {
-    const std::string& literal = lk == OperandKind::Literal ? left : right;
-    if (SplitLiteral(c, literal, bytes) && !LiteralFits(c, *t, literal)) return;
+    const TokenLiteral literal = ReadLiteral(lk == OperandKind::Literal ? left : right);
+    if (!LiteralFits(c, *t, literal)) return;
+    bytes = ConstantBytesOf(literal.value);
   }
   WriteTemplate(c, *t, op, left, right, bytes);
 }

@@ -158,11 +158,11 @@ TEST_F(CompareTest, LiteralTooWideForByteOrWordIsRefused) {
   EXPECT_EQ(Compare("w", ">", ".65535").size(), 9u);
   EXPECT_EQ(Compare("l", ">", ".65536").size(), 12u);
   EXPECT_TRUE(x_.Diagnostics().empty());
-  // A decimal beyond 32 bits ends the statement.
-  EXPECT_THROW(Compare("x", "=", ".99999999999"), StatementFailure);
-  // A literal wider than 24 bits is reported by the split; the template is still written.
-  EXPECT_EQ(Compare("l", "=", "0x1000000").size(), 12u);
-  EXPECT_EQ(x_.Diagnostics(), Lines{"4 - 0x1000000 Constant not valid"});
+  // Wider than 24 bits, up to beyond 32: reported, and no template is written.
+  for (const char* literal : {"0x1000000", ".99999999999"}) {
+    EXPECT_TRUE(Compare("l", "=", literal).empty()) << literal;
+    EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + std::string(literal) + " Constant not valid"});
+  }
 }
 
 // Mended: a bit that the bit emitter cannot write would break the relative jumps.

@@ -6,11 +6,13 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/device/symbol_lookup.h"
-#include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
+
+// The largest decimal constant that is split at all (beyond, the statement fails).
+constexpr int64_t kLargestDecimal = 2147483647;
 
 // Spreads hexadecimal (or any) digits over the byte fields, two per byte.
 bool SpreadDigits(const std::string& digits, const std::string& prefix, ConstantBytes& b) {
@@ -77,14 +79,13 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   if (IsLiteralConstant(t) && !LiteralWellFormed(t)) return LiteralSplit::NotValid;
 
   if (t[0] == '.') {
-    double value = vb::RoundHalfEven(vb::Val(t.substr(1)));
-    if (value < -2147483648.0 || value > 2147483647.0) return LiteralSplit::ConversionFailed;
-    std::string digits = vb::Hex(static_cast<int64_t>(value));
-    if (!SpreadDigits(digits, "0X", b)) {
-      b.high = digits;  // what was read stays in the high field
+    const int64_t value = ReadLiteral(t).value;
+    if (value > kLargestDecimal) return LiteralSplit::ConversionFailed;
+    if (value > LargestInBytes(3)) {
+      b.high = vb::Hex(value);  // what was read stays in the high field
       return LiteralSplit::NotValid;
     }
-    if (value == 0) b.low = b.high = b.upper = "0X0";
+    b = ConstantBytesOf(value);
     return LiteralSplit::Ok;
   }
 
@@ -136,40 +137,18 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   return LiteralSplit::Ok;
 }
 
+ConstantBytes ConstantBytesOf(int64_t value) {
+  ConstantBytes b;
+  if (value == 0 || !SpreadDigits(vb::Hex(value), "0X", b)) b.low = b.high = b.upper = "0X0";
+  return b;
+}
+
 int ConstantByteCount(const ConstantBytes& b) {
   if (b.upper != "0X0") return 3;
   return b.high != "0X0" ? 2 : 1;
 }
 
 bool IsZeroConstant(const ConstantBytes& b) { return b.low == "0X0" && b.high == "0X0" && b.upper == "0X0"; }
-
-long BinStrToValue(const std::string& digits) {
-  long value = 0;
-  for (char c : digits) {
-    if (c != '0' && c != '1') return 0;
-    value = (value << 1) | (c - '0');
-  }
-  return value;
-}
-
-std::optional<int16_t> ParseLiteralValue(const std::string& literal,
-                                         const std::function<long(const std::string&)>& hexToDec) {
-  const std::string& t = literal;
-  if (IsLiteralConstant(t) && !LiteralWellFormed(t)) return std::nullopt;
-  std::string head = vb::LCase(t.substr(0, 2));
-  if (head == "0x") return vb::CInt(static_cast<double>(hexToDec(t.substr(2))));
-  if (head == "b'") {
-    if (t.size() < 3) return vb::CInt(0.0);
-    return vb::CInt(static_cast<double>(BinStrToValue(t.substr(2, t.size() - 3))));
-  }
-  if (!t.empty() && t[0] == '\'') {
-    if (t.size() < 2) return std::nullopt;
-    if (t.size() == 2 && t[1] == '\'') return std::nullopt;  // nothing between the quotes
-    return static_cast<int16_t>(static_cast<unsigned char>(t[1]));
-  }
-  if (!t.empty() && t[0] == '.') return vb::CInt(std::string_view(t).substr(1));
-  return vb::CInt(vb::Val(t));
-}
 
 ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
   ConstantBytes bytes;
@@ -185,18 +164,17 @@ ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
   return bytes;
 }
 
-bool LiteralFitsBytes(Compiler& c, const std::string& literal, int width) {
-  ConstantBytes bytes;
-  if (SplitConstantBytes(literal, bytes) == LiteralSplit::Ok && ConstantByteCount(bytes) <= width) return true;
-  AddError(c, c.CurrentLine, literal + LoadText(21));
+bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
+  const std::optional<int64_t> value = literal.Number();
+  if (value && *value <= LargestInBytes(width)) return true;
+  AddError(c, c.CurrentLine, literal.token + LoadText(21));
   return false;
 }
 
-int16_t ParseLiteralValue(Compiler& c, const std::string& literal) {
-  auto hex = [&c](const std::string& digits) -> long { return Hex_to_Dec(digits, c.io.messages); };
-  std::optional<int16_t> value = ParseLiteralValue(literal, hex);
-  if (!value) throw StatementFailure("literal value not valid: " + literal);
-  return *value;
+int16_t ParseLiteralValue(Compiler&, const std::string& literal) {
+  const std::optional<int64_t> value = ReadLiteral(literal).Number();
+  if (!value || *value > INT16_MAX) throw StatementFailure("literal value not valid: " + literal);
+  return static_cast<int16_t>(*value);
 }
 
 }  // namespace veldrano::compiler

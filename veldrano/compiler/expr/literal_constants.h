@@ -2,10 +2,11 @@
 // Literal constants of the BASIC dialect: ".12" decimal, "0x1F" hexadecimal,
 // "b'101'" binary and 'ABC' characters, split into assembler byte texts.
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "veldrano/compiler/core/token_literals.h"
 
 namespace veldrano::compiler {
 
@@ -37,6 +38,9 @@ bool LiteralWellFormed(std::string_view literal);
 // constant for the assembler: the number to write in its place, else null.
 const char* CharacterAsNumber(char ch);
 
+// The bytes of a value up to 24 bits, each "0X" and hexadecimal digits.
+ConstantBytes ConstantBytesOf(int64_t value);
+
 // The bytes a split literal's value takes: 3 when its upper byte is not zero,
 // 2 when its high byte is not, else 1.
 int ConstantByteCount(const ConstantBytes& bytes);
@@ -44,26 +48,17 @@ int ConstantByteCount(const ConstantBytes& bytes);
 // True when the last split gave zero in all three bytes.
 bool IsZeroConstant(const ConstantBytes& bytes);
 
-// The value of a literal or bare number as a 16-bit integer; nullopt on a
-// conversion failure (out of 16 bits, empty character literal, bad decimal).
-// `hexToDec` converts the digits of a "0x" literal (it may show its own message).
-std::optional<int16_t> ParseLiteralValue(const std::string& literal,
-                                         const std::function<long(const std::string&)>& hexToDec);
-
-// Binary digits to a value: the rightmost digit is bit 0; any other character gives 0.
-long BinStrToValue(const std::string& digits);
-
 struct Compiler;
 
 // The compiler's form: the literal's bytes. A malformed or too long literal
 // posts CurrentLine & " - " & literal & text 21 through AddError (the bytes
 // then hold what was read); a decimal value beyond 32 bits throws StatementFailure.
 ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal);
-// Whether the literal splits and its value fits `width` bytes; else posts
+// Whether the literal is a number whose value fits `width` bytes; else posts
 // CurrentLine & " - " & literal & text 21 through AddError.
-bool LiteralFitsBytes(Compiler& c, const std::string& literal, int width);
-// Throws StatementFailure on a conversion failure; "0x" digits go through
-// Hex_to_Dec, which shows its own message box for a bad digit.
+bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);
+// The value of a number literal in any form (as the tokenizer reads it);
+// anything else, or a value past 16 bits, throws StatementFailure.
 int16_t ParseLiteralValue(Compiler& c, const std::string& literal);
 
 }  // namespace veldrano::compiler

@@ -74,22 +74,6 @@ TEST(SplitConstantBytes, ZeroTestOnlyForRealZeros) {
   EXPECT_FALSE(IsZeroConstant(b));
 }
 
-TEST(ParseLiteralValue, Cases) {
-  auto hex = [](const std::string& d) -> long { return std::strtol(d.c_str(), nullptr, 16); };
-  long (*hexFn)(const std::string&) = hex;
-  EXPECT_EQ(ParseLiteralValue("0x10", hexFn), 16);
-  EXPECT_EQ(ParseLiteralValue("b'101'", hexFn), 5);
-  for (const char* malformed : {"b'1x1'", ".1.5", ".5+y", "0x1G", "'A", ".", "0x", "b''"})
-    EXPECT_EQ(ParseLiteralValue(malformed, hexFn), std::nullopt) << malformed;
-  EXPECT_EQ(ParseLiteralValue("'A'", hexFn), 65);
-  EXPECT_EQ(ParseLiteralValue(".7", hexFn), 7);
-  EXPECT_EQ(ParseLiteralValue("12", hexFn), 12);
-  EXPECT_EQ(ParseLiteralValue("name", hexFn), 0);
-  EXPECT_EQ(ParseLiteralValue(".40000", hexFn), std::nullopt);
-  EXPECT_EQ(ParseLiteralValue("''", hexFn), std::nullopt);
-  EXPECT_EQ(ParseLiteralValue(".abc", hexFn), std::nullopt);
-}
-
 TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits) {
   veldrano::compiler::testing::CompileFixture f;
   Compiler& c = *f.compiler;

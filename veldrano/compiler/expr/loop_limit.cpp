@@ -105,12 +105,19 @@ std::string Fill(std::string_view line, const std::string& a, const std::string&
   return out;
 }
 
+// The bytes of the literal for the templates; a badly written or too wide
+// one is reported (and stands as 0).
+ConstantBytes LiteralBytes(Compiler& c, const std::string& literal) {
+  const TokenLiteral read = ReadLiteral(literal);
+  if (LiteralFitsBytes(c, read, 3)) return ConstantBytesOf(read.value);
+  return ConstantBytesOf(0);
+}
+
 // The test of a bit against the literal 0 or 1; false for any other literal.
 bool WriteBitLiteral(Compiler& c, const std::string& bit, const std::string& literal) {
-  const std::string low = vb::UCase(SplitConstantBytes(c, literal).low);
-  if (low == ".0" || low == "B'0'" || low == "0X0") EmitBitOp(c, BitOp::SkipIfSet, bit);
-  else if (low == ".1" || low == "B'1'" || low == "0X1") EmitBitOp(c, BitOp::SkipIfClear, bit);
-  else return false;
+  const std::optional<int64_t> value = ReadLiteral(literal).Number();
+  if (!value || *value > 1) return false;
+  EmitBitOp(c, *value == 0 ? BitOp::SkipIfSet : BitOp::SkipIfClear, bit);
   return true;
 }
 
@@ -128,8 +135,8 @@ bool WriteRow(Compiler& c, Kind lk, Kind rk, const std::string& left, const std:
                                 [&](const Row& r) { return r.left == lk && r.right == rk; });
   if (row == std::end(kRows)) return false;
   ConstantBytes k;
-  if (lk == Kind::Literal) k = SplitConstantBytes(c, left);
-  if (rk == Kind::Literal) k = SplitConstantBytes(c, right);
+  if (lk == Kind::Literal) k = LiteralBytes(c, left);
+  if (rk == Kind::Literal) k = LiteralBytes(c, right);
   const std::string& a = row->turn ? right : left;
   const std::string& b = row->turn ? left : right;
   const std::string n = std::to_string(c.records.LabelCounter);

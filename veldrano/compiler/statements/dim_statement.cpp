@@ -45,20 +45,14 @@ void CountDataMemory(Compiler& c, int32_t bound, int bytesPerElement) {
 
 }  // namespace
 
-std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name) {
+std::optional<int32_t> DeclaredBound(const std::string& name) {
   if (!IsArrayRef(name)) return 0;
-  // A decimal number comes as "0x" and hexadecimal digits.
-  const std::string index = GetArrayIndex(name);
-  if (!LiteralWellFormed(index)) return std::nullopt;
-  auto hexToDec = [&c](const std::string& digits) -> long {
-    try {
-      return Hex_to_Dec(digits, c.io.messages);
-    } catch (const HexConversionError&) {
-      return std::numeric_limits<long>::max();
-    }
-  };
-  const std::optional<int16_t> value = ParseLiteralValue(index, hexToDec);
-  return value ? std::optional<int32_t>(*value) : std::numeric_limits<int32_t>::max();
+  // The bound by its value in any number form (a decimal number comes as "0x"
+  // and hexadecimal digits); one past 16 bits fits no RAM.
+  const std::optional<int64_t> value = ReadLiteral(GetArrayIndex(name)).Number();
+  if (!value) return std::nullopt;
+  return *value <= std::numeric_limits<int16_t>::max() ? static_cast<int32_t>(*value)
+                                                       : std::numeric_limits<int32_t>::max();
 }
 
 bool IsDeclarableName(std::string_view token) {
@@ -68,14 +62,8 @@ bool IsDeclarableName(std::string_view token) {
   return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
-std::optional<int> PinBitLiteral(const std::string& text) {
-  if (!IsLiteralConstant(text)) return std::nullopt;
-  const std::optional<int64_t> value = NumberOperandValue(text);
-  return value && *value <= 0xFFFF ? std::optional<int>(static_cast<int>(*value)) : std::nullopt;
-}
-
 void CompileDim(Compiler& c) {
-  const std::optional<int32_t> declared = DeclaredBound(c, c.Token(1));
+  const std::optional<int32_t> declared = DeclaredBound(c.Token(1));
   if (!declared) {
     AddError(c, c.CurrentLine, GetArrayIndex(c.Token(1)) + LoadText(21));
     return;
@@ -96,8 +84,8 @@ void CompileDim(Compiler& c) {
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
   // The statement keeps the declared name, as the later passes read it.
   c.Token(1) = name;
-  // A pin's bit is read by its value: .3 is bit 3.
-  const std::optional<int> pinBit = PinBitLiteral(c.Token(4));
+  // A pin's bit by its value: .3 is bit 3.
+  const std::optional<int64_t> pinBit = c.Literal(4).Number();
   const std::string bitText = pinBit ? std::to_string(*pinBit) : c.Token(4);
   const VariableDeclaration declaration{name, type, bound, c.Token(3), bitText};
 

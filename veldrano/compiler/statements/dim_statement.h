@@ -12,17 +12,12 @@ struct Compiler;
 // The declared highest index of a DIM's name: 0 without an index, else the
 // value of the index written as a decimal number or a well-formed literal
 // (INT32_MAX for one beyond 16 bits); nullopt for any other index.
-std::optional<int32_t> DeclaredBound(Compiler& c, const std::string& name);
+std::optional<int32_t> DeclaredBound(const std::string& name);
 
 // Whether a DIM's name can stand in the generated program as written: a
 // letter, then letters, digits and underscores, and for an array an index in
 // brackets at its end ("buf(15)"; the index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
-
-// The bit number a DIM of a pin writes after the register as a literal, read
-// by its value (.3, 0x3, b'11' are 3); nullopt for a malformed literal or no
-// literal (a plain number such as 3 is read as a number).
-std::optional<int> PinBitLiteral(const std::string& text);
 
 // Reads name, bound and type from LineTokens, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,
