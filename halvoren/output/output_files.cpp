@@ -111,6 +111,9 @@ std::vector<OutputFiles::Refusal> OutputFiles::Check(const std::vector<std::stri
 }
 
 std::vector<OutputFiles::Refusal> OutputFiles::Commit(const std::vector<std::string>& inputs) {
+  // The outputs of one run appear together: a signal waits until the last
+  // is renamed into place.
+  const EndingSignalsHeld held;
   std::vector<Refusal> refused;
   for (Entry& e : entries_) {
     if (std::string why = RefusalReason(e.target, inputs); !why.empty()) {

@@ -42,6 +42,26 @@ Table& Temporaries() {
   return *table;
 }
 
+// Whether this thread holds the table for EndingSignalsHeld: it then makes
+// and forgets temporaries without taking the lock again.
+thread_local bool holdsTable = false;
+
+// The table's lock, unless this thread holds it already.
+class TableLock {
+ public:
+  TableLock() : own_(!holdsTable) {
+    if (own_) Temporaries().lock.lock();
+  }
+  ~TableLock() {
+    if (own_) Temporaries().lock.unlock();
+  }
+  TableLock(const TableLock&) = delete;
+  TableLock& operator=(const TableLock&) = delete;
+
+ private:
+  bool own_;
+};
+
 // What the handler and the fork handlers use. `taker` is the process whose
 // thread takes the ending signals (none in a child made by fork until it
 // sets up its own); `first` the first ending signal; the pipe wakes the thread.
@@ -121,9 +141,14 @@ int Record(const std::string& path) {
 // The table is held across a fork, so that the child's copy is whole. The
 // child gets no thread (only what is safe between fork and exec runs here):
 // its signals go back to their default action and its set-up is undone.
-void HoldTableForFork() { Temporaries().lock.lock(); }
-void ReleaseTableInParent() { Temporaries().lock.unlock(); }
+void HoldTableForFork() {
+  if (!holdsTable) Temporaries().lock.lock();
+}
+void ReleaseTableInParent() {
+  if (!holdsTable) Temporaries().lock.unlock();
+}
 void ReleaseTableInChild() {
+  holdsTable = false;
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i)
     if (handled[i]) SetDefault(kEndingSignals[i]);
   handled = {};
@@ -181,7 +206,7 @@ bool SetUpInThisProcess() {
 void StartSignalCleanup() {
   bool started = false;
   {
-    std::lock_guard<std::mutex> held(Temporaries().lock);
+    const TableLock held;
     started = SetUpInThisProcess();
   }
   if (started) RemoveSpoolsOfEndedRuns();
@@ -189,8 +214,7 @@ void StartSignalCleanup() {
 
 Temporary MakeTemporary(const std::function<std::string()>& make) {
   StartSignalCleanup();
-  Table& table = Temporaries();
-  std::lock_guard<std::mutex> held(table.lock);
+  const TableLock held;
   Temporary t;
   t.path = make();
   if (t.path.empty()) return t;
@@ -208,11 +232,24 @@ Temporary MakeTemporary(const std::function<std::string()>& make) {
 void ForgetTemporary(Temporary& t) {
   if (t.slot >= 0) {
     Table& table = Temporaries();
-    std::lock_guard<std::mutex> held(table.lock);
+    const TableLock held;
     table.entries[static_cast<std::size_t>(t.slot)].path.clear();
   }
   t.slot = -1;
   t.path.clear();
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  if (holdsTable) return;
+  Temporaries().lock.lock();
+  holdsTable = true;
+  held_ = true;
+}
+EndingSignalsHeld::~EndingSignalsHeld() {
+  // A child made by fork meanwhile no longer holds it.
+  if (!held_ || !holdsTable) return;
+  holdsTable = false;
+  Temporaries().lock.unlock();
 }
 
 const char* SpoolPrefix(Spool kind) { return kSpoolPrefixes[static_cast<std::size_t>(kind)]; }

@@ -37,6 +37,21 @@ Temporary MakeTemporary(const std::function<std::string()>& make);
 // Takes `t` out of the table, once its owner removed or renamed it.
 void ForgetTemporary(Temporary& t);
 
+// While one lives, the ending signals' thread waits before it removes the
+// temporaries: what is renamed into place meanwhile appears whole, and a
+// signal taken then ends the process once the last one is gone. Held by the
+// thread that makes and forgets the temporaries.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  bool held_ = false;  // false when an outer one holds them
+};
+
 // The spool folders a run makes in the system's temporary folder.
 enum class Spool { DebugTables, ObjectSections };
 

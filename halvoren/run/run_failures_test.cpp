@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -276,6 +277,71 @@ TEST(RunFailures, InterruptedRunLeavesNoImageAndNoCutFiles) {
     EXPECT_EQ(r.Hidden(), std::vector<std::string>{}) << signal;
     EXPECT_EQ(tmp.Entries(), std::vector<std::string>{}) << signal;
   }
+}
+
+// The identity of the file at `place` (0: none): a file renamed into place
+// is a new one.
+ino_t FileIdentity(const fs::path& place) {
+  struct stat info {};
+  return ::stat(place.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A run stopped by SIGTERM at any moment, the last ones most of all, leaves
+// every output of its own or none: the listing, error and debug files of the
+// run before (the image goes when a run starts), never some of each.
+TEST(RunFailures, SignalAtAnyMomentLeavesAllNewOutputsOrNone) {
+  Trial r;
+  ASSERT_EQ(r.Go("").exitCode, 0);
+  r.dir.Write("T.ASM", " processor 16F84A\n movlw 0x5A\n end\n");
+  const ScopedTmpdir tmp;
+  // How long a whole run takes in a child, and the image it writes.
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t first = ::fork();
+  if (first == 0) ::_exit(r.Go("").exitCode);
+  int whole = 0;
+  ASSERT_EQ(::waitpid(first, &whole, 0), first);
+  const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
+  const std::string newHex = r.Text("T.HEX");
+  ASSERT_NE(newHex.find("5A30"), std::string::npos) << newHex;
+
+  const char* const kept[] = {"T.COD", "T.ERR", "T.LST"};
+  constexpr int kMoments = 60;
+  int stopped = 0;
+  for (int i = 0; i < kMoments; ++i) {
+    std::map<std::string, ino_t> before;
+    for (const char* name : kept) before[name] = FileIdentity(r.dir.path / name);
+    const ino_t hexBefore = FileIdentity(r.dir.path / "T.HEX");
+    // Spread over the run, most of them in its last quarter.
+    const double share = i < kMoments / 4 ? 0.75 * i / (kMoments / 4) : 0.75 + 0.35 * (i - kMoments / 4) / (kMoments * 3 / 4);
+    const auto delay = std::chrono::microseconds(static_cast<long>(runTime.count() * share));
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(r.Go("").exitCode);
+    std::this_thread::sleep_for(delay);
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    SCOPED_TRACE("moment " + std::to_string(i));
+    if (WIFSIGNALED(status)) ++stopped;
+    int renewed = 0;
+    for (const char* name : kept) {
+      const ino_t now = FileIdentity(r.dir.path / name);
+      ASSERT_NE(now, 0u) << name;
+      renewed += now != before[name] ? 1 : 0;
+    }
+    const ino_t hex = FileIdentity(r.dir.path / "T.HEX");
+    if (renewed == 0) {
+      ASSERT_TRUE(WIFSIGNALED(status));
+      EXPECT_TRUE(hex == 0 || hex == hexBefore) << "an image without the files of its run";
+    } else {
+      EXPECT_EQ(renewed, 3) << "some outputs of the stopped run and some of the run before";
+      EXPECT_EQ(r.Text("T.HEX"), newHex);
+    }
+    EXPECT_EQ(r.Hidden(), std::vector<std::string>{});
+    EXPECT_EQ(tmp.Entries(), std::vector<std::string>{});
+    if (::testing::Test::HasFailure()) break;
+  }
+  EXPECT_GT(stopped, 0) << "no run was stopped";
 }
 
 TEST(RunFailures, MissingSourceMakesAndEmptiesNoFile) {

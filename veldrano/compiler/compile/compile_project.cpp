@@ -97,7 +97,7 @@ void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
   if (line.empty()) return;
   const bool inPass = subFlag == passFlag;
 
-  if (inPass && line.rfind("ASM ", 0) == 0) {
+  if (inPass && (line.rfind("ASM ", 0) == 0 || line.rfind("ASM\t", 0) == 0)) {
     tokens[0] = "ASM";  // compiled without echo and without the tokenizer
   } else {
     if (inPass && line[0] == '\'') {

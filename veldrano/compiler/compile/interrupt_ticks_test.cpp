@@ -54,9 +54,10 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
       {"a SUB of another flag", "18F452", {"TMR0IF"}, {"SUB INT0IF", "END SUB"}, {}, {"TMR0IF"}},
       {"18 series, its SUB", "18F452", {"TMR0IF", "TMR1IF"}, {"SUB TMR0IF", "END SUB", "SUB TMR1IF", "END SUB"},
        {}, {}},
-      // The table ends at the duplicate; the SUB after it is no missing handler.
+      // The table ends at the duplicate; the SUB after it is no missing handler
+      // (refused at its line, its END SUB closing it).
       {"a duplicate SUB first", "16F877A", {"TMR0IF", "RCIF"},
-       {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 3},
+       {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 2},
       {"the USB firmware", "18F4550", {"USBIF"}, {"TRISB = .0"},
        [](ProjectModel& m) {
          m.UsbSettings.Enabled = true;

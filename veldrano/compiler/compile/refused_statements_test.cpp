@@ -123,3 +123,27 @@ TEST(RefusedStatements, IndexOnAScalarAndCaseAfterCaseElse) {
                                   "Total messages = 0",
                               });
 }
+
+// Blanks separate the words of a line: an element with blanks inside its
+// brackets is refused as a whole with 90 at its line, in any place, and the
+// element written without them builds.
+TEST(RefusedStatements, ElementWithBlanksInsideItsBrackets) {
+  const Lines program = {
+      "DIM t(3) AS BYTE",
+      "DIM x AS BYTE",
+      "t( 1 ) = .5",
+      "x = t( 1 )",
+      "IF t(1 ) = .5 THEN x = .1",
+      "INC t( 2)",
+      "t(1) = .5",
+      "x = t(1)",
+  };
+  ExpectDiagnostics(program, {
+                                  "2 - t( 1 ) Index of variable not admitted",
+                                  "3 - t( 1 ) Index of variable not admitted",
+                                  "4 - t(1 ) Index of variable not admitted",
+                                  "5 - t( 2) Index of variable not admitted",
+                                  "Total errors = 4",
+                                  "Total messages = 0",
+                              });
+}

@@ -71,7 +71,29 @@ void DropTrailingComment(Compiler& c) {
   for (std::size_t i = at; i < tokens.size(); ++i) tokens[i].clear();
 }
 
+// Blanks separate the words of a line, so an element written with blanks
+// inside its brackets (t( 1 ), t(1 )) is no element: refused as a whole,
+// with 90, once for the line.
+bool RefusedSplitElement(StatementCheck& k) {
+  for (int i = 0; i < kLineTokenCount; ++i) {
+    const std::string& word = k.Tok(i);
+    if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
+    const std::size_t open = word.find('(');
+    if (open == std::string::npos || open == 0 || word.find(')', open) != std::string::npos) continue;
+    std::string element = word;
+    for (int j = i + 1; j < kLineTokenCount && !k.Empty(j); ++j) {
+      element += " " + k.Tok(j);
+      if (k.Tok(j).find(')') != std::string::npos) break;
+    }
+    k.Post(element + " " + LoadText(90));
+    return true;
+  }
+  return false;
+}
+
 void RunCheck(StatementCheck& k) {
+  // DIM reads its own brackets.
+  if (k.Lower(0) != "dim" && RefusedSplitElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
     CheckAssignment(k);

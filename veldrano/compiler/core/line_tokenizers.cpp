@@ -54,7 +54,7 @@ namespace {
 // operator character.
 bool BeginsOperand(std::string_view text, std::size_t at) {
   if (at == 0) return true;
-  return std::string_view(" ,(&=+-*/<>").find(text[at - 1]) != std::string_view::npos;
+  return std::string_view(" \t,(&=+-*/<>").find(text[at - 1]) != std::string_view::npos;
 }
 
 // Characters that a constant of two or three characters does not hold: they
@@ -261,16 +261,48 @@ bool SplitLineOperators(std::string& line, LineTokenList& tokens, const std::str
   return true;
 }
 
+namespace {
+
+// The length of the assembler's character constant at `at` ('A', '\n'), or 0.
+std::size_t AsmCharacterLengthAt(std::string_view text, std::size_t at) {
+  if (text[at] != '\'' || !BeginsOperand(text, at)) return 0;
+  if (at + 3 < text.size() && text[at + 1] == '\\' && text[at + 3] == '\'') return 4;
+  return at + 2 < text.size() && text[at + 2] == '\'' ? 3 : 0;
+}
+
+// A quoted constant with a radix letter opens here: b'101', D'10', H'0A',
+// O'17', A'x'.
+bool OpensAsmRadixConstant(std::string_view text, std::size_t at) {
+  return at >= 1 && text[at] == '\'' && std::string_view("aAbBdDhHoO").find(text[at - 1]) != std::string_view::npos &&
+         BeginsOperand(text, at - 1);
+}
+
+std::string TrimBlanksAndTabs(std::string_view s) {
+  const std::size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  return std::string(s.substr(b, s.find_last_not_of(" \t") - b + 1));
+}
+
+}  // namespace
+
 std::size_t AsmCommentStart(std::string_view text) {
-  bool inText = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
     if (ch == '"') {
-      inText = !inText;
-    } else if (ch == '\'' && !inText && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\t')) {
-      const std::size_t close = i + 1 < text.size() && text[i + 1] == '\\' ? i + 3 : i + 2;
-      if (close >= text.size() || text[close] != '\'') return i;
+      const std::size_t close = text.find('"', i + 1);
+      if (close == std::string_view::npos) return std::string_view::npos;
       i = close;
+    } else if (ch == ';') {
+      return std::string_view::npos;  // the assembler's comment runs to the end
+    } else if (ch == '\'') {
+      if (const std::size_t constant = AsmCharacterLengthAt(text, i)) {
+        i += constant - 1;
+      } else if (const std::size_t close = text.find('\'', i + 1);
+                 OpensAsmRadixConstant(text, i) && close != std::string_view::npos) {
+        i = close;
+      } else {
+        return i;
+      }
     }
   }
   return std::string_view::npos;
@@ -278,12 +310,10 @@ std::size_t AsmCommentStart(std::string_view text) {
 
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens) {
   if (tokens.size() < 3) tokens.resize(kLineTokenCount);
-  const std::string rest = vb::Trim(text.substr(0, AsmCommentStart(text)));
-  const std::size_t blank = rest.find(' ');
-  std::string mnemonic = blank == std::string::npos ? std::string() : rest.substr(0, blank + 1);
-  std::erase(mnemonic, ' ');
-  tokens[2] = vb::Trim(rest.substr(mnemonic.size()));
-  tokens[1] = mnemonic;
+  const std::string rest = TrimBlanksAndTabs(text.substr(0, AsmCommentStart(text)));
+  const std::size_t blank = rest.find_first_of(" \t");
+  tokens[1] = blank == std::string::npos ? std::string() : rest.substr(0, blank);
+  tokens[2] = blank == std::string::npos ? rest : TrimBlanksAndTabs(rest.substr(blank));
   tokens[0] = rest;
 }
 

@@ -41,14 +41,16 @@ void SplitLine(std::string& line, LineTokenList& tokens);
 void TokenizeStatementLine(const std::string& line, LineTokenList& tokens);
 
 // Where a comment starts in the text of an ASM statement (npos: nowhere): a
-// quote at the start or after a blank, outside a double-quoted text, that is
-// not the quote of a character constant ('A', '\n').
+// quote outside a double-quoted text and before a ';' (the assembler's own
+// comment), glued to the word before it or not, that neither begins a character constant ('A', '\n') where an operand may
+// begin nor belongs to a quoted constant with its radix letter (b'101',
+// D'10', H'0A', O'17', A'x').
 std::size_t AsmCommentStart(std::string_view text);
 
 // The tokenizer of an ASM statement: `text` is what follows "ASM "; entry 0
-// gets it up to its comment, trimmed of blanks, entry 1 its first word when a
-// blank follows it (else empty), entry 2 the rest trimmed. The other entries
-// stay.
+// gets it up to its comment, trimmed of blanks and tabs, entry 1 its first
+// word when a blank or a tab follows it (else empty), entry 2 the rest
+// trimmed. The other entries stay.
 void SplitAsmStatement(const std::string& text, LineTokenList& tokens);
 
 // The operators of the assembler editor's language, line-feed separated; a

@@ -162,6 +162,17 @@ TEST(SplitAsmStatement, ACommentEndsTheStatementButNoQuoteOfAConstantOrText) {
            {"movlw b'101' ' five", "movlw", "b'101'"},
            {"dt \"it ' s\" ' text", "dt", "\"it ' s\""},
            {"movwf PORTB ; the assembler's", "movwf", "PORTB ; the assembler's"},
+           // A quote glued to the operand begins a comment as on any line.
+           {"goto $-1'again", "goto", "$-1"},
+           {"movlw 3'three", "movlw", "3"},
+           {"movlw 'A''letter", "movlw", "'A'"},
+           {"movlw b'101''five", "movlw", "b'101'"},
+           {"movlw D'10'+H'0A'", "movlw", "D'10'+H'0A'"},
+           {"movlw A'x'", "movlw", "A'x'"},
+           {"movlw 'x'+'\\''", "movlw", "'x'+'\\''"},
+           {"movlw\t3 ' c", "movlw", "3"},
+           {"movlw\t'A'\t' c", "movlw", "'A'"},
+           {"nop 'ok'", "", "nop"},
        }) {
     LineTokenList t(kLineTokenCount);
     SplitAsmStatement(k.text, t);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
@@ -70,18 +71,24 @@ void CheckSelectCase(StatementCheck& k) {
 }
 
 void CheckSub(StatementCheck& k) {
-  const int16_t open = k.records().OpenSubIndex;
+  CompilerRecords& records = k.records();
+  const int16_t open = records.OpenSubIndex;
   if (k.Upper(0) == "END") {
-    if (open == kNoOpenSub) k.TextOnly(66);
+    if (open == kNoOpenSub && !std::exchange(records.RefusedSubOpen, false)) k.TextOnly(66);
     return;
   }
   if (open != kNoOpenSub) k.TextOnly(65);
-  if (!k.model().AnyInterruptEnabled) k.Notice(78);
   bool known = false;
-  for (const std::string& entry : k.records().InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
+  for (const std::string& entry : records.InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
   if (!known) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
-  if (!k.IsBit(k.Tok(1)) || !IsInterruptFlagName(k.Upper(1))) k.TokenFirst(k.Tok(1), 45);
+  const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));
+  if (!flag) k.TokenFirst(k.Tok(1), 45);
+  if (known && flag) {
+    if (!k.model().AnyInterruptEnabled) k.Notice(78);
+  } else if (open == kNoOpenSub) {
+    records.RefusedSubOpen = true;
+  }
 }
 
 void CheckTimer(StatementCheck& k) {

@@ -159,7 +159,10 @@ TEST(BlockChecks, SubAndEndSub) {
   ExpectChecks(k, {
       {"SUB TMR0IF", {At(" Interrupt not trained")}},
       {"END SUB", {At(" Error END SUB without SUB")}},
-      {"SUB tmr0if", {At(" Interrupt not trained"), At("tmr0if Error flag of interrupt not found")}},
+      // Refused for its name: one error, and its END SUB closes it.
+      {"SUB tmr0if", {At("tmr0if Error flag of interrupt not found")}},
+      {"END SUB", {}},
+      {"END SUB", {At(" Error END SUB without SUB")}},
   });
   k.m().AnyInterruptEnabled = true;
   k.m().compiler.OpenSubIndex = 1;

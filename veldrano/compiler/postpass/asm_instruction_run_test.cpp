@@ -1,17 +1,18 @@
 // ASM lines that the passes must read as the chip does, compiled from BASIC
 // and run on the simulator: every skip of the core before an instruction on
-// a variable of another bank, rcall, movfw and a movlb in hexadecimal.
+// a variable of another bank, rcall, movfw, a movlb in hexadecimal, and the
+// comment of the line, glued to the operand or after tabs.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "basic_program.h"
-#include "sim_error.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
+
+using veldrano::compiler::testing::RunProgramTo;
 
 using Lines = std::vector<std::string>;
 
@@ -49,6 +50,12 @@ const AsmCase kCases[] = {
     // movlb 0Ah selects bank 10; the store after it selects its own.
     {"movlb 0Ah", "18F452", {"ASM movlb 0Ah", "ASM movff BSR,va", "arr(3) = .5"}, "va", 10},
     {"movlb 0Ah then a store", "18F452", {"ASM movlb 0Ah", "arr(3) = .5"}, "arr3", 5},
+    // A comment glued to the operand ends it; a character constant does not.
+    {"glued comment 16F877A", "16F877A", {"ASM movlw 7'seven", "ASM movwf va"}, "va", 7},
+    {"glued comment 18F452", "18F452", {"ASM movlw 7'seven", "ASM movwf va"}, "va", 7},
+    {"character then comment", "16F877A", {"ASM movlw 'A''letter", "ASM movwf va"}, "va", 0x41},
+    {"tabs and comment", "16F877A", {"ASM\tmovlw\t9 ' nine", "ASM\tmovwf\tva\t'c"}, "va", 9},
+    {"tabs 18F452", "18F452", {"ASM\tmovlw\t9'nine", "ASM\tmovwf\tva"}, "va", 9},
 };
 
 bool Qor18(const std::string& device) { return device.rfind("18", 0) == 0; }
@@ -65,14 +72,8 @@ TEST(AsmInstructionRun, AsmLinesRunAsTheChipReadsThem) {
     source.insert(source.end(), k.lines.begin(), k.lines.end());
     source.insert(source.end(), {"done:", "GOTO done", "sub:", Qor18(k.device) ? "ASM movlb 2" : "ASM bcf STATUS,RP0",
                                  "RETURN"});
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "asm_instruction_run" / k.name;
-    qorsim::BasicProgram program;
-    try {
-      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
+    const qorsim::BasicProgram program = RunProgramTo("asm_instruction_run", source, k.device, k.name, "LABEL_done");
+    if (!program.sim) continue;
     qorsim::Simulator& sim = *program.sim;
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("arr") && at.count("va"));

@@ -2,15 +2,15 @@
 // and run on the simulator: the store after them reaches its own variable.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "basic_program.h"
-#include "sim_error.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
+
+using veldrano::compiler::testing::RunProgramTo;
 
 using Lines = std::vector<std::string>;
 
@@ -52,14 +52,8 @@ TEST(BankAfterAsmRun, StoreAfterAnAsmBankChangeSelectsItsOwnBank) {
     if (Qor18(k.device)) source.insert(source.begin(), "DIM pad(.140) AS BYTE");
     source.insert(source.end(), k.asmLines.begin(), k.asmLines.end());
     source.insert(source.end(), {"x(3) = .5", "done:", "GOTO done"});
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bank_after_asm_run" / k.name;
-    qorsim::BasicProgram program;
-    try {
-      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
+    const qorsim::BasicProgram program = RunProgramTo("bank_after_asm_run", source, k.device, k.name, "LABEL_done");
+    if (!program.sim) continue;
     qorsim::Simulator& sim = *program.sim;
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("x"));
@@ -77,17 +71,9 @@ TEST(BankAfterAsmRun, BankBitSetByStatusAddressIsSelectedBack) {
   Lines source;
   for (int k = 1; k <= 24; ++k) source.push_back("DIM v" + std::to_string(k) + " AS BYTE");
   source.insert(source.end(), {"v24 = .1", "ASM bsf 3,5", "v24 = .2", "done:", "GOTO done"});
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "bank_after_asm_run" / "v24";
-  std::filesystem::remove_all(folder);
-  qorsim::BasicProgram program;
-  try {
-    program = qorsim::BuildBasicProgram(source, "16F877A", folder);
-    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
-  } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
-  }
+  const qorsim::BasicProgram program = RunProgramTo("bank_after_asm_run", source, "16F877A", "v24", "LABEL_done");
+  ASSERT_TRUE(program.sim);
   qorsim::Simulator& sim = *program.sim;
-  ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
   const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
   ASSERT_TRUE(at.count("v24"));
   ASSERT_LT(at.at("v24"), 0x70u);

@@ -4,15 +4,15 @@
 // the passes insert between.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "basic_program.h"
-#include "sim_error.h"
 #include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
+
+using veldrano::compiler::testing::RunProgramTo;
 
 using Lines = std::vector<std::string>;
 
@@ -51,14 +51,8 @@ TEST(RelativeJumpRun, AsmJumpLandsWhereTheAssemblerCounts) {
     Lines source = {"DIM cv AS BYTE", "DIM bv AS BYTE", "cv = .0"};
     source.insert(source.end(), k.asmLines.begin(), k.asmLines.end());
     source.insert(source.end(), {"done:", "GOTO done"});
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "relative_jump_run" / k.name;
-    qorsim::BasicProgram program;
-    try {
-      program = qorsim::RunBasicProgramTo(source, k.device, folder, "LABEL_done", 100000);
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
+    const qorsim::BasicProgram program = RunProgramTo("relative_jump_run", source, k.device, k.name, "LABEL_done");
+    if (!program.sim) continue;
     qorsim::Simulator& sim = *program.sim;
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     ASSERT_TRUE(at.count("cv"));
@@ -69,7 +63,8 @@ TEST(RelativeJumpRun, AsmJumpLandsWhereTheAssemblerCounts) {
 // Jumps of one word and jumps written with a blank or a comment, in a loop
 // that raises cv once a pass: after many passes cv must still be rising,
 // and the line that "$ +2" jumps over never runs (its register keeps its
-// value). The comment forms are those of the ASM line: ' c, 'c and ; c.
+// value). The comment forms are those of the ASM line: ' c, 'c, a quote glued to the
+// operand and ; c.
 struct LoopJump {
   const char* name;
   Lines loop;               // after the label "loop:", which cv = 0 precedes
@@ -82,9 +77,11 @@ const LoopJump kLoopJumps[] = {
     {"$-1 ' c", {"ASM incf cv,f", "ASM goto $-1 ' again"}, "", 0},
     {"$-1 'c", {"ASM incf cv,f", "ASM goto $-1 'again"}, "", 0},
     {"$-1 ; c", {"ASM incf cv,f", "ASM goto $-1 ; again"}, "", 0},
+    {"$-1'c", {"ASM incf cv,f", "ASM goto $-1'again"}, "", 0},
     {"$+1", {"ASM incf cv,f", "ASM goto $+1", "GOTO loop"}, "", 0},
     {"$+1 ' c", {"ASM incf cv,f", "ASM goto $+1 ' on", "GOTO loop"}, "", 0},
     {"$+1 ; c", {"ASM incf cv,f", "ASM goto $+1 ; on", "GOTO loop"}, "", 0},
+    {"$+1'c", {"ASM incf cv,f", "ASM goto $+1'on", "GOTO loop"}, "", 0},
     // The skipped line is on a register of another bank: its selection
     // goes in between, and the jump still passes over both.
     {"$ +2 over TRISB", {"ASM incf cv,f", "ASM goto $ +2", "ASM incf TRISB,f", "GOTO loop"}, "", 0x86},
@@ -99,15 +96,9 @@ TEST(RelativeJumpRun, LoopCounterKeepsRisingWhateverTheJumpsForm) {
       Lines source = {"DIM cv AS BYTE", "DIM bv AS BYTE", "cv = .0", "bv = .0", "loop:"};
       source.insert(source.end(), k.loop.begin(), k.loop.end());
       source.insert(source.end(), {"done:", "GOTO done"});
-      const std::filesystem::path folder =
-          std::filesystem::path(VELDRANO_BINARY_DIR) / "relative_jump_run" / "loop" / device / std::to_string(&k - kLoopJumps);
-      qorsim::BasicProgram program;
-      try {
-        program = qorsim::RunBasicProgramTo(source, device, folder, "LABEL_loop", 100000);
-      } catch (const qorsim::SimError& e) {
-        ADD_FAILURE() << e.what();
-        continue;
-      }
+      const qorsim::BasicProgram program = RunProgramTo("relative_jump_run", source, device,
+                                                        "loop" + std::to_string(&k - kLoopJumps), "LABEL_loop");
+      if (!program.sim) continue;
       qorsim::Simulator& sim = *program.sim;
       const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
       ASSERT_TRUE(at.count("cv"));

@@ -4,6 +4,7 @@
 // settings file), assembled, loaded, and with the listing's line labels.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -41,6 +42,20 @@ inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::
     ADD_FAILURE() << device << ": " << e.what();
     return {};
   }
+}
+
+// BuildRunProgram, then run from power-on to `label`. A program that does
+// not get there within `cycles` is a test failure and has no simulator.
+inline qorsim::BasicProgram RunProgramTo(const std::string& area, const std::vector<std::string>& source,
+                                         const std::string& device, const std::string& name, const std::string& label,
+                                         uint64_t cycles = 100000,
+                                         const std::function<void(ProjectModel&)>& configure = {}) {
+  qorsim::BasicProgram p = BuildRunProgram(area, source, device, name, configure);
+  if (p.sim && p.sim->RunUntilLabel(label, cycles) != qorsim::StopReason::kReached) {
+    ADD_FAILURE() << device << ": " << name << " does not reach " << label;
+    p.sim.reset();
+  }
+  return p;
 }
 
 // The program's file assembled as Build all assembles it: exit code 0 and

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
@@ -98,4 +99,19 @@ TEST(SubHandler, NamesThatAreNoInterruptFlagAreRefusedAtTheirLine) {
     EXPECT_EQ(refused, (Lines{"1 - " + pin + " Variable Bit not defined", "3 - ready Variable Bit not defined",
                               "5 - GIE Variable Bit not defined"}));
   }
+}
+
+// A SUB refused for its name is one error in a project without interrupts:
+// no notice that none is enabled, and its END SUB closes it quietly. An END
+// SUB with nothing open is still refused.
+TEST(SubHandler, ARefusedSubIsOneErrorAndItsEndSubClosesIt) {
+  CompileFixture f({"DIM x AS BYTE", "SUB RB0", "INC x", "END SUB", "END SUB", "SUB xx", "END SUB"}, -1, "16F877A");
+  CompileProject(*f.compiler);
+  Lines numbered;
+  for (const std::string& line : f.diagnostics.lines)
+    if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) && line.find(" - ") != std::string::npos)
+      numbered.push_back(line);
+  std::sort(numbered.begin(), numbered.end());
+  EXPECT_EQ(numbered, (Lines{"1 - RB0 Variable Bit not defined", "4 -  Error END SUB without SUB",
+                             "5 - xx Variable Bit not defined"}));
 }

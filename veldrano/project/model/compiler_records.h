@@ -86,6 +86,8 @@ struct CompilerRecords {
   int16_t TrackedBank = 0;
   int16_t SelectOpenCount = 0;
   int16_t OpenSubIndex = 0;
+  // A SUB refused for its name is open: its END SUB closes it quietly.
+  bool RefusedSubOpen = false;
   // ON TIMER's choice: prescaler factor (0 until an ON TIMER is compiled),
   // timer load and overflows per run; the last two outlive a compile.
   int16_t OnTimerPrescaler = 0;
