@@ -140,7 +140,7 @@ void Read(Compiler& c) {
 }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
-  if (form == "VOUT") EmitVout(c, c.Token(1), OperandNumber(c, 1), static_cast<int>(OperandNumberOr(c, 2, 0)));
+  if (form == "VOUT") EmitVout(c, c.Token(1), ValueArgument(c, 1).literal, static_cast<int>(OperandNumberOr(c, 2, 0)));
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
@@ -180,7 +180,7 @@ void PwmDuty(Compiler& c) {
   EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), ValueArgument(c, 2)); }
 void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Capture); }
 void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Compare); }
 void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c)); }

@@ -48,7 +48,7 @@ void EmitPwmOn(Compiler& c, int channel);
 void EmitCcpOff(Compiler& c, int channel);
 // COMPARE n value: the compare pair loaded (the high byte from a word, a
 // long or a literal).
-void EmitCcpCompare(Compiler& c, int channel, const std::string& value);
+void EmitCcpCompare(Compiler& c, int channel, const ValueOperand& value);
 // CAPTURE n variable: the captured pair read, high byte first; the timer
 // cleared when the module's reset option is set.
 void EmitCcpCapture(Compiler& c, int channel, const std::string& target);

@@ -205,7 +205,7 @@ TEST_F(CcpLines, EightBitDutyRefusesALargerLiteral) {
 }
 
 TEST_F(CcpLines, CompareLoadsThePair) {
-  auto compare = [&](const std::string& v) { return Run([&](Compiler& k) { EmitCcpCompare(k, 1, v); }); };
+  auto compare = [&](const std::string& v) { return Run([&](Compiler& k) { EmitCcpCompare(k, 1, Arg(v)); }); };
   // A literal loads both bytes (0x03E8).
   EXPECT_EQ(compare(".1000"),
             (Lines{Ins("movlw", "0XE8"), Ins("movwf", "CCPR1L"), Ins("movlw", "0X3"), Ins("movwf", "CCPR1H")}));

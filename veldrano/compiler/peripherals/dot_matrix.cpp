@@ -73,8 +73,8 @@ std::array<std::string, kCells> MatrixCells(const std::array<TokenLiteral, kCell
   for (const TokenLiteral& item : items) {
     if (item.IsText()) {
       for (char ch : item.text) cells.push_back(AsmCharacter(ch));
-    } else if (const std::optional<int64_t> value = item.Number()) {
-      cells.push_back(AsmDecimal(*value));
+    } else if (IsValueLiteral(item)) {
+      cells.push_back(AsmDecimal(item.value));
     } else {
       cells.push_back(item.token);
     }

@@ -148,11 +148,11 @@ TEST_P(DecimalDisplayRun, LongProgramConvertsAllEightDigits) {
   EXPECT_EQ(Bytes({"a1", "a2", "a3"}), Ascii("255"));
 }
 
-// Each item sends its literal's value in every form, a plain number too, and
-// a tab in a text as its code.
+// Each item sends its literal's value in every form, and a tab in a text as
+// its code.
 TEST_P(DecimalDisplayRun, LiteralItemsSendTheirValuesInEveryForm) {
-  const Lines source = {Outputs(), "DISPLAYEX 0x12 & .52", "DISPLAYEX b'1010110' & 'x'", "DISPLAYEX 154 & 0",
-                        "DISPLAYBCD \"\t\" & 5"};
+  const Lines source = {Outputs(), "DISPLAYEX 0x12 & .52", "DISPLAYEX b'1010110' & 'x'", "DISPLAYEX .154 & 0x0",
+                        "DISPLAYBCD \"\t\" & .5"};
   ASSERT_TRUE(Run(source, "forms"));
   using Digits = std::array<uint8_t, 4>;
   ASSERT_EQ(display_.Frames().size(), 4u);

@@ -1,4 +1,4 @@
-// Literal operands in every form (".5", "0x5", "b'101'", 'A', plain 5)
+// Literal operands in every form (".5", "0x5", "b'101'", 'A')
 // compiled from BASIC and run on the simulator: each reaches the pin or the
 // register as its value: the length of a pulse, the duty of the PWM, the
 // comparator reference level.
@@ -31,8 +31,8 @@ qorsim::BasicProgram Build(const Lines& source, const std::string& device, const
 class PulseLengthRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PulseLengthRun, EachFormHoldsThePinForItsValue) {
-  const Lines lengths = {".3", "0x4", "b'101'", "6", "' '"};
-  const std::vector<uint64_t> milliseconds = {3, 4, 5, 6, 32};
+  const Lines lengths = {".3", "0x4", "b'101'", "' '"};
+  const std::vector<uint64_t> milliseconds = {3, 4, 5, 32};
   Lines source = {"p0:"};
   for (const std::string& length : lengths) source.push_back("PULSEOUT RB1 0 " + length);
   source.insert(source.end(), {"p1:", "GOTO p1"});
@@ -62,8 +62,8 @@ class PwmValuesRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PwmValuesRun, FrequencyAndDutiesInEveryForm) {
   const Lines source = {"PWM 1 0x3E8 .512",  "PWMON 1",   "PAUSE 5000", "PWMDUTY 1 0xC9", "PAUSE 5000",
-                        "PWMDUTY 1 b'11001010'", "PAUSE 5000", "PWMDUTY 1 'A'", "PAUSE 5000", "PWMDUTY 1 203",
-                        "PAUSE 5000",        "done:",     "GOTO done"};
+                        "PWMDUTY 1 b'11001010'", "PAUSE 5000", "PWMDUTY 1 'A'", "PAUSE 5000", "done:",
+                        "GOTO done"};
   qorsim::BasicProgram p = Build(source, GetParam(), "pwm", [](veldrano::ProjectModel& m) {
     m.PwmSettings.IndCCP[1] = 3;
     m.PwmSettings.PwmOut[1] = 1;
@@ -84,7 +84,7 @@ TEST_P(PwmValuesRun, FrequencyAndDutiesInEveryForm) {
     const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
     if (highs.empty() || highs.back() != high) highs.push_back(high);
   }
-  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 201, 202, 65, 203}));
+  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 201, 202, 65}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PwmValuesRun, ::testing::Values("16F877A", "18F452"));
@@ -98,8 +98,8 @@ void PrintTo(const Reference& r, std::ostream* out) { *out << r.device; }
 class VoutValuesRun : public ::testing::TestWithParam<Reference> {};
 
 TEST_P(VoutValuesRun, LevelBitsTakeEachFormsValue) {
-  const Lines levels = {".5", "0x6", "b'111'", "'H'", "9"};
-  const std::vector<uint32_t> bits = {5, 6, 7, 8, 9};
+  const Lines levels = {".5", "0x6", "b'111'", "'H'"};
+  const std::vector<uint32_t> bits = {5, 6, 7, 8};
   Lines source;
   for (std::size_t k = 0; k < levels.size(); ++k) {
     source.push_back("VOUT " + levels[k]);

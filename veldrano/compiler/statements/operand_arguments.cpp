@@ -27,7 +27,14 @@ std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std
 
 std::string ValueOperand::Source() const { return literal ? AsmDecimal(*literal) : written; }
 
-ValueOperand ValueArgument(Compiler& c, int token) { return {c.Token(token), OperandNumber(c, token)}; }
+bool IsValueLiteral(const TokenLiteral& literal) {
+  return literal.IsNumber() && literal.form != LiteralForm::Decimal;
+}
+
+ValueOperand ValueArgument(Compiler& c, int token) {
+  const TokenLiteral& literal = c.Literal(token);
+  return {c.Token(token), IsValueLiteral(literal) ? literal.Number() : std::nullopt};
+}
 
 std::string AsmCharacter(char ch) {
   if (const char* number = CharacterAsNumber(ch)) return number;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/compiler/core/token_literals.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -18,6 +20,10 @@ std::optional<int64_t> OperandNumber(Compiler& c, int token);
 int64_t OperandNumberOr(Compiler& c, int token, int64_t fallback);
 // One of `words` (upper case; word i stands for i) or its number.
 std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std::string_view> words);
+
+// A literal where a value is read at run time: a plain decimal number is no
+// literal there.
+bool IsValueLiteral(const TokenLiteral& literal);
 
 // A place that takes a variable or a literal.
 struct ValueOperand {

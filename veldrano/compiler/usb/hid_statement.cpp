@@ -39,8 +39,8 @@ class ReportCopy {
     const bool send = direction_ == Direction::Send;
     if (literal.IsText()) {
       if (send) Text(literal.text);
-    } else if (const std::optional<int64_t> value = literal.Number()) {
-      if (send) Literal(*value);
+    } else if (IsValueLiteral(literal)) {
+      if (send) Literal(literal.value);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
     } else if (IsArrayRef(item)) {
