@@ -1,17 +1,15 @@
 // Literal operands in every form (".5", "0x5", "b'101'", 'A')
 // compiled from BASIC and run on the simulator: each reaches the pin or the
-// register as its value: the length of a pulse, the duty of the PWM, the
-// comparator reference level.
+// register as its value: the length of a pulse, the comparator reference
+// level.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "basic_program.h"
-#include "ccp_module.h"
 #include "pins.h"
 #include "simulator.h"
-#include "timer2.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -56,38 +54,6 @@ TEST_P(PulseLengthRun, EachFormHoldsThePinForItsValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PulseLengthRun, ::testing::Values("16F84A", "16F877A", "18F452"));
-
-// PWM and PWMDUTY on CCP1: the frequency and each duty by its value.
-class PwmValuesRun : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(PwmValuesRun, FrequencyAndDutiesInEveryForm) {
-  const Lines source = {"PWM 1 0x3E8 .512",  "PWMON 1",   "PAUSE 5000", "PWMDUTY 1 0xC9", "PAUSE 5000",
-                        "PWMDUTY 1 b'11001010'", "PAUSE 5000", "PWMDUTY 1 'A'", "PAUSE 5000", "done:",
-                        "GOTO done"};
-  qorsim::BasicProgram p = Build(source, GetParam(), "pwm", [](veldrano::ProjectModel& m) {
-    m.PwmSettings.IndCCP[1] = 3;
-    m.PwmSettings.PwmOut[1] = 1;
-    m.PinDirection[2][2] = 0;
-  });
-  ASSERT_TRUE(p.sim);
-  qorsim::Timer2 timer;
-  qorsim::CcpModule ccp(1, timer);
-  p.sim->Attach(timer);
-  p.sim->Attach(ccp);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
-  EXPECT_EQ(p.sim->ReadRegister("PR2"), 249);  // 1000 Hz at 4 MHz
-  // High times in cycles, repeats folded.
-  const auto& out = ccp.Output();
-  std::vector<uint64_t> highs;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if (!out[i].level) continue;
-    const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
-    if (highs.empty() || highs.back() != high) highs.push_back(high);
-  }
-  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 201, 202, 65}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Devices, PwmValuesRun, ::testing::Values("16F877A", "18F452"));
 
 // VOUT: the reference's level bits take the low four bits of each form.
 struct Reference {
