@@ -102,14 +102,14 @@ class ReportCopy {
 
   // An element with a variable index is reached through the file-select
   // registers, FSR1 among them: it is moved by its place in the buffer, and
-  // FSR1 points at the next byte again afterwards.
+  // FSR1 points at the next byte again afterwards, if the report has one.
   void Element(const std::string& item, int width) {
     const bool indirect = !IsLiteralConstant(GetArrayIndex(item));
     for (int j = 0; j < width && !Full(); ++j) {
       const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
       Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));
     }
-    if (indirect) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
+    if (indirect && !Full()) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
   }
 
   Compiler& c_;
