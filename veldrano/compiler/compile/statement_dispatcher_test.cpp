@@ -9,6 +9,7 @@
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/postpass/timed_code.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -59,15 +60,17 @@ TEST(StatementTable, OperandsAreReadTokensAndByteNumbersNameAnOperand) {
   }
 }
 
-TEST(CompileStatement, NotIsRewrittenAsXorIntoTheOperand) {
+// NOT x writes what x = x XOR 0XFFFFFF writes and leaves the statement's tokens as they were.
+TEST(CompileStatement, NotXorsTheOperandAndKeepsTheTokens) {
   CheckFixture f;
   ASSERT_TRUE(f.loaded);
+  SetTokens(f.c(), {"x", "=", "x", "XOR", "0XFFFFFF"});
+  const ProgramLines xored = LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); });
   SetTokens(f.c(), {"NOT", "x"});
-  CompileStatement(f.c());
+  EXPECT_EQ(LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); }), xored);
   const auto& t = f.m().compiler.LineTokens;
-  EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 5)),
-            (std::vector<std::string>{"x", "x", "x", "XOR", "0XFFFFFF"}));
-  EXPECT_EQ(f.m().compiler.OperandScratch[0], "x");
+  EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 3)), (std::vector<std::string>{"NOT", "x", ""}));
+  EXPECT_TRUE(f.f.diagnostics.lines.empty()) << f.f.diagnostics.lines.front();
 }
 
 // The table's handlers convert numeric arguments to the emitters' types; a
@@ -81,7 +84,9 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
   const Case cases[] = {
       // MATRIX levels are read by the row before the emitter runs: one not read fails it.
       {{"MATRIX", "BRGHT", "2"}, true},
-      {{"PWMDUTY", "1", "d", "32768"}, true}, {{"EPWMDUTY", "1", "d", "-32768"}, false},
+      // A byte index past 16 bits or no number at all fails it; one in any literal form is taken.
+      {{"PWMDUTY", "1", "d", "32768"}, true}, {{"EPWMDUTY", "1", "d", "-32768"}, true},
+      {{"PWMDUTY", "1", "d", ".1"}, false}, {{"PWMDUTY", "0x1", "d", "b'1'"}, false},
       {{"MATRIX", "unknown", "999"}, false},
   };
   for (const Case& k : cases) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <utility>
 
@@ -27,6 +28,7 @@
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/motor_statements.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/pulse_statements.h"
@@ -50,9 +52,9 @@ uint8_t NumberArgument(Compiler& c, int token) {
 constexpr int kMatrixCells = 8;
 
 void MatrixPrint(Compiler& c) {
-  std::array<std::string*, kMatrixCells> cells{};
-  for (int i = 0; i < kMatrixCells; ++i) cells[static_cast<std::size_t>(i)] = &c.Token(2 + 2 * i);
-  EmitMatrixPrint(c, cells);
+  std::array<TokenLiteral, kMatrixCells> items{};
+  for (int i = 0; i < kMatrixCells; ++i) items[static_cast<std::size_t>(i)] = c.Literal(2 + 2 * i);
+  EmitMatrixPrint(c, items);
 }
 void MatrixBrght(Compiler& c) {
   uint8_t level = NumberArgument(c, 2);
@@ -67,33 +69,43 @@ void MatrixAttrib(Compiler& c) {
   for (int i = 0; i < 4; ++i) values[static_cast<std::size_t>(i)] = NumberArgument(c, 2 + i);
   EmitMatrixAttrib(c, values);
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
-void Rc5Out(Compiler& c) { EmitRc5Send(c, {c.Token(1), c.Token(2), c.operands.TextAt(3)}); }
+// A byte index for the move generators; "" where the place is empty.
+std::string ByteIndexArgument(Compiler& c, int token) {
+  return c.Token(token).empty() ? std::string() : std::to_string(OperandNumberOr(c, token, 0));
+}
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), ByteIndexArgument(c, 3)}); }
+void Rc5Out(Compiler& c) {
+  EmitRc5Send(c, {ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source(), ByteIndexArgument(c, 3)});
+}
 void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
 // ON x and OFF x on a bit.
 void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
 void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, c.Token(1)); }
 void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
 void For(Compiler& c) { EmitFor(c, false); }
-void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), c.Token(2), c.Token(3)); }
-void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), c.Token(2), c.Token(3)); }
-void Count(Compiler& c) { EmitCount(c, c.operands.TextAt(1), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), c.operands.TextAt(2)); }
-void Cod53200(Compiler& c) { EmitCod53200(c, c.Token(1)); }
+// The resting level of a pulse: 1 is high.
+bool HighLevel(Compiler& c) { return OperandNumberOr(c, 2, 0) != 0; }
+void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), HighLevel(c), c.Token(3)); }
+void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), HighLevel(c), ValueArgument(c, 3).Source()); }
+void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), c.Token(2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), ByteIndexArgument(c, 2)); }
+void Cod53200(Compiler& c) { EmitCod53200(c, ValueArgument(c, 1).Source()); }
 void Motor(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
-  if (form == "MOTORON") EmitMotorOn(c, c.Token(1));
-  else if (form == "MOTOROFF") EmitMotorOff(c, c.Token(1));
-  else EmitMotorStep(c, c.Token(1), c.Token(2), c.Token(3), c.Token(4));
+  const int64_t motor = OperandNumberOr(c, 1, 0);
+  if (form == "MOTORON") EmitMotorOn(c, motor);
+  else if (form == "MOTOROFF") EmitMotorOff(c, motor);
+  else
+    EmitMotorStep(c, motor, OperandChoice(c, 2, kShiftWords) == kShiftLeft, OperandChoice(c, 3, kStepModeWords),
+                  c.Token(4).empty() ? std::string() : ValueArgument(c, 4).Source());
 }
 void Pause(Compiler& c) { EmitPause(c, c.Token(1)); }
 void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
-void Sound(Compiler& c) { EmitSound(c, c.Token(1), c.Token(2), c.Token(3)); }
+void Sound(Compiler& c) { EmitSound(c, c.Token(1), OperandNumber(c, 2), OperandNumber(c, 3)); }
 // ON TIMER ms statement: the statement begins at token 3.
 void OnTimer(Compiler& c) {
   const std::vector<std::string>& t = c.LineTokens();
-  const std::string milliseconds = c.Token(2);
-  EmitOnTimer(c, milliseconds, std::vector<std::string>(t.begin() + 3, t.end()));
+  EmitOnTimer(c, OperandNumber(c, 2), std::vector<std::string>(t.begin() + 3, t.end()));
 }
 void UsartSend(Compiler& c) {
   const UsartSendStatement s = ReadUsartSend(c.LineTokens());
@@ -110,14 +122,10 @@ void ChangedCommand(Compiler& c) {
 }
 // NOT x is compiled as x = x XOR 0XFFFFFF.
 void Not(Compiler& c) {
-  c.records.OperandScratch[0] = c.Token(1);
-  c.Token(0) = c.Token(1);
-  c.Token(2) = c.Token(0);
-  c.Token(3) = "XOR";
-  c.Token(4) = "0XFFFFFF";
-  EmitBitwiseLogic(c, c.Token(0), c.Token(2), c.Token(3), c.Token(4));
+  const std::string target = c.Token(1);
+  EmitBitwiseLogic(c, target, target, "XOR", "0XFFFFFF");
 }
-void Rotate(Compiler& c) { EmitRotate(c, c.Token(1), c.Token(2)); }
+void Rotate(Compiler& c) { EmitRotate(c, c.Token(1), OperandChoice(c, 2, kShiftWords)); }
 // REVERSE pin & pin ...: the pins are tokens 1, 3, 5 ... 29.
 void Reverse(Compiler& c) {
   std::vector<std::string> pins;
@@ -130,45 +138,38 @@ void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
 void Read(Compiler& c) {
   EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), c.Token(2), c.operands.Number(3, 0) != 0);
 }
-void KeypadInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.operands.TextAt(2)); }
 void Vout(Compiler& c) {
   const std::string form = vb::UCase(c.Token(0));
-  if (form == "VOUT") EmitVout(c, c.Token(1), c.Token(2));
+  if (form == "VOUT") EmitVout(c, c.Token(1), ValueArgument(c, 1).literal, static_cast<int>(OperandNumberOr(c, 2, 0)));
   else if (form == "VOUTON") EmitVoutOutput(c, true);
   else if (form == "VOUTOFF") EmitVoutOutput(c, false);
 }
-// The CCP module number of token 1 in any number form; anything else fails the statement.
-int ChannelArgument(const std::string& token) {
-  const std::optional<int64_t> v = ReadLiteral(token).Number();
-  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + token);
+// The CCP module number of token 1; a place that holds no number fails the statement.
+int ChannelArgument(Compiler& c) {
+  const std::optional<int64_t> v = OperandNumber(c, 1);
+  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + c.Token(1));
   return static_cast<int>(*v);
 }
 
-// The number the row read at `token` (0 for an optional place left empty),
-// as a 16- or 32-bit integer; out of range fails the statement.
-int16_t IntegerArgument(Compiler& c, int token) {
-  const int64_t v = c.operands.Number(token, 0);
-  if (v > INT16_MAX) throw StatementFailure("integer argument out of range: " + c.Token(token));
-  return static_cast<int16_t>(v);
-}
-
-int32_t LongArgument(Compiler& c, int token) {
-  const int64_t v = c.operands.Number(token, 0);
-  if (v > INT32_MAX) throw StatementFailure("long argument out of range: " + c.Token(token));
-  return static_cast<int32_t>(v);
+// A number operand that must fit `T`; a name or a larger value fails the statement.
+template <class T>
+T FittingArgument(Compiler& c, int token, int64_t fallback) {
+  const int64_t v = OperandNumberOr(c, token, fallback);
+  if (v > std::numeric_limits<T>::max()) throw StatementFailure("argument out of range: " + c.Token(token));
+  return static_cast<T>(v);
 }
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
 
 void HardwarePwm(Compiler& c, bool enhanced) {
-  const int channel = ChannelArgument(c.Token(1));
+  const int channel = ChannelArgument(c);
   const std::string direction = vb::LCase(c.Token(2));
   if (direction == "fwd" || direction == "rw") {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, LongArgument(c, 2), c.Token(3),
-                   IntegerArgument(c, 4)});
+  EmitPwmSetup(c, {channel, enhanced, FittingArgument<int32_t>(c, 2, 0), ValueArgument(c, 3),
+                   FittingArgument<int16_t>(c, 4, 0)});
 }
 void Pwm(Compiler& c) {
   if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
@@ -176,14 +177,14 @@ void Pwm(Compiler& c) {
 }
 void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
-  EmitPwmDuty(c, ChannelArgument(c.Token(1)), c.Token(2), IntegerArgument(c, 3));
+  EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
-void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), c.Token(2)); }
-void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Capture); }
-void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c.Token(1)), EnhancedKeyword(c), CcpTimerUse::Compare); }
-void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c.Token(1))); }
-void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c.Token(1))); }
+void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), ValueArgument(c, 2)); }
+void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Capture); }
+void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Compare); }
+void PwmOn(Compiler& c) { EmitPwmOn(c, ChannelArgument(c)); }
+void CcpOff(Compiler& c) { EmitCcpOff(c, ChannelArgument(c)); }
 
 // The tokens read by the forms whose count depends on their tokens.
 // A statement that ends in an optional number at `slot`: a name there is not read.
@@ -336,7 +337,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
       Row({"pause"}, CheckPause, Pause, 2),
-      Row({"input"}, CheckInput, KeypadInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
+      Row({"input"}, CheckInput, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},

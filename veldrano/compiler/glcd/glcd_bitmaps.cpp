@@ -14,6 +14,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -30,8 +31,8 @@ void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = ""
   c.out.Line(AsmInstruction(mnemonic, operands));
 }
 
-// The number a size token starts with, rounded half to even.
-int SizeOf(const std::string& token) { return static_cast<int>(vb::RoundHalfEven(vb::Val(token))); }
+// A size operand's value; a name there fails the statement.
+int SizeOf(Compiler& c, int token) { return static_cast<int>(OperandNumberOr(c, token, 0)); }
 
 // The routine draws GLCDREG1 columns a page for GLCDREG2 / 8 pages from the
 // table offset GLCDREG, starting each page at column GLCDREG3 one page
@@ -136,8 +137,8 @@ void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::str
 void EmitGlcdLoadBmp(Compiler& c) {
   std::string path = c.Token(2);
   const std::string fileName = FileNameOfPath(path);
-  const int lines = SizeOf(c.Token(3));
-  const int columns = SizeOf(c.Token(4));
+  const int lines = SizeOf(c, 3);
+  const int columns = SizeOf(c, 4);
   std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
   const std::string key = BitmapKey(c.model, path);
   auto entry = FindBitmap(c, key);

@@ -182,10 +182,11 @@ Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
 // V_LINE set their runs end to end, RECTANGLE its four edges; LINE sets one
 // pixel per column within one pixel of the straight line, the same pixels
 // drawn either way, a right-to-left horizontal line and a single point;
-// CIRCLE's pixels lie within one pixel of its radius.
+// CIRCLE's pixels lie within one pixel of its radius. Coordinates in every
+// literal form are taken by their values.
 TEST_P(GlcdRun, ShapesDrawTheirPixels) {
-  const Lines source = {"GLCD H_LINE .10, .20, .5",     "hline:",     "GLCD CLS",
-                        "GLCD V_LINE .30, .40, .50",    "vline:",     "GLCD CLS",
+  const Lines source = {"GLCD H_LINE .10, 0x14, b'101'", "hline:",     "GLCD CLS",
+                        "GLCD V_LINE 0x1E, .40, '2'",  "vline:",     "GLCD CLS",
                         "GLCD RECTANGLE .60, .10, .100, .30", "rectangle:", "GLCD CLS",
                         "GLCD LINE .0, .63, .127, .0",  "falling:",   "GLCD CLS",
                         "GLCD LINE .127, .0, .0, .63",  "backwards:", "GLCD CLS",

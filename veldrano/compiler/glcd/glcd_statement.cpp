@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd/glcd_subcommands.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 
@@ -18,9 +19,9 @@ void EmitGlcdStatement(Compiler& c) {
   } else if (keyword == "off") {
     c.out.Line(AsmInstruction("call", "LABEL_Glcd_Off"));
   } else if (keyword == "pset") {
-    EmitGlcdPset(c, t.at(1), t.at(2));
+    EmitGlcdPset(c, ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source());
   } else if (keyword == "npset") {
-    EmitGlcdNpset(c, t.at(1), t.at(2));
+    EmitGlcdNpset(c, ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source());
   }
   // Only a GLCD statement names a sub-command: a bare PSET's first
   // coordinate may be a variable spelled like one.

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/glcd_fonts/font_registry.h"
 #include "veldrano/compiler/glcd_fonts/glcd_text.h"
 #include "veldrano/compiler/statements/item_lists.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -26,30 +27,35 @@ void CallWith(Compiler& c, const std::string& operand, const char* routine) {
 constexpr int kColumnNotValid = 61;
 constexpr int kLineNotValid = 60;
 // The font's number, as the check read it.
-int FontNumber(Compiler& c) { return static_cast<int>(c.Literal(2).Number().value_or(0)); }
+int FontNumber(Compiler& c) { return static_cast<int>(OperandNumberOr(c, 2, 0)); }
+// A coordinate or byte: a literal by its value, else the variable.
+std::string V(Compiler& c, int token) { return ValueArgument(c, token).Source(); }
 
 std::span<const GlcdSubCommand> BuildSubCommands() {
   static const GlcdSubCommand commands[] = {
-    {"CIRCLE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdCircle(c, t[2], t[3], t[4]); },
+    {"CIRCLE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdCircle(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdLineAt(3), ValueAt(4, kGlcdLastColumn)}},
-    {"LINE", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLine(c, t[2], t[3], t[4], t[5]); },
+    {"LINE", 6, [](Compiler& c, const GlcdTokens&) { EmitGlcdLine(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
-    {"RECTANGLE", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdRectangle(c, t[2], t[3], t[4], t[5]); },
+    {"RECTANGLE", 6, [](Compiler& c, const GlcdTokens&) { EmitGlcdRectangle(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
-    {"H_LINE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdHLine(c, t[2], t[3], t[4]); },
+    {"H_LINE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdHLine(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdColumnAt(3), GlcdLineAt(4)}},
-    {"V_LINE", 5, [](Compiler& c, const GlcdTokens& t) { EmitGlcdVLine(c, t[2], t[3], t[4]); },
+    {"V_LINE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdVLine(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdLineAt(4)}},
     {"LOADBMP", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
-    {"LOADFONT", 6, [](Compiler& c, const GlcdTokens& t) { EmitGlcdLoadFont(c, t[2], t[3], t[4], t[5]); }},
+    {"LOADFONT", 6,
+     [](Compiler& c, const GlcdTokens& t) {
+       EmitGlcdLoadFont(c, t[2], t[3], OperandNumberOr(c, 4, -1), OperandNumberOr(c, 5, -1));
+     }},
     {"SETFONT", 3, [](Compiler& c, const GlcdTokens&) { c.model.GlcdCurrentFont = FontNumber(c); }},
     {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); },
      {ValuesFrom(2, 255)}},
     {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); },
      {ValuesFrom(2, 255)}},
     {"RESET", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
-    {"FILL", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
-    {"STARTLINE", 3, [](Compiler& c, const GlcdTokens& t) { CallWith(c, t[2], "LABEL_Glcd_StartLine"); },
+    {"FILL", 3, [](Compiler& c, const GlcdTokens&) { CallWith(c, V(c, 2), "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
+    {"STARTLINE", 3, [](Compiler& c, const GlcdTokens&) { CallWith(c, V(c, 2), "LABEL_Glcd_StartLine"); },
      {GlcdLineAt(2)}},
     {"READ", 3,
      [](Compiler& c, const GlcdTokens& t) {
@@ -63,9 +69,9 @@ std::span<const GlcdSubCommand> BuildSubCommands() {
      }},
     {"REVERSE", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
     {"LOCATE", 4,
-     [](Compiler& c, const GlcdTokens& t) {
-       EmitMove(c, "GLCDLIN", t[2], "");
-       EmitMove(c, "GLCDCOL", t[3], "");
+     [](Compiler& c, const GlcdTokens&) {
+       EmitMove(c, "GLCDLIN", V(c, 2), "");
+       EmitMove(c, "GLCDCOL", V(c, 3), "");
        Call(c, "LABEL_Glcd_Locate");
      },
      {GlcdLineAt(2, kGlcdLastTextLine), GlcdColumnAt(3)}},

@@ -8,11 +8,10 @@
 namespace veldrano::compiler {
 namespace {
 
-// A plain decimal number, rounded, within lo..hi; else the statement fails.
-int WholeNumber(const std::string& token, int lo, int hi) {
-  const double v = vb::RoundHalfEven(vb::Val(token));
-  if (v < lo || v > hi) throw StatementFailure("value out of range: " + token);
-  return static_cast<int>(v);
+// A number within lo..hi; else the statement fails.
+int WholeNumber(int64_t value, int lo, int hi) {
+  if (value < lo || value > hi) throw StatementFailure("value out of range: " + std::to_string(value));
+  return static_cast<int>(value);
 }
 
 }  // namespace
@@ -25,8 +24,7 @@ void WriteGlcdSystemFonts(Compiler& c, IncludeText& out) {
   }
 }
 
-void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, const std::string& width,
-                      const std::string& number) {
+void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, int64_t width, int64_t number) {
   const auto n = static_cast<std::size_t>(WholeNumber(number, kBuiltInGlcdFonts, kGlcdFonts - 1));
   const auto columns = static_cast<uint8_t>(WholeNumber(width, 0, 255));
   FontIncludeFileTable& fonts = c.model.FontIncludeFiles;

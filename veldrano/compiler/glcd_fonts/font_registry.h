@@ -1,6 +1,7 @@
 #pragma once
 // The graphic-LCD font registry as a build uses it: the built-in font tables
 // of the project include file and the user fonts named by LOADFONT.
+#include <cstdint>
 #include <string>
 
 namespace veldrano::compiler {
@@ -11,7 +12,6 @@ class IncludeText;
 // GLCD LOADFONT path, label, width, n: font n (4 to 10) takes the file, the
 // label without its double quotes and the width, and is marked loaded and
 // in use. No code; the compile includes the file before its end.
-void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, const std::string& width,
-                      const std::string& number);
+void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, int64_t width, int64_t number);
 
 }  // namespace veldrano::compiler

@@ -70,7 +70,7 @@ TEST(GlcdFontRegistry, IncludeFileGetsTheFontsInUseInOrder) {
 
 TEST(GlcdFontRegistry, LoadFontRegistersTheFontAndWritesNoCode) {
   RegistryFixture f;
-  EmitGlcdLoadFont(*f.compiler, "fonts/big.inc", "\"Big\"Font\"", "10", "5");
+  EmitGlcdLoadFont(*f.compiler, "fonts/big.inc", "\"Big\"Font\"", 10, 5);
   const FontIncludeFileTable& fonts = f.m().FontIncludeFiles;
   EXPECT_EQ(fonts.IncludeFile[5], "fonts/big.inc");
   EXPECT_EQ(fonts.Name[5], "BigFont");
@@ -80,16 +80,16 @@ TEST(GlcdFontRegistry, LoadFontRegistersTheFontAndWritesNoCode) {
   EXPECT_TRUE(f.Asm().empty());
 
   // The same number again: the later statement wins.
-  EmitGlcdLoadFont(*f.compiler, "other.inc", "Small", "127", "5");
+  EmitGlcdLoadFont(*f.compiler, "other.inc", "Small", 127, 5);
   EXPECT_EQ(fonts.IncludeFile[5], "other.inc");
   EXPECT_EQ(fonts.Name[5], "Small");
   EXPECT_EQ(fonts.Width[5], 127);
 
   // Plain decimal numbers; outside a byte or the user fonts the statement fails.
-  EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "8", "4");
+  EmitGlcdLoadFont(*f.compiler, "a.inc", "A", 8, 4);
   EXPECT_EQ(fonts.Width[4], 8);
-  EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "8", "3"), StatementFailure);
-  EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", "-1", "6"), StatementFailure);
+  EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", 8, 3), StatementFailure);
+  EXPECT_THROW(EmitGlcdLoadFont(*f.compiler, "a.inc", "A", -1, 6), StatementFailure);
   EXPECT_FALSE(fonts.Loaded[6]);
 }
 

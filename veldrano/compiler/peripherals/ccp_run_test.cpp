@@ -61,14 +61,15 @@ uint16_t Timer1(const qorsim::Simulator& sim) {
 
 class CcpRun : public ::testing::TestWithParam<std::string> {};
 
-// PWM 1 1000 .512 and PWMON at 4 MHz: PR2 249, a period of 1000 cycles,
-// high for 512 of them (one timer 2 tick is 4 cycles). PWMDUTY .513, a WORD
-// of 514 and a BYTE of 200 each change the high time to that many cycles and
-// leave the output and mode bits of CCP1CON as they were.
+// PWM 1 0x3E8 .512 and PWMON at 4 MHz: PR2 249, a period of 1000 cycles,
+// high for 512 of them (one timer 2 tick is 4 cycles). PWMDUTY 0x201, a WORD
+// of 514, a BYTE of 200, b'11001010' and 'A' each change the high time to
+// that many cycles and leave the output and mode bits of CCP1CON as they were.
 TEST_P(CcpRun, PwmPeriodAndDutySteps) {
-  const Lines source = {"DIM d AS WORD",   "DIM by AS BYTE", "d = .514",      "by = .200", "PWM 1 1000 .512",
-                        "PWMON 1",         "PAUSE 5000",       "PWMDUTY 1 .513", "PAUSE 5000",  "PWMDUTY 1 d",
-                        "PAUSE 5000",         "PWMDUTY 1 by",   "PAUSE 5000",       "done:",    "GOTO done"};
+  const Lines source = {"DIM d AS WORD",   "DIM by AS BYTE", "d = .514",      "by = .200", "PWM 1 0x3E8 .512",
+                        "PWMON 1",         "PAUSE 5000",       "PWMDUTY 1 0x201", "PAUSE 5000",  "PWMDUTY 1 d",
+                        "PAUSE 5000",         "PWMDUTY 1 by",   "PAUSE 5000",  "PWMDUTY 1 b'11001010'", "PAUSE 5000",
+                        "PWMDUTY 1 'A'", "PAUSE 5000",       "done:",    "GOTO done"};
   qorsim::BasicProgram p = Build(source, GetParam(), 3, [](veldrano::PwmSettings& s) { s.PwmOut[1] = 1; });
   ASSERT_TRUE(p.sim);
   qorsim::Timer2 timer;
@@ -90,7 +91,7 @@ TEST_P(CcpRun, PwmPeriodAndDutySteps) {
     const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
     if (highs.empty() || highs.back() != high) highs.push_back(high);
   }
-  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 513, 514, 200}));
+  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
 }
 
 // CAPTURE of a WORD after a rising edge on RC2 reads timer 1's count at the edge.

@@ -4,6 +4,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -78,15 +79,16 @@ void EmitCcpOff(Compiler& c, int channel) {
   Op(c, "ANDWF", control + ",1");
 }
 
-void EmitCcpCompare(Compiler& c, int channel, const std::string& value) {
-  const std::string v = value;
+void EmitCcpCompare(Compiler& c, int channel, const ValueOperand& value) {
   const std::string pair = CcpDataPrefix(c, channel) + std::to_string(channel);
-  EmitMove(c, pair + "L", v, "0");
-  if (IsWide(c, v)) {
-    EmitMove(c, pair + "H", v, "1");
-  } else if (IsLiteralConstant(v)) {
-    EmitMove(c, pair + "H", SplitConstantBytes(c, v).high, "0");
+  if (value.literal) {
+    EmitMove(c, pair + "L", AsmDecimal(*value.literal & 0xFF), "0");
+    EmitMove(c, pair + "H", AsmDecimal((*value.literal >> 8) & 0xFF), "0");
+    return;
   }
+  const std::string& v = value.written;
+  EmitMove(c, pair + "L", v, "0");
+  if (IsWide(c, v)) EmitMove(c, pair + "H", v, "1");
 }
 
 void EmitCcpCapture(Compiler& c, int channel, const std::string& target) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "veldrano/compiler/peripherals/ccp_timers.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 
@@ -28,7 +29,7 @@ struct PwmSetup {
   int channel = 1;
   bool enhanced = false;
   int64_t frequency = 0;
-  std::string duty;
+  ValueOperand duty;
   int byteIndex = 0;
 };
 void EmitPwmSetup(Compiler& c, const PwmSetup& s);
@@ -36,7 +37,7 @@ void EmitPwmSetup(Compiler& c, const PwmSetup& s);
 // PWMDUTY / EPWMDUTY n duty [k]: the duty in the resolution of the last PWM
 // set-up of this compile (eight bits before any). With more than eight bits
 // the two low bits replace CCPnCON<5:4> and the upper eight go to CCPRnL.
-void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteIndex);
+void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteIndex);
 
 // CAPTUREON / COMPAREON (use Capture or Compare): the mode set, the timer
 // started. `enhanced` is the keyword's E form.
@@ -47,7 +48,7 @@ void EmitPwmOn(Compiler& c, int channel);
 void EmitCcpOff(Compiler& c, int channel);
 // COMPARE n value: the compare pair loaded (the high byte from a word, a
 // long or a literal).
-void EmitCcpCompare(Compiler& c, int channel, const std::string& value);
+void EmitCcpCompare(Compiler& c, int channel, const ValueOperand& value);
 // CAPTURE n variable: the captured pair read, high byte first; the timer
 // cleared when the module's reset option is set.
 void EmitCcpCapture(Compiler& c, int channel, const std::string& target);

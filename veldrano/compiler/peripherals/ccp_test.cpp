@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/ccp_timers.h"
@@ -17,6 +18,10 @@ using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
 
 namespace {
+
+// A duty operand as the compiler hands it to the emitter.
+ValueOperand Arg(const std::string& token) { return {token, ReadLiteral(token).Number()}; }
+
 
 using Lines = std::vector<std::string>;
 
@@ -110,7 +115,7 @@ class CcpLines : public ::testing::Test {
     return x_.Capture(emit);
   }
   Lines Setup(int channel, int64_t frequency, const std::string& duty, bool enhanced = false) {
-    return Run([&](Compiler& k) { EmitPwmSetup(k, {channel, enhanced, frequency, duty, 0}); });
+    return Run([&](Compiler& k) { EmitPwmSetup(k, {channel, enhanced, frequency, Arg(duty), 0}); });
   }
   const Lines& Diagnostics() const { return x_.Diagnostics(); }
   ExprDevice x_;
@@ -173,7 +178,7 @@ TEST_F(CcpLines, OffClearsTheModeBits) {
 // set-up the low bits are cleared first and a literal is split here, so its
 // top bits survive a one-byte WREG1.
 TEST_F(CcpLines, DutyInTheResolutionOfTheCompile) {
-  auto duty = [&](const std::string& value) { return Run([&](Compiler& k) { EmitPwmDuty(k, 1, value, 0); }); };
+  auto duty = [&](const std::string& value) { return Run([&](Compiler& k) { EmitPwmDuty(k, 1, Arg(value), 0); }); };
   EXPECT_EQ(duty(".0"), (Lines{Ins("clrwdt"), Ins("clrf", "CCPR1L")}));
   EXPECT_EQ(duty(".200"), (Lines{Ins("clrwdt"), Ins("movlw", "0XC8"), Ins("movwf", "CCPR1L")}));
 
@@ -194,13 +199,13 @@ TEST_F(CcpLines, DutyInTheResolutionOfTheCompile) {
 // At eight bits of resolution a literal above 255 is refused, not cut.
 TEST_F(CcpLines, EightBitDutyRefusesALargerLiteral) {
   c().records.PwmResolution = 8;
-  EXPECT_EQ(Run([&](Compiler& k) { EmitPwmDuty(k, 1, ".300", 0); }), Lines{});
+  EXPECT_EQ(Run([&](Compiler& k) { EmitPwmDuty(k, 1, Arg(".300"), 0); }), Lines{});
   ASSERT_EQ(Diagnostics().size(), 1u);
   EXPECT_NE(Diagnostics()[0].find(".300 Overflow"), std::string::npos) << Diagnostics()[0];
 }
 
 TEST_F(CcpLines, CompareLoadsThePair) {
-  auto compare = [&](const std::string& v) { return Run([&](Compiler& k) { EmitCcpCompare(k, 1, v); }); };
+  auto compare = [&](const std::string& v) { return Run([&](Compiler& k) { EmitCcpCompare(k, 1, Arg(v)); }); };
   // A literal loads both bytes (0x03E8).
   EXPECT_EQ(compare(".1000"),
             (Lines{Ins("movlw", "0XE8"), Ins("movwf", "CCPR1L"), Ins("movlw", "0X3"), Ins("movwf", "CCPR1H")}));

@@ -2,15 +2,19 @@
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 
 namespace veldrano::compiler {
@@ -62,20 +66,22 @@ void WriteChip(Compiler& c, const std::array<std::string, kCells>& cells, int fi
   Call(c, "CALL", "LABEL_MatrixWrite");
 }
 
-bool IsStringItem(const std::string& text) { return text.size() > 2 && IsQuoted(text); }
-
-// The string in cell i becomes one character literal per cell; the cells
-// after it move right to make room, and what passes cell 7 is dropped.
-void ExpandMatrixString(std::array<std::string, kCells>& cells, int i) {
-  const std::string& quoted = cells[static_cast<std::size_t>(i)];
-  const std::string s = quoted.substr(1, quoted.size() - 2);
-  const int length = static_cast<int>(s.size());
-  for (int t = 0; t < length && i + t < kCells; ++t) {
-    cells[static_cast<std::size_t>(i + t)] = "'" + std::string(1, s[static_cast<std::size_t>(t)]) + "'";
-    if (t + 1 < length)
-      for (int k = kCells - 2; k >= i + t + 1; --k)
-        cells[static_cast<std::size_t>(k + 1)] = cells[static_cast<std::size_t>(k)];
+// The cells of the items: a text gives one character a cell, a literal its
+// value, a variable its name; what passes the last cell is dropped.
+std::array<std::string, kCells> MatrixCells(const std::array<TokenLiteral, kCells>& items) {
+  std::vector<std::string> cells;
+  for (const TokenLiteral& item : items) {
+    if (item.IsText()) {
+      for (char ch : item.text) cells.push_back(AsmCharacter(ch));
+    } else if (IsValueLiteral(item)) {
+      cells.push_back(AsmDecimal(item.value));
+    } else {
+      cells.push_back(item.token);
+    }
   }
+  std::array<std::string, kCells> fixed;
+  for (std::size_t i = 0; i < fixed.size() && i < cells.size(); ++i) fixed[i] = cells[i];
+  return fixed;
 }
 
 }  // namespace
@@ -138,12 +144,9 @@ void EmitMatrixLibrary(Compiler& c) {
 
 // MATRIX PRINT: items 1 to 4 go to the first chip, digit address 3 down to
 // 0, items 5 to 8 to the second; a string takes one cell per character.
-void EmitMatrixPrint(Compiler& c, const std::array<std::string*, 8>& items) {
+void EmitMatrixPrint(Compiler& c, const std::array<TokenLiteral, 8>& items) {
   const MatrixWiring w = Wiring(c);
-  std::array<std::string, kCells> cells;
-  for (int i = 0; i < kCells; ++i) cells[static_cast<std::size_t>(i)] = *items[static_cast<std::size_t>(i)];
-  for (int i = 0; i < kCells; ++i)
-    if (IsStringItem(cells[static_cast<std::size_t>(i)])) ExpandMatrixString(cells, i);
+  const std::array<std::string, kCells> cells = MatrixCells(items);
   Set(c, w.ce1);
   WriteChip(c, cells, 0);
   if (!TwoChips(c)) return;

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -39,9 +40,10 @@ void EmitGp2In(Compiler& c) {
   // The statements compiled below replace LineTokens.
   const std::string target = c.Token(2);
   const std::string rest = c.Token(3);
-  const double sensor = vb::Val(c.Token(1));
-  if (!(sensor >= 0 && sensor < static_cast<double>(c.model.GP2.MMpin.size()))) return;
-  const std::string& pin = c.model.GP2.MMpin[static_cast<std::size_t>(sensor)];
+  const std::optional<int64_t> sensor = OperandNumber(c, 1);
+  if (!sensor || *sensor < 0 || *sensor >= static_cast<int64_t>(c.model.GP2.MMpin.size()))
+    throw StatementFailure("GP2IN sensor out of range: " + c.Token(1));
+  const std::string& pin = c.model.GP2.MMpin[static_cast<std::size_t>(*sensor)];
 
   CompileStatementTokens(c, {"READ", ChannelOf(pin), kReading});
   if (!c.records.Gp2RoutineEmitted) {

@@ -84,8 +84,8 @@ void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::
   SymbolLookupContext lookup = c.Lookup();
   const bool wide = IsWordVariable(lookup, duty) || IsLongVariable(lookup, duty);
   EmitMove(c, "WREG1", duty, wide ? byteIndex : std::string());
-  EmitRotate(c, "WREG1", "0");
-  EmitRotate(c, "WREG1", "0");
+  EmitRotate(c, "WREG1", 0);
+  EmitRotate(c, "WREG1", 0);
   EmitMove(c, low, "WREG1", byteIndex);
 }
 
@@ -122,27 +122,23 @@ void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
   Op(c, "IORWF", control + ",1");
 }
 
-void EmitPwmDuty(Compiler& c, int channel, const std::string& duty, int byteIndex) {
-  // Copies: the arguments may be statement tokens.
-  const std::string value = duty;
+void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteIndex) {
   const std::string k = std::to_string(byteIndex);
   const std::string n = std::to_string(channel);
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
-  const bool literal = IsLiteralConstant(value);
   // Eight bits of duty: a larger literal would be cut.
-  if (literal && c.records.PwmResolution <= kTenBitDuty &&
-      NumberOperandValue(value).value_or(0) > kEightBitDutyLargest) {
-    AddError(c, c.CurrentLine, value + LoadText(kOverflowText));
+  if (duty.literal && c.records.PwmResolution <= kTenBitDuty && *duty.literal > kEightBitDutyLargest) {
+    AddError(c, c.CurrentLine, duty.written + LoadText(kOverflowText));
     return;
   }
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
-    if (literal) EmitTenBitLiteralDuty(c, control, low, ParseLiteralValue(c, value));
-    else EmitTenBitVariableDuty(c, control, low, value, k);
+    if (duty.literal) EmitTenBitLiteralDuty(c, control, low, static_cast<int>(*duty.literal));
+    else EmitTenBitVariableDuty(c, control, low, duty.written, k);
     return;
   }
-  EmitMove(c, low, value, literal ? "0" : k);
+  EmitMove(c, low, duty.Source(), duty.literal ? "0" : k);
 }
 
 }  // namespace veldrano::compiler

@@ -63,7 +63,7 @@ std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, int64_t M
 }
 
 // Shifts the word right by one place, a zero entering at the top.
-void ShiftWord(Compiler& c) { EmitRotate(c, kWord, "RIGHT"); }
+void ShiftWord(Compiler& c) { EmitRotate(c, kWord, 0); }
 
 // The set line of the word's bit `bits` - 1, in the byte that holds it.
 std::string TopBitSet(Compiler& c, int bits) {

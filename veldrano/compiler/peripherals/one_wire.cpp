@@ -13,6 +13,7 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 
 namespace veldrano::compiler {
@@ -141,10 +142,8 @@ void EmitOwIn(Compiler& c) {
 
 // OWOUT value [, byte]: the byte of the value by its number; 0 when absent.
 void EmitOwOut(Compiler& c) {
-  const std::string value = c.Token(1);
-  const std::string index = c.LineTokens().size() > 2 ? c.Token(2) : std::string();
-  const int64_t n = NumberOperandValue(index).value_or(0);
-  Send(c, value, n <= 2 ? static_cast<int>(n) : 0);
+  const int64_t n = OperandNumberOr(c, 2, 0);
+  Send(c, ValueArgument(c, 1).Source(), n <= 2 ? static_cast<int>(n) : 0);
 }
 
 // DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+#include "veldrano/compiler/core/token_literals.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
-void EmitMatrixPrint(Compiler& c, const std::array<std::string*, 8>& cells);
+void EmitMatrixPrint(Compiler& c, const std::array<TokenLiteral, 8>& items);
 void EmitMatrixBrght(Compiler& c, uint8_t& level);
 void EmitMatrixBlink(Compiler& c, uint8_t& flag);
 void EmitMatrixClear(Compiler& c);

@@ -8,6 +8,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -51,9 +52,9 @@ class MatrixTest : public ::testing::Test {
     return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, "0"); });
   }
   Lines Print(Cells items) {
-    std::array<std::string*, 8> pointers{};
-    for (std::size_t i = 0; i < 8; ++i) pointers[i] = &items[i];
-    return x_.Capture([&](Compiler& k) { EmitMatrixPrint(k, pointers); });
+    std::array<TokenLiteral, 8> literals{};
+    for (std::size_t i = 0; i < 8; ++i) literals[i] = ReadLiteral(items[i]);
+    return x_.Capture([&](Compiler& k) { EmitMatrixPrint(k, literals); });
   }
   // What PRINT writes for these cells: the chip select, the moves of the
   // cells that are not empty, the call; the second chip likewise.
@@ -89,6 +90,8 @@ TEST_F(MatrixTest, PrintExpandsStringsIntoCells) {
       {{"\"ABCDEFGHIJ\""}, 2, {"'A'", "'B'", "'C'", "'D'", "'E'", "'F'", "'G'", "'H'"}},
       {{"\"AB\"", "\"CD\""}, 1, {"'A'", "'B'", "'C'", "'D'"}},
       {{".1", "\"XY\"", "Z"}, 1, {".1", "'X'", "'Y'", "Z"}},
+      // A literal by its value; a tab in a text by its code.
+      {{"0x41", "\"\t\"", "b'11'"}, 1, {".65", ".9", ".3"}},
       {{"X", "\"ABCDEFGH\"", "Z"}, 2, {"X", "'A'", "'B'", "'C'", "'D'", "'E'", "'F'", "'G'"}},
       // One chip: cells 4 to 7 are not written.
       {{"\"ABCDEFGH\""}, 1, {"'A'", "'B'", "'C'", "'D'", "'E'", "'F'", "'G'", "'H'"}},

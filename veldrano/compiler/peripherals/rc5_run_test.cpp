@@ -119,8 +119,8 @@ const Lines kReceiveProgram = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k =
 // The sender's carrier on the transmit pin, grouped into bursts; `rises`
 // gets the cycle of every rise.
 std::vector<qorsim::Rc5Burst> SentBursts(const Rc5Target& t, const Rc5Setup& setup = {},
-                                         std::vector<uint64_t>* rises = nullptr) {
-  qorsim::BasicProgram p = Build(kSendProgram, t, setup);
+                                         std::vector<uint64_t>* rises = nullptr, const Lines& program = kSendProgram) {
+  qorsim::BasicProgram p = Build(program, t, setup);
   if (!p.sim) return {};
   EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 1000000), qorsim::StopReason::kReached);
   EXPECT_FALSE(p.sim->Pins().Level(TxPin(t)));  // idles low
@@ -202,6 +202,24 @@ TEST_P(Rc5Run, SendPutsTheFrameOnTheTransmitPin) {
   // last burst is the second half of the last 1 and the first of the last 0.
   EXPECT_NEAR(halves(static_cast<double>(bursts.back().start)), 23, 0.03);
   EXPECT_EQ(bursts.back().pulses, 62);
+}
+
+// The address and the command in every literal form reach the frame by their values.
+TEST_P(Rc5Run, SendTakesEachLiteralFormByItsValue) {
+  struct Form {
+    const char* line;
+    int address;
+    int command;
+  };
+  for (const Form& f : {Form{"RC5OUT b'10011', '0'", 19, '0'}, Form{"RC5OUT .7, 0x3F", 7, 63}}) {
+    SCOPED_TRACE(f.line);
+    const std::vector<qorsim::Rc5Burst> bursts = SentBursts(GetParam(), {}, nullptr, {f.line, "done:", "GOTO done"});
+    ASSERT_FALSE(bursts.empty());
+    const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), FormatOf(GetParam()));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].address, f.address);
+    EXPECT_EQ(frames[0].command, f.command);
+  }
 }
 
 // A sender alone: RC5OUT without a receive pin builds, with its notice, and

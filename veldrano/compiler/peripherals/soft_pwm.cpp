@@ -16,6 +16,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -28,11 +29,11 @@ std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
 // The step in instruction cycles; nullopt when the settings give no step
 // (no steps per period, no oscillator, a step beyond 16 bits).
-std::optional<int32_t> SoftPwmStepCycles(const std::string& periodMicroseconds, int16_t steps,
+std::optional<int32_t> SoftPwmStepCycles(std::optional<int64_t> periodMicroseconds, int16_t steps,
                                          const std::string& oscillator) {
   const double fosc = vb::Val(oscillator);
-  if (steps == 0 || !(fosc > 0)) return std::nullopt;
-  const std::optional<int16_t> step = vb::CInt(vb::Val(periodMicroseconds) / steps);
+  if (!periodMicroseconds || steps == 0 || !(fosc > 0)) return std::nullopt;
+  const std::optional<int16_t> step = vb::CInt(static_cast<double>(*periodMicroseconds) / steps);
   if (!step) return std::nullopt;
   return vb::CLng(*step / ((1 / (fosc / 4)) * 1000000));
 }
@@ -61,9 +62,9 @@ int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::strin
 // PWM pin period duty.
 void EmitSoftPwm(Compiler& c) {
   const std::string pin = c.Token(1);
-  const std::string duty = c.Token(3);
+  const std::string duty = ValueArgument(c, 3).Source();
   const PwmSettings& pwm = c.model.PwmSettings;
-  const std::optional<int32_t> step = SoftPwmStepCycles(c.Token(2), pwm.PWMresa, c.model.OscillatorHz);
+  const std::optional<int32_t> step = SoftPwmStepCycles(OperandNumber(c, 2), pwm.PWMresa, c.model.OscillatorHz);
   if (!step) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kBadConfiguration));
   const int32_t e = c.records.LabelCounter;
   const int32_t wait =

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -79,28 +80,22 @@ void EmitScanRoutine(Compiler& c, const Keypad& pad) {
   c.out.Line("LABEL_LCDinp1");
 }
 
-// The byte of a word or long target that `byte` names; -1 when it names none.
-int SelectedByte(const std::string& byte, int width) {
-  for (int k = 0; k < width; ++k)
-    if (byte == std::to_string(k)) return k;
-  return -1;
-}
-
 }  // namespace
 
-void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), c.Token(2)); }
+void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), OperandNumber(c, 2)); }
 
-void EmitKeypadInput(Compiler& c, const std::string& target, const std::string& byte) {
+void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte) {
   const Keypad pad{c.model.KeypadSettings, c.model};
   SymbolLookupContext lookup = c.Lookup();
   const int width = IsLongVariable(lookup, target) ? 3 : IsWordVariable(lookup, target) ? 2 : 1;
   std::string destination = target;
-  if (width > 1 && !byte.empty()) {
-    if (SelectedByte(byte, width) < 0) {
-      AddError(c, c.CurrentLine, "INPUT " + target + " " + byte + ": byte 0 to " + std::to_string(width - 1));
+  if (width > 1 && byte) {
+    if (*byte < 0 || *byte >= width) {
+      AddError(c, c.CurrentLine,
+               "INPUT " + target + " " + std::to_string(*byte) + ": byte 0 to " + std::to_string(width - 1));
       return;
     }
-    destination += "+" + byte;
+    destination += "+" + std::to_string(*byte);
   }
   bool& written = c.records.LibraryEmittedFlags[kRoutineWritten];
   if (!written) {

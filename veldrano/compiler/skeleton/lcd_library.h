@@ -1,6 +1,8 @@
 #pragma once
 // The character LCD: the pin set-up, the driver routines written once per
 // build, and the code of its statements; the keypad's INPUT.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,8 @@ void EmitLcdPinSet(Compiler& c, const std::string& role);
 void EmitLcdPinClear(Compiler& c, const std::string& role);
 
 // The display-data address of LOCATE line column, as decimal text; a line
-// other than "1" to "4" posts message 20 and gives the column alone.
-std::string ComputeLcdLocateAddress(Compiler& c, const std::string& line, const std::string& column);
+// other than 1 to 4 posts message 20 and gives the column alone.
+std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column);
 
 // The driver routines, in the order the library writes them.
 void EmitLcdResetRoutine(Compiler& c);
@@ -30,14 +32,15 @@ void EmitLcdNibbleTail(Compiler& c, const std::string& second);
 
 // The statements; each writes the library first when the build has none yet.
 void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items);
-void EmitLcdLocate(Compiler& c, const std::string& line, const std::string& column);
-void EmitLcdCursor(Compiler& c, const std::string& cursor, const std::string& blink);
+void EmitLcdLocate(Compiler& c, int64_t line, int64_t column);
+void EmitLcdCursor(Compiler& c, bool cursor, bool blink);
 void EmitLcdClear(Compiler& c);
 void EmitLcdDisplay(Compiler& c, bool on);
-void EmitLcdShift(Compiler& c, const std::string& what, const std::string& direction);
+// ROTATE LCD | CURSOR direction: kShiftLeft or 0; any other shifts nothing.
+void EmitLcdShift(Compiler& c, bool display, std::optional<int64_t> direction);
 void EmitLcdReset(Compiler& c);
 
 // INPUT target [byte]: the key held down, or the "no key" code.
-void EmitKeypadInput(Compiler& c, const std::string& target, const std::string& byte);
+void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte);
 
 }  // namespace veldrano::compiler

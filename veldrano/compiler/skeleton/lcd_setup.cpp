@@ -19,6 +19,7 @@ namespace {
 constexpr int kBadConfiguration = 19;  // " Erred configuration of the peripheral one"
 constexpr int kLineNotSupported = 20;  // "Number Of the "Line" not supported"
 constexpr int kLcdAddressCommand = 128;
+constexpr int kLcdLines = 4;
 
 // The control pins and their PinAssignment entries.
 struct ControlPin {
@@ -126,17 +127,15 @@ void SetupLcdPins(Compiler& c) {
 void EmitLcdPinSet(Compiler& c, const std::string& role) { EmitPinLine(c, "bsf", role); }
 void EmitLcdPinClear(Compiler& c, const std::string& role) { EmitPinLine(c, "bcf", role); }
 
-std::string ComputeLcdLocateAddress(Compiler& c, const std::string& line, const std::string& column) {
-  const int32_t col = vb::CInt(vb::Val(column)).value_or(0);
-  static constexpr std::array<const char*, 4> kLines = {"1", "2", "3", "4"};
-  for (std::size_t k = 0; k < kLines.size(); ++k) {
-    if (line != kLines[k]) continue;
-    const auto address = vb::CInt(kLcdAddressCommand + col + vb::Val(c.model.LcdLineAddress[k]));
+std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column) {
+  if (line >= 1 && line <= static_cast<int64_t>(kLcdLines)) {
+    const auto address =
+        vb::CInt(kLcdAddressCommand + static_cast<double>(column) + vb::Val(c.model.LcdLineAddress[line - 1]));
     if (address) return std::to_string(*address);
-    break;  // beyond a 16-bit integer: refused like an unknown line
   }
-  AddError(c, c.CurrentLine, line + LoadText(kLineNotSupported));
-  return std::to_string(col);
+  // An unknown line, or an address beyond a 16-bit integer.
+  AddError(c, c.CurrentLine, std::to_string(line) + LoadText(kLineNotSupported));
+  return std::to_string(column);
 }
 
 }  // namespace veldrano::compiler

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/item_lists.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -79,12 +80,13 @@ struct LcdStatement {
 };
 const LcdStatement kStatements[] = {
     {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ReadJoinedItems(c.LineTokens(), 1)); }},
-    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, c.operands.TextAt(1), c.operands.TextAt(2)); }},
-    {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, c.Token(1), c.Token(2)); }},
+    {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, OperandNumberOr(c, 1, 0), OperandNumberOr(c, 2, 0)); }},
+    {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, OperandNumberOr(c, 1, 0) != 0, OperandNumberOr(c, 2, 0) != 0); }},
     {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
     {"ON", [](Compiler& c) { EmitLcdDisplay(c, true); }},
     {"OFF", [](Compiler& c) { EmitLcdDisplay(c, false); }},
-    {"ROTATE", [](Compiler& c) { EmitLcdShift(c, c.Token(1), c.Token(2)); }},
+    {"ROTATE",
+     [](Compiler& c) { EmitLcdShift(c, vb::UCase(c.Token(1)) == "LCD", OperandChoice(c, 2, kShiftWords)); }},
     {"RESET", [](Compiler& c) { EmitLcdReset(c); }},
 };
 
@@ -114,17 +116,16 @@ void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std
   }
 }
 
-void EmitLcdLocate(Compiler& c, const std::string& line, const std::string& column) {
+void EmitLcdLocate(Compiler& c, int64_t line, int64_t column) {
   EmitLibraryOnce(c);
   const std::string address = ComputeLcdLocateAddress(c, line, column);
   Line(c, "movlw", "." + address);
   Line(c, "call", "LABEL_LCDloc");
 }
 
-void EmitLcdCursor(Compiler& c, const std::string& cursor, const std::string& blink) {
+void EmitLcdCursor(Compiler& c, bool cursor, bool blink) {
   EmitLibraryOnce(c);
-  const double value = 12 + 2 * vb::Val(cursor) + vb::Val(blink);
-  EmitDisplayControl(c, std::to_string(static_cast<int>(value)));
+  EmitDisplayControl(c, std::to_string(12 + (cursor ? 2 : 0) + (blink ? 1 : 0)));
 }
 
 void EmitLcdClear(Compiler& c) {
@@ -138,14 +139,12 @@ void EmitLcdDisplay(Compiler& c, bool on) {
   EmitDisplayControl(c, on ? c.lcd.commands.DisplayOn : c.lcd.commands.DisplayOff);
 }
 
-void EmitLcdShift(Compiler& c, const std::string& what, const std::string& direction) {
+void EmitLcdShift(Compiler& c, bool display, std::optional<int64_t> direction) {
   EmitLibraryOnce(c);
   const LcdCommandTexts& t = c.lcd.commands;
-  const bool display = vb::UCase(what) == "LCD";
-  const std::string dir = vb::UCase(direction);
   const std::string* shift = nullptr;
-  if (dir == "LEFT" || dir == "1") shift = display ? &t.ShiftDisplayLeft : &t.ShiftCursorLeft;
-  if (dir == "RIGHT" || dir == "0") shift = display ? &t.ShiftDisplayRight : &t.ShiftCursorRight;
+  if (direction == kShiftLeft) shift = display ? &t.ShiftDisplayLeft : &t.ShiftCursorLeft;
+  if (direction == 0) shift = display ? &t.ShiftDisplayRight : &t.ShiftCursorRight;
   if (!shift) return;
   Line(c, "movlw", *shift);
   Line(c, "call", "LABEL_LCDComm");

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
@@ -65,12 +66,14 @@ class LcdTest : public ::testing::Test {
     SetupLcdPins(c());
     return x_.Asm();
   }
-  // One statement through EmitLcdStatement (or INPUT's emitter).
+  // One statement through EmitLcdStatement (or INPUT's emitter), after its
+  // check has read the operands as a compile does.
   Lines Statement(const Lines& tokens) {
     x_.ClearOutput();
     auto& t = c().LineTokens();
     t.assign(kLineTokenCount, std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
+    CheckStatement(c());
     if (vb::UCase(tokens[0]) == "INPUT")
       EmitKeyboardInput(c());
     else
@@ -263,11 +266,11 @@ TEST_F(LcdTest, StatementLinesAfterTheLibrary) {
       {{"LOCATE", "1", "0"}, {I("movlw", ".128"), I("call", "LABEL_LCDloc")}},
       {{"CURSOR", "1", "0"}, {I("movlw", ".14"), I("call", "LABEL_LCDCom")}},
       {{"CURSOR", "0", "1"}, {I("movlw", ".13"), I("call", "LABEL_LCDCom")}},
+      {{"LOCATE", "0x2", "b'101'"}, {I("movlw", ".197"), I("call", "LABEL_LCDloc")}},
       {{"OFF", "LCD"}, {I("movlw", ".8"), I("call", "LABEL_LCDCom")}},
       {{"rotate", "cursor", "right"}, {I("movlw", "b'00010100'"), I("call", "LABEL_LCDComm")}},
       {{"ROTATE", "LCD", "1"}, {I("movlw", "b'00011000'"), I("call", "LABEL_LCDComm")}},
       {{"ROTATE", "LCD", "0"}, {I("movlw", "b'00011100'"), I("call", "LABEL_LCDComm")}},
-      {{"ROTATE", "CURSOR", "UP"}, {}},
       {{"PRINT", ".65"}, {I("movlw", ".65"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "'A'"}, {I("movlw", "'A'"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "B'101"}, {I("movlw", "B'101'"), I("call", "LABEL_LCDprint")}},
@@ -276,10 +279,13 @@ TEST_F(LcdTest, StatementLinesAfterTheLibrary) {
        {I("movf", "x+2,0"), I("call", "LABEL_LCDprint"), I("movf", "x+1,0"), I("call", "LABEL_LCDprint"),
         I("movf", "x,0"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "\"\""}, {}},
-      {{"PRINT", "0x41", "0x42"}, {I("movlw", "0x41"), I("call", "LABEL_LCDprint")}},
+      {{"PRINT", "0x41", "&", "b'1000010'"},
+       {I("movlw", "0x41"), I("call", "LABEL_LCDprint"), I("movlw", "b'1000010'"), I("call", "LABEL_LCDprint")}},
   };
-  for (const Case& k : cases) EXPECT_EQ(Later(k.tokens), k.lines) << k.tokens[0] << " " << k.tokens[1];
-  EXPECT_TRUE(Diagnostics().empty());
+  for (const Case& k : cases) {
+    EXPECT_EQ(Later(k.tokens), k.lines) << k.tokens[0] << " " << k.tokens[1];
+    EXPECT_TRUE(Diagnostics().empty()) << k.tokens[0] << " " << k.tokens[1] << ": " << Diagnostics().front();
+  }
 }
 
 TEST_F(LcdTest, ResetSendsTheClearOnlyTheFirstTime) {
@@ -324,9 +330,11 @@ TEST_F(LcdTest, PrintStringsReadTheirTablesInACountedLoop) {
 
 TEST_F(LcdTest, LocateOfAnUnknownLineNamesItAndWritesTheColumn) {
   SetUpPins();
-  for (const char* line : {"0", "1.0"}) {
-    EXPECT_EQ(Later({"LOCATE", line, "3"}), (Lines{I("movlw", ".3"), I("call", "LABEL_LCDloc")}));
-    EXPECT_EQ(Diagnostics(), Lines{"12 - " + std::string(line) + LoadText(20)});
+  c().records.LibraryEmittedFlags[5] = true;
+  for (int64_t line : {0, 5}) {
+    EXPECT_EQ(Written([&](Compiler& k) { EmitLcdLocate(k, line, 3); }),
+              (Lines{I("movlw", ".3"), I("call", "LABEL_LCDloc")}));
+    EXPECT_EQ(Diagnostics(), Lines{"12 - " + std::to_string(line) + LoadText(20)});
   }
   c().model.LcdLineAddress[1] = "40000";
   Later({"LOCATE", "2", "3"});
@@ -433,9 +441,10 @@ TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
     EXPECT_EQ(Statement(k.tokens), (Lines{I("call", "LABEL_LCDinp"), I("movwf", k.store)})) << k.store;
   }
   EXPECT_TRUE(Diagnostics().empty());
-  EXPECT_EQ(Statement({"INPUT", "wv", "2"}), Lines{});
+  // A byte past the target's, handed to the emitter without the check.
+  EXPECT_EQ(Written([](Compiler& k) { EmitKeypadInput(k, "wv", 2); }), Lines{});
   EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT wv 2: byte 0 to 1"});
-  EXPECT_EQ(Statement({"INPUT", "x", "-1"}), Lines{});
+  EXPECT_EQ(Written([](Compiler& k) { EmitKeypadInput(k, "x", -1); }), Lines{});
   EXPECT_EQ(Diagnostics(), Lines{"12 - INPUT x -1: byte 0 to 2"});
 
   // An apostrophe is written as its number; an enabled key needs a code.

@@ -1,5 +1,6 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 
+#include <cstdint>
 #include <fstream>
 
 #include "veldrano/base/runtime_text.h"
@@ -10,6 +11,7 @@
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -29,19 +31,16 @@ void AppendToInclude(Compiler& c, const IncludeText& text) {
   }
 }
 
-std::string CharacterEntry(char ch) {
-  if (const char* number = CharacterAsNumber(ch)) return AsmInstruction("retlw", number);
-  return std::string("        retlw   '") + ch + "'";
-}
+std::string CharacterEntry(char ch) { return AsmInstruction("retlw", AsmCharacter(ch)); }
 
-// The items ''' and '\' of a "db" row as numbers; every other text unchanged.
+// The character items of a "db" row that the assembler cannot take between
+// apostrophes as numbers; every other text unchanged.
 std::string DbRowItems(const std::string& data) {
   std::string row;
   row.reserve(data.size());
   for (std::size_t i = 0; i < data.size();) {
     if (data[i] == '\'' && i + 2 < data.size() && data[i + 2] == '\'') {
-      if (const char* number = CharacterAsNumber(data[i + 1])) row += number;
-      else row.append(data, i, 3);
+      row += AsmCharacter(data[i + 1]);
       i += 3;
     } else {
       row += data[i++];
@@ -51,13 +50,13 @@ std::string DbRowItems(const std::string& data) {
 }
 
 void WriteBitmap(Compiler& c, IncludeText& out) {
-  std::string& picture = c.Token(2);  // FileNameOfPath unquotes the token in place
+  std::string picture = c.Token(2);  // FileNameOfPath unquotes it
   std::string name = FileNameOfPath(picture);
-  const auto lines = vb::CInt(vb::Val(c.Token(3)));
-  const auto columns = vb::CInt(vb::Val(c.Token(4)));
-  if (!lines || !columns) throw StatementFailure("bitmap size outside 16 bits");
-  int16_t height = *lines;
-  int16_t width = *columns;
+  const int64_t lines = OperandNumberOr(c, 3, 0);
+  const int64_t columns = OperandNumberOr(c, 4, 0);
+  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
+  auto height = static_cast<int16_t>(lines);
+  auto width = static_cast<int16_t>(columns);
   CaricaBMP(c, out, picture, name, height, width);
 }
 

@@ -188,7 +188,7 @@ TEST(ProjectInclude, BitmapTokensAreReadBeforeTheRowsAreWritten) {
   t[4] = "128";
   std::string data = "LABEL_GlcdBMP";
   AddDataTable(*f.compiler, data, "", false);
-  EXPECT_EQ(t[2], "/pictures/logo.bmp");
+  EXPECT_EQ(t[2], "\"/pictures/logo.bmp\"");  // the statement's token stays as written
   EXPECT_TRUE(f.Exists());
 
   IncludeFixture big("18F452");

@@ -148,6 +148,20 @@ TEST_P(DecimalDisplayRun, LongProgramConvertsAllEightDigits) {
   EXPECT_EQ(Bytes({"a1", "a2", "a3"}), Ascii("255"));
 }
 
+// Each item sends its literal's value in every form, and a tab in a text as
+// its code.
+TEST_P(DecimalDisplayRun, LiteralItemsSendTheirValuesInEveryForm) {
+  const Lines source = {Outputs(), "DISPLAYEX 0x12 & .52", "DISPLAYEX b'1010110' & 'x'", "DISPLAYEX .154 & 0x0",
+                        "DISPLAYBCD \"\t\" & .5"};
+  ASSERT_TRUE(Run(source, "forms"));
+  using Digits = std::array<uint8_t, 4>;
+  ASSERT_EQ(display_.Frames().size(), 4u);
+  EXPECT_EQ(display_.Frames()[0].digits, (Digits{kSegments[1], kSegments[2], kSegments[3], kSegments[4]}));
+  EXPECT_EQ(display_.Frames()[1].digits, (Digits{kSegments[5], kSegments[6], kSegments[7], kSegments[8]}));
+  EXPECT_EQ(display_.Frames()[2].digits, (Digits{kSegments[9], kSegments[0xA], kSegments[0], kSegments[0]}));
+  EXPECT_EQ(display_.Frames()[3].digits, (Digits{'\t', 5, 0, 0}));
+}
+
 // A slow display clock: each half period waits in LABEL_DELAYDISP (25 cycles
 // at 20 MHz and 100 kHz), and the frame still arrives whole.
 TEST_P(DecimalDisplayRun, SlowClockHalfPeriodsLastTheirCycles) {

@@ -5,6 +5,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -45,8 +46,7 @@ bool StringFitsCounter(Compiler& c, const std::string& characters) {
 }
 
 std::string ConstantItemOperand(const std::string& item) {
-  if (item.size() == 3 && item.front() == '\'' && item.back() == '\'')
-    if (const char* number = CharacterAsNumber(item[1])) return number;
+  if (item.size() == 3 && item.front() == '\'' && item.back() == '\'') return AsmCharacter(item[1]);
   const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
   return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
 }

@@ -31,7 +31,7 @@ bool StringFitsCounter(Compiler& c, const std::string& characters);
 
 // The movlw operand of a constant item: a binary literal gets its closing
 // quote when it lacks one; a character the assembler does not take between
-// quotes (an apostrophe) is written as its number.
+// quotes is written as its number.
 std::string ConstantItemOperand(const std::string& item);
 
 // W := each byte of a variable item, the most significant first (three of a

@@ -31,8 +31,7 @@ struct Motor {
 };
 
 // The motor's settings; a counted error when its port is not the device's.
-std::optional<Motor> FindMotor(Compiler& c, const char* statement, const std::string& number) {
-  const double n = vb::Val(number);
+std::optional<Motor> FindMotor(Compiler& c, const char* statement, int64_t n) {
   const MotorLines lines =
       n >= 1 && n <= 3 ? MotorLinesOf(c.model.Mot[static_cast<std::size_t>(n) - 1].Port) : MotorLines{};
   if (lines.port.empty() || !HasRegister(c, lines.port) || !HasRegister(c, lines.tris)) {
@@ -108,7 +107,7 @@ MotorLines MotorLinesOf(const std::string& portSetting) {
   return lines;
 }
 
-void EmitMotorOn(Compiler& c, const std::string& motor) {
+void EmitMotorOn(Compiler& c, int64_t motor) {
   const std::optional<Motor> m = FindMotor(c, "MOTORON", motor);
   if (!m) return;
   Line(c, "clrwdt", "");
@@ -117,15 +116,14 @@ void EmitMotorOn(Compiler& c, const std::string& motor) {
   WritePattern(c, *m);
 }
 
-void EmitMotorOff(Compiler& c, const std::string& motor) {
+void EmitMotorOff(Compiler& c, int64_t motor) {
   const std::optional<Motor> m = FindMotor(c, "MOTOROFF", motor);
   if (!m) return;
   Line(c, "MOVLW", m->lines.highNibble ? "0XF0" : "0X0F");
   Line(c, "IORWF", m->lines.tris + ",1");
 }
 
-void EmitMotorStep(Compiler& c, const std::string& motor, const std::string& direction, const std::string& mode,
-                   const std::string& count) {
+void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode, const std::string& count) {
   const std::optional<Motor> m = FindMotor(c, "MOTORSTEP", motor);
   if (!m) return;
   const bool counted = !count.empty();
@@ -139,11 +137,8 @@ void EmitMotorStep(Compiler& c, const std::string& motor, const std::string& dir
     EmitForHead(c, ForHead{kStepCounter, ".0", count, ".1"}, true);
     c.records.LabelCounter += 1;
   }
-  const std::string d = vb::UCase(direction);
-  const bool left = d == "LEFT" || d == "1";
-  const std::string how = vb::UCase(mode);
-  if (how == "0" || how == "HALF") HalfStep(c, *m, left);
-  else if (how == "1" || how == "FULL") FullStep(c, *m, left);
+  if (mode == kHalfStep) HalfStep(c, *m, left);
+  else if (mode == kFullStep) FullStep(c, *m, left);
   if (!counted) return;
   Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
   c.out.Line("LABEL_MOTOR_" + std::to_string(loop));

@@ -4,7 +4,10 @@
 // pattern moved one half or full step, once or a number of times at the
 // motor's step rate). The step routines, tables and rate delays are the
 // start-up code's.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace veldrano::compiler {
 
@@ -21,13 +24,14 @@ struct MotorLines {
 // on GPIO uses TRISIO.
 MotorLines MotorLinesOf(const std::string& portSetting);
 
-// MOTORON n / MOTOROFF n, n "1" to "3".
-void EmitMotorOn(Compiler& c, const std::string& motor);
-void EmitMotorOff(Compiler& c, const std::string& motor);
-// MOTORSTEP n direction mode [count]: direction LEFT or "1" steps left, any
-// other right; mode HALF or "0" a half step, FULL or "1" a full step, any
-// other no step. With a count, that many steps each followed by a step period.
-void EmitMotorStep(Compiler& c, const std::string& motor, const std::string& direction, const std::string& mode,
-                   const std::string& count);
+// MOTORON n / MOTOROFF n, n 1 to 3.
+void EmitMotorOn(Compiler& c, int64_t motor);
+void EmitMotorOff(Compiler& c, int64_t motor);
+// MOTORSTEP n direction mode [count]: a step left or right; mode HALF (0) a
+// half step, FULL (1) a full step, any other no step. With a count, that many
+// steps each followed by a step period.
+inline constexpr std::string_view kStepModeWords[] = {"HALF", "FULL"};
+constexpr int64_t kHalfStep = 0, kFullStep = 1;
+void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode, const std::string& count);
 
 }  // namespace veldrano::compiler

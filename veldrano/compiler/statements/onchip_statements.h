@@ -2,6 +2,8 @@
 // Statements on the chip's own converters and memory: READ (one A/D
 // conversion), VOUT, VOUTON and VOUTOFF (the comparator voltage reference)
 // and PEEK and POKE (the data EEPROM). Each writes straight-line code.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace veldrano::compiler {
@@ -17,8 +19,9 @@ struct Compiler;
 void EmitRead(Compiler& c, int channel, const std::string& target, bool high);
 
 // VOUT level[, byte]: the reference register's four level bits from the
-// level's low four bits (`byte` picks a WORD or LONG variable's byte).
-void EmitVout(Compiler& c, const std::string& level, const std::string& byte);
+// level's low four bits: a literal's value, else the variable `level`
+// (`byte` picks a WORD or LONG variable's byte).
+void EmitVout(Compiler& c, const std::string& level, std::optional<int64_t> literal, int byte);
 // VOUTON / VOUTOFF: the reference output enable (VROE, else CVROE) set or cleared.
 void EmitVoutOutput(Compiler& c, bool on);
 

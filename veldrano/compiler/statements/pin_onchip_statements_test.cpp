@@ -5,6 +5,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 
@@ -40,20 +41,20 @@ TEST(RotateTest, CarryClearedThenEachByteInShiftingOrder) {
   struct Case {
     const char* device;
     const char* target;
-    const char* direction;
+    int64_t direction;
     Lines rotates;
   };
   const Case cases[] = {
-      {"16F877A", "Speed", "LEFT", {I("rlf", "Speed,1"), I("rlf", "Speed+1,1")}},
-      {"16F877A", "Speed", "RIGHT", {I("rrf", "Speed+1,1"), I("rrf", "Speed,1")}},
-      {"16F877A", "total", "0", {I("rrf", "total+2,1"), I("rrf", "total+1,1"), I("rrf", "total,1")}},
-      {"16F877A", "total", "1", {I("rlf", "total,1"), I("rlf", "total+1,1"), I("rlf", "total+2,1")}},
-      {"16F877A", "b", "left", {I("rlf", "b,1")}},
-      {"16F877A", "PORTB", "right", {I("rrf", "PORTB,1")}},
-      {"18F452", "Speed", "LEFT", {I("rlf", "Speed,1"), I("rlf", "Speed+1,1")}},
+      {"16F877A", "Speed", 1, {I("rlf", "Speed,1"), I("rlf", "Speed+1,1")}},
+      {"16F877A", "Speed", 0, {I("rrf", "Speed+1,1"), I("rrf", "Speed,1")}},
+      {"16F877A", "total", 0, {I("rrf", "total+2,1"), I("rrf", "total+1,1"), I("rrf", "total,1")}},
+      {"16F877A", "total", 1, {I("rlf", "total,1"), I("rlf", "total+1,1"), I("rlf", "total+2,1")}},
+      {"16F877A", "b", 1, {I("rlf", "b,1")}},
+      {"16F877A", "PORTB", 0, {I("rrf", "PORTB,1")}},
+      {"18F452", "Speed", 1, {I("rlf", "Speed,1"), I("rlf", "Speed+1,1")}},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.device) + " " + k.target + " " + k.direction);
+    SCOPED_TRACE(std::string(k.device) + " " + k.target + " " + std::to_string(k.direction));
     Device d(k.device);
     EXPECT_EQ(d.Run([&](Compiler& c) { EmitRotate(c, k.target, k.direction); }),
               JoinLines({{I("bcf", "STATUS,C")}, k.rotates}));
@@ -63,10 +64,10 @@ TEST(RotateTest, CarryClearedThenEachByteInShiftingOrder) {
 
 TEST(RotateTest, BitGivesOnlyMessage23AndAnOtherDirectionNoRotate) {
   Device d("16F877A");
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "flag", "LEFT"); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "flag", kShiftLeft); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), Lines{"12 - LEFT Variable not managed with Rotate"});
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "RB0", "RIGHT"); }).empty());
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "b", "UP"); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "RB0", 0); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "b", std::nullopt); }).empty());
 }
 
 // ---- REVERSE, TOGGLE, directions
@@ -152,13 +153,13 @@ TEST(VoutTest, LevelIntoTheLowNibbleAndTheOutputEnable) {
   Device d("16F628A");
   const Lines keep = {I("IORLW", "0XF0"), I("MOVWF", "WREG4"), I("MOVF", "VRCON,0"), I("IORLW", "0X0F"),
                       I("ANDWF", "WREG4,0"), I("MOVWF", "VRCON")};
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, ".5", ""); }), JoinLines({{I("MOVLW", "0X5")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", "1"); }), JoinLines({{I("MOVF", "Speed+1,0")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", ""); }), JoinLines({{I("MOVF", "Speed+0,0")}, keep}));
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "b", "1"); }), JoinLines({{I("MOVF", "b,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, ".5", 5, 0); }), JoinLines({{I("MOVLW", ".5")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", std::nullopt, 1); }), JoinLines({{I("MOVF", "Speed+1,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "Speed", std::nullopt, 0); }), JoinLines({{I("MOVF", "Speed+0,0")}, keep}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitVout(c, "b", std::nullopt, 1); }), JoinLines({{I("MOVF", "b,0")}, keep}));
   EXPECT_EQ(d.Run([](Compiler& c) { EmitVoutOutput(c, true); }), Lines{I("bsf", "VRCON,6")});
   Device a("16F877A");
-  const Lines c = a.Run([](Compiler& k) { EmitVout(k, "b", ""); });
+  const Lines c = a.Run([](Compiler& k) { EmitVout(k, "b", std::nullopt, 0); });
   EXPECT_EQ(c.back(), I("MOVWF", "cVRCON"));
   EXPECT_EQ(a.Run([](Compiler& k) { EmitVoutOutput(k, false); }), Lines{I("bcf", "CVRCON,6")});
   EXPECT_TRUE(a.x.Diagnostics().empty());

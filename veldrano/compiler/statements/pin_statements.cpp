@@ -12,6 +12,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -53,17 +54,18 @@ void EmitPortDirection(Compiler& c, std::string_view port, PortDirection directi
   for (const std::string& tris : DirectionRegisters(c, port)) c.out.Line(AsmInstruction("movwf", tris));
 }
 
-void EmitRotate(Compiler& c, const std::string& target, const std::string& direction) {
+void EmitRotate(Compiler& c, const std::string& target, std::optional<int64_t> direction) {
+  const bool known = direction == 0 || direction == kShiftLeft;
   SymbolLookupContext lookup = c.Lookup();
   if (FindBitSymbol(lookup, target, "")) {
-    AddError(c, c.CurrentLine, direction + LoadText(23));
+    const std::string word = known ? std::string(kShiftWords[static_cast<std::size_t>(*direction)]) : "";
+    AddError(c, c.CurrentLine, word + LoadText(23));
     return;
   }
   if (IsArrayRef(target)) EmitClear(c, "StatusA");
   const int bytes = VariableBytes(c, target);
-  const std::string d = vb::UCase(direction);
-  const bool left = d == "LEFT" || d == "1";
-  if (!left && d != "RIGHT" && d != "0") return;
+  if (!known) return;
+  const bool left = direction == kShiftLeft;
   c.out.Line(AsmInstruction("bcf", "STATUS,C"));
   for (const std::string& suffix : RotateBytes(bytes, left))
     c.out.Line(AsmInstruction(left ? "rlf" : "rrf", target + suffix));

@@ -3,6 +3,8 @@
 // REVERSE (pin directions inverted at run time) and TOGGLE, and the direction
 // writers that other generators call to make a pin or a port an input or an
 // output.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +25,10 @@ void EmitPinDirection(Compiler& c, std::string_view port, int bit, PortDirection
 void EmitPortDirection(Compiler& c, std::string_view port, PortDirection direction);
 
 // ROTATE target direction: the variable shifted one place through the
-// cleared carry, low byte first to the left ("LEFT", "1"), high byte first to
-// the right ("RIGHT", "0"). A bit posts message 23 and writes nothing.
-void EmitRotate(Compiler& c, const std::string& target, const std::string& direction);
+// cleared carry, low byte first to the left (kShiftLeft), high byte first to
+// the right (0); any other direction writes no shift. A bit posts message 23
+// and writes nothing.
+void EmitRotate(Compiler& c, const std::string& target, std::optional<int64_t> direction);
 // REVERSE pin & pin ...: the direction of each named pin inverted, one mask
 // and XOR per port in register-map order.
 void EmitReverse(Compiler& c, const std::vector<std::string>& pins);

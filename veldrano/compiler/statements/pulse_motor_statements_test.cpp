@@ -72,7 +72,7 @@ TEST(PulseInTest, LevelOneIntoAByteAt4MHzWaitsThenCountsPassesOf996Cycles) {
   const Lines pause = d.Pause(996);
   ASSERT_FALSE(pause.empty());
   const Lines inc = d.x.Preview([](Compiler& c) { EmitInc(c, "b"); });
-  const Lines lines = d.Run([](Compiler& c) { EmitPulseIn(c, "GP0", "1", "b"); });
+  const Lines lines = d.Run([](Compiler& c) { EmitPulseIn(c, "GP0", true, "b"); });
   EXPECT_EQ(lines, JoinLines({{I("clrwdt", ""), I("btfsc", "GPIO,0"), I("GOTO", "$-1"), I("clrf", "b"), "LABEL_40"},
                          pause,
                          inc,
@@ -95,7 +95,7 @@ TEST(PulseInTest, LevelZeroTestsTheOtherWayAndTheTargetWidthShortensThePass) {
     SCOPED_TRACE(std::to_string(d.x.d().BankSelectInstructions) + " bank, " +
                  std::to_string(d.x.d().PageSelectInstructions) + " page");
     const Lines pause = d.Pause(k.microseconds);
-    const Lines lines = d.Run([&](Compiler& c) { EmitPulseIn(c, "RB0", "0", k.target); });
+    const Lines lines = d.Run([&](Compiler& c) { EmitPulseIn(c, "RB0", false, k.target); });
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], I("btfss", "PORTB,0"));
     EXPECT_EQ(lines[lines.size() - 2], I("btfsc", "PORTB,0"));
@@ -119,14 +119,14 @@ TEST(PulseOutTest, PinLevelsLoopAndTheWorkRegisterWidthChoosesThePass) {
     d.x.c().records.LabelCounter = 12;
     const Lines pause = d.Pause(k.microseconds);
     d.x.c().records.LabelCounter = 10;
-    const Lines lines = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", "1", ".100"); });
+    const Lines lines = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", true, ".100"); });
     EXPECT_EQ(lines, JoinLines({{I("bcf", "PORTB,1")}, move, {I("GOTO", "LABEL_11"), "LABEL_10"}, pause,
                            {"LABEL_11", I("clrwdt", "")}, dec,
                            {I("btfsc", "STATUS,0"), I("GOTO", "LABEL_10"), I("bsf", "PORTB,1")}}));
     EXPECT_EQ(d.x.c().records.LabelCounter, 16);  // 10 and 11, the delay's three, one more
   }
   Device d("16F877A");
-  const Lines low = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", "0", "b"); });
+  const Lines low = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, "b"); });
   EXPECT_EQ(low.front(), I("bsf", "PORTB,1"));
   EXPECT_EQ(low.back(), I("bcf", "PORTB,1"));
 }
@@ -136,10 +136,10 @@ TEST(PulseOutTest, PinLevelsLoopAndTheWorkRegisterWidthChoosesThePass) {
 TEST(PulseTest, SlowOscillatorLeavesTheDelayOutAndNoOscillatorIsAnError) {
   Device d("16F877A", "BYTE", "3000");
   d.x.c().records.LabelCounter = 5;
-  const Lines in = d.Run([](Compiler& c) { EmitPulseIn(c, "RB0", "1", "b"); });
+  const Lines in = d.Run([](Compiler& c) { EmitPulseIn(c, "RB0", true, "b"); });
   EXPECT_EQ(Lines(in.begin() + 4, in.begin() + 6), (Lines{"LABEL_5", I("clrwdt", "")}));
   EXPECT_EQ(d.x.c().records.LabelCounter, 6);
-  const Lines out = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", "0", ".3"); });
+  const Lines out = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, ".3"); });
   EXPECT_EQ(std::count(out.begin(), out.end(), "LABEL_6"), 0);
   EXPECT_EQ(std::count(out.begin(), out.end(), "LABEL_7"), 1);
   EXPECT_EQ(out[out.size() - 2], I("GOTO", "LABEL_7"));
@@ -147,9 +147,9 @@ TEST(PulseTest, SlowOscillatorLeavesTheDelayOutAndNoOscillatorIsAnError) {
   EXPECT_TRUE(d.x.Diagnostics().empty());
 
   Device none("16F877A", "BYTE", "0");
-  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseIn(c, "RB0", "1", "b"); }).empty());
+  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseIn(c, "RB0", true, "b"); }).empty());
   EXPECT_EQ(none.x.Diagnostics(), (Lines{"7 - PULSEIN Impossible to define a routin of delay"}));
-  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseOut(c, "RB0", "1", "b"); }).empty());
+  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseOut(c, "RB0", true, "b"); }).empty());
   EXPECT_EQ(none.x.Diagnostics(), (Lines{"7 - PULSEOUT Impossible to define a routin of delay"}));
 }
 
@@ -157,19 +157,19 @@ TEST(PulseTest, SlowOscillatorLeavesTheDelayOutAndNoOscillatorIsAnError) {
 
 TEST(CountTest, OnOffAndResetOfACounter) {
   struct Case {
-    const char* counter;
+    int counter;
     const char* action;
     Lines lines;
   };
   Device d("16F877A");
   const Lines onBit = d.x.Preview([](Compiler& c) { EmitBitOp(c, BitOp::Set, "CnT_3"); });
   const Lines offBit = d.x.Preview([](Compiler& c) { EmitBitOp(c, BitOp::Clear, "CnT_0"); });
-  const Case cases[] = {{"3", "ON", onBit},
-                        {"0", "off", offBit},
-                        {"0", "Reset", {I("clrf", "COUNT0"), I("clrf", "COUNT0+1")}},
-                        {"0", "UP", {}}};
+  const Case cases[] = {{3, "ON", onBit},
+                        {0, "off", offBit},
+                        {0, "Reset", {I("clrf", "COUNT0"), I("clrf", "COUNT0+1")}},
+                        {0, "UP", {}}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(std::string(k.counter) + " " + k.action);
+    SCOPED_TRACE(std::to_string(k.counter) + " " + k.action);
     EXPECT_EQ(d.Run([&](Compiler& c) { EmitCount(c, k.counter, k.action); }), k.lines);
   }
   ASSERT_EQ(onBit.size(), 1u);
@@ -186,59 +186,57 @@ struct MotorDevice {
     mot[1] = {0, 1, "100", "PORTC4/7"};
     mot[2] = {0, 1, "50", "PORTB4/7"};
   }
-  Lines Step(const char* motor, const char* direction, const char* mode, const char* count = "") {
-    return d.Run([&](Compiler& c) { EmitMotorStep(c, motor, direction, mode, count); });
+  Lines Step(int64_t motor, bool left, int64_t mode, const char* count = "") {
+    return d.Run([&](Compiler& c) { EmitMotorStep(c, motor, left, mode, count); });
   }
   Device d;
 };
 
 TEST(MotorTest, OnAndOffChangeTheMotorsOwnFourLines) {
   MotorDevice m("16F877A");
-  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOn(c, "1"); }),
+  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOn(c, 1); }),
             (Lines{I("clrwdt", ""), I("MOVLW", "0XF0"), I("ANDWF", "TRISB,1"), I("MOVF", "PORTB,0"),
                    I("ANDLW", "0XF0"), I("IORWF", "WREG_Motor1,0"), I("MOVWF", "PORTB")}));
-  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOn(c, "2"); }),
+  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOn(c, 2); }),
             (Lines{I("clrwdt", ""), I("MOVLW", "0X0F"), I("ANDWF", "TRISC,1"), I("SWAPF", "WREG_Motor2,1"),
                    I("MOVF", "PORTC,0"), I("ANDLW", "0X0F"), I("IORWF", "WREG_Motor2,0"), I("MOVWF", "PORTC"),
                    I("SWAPF", "WREG_Motor2,1")}));
-  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOff(c, "2"); }),
+  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOff(c, 2); }),
             (Lines{"        MOVLW   0XF0", "        IORWF   TRISC,1"}));
-  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOff(c, "1"); }), (Lines{I("MOVLW", "0X0F"), I("IORWF", "TRISB,1")}));
+  EXPECT_EQ(m.d.Run([](Compiler& c) { EmitMotorOff(c, 1); }), (Lines{I("MOVLW", "0X0F"), I("IORWF", "TRISB,1")}));
   EXPECT_TRUE(m.d.x.Diagnostics().empty());
 }
 
 TEST(MotorTest, StepLinesByNibbleDirectionAndMode) {
   MotorDevice m("16F877A");
   const Lines lowTail = {I("MOVF", "PORTB,0"), I("ANDLW", "0XF0"), I("IORWF", "WREG_Motor1,0"), I("MOVWF", "PORTB")};
-  EXPECT_EQ(m.Step("1", "LEFT", "HALF"),
+  EXPECT_EQ(m.Step(1, true, kHalfStep),
             JoinLines({{I("Get@Tab", "LABEL_rlf_MOTOR_Half,WREG_Motor1"), I("nop", ""), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
-  EXPECT_EQ(m.Step("1", "RIGHT", "FULL"),
+  EXPECT_EQ(m.Step(1, false, kFullStep),
             JoinLines({{I("movf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
                    I("movf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
-  EXPECT_EQ(m.Step("1", "LEFT", "FULL"),
+  EXPECT_EQ(m.Step(1, true, kFullStep),
             JoinLines({{I("swapf", "WREG_Motor1,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor1")},
                   lowTail}));
   const Lines highTail = {I("MOVF", "PORTC,0"), I("ANDLW", "0X0F"), I("IORWF", "WREG_Motor_Move,0"),
                           I("MOVWF", "PORTC")};
-  EXPECT_EQ(m.Step("2", "LEFT", "FULL"),
+  EXPECT_EQ(m.Step(2, true, kFullStep),
             JoinLines({{I("swapf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rlf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor2")},
                   highTail}));
-  EXPECT_EQ(m.Step("2", "RIGHT", "FULL"),
+  EXPECT_EQ(m.Step(2, false, kFullStep),
             JoinLines({{I("movf", "WREG_Motor2,0"), I("MOVWF", "WREG_Motor_Move"), I("CALL", "LABEL_rrf_MOTOR_Full"),
                    I("swapf", "WREG_Motor_Move,1"), I("swapf", "WREG_Motor_Move,0"), I("MOVWF", "WREG_Motor2")},
                   highTail}));
-  EXPECT_EQ(m.Step("2", "RIGHT", "HALF"),
+  EXPECT_EQ(m.Step(2, false, kHalfStep),
             (Lines{I("Get@Tab", "LABEL_rrf_MOTOR_Half,WREG_Motor2"), I("nop", ""), I("MOVWF", "WREG_Motor2"),
                    I("SWAPF", "WREG_Motor2,1"), I("MOVF", "PORTC,0"), I("ANDLW", "0X0F"),
                    I("IORWF", "WREG_Motor2,0"), I("MOVWF", "PORTC"), I("SWAPF", "WREG_Motor2,1")}));
-  // The digit forms, and a mode that is neither: no step.
-  EXPECT_EQ(m.Step("1", "0", "1"), m.Step("1", "RIGHT", "FULL"));
-  EXPECT_EQ(m.Step("1", "1", "0"), m.Step("1", "LEFT", "HALF"));
-  EXPECT_TRUE(m.Step("1", "LEFT", "QUARTER").empty());
+  // A mode that is neither: no step.
+  EXPECT_TRUE(m.Step(1, true, 2).empty());
   EXPECT_TRUE(m.d.x.Diagnostics().empty());
 }
 
@@ -248,8 +246,8 @@ TEST(MotorTest, StepWithACountIsAClosedLoopWithTheRateDelay) {
   c.records.LabelCounter = 20;
   const int32_t forBefore = c.records.BlockStacks.ForOpenCount;
   const int32_t f = c.records.BlockStacks.ForSerial;
-  const Lines step = m.d.x.Preview([](Compiler& k) { EmitMotorStep(k, "3", "RIGHT", "HALF", ""); });
-  const Lines lines = m.Step("3", "RIGHT", "HALF", ".200");
+  const Lines step = m.d.x.Preview([](Compiler& k) { EmitMotorStep(k, 3, false, kHalfStep, ""); });
+  const Lines lines = m.Step(3, false, kHalfStep, ".200");
   EXPECT_EQ(c.records.BlockStacks.ForOpenCount, forBefore);
   const std::string loop = "LABELFOR" + std::to_string(f), next = "LABELNEXT" + std::to_string(f);
   const auto head = std::find(lines.begin(), lines.end(), I("goto", "LABEL_MOTOR_20"));
@@ -276,12 +274,12 @@ TEST(MotorTest, GpioMotorUsesTrisioAndAPortTheDeviceLacksIsAnError) {
 
   Device d("12F675");
   d.x.c().model.Mot[0] = {0, 1, "100", "GPIO0/3"};
-  EXPECT_EQ(d.Run([](Compiler& c) { EmitMotorOff(c, "1"); }), (Lines{I("MOVLW", "0X0F"), I("IORWF", "TRISIO,1")}));
+  EXPECT_EQ(d.Run([](Compiler& c) { EmitMotorOff(c, 1); }), (Lines{I("MOVLW", "0X0F"), I("IORWF", "TRISIO,1")}));
   d.x.c().model.Mot[1] = {0, 1, "100", "PORTB0/3"};
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorOn(c, "2"); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorOn(c, 2); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORON Erred configuration of the peripheral one"}));
   d.x.c().model.OscillatorHz = "0";
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorStep(c, "1", "LEFT", "HALF", ".5"); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorStep(c, 1, true, kHalfStep, ".5"); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORSTEP Impossible to define a routin of delay"}));
 }
 

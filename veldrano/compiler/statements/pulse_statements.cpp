@@ -23,8 +23,6 @@ constexpr int kPulseInMicroseconds = 996;
 constexpr int kPulseOutByte = 994, kPulseOutWord = 988, kPulseOutLong = 984;
 constexpr const char* kPassCounter = "WREG3";
 
-bool RestingHigh(const std::string& level) { return vb::CInt(vb::Val(level)).value_or(0) != 0; }
-
 void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
   c.out.Line(AsmInstruction(mnemonic, operands));
 }
@@ -49,14 +47,13 @@ std::optional<int64_t> PulseDelayCycles(Compiler& c, int microseconds) {
   return cycles->Floor();
 }
 
-void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, const std::string& target) {
+void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::string& target) {
   const DeviceRecords& d = c.model.device;
   const int width = VariableBytes(c, target);
   const int microseconds =
       kPulseInMicroseconds - d.BankSelectInstructions - d.PageSelectInstructions - (width == 3 ? 4 : width == 2 ? 2 : 0);
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEIN", microseconds);
   if (!cycles) return;
-  const bool high = RestingHigh(level);
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
   Line(c, "clrwdt", "");
@@ -72,12 +69,11 @@ void EmitPulseIn(Compiler& c, const std::string& pin, const std::string& level, 
   c.records.LabelCounter += 1;
 }
 
-void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level, const std::string& length) {
+void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const std::string& length) {
   const int width = WorkRegisterBytes(c, kPassCounter);
   const int microseconds = width == 3 ? kPulseOutLong : width == 2 ? kPulseOutWord : kPulseOutByte;
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEOUT", microseconds);
   if (!cycles) return;
-  const bool high = RestingHigh(level);
   const bool delay = *cycles > 0;
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
@@ -99,11 +95,12 @@ void EmitPulseOut(Compiler& c, const std::string& pin, const std::string& level,
   c.records.LabelCounter += delay ? 1 : 2;
 }
 
-void EmitCount(Compiler& c, const std::string& counter, const std::string& action) {
+void EmitCount(Compiler& c, int counter, const std::string& action) {
   const std::string word = vb::UCase(action);
-  if (word == "ON") EmitBitOp(c, BitOp::Set, "CnT_" + counter);
-  else if (word == "OFF") EmitBitOp(c, BitOp::Clear, "CnT_" + counter);
-  else if (word == "RESET") EmitClear(c, "COUNT" + counter);
+  const std::string n = std::to_string(counter);
+  if (word == "ON") EmitBitOp(c, BitOp::Set, "CnT_" + n);
+  else if (word == "OFF") EmitBitOp(c, BitOp::Clear, "CnT_" + n);
+  else if (word == "RESET") EmitClear(c, "COUNT" + n);
 }
 
 }  // namespace veldrano::compiler

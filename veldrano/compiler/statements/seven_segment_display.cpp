@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/statements/decimal_conversion.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -120,35 +121,30 @@ void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
   c.out.Line("LABEL_" + std::to_string(skip));
 }
 
-bool IsLiteralItem(const std::string& item) {
-  const std::string u = vb::UCase(item);
-  return u.starts_with(".") || u.starts_with("0X") || u.starts_with("B'") || u.starts_with("'");
+// The load lines of a literal's bytes, in the order they are sent: the high
+// byte only when it is not zero.
+std::vector<std::string> ValueLoads(int64_t value) {
+  const int64_t high = (value >> 8) & 0xFF;
+  const std::string low = "        movlw   0X" + vb::Hex(value & 0xFF);
+  if (high == 0) return {low};
+  return {"        movlw   0X" + vb::Hex(high), low};
 }
 
-// The load lines of an item's bytes, in the order they are sent.
-std::vector<std::string> ItemLoads(Compiler& c, const std::string& item) {
-  if (IsLiteralItem(item)) {
-    const ConstantBytes bytes = SplitConstantBytes(c, item);
-    const std::string high = vb::UCase(bytes.high);
-    if (high == "B'0'" || high == "0X0") return {"        movlw   " + bytes.low};
-    return {"        movlw   " + bytes.high, "        movlw   " + bytes.low};
+// The load lines of a group: a text's characters, a literal's bytes, a
+// variable's bytes; nullopt for a text without its closing quote or with no
+// character.
+std::optional<std::vector<std::string>> GroupLoads(Compiler& c, const TokenLiteral& group) {
+  if (group.IsText()) {
+    if (!group.closed || group.text.empty()) return std::nullopt;
+    std::vector<std::string> loads;
+    for (char ch : group.text) loads.push_back("        movlw   " + AsmCharacter(ch));
+    return loads;
   }
+  if (IsValueLiteral(group)) return ValueLoads(group.value);
+  const std::string& item = group.token;
   SymbolLookupContext lookup = c.Lookup();
-  if (IsWordVariable(lookup, item)) return {"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
-  return {"        movf    " + item + ",0"};
-}
-
-// A group's items: its characters as one-character literals when it holds a
-// quoted string, else the group itself. nullopt for a string without its
-// closing quote or with no character.
-std::optional<std::vector<std::string>> GroupItems(const std::string& group) {
-  if (group.find('"') == std::string::npos) return std::vector<std::string>{group};
-  const std::string rest = group.substr(1);
-  const std::size_t close = rest.find('"');
-  if (close == std::string::npos || close == 0) return std::nullopt;
-  std::vector<std::string> items;
-  for (char ch : rest.substr(0, close)) items.push_back(std::string("'") + ch + "'");
-  return items;
+  if (IsWordVariable(lookup, item)) return std::vector<std::string>{"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
+  return std::vector<std::string>{"        movf    " + item + ",0"};
 }
 
 }  // namespace
@@ -171,10 +167,11 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
   const bool hex = statement.form == DisplayForm::Hex;
   int budget = kFrameDigits;
 
-  for (const std::string& group : statement.groups) {
-    const std::optional<std::vector<std::string>> items = GroupItems(group);
-    if (!items) {
-      AddError(c, c.CurrentLine, group + LoadText(8));
+  for (const TokenLiteral& group : statement.groups) {
+    if (group.token.empty()) break;
+    const std::optional<std::vector<std::string>> loads = GroupLoads(c, group);
+    if (!loads) {
+      AddError(c, c.CurrentLine, group.token + LoadText(8));
       return;
     }
     bool& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
@@ -182,15 +179,12 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
       routines = true;
       EmitDriverRoutines(c, pins, *h);
     }
-    for (const std::string& item : *items) {
-      if (item.empty()) break;
-      for (const std::string& load : ItemLoads(c, item)) {
-        c.out.Line(load);
-        c.out.Line("        movwf   WREG_Display");
-        --budget;
-        const bool first = budget == kFrameDigits - 1;
-        c.out.Line(std::string("        call    LABEL_") + (hex ? "Disp" : "DispBCD") + (first ? "0" : "1"));
-      }
+    for (const std::string& load : *loads) {
+      c.out.Line(load);
+      c.out.Line("        movwf   WREG_Display");
+      --budget;
+      const bool first = budget == kFrameDigits - 1;
+      c.out.Line(std::string("        call    LABEL_") + (hex ? "Disp" : "DispBCD") + (first ? "0" : "1"));
     }
   }
 
@@ -212,9 +206,9 @@ void EmitDisplay(Compiler& c) {
   auto token = [&c](int i) { return i < kLineTokenCount ? c.Token(i) : std::string(); };
   DisplayStatement statement;
   statement.form = vb::UCase(c.Token(0)) == "DISPLAYEX" ? DisplayForm::Hex : DisplayForm::Segments;
-  statement.groups.push_back(c.Token(1));
+  statement.groups.push_back(c.Literal(1));
   int j = 2;
-  for (; token(j) == "&"; j += 2) statement.groups.push_back(token(j + 1));
+  for (; token(j) == "&"; j += 2) statement.groups.push_back(c.Literal(j + 1));
   statement.fillUp = token(j + 3).empty();
   EmitDisplayStatement(c, statement);
 }

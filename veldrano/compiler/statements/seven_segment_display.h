@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/token_literals.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -19,7 +21,7 @@ enum class DisplayForm {
 struct DisplayStatement {
   DisplayForm form = DisplayForm::Segments;
   // The item groups joined by "&": a literal, a variable or a quoted string.
-  std::vector<std::string> groups;
+  std::vector<TokenLiteral> groups;
   // Blank digits fill the frame; left out when more follows the last group.
   bool fillUp = true;
 };

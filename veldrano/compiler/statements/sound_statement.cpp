@@ -18,6 +18,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
@@ -54,10 +55,12 @@ std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t os
   return plan;
 }
 
-void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency, const std::string& duration) {
+void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration) {
   const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
   if (!hz) throw StatementFailure("SOUND without an oscillator frequency");
-  const std::optional<SoundPlan> plan = PlanSound(vb::Val(frequency), vb::Val(duration), *hz);
+  const bool given = frequency && duration && *frequency < kLiteralPastEveryRange && *duration < kLiteralPastEveryRange;
+  const std::optional<SoundPlan> plan =
+      given ? PlanSound(static_cast<double>(*frequency), static_cast<double>(*duration), *hz) : std::nullopt;
   if (!plan) {
     AddError(c, c.CurrentLine, LoadText(34));
     return;

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -31,13 +32,10 @@ constexpr int kLargestPrescalerStep = 8;  // 2^8 = 256
 constexpr int64_t kReach = 32642;
 
 // The period's whole instruction cycles: ms rounded, then ms * F / 4000.
-std::optional<int64_t> PeriodCycles(Compiler& c, const std::string& milliseconds) {
+std::optional<int64_t> PeriodCycles(Compiler& c, std::optional<int64_t> milliseconds) {
   const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
-  if (!hz) return std::nullopt;
-  const double ms = vb::RoundHalfEven(vb::Val(milliseconds));
-  if (!(std::fabs(ms) < 1e12)) return std::nullopt;
-  const std::optional<CycleCount> cycles =
-      MicrosecondsToCycles(std::to_string(static_cast<int64_t>(ms)) + "000", *hz);
+  if (!hz || !milliseconds || *milliseconds >= kLiteralPastEveryRange) return std::nullopt;
+  const std::optional<CycleCount> cycles = MicrosecondsToCycles(std::to_string(*milliseconds) + "000", *hz);
   if (!cycles) return std::nullopt;
   return cycles->Floor();
 }
@@ -98,7 +96,7 @@ std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency) {
   return std::nullopt;
 }
 
-void EmitOnTimer(Compiler& c, const std::string& milliseconds, const std::vector<std::string>& statement) {
+void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement) {
   CompilerRecords& r = c.records;
   if (r.HandlerLatencyCycles % 2 != 0) --r.HandlerLatencyCycles;
   const int latency = r.HandlerLatencyCycles;

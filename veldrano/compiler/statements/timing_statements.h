@@ -35,8 +35,8 @@ struct OnTimerPlan {
 };
 std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency);
 // ON TIMER ms statement: the timer-0 handler that runs `statement` every
-// `milliseconds` (a number text), jumped over by the main program.
-void EmitOnTimer(Compiler& c, const std::string& milliseconds, const std::vector<std::string>& statement);
+// `milliseconds`, jumped over by the main program.
+void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement);
 // The prescaler, timer load and post-scaler of ON TIMER, and the interrupt on.
 void EmitTimerOn(Compiler& c);
 // The project's own timer-0 prescaler back, and the interrupt off.
@@ -65,6 +65,7 @@ struct SoundPlan {
 // nullopt (text 34) when the duration holds no period or more than 65536
 // periods, or the half period rounds to 0.
 std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t oscillatorHz);
-void EmitSound(Compiler& c, const std::string& pin, const std::string& frequency, const std::string& duration);
+// A frequency or duration not given, or past every range, posts text 34.
+void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration);
 
 }  // namespace veldrano::compiler

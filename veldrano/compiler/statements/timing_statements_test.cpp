@@ -2,6 +2,8 @@
 // the lines, the plans and the diagnostics.
 #include <gtest/gtest.h>
 
+#include "veldrano/compiler/core/token_literals.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -127,7 +129,7 @@ class OnTimerTest : public TimingTest {
     c().records.HandlerLatencyCycles = 20;
   }
   Lines OnTimer(const char* ms) {
-    return Run([&](Compiler& k) { EmitOnTimer(k, ms, {"INC", "ticks"}); });
+    return Run([&](Compiler& k) { EmitOnTimer(k, ReadLiteral(ms).Number(), {"INC", "ticks"}); });
   }
 };
 
@@ -323,7 +325,7 @@ TEST_F(Sleep18Test, TimerLowRegisterAndTheTimerOnLine) {
 TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
   c().Token(0) = "SOUND";
   c().records.LabelCounter = 30;
-  const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "100000"); });
+  const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 100000); });
   const int32_t after = c().records.LabelCounter;
   c().records.LabelCounter = 32;
   // A period of 1000 cycles less the loop's 26: 14 of its instructions and
@@ -344,7 +346,7 @@ TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
 TEST_F(TimingTest, SoundLongFormAndFailures) {
   c().Token(0) = "SOUND";
   // 1000 periods: a run of 232 (0XE8), then three of 256.
-  const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "1000000"); });
+  const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 1000000); });
   const auto at = std::find(lines.begin(), lines.end(), "        movlw   0X4");
   ASSERT_NE(at, lines.end());
   EXPECT_EQ(*(at + 1), "        movwf   WREG4");
@@ -362,13 +364,13 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
             (Lines{"        movf    WREG3,0", "        iorwf   WREG4,0", "        skpz",
                    "        goto    " + loop[0]}));
   // 65536 periods, the longest: 256 runs of 256.
-  const Lines longest = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "65536999"); });
+  const Lines longest = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 65536999); });
   const auto cleared = std::find(longest.begin(), longest.end(), "        clrf    WREG4");
   ASSERT_NE(cleared, longest.end());
   EXPECT_EQ(*(cleared + 1), "        clrf    WREG3");
 
   // Two statements, two tone routines.
-  const Lines again = Run([](Compiler& k) { EmitSound(k, "RB0", "1000", "1000000"); });
+  const Lines again = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 1000000); });
   EXPECT_NE(again[1], lines[1]);
 
   const std::string text34 = "7 -  Frequency or lasted not you plan or you plan with error";
@@ -378,7 +380,7 @@ TEST_F(TimingTest, SoundLongFormAndFailures) {
                              {"900000", "2000"},
                              {"1000", "65537000"},                                // more than 65536 periods
                              {"1", "1000000000000"}}) {
-    EXPECT_EQ(Run([&, f = f, t = t](Compiler& k) { EmitSound(k, "RB0", f, t); }), Lines{}) << f << " " << t;
+    EXPECT_EQ(Run([&, f = f, t = t](Compiler& k) { EmitSound(k, "RB0", ReadLiteral(f).Number(), ReadLiteral(t).Number()); }), Lines{}) << f << " " << t;
     EXPECT_EQ(Diagnostics(), Lines{text34}) << f << " " << t;
   }
 }

@@ -149,11 +149,12 @@ const SerialPins kSoftPorts[] = {
 
 class SoftUsartRun : public ::testing::TestWithParam<SerialPins> {};
 
-// Constants, a string through its table and a word, most significant byte first.
+// Constants in every form, a string through its table (a tab in it by its
+// code) and a word, most significant byte first.
 TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
   const SerialPins pins = GetParam();
-  const Lines source = {"DIM wv AS WORD", "wv = 0x1234", "USART SEND 0x55 & 0xA3 & \"Ok\" & wv", "done:",
-                        "GOTO done"};
+  const Lines source = {"DIM wv AS WORD", "wv = 0x1234", "USART SEND 0x55 & .163 & \"O\tk\" & b'101' & 'A' & wv",
+                        "done:", "GOTO done"};
   Program p = Build(source, pins, true);
   ASSERT_TRUE(p.sim);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 250000), qorsim::StopReason::kReached);
@@ -173,7 +174,7 @@ TEST_P(SoftUsartRun, SendPutsFramesOnTheTransmitPin) {
       EXPECT_NEAR(bits, std::round(bits), 0.15) << frame.start;
     }
   }
-  EXPECT_EQ(bytes, (std::vector<int>{0x55, 0xA3, 'O', 'k', 0x12, 0x34}));
+  EXPECT_EQ(bytes, (std::vector<int>{0x55, 0xA3, 'O', '\t', 'k', 5, 'A', 0x12, 0x34}));
   EXPECT_TRUE(p.sim->Pins().Level(pins.txPin));  // idles high
 }
 

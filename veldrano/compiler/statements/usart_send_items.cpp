@@ -63,7 +63,7 @@ void EmitUsartSendItems(Compiler& c, const UsartSendStatement& s, const UsartSen
   for (const std::string& item : s.items) {
     switch (ClassifyItem(item)) {
       case ItemKind::Constant:
-        EmitMove(c, form.sendRegister, item, "0");
+        EmitMove(c, form.sendRegister, ConstantItemOperand(item), "0");
         c.out.Line(form.constantCall);
         break;
       case ItemKind::String:

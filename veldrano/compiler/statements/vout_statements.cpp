@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -15,13 +16,12 @@ namespace veldrano::compiler {
 
 // The register becomes (register OR 0x0F) AND (level OR 0xF0): the control
 // bits stay, the level bits take the level's low four bits.
-void EmitVout(Compiler& c, const std::string& level, const std::string& byte) {
+void EmitVout(Compiler& c, const std::string& level, std::optional<int64_t> literal, int byte) {
   SymbolLookupContext lookup = c.Lookup();
-  if (IsLiteralConstant(level)) {
-    c.out.Line(AsmInstruction("MOVLW", SplitConstantBytes(c, level).low));
+  if (literal) {
+    c.out.Line(AsmInstruction("MOVLW", AsmDecimal(*literal & 0xFF)));
   } else if (IsWordVariable(lookup, level) || IsLongVariable(lookup, level)) {
-    const long index = static_cast<long>(vb::Val(byte));
-    c.out.Line(AsmInstruction("MOVF", level + "+" + std::to_string(index) + ",0"));
+    c.out.Line(AsmInstruction("MOVF", level + "+" + std::to_string(byte) + ",0"));
   } else {
     c.out.Line(AsmInstruction("MOVF", level + ",0"));
   }

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/project/device/array_operand.h"
 
@@ -32,13 +33,14 @@ class ReportCopy {
 
   // One item, its bytes cut at the report's end. RECEIVE skips texts and
   // literals.
-  void Item(const std::string& item) {
+  void Item(const TokenLiteral& literal) {
+    const std::string& item = literal.token;
     SymbolLookupContext lookup = c_.Lookup();
     const bool send = direction_ == Direction::Send;
-    if (IsQuoted(item)) {
-      if (send) Text(item.size() >= 2 ? item.substr(1, item.size() - 2) : std::string());
-    } else if (IsLiteralConstant(item)) {
-      if (send) Literal(item);
+    if (literal.IsText()) {
+      if (send) Text(literal.text);
+    } else if (IsValueLiteral(literal)) {
+      if (send) Literal(literal.value);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
     } else if (IsArrayRef(item)) {
@@ -66,19 +68,17 @@ class ReportCopy {
   void Text(const std::string& text) {
     for (char ch : text) {
       if (Full()) return;
-      EmitLoadW(c_, std::string("'") + ch + "'", 0);
+      Op(c_, "movlw", AsmCharacter(ch));
       StoreW();
     }
   }
 
   // The low byte, then the high and upper bytes unless they are zero.
-  void Literal(const std::string& item) {
-    const ConstantBytes bytes = SplitConstantBytes(c_, item);
-    Op(c_, "movlw", bytes.low);
-    StoreW();
-    for (const std::string* more : {&bytes.high, &bytes.upper}) {
-      if (Full() || vb::LCase(*more) == "0x0") continue;
-      Op(c_, "movlw", *more);
+  void Literal(int64_t value) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int64_t byte = (value >> shift) & 0xFF;
+      if (shift > 0 && (Full() || byte == 0)) continue;
+      Op(c_, "movlw", "0X" + vb::Hex(byte));
       StoreW();
     }
   }
@@ -102,14 +102,14 @@ class ReportCopy {
 
   // An element with a variable index is reached through the file-select
   // registers, FSR1 among them: it is moved by its place in the buffer, and
-  // FSR1 points at the next byte again afterwards.
+  // FSR1 points at the next byte again afterwards, if the report has one.
   void Element(const std::string& item, int width) {
     const bool indirect = !IsLiteralConstant(GetArrayIndex(item));
     for (int j = 0; j < width && !Full(); ++j) {
       const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
       Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));
     }
-    if (indirect) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
+    if (indirect && !Full()) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
   }
 
   Compiler& c_;
@@ -121,15 +121,15 @@ class ReportCopy {
 void CopyReport(Compiler& c, Direction direction) {
   const bool send = direction == Direction::Send;
   const UsbSettings& usb = c.model.UsbSettings;
-  std::vector<std::string> items;
+  std::vector<TokenLiteral> items;
   for (int i = 2; i <= 30 && i < static_cast<int>(c.LineTokens().size()); ++i)
-    if (!c.Token(i).empty()) items.push_back(c.Token(i));
+    if (!c.Token(i).empty()) items.push_back(c.Literal(i));
 
   EmitBitOp(c, BitOp::Clear, send ? "HID_Send_R" : "HID_Receive_R");
   usb_lines::MaskUsbInterrupt(c, usb_lines::kStatementKeepsUsbie);
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_IO");
   ReportCopy copy(c, direction, send ? usb.ReportBufferInput : usb.ReportBufferOutput);
-  for (const std::string& item : items) {
+  for (const TokenLiteral& item : items) {
     if (copy.Full()) break;
     copy.Item(item);
   }

@@ -160,11 +160,10 @@ TEST_F(HidStatementTest, ElementsWithVariableIndicesAreMovedByTheirPlace) {
                    "        movff   REGUSB_Buffer_IO+0x1,w(idx(i))", "        movff   REGUSB_Buffer_IO+0x2,w(idx(i))+1",
                    "        LFSR    FSR1,REGUSB_Buffer_IO+0x3", "        LFSR    FSR0,b", kFromReport},
                   kClosing}));
+  // An element that fills the report leaves FSR1 alone: no byte follows it.
   usb().ReportBufferInput = 2;
   EXPECT_EQ(Hid({"SEND", "b", "w(i)"}),
-            Join({Opening("2"),
-                  {"        LFSR    FSR0,b", kToReport, "        movff   w(i),REGUSB_Buffer_IO+0x1",
-                   "        LFSR    FSR1,REGUSB_Buffer_IO+0x2"},
+            Join({Opening("2"), {"        LFSR    FSR0,b", kToReport, "        movff   w(i),REGUSB_Buffer_IO+0x1"},
                   kSend, kClosing}));
 }
 

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -87,7 +88,7 @@ UsbTable StringDescriptor(int index, const std::string& text) {
   UsbTable table{"LABEL_HID_String_" + std::to_string(index), {}};
   if (text.empty()) return table;
   table.rows.push_back(Two(HexByte(2 * static_cast<int32_t>(text.size()) + 2), "0x03"));
-  for (char ch : text) table.rows.push_back(Two(std::string("'") + ch + "'", "0x00"));
+  for (char ch : text) table.rows.push_back(Two(AsmCharacter(ch), "0x00"));
   return table;
 }
 

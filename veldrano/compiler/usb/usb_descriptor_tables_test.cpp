@@ -150,7 +150,7 @@ class UsbIncludeTest : public ::testing::Test {
 };
 
 TEST_F(UsbIncludeTest, TablesAreWrittenAsDbRowsUnderTheirLabels) {
-  fx_.model->UsbSettings.Company_name = "A'\\";
+  fx_.model->UsbSettings.Company_name = "A'\\\t";
   fx_.model->UsbSettings.lang = 0;
   WriteUsbDescriptorTables(*fx_.compiler);
   const Lines lines = Include();
@@ -160,11 +160,12 @@ TEST_F(UsbIncludeTest, TablesAreWrittenAsDbRowsUnderTheirLabels) {
   const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
   const auto string1 = at("LABEL_HID_String_1");
   EXPECT_EQ(at("LABEL_HID_String_0") + 1, string1) << "an empty table is its label alone";
-  ASSERT_LT(string1 + 4, static_cast<long>(lines.size()));
-  EXPECT_EQ(lines[string1 + 1], "        db   0x8, 0x03");
+  ASSERT_LT(string1 + 5, static_cast<long>(lines.size()));
+  EXPECT_EQ(lines[string1 + 1], "        db   0xA, 0x03");
   EXPECT_EQ(lines[string1 + 2], "        db   'A', 0x00");
   EXPECT_EQ(lines[string1 + 3], "        db   0x27, 0x00");
   EXPECT_EQ(lines[string1 + 4], "        db   0x5C, 0x00");
+  EXPECT_EQ(lines[string1 + 5], "        db   .9, 0x00");  // a tab by its code
   EXPECT_EQ(fx_.model->compiler.ErrorCount, 0);
 }
 
