@@ -63,6 +63,11 @@ std::optional<int64_t> StatementCheck::PlainDecimal(int i) {
   return literal.value;
 }
 
+bool StatementCheck::IsShiftDirection(int i) {
+  const std::string word = Upper(i);
+  return word == "LEFT" || word == "RIGHT" || Number(i).value_or(2) <= 1;
+}
+
 std::size_t StatementCheck::TableIndex(double value, std::size_t size) {
   const double rounded = vb::RoundHalfEven(value);
   if (!(rounded >= 0) || rounded >= static_cast<double>(size)) throw CheckFailure("table index out of range");

@@ -78,6 +78,8 @@ class StatementCheck {
   // The value of token i written as a plain decimal number (digits only), as
   // the places that take an amount want it; nullopt for any other token.
   std::optional<int64_t> PlainDecimal(int i);
+  // Token i is LEFT or RIGHT, or 0 or 1 in any number form.
+  bool IsShiftDirection(int i);
   // A settings-table index taken from the statement; outside 0..size-1 fails.
   static std::size_t TableIndex(double value, std::size_t size);
 

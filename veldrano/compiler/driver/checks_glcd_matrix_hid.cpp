@@ -45,8 +45,8 @@ void CheckGlcdFile(StatementCheck& k) {
 
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
-  if (k.PlainDecimal(4).value_or(0) > 127) k.TokenFirst(k.Tok(4), 518);
-  const int64_t slot = k.PlainDecimal(5).value_or(0);
+  if (k.Number(4).value_or(0) > 127) k.TokenFirst(k.Tok(4), 518);
+  const int64_t slot = k.Number(5).value_or(0);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
 }
 
@@ -54,9 +54,9 @@ void CheckLoadFont(StatementCheck& k) {
 // larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
-  // Sizes in plain decimal digits; anything else counts as 0.
-  const int64_t columns = k.PlainDecimal(4).value_or(0);
-  const int64_t lines = k.PlainDecimal(3).value_or(0);
+  // Sizes in any number form; a name counts as 0.
+  const int64_t columns = k.Number(4).value_or(0);
+  const int64_t lines = k.Number(3).value_or(0);
   if (columns > 128) k.TokenFirst(k.Tok(4), 518);
   if (columns < 1) k.TokenFirst(k.Tok(4), 54);
   if (lines > 64) k.TokenFirst(k.Tok(3), 520);

@@ -16,9 +16,7 @@ void CheckLcdEnabled(StatementCheck& k) {
 
 void CheckLcdRotate(StatementCheck& k) {
   if (!LcdUsed(k)) k.TextOnly(59);
-  const std::string direction = k.Upper(2);
-  if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
-    k.TokenFirst(k.Tok(2), 54);
+  if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 54);
 }
 
 }  // namespace veldrano::compiler

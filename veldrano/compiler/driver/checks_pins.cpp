@@ -7,8 +7,8 @@
 namespace veldrano::compiler {
 namespace {
 
-// A level or a switch: 0 or 1 in plain decimal digits.
-bool ZeroOrOne(StatementCheck& k, int i) { return k.PlainDecimal(i).value_or(2) <= 1; }
+// A level or a switch: 0 or 1 in any number form.
+bool ZeroOrOne(StatementCheck& k, int i) { return k.Number(i).value_or(2) <= 1; }
 
 }  // namespace
 
@@ -17,9 +17,7 @@ void CheckCursor(StatementCheck& k) {
 }
 
 void CheckRotate(StatementCheck& k) {
-  const std::string direction = k.Upper(2);
-  if (direction != "LEFT" && direction != "RIGHT" && direction != "0" && direction != "1")
-    k.TokenFirst(k.Tok(2), 54);
+  if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 54);
 }
 
 // The keypad's rows, columns and return code are set up.

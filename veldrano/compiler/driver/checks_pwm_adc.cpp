@@ -164,7 +164,7 @@ void CheckVout(StatementCheck& k) {
     k.TextOnly(41);
     return;
   }
-  if (k.IsWord(k.Tok(1)) && k.PlainDecimal(2).value_or(2) > 1) k.TextOnly(9);
+  if (k.IsWord(k.Tok(1)) && k.Number(2).value_or(2) > 1) k.TextOnly(9);
 }
 
 void CheckMm53200(StatementCheck& k) {
@@ -176,7 +176,7 @@ void CheckMm53200(StatementCheck& k) {
 void CheckGp2In(StatementCheck& k) {
   const Gp2Settings& gp2 = k.model().GP2;
   if (gp2.Enable == 0) k.TextOnly(99);
-  const std::optional<int64_t> sensor = k.PlainDecimal(1);
+  const std::optional<int64_t> sensor = k.Number(1);
   if (!sensor) throw CheckFailure("no sensor number: " + k.Tok(1));
   const std::size_t channel = StatementCheck::TableIndex(static_cast<double>(*sensor), gp2.MMpin.size());
   if (gp2.MMpin[channel].empty()) {
@@ -188,8 +188,8 @@ void CheckGp2In(StatementCheck& k) {
 }
 
 void CheckMotor(StatementCheck& k) {
-  // The motor's number, 1 to 3 in plain decimal digits.
-  const int64_t number = k.PlainDecimal(1).value_or(0);
+  // The motor's number, 1 to 3.
+  const int64_t number = k.Number(1).value_or(0);
   if (number < 1 || number > 3) {
     k.TokenFirst(k.Tok(1), 7);
     return;
@@ -201,10 +201,9 @@ void CheckMotor(StatementCheck& k) {
     return;
   }
   if (k.Upper(0) != "MOTORSTEP") return;
-  const std::string direction = k.Upper(2);
-  if (direction != "LEFT" && direction != "0" && direction != "1" && direction != "RIGHT") k.TokenFirst(k.Tok(2), 8);
+  if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 8);
   const std::string mode = k.Upper(3);
-  if (mode != "FULL" && mode != "0" && mode != "1" && mode != "HALF") k.TokenFirst(k.Tok(3), 8);
+  if (mode != "FULL" && mode != "HALF" && k.Number(3).value_or(2) > 1) k.TokenFirst(k.Tok(3), 8);
   if (k.Empty(4)) return;
   CheckOperandDefined(k, 4);
   if (!(vb::Val(motor.Freq) > 0)) k.TextOnly(19);
