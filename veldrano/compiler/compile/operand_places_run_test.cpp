@@ -8,6 +8,8 @@
 // at its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +28,7 @@
 #include "graphic_lcd.h"
 #include "hardware_usart.h"
 #include "one_wire_sensor.h"
+#include "serial_display.h"
 #include "pins.h"
 #include "simulator.h"
 #include "symbol_loader.h"
@@ -43,19 +46,21 @@ using Lines = std::vector<std::string>;
 
 // What a program of a bench has attached: the peripheral that shows the rows'
 // values, wired as the bench's settings say.
-enum class Bench { Registers, Pins, Pwm, Adc, Usart, OneWire, Lcd, Matrix, Glcd };
-constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins,  Bench::Pwm,    Bench::Adc, Bench::Usart,
-                              Bench::OneWire,   Bench::Lcd, Bench::Matrix, Bench::Glcd};
+enum class Bench { Registers, Pins, Pwm, Adc, Usart, OneWire, Display, Lcd, Matrix, Glcd };
+constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins,    Bench::Pwm, Bench::Adc,    Bench::Usart,
+                              Bench::OneWire,   Bench::Display, Bench::Lcd, Bench::Matrix, Bench::Glcd};
 
 struct Rig {
   Rig(qorsim::Simulator& s, qorsim::NameAddresses v) : sim(s), variables(std::move(v)) {}
   qorsim::Simulator& sim;
   qorsim::NameAddresses variables;
-  uint64_t start = 0;  // the cycle the case began at
+  uint64_t start = 0;         // the cycle the case began at
+  uint8_t portBAtStart = 0;  // port B's levels then
   qorsim::AdcConverter adc;
   qorsim::DataEeprom eeprom;
   std::unique_ptr<qorsim::HardwareUsart> usart;
   std::unique_ptr<qorsim::OneWireSensor> oneWire;
+  std::unique_ptr<qorsim::SerialDisplay> display;
   std::unique_ptr<qorsim::CharacterLcd> lcd;
   std::unique_ptr<qorsim::DotMatrixDisplay> matrix;
   std::unique_ptr<qorsim::GraphicLcd> glcd;
@@ -216,6 +221,12 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
       m.OWire.Enable = true;
       m.OWire.DQpin = "PORTB,3";
       break;
+    case Bench::Display:
+      m.DisplaySettings.DispEnable = 1;
+      m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
+      m.DisplaySettings.TEXT5 = "500000";
+      Outputs(m, kPortD);
+      break;
     case Bench::Lcd:
       WireLcd(m);
       break;
@@ -251,6 +262,10 @@ void Attach(Bench bench, Rig& r) {
     case Bench::OneWire:
       r.oneWire = std::make_unique<qorsim::OneWireSensor>("RB3", 4000000.0);
       r.sim.Attach(*r.oneWire);
+      break;
+    case Bench::Display:
+      r.display = std::make_unique<qorsim::SerialDisplay>("RD0", "RD1", "RD2");
+      r.sim.Attach(*r.display);
       break;
     case Bench::Lcd:
       r.lcd = std::make_unique<qorsim::CharacterLcd>(qorsim::LcdWiring::EightBit("RB0", "", "RB2", "RD"), 1.0);
@@ -320,6 +335,36 @@ int64_t PulseMilliseconds(const Rig& r) {
   return static_cast<int64_t>((c[c.size() - 1].first - c[c.size() - 2].first + 500) / 1000);
 }
 
+// The hexadecimal number the seven-segment display's last frame shows, its
+// blank digits left out; -1 without a frame or with a digit of no number.
+int64_t DisplayedHex(const Rig& r) {
+  static constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
+                                          0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+  if (r.display->Frames().empty()) return -1;
+  int64_t v = 0;
+  for (uint8_t segments : r.display->Frames().back().digits) {
+    if (segments == 0) continue;
+    const auto* at = std::find(std::begin(kSegments), std::end(kSegments), segments);
+    if (at == std::end(kSegments)) return -1;
+    v = v << 4 | (at - std::begin(kSegments));
+  }
+  return v;
+}
+
+// The low nibble of port B, motor 1's coils; a full step turns one coil on
+// in place of its neighbour, a half step from one coil turns on two.
+int64_t Coils(const Rig& r) { return r.sim.Pins().Levels(kPortB) & 0x0F; }
+int64_t StepDirection(const Rig& r) {
+  const int from = r.portBAtStart & 0x0F;
+  if (Coils(r) == ((from << 1 | from >> 3) & 0x0F)) return 1;  // left
+  if (Coils(r) == ((from >> 1 | from << 3) & 0x0F)) return 0;  // right
+  return -1;
+}
+int64_t StepMode(const Rig& r) {
+  const int coils = std::popcount(static_cast<unsigned>(Coils(r)));
+  return coils == 1 ? 1 : coils == 2 ? 0 : -1;
+}
+
 // The CCP module (1 or 2) whose control register is set; 0 neither, 3 both.
 int64_t ModulesOn(const Rig& r) { return (r.Reg("CCP1CON") != 0 ? 1 : 0) + (r.Reg("CCP2CON") != 0 ? 2 : 0); }
 
@@ -368,12 +413,17 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return r.Var("y") == 1 ? 65 : -1; }, ""},
       {Bench::Registers, "y = .0|d = .7|SELECT CASE d|CASE IS = #|y = .1|END SELECT", 7, kValueForms,
        [](const Rig& r) { return r.Var("y") == 1 ? 7 : -1; }, ""},
+      {Bench::Registers, "y = .0|DO|INC y|LOOP UNTIL y = #", 6, kValueForms | kCharacter,
+       [](const Rig& r) { return r.Var("y"); }, ""},
       // Pins: a pulse, the stepper motors' port bits.
       {Bench::Pins, "ON RB1|PULSEOUT RB1 # .2", 1, kBuildForms, PulseRest, "PULSEOUT RB1 .2 .2", kValueForms},
       {Bench::Pins, "OFF RB1|PULSEOUT RB1 0 #", 3, kValueForms | kCharacter, PulseMilliseconds, ""},
       {Bench::Pins, "MOTOROFF 1|MOTOROFF 2|MOTORON #", 2, kBuildForms, MotorsOn, "MOTORON .4", kValueForms},
       {Bench::Pins, "MOTORON 1|MOTORON 2|MOTOROFF #", 2, kBuildForms, [](const Rig& r) { return 3 - MotorsOn(r); },
        "MOTOROFF .4", kValueForms},
+      // Motor 1 full steps: direction 1 is left, mode 1 full steps.
+      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 # 1", 1, kBuildForms, StepDirection, "MOTORSTEP 1 .2 1", kValueForms},
+      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 0 #", 1, kBuildForms, StepMode, "MOTORSTEP 1 0 .2", kValueForms},
       // PWM on CCP module 1: the period, the duty.
       {Bench::Pwm, "PWM 1 # .512", 1000, kBuildForms,
        [](const Rig& r) { return r.Reg("PR2") == 249 ? 1000 : -r.Reg("PR2"); }, ""},
@@ -398,6 +448,8 @@ const std::vector<Place>& Places() {
          return int64_t{channel == 5 ? 1 : channel == 1 ? 0 : -channel};
        },
        "", kValueForms},
+      {Bench::Adc, "READ 5, y, #", 1, kBuildForms,
+       [](const Rig& r) { return r.Var("y") == 503 >> 8 ? 1 : r.Var("y") == (503 & 0xFF) ? 0 : -1; }, "READ 5, y, .2"},
       // Bytes sent.
       {Bench::Usart, "USART SEND #", 0x3C, kValueForms | kCharacter,
        [](const Rig& r) { return LastOf(r.usart->Sent()); }, "USART SEND .256"},
@@ -405,6 +457,14 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return LastOf(r.oneWire->Received()); }, "OWOUT .256"},
       {Bench::OneWire, "wd = 0x1234|OWRESET|OWOUT wd, #", 1, kValueForms,
        [](const Rig& r) { return LastOf(r.oneWire->Received()) == 0x12 ? 1 : 0; }, "OWOUT wd, .2"},
+      // The seven-segment display's frame.
+      // A byte fills the two digits on the left.
+      {Bench::Display, "DISPLAYEX #", 0x3C, kValueForms | kCharacter, [](const Rig& r) { return DisplayedHex(r) >> 8; },
+       "DISPLAYEX .65536"},
+      {Bench::Display, "DISPLAYEX #", 0x1234, kValueForms, DisplayedHex, ""},
+      {Bench::Display, "DISPLAYBCD #", 0x76, kValueForms | kCharacter,
+       [](const Rig& r) { return r.display->Frames().empty() ? -1 : r.display->Frames().back().digits[0]; },
+       "DISPLAYBCD .65536"},
       // The character LCD: the address its cursor moved to, the character shown.
       {Bench::Lcd, "LOCATE # 0", 2, kBuildForms, [](const Rig& r) { return r.lcd->AddressCounter() >= 64 ? 2 : 1; },
        "LOCATE .5 0"},
@@ -440,6 +500,32 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return LastInRow(r, 10); }, "GLCD LINE .0, .10, .300, .10"},
       {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, .32, #", 20, kValueForms,
        [](const Rig& r) { return LastInRow(r, 32) - 60; }, "GLCD CIRCLE .60, .32, .300"},
+      {Bench::Glcd, "GLCD CLS|NPSET .0, .0|GLCD FILL .255|NPSET #, .9", 77, kValueForms | kCharacter,
+       [](const Rig& r) {
+         for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
+           if (!r.glcd->Pixel(x, 9)) return int64_t{x};
+         return int64_t{-1};
+       },
+       "NPSET .128, .9"},
+      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, #, .20", 90, kValueForms | kCharacter,
+       [](const Rig& r) { return LastInRow(r, 20); }, "GLCD H_LINE .3, .128, .20"},
+      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, .90, #", 33, kValueForms,
+       [](const Rig& r) { return FirstInColumn(r, 50); }, "GLCD H_LINE .3, .90, .64"},
+      {Bench::Glcd, "GLCD CLS|GLCD V_LINE #, .2, .30", 70, kValueForms | kCharacter,
+       [](const Rig& r) { return FirstInRow(r, 10); }, "GLCD V_LINE .128, .2, .30"},
+      {Bench::Glcd, "GLCD CLS|GLCD V_LINE .70, .2, #", 50, kValueForms,
+       [](const Rig& r) {
+         int64_t last = -1;
+         for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
+           if (r.glcd->Pixel(70, y)) last = y;
+         return last;
+       },
+       "GLCD V_LINE .70, .2, .64"},
+      {Bench::Glcd, "GLCD STARTLINE #", 5, kValueForms, [](const Rig& r) { return int64_t{r.glcd->StartLine(0)}; },
+       "GLCD STARTLINE .64"},
+      {Bench::Glcd, "GLCD LOCATE #, .10", 3, kValueForms, [](const Rig& r) { return int64_t{r.glcd->Page(0)}; }, ""},
+      {Bench::Glcd, "GLCD LOCATE .3, #", 40, kValueForms, [](const Rig& r) { return int64_t{r.glcd->Column(0)}; },
+       "GLCD LOCATE .3, .128"},
       {Bench::Glcd, "GLCD FILL #", 0x5A, kValueForms | kCharacter,
        [](const Rig& r) { return int64_t{r.glcd->Byte(3, 70)}; }, "GLCD FILL .256"},
   };
@@ -524,6 +610,7 @@ void ExpectFormsShowTheirValues(const std::string& device, bool open) {
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_T_0", 2000000), qorsim::StopReason::kReached);
     for (std::size_t i = 0; i < cases.size(); ++i) {
       r.start = p.sim->Cycles();
+      r.portBAtStart = p.sim->Pins().Levels(kPortB);
       const std::string next = i + 1 < cases.size() ? "LABEL_T_" + std::to_string(i + 1) : "LABEL_done";
       const std::string& line = cases[i].lines.back();
       if (p.sim->RunUntilLabel(next, 2000000) != qorsim::StopReason::kReached) {
