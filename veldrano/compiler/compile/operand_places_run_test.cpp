@@ -27,9 +27,13 @@
 #include "dot_matrix_display.h"
 #include "graphic_lcd.h"
 #include "hardware_usart.h"
+#include "i2c_bus.h"
+#include "i2c_eeprom.h"
+#include "mssp_i2c.h"
 #include "one_wire_sensor.h"
 #include "serial_display.h"
 #include "pins.h"
+#include "rc5_line.h"
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
@@ -46,9 +50,9 @@ using Lines = std::vector<std::string>;
 
 // What a program of a bench has attached: the peripheral that shows the rows'
 // values, wired as the bench's settings say.
-enum class Bench { Registers, Pins, Pwm, Adc, Usart, OneWire, Display, Lcd, Matrix, Glcd };
-constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins,    Bench::Pwm, Bench::Adc,    Bench::Usart,
-                              Bench::OneWire,   Bench::Display, Bench::Lcd, Bench::Matrix, Bench::Glcd};
+enum class Bench { Registers, Pins, Pwm, Adc, Usart, OneWire, I2c, Rc5, Display, Lcd, Matrix, Glcd };
+constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins, Bench::Pwm,     Bench::Adc, Bench::Usart,  Bench::OneWire,
+                              Bench::I2c,       Bench::Rc5,  Bench::Display, Bench::Lcd, Bench::Matrix, Bench::Glcd};
 
 struct Rig {
   Rig(qorsim::Simulator& s, qorsim::NameAddresses v) : sim(s), variables(std::move(v)) {}
@@ -61,6 +65,9 @@ struct Rig {
   std::unique_ptr<qorsim::HardwareUsart> usart;
   std::unique_ptr<qorsim::OneWireSensor> oneWire;
   std::unique_ptr<qorsim::SerialDisplay> display;
+  std::unique_ptr<qorsim::I2cBus> bus;
+  std::unique_ptr<qorsim::MsspI2c> mssp;
+  std::unique_ptr<qorsim::I2cEeprom> rom;
   std::unique_ptr<qorsim::CharacterLcd> lcd;
   std::unique_ptr<qorsim::DotMatrixDisplay> matrix;
   std::unique_ptr<qorsim::GraphicLcd> glcd;
@@ -221,6 +228,30 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
       m.OWire.Enable = true;
       m.OWire.DQpin = "PORTB,3";
       break;
+    case Bench::I2c:
+      // 100 kHz, two address bytes, device code 1010, chip-select bits 0.
+      m.SSp.IC2Enable = 1;
+      m.SSp.SSPmode = 8;
+      m.SSp.IC2BitRate = 0;
+      m.SSp.IC28Bit = 2;
+      m.SSp.IC2devADDR = 10;
+      m.SSp.IC2chipEn = 0;
+      m.SSp.IC2scl = "PORTC,3";
+      m.SSp.IC2sda = "PORTC,4";
+      break;
+    case Bench::Rc5:
+      // 562 bits a second, one start bit, sent on RB1; timer 1 on the instruction clock.
+      m.Rc5.Enabled = true;
+      m.Rc5.Rx_port = "PORTB,0";
+      m.Rc5.Tx_port = "PORTB,1";
+      m.Rc5.TimeOut = 0;
+      m.Rc5.StartBit = 1;
+      m.PinDirection[kPortB][1] = 0;
+      m.PinDirection[kPortB][0] = 1;
+      m.TimerSettings[1].Enable = 1;
+      m.TimerSettings[1].Source = 0;
+      m.TimerSettings[1].Pre = 0;
+      break;
     case Bench::Display:
       m.DisplaySettings.DispEnable = 1;
       m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
@@ -249,6 +280,15 @@ void Attach(Bench bench, Rig& r) {
       break;
     case Bench::Pins:
     case Bench::Pwm:
+    case Bench::Rc5:
+      break;
+    case Bench::I2c:
+      r.bus = std::make_unique<qorsim::I2cBus>("RC3", "RC4");
+      r.mssp = std::make_unique<qorsim::MsspI2c>(*r.bus);
+      r.rom = std::make_unique<qorsim::I2cEeprom>(qorsim::I2cEepromShape{32768, 64, 2, 0, 0}, 0);
+      r.bus->AddDevice(*r.rom);
+      r.sim.Attach(*r.bus);
+      r.sim.Attach(*r.mssp);
       break;
     case Bench::Adc:
       r.adc.SetValue(1, 100);
@@ -333,6 +373,16 @@ int64_t PulseMilliseconds(const Rig& r) {
   const auto c = r.Changes("RB1");
   if (c.size() < 2) return -1;
   return static_cast<int64_t>((c[c.size() - 1].first - c[c.size() - 2].first + 500) / 1000);
+}
+
+// The last RC5 frame sent on RB1 since the case began.
+std::optional<qorsim::Rc5Frame> SentFrame(const Rig& r) {
+  constexpr uint64_t kCarrierGap = 100;  // cycles: longer than a carrier pulse's low time
+  const qorsim::Rc5Format format{1e6 / 562 / 2, 1, 5, 6};
+  const auto frames = qorsim::DecodeRc5Frames(
+      qorsim::Rc5Envelope(qorsim::CarrierBursts(r.Changes("RB1"), kCarrierGap)), format);
+  if (frames.empty()) return std::nullopt;
+  return frames.back();
 }
 
 // The hexadecimal number the seven-segment display's last frame shows, its
@@ -457,6 +507,18 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return LastOf(r.oneWire->Received()); }, "OWOUT .256"},
       {Bench::OneWire, "wd = 0x1234|OWRESET|OWOUT wd, #", 1, kValueForms,
        [](const Rig& r) { return LastOf(r.oneWire->Received()) == 0x12 ? 1 : 0; }, "OWOUT wd, .2"},
+      // The I2C memory's bytes, a byte read back.
+      {Bench::I2c, "PUT 0x0123, .0|PUT #, .90", 0x0123, kValueForms,
+       [](const Rig& r) { return r.rom->At(0x0123) == 90 ? 0x0123 : -1; }, "PUT .65536, .90"},
+      {Bench::I2c, "PUT .300, #", 0xA5, kValueForms | kCharacter, [](const Rig& r) { return int64_t{r.rom->At(300)}; },
+       "PUT .300, .256"},
+      {Bench::I2c, "PUT 0x0155, .77|y = .0|GET #, y", 0x0155, kValueForms,
+       [](const Rig& r) { return r.Var("y") == 77 ? 0x0155 : -1; }, "GET .65536, y"},
+      // The RC5 frame sent.
+      {Bench::Rc5, "RC5OUT #, .5", 21, kValueForms,
+       [](const Rig& r) { return SentFrame(r) ? int64_t{SentFrame(r)->address} : -1; }, "RC5OUT .32, .5"},
+      {Bench::Rc5, "RC5OUT .5, #", 42, kValueForms,
+       [](const Rig& r) { return SentFrame(r) ? int64_t{SentFrame(r)->command} : -1; }, "RC5OUT .5, .64"},
       // The seven-segment display's frame.
       // A byte fills the two digits on the left.
       {Bench::Display, "DISPLAYEX #", 0x3C, kValueForms | kCharacter, [](const Rig& r) { return DisplayedHex(r) >> 8; },
