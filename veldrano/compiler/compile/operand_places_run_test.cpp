@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -32,6 +33,7 @@
 #include "mssp_i2c.h"
 #include "one_wire_sensor.h"
 #include "serial_display.h"
+#include "pin_waveform.h"
 #include "pins.h"
 #include "rc5_line.h"
 #include "simulator.h"
@@ -50,9 +52,13 @@ using Lines = std::vector<std::string>;
 
 // What a program of a bench has attached: the peripheral that shows the rows'
 // values, wired as the bench's settings say.
-enum class Bench { Registers, Pins, Pwm, Adc, Usart, OneWire, I2c, Rc5, Display, Lcd, Matrix, Glcd };
-constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins, Bench::Pwm,     Bench::Adc, Bench::Usart,  Bench::OneWire,
-                              Bench::I2c,       Bench::Rc5,  Bench::Display, Bench::Lcd, Bench::Matrix, Bench::Glcd};
+enum class Bench { Registers, Pins, Pwm, Vref, Adc, Usart, OneWire, I2c, Rc5, Display, Lcd, Matrix, Glcd };
+constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins,    Bench::Pwm, Bench::Vref,   Bench::Adc,
+                              Bench::Usart,     Bench::OneWire, Bench::I2c, Bench::Rc5,    Bench::Display,
+                              Bench::Lcd,       Bench::Matrix,  Bench::Glcd};
+
+// The 18F452 has no voltage reference module.
+bool BenchOn(Bench bench, const std::string& device) { return bench != Bench::Vref || device != "18F452"; }
 
 struct Rig {
   Rig(qorsim::Simulator& s, qorsim::NameAddresses v) : sim(s), variables(std::move(v)) {}
@@ -62,6 +68,7 @@ struct Rig {
   uint8_t portBAtStart = 0;  // port B's levels then
   qorsim::AdcConverter adc;
   qorsim::DataEeprom eeprom;
+  std::unique_ptr<qorsim::PinWaveform> wave;
   std::unique_ptr<qorsim::HardwareUsart> usart;
   std::unique_ptr<qorsim::OneWireSensor> oneWire;
   std::unique_ptr<qorsim::SerialDisplay> display;
@@ -202,6 +209,7 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
   switch (bench) {
     case Bench::Registers:
       Outputs(m, kPortB);
+      m.PinDirection[kPortC][0] = 1;
       m.PwmSettings.IndCCP[1] = 2;  // compare
       m.PwmSettings.IndCCP[2] = 1;  // capture
       break;
@@ -210,6 +218,8 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
       m.Mot[0] = {0, 1, "100", "PORTB0/3"};
       m.Mot[1] = {0, 1, "250", "PORTB4/7"};
       m.Mot[2] = {0, 0, "", ""};
+      break;
+    case Bench::Vref:
       break;
     case Bench::Pwm:
       m.PwmSettings.IndCCP[1] = 3;
@@ -275,11 +285,21 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
 
 void Attach(Bench bench, Rig& r) {
   switch (bench) {
-    case Bench::Registers:
+    case Bench::Registers: {
       r.sim.Attach(r.eeprom);
+      // RC0 high for 5 ms, low for 2 ms, over and over.
+      std::vector<std::pair<uint64_t, bool>> steps;
+      for (uint64_t t = 0; t < 20000000; t += 7000) {
+        steps.emplace_back(t, true);
+        steps.emplace_back(t + 5000, false);
+      }
+      r.wave = std::make_unique<qorsim::PinWaveform>("RC0", std::move(steps));
+      r.sim.Attach(*r.wave);
       break;
+    }
     case Bench::Pins:
     case Bench::Pwm:
+    case Bench::Vref:
     case Bench::Rc5:
       break;
     case Bench::I2c:
@@ -450,6 +470,20 @@ const std::vector<Place>& Places() {
          return v == r.Reg16("CCPR2L", "CCPR2H") && v != 111 ? 2 : v == 111 ? 1 : -1;
        },
        "CAPTURE 3 wd"},
+      // A pulse on RC0 measured from its resting level: 1 times the low 2 ms, 0 the high 5 ms.
+      {Bench::Registers, "PULSEIN RC0 # y", 1, kBuildForms,
+       [](const Rig& r) {
+         const int64_t ms = r.Var("y");
+         return ms >= 1 && ms <= 3 ? 1 : ms >= 4 && ms <= 6 ? 0 : -1;
+       },
+       "PULSEIN RC0 .2 y", kValueForms},
+      // A wait in plain microseconds, one a cycle at 4 MHz, within 2 %.
+      {Bench::Registers, "PAUSE #", 3000, kPlain,
+       [](const Rig& r) {
+         const int64_t cycles = static_cast<int64_t>(r.sim.Cycles() - r.start);
+         return std::abs(cycles - 3000) <= 60 ? 3000 : cycles;
+       },
+       ""},
       // The numbers of the blocks: how often a body ran, which branch was taken.
       {Bench::Registers, "y = .0|FOR d = .1 TO #|INC y|NEXT d", 5, kValueForms | kCharacter,
        [](const Rig& r) { return r.Var("y"); }, ""},
@@ -474,6 +508,11 @@ const std::vector<Place>& Places() {
       // Motor 1 full steps: direction 1 is left, mode 1 full steps.
       {Bench::Pins, "MOTORON 1|MOTORSTEP 1 # 1", 1, kBuildForms, StepDirection, "MOTORSTEP 1 .2 1", kValueForms},
       {Bench::Pins, "MOTORON 1|MOTORSTEP 1 0 #", 1, kBuildForms, StepMode, "MOTORSTEP 1 0 .2", kValueForms},
+      // The voltage reference's level: the low nibble of the value, or of the byte named.
+      {Bench::Vref, "VOUT #", 9, kValueForms, [](const Rig& r) { return r.Reg("CVRCON") & 0x0F; }, ""},
+      {Bench::Vref, "wd = 0x0503|VOUT wd #", 1, kBuildForms,
+       [](const Rig& r) { return (r.Reg("CVRCON") & 0x0F) == 5 ? 1 : (r.Reg("CVRCON") & 0x0F) == 3 ? 0 : -1; },
+       "VOUT wd .2", kValueForms},
       // PWM on CCP module 1: the period, the duty.
       {Bench::Pwm, "PWM 1 # .512", 1000, kBuildForms,
        [](const Rig& r) { return r.Reg("PR2") == 249 ? 1000 : -r.Reg("PR2"); }, ""},
@@ -640,6 +679,7 @@ Compiled Compile(const Lines& source, const std::string& device, Bench bench) {
 // Each form builds with no diagnostic at its line and, run, shows its value.
 void ExpectFormsShowTheirValues(const std::string& device, bool open) {
   for (Bench bench : kBenches) {
+    if (!BenchOn(bench, device)) continue;
     std::vector<const Place*> places;
     for (const Place& p : Places())
       if (p.bench == bench) places.push_back(&p);
@@ -697,6 +737,7 @@ TEST_P(OperandPlacesRun, DISABLED_OpenFormsReachThePeripheralByTheirValue) {
 TEST_P(OperandPlacesRun, AFormPastTheRangeIsAnErrorAtItsLine) {
   const std::string device = GetParam();
   for (Bench bench : kBenches) {
+    if (!BenchOn(bench, device)) continue;
     Lines source = kDeclarations;
     std::map<std::size_t, std::string> lines;
     for (const Place& p : Places()) {
