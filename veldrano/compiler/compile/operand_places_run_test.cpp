@@ -577,6 +577,14 @@ const std::vector<Place>& Places() {
        "CURSOR .2 0", kValueForms},
       {Bench::Lcd, "CURSOR 0 0|CURSOR 0 #", 1, kBuildForms, [](const Rig& r) { return r.lcd->BlinkOn() ? 1 : 0; },
        "CURSOR 0 .2", kValueForms},
+      // The display shifted left (its shift counts up) and the cursor moved
+      // right one place: direction 1 is left, 0 right.
+      {Bench::Lcd, "CLS|ROTATE LCD #", 1, kBuildForms,
+       [](const Rig& r) { return r.lcd->DisplayShift() == 0 ? -1 : r.lcd->DisplayShift() > 0 ? 1 : 0; },
+       "ROTATE LCD .2", kValueForms},
+      {Bench::Lcd, "CLS|ROTATE CURSOR #", 0, kBuildForms,
+       [](const Rig& r) { return r.lcd->AddressCounter() == 1 ? 0 : r.lcd->AddressCounter() == 0 ? -1 : 1; },
+       "ROTATE CURSOR .2", kValueForms},
       // The dot-matrix display: its control words and characters.
       {Bench::Matrix, "MATRIX BRGHT #", 2, kBuildForms, [](const Rig& r) { return LastControlWord(r, 0) & 3; },
        "MATRIX BRGHT .4"},
@@ -599,6 +607,28 @@ const std::vector<Place>& Places() {
        "PSET .5, .64"},
       {Bench::Glcd, "GLCD CLS|GLCD LINE .0, .10, #, .10", 100, kValueForms | kCharacter,
        [](const Rig& r) { return LastInRow(r, 10); }, "GLCD LINE .0, .10, .300, .10"},
+      {Bench::Glcd, "GLCD CLS|GLCD LINE #, .12, .100, .12", 30, kValueForms | kCharacter,
+       [](const Rig& r) { return FirstInRow(r, 12); }, "GLCD LINE .128, .12, .100, .12"},
+      {Bench::Glcd, "GLCD CLS|GLCD LINE .40, #, .40, .60", 25, kValueForms,
+       [](const Rig& r) { return FirstInColumn(r, 40); }, "GLCD LINE .40, .64, .40, .60"},
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE #, .10, .100, .20", 30, kValueForms | kCharacter,
+       [](const Rig& r) { return FirstInRow(r, 15); }, "GLCD RECTANGLE .128, .10, .100, .20"},
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, #, .100, .50", 20, kValueForms,
+       [](const Rig& r) { return FirstInColumn(r, 50); }, "GLCD RECTANGLE .10, .64, .100, .50"},
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, #, .20", 90, kValueForms | kCharacter,
+       [](const Rig& r) { return LastInRow(r, 15); }, "GLCD RECTANGLE .10, .10, .128, .20"},
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, .100, #", 40, kValueForms,
+       [](const Rig& r) {
+         int64_t last = -1;
+         for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
+           if (r.glcd->Pixel(50, y)) last = y;
+         return last;
+       },
+       "GLCD RECTANGLE .10, .10, .100, .64"},
+      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE #, .32, .10", 65, kValueForms | kCharacter,
+       [](const Rig& r) { return LastInRow(r, 32) - 10; }, "GLCD CIRCLE .128, .32, .10"},
+      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, #, .10", 30, kValueForms,
+       [](const Rig& r) { return FirstInColumn(r, 60) + 10; }, "GLCD CIRCLE .60, .64, .10"},
       {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, .32, #", 20, kValueForms,
        [](const Rig& r) { return LastInRow(r, 32) - 60; }, "GLCD CIRCLE .60, .32, .300"},
       {Bench::Glcd, "GLCD CLS|NPSET .0, .0|GLCD FILL .255|NPSET #, .9", 77, kValueForms | kCharacter,
