@@ -32,10 +32,10 @@
 #include "i2c_eeprom.h"
 #include "mssp_i2c.h"
 #include "one_wire_sensor.h"
-#include "serial_display.h"
 #include "pin_waveform.h"
 #include "pins.h"
 #include "rc5_line.h"
+#include "serial_display.h"
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
@@ -111,33 +111,25 @@ struct Place {
   unsigned openForms = 0;  // forms the compiler does not yet build right
 };
 
-std::string Binary(int64_t v) {
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + (v & 1)));
-    v >>= 1;
-  } while (v > 0);
-  return "b'" + digits + "'";
-}
-
-std::string Hex(int64_t v) {
+// The digits of v, `bits` bits a digit (1 binary, 4 hexadecimal).
+std::string Digits(int64_t v, int bits) {
   static const char* const kDigits = "0123456789ABCDEF";
   std::string digits;
   do {
-    digits.insert(digits.begin(), kDigits[v & 15]);
-    v >>= 4;
+    digits.insert(digits.begin(), kDigits[v & ((1 << bits) - 1)]);
+    v >>= bits;
   } while (v > 0);
-  return "0x" + digits;
+  return digits;
 }
 
 // One form of one place: the lines with the operand written, and the value the run must show.
 struct Case {
   const Place* place;
-  std::string operand;
   int64_t expected;
   Lines lines;
 };
 
+// The statement's lines with the operand in place of "#".
 Lines Fill(const char* statement, const std::string& operand) {
   Lines lines;
   std::string rest = statement;
@@ -159,12 +151,12 @@ std::vector<Case> Cases(const std::vector<const Place*>& places, bool open) {
     const Place& p = *place;
     const unsigned forms = open ? p.forms & p.openForms : p.forms & ~p.openForms;
     const auto add = [&](unsigned form, const std::string& operand, int64_t expected) {
-      if (forms & form) cases.push_back({&p, operand, expected, Fill(p.statement, operand)});
+      if (forms & form) cases.push_back({&p, expected, Fill(p.statement, operand)});
     };
     add(kPlain, std::to_string(p.value), p.value);
     add(kDot, "." + std::to_string(p.value), p.value);
-    add(kHex, Hex(p.value), p.value);
-    add(kBinary, Binary(p.value), p.value);
+    add(kHex, "0x" + Digits(p.value, 4), p.value);
+    add(kBinary, "b'" + Digits(p.value, 1) + "'", p.value);
     add(kCharacter, "'A'", 'A');
   }
   return cases;
@@ -217,7 +209,6 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
       Outputs(m, kPortB);
       m.Mot[0] = {0, 1, "100", "PORTB0/3"};
       m.Mot[1] = {0, 1, "250", "PORTB4/7"};
-      m.Mot[2] = {0, 0, "", ""};
       break;
     case Bench::Vref:
       break;
@@ -374,6 +365,11 @@ int64_t LastInRow(const Rig& r, int y) {
 }
 int64_t FirstInColumn(const Rig& r, int x) {
   for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
+    if (r.glcd->Pixel(x, y)) return y;
+  return -1;
+}
+int64_t LastInColumn(const Rig& r, int x) {
+  for (int y = qorsim::GraphicLcd::kRows - 1; y >= 0; --y)
     if (r.glcd->Pixel(x, y)) return y;
   return -1;
 }
@@ -618,12 +614,7 @@ const std::vector<Place>& Places() {
       {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, #, .20", 90, kValueForms | kCharacter,
        [](const Rig& r) { return LastInRow(r, 15); }, "GLCD RECTANGLE .10, .10, .128, .20"},
       {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, .100, #", 40, kValueForms,
-       [](const Rig& r) {
-         int64_t last = -1;
-         for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
-           if (r.glcd->Pixel(50, y)) last = y;
-         return last;
-       },
+       [](const Rig& r) { return LastInColumn(r, 50); },
        "GLCD RECTANGLE .10, .10, .100, .64"},
       {Bench::Glcd, "GLCD CLS|GLCD CIRCLE #, .32, .10", 65, kValueForms | kCharacter,
        [](const Rig& r) { return LastInRow(r, 32) - 10; }, "GLCD CIRCLE .128, .32, .10"},
@@ -645,12 +636,7 @@ const std::vector<Place>& Places() {
       {Bench::Glcd, "GLCD CLS|GLCD V_LINE #, .2, .30", 70, kValueForms | kCharacter,
        [](const Rig& r) { return FirstInRow(r, 10); }, "GLCD V_LINE .128, .2, .30"},
       {Bench::Glcd, "GLCD CLS|GLCD V_LINE .70, .2, #", 50, kValueForms,
-       [](const Rig& r) {
-         int64_t last = -1;
-         for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
-           if (r.glcd->Pixel(70, y)) last = y;
-         return last;
-       },
+       [](const Rig& r) { return LastInColumn(r, 70); },
        "GLCD V_LINE .70, .2, .64"},
       {Bench::Glcd, "GLCD STARTLINE #", 5, kValueForms, [](const Rig& r) { return int64_t{r.glcd->StartLine(0)}; },
        "GLCD STARTLINE .64"},
