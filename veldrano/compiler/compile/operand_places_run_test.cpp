@@ -129,6 +129,8 @@ struct Case {
   Lines lines;
 };
 
+const std::vector<Place>& Places();
+
 // The statement's lines with the operand in place of "#".
 Lines Fill(const char* statement, const std::string& operand) {
   Lines lines;
@@ -144,19 +146,22 @@ Lines Fill(const char* statement, const std::string& operand) {
   return lines;
 }
 
-// The forms of the places, the open ones or the others.
+// The forms of the places, the open ones or the others. Every other place
+// writes its prefixes in capitals and its digits after a leading zero.
 std::vector<Case> Cases(const std::vector<const Place*>& places, bool open) {
   std::vector<Case> cases;
   for (const Place* place : places) {
     const Place& p = *place;
+    const bool second = (&p - Places().data()) % 2 == 1;
+    const std::string zero = second ? "0" : "";
     const unsigned forms = open ? p.forms & p.openForms : p.forms & ~p.openForms;
     const auto add = [&](unsigned form, const std::string& operand, int64_t expected) {
       if (forms & form) cases.push_back({&p, expected, Fill(p.statement, operand)});
     };
     add(kPlain, std::to_string(p.value), p.value);
-    add(kDot, "." + std::to_string(p.value), p.value);
-    add(kHex, "0x" + Digits(p.value, 4), p.value);
-    add(kBinary, "b'" + Digits(p.value, 1) + "'", p.value);
+    add(kDot, "." + zero + std::to_string(p.value), p.value);
+    add(kHex, (second ? "0X" : "0x") + zero + Digits(p.value, 4), p.value);
+    add(kBinary, (second ? "B'" : "b'") + zero + Digits(p.value, 1) + "'", p.value);
     add(kCharacter, "'A'", 'A');
   }
   return cases;
@@ -445,8 +450,20 @@ const std::vector<Place>& Places() {
        "POKE .126, .256"},
       {Bench::Registers, "y = .0|POKE .126, .77|PEEK #, y", kScratch, kValueForms,
        [](const Rig& r) { return r.Var("y") == 77 ? kScratch : -1; }, "PEEK .256, y"},
+      // A pin set from a literal; the capitals and the leading zero of the first row's forms.
+      {Bench::Registers, "OFF RB2|RB2 = #", 1, kValueForms, [](const Rig& r) { return (r.Reg("PORTB") >> 2) & 1; },
+       "", kValueForms},
       {Bench::Registers, "OFF RB2|RB2 = #", 1, kValueForms, [](const Rig& r) { return (r.Reg("PORTB") >> 2) & 1; },
        ""},
+      // A pin compared with a literal, both spellings.
+      {Bench::Registers, "y = .0|ON RB2|IF RB2 = # THEN y = .1", 1, kValueForms, [](const Rig& r) { return r.Var("y"); },
+       ""},
+      {Bench::Registers, "y = .0|ON RB2|IF RB2 = # THEN y = .1", 1, kValueForms, [](const Rig& r) { return r.Var("y"); },
+       ""},
+      {Bench::Registers, "y = .0|ON RB2|DO|INC y|LOOP UNTIL RB2 = #", 1, kValueForms,
+       [](const Rig& r) { return r.Var("y"); }, ""},
+      {Bench::Registers, "y = .0|ON RB2|DO|INC y|LOOP UNTIL RB2 = #", 1, kValueForms,
+       [](const Rig& r) { return r.Var("y"); }, ""},
       {Bench::Registers, "d = .1|ROTATE d #", 1, kBuildForms,
        [](const Rig& r) { return r.Var("d") == 2 ? 1 : r.Var("d") == 1 ? -1 : 0; }, "ROTATE d .2", kValueForms},
       {Bench::Registers, "COMPARE 1 .0|COMPARE 1 #", 0x1234, kValueForms | kCharacter,
