@@ -690,16 +690,10 @@ struct Compiled {
   long errors = 0;
 };
 
-Compiled Compile(const Lines& source, const std::string& device, Bench bench) {
-  veldrano::compiler::testing::CompileFixture f(source, -1, device);
-  veldrano::ProjectModel& m = *f.model;
-  m.OscillatorHz = "4000000";
-  Configure(bench, m);
-  veldrano::MemoryMessageBox messages;
-  EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+Compiled Compile(veldrano::compiler::testing::CompileFixture& f) {
   EXPECT_EQ(veldrano::compiler::CompileProject(*f.compiler).outcome, veldrano::compiler::CompileOutcome::Completed);
   Compiled c;
-  c.errors = m.compiler.ErrorCount;
+  c.errors = f.model->compiler.ErrorCount;
   const std::regex numbered(R"(^(\d+) - )");
   for (const std::string& d : f.diagnostics.lines) {
     std::smatch match;
@@ -707,6 +701,17 @@ Compiled Compile(const Lines& source, const std::string& device, Bench bench) {
     c.diagnosticAt.emplace(std::stoul(match[1]), d);
   }
   return c;
+}
+
+// The program compiled with the bench's settings.
+Compiled Compile(const Lines& source, const std::string& device, Bench bench) {
+  veldrano::compiler::testing::CompileFixture f(source, -1, device);
+  veldrano::ProjectModel& m = *f.model;
+  m.OscillatorHz = "4000000";
+  Configure(bench, m);
+  veldrano::MemoryMessageBox messages;
+  EXPECT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+  return Compile(f);
 }
 
 // Each form builds with no diagnostic at its line and, run, shows its value.
@@ -786,5 +791,43 @@ TEST_P(OperandPlacesRun, AFormPastTheRangeIsAnErrorAtItsLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, OperandPlacesRun, ::testing::Values("16F877A", "18F452"));
+
+// The A/D channel and the CCP module a statement may name end where the chip's
+// end: the last is taken, the next is an error at its line.
+TEST(OperandPlacesOfTheChip, TheLastChannelAndModuleAreTakenAndTheNextRefused) {
+  struct Chip {
+    const char* device;
+    int lastChannel;  // -1: no A/D converter
+    int modules;      // 0: no CCP module
+  };
+  for (const Chip& chip : {Chip{"16F877A", 7, 2}, Chip{"18F4550", 12, 2}, Chip{"12F675", 3, 0}, Chip{"16F628A", -1, 1}}) {
+    Lines taken, refused;
+    if (chip.lastChannel >= 0) {
+      taken.push_back("READ ." + std::to_string(chip.lastChannel) + ", y");
+      refused.push_back("READ ." + std::to_string(chip.lastChannel + 1) + ", y");
+    }
+    if (chip.modules > 0) {
+      taken.push_back("COMPARE ." + std::to_string(chip.modules) + " .500");
+      refused.push_back("COMPARE ." + std::to_string(chip.modules + 1) + " .500");
+    }
+    Lines source = {"DIM y AS BYTE"};
+    source.insert(source.end(), taken.begin(), taken.end());
+    source.insert(source.end(), refused.begin(), refused.end());
+    veldrano::compiler::testing::CompileFixture f(source, -1, chip.device);
+    veldrano::ProjectModel& m = *f.model;
+    m.PinoutSettings.Adfm = 1;
+    m.PinoutSettings.AppAnsel = "1111111111111111";
+    m.PinoutSettings.IndOLDopt = 0;
+    for (auto& port : m.PinDirection) port.fill(1);
+    veldrano::MemoryMessageBox messages;
+    ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
+    const Compiled compiled = Compile(f);
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      const bool isRefused = i > taken.size();
+      EXPECT_EQ(compiled.diagnosticAt.contains(i), isRefused)
+          << chip.device << ": [" << source[i] << "] " << (compiled.diagnosticAt.contains(i) ? compiled.diagnosticAt.at(i) : "");
+    }
+  }
+}
 
 }  // namespace
