@@ -766,8 +766,9 @@ class OperandPlacesRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OperandPlacesRun, EveryFormReachesThePeripheralByItsValue) { ExpectFormsShowTheirValues(GetParam(), false); }
 
-// The forms the compiler still refuses or builds wrong.
-TEST_P(OperandPlacesRun, DISABLED_OpenFormsReachThePeripheralByTheirValue) {
+// The forms the compiler still refuses or builds wrong: run with OPEN_FORMS set.
+TEST_P(OperandPlacesRun, OpenFormsReachThePeripheralByTheirValue) {
+  if (!std::getenv("OPEN_FORMS")) GTEST_SKIP() << "open forms run only with OPEN_FORMS set";
   ExpectFormsShowTheirValues(GetParam(), true);
 }
 
