@@ -419,4 +419,102 @@ TEST(HelpPause, TheLimitsOfThePausePageAreTheCompilers) {
       EXPECT_TRUE(covered.count(std::string(device) + "@" + hz)) << device << " at " << hz << " Hz";
 }
 
+// The generated program without its heading's file name, which names the
+// compile's own folder.
+std::vector<std::string> Program(const Compiled& compiled) {
+  std::vector<std::string> lines;
+  for (const std::string& line : compiled.asmLines)
+    if (line.rfind("; File:", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+// Where two generated programs part, or "" when they are the same.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (x == a.end() && y == b.end()) return "";
+  return "line " + std::to_string(x - a.begin()) + ": \"" + (x == a.end() ? "(end)" : *x) + "\" against \"" +
+         (y == b.end() ? "(end)" : *y) + "\"";
+}
+
+// The sheet page's Enabled rows: with a page's row False a program builds
+// as with the page's settings never made ("-blank"), and where a row names data-same-as, its line
+// builds as with that set-up.
+TEST(HelpErrors, APageWithItsEnabledRowFalseBuildsAsTheSheetPageSays) {
+  static const std::regex kRow(R"re(<tr data-off="([^"]+)"([^>]*)><td>[^<]+</td><td>([\s\S]*?)</td></tr>)re");
+  static const std::regex kPasses(R"re(<code class="passes"([^>]*)>([^<]*)</code>)re");
+  const std::string html = ReadFile(kHelp / "sheet.html");
+  ASSERT_NE(html.find("<span class=\"enabled-off-writes-nothing\">"), std::string::npos);
+  int rows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string setup = (*it)[1].str();
+    auto attributes = DataAttributes((*it)[2].str());
+    const std::string device = attributes.count("device") ? attributes["device"] : "16F877A";
+    const std::string hz = attributes.count("hz") ? attributes["hz"] : "4000000";
+    SCOPED_TRACE(setup + " on " + device);
+    const std::string blank = setup.substr(0, setup.rfind("-off")) + "-blank";
+    ASSERT_TRUE(HasSetup(blank)) << blank;
+    const std::vector<std::string> program = {"DIM x AS BYTE", "x = .1"};
+    const Compiled off = CompileLines(program, device, setup, hz);
+    ASSERT_TRUE(off.Clean()) << off.Report();
+    EXPECT_EQ(FirstDifference(Program(off), Program(CompileLines(program, device, blank, hz))), "");
+    if (!attributes.count("same-as")) continue;
+    const std::string cell = (*it)[3].str();
+    std::smatch passes;
+    ASSERT_TRUE(std::regex_search(cell, passes, kPasses));
+    auto lineAttributes = DataAttributes(passes[1].str());
+    std::vector<std::string> lines;
+    std::istringstream before(lineAttributes["before"]);
+    for (std::string line; std::getline(before, line, '|');) lines.push_back(line);
+    lines.push_back(Unescape(passes[2].str()));
+    EXPECT_EQ(FirstDifference(Program(CompileLines(lines, device, setup, hz)),
+                              Program(CompileLines(lines, device, attributes["same-as"], hz))),
+              "");
+  }
+  EXPECT_GE(rows, 12);
+}
+
+// The SLEEP page's table: on each chip and oscillator of a row, the
+// shortest and longest times pass and the times beside them give 33, and
+// so does each time the row gives as refused inside the range, while the
+// microsecond before it passes.
+TEST(HelpPause, TheLimitsOfTheSleepPageAreTheCompilers) {
+  static const std::regex kRow(
+      R"re(<tr data-hz="(\d+)" data-devices="([^"]+)"><td>[^<]*</td><td>([\d,]+)</td><td>([\d,]+)</td><td>([\d, ]+)</td></tr>)re");
+  const auto number = [](const std::string& cell) { return std::stol(std::regex_replace(cell, std::regex(","), "")); };
+  const std::string html = ReadFile(kHelp / "st_sleep.html");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string hz = (*it)[1].str();
+    const long shortest = number((*it)[3].str()), longest = number((*it)[4].str());
+    std::vector<long> refused;
+    std::istringstream holes((*it)[5].str());
+    for (std::string hole; std::getline(holes, hole, ',');) refused.push_back(number(vb::Trim(hole)));
+    std::istringstream chips((*it)[2].str());
+    for (std::string device; chips >> device;) {
+      SCOPED_TRACE(device + " at " + hz + " Hz");
+      // nullopt when SLEEP of `us` compiles, else whether it gave 33 at its line.
+      const auto refusedWith33 = [&](long us) -> std::optional<bool> {
+        const Compiled c = CompileLines({"SLEEP " + std::to_string(us)}, device, "", hz);
+        if (c.Clean()) return std::nullopt;
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+          if (c.lines[i] == 0L && TextOf(c.texts[i]) == 33) return true;
+        return false;
+      };
+      EXPECT_EQ(refusedWith33(shortest), std::nullopt);
+      if (shortest > 1) {
+        EXPECT_EQ(refusedWith33(shortest - 1), true);
+      }
+      EXPECT_EQ(refusedWith33(longest), std::nullopt);
+      EXPECT_EQ(refusedWith33(longest + 1), true);
+      for (long us : refused) {
+        EXPECT_EQ(refusedWith33(us), true) << us;
+        if (std::find(refused.begin(), refused.end(), us - 1) == refused.end()) {
+          EXPECT_EQ(refusedWith33(us - 1), std::nullopt) << us - 1;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(rows, 2);
+}
+
 }  // namespace
