@@ -10,6 +10,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "adc_converter.h"
 #include "basic_program.h"
@@ -96,7 +99,9 @@ TEST(HelpRuns, SoftwareUsartReceiveTakesAFrameOrGivesTheIdleFigure) {
       p.sim->Attach(line);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(20 * kBit)), qorsim::StopReason::kReached);
       EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("ch")), frame ? 'A' : idle);
-      if (!frame) EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+      if (!frame) {
+        EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+      }
     }
   }
   std::filesystem::remove_all(Scratch(""));
@@ -596,7 +601,8 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
 // <pre class="halvoren-source" data-file="s.asm">: Halvoren run with /q on
 // that source stops with exit code 1, its error file holds data-says and it
 // prints data-prints (when given) and "Errors Found."; data-beside names a
-// file of one assembler line the source reads.
+// file of one assembler line the source reads, data-folder an empty folder
+// beside it that stays.
 TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
   static const std::regex kSource(R"re(<pre class="halvoren-source"([^>]*)>([^<]*)</pre>)re");
   static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
@@ -614,14 +620,21 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / data["file"]) << Unescape((*it)[2].str()) << "\n";
     if (data.count("beside")) std::ofstream(folder / data["beside"]) << "\tnop\n";
+    if (data.count("folder")) std::filesystem::create_directories(folder / data["folder"]);
     const qorsim::Assembly run = qorsim::RunHalvoren(folder / data["file"], {"/q"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(qorsim::ReadOutputText(run.errorFile).find(data["says"]), std::string::npos)
         << qorsim::ReadOutputText(run.errorFile);
-    if (data.count("prints")) EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    if (data.count("prints")) {
+      EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    }
     EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
+    if (data.count("folder")) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder / data["folder"]));
+      EXPECT_TRUE(std::filesystem::is_empty(folder / data["folder"]));
+    }
   }
-  EXPECT_GE(shown, 3);
+  EXPECT_GE(shown, 4);
   std::filesystem::remove_all(Scratch(""));
 }
 
@@ -766,6 +779,75 @@ TEST(HelpRuns, APrintTakesTheTimeTheLcdPageGives) {
   const uint64_t from = p.sim->Cycles();
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
   EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 1000, ms, ms / 20);  // a microsecond a cycle
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace helptest;
+
+// The assembler page: a run stopped by each signal it names ends by that
+// signal, with the status a shell shows, and leaves no HEX file, no hidden
+// file beside the source and no spool folder in TMPDIR. Each run is stopped
+// once its spool folder and its hidden listing are there.
+TEST(HelpRuns, ARunStoppedByASignalLeavesNothingAsTheAssemblerPageSays) {
+  static const std::regex kStatus(R"re(<span class="stopped-status" data-signal="([A-Z]+)">(\d+)</span>)re");
+  static const std::map<std::string, int> kSignals = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::string big = " processor 18F452\n";
+  for (int i = 0; i < 400000; ++i) big += " nop\n";
+  big += " end\n";
+  int stopped = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kStatus); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1].str();
+    SCOPED_TRACE("SIG" + name);
+    ASSERT_TRUE(kSignals.count(name));
+    const int signal = kSignals.at(name);
+    const auto folder = Scratch("stopped" + name), spools = Scratch("tmp" + name);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(spools);
+    std::ofstream(folder / "T.ASM") << big;
+    const std::string halvoren = qorsim::DefaultHalvorenPath().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("TMPDIR", spools.c_str(), 1);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::execl(halvoren.c_str(), halvoren.c_str(), "/q", "T.ASM", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string spool = "halvoren-cod-" + std::to_string(child) + "-";
+    const std::string hidden = ".T.LST." + std::to_string(child) + ".";
+    const auto holds = [](const std::filesystem::path& dir, const std::string& prefix) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+      return false;
+    };
+    int status = 0;
+    bool sent = false;
+    for (int tries = 0; tries < 60'000 && !sent; ++tries) {
+      if (::waitpid(child, &status, WNOHANG) == child) break;
+      if (holds(spools, spool) && holds(folder, hidden)) sent = ::kill(child, signal) == 0;
+      else ::usleep(1'000);
+    }
+    if (!sent) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the run ended before it could be stopped";
+    }
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(128 + WTERMSIG(status), std::stoi((*it)[2].str()));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"T.ASM"});
+    EXPECT_TRUE(std::filesystem::is_empty(spools));
+    ++stopped;
+  }
+  EXPECT_EQ(stopped, 3);
   std::filesystem::remove_all(Scratch(""));
 }
 
