@@ -379,14 +379,18 @@ std::vector<PauseLimitRow> PauseLimitRows() {
   return rows;
 }
 
-// PAUSE of `us` microseconds alone: nullopt when it compiles, else whether
-// the compile refused it with 35 at its line.
-std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
-  const Compiled c = CompileLines({"PAUSE " + std::to_string(us)}, row.device, "", std::to_string(row.hz));
+// `line` alone: nullopt when it compiles, else whether the compile refused
+// it with `number` at its line.
+std::optional<bool> RefusedWith(int number, const std::string& line, const std::string& device, const std::string& hz) {
+  const Compiled c = CompileLines({line}, device, "", hz);
   if (c.Clean()) return std::nullopt;
   for (std::size_t i = 0; i < c.texts.size(); ++i)
-    if (c.lines[i] == 0L && TextOf(c.texts[i]) == 35) return true;
+    if (c.lines[i] == 0L && TextOf(c.texts[i]) == number) return true;
   return false;
+}
+
+std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
+  return RefusedWith(35, "PAUSE " + std::to_string(us), row.device, std::to_string(row.hz));
 }
 
 TEST(HelpPause, TheLimitsOfThePausePageAreTheCompilers) {
@@ -492,14 +496,7 @@ TEST(HelpPause, TheLimitsOfTheSleepPageAreTheCompilers) {
     std::istringstream chips((*it)[2].str());
     for (std::string device; chips >> device;) {
       SCOPED_TRACE(device + " at " + hz + " Hz");
-      // nullopt when SLEEP of `us` compiles, else whether it gave 33 at its line.
-      const auto refusedWith33 = [&](long us) -> std::optional<bool> {
-        const Compiled c = CompileLines({"SLEEP " + std::to_string(us)}, device, "", hz);
-        if (c.Clean()) return std::nullopt;
-        for (std::size_t i = 0; i < c.texts.size(); ++i)
-          if (c.lines[i] == 0L && TextOf(c.texts[i]) == 33) return true;
-        return false;
-      };
+      const auto refusedWith33 = [&](long us) { return RefusedWith(33, "SLEEP " + std::to_string(us), device, hz); };
       EXPECT_EQ(refusedWith33(shortest), std::nullopt);
       if (shortest > 1) {
         EXPECT_EQ(refusedWith33(shortest - 1), true);

@@ -1,5 +1,6 @@
-// The USART, LCD, PWM and A/D pages' examples, and the arrays of the
-// variables page, do on the simulator what their pages say.
+// The pages' examples and figures do on the simulator what the pages say
+// (USART, LCD, PWM, A/D, COUNT, keypad, GP2, 1-Wire, SOUND, ON TIMER, the
+// start-up code), and the assembler does what its page says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -638,11 +639,6 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
-namespace {
-
-using namespace helptest;
 
 // The COUNT page's second example, set up on the Counter page alone: the
 // pulses during its pause are counted and those after COUNT 0 OFF are not,
@@ -683,11 +679,6 @@ TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
-namespace {
-
-using namespace helptest;
 
 // The INPUT page's table: with a new project's codes, the key on OUTPUT
 // line c and INPUT line r gives the code in row r, column c, and no key the
@@ -728,11 +719,6 @@ TEST(HelpRuns, EachKeyGivesTheCodeTheInputPagesTableShows) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
-namespace {
-
-using namespace helptest;
 
 // The GP2IN page: the example stores the centimetres the page gives for a
 // reading of the A/D converter, on each chip it names.
@@ -759,11 +745,6 @@ TEST(HelpRuns, Gp2InStoresTheCentimetresTheGp2PageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
-namespace {
-
-using namespace helptest;
 
 // The LCD page: at the Reset Time of a new project (the LCD page's
 // example's set-up) a PRINT takes the milliseconds the page gives, at 4 MHz.
@@ -782,11 +763,6 @@ TEST(HelpRuns, APrintTakesTheTimeTheLcdPageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-}  // namespace
-
-namespace {
-
-using namespace helptest;
 
 // The assembler page: a run stopped by each signal it names ends by that
 // signal, with the status a shell shows, and leaves no HEX file, no hidden
