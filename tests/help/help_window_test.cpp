@@ -487,6 +487,10 @@ TEST(HelpWindow, TheHelpWindowOpensAsTheGettingStartedPageSays) {
   const std::string html = ReadFile(kHelp / "getting_started.html");
   std::smatch size;
   ASSERT_TRUE(std::regex_search(html, size, kSize));
+  static int argc = 1;
+  static char name[] = "help_window_tests";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
   veldrano::ui::HelpWindow help;
   help.ShowPage(kHelp / "Veldrano.html");
   QApplication::processEvents();
