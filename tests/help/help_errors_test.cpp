@@ -379,14 +379,18 @@ std::vector<PauseLimitRow> PauseLimitRows() {
   return rows;
 }
 
-// PAUSE of `us` microseconds alone: nullopt when it compiles, else whether
-// the compile refused it with 35 at its line.
-std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
-  const Compiled c = CompileLines({"PAUSE " + std::to_string(us)}, row.device, "", std::to_string(row.hz));
+// `line` alone: nullopt when it compiles, else whether the compile refused
+// it with `number` at its line.
+std::optional<bool> RefusedWith(int number, const std::string& line, const std::string& device, const std::string& hz) {
+  const Compiled c = CompileLines({line}, device, "", hz);
   if (c.Clean()) return std::nullopt;
   for (std::size_t i = 0; i < c.texts.size(); ++i)
-    if (c.lines[i] == 0L && TextOf(c.texts[i]) == 35) return true;
+    if (c.lines[i] == 0L && TextOf(c.texts[i]) == number) return true;
   return false;
+}
+
+std::optional<bool> PauseRefusedWith35(const PauseLimitRow& row, int64_t us) {
+  return RefusedWith(35, "PAUSE " + std::to_string(us), row.device, std::to_string(row.hz));
 }
 
 TEST(HelpPause, TheLimitsOfThePausePageAreTheCompilers) {
@@ -417,6 +421,97 @@ TEST(HelpPause, TheLimitsOfThePausePageAreTheCompilers) {
   for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"})
     for (const char* hz : {"4000000", "20000000"})
       EXPECT_TRUE(covered.count(std::string(device) + "@" + hz)) << device << " at " << hz << " Hz";
+}
+
+// The generated program without its heading's file name, which names the
+// compile's own folder.
+std::vector<std::string> Program(const Compiled& compiled) {
+  std::vector<std::string> lines;
+  for (const std::string& line : compiled.asmLines)
+    if (line.rfind("; File:", 0) != 0) lines.push_back(line);
+  return lines;
+}
+
+// Where two generated programs part, or "" when they are the same.
+std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  if (x == a.end() && y == b.end()) return "";
+  return "line " + std::to_string(x - a.begin()) + ": \"" + (x == a.end() ? "(end)" : *x) + "\" against \"" +
+         (y == b.end() ? "(end)" : *y) + "\"";
+}
+
+// The sheet page's Enabled rows: with a page's row False a program builds
+// as with the page's settings never made ("-blank"), and where a row names data-same-as, its line
+// builds as with that set-up.
+TEST(HelpErrors, APageWithItsEnabledRowFalseBuildsAsTheSheetPageSays) {
+  static const std::regex kRow(R"re(<tr data-off="([^"]+)"([^>]*)><td>[^<]+</td><td>([\s\S]*?)</td></tr>)re");
+  static const std::regex kPasses(R"re(<code class="passes"([^>]*)>([^<]*)</code>)re");
+  const std::string html = ReadFile(kHelp / "sheet.html");
+  ASSERT_NE(html.find("<span class=\"enabled-off-writes-nothing\">"), std::string::npos);
+  int rows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string setup = (*it)[1].str();
+    auto attributes = DataAttributes((*it)[2].str());
+    const std::string device = attributes.count("device") ? attributes["device"] : "16F877A";
+    const std::string hz = attributes.count("hz") ? attributes["hz"] : "4000000";
+    SCOPED_TRACE(setup + " on " + device);
+    const std::string blank = setup.substr(0, setup.rfind("-off")) + "-blank";
+    ASSERT_TRUE(HasSetup(blank)) << blank;
+    const std::vector<std::string> program = {"DIM x AS BYTE", "x = .1"};
+    const Compiled off = CompileLines(program, device, setup, hz);
+    ASSERT_TRUE(off.Clean()) << off.Report();
+    EXPECT_EQ(FirstDifference(Program(off), Program(CompileLines(program, device, blank, hz))), "");
+    if (!attributes.count("same-as")) continue;
+    const std::string cell = (*it)[3].str();
+    std::smatch passes;
+    ASSERT_TRUE(std::regex_search(cell, passes, kPasses));
+    auto lineAttributes = DataAttributes(passes[1].str());
+    std::vector<std::string> lines;
+    std::istringstream before(lineAttributes["before"]);
+    for (std::string line; std::getline(before, line, '|');) lines.push_back(line);
+    lines.push_back(Unescape(passes[2].str()));
+    EXPECT_EQ(FirstDifference(Program(CompileLines(lines, device, setup, hz)),
+                              Program(CompileLines(lines, device, attributes["same-as"], hz))),
+              "");
+  }
+  EXPECT_GE(rows, 12);
+}
+
+// The SLEEP page's table: on each chip and oscillator of a row, the
+// shortest and longest times pass and the times beside them give 33, and
+// so does each time the row gives as refused inside the range, while the
+// microsecond before it passes.
+TEST(HelpPause, TheLimitsOfTheSleepPageAreTheCompilers) {
+  static const std::regex kRow(
+      R"re(<tr data-hz="(\d+)" data-devices="([^"]+)"><td>[^<]*</td><td>([\d,]+)</td><td>([\d,]+)</td><td>([\d, ]+)</td></tr>)re");
+  const auto number = [](const std::string& cell) { return std::stol(std::regex_replace(cell, std::regex(","), "")); };
+  const std::string html = ReadFile(kHelp / "st_sleep.html");
+  int rows = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it, ++rows) {
+    const std::string hz = (*it)[1].str();
+    const long shortest = number((*it)[3].str()), longest = number((*it)[4].str());
+    std::vector<long> refused;
+    std::istringstream holes((*it)[5].str());
+    for (std::string hole; std::getline(holes, hole, ',');) refused.push_back(number(vb::Trim(hole)));
+    std::istringstream chips((*it)[2].str());
+    for (std::string device; chips >> device;) {
+      SCOPED_TRACE(device + " at " + hz + " Hz");
+      const auto refusedWith33 = [&](long us) { return RefusedWith(33, "SLEEP " + std::to_string(us), device, hz); };
+      EXPECT_EQ(refusedWith33(shortest), std::nullopt);
+      if (shortest > 1) {
+        EXPECT_EQ(refusedWith33(shortest - 1), true);
+      }
+      EXPECT_EQ(refusedWith33(longest), std::nullopt);
+      EXPECT_EQ(refusedWith33(longest + 1), true);
+      for (long us : refused) {
+        EXPECT_EQ(refusedWith33(us), true) << us;
+        if (std::find(refused.begin(), refused.end(), us - 1) == refused.end()) {
+          EXPECT_EQ(refusedWith33(us - 1), std::nullopt) << us - 1;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(rows, 2);
 }
 
 }  // namespace

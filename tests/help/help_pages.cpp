@@ -42,6 +42,27 @@ std::vector<std::filesystem::path> Pages() {
 
 namespace {
 
+const std::map<std::string, SheetSetup>& Setups();
+
+// The set-up `name` with `change` made after it.
+SheetSetup Off(const char* name, std::function<void(veldrano::ProjectModel&)> change) {
+  return [name, change](veldrano::ProjectModel& m) {
+    Setups().at(name)(m);
+    change(m);
+  };
+}
+
+// The set-up `name` with the settings `reset` copies from a new fixture's model.
+SheetSetup Blank(const char* name,
+                 std::function<void(veldrano::ProjectModel&, const veldrano::ProjectModel&)> reset) {
+  return [name, reset](veldrano::ProjectModel& m) {
+    Setups().at(name)(m);
+    veldrano::ProjectModel fresh;
+    veldrano::SetProjectDefaults(fresh);
+    reset(m, fresh);
+  };
+}
+
 const std::map<std::string, SheetSetup>& Setups() {
   static const std::map<std::string, SheetSetup> setups = {
       {"", {}},
@@ -256,6 +277,79 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.InterruptEnabled[1] = 1;
          m.AnyInterruptEnabled = true;
          m.TimerSettings[1].Enable = 1;
+       }},
+      // Each page above with its Enabled row at 0 (False), the rest of it kept ("-off"), and the same with the
+      // page's settings as a new fixture has them ("-blank").
+      {"usart-off", Off("usart", [](veldrano::ProjectModel& m) { m.Rs232Settings.Cek232 = false; })},
+      {"usart-blank", Blank("usart", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.Rs232Settings = f.Rs232Settings;
+       })},
+      {"lcd-blank", Blank("lcd", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.LcdSettings = f.LcdSettings;
+         m.LcdLineAddress = f.LcdLineAddress;
+         for (std::size_t k = 0; k < 4; ++k) m.PinAssignment[k] = f.PinAssignment[k];
+       })},
+      {"keypad-off", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.KeybEnable = 0; })},
+      {"keypad-blank", Blank("keypad", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.KeypadSettings = f.KeypadSettings;
+         for (std::size_t k = 4; k < 12; ++k) m.PinAssignment[k] = f.PinAssignment[k];
+       })},
+      {"glcd-off", Off("glcd", [](veldrano::ProjectModel& m) { m.GLcd.Enable = false; })},
+      {"glcd-blank",
+       Blank("glcd", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.GLcd = f.GLcd; })},
+      {"matrix-off", Off("matrix", [](veldrano::ProjectModel& m) { m.Matrix.Enable = false; })},
+      {"matrix-blank",
+       Blank("matrix", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.Matrix = f.Matrix; })},
+      {"i2c-off", Off("i2c", [](veldrano::ProjectModel& m) { m.SSp.IC2Enable = 0; })},
+      {"i2c-blank", Blank("i2c", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.SSp = f.SSp; })},
+      {"display-off", Off("display", [](veldrano::ProjectModel& m) { m.DisplaySettings.DispEnable = 0; })},
+      {"display-blank", Blank("display", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.DisplaySettings = f.DisplaySettings;
+       })},
+      {"motor-off", Off("motor", [](veldrano::ProjectModel& m) { m.Mot[0].Enable = 0; })},
+      {"motor-blank",
+       Blank("motor", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.Mot = f.Mot; })},
+      {"codec-off", Off("codec", [](veldrano::ProjectModel& m) { m.Mm53200Settings.Abi53200 = false; })},
+      {"codec-blank", Blank("codec", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.Mm53200Settings = f.Mm53200Settings;
+       })},
+      {"rc5-off", Off("rc5", [](veldrano::ProjectModel& m) { m.Rc5.Enabled = false; })},
+      {"rc5-blank", Blank("rc5", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.Rc5 = f.Rc5; })},
+      {"gp2-off", Off("gp2", [](veldrano::ProjectModel& m) { m.GP2.Enable = false; })},
+      {"gp2-blank", Blank("gp2", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.GP2 = f.GP2; })},
+      {"onewire-off", Off("onewire", [](veldrano::ProjectModel& m) { m.OWire.Enable = false; })},
+      {"onewire-blank",
+       Blank("onewire", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) { m.OWire = f.OWire; })},
+      {"usb-off", Off("usb", [](veldrano::ProjectModel& m) { m.UsbSettings.Enabled = false; })},
+      {"usb-blank", Blank("usb", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.UsbSettings = f.UsbSettings;
+       })},
+      {"counter-off", Off("counter", [](veldrano::ProjectModel& m) { m.CounterSettings[0].ENABLE = 0; })},
+      {"counter-blank", Blank("counter", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
+         m.CounterSettings = f.CounterSettings;
+       })},
+      // Counter page: counter 0 on, a BYTE counting rising edges of RB4 (GP0 on the 12F675); nothing ticked in the
+      // Interrupt window.
+      {"counter",
+       [](veldrano::ProjectModel& m) {
+         m.CounterSettings[0] = {1, 0, 1};
+         m.PinDirection[0][0] = 1;
+         m.PinDirection[1][4] = 1;
+       }},
+      // Comparator page: the voltage reference's Enabled row True.
+      {"vref-on", [](veldrano::ProjectModel& m) { m.VrefSettings.ENABLE = 1; }},
+      // Keyboard page with its pins only: the key codes a new project has.
+      {"keypad-pins",
+       [](veldrano::ProjectModel& m) {
+         veldrano::ProjectModel fresh;
+         veldrano::ClearProjectSettings(fresh);
+         m.KeypadSettings.CommRet = fresh.KeypadSettings.CommRet;
+         for (std::size_t k = 0; k < 8; ++k) {
+           m.KeypadSettings.Cek6[k] = 1;
+           m.PinAssignment[4 + k] = "PORTC," + std::to_string(k);
+         }
+         m.KeypadSettings.KeybEnable = 1;
+         for (int bit = 4; bit < 8; ++bit) m.PinDirection[2][bit] = 1;
        }},
   };
   return setups;

@@ -1,14 +1,19 @@
-// The USART, LCD, PWM and A/D pages' examples, and the arrays of the
-// variables page, do on the simulator what their pages say.
+// The pages' examples and figures do on the simulator what the pages say
+// (USART, LCD, PWM, A/D, COUNT, keypad, GP2, 1-Wire, SOUND, ON TIMER, the
+// start-up code), and the assembler does what its page says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "adc_converter.h"
 #include "basic_program.h"
@@ -18,6 +23,7 @@
 #include "serial_line.h"
 #include "character_lcd.h"
 #include "hardware_usart.h"
+#include "key_matrix.h"
 #include "one_wire_sensor.h"
 #include "help_pages.h"
 #include "serial_display.h"
@@ -94,7 +100,9 @@ TEST(HelpRuns, SoftwareUsartReceiveTakesAFrameOrGivesTheIdleFigure) {
       p.sim->Attach(line);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(20 * kBit)), qorsim::StopReason::kReached);
       EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("ch")), frame ? 'A' : idle);
-      if (!frame) EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+      if (!frame) {
+        EXPECT_GT(p.sim->Cycles() - from, static_cast<uint64_t>(9 * kBit)) << "it watched the line";
+      }
     }
   }
   std::filesystem::remove_all(Scratch(""));
@@ -129,7 +137,7 @@ TEST(HelpRuns, LcdExampleShowsTheNumberInDigits) {
 // each reading, and the example shows each reading it names, sign and
 // degrees. The sensor sends half degrees in two's complement.
 TEST(HelpRuns, TheOneWirePageCodesAndShowsTheTemperatureWithItsSign) {
-  static const std::regex kFigure(R"re(<span\s+class="one-wire-(byte|shows)"\s+data-reading="(-?\d+)">([^<]+)</span>)re");
+  static const std::regex kFigure(R"re(<span\s+class="one-wire-(byte|shows)"\s+data-reading="(-?\d+(?:\.5)?)">([^<]+)</span>)re");
   const std::string html = ReadFile(kHelp / "st_one_wire.html");
   const Example e = ExampleOf("st_one_wire.html");
   std::set<std::string> kinds;
@@ -137,8 +145,8 @@ TEST(HelpRuns, TheOneWirePageCodesAndShowsTheTemperatureWithItsSign) {
   for (auto it = std::sregex_iterator(html.begin(), html.end(), kFigure); it != std::sregex_iterator(); ++it) {
     const bool shows = (*it)[1].str() == "shows";
     kinds.insert((*it)[1].str());
-    const int degrees = std::stoi((*it)[2].str());
-    const int halves = 2 * degrees;
+    const double degrees = std::stod((*it)[2].str());
+    const int halves = static_cast<int>(std::lround(2 * degrees));
     for (const std::string& device : e.devices) {
       SCOPED_TRACE(device + " at " + (*it)[2].str());
       const std::vector<std::string> alone = {"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg", "done:", "GOTO done"};
@@ -594,7 +602,8 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
 // <pre class="halvoren-source" data-file="s.asm">: Halvoren run with /q on
 // that source stops with exit code 1, its error file holds data-says and it
 // prints data-prints (when given) and "Errors Found."; data-beside names a
-// file of one assembler line the source reads.
+// file of one assembler line the source reads, data-folder an empty folder
+// beside it that stays.
 TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
   static const std::regex kSource(R"re(<pre class="halvoren-source"([^>]*)>([^<]*)</pre>)re");
   static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
@@ -612,14 +621,209 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / data["file"]) << Unescape((*it)[2].str()) << "\n";
     if (data.count("beside")) std::ofstream(folder / data["beside"]) << "\tnop\n";
+    if (data.count("folder")) std::filesystem::create_directories(folder / data["folder"]);
     const qorsim::Assembly run = qorsim::RunHalvoren(folder / data["file"], {"/q"});
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(qorsim::ReadOutputText(run.errorFile).find(data["says"]), std::string::npos)
         << qorsim::ReadOutputText(run.errorFile);
-    if (data.count("prints")) EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    if (data.count("prints")) {
+      EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    }
     EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
+    if (data.count("folder")) {
+      EXPECT_TRUE(std::filesystem::is_directory(folder / data["folder"]));
+      EXPECT_TRUE(std::filesystem::is_empty(folder / data["folder"]));
+    }
   }
-  EXPECT_GE(shown, 3);
+  EXPECT_GE(shown, 4);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+
+// The COUNT page's second example, set up on the Counter page alone: the
+// pulses during its pause are counted and those after COUNT 0 OFF are not,
+// on each chip it names.
+TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
+  static const std::regex kRun(R"re(<span class="count-run" data-pulses="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "st_pulse_count.html");
+  ASSERT_NE(html.find("<span class=\"count-page-alone\">"), std::string::npos);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kRun));
+  const int pulses = std::stoi(m[1].str());
+  const Example e = ExampleOf("st_pulse_count.html", 1);
+  ASSERT_EQ(e.setup, "counter");
+  ASSERT_EQ(e.devices.size(), 3u);
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    const std::string pin = device == "12F675" ? "GP0" : "RB4";
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, Scratch("count" + device), SetupNamed(e.setup));
+    // 4 MHz: a microsecond a cycle. The pause runs from the start-up on for 50 ms.
+    qorsim::PinLevels levels = {{0, false}};
+    for (int k = 0; k < pulses; ++k) {
+      levels.push_back({static_cast<uint64_t>(5'000 + 3'000 * k), true});
+      levels.push_back({static_cast<uint64_t>(6'000 + 3'000 * k), false});
+    }
+    for (int k = 0; k < 5; ++k) {
+      levels.push_back({static_cast<uint64_t>(80'000 + 3'000 * k), true});
+      levels.push_back({static_cast<uint64_t>(81'000 + 3'000 * k), false});
+    }
+    qorsim::PinWaveform line(pin, levels);
+    p.sim->Attach(line);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    EXPECT_LT(p.sim->Cycles(), 80'000u) << "the pause ran past the pulses after it";
+    p.sim->RunUntilCycle(120'000);
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(places.at("pulses")), pulses);
+    EXPECT_EQ(p.sim->Read(places.at("COUNT0")), pulses) << "counted after COUNT 0 OFF";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+
+// The INPUT page's table: with a new project's codes, the key on OUTPUT
+// line c and INPUT line r gives the code in row r, column c, and no key the
+// page's code, on each chip the page's example names.
+TEST(HelpRuns, EachKeyGivesTheCodeTheInputPagesTableShows) {
+  static const std::regex kRow(
+      R"re(<tr data-input="(\d)"><th>[^<]*</th><td>([^<])</td><td>([^<])</td><td>([^<])</td><td>([^<])</td></tr>)re");
+  static const std::regex kNone(R"re(<span class="keypad-none">([^<])</span>)re");
+  const std::string html = Unescape(ReadFile(kHelp / "st_input.html"));
+  std::map<std::pair<int, int>, char> codes;  // (output, input) lines from 0
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it)
+    for (int column = 0; column < 4; ++column)
+      codes[{column, std::stoi((*it)[1].str()) - 1}] = (*it)[column + 2].str()[0];
+  ASSERT_EQ(codes.size(), 16u);
+  std::smatch none;
+  ASSERT_TRUE(std::regex_search(html, none, kNone));
+  for (const std::string& device : ExampleOf("st_input.html").devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"DIM k AS BYTE", "top:", "INPUT k", "scanned:", "GOTO top"},
+                                                       device, Scratch("keys" + device), SetupNamed("keypad-pins"));
+    qorsim::KeyMatrix keys({"RC0", "RC1", "RC2", "RC3"}, {"RC4", "RC5", "RC6", "RC7"});
+    p.sim->Attach(keys);
+    const uint32_t k = qorsim::CblockAddresses(p.asmLines).at("k");
+    const auto scan = [&p] {
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_top", 100'000), qorsim::StopReason::kReached);
+      p.sim->Step();
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_scanned", 100'000), qorsim::StopReason::kReached);
+    };
+    for (const auto& [lines, code] : codes) {
+      keys.Press(*p.sim, lines.first, lines.second);
+      scan();
+      EXPECT_EQ(static_cast<char>(p.sim->Read(k)), code) << "OUTPUT " << lines.first + 1 << ", INPUT " << lines.second + 1;
+    }
+    keys.Release(*p.sim);
+    scan();
+    EXPECT_EQ(static_cast<char>(p.sim->Read(k)), none[1].str()[0]);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+
+// The GP2IN page: the example stores the centimetres the page gives for a
+// reading of the A/D converter, on each chip it names.
+TEST(HelpRuns, Gp2InStoresTheCentimetresTheGp2PageGives) {
+  static const std::regex kDistance(R"re(<span class="gp2-distance" data-reading="(\d+)" data-cm="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "st_gp2.html");
+  const Example e = ExampleOf("st_gp2.html");
+  std::vector<std::string> lines = e.lines;
+  lines.insert(lines.end(), {"done:", "GOTO done"});
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kDistance); it != std::sregex_iterator(); ++it) {
+    for (const std::string& device : e.devices) {
+      SCOPED_TRACE(device + " reading " + (*it)[1].str());
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(lines, device, Scratch("gp2_" + std::to_string(++n)), SetupNamed(e.setup));
+      qorsim::AdcConverter adc;
+      adc.SetValue(3, static_cast<uint16_t>(std::stoi((*it)[1].str())));  // the example's sensor 0 is on AN3
+      p.sim->Attach(adc);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("dist")), std::stoi((*it)[2].str()));
+    }
+  }
+  EXPECT_EQ(n, 4);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+
+// The LCD page: at the Reset Time of a new project (the LCD page's
+// example's set-up) a PRINT takes the milliseconds the page gives, at 4 MHz.
+TEST(HelpRuns, APrintTakesTheTimeTheLcdPageGives) {
+  static const std::regex kTime(R"re(<span class="lcd-print-ms" data-line="([^"]+)">(\d+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_lcd.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kTime));
+  const double ms = std::stod(m[2].str());
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram({"CLS", "before:", Unescape(m[1].str()), "after:", "GOTO after"},
+                                                     "16F877A", Scratch("lcd_time"), SetupNamed("lcd"));
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 1'000'000), qorsim::StopReason::kReached);
+  const uint64_t from = p.sim->Cycles();
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
+  EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 1000, ms, ms / 20);  // a microsecond a cycle
+  std::filesystem::remove_all(Scratch(""));
+}
+
+
+// The assembler page: a run stopped by each signal it names ends by that
+// signal, with the status a shell shows, and leaves no HEX file, no hidden
+// file beside the source and no spool folder in TMPDIR. Each run is stopped
+// once its spool folder and its hidden listing are there.
+TEST(HelpRuns, ARunStoppedByASignalLeavesNothingAsTheAssemblerPageSays) {
+  static const std::regex kStatus(R"re(<span class="stopped-status" data-signal="([A-Z]+)">(\d+)</span>)re");
+  static const std::map<std::string, int> kSignals = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}};
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::string big = " processor 18F452\n";
+  for (int i = 0; i < 400000; ++i) big += " nop\n";
+  big += " end\n";
+  int stopped = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kStatus); it != std::sregex_iterator(); ++it) {
+    const std::string name = (*it)[1].str();
+    SCOPED_TRACE("SIG" + name);
+    ASSERT_TRUE(kSignals.count(name));
+    const int signal = kSignals.at(name);
+    const auto folder = Scratch("stopped" + name), spools = Scratch("tmp" + name);
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(spools);
+    std::ofstream(folder / "T.ASM") << big;
+    const std::string halvoren = qorsim::DefaultHalvorenPath().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::setenv("TMPDIR", spools.c_str(), 1);
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
+      ::execl(halvoren.c_str(), halvoren.c_str(), "/q", "T.ASM", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string spool = "halvoren-cod-" + std::to_string(child) + "-";
+    const std::string hidden = ".T.LST." + std::to_string(child) + ".";
+    const auto holds = [](const std::filesystem::path& dir, const std::string& prefix) {
+      for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+      return false;
+    };
+    int status = 0;
+    bool sent = false;
+    for (int tries = 0; tries < 60'000 && !sent; ++tries) {
+      if (::waitpid(child, &status, WNOHANG) == child) break;
+      if (holds(spools, spool) && holds(folder, hidden)) sent = ::kill(child, signal) == 0;
+      else ::usleep(1'000);
+    }
+    if (!sent) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      FAIL() << "the run ended before it could be stopped";
+    }
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(128 + WTERMSIG(status), std::stoi((*it)[2].str()));
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"T.ASM"});
+    EXPECT_TRUE(std::filesystem::is_empty(spools));
+    ++stopped;
+  }
+  EXPECT_EQ(stopped, 3);
   std::filesystem::remove_all(Scratch(""));
 }
 

@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QScreen>
 #include <QSettings>
 #include <csignal>
 #include <cstdlib>
@@ -28,6 +30,9 @@
 #include "veldrano/base/clock.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/editors/basic_editor_window.h"
+#include "veldrano/ui/editors/code_editor.h"
+#include "veldrano/ui/editors/editor_toolbar.h"
+#include "veldrano/ui/main/help_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/summary_bar.h"
@@ -435,6 +440,81 @@ TEST(HelpWindow, LeavingAProjectWithAChangedSettingAsksAsTheGettingStartedPageSa
     EXPECT_EQ(app.messages.shown[0].text.rfind(app.folder.string() + "/J.MPT", 0), 0u) << app.messages.shown[0].text;
   }
   EXPECT_EQ(tried, 4);
+}
+
+// The getting-started page: after a saved tick, looking at the Interrupt
+// window and Build all change nothing, so New Project asks nothing, and it
+// empties the BASIC editor's list of handlers.
+TEST(HelpWindow, LookingAndBuildingAskNothingAndNewEmptiesTheHandlersAsTheGettingStartedPageSays) {
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  ASSERT_NE(html.find("<span class=\"asks-nothing\">"), std::string::npos);
+  ASSERT_NE(html.find("<span class=\"new-empties-handlers\">"), std::string::npos);
+  veldrano::setup::SetupApp app("help_asks_nothing");
+  app.PickProcessor("16F877A");
+  app.window->LoadNewDoc();
+  veldrano::editors::BasicEditorWindow* basic = app.editors->OpenBasicEditorWindow();
+  ASSERT_NE(basic, nullptr);
+  const auto closeInterruptWindow = [&app](veldrano::setup::InterruptWindow* w) {
+    qobject_cast<QMdiSubWindow*>(w->parentWidget())->close();
+    QApplication::processEvents();
+  };
+  veldrano::setup::InterruptWindow* w = app.Open();
+  ASSERT_NE(w, nullptr);
+  w->interruptList->item(0)->setCheckState(Qt::Checked);
+  closeInterruptWindow(w);
+  basic->editor->SetText("TRISB = .0\r\n");
+  app.model->DocumentSaved = false;
+  app.nextFile = (app.folder / "J.MPT").string();
+  ASSERT_EQ(app.window->SaveDocument(), veldrano::SaveResult::Saved);
+  ASSERT_EQ(app.editors->OpenBasicEditorWindow()->toolbar->handlerList->count(), 1);
+  w = app.Open();
+  ASSERT_NE(w, nullptr);
+  closeInterruptWindow(w);
+  app.window->ToolbarClick(7);  // Build all
+  QApplication::processEvents();
+  app.messages.shown.clear();
+  app.window->LoadNewDoc();
+  QApplication::processEvents();
+  for (const auto& box : app.messages.shown) ADD_FAILURE() << "New asked: " << box.text;
+  EXPECT_EQ(app.editors->OpenBasicEditorWindow()->toolbar->handlerList->count(), 0);
+}
+
+// The getting-started page: the help window opens at its size where the
+// screen has room, else as large as the work area allows, in its middle,
+// and Esc closes it (the offscreen screen is 800 x 600).
+TEST(HelpWindow, TheHelpWindowOpensAsTheGettingStartedPageSays) {
+  static const std::regex kSize(R"re(<span class="help-size" data-width="(\d+)" data-height="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch size;
+  ASSERT_TRUE(std::regex_search(html, size, kSize));
+  static int argc = 1;
+  static char name[] = "help_window_tests";
+  static char* argv[] = {name, nullptr};
+  if (!qApp) new QApplication(argc, argv);
+  veldrano::ui::HelpWindow help;
+  help.ShowPage(kHelp / "Veldrano.html");
+  QApplication::processEvents();
+  const QRect desk = help.screen()->availableGeometry();
+  const QRect frame = help.frameGeometry();
+  EXPECT_TRUE(desk.contains(frame));
+  // Each side its figure where the screen has room for it and a frame, else
+  // the work area less at most a frame's title bar and borders.
+  const auto side = [](int shown, int figure, int room, int frameAllowance) {
+    if (room >= figure + frameAllowance) {
+      EXPECT_EQ(shown, figure);
+    } else {
+      EXPECT_GE(shown, room - frameAllowance);
+      EXPECT_LE(shown, figure);
+    }
+  };
+  side(help.width(), std::stoi(size[1].str()), desk.width(), 40);
+  side(help.height(), std::stoi(size[2].str()), desk.height(), 80);
+  EXPECT_LE(std::abs(frame.center().x() - desk.center().x()), 4);
+  EXPECT_LE(std::abs(frame.center().y() - desk.center().y()), 4);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&help, &escape);
+  QApplication::processEvents();
+  EXPECT_FALSE(help.isVisible());
 }
 
 // The getting-started page: New Project after a build with errors leaves no
