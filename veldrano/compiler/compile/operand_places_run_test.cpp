@@ -108,7 +108,6 @@ struct Place {
   unsigned forms;
   Probe probe;
   const char* pastRange;  // a form the place refuses on both chips ("" none)
-  unsigned openForms = 0;  // forms the compiler does not yet build right
 };
 
 // The digits of v, `bits` bits a digit (1 binary, 4 hexadecimal).
@@ -146,15 +145,15 @@ Lines Fill(const char* statement, const std::string& operand) {
   return lines;
 }
 
-// The forms of the places, the open ones or the others. Every other place
-// writes its prefixes in capitals and its digits after a leading zero.
-std::vector<Case> Cases(const std::vector<const Place*>& places, bool open) {
+// The forms of the places. Every other place writes its prefixes in capitals
+// and its digits after a leading zero.
+std::vector<Case> Cases(const std::vector<const Place*>& places) {
   std::vector<Case> cases;
   for (const Place* place : places) {
     const Place& p = *place;
     const bool second = (&p - Places().data()) % 2 == 1;
     const std::string zero = second ? "0" : "";
-    const unsigned forms = open ? p.forms & p.openForms : p.forms & ~p.openForms;
+    const unsigned forms = p.forms;
     const auto add = [&](unsigned form, const std::string& operand, int64_t expected) {
       if (forms & form) cases.push_back({&p, expected, Fill(p.statement, operand)});
     };
@@ -452,7 +451,7 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return r.Var("y") == 77 ? kScratch : -1; }, "PEEK .256, y"},
       // A pin set from a literal; the capitals and the leading zero of the first row's forms.
       {Bench::Registers, "OFF RB2|RB2 = #", 1, kValueForms, [](const Rig& r) { return (r.Reg("PORTB") >> 2) & 1; },
-       "", kValueForms},
+       ""},
       {Bench::Registers, "OFF RB2|RB2 = #", 1, kValueForms, [](const Rig& r) { return (r.Reg("PORTB") >> 2) & 1; },
        ""},
       // A pin compared with a literal, both spellings.
@@ -465,18 +464,18 @@ const std::vector<Place>& Places() {
       {Bench::Registers, "y = .0|ON RB2|DO|INC y|LOOP UNTIL RB2 = #", 1, kValueForms,
        [](const Rig& r) { return r.Var("y"); }, ""},
       {Bench::Registers, "d = .1|ROTATE d #", 1, kBuildForms,
-       [](const Rig& r) { return r.Var("d") == 2 ? 1 : r.Var("d") == 1 ? -1 : 0; }, "ROTATE d .2", kValueForms},
+       [](const Rig& r) { return r.Var("d") == 2 ? 1 : r.Var("d") == 1 ? -1 : 0; }, "ROTATE d .2"},
       {Bench::Registers, "COMPARE 1 .0|COMPARE 1 #", 0x1234, kValueForms | kCharacter,
        [](const Rig& r) { return r.Reg16("CCPR1L", "CCPR1H"); }, "COMPARE 1 .65536"},
       // Module 1 compares, module 2 captures.
       {Bench::Registers, "COMPARE 1 .0|COMPARE # .500", 1, kBuildForms,
        [](const Rig& r) { return r.Reg16("CCPR1L", "CCPR1H") == 500 ? 1 : 0; }, "COMPARE 3 .500"},
-      {Bench::Registers, "COMPAREOFF 1|CAPTUREOFF 2|CAPTUREON #", 2, kBuildForms, ModulesOn, "CAPTUREON 3", kValueForms},
-      {Bench::Registers, "COMPAREOFF 1|CAPTUREOFF 2|COMPAREON #", 1, kBuildForms, ModulesOn, "COMPAREON 3", kValueForms},
+      {Bench::Registers, "COMPAREOFF 1|CAPTUREOFF 2|CAPTUREON #", 2, kBuildForms, ModulesOn, "CAPTUREON 3"},
+      {Bench::Registers, "COMPAREOFF 1|CAPTUREOFF 2|COMPAREON #", 1, kBuildForms, ModulesOn, "COMPAREON 3"},
       {Bench::Registers, "COMPAREON 1|CAPTUREON 2|CAPTUREOFF #", 2, kBuildForms,
-       [](const Rig& r) { return 3 - ModulesOn(r); }, "CAPTUREOFF 3", kValueForms},
+       [](const Rig& r) { return 3 - ModulesOn(r); }, "CAPTUREOFF 3"},
       {Bench::Registers, "COMPAREON 1|CAPTUREON 2|COMPAREOFF #", 1, kBuildForms,
-       [](const Rig& r) { return 3 - ModulesOn(r); }, "COMPAREOFF 3", kValueForms},
+       [](const Rig& r) { return 3 - ModulesOn(r); }, "COMPAREOFF 3"},
       {Bench::Registers, "COMPARE 1 .111|wd = .999|CAPTURE # wd", 2, kBuildForms,
        [](const Rig& r) {
          const int64_t v = r.Var("wd", 2);
@@ -489,7 +488,7 @@ const std::vector<Place>& Places() {
          const int64_t ms = r.Var("y");
          return ms >= 1 && ms <= 3 ? 1 : ms >= 4 && ms <= 6 ? 0 : -1;
        },
-       "PULSEIN RC0 .2 y", kValueForms},
+       "PULSEIN RC0 .2 y"},
       // A wait in plain microseconds, one a cycle at 4 MHz, within 2 %.
       {Bench::Registers, "PAUSE #", 3000, kPlain,
        [](const Rig& r) {
@@ -513,32 +512,32 @@ const std::vector<Place>& Places() {
       {Bench::Registers, "y = .0|DO|INC y|LOOP UNTIL y = #", 6, kValueForms | kCharacter,
        [](const Rig& r) { return r.Var("y"); }, ""},
       // Pins: a pulse, the stepper motors' port bits.
-      {Bench::Pins, "ON RB1|PULSEOUT RB1 # .2", 1, kBuildForms, PulseRest, "PULSEOUT RB1 .2 .2", kValueForms},
+      {Bench::Pins, "ON RB1|PULSEOUT RB1 # .2", 1, kBuildForms, PulseRest, "PULSEOUT RB1 .2 .2"},
       {Bench::Pins, "OFF RB1|PULSEOUT RB1 0 #", 3, kValueForms | kCharacter, PulseMilliseconds, ""},
-      {Bench::Pins, "MOTOROFF 1|MOTOROFF 2|MOTORON #", 2, kBuildForms, MotorsOn, "MOTORON .4", kValueForms},
+      {Bench::Pins, "MOTOROFF 1|MOTOROFF 2|MOTORON #", 2, kBuildForms, MotorsOn, "MOTORON .4"},
       {Bench::Pins, "MOTORON 1|MOTORON 2|MOTOROFF #", 2, kBuildForms, [](const Rig& r) { return 3 - MotorsOn(r); },
-       "MOTOROFF .4", kValueForms},
+       "MOTOROFF .4"},
       // Motor 1 full steps: direction 1 is left, mode 1 full steps.
-      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 # 1", 1, kBuildForms, StepDirection, "MOTORSTEP 1 .2 1", kValueForms},
-      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 0 #", 1, kBuildForms, StepMode, "MOTORSTEP 1 0 .2", kValueForms},
+      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 # 1", 1, kBuildForms, StepDirection, "MOTORSTEP 1 .2 1"},
+      {Bench::Pins, "MOTORON 1|MOTORSTEP 1 0 #", 1, kBuildForms, StepMode, "MOTORSTEP 1 0 .2"},
       // The voltage reference's level: the low nibble of the value, or of the byte named.
       {Bench::Vref, "VOUT #", 9, kValueForms, [](const Rig& r) { return r.Reg("CVRCON") & 0x0F; }, ""},
       {Bench::Vref, "wd = 0x0503|VOUT wd #", 1, kBuildForms,
        [](const Rig& r) { return (r.Reg("CVRCON") & 0x0F) == 5 ? 1 : (r.Reg("CVRCON") & 0x0F) == 3 ? 0 : -1; },
-       "VOUT wd .2", kValueForms},
+       "VOUT wd .2"},
       // PWM on CCP module 1: the period, the duty.
       {Bench::Pwm, "PWM 1 # .512", 1000, kBuildForms,
        [](const Rig& r) { return r.Reg("PR2") == 249 ? 1000 : -r.Reg("PR2"); }, ""},
       {Bench::Pwm, "PWM 1 .1000 #", 0x155, kValueForms, Duty, "PWM 1 .1000 .1024"},
       {Bench::Pwm, "PWM # .1000 .512", 1, kBuildForms, [](const Rig& r) { return Duty(r) == 512 ? 1 : 0; },
-       "PWM 3 .1000 .512", kValueForms},
+       "PWM 3 .1000 .512"},
       {Bench::Pwm, "PWM 1 .1000 .512|PWMDUTY 1 #", 0x2AA, kValueForms | kCharacter, Duty, "PWMDUTY 1 .1024"},
       {Bench::Pwm, "PWM 1 .1000 .512|PWMDUTY # .300", 1, kBuildForms,
-       [](const Rig& r) { return Duty(r) == 300 ? 1 : 0; }, "PWMDUTY 3 .300", kValueForms},
+       [](const Rig& r) { return Duty(r) == 300 ? 1 : 0; }, "PWMDUTY 3 .300"},
       {Bench::Pwm, "PWMOFF 1|PWMON #", 1, kBuildForms, [](const Rig& r) { return (r.Reg("CCP1CON") & 0x0F) == 0x0C ? 1 : 0; },
-       "PWMON 3", kValueForms},
+       "PWMON 3"},
       {Bench::Pwm, "PWMON 1|PWMOFF #", 1, kBuildForms, [](const Rig& r) { return (r.Reg("CCP1CON") & 0x0F) == 0 ? 1 : 0; },
-       "PWMOFF 3", kValueForms},
+       "PWMOFF 3"},
       // A/D channels and sensors.
       {Bench::Adc, "READ #, y", 5, kBuildForms,
        [](const Rig& r) { return r.adc.Conversions().empty() ? -1 : r.adc.Conversions().back().channel; },
@@ -549,7 +548,7 @@ const std::vector<Place>& Places() {
          const int channel = r.adc.Conversions().back().channel;
          return int64_t{channel == 5 ? 1 : channel == 1 ? 0 : -channel};
        },
-       "", kValueForms},
+       ""},
       {Bench::Adc, "READ 5, y, #", 1, kBuildForms,
        [](const Rig& r) { return r.Var("y") == 503 >> 8 ? 1 : r.Var("y") == (503 & 0xFF) ? 0 : -1; }, "READ 5, y, .2"},
       // Bytes sent.
@@ -587,17 +586,17 @@ const std::vector<Place>& Places() {
       {Bench::Lcd, "LOCATE 1 0|PRINT #", 0x3C, kValueForms | kCharacter,
        [](const Rig& r) { return int64_t{r.lcd->Ddram(0)}; }, "PRINT .256"},
       {Bench::Lcd, "CURSOR 0 0|CURSOR # 0", 1, kBuildForms, [](const Rig& r) { return r.lcd->CursorOn() ? 1 : 0; },
-       "CURSOR .2 0", kValueForms},
+       "CURSOR .2 0"},
       {Bench::Lcd, "CURSOR 0 0|CURSOR 0 #", 1, kBuildForms, [](const Rig& r) { return r.lcd->BlinkOn() ? 1 : 0; },
-       "CURSOR 0 .2", kValueForms},
+       "CURSOR 0 .2"},
       // The display shifted left (its shift counts up) and the cursor moved
       // right one place: direction 1 is left, 0 right.
       {Bench::Lcd, "CLS|ROTATE LCD #", 1, kBuildForms,
        [](const Rig& r) { return r.lcd->DisplayShift() == 0 ? -1 : r.lcd->DisplayShift() > 0 ? 1 : 0; },
-       "ROTATE LCD .2", kValueForms},
+       "ROTATE LCD .2"},
       {Bench::Lcd, "CLS|ROTATE CURSOR #", 0, kBuildForms,
        [](const Rig& r) { return r.lcd->AddressCounter() == 1 ? 0 : r.lcd->AddressCounter() == 0 ? -1 : 1; },
-       "ROTATE CURSOR .2", kValueForms},
+       "ROTATE CURSOR .2"},
       // The dot-matrix display: its control words and characters.
       {Bench::Matrix, "MATRIX BRGHT #", 2, kBuildForms, [](const Rig& r) { return LastControlWord(r, 0) & 3; },
        "MATRIX BRGHT .4"},
@@ -715,13 +714,13 @@ Compiled Compile(const Lines& source, const std::string& device, Bench bench) {
 }
 
 // Each form builds with no diagnostic at its line and, run, shows its value.
-void ExpectFormsShowTheirValues(const std::string& device, bool open) {
+void ExpectFormsShowTheirValues(const std::string& device) {
   for (Bench bench : kBenches) {
     if (!BenchOn(bench, device)) continue;
     std::vector<const Place*> places;
     for (const Place& p : Places())
       if (p.bench == bench) places.push_back(&p);
-    const std::vector<Case> candidates = Cases(places, open);
+    const std::vector<Case> candidates = Cases(places);
     if (candidates.empty()) continue;
     SCOPED_TRACE(device + " bench " + std::to_string(static_cast<int>(bench)));
 
@@ -742,7 +741,7 @@ void ExpectFormsShowTheirValues(const std::string& device, bool open) {
 
     qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
         "operand_places_run", Program(cases), device,
-        (open ? "open" : "bench") + std::to_string(static_cast<int>(bench)),
+        "bench" + std::to_string(static_cast<int>(bench)),
         [bench](veldrano::ProjectModel& m) { Configure(bench, m); });
     if (!p.sim) continue;
     Rig r{*p.sim, qorsim::CblockAddresses(p.asmLines)};
@@ -764,13 +763,7 @@ void ExpectFormsShowTheirValues(const std::string& device, bool open) {
 
 class OperandPlacesRun : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(OperandPlacesRun, EveryFormReachesThePeripheralByItsValue) { ExpectFormsShowTheirValues(GetParam(), false); }
-
-// The forms the compiler still refuses or builds wrong: run with OPEN_FORMS set.
-TEST_P(OperandPlacesRun, OpenFormsReachThePeripheralByTheirValue) {
-  if (!std::getenv("OPEN_FORMS")) GTEST_SKIP() << "open forms run only with OPEN_FORMS set";
-  ExpectFormsShowTheirValues(GetParam(), true);
-}
+TEST_P(OperandPlacesRun, EveryFormReachesThePeripheralByItsValue) { ExpectFormsShowTheirValues(GetParam()); }
 
 // A form past each place's range is an error counted at its line.
 TEST_P(OperandPlacesRun, AFormPastTheRangeIsAnErrorAtItsLine) {
