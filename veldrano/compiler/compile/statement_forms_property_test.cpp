@@ -137,7 +137,7 @@ FormsProgram CompileForms(const std::string& device, const Lines& forms) {
   FormsProgram p{std::make_unique<veldrano::compiler::testing::CompileFixture>(source, -1, device), {}};
   WireAddOns(*p.fixture->model);
   EXPECT_EQ(CompileProject(*p.fixture->compiler).outcome, CompileOutcome::Completed);
-  const std::regex numbered(R"(^(\d+) - )");
+  const std::regex numbered(R"(^(\d+) )");  // "12 - token text" or "12  text"
   for (const std::string& d : p.fixture->diagnostics.lines) {
     std::smatch m;
     if (!std::regex_search(d, m, numbered)) continue;
