@@ -118,7 +118,6 @@ int ChoiceFault(const Operand& o, OperandValue& v, const TokenLiteral& literal) 
 
 }  // namespace
 
-std::optional<int64_t> NumberOperandValue(std::string_view token) { return ReadLiteral(token).Number(); }
 
 bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
   const TokenLiteral& literal = k.Literal(o.token);

@@ -106,9 +106,4 @@ OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms
 bool ReadOperand(StatementCheck& k, const Operand& operand, OperandValues& values);
 bool ReadOperand(StatementCheck& k, const Operand& operand);
 
-// The value of decimal digits or a well-formed literal (".12", "0x1F",
-// "b'101'", 'A') as the tokenizer read it; nullopt for any other token.
-// Values past 32 bits are held at 2^32 so that they stay out of every range.
-std::optional<int64_t> NumberOperandValue(std::string_view token);
-
 }  // namespace veldrano::compiler

@@ -171,10 +171,4 @@ bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
   return false;
 }
 
-int16_t ParseLiteralValue(Compiler&, const std::string& literal) {
-  const std::optional<int64_t> value = ReadLiteral(literal).Number();
-  if (!value || *value > INT16_MAX) throw StatementFailure("literal value not valid: " + literal);
-  return static_cast<int16_t>(*value);
-}
-
 }  // namespace veldrano::compiler

@@ -57,8 +57,5 @@ ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal);
 // Whether the literal is a number whose value fits `width` bytes; else posts
 // CurrentLine & " - " & literal & text 21 through AddError.
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);
-// The value of a number literal in any form (as the tokenizer reads it);
-// anything else, or a value past 16 bits, throws StatementFailure.
-int16_t ParseLiteralValue(Compiler& c, const std::string& literal);
 
 }  // namespace veldrano::compiler

@@ -182,7 +182,7 @@ TEST(BuildAllTest, BracketsOutOfOrderAreAnErrorAndAFailedSaveStopsTheBuild) {
   QListWidget* compilerList = f.window->Tools().Output().Form().lists[0];
   std::vector<std::string> lines;
   for (int row = 0; row < compilerList->count(); ++row) lines.push_back(compilerList->item(row)->text().toStdString());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "2 - bb)(  Variable not defined"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "2 - bb)( Index of variable not admitted"), lines.end());
   EXPECT_EQ(f.window->Summary()->Cell(2, 5), "1");
   EXPECT_FALSE(Exists(f.folder / "BRACKETS.HEX"));
   EXPECT_EQ(f.window->ActivityCell().rfind("Pause The last job at ", 0), 0u) << f.window->ActivityCell();

@@ -1,0 +1,110 @@
+// The compiler reads a literal once, in the tokenizer. This search of the
+// compiler's sources finds every call that turns text into a number outside
+// it and allows only those whose text is no operand: values of the project's
+// settings, device names and generated assembler lines.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Calls that convert text to a number.
+const std::regex kConversion(
+    R"(vb::(Val|CInt|CLng|CDbl)\b|\bLenient\w*\(|\bStrict(Int|Long|Number)\(|\bParseLiteralValue\(|)"
+    R"(\bModuleText\(|\bNumberOperandValue\(|\bByteArgument\(|std::sto(i|l|ll|ul|d)\b|\bstrto(l|ll|ul|d)\b)");
+
+struct Allowed {
+  const char* file;      // under veldrano/compiler
+  const char* fragment;  // a text of the line
+  const char* converts;  // what the text is
+};
+
+const Allowed kAllowed[] = {
+    {"skeleton/main_block_init.cpp", "vb::Val(digit)", "the analog-pin digits of the settings"},
+    {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line addresses"},
+    {"skeleton/lcd_routines.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"skeleton/lcd_routines.cpp", "LcdLineAddress", "the LCD page's reset time"},
+    {"skeleton/peripheral_init.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"skeleton/peripheral_init.cpp", "mot[k].Freq", "the motor page's frequency"},
+    {"skeleton/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
+    {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
+    {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"skeleton/usart_setup.cpp", "rs.Cob3", "the USART page's baud rate"},
+    {"driver/checks_declarations.cpp", "Microseconds", "PAUSE and SLEEP: a plain decimal time, fraction kept"},
+    {"driver/checks_pwm_adc.cpp", "motor.Freq", "the motor page's frequency"},
+    {"driver/checks_peripherals.cpp", "r.Carrier", "the RC5 page's carrier"},
+    {"driver/checks_peripherals.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"peripherals/soft_pwm.cpp", "oscillator", "the oscillator of the settings"},
+    {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},
+    {"peripherals/soft_pwm.cpp", "*step", "the period already read, in steps"},
+    {"peripherals/mm53200.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"peripherals/rc5.cpp", "Freq", "the RC5 page's bit rate"},
+    {"peripherals/rc5.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"peripherals/rc5.cpp", "Carrier", "the RC5 page's carrier"},
+    {"peripherals/pwm_timer2.cpp", "oscillator", "the oscillator of the settings"},
+    {"peripherals/i2c_master.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"peripherals/soft_i2c.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"expr/rc5_timer.cpp", "oscillatorHz", "the oscillator of the settings"},
+    {"expr/rc5_timer.cpp", "OscillatorHz", "the oscillator of the settings"},
+    {"expr/rc5_timer.cpp", "t.Hz", "a timer's frequency in the settings"},
+    {"expr/rc5_timer.cpp", "Rc5.Freq", "the RC5 page's bit rate"},
+    {"expr/cycle_time.cpp", "vb::CLng(value)", "a frequency already read"},
+    {"expr/cycle_time.cpp", "vb::Val(text)", "the oscillator of the settings"},
+    {"expr/comparison_generator.cpp", "operand.substr(2)", "a generated relative jump"},
+    {"statements/seven_segment_display.cpp", "oscillatorHz", "the oscillator of the settings"},
+    {"statements/seven_segment_display.cpp", "TEXT5", "the display page's clock"},
+    {"statements/soft_usart.cpp", "OscillatorHz", "the oscillator and baud rate of the settings"},
+    {"compile/project_checks.cpp", "OscillatorHz", "the oscillator of the settings"},
+};
+
+bool IsTestSource(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name.find("_test") != std::string::npos || name.find("test_support") != std::string::npos;
+}
+
+bool IsAllowed(const std::string& file, const std::string& line, std::set<const Allowed*>& used) {
+  for (const Allowed& a : kAllowed) {
+    if (file == a.file && line.find(a.fragment) != std::string::npos) {
+      used.insert(&a);
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(NumberConversions, OnlyTheTokenizerConvertsOperandText) {
+  const fs::path root = fs::path(VELDRANO_SOURCE_DIR) / "veldrano" / "compiler";
+  std::vector<std::string> found;
+  std::set<const Allowed*> used;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const fs::path& path = entry.path();
+    if (!entry.is_regular_file() || IsTestSource(path)) continue;
+    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
+    const std::string file = fs::relative(path, root).generic_string();
+    if (file == "core/token_literals.cpp") continue;
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      const std::string code = line.substr(0, line.find("//"));
+      if (std::regex_search(code, kConversion) && !IsAllowed(file, code, used))
+        found.push_back(file + ":" + std::to_string(number) + ": " + line);
+    }
+  }
+  std::ostringstream list;
+  for (const std::string& place : found) list << place << "\n";
+  EXPECT_TRUE(found.empty()) << "text converted to a number outside the tokenizer:\n" << list.str();
+  // An entry that no longer matches is gone from the code: take it out here.
+  for (const Allowed& a : kAllowed) EXPECT_TRUE(used.contains(&a)) << a.file << ": " << a.fragment;
+}
+
+}  // namespace
+}  // namespace veldrano::compiler
