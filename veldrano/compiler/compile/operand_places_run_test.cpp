@@ -173,16 +173,7 @@ constexpr int kPortB = 1, kPortC = 2, kPortD = 3;
 void Outputs(veldrano::ProjectModel& m, int port) { m.PinDirection[static_cast<std::size_t>(port)].fill(0); }
 
 // An eight-bit character LCD on port D, RS RB0, E RB2, no busy flag: two lines of 20.
-void WireLcd(veldrano::ProjectModel& m) {
-  m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};
-  m.LcdSettings.BusyTest = 0;
-  m.LcdSettings.Opt2 = {0, 0};
-  m.PinAssignment[0] = "PORTB,0";
-  m.PinAssignment[1] = "";
-  m.PinAssignment[2] = "PORTB,2";
-  m.PinAssignment[3] = "PORTD0/7";
-  m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
-}
+void WireLcd(veldrano::ProjectModel& m) { veldrano::compiler::testing::WireEightBitLcd(m); }
 
 // Two display chips: the bus on port D, A0..A2 RB0..RB2, select RB3, RD RB4, WR RB5.
 void WireMatrix(veldrano::ProjectModel& m) {

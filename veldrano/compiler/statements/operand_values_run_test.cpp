@@ -74,16 +74,7 @@ TEST(OperandValuesRun, ReadSelectsTheChannelsPastSevenOn18F4550) {
 }
 
 // An eight-bit bus on port D, RS RB0, E RB2, no busy flag: two lines of 20.
-void ShowLcd(veldrano::ProjectModel& m) {
-  m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};
-  m.LcdSettings.BusyTest = 0;
-  m.LcdSettings.Opt2 = {0, 0};
-  m.PinAssignment[0] = "PORTB,0";
-  m.PinAssignment[1] = "";
-  m.PinAssignment[2] = "PORTB,2";
-  m.PinAssignment[3] = "PORTD0/7";
-  m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
-}
+void ShowLcd(veldrano::ProjectModel& m) { veldrano::compiler::testing::WireEightBitLcd(m); }
 
 TEST_P(OperandValuesRun, LocateMovesToTheColumnTheLiteralNames) {
   const Lines source = {"LOCATE 1 .5", "PRINT \"A\"", "LOCATE .2 0x3", "PRINT \"B\"", "LOCATE 2 b'1001'",

@@ -22,6 +22,19 @@
 
 namespace veldrano::compiler::testing {
 
+// A character LCD of two lines of 20 on an eight-bit bus on port D, RS on
+// RB0, E on RB2, without the busy flag.
+inline void WireEightBitLcd(ProjectModel& m) {
+  m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};
+  m.LcdSettings.BusyTest = 0;
+  m.LcdSettings.Opt2 = {0, 0};
+  m.PinAssignment[0] = "PORTB,0";
+  m.PinAssignment[1] = "";
+  m.PinAssignment[2] = "PORTB,2";
+  m.PinAssignment[3] = "PORTD0/7";
+  m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+}
+
 // Folder `area`/`name`_`device` of the build tree. A failed build is a test
 // failure; the program then has no simulator.
 inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::vector<std::string>& source,
