@@ -119,9 +119,17 @@ std::size_t StatementCommentStart(std::string_view line) {
 std::string TabsAsBlanks(std::string_view line) {
   std::string out(line);
   bool inText = false;
-  for (char& ch : out) {
-    if (ch == '"') inText = !inText;
-    else if (ch == '\t' && !inText) ch = ' ';
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    char& ch = out[i];
+    if (ch == '"') {
+      inText = !inText;
+    } else if (inText) {
+      continue;
+    } else if (ch == '\t') {
+      ch = ' ';
+    } else if (const std::size_t constant = ConstantLengthAt(out, i)) {
+      i += constant - 1;  // a tab inside a character constant is its character
+    }
   }
   return out;
 }

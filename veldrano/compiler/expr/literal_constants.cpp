@@ -43,10 +43,6 @@ std::string DropLeadingZeros(std::string s) {
   return nz == std::string::npos ? std::string() : s.substr(nz);
 }
 
-std::string Quoted(char c) {
-  if (const char* number = CharacterAsNumber(c)) return number;
-  return std::string("'") + c + "'";
-}
 std::string Binary(const std::string& digits) { return "B'" + digits + "'"; }
 
 bool AllOf(std::string_view text, std::string_view allowed) {
@@ -72,6 +68,13 @@ const char* CharacterAsNumber(char ch) {
   return nullptr;
 }
 
+std::string AsmCharacter(char ch) {
+  if (const char* number = CharacterAsNumber(ch)) return number;
+  const auto code = static_cast<unsigned char>(ch);
+  if (code < 0x20 || code >= 0x7F) return AsmDecimal(code);
+  return std::string("'") + ch + "'";
+}
+
 LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
   b = ConstantBytes{};
   const std::string& t = literal;
@@ -94,9 +97,9 @@ LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
     std::string c = t.substr(1, t.size() - 2);
     switch (c.size()) {
       case 0: b.low = b.high = b.upper = "0X0"; break;
-      case 1: b.low = Quoted(c[0]); b.high = b.upper = "0X0"; break;
-      case 2: b.low = Quoted(c[1]); b.high = Quoted(c[0]); b.upper = "0X0"; break;
-      case 3: b.low = Quoted(c[2]); b.high = Quoted(c[1]); b.upper = Quoted(c[0]); break;
+      case 1: b.low = AsmCharacter(c[0]); b.high = b.upper = "0X0"; break;
+      case 2: b.low = AsmCharacter(c[1]); b.high = AsmCharacter(c[0]); b.upper = "0X0"; break;
+      case 3: b.low = AsmCharacter(c[2]); b.high = AsmCharacter(c[1]); b.upper = AsmCharacter(c[0]); break;
       default: b.high = c; return LiteralSplit::NotValid;
     }
     return LiteralSplit::Ok;

@@ -37,6 +37,9 @@ bool LiteralWellFormed(std::string_view literal);
 // An apostrophe or a backslash between apostrophes is no valid character
 // constant for the assembler: the number to write in its place, else null.
 const char* CharacterAsNumber(char ch);
+// A character for the assembler: between apostrophes where it can take it
+// there, else its number (a tab, a control character, 0x7F and up too).
+std::string AsmCharacter(char ch);
 
 // The bytes of a value up to 24 bits, each "0X" and hexadecimal digits.
 ConstantBytes ConstantBytesOf(int64_t value);

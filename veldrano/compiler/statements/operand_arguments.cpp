@@ -36,11 +36,5 @@ ValueOperand ValueArgument(Compiler& c, int token) {
   return {c.Token(token), IsValueLiteral(literal) ? literal.Number() : std::nullopt};
 }
 
-std::string AsmCharacter(char ch) {
-  if (const char* number = CharacterAsNumber(ch)) return number;
-  const auto code = static_cast<unsigned char>(ch);
-  if (code < 0x20 || code >= 0x7F) return AsmDecimal(code);
-  return std::string("'") + ch + "'";
-}
 
 }  // namespace veldrano::compiler

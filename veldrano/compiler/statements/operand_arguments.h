@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "veldrano/compiler/core/token_literals.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 
 namespace veldrano::compiler {
 
@@ -34,9 +35,6 @@ struct ValueOperand {
 };
 ValueOperand ValueArgument(Compiler& c, int token);
 
-// A text's character for the assembler: between apostrophes where it can
-// take it there, else its number.
-std::string AsmCharacter(char ch);
 
 // LEFT and RIGHT: LEFT is 1.
 inline constexpr std::string_view kShiftWords[] = {"RIGHT", "LEFT"};
