@@ -9,6 +9,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "data_eeprom.h"
 #include "hardware_usart.h"
 #include "pins.h"
 #include "simulator.h"
@@ -210,15 +211,24 @@ TEST(BreakerLabels, ReferenceInAnotherCaseAssembles) {
     }
 }
 
-// A tab between the quotes of a character constant is the character 9.
+// A tab between the quotes of a character constant is the character 9,
+// stored and sent.
 TEST(BreakerTab, TabCharacterConstantIsNine) {
-  GTEST_SKIP() << "fault: x = '<tab>' builds with 0 errors and stores 32";
-  const Lines program = {"DIM x AS BYTE", "\tx = '\t'", "fin:", "\tGOTO fin"};
+  GTEST_SKIP() << "fault: '<tab>' builds with 0 errors as 32: x = '<tab>' stores 32, "
+                  "USART SEND '<tab>' sends 32";
+  const Lines program = {"DIM x AS BYTE", "\tx = '\t'", "\tUSART SEND '\t' & x", "fin:", "\tGOTO fin"};
   for (const char* device : {"16F877A", "18F452"}) {
-    qorsim::BasicProgram p =
-        veldrano::compiler::testing::RunProgramTo("breaker_run", program, device, "tab", "LABEL_fin");
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+        "breaker_run", program, device, "tab",
+        [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; });
     ASSERT_TRUE(p.sim);
-    EXPECT_EQ(qorsim::VariableValue(*p.sim, qorsim::CblockAddresses(p.asmLines), "x"), 9u) << device;
+    qorsim::HardwareUsart usart;
+    p.sim->Attach(usart);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
+    while (!usart.Idle()) p.sim->Step();
+    EXPECT_EQ(qorsim::VariableValue(*p.sim, qorsim::CblockAddresses(p.asmLines), "x"), 9u);
+    EXPECT_EQ(std::string(usart.Sent().begin(), usart.Sent().end()), "\t\t");
   }
 }
 
@@ -270,15 +280,20 @@ TEST(BreakerGlued, CommentAfterEachFormKeepsTheValue) {
                          "\tne = b'1000'' eight", "\tnw = .1000'thousand", "\thit = .0",
                          "\tIF nd = 'A' THEN'the letter", "\t\tINC hit", "\tEND IF",
                          "\tIF na < 0x6 THEN'below six", "\t\tINC hit", "\tEND IF",
+                         "\tPOKE 0x5, 'Z''last'", "\tPEEK b'101', nb'back",
                          "fin:", "\tGOTO fin"};
   for (const char* device : {"16F84A", "12F675", "16F877A", "18F452"}) {
     SCOPED_TRACE(device);
-    qorsim::BasicProgram p = veldrano::compiler::testing::RunProgramTo("breaker_run", program, device, "glued", "LABEL_fin");
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram("breaker_run", program, device, "glued");
     ASSERT_TRUE(p.sim);
+    qorsim::DataEeprom eeprom;
+    p.sim->Attach(eeprom);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(eeprom.Data(5), 'Z');
     const auto at = qorsim::CblockAddresses(p.asmLines);
     auto v = [&](const char* n, int bytes = 1) { return qorsim::VariableValue(*p.sim, at, n, bytes); };
     EXPECT_EQ(v("na"), 5u);
-    EXPECT_EQ(v("nb"), 6u);
+    EXPECT_EQ(v("nb"), static_cast<uint32_t>('Z'));
     EXPECT_EQ(v("nc"), 7u);
     EXPECT_EQ(v("nd"), 65u);
     EXPECT_EQ(v("ne"), 8u);
