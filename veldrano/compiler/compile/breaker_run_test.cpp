@@ -211,6 +211,22 @@ TEST(BreakerLabels, ReferenceInAnotherCaseAssembles) {
     }
 }
 
+// `program` run to fin: on the hardware USART at 9600 baud: the bytes it sent,
+// and the value of `variable` ("" none) then.
+std::pair<std::string, uint32_t> RunSending(const Lines& program, const char* device, const std::string& name,
+                                            const char* variable) {
+  qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+      "breaker_run", program, device, name,
+      [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; });
+  if (!p.sim) return {};
+  qorsim::HardwareUsart usart;
+  p.sim->Attach(usart);
+  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
+  while (!usart.Idle()) p.sim->Step();
+  const uint32_t value = *variable ? qorsim::VariableValue(*p.sim, qorsim::CblockAddresses(p.asmLines), variable) : 0;
+  return {std::string(usart.Sent().begin(), usart.Sent().end()), value};
+}
+
 // A tab between the quotes of a character constant is the character 9,
 // stored and sent.
 TEST(BreakerTab, TabCharacterConstantIsNine) {
@@ -219,16 +235,7 @@ TEST(BreakerTab, TabCharacterConstantIsNine) {
   const Lines program = {"DIM x AS BYTE", "\tx = '\t'", "\tUSART SEND '\t' & x", "fin:", "\tGOTO fin"};
   for (const char* device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
-    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
-        "breaker_run", program, device, "tab",
-        [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; });
-    ASSERT_TRUE(p.sim);
-    qorsim::HardwareUsart usart;
-    p.sim->Attach(usart);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
-    while (!usart.Idle()) p.sim->Step();
-    EXPECT_EQ(qorsim::VariableValue(*p.sim, qorsim::CblockAddresses(p.asmLines), "x"), 9u);
-    EXPECT_EQ(std::string(usart.Sent().begin(), usart.Sent().end()), "\t\t");
+    EXPECT_EQ(RunSending(program, device, "tab", "x"), std::make_pair(std::string("\t\t"), 9u));
   }
 }
 
@@ -260,19 +267,11 @@ TEST(BreakerTab, TabInsideATextIsSent) {
   for (const char* device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
     const Lines program = {"\tUSART SEND \"a\tb\" & 0x41'done", "fin:", "\tGOTO fin"};
-    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
-        "breaker_run", program, device, "tabtext",
-        [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; });
-    ASSERT_TRUE(p.sim);
-    qorsim::HardwareUsart usart;
-    p.sim->Attach(usart);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
-    while (!usart.Idle()) p.sim->Step();
-    EXPECT_EQ(std::string(usart.Sent().begin(), usart.Sent().end()), "a\tbA");
+    EXPECT_EQ(RunSending(program, device, "tabtext", "").first, "a\tbA");
   }
 }
 
-// A comment glued to each literal form, and a tab compared and sent as a character.
+// A comment glued to each literal form keeps its value.
 TEST(BreakerGlued, CommentAfterEachFormKeepsTheValue) {
   const Lines program = {"DIM na AS BYTE", "DIM nb AS BYTE", "DIM nc AS BYTE", "DIM nd AS BYTE", "DIM ne AS BYTE",
                          "DIM nw AS WORD", "DIM hit AS BYTE",
