@@ -75,6 +75,46 @@ TEST(BreakerErrors, CascadesAtOneLine) {
   });
 }
 
+// The generated program without its comments and blank lines.
+Lines Code(const Lines& program, const char* device, Lines& diagnostics) {
+  CompileFixture f(program, -1, device);
+  CompileProject(*f.compiler);
+  diagnostics = f.diagnostics.lines;
+  Lines code;
+  for (std::string line : f.Asm()) {
+    line = line.substr(0, line.find(';'));
+    line.erase(line.find_last_not_of(" \t\r") + 1);
+    if (line.find_first_not_of(" \t") != std::string::npos) code.push_back(line);
+  }
+  return code;
+}
+
+// A comment glued to a line's last operand, or after a tab, changes nothing.
+TEST(BreakerGlued, CommentAfterTheLastOperandChangesNothing) {
+  const Lines statements = {"INC y", "DEC wd", "y = .5", "wd = 0x1234", "y = y + b'11'", "wd = wd - 'A'",
+                            "POKE .5, y", "PEEK 0x5, y", "ON RB0", "OFF RB1", "RB2 = .01", "RB2 = B'1'",
+                            "PAUSE 10", "IF y = .1 THEN INC y", "IF y > 'A' THEN GOTO fin",
+                            "ASM movlw 'A'", "ASM movlw .3", "ASM movwf y",
+                            "y = arr(.1)", "arr(0x2) = y", "GOTO fin", "CALL fin"};
+  for (const char* device : {"16F877A", "18F452"})
+    for (const std::string& statement : statements) {
+      SCOPED_TRACE(std::string(device) + " " + statement);
+      const Lines head = {"DIM y AS BYTE", "DIM wd AS WORD", "DIM arr(3) AS BYTE"};
+      const auto with = [&](const std::string& line) {
+        Lines program = head;
+        program.insert(program.end(), {line, "fin:", "\tRETURN"});
+        return program;
+      };
+      Lines plainErrors, gluedErrors, tabErrors;
+      const Lines plain = Code(with("\t" + statement), device, plainErrors);
+      EXPECT_EQ(plainErrors, (Lines{"Total errors = 0", "Total messages = 0"}));
+      EXPECT_EQ(Code(with("\t" + statement + "'note"), device, gluedErrors), plain);
+      EXPECT_EQ(gluedErrors, plainErrors);
+      EXPECT_EQ(Code(with("\t" + statement + "\t' note"), device, tabErrors), plain);
+      EXPECT_EQ(tabErrors, plainErrors);
+    }
+}
+
 struct Dev {
   const char* device;
   const char* port;
