@@ -308,6 +308,8 @@ TEST(BreakerTab, TabInsideATextIsSent) {
     SCOPED_TRACE(device);
     const Lines program = {"\tUSART SEND \"a\tb\" & 0x41'done", "fin:", "\tGOTO fin"};
     EXPECT_EQ(RunSending(program, device, "tabtext", "").first, "a\tbA");
+    EXPECT_EQ(RunSending({"\tUSART SEND \"it's\\n;x\"", "fin:", "\tGOTO fin"}, device, "marks", "").first,
+              "it's\\n;x");
   }
 }
 
