@@ -82,7 +82,7 @@ void CheckLabel(StatementCheck& k) {
 }
 
 void CheckSleep(StatementCheck& k) {
-  RewriteNumberToken(k);
+  if (!RewriteNumberToken(k)) return;
   k.Tok(1) = vb::Str(Microseconds(k));
   if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
 }
