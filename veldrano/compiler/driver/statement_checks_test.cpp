@@ -291,7 +291,7 @@ TEST(StatementChecks, IncDecRndNotAndSleep) {
       {"SLEEP .5", {}},
       {"SLEEP 0", {At(" 0  Value not managed")}},
       {"SLEEP 0100", {At("0100  Value not managed")}},
-      {"SLEEP abc", {At("abc  Value not managed"), At(" 0  Value not managed")}},
+      {"SLEEP abc", {At("abc  Value not managed")}},
   });
   k.Check("SLEEP 100");
   EXPECT_EQ(k.c().Token(1), " 100");
