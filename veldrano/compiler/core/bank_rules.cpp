@@ -8,6 +8,13 @@
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {
+namespace {
+
+// The 18 series' bank of the special registers, whose upper part the access bank reaches.
+constexpr int kQor18SpecialBank = 15;
+
+}  // namespace
+
 bool IsFlowInstruction(std::string_view mnemonic) {
   if (mnemonic.find_first_of(" \t") != std::string_view::npos) return false;  // a line, no mnemonic
   const std::optional<InstructionKind> kind = KindOf(mnemonic);
@@ -15,9 +22,7 @@ bool IsFlowInstruction(std::string_view mnemonic) {
 }
 
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic) {
-  const CoreWidth core = IsQor18Device(deviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
-  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
-  return kind && HasBankedFile(kind->layout);
+  return ReachesBankedFile(IsQor18Device(deviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14, mnemonic);
 }
 
 int16_t BankSelectCost(Compiler& c, const std::string& name) {
@@ -83,6 +88,20 @@ bool RegisterPlaces::InAccessRam(const std::string& name) {
   const std::optional<Place> place = Find(name);
   if (!place || !RegisterMap::InRange(place->bank, place->address)) return false;
   return c_.model.device.RegisterMap(place->bank, place->address, 0).CellKind == kCellAccessRam;
+}
+
+bool RegisterPlaces::ReachedFromEveryBank(const std::string& name) {
+  const std::optional<Place> place = Find(name);
+  if (!place || !RegisterMap::InRange(place->bank, place->address)) return false;
+  const DeviceRecords& device = c_.model.device;
+  if (device.AccessBankSplit > 0) {
+    if (InAccessRam(name)) return true;
+    const int split = device.AccessBankSplit;
+    return (place->bank == 0 && place->address < split) || (place->bank == kQor18SpecialBank && place->address >= split);
+  }
+  for (int bank = 0; bank <= device.BankCount; ++bank)
+    if (NeedsBankSwitch(bank, name)) return false;
+  return true;
 }
 
 bool BitsInSeparateBanks(Compiler& c, const std::string& a, const std::string& b) {

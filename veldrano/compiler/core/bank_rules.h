@@ -18,8 +18,8 @@ struct Compiler;
 bool IsFlowInstruction(std::string_view mnemonic);
 
 // Mnemonics of the device's core whose first operand is a file register
-// reached through the bank bits; RRF and RLF are macros on 18-series devices
-// and count there as none.
+// reached through the bank bits; on 18-series devices also RLF and RRF,
+// the program head's macros over RLCF and RRCF.
 bool IsFileRegisterInstruction(std::string_view deviceName, std::string_view mnemonic);
 
 // Whether an instruction may change the data bank that register accesses
@@ -58,6 +58,10 @@ class RegisterPlaces {
   bool NeedsBankSwitch(int bank, const std::string& name);
   // An 18-series access-RAM register: reached without BSR from every bank.
   bool InAccessRam(const std::string& name);
+  // A register that every bank reaches: the 14-bit core's registers that
+  // each bank mirrors (INTCON, STATUS, FSR, PCLATH, shared RAM), the 18
+  // series' access bank (its RAM and special registers). False for unknown names.
+  bool ReachedFromEveryBank(const std::string& name);
 
  private:
   Compiler& c_;

@@ -10,16 +10,21 @@
 namespace veldrano::compiler {
 namespace {
 
-// Program words of a row on one core: a count, or one of these.
+// Program words and cycles of a row on one core: a count, or one of these.
 constexpr signed char kAbsent = -1;          // no instruction of the core
 constexpr signed char kBankSelection = -2;   // the device's bank selection
 constexpr signed char kPageSelection = -3;   // the device's page selection
 constexpr signed char kPageThenBranch = -4;  // a page selection and the branch
+constexpr signed char kByDefinition = -5;    // a macro: its definition tells
 
 struct InstructionRow {
   std::string_view mnemonic;
   signed char words14;
   signed char words16;
+  signed char cycles14;  // through the line, when it does not skip or branch
+  signed char cycles16;
+  RowForm form14;
+  RowForm form16;
   FileWrite writes;
   Flow flow;
   OperandLayout layout;
@@ -28,123 +33,143 @@ struct InstructionRow {
 using W = FileWrite;
 using F = Flow;
 using L = OperandLayout;
+constexpr RowForm I = RowForm::Instruction;
+constexpr RowForm P = RowForm::Pseudo;
+constexpr RowForm D = RowForm::Selection;
+constexpr RowForm M = RowForm::FileMacro;
+constexpr RowForm S = RowForm::SelectingMacro;
+constexpr RowForm X = RowForm::Instruction;  // with kAbsent: not on the core
 
 // Sorted by mnemonic. On the 18 series the compiler's last pass turns SKPZ,
 // SKPNZ, SKPC, SKPNC and CLRW into one instruction each, and RLF and RRF
-// are macros of the program head (sized from their definition).
+// are the program head's macros of RLCF and RRCF with a nop. The macros
+// with "@" are the program head's table reads, decimal digits and serial
+// EEPROM instructions, which select their registers' banks themselves.
 constexpr InstructionRow kRows[] = {
-    {"ADDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"ADDDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"ADDFSR", kAbsent, 1, W::None, F::Next, L::FsrLiteral},
-    {"ADDLW", 1, 1, W::None, F::Next, L::Literal},
-    {"ADDULNK", kAbsent, 1, W::None, F::Return, L::Literal},
-    {"ADDWF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"ADDWFC", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"ANDLW", 1, 1, W::None, F::Next, L::Literal},
-    {"ANDWF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"B", 1, kAbsent, W::None, F::Jump, L::Address},
-    {"BANKISEL", 1, 0, W::None, F::Next, L::None},
-    {"BANKSEL", kBankSelection, kBankSelection, W::None, F::Next, L::None},
-    {"BC", 2, 1, W::None, F::Branch, L::Address},
-    {"BCF", 1, 1, W::Bit, F::Next, L::FileBit},
-    {"BDC", 2, kAbsent, W::None, F::Branch, L::Address},
-    {"BN", kAbsent, 1, W::None, F::Branch, L::Address},
-    {"BNC", 2, 1, W::None, F::Branch, L::Address},
-    {"BNDC", 2, kAbsent, W::None, F::Branch, L::Address},
-    {"BNN", kAbsent, 1, W::None, F::Branch, L::Address},
-    {"BNOV", kAbsent, 1, W::None, F::Branch, L::Address},
-    {"BNZ", 2, 1, W::None, F::Branch, L::Address},
-    {"BOV", kAbsent, 1, W::None, F::Branch, L::Address},
-    {"BRA", kAbsent, 1, W::None, F::Jump, L::Address},
-    {"BSF", 1, 1, W::Bit, F::Next, L::FileBit},
-    {"BTFSC", 1, 1, W::None, F::Skip, L::FileBit},
-    {"BTFSS", 1, 1, W::None, F::Skip, L::FileBit},
-    {"BTG", kAbsent, 1, W::Bit, F::Next, L::FileBit},
-    {"BZ", 2, 1, W::None, F::Branch, L::Address},
-    {"CALL", 1, 2, W::None, F::Call, L::Address},
-    {"CALLW", kAbsent, 1, W::None, F::Call, L::None},
-    {"CLRC", 1, kAbsent, W::None, F::Next, L::None},
-    {"CLRDC", 1, kAbsent, W::None, F::Next, L::None},
-    {"CLRF", 1, 1, W::Whole, F::Next, L::File},
-    {"CLRW", 1, 1, W::None, F::Next, L::None},
-    {"CLRWDT", 1, 1, W::None, F::Next, L::None},
-    {"CLRZ", 1, kAbsent, W::None, F::Next, L::None},
-    {"COMF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"CPFSEQ", kAbsent, 1, W::None, F::Skip, L::File},
-    {"CPFSGT", kAbsent, 1, W::None, F::Skip, L::File},
-    {"CPFSLT", kAbsent, 1, W::None, F::Skip, L::File},
-    {"DAW", kAbsent, 1, W::None, F::Next, L::None},
-    {"DCFSNZ", kAbsent, 1, W::Destination, F::Skip, L::FileDestination},
-    {"DECF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"DECFSZ", 1, 1, W::Destination, F::Skip, L::FileDestination},
-    {"GOTO", 1, 2, W::None, F::Jump, L::Address},
-    {"HALT", 1, 1, W::None, F::Next, L::None},
-    {"INCF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"INCFSZ", 1, 1, W::Destination, F::Skip, L::FileDestination},
-    {"INFSNZ", kAbsent, 1, W::Destination, F::Skip, L::FileDestination},
-    {"IORLW", 1, 1, W::None, F::Next, L::Literal},
-    {"IORWF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"LCALL", kPageThenBranch, kAbsent, W::None, F::Call, L::Address},
-    {"LFSR", kAbsent, 2, W::None, F::Next, L::FsrLiteral},
-    {"LGOTO", kPageThenBranch, kAbsent, W::None, F::Jump, L::Address},
-    {"MOVF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"MOVFF", kAbsent, 2, W::Second, F::Next, L::FileToFile},
-    {"MOVFW", 1, kAbsent, W::None, F::Next, L::File},
-    {"MOVLB", kAbsent, 1, W::Bsr, F::Next, L::Literal},
-    {"MOVLW", 1, 1, W::None, F::Next, L::Literal},
-    {"MOVSF", kAbsent, 2, W::None, F::Next, L::FileToFile},
-    {"MOVSS", kAbsent, 2, W::None, F::Next, L::FileToFile},
-    {"MOVWF", 1, 1, W::Whole, F::Next, L::File},
-    {"MULLW", kAbsent, 1, W::None, F::Next, L::Literal},
-    {"MULWF", kAbsent, 1, W::None, F::Next, L::File},
-    {"NEGF", 2, 1, W::Whole, F::Next, L::File},
-    {"NOP", 1, 1, W::None, F::Next, L::None},
-    {"OPTION", 1, kAbsent, W::None, F::Next, L::None},
-    {"PAGESEL", kPageSelection, kPageSelection, W::None, F::Next, L::Address},
-    {"POP", kAbsent, 1, W::None, F::Next, L::None},
-    {"PUSH", kAbsent, 1, W::None, F::Next, L::None},
-    {"PUSHL", kAbsent, 1, W::None, F::Next, L::Literal},
-    {"RCALL", kAbsent, 1, W::None, F::Call, L::Address},
-    {"RESET", kAbsent, 1, W::None, F::Return, L::None},
-    {"RETFIE", 1, 1, W::None, F::Return, L::None},
-    {"RETLW", 1, 1, W::None, F::Return, L::Literal},
-    {"RETURN", 1, 1, W::None, F::Return, L::None},
-    {"RLCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"RLF", 1, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"RLNCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"RRCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"RRF", 1, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"RRNCF", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"SETC", 1, kAbsent, W::None, F::Next, L::None},
-    {"SETDC", 1, kAbsent, W::None, F::Next, L::None},
-    {"SETF", kAbsent, 1, W::Whole, F::Next, L::File},
-    {"SETLAT", 1, kAbsent, W::None, F::Next, L::None},
-    {"SETZ", 1, kAbsent, W::None, F::Next, L::None},
-    {"SKPC", 1, 1, W::None, F::Skip, L::None},
-    {"SKPDC", 1, kAbsent, W::None, F::Skip, L::None},
-    {"SKPNC", 1, 1, W::None, F::Skip, L::None},
-    {"SKPNDC", 1, kAbsent, W::None, F::Skip, L::None},
-    {"SKPNZ", 1, 1, W::None, F::Skip, L::None},
-    {"SKPZ", 1, 1, W::None, F::Skip, L::None},
-    {"SLEEP", 1, 1, W::None, F::Next, L::None},
-    {"SUBCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"SUBDCF", 2, kAbsent, W::Destination, F::Next, L::FileDestination},
-    {"SUBFSR", kAbsent, 1, W::None, F::Next, L::FsrLiteral},
-    {"SUBFWB", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"SUBLW", 1, 1, W::None, F::Next, L::Literal},
-    {"SUBULNK", kAbsent, 1, W::None, F::Return, L::Literal},
-    {"SUBWF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"SUBWFB", kAbsent, 1, W::Destination, F::Next, L::FileDestination},
-    {"SWAPF", 1, 1, W::Destination, F::Next, L::FileDestination},
-    {"TBLRD", kAbsent, 1, W::None, F::Next, L::None},
-    {"TBLWT", kAbsent, 1, W::None, F::Next, L::None},
-    {"TRAP", kAbsent, 1, W::None, F::Call, L::None},
-    {"TRET", kAbsent, 1, W::None, F::Return, L::None},
-    {"TRIS", 1, kAbsent, W::None, F::Next, L::Literal},
-    {"TSTF", 1, kAbsent, W::Whole, F::Next, L::File},
-    {"TSTFSZ", kAbsent, 1, W::None, F::Skip, L::File},
-    {"XORLW", 1, 1, W::None, F::Next, L::Literal},
-    {"XORWF", 1, 1, W::Destination, F::Next, L::FileDestination},
+    {"ADDCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
+    {"ADDDCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
+    {"ADDFSR", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::FsrLiteral},
+    {"ADDLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"ADDULNK", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Return, L::Literal},
+    {"ADDWF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"ADDWFC", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"ANDLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"ANDWF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"B", 1, kAbsent, 2, kAbsent, P, X, W::None, F::Jump, L::Address},
+    {"BANKISEL", 1, 0, 1, 0, D, D, W::None, F::Next, L::None},
+    {"BANKSEL", kBankSelection, kBankSelection, kBankSelection, kBankSelection, D, D, W::None, F::Next, L::None},
+    {"BC", 2, 1, 2, 1, P, I, W::None, F::Branch, L::Address},
+    {"BC@F", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"BCF", 1, 1, 1, 1, I, I, W::Bit, F::Next, L::FileBit},
+    {"BDC", 2, kAbsent, 2, kAbsent, P, X, W::None, F::Branch, L::Address},
+    {"BN", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Branch, L::Address},
+    {"BNC", 2, 1, 2, 1, P, I, W::None, F::Branch, L::Address},
+    {"BNDC", 2, kAbsent, 2, kAbsent, P, X, W::None, F::Branch, L::Address},
+    {"BNN", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Branch, L::Address},
+    {"BNOV", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Branch, L::Address},
+    {"BNZ", 2, 1, 2, 1, P, I, W::None, F::Branch, L::Address},
+    {"BOV", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Branch, L::Address},
+    {"BRA", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Jump, L::Address},
+    {"BS@F", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"BSF", 1, 1, 1, 1, I, I, W::Bit, F::Next, L::FileBit},
+    {"BTFSC", 1, 1, 1, 1, I, I, W::None, F::Skip, L::FileBit},
+    {"BTFSS", 1, 1, 1, 1, I, I, W::None, F::Skip, L::FileBit},
+    {"BTG", kAbsent, 1, kAbsent, 1, X, I, W::Bit, F::Next, L::FileBit},
+    {"BZ", 2, 1, 2, 1, P, I, W::None, F::Branch, L::Address},
+    {"CAL@L", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Call, L::None},
+    {"CALL", 1, 2, 2, 2, I, I, W::None, F::Call, L::Address},
+    {"CALLW", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Call, L::None},
+    {"CLRC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"CLRDC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"CLRF", 1, 1, 1, 1, I, I, W::Whole, F::Next, L::File},
+    {"CLRW", 1, 1, 1, 1, I, P, W::None, F::Next, L::None},
+    {"CLRWDT", 1, 1, 1, 1, I, I, W::None, F::Next, L::None},
+    {"CLRZ", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"COMF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"CPFSEQ", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Skip, L::File},
+    {"CPFSGT", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Skip, L::File},
+    {"CPFSLT", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Skip, L::File},
+    {"DAW", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::None},
+    {"DCFSNZ", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Skip, L::FileDestination},
+    {"DECF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"DECFSZ", 1, 1, 1, 1, I, I, W::Destination, F::Skip, L::FileDestination},
+    {"GET@DB", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"GET@TAB", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"GOTO", 1, 2, 2, 2, I, I, W::None, F::Jump, L::Address},
+    {"GT@CHAR", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"HALT", 1, 1, 1, 1, I, I, W::None, F::Next, L::None},
+    {"INCF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"INCFSZ", 1, 1, 1, 1, I, I, W::Destination, F::Skip, L::FileDestination},
+    {"INFSNZ", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Skip, L::FileDestination},
+    {"IORLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"IORWF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"LCALL", kPageThenBranch, kAbsent, 2, kAbsent, P, X, W::None, F::Call, L::Address},
+    {"LFSR", kAbsent, 2, kAbsent, 2, X, I, W::None, F::Next, L::FsrLiteral},
+    {"LGOTO", kPageThenBranch, kAbsent, 2, kAbsent, P, X, W::None, F::Jump, L::Address},
+    {"MOV@L", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"MOV@LH", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"MOV@LHU", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"MOVF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"MOVFF", kAbsent, 2, kAbsent, 2, X, I, W::Second, F::Next, L::FileToFile},
+    {"MOVFW", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::File},
+    {"MOVLB", kAbsent, 1, kAbsent, 1, X, I, W::Bsr, F::Next, L::Literal},
+    {"MOVLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"MOVSF", kAbsent, 2, kAbsent, 2, X, I, W::None, F::Next, L::FileToFile},
+    {"MOVSS", kAbsent, 2, kAbsent, 2, X, I, W::None, F::Next, L::FileToFile},
+    {"MOVWF", 1, 1, 1, 1, I, I, W::Whole, F::Next, L::File},
+    {"MULLW", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::Literal},
+    {"MULWF", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::File},
+    {"NEGF", 2, 1, 2, 1, P, I, W::Whole, F::Next, L::File},
+    {"NOP", 1, 1, 1, 1, I, I, W::None, F::Next, L::None},
+    {"OPTION", 1, kAbsent, 1, kAbsent, I, X, W::None, F::Next, L::None},
+    {"PAGESEL", kPageSelection, kPageSelection, kPageSelection, kPageSelection, D, D, W::None, F::Next, L::Address},
+    {"POP", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::None},
+    {"PUSH", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::None},
+    {"PUSHL", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::Literal},
+    {"RCALL", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Call, L::Address},
+    {"RESET", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Return, L::None},
+    {"RETFIE", 1, 1, 2, 2, I, I, W::None, F::Return, L::None},
+    {"RETLW", 1, 1, 2, 2, I, I, W::None, F::Return, L::Literal},
+    {"RETURN", 1, 1, 2, 2, I, I, W::None, F::Return, L::None},
+    {"RLCF", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"RLF", 1, 2, 1, 2, I, M, W::Destination, F::Next, L::FileDestination},
+    {"RLNCF", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"RRCF", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"RRF", 1, 2, 1, 2, I, M, W::Destination, F::Next, L::FileDestination},
+    {"RRNCF", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"SETC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"SETDC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"SETF", kAbsent, 1, kAbsent, 1, X, I, W::Whole, F::Next, L::File},
+    {"SETLAT", 1, kAbsent, 1, kAbsent, I, X, W::None, F::Next, L::None},
+    {"SETZ", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Next, L::None},
+    {"SKPC", 1, 1, 1, 1, P, P, W::None, F::Skip, L::None},
+    {"SKPDC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Skip, L::None},
+    {"SKPNC", 1, 1, 1, 1, P, P, W::None, F::Skip, L::None},
+    {"SKPNDC", 1, kAbsent, 1, kAbsent, P, X, W::None, F::Skip, L::None},
+    {"SKPNZ", 1, 1, 1, 1, P, P, W::None, F::Skip, L::None},
+    {"SKPZ", 1, 1, 1, 1, P, P, W::None, F::Skip, L::None},
+    {"SLEEP", 1, 1, 1, 1, I, I, W::None, F::Next, L::None},
+    {"SPI@BUSY", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"SPI@WREN", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"SPI@WRSR", kByDefinition, kByDefinition, kByDefinition, kByDefinition, S, S, W::None, F::Next, L::None},
+    {"SUBCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
+    {"SUBDCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
+    {"SUBFSR", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Next, L::FsrLiteral},
+    {"SUBFWB", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"SUBLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"SUBULNK", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Return, L::Literal},
+    {"SUBWF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"SUBWFB", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
+    {"SWAPF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
+    {"TBLRD", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLWT", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TRAP", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Call, L::None},
+    {"TRET", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Return, L::None},
+    {"TRIS", 1, kAbsent, 1, kAbsent, I, X, W::None, F::Next, L::Literal},
+    {"TSTF", 1, kAbsent, 1, kAbsent, P, X, W::Whole, F::Next, L::File},
+    {"TSTFSZ", kAbsent, 1, kAbsent, 1, X, I, W::None, F::Skip, L::File},
+    {"XORLW", 1, 1, 1, 1, I, I, W::None, F::Next, L::Literal},
+    {"XORWF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
 };
 
 constexpr bool RowsSorted() {
@@ -305,18 +330,44 @@ bool OnCore(const InstructionRow& row, CoreWidth core) {
   return (core == CoreWidth::Bits16 ? row.words16 : row.words14) != kAbsent;
 }
 
+RowForm FormOn(const InstructionRow& row, CoreWidth core) {
+  return core == CoreWidth::Bits16 ? row.form16 : row.form14;
+}
+
+// A count of the row on the core, the selection markers read.
+std::optional<int> Count(signed char count, SelectionWords selection) {
+  switch (count) {
+    case kAbsent:
+    case kByDefinition: return std::nullopt;
+    case kBankSelection: return selection.bank;
+    case kPageSelection: return selection.page;
+    default: return count;
+  }
+}
+
 }  // namespace
 
 std::optional<InstructionKind> KindOf(std::string_view mnemonic) {
   const InstructionRow* row = FindRow(mnemonic);
   if (row == nullptr) return std::nullopt;
-  return InstructionKind{row->flow, row->layout};
+  const CoreWidth core = OnCore(*row, CoreWidth::Bits14) ? CoreWidth::Bits14 : CoreWidth::Bits16;
+  return InstructionKind{row->flow, row->layout, FormOn(*row, core)};
 }
 
 std::optional<InstructionKind> KindOf(CoreWidth core, std::string_view mnemonic) {
   const InstructionRow* row = FindRow(mnemonic);
   if (row == nullptr || !OnCore(*row, core)) return std::nullopt;
-  return InstructionKind{row->flow, row->layout};
+  return InstructionKind{row->flow, row->layout, FormOn(*row, core)};
+}
+
+bool ReachesBankedFile(CoreWidth core, std::string_view mnemonic) {
+  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
+  return kind && HasBankedFile(kind->layout);
+}
+
+bool IsHeadMacro(CoreWidth core, std::string_view mnemonic) {
+  const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
+  return kind && (kind->form == RowForm::FileMacro || kind->form == RowForm::SelectingMacro);
 }
 
 bool HasBankedFile(OperandLayout layout) {
@@ -334,25 +385,41 @@ bool SelectsOwnPage(CoreWidth core, std::string_view mnemonic) {
 
 bool GuardsNextLine(Flow flow) { return flow == F::Skip || flow == F::Branch; }
 
-std::optional<int> AccessOperand(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
+bool TakesAccessOperand(CoreWidth core, std::string_view mnemonic) {
   const std::optional<InstructionKind> kind = KindOf(core, mnemonic);
-  if (core != CoreWidth::Bits16 || !kind || !HasBankedFile(kind->layout)) return std::nullopt;
-  const std::size_t at = kind->layout == L::File ? 1 : 2;
-  const int a = AccessBit(OperandAt(operands, at));
+  return core == CoreWidth::Bits16 && kind && kind->form == RowForm::Instruction && HasBankedFile(kind->layout);
+}
+
+// Where the access operand stands: after f (f,a) or after f,d and f,b.
+std::size_t AccessOperandPlace(OperandLayout layout) { return layout == L::File ? 1 : 2; }
+
+std::optional<int> AccessOperand(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
+  if (!TakesAccessOperand(core, mnemonic)) return std::nullopt;
+  const int a = AccessBit(OperandAt(operands, AccessOperandPlace(KindOf(core, mnemonic)->layout)));
   if (a < 0) return std::nullopt;
   return a;
+}
+
+bool AccessOperandWritten(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands) {
+  if (!TakesAccessOperand(core, mnemonic)) return false;
+  return operands.size() > AccessOperandPlace(KindOf(core, mnemonic)->layout);
 }
 
 std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, SelectionWords selection) {
   const InstructionRow* row = FindRow(mnemonic);
   if (row == nullptr) return std::nullopt;
-  switch (core == CoreWidth::Bits16 ? row->words16 : row->words14) {
-    case kAbsent: return std::nullopt;
-    case kBankSelection: return selection.bank;
-    case kPageSelection: return selection.page;
-    case kPageThenBranch: return selection.page + 1;
-    default: return core == CoreWidth::Bits16 ? row->words16 : row->words14;
-  }
+  const signed char words = core == CoreWidth::Bits16 ? row->words16 : row->words14;
+  if (words == kPageThenBranch) return selection.page + 1;
+  return Count(words, selection);
+}
+
+std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, SelectionWords selection) {
+  const InstructionRow* row = FindRow(mnemonic);
+  if (row == nullptr) return std::nullopt;
+  const bool wide = core == CoreWidth::Bits16;
+  const std::optional<int> cycles = Count(wide ? row->cycles16 : row->cycles14, selection);
+  if (cycles && (wide ? row->words16 : row->words14) == kPageThenBranch) return selection.page + *cycles;
+  return cycles;
 }
 
 std::optional<long> AssemblerNumber(std::string_view text) {

@@ -1,10 +1,11 @@
 #pragma once
 // The instructions of the generated program as the assembler reads them: one
-// row per instruction and pseudo-instruction with its program words on each
-// core, the register it writes, where control goes after it and how its
+// row per instruction, pseudo-instruction, selection directive and macro of
+// the program head, with its program words and cycles on each core, what it
+// is there, the register it writes, where control goes after it and how its
 // operands are laid out; the literals of its operands, and the register an
 // instruction line writes, by name or by address. The post-passes, the bank
-// rules and the program check all read it.
+// rules, the timed code and the program check all read it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,9 +49,22 @@ enum class OperandLayout : unsigned char {
   Address,          // a program address (jumps, calls, branches, PAGESEL)
 };
 
+// What a row is on a core.
+enum class RowForm : unsigned char {
+  Instruction,     // an instruction of the core
+  Pseudo,          // the assembler's pseudo-instruction, or one the last pass rewrites
+  Selection,       // a bank or page selection directive
+  FileMacro,       // a macro of the program head over one file instruction: it
+                   // reaches its file through the bank as the instruction does,
+                   // keeps the bank and takes no access operand
+  SelectingMacro,  // a macro of the program head that selects the banks of its
+                   // registers itself: the bank is unknown after it
+};
+
 struct InstructionKind {
   Flow flow = Flow::Next;
   OperandLayout layout = OperandLayout::None;
+  RowForm form = RowForm::Instruction;
 };
 
 // The row of a mnemonic, whichever core has it; nullopt for no instruction.
@@ -61,6 +75,11 @@ std::optional<InstructionKind> KindOf(CoreWidth core, std::string_view mnemonic)
 // Whether the first operand is a file register reached through the bank
 // bits (f,d / f / f,b).
 bool HasBankedFile(OperandLayout layout);
+// Whether a line of the mnemonic reaches a file register through the bank
+// bits on the core: an instruction, a pseudo-instruction or a macro over one.
+bool ReachesBankedFile(CoreWidth core, std::string_view mnemonic);
+// Whether the mnemonic is a macro of the program head on the core.
+bool IsHeadMacro(CoreWidth core, std::string_view mnemonic);
 // Whether a jump or call selects the page of its target itself (LCALL, LGOTO).
 bool SelectsOwnPage(CoreWidth core, std::string_view mnemonic);
 
@@ -74,16 +93,27 @@ bool GuardsNextLine(Flow flow);
 // The 18-series access operand as written: 0 for the access bank, 1 for the
 // bank of BSR; nullopt when left out, not read, or on the 14-bit core.
 std::optional<int> AccessOperand(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
+// Whether the 18-series instruction takes an access operand after its file
+// operands (a macro or a pseudo-instruction takes none).
+bool TakesAccessOperand(CoreWidth core, std::string_view mnemonic);
+// Whether the access operand stands written: the operands reach the place
+// the instruction gives it, whatever is written there.
+bool AccessOperandWritten(CoreWidth core, std::string_view mnemonic, const std::vector<std::string>& operands);
 
 // The program words a line takes, by its first word; nullopt for a word
-// that is no instruction, pseudo-instruction or selection directive of the
-// core (a directive, a macro, a mistake). BANKSEL, PAGESEL and the long
-// branches take the device's selection words.
+// that is no instruction, pseudo-instruction, selection directive or macro
+// of a known size on the core (a directive, a macro sized by its definition,
+// a mistake). BANKSEL, PAGESEL and the long branches take the device's
+// selection words.
 struct SelectionWords {
   int bank = 1;
   int page = 0;
 };
 std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, SelectionWords selection);
+// The instruction cycles of a line that does not skip or branch, by its
+// first word; nullopt as for InstructionWords, and for a macro that the
+// program head sizes by its definition.
+std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, SelectionWords selection);
 
 // A number in the assembler's literal forms with its default radix, which
 // the generated program leaves hexadecimal: 0x1F, 1Fh, H'1F', .10, D'10',

@@ -110,9 +110,71 @@ TEST(InstructionTable, ProgramWordsOnEachCore) {
       {CoreWidth::Bits16, "goto", 2},    {CoreWidth::Bits16, "call", 2},    {CoreWidth::Bits16, "movff", 2},
       {CoreWidth::Bits16, "lfsr", 2},    {CoreWidth::Bits16, "bra", 1},     {CoreWidth::Bits16, "movlb", 1},
       {CoreWidth::Bits16, "mullw", 1},   {CoreWidth::Bits16, "rcall", 1},   {CoreWidth::Bits16, "skpz", 1},
-      {CoreWidth::Bits16, "movfw", {}},  {CoreWidth::Bits16, "rlf", {}},
+      {CoreWidth::Bits16, "movfw", {}},  {CoreWidth::Bits16, "rlf", 2},     {CoreWidth::Bits14, "Mov@L", {}},
   };
   for (const Case& k : cases) EXPECT_EQ(InstructionWords(k.core, k.mnemonic, selection), k.words) << k.mnemonic;
+}
+
+// Cycles through a line that does not skip or branch, on each core.
+TEST(InstructionTable, CyclesOnEachCore) {
+  struct Case {
+    CoreWidth core;
+    const char* mnemonic;
+    std::optional<int> cycles;
+  };
+  const SelectionWords selection{2, 2};
+  const Case cases[] = {
+      {CoreWidth::Bits14, "movf", 1},    {CoreWidth::Bits14, "goto", 2},   {CoreWidth::Bits14, "retlw", 2},
+      {CoreWidth::Bits14, "rlf", 1},     {CoreWidth::Bits14, "btfsc", 1},  {CoreWidth::Bits14, "BANKSEL", 2},
+      {CoreWidth::Bits14, "lcall", 4},   {CoreWidth::Bits14, "bra", {}},   {CoreWidth::Bits16, "rlf", 2},
+      {CoreWidth::Bits16, "rrf", 2},     {CoreWidth::Bits16, "movff", 2},  {CoreWidth::Bits16, "lfsr", 2},
+      {CoreWidth::Bits16, "bra", 2},     {CoreWidth::Bits16, "rcall", 2},  {CoreWidth::Bits16, "return", 2},
+      {CoreWidth::Bits16, "bz", 1},      {CoreWidth::Bits16, "skpz", 1},   {CoreWidth::Bits16, "Get@Tab", {}},
+      {CoreWidth::Bits16, "LABEL_3", {}},
+  };
+  for (const Case& k : cases) EXPECT_EQ(InstructionCycles(k.core, k.mnemonic, selection), k.cycles) << k.mnemonic;
+}
+
+// What a row is on each core: the 18 series' rotates and the head's macros
+// are macros; the bank pass reaches the rotates' file, no access operand
+// added; a macro that selects its own banks has no file for the passes.
+TEST(InstructionTable, MacrosOfTheProgramHead) {
+  EXPECT_EQ(KindOf(CoreWidth::Bits14, "RLF")->form, RowForm::Instruction);
+  EXPECT_EQ(KindOf(CoreWidth::Bits16, "rlf")->form, RowForm::FileMacro);
+  EXPECT_EQ(KindOf(CoreWidth::Bits16, "RRF")->form, RowForm::FileMacro);
+  EXPECT_EQ(KindOf(CoreWidth::Bits16, "SKPNC")->form, RowForm::Pseudo);
+  EXPECT_EQ(KindOf(CoreWidth::Bits16, "CLRW")->form, RowForm::Pseudo);
+  EXPECT_EQ(KindOf(CoreWidth::Bits14, "CLRW")->form, RowForm::Instruction);
+  EXPECT_EQ(KindOf(CoreWidth::Bits14, "PAGESEL")->form, RowForm::Selection);
+  EXPECT_TRUE(ReachesBankedFile(CoreWidth::Bits16, "RLF"));
+  EXPECT_FALSE(TakesAccessOperand(CoreWidth::Bits16, "RLF"));
+  EXPECT_TRUE(TakesAccessOperand(CoreWidth::Bits16, "RLCF"));
+  EXPECT_FALSE(TakesAccessOperand(CoreWidth::Bits14, "RLF"));
+  for (const char* m : {"Get@Tab", "Get@Db", "Gt@char", "Mov@LHU", "Mov@LH", "Mov@L", "CAL@L", "BC@F", "BS@F",
+                        "SPI@WREN", "SPI@WRSR", "SPI@BUSY"}) {
+    for (const CoreWidth core : {CoreWidth::Bits14, CoreWidth::Bits16}) {
+      const std::optional<InstructionKind> kind = KindOf(core, m);
+      ASSERT_TRUE(kind.has_value()) << m;
+      EXPECT_EQ(kind->form, RowForm::SelectingMacro) << m;
+      EXPECT_FALSE(ReachesBankedFile(core, m)) << m;
+      EXPECT_TRUE(IsHeadMacro(core, m)) << m;
+    }
+  }
+  EXPECT_FALSE(IsHeadMacro(CoreWidth::Bits16, "RLCF"));
+}
+
+// The access operand stands written when the operands reach its place,
+// whatever the word there; none on a macro or on the 14-bit core.
+TEST(InstructionTable, AccessOperandWrittenByPlace) {
+  using V = std::vector<std::string>;
+  EXPECT_TRUE(AccessOperandWritten(CoreWidth::Bits16, "tstfsz", V{"x", "1"}));
+  EXPECT_TRUE(AccessOperandWritten(CoreWidth::Bits16, "clrf", V{"x", "ACCESS"}));
+  EXPECT_TRUE(AccessOperandWritten(CoreWidth::Bits16, "movf", V{"x", "0", "1"}));
+  EXPECT_TRUE(AccessOperandWritten(CoreWidth::Bits16, "btg", V{"x", "0", "BANKED"}));
+  EXPECT_FALSE(AccessOperandWritten(CoreWidth::Bits16, "movf", V{"x", "0"}));
+  EXPECT_FALSE(AccessOperandWritten(CoreWidth::Bits16, "setf", V{"x"}));
+  EXPECT_FALSE(AccessOperandWritten(CoreWidth::Bits16, "RLF", V{"x", "1", "1"}));
+  EXPECT_FALSE(AccessOperandWritten(CoreWidth::Bits14, "movf", V{"x", "0", "1"}));
 }
 
 // Each instruction of each core's instruction set, with where control goes
@@ -209,9 +271,9 @@ TEST(InstructionTable, FlowAndOperandsOfEveryInstruction) {
   // Mnemonics of the other core only, and words that are no instruction.
   for (const char* m : {"CPFSEQ", "TSTFSZ", "DCFSNZ", "INFSNZ", "RCALL", "BRA", "MOVLB", "LFSR", "BTG"})
     EXPECT_FALSE(KindOf(CoreWidth::Bits14, m).has_value()) << m;
-  for (const char* m : {"MOVFW", "TSTF", "SKPDC", "B", "LGOTO", "RLF", "RRF", "OPTION"})
+  for (const char* m : {"MOVFW", "TSTF", "SKPDC", "B", "LGOTO", "OPTION"})
     EXPECT_FALSE(KindOf(CoreWidth::Bits16, m).has_value()) << m;
-  for (const char* m : {"", "CAL", "GOT", "TSTF2", "BANKSELX", "LABEL1", "Mov@L"})
+  for (const char* m : {"", "CAL", "GOT", "TSTF2", "BANKSELX", "LABEL1", "Mov@X", "MO@VWF"})
     EXPECT_FALSE(KindOf(m).has_value()) << m;
   // Case-blind, whole words.
   EXPECT_EQ(KindOf(CoreWidth::Bits16, "rcall")->flow, Flow::Call);

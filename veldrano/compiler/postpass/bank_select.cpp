@@ -68,8 +68,15 @@ class BankSelectPass {
       }
       TokenizeAsmLine(lines[i], tokens);
       out.push_back(lines[i]);
-      HandleLine(out, tokens, i);
-      if (UserChangesBank(lines[i], i)) bankForgotten_ = true;
+      // The user's ASM lines keep the bank the user selects; the compiler's
+      // line after them selects its own again.
+      const bool user = !quiet_ && FromAsmStatement(c_, i);
+      if (!user) userSelected_ = false;
+      HandleLine(out, tokens, i, user);
+      if (user && UserChangesBank(lines[i])) {
+        bankForgotten_ = true;
+        userSelected_ = true;
+      }
       const long written = static_cast<long>(out.size()) - 1;
       if (!quiet_) progress_.ReportThenCount(written, written + static_cast<long>(lines.size() - i));
     }
@@ -108,14 +115,33 @@ class BankSelectPass {
   // An ASM statement's own bank change: the code after it selects its banks
   // again. The compiler's writes of STATUS (the interrupt context) are its
   // own, and a quiet pass's stretch has no ASM statements.
-  bool UserChangesBank(const std::string& line, std::size_t at) {
-    if (quiet_ || !FromAsmStatement(c_, at)) return false;
+  bool UserChangesBank(const std::string& line) {
     const AsmStatement statement = ParseAsmStatement(line);
     return ChangesDataBank(c_.model.DeviceName, statement.mnemonic, statement.operands);
   }
 
-  // The line just pushed onto `out`, line `at` of the program as taken.
-  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens, std::size_t at) {
+  // Whether the user's ASM line reaches its register without a selection:
+  // after the user's own bank write, a register that every bank reaches, or
+  // an 18-series access operand of 0.
+  bool UserLineKeepsBank(const std::string& line, const std::string& name) {
+    if (userSelected_ || places_.ReachedFromEveryBank(name)) return true;
+    const AsmStatement statement = ParseAsmStatement(line);
+    return AccessOperand(Core(), statement.mnemonic, statement.operands) == 0;
+  }
+
+  CoreWidth Core() const { return c_.model.device.AccessBankSplit > 0 ? CoreWidth::Bits16 : CoreWidth::Bits14; }
+
+  // ",1" unless the instruction takes no access operand or has it written.
+  bool NeedsBankedOperand(const std::string& line) const {
+    if (c_.model.device.AccessBankSplit <= 0) return false;
+    const AsmStatement statement = ParseAsmStatement(line);
+    return TakesAccessOperand(Core(), statement.mnemonic) &&
+           !AccessOperandWritten(Core(), statement.mnemonic, statement.operands);
+  }
+
+  // The line just pushed onto `out`, line `at` of the program as taken;
+  // `user` for the user's own ASM line.
+  void HandleLine(ProgramLines& out, const std::vector<std::string>& tokens, std::size_t at, bool user) {
     const std::string& t0 = tokens[0];
     const std::string& t1 = tokens[1];
     if (IsFlowInstruction(t0) || vb::UCase(t0).rfind("LABEL", 0) == 0 || HasMacroBankOperand(tokens)) {
@@ -126,6 +152,7 @@ class BankSelectPass {
     const std::optional<RegisterPlaces::Place> place = places_.Find(t1);
     if (!place) return;
     if (!places_.NeedsBankSwitch(passBank_, t1) && !bankForgotten_) return;
+    if (user && UserLineKeepsBank(out.back(), t1)) return;
 
     const long p = static_cast<long>(out.size()) - 1;
     long top = p;
@@ -139,9 +166,7 @@ class BankSelectPass {
       if (labelInChain && places_.InAccessRam(t1)) return;
       CheckSkipsKeepTheirBank(out, top, p, place->bank, at);
     }
-    if (c_.model.device.AccessBankSplit > 0) {
-      out.back() = WithBankedOperand(out.back());
-    }
+    if (NeedsBankedOperand(out.back())) out.back() = WithBankedOperand(out.back());
     out.insert(out.begin() + top, "        BANKSEL " + t1);
     // The jumps to that label bring the bank they had: the next access selects again.
     bankForgotten_ = labelInChain;
@@ -169,6 +194,7 @@ class BankSelectPass {
   bool quiet_ = false;
   int passBank_ = 0;
   bool bankForgotten_ = false;
+  bool userSelected_ = false;  // the user's ASM lines since their own bank write
 };
 
 }  // namespace

@@ -192,7 +192,7 @@ TEST(BankRules, FlowAndFileRegisterMnemonics) {
   EXPECT_FALSE(IsFlowInstruction("L"));
   EXPECT_FALSE(IsFlowInstruction("RET"));
   EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "rrf"));
-  EXPECT_FALSE(IsFileRegisterInstruction("18F452", "rrf"));
+  EXPECT_TRUE(IsFileRegisterInstruction("18F452", "rrf"));  // the head's macro over RRCF
   EXPECT_TRUE(IsFileRegisterInstruction("16F877A", "movfw"));
   EXPECT_FALSE(IsFileRegisterInstruction("18F452", "TSTF"));
   EXPECT_FALSE(IsFileRegisterInstruction("16F877A", "movlw"));
@@ -390,7 +390,8 @@ TEST(ArrayOperands, MacroFilePathNeverNamesTheSource) {
 
 TEST(ArrayOperands, VariableIndexOn18SeriesIsInlineCode) {
   PassFixture p("18F452", {"DIM x(4) AS BYTE", "DIM wd(4) AS WORD", "DIM i AS BYTE"});
-  p.SetProgram({"; head", "LABELlist", "        MOVWF   x(i)", "        ADDWF   wd(i),1", "        COMF    x(i),1"});
+  p.SetProgram({"; head", "LABELlist", "        MOVWF   x(i)", "        ADDWF   wd(i),1", "        COMF    x(i),1",
+                "        BTG     x(i),1"});
   ExpandArrayOperands(p.c());
   EXPECT_EQ(p.Program(),
             (Lines{"; head", "LABELlist", "        MOVWF   WGlobal", "        movff   STATUS,StatusA",
@@ -399,7 +400,9 @@ TEST(ArrayOperands, VariableIndexOn18SeriesIsInlineCode) {
                    "        MOVWF   WGlobal", "        movff   STATUS,StatusA", "        movf    i,0",
                    "        addwf   i,0", "        lfsr    FSR0,wd", "        addwf   FSR0L,1",
                    "        movff   StatusA,STATUS", "        movff   WGlobal,WREG", "        ADDWF   INDF0,1",
-                   "        COMF    x(i),1"}));
+                   "        MOVWF   WGlobal", "        movff   STATUS,StatusA", "        movf    i,0",
+                   "        lfsr    FSR0,x", "        addwf   FSR0L,1", "        movff   StatusA,STATUS",
+                   "        movff   WGlobal,WREG", "        COMF    INDF0,1", "        BTG     x(i),1"}));
   EXPECT_EQ(p.Errors(), 1);
   EXPECT_FALSE(std::filesystem::exists(p.f.folder / "prog_macro.inc"));
 }

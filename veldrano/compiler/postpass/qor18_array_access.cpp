@@ -1,10 +1,10 @@
 #include "veldrano/compiler/postpass/qor18_array_access.h"
 
-#include <array>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
@@ -12,16 +12,14 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr std::array<std::string_view, 15> kOrdinary = {"movwf", "addwf", "subwf", "andwf", "iorwf",
-                                                        "xorwf", "movf",  "rrf",   "rlf",   "decf",
-                                                        "incf",  "decfsz", "incfsz", "swapf", "clrf"};
-
-template <std::size_t N>
-bool OneOf(const std::array<std::string_view, N>& list, std::string_view word) {
-  for (std::string_view w : list) {
-    if (w == word) return true;
-  }
-  return false;
+// The layout of an instruction that runs on one file, f or f,d, through the
+// bank (an instruction of the 18 series or the head's macro over one); nullopt
+// for any other.
+std::optional<OperandLayout> OneFileLayout(std::string_view mnemonic) {
+  const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits16, mnemonic);
+  if (!kind || (kind->form != RowForm::Instruction && kind->form != RowForm::FileMacro)) return std::nullopt;
+  if (kind->layout != OperandLayout::File && kind->layout != OperandLayout::FileDestination) return std::nullopt;
+  return kind->layout;
 }
 
 class Expansion {
@@ -87,8 +85,8 @@ class Expansion {
   std::size_t programLine_;
 };
 
-void Ordinary(Expansion& e, const std::string& m, const std::string& lower, const std::string& t1,
-              const std::string& t2) {
+void Ordinary(Expansion& e, const std::string& m, const std::string& lower, OperandLayout layout,
+              const std::string& t1, const std::string& t2) {
   e.KeepWAndStatus();
   const std::string x = StripArrayIndex(t1);
   const std::string i = GetArrayIndex(t1);
@@ -114,10 +112,10 @@ void Ordinary(Expansion& e, const std::string& m, const std::string& lower, cons
   const std::string op = "        " + PadMnemonic(m, 8);
   if (lower == "movwf") {
     e.lines.push_back("        MOVWF   INDF0");
-  } else if (lower == "clrf") {
+  } else if (layout == OperandLayout::File) {
     e.lines.push_back(op + "INDF0");
   } else {
-    e.lines.push_back(op + "INDF0," + t2);
+    e.lines.push_back(op + "INDF0" + (t2.empty() ? "" : "," + t2));
   }
 }
 
@@ -174,8 +172,8 @@ std::optional<std::vector<std::string>> ExpandQor18ArrayAccess(Compiler& c, cons
   const std::string& m = tokens.at(0);
   const std::string lower = vb::LCase(m);
   Expansion e(c, programLine);
-  if (OneOf(kOrdinary, lower)) {
-    Ordinary(e, m, lower, tokens.at(1), tokens.at(2));
+  if (const std::optional<OperandLayout> layout = OneFileLayout(m)) {
+    Ordinary(e, m, lower, *layout, tokens.at(1), tokens.at(2));
   } else if (lower == "movff") {
     MoveFileToFile(e, tokens.at(1), tokens.at(2));
   } else {

@@ -1,8 +1,9 @@
-// Last post-pass, 18-series devices only: the skip pseudo-instructions and
-// CLRW become real instructions, and the 14-bit rotates call the RLF/RRF
-// macros of the program head.
+// Last post-pass, 18-series devices only: the pseudo-instructions of the
+// instruction table (the skips and CLRW) become real instructions, and the
+// 14-bit rotates call the RLF/RRF macros of the program head.
 #include <array>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/texts/text_table.h"
@@ -60,15 +62,16 @@ class BitOperands {
   bool zDone_ = false, cDone_ = false;
 };
 
-// "rlf"/"rrf" written in any case become the names of the head's RLF and RRF
-// macros, which the assembler looks up with their case. Label lines stay.
+// The head's macros over one file instruction (RLF, RRF) written in any case
+// become their names, which the assembler looks up with their case. Label
+// lines stay.
 bool CallRotateMacro(std::string& line) {
   const std::size_t start = line.find_first_not_of(" \t");
   if (start == 0 || start == std::string::npos) return false;
   const std::size_t end = line.find_first_of(" \t", start);
   const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  const std::string lower = vb::LCase(word);
-  if ((lower != "rlf" && lower != "rrf") || word == "RLF" || word == "RRF") return false;
+  const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits16, word);
+  if (!kind || kind->form != RowForm::FileMacro || word == vb::UCase(word)) return false;
   for (std::size_t i = start; i < start + word.size(); ++i)
     if (line[i] >= 'a' && line[i] <= 'z') line[i] = static_cast<char>(line[i] - 'a' + 'A');
   return true;
@@ -84,8 +87,12 @@ void Rewrite(Compiler& c) {
     std::string& line = lines[at];
     const std::string m = vb::LCase(FirstAsmToken(line));
     const PseudoOp* op = nullptr;
-    for (const PseudoOp& candidate : kPseudoOps) {
-      if (m == candidate.name) op = &candidate;
+    const std::optional<InstructionKind> kind = KindOf(CoreWidth::Bits16, m);
+    if (kind && kind->form == RowForm::Pseudo) {
+      for (const PseudoOp& candidate : kPseudoOps) {
+        if (m == candidate.name) op = &candidate;
+      }
+      if (op == nullptr) throw std::logic_error("no rewrite of the pseudo-instruction " + m);
     }
     if (op == nullptr) {
       if (CallRotateMacro(line)) changed = true;

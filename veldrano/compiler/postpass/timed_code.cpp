@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_memory_tables.h"
@@ -67,12 +68,10 @@ std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch) 
 }
 
 int InstructionCycles(const Compiler& c, std::string_view mnemonic) {
-  const std::string upper = vb::UCase(mnemonic);
-  if (upper == "GOTO" || upper == "CALL" || upper == "RETURN" || upper == "RETLW" || upper == "RETFIE" ||
-      upper == "BRA" || upper == "RCALL")
-    return 2;
-  if (IsQor18Device(c.model.DeviceName) && (upper == "RLF" || upper == "RRF")) return 2;
-  return 1;
+  const DeviceRecords& d = c.model.device;
+  const CoreWidth core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  return InstructionCycles(core, mnemonic, SelectionWords{d.BankSelectInstructions, d.PageSelectInstructions})
+      .value_or(1);
 }
 
 ProgramLines LinesWrittenBy(Compiler& c, const std::function<void()>& write) {

@@ -29,9 +29,8 @@ ProgramLines WithPageSelects(Compiler& c, const ProgramLines& stretch);
 // line after them.
 std::vector<int> SelectionCyclesAbove(Compiler& c, const ProgramLines& stretch);
 
-// The cycles of one instruction that does not skip: two for a jump, a call
-// or a return, and for the rotates that are macros of two instructions on
-// the 18-series.
+// The cycles of one instruction that does not skip, from the instruction
+// table; one for a word the table does not size.
 int InstructionCycles(const Compiler& c, std::string_view mnemonic);
 
 // The lines that `write` appends, taken back out of the program: a timed

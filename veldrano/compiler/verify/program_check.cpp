@@ -143,7 +143,7 @@ class Checker {
   State After(const CodeItem& item, State s) const {
     const std::string& m = item.mnemonic;
     const std::string op0 = item.operands.empty() ? std::string() : item.operands[0];
-    if (item.macro || FlowOf(t_.core, m) == Flow::Call) return kUnknownState;
+    if ((item.macro && !KeepsBank(item)) || FlowOf(t_.core, m) == Flow::Call) return kUnknownState;
     if (m == "BANKSEL") {
       const std::optional<int> bank = t_.bankOf ? t_.bankOf(OperandName(op0)) : std::nullopt;
       s.banks = bank ? Only(*bank) : kUnknown;
@@ -181,6 +181,12 @@ class Checker {
       }
     }
     return s;
+  }
+
+  // A macro of the program head over one file instruction keeps the bank.
+  bool KeepsBank(const CodeItem& item) const {
+    const std::optional<InstructionKind> kind = KindOf(t_.core, item.mnemonic);
+    return kind && kind->form == RowForm::FileMacro;
   }
 
   bool WritesPcl(const CodeItem& item) const {
