@@ -21,7 +21,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
-#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 
@@ -31,93 +31,9 @@ using namespace veldrano;
 using namespace veldrano::compiler;
 using Lines = std::vector<std::string>;
 
-const Lines kDeclarations = {"DIM y AS BYTE",      "DIM w AS WORD",     "DIM fl AS BIT",
-                             "DIM led AS PORTB 1", "DIM arr(4) AS BYTE", "DIM flags(4) AS BIT"};
-
-// What stands in an operand place in place of a fitting operand.
-const Lines kPlaceForms = {"5", ".5", "0x5", "b'101'", "'A'", ".5x", "0x", "fl", "led", "arr(1)", "flags(1)", "zz", "y", "w"};
-
-// Statements that open or close blocks, name labels or SUBs, or only pass
-// text on: their forms depend on other lines.
-const std::set<std::string> kNotActing = {"if",   "end", "for",  "next", "do",  "loop",     "exit", "select",
-                                          "case", "sub", "dim",  "asm",  "goto", "call", "return", "rx",
-                                          "tx",   "function", "timer"};
-
-// A fitting operand of each kind.
-std::string FittingOperand(const Operand& o) {
-  switch (o.kind) {
-    case OperandKind::Number:
-    case OperandKind::Choice:
-      return "." + std::to_string(o.low);
-    case OperandKind::ByteOf:
-      return "";
-    case OperandKind::Bit:
-      return "fl";
-    case OperandKind::Pins:
-      return "RB1";
-    default:
-      return "y";
-  }
-}
-
-std::string Join(const Lines& words) {
-  std::string line;
-  for (const std::string& w : words) {
-    if (w.empty()) continue;
-    if (!line.empty()) line += ' ';
-    line += w;
-  }
-  return line;
-}
-
-// Every form of every acting statement of the table.
-Lines StatementForms() {
-  std::set<std::string> seen;
-  Lines forms;
-  const auto add = [&](const std::string& line) {
-    if (seen.insert(line).second) forms.push_back(line);
-  };
-  for (const StatementRow& row : StatementTable()) {
-    for (const std::string_view keyword : row.keywords) {
-      if (kNotActing.contains(std::string(keyword))) continue;
-      for (const StatementCase& sub : row.cases) {
-        Lines words = {vb::UCase(std::string(keyword))};
-        if (!sub.token1.empty()) words.push_back(std::string(sub.token1));
-        std::vector<Operand> places;
-        for (const OperandForm& form : sub.operands) places.insert(places.end(), form.operands.begin(), form.operands.end());
-        if (std::any_of(places.begin(), places.end(), [](const Operand& o) { return o.kind == OperandKind::Label; }))
-          continue;
-        const int first = static_cast<int>(words.size());
-        int last = first - 1;
-        for (const Operand& o : places) last = std::max(last, o.token);
-        // Places that no row names (a check reads them) get a literal.
-        words.resize(static_cast<std::size_t>(std::max(last + 1, first + 1)), ".1");
-        if (places.empty()) words.resize(static_cast<std::size_t>(first));
-        for (const Operand& o : places) words[static_cast<std::size_t>(o.token)] = FittingOperand(o);
-        add(Join(words));
-        Lines extra = words;
-        extra.push_back("y");
-        add(Join(extra));
-        if (words.size() > static_cast<std::size_t>(first)) add(Join(Lines(words.begin(), words.end() - 1)));
-        for (int t = first; t < std::max(static_cast<int>(words.size()), first + 1); ++t) {
-          for (const std::string& form : kPlaceForms) {
-            Lines variant = words;
-            if (variant.size() <= static_cast<std::size_t>(t)) variant.resize(static_cast<std::size_t>(t) + 1);
-            variant[static_cast<std::size_t>(t)] = form;
-            add(Join(variant));
-          }
-        }
-      }
-    }
-  }
-  return forms;
-}
-
-void WireAddOns(ProjectModel& m) {
-  veldrano::compiler::testing::WireGlcd(m);
-  m.GLcd.font[0] = true;
-  m.Matrix = {"PORTA,0", "PORTA,1", "PORTA,2", "PORTB0/7", "PORTA,3", "PORTA,5", "PORTE,0", true, 2};
-}
+using veldrano::compiler::testing::kDeclarations;
+using veldrano::compiler::testing::StatementForms;
+using veldrano::compiler::testing::WireAddOns;
 
 class StatementFormsProperty : public ::testing::TestWithParam<const char*> {};
 

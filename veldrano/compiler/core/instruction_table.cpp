@@ -44,7 +44,8 @@ constexpr RowForm X = RowForm::Instruction;  // with kAbsent: not on the core
 // SKPNZ, SKPC, SKPNC and CLRW into one instruction each, and RLF and RRF
 // are the program head's macros of RLCF and RRCF with a nop. The macros
 // with "@" are the program head's table reads, decimal digits and serial
-// EEPROM instructions, which select their registers' banks themselves.
+// EEPROM instructions, which select their registers' banks themselves. The
+// table reads and writes stand with their pointer forms (TBLRD*+ ...).
 constexpr InstructionRow kRows[] = {
     {"ADDCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
     {"ADDDCF", 2, kAbsent, 2, kAbsent, P, X, W::Destination, F::Next, L::FileDestination},
@@ -162,7 +163,15 @@ constexpr InstructionRow kRows[] = {
     {"SUBWFB", kAbsent, 1, kAbsent, 1, X, I, W::Destination, F::Next, L::FileDestination},
     {"SWAPF", 1, 1, 1, 1, I, I, W::Destination, F::Next, L::FileDestination},
     {"TBLRD", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLRD*", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLRD*+", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLRD*-", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLRD+*", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
     {"TBLWT", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLWT*", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLWT*+", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLWT*-", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
+    {"TBLWT+*", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Next, L::None},
     {"TRAP", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Call, L::None},
     {"TRET", kAbsent, 1, kAbsent, 2, X, I, W::None, F::Return, L::None},
     {"TRIS", 1, kAbsent, 1, kAbsent, I, X, W::None, F::Next, L::Literal},

@@ -107,6 +107,44 @@ TEST(UserAsmBankRun, AccessOperandAsWrittenAfterTheUsersBankWrite) {
   }
 }
 
+// Every file instruction of the 18 series with its access operand written,
+// after movlb and after BANKSEL: each line stands as written and the program
+// assembles.
+TEST(UserAsmBankRun, EveryEighteenSeriesFileInstructionKeepsItsAccessOperand) {
+  const char* const kLines[] = {
+      "addwf x,1,1",  "addwfc x,0,0", "andwf x,1,BANKED", "clrf x,1",       "comf x,1,ACCESS", "cpfseq x,1",
+      "cpfsgt x,0",   "cpfslt x,1",   "decf x,1,1",       "decfsz x,1,1",   "dcfsnz x,1,0",    "incf x,1,1",
+      "incfsz x,1,1", "infsnz x,1,1", "iorwf x,0,1",      "movf x,0,1",     "movwf x,1",       "mulwf x,1",
+      "negf x,1",     "rlcf x,1,1",   "rlncf x,1,1",      "rrcf x,1,1",     "rrncf x,1,1",     "setf x,BANKED",
+      "subfwb x,0,1", "subwf x,0,1",  "subwfb x,0,1",     "swapf x,1,1",    "tstfsz x,1",      "xorwf x,0,1",
+      "bcf x,0,1",    "bsf x,0,1",    "btfsc x,0,1",      "btfss x,0,1",    "btg x,0,1",       "movwf PORTB,0",
+  };
+  for (const char* select : {"ASM movlb 0", "ASM BANKSEL x"}) {
+    SCOPED_TRACE(select);
+    Lines source = {"DIM big(.200) AS BYTE", "DIM x AS BYTE", "big(.3) = .1", "x = .5"};
+    for (const char* line : kLines) {
+      source.push_back(select);
+      source.push_back(std::string("ASM ") + line);
+      source.push_back("ASM nop");
+    }
+    const qorsim::BasicProgram program = BuildRunProgram("user_asm_bank_run", source, "18F452", "every");
+    if (!program.sim) continue;
+    for (const char* written : kLines) {
+      const std::string text = written;
+      const std::string mnemonic = text.substr(0, text.find(' '));
+      const std::string operands = text.substr(text.find(' ') + 1);
+      const bool found = std::any_of(program.asmLines.begin(), program.asmLines.end(), [&](const std::string& l) {
+        const std::string code = l.substr(0, l.find(';'));
+        const std::size_t at = code.find(mnemonic);
+        return at != std::string::npos && code.size() >= operands.size() &&
+               code.compare(code.size() - operands.size(), operands.size(), operands) == 0 &&
+               code.find(',' + operands) == std::string::npos;
+      });
+      EXPECT_TRUE(found) << written;
+    }
+  }
+}
+
 // The BASIC line after a run of ASM lines that changes BSR selects its own
 // bank: a bit of an array in a FOR after movlb, an element after a skip
 // over a write of BSR.
