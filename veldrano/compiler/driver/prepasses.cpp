@@ -122,7 +122,12 @@ void BuildInterruptTable(Compiler& c) {
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
     SplitLine(c);
-    const auto& t = c.LineTokens();
+    std::vector<std::string> t = c.LineTokens();
+    // ON TIMER after THEN is a handler as on a line of its own.
+    if (vb::UCase(t[0]) == "IF") {
+      std::vector<std::string> inner = InnerStatement(t);
+      if (!inner.empty() && vb::UCase(inner[0]) == "ON" && vb::UCase(inner[1]) == "TIMER") t = std::move(inner);
+    }
     std::string upper;
     for (const std::string& word : t) upper += vb::UCase(word) + " ";
     if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||

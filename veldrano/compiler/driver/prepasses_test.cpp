@@ -104,6 +104,15 @@ TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
   EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 7);
 }
 
+// ON TIMER after THEN is a handler as much as on a line of its own.
+TEST(BuildInterruptTable, OnTimerAfterThenIsAHandler) {
+  DeviceSource s("16F877A", {"IF a = b AND c = d THEN ON TIMER 5 INC t", "SUB RCIF"});
+  BuildInterruptTable(*s.f.compiler);
+  EXPECT_TRUE(s.f.diagnostics.lines.empty());
+  EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 3)),
+            (std::vector<std::string>{"", "TMR0IF", "RCIF"}));
+}
+
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
   DeviceSource s("16F877A", {"ON TIMER 5 GOSUB tick", "SUB RCIF", "SUB TMR0IF", "SUB later"});
   BuildInterruptTable(*s.f.compiler);
