@@ -8,7 +8,6 @@
 namespace qorsim {
 namespace {
 
-constexpr double kPowerOnMicroseconds = 10000;
 constexpr double kInstructionMicroseconds = 37;
 constexpr double kClearHomeMicroseconds = 1520;
 constexpr int kRowLength = 40;  // display-data addresses of one row in 2-line mode
@@ -39,8 +38,8 @@ LcdWiring LcdWiring::FourBit(std::string rs, std::string rw, std::string e, cons
   return w;
 }
 
-CharacterLcd::CharacterLcd(LcdWiring wiring, double cyclesPerMicrosecond)
-    : wiring_(std::move(wiring)), cyclesPerMicrosecond_(cyclesPerMicrosecond) {}
+CharacterLcd::CharacterLcd(LcdWiring wiring, double cyclesPerMicrosecond, double powerOnMicroseconds)
+    : wiring_(std::move(wiring)), cyclesPerMicrosecond_(cyclesPerMicrosecond), powerOnMicroseconds_(powerOnMicroseconds) {}
 
 void CharacterLcd::Attached(Simulator& sim) {
   PinModel& pins = sim.Pins();
@@ -70,8 +69,9 @@ void CharacterLcd::PowerOn(Simulator& sim) {
   secondNibble_ = false;
   eHigh_ = Level(sim, e_);
   instructions_ = characters_ = writesWhileBusy_ = busyReads_ = 0;
+  writes_.clear();
   busyUntil_ = 0;
-  Busy(sim, kPowerOnMicroseconds);
+  Busy(sim, powerOnMicroseconds_);
 }
 
 bool CharacterLcd::Level(Simulator& sim, const PinId& pin) const { return sim.Pins().Level(pin); }
@@ -129,6 +129,7 @@ void CharacterLcd::PinChanged(Simulator& sim, PinId pin, bool level) {
 }
 
 void CharacterLcd::Take(Simulator& sim, bool data, uint8_t value) {
+  writes_.push_back({sim.Cycles(), data, value, sim.Cycles() >= busyUntil_});
   if (sim.Cycles() < busyUntil_) {
     ++writesWhileBusy_;
     return;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "peripheral.h"
 
@@ -30,8 +31,18 @@ class CharacterLcd : public Peripheral {
   static constexpr int kLines = 4;
   static constexpr int kColumns = 20;
 
-  // `cyclesPerMicrosecond`: instruction cycles of the program per microsecond.
-  CharacterLcd(LcdWiring wiring, double cyclesPerMicrosecond);
+  // A byte written to the controller (one nibble while in 8-bit mode on a
+  // 4-bit bus): the cycle E fell, RS, the value, and whether it was taken.
+  struct Write {
+    uint64_t cycle = 0;
+    bool data = false;
+    uint8_t value = 0;
+    bool taken = false;
+  };
+
+  // `cyclesPerMicrosecond`: instruction cycles of the program per microsecond;
+  // `powerOnMicroseconds`: how long it is busy after power-on.
+  CharacterLcd(LcdWiring wiring, double cyclesPerMicrosecond, double powerOnMicroseconds = 10000);
 
   void Attached(Simulator& sim) override;
   void Reset(Simulator& sim) override;
@@ -53,6 +64,8 @@ class CharacterLcd : public Peripheral {
   int WritesWhileBusy() const { return writesWhileBusy_; }
   // Busy-flag reads that found the controller busy.
   int BusyReads() const { return busyReads_; }
+  // Every write since power-on, in order.
+  const std::vector<Write>& Writes() const { return writes_; }
 
  private:
   void PowerOn(Simulator& sim);
@@ -68,6 +81,7 @@ class CharacterLcd : public Peripheral {
 
   LcdWiring wiring_;
   double cyclesPerMicrosecond_;
+  double powerOnMicroseconds_;
   PinId rs_, rw_, e_;
   std::array<PinId, 8> d_{};
   std::array<bool, 8> connected_{};
@@ -85,6 +99,7 @@ class CharacterLcd : public Peripheral {
   bool eHigh_ = false;
   uint64_t busyUntil_ = 0;
   int instructions_ = 0, characters_ = 0, writesWhileBusy_ = 0, busyReads_ = 0;
+  std::vector<Write> writes_;
 };
 
 }  // namespace qorsim

@@ -21,7 +21,6 @@
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
-#include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/device/device_memory_tables.h"
@@ -59,21 +58,6 @@ bool FileExists(const fs::path& p) {
   return !p.empty() && fs::is_regular_file(p, ec);
 }
 
-// Before the passes: which widths the DIM statements ask for (words, longs,
-// arrays).
-void ScanDeclarations(Compiler& c, long lineCount) {
-  FeatureUse& use = c.records.FeatureUse;
-  for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
-    SplitLine(c);
-    if (vb::UCase(c.Token(0)) != "DIM") continue;
-    const std::string type = vb::UCase(c.Token(3));
-    if (type == "WORD") use.UsesWordVariables = true;
-    if (type == "LONG") use.UsesLongVariables = true;
-    if (IsArrayRef(c.Token(1))) use.UsesArrays = true;
-    if (use.UsesWordVariables && use.UsesLongVariables && use.UsesArrays) break;
-  }
-}
-
 // The source's leading comment lines, each written with its CR after the
 // text; returns the index of the first statement line.
 long CopyLeadingComments(Compiler& c, long lineCount) {
@@ -89,7 +73,7 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
 // the compile of its statement. A line is in the pass when the SUB flag as
 // it stood before the line equals the pass flag.
-void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
+void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool passFlag, bool& subFlag) {
   auto& tokens = c.LineTokens();
   tokens.assign(kLineTokenCount, std::string());
   std::string& line = c.SourceLine(c.CurrentLine);
@@ -104,12 +88,9 @@ void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
       EmitCommentLine(c);
       return;
     }
-    if (inPass && !c.InFunctionBlock) {
-      const std::string upper = vb::UCase(line);
-      if (upper.find("DIM") == std::string::npos && upper.find("FUNCTION") == std::string::npos) {
-        c.out.Line(";" + line);
-        c.io.windows.AddStatementListEntry(line);
-      }
+    if (inPass && !c.InFunctionBlock && !declarations.Declares(c.CurrentLine)) {
+      c.out.Line(";" + line);
+      c.io.windows.AddStatementListEntry(line);
     }
     TokenizeStatementLine(line, tokens);
   }
@@ -202,8 +183,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   const long lineCount = c.EditorLineCount();
   auto& sourceLines = c.records.SourceLines;
   sourceLines.assign(std::max<std::size_t>(kSourceLineLimit, static_cast<std::size_t>(lineCount)), std::string());
-  std::copy(c.editorLines.begin(), c.editorLines.end(), sourceLines.begin());
-  ScanDeclarations(c, lineCount);
+  const SourceDeclarations declarations = ReadDeclarations(c);
+  NoteDeclarations(c, declarations);
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
   const int32_t errorsBeforeTable = c.records.ErrorCount;
@@ -211,7 +192,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
   DeclareRuntimeRegisters(c);
-  AllocateVariablesByWidth(c);
+  AllocateVariablesByWidth(c, declarations);
   if (c.records.PrepassErrorCount > 0) {
     AddError(c, LoadText(10) + " di " + std::to_string(c.records.PrepassErrorCount));
   }
@@ -237,7 +218,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     long sinceReport = 0;
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
       c.asmOrigins.Sync(io.asmText.Count(), -1);
-      CompilePassLine(c, passFlag, subFlag);
+      CompilePassLine(c, declarations, passFlag, subFlag);
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       ++sinceReport;
       ++progressValue;

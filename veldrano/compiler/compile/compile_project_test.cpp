@@ -66,6 +66,7 @@ TEST(CompileProject, EchoRulesForAsmFunctionSubAndDimLines) {
                     "ASM nop",
                     "asm clrf",
                     "y = DIMMER",
+                    "DIM q AS BYTE",
                     "FUNCTION twice ( a ) AS BYTE",
                     "  z = 3",
                     "END FUNCTION",
@@ -77,7 +78,9 @@ TEST(CompileProject, EchoRulesForAsmFunctionSubAndDimLines) {
   const Lines& a = f.Asm();
   EXPECT_EQ(IndexOf(a, ";ASM nop"), -1);
   EXPECT_NE(IndexOf(a, ";asm clrf"), -1);
-  EXPECT_EQ(IndexOf(a, ";y = DIMMER"), -1);
+  // Only a declaration goes without its echo, not a line that names DIM.
+  EXPECT_NE(IndexOf(a, ";y = DIMMER"), -1);
+  EXPECT_EQ(IndexOf(a, ";DIM q AS BYTE"), -1);
   for (const char* inFunction : {";FUNCTION twice ( a ) AS BYTE", ";z = 3", ";END FUNCTION"})
     EXPECT_EQ(IndexOf(a, inFunction), -1) << inFunction;
   const long jump = LastIndexOf(a, kMainJump);
@@ -224,6 +227,17 @@ TEST(CompileProject, DeclarationScanIgnoresTheCaseOfTheType) {
   EXPECT_TRUE(f.model->compiler.FeatureUse.UsesWordVariables);
   EXPECT_TRUE(f.model->compiler.FeatureUse.UsesLongVariables);
   EXPECT_TRUE(f.model->compiler.FeatureUse.UsesArrays);
+  EXPECT_TRUE(f.model->compiler.FeatureUse.DeclaresWideVariables);
+}
+
+// A FUNCTION heading of a wider type is a declaration of that width before
+// the work registers are declared.
+TEST(CompileProject, FunctionHeadingWidensTheWorkRegisters) {
+  CompileFixture f({"FUNCTION total (a AS BYTE) AS WORD", "END FUNCTION", "total = .1000"});
+  ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  EXPECT_TRUE(f.model->compiler.FeatureUse.DeclaresWideVariables);
+  const Lines& a = f.Asm();
+  EXPECT_TRUE(std::any_of(a.begin(), a.end(), [](const std::string& l) { return l.rfind("WREG1:.2\t", 0) == 0; }));
 }
 
 TEST(CompileProject, OnlyTheProjectsOwnIncludeFileIsDeletedAndIncluded) {

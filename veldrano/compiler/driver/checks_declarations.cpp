@@ -175,7 +175,7 @@ void CheckAssignment(StatementCheck& k) {
   if (!k.Empty(at.op)) {
     const std::string op = k.Upper(at.op);
     if (op == "**") {
-      if (use.UsesWordVariables || use.UsesLongVariables) k.TextOnly(97);
+      if (use.DeclaresWideVariables) k.TextOnly(97);
     } else if (OneOf(op, kArithmeticOperators)) {
       if (k.Empty(at.b)) k.TextOnly(6);
     } else {

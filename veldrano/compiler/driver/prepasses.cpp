@@ -30,28 +30,80 @@ bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
   return true;
 }
 
-// Scan `kind` of AllocateVariablesByWidth over one line: 0 LONG, 1 WORD, 2 the rest.
-void AllocateLine(Compiler& c, int kind) {
-  auto& t = c.LineTokens();
+DeclarationScan ScanOfType(const std::string& upper) {
+  if (upper == "LONG") return DeclarationScan::Long;
+  if (upper == "WORD") return DeclarationScan::Word;
+  return DeclarationScan::Other;
+}
+
+// A DIM line: its scan by token 3. A FUNCTION heading: the widest of the
+// types it names, LONG, WORD, then BYTE or BIT, each looked for from the
+// last token down; a heading that names none declares nothing.
+SourceDeclaration DeclarationOf(const std::vector<std::string>& t) {
+  SourceDeclaration d;
   const std::string t0 = vb::UCase(t[0]);
   if (t0 == "DIM") {
-    const std::string type = vb::UCase(t[3]);
-    const bool wanted = kind == 0 ? type == "LONG" : kind == 1 ? type == "WORD" : (type != "WORD" && type != "LONG");
-    if (wanted && !RefusedAsCompilerName(c, t[1])) CompileStatement(c);
+    d.kind = DeclarationKind::Dim;
+    d.scan = ScanOfType(vb::UCase(t[3]));
+    return d;
+  }
+  if (t0 != "FUNCTION") return d;
+  d.kind = DeclarationKind::Function;
+  const std::pair<DeclarationScan, std::vector<std::string>> wanted[] = {
+      {DeclarationScan::Long, {"LONG"}}, {DeclarationScan::Word, {"WORD"}}, {DeclarationScan::Other, {"BYTE", "BIT"}}};
+  for (const auto& [scan, words] : wanted) {
+    for (int i = static_cast<int>(t.size()) - 1; i >= 0; --i) {
+      const std::string word = vb::UCase(t[static_cast<std::size_t>(i)]);
+      if (std::find(words.begin(), words.end(), word) == words.end()) continue;
+      d.scan = scan;
+      d.typeToken = i;
+      return d;
+    }
+  }
+  return d;
+}
+
+// The statement that a statement holds: the one after THEN of a one-line IF,
+// the one ON TIMER ms runs; empty when none.
+std::vector<std::string> InnerStatement(const std::vector<std::string>& t) {
+  const std::string t0 = vb::UCase(t[0]);
+  std::size_t from = 0;
+  if (t0 == "IF") {
+    for (std::size_t k = 4; k + 1 < t.size(); k += 4) {
+      const std::string connector = vb::UCase(t[k]);
+      if (connector == "THEN") from = k + 1;
+      if (connector != "AND" && connector != "OR") break;
+    }
+  } else if (t0 == "ON" && t.size() > 3 && vb::UCase(t[1]) == "TIMER") {
+    from = 3;
+  }
+  if (from == 0 || t[from].empty()) return {};
+  std::vector<std::string> inner(t.begin() + static_cast<std::ptrdiff_t>(from), t.end());
+  inner.resize(t.size());
+  return inner;
+}
+
+// What a statement, and the statements it holds, use.
+void NoteUses(SourceDeclarations& d, std::vector<std::string> t) {
+  while (!t.empty()) {
+    const std::string t0 = vb::UCase(t[0]);
+    if (t0 == "DECASC") d.decAsc = true;
+    if (t0 == "DECBCD") d.decBcd = true;
+    t = InnerStatement(t);
+  }
+}
+
+// The declaration of CurrentLine compiled: the DIM line as it is, a FUNCTION
+// heading as DIM name AS type; the parameters are no part of it.
+void AllocateLine(Compiler& c, const SourceDeclaration& d) {
+  auto& t = c.LineTokens();
+  if (RefusedAsCompilerName(c, t[1])) return;
+  if (d.kind == DeclarationKind::Dim) {
+    CompileStatement(c);
     return;
   }
-  if (t0 != "FUNCTION") return;
-  for (int i = kLineTokenCount - 1; i >= 0; --i) {
-    const std::string word = vb::UCase(t[static_cast<std::size_t>(i)]);
-    const bool wanted = kind == 0 ? word == "LONG" : kind == 1 ? word == "WORD" : (word == "BYTE" || word == "BIT");
-    if (!wanted) continue;
-    // The heading as a declaration of its name: DIM name AS type; the
-    // parameters are no part of it.
-    if (RefusedAsCompilerName(c, t[1])) return;
-    std::vector<std::string> dim = {"DIM", t[1], "AS", t[static_cast<std::size_t>(i)]};
-    CompileStatementTokens(c, std::move(dim));
-    return;
-  }
+  std::vector<std::string> dim = {"DIM", t[1], "AS", t[static_cast<std::size_t>(d.typeToken)]};
+  CompileStatementTokens(c, std::move(dim));
 }
 
 }  // namespace
@@ -70,7 +122,12 @@ void BuildInterruptTable(Compiler& c) {
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
     SplitLine(c);
-    const auto& t = c.LineTokens();
+    std::vector<std::string> t = c.LineTokens();
+    // ON TIMER after THEN is a handler as on a line of its own.
+    if (vb::UCase(t[0]) == "IF") {
+      std::vector<std::string> inner = InnerStatement(t);
+      if (!inner.empty() && vb::UCase(inner[0]) == "ON" && vb::UCase(inner[1]) == "TIMER") t = std::move(inner);
+    }
     std::string upper;
     for (const std::string& word : t) upper += vb::UCase(word) + " ";
     if ((upper.find("SUB") == std::string::npos && upper.find("TIMER") == std::string::npos) ||
@@ -105,27 +162,60 @@ void BuildInterruptTable(Compiler& c) {
   }
 }
 
-void AllocateVariablesByWidth(Compiler& c) {
+bool SourceDeclarations::Declares(long line) const {
+  return line >= 0 && static_cast<std::size_t>(line) < lines.size() &&
+         lines[static_cast<std::size_t>(line)].kind != DeclarationKind::None;
+}
+
+SourceDeclarations ReadDeclarations(Compiler& c) {
   const long count = c.EditorLineCount();
-  auto& lines = c.records.SourceLines;
-  std::fill(lines.begin(), lines.end(), std::string());
+  auto& source = c.records.SourceLines;
+  std::fill(source.begin(), source.end(), std::string());
   for (long i = 0; i < count; ++i) c.SourceLine(i) = c.EditorLine(i);
-  // The first scan splits every line; the later ones only the declarations
-  // it found (and the last line, whose tokens stay current afterwards).
-  std::vector<char> declares(static_cast<std::size_t>(std::max(count, 0L)), 0);
-  for (int kind = 0; kind < 3; ++kind) {
-    for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
-      char& declaration = declares[static_cast<std::size_t>(c.CurrentLine)];
-      if (kind > 0 && !declaration && c.CurrentLine != count - 1) continue;
-      SplitLine(c);
-      if (kind == 0) {
-        const std::string t0 = vb::UCase(c.Token(0));
-        if (t0 == "DECASC") c.records.FeatureUse.DecAscUsed = true;
-        if (t0 == "DECBCD") c.records.FeatureUse.DecBcdUsed = true;
-        declaration = t0 == "DIM" || t0 == "FUNCTION";
-      }
-      AllocateLine(c, kind);
+  SourceDeclarations d;
+  d.lines.resize(static_cast<std::size_t>(std::max(count, 0L)));
+  for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
+    SplitLine(c);
+    const std::vector<std::string>& t = c.LineTokens();
+    const SourceDeclaration line = DeclarationOf(t);
+    d.lines[static_cast<std::size_t>(c.CurrentLine)] = line;
+    if (line.kind == DeclarationKind::None) {
+      NoteUses(d, t);
+      continue;
     }
+    d.longs = d.longs || line.scan == DeclarationScan::Long;
+    d.words = d.words || line.scan == DeclarationScan::Word;
+    d.arrays = d.arrays || (line.kind == DeclarationKind::Dim && IsArrayRef(t[1]));
+  }
+  return d;
+}
+
+void NoteDeclarations(Compiler& c, const SourceDeclarations& d) {
+  FeatureUse& use = c.records.FeatureUse;
+  use.UsesWordVariables = use.UsesWordVariables || d.words;
+  use.UsesLongVariables = use.UsesLongVariables || d.longs;
+  use.UsesArrays = use.UsesArrays || d.arrays;
+  use.DeclaresWideVariables = d.words || d.longs;
+  use.DecAscUsed = use.DecAscUsed || d.decAsc;
+  use.DecBcdUsed = use.DecBcdUsed || d.decBcd;
+}
+
+void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d) {
+  const long count = c.EditorLineCount();
+  for (DeclarationScan scan : {DeclarationScan::Long, DeclarationScan::Word, DeclarationScan::Other}) {
+    for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
+      if (!d.Declares(c.CurrentLine)) continue;
+      const SourceDeclaration& line = d.lines[static_cast<std::size_t>(c.CurrentLine)];
+      if (line.scan != scan) continue;
+      SplitLine(c);
+      AllocateLine(c, line);
+    }
+  }
+  // The last line's tokens stay current afterwards.
+  if (count > 0) {
+    c.CurrentLine = count - 1;
+    SplitLine(c);
+    c.CurrentLine = count;
   }
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // Scans over the whole source before the skeleton is written.
+#include <cstdint>
+#include <vector>
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -9,9 +12,39 @@ struct Compiler;
 // handler of the same name is an error and ends the scan.
 void BuildInterruptTable(Compiler& c);
 
-// Copies the editor's lines into SourceLines, notes DECASC and DECBCD, and
-// compiles the DIM statements (and FUNCTION result variables) widest first:
-// LONG, then WORD, then the rest.
-void AllocateVariablesByWidth(Compiler& c);
+// A line of the source as a declaration: a DIM line, or a FUNCTION heading,
+// which declares its name as DIM name AS type would.
+enum class DeclarationKind : uint8_t { None, Dim, Function };
+
+// The allocation's scan of a declaration: LONG, WORD, or the rest.
+enum class DeclarationScan : uint8_t { Long, Word, Other, None };
+
+struct SourceDeclaration {
+  DeclarationKind kind = DeclarationKind::None;
+  DeclarationScan scan = DeclarationScan::None;
+  int typeToken = 0;  // a FUNCTION heading: the token holding its type
+};
+
+// One reading of the source: its declarations, what the program's own
+// variables are, and what it uses wherever a statement stands (after THEN,
+// after ON TIMER ms).
+struct SourceDeclarations {
+  std::vector<SourceDeclaration> lines;
+  bool words = false;
+  bool longs = false;
+  bool arrays = false;
+  bool decAsc = false;
+  bool decBcd = false;
+  bool Declares(long line) const;
+};
+
+// Copies the editor's lines into SourceLines and reads them.
+SourceDeclarations ReadDeclarations(Compiler& c);
+
+// The FeatureUse flags the declarations and uses settle.
+void NoteDeclarations(Compiler& c, const SourceDeclarations& d);
+
+// Compiles the declarations widest first: LONG, then WORD, then the rest.
+void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d);
 
 }  // namespace veldrano::compiler

@@ -35,7 +35,9 @@ TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
   RamFixture r;
   r.c().editorLines = {"DIM a AS BYTE", "FUNCTION total ( x , y ) AS WORD", "DIM bl AS LONG",
                        "  dim c as word  ", "DECBCD", "FUNCTION fb AS bit", "END FUNCTION"};
-  AllocateVariablesByWidth(r.c());
+  const SourceDeclarations d = ReadDeclarations(r.c());
+  NoteDeclarations(r.c(), d);
+  AllocateVariablesByWidth(r.c(), d);
   EXPECT_EQ(r.FirstPosition("bl"), "0/32");
   EXPECT_EQ(r.FirstPosition("total"), "0/35");
   EXPECT_EQ(r.FirstPosition("c"), "0/37");
@@ -46,6 +48,39 @@ TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
   EXPECT_FALSE(r.c().records.FeatureUse.DecAscUsed);
   EXPECT_EQ(r.c().records.SourceLines[3], "dim c as word");
   EXPECT_EQ(r.c().CurrentLine, 7);
+}
+
+// The one reading of the declarations: a FUNCTION heading counts as DIM of its
+// widest type; a line that only mentions DIM or FUNCTION declares nothing;
+// DECASC and DECBCD are uses wherever their statement stands.
+TEST(ReadDeclarations, HeadingsDeclareAndUsesAreFoundInsideStatements) {
+  struct Case {
+    std::vector<std::string> source;
+    bool words, longs, decAsc, decBcd;
+    std::vector<long> declaring;
+  };
+  const std::vector<Case> cases = {
+      {{"FUNCTION total (a AS BYTE) AS WORD", "END FUNCTION", "total = .1000"}, true, false, false, false, {0}},
+      {{"FUNCTION big AS LONG", "END FUNCTION"}, false, true, false, false, {0}},
+      {{"DIM vb AS BYTE", "IF vb = .7 THEN DECASC vb d0 d1 d2"}, false, false, true, false, {0}},
+      {{"IF vb = .7 AND vb = vb OR vb = .1 THEN DECBCD vb d0 d1 d2"}, false, false, false, true, {}},
+      {{"ON TIMER 10 DECASC vb d0 d1 d2", "IF vb = .1 THEN", "DECBCD vb d0 d1 d2", "END IF"}, false, false, true, true,
+       {}},
+      {{"PRINT \"DIM\"", "INC dimmer", "' FUNCTION x AS WORD", "CALL functions"}, false, false, false, false, {}},
+  };
+  for (const Case& k : cases) {
+    RamFixture r;
+    r.c().editorLines = k.source;
+    const SourceDeclarations d = ReadDeclarations(r.c());
+    EXPECT_EQ(d.words, k.words) << k.source[0];
+    EXPECT_EQ(d.longs, k.longs) << k.source[0];
+    EXPECT_EQ(d.decAsc, k.decAsc) << k.source[0];
+    EXPECT_EQ(d.decBcd, k.decBcd) << k.source[0];
+    std::vector<long> declaring;
+    for (long i = 0; i < static_cast<long>(k.source.size()); ++i)
+      if (d.Declares(i)) declaring.push_back(i);
+    EXPECT_EQ(declaring, k.declaring) << k.source[0];
+  }
 }
 
 TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
@@ -67,6 +102,15 @@ TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
   EXPECT_EQ(f.model->compiler.PrepassErrorCount, failed);
   // The sources' bytes, WREG1..WREG4, T0REG, CMPREG (12-bit core), TABREG.
   EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 7);
+}
+
+// ON TIMER after THEN is a handler as much as on a line of its own.
+TEST(BuildInterruptTable, OnTimerAfterThenIsAHandler) {
+  DeviceSource s("16F877A", {"IF a = b AND c = d THEN ON TIMER 5 INC t", "SUB RCIF"});
+  BuildInterruptTable(*s.f.compiler);
+  EXPECT_TRUE(s.f.diagnostics.lines.empty());
+  EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 3)),
+            (std::vector<std::string>{"", "TMR0IF", "RCIF"}));
 }
 
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {

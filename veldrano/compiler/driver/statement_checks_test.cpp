@@ -197,7 +197,10 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a xor b", {}},
       {"x = a mod b", {At(" Generic error not managed")}},
   });
+  // Work registers widened by a feature leave ** to a program of bytes.
   k.m().compiler.FeatureUse.UsesWordVariables = true;
+  EXPECT_EQ(k.Check("x = a ** b"), Lines{});
+  k.m().compiler.FeatureUse.DeclaresWideVariables = true;
   EXPECT_EQ(k.Check("x = a ** b"), Lines{At("Operating \"* * \" admitted only in projects with varying byte only")});
 }
 

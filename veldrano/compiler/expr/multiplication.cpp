@@ -84,9 +84,16 @@ void EmitMultiply(Compiler& c, const std::string& target, const std::string& lef
     if (op == "**") c.out.Line(AsmInstruction("movf", "WREG3,0"));
     else if (twelveBitCore) c.out.Line(AsmInstruction("movf", "WREG1,0"));
     c.out.Line(AsmInstruction("movwf", x));
-  } else {
-    EmitMove(c, x, bytes == 2 ? "WREG3" : "WREG1", std::string());
+    return;
   }
+  const std::string product = bytes == 2 ? "WREG3" : "WREG1";
+  // ** of bytes: the product's high byte, whatever width the routine has.
+  if (op != "**") {
+    EmitMove(c, x, product, std::string());
+    return;
+  }
+  EmitByteMove(c, x, product + "+1");
+  for (int k = 1; k < VariableBytes(c, x); ++k) c.out.Line(AsmInstruction("clrf", x + "+" + std::to_string(k)));
 }
 
 }  // namespace veldrano::compiler

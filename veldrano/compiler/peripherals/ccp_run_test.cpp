@@ -153,6 +153,27 @@ TEST_P(CcpRun, EveryFormBuildsAndOffStopsTheModule) {
   EXPECT_TRUE(Build(compare, GetParam(), 2).sim);
 }
 
+// The highest PWM frequency is the instruction clock (1 MHz at 4 MHz, 5 MHz at
+// 20 MHz): PR2 0 without prescaler, a period started every cycle.
+TEST_P(CcpRun, HighestFrequencyRunsAtTheInstructionClock) {
+  const std::pair<const char*, const char*> clocks[] = {{"4000000", "1000000"}, {"20000000", "5000000"}};
+  for (const auto& [hz, frequency] : clocks) {
+    SCOPED_TRACE(hz);
+    const Lines source = {std::string("PWM 1 ") + frequency + " .0", "PWMON 1", "done:", "GOTO done"};
+    qorsim::BasicProgram p = Build(source, GetParam(), 3, {}, hz);
+    ASSERT_TRUE(p.sim);
+    qorsim::Timer2 timer;
+    p.sim->Attach(timer);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    p.sim->RunUntilCycle(p.sim->Cycles() + 100);
+    EXPECT_EQ(p.sim->ReadRegister("PR2"), 0);
+    EXPECT_EQ(timer.Prescaler(), 1);
+    const std::vector<uint64_t>& starts = timer.PeriodStarts();
+    ASSERT_GT(starts.size(), 50u);
+    for (std::size_t i = starts.size() - 50; i + 1 < starts.size(); ++i) EXPECT_EQ(starts[i + 1] - starts[i], 1u) << i;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Devices, CcpRun, ::testing::Values("16F877A", "18F452"));
 
 // The enhanced module's dead band goes to the register the device names

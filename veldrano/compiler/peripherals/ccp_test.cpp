@@ -148,7 +148,9 @@ TEST_F(CcpLines, PwmSetupAtFourMegahertz) {
 // as a counted error, and no lines.
 TEST_F(CcpLines, UnservedFrequencyPostsAnErrorAndWritesNothing) {
   auto& box = dynamic_cast<MemoryMessageBox&>(c().io.messages);
-  for (int64_t frequency : {int64_t{50}, int64_t{0}, int64_t{4000000}, int64_t{-3}}) {
+  // Above 1 MHz at 4 MHz: past the instruction clock, the highest the timer makes.
+  for (int64_t frequency : {int64_t{50}, int64_t{0}, int64_t{1000001}, int64_t{2000000}, int64_t{4000000},
+                            int64_t{-3}}) {
     SCOPED_TRACE(frequency);
     box.shown.clear();
     const int32_t errors = c().records.ErrorCount;
@@ -160,6 +162,13 @@ TEST_F(CcpLines, UnservedFrequencyPostsAnErrorAndWritesNothing) {
     EXPECT_NE(Diagnostics().back().find("Non possible Pwm with this frequency"), std::string::npos);
     EXPECT_EQ(c().records.PwmResolution, 0);
   }
+  // At 20 MHz 5 MHz is served with period 0; one hertz more is not.
+  box.shown.clear();
+  c().model.OscillatorHz = "20000000";
+  EXPECT_FALSE(Setup(1, 5000000, ".0").empty());
+  EXPECT_TRUE(box.shown.empty());
+  EXPECT_TRUE(Setup(1, 5000001, ".0").empty());
+  EXPECT_EQ(box.shown.size(), 1u);
   box.shown.clear();
   c().model.OscillatorHz = "";
   EXPECT_TRUE(Setup(1, 1000, ".512").empty());

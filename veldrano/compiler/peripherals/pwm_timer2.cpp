@@ -42,6 +42,8 @@ PwmTimer2 ComputePwmTimer2(std::string_view oscillatorHz, int64_t frequency, int
   PwmTimer2 result;
   const double leading = vb::Val(oscillatorHz);
   if (!(leading > 0) || frequency <= 0) return Refused(result, notifier);
+  // The highest frequency: the instruction clock with period 0, prescaler 1.
+  if (static_cast<double>(frequency) * 4 > leading) return Refused(result, notifier);
 
   result.prescaler = kNoPrescaler;
   for (int16_t prescaler : kPrescalers) {

@@ -25,7 +25,9 @@ int PwmTimer2MessageText();
 // (oscillator / (4 * prescaler * frequency) - 1, rounded half to even) is at
 // most 255 wins. The resolution is log2(oscillator / (prescaler * frequency)),
 // rounded, capped at `maxResolution`. An oscillator or frequency not above 0,
-// no prescaler that fits, or a resolution below 1 shows text 135 once through
+// a frequency above the instruction clock (the highest the timer makes, with
+// period 0 and prescaler 1), no prescaler that fits, or a resolution below 1
+// shows text 135 once through
 // `notifier` (a stop box with one OK button).
 PwmTimer2 ComputePwmTimer2(std::string_view oscillatorHz, int64_t frequency, int16_t maxResolution,
                            MessageBox& notifier);

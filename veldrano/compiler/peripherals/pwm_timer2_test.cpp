@@ -28,8 +28,14 @@ TEST(PwmTimer2, WorkedValuesAndBoundaries) {
       {"4000000", 16000, 1, 62, 8, false},  // 61.5 rounds to the even 62
       {"4000000", 250, 16, 249, 10, false},
       {"4000000", 50, 64, 1249, 0, true},
-      {"4000000", 2000000, 1, 0, 1, false},  // -0.5 rounds to 0
-      {"4000000", 4000000, 1, -1, 0, true},  // a negative period ends the search; resolution 0
+      // The highest frequency is the instruction clock: period 0, prescaler 1.
+      {"4000000", 1000000, 1, 0, 2, false},
+      {"4000000", 1000001, 0, 257, 0, true},
+      {"4000000", 2000000, 0, 257, 0, true},  // its period -0.5 would round to 0
+      {"4000000", 4000000, 0, 257, 0, true},
+      {"20000000", 5000000, 1, 0, 2, false},
+      {"20000000", 5000001, 0, 257, 0, true},
+      {"20000000", 10000000, 0, 257, 0, true},
       {"20000000", 1000, 64, 312, 0, true},
       {"20000000", 5000, 4, 249, 10, false},
       {"1024000", 1000, 1, 255, 10, false},  // exactly 255 keeps prescaler 1

@@ -19,6 +19,9 @@ namespace {
 constexpr const char* kWakeUpEightBit = "0x30";
 constexpr const char* kWakeUpFourBit = "0x20";
 constexpr int kWakeUpRepeats = 3;
+// What the controller needs after each wake-up byte, in microseconds: 4.1 ms
+// after the first function set, 100 us after the second.
+constexpr double kWakeUpMicroseconds[kWakeUpRepeats + 1] = {4100, 100, 0, 0};
 
 bool BusyFlagUsed(const Compiler& c) { return c.model.LcdSettings.BusyTest; }
 bool FourBit(const Compiler& c) { return c.lcd.bus != LcdBus::Eight; }
@@ -118,18 +121,6 @@ void EmitWriter(Compiler& c, bool data) {
   Line(c, "return");
 }
 
-// After power-on the controller takes bytes: three 8-bit function sets, then
-// the switch to four bits, each one nibble with its wait. From any earlier
-// state this brings the nibbles in step.
-void EmitFourBitWakeUp(Compiler& c) {
-  for (int k = 0; k <= kWakeUpRepeats; ++k) {
-    Line(c, "movlw", k < kWakeUpRepeats ? kWakeUpEightBit : kWakeUpFourBit);
-    Line(c, "movwf", "LCDREG");
-    Line(c, "call", "LABEL_LCDCom1");
-    Line(c, "call", "LABEL_LCDdelay");
-  }
-}
-
 // Instruction cycles of the reset time: R microseconds at F hertz.
 int32_t ResetCycles(const ProjectModel& m) {
   const double fosc = vb::Val(m.OscillatorHz);
@@ -137,6 +128,28 @@ int32_t ResetCycles(const ProjectModel& m) {
   const double cycles = vb::RoundHalfEven(vb::Val(m.LcdLineAddress[4]) / ((1 / (fosc / 4)) * 1000000));
   if (!(cycles < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
+}
+
+// Instruction cycles of at least `microseconds`.
+int32_t CyclesAtLeast(const ProjectModel& m, double microseconds) {
+  const double fosc = vb::Val(m.OscillatorHz);
+  if (!(fosc > 0)) return 0;
+  return static_cast<int32_t>(std::ceil(microseconds * fosc / 4 / 1000000));
+}
+
+// After power-on the controller takes bytes: three 8-bit function sets, then
+// the switch to four bits, each one nibble with its wait: the reset time, or
+// what the controller needs where that is longer. From any earlier state this
+// brings the nibbles in step.
+void EmitFourBitWakeUp(Compiler& c) {
+  for (int k = 0; k <= kWakeUpRepeats; ++k) {
+    Line(c, "movlw", k < kWakeUpRepeats ? kWakeUpEightBit : kWakeUpFourBit);
+    Line(c, "movwf", "LCDREG");
+    Line(c, "call", "LABEL_LCDCom1");
+    const int32_t needed = CyclesAtLeast(c.model, kWakeUpMicroseconds[k]);
+    if (needed > ResetCycles(c.model)) EmitDelay(c, needed, false);
+    else Line(c, "call", "LABEL_LCDdelay");
+  }
 }
 
 }  // namespace

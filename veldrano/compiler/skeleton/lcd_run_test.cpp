@@ -143,6 +143,55 @@ const LcdCase kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Buses, LcdRun, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return CaseName(info.param); });
 
+// The wake-up of a 4-bit bus: 4.1 ms after the first function set and 100 us
+// after the second whatever the Reset Time, the Reset Time where it is longer.
+// The controller's own power-on reset ends within the Reset Time here.
+TEST(LcdWakeUpRun, FunctionSetsWaitWhatTheControllerNeeds) {
+  struct Timing {
+    const char* hz;
+    double cyclesPerMicrosecond;
+    const char* reset;
+    bool busyFlag;
+    double first, second;  // the waits after the first and second function sets, in us
+  };
+  const Timing timings[] = {
+      {"4000000", 1.0, "2000", false, 4100, 2000},   {"4000000", 1.0, "10000", false, 10000, 10000},
+      {"20000000", 5.0, "2000", false, 4100, 2000},  {"20000000", 5.0, "10000", true, 10000, 10000},
+      {"4000000", 1.0, "50", true, 4100, 100},
+  };
+  for (const char* device : {"16F877A", "18F452"}) {
+    for (const Timing& t : timings) {
+      const LcdCase k{device, Bus::HighNibble, t.busyFlag};
+      const std::string name = CaseName(k) + "_" + t.hz + "_" + t.reset;
+      SCOPED_TRACE(name);
+      const Configure configure = [&](veldrano::ProjectModel& m) {
+        ShowLcd(k)(m);
+        m.OscillatorHz = t.hz;
+        m.LcdLineAddress[4] = t.reset;
+      };
+      qorsim::BasicProgram program = Build({"PRINT \"OK\"", "shown:", "GOTO shown"}, device, name, configure);
+      ASSERT_TRUE(program.sim);
+      qorsim::CharacterLcd lcd(Wiring(k), t.cyclesPerMicrosecond, std::stod(t.reset) / 2);
+      program.sim->Attach(lcd);
+      ASSERT_EQ(program.sim->RunUntilLabel("LABEL_shown", 3000000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.Line(1), "OK");
+      EXPECT_EQ(lcd.WritesWhileBusy(), 0);
+      const auto& w = lcd.Writes();
+      ASSERT_GE(w.size(), 4u);
+      for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(w[i].value, i < 3 ? 0x30 : 0x20) << i;
+        EXPECT_FALSE(w[i].data) << i;
+      }
+      const double first = static_cast<double>(w[1].cycle - w[0].cycle) / t.cyclesPerMicrosecond;
+      const double second = static_cast<double>(w[2].cycle - w[1].cycle) / t.cyclesPerMicrosecond;
+      EXPECT_GE(first, t.first);
+      EXPECT_LE(first, t.first + 50);
+      EXPECT_GE(second, t.second);
+      EXPECT_LE(second, t.second + 50);
+    }
+  }
+}
+
 // Numbers and the cursor, display and shift commands.
 class LcdCommandRun : public LcdRun {};
 

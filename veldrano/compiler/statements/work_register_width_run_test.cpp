@@ -1,7 +1,9 @@
 // DECASC and DECBCD beside every page that declares registers of its own:
 // the work registers take the width of the widest register a page declares,
 // so the conversion routine, chosen by the same width, ends with the digits
-// right. Then a 1-Wire thermometer that sends its reading over the USART.
+// right; the conversion after THEN; FUNCTION results and ** beside the
+// widening pages. Then a 1-Wire thermometer that sends its reading over the
+// USART.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -145,6 +147,121 @@ TEST(WorkRegisterWidthRun, ByteConversionEndsBesideTheOneWirePageOnEveryChip) {
                                                m.OWire.DQpin = chip.dq;
                                              });
     ExpectDigits(p, kWidths[0]);
+  }
+}
+
+// DECASC and DECBCD after THEN are uses of the conversion as much as on a line
+// of their own: the program writes the routine and ends with the digits.
+TEST(WorkRegisterWidthRun, ConversionAfterThenOnEveryChip) {
+  const Width w = {"BYTE", ".7", "007"};
+  const Lines source = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM s1 AS BYTE",
+                        "DIM s2 AS BYTE",  "DIM s3 AS BYTE", "num = .7",
+                        "IF num = .7 THEN DECASC num a1 a2 a3",
+                        "IF num = .7 AND num = num THEN DECBCD num s1 s2 s3", "done:", "GOTO done"};
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = BuildRunProgram("work_register_width_run", source, device, "after_then");
+    ExpectDigits(p, w);
+  }
+}
+
+// A FUNCTION heading declares its result as DIM would: WORD and LONG results,
+// in a program with no other wide variable, give the work registers and the
+// arithmetic routines their width.
+TEST(WorkRegisterWidthRun, FunctionResultsWidenTheArithmetic) {
+  struct Result {
+    const char* type;
+    const char* start;
+    const char* factor;
+    uint32_t sum, product, quotient;
+  };
+  const Result results[] = {{"WORD", ".1000", ".30", 2000, 60000, 285},
+                            {"LONG", ".100000", ".60", 200000, 12000000, 28571}};
+  for (const char* device : {"16F877A", "18F452"}) {
+    for (const Result& r : results) {
+      SCOPED_TRACE(std::string(device) + " " + r.type);
+      const std::string as = std::string(") AS ") + r.type;
+      const Lines source = {"FUNCTION total (a AS BYTE" + as,
+                            "END FUNCTION",
+                            "FUNCTION prod (a AS BYTE" + as,
+                            "END FUNCTION",
+                            "FUNCTION quot (a AS BYTE" + as,
+                            "END FUNCTION",
+                            std::string("total = ") + r.start,
+                            std::string("total = total + ") + r.start,
+                            std::string("prod = total * ") + r.factor,
+                            "quot = total / .7",
+                            "done:",
+                            "GOTO done"};
+      qorsim::BasicProgram p = BuildRunProgram("work_register_width_run", source, device,
+                                               std::string("function_") + r.type);
+      ASSERT_TRUE(p.sim);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3000000), qorsim::StopReason::kReached);
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      const int bytes = std::string(r.type) == "LONG" ? 3 : 2;
+      auto value = [&](const std::string& name) {
+        uint32_t v = 0;
+        for (int k = bytes - 1; k >= 0; --k) v = v << 8 | p.sim->Read(at.at(name) + static_cast<uint32_t>(k));
+        return v;
+      };
+      EXPECT_EQ(value("total"), r.sum);
+      EXPECT_EQ(value("prod"), r.product);
+      EXPECT_EQ(value("quot"), r.quotient);
+    }
+  }
+}
+
+// ** in a program of byte variables beside every page that widens the work
+// registers: the product's high byte, 250 * 250 = 0xF424.
+TEST(WorkRegisterWidthRun, HighByteProductBesideEveryWideningPage) {
+  struct Widening {
+    const char* name;
+    std::vector<const char*> devices;
+    Configure configure;
+  };
+  auto page = [](const char* name) {
+    for (const Page& p : Pages())
+      if (std::string(p.name) == name) return p.configure;
+    return Configure{};
+  };
+  const std::vector<Widening> pages = {
+      {"one_wire", {"16F877A", "18F452"}, page("one_wire")},
+      {"rc5", {"16F877A", "18F452"}, page("rc5")},
+      {"gp2", {"16F877A", "18F452"}, page("gp2")},
+      {"motor", {"16F877A", "18F452"}, page("motor")},
+      {"i2c_10bit",
+       {"16F877A", "18F452"},
+       [](veldrano::ProjectModel& m) {
+         m.SSp.IC2Enable = 1;
+         m.SSp.SSPmode = 8;
+         m.SSp.IC28Bit = 1;
+         m.SSp.IC2devADDR = 10;
+         m.SSp.IC2scl = "PORTC,3";
+         m.SSp.IC2sda = "PORTC,4";
+       }},
+      {"spi_16bit",
+       {"16F877A", "18F452"},
+       [](veldrano::ProjectModel& m) {
+         m.SSp.IC2Enable = 1;
+         m.SSp.SSPmode = 0;
+         m.SSp.BitAddr = 2;
+       }},
+      {"usb", {"18F4550"}, [](veldrano::ProjectModel& m) { m.UsbSettings.Enabled = true; }},
+      {"count_long", {"16F877A", "18F452"}, [](veldrano::ProjectModel& m) { m.CounterSettings[0] = {1, 2, 1}; }},
+  };
+  const Lines source = {"DIM aa AS BYTE", "DIM hh AS BYTE", "DIM lo AS BYTE", "aa = .250",
+                        "hh = aa ** aa",  "lo = aa * aa",   "done:",          "GOTO done"};
+  for (const Widening& w : pages) {
+    for (const char* device : w.devices) {
+      SCOPED_TRACE(std::string(w.name) + " " + device);
+      qorsim::BasicProgram p = BuildRunProgram("work_register_width_run", source, device,
+                                               std::string("high_byte_") + w.name, w.configure);
+      ASSERT_TRUE(p.sim);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3000000), qorsim::StopReason::kReached);
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(at.at("hh")), 0xF4);
+      EXPECT_EQ(p.sim->Read(at.at("lo")), 0x24);
+    }
   }
 }
 

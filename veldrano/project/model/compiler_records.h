@@ -60,6 +60,8 @@ struct FeatureUse {
   bool UsesWordVariables = false;
   bool UsesLongVariables = false;
   bool UsesArrays = false;
+  // The program's own declarations (DIM, FUNCTION headings) hold a WORD or LONG.
+  bool DeclaresWideVariables = false;
   bool DecAscUsed = false;
   bool DecBcdUsed = false;
   bool MultiplyEmitted = false;

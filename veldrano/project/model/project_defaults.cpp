@@ -125,6 +125,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
 
   c.LibraryEmittedFlags = {};
   c.FeatureUse.UsesWordVariables = c.FeatureUse.UsesLongVariables = c.FeatureUse.UsesArrays = false;
+  c.FeatureUse.DeclaresWideVariables = false;
   c.FeatureUse.MultiplyEmitted = c.FeatureUse.DivideEmitted = false;
   c.BuildCancelled = false;
 
