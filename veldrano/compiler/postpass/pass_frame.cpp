@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/stop_check.h"
 
 namespace veldrano::compiler {
 
@@ -44,6 +45,8 @@ void RunGuardedPass(Compiler& c, const char* passName, const std::function<void(
   try {
     pass();
     return;
+  } catch (const CompileStopped&) {
+    throw;
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {
