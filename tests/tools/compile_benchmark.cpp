@@ -107,7 +107,7 @@ class GapProgress final : public ProgressSink {
   void Report(long, long, const std::string& caption) override { caption_ = caption; }
   void ProcessEvents() override { Note(lastEvents_, events_); }
   bool Aborted() const override {
-    const_cast<GapProgress*>(this)->Note(lastLook_, looks_);
+    Note(lastLook_, looks_);
     return false;
   }
   void Print() const {
@@ -121,14 +121,14 @@ class GapProgress final : public ProgressSink {
   }
 
  private:
-  void Note(Clock::time_point& last, std::vector<Gap>& gaps) {
+  void Note(Clock::time_point& last, std::vector<Gap>& gaps) const {
     const auto now = Clock::now();
     gaps.push_back({std::chrono::duration<double, std::milli>(now - last).count(), caption_});
     last = now;
   }
   std::string caption_;
-  Clock::time_point lastEvents_ = Clock::now(), lastLook_ = Clock::now();
-  std::vector<Gap> events_, looks_;
+  mutable Clock::time_point lastEvents_ = Clock::now(), lastLook_ = Clock::now();
+  mutable std::vector<Gap> events_, looks_;
 };
 
 }  // namespace

@@ -241,7 +241,9 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
       for (long i = firstStatementLine; i < lineCount; ++i) c.SourceLine(i) = c.EditorLine(i);
     }
     long sinceReport = 0;
+    StopWatch stop(c);
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
+      stop.Tick();
       c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, passFlag, subFlag);
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);

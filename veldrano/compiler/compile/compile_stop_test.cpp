@@ -50,19 +50,19 @@ class StopAtLook final : public ProgressSink {
   long stopAt_;
 };
 
-struct Run {
+struct StopRun {
   CompileResult result;
   Lines diagnostics;
   long looks = 0;
   std::string captionAtStop;
 };
 
-Run CompileStoppingAt(const std::string& device, const Lines& program, long stopAt) {
+StopRun CompileStoppingAt(const std::string& device, const Lines& program, long stopAt) {
   CompileFixture f(program, -1, device);
   StopAtLook sink(stopAt);
   Compiler compiler(*f.model, CompilerIo{f.asmText, f.diagnostics, sink, f.messages, f.document, f.clock,
                                          f.observer, f.windows, VELDRANO_DATA_DIR});
-  Run run;
+  StopRun run;
   run.result = CompileProject(compiler);
   run.diagnostics = f.diagnostics.lines;
   run.looks = sink.looks;
@@ -74,7 +74,7 @@ TEST(CompileStop, EveryLookStopsTheBuildThere) {
   const Lines program = LongProgram(60);
   for (const std::string device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
-    const Run whole = CompileStoppingAt(device, program, 0);
+    const StopRun whole = CompileStoppingAt(device, program, 0);
     ASSERT_EQ(whole.result.outcome, CompileOutcome::Completed);
     ASSERT_EQ(whole.result.errorCount, 1) << whole.diagnostics.front();
     ASSERT_GT(whole.looks, 100);
@@ -85,7 +85,7 @@ TEST(CompileStop, EveryLookStopsTheBuildThere) {
     std::vector<std::string> stepsStopped;
     for (long stopAt : stops) {
       SCOPED_TRACE(stopAt);
-      const Run stopped = CompileStoppingAt(device, program, stopAt);
+      const StopRun stopped = CompileStoppingAt(device, program, stopAt);
       EXPECT_EQ(stopped.result.outcome, CompileOutcome::Stopped);
       EXPECT_EQ(stopped.result.reason, StopReason::Aborted);
       // The step that found the build stopped ends; the next look stops the build.

@@ -12,7 +12,10 @@ namespace veldrano::compiler {
 ProgramLines TakeProgramLines(Compiler& c) { return c.io.asmText.CopyAll(); }
 
 void StoreProgramLines(Compiler& c, ProgramLines&& lines) {
-  c.asmOrigins.Realign(c.io.asmText.CopyAll(), lines);
+  LookAtStop(c);
+  const ProgramLines before = c.io.asmText.CopyAll();
+  LookAtStop(c);
+  c.asmOrigins.Realign(before, lines);
   c.io.asmText.ReplaceAll(std::move(lines));
 }
 
