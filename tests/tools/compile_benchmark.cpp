@@ -1,10 +1,13 @@
 // Times the Compile command on a generated error-free program of 10,000 lines
 // or as many as asked, and prints source lines per second (not a test):
-//   compile_benchmark [--data <program folder>] [lines]
+//   compile_benchmark [--data <program folder>] [--device <name>] [--gaps] [lines]
+// With --gaps it prints, for the longest stretches of the compile, how long
+// it went without letting window events run or without asking about Stop.
 // With --write <file> it only writes the program, for a Build all from the
 // shell (compile_project, then halvoren).
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -91,16 +94,57 @@ std::vector<std::string> GeneratedProgram(long lineCount) {
   return lines;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The longest time between two calls of each kind, with the caption shown
+// when the stretch ended.
+class GapProgress final : public ProgressSink {
+ public:
+  struct Gap {
+    double ms = 0;
+    std::string caption;
+  };
+  void Report(long, long, const std::string& caption) override { caption_ = caption; }
+  void ProcessEvents() override { Note(lastEvents_, events_); }
+  bool Aborted() const override {
+    Note(lastLook_, looks_);
+    return false;
+  }
+  void Print() const {
+    const auto print = [](const char* what, std::vector<Gap> gaps) {
+      std::sort(gaps.begin(), gaps.end(), [](const Gap& a, const Gap& b) { return a.ms > b.ms; });
+      std::cout << "longest stretches without " << what << ":\n";
+      for (std::size_t i = 0; i < gaps.size() && i < 5; ++i) std::cout << "  " << gaps[i].ms << " ms before \"" << gaps[i].caption << "\"\n";
+    };
+    print("window events", events_);
+    print("a look at Stop", looks_);
+  }
+
+ private:
+  void Note(Clock::time_point& last, std::vector<Gap>& gaps) const {
+    const auto now = Clock::now();
+    gaps.push_back({std::chrono::duration<double, std::milli>(now - last).count(), caption_});
+    last = now;
+  }
+  std::string caption_;
+  mutable Clock::time_point lastEvents_ = Clock::now(), lastLook_ = Clock::now();
+  mutable std::vector<Gap> events_, looks_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::filesystem::path programFolder = common::ProgramFolder("VELDRANO_HOME");
   long lineCount = 10000;
   std::filesystem::path writeTo;
+  std::string device = "16F877A";
+  bool gaps = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--data" && i + 1 < argc) programFolder = argv[++i];
     else if (arg == "--write" && i + 1 < argc) writeTo = argv[++i];
+    else if (arg == "--device" && i + 1 < argc) device = argv[++i];
+    else if (arg == "--gaps") gaps = true;
     else lineCount = std::stol(arg);
   }
   if (!writeTo.empty()) {
@@ -114,12 +158,14 @@ int main(int argc, char** argv) {
 
   ProjectModel model;
   SetProjectDefaults(model);
-  model.DeviceName = "16F877A";
+  model.DeviceName = device;
   model.OscillatorHz = "4000000";
   model.ProjectPath = (folder / "bench.MPT").string();
   MemoryLineBuffer asmText;
   MemoryDiagnostics diagnostics;
-  MemoryProgress progress;
+  MemoryProgress memoryProgress;
+  GapProgress gapProgress;
+  ProgressSink& progress = gaps ? static_cast<ProgressSink&>(gapProgress) : memoryProgress;
   MemoryMessageBox messages;
   MemorySourceDocument document(GeneratedProgram(lineCount));
   SystemClock clock;
@@ -138,5 +184,6 @@ int main(int argc, char** argv) {
             << (result.outcome == CompileOutcome::Completed ? "completed" : "stopped") << ", errors "
             << result.errorCount << ", messages " << result.messageCount << ": " << ms << " ms, "
             << static_cast<long>(static_cast<double>(document.lines.size()) * 1000.0 / ms) << " lines/s\n";
+  if (gaps) gapProgress.Print();
   return result.outcome == CompileOutcome::Completed ? 0 : 1;
 }

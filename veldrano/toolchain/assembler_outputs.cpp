@@ -60,6 +60,14 @@ std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path&
   return LeftOverImage{hex, error ? std::filesystem::file_time_type::min() : written};
 }
 
+bool RemoveGeneratedProgram(const std::filesystem::path& asmPath) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(asmPath, error);
+  if (error || !std::filesystem::exists(status)) return true;
+  if (!std::filesystem::is_regular_file(status)) return false;
+  return std::filesystem::remove(asmPath, error) && !error;
+}
+
 bool IsLeftOver(const std::optional<LeftOverImage>& image, const std::filesystem::path& hexPath) {
   if (!image || hexPath != image->hex) return false;
   std::error_code error;

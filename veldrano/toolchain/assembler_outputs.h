@@ -35,6 +35,11 @@ struct LeftOverImage {
 std::optional<LeftOverImage> RemoveAssemblerOutputs(const std::filesystem::path& asmPath,
                                                     const std::vector<std::filesystem::path>& sources);
 
+// Removes the .ASM a build wrote at `asmPath` (a regular file, not a link):
+// after a build that did not finish, it is the program of an earlier source.
+// False when it stays.
+bool RemoveGeneratedProgram(const std::filesystem::path& asmPath);
+
 // True when `file` is one of the files that `sources`, run in the folder of
 // `asmPath`, include.
 bool ReadBySources(const std::filesystem::path& file, const std::filesystem::path& asmPath,

@@ -65,8 +65,13 @@ void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& as
   std::error_code error;
   if (!model.ProjectPath.empty() && !asmPath.empty() && std::filesystem::is_regular_file(asmPath, error)) {
     listing = ReadListingFile(AssemblerOutputPath(asmPath, ".LST"));
-    if (const auto errors = ReadErrorFile(AssemblerOutputPath(asmPath, ".ERR"))) {
+    const std::filesystem::path errorFile = AssemblerOutputPath(asmPath, ".ERR");
+    if (const auto errors = ReadErrorFile(errorFile, kListedErrorLines)) {
       for (const std::string& line : errors->lines) addAssemblerLine(line);
+      if (errors->lineCount > errors->lines.size()) {
+        addAssemblerLine("... " + std::to_string(errors->lineCount - errors->lines.size()) +
+                         " more lines in " + errorFile.filename().string());
+      }
       assemblerErrors = errors->errorCount;
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The build summary grid's contents: memory use, the compiler's and the
 // assembler's counts, and the colours of the count cells.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -33,9 +34,13 @@ inline constexpr uint32_t kNoFigureColor = 0xFFFFFF;  // a count cell without a 
 // to the even neighbour); 0 when `whole` is 0.
 long Percentage(double part, double whole);
 
+// The lines of the error file the assembler list shows; a longer file ends
+// the list with a line that tells how many more the file holds.
+inline constexpr std::size_t kListedErrorLines = 1000;
+
 // Rebuilds the grid. With a project open and its .ASM (`asmPath`) on disk,
-// reads the listing and the error file beside it; every line of the error
-// file goes to `addAssemblerLine`.
+// reads the listing and the error file beside it; the first lines of the
+// error file go to `addAssemblerLine`, every error line is counted.
 void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine);
 

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/program_size.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
 #include "veldrano/compiler/expr/rnd_count.h"
@@ -187,12 +189,15 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   NoteDeclarations(c, declarations);
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
+  LookAtStop(c);
   const int32_t errorsBeforeTable = c.records.ErrorCount;
   BuildInterruptTable(c);
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
+  LookAtStop(c);
   DeclareRuntimeRegisters(c);
   AllocateVariablesByWidth(c, declarations);
+  LookAtStop(c);
   if (c.records.PrepassErrorCount > 0) {
     AddError(c, LoadText(10) + " di " + std::to_string(c.records.PrepassErrorCount));
   }
@@ -204,6 +209,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     io.windows.SetHighlightedLine(-1);
     return stop(StopReason::SkeletonFailed);
   }
+  LookAtStop(c);
 
   // The two passes: main program, then SUB bodies.
   bool subFlag = false;
@@ -216,17 +222,15 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
       for (long i = firstStatementLine; i < lineCount; ++i) c.SourceLine(i) = c.EditorLine(i);
     }
     long sinceReport = 0;
+    StopWatch stop(c);
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
+      stop.Tick();
       c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, declarations, passFlag, subFlag);
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       ++sinceReport;
       ++progressValue;
-      if (c.AbortRequested()) {
-        io.windows.SetAsmEditorEnabled(true);
-        io.windows.SetHighlightedLine(-1);
-        return stop(StopReason::Aborted);
-      }
+      if (c.AbortRequested()) throw CompileStopped{};
       if (static_cast<double>(sinceReport) >= reportEvery) {
         io.progress.Report(std::max(progressValue, 1L), 2 * lineCount, caption);
         io.progress.ProcessEvents();
@@ -242,23 +246,29 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   if (countersEnabled == 1) EmitCountRoutine(c);
   if (m.UsbSettings.Enabled) GenerateUsbHidFirmware(c);
   c.asmOrigins.Sync(io.asmText.Count(), -1);
+  LookAtStop(c);
   ResolveRelativeJumps(c);
+  LookAtStop(c);
   io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(133));
   ResolveMirrorRegisters(m.device);
   ExpandArrayOperands(c);
+  LookAtStop(c);
+  // An abort inside the bank or page pass leaves a half-rewritten program:
+  // the look after it stops the build, so it never reaches the assembler.
   InsertBankSelects(c);
+  LookAtStop(c);
   io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryStatusColumn, LoadText(147));
   InsertPageSelects(c);
-  io.progress.ProcessEvents();
+  LookAtStop(c);
   if (IsQor18Device(m.DeviceName)) ExpandQor18PseudoOps(c);
-  if (!c.AbortRequested()) VerifyFinishedProgram(c);
-  // An abort inside the bank or page pass leaves a half-rewritten program:
-  // the build stops there, so it never reaches the assembler.
-  if (c.AbortRequested()) {
-    io.windows.SetAsmEditorEnabled(true);
-    io.windows.SetHighlightedLine(-1);
-    return stop(StopReason::Aborted);
+  LookAtStop(c);
+  // A program too large for the device is one error: the checks of its
+  // code would only repeat it.
+  if (CheckProgramFits(c)) {
+    LookAtStop(c);
+    VerifyFinishedProgram(c);
   }
+  LookAtStop(c);
 
   // Include lines, "end", checks and totals.
   io.windows.SetAsmEditorEnabled(true);
@@ -284,6 +294,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   c.out.Cr();
   if (m.ToolOpenFlags[kDeviceViewWindow]) io.windows.RefreshDeviceView();
   ReportLabelClashes(c, lineCount);
+  LookAtStop(c);
   PostBalanceErrors(c);
   PostTotals(c);
   io.windows.CloseProgressWindow();
@@ -301,11 +312,22 @@ CompileResult FailedCompile(Compiler& c, const std::string& what) {
   return Ended(c, CompileOutcome::Stopped, StopReason::Failed);
 }
 
+// The user stopped the build (the progress window closes itself then).
+CompileResult StoppedCompile(Compiler& c) {
+  c.records.BuildCancelled = true;
+  c.io.windows.CloseProgressWindow();
+  c.io.windows.SetAsmEditorEnabled(true);
+  c.io.windows.SetHighlightedLine(-1);
+  return Ended(c, CompileOutcome::Stopped, StopReason::Aborted);
+}
+
 }  // namespace
 
 CompileResult CompileProject(Compiler& c, bool markOnly) {
   try {
     return RunCompile(c, markOnly);
+  } catch (const CompileStopped&) {
+    return StoppedCompile(c);
   } catch (const std::exception& e) {
     return FailedCompile(c, e.what());
   } catch (...) {

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
@@ -57,7 +58,9 @@ class ArrayPass {
     out.reserve(lines.size() + lines.size() / 4);
     if (!lines.empty()) out.push_back(lines[0]);
     c_.CurrentLine = kArrayScratchLine;
+    StopWatch stop(c_);
     for (std::size_t i = 1; i < lines.size(); ++i) {
+      stop.Tick();
       HandleLine(lines[i], i, out);
       const long at = static_cast<long>(out.size()) - 1;
       progress_.ReportThenCount(at, at + static_cast<long>(lines.size() - i));

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
@@ -167,7 +168,9 @@ std::string WithComment(std::string line, const std::string& comment) {
 }
 
 ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
+  if (!quiet) LookAtStop(c);
   const ProgramLines lines = WithGuardedLabelsBypassed(source);
+  if (!quiet) LookAtStop(c);
   const int pageSelectWords = c.model.device.PageSelectInstructions;
   PassProgress progress(c, LoadText(502));
   ProgramLines out;

@@ -5,13 +5,17 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/stop_check.h"
 
 namespace veldrano::compiler {
 
 ProgramLines TakeProgramLines(Compiler& c) { return c.io.asmText.CopyAll(); }
 
 void StoreProgramLines(Compiler& c, ProgramLines&& lines) {
-  c.asmOrigins.Realign(c.io.asmText.CopyAll(), lines);
+  LookAtStop(c);
+  const ProgramLines before = c.io.asmText.CopyAll();
+  LookAtStop(c);
+  c.asmOrigins.Realign(before, lines);
   c.io.asmText.ReplaceAll(std::move(lines));
 }
 
@@ -44,6 +48,8 @@ void RunGuardedPass(Compiler& c, const char* passName, const std::function<void(
   try {
     pass();
     return;
+  } catch (const CompileStopped&) {
+    throw;
   } catch (const std::exception& e) {
     failure = e.what();
   } catch (...) {

@@ -40,7 +40,7 @@ class PassProgress {
 };
 
 // Runs one pass; a failure inside it posts "<pass name>: <what>" as a
-// compile error. Passes store their lines only at their end, so a failed
+// compile error (a stop of the build passes through). Passes store their lines only at their end, so a failed
 // pass leaves the program as it was.
 void RunGuardedPass(Compiler& c, const char* passName, const std::function<void()>& pass);
 

@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/project/texts/text_table.h"
@@ -83,7 +84,9 @@ void Rewrite(Compiler& c) {
   ProgramLines out;
   out.reserve(lines.size());
   bool changed = false;
+  StopWatch stop(c);
   for (std::size_t at = 0; at < lines.size(); ++at) {
+    stop.Tick();
     std::string& line = lines[at];
     const std::string m = vb::LCase(FirstAsmToken(line));
     const PseudoOp* op = nullptr;

@@ -14,6 +14,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/verify/program_items.h"
@@ -162,7 +163,9 @@ ProgramLines Resolved(Compiler& c, const ProgramLines& lines, bool userLines) {
     changed = true;
   };
 
+  StopWatch stop(c);
   for (std::size_t L = 0; L < lines.size(); ++L) {
+    stop.Tick();
     RelativeJump jump;
     if (!ReadRelativeJump(lines[L], jump)) continue;
     if (userLines && FromAsmStatement(c, L)) {

@@ -65,6 +65,11 @@ bool EditorBridge::BasicEditorLoaded() {
 
 bool EditorBridge::AsmEditorLoaded() { return editors_.OpenAsmEditorWindow() != nullptr; }
 
+bool EditorBridge::HasAsmText() {
+  editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow();
+  return w && w->editor->length() > 0;
+}
+
 void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
 
 void EditorBridge::ShowAsmEditor() { editors_.ShowAsmEditor(); }
@@ -196,7 +201,7 @@ void EditorBridge::ShowAbortButton() {
 }
 
 void EditorBridge::CloseProgressWindow() {
-  if (window_) window_->Progress().Close();
+  if (window_) window_->Progress().Finish();
 }
 
 void EditorBridge::ClosePeripheralSheet() {

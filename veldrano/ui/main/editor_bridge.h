@@ -40,6 +40,7 @@ class EditorBridge final : public MainEditors,
   bool CloseBasicEditor() override;
   bool BasicEditorLoaded() override;
   bool AsmEditorLoaded() override;
+  bool HasAsmText() override;
   void ShowBasicEditor() override;
   void ShowAsmEditor() override;
   bool OpenBasicFile(const std::filesystem::path& path) override;

@@ -25,6 +25,8 @@ class MainEditors {
   virtual bool CloseBasicEditor() = 0;
   virtual bool BasicEditorLoaded() = 0;
   virtual bool AsmEditorLoaded() = 0;
+  // The assembler editor is loaded and holds a program (any text).
+  virtual bool HasAsmText() = 0;
   // Shows the BASIC editor (loading an empty, untitled one when closed) in front.
   virtual void ShowBasicEditor() = 0;
   virtual void ShowAsmEditor() = 0;
@@ -68,6 +70,7 @@ class NoMainEditors final : public MainEditors {
   bool CloseBasicEditor() override { return true; }
   bool BasicEditorLoaded() override { return false; }
   bool AsmEditorLoaded() override { return false; }
+  bool HasAsmText() override { return false; }
   void ShowBasicEditor() override {}
   void ShowAsmEditor() override {}
   bool OpenBasicFile(const std::filesystem::path&) override { return false; }

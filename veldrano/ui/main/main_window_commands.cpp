@@ -122,7 +122,8 @@ void MainWindow::BuildAll() {
   SetStatus(501);
   model_.compiler.BuildCancelled = false;
   const compiler::CompileResult result = Editors().Compile();
-  const bool compiled = result.outcome == compiler::CompileOutcome::Completed;
+  // A Stop that landed as the compile ended stops the build all the same.
+  const bool compiled = result.outcome == compiler::CompileOutcome::Completed && !model_.compiler.BuildCancelled;
   bool finished = compiled;  // ran to its end, with or without errors
   if (compiled && static_cast<int16_t>(result.errorCount) < 2) {
     SetStatus(134);

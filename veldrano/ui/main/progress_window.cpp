@@ -1,6 +1,7 @@
 #include "veldrano/ui/main/progress_window.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMdiArea>
@@ -77,6 +78,16 @@ ProgressForm::ProgressForm(QWidget* parent) : QWidget(parent) {
   connect(abortImage, &ClickImage::Released, this, [this] { abortImage->setPixmap(AbortPicture(false)); });
 }
 
+void ProgressForm::SetStepCaption(const QString& text) {
+  constexpr double kSmallestPoints = 6;
+  QFont font = MakeFont("MS Sans Serif", 8.25, true);
+  while (QFontMetrics(font).horizontalAdvance(text) > stepCaption->width() && font.pointSizeF() > kSmallestPoints) {
+    font.setPointSizeF(font.pointSizeF() - 0.25);
+  }
+  stepCaption->setFont(font);
+  stepCaption->setText(text);
+}
+
 void ProgressForm::paintEvent(QPaintEvent*) {
   // The background: light grey with a soft band behind the title.
   QPainter p(this);
@@ -145,7 +156,7 @@ void ProgressWindow::ShowProgress(int32_t& value, const std::string& caption, in
   sub_->raise();
   if (value == 0) value = 1;
   const CompilerRecords& counts = model_.compiler;
-  form_->stepCaption->setText(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
+  form_->SetStepCaption(FromCp1252(ProgressCaption(caption, ProgressPercent(value, max))));
   form_->errorCount->setText("Errors: " + QString::number(counts.ErrorCount));
   form_->messageCount->setText("Messages: " + QString::number(counts.MessageCount));
   form_->Bar->SetMin(0);
@@ -163,7 +174,7 @@ void ProgressWindow::ShowWaiting(const std::string& caption) {
   ShowAbortButton();
   area_.setActiveSubWindow(sub_);
   sub_->raise();
-  form_->stepCaption->setText(FromCp1252(caption));
+  form_->SetStepCaption(FromCp1252(caption));
   gate_ = std::make_unique<InputGate>(form_);
 }
 
@@ -174,6 +185,14 @@ void ProgressWindow::Close() {
   sub_.clear();
   form_.clear();
   sub->close();
+}
+
+void ProgressWindow::Finish() {
+  if (Loaded()) {
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+  }
+  Close();
 }
 
 void ProgressWindow::Abort() {

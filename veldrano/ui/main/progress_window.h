@@ -41,6 +41,9 @@ class ProgressForm : public QWidget {
   ClickImage* abortImage = nullptr;
   controls::XP_ProgressBar* Bar = nullptr;
 
+  // The caption whole: a text wider than the label takes a smaller font.
+  void SetStepCaption(const QString& text);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
@@ -61,6 +64,9 @@ class ProgressWindow final : public ProgressSink {
   // Close no user input reaches any other window.
   void ShowWaiting(const std::string& caption);
   void Close();
+  // The end of a compile: input that came in meanwhile is read first, so
+  // a click on Abort is never lost with the window; then Close.
+  void Finish();
   // What a click on the abort image does.
   void Abort();
 

@@ -196,7 +196,8 @@ SaveResult MainWindow::SaveDocument() {
   model_.DocumentSaved = true;
   SettingsInStep();
   RefreshProjectWindows();
-  if (!untitled && Editors().AsmEditorLoaded()) {
+  // No program, no .ASM: an empty file would replace the last one built.
+  if (!untitled && Editors().HasAsmText()) {
     // A source whose .ASM would be the source itself gets none written.
     if (const auto asmPath = AsmPathOfSource(path)) {
       if (!Editors().SaveAsmText(*asmPath)) {

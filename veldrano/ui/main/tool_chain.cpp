@@ -69,7 +69,10 @@ QMenu* ToolChain::AddProgrammerMenu(QMenuBar& bar, QAction* before) {
 bool ToolChain::AssembleProject() { return !Running() && assembler_->AssembleProject(); }
 
 void ToolChain::DiscardOutputs() {
-  if (const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel())) assembler_->RemoveOutputs(*asmPath);
+  const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel());
+  if (!asmPath) return;
+  assembler_->RemoveOutputs(*asmPath);
+  RemoveGeneratedProgram(*asmPath);
 }
 
 void ToolChain::ShowStoppedBuild() {

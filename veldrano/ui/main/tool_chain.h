@@ -48,8 +48,9 @@ class ToolChain : public DiagnosticsSink {
 
   // True when the assembler ran to its end.
   bool AssembleProject();
-  // A build that did not complete: the outputs of an earlier run go, so the
-  // summary and a programming tool cannot take them.
+  // A build that did not complete: the outputs of an earlier run go, the
+  // .ASM with them, so the summary, a programming tool or an assembly by
+  // hand cannot take them.
   void DiscardOutputs();
   // The summary of a build that stopped: no figures and no colours, until
   // the summary is loaded again.

@@ -1,6 +1,7 @@
 // Progress, notice and pin chart windows, and window centring.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -72,6 +73,38 @@ TEST_F(SideWindowTest, ProgressShowsCaptionPercentAndCounts) {
 
   progress.Report(7, 0, "Empty");
   EXPECT_EQ(form.stepCaption->text(), "Empty  0 %") << "a total of 0 divides nothing";
+}
+
+// The longest step names show whole, percentage and all.
+TEST_F(SideWindowTest, ProgressCaptionShowsTheWholeStepName) {
+  ProgressWindow progress(area, *model);
+  for (int text : {501, 502, 503, 505, 509}) {
+    for (long value : {1L, 10L, 100L}) {
+      progress.Report(value, 100, LoadText(text) + (text == 505 ? "18F4550" : ""));
+      const QLabel& caption = *progress.Form()->stepCaption;
+      EXPECT_LE(QFontMetrics(caption.font()).horizontalAdvance(caption.text()), caption.contentsRect().width())
+          << caption.text().toStdString();
+    }
+  }
+  // A short caption keeps the design font.
+  progress.Report(1, 2, "Pass");
+  EXPECT_EQ(progress.Form()->stepCaption->font().pointSizeF(), 8.25);
+}
+
+// A click on Abort that came in while the compile worked lands before the
+// window closes at the end of the compile.
+TEST_F(SideWindowTest, AbortClickedJustBeforeTheEndIsNotLost) {
+  ProgressWindow progress(area, *model);
+  progress.Report(1, 10, "Pass");
+  progress.ShowAbortButton();
+  progress.ProcessEvents();
+  ClickImage* abort = progress.Form()->abortImage;
+  QTimer::singleShot(0, [abort] { emit abort->Clicked(); });
+  progress.ProcessEvents();  // too soon after the last: the click waits
+  EXPECT_FALSE(progress.Aborted());
+  progress.Finish();
+  EXPECT_TRUE(progress.Aborted());
+  EXPECT_FALSE(progress.Loaded());
 }
 
 TEST_F(SideWindowTest, AbortStopsTheBuildAndTheNextLoadStartsAfresh) {

@@ -1,0 +1,73 @@
+// A program that fills the program memory to its last word builds, assembles
+// and runs; one word more is one compile error that names both sizes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/program_size.h"
+#include "veldrano/compiler/core/bank_rules.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/compiler/verify/program_check.h"
+#include "veldrano/project/device/device_family.h"
+
+namespace veldrano::compiler {
+namespace {
+
+using Lines = std::vector<std::string>;
+using testing::CompileFixture;
+
+// `fill` NOPs ahead of the statements that mark the end.
+Lines FilledProgram(long fill) {
+  Lines program = {"DIM x AS BYTE", "x = .0"};
+  for (long i = 0; i < fill; ++i) program.push_back("ASM nop");
+  program.insert(program.end(), {"x = .7", "fin:", "GOTO fin"});
+  return program;
+}
+
+long WordsNeeded(CompileFixture& f) {
+  ProgramTarget target;
+  target.core = IsQor18Device(f.model->DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
+  target.pageSelectWords = f.model->device.PageSelectInstructions;
+  target.bankSelectWords = f.model->device.BankSelectInstructions;
+  target.includedMacros = f.compiler->writtenArrayMacros;
+  return ProgramWordsNeeded(f.Asm(), target, ProgramWordsAvailable(*f.compiler));
+}
+
+TEST(ProgramSize, TheLastWordFitsAndOneMoreIsOneError) {
+  for (const std::string device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    CompileFixture empty(FilledProgram(0), -1, device);
+    CompileProject(*empty.compiler);
+    ASSERT_EQ(empty.compiler->records.ErrorCount, 1);  // the total line alone
+    const long available = ProgramWordsAvailable(*empty.compiler);
+    EXPECT_EQ(available, device == "18F452" ? 16384 : 8192);
+    const long fill = available - WordsNeeded(empty);
+    ASSERT_GT(fill, 0);
+
+    // Full to the last word: the assembler takes it and it runs to its end.
+    CompileFixture full(FilledProgram(fill), -1, device);
+    CompileProject(*full.compiler);
+    EXPECT_EQ(full.compiler->records.ErrorCount, 1);
+    EXPECT_EQ(WordsNeeded(full), available);
+    qorsim::BasicProgram run = testing::RunProgramTo("program_size_run", FilledProgram(fill), device, "full",
+                                                     "LABEL_fin", 200000);
+    ASSERT_TRUE(run.sim);
+    EXPECT_EQ(qorsim::VariableValue(*run.sim, qorsim::CblockAddresses(run.asmLines), "x"), 7u);
+
+    // One word more: one error, before the total, and the build goes no further.
+    CompileFixture over(FilledProgram(fill + 1), -1, device);
+    const CompileResult result = CompileProject(*over.compiler);
+    EXPECT_EQ(result.outcome, CompileOutcome::Completed);
+    EXPECT_EQ(result.errorCount, 2);
+    const Lines expected = {" Program memory not sufficient: the program needs " + std::to_string(available + 1) +
+                                " words, the " + device + " has " + std::to_string(available),
+                            "Total errors = 1", "Total messages = 0"};
+    EXPECT_EQ(over.diagnostics.lines, expected);
+  }
+}
+
+}  // namespace
+}  // namespace veldrano::compiler
