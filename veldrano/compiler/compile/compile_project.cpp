@@ -9,6 +9,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -86,6 +87,14 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
   return lineCount;
 }
 
+// Declarations and FUNCTION blocks are not echoed: DIM, FUNCTION and END
+// FUNCTION lines, by their words.
+bool Echoed(const LineTokenList& tokens) {
+  const std::string word0 = vb::UCase(tokens[0]);
+  if (word0 == "DIM" || word0 == "FUNCTION") return false;
+  return !(word0 == "END" && vb::UCase(tokens[1]) == "FUNCTION");
+}
+
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
 // the compile of its statement. A line is in the pass when the SUB flag as
 // it stood before the line equals the pass flag.
@@ -97,21 +106,18 @@ void CompilePassLine(Compiler& c, bool passFlag, bool& subFlag) {
   if (line.empty()) return;
   const bool inPass = subFlag == passFlag;
 
-  if (inPass && (line.rfind("ASM ", 0) == 0 || line.rfind("ASM\t", 0) == 0)) {
+  if (inPass && IsAsmLine(line)) {
     tokens[0] = "ASM";  // compiled without echo and without the tokenizer
   } else {
     if (inPass && line[0] == '\'') {
       EmitCommentLine(c);
       return;
     }
-    if (inPass && !c.InFunctionBlock) {
-      const std::string upper = vb::UCase(line);
-      if (upper.find("DIM") == std::string::npos && upper.find("FUNCTION") == std::string::npos) {
-        c.out.Line(";" + line);
-        c.io.windows.AddStatementListEntry(line);
-      }
-    }
     TokenizeStatementLine(line, tokens);
+    if (inPass && !c.InFunctionBlock && Echoed(tokens)) {
+      c.out.Line(";" + line);
+      c.io.windows.AddStatementListEntry(line);
+    }
   }
 
   const std::string word0 = vb::UCase(tokens[0]);

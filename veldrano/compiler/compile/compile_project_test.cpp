@@ -75,9 +75,10 @@ TEST(CompileProject, EchoRulesForAsmFunctionSubAndDimLines) {
                     "v = 4"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   const Lines& a = f.Asm();
+  // ASM lines in any case are not echoed; a name holding DIM is.
   EXPECT_EQ(IndexOf(a, ";ASM nop"), -1);
-  EXPECT_NE(IndexOf(a, ";asm clrf"), -1);
-  EXPECT_EQ(IndexOf(a, ";y = DIMMER"), -1);
+  EXPECT_EQ(IndexOf(a, ";asm clrf"), -1);
+  EXPECT_NE(IndexOf(a, ";y = DIMMER"), -1);
   for (const char* inFunction : {";FUNCTION twice ( a ) AS BYTE", ";z = 3", ";END FUNCTION"})
     EXPECT_EQ(IndexOf(a, inFunction), -1) << inFunction;
   const long jump = LastIndexOf(a, kMainJump);
