@@ -107,15 +107,17 @@ TEST(AddOnOperands, HidCaptureCompareAndElementsRefuseBadOperands) {
       {"COMPARE 1 led", {"led  Variable not defined"}},
       {"COMPARE 1 flags(1)", {"flags(1)  Variable not defined"}},
       {"COMPARE 3 wd", {"3 Valid numerical value not"}},
-      {"CAPTURE 1 fl", {"fl  Variable not defined"}},
-      {"CAPTURE 1 led", {"led  Variable not defined"}},
-      {"CAPTURE 1 flags(2)", {"flags(2)  Variable not defined"}},
-      {"CAPTURE .1 wd", {}},
+      {"CAPTURE 2 fl", {"fl  Variable not defined"}},
+      {"CAPTURE 2 led", {"led  Variable not defined"}},
+      {"CAPTURE 2 flags(2)", {"flags(2)  Variable not defined"}},
+      {"CAPTURE .2 wd", {}},
       {"by = arr()", {"arr() Index of variable not admitted"}},
       {"by = arr(wd)", {"arr(wd) Index of variable not admitted"}},
   };
   ExpectRefusals("18F4550", cases, [](ProjectModel& m) {
     ResetUsbSettings(m);
     m.UsbSettings.Enabled = true;
+    m.PwmSettings.IndCCP[1] = 2;  // compare
+    m.PwmSettings.IndCCP[2] = 1;  // capture
   });
 }

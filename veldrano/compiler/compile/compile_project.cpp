@@ -10,6 +10,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/program_size.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -83,7 +84,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   if (line.empty()) return;
   const bool inPass = subFlag == passFlag;
 
-  if (inPass && (line.rfind("ASM ", 0) == 0 || line.rfind("ASM\t", 0) == 0)) {
+  if (inPass && IsAsmLine(line)) {
     tokens[0] = "ASM";  // compiled without echo and without the tokenizer
   } else {
     if (inPass && line[0] == '\'') {

@@ -76,8 +76,9 @@ TEST(CompileProject, EchoRulesForAsmFunctionSubAndDimLines) {
                     "v = 4"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   const Lines& a = f.Asm();
+  // ASM lines in any case are not echoed; a name holding DIM is.
   EXPECT_EQ(IndexOf(a, ";ASM nop"), -1);
-  EXPECT_NE(IndexOf(a, ";asm clrf"), -1);
+  EXPECT_EQ(IndexOf(a, ";asm clrf"), -1);
   // Only a declaration goes without its echo, not a line that names DIM.
   EXPECT_NE(IndexOf(a, ";y = DIMMER"), -1);
   EXPECT_EQ(IndexOf(a, ";DIM q AS BYTE"), -1);

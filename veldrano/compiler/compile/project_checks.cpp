@@ -8,6 +8,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
 #include "veldrano/project/texts/text_table.h"
@@ -70,6 +71,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
     // Off for this compile; CompileProject puts the setting back at its end.
     m.SSp.IC2Enable = 0;
   }
+  CheckSetUpPorts(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
 }

@@ -10,6 +10,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
@@ -55,8 +56,8 @@ constexpr std::array<std::string_view, 5> kLabelStatements = {"goto", "call", "s
 void SpellStatementNames(Compiler& c) {
   const auto& tokens = c.LineTokens();
   if (tokens[0].empty() || BeginsWithQuote(tokens[0])) return;
+  if (IsAsmLine(tokens[0])) return;
   const std::string keyword = vb::LCase(tokens[0]);
-  if (vb::Left(keyword, 3) == "asm") return;
   if (std::find(kLabelStatements.begin(), kLabelStatements.end(), keyword) != kLabelStatements.end()) return;
   if (keyword == "dim") SpellNamesAsDeclared(c, 2);
   else SpellNamesAsDeclared(c, FindStatementRow(keyword) ? 1 : 0);
@@ -65,7 +66,7 @@ void SpellStatementNames(Compiler& c) {
 // A comment written as one quoted word after the operands ends the statement.
 void DropTrailingComment(Compiler& c) {
   auto& tokens = c.LineTokens();
-  if (tokens.empty() || BeginsWithQuote(tokens[0]) || vb::UCase(vb::Left(tokens[0], 3)) == "ASM") return;
+  if (tokens.empty() || BeginsWithQuote(tokens[0]) || IsAsmLine(tokens[0])) return;
   const std::size_t at = CommentToken(c);
   if (at >= tokens.size() || !BeginsWithQuote(tokens[at])) return;
   for (std::size_t i = at; i < tokens.size(); ++i) tokens[i].clear();
@@ -101,6 +102,8 @@ void RunCheck(StatementCheck& k) {
   }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
+    // A statement whose page is off is refused by that alone.
+    if (!CheckSetUpNeed(k, sub.need)) return;
     if (sub.check) sub.check(k);
     k.compiler().operands = ReadOperands(k, sub.operands);
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
@@ -138,7 +141,7 @@ void CheckStatement(Compiler& c) {
   auto& tokens = c.LineTokens();
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
   const std::string& t0 = tokens[0];
-  if (vb::UCase(vb::Left(t0, 3)) == "ASM" || (!t0.empty() && t0[0] == '\'')) return;
+  if (IsAsmLine(t0) || (!t0.empty() && t0[0] == '\'')) return;
   StatementCheck k(c);
   try {
     RunCheck(k);

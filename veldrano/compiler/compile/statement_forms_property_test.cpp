@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -22,7 +23,11 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/project/model/keypad_codes.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 
 namespace {
@@ -121,5 +126,86 @@ TEST_P(StatementFormsProperty, EveryAcceptedFormEmitsCodeAndAssembles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StatementFormsProperty, ::testing::Values("16F877A", "18F452"));
+
+// ---- Each form taken with the pages set up, compiled again with them off.
+
+// Every page a statement can need, set up on the big chips.
+void WireEveryPage(ProjectModel& m) {
+  WireAddOns(m);
+  veldrano::compiler::testing::WireEightBitLcd(m);
+  m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+  m.SSp.IC2Enable = 1;
+  m.SSp.SSPmode = 8;
+  m.SSp.IC2devADDR = 10;
+  m.OWire.Enable = true;
+  m.OWire.DQpin = "PORTB,3";
+  m.Rc5.Enabled = true;
+  m.Rc5.Rx_port = "PORTB,0";
+  m.Rc5.Tx_port = "PORTB,1";
+  m.TimerSettings[1].Enable = 1;
+  for (std::size_t i = 0; i < 8; ++i) {
+    m.KeypadSettings.Cek6[i] = 1;
+    m.PinAssignment[4 + i] = "PORTE," + std::to_string(i % 3);
+  }
+  std::copy(kDefaultKeyCodes.begin(), kDefaultKeyCodes.end(), m.KeypadSettings.CommRet.begin());
+  m.Mm53200Settings = {12, "PORTB,0", "PORTB,1", 1000, true, 0};
+  m.DisplaySettings.DispEnable = 1;
+  m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
+  m.DisplaySettings.TEXT5 = "500000";
+  m.Mot[0] = {0, 1, "100", "PORTB0/3"};
+  m.PwmSettings.IndCCP[1] = 1;
+  m.PwmSettings.IndCCP[2] = 3;
+}
+
+// The forms' lines that got a diagnostic, each form after a label of its own.
+std::set<std::size_t> RefusedForms(const std::string& device, const Lines& forms,
+                                   const std::function<void(ProjectModel&)>& configure, long* errors = nullptr) {
+  Lines source = kDeclarations;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    source.push_back("P_" + std::to_string(i) + ":");
+    source.push_back(forms[i]);
+  }
+  veldrano::compiler::testing::CompileFixture f(source, -1, device);
+  if (configure) configure(*f.model);
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  if (errors) *errors = f.compiler->records.ErrorCount;
+  std::set<std::size_t> refused;
+  const std::regex numbered(R"(^(\d+) )");
+  for (const std::string& d : f.diagnostics.lines) {
+    std::smatch m;
+    if (!std::regex_search(d, m, numbered)) continue;
+    const std::size_t line = std::stoul(m[1]);
+    if (line >= kDeclarations.size()) refused.insert((line - kDeclarations.size()) / 2);
+  }
+  return refused;
+}
+
+// The form needs a page of the project (the voltage reference is the chip's).
+bool NeedsAPage(const std::string& form) {
+  std::vector<std::string> t(kLineTokenCount);
+  TokenizeStatementLine(form, t);
+  const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
+  const SetUpNeed need = row ? FindStatementCase(*row, t[1]).need : SetUpNeed::None;
+  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput;
+}
+
+class StatementFormsPageOff : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StatementFormsPageOff, EveryFormTakenIsRefusedAtItsLineWithItsPageOff) {
+  const std::string device = GetParam();
+  const Lines candidates = StatementForms();
+  const std::set<std::size_t> refused = RefusedForms(device, candidates, WireEveryPage);
+  Lines forms;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (!refused.contains(i) && NeedsAPage(candidates[i])) forms.push_back(candidates[i]);
+  EXPECT_GT(forms.size(), 100u);
+  long errors = 0;
+  const std::set<std::size_t> off = RefusedForms(device, forms, nullptr, &errors);
+  EXPECT_GE(errors, static_cast<long>(forms.size()));
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    EXPECT_TRUE(off.contains(i)) << device << ": [" << forms[i] << "] builds with its page off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StatementFormsPageOff, ::testing::Values("16F877A", "18F452"));
 
 }  // namespace

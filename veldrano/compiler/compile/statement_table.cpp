@@ -326,37 +326,37 @@ std::vector<StatementRow> BuildTable() {
                 {"ATTRIB", CheckMatrix, MatrixAttrib, 6,
                  Always({NumberAt(2, 0, 1), NumberAt(3, 0, 3), NumberAt(4, 0, 3), NumberAt(5, 0, 1)})},
                 {"", CheckMatrix, nullptr, kReadsAll}}),
-      Row({"owreset"}, CheckOneWire, EmitOwReset, 1),
-      Row({"owin"}, CheckOneWire, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
-      Row({"owout"}, CheckOneWire, EmitOwOut, 3, Always({ValueAt(1, OneWireLargest), ByteOfAt(2, 1)})),
+      Row({"owreset"}, nullptr, EmitOwReset, 1),
+      Row({"owin"}, nullptr, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
+      Row({"owout"}, nullptr, EmitOwOut, 3, Always({ValueAt(1, OneWireLargest), ByteOfAt(2, 1)})),
       Row({"ds1820in"}, CheckDs1820In, EmitDs1820In, 3),
       Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
-      Row({"rc5in"}, CheckRc5, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
-      Row({"rc5out"}, CheckRc5, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
+      Row({"rc5in"}, nullptr, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
+      Row({"rc5out"}, nullptr, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
       Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
       Row({"pause"}, CheckPause, Pause, 2),
-      Row({"input"}, CheckInput, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
+      Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
-               {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
+               {{"LCD", nullptr, EmitLcdStatement, 2},
                 {"TIMER", CheckTimer, OnTimer, kReadsAll},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
                 {"", nullptr, BitOn, 2, Always({BitAt(1)})}}),
       OnToken1({"off"},
-               {{"LCD", CheckLcdEnabled, EmitLcdStatement, 2},
+               {{"LCD", nullptr, EmitLcdStatement, 2},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
                 {"", nullptr, BitOff, 2, Always({BitAt(1)})}}),
       OnToken1({"rotate"},
                {{"LCD", CheckLcdRotate, EmitLcdStatement, 3},
                 {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3},
                 {"", CheckRotate, Rotate, 3, Always({WrittenAt(1)})}}),
-      Row({"print"}, CheckLcdEnabled, EmitLcdStatement, kReadsAll, Always({PrintValuesFrom(1, 255)})),
-      Row({"locate"}, CheckLcdEnabled, EmitLcdStatement, 3,
+      Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({PrintValuesFrom(1, 255)})),
+      Row({"locate"}, nullptr, EmitLcdStatement, 3,
           Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
-      Row({"cls", "reset"}, CheckLcdEnabled, EmitLcdStatement, 1),
+      Row({"cls", "reset"}, nullptr, EmitLcdStatement, 1),
       Row({"cursor"}, CheckCursor, EmitLcdStatement, 3),
       Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),
       Row({"sub"}, CheckSub, EmitSub, 2),
@@ -386,7 +386,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
-      Row({"displayex"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"displayex"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
       Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
@@ -395,9 +395,9 @@ std::vector<StatementRow> BuildTable() {
           Always({CcpModuleAt(1), ValueAt(2, 65535)})),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
       Row({"sound"}, CheckSound, Sound, 4),
-      Row({"dec53200"}, CheckMm53200, Dec53200, 3,
+      Row({"dec53200"}, nullptr, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
-      Row({"cod53200"}, CheckMm53200, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
+      Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
       Row({"read"}, CheckRead, Read, 4,
           Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
@@ -416,16 +416,78 @@ std::vector<StatementRow> BuildTable() {
           {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}}, {nullptr, {ValueAt(2, 255)}}}),
       Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
       Row({"vouton", "voutoff"}, CheckVout, Vout, 1),
-      Row({"displaybcd"}, CheckDisplay, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"displaybcd"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor, MotorReads),
   };
 }
 
+// What a statement needs of the project, by keyword and token 1: "" for
+// every case of the row.
+struct StatementNeed {
+  std::string_view keyword;
+  std::string_view token1;
+  SetUpNeed need;
+};
+constexpr StatementNeed kSetUpNeeds[] = {
+    {"print", "", SetUpNeed::Lcd},
+    {"locate", "", SetUpNeed::Lcd},
+    {"cls", "", SetUpNeed::Lcd},
+    {"cursor", "", SetUpNeed::Lcd},
+    {"on", "LCD", SetUpNeed::Lcd},
+    {"off", "LCD", SetUpNeed::Lcd},
+    {"rotate", "LCD", SetUpNeed::Lcd},
+    {"rotate", "CURSOR", SetUpNeed::Lcd},
+    {"glcd", "", SetUpNeed::Glcd},
+    {"pset", "", SetUpNeed::Glcd},
+    {"on", "GLCD", SetUpNeed::Glcd},
+    {"off", "GLCD", SetUpNeed::Glcd},
+    {"usart", "", SetUpNeed::Usart},
+    {"get", "", SetUpNeed::Mssp},
+    {"put", "", SetUpNeed::Mssp},
+    {"owreset", "", SetUpNeed::OneWire},
+    {"owin", "", SetUpNeed::OneWire},
+    {"owout", "", SetUpNeed::OneWire},
+    {"ds1820in", "", SetUpNeed::OneWire},
+    {"rc5in", "", SetUpNeed::Rc5},
+    {"rc5out", "", SetUpNeed::Rc5},
+    {"input", "", SetUpNeed::Keypad},
+    {"dec53200", "", SetUpNeed::Codec},
+    {"cod53200", "", SetUpNeed::Codec},
+    {"displayex", "", SetUpNeed::SerialDisplay},
+    {"displaybcd", "", SetUpNeed::SerialDisplay},
+    {"matrix", "", SetUpNeed::Matrix},
+    {"motoron", "", SetUpNeed::Motor},
+    {"hid", "", SetUpNeed::Hid},
+    {"pwm", "", SetUpNeed::Ccp},
+    {"epwm", "", SetUpNeed::Ccp},
+    {"pwmon", "", SetUpNeed::Ccp},
+    {"pwmoff", "", SetUpNeed::Ccp},
+    {"pwmduty", "", SetUpNeed::Ccp},
+    {"capture", "", SetUpNeed::Ccp},
+    {"captureon", "", SetUpNeed::Ccp},
+    {"compare", "", SetUpNeed::Ccp},
+    {"compareon", "", SetUpNeed::Ccp},
+    {"captureoff", "", SetUpNeed::Ccp},
+    {"vout", "", SetUpNeed::VoltageReference},
+    {"vouton", "", SetUpNeed::VoltageReferenceOutput},
+};
+
+// The table with the need of each case.
+std::vector<StatementRow> WithSetUpNeeds(std::vector<StatementRow> table) {
+  for (StatementRow& row : table)
+    for (const StatementNeed& n : kSetUpNeeds) {
+      if (row.keywords.front() != n.keyword) continue;
+      for (StatementCase& sub : row.cases)
+        if (n.token1.empty() || sub.token1 == n.token1) sub.need = n.need;
+    }
+  return table;
+}
+
 }  // namespace
 
 const std::vector<StatementRow>& StatementTable() {
-  static const std::vector<StatementRow> table = BuildTable();
+  static const std::vector<StatementRow> table = WithSetUpNeeds(BuildTable());
   return table;
 }
 

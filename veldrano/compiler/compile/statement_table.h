@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 
 namespace veldrano::compiler {
@@ -41,6 +42,7 @@ struct StatementCase {
   StatementEmitter emit = nullptr;
   TokenReads reads;
   std::vector<OperandForm> operands = {};
+  SetUpNeed need = SetUpNeed::None;  // what it needs of the project
 };
 
 // Keywords in lower case, unique over the table; the cases are tested in order

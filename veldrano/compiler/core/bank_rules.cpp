@@ -1,6 +1,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
@@ -132,8 +133,7 @@ bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, con
 bool FromAsmStatement(Compiler& c, std::size_t programLine) {
   const long basicLine = c.asmOrigins.At(programLine);
   if (basicLine < 0) return false;
-  const std::string line = vb::UCase(vb::Trim(c.EditorLine(basicLine)));
-  return line.rfind("ASM", 0) == 0 && (line.size() == 3 || line[3] == ' ' || line[3] == '\t');
+  return IsAsmLine(c.EditorLine(basicLine));
 }
 
 }  // namespace veldrano::compiler

@@ -13,8 +13,8 @@
 namespace veldrano::compiler {
 namespace {
 
-// Every statement line between SELECT and the first line holding "CASE " is
-// an error, posted with the SELECT's line number.
+// Every statement line between SELECT and the first CASE line is an error,
+// posted with the SELECT's line number.
 void LookAheadForCase(StatementCheck& k) {
   Compiler& c = k.compiler();
   const auto& lines = c.records.SourceLines;
@@ -24,7 +24,7 @@ void LookAheadForCase(StatementCheck& k) {
     // Lines ahead are not trimmed yet: a line of blanks counts as empty.
     const std::string line = vb::Trim(lines[static_cast<std::size_t>(at)]);
     if (line.empty() || line[0] == '\'') continue;
-    if (vb::UCase(line).find("CASE ") != std::string::npos) return;
+    if (vb::UCase(line.substr(0, line.find_first_of(" \t"))) == "CASE") return;
     k.TextOnly(69);
   }
 }

@@ -74,6 +74,8 @@ void CheckIf(StatementCheck& k) {
     if (word == "THEN") {
       // THEN GOTO label: the label is read as GOTO reads it.
       if (k.Upper(i + 1) == "GOTO") ReadOperand(k, LabelAt(i + 2));
+      // A label is defined on a line of its own, never after THEN.
+      if (k.Tok(i + 1).ends_with(':')) k.TokenFirst(k.Tok(i + 1), 8);
       break;
     }
     if (word != "OR" && word != "AND") {

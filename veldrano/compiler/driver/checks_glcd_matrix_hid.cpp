@@ -115,11 +115,6 @@ bool IsQuoted(std::string_view text) {
 void CheckGlcd(StatementCheck& k) { CheckGlcd(k, k.compiler().records.GlcdBitmaps); }
 
 void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
-  if (!k.model().GLcd.Enable) {
-    k.TokenBlank(k.Tok(0), 19);
-    return;
-  }
-  if (!GlcdWiringOf(k.model().GLcd)) k.TextOnly(19);
   if (k.Lower(0) != "glcd") return;
   const std::string sub = k.Lower(1);
   if (sub.empty()) {
@@ -142,13 +137,6 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
 }
 
 void CheckMatrix(StatementCheck& k) {
-  const MatrixSettings& m = k.model().Matrix;
-  if (m.Enable == 0) {
-    k.TokenBlank(k.Tok(0), 19);
-    return;
-  }
-  // An empty setting, or one that names no pin of the device.
-  if (!MatrixWiringOf(k.compiler())) k.TextOnly(19);
   const std::string sub = k.Lower(1);
   if (sub == "print") {
     CheckMatrixPrint(k);
@@ -158,10 +146,6 @@ void CheckMatrix(StatementCheck& k) {
 }
 
 void CheckHid(StatementCheck& k) {
-  if (!k.model().UsbSettings.Enabled) {
-    k.TokenBlank(k.Tok(0), 19);
-    return;
-  }
   // The rows read the values of SEND and the variables of RECEIVE.
   const std::string sub = k.Lower(1);
   if (sub != "receive" && sub != "send" && sub != "attach" && sub != "detach" && sub != "init") {

@@ -44,7 +44,6 @@ void CheckHardwarePwm(StatementCheck& k) {
     return;
   }
   const std::size_t n = ModuleIndex(k);
-  if (pwm.IndCCP[n] != 3 && pwm.EIndCCP[n] != 3) k.TextOnly(84);
   const std::string word = k.Upper(0);
   if (word == "PWM" || word == "EPWM") {
     const std::string direction = k.Lower(2);
@@ -140,16 +139,7 @@ void CheckCaptureCompare(StatementCheck& k) {
   const std::string word = k.Upper(0);
   if (word.ends_with("CAPTURE") && StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 21);
   if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
-  if (!IsModuleNumber(k)) {
-    k.TokenFirst(k.Tok(1), 7);
-    return;
-  }
-  int16_t mode = 0;
-  if (word == "CAPTUREON" || word == "CAPTUREOFF") mode = 1;
-  if (word == "COMPAREON" || word == "COMPAREOFF") mode = 2;
-  if (mode == 0) return;
-  const std::size_t n = ModuleIndex(k);
-  if (k.model().PwmSettings.IndCCP[n] != mode) k.TextOnly(84);
+  if (!IsModuleNumber(k)) k.TokenFirst(k.Tok(1), 7);
 }
 
 void CheckRead(StatementCheck& k) {
@@ -158,19 +148,7 @@ void CheckRead(StatementCheck& k) {
 }
 
 void CheckVout(StatementCheck& k) {
-  const bool vrcon = k.IsDeviceReg("VRCON");
-  const bool cvrcon = k.IsDeviceReg("CVRCON");
-  if (!vrcon && !cvrcon) {
-    k.TextOnly(41);
-    return;
-  }
   if (k.IsWord(k.Tok(1)) && k.Number(2).value_or(2) > 1) k.TextOnly(9);
-}
-
-void CheckMm53200(StatementCheck& k) {
-  const Mm53200Settings& codec = k.model().Mm53200Settings;
-  if (!codec.Abi53200) k.TextOnly(19);
-  if (codec.Freq53200 == 0) k.TextOnly(19);
 }
 
 void CheckGp2In(StatementCheck& k) {
@@ -196,10 +174,6 @@ void CheckMotor(StatementCheck& k) {
   }
   const MotorSettings& motor =
       k.model().Mot[StatementCheck::TableIndex(static_cast<double>(number - 1), k.model().Mot.size())];
-  if (motor.Enable == 0) {
-    k.TokenBlank(k.Tok(0), 19);
-    return;
-  }
   if (k.Upper(0) != "MOTORSTEP") return;
   if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 8);
   const std::string mode = k.Upper(3);

@@ -1,6 +1,7 @@
 #pragma once
 // The checkers that CheckStatement picks by keyword. Each tests the tokens of
-// one statement and the project settings and posts its diagnostics.
+// one statement and posts its diagnostics; what the statement needs of the
+// project's settings is checked before, by its need (setup_needs.h).
 #include <array>
 #include <cstdint>
 #include <span>
@@ -26,12 +27,9 @@ void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
 void CheckSleep(StatementCheck& k);
 
-// USART, 1-Wire, RC5, SOUND, digit conversions.
+// USART, DS1820IN, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);
-// OWRESET, OWIN and OWOUT: the 1-Wire bus pin is set up.
-void CheckOneWire(StatementCheck& k);
 void CheckDs1820In(StatementCheck& k);
-void CheckRc5(StatementCheck& k);
 void CheckSound(StatementCheck& k);
 void CheckDecAsc(StatementCheck& k);
 // DECASC and DECBCD: the token of the last digit, after the value's digits
@@ -39,8 +37,7 @@ void CheckDecAsc(StatementCheck& k);
 int DecAscLastDigit(StatementCheck& k);
 
 // Character LCD.
-void CheckLcdEnabled(StatementCheck& k);
-// ROTATE LCD and ROTATE CURSOR: the LCD is used and the direction is known.
+// ROTATE LCD and ROTATE CURSOR: the direction is known.
 void CheckLcdRotate(StatementCheck& k);
 
 // Blocks and timing.
@@ -53,9 +50,7 @@ void CheckCount(StatementCheck& k);
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);
 void CheckRotate(StatementCheck& k);
-void CheckInput(StatementCheck& k);
 void CheckPulse(StatementCheck& k);
-void CheckDisplay(StatementCheck& k);
 
 // On-chip and attached peripherals.
 void CheckPwm(StatementCheck& k);
@@ -65,7 +60,6 @@ int64_t CcpModuleCount(StatementCheck& k);
 void CheckRead(StatementCheck& k);
 void CheckGetPut(StatementCheck& k);
 void CheckVout(StatementCheck& k);
-void CheckMm53200(StatementCheck& k);
 void CheckGp2In(StatementCheck& k);
 void CheckMotor(StatementCheck& k);
 

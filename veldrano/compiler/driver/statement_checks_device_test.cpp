@@ -59,16 +59,20 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
 TEST(CcpChecks, CaptureAndCompare) {
   CheckFixture k;
   ExpectChecks(k, {
-      {"CAPTURE 2 .10", {At(".10 Constant not valid")}},
-      {"CAPTURE 1 x", {}},
+      // No module is set up: each statement of a module of the chip needs its mode.
+      {"CAPTURE 2 .10", {At(" Erred configuration for CCP"), At(".10 Constant not valid")}},
+      {"CAPTURE 1 x", {At(" Erred configuration for CCP")}},
       {"CAPTUREON 1", {At(" Erred configuration for CCP")}},
       {"COMPARE 7", {At("7 Valid numerical value not"), At(" Parameter or variable lacking")}},
-      {"ECOMPARE 1", {At(" Parameter or variable lacking")}},
-      {"COMPARE 2 x", {}},
+      {"ECOMPARE 1", {At(" Erred configuration for CCP"), At(" Parameter or variable lacking")}},
+      {"COMPARE 2 x", {At(" Erred configuration for CCP")}},
   });
   k.m().PwmSettings.IndCCP[1] = 1;
   k.m().PwmSettings.IndCCP[2] = 2;
   ExpectChecks(k, {
+      {"CAPTURE 2 .10", {At(" Erred configuration for CCP"), At(".10 Constant not valid")}},
+      {"CAPTURE 1 x", {}},
+      {"COMPARE 2 x", {}},
       {"CAPTUREON 1", {}},
       {"compareoff 2", {}},
       {"COMPAREON 1", {At(" Erred configuration for CCP")}},
@@ -215,7 +219,7 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
       {"MOTORON 2", {At("MOTORON" + std::string(" ") + kConfig)}},
       {"MOTORON 4", {At("4 Valid numerical value not")}},
   });
-  EXPECT_EQ(CheckFixture("16F84A").Check("VOUT .3"), Lines{At(kGeneric)});
+  EXPECT_EQ(CheckFixture("16F84A").Check("VOUT .3"), Lines{At(" The command is not supported by this device")});
   CheckFixture vrcon("16F628A");
   EXPECT_TRUE(vrcon.Check("VOUT .3").empty());
 
@@ -315,15 +319,21 @@ TEST(MatrixAndHidChecks, SubCommandsAndSetUp) {
   m.A0 = m.A1 = m.A2 = m.Ce1 = m.Rd = m.Wr = "PORTB,0";
   m.Bus = "PORTD0/7";
   // Every setting must name a pin of the device, the bus a whole port.
-  for (const char* bad : {"RB0", "PORTB,8", "PORTQ,1", ""}) {
+  for (const char* bad : {"RB0", "PORTB,8", ""}) {
     m.Rd = bad;
     EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
   }
+  // A port the chip lacks is named.
+  const std::string lacked = At("Matrix set up on PORTQ, a port the 16F877A lacks");
+  m.Rd = "PORTQ,1";
+  EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{lacked});
   m.Rd = "PORTB,0";
-  for (const char* bad : {"PORTD", "PORTD0/3", "PORTQ0/7"}) {
+  for (const char* bad : {"PORTD", "PORTD0/3"}) {
     m.Bus = bad;
     EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{At(kConfig)}) << bad;
   }
+  m.Bus = "PORTQ0/7";
+  EXPECT_EQ(k.Check("MATRIX CLEAR"), Lines{lacked});
   m.Bus = "PORTD0/7";
   ExpectChecks(k, {
       {"MATRIX CLEAR", {}},

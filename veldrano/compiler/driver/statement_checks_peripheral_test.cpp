@@ -47,10 +47,13 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
                   At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
   });
   // A pin that names no port register and bit of the device is refused too.
-  for (const char* pin : {"RB0", "PORTB", "PORTB,8", "PORTQ,1"}) {
+  for (const char* pin : {"RB0", "PORTB", "PORTB,8"}) {
     k.m().OWire = {pin, true};
     EXPECT_EQ(k.Check("OWRESET"), Lines{notPlanned}) << pin;
   }
+  // A port the chip lacks is named.
+  k.m().OWire = {"PORTQ,1", true};
+  EXPECT_EQ(k.Check("OWRESET"), Lines{At("1-Wire set up on PORTQ, a port the 16F877A lacks")});
   k.m().OWire = {"PORTB,0", true};
   ExpectChecks(k, {
       {"OWRESET", {}},
@@ -208,8 +211,9 @@ TEST(TimingChecks, PauseTimerAndCount) {
 TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   CheckFixture k;
   ExpectChecks(k, {
-      {"CURSOR 1 2", {At(" Error the values 0 and 1 are admitted only")}},
-      {"CURSOR 1 0", {}},
+      // The LCD is not used.
+      {"CURSOR 1 2", {At(" LCD doesn't foresee"), At(" Error the values 0 and 1 are admitted only")}},
+      {"CURSOR 1 0", {At(" LCD doesn't foresee")}},
       {"ROTATE x LEFT", {}},
       {"ROTATE q UP", {At("UP  Value not managed"), At("q" + kUndefined)}},
       {"REVERSE RB0 & RB1", {}},

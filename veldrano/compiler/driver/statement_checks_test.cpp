@@ -25,7 +25,7 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"here:", {}},
       {"LABEL_X:", {At("LABEL_X: Name labels reserved to the compiler")}},
       {"label1:", {At("label1: Name labels reserved to the compiler")}},
-      {"asmcount = q", {}},
+      {"asmcount = q", {At("asmcount  Variable not defined"), At("q  Variable not defined")}},
       {"ASM nop", {}},
       {"' x = q", {}},
       {"x == q", {generic}},

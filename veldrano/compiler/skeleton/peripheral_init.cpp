@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
@@ -149,7 +150,7 @@ void WriteMatrix(Compiler& c) {
 }
 
 void WriteLcdReset(Compiler& c) {
-  if (c.model.LcdSettings.Cek5[4] != 1) return;
+  if (c.model.LcdSettings.Cek5[4] != 1 || LackedPortOf(c, SetUpNeed::Lcd)) return;
   for (const char* pin : {"RS", "RW", "E"}) EmitLcdPinClear(c, pin);
   // A statement of its own: nothing of the line split before stays behind.
   CompileStatementTokens(c, {"RESET"});
@@ -279,13 +280,14 @@ void WritePeripheralInit(Compiler& c) {
   if (HasRegister(c, "LCDCON")) c.out.Line(AsmInstruction("CLRF", "LCDCON"));
   WritePortDirections(c);
   WriteOneWire(c);
-  WriteMatrix(c);
+  // A page on a port the chip lacks was refused before the statements: no set-up of it.
+  if (!LackedPortOf(c, SetUpNeed::Matrix)) WriteMatrix(c);
   WriteLcdReset(c);
   WriteUsart(c);
   WriteMotors(c);
   WriteRc5(c);
-  WriteGraphicLcd(c);
-  WriteMssp(c);
+  if (!LackedPortOf(c, SetUpNeed::Glcd)) WriteGraphicLcd(c);
+  if (!LackedPortOf(c, SetUpNeed::Mssp)) WriteMssp(c);
   WriteInterruptControl(c);
 }
 

@@ -9,6 +9,7 @@
 
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -169,7 +170,9 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
   if (m.Matrix.Enable)
     for (int n = 0; n < 4; ++n) dims.Add("MatrixByte" + std::to_string(n), "BYTE");
   if (m.GP2.Enable) dims.Add("GP2REG", "WORD");
-  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty())) {
+  // I2C lines on a port the chip lacks were refused before: no aliases of them.
+  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty()) &&
+      !LackedPortOf(c, SetUpNeed::Mssp)) {
     const bool gpio = HasRegister(c, "gpio");
     ListI2cPinAlias(dims, "SCL_BIT", m.SSp.IC2scl, gpio);
     ListI2cPinAlias(dims, "SDA_BIT", m.SSp.IC2sda, gpio);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr const char* kIndent = "        ";
 constexpr const char* kUserLabelPrefix = "LABEL_";
+constexpr int kNotUnique = 38;
 
 // What a source line contributes to the user-label family, or the name it declares.
 enum class NameUse { Jump, Label, Dim };
@@ -28,7 +30,7 @@ struct UserLabelUse {
 };
 
 bool UseOfLine(const std::string& line, UserLabelUse& use) {
-  if (line.empty() || line[0] == '\'' || vb::UCase(line).rfind("ASM", 0) == 0) return false;
+  if (line.empty() || line[0] == '\'' || IsAsmLine(line)) return false;
   std::vector<std::string> tokens(kLineTokenCount);
   TokenizeStatementLine(line, tokens);
   const std::string word = vb::LCase(tokens[0]);
@@ -51,13 +53,20 @@ bool UseOfLine(const std::string& line, UserLabelUse& use) {
   return false;
 }
 
+// The text of the line's ASM statement: the line's own, or that of the
+// statement after THEN (the first word ASM after a blank).
+std::string_view AsmStatementText(std::string_view line) {
+  for (std::size_t at = 0; at < line.size(); ++at)
+    if ((at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t') && IsAsmLine(line.substr(at)))
+      return AsmLineText(line.substr(at));
+  throw StatementFailure("ASM line without ASM");
+}
+
 }  // namespace
 
 void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
-  const std::size_t at = vb::UCase(line).find("ASM");
-  if (at == std::string::npos) throw StatementFailure("ASM line without ASM");
-  const std::string text = at + 4 <= line.size() ? line.substr(at + 4) : std::string();
+  const std::string text(AsmStatementText(line));
   SplitAsmStatement(text, c.LineTokens());
   const std::string& mnemonic = c.Token(1);
   const std::string& operands = c.Token(2);
@@ -119,8 +128,14 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
     uses.emplace_back(i, use);
   }
   const long savedLine = c.CurrentLine;
+  std::unordered_set<std::string> labelled;
   for (const auto& [line, use] : uses) {
     c.CurrentLine = line;
+    // A label defined again: the later line is refused.
+    if (use.kind == NameUse::Label && !labelled.insert(use.name).second) {
+      AddError(c, line, use.name + ":" + LoadText(kNotUnique));
+      continue;
+    }
     if (use.kind == NameUse::Dim) {
       // A variable lives in a block; the same name outside it is the compiler's.
       // The families of generated names are refused by the DIM's check already.

@@ -1,0 +1,314 @@
+// The set-up needs of the statements: the pages of settings they build on,
+// the CCP module's mode, the chip's voltage reference.
+#include "veldrano/compiler/driver/setup_needs.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/one_wire.h"
+#include "veldrano/compiler/peripherals/rc5.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kConfigurationWrong = 19;
+constexpr int kNotSupported = 74;
+constexpr int kCcpWrong = 84;
+constexpr int kLcdNotUsed = 59;
+constexpr int kUsartNotSet = 56;
+constexpr int kPeripheralNotSet = 99;
+constexpr int kRc5NotSet = 93;
+constexpr int kNoKeypadLine = 25;
+constexpr int kNoKeyCode = 75;
+constexpr std::size_t kNoKeyEntry = 16;
+constexpr std::size_t kKeypadLines = 4;
+constexpr std::size_t kFirstKeypadPin = 4;  // PinAssignment: the keypad's lines after the LCD's
+constexpr std::size_t kLcdPins = 4;
+
+// The port register a pin text names: "PORTB,3", "PORTD4/7", "RB1", "GPIO,2",
+// "GP2"; nullopt for an empty text, "none" and texts of no such form.
+std::optional<std::string> PortOfPin(const std::string& pin) {
+  const std::string text = vb::UCase(vb::Trim(pin));
+  if (text.empty() || text == "NONE") return std::nullopt;
+  if (const std::size_t at = text.find("PORT"); at != std::string::npos && at + 4 < text.size() &&
+                                                 std::isalpha(static_cast<unsigned char>(text[at + 4])))
+    return text.substr(at, 5);
+  if (text.find("GPIO") != std::string::npos) return "GPIO";
+  if (text.size() >= 3 && text[0] == 'R' && std::isalpha(static_cast<unsigned char>(text[1])) &&
+      std::isdigit(static_cast<unsigned char>(text[2])))
+    return "PORT" + text.substr(1, 1);
+  if (text.size() >= 3 && text.rfind("GP", 0) == 0 && std::isdigit(static_cast<unsigned char>(text[2]))) return "GPIO";
+  return std::nullopt;
+}
+
+const SetUpPage* PageOf(const std::vector<SetUpPage>& pages, SetUpNeed need, std::size_t nth = 0) {
+  for (const SetUpPage& page : pages)
+    if (page.need == need && nth-- == 0) return &page;
+  return nullptr;
+}
+
+// Posts the error of a page on a port the chip lacks; true when it did.
+bool PostLackedPort(StatementCheck& k, const SetUpPage* page) {
+  if (!page) return false;
+  const std::optional<std::string> port = LackedPort(k.lookup(), *page);
+  if (!port) return false;
+  k.Post(LackedPortText(*page, *port, k.model().DeviceName));
+  return true;
+}
+
+bool PostLackedPort(StatementCheck& k, SetUpNeed need) {
+  return PostLackedPort(k, PageOf(SetUpPages(k.compiler()), need));
+}
+
+// The CCP module number of token 1, when it is one of the chip's.
+std::optional<std::size_t> CcpModule(StatementCheck& k) {
+  const std::optional<int64_t> module = k.Number(1);
+  if (!module || *module < 1 || *module > CcpModuleCount(k)) return std::nullopt;
+  return static_cast<std::size_t>(*module);
+}
+
+// The module of token 1 is set up in the keyword's mode (capture, compare or
+// PWM): as a CCP module or, for the E-forms, as an enhanced one; PWM takes
+// either. Without a CCP module PWM drives a pin in software.
+void CheckCcpMode(StatementCheck& k) {
+  const std::string word = k.Lower(0);
+  const int16_t mode = word.find("capture") != std::string::npos   ? 1
+                       : word.find("compare") != std::string::npos ? 2
+                                                                   : 3;
+  if (mode == 3 && !k.IsRegister("eccp" + k.Tok(1) + "con") && !k.device().Features.HasCcp1) return;
+  const std::optional<std::size_t> n = CcpModule(k);
+  if (!n) return;  // the statement's check refuses the number
+  const PwmSettings& s = k.model().PwmSettings;
+  const bool enhanced = word.starts_with("e");
+  const bool set = mode == 3 ? s.IndCCP[*n] == mode || s.EIndCCP[*n] == mode
+                             : (enhanced ? s.EIndCCP[*n] : s.IndCCP[*n]) == mode;
+  if (!set) k.TextOnly(kCcpWrong);
+}
+
+bool CheckUsartPage(StatementCheck& k) {
+  const Rs232Settings& s = k.model().Rs232Settings;
+  if (!s.Cek232) k.TextOnly(kUsartNotSet);
+  const bool pinsNeeded = !k.device().Features.HasUsart;
+  if (s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) k.TextOnly(kUsartNotSet);
+  else if (s.Cek232) PostLackedPort(k, SetUpNeed::Usart);
+  return true;
+}
+
+bool CheckMsspPage(StatementCheck& k) {
+  const SspSettings& ssp = k.model().SSp;
+  if (ssp.IC2Enable != 1) {
+    k.TokenBlank(k.Tok(0), kConfigurationWrong);
+    return false;
+  }
+  if (ssp.SSPmode <= 5) return true;
+  const bool softMaster = !k.IsDeviceReg("SSPCON2");
+  const bool wrong = ssp.IC2devADDR > 255 || ssp.IC2devADDR == 0 ||
+                     (softMaster && (ssp.IC2scl.empty() || ssp.IC2sda.empty())) ||
+                     // The masters know three bus speeds only.
+                     ((softMaster || ssp.SSPmode == 8) && !I2cBusHz(ssp.IC2BitRate));
+  if (wrong) {
+    k.TokenBlank(k.Tok(0), kConfigurationWrong);
+    return false;
+  }
+  return !PostLackedPort(k, SetUpNeed::Mssp);
+}
+
+bool CheckOneWirePage(StatementCheck& k) {
+  if (k.model().OWire.Enable && PostLackedPort(k, SetUpNeed::OneWire)) return true;
+  if (!OneWireBusPin(k.compiler())) k.TextOnly(kPeripheralNotSet);
+  return true;
+}
+
+bool CheckRc5Page(StatementCheck& k) {
+  const Rc5Settings& r = k.model().Rc5;
+  const std::optional<double> carrier = vb::CDbl(r.Carrier);
+  if (!carrier || *carrier == 0) throw CheckFailure("RC5 carrier of 0");
+  if (vb::Val(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
+  // The statement's own pin must be there; the other one only draws a notice.
+  const bool receive = k.Lower(0) == "rc5in";
+  const std::string& own = receive ? r.Rx_port : r.Tx_port;
+  const std::string& other = receive ? r.Tx_port : r.Rx_port;
+  if (r.Rx_port.empty() || !r.Enabled || r.Tx_port.empty() || !Rc5PinGiven(own)) {
+    k.TextOnly(kRc5NotSet);
+    return true;
+  }
+  if (PostLackedPort(k, SetUpNeed::Rc5)) return true;
+  if (!Rc5PinGiven(other)) k.Notice(kRc5NotSet);
+  return true;
+}
+
+bool CheckKeypadPage(StatementCheck& k) {
+  const KeypadSettings& pad = k.model().KeypadSettings;
+  const auto none = [&](std::size_t first) {
+    return std::all_of(pad.Cek6.begin() + static_cast<std::ptrdiff_t>(first),
+                       pad.Cek6.begin() + static_cast<std::ptrdiff_t>(first + kKeypadLines),
+                       [](int16_t on) { return on == 0; });
+  };
+  bool wrong = false;
+  if (none(0)) k.TextOnly(kNoKeypadLine), wrong = true;
+  if (none(kKeypadLines)) k.TextOnly(kNoKeypadLine), wrong = true;
+  if (pad.CommRet[kNoKeyEntry].empty()) k.TextOnly(kNoKeyCode), wrong = true;
+  if (!wrong) PostLackedPort(k, SetUpNeed::Keypad);
+  return true;
+}
+
+bool CheckMatrixPage(StatementCheck& k) {
+  const MatrixSettings& m = k.model().Matrix;
+  if (!m.Enable) {
+    k.TokenBlank(k.Tok(0), kConfigurationWrong);
+    return false;
+  }
+  // An empty setting, or one that names no pin of the device.
+  if (!PostLackedPort(k, SetUpNeed::Matrix) && !MatrixWiringOf(k.compiler())) k.TextOnly(kConfigurationWrong);
+  return true;
+}
+
+bool CheckMotorPage(StatementCheck& k) {
+  const std::optional<int64_t> number = k.Number(1);
+  if (!number || *number < 1 || *number > static_cast<int64_t>(k.model().Mot.size())) return true;
+  const auto m = static_cast<std::size_t>(*number - 1);
+  if (k.model().Mot[m].Enable == 0) {
+    k.TokenBlank(k.Tok(0), kConfigurationWrong);
+    return false;
+  }
+  return !PostLackedPort(k, PageOf(SetUpPages(k.compiler()), SetUpNeed::Motor, m));
+}
+
+// The voltage reference: VRCON or CVRCON, and for VOUTON and VOUTOFF the
+// bit that puts the reference on its pin.
+bool CheckVoltageReference(StatementCheck& k, bool output) {
+  const bool module = k.IsDeviceReg("VRCON") || k.IsDeviceReg("CVRCON");
+  if (!module || (output && !k.IsBit("vroe") && !k.IsBit("cvroe"))) {
+    k.TextOnly(kNotSupported);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<SetUpPage> SetUpPages(Compiler& c) {
+  const ProjectModel& m = c.model;
+  SymbolLookupContext lookup = c.Lookup();
+  std::vector<SetUpPage> pages;
+  const auto& pins = m.PinAssignment;
+  pages.push_back({"LCD", SetUpNeed::Lcd, m.LcdSettings.Cek5[4] == 1, {pins.begin(), pins.begin() + kLcdPins}});
+  SetUpPage keypad{"Keypad", SetUpNeed::Keypad, false, {}};
+  for (std::size_t line = 0; line < 2 * kKeypadLines; ++line) {
+    if (m.KeypadSettings.Cek6[line] != 1) continue;
+    keypad.setUp = true;
+    keypad.pins.push_back(pins[kFirstKeypadPin + line]);
+  }
+  pages.push_back(std::move(keypad));
+  const GlcdSettings& g = m.GLcd;
+  pages.push_back({"GLCD", SetUpNeed::Glcd, g.Enable, {g.Bus, g.Cs1, g.Cs2, g.Di, g.E, g.Rw, g.Reset}});
+  const Rs232Settings& u = m.Rs232Settings;
+  pages.push_back({"USART", SetUpNeed::Usart, u.Cek232, {u.Cob1, u.Cob2}});
+  // The I2C lines are pins of the page where the chip has no master of its own.
+  const bool softI2c = !FindRegisterSymbol(lookup, "SSPCON2");
+  const bool i2c = m.SSp.IC2Enable == 1 && m.SSp.SSPmode > 5;
+  pages.push_back({"I2C", SetUpNeed::Mssp, i2c, softI2c ? std::vector<std::string>{m.SSp.IC2sda, m.SSp.IC2scl}
+                                                        : std::vector<std::string>{}});
+  pages.push_back({"1-Wire", SetUpNeed::OneWire, m.OWire.Enable, {m.OWire.DQpin}});
+  pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}});
+  const Mm53200Settings& codec = m.Mm53200Settings;
+  pages.push_back({"Codec", SetUpNeed::Codec, codec.Abi53200, {codec.Port53200, codec.PortTX53200}});
+  const DisplaySettings& d = m.DisplaySettings;
+  pages.push_back({"Serial display", SetUpNeed::SerialDisplay, d.DispEnable != 0, {d.COB6[0], d.COB6[1], d.COB6[2]}});
+  const MatrixSettings& x = m.Matrix;
+  pages.push_back({"Matrix", SetUpNeed::Matrix, x.Enable, {x.A0, x.A1, x.A2, x.Bus, x.Ce1, x.Rd, x.Wr}});
+  for (std::size_t i = 0; i < m.Mot.size(); ++i)
+    pages.push_back({"Motor " + std::to_string(i + 1), SetUpNeed::Motor, m.Mot[i].Enable != 0, {m.Mot[i].Port}});
+  return pages;
+}
+
+std::optional<std::string> LackedPort(SymbolLookupContext& lookup, const SetUpPage& page) {
+  for (const std::string& pin : page.pins)
+    if (const std::optional<std::string> port = PortOfPin(pin); port && !IsDeviceRegister(lookup, *port)) return port;
+  return std::nullopt;
+}
+
+std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need) {
+  const std::vector<SetUpPage> pages = SetUpPages(c);
+  const SetUpPage* page = PageOf(pages, need);
+  if (!page) return std::nullopt;
+  SymbolLookupContext lookup = c.Lookup();
+  return LackedPort(lookup, *page);
+}
+
+std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device) {
+  return page.name + " set up on " + port + ", a port the " + device + " lacks";
+}
+
+void CheckSetUpPorts(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  for (const SetUpPage& page : SetUpPages(c)) {
+    if (!page.setUp) continue;
+    if (const std::optional<std::string> port = LackedPort(lookup, page))
+      AddError(c, LackedPortText(page, *port, c.model.DeviceName));
+  }
+}
+
+bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
+  switch (need) {
+    case SetUpNeed::None:
+      return true;
+    case SetUpNeed::Lcd:
+      if (k.model().LcdSettings.Cek5[4] != 1) k.TextOnly(kLcdNotUsed);
+      else PostLackedPort(k, need);
+      return true;
+    case SetUpNeed::Glcd:
+      if (!k.model().GLcd.Enable) {
+        k.TokenBlank(k.Tok(0), kConfigurationWrong);
+        return false;
+      }
+      if (!PostLackedPort(k, need) && !GlcdWiringOf(k.model().GLcd)) k.TextOnly(kConfigurationWrong);
+      return true;
+    case SetUpNeed::Hid:
+      if (!k.model().UsbSettings.Enabled) {
+        k.TokenBlank(k.Tok(0), kConfigurationWrong);
+        return false;
+      }
+      return true;
+    case SetUpNeed::Usart:
+      return CheckUsartPage(k);
+    case SetUpNeed::Mssp:
+      return CheckMsspPage(k);
+    case SetUpNeed::OneWire:
+      return CheckOneWirePage(k);
+    case SetUpNeed::Rc5:
+      return CheckRc5Page(k);
+    case SetUpNeed::Keypad:
+      return CheckKeypadPage(k);
+    case SetUpNeed::Codec: {
+      const Mm53200Settings& codec = k.model().Mm53200Settings;
+      if (!codec.Abi53200) k.TextOnly(kConfigurationWrong);
+      if (codec.Freq53200 == 0) k.TextOnly(kConfigurationWrong);
+      if (codec.Abi53200 && codec.Freq53200 != 0) PostLackedPort(k, need);
+      return true;
+    }
+    case SetUpNeed::SerialDisplay:
+      if (k.model().DisplaySettings.DispEnable == 0) k.TokenFirst(k.Tok(0), kConfigurationWrong);
+      else PostLackedPort(k, need);
+      return true;
+    case SetUpNeed::Matrix:
+      return CheckMatrixPage(k);
+    case SetUpNeed::Motor:
+      return CheckMotorPage(k);
+    case SetUpNeed::Ccp:
+      CheckCcpMode(k);
+      return true;
+    case SetUpNeed::VoltageReference:
+      return CheckVoltageReference(k, false);
+    case SetUpNeed::VoltageReferenceOutput:
+      return CheckVoltageReference(k, true);
+  }
+  return true;
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,59 @@
+#pragma once
+// What a statement needs of the project: a page of settings set up, a CCP
+// module in a mode, a bit of the chip. Each statement row names its need;
+// the check of the need is one for all statements.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/driver/checks_common.h"
+
+namespace veldrano::compiler {
+
+enum class SetUpNeed {
+  None,
+  Lcd,
+  Glcd,
+  Usart,
+  Mssp,
+  OneWire,
+  Rc5,
+  Keypad,
+  Codec,
+  SerialDisplay,
+  Matrix,
+  Motor,
+  Hid,
+  Ccp,  // the module of token 1 in the mode of the keyword: capture, compare or PWM
+  VoltageReference,
+  VoltageReferenceOutput,
+};
+
+// Checks the statement's need, posting its errors at the statement's line.
+// False when the statement's own check must not run (the page is off).
+bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need);
+
+// A page of settings that names pins, and whether the project uses it.
+struct SetUpPage {
+  std::string name;  // as the errors name it
+  SetUpNeed need = SetUpNeed::None;
+  bool setUp = false;
+  std::vector<std::string> pins;
+};
+std::vector<SetUpPage> SetUpPages(Compiler& c);
+
+// The port that a page's pin names and the chip lacks ("PORTC"); nullopt
+// when every pin is on a port of the chip or names none.
+std::optional<std::string> LackedPort(SymbolLookupContext& lookup, const SetUpPage& page);
+
+// The port that the first page of `need` names and the chip lacks.
+std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need);
+
+// The error for a page on a port the chip lacks.
+std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device);
+
+// Each page that is set up on a port the chip lacks: one error, before the
+// statements are compiled.
+void CheckSetUpPorts(Compiler& c);
+
+}  // namespace veldrano::compiler
