@@ -141,7 +141,13 @@ bool ConverterWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto box = static_cast<ConverterBox>(index);
   if (event->type() == QEvent::KeyPress) {
     const int code = TypedCode(*static_cast<QKeyEvent*>(event));
+    const bool replaces = converter_.TypingReplaces(box);
     if (code >= 0 && converter_.KeyPress(box, code) == 0) return true;
+    // The first character typed over the converter's zero replaces it.
+    if (code >= 32 && replaces) Box(box)->selectAll();
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    // A click leaves the converter's zero selected, wherever the caret fell.
+    if (converter_.TypingReplaces(box) && !Box(box)->hasSelectedText()) Box(box)->selectAll();
   } else if (event->type() == QEvent::FocusOut) {
     // A context menu takes the focus without leaving the box.
     if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) converter_.Validate(box);

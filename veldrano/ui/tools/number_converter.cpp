@@ -4,9 +4,35 @@
 
 namespace veldrano::tools {
 
+namespace {
+
+// What the converter writes into a box for the value 0.
+std::string ZeroText(ConverterBox box) {
+  switch (box) {
+    case ConverterBox::Hex: return HexFormat(0);
+    case ConverterBox::Bin: return DecBin(0);
+    case ConverterBox::Asc: return std::string(1, '\0');
+    case ConverterBox::Dec: return vb::CStr(0);
+  }
+  return {};
+}
+
+}  // namespace
+
+bool NumberConverter::TypingReplaces(ConverterBox box) const {
+  return zeroWritten_[Index(box)] && boxes_.Text(box) == ZeroText(box);
+}
+
+void NumberConverter::Put(ConverterBox box, const std::string& text) {
+  zeroWritten_[Index(box)] = text == ZeroText(box);
+  boxes_.Write(box, text);
+}
+
 int NumberConverter::KeyPress(ConverterBox box, int code) {
   typed_[Index(box)] = true;
-  return KeyAccepted(box, code) ? code : 0;
+  if (!KeyAccepted(box, code)) return 0;
+  zeroWritten_[Index(box)] = false;
+  return code;
 }
 
 void NumberConverter::Validate(ConverterBox box) {
@@ -25,6 +51,8 @@ void NumberConverter::Change(ConverterBox box) {
     case ConverterBox::Asc: FromAsc(); break;
     case ConverterBox::Dec: FromDec(); break;
   }
+  // What the user edited is theirs, even where the converter rewrote it.
+  zeroWritten_[Index(box)] = false;
 }
 
 // Each step reads the boxes as the steps before it left them.
@@ -32,32 +60,32 @@ void NumberConverter::Change(ConverterBox box) {
 bool NumberConverter::WriteBinFromDec() {
   const std::optional<int32_t> value = DecimalValue(boxes_.Text(ConverterBox::Dec));
   if (!value) return false;
-  boxes_.Write(ConverterBox::Bin, DecBin(*value));
+  Put(ConverterBox::Bin, DecBin(*value));
   return true;
 }
 
 void NumberConverter::FromHex() {
-  boxes_.Write(ConverterBox::Hex, vb::UCase(boxes_.Text(ConverterBox::Hex)));
+  Put(ConverterBox::Hex, vb::UCase(boxes_.Text(ConverterBox::Hex)));
   const std::optional<int32_t> value = HexValue(boxes_.Text(ConverterBox::Hex), messages_);
   if (!value) return;
-  boxes_.Write(ConverterBox::Dec, vb::CStr(*value));
-  boxes_.Write(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
+  Put(ConverterBox::Dec, vb::CStr(*value));
+  Put(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
   WriteBinFromDec();
 }
 
 void NumberConverter::FromBin() {
-  boxes_.Write(ConverterBox::Dec, vb::CStr(BinDec(boxes_.Text(ConverterBox::Bin))));
+  Put(ConverterBox::Dec, vb::CStr(BinDec(boxes_.Text(ConverterBox::Bin))));
   const std::optional<int32_t> value = DecimalValue(boxes_.Text(ConverterBox::Dec));
   if (!value) return;
-  boxes_.Write(ConverterBox::Hex, HexFormat(*value));
-  boxes_.Write(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
+  Put(ConverterBox::Hex, HexFormat(*value));
+  Put(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
 }
 
 void NumberConverter::FromAsc() {
-  boxes_.Write(ConverterBox::Hex, CharsHex(boxes_.Text(ConverterBox::Asc)));
+  Put(ConverterBox::Hex, CharsHex(boxes_.Text(ConverterBox::Asc)));
   const std::optional<int32_t> value = HexValue(boxes_.Text(ConverterBox::Hex), messages_);
   if (!value) return;
-  boxes_.Write(ConverterBox::Dec, vb::CStr(*value));
+  Put(ConverterBox::Dec, vb::CStr(*value));
   WriteBinFromDec();
 }
 
@@ -65,8 +93,8 @@ void NumberConverter::FromDec() {
   if (boxes_.Text(ConverterBox::Dec).empty()) return;
   const std::optional<int32_t> value = DecimalValue(boxes_.Text(ConverterBox::Dec));
   if (!value) return;
-  boxes_.Write(ConverterBox::Hex, HexFormat(*value));
-  boxes_.Write(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
+  Put(ConverterBox::Hex, HexFormat(*value));
+  Put(ConverterBox::Asc, PairChars(boxes_.Text(ConverterBox::Hex), messages_));
   WriteBinFromDec();
 }
 

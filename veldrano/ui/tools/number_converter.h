@@ -26,6 +26,7 @@ class NumberConverter {
   NumberConverter(ConverterBoxes& boxes, MessageBox& messages) : boxes_(boxes), messages_(messages) {}
 
   // A key typed into a box: the code to insert, 0 when the key is refused.
+  // A box that takes a key holds the user's text from then on.
   int KeyPress(ConverterBox box, int code);
   // The box's text changed.
   void Change(ConverterBox box);
@@ -34,6 +35,10 @@ class NumberConverter {
 
   // An edit of the box waits to be processed (typedFlag).
   bool Typed(ConverterBox box) const { return typed_[Index(box)]; }
+  // The box shows the zero the converter wrote there: the next character
+  // typed into it replaces that text rather than joining it. Asked before
+  // the key goes to KeyPress.
+  bool TypingReplaces(ConverterBox box) const;
 
  private:
   static std::size_t Index(ConverterBox box) { return static_cast<std::size_t>(box); }
@@ -43,10 +48,13 @@ class NumberConverter {
   void FromDec();
   // Binary digits of the decimal box's value; false when it has none.
   bool WriteBinFromDec();
+  // Writes a box and notes whether it now shows the converter's zero.
+  void Put(ConverterBox box, const std::string& text);
 
   ConverterBoxes& boxes_;
   MessageBox& messages_;
   std::array<bool, kConverterBoxCount> typed_{};
+  std::array<bool, kConverterBoxCount> zeroWritten_{};
 };
 
 }  // namespace veldrano::tools

@@ -168,5 +168,45 @@ TEST_F(ConverterWindowTest, TypingKeepsTheViewsInStep) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+TEST_F(ConverterWindowTest, TypingOverTheZeroOfAClickedBoxReplacesIt) {
+  ConverterWindow* window = Open();
+  const QString e8 = QString(QChar(0xC8));  // character 200 of Windows-1252
+  const struct {
+    ConverterBox from;  // left empty: the converter writes its zero into the others
+    ConverterBox into;
+    QString keys;
+    std::array<QString, kConverterBoxCount> views;  // Hex, Bin, Asc, Dec
+  } rows[] = {
+      {ConverterBox::Bin, ConverterBox::Dec, "200", {"C8", "11001000", e8, "200"}},
+      {ConverterBox::Bin, ConverterBox::Hex, "c8", {"C8", "11001000", e8, "200"}},
+      // Capitals are refused in Hex; the 8 still replaces the zero.
+      {ConverterBox::Bin, ConverterBox::Hex, "C8", {"8", "1000", "\x08", "8"}},
+      {ConverterBox::Asc, ConverterBox::Bin, "11001000", {"C8", "11001000", e8, "200"}},
+      {ConverterBox::Bin, ConverterBox::Asc, "A", {"41", "01000001", "A", "65"}},
+  };
+  for (const auto& row : rows) {
+    const QString what = row.keys + " into box " + QString::number(static_cast<int>(row.into));
+    for (int i = 0; i < kConverterBoxCount; ++i) window->Box(static_cast<ConverterBox>(i))->setText("");
+    window->Box(row.from)->setFocus();
+    QApplication::processEvents();
+    // A click at the box's left end: the caret falls before the zero.
+    QLineEdit* box = window->Box(row.into);
+    box->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(box->text().isEmpty()) << what.toStdString();
+    Mouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {3, box->height() / 2});
+    Mouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {3, box->height() / 2});
+    EXPECT_EQ(box->selectedText().toStdString(), box->text().toStdString()) << what.toStdString();
+    Type(box, row.keys);
+    for (int i = 0; i < kConverterBoxCount; ++i)
+      EXPECT_EQ(window->Box(static_cast<ConverterBox>(i))->text().toStdString(),
+                row.views[static_cast<std::size_t>(i)].toStdString())
+          << what.toStdString() << ", box " << i;
+    EXPECT_EQ(box->cursorPosition(), box->text().size()) << what.toStdString();
+  }
+  Picture(area, "converter-typed.png");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 }  // namespace
 }  // namespace veldrano::tools

@@ -21,12 +21,14 @@ class Boxes final : public ConverterBoxes {
     converter.Change(box);
   }
 
-  // Keys typed at the end of a box's text; 8 is backspace.
+  // Keys typed at the end of a box's text, a character over the converter's
+  // zero in its place as the window types it; 8 is backspace.
   void Type(ConverterBox box, const std::string& keys) {
     for (char key : keys) {
+      const bool replaces = converter.TypingReplaces(box);
       const int code = converter.KeyPress(box, static_cast<unsigned char>(key));
       if (code == 0) continue;
-      std::string text = texts[Index(box)];
+      std::string text = code >= 32 && replaces ? std::string() : texts[Index(box)];
       if (code == 8) {
         if (!text.empty()) text.pop_back();
       } else {
@@ -97,6 +99,47 @@ TEST(NumberConverterTest, EmptyingABox) {
     boxes.Erase(c.box);
     EXPECT_EQ(boxes.texts, c.views) << static_cast<int>(c.box);
   }
+}
+
+TEST(NumberConverterTest, TypingReplacesOnlyTheZeroTheConverterWrote) {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* what;
+    ConverterBox left;  // left while empty: the others get the zero
+    ConverterBox box;
+    std::string keys;
+    Views views;  // Hex, Bin, Asc, Dec
+  } cases[] = {
+      {"decimal", ConverterBox::Bin, ConverterBox::Dec, "200", {"C8", "11001000", "\xC8", "200"}},
+      {"hex", ConverterBox::Bin, ConverterBox::Hex, "c8", {"C8", "11001000", "\xC8", "200"}},
+      {"binary", ConverterBox::Asc, ConverterBox::Bin, "101", {"5", "101", "\x05", "5"}},
+      {"character", ConverterBox::Bin, ConverterBox::Asc, "A", {"41", "01000001", "A", "65"}},
+      // A zero the user typed is theirs: the next digit joins it.
+      {"typed zero", ConverterBox::Bin, ConverterBox::Dec, "05", {"5", "0101", "\x05", "05"}},
+      {"typed binary zeros", ConverterBox::Asc, ConverterBox::Bin, "001", {"1", "001", "\x01", "1"}},
+      // The box left empty shows no zero; backspace edits the zero.
+      {"box left", ConverterBox::Bin, ConverterBox::Bin, "1", {"1", "1", "\x01", "1"}},
+      {"backspace", ConverterBox::Bin, ConverterBox::Dec, "\b7", {"7", "0111", "\x07", "7"}},
+  };
+  for (const auto& c : cases) {
+    Boxes boxes;
+    boxes.converter.Validate(c.left);
+    EXPECT_EQ(boxes.converter.TypingReplaces(c.box), c.box != c.left) << c.what;
+    boxes.Type(c.box, c.keys);
+    EXPECT_EQ(boxes.texts, c.views) << c.what;
+    EXPECT_FALSE(boxes.converter.TypingReplaces(c.box)) << c.what;
+  }
+  // A value other than zero is edited where it is typed.
+  Boxes boxes;
+  boxes.Type(ConverterBox::Dec, "200");
+  EXPECT_FALSE(boxes.converter.TypingReplaces(ConverterBox::Hex));
+  boxes.Type(ConverterBox::Hex, "1");
+  EXPECT_EQ(boxes.texts, (Views{"C81", "110010000001", "\xC8\x01", "3201"}));
+  // A text put there without a key is not the converter's zero.
+  boxes.Erase(ConverterBox::Hex);
+  EXPECT_TRUE(boxes.converter.TypingReplaces(ConverterBox::Dec));
+  boxes.texts[3] = "9";
+  EXPECT_FALSE(boxes.converter.TypingReplaces(ConverterBox::Dec));
 }
 
 TEST(NumberConverterTest, LeavingABoxRecomputesTheOthersFromIt) {
