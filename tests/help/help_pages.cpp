@@ -188,6 +188,13 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][1] = 0;
          m.TimerSettings[1].Enable = 1;
        }},
+      // RC5 page as for a standard remote: two start bits, timer 1 as the time-out.
+      {"rc5-remote",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.StartBit = 2;
+         m.Rc5.TimeOut = 2;
+       }},
       // RC5 page with "none" for the receive pin and a send pin.
       {"rc5-send",
        [](veldrano::ProjectModel& m) {
@@ -234,6 +241,24 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinoutSettings.IndOLDopt = 14;
          m.PinDirection[0][0] = 1;
        }},
+      // A/D page of the 16F877A, 18F452 or 18F4550: Port Configuration code 0 (every channel analog), every pin an input.
+      {"adc-pcfg0",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.IndOLDopt = 0;
+         for (auto& port : m.PinDirection) port.fill(1);
+       }},
+      // A/D page of the 12F675: AN0-AN3 analog, every pin an input.
+      {"adc-all",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.AppAnsel = "0000000000001111";
+         for (auto& port : m.PinDirection) port.fill(1);
+       }},
+      // GP2 page as "gp2" on a chip whose A/D page has Port Configuration code 1 (AN3 the reference input).
+      {"gp2-pcfg1",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("gp2")(m);
+         m.PinoutSettings.IndOLDopt = 1;
+       }},
       {"gp2",
        [](veldrano::ProjectModel& m) {
          m.GP2.Enable = true;
@@ -269,6 +294,13 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
          m.TimerSettings[0].Enable = 1;
+       }},
+      // Interrupt window: timer 0's interrupt ticked, the Timer page as a new project has it.
+      {"timer0-ticked",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[0] = "T0IF";
+         m.InterruptEnabled[0] = 1;
+         m.AnyInterruptEnabled = true;
        }},
       // Interrupts page: timer 1 on, on the instruction clock; Interrupt window: its interrupt ticked.
       {"timer1",
@@ -413,9 +445,14 @@ bool Compiled::Clean() const {
 
 Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
                       const std::string& oscillatorHz) {
+  return CompileLines(lines, device, SetupNamed(setup), oscillatorHz);
+}
+
+Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const SheetSetup& setup,
+                      const std::string& oscillatorHz) {
   veldrano::compiler::testing::CompileFixture fx(lines, -1, device);
   fx.model->OscillatorHz = oscillatorHz;
-  if (const SheetSetup configure = SetupNamed(setup)) configure(*fx.model);
+  if (setup) setup(*fx.model);
   veldrano::compiler::CompileProject(*fx.compiler);
   return {fx.diagnostics.lines, fx.diagnostics.lineNumbers, fx.model->device, fx.Asm()};
 }

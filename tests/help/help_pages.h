@@ -53,6 +53,10 @@ struct Compiled {
 Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const std::string& setup,
                       const std::string& oscillatorHz = "4000000");
 
+// The same with the sheet set up by `setup`.
+Compiled CompileLines(const std::vector<std::string>& lines, const std::string& device, const SheetSetup& setup,
+                      const std::string& oscillatorHz = "4000000");
+
 // A folder of this test process for outputs.
 std::filesystem::path Scratch(const std::string& name);
 

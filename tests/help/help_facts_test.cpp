@@ -1,0 +1,287 @@
+// What the pages say a statement does where no example shows it, asked of
+// the program on the simulator: RC5 frames, start bits and time-outs, the
+// 1-Wire presence bit, the two halves of a SOUND period, timer 0 from the
+// start-up on each chip, and the A/D codes GP2IN takes on the 18F452.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "basic_program.h"
+#include "help_pages.h"
+#include "one_wire_sensor.h"
+#include "pin_waveform.h"
+#include "pins.h"
+#include "rc5_line.h"
+#include "sim_error.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/project/texts/text_table.h"
+#include "veldrano/project/model/settings_file.h"
+
+namespace {
+
+using namespace helptest;
+
+std::map<std::string, std::string> Attributes(const std::string& text) {
+  static const std::regex kAttribute(R"re(data-([a-z-]+)="([^"]*)")re");
+  std::map<std::string, std::string> attributes;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kAttribute); it != std::sregex_iterator(); ++it)
+    attributes[(*it)[1].str()] = Unescape((*it)[2].str());
+  return attributes;
+}
+
+// The data- attributes of every <span class="name" ...> of a page.
+std::vector<std::map<std::string, std::string>> Spans(const std::string& page, const std::string& name) {
+  const std::regex span("<span class=\"" + name + "\"([^>]*)>");
+  const std::string html = ReadFile(kHelp / page);
+  std::vector<std::map<std::string, std::string>> spans;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), span); it != std::sregex_iterator(); ++it)
+    spans.push_back(Attributes((*it)[1].str()));
+  return spans;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The set-up `name` with `change` after it, saved for the compile.
+SheetSetup With(const std::string& name, std::function<void(veldrano::ProjectModel&)> change) {
+  return [name, change](veldrano::ProjectModel& m) {
+    if (const SheetSetup setup = SetupNamed(name)) setup(m);
+    change(m);
+    veldrano::MemoryMessageBox messages;
+    if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+  };
+}
+
+const std::vector<std::string> kRc5Chips = {"16F877A", "18F452"};
+const std::vector<std::string> kReceive = {"DIM a AS BYTE", "DIM k AS BYTE", "a = .99", "k = .99",
+                                           "RC5IN a, k",    "done:",         "GOTO done"};
+// 4 MHz: a microsecond a cycle; 562 bits a second.
+constexpr double kHalfBit = 1e6 / 562 / 2;
+
+// A frame as a standard remote sends it: two start bits, the toggle, 5 + 6 bits.
+qorsim::PinLevels StandardFrame(int address, int command, uint64_t start) {
+  qorsim::Rc5Frame frame;
+  frame.address = static_cast<uint8_t>(address);
+  frame.command = static_cast<uint8_t>(command);
+  return qorsim::Rc5FrameLevels(frame, {kHalfBit, 2, 5, 6}, start);
+}
+
+// The RC5 page: a standard frame of address 5 and command 35 is read as the
+// page says with each value of the start-bits row; and RC5OUT sends frames of
+// as many start bits as the row says.
+TEST(HelpFacts, RC5InReadsAStandardFrameAsTheRc5PageSaysForEachStartBitsRow) {
+  const auto spans = Spans("st_rc5.html", "rc5-reads");
+  ASSERT_EQ(spans.size(), 2u);
+  int n = 0;
+  for (auto s : spans) {
+    const int startBits = std::stoi(s["start-bits"]);
+    for (const std::string& device : kRc5Chips) {
+      SCOPED_TRACE(device + " with " + s["start-bits"] + " start bits");
+      const SheetSetup setup = With("rc5", [&](veldrano::ProjectModel& m) { m.Rc5.StartBit = static_cast<uint8_t>(startBits); });
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(kReceive, device, Scratch("rc5read" + std::to_string(++n)), setup);
+      qorsim::PinWaveform line("RB0", StandardFrame(5, 35, 20'000));
+      p.sim->Attach(line);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(places.at("a")), std::stoi(s["address"]));
+      EXPECT_EQ(p.sim->Read(places.at("k")), std::stoi(s["command"]));
+      // What RC5OUT sends with the row: a frame of that many start bits.
+      qorsim::BasicProgram out = qorsim::BuildBasicProgram({"RC5OUT .5, .35", "done:", "GOTO done"}, device,
+                                                           Scratch("rc5send" + std::to_string(n)), setup);
+      ASSERT_EQ(out.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      const auto bursts = qorsim::CarrierBursts(out.sim->Pins().History("RB1"), 100);
+      const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), {kHalfBit, startBits, 5, 6});
+      ASSERT_EQ(frames.size(), 1u);
+      EXPECT_TRUE(frames[0].startBits && frames[0].coded);
+      EXPECT_EQ(frames[0].address, 5);
+      EXPECT_EQ(frames[0].command, 35);
+      const auto asStandard = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), {kHalfBit, 2, 5, 6});
+      EXPECT_EQ(!asStandard.empty() && asStandard[0].startBits && asStandard[0].coded, startBits == 2);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The RC5 page: with no time-out RC5IN waits on a silent line; a line that
+// idles low (a receiver that is not active low) is never read as a frame;
+// with timer 1 as the time-out RC5IN gives up after one overflow with 0 and
+// 0, and the overflow flag is as the page gives it after a time-out, after a
+// frame of 0 and 0 that ends in time, and after one that begins late.
+TEST(HelpFacts, RC5InWaitsAndGivesUpAsTheRc5PageSays) {
+  const std::string html = ReadFile(kHelp / "st_rc5.html");
+  ASSERT_NE(html.find("<span class=\"rc5-waits\">"), std::string::npos);
+  const auto givesUp = Spans("st_rc5.html", "rc5-gives-up");
+  ASSERT_EQ(givesUp.size(), 1u);
+  const uint64_t overflow = std::stoull(givesUp[0].at("cycles"));
+  std::map<std::string, int> flagAfter;
+  static const std::regex kFlag(R"re(<span class="rc5-flag" data-after="([a-z-]+)">(\d)</span>)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kFlag); it != std::sregex_iterator(); ++it)
+    flagAfter[(*it)[1].str()] = std::stoi((*it)[2].str());
+  ASSERT_EQ(flagAfter.size(), 3u);
+  int n = 0;
+  for (const std::string& device : kRc5Chips) {
+    SCOPED_TRACE(device);
+    // No time-out: a silent line and a frame on a line that idles low.
+    for (const bool inverted : {false, true}) {
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(kReceive, device, Scratch("rc5wait" + std::to_string(++n)),
+                                                         SetupNamed("rc5"));
+      qorsim::PinLevels levels = inverted ? StandardFrame(5, 35, 20'000) : qorsim::PinLevels{{0, true}};
+      for (auto& level : levels) level.second = inverted ? !level.second : level.second;
+      qorsim::PinWaveform line("RB0", levels);
+      p.sim->Attach(line);
+      EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 2'000'000), qorsim::StopReason::kCycleLimit)
+          << (inverted ? "a frame idling low was read" : "RC5IN gave up without a time-out");
+    }
+    // Timer 1 as the time-out: nothing, a frame of 0 and 0 at once, the same late.
+    for (const std::string after : {"time-out", "frame", "late-frame"}) {
+      SCOPED_TRACE(after);
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(kReceive, device, Scratch("rc5timeout" + std::to_string(++n)),
+                                                         SetupNamed("rc5-remote"));
+      p.sim->Pins().SetInput("RB0", true);
+      ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_RC5_Rx"), 100'000), qorsim::StopReason::kReached);
+      const uint64_t called = p.sim->Cycles();
+      std::unique_ptr<qorsim::PinWaveform> line;
+      if (after != "time-out") {
+        line = std::make_unique<qorsim::PinWaveform>(
+            "RB0", StandardFrame(0, 0, called + (after == "frame" ? 10'000 : overflow - 8'000)));
+        p.sim->Attach(*line);
+      }
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3 * overflow), qorsim::StopReason::kReached);
+      if (after == "time-out") {
+        EXPECT_GT(p.sim->Cycles() - called, overflow);
+        EXPECT_LT(p.sim->Cycles() - called, overflow + 4 * static_cast<uint64_t>(kHalfBit));
+      }
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(places.at("a")), 0);
+      EXPECT_EQ(p.sim->Read(places.at("k")), 0);
+      EXPECT_EQ(p.sim->ReadRegister("PIR1") & 1, flagAfter.at(after)) << "TMR1IF";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The 1-Wire page: OW_IOBit after OWRESET, with a sensor on the bus and
+// with none (the bus pulled up), on each chip of the page's example.
+TEST(HelpFacts, OwIoBitTellsWhetherADeviceAnsweredAsTheOneWirePageSays) {
+  const auto spans = Spans("st_one_wire.html", "ow-presence");
+  ASSERT_EQ(spans.size(), 2u);
+  static const std::regex kValue(R"re(<span class="ow-presence" data-answered="(yes|no)">(\d)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_one_wire.html");
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kValue); it != std::sregex_iterator(); ++it) {
+    const bool answered = (*it)[1].str() == "yes";
+    for (const std::string& device : ExampleOf("st_one_wire.html").devices) {
+      SCOPED_TRACE(device + (answered ? " with a sensor" : " with none"));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram({"OWRESET", "done:", "GOTO done"}, device,
+                                                         Scratch("ow" + std::to_string(++n)), SetupNamed("onewire"));
+      qorsim::OneWireSensor sensor("RB3", 4e6);
+      if (answered) p.sim->Attach(sensor);
+      p.sim->Pins().SetInput("RB3", true);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      const std::optional<qorsim::BitPlace> bit = qorsim::DefinedBit(p.asmLines, "OW_IOBit");
+      ASSERT_TRUE(bit);
+      EXPECT_EQ((p.sim->Read(bit->address) >> bit->bit) & 1, std::stoi((*it)[2].str()));
+      if (answered) {
+        EXPECT_EQ(sensor.Resets(), 1);
+      }
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The SOUND page: the pin's high and low times of a steady tone at 4 MHz.
+TEST(HelpFacts, TheHalvesOfASoundPeriodAreThoseTheSoundPageMeasured) {
+  const auto spans = Spans("st_sound.html", "sound-halves");
+  ASSERT_GE(spans.size(), 2u);
+  int n = 0;
+  for (auto s : spans) {
+    SCOPED_TRACE(s["device"] + " at " + s["hz"] + " Hz");
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"TRISB = .0", "PORTB = .0", "SOUND RB0 " + s["hz"] + " 20000", "done:", "GOTO done"}, s["device"],
+        Scratch("halves" + std::to_string(++n)));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+    const auto changes = p.sim->Pins().History("RB0");
+    ASSERT_GE(changes.size(), 8u);
+    std::set<uint64_t> high, low;
+    for (std::size_t k = 2; k + 1 < changes.size(); ++k)
+      (changes[k - 1].second ? high : low).insert(changes[k].first - changes[k - 1].first);
+    EXPECT_EQ(high, std::set<uint64_t>{std::stoull(s["high"])});
+    EXPECT_EQ(low, std::set<uint64_t>{std::stoull(s["low"])});
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts page, per chip: a T0IF handler with the set-up the page
+// names runs once every so many instruction cycles from the start-up on, or
+// never ("0").
+TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "t0-runs");
+  std::set<std::string> chips;
+  int n = 0;
+  for (auto s : spans) {
+    const uint64_t cycles = std::stoull(s["cycles"]);
+    for (const std::string& device : Words(s["devices"])) {
+      SCOPED_TRACE(device + " " + s["setup"]);
+      chips.insert(device);
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"DIM ticks AS BYTE", "ticks = .0", "top:", "GOTO top", "SUB T0IF", "INC ticks", "END SUB"}, device,
+          Scratch("t0" + std::to_string(++n)), SetupNamed(s["setup"]));
+      const uint32_t ticks = qorsim::CblockAddresses(p.asmLines).at("ticks");
+      if (cycles == 0) {
+        p.sim->RunUntilCycle(500'000);
+        EXPECT_EQ(p.sim->Read(ticks), 0);
+        continue;
+      }
+      for (uint64_t k = 1; k <= 4; ++k) {
+        p.sim->RunUntilCycle(k * cycles - cycles / 8);
+        EXPECT_EQ(p.sim->Read(ticks), k - 1) << "before period " << k;
+        p.sim->RunUntilCycle(k * cycles + cycles / 8);
+        EXPECT_EQ(p.sim->Read(ticks), k) << "after period " << k;
+      }
+    }
+  }
+  EXPECT_EQ(chips, (std::set<std::string>{"16F84A", "16F628A", "12F675", "16F877A", "18F452"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The GP2IN page: on the 18F452 the Port Configuration codes it names for
+// a sensor on AN3 build, and those it names as making AN3 the reference give
+// 86 at the GP2IN line.
+TEST(HelpFacts, TheGp2PagesPortConfigurationCodesAreTheCompilers) {
+  const auto spans = Spans("st_gp2.html", "gp2-codes");
+  ASSERT_EQ(spans.size(), 3u);
+  int checked = 0;
+  for (auto s : spans) {
+    const bool builds = s["kind"] == "analog";
+    for (const std::string& code : Words(s["codes"])) {
+      SCOPED_TRACE(s["device"] + " code " + code);
+      ++checked;
+      const Compiled c = CompileLines({"DIM d AS BYTE", "GP2IN 0, d"}, s["device"], With("gp2", [&](veldrano::ProjectModel& m) {
+        m.PinoutSettings.IndOLDopt = static_cast<decltype(m.PinoutSettings.IndOLDopt)>(std::stoi(code));
+      }));
+      if (builds) {
+        EXPECT_TRUE(c.Clean()) << c.Report();
+        continue;
+      }
+      const std::string text = vb::Trim(veldrano::LoadText(86));
+      bool at = false;
+      for (std::size_t i = 0; i < c.texts.size(); ++i)
+        at = at || (c.lines[i] == 1L && c.texts[i].find(text) != std::string::npos);
+      EXPECT_FALSE(c.Clean());
+      EXPECT_TRUE(at) << c.Report();
+    }
+  }
+  EXPECT_EQ(checked, 16) << "every code of the four PCFG bits";
+}
+
+}  // namespace
