@@ -253,6 +253,7 @@ TEST(BuildStop, LongErrorFileIsListedAtOnce) {
   shown.start();
   f.window->Tools().Output().ClearLists();
   f.window->Tools().LoadBuildSummary();
+  f.window->Tools().ColourCountCells();
   f.window->Tools().ShowErrors();
   QApplication::processEvents();
   std::cout << "50 MB error file (" << lines << " lines) listed in " << shown.elapsed() << " ms\n";
@@ -260,6 +261,7 @@ TEST(BuildStop, LongErrorFileIsListedAtOnce) {
   ASSERT_EQ(list->count(), 1001);
   EXPECT_EQ(list->item(1000)->text().toStdString(), "... " + std::to_string(lines - 1000) + " more lines in BIG.ERR");
   EXPECT_EQ(f.window->Summary()->Cell(1, 5), std::to_string(lines));
+  list->scrollToBottom();
   testing::RunEventsFor(300);
   SaveScreenAs(ScreenName("output"));
 }
