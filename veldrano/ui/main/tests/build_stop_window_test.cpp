@@ -196,6 +196,9 @@ TEST(BuildStop, StopAtAnyMomentEndsTheBuildWithinASecondAndLeavesNoEarlierOutput
     EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << press.caption << ": " << f.window->ActivityCell();
     f.ExpectNoEarlierOutput("LONG", "first program");
     EXPECT_FALSE(Exists(f.Output("LONG", ".HEX"))) << press.caption;
+    // The assembler editor shows no program, or the whole one of this source.
+    const std::string shown = f.editors->OpenAsmEditorWindow()->editor->Text();
+    EXPECT_TRUE(shown.empty() || shown.find("second program") != std::string::npos) << press.caption;
   }
   std::string seen;
   for (const std::string& step : steps) seen += "[" + step + "] ";
