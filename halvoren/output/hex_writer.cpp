@@ -13,6 +13,7 @@
 #include "common/same_file.h"
 #include "halvoren/output/cod_image_reader.h"
 #include "halvoren/output/hex_format.h"
+#include "halvoren/output/temporaries.h"
 
 namespace halvoren {
 namespace {
@@ -265,7 +266,7 @@ bool WriteLines(const std::string& name, const std::vector<std::string>& lines, 
   if (std::error_code ec; std::filesystem::exists(name, ec) && !std::filesystem::is_regular_file(name, ec)) return false;
   const std::string place = outputs->Add(name);
   if (place.empty()) return false;
-  std::FILE* f = std::fopen(place.c_str(), "wb");
+  std::FILE* f = OpenTemporaryFile(place, "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;

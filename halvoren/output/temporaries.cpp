@@ -239,6 +239,11 @@ void ForgetTemporary(Temporary& t) {
   t.path.clear();
 }
 
+std::FILE* OpenTemporaryFile(const std::filesystem::path& path, const char* mode) {
+  const TableLock held;
+  return std::fopen(path.c_str(), mode);
+}
+
 EndingSignalsHeld::EndingSignalsHeld() {
   if (holdsTable) return;
   Temporaries().lock.lock();
