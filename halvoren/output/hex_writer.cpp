@@ -332,12 +332,16 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
 void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs,
                          StaleFiles which) {
   if (hexName.empty()) return;
-  auto remove = [&](const std::string& file) {
-    // Only a file goes: a folder, a pipe or a device under the name stays,
-    // and the image is refused as any output there is.
+  auto remove = [&](const std::string& name) {
+    // Through a link the file it names goes and the link stays, as a new
+    // image is written through it. Only a file goes: a folder, a pipe or a
+    // device under the name stays, and the image is refused as any output
+    // there is.
+    std::filesystem::path file = name;
+    if (!common::ResolveLinks(file)) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
-    if (common::AnySameFile(inputs, file)) return;
+    if (common::AnySameFile(inputs, file.string())) return;
     if (which == StaleFiles::ImagesOnly && !HoldsImage(file)) return;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
