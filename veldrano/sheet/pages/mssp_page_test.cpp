@@ -47,7 +47,7 @@ TEST(MsspPage, VariantsOfRealDevices) {
     EXPECT_EQ(page.PictureNumber(), 11);
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "11") << c.device << " " << row.name;
     const bool full = &c.names == &kFullModule;
-    EXPECT_EQ(model.SSp.SSPmode, full ? 3 : 8) << c.device;
+    EXPECT_EQ(model.SSp.SSPmode, 3) << c.device << ": shown, not changed";
     EXPECT_EQ(model.SSp.IstructionEnable, full) << c.device;
     EXPECT_EQ(page.rows[0].fore, kHeaderTextColour);
     EXPECT_EQ(page.rows[0].description, "") << "the caption labels stay empty";
@@ -147,6 +147,7 @@ TEST(MsspPage, StoreRules) {
   StoreSetting(pins.context, "Enabled", "True", "mssp", 2);
   EXPECT_EQ(small.SSp.IC2sda, "PORTB,1");
   EXPECT_EQ(small.SSp.IC2scl, "PORTB,4");
+  EXPECT_EQ(small.SSp.SSPmode, 8) << "a row stored without the module sets the I2C master";
   EXPECT_EQ(Values(Mssp(pins)).at("Enabled"), "True");
 }
 
