@@ -68,9 +68,10 @@ void BuildMsspPage(WizardContext& context, SheetPage& page) {
     AddRow(page, "Mode", ChoiceText(context, ssp.SSPmode, "sspmode"), "Mode select bits", "SSPmode");
     AddRow(page, "Enabled", TruthText(ssp.IC2Enable), "Enabled/Disabled peripheral", "abidisabi");
   } else {
-    // The lines are driven in software, as an I2C master: a row stored sets
-    // the mode (MsspPageRules), so that showing the page changes nothing.
+    // The lines are driven in software, as an I2C master. Only a module in
+    // use takes that mode: showing the page of an unused one changes nothing.
     AddHeaderRow(page, "(MSSP) MODULE  Unimplemented", "", kPage);
+    if (ssp.IC2Enable == 1) ssp.SSPmode = kI2cMasterMode;
     AddRow(page, "SDA", ssp.IC2sda, "Pin SDA", "porte07");
     AddRow(page, "SCL", ssp.IC2scl, "Pin SCL", "porte07");
     AddRow(page, "Enabled", ChoiceText(context, ssp.IC2Enable, "abidisabi"), "Enabled/Disabled peripheral",
@@ -115,13 +116,6 @@ std::vector<StoreRule> MsspPageRules() {
                        context.model.SSp.*row.field =
                            typed > 255 ? row.standardCode : static_cast<uint8_t>(std::clamp(typed, 0.0, 255.0));
                      }});
-  // Without the full module, whatever the user sets is for the I2C master.
-  for (StoreRule& rule : rules) {
-    rule.apply = [apply = std::move(rule.apply)](WizardContext& context, const StoreArgs& args) {
-      apply(context, args);
-      if (!context.device.HasRegister("SSPCON2")) context.model.SSp.SSPmode = kI2cMasterMode;
-    };
-  }
   return rules;
 }
 
