@@ -1,9 +1,12 @@
 // What the pages say a statement does where no example shows it, asked of
 // the program on the simulator: RC5 frames, start bits and time-outs, the
 // 1-Wire presence bit, the two halves of a SOUND period, timer 0 from the
-// start-up on each chip, and the A/D codes GP2IN takes on the 18F452.
+// start-up on each chip, the A/D codes GP2IN takes on the 18F452, the LCD
+// start-up waits, a program too large for the chip and the
+// assembler's outputs behind links.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -11,6 +14,8 @@
 #include <string>
 
 #include "basic_program.h"
+#include "character_lcd.h"
+#include "halvoren_runner.h"
 #include "help_pages.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
@@ -282,6 +287,82 @@ TEST(HelpFacts, TheGp2PagesPortConfigurationCodesAreTheCompilers) {
     }
   }
   EXPECT_EQ(checked, 16) << "every code of the four PCFG bits";
+}
+
+}  // namespace
+
+namespace {
+
+// The LCD page's start-up waits, at the Reset Times it names, on the
+// page's own LCD set-up: the gaps between the three function sets.
+TEST(HelpFacts, TheLcdStartUpWaitsWhatTheLcdPageSays) {
+  const auto spans = Spans("st_lcd.html", "lcd-wake");
+  ASSERT_EQ(spans.size(), 4u);
+  int n = 0;
+  for (const auto& span : spans) {
+    const std::string reset = span.at("reset");
+    const double us = std::stod(span.at("us"));
+    const std::size_t gap = span.at("wait") == "first" ? 1 : 2;
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " Reset Time " + reset + " " + span.at("wait"));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"PRINT \"OK\"", "shown:", "GOTO shown"}, device, Scratch("lcdwake" + std::to_string(++n)),
+          With("lcd", [reset](veldrano::ProjectModel& m) { m.LcdLineAddress[4] = reset; }));
+      ASSERT_TRUE(p.sim);
+      qorsim::CharacterLcd lcd(qorsim::LcdWiring::FourBit("RB0", "", "RB2", "RD", 4), 1.0, std::stod(reset) / 2);
+      p.sim->Attach(lcd);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 3'000'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.Line(1), "OK");
+      const auto& w = lcd.Writes();
+      ASSERT_GE(w.size(), 3u);
+      const double waited = static_cast<double>(w[gap].cycle - w[gap - 1].cycle);  // 4 MHz: a cycle a microsecond
+      EXPECT_GE(waited, us);
+      EXPECT_LE(waited, us + 50);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The building page: a program one word too long for the chip is one
+// compiler error, with the words it needs and those the chip has.
+TEST(HelpFacts, AProgramTooLargeForTheChipIsTheOneErrorTheBuildingPageShows) {
+  static const std::regex kSays(R"re(<q class="too-large" data-device="(\w+)" data-nops="(\d+)">([^<]*)</q>)re");
+  const std::string html = Unescape(ReadFile(kHelp / "building.html"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSays));
+  const std::vector<std::string> lines(static_cast<std::size_t>(std::stoi(m[2].str())), "ASM nop");
+  const Compiled compiled = CompileLines(lines, m[1].str(), "");
+  const std::string report = compiled.Report();
+  EXPECT_NE(report.find(m[3].str()), std::string::npos) << report;
+  EXPECT_NE(report.find("Total errors = 1"), std::string::npos) << report;
+}
+
+}  // namespace
+
+namespace {
+
+// The assembler page: each output it names, reached by a link to a regular
+// file, is written through the link, which stays a link.
+TEST(HelpFacts, EveryOutputTheAssemblerPageNamesIsWrittenThroughALink) {
+  const auto spans = Spans("assembler.html", "written-through");
+  ASSERT_EQ(spans.size(), 1u);
+  const std::vector<std::string> outputs = Words(spans[0].at("outputs"));
+  ASSERT_FALSE(outputs.empty());
+  const auto folder = Scratch("links");
+  std::filesystem::create_directories(folder / "targets");
+  std::ofstream(folder / "l.asm") << "\tprocessor 16F84A\n\torg 0\n\tnop\n\tend\n";
+  for (const std::string& output : outputs) {
+    std::ofstream(folder / "targets" / output) << "old\n";
+    std::filesystem::create_symlink(folder / "targets" / output, folder / ("l." + output));
+  }
+  const qorsim::Assembly run = qorsim::RunHalvoren(folder / "l.asm", {"/q"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  for (const std::string& output : outputs) {
+    SCOPED_TRACE(output);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / ("l." + output)));
+    EXPECT_NE(ReadFile(folder / "targets" / output), "old\n");
+  }
+  std::filesystem::remove_all(Scratch(""));
 }
 
 }  // namespace
