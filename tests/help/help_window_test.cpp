@@ -355,8 +355,10 @@ TEST(HelpWindow, TheActivityRowReadsAsTheProcessorPageSays) {
   f.window->Load();
   f.window->Action("mnuFileNew")->trigger();
   EXPECT_EQ(f.window->ActivityCell(), idle[1].str()) << "after New";
-  f.PickProcessor("16F877A");
+  // The processor is chosen after the first save: in an untitled project it
+  // is a change that New asks about.
   f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+  f.PickProcessor("16F877A");
   f.model->OscillatorHz = "4000000";
   f.window->BuildAll();
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
@@ -673,6 +675,43 @@ TEST(HelpWindow, TheConvertersHexBoxTakesTheKeysTheToolsPageSays) {
     EXPECT_TRUE(messages.shown.empty());
   }
   EXPECT_GE(typed, 2);
+}
+
+// The tools page: a click into a box that shows the converter's 0 selects
+// it, and the keys typed replace it.
+TEST(HelpWindow, TypingAfterAClickReplacesTheConvertersZeroAsTheToolsPageSays) {
+  static const std::regex kSpan(
+      R"re(<span class="zero-replaced" data-keys="([^"]+)" data-shows="([^"]*)" data-hex="([^"]*)">)re");
+  const std::string html = ReadFile(kHelp / "tools.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSpan));
+  AppFixture f("help_converter_zero");
+  QMdiArea area;
+  area.show();
+  area.activateWindow();
+  veldrano::MemoryMessageBox messages;
+  veldrano::tools::ConverterWindow* window = veldrano::tools::ShowNumberConverter(area, messages);
+  QApplication::processEvents();
+  using veldrano::tools::ConverterBox;
+  for (int i = 0; i < veldrano::tools::kConverterBoxCount; ++i) window->Box(static_cast<ConverterBox>(i))->setText("");
+  window->Box(ConverterBox::Bin)->setFocus();
+  QApplication::processEvents();
+  QLineEdit* dec = window->Box(ConverterBox::Dec);
+  dec->setFocus(Qt::MouseFocusReason);
+  QApplication::processEvents();
+  ASSERT_EQ(dec->text().toStdString(), "0");
+  const QPointF at(3, dec->height() / 2);
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    QMouseEvent click(type, at, dec->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton),
+                      Qt::NoModifier);
+    QApplication::sendEvent(dec, &click);
+  }
+  veldrano::tools::testing::Type(dec, QString::fromStdString(m[1].str()));
+  QApplication::processEvents();
+  EXPECT_EQ(dec->text().toStdString(), m[2].str());
+  EXPECT_EQ(window->Box(ConverterBox::Hex)->text().toStdString(), m[3].str());
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
