@@ -165,6 +165,29 @@ std::set<std::string> FilesOfABuild(const std::string& page, const std::string& 
   return written;
 }
 
+// The building page: a Build all with a compiler error leaves none of the
+// outputs it names from the build before.
+TEST(HelpWindow, ABuildWithErrorsLeavesNoOutputOfTheBuildBeforeAsTheBuildingPageSays) {
+  static const std::regex kSpan(R"re(<span class="removed-after-errors" data-files="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSpan));
+  std::vector<std::string> files;
+  std::istringstream words(m[1].str());
+  for (std::string w; words >> w;) files.push_back("name." + w);
+  AppFixture f("help_build_stale");
+  f.window->Load();
+  f.SaveNewProject("name.MPT", "TRISB = .0\r\n");
+  f.PickProcessor("16F877A");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  for (const std::string& file : files) ASSERT_TRUE(std::filesystem::exists(f.folder / file)) << file << " not built";
+  f.editors->OpenBasicEditorWindow()->editor->SetText("TRISB = .0\r\nx = .1\r\n");
+  f.window->BuildAll();
+  for (const std::string& file : files) EXPECT_FALSE(std::filesystem::exists(f.folder / file)) << file << " left";
+  EXPECT_NE(f.window->Summary()->Cell(2, 5), "0") << "no compiler error counted";
+}
+
 // The building page's table: each file appears when the example its row
 // names is built, and every file a build of those examples writes has a row.
 TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
