@@ -188,6 +188,36 @@ TEST(HelpWindow, ABuildWithErrorsLeavesNoOutputOfTheBuildBeforeAsTheBuildingPage
   EXPECT_NE(f.window->Summary()->Cell(2, 5), "0") << "no compiler error counted";
 }
 
+// The main window page: Save Document As over a project typed without its
+// extension asks with the lines the page quotes, and No writes nothing.
+TEST(HelpWindow, SaveAsOverAProjectAsksAsTheGettingStartedPageSays) {
+  static const std::regex kLine(R"re(<q class="replace-question" data-typed="([^"]+)">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::vector<std::string> lines;
+  std::string typed;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kLine); it != std::sregex_iterator(); ++it) {
+    typed = (*it)[1].str();
+    lines.push_back(std::regex_replace((*it)[2].str(), std::regex(R"(\s+)"), " "));
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  AppFixture f("help_save_as");
+  f.window->Load();
+  const auto source = f.folder / (typed + ".MPT");
+  std::ofstream(source) << "' kept\r\n";
+  std::ofstream(f.folder / (typed + ".MPT.vdk")) << "kept\r\n";
+  f.window->LoadNewDoc();
+  f.editors->OpenBasicEditorWindow()->editor->SetText("DIM other AS BYTE\r\n");
+  f.nextFile = (f.folder / typed).string();
+  f.messages.answers = {veldrano::MessageAnswer::No};
+  f.window->SaveDocumentAs();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\r\n") + line;
+  EXPECT_EQ(f.messages.shown[0].text, joined);
+  EXPECT_EQ(ReadFile(source), "' kept\r\n");
+  EXPECT_EQ(ReadFile(f.folder / (typed + ".MPT.vdk")), "kept\r\n");
+}
+
 // The building page's table: each file appears when the example its row
 // names is built, and every file a build of those examples writes has a row.
 TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
