@@ -218,6 +218,34 @@ TEST(HelpWindow, SaveAsOverAProjectAsksAsTheGettingStartedPageSays) {
   EXPECT_EQ(ReadFile(f.folder / (typed + ".MPT.vdk")), "kept\r\n");
 }
 
+// The main window page: Save of a source another program changed on disk
+// asks, and each answer leaves on disk the text the page says.
+TEST(HelpWindow, ASourceChangedOnDiskIsAskedAboutAsTheGettingStartedPageSays) {
+  static const std::regex kAnswer(R"re(<span class="disk-answer" data-answer="(\w+)" data-file="(\w+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  const std::map<std::string, veldrano::MessageAnswer> answers = {{"Yes", veldrano::MessageAnswer::Yes},
+                                                                  {"No", veldrano::MessageAnswer::No},
+                                                                  {"Cancel", veldrano::MessageAnswer::Cancel}};
+  int n = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kAnswer); it != std::sregex_iterator(); ++it, ++n) {
+    const std::string answer = (*it)[1].str();
+    SCOPED_TRACE(answer);
+    AppFixture f("help_disk_" + answer);
+    f.window->Load();
+    f.SaveNewProject("shared.MPT", "DIM mine AS BYTE\r\n");
+    const auto source = f.folder / "shared.MPT";
+    const std::string theirs = "DIM theirs AS BYTE\r\ntheirs = .2\r\n";
+    std::ofstream(source, std::ios::binary) << theirs;
+    f.messages.shown.clear();
+    f.messages.answers = {answers.at(answer)};
+    f.window->SaveDocument();
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    EXPECT_NE(f.messages.shown[0].text.find("changed on disk"), std::string::npos) << f.messages.shown[0].text;
+    EXPECT_EQ(ReadFile(source), (*it)[2].str() == "disk" ? theirs : "DIM mine AS BYTE\r\n");
+  }
+  EXPECT_EQ(n, 3);
+}
+
 // The building page's table: each file appears when the example its row
 // names is built, and every file a build of those examples writes has a row.
 TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
