@@ -246,6 +246,47 @@ TEST(HelpWindow, ASourceChangedOnDiskIsAskedAboutAsTheGettingStartedPageSays) {
   EXPECT_EQ(n, 3);
 }
 
+// The Windows-1252 bytes of a UTF-8 text of ASCII and Latin-1 letters.
+std::string Latin1(const std::string& utf8) {
+  std::string bytes;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0xC2 && c <= 0xC3 && i + 1 < utf8.size())
+      bytes += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+    else
+      bytes += utf8[i];
+  }
+  return bytes;
+}
+
+// The main window page: a project in a folder and under a name with letters
+// outside ASCII is saved and built there, and the generated program's File
+// line names it.
+TEST(HelpWindow, AProjectPathWithLettersOutsideAsciiBuildsAsTheGettingStartedPageSays) {
+  static const std::regex kSpan(R"re(<span class="path-letters" data-folder="([^"]+)" data-file="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "getting_started.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSpan));
+  AppFixture f("help_path_letters");
+  f.window->Load();
+  const auto folder = f.folder / std::filesystem::u8path(m[1].str());
+  std::filesystem::create_directories(folder);
+  f.PickProcessor("16F877A");
+  f.SaveNewProject((std::filesystem::u8path(m[1].str()) / std::filesystem::u8path(m[2].str())).string(), "TRISB = .0\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  const auto source = folder / std::filesystem::u8path(m[2].str());
+  ASSERT_TRUE(std::filesystem::exists(source));
+  auto asmFile = source;
+  asmFile.replace_extension(".ASM");
+  ASSERT_TRUE(std::filesystem::exists(asmFile));
+  auto hex = source;
+  hex.replace_extension(".HEX");
+  EXPECT_TRUE(std::filesystem::exists(hex));
+  const std::string program = ReadFile(asmFile);
+  EXPECT_NE(program.find("; File: " + Latin1(asmFile.string())), std::string::npos) << program.substr(0, 400);
+}
+
 // The building page's table: each file appears when the example its row
 // names is built, and every file a build of those examples writes has a row.
 TEST(HelpWindow, BuildAllWritesTheFilesOfTheBuildingPage) {
