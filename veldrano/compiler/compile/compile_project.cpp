@@ -17,6 +17,7 @@
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
+#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/usb/usb_firmware.h"
 #include "veldrano/compiler/verify/verify_compiled_program.h"
@@ -179,7 +180,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   // USB and GP2 may be switched off for a device without them: this compile only.
   RuntimeSettingGuard runtimeGuard(m);
   CheckProjectBeforeCompile(c);
-  SetupLcdPins(c);
+  // LCD pins on a port the chip lacks were refused by the project checks: no names for them.
+  if (!LackedPortOf(c, SetUpNeed::Lcd)) SetupLcdPins(c);
   io.progress.ProcessEvents();
 
   // Copy and pre-scan.

@@ -804,6 +804,7 @@ TEST(OperandPlacesOfTheChip, TheLastChannelAndModuleAreTakenAndTheNextRefused) {
     m.PinoutSettings.AppAnsel = "1111111111111111";
     m.PinoutSettings.IndOLDopt = 0;
     for (auto& port : m.PinDirection) port.fill(1);
+    m.PwmSettings.IndCCP[static_cast<std::size_t>(chip.modules)] = 2;  // the last module compares
     veldrano::MemoryMessageBox messages;
     ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
     const Compiled compiled = Compile(f);

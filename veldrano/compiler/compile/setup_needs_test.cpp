@@ -90,7 +90,7 @@ const std::vector<Page>& Pages() {
        [](ProjectModel& m) -> std::vector<std::string*> { return {&m.SSp.IC2scl, &m.SSp.IC2sda}; },
        [](const std::string& word) { return TokenBlank(word, 19); }},
       {"1-Wire",
-       {"OWRESET", "OWIN y", "OWOUT y", "DS1820IN y RB1"},
+       {"OWRESET", "OWIN y", "OWOUT y", "DS1820IN y fl"},
        [](ProjectModel& m) {
          m.OWire.Enable = true;
          m.OWire.DQpin = "PORTB,3";
@@ -268,8 +268,8 @@ TEST(SetUpNeeds, WithThePageOffEachStatementIsACountedErrorAtItsLine) {
 
 TEST(SetUpNeeds, APageOnAPortTheChipLacksIsNamedOnceAndAtEachStatement) {
   const std::regex port("PORT[A-E]");
-  for (const char* chip : kChips) {
-    const std::string lacked = std::string(chip) == "16F628A" ? "PORTC" : "PORTF";
+  for (const std::string chip : {"16F877A", "18F452", "16F628A", "12F675"}) {
+    const std::string lacked = chip == "16F628A" || chip == "12F675" ? "PORTC" : "PORTF";
     for (const Page& page : Pages()) {
       if (!page.pins) continue;
       // The big chips drive I2C with their own master, on its fixed pins.
@@ -279,11 +279,18 @@ TEST(SetUpNeeds, APageOnAPortTheChipLacksIsNamedOnceAndAtEachStatement) {
         for (std::string* pin : page.pins(m)) *pin = std::regex_replace(*pin, port, lacked);
       };
       const std::string named = std::string(page.name) + " set up on " + lacked + ", a port the " + chip + " lacks";
+      // Pins may be written by their names too: RC7 is bit 7 of PORTC.
+      const auto byPinName = [&](ProjectModel& m) {
+        onLackedPort(m);
+        for (std::string* pin : page.pins(m)) *pin = std::regex_replace(*pin, std::regex("^PORT([A-F]),([0-7])$"), "R$1$2");
+      };
       for (const std::string& statement : page.statements) {
         const Compiled c = Compile(chip, statement, onLackedPort);
         EXPECT_EQ(AtStatement(c.diagnostics), Lines{At(named)}) << chip << ": " << statement;
         EXPECT_TRUE(Holds(c.diagnostics, named)) << chip << ": " << statement;
         EXPECT_EQ(c.errors, 2) << chip << ": " << statement << "\n" << ::testing::PrintToString(c.diagnostics);
+        EXPECT_EQ(AtStatement(Compile(chip, statement, byPinName).diagnostics), Lines{At(named)})
+            << chip << ": " << statement << " (pins by their names)";
       }
     }
   }

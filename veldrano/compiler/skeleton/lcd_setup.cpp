@@ -9,7 +9,6 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
@@ -110,8 +109,7 @@ LcdCommandTexts CommandTexts(const ProjectModel& m) {
 
 void SetupLcdPins(Compiler& c) {
   const ProjectModel& m = c.model;
-  // LCD pins on a port the chip lacks were refused before: no names for them.
-  if (m.LcdSettings.Cek5[4] != 1 || LackedPortOf(c, SetUpNeed::Lcd)) return;
+  if (m.LcdSettings.Cek5[4] != 1) return;
   for (const ControlPin& p : kControlPins) {
     if (std::string(p.role) == "RW" && !BusyFlagUsed(m)) continue;
     if (!DeclarePin(c, p.role, m.PinAssignment[p.entry])) {
