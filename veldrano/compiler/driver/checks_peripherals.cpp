@@ -28,12 +28,6 @@ void CheckOneWire(StatementCheck& k) {
   if (!OneWireReady(k)) k.TextOnly(99);
 }
 
-void CheckDs1820In(StatementCheck& k) {
-  if (!OneWireReady(k)) k.TextOnly(99);
-  CheckOperandDefined(k, 1);
-  if (!k.IsBit(k.Tok(2))) k.TextThenToken(43, k.Tok(2));
-}
-
 void CheckSound(StatementCheck& k) {
   CheckBitVariableOperand(k);
   // The frequency and the duration: plain decimal numbers above 0.

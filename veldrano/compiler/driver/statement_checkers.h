@@ -24,13 +24,11 @@ void CheckNext(StatementCheck& k);
 void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
-void CheckSleep(StatementCheck& k);
 
 // USART, 1-Wire, RC5, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);
 // OWRESET, OWIN and OWOUT: the 1-Wire bus pin is set up.
 void CheckOneWire(StatementCheck& k);
-void CheckDs1820In(StatementCheck& k);
 void CheckRc5(StatementCheck& k);
 void CheckSound(StatementCheck& k);
 void CheckDecAsc(StatementCheck& k);
@@ -46,7 +44,6 @@ void CheckLcdRotate(StatementCheck& k);
 // Blocks and timing.
 void CheckSelectCase(StatementCheck& k);
 void CheckSub(StatementCheck& k);
-void CheckPause(StatementCheck& k);
 void CheckTimer(StatementCheck& k);
 void CheckCount(StatementCheck& k);
 
