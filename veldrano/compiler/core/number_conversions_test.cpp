@@ -39,7 +39,6 @@ const Allowed kAllowed[] = {
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "rs.Cob3", "the USART page's baud rate"},
-    {"driver/checks_declarations.cpp", "Microseconds", "PAUSE and SLEEP: a plain decimal time, fraction kept"},
     {"driver/checks_pwm_adc.cpp", "motor.Freq", "the motor page's frequency"},
     {"driver/setup_needs.cpp", "r.Carrier", "the RC5 page's carrier"},
     {"driver/setup_needs.cpp", "OscillatorHz", "the oscillator of the settings"},
