@@ -65,7 +65,7 @@ TEST(PathAsText, SystemPathInWindows1252) {
       {"a\xFC" "b", "a?b"},                            // a Latin-1 byte is no UTF-8
       {"\xC3", "?"},                                   // cut sequence
       {"\xC0\xAF", "??"},                              // overlong
-      {"\xC2\x81", "?"},                               // a C1 control: unassigned in Windows-1252
+      {"\xC2\x81", "\x81"},                            // a C1 control: the unassigned byte of its value
   };
   for (const Case& c : cases) EXPECT_EQ(PathAsText(c.path), c.text) << c.path;
 }

@@ -1,24 +1,12 @@
 #include "veldrano/base/path_text.h"
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
+
+#include "veldrano/base/windows_1252.h"
 
 namespace veldrano {
 
 namespace {
-
-// The characters of Windows-1252 0x80..0x9F; the five unassigned bytes have none.
-constexpr std::array<char32_t, 32> kHighBlock = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char Windows1252Of(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-  for (std::size_t i = 0; i < kHighBlock.size(); ++i)
-    if (kHighBlock[i] != 0 && kHighBlock[i] == c) return static_cast<char>(0x80 + i);
-  return '?';
-}
 
 // The length of the UTF-8 sequence that `lead` begins; 0 for no lead byte.
 std::size_t SequenceLength(unsigned char lead) {
@@ -52,7 +40,7 @@ std::string PathAsText(std::string_view path) {
       ++i;
       continue;
     }
-    text.push_back(Windows1252Of(c));
+    text.push_back(Windows1252Byte(c));
     i += length;
   }
   return text;

@@ -45,6 +45,7 @@
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace {
 
@@ -52,13 +53,18 @@ using Lines = std::vector<std::string>;
 
 // What a program of a bench has attached: the peripheral that shows the rows'
 // values, wired as the bench's settings say.
-enum class Bench { Registers, Pins, Pwm, Vref, Adc, Usart, OneWire, I2c, Rc5, Display, Lcd, Matrix, Glcd };
-constexpr Bench kBenches[] = {Bench::Registers, Bench::Pins,    Bench::Pwm, Bench::Vref,   Bench::Adc,
-                              Bench::Usart,     Bench::OneWire, Bench::I2c, Bench::Rc5,    Bench::Display,
-                              Bench::Lcd,       Bench::Matrix,  Bench::Glcd};
+enum class Bench { Eeprom, Registers, Pins, Pwm, Vref, Adc, Usart, OneWire, I2c, Rc5, Display, Lcd, Matrix, Glcd };
+constexpr Bench kBenches[] = {Bench::Eeprom,  Bench::Registers, Bench::Pins, Bench::Pwm, Bench::Vref,
+                              Bench::Adc,     Bench::Usart,     Bench::OneWire, Bench::I2c, Bench::Rc5,
+                              Bench::Display, Bench::Lcd,       Bench::Matrix, Bench::Glcd};
 
-// The 18F452 has no voltage reference module.
-bool BenchOn(Bench bench, const std::string& device) { return bench != Bench::Vref || device != "18F452"; }
+// The 18F452 has no voltage reference module; the 16F628A has no port C or
+// D and one CCP module: its benches are those wired on port B.
+bool BenchOn(Bench bench, const std::string& device) {
+  if (device == "16F628A")
+    return bench == Bench::Eeprom || bench == Bench::Pins || bench == Bench::OneWire || bench == Bench::Rc5;
+  return bench != Bench::Vref || device != "18F452";
+}
 
 struct Rig {
   Rig(qorsim::Simulator& s, qorsim::NameAddresses v) : sim(s), variables(std::move(v)) {}
@@ -97,9 +103,14 @@ struct Rig {
 using Probe = std::function<int64_t(const Rig&)>;
 
 // The literal forms a place takes.
-enum Form : unsigned { kPlain = 1, kDot = 2, kHex = 4, kBinary = 8, kCharacter = 16 };
+// kVariable and kElement: a BYTE variable or element set to the value before
+// the statement (a WORD one for a value above 255).
+enum Form : unsigned { kPlain = 1, kDot = 2, kHex = 4, kBinary = 8, kCharacter = 16, kVariable = 32, kElement = 64 };
 constexpr unsigned kValueForms = kDot | kHex | kBinary;
 constexpr unsigned kBuildForms = kPlain | kValueForms;
+// A place that reads a value at run time: a literal in a prefixed form or a
+// variable; plain digits there are a name.
+constexpr unsigned kValuePlace = kValueForms | kVariable | kElement;
 
 struct Place {
   Bench bench;
@@ -157,6 +168,15 @@ std::vector<Case> Cases(const std::vector<const Place*>& places) {
     const auto add = [&](unsigned form, const std::string& operand, int64_t expected) {
       if (forms & form) cases.push_back({&p, expected, Fill(p.statement, operand)});
     };
+    const auto addHolding = [&](unsigned form, const std::string& holder) {
+      if (!(forms & form)) return;
+      Lines lines = {holder + " = ." + std::to_string(p.value)};
+      for (const std::string& line : Fill(p.statement, holder)) lines.push_back(line);
+      cases.push_back({&p, p.value, lines});
+    };
+    const bool wide = p.value > 255;
+    addHolding(kVariable, wide ? "vw" : "vb");
+    addHolding(kElement, wide ? "vwa(1)" : "va(2)");
     add(kPlain, std::to_string(p.value), p.value);
     add(kDot, "." + zero + std::to_string(p.value), p.value);
     add(kHex, (second ? "0X" : "0x") + zero + Digits(p.value, 4), p.value);
@@ -194,6 +214,9 @@ void WireAdc(veldrano::ProjectModel& m) {
 
 void Configure(Bench bench, veldrano::ProjectModel& m) {
   switch (bench) {
+    case Bench::Eeprom:
+      Outputs(m, kPortB);
+      break;
     case Bench::Registers:
       Outputs(m, kPortB);
       m.PinDirection[kPortC][0] = 1;
@@ -271,6 +294,9 @@ void Configure(Bench bench, veldrano::ProjectModel& m) {
 
 void Attach(Bench bench, Rig& r) {
   switch (bench) {
+    case Bench::Eeprom:
+      r.sim.Attach(r.eeprom);
+      break;
     case Bench::Registers: {
       r.sim.Attach(r.eeprom);
       // RC0 high for 5 ms, low for 2 ms, over and over.
@@ -434,11 +460,11 @@ int64_t ModulesOn(const Rig& r) { return (r.Reg("CCP1CON") != 0 ? 1 : 0) + (r.Re
 const std::vector<Place>& Places() {
   static const std::vector<Place> places = {
       // Registers and pins.
-      {Bench::Registers, "POKE .126, .0|POKE #, .90", kScratch, kValueForms,
+      {Bench::Eeprom, "POKE .126, .0|POKE #, .90", kScratch, kValuePlace,
        [](const Rig& r) { return r.eeprom.Data(kScratch) == 90 ? kScratch : -1; }, "POKE .256, .90"},
-      {Bench::Registers, "POKE .126, #", 0x5A, kValueForms | kCharacter, [](const Rig& r) { return int64_t{r.eeprom.Data(kScratch)}; },
+      {Bench::Eeprom, "POKE .126, #", 0x5A, kValuePlace | kCharacter, [](const Rig& r) { return int64_t{r.eeprom.Data(kScratch)}; },
        "POKE .126, .256"},
-      {Bench::Registers, "y = .0|POKE .126, .77|PEEK #, y", kScratch, kValueForms,
+      {Bench::Eeprom, "y = .0|POKE .126, .77|PEEK #, y", kScratch, kValuePlace,
        [](const Rig& r) { return r.Var("y") == 77 ? kScratch : -1; }, "PEEK .256, y"},
       // A pin set from a literal; the capitals and the leading zero of the first row's forms.
       {Bench::Registers, "OFF RB2|RB2 = #", 1, kValueForms, [](const Rig& r) { return (r.Reg("PORTB") >> 2) & 1; },
@@ -456,7 +482,7 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return r.Var("y"); }, ""},
       {Bench::Registers, "d = .1|ROTATE d #", 1, kBuildForms,
        [](const Rig& r) { return r.Var("d") == 2 ? 1 : r.Var("d") == 1 ? -1 : 0; }, "ROTATE d .2"},
-      {Bench::Registers, "COMPARE 1 .0|COMPARE 1 #", 0x1234, kValueForms | kCharacter,
+      {Bench::Registers, "COMPARE 1 .0|COMPARE 1 #", 0x1234, kValuePlace | kCharacter,
        [](const Rig& r) { return r.Reg16("CCPR1L", "CCPR1H"); }, "COMPARE 1 .65536"},
       // Module 1 compares, module 2 captures.
       {Bench::Registers, "COMPARE 1 .0|COMPARE # .500", 1, kBuildForms,
@@ -504,7 +530,7 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return r.Var("y"); }, ""},
       // Pins: a pulse, the stepper motors' port bits.
       {Bench::Pins, "ON RB1|PULSEOUT RB1 # .2", 1, kBuildForms, PulseRest, "PULSEOUT RB1 .2 .2"},
-      {Bench::Pins, "OFF RB1|PULSEOUT RB1 0 #", 3, kValueForms | kCharacter, PulseMilliseconds, ""},
+      {Bench::Pins, "OFF RB1|PULSEOUT RB1 0 #", 3, kValuePlace | kCharacter, PulseMilliseconds, ""},
       {Bench::Pins, "MOTOROFF 1|MOTOROFF 2|MOTORON #", 2, kBuildForms, MotorsOn, "MOTORON .4"},
       {Bench::Pins, "MOTORON 1|MOTORON 2|MOTOROFF #", 2, kBuildForms, [](const Rig& r) { return 3 - MotorsOn(r); },
        "MOTOROFF .4"},
@@ -512,17 +538,17 @@ const std::vector<Place>& Places() {
       {Bench::Pins, "MOTORON 1|MOTORSTEP 1 # 1", 1, kBuildForms, StepDirection, "MOTORSTEP 1 .2 1"},
       {Bench::Pins, "MOTORON 1|MOTORSTEP 1 0 #", 1, kBuildForms, StepMode, "MOTORSTEP 1 0 .2"},
       // The voltage reference's level: the low nibble of the value, or of the byte named.
-      {Bench::Vref, "VOUT #", 9, kValueForms, [](const Rig& r) { return r.Reg("CVRCON") & 0x0F; }, ""},
+      {Bench::Vref, "VOUT #", 9, kValuePlace, [](const Rig& r) { return r.Reg("CVRCON") & 0x0F; }, ""},
       {Bench::Vref, "wd = 0x0503|VOUT wd #", 1, kBuildForms,
        [](const Rig& r) { return (r.Reg("CVRCON") & 0x0F) == 5 ? 1 : (r.Reg("CVRCON") & 0x0F) == 3 ? 0 : -1; },
        "VOUT wd .2"},
       // PWM on CCP module 1: the period, the duty.
       {Bench::Pwm, "PWM 1 # .512", 1000, kBuildForms,
        [](const Rig& r) { return r.Reg("PR2") == 249 ? 1000 : -r.Reg("PR2"); }, ""},
-      {Bench::Pwm, "PWM 1 .1000 #", 0x155, kValueForms, Duty, "PWM 1 .1000 .1024"},
+      {Bench::Pwm, "PWM 1 .1000 #", 0x155, kValuePlace, Duty, "PWM 1 .1000 .1024"},
       {Bench::Pwm, "PWM # .1000 .512", 1, kBuildForms, [](const Rig& r) { return Duty(r) == 512 ? 1 : 0; },
        "PWM 3 .1000 .512"},
-      {Bench::Pwm, "PWM 1 .1000 .512|PWMDUTY 1 #", 0x2AA, kValueForms | kCharacter, Duty, "PWMDUTY 1 .1024"},
+      {Bench::Pwm, "PWM 1 .1000 .512|PWMDUTY 1 #", 0x2AA, kValuePlace | kCharacter, Duty, "PWMDUTY 1 .1024"},
       {Bench::Pwm, "PWM 1 .1000 .512|PWMDUTY # .300", 1, kBuildForms,
        [](const Rig& r) { return Duty(r) == 300 ? 1 : 0; }, "PWMDUTY 3 .300"},
       {Bench::Pwm, "PWMOFF 1|PWMON #", 1, kBuildForms, [](const Rig& r) { return (r.Reg("CCP1CON") & 0x0F) == 0x0C ? 1 : 0; },
@@ -543,30 +569,30 @@ const std::vector<Place>& Places() {
       {Bench::Adc, "READ 5, y, #", 1, kBuildForms,
        [](const Rig& r) { return r.Var("y") == 503 >> 8 ? 1 : r.Var("y") == (503 & 0xFF) ? 0 : -1; }, "READ 5, y, .2"},
       // Bytes sent.
-      {Bench::Usart, "USART SEND #", 0x3C, kValueForms | kCharacter,
+      {Bench::Usart, "USART SEND #", 0x3C, kValuePlace | kCharacter,
        [](const Rig& r) { return LastOf(r.usart->Sent()); }, "USART SEND .256"},
-      {Bench::OneWire, "OWRESET|OWOUT #", 0xCC, kValueForms | kCharacter,
+      {Bench::OneWire, "OWRESET|OWOUT #", 0xCC, kValuePlace | kCharacter,
        [](const Rig& r) { return LastOf(r.oneWire->Received()); }, "OWOUT .256"},
       {Bench::OneWire, "wd = 0x1234|OWRESET|OWOUT wd, #", 1, kValueForms,
        [](const Rig& r) { return LastOf(r.oneWire->Received()) == 0x12 ? 1 : 0; }, "OWOUT wd, .2"},
       // The I2C memory's bytes, a byte read back.
-      {Bench::I2c, "PUT 0x0123, .0|PUT #, .90", 0x0123, kValueForms,
+      {Bench::I2c, "PUT 0x0123, .0|PUT #, .90", 0x0123, kValuePlace,
        [](const Rig& r) { return r.rom->At(0x0123) == 90 ? 0x0123 : -1; }, "PUT .65536, .90"},
-      {Bench::I2c, "PUT .300, #", 0xA5, kValueForms | kCharacter, [](const Rig& r) { return int64_t{r.rom->At(300)}; },
+      {Bench::I2c, "PUT .300, #", 0xA5, kValuePlace | kCharacter, [](const Rig& r) { return int64_t{r.rom->At(300)}; },
        "PUT .300, .256"},
-      {Bench::I2c, "PUT 0x0155, .77|y = .0|GET #, y", 0x0155, kValueForms,
+      {Bench::I2c, "PUT 0x0155, .77|y = .0|GET #, y", 0x0155, kValuePlace,
        [](const Rig& r) { return r.Var("y") == 77 ? 0x0155 : -1; }, "GET .65536, y"},
       // The RC5 frame sent.
-      {Bench::Rc5, "RC5OUT #, .5", 21, kValueForms,
+      {Bench::Rc5, "RC5OUT #, .5", 21, kValuePlace,
        [](const Rig& r) { return SentFrame(r) ? int64_t{SentFrame(r)->address} : -1; }, "RC5OUT .32, .5"},
-      {Bench::Rc5, "RC5OUT .5, #", 42, kValueForms,
+      {Bench::Rc5, "RC5OUT .5, #", 42, kValuePlace,
        [](const Rig& r) { return SentFrame(r) ? int64_t{SentFrame(r)->command} : -1; }, "RC5OUT .5, .64"},
       // The seven-segment display's frame.
       // A byte fills the two digits on the left.
-      {Bench::Display, "DISPLAYEX #", 0x3C, kValueForms | kCharacter, [](const Rig& r) { return DisplayedHex(r) >> 8; },
+      {Bench::Display, "DISPLAYEX #", 0x3C, kValuePlace | kCharacter, [](const Rig& r) { return DisplayedHex(r) >> 8; },
        "DISPLAYEX .65536"},
-      {Bench::Display, "DISPLAYEX #", 0x1234, kValueForms, DisplayedHex, ""},
-      {Bench::Display, "DISPLAYBCD #", 0x76, kValueForms | kCharacter,
+      {Bench::Display, "DISPLAYEX #", 0x1234, kValuePlace, DisplayedHex, ""},
+      {Bench::Display, "DISPLAYBCD #", 0x76, kValuePlace | kCharacter,
        [](const Rig& r) { return r.display->Frames().empty() ? -1 : r.display->Frames().back().digits[0]; },
        "DISPLAYBCD .65536"},
       // The character LCD: the address its cursor moved to, the character shown.
@@ -574,7 +600,7 @@ const std::vector<Place>& Places() {
        "LOCATE .5 0"},
       {Bench::Lcd, "LOCATE 1 #", 7, kBuildForms | kCharacter,
        [](const Rig& r) { return int64_t{r.lcd->AddressCounter()}; }, "LOCATE 1 .256"},
-      {Bench::Lcd, "LOCATE 1 0|PRINT #", 0x3C, kValueForms | kCharacter,
+      {Bench::Lcd, "LOCATE 1 0|PRINT #", 0x3C, kValuePlace | kCharacter,
        [](const Rig& r) { return int64_t{r.lcd->Ddram(0)}; }, "PRINT .256"},
       {Bench::Lcd, "CURSOR 0 0|CURSOR # 0", 1, kBuildForms, [](const Rig& r) { return r.lcd->CursorOn() ? 1 : 0; },
        "CURSOR .2 0"},
@@ -601,62 +627,64 @@ const std::vector<Place>& Places() {
        [](const Rig& r) { return LastControlWord(r, 1) >> 2 & 3; }, "MATRIX ATTRIB 1, 2, .4, 1"},
       {Bench::Matrix, "MATRIX PRINT \"ABCDEFGH\"|MATRIX ATTRIB 1, 2, 3, #", 1, kBuildForms,
        [](const Rig& r) { return LastControlWord(r, 1) >> 4 & 1; }, "MATRIX ATTRIB 1, 2, 3, .2"},
-      {Bench::Matrix, "MATRIX PRINT #", 0x3C, kValueForms | kCharacter,
+      {Bench::Matrix, "MATRIX PRINT #", 0x3C, kValuePlace | kCharacter,
        [](const Rig& r) { return int64_t{r.matrix->Character(0, 3)}; }, "MATRIX PRINT .256"},
       // The graphic display: the pixels drawn.
-      {Bench::Glcd, "GLCD CLS|PSET #, .5", 100, kValueForms | kCharacter, [](const Rig& r) { return FirstInRow(r, 5); },
+      {Bench::Glcd, "GLCD CLS|PSET #, .5", 100, kValuePlace | kCharacter, [](const Rig& r) { return FirstInRow(r, 5); },
        "PSET .128, .5"},
-      {Bench::Glcd, "GLCD CLS|PSET .5, #", 40, kValueForms, [](const Rig& r) { return FirstInColumn(r, 5); },
+      {Bench::Glcd, "GLCD CLS|PSET .5, #", 40, kValuePlace, [](const Rig& r) { return FirstInColumn(r, 5); },
        "PSET .5, .64"},
-      {Bench::Glcd, "GLCD CLS|GLCD LINE .0, .10, #, .10", 100, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD LINE .0, .10, #, .10", 100, kValuePlace | kCharacter,
        [](const Rig& r) { return LastInRow(r, 10); }, "GLCD LINE .0, .10, .300, .10"},
-      {Bench::Glcd, "GLCD CLS|GLCD LINE #, .12, .100, .12", 30, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD LINE #, .12, .100, .12", 30, kValuePlace | kCharacter,
        [](const Rig& r) { return FirstInRow(r, 12); }, "GLCD LINE .128, .12, .100, .12"},
-      {Bench::Glcd, "GLCD CLS|GLCD LINE .40, #, .40, .60", 25, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD LINE .40, #, .40, .60", 25, kValuePlace,
        [](const Rig& r) { return FirstInColumn(r, 40); }, "GLCD LINE .40, .64, .40, .60"},
-      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE #, .10, .100, .20", 30, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE #, .10, .100, .20", 30, kValuePlace | kCharacter,
        [](const Rig& r) { return FirstInRow(r, 15); }, "GLCD RECTANGLE .128, .10, .100, .20"},
-      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, #, .100, .50", 20, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, #, .100, .50", 20, kValuePlace,
        [](const Rig& r) { return FirstInColumn(r, 50); }, "GLCD RECTANGLE .10, .64, .100, .50"},
-      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, #, .20", 90, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, #, .20", 90, kValuePlace | kCharacter,
        [](const Rig& r) { return LastInRow(r, 15); }, "GLCD RECTANGLE .10, .10, .128, .20"},
-      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, .100, #", 40, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD RECTANGLE .10, .10, .100, #", 40, kValuePlace,
        [](const Rig& r) { return LastInColumn(r, 50); },
        "GLCD RECTANGLE .10, .10, .100, .64"},
-      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE #, .32, .10", 65, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE #, .32, .10", 65, kValuePlace | kCharacter,
        [](const Rig& r) { return LastInRow(r, 32) - 10; }, "GLCD CIRCLE .128, .32, .10"},
-      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, #, .10", 30, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, #, .10", 30, kValuePlace,
        [](const Rig& r) { return FirstInColumn(r, 60) + 10; }, "GLCD CIRCLE .60, .64, .10"},
-      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, .32, #", 20, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD CIRCLE .60, .32, #", 20, kValuePlace,
        [](const Rig& r) { return LastInRow(r, 32) - 60; }, "GLCD CIRCLE .60, .32, .300"},
-      {Bench::Glcd, "GLCD CLS|NPSET .0, .0|GLCD FILL .255|NPSET #, .9", 77, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|NPSET .0, .0|GLCD FILL .255|NPSET #, .9", 77, kValuePlace | kCharacter,
        [](const Rig& r) {
          for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
            if (!r.glcd->Pixel(x, 9)) return int64_t{x};
          return int64_t{-1};
        },
        "NPSET .128, .9"},
-      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, #, .20", 90, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, #, .20", 90, kValuePlace | kCharacter,
        [](const Rig& r) { return LastInRow(r, 20); }, "GLCD H_LINE .3, .128, .20"},
-      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, .90, #", 33, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD H_LINE .3, .90, #", 33, kValuePlace,
        [](const Rig& r) { return FirstInColumn(r, 50); }, "GLCD H_LINE .3, .90, .64"},
-      {Bench::Glcd, "GLCD CLS|GLCD V_LINE #, .2, .30", 70, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD CLS|GLCD V_LINE #, .2, .30", 70, kValuePlace | kCharacter,
        [](const Rig& r) { return FirstInRow(r, 10); }, "GLCD V_LINE .128, .2, .30"},
-      {Bench::Glcd, "GLCD CLS|GLCD V_LINE .70, .2, #", 50, kValueForms,
+      {Bench::Glcd, "GLCD CLS|GLCD V_LINE .70, .2, #", 50, kValuePlace,
        [](const Rig& r) { return LastInColumn(r, 70); },
        "GLCD V_LINE .70, .2, .64"},
-      {Bench::Glcd, "GLCD STARTLINE #", 5, kValueForms, [](const Rig& r) { return int64_t{r.glcd->StartLine(0)}; },
+      {Bench::Glcd, "GLCD STARTLINE #", 5, kValuePlace, [](const Rig& r) { return int64_t{r.glcd->StartLine(0)}; },
        "GLCD STARTLINE .64"},
-      {Bench::Glcd, "GLCD LOCATE #, .10", 3, kValueForms, [](const Rig& r) { return int64_t{r.glcd->Page(0)}; }, ""},
-      {Bench::Glcd, "GLCD LOCATE .3, #", 40, kValueForms, [](const Rig& r) { return int64_t{r.glcd->Column(0)}; },
+      {Bench::Glcd, "GLCD LOCATE #, .10", 3, kValuePlace, [](const Rig& r) { return int64_t{r.glcd->Page(0)}; }, ""},
+      {Bench::Glcd, "GLCD LOCATE .3, #", 40, kValuePlace, [](const Rig& r) { return int64_t{r.glcd->Column(0)}; },
        "GLCD LOCATE .3, .128"},
-      {Bench::Glcd, "GLCD FILL #", 0x5A, kValueForms | kCharacter,
+      {Bench::Glcd, "GLCD FILL #", 0x5A, kValuePlace | kCharacter,
        [](const Rig& r) { return int64_t{r.glcd->Byte(3, 70)}; }, "GLCD FILL .256"},
   };
   return places;
 }
 
-const Lines kDeclarations = {"DIM y AS BYTE", "DIM d AS BYTE", "DIM wd AS WORD"};
+const Lines kDeclarations = {"DIM y AS BYTE",     "DIM d AS BYTE",      "DIM wd AS WORD",      "DIM vb AS BYTE",
+                             "DIM vw AS WORD",    "DIM va(3) AS BYTE",  "DIM vwa(2) AS WORD",  "DIM fl AS BIT",
+                             "DIM led AS PORTB 7"};
 
 // The program of one bench: its declarations, then each case after a label
 // T_<n> of its own, then done.
@@ -674,7 +702,8 @@ Lines Program(const std::vector<Case>& cases, std::vector<std::size_t>* caseOfLi
   return source;
 }
 
-// The source lines (counted from 0) with a numbered diagnostic, and the errors counted.
+// The source lines (counted from 0) with their numbered diagnostics, one a
+// line, and the errors counted.
 struct Compiled {
   std::map<std::size_t, std::string> diagnosticAt;
   long errors = 0;
@@ -688,7 +717,8 @@ Compiled Compile(veldrano::compiler::testing::CompileFixture& f) {
   for (const std::string& d : f.diagnostics.lines) {
     std::smatch match;
     if (!std::regex_search(d, match, numbered)) continue;
-    c.diagnosticAt.emplace(std::stoul(match[1]), d);
+    std::string& at = c.diagnosticAt[std::stoul(match[1])];
+    at += (at.empty() ? "" : "\n") + d;
   }
   return c;
 }
@@ -775,7 +805,82 @@ TEST_P(OperandPlacesRun, AFormPastTheRangeIsAnErrorAtItsLine) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, OperandPlacesRun, ::testing::Values("16F877A", "18F452"));
+// What a place cannot take is an error counted at its line: where a value is
+// read at run time, plain digits, a bit, a pin alias and an undeclared name
+// are no variable (6); where the build needs a number, a variable is refused.
+TEST_P(OperandPlacesRun, WhatAPlaceCannotTakeIsAnErrorAtItsLine) {
+  const std::string device = GetParam();
+  const std::string notDefined = veldrano::LoadText(6);
+  for (Bench bench : kBenches) {
+    if (!BenchOn(bench, device)) continue;
+    struct Refused {
+      std::string line;
+      bool notDefined;  // the error is 6
+    };
+    Lines source = kDeclarations;
+    std::map<std::size_t, Refused> refused;
+    for (const Place& p : Places()) {
+      if (p.bench != bench) continue;
+      std::vector<std::pair<std::string, bool>> operands;
+      if (p.forms & kVariable) operands = {{"5", true}, {"fl", true}, {"led", true}, {"zq", true}};
+      else if (p.forms & kPlain) operands = {{"vb", false}};
+      for (const auto& [operand, six] : operands) {
+        const Lines filled = Fill(p.statement, operand);
+        const std::size_t at = source.size() + static_cast<std::size_t>(std::count(
+                                                   p.statement, p.statement + std::string(p.statement).find('#'), '|'));
+        source.insert(source.end(), filled.begin(), filled.end());
+        refused[at] = {source[at], six};
+      }
+    }
+    if (refused.empty()) continue;
+    const Compiled compiled = Compile(source, device, bench);
+    for (const auto& [at, r] : refused) {
+      ASSERT_TRUE(compiled.diagnosticAt.contains(at)) << device << ": [" << r.line << "] taken";
+      if (r.notDefined) {
+        EXPECT_NE(compiled.diagnosticAt.at(at).find(notDefined), std::string::npos)
+            << device << ": [" << r.line << "] " << compiled.diagnosticAt.at(at);
+      }
+    }
+    EXPECT_GE(compiled.errors, static_cast<long>(refused.size())) << device;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, OperandPlacesRun, ::testing::Values("16F877A", "18F452", "16F628A"));
+
+// DS1820IN stores the degrees in a byte: a variable or an element takes them;
+// a bit, a pin, a pin alias, a constant or an undeclared name is 6.
+TEST(OperandPlacesOneWire, DsTemperatureGoesIntoAByteAndNothingElse) {
+  const std::string notDefined = veldrano::LoadText(6);
+  for (const char* device : {"16F877A", "18F452", "16F628A"}) {
+    SCOPED_TRACE(device);
+    Lines source = kDeclarations;
+    source.push_back("DIM sg AS BIT");
+    const std::size_t first = source.size();
+    const Lines wrong = {"fl", "RB1", "led", ".5", "5", "zq"};
+    for (const std::string& operand : wrong) source.push_back("DS1820IN " + operand + ", sg");
+    const Compiled compiled = Compile(source, device, Bench::OneWire);
+    for (std::size_t i = 0; i < wrong.size(); ++i) {
+      ASSERT_TRUE(compiled.diagnosticAt.contains(first + i)) << "[" << source[first + i] << "] taken";
+      EXPECT_NE(compiled.diagnosticAt.at(first + i).find(notDefined), std::string::npos)
+          << compiled.diagnosticAt.at(first + i);
+    }
+    EXPECT_EQ(compiled.diagnosticAt.size(), wrong.size());
+
+    Lines program = kDeclarations;
+    program.insert(program.end(), {"DIM sg AS BIT", "vb = .0", "va(2) = .0", "DS1820IN vb, sg", "DS1820IN va(2), sg",
+                                   "done:", "GOTO done"});
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+        "operand_places_run", program, device, "ds1820",
+        [](veldrano::ProjectModel& m) { Configure(Bench::OneWire, m); });
+    ASSERT_TRUE(p.sim);
+    Rig r{*p.sim, qorsim::CblockAddresses(p.asmLines)};
+    Attach(Bench::OneWire, r);
+    r.oneWire->SetTemperature(50, 0);  // 25 degrees in half degrees
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(r.Var("vb"), 25);
+    EXPECT_EQ(static_cast<int64_t>(p.sim->Read(r.variables.at("va") + 2)), 25);
+  }
+}
 
 // The A/D channel and the CCP module a statement may name end where the chip's
 // end: the last is taken, the next is an error at its line.

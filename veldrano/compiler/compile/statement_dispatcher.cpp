@@ -30,9 +30,13 @@ bool BeginsWithQuote(const std::string& token) { return !token.empty() && token[
 std::size_t CommentToken(Compiler& c) {
   const auto& tokens = c.LineTokens();
   const std::size_t none = tokens.size();
-  // An assignment's odd tokens are operators, never a quote.
+  // In an assignment a quote where the operator goes, or after the last
+  // operand, begins a comment; an operand in quotes is a character constant.
   if (tokens[1] == "=") {
-    for (std::size_t i = 3; i < tokens.size(); i += 2)
+    const AssignmentLayout at = ReadAssignmentLayout(tokens);
+    const std::size_t op = static_cast<std::size_t>(at.op);
+    if (op < none && BeginsWithQuote(tokens[op])) return op;
+    for (std::size_t i = static_cast<std::size_t>(at.rest); i < none; ++i)
       if (BeginsWithQuote(tokens[i])) return i;
     return none;
   }

@@ -26,9 +26,9 @@ void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
 
 }  // namespace
 
-TEST(StatementTable, HasTheSeventyOneRowsWithUniqueKeywords) {
+TEST(StatementTable, HasTheSeventyFourRowsWithUniqueKeywords) {
   const auto& table = StatementTable();
-  EXPECT_EQ(table.size(), 71u);
+  EXPECT_EQ(table.size(), 74u);
   std::set<std::string_view> seen;
   for (const auto& row : table)
     for (auto k : row.keywords) EXPECT_TRUE(seen.insert(k).second) << k;
@@ -82,8 +82,8 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
     bool fails;
   };
   const Case cases[] = {
-      // MATRIX levels are read by the row before the emitter runs: one not read fails it.
-      {{"MATRIX", "BRGHT", "2"}, true},
+      // MATRIX levels are read by the row before the emitter runs.
+      {{"MATRIX", "BRGHT", "2"}, false},
       // A byte index past 16 bits or no number at all fails it; one in any literal form is taken.
       {{"PWMDUTY", "1", "d", "32768"}, true}, {{"EPWMDUTY", "1", "d", "-32768"}, true},
       {{"PWMDUTY", "1", "d", ".1"}, false}, {{"PWMDUTY", "0x1", "d", "b'1'"}, false},
@@ -92,6 +92,7 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
   for (const Case& k : cases) {
     CompileFixture f;
     SetTokens(*f.compiler, k.tokens);
+    CheckStatement(*f.compiler);  // the operand reader's record, as a compile makes it
     const std::string keyword = vb::LCase(f.compiler->Token(0));
     const StatementRow* row = FindStatementRow(keyword);
     ASSERT_NE(row, nullptr) << keyword;

@@ -36,6 +36,8 @@ inline std::string FittingOperand(const Operand& o) {
     case OperandKind::Number:
     case OperandKind::Choice:
       return "." + std::to_string(o.low);
+    case OperandKind::Amount:
+      return std::to_string(o.low);
     case OperandKind::ByteOf:
       return "";
     case OperandKind::Bit:

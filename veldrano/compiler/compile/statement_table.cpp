@@ -28,6 +28,7 @@
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/motor_statements.h"
+#include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/pin_statements.h"
@@ -41,21 +42,27 @@
 namespace veldrano::compiler {
 namespace {
 
+// The operand the statement's row read at `token`; a place it did not read
+// fails the statement.
+const OperandValue& Read(Compiler& c, int token) {
+  const OperandValue* v = c.operands.At(token);
+  if (!v) throw StatementFailure("operand not read at token " + std::to_string(token));
+  return *v;
+}
+// A variable, bit or pin the row read, as declared.
+std::string Name(Compiler& c, int token) { return Read(c, token).name; }
+
 // The value of a number operand that the statement's row has read and kept within a byte.
 uint8_t NumberArgument(Compiler& c, int token) {
-  const std::optional<int64_t> v = c.operands.NumberAt(token);
-  if (!v) throw StatementFailure("number operand not read: " + c.Token(token));
+  const std::optional<int64_t> v = Read(c, token).number;
+  if (!v) throw StatementFailure("number operand not read at token " + std::to_string(token));
   return static_cast<uint8_t>(*v);
 }
 
 // MATRIX PRINT item & item ...: up to eight cells, at tokens 2, 4 ... 16.
 constexpr int kMatrixCells = 8;
 
-void MatrixPrint(Compiler& c) {
-  std::array<TokenLiteral, kMatrixCells> items{};
-  for (int i = 0; i < kMatrixCells; ++i) items[static_cast<std::size_t>(i)] = c.Literal(2 + 2 * i);
-  EmitMatrixPrint(c, items);
-}
+void MatrixPrint(Compiler& c) { EmitMatrixPrint(c, ListItems(c, 2)); }
 void MatrixBrght(Compiler& c) {
   uint8_t level = NumberArgument(c, 2);
   EmitMatrixBrght(c, level);
@@ -71,36 +78,35 @@ void MatrixAttrib(Compiler& c) {
 }
 // A byte index for the move generators; "" where the place is empty.
 std::string ByteIndexArgument(Compiler& c, int token) {
-  return c.Token(token).empty() ? std::string() : std::to_string(OperandNumberOr(c, token, 0));
+  const std::optional<int64_t> v = c.operands.NumberAt(token);
+  return v ? std::to_string(*v) : std::string();
 }
-void Rc5In(Compiler& c) { EmitRc5Receive(c, {c.Token(1), c.Token(2), ByteIndexArgument(c, 3)}); }
+void Rc5In(Compiler& c) { EmitRc5Receive(c, {Name(c, 1), Name(c, 2), ByteIndexArgument(c, 3)}); }
 void Rc5Out(Compiler& c) {
   EmitRc5Send(c, {ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source(), ByteIndexArgument(c, 3)});
 }
-void Inc(Compiler& c) { EmitInc(c, c.Token(1)); }
+void Inc(Compiler& c) { EmitInc(c, Name(c, 1)); }
 // ON x and OFF x on a bit.
-void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, c.Token(1)); }
-void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, c.Token(1)); }
-void Dec(Compiler& c) { EmitDec(c, c.Token(1)); }
+void BitOn(Compiler& c) { EmitBitOp(c, BitOp::Set, Name(c, 1)); }
+void BitOff(Compiler& c) { EmitBitOp(c, BitOp::Clear, Name(c, 1)); }
+void Dec(Compiler& c) { EmitDec(c, Name(c, 1)); }
 void For(Compiler& c) { EmitFor(c, false); }
 // The resting level of a pulse: 1 is high.
 bool HighLevel(Compiler& c) { return OperandNumberOr(c, 2, 0) != 0; }
-void PulseIn(Compiler& c) { EmitPulseIn(c, c.Token(1), HighLevel(c), c.Token(3)); }
-void PulseOut(Compiler& c) { EmitPulseOut(c, c.Token(1), HighLevel(c), ValueArgument(c, 3).Source()); }
+void PulseIn(Compiler& c) { EmitPulseIn(c, Name(c, 1), HighLevel(c), Name(c, 3)); }
+void PulseOut(Compiler& c) { EmitPulseOut(c, Name(c, 1), HighLevel(c), ValueArgument(c, 3).Source()); }
 void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), c.Token(2)); }
-void Dec53200(Compiler& c) { EmitDec53200(c, c.Token(1), ByteIndexArgument(c, 2)); }
+void Dec53200(Compiler& c) { EmitDec53200(c, Name(c, 1), ByteIndexArgument(c, 2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, ValueArgument(c, 1).Source()); }
-void Motor(Compiler& c) {
-  const std::string form = vb::UCase(c.Token(0));
-  const int64_t motor = OperandNumberOr(c, 1, 0);
-  if (form == "MOTORON") EmitMotorOn(c, motor);
-  else if (form == "MOTOROFF") EmitMotorOff(c, motor);
-  else
-    EmitMotorStep(c, motor, OperandChoice(c, 2, kShiftWords) == kShiftLeft, OperandChoice(c, 3, kStepModeWords),
-                  c.Token(4).empty() ? std::string() : ValueArgument(c, 4).Source());
+void MotorOn(Compiler& c) { EmitMotorOn(c, OperandNumberOr(c, 1, 0)); }
+void MotorOff(Compiler& c) { EmitMotorOff(c, OperandNumberOr(c, 1, 0)); }
+void MotorStep(Compiler& c) {
+  EmitMotorStep(c, OperandNumberOr(c, 1, 0), OperandChoice(c, 2, kShiftWords) == kShiftLeft,
+                OperandChoice(c, 3, kStepModeWords), c.operands.At(4) ? ValueArgument(c, 4).Source() : std::string());
 }
-void Pause(Compiler& c) { EmitPause(c, c.Token(1)); }
-void Sleep(Compiler& c) { EmitSleep(c, c.Token(1)); }
+void Pause(Compiler& c) { EmitPause(c, std::to_string(c.operands.Number(1, 0))); }
+void Sleep(Compiler& c) { EmitSleep(c, std::to_string(c.operands.Number(1, 0))); }
+void Ds1820In(Compiler& c) { EmitDs1820In(c, Name(c, 1), Name(c, 2)); }
 void Sound(Compiler& c) { EmitSound(c, c.Token(1), OperandNumber(c, 2), OperandNumber(c, 3)); }
 // ON TIMER ms statement: the statement begins at token 3.
 void OnTimer(Compiler& c) {
@@ -108,13 +114,14 @@ void OnTimer(Compiler& c) {
   EmitOnTimer(c, OperandNumber(c, 2), std::vector<std::string>(t.begin() + 3, t.end()));
 }
 void UsartSend(Compiler& c) {
-  const UsartSendStatement s = ReadUsartSend(c.LineTokens());
+  const UsartSendStatement s{c.Token(0), c.Token(1), ListItems(c, 2)};
   if (!c.model.device.Features.HasUsart) EmitSoftUsartSend(c, s);
   else EmitHardwareUsartSend(c, s);
 }
 void UsartReceive(Compiler& c) {
-  if (!c.model.device.Features.HasUsart) EmitSoftUsartReceive(c, c.Token(2));
-  else EmitHardwareUsartReceive(c, c.Token(2));
+  const std::string target = Name(c, 2);
+  if (!c.model.device.Features.HasUsart) EmitSoftUsartReceive(c, target);
+  else EmitHardwareUsartReceive(c, target);
 }
 // RX and TX were replaced by USART: a message, no code.
 void ChangedCommand(Compiler& c) {
@@ -122,28 +129,28 @@ void ChangedCommand(Compiler& c) {
 }
 // NOT x is compiled as x = x XOR 0XFFFFFF.
 void Not(Compiler& c) {
-  const std::string target = c.Token(1);
+  const std::string target = Name(c, 1);
   EmitBitwiseLogic(c, target, target, "XOR", "0XFFFFFF");
 }
-void Rotate(Compiler& c) { EmitRotate(c, c.Token(1), OperandChoice(c, 2, kShiftWords)); }
-// REVERSE pin & pin ...: the pins are tokens 1, 3, 5 ... 29.
+void Rotate(Compiler& c) { EmitRotate(c, Name(c, 1), OperandChoice(c, 2, kShiftWords)); }
+// REVERSE pin & pin ...
 void Reverse(Compiler& c) {
   std::vector<std::string> pins;
-  for (int i = 1; i <= 29; i += 2) pins.push_back(c.Token(i));
+  for (const OperandValue* pin : c.operands.From(1)) pins.push_back(pin->name);
   EmitReverse(c, pins);
 }
-void Toggle(Compiler& c) { EmitToggle(c, c.Token(1)); }
-void Peek(Compiler& c) { EmitPeek(c, c.Token(1), c.Token(2)); }
-void Poke(Compiler& c) { EmitPoke(c, c.Token(1), c.Token(2)); }
-void Read(Compiler& c) {
-  EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), c.Token(2), c.operands.Number(3, 0) != 0);
+void Toggle(Compiler& c) { EmitToggle(c, Name(c, 1)); }
+void Peek(Compiler& c) { EmitPeek(c, Name(c, 1), Name(c, 2)); }
+void Poke(Compiler& c) { EmitPoke(c, Name(c, 1), Name(c, 2)); }
+void AdcRead(Compiler& c) {
+  EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), Name(c, 2), c.operands.Number(3, 0) != 0);
 }
 void Vout(Compiler& c) {
-  const std::string form = vb::UCase(c.Token(0));
-  if (form == "VOUT") EmitVout(c, c.Token(1), ValueArgument(c, 1).literal, static_cast<int>(OperandNumberOr(c, 2, 0)));
-  else if (form == "VOUTON") EmitVoutOutput(c, true);
-  else if (form == "VOUTOFF") EmitVoutOutput(c, false);
+  const ValueOperand level = ValueArgument(c, 1);
+  EmitVout(c, level.written, level.literal, static_cast<int>(OperandNumberOr(c, 2, 0)));
 }
+void VoutOn(Compiler& c) { EmitVoutOutput(c, true); }
+void VoutOff(Compiler& c) { EmitVoutOutput(c, false); }
 // The CCP module number of token 1; a place that holds no number fails the statement.
 int ChannelArgument(Compiler& c) {
   const std::optional<int64_t> v = OperandNumber(c, 1);
@@ -179,7 +186,7 @@ void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
   EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
 }
-void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), c.Token(2)); }
+void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), Name(c, 2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), ValueArgument(c, 2)); }
 void CaptureOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Capture); }
 void CompareOn(Compiler& c) { EmitCcpModeOn(c, ChannelArgument(c), EnhancedKeyword(c), CcpTimerUse::Compare); }
@@ -220,8 +227,6 @@ int PwmReads(StatementCheck& k) {
   if (direction == "fwd" || direction == "rw") return 3;
   return CcpPwm(k) ? 5 : 4;
 }
-// MOTORSTEP motor direction mode [count]; MOTORON and MOTOROFF motor.
-int MotorReads(StatementCheck& k) { return k.Upper(0) == "MOTORSTEP" ? 5 : 2; }
 // GLCD sub-command operands: one case per sub-command of the GLCD table.
 StatementRow GlcdRow() {
   StatementRow row{{"glcd"}, {}};
@@ -233,6 +238,10 @@ StatementRow GlcdRow() {
   row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
   return row;
 }
+
+// PAUSE and SLEEP: microseconds above 0, as plain decimal digits.
+constexpr int kValueNotManaged = 54;
+const Operand kMicroseconds = AmountAt(1, 1, std::numeric_limits<int64_t>::max(), kValueNotManaged);
 
 // The largest literals of the places whose width the project sets.
 // OWOUT sends one byte: of a wider literal only with the byte's number.
@@ -254,6 +263,8 @@ constexpr int kNotZeroOrOne = 9;
 constexpr int kLineNotSupported = 20;
 constexpr int kLineNotValid = 60;
 constexpr int kColumnNotValid = 61;
+// DS1820IN's sign is no bit.
+constexpr int kSignNotBit = 43;
 
 Operand CcpModuleAt(int token) {
   Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);
@@ -304,6 +315,13 @@ StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<Statem
 const std::vector<OperandForm> kPwmSetupOperands = {
     {PwmSetupForm, {NumberAt(2, 1, kLargestFrequency, kNoValidNumber), ValueAt(3, kLargestDuty), ByteOfAt(4, 3)}}};
 
+// MOTORSTEP motor direction mode [count]: the count is a value.
+Operand StepCountAt(int token) {
+  Operand o = ValueAt(token, kLargestLiteral);
+  o.optional = true;
+  return o;
+}
+
 // MATRIX PRINT: byte values and texts joined by "&"; the check says when there is none.
 bool HasMatrixItems(StatementCheck& k) { return !k.Empty(2); }
 const std::vector<OperandForm> kMatrixPrintOperands = {{HasMatrixItems, {ValuesFrom(2, 255)}}};
@@ -329,14 +347,14 @@ std::vector<StatementRow> BuildTable() {
       Row({"owreset"}, nullptr, EmitOwReset, 1),
       Row({"owin"}, nullptr, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
       Row({"owout"}, nullptr, EmitOwOut, 3, Always({ValueAt(1, OneWireLargest), ByteOfAt(2, 1)})),
-      Row({"ds1820in"}, CheckDs1820In, EmitDs1820In, 3),
+      Row({"ds1820in"}, nullptr, Ds1820In, 3, Always({WrittenAt(1), BitAt(2, kSignNotBit)})),
       Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
       Row({"rc5in"}, nullptr, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
       Row({"rc5out"}, nullptr, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
       Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
-      Row({"pause"}, CheckPause, Pause, 2),
+      Row({"pause"}, nullptr, Pause, 2, Always({kMicroseconds})),
       Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
@@ -353,7 +371,7 @@ std::vector<StatementRow> BuildTable() {
                {{"LCD", CheckLcdRotate, EmitLcdStatement, 3},
                 {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3},
                 {"", CheckRotate, Rotate, 3, Always({WrittenAt(1)})}}),
-      Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({PrintValuesFrom(1, 255)})),
+      Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({ValuesFrom(1, 255)})),
       Row({"locate"}, nullptr, EmitLcdStatement, 3,
           Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
       Row({"cls", "reset"}, nullptr, EmitLcdStatement, 1),
@@ -374,7 +392,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"do"}, CheckDo, EmitDo),
       Row({"loop"}, CheckLoop, EmitLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),
-      Row({"sleep"}, CheckSleep, Sleep, 2),
+      Row({"sleep"}, nullptr, Sleep, 2, Always({kMicroseconds})),
       Row({"peek"}, nullptr, Peek, 3, Always({ValueAt(1, 255), WrittenAt(2)})),
       Row({"poke"}, nullptr, Poke, 3, Always({ValueAt(1, 255), ValueAt(2, 255)})),
       // Lines that begin with ASM are not checked.
@@ -398,7 +416,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dec53200"}, nullptr, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
-      Row({"read"}, CheckRead, Read, 4,
+      Row({"read"}, CheckRead, AdcRead, 4,
           Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
@@ -415,10 +433,13 @@ std::vector<StatementRow> BuildTable() {
       Row({"put"}, CheckGetPut, EmitGetPut, 4,
           {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}}, {nullptr, {ValueAt(2, 255)}}}),
       Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
-      Row({"vouton", "voutoff"}, CheckVout, Vout, 1),
+      Row({"vouton"}, CheckVout, VoutOn, 1),
+      Row({"voutoff"}, CheckVout, VoutOff, 1),
       Row({"displaybcd"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
-      Row({"motoron", "motoroff", "motorstep"}, CheckMotor, Motor, MotorReads),
+      Row({"motoron"}, CheckMotor, MotorOn, 2),
+      Row({"motoroff"}, CheckMotor, MotorOff, 2),
+      Row({"motorstep"}, CheckMotor, MotorStep, 5, Always({StepCountAt(4)})),
   };
 }
 
@@ -458,6 +479,8 @@ constexpr StatementNeed kSetUpNeeds[] = {
     {"displaybcd", "", SetUpNeed::SerialDisplay},
     {"matrix", "", SetUpNeed::Matrix},
     {"motoron", "", SetUpNeed::Motor},
+    {"motoroff", "", SetUpNeed::Motor},
+    {"motorstep", "", SetUpNeed::Motor},
     {"hid", "", SetUpNeed::Hid},
     {"pwm", "", SetUpNeed::Ccp},
     {"epwm", "", SetUpNeed::Ccp},
@@ -471,6 +494,7 @@ constexpr StatementNeed kSetUpNeeds[] = {
     {"captureoff", "", SetUpNeed::Ccp},
     {"vout", "", SetUpNeed::VoltageReference},
     {"vouton", "", SetUpNeed::VoltageReferenceOutput},
+    {"voutoff", "", SetUpNeed::VoltageReferenceOutput},
 };
 
 // The table with the need of each case.

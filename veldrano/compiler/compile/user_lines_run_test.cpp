@@ -4,6 +4,7 @@
 // error at their line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "symbol_loader.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -318,6 +320,98 @@ TEST(UserLinesGlued, CommentAfterEachFormKeepsTheValue) {
     EXPECT_EQ(v("ne"), 8u);
     EXPECT_EQ(v("nw", 2), 1000u);
     EXPECT_EQ(v("hit"), 2u);
+  }
+}
+
+// The diagnostics listed at `line`.
+Lines ListedAt(const Lines& program, int line, const char* device) {
+  CompileFixture f(program, -1, device);
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  Lines at;
+  const std::string number = std::to_string(line) + " ";
+  for (const auto& l : f.diagnostics.lines)
+    if (l.rfind(number, 0) == 0) at.push_back(l);
+  return at;
+}
+
+// One rule for each literal and each amount: the line gives its number at the line.
+TEST(UserLinesErrors, EachFormHasOneAnswer) {
+  struct Row {
+    Lines program;
+    int line;
+    int text;  // 0: taken
+  };
+  const Row rows[] = {
+      {{"DIM lv AS LONG", "lv = .3000000000"}, 1, 21},
+      {{"DIM lv AS LONG", "IF lv = .3000000000 THEN lv = .1"}, 1, 21},
+      {{"PRINT b'1"}, 0, 21},
+      {{"POKE .1, b'1"}, 0, 21},
+      {{"PAUSE .4"}, 0, 54},
+      {{"PAUSE .40"}, 0, 54},
+      {{"PAUSE 0x28"}, 0, 54},
+      {{"PAUSE 40"}, 0, 0},
+      {{"SLEEP .4"}, 0, 54},
+      {{"SLEEP .40"}, 0, 54},
+      {{"SLEEP 4000"}, 0, 0},
+      {{"TRISB = .0", "SOUND RB0 1 2000000"}, 1, 35},
+      {{"PSET .5, .64"}, 0, 61},
+      {{"PSET .128, .5"}, 0, 61},
+      {{"GLCD LINE .0, .64, .5, .5"}, 0, 61},
+      {{"DIM x AS BYTE", "DIM by AS BYTE", "by = .3", "x = .300 / by"}, 3, 62},
+      {{"DIM x AS BYTE", "DIM by AS BYTE", "by = .3", "x = .255 / by"}, 3, 0},
+      {{"DIM x AS BYTE", "DIM wx AS WORD", "DIM by AS BYTE", "x = .300 / by"}, 3, 0},
+      {{"DIM bv AS BYTE", "DIM vw AS WORD", "bv = vw 1 + 'a'"}, 2, 0},
+      {{"DIM bv AS BYTE", "DIM vw AS WORD", "bv = vw 1 + 'a''note"}, 2, 0},
+  };
+  for (const Row& r : rows) {
+    const std::string& line = r.program[static_cast<std::size_t>(r.line)];
+    for (const char* device : {"16F877A", "18F452", "16F628A"}) {
+      SCOPED_TRACE(std::string(device) + ": " + line);
+      const Lines at = ListedAt(r.program, r.line, device);
+      if (r.text == 0) {
+        EXPECT_EQ(at, Lines{});
+        continue;
+      }
+      const std::string text = LoadText(r.text);
+      EXPECT_TRUE(std::any_of(at.begin(), at.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }))
+          << ::testing::PrintToString(at);
+    }
+  }
+}
+
+// A byte of a WORD or LONG counts as a BYTE: stored into a WORD or LONG (or
+// an element of one) it comes with zeros above it.
+TEST(UserLinesRunBytes, AByteOfAWideVariableComesWithZerosAbove) {
+  const Lines program = {"DIM vw1 AS WORD", "DIM lx AS LONG",  "DIM w1 AS WORD",     "DIM w0 AS WORD",
+                         "DIM w2 AS WORD",  "DIM lv AS LONG",  "DIM wa(2) AS WORD",  "DIM la(2) AS LONG",
+                         "DIM w3 AS WORD",  "DIM bv AS BYTE",  "DIM bs AS BYTE",
+                         "vw1 = 0x1234",    "lx = 0xABCDEF",   "wa(0) = 0x5678",
+                         "w1 = 0xFFFF",     "w1 = vw1 1",      "w0 = 0xFFFF",        "w0 = vw1 0",
+                         "lv = 0xFFFFFF",   "lv = lx 2",       "w2 = 0xFFFF",        "w2 = lx 1",
+                         "wa(1) = 0xFFFF",  "wa(1) = vw1 1",   "la(1) = 0xFFFFFF",   "la(1) = lx 1",
+                         "w3 = 0xFFFF",     "w3 = wa(0) 1",    "bv = vw1 1",         "bs = vw1 1 + 'a'",
+                         "fin:",            "GOTO fin"};
+  for (const char* device : {"16F877A", "18F452", "16F628A"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram("user_lines_run", program, device, "bytes");
+    ASSERT_TRUE(p.sim);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_fin", 2000000), qorsim::StopReason::kReached);
+    const auto at = qorsim::CblockAddresses(p.asmLines);
+    auto v = [&](const char* n, int bytes) { return qorsim::VariableValue(*p.sim, at, n, bytes); };
+    auto element = [&](const char* n, int index, int bytes) {
+      uint32_t held = 0;
+      for (int k = bytes - 1; k >= 0; --k) held = held * 256 + p.sim->Read(at.at(n) + static_cast<uint32_t>(index * bytes + k));
+      return held;
+    };
+    EXPECT_EQ(v("w1", 2), 0x12u);
+    EXPECT_EQ(v("w0", 2), 0x34u);
+    EXPECT_EQ(v("lv", 3), 0xABu);
+    EXPECT_EQ(v("w2", 2), 0xCDu);
+    EXPECT_EQ(element("wa", 1, 2), 0x12u);
+    EXPECT_EQ(element("la", 1, 3), 0xCDu);
+    EXPECT_EQ(v("w3", 2), 0x56u);
+    EXPECT_EQ(v("bv", 1), 0x12u);
+    EXPECT_EQ(v("bs", 1), 0x12u + 'a');
   }
 }
 

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/helpers/shared_routines.h"
@@ -42,18 +43,6 @@ int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
   return room;
 }
 
-// SLEEP and PAUSE take microseconds as a decimal number that may hold a
-// fraction (PAUSE .5 is half a microsecond), which no constant form reads:
-// token 1 must read back as the same number text; it is rewritten to that
-// text, with its leading blank. False when it did not match.
-double Microseconds(StatementCheck& k) { return vb::Val(k.Tok(1)); }
-bool RewriteNumberToken(StatementCheck& k) {
-  const std::string formatted = vb::Str(Microseconds(k));
-  const bool same = formatted == " " + k.Tok(1);
-  if (!same) k.TokenFirst(k.Tok(1), 54);
-  return same;
-}
-
 // What the name already means to the dialect, the device or the assembler, or
 // empty: a variable of that name would be compiled as the statement, the
 // device's register or bit, or be refused by the assembler. A second definition of a variable is left to
@@ -79,18 +68,6 @@ bool LiteralTooWide(const TokenLiteral& literal, int bytes) {
 
 void CheckLabel(StatementCheck& k) {
   if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
-}
-
-void CheckSleep(StatementCheck& k) {
-  if (!RewriteNumberToken(k)) return;
-  k.Tok(1) = vb::Str(Microseconds(k));
-  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
-}
-
-void CheckPause(StatementCheck& k) {
-  if (!RewriteNumberToken(k)) return;
-  k.Tok(1) = vb::Str(Microseconds(k));
-  if (Microseconds(k) <= 0) k.TokenFirst(k.Tok(1), 54);
 }
 
 void CheckDim(StatementCheck& k) {
@@ -134,10 +111,17 @@ void CheckDim(StatementCheck& k) {
 
 namespace {
 
-// An operand of an assignment: empty, a constant, a register or a bit.
+// An operand of an assignment: empty, a constant of at most 24 bits, a
+// register or a bit.
 void CheckAssignedOperand(StatementCheck& k, int i) {
   const std::string& operand = k.Tok(i);
-  if (operand.empty() || StatementCheck::LiteralShaped(operand)) return;
+  if (operand.empty()) return;
+  if (StatementCheck::LiteralShaped(operand)) {
+    const TokenLiteral& literal = k.Literal(i);
+    if (literal.form == LiteralForm::Malformed || literal.Number().value_or(0) > LargestInBytes(3))
+      k.TokenFirst(operand, 21);
+    return;
+  }
   if (!k.IsRegister(operand) && !k.IsBit(operand)) k.TokenFirst(operand, 6);
   else ElementIndexRefused(k, operand);
 }
@@ -188,6 +172,13 @@ void CheckAssignment(StatementCheck& k) {
   }
   CheckAssignedOperand(k, at.b);
   if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
+  // A quotient is worked out in the work registers: a constant dividend wider
+  // than they are would be divided cut.
+  if (k.Tok(at.op) == "/" && StatementCheck::LiteralShaped(k.Tok(2))) {
+    const int64_t dividend = k.Literal(2).Number().value_or(0);
+    if (dividend <= LargestInBytes(3) && dividend > LargestInBytes(WorkRegisterBytes(k.compiler(), "WREG1")))
+      k.TokenFirst(k.Tok(2), 62);
+  }
   // One operator is computed: a further one would be dropped without a word.
   // The operands after it are named too.
   RefuseTokensFrom(k, at.rest, 40);

@@ -1,4 +1,4 @@
-// Checks of USART, DS1820IN, SOUND and the digit conversions.
+// Checks of USART, SOUND and the digit conversions.
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -7,11 +7,6 @@ namespace veldrano::compiler {
 void CheckUsart(StatementCheck& k) {
   const std::string word = k.Upper(1);
   if (word != "SEND" && word != "RECEIVE") k.TokenFirst(k.Tok(1), 8);
-}
-
-void CheckDs1820In(StatementCheck& k) {
-  CheckOperandDefined(k, 1);
-  if (!k.IsBit(k.Tok(2))) k.TextThenToken(43, k.Tok(2));
 }
 
 void CheckSound(StatementCheck& k) {

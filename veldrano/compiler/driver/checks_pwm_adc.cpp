@@ -178,9 +178,7 @@ void CheckMotor(StatementCheck& k) {
   if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 8);
   const std::string mode = k.Upper(3);
   if (mode != "FULL" && mode != "HALF" && k.Number(3).value_or(2) > 1) k.TokenFirst(k.Tok(3), 8);
-  if (k.Empty(4)) return;
-  CheckOperandDefined(k, 4);
-  if (!(vb::Val(motor.Freq) > 0)) k.TextOnly(19);
+  if (!k.Empty(4) && !(vb::Val(motor.Freq) > 0)) k.TextOnly(19);
 }
 
 }  // namespace veldrano::compiler

@@ -5,7 +5,6 @@
 
 #include "veldrano/compiler/driver/checks_common.h"
 #include "veldrano/compiler/peripherals/port_pin.h"
-#include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -13,7 +12,6 @@ namespace {
 constexpr int kNotDefined = 6;
 constexpr int kSyntax = 8;
 constexpr int kNotValid = 21;
-constexpr int kBitNotDefined = 45;
 constexpr int kNotAmpersand = 57;
 constexpr int kPinNotDefined = 68;
 constexpr int kNotOnDevice = 74;
@@ -49,9 +47,11 @@ int NumberFault(const TokenLiteral& literal, int64_t low, int64_t high, int rang
   return literal.value < low || literal.value > high ? rangeText : 0;
 }
 
-// A variable or register that is read, or a literal up to `largest`.
+// A variable or register that is read, or a literal up to `largest`. Plain
+// digits are a name there, as in an assignment.
 int ValueFault(StatementCheck& k, const TokenLiteral& literal, int64_t largest, int rangeText = kValueOutOfRange) {
   if (literal.form == LiteralForm::Malformed) return kNotValid;
+  if (literal.form == LiteralForm::Decimal) return kNotDefined;
   if (literal.IsNumber()) return literal.value <= largest ? 0 : rangeText;
   return k.IsRegister(literal.token) ? 0 : kNotDefined;
 }
@@ -125,7 +125,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
   OperandValue v = ValueOf(literal, o.token);
   if (token.empty()) {
     if (o.optional) return true;
-    k.TextOnly(kMissing);
+    k.TextOnly(o.kind == OperandKind::Amount ? o.wordText : kMissing);
     v.accepted = false;
     values.Add(std::move(v));
     return false;
@@ -135,6 +135,9 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
   if (number && o.optional && !literal.IsNumber() && literal.form != LiteralForm::Malformed) return Keep(k, values, v, kSyntax);
   switch (o.kind) {
     case OperandKind::Number:
+      return Keep(k, values, v, NumberFault(literal, o.low, Largest(k, o), o.rangeText, o.wordText));
+    case OperandKind::Amount:
+      if (literal.form != LiteralForm::Decimal) return Keep(k, values, v, o.wordText);
       return Keep(k, values, v, NumberFault(literal, o.low, Largest(k, o), o.rangeText, o.wordText));
     case OperandKind::Choice:
       return Keep(k, values, v, ChoiceFault(o, v, literal));
@@ -152,20 +155,15 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
       return Keep(k, values, v, NumberFault(literal, 0, BytesOf(k, static_cast<int>(o.low)) - 1, o.rangeText,
                                             kNumberNotTaken));
     case OperandKind::Bit:
-      return Keep(k, values, v, k.IsBit(token) ? 0 : kBitNotDefined);
+      return Keep(k, values, v, k.IsBit(token) ? 0 : o.wordText);
     case OperandKind::Label:
       values.Add(std::move(v));
       return true;
-    case OperandKind::Values:
-    case OperandKind::PrintValues: {
+    case OperandKind::Values: {
       const int64_t largest = Largest(k, o);
-      const bool closeBinary = o.kind == OperandKind::PrintValues;
       return ReadJoined(k, o.token, [&](int i) {
         const TokenLiteral& item = k.Literal(i);
-        const TokenLiteral closed = closeBinary ? ReadLiteral(ConstantItemOperand(item.token)) : item;
-        OperandValue itemValue = ValueOf(closed, i);
-        itemValue.name = item.token;
-        return Keep(k, values, std::move(itemValue), ItemFault(k, closed, largest));
+        return Keep(k, values, ValueOf(item, i), ItemFault(k, item, largest));
       });
     }
     case OperandKind::ValueList: {

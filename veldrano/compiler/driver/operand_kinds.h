@@ -16,15 +16,15 @@ class StatementCheck;
 
 enum class OperandKind {
   Number,       // a constant read by its value: decimal digits or a literal, within a range
+  Amount,       // plain decimal digits within a range (a time, a frequency); any other form is `wordText`
   Value,        // a variable that is read (not a bit) or a literal up to a largest value
   Written,      // a variable that is written: no constant, no bit
   WrittenList,  // variables that are written, one after the other to the end
   ByteOf,       // which byte of another operand: 0 up to its bytes less one
-  Bit,          // a bit or a bit variable
+  Bit,          // a bit or a bit variable; anything else is `wordText`
   Label,        // the name of a label
   Values,       // values and strings in double quotes joined by "&"
   ValueList,    // values and strings in double quotes, one after the other to the end
-  PrintValues,  // the same, where a binary literal may lack its closing quote
   Pins,         // port pins joined by "&"
   Choice,       // one of a few words, or a number standing for one of them
 };
@@ -61,6 +61,12 @@ constexpr Operand OptionalNumberAt(int token, int64_t low, int64_t high, int ran
   o.optional = true;
   return o;
 }
+// An amount the build needs; missing, another form or outside low..high is `text`.
+constexpr Operand AmountAt(int token, int64_t low, int64_t high, int text) {
+  Operand o = NumberAt(token, low, high, text, text);
+  o.kind = OperandKind::Amount;
+  return o;
+}
 constexpr Operand ValueAt(int token, int64_t largest) { return {token, OperandKind::Value, 0, largest}; }
 constexpr Operand ValueAt(int token, OperandLimit limit) {
   return {token, OperandKind::Value, 0, 0, kValueOutOfRange, limit};
@@ -70,11 +76,14 @@ constexpr Operand WrittenFrom(int token) { return {token, OperandKind::WrittenLi
 constexpr Operand ByteOfAt(int token, int of) {
   return {token, OperandKind::ByteOf, of, 0, kValueOutOfRange, nullptr, true};
 }
-constexpr Operand BitAt(int token) { return {token, OperandKind::Bit}; }
+constexpr Operand BitAt(int token, int notBitText = 45) {
+  Operand o{token, OperandKind::Bit};
+  o.wordText = notBitText;
+  return o;
+}
 constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }
 constexpr Operand ValuesFrom(int token, int64_t largest) { return {token, OperandKind::Values, 0, largest}; }
 constexpr Operand ValueListFrom(int token, int64_t largest) { return {token, OperandKind::ValueList, 0, largest}; }
-constexpr Operand PrintValuesFrom(int token, int64_t largest) { return {token, OperandKind::PrintValues, 0, largest}; }
 constexpr Operand PinsFrom(int token) { return {token, OperandKind::Pins}; }
 // A number up to a limit the device or the project sets.
 constexpr Operand NumberUpTo(int token, int64_t low, OperandLimit limit, int rangeText = kNumberNotTaken) {

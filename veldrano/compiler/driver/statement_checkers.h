@@ -25,11 +25,9 @@ void CheckNext(StatementCheck& k);
 void CheckDo(StatementCheck& k);
 void CheckLoop(StatementCheck& k);
 void CheckExit(StatementCheck& k);
-void CheckSleep(StatementCheck& k);
 
 // USART, DS1820IN, SOUND, digit conversions.
 void CheckUsart(StatementCheck& k);
-void CheckDs1820In(StatementCheck& k);
 void CheckSound(StatementCheck& k);
 void CheckDecAsc(StatementCheck& k);
 // DECASC and DECBCD: the token of the last digit, after the value's digits
@@ -43,7 +41,6 @@ void CheckLcdRotate(StatementCheck& k);
 // Blocks and timing.
 void CheckSelectCase(StatementCheck& k);
 void CheckSub(StatementCheck& k);
-void CheckPause(StatementCheck& k);
 void CheckTimer(StatementCheck& k);
 void CheckCount(StatementCheck& k);
 

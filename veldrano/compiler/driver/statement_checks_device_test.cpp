@@ -234,7 +234,7 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
       {"COD53200 x", {}},
       {"GP2IN 1", {}},
       {"MOTORSTEP 2 UP HALF", {At("UP Error of syntax")}},
-      {"MOTORSTEP 2 LEFT FULL speed", {At("speed" + kUndefined), At(kConfig)}},
+      {"MOTORSTEP 2 LEFT FULL speed", {At(kConfig), At("speed" + kUndefined)}},
       {"MOTORSTEP 2 right 0", {}},
   });
   k.m().Mot[1].Freq = "100";
@@ -252,11 +252,11 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
   k.m().GlcdCurrentFont = 2;
   ExpectChecks(k, {
       {"PSET .128 .10", {At(".128 Non valid value of column")}},
-      {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of line")}},
+      {"PSET q .64", {At("q" + kUndefined), At(".64 Non valid value of column")}},
       {"NPSET .127 .63", {}},
-      {"GLCD LOCATE .8 .0", {At(".8 Non valid value of line")}},
+      {"GLCD LOCATE .8 .0", {At(".8 Non valid value of column")}},
       {"GLCD LOCATE .0 .128", {At(".128 Non valid value of column")}},
-      {"GLCD STARTLINE .64", {At(".64 Non valid value of line")}},
+      {"GLCD STARTLINE .64", {At(".64 Non valid value of column")}},
       {"GLCD SETFONT .2", {}},
       {"GLCD SETFONT .5", {At("Font Index .5 Not Found"), At("Font Index .5" + kConfig)}},
       {"GLCD SETFONT .12", {At("Index.12 Not Found"), At(kGeneric)}},

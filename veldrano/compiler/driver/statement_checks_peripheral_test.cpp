@@ -59,7 +59,7 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
       {"OWRESET", {}},
       {"OWIN x y w", {}},
       {"DS1820IN x flag", {}},
-      {"DS1820IN x PORTB", {At(" Erred definition for the variable PORTB")}},
+      {"DS1820IN x PORTB", {At("PORTB Erred definition for the variable")}},
   });
 
   const std::string generic = At(" Generic error not managed");
@@ -179,12 +179,15 @@ TEST(TimingChecks, PauseTimerAndCount) {
   CheckFixture k;
   ExpectChecks(k, {
       {"PAUSE 100", {}},
-      {"PAUSE 2.5", {}},
-      {"PAUSE .5", {}},
-      {"PAUSE 0", {At(" 0  Value not managed")}},
-      {"PAUSE 0100", {At("0100  Value not managed")}},
+      {"PAUSE 0100", {}},
+      {"PAUSE 2.5", {At("2.5  Value not managed")}},
+      {"PAUSE .4", {At(".4  Value not managed")}},
+      {"PAUSE .40", {At(".40  Value not managed")}},
+      {"PAUSE 0x64", {At("0x64  Value not managed")}},
+      {"PAUSE 0", {At("0  Value not managed")}},
       {"PAUSE 5ms", {At("5ms  Value not managed")}},
       {"PAUSE -5", {At("-5  Value not managed")}},
+      {"PAUSE", {At("  Value not managed")}},
       {"TIMER ON", {At(" Attention prescaler 2/256 not planned")}},
       {"TIMER START", {At("  Value not managed")}},
       {"ON TIMER 100 GOTO lab", {At(" The command GO TO is not admitted later On Timer")}},
@@ -193,8 +196,6 @@ TEST(TimingChecks, PauseTimerAndCount) {
       {"COUNT 2.5 ON", {At("2.5  Value not managed")}},
       {"COUNT .2 ON", {At(" Erred configuration of the peripheral one")}},
   });
-  k.Check("PAUSE 100");
-  EXPECT_EQ(k.c().Token(1), " 100");
   k.m().compiler.OnTimerPrescaler = 8;
   EXPECT_TRUE(k.Check("TIMER off").empty());
   k.m().CounterSettings[2].ENABLE = 1;

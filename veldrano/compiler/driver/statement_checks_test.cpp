@@ -291,13 +291,11 @@ TEST(StatementChecks, IncDecRndNotAndSleep) {
       {"RND", {At(" Parameter or variable lacking")}},
       {"NOT flag", {At("flag  Variable not defined")}},
       {"SLEEP 100", {}},
-      {"SLEEP .5", {}},
-      {"SLEEP 0", {At(" 0  Value not managed")}},
-      {"SLEEP 0100", {At("0100  Value not managed")}},
+      {"SLEEP .5", {At(".5  Value not managed")}},
+      {"SLEEP .50", {At(".50  Value not managed")}},
+      {"SLEEP 0", {At("0  Value not managed")}},
       {"SLEEP abc", {At("abc  Value not managed")}},
   });
-  k.Check("SLEEP 100");
-  EXPECT_EQ(k.c().Token(1), " 100");
 }
 
 TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {

@@ -184,7 +184,7 @@ TEST(OperandKinds, AMissingOperandOrAnEmptyListIsCounted) {
         {"PRINT b''", {At("b''" + kNotValid)}},
         {"PRINT .5x", {At(".5x" + kNotValid)}},
         {"PRINT ''", {At("''" + kNotValid)}},
-        {"PRINT \"Hi\" & x & .13 & B'0101", {}},
+        {"PRINT \"Hi\" & x & .13 & B'0101", {At("B'0101" + kNotValid)}},
         {"USART SEND B'0101", {At("B'0101" + kNotValid)}},
         {"REVERSE RB4 & RB5", {}},
     });

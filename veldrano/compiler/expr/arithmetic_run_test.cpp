@@ -90,6 +90,8 @@ TEST_P(ArithmeticRun, EveryWidthMixGivesTheDefinedLowBits) {
       for (int ka = 0; ka <= programBytes; ++ka)
         for (int kb = 0; kb <= programBytes; ++kb) {
           if (logic && ka == 0 && kb == 0) continue;
+          // A constant dividend wider than the widest variable is refused.
+          if (op == "/" && ka == 0 && a > Mask(programBytes)) continue;
           for (int wx = 1; wx <= programBytes; ++wx) {
             const uint32_t va = a & Mask(ka == 0 ? programBytes : ka);
             const uint32_t vb = b & Mask(kb == 0 ? programBytes : kb);
@@ -100,8 +102,7 @@ TEST_P(ArithmeticRun, EveryWidthMixGivesTheDefinedLowBits) {
             s.destBytes = wx;
             // A constant divisor wider than the program's widest variable
             // is above every dividend the program holds: the quotient is 0.
-            const bool wideDivisor = op == "/" && kb == 0 && b > Mask(programBytes) &&
-                                     !(ka == 0 && a > Mask(programBytes));
+            const bool wideDivisor = op == "/" && kb == 0 && b > Mask(programBytes);
             s.expected = wideDivisor ? 0 : Expected(op, va, vb, programBytes) & Mask(wx);
             s.text = s.dest + " = " + ta + " " + op + " " + tb;
             source.push_back("DIM " + s.dest + " AS " + TypeName(wx));

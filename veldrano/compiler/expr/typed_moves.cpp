@@ -174,6 +174,11 @@ void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
   const Row& row = IsWordVariable(lookup, m.dst)   ? kToWord
                    : IsLongVariable(lookup, m.dst) ? kToLong
                                                          : kToByte;
+  // One byte of a WORD or LONG is a BYTE, widened with zeros.
+  if ((srcWord || srcLong) && ByteIndex(m) >= 0) {
+    row.fromByte(c, MoveOperands{m.dst, ByteIndex(m) == 0 ? m.src : Plus(m.src, ByteIndex(m)), std::string()});
+    return;
+  }
   if (srcWord) row.fromWord(c, m);
   else if (srcLong) row.fromLong(c, m);
   else if (sourceIsLiteral) row.fromConst(c, m);

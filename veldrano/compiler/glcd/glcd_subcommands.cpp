@@ -24,8 +24,8 @@ void CallWith(Compiler& c, const std::string& operand, const char* routine) {
   Call(c, routine);
 }
 
-constexpr int kColumnNotValid = 61;
-constexpr int kLineNotValid = 60;
+// A coordinate past the screen.
+constexpr int kPastTheScreen = 61;
 // The font's number, as the check read it.
 int FontNumber(Compiler& c) { return static_cast<int>(OperandNumberOr(c, 2, 0)); }
 // A coordinate or byte: a literal by its value, else the variable.
@@ -49,9 +49,9 @@ std::span<const GlcdSubCommand> BuildSubCommands() {
        EmitGlcdLoadFont(c, t[2], t[3], OperandNumberOr(c, 4, -1), OperandNumberOr(c, 5, -1));
      }},
     {"SETFONT", 3, [](Compiler& c, const GlcdTokens&) { c.model.GlcdCurrentFont = FontNumber(c); }},
-    {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ReadJoinedItems(t, 2)); },
+    {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ListItems(c, 2)); },
      {ValuesFrom(2, 255)}},
-    {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrintAsc(c, ReadJoinedItems(t, 2)); },
+    {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens&) { EmitGlcdPrintAsc(c, ListItems(c, 2)); },
      {ValuesFrom(2, 255)}},
     {"RESET", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
     {"FILL", 3, [](Compiler& c, const GlcdTokens&) { CallWith(c, V(c, 2), "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
@@ -85,13 +85,13 @@ std::span<const GlcdSubCommand> GlcdSubCommands() { return BuildSubCommands(); }
 
 Operand GlcdColumnAt(int token) {
   Operand o = ValueAt(token, kGlcdLastColumn);
-  o.rangeText = kColumnNotValid;
+  o.rangeText = kPastTheScreen;
   return o;
 }
 
 Operand GlcdLineAt(int token, int64_t last) {
   Operand o = ValueAt(token, last);
-  o.rangeText = kLineNotValid;
+  o.rangeText = kPastTheScreen;
   return o;
 }
 

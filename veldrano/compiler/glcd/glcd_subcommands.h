@@ -30,7 +30,7 @@ inline constexpr int64_t kGlcdLastLine = 63;
 inline constexpr int64_t kGlcdLastTextLine = 7;
 
 // A column or a line of the display at `token`: a variable, or a literal
-// within the display (61 and 60 past it).
+// within the display (61 past it).
 Operand GlcdColumnAt(int token);
 Operand GlcdLineAt(int token, int64_t last = kGlcdLastLine);
 

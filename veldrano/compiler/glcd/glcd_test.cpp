@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -49,6 +50,7 @@ class GlcdTest : public ::testing::Test {
     auto& t = c().LineTokens();
     t.assign(t.size(), std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
+    CheckStatement(c());  // the operand reader's record, as a compile makes it
     return x_.Capture(EmitGlcdStatement);
   }
   template <class Emit>

@@ -121,29 +121,29 @@ void EmitDataWrite(Compiler& c) { Line(c, "call", "LABEL_Data_Write"); }
 
 }  // namespace
 
-void EmitGlcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items) {
-  for (const std::string& item : items) {
-    switch (ClassifyItem(item)) {
+void EmitGlcdPrint(Compiler& c, const std::string& keyword, const std::vector<OperandValue>& items) {
+  for (const OperandValue& item : items) {
+    switch (KindOf(item)) {
       case ItemKind::String:
-        EmitString(c, keyword, item);
+        EmitString(c, keyword, item.name);
         break;
       case ItemKind::Constant:
-        Line(c, "movlw", ConstantItemOperand(item));
+        Line(c, "movlw", ConstantItemOperand(item.name));
         EmitDataWrite(c);
         break;
       case ItemKind::Variable:
-        EmitVariableItemBytes(c, item, [&c] { EmitDataWrite(c); });
+        EmitVariableItemBytes(c, item.name, [&c] { EmitDataWrite(c); });
         break;
     }
   }
 }
 
-void EmitGlcdPrintAsc(Compiler& c, const std::vector<std::string>& items) {
-  for (const std::string& item : items) {
+void EmitGlcdPrintAsc(Compiler& c, const std::vector<OperandValue>& items) {
+  for (const OperandValue& item : items) {
     ++c.records.LabelCounter;
     EmitCharacterRoutineOnce(c);
     ++c.records.LabelCounter;
-    EmitLoadW(c, item, 0);
+    EmitLoadW(c, item.name, 0);
     EmitCharacterCall(c);
   }
 }

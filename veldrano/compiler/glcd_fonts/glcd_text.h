@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/operand_values.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -12,9 +14,9 @@ struct Compiler;
 // the project include file, its comment line headed by `keyword`), a
 // constant as one display column, a variable as its bytes, the most
 // significant first.
-void EmitGlcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items);
+void EmitGlcdPrint(Compiler& c, const std::string& keyword, const std::vector<OperandValue>& items);
 
 // PRINTASC item [& item ...]: the character whose code is the item's low byte.
-void EmitGlcdPrintAsc(Compiler& c, const std::vector<std::string>& items);
+void EmitGlcdPrintAsc(Compiler& c, const std::vector<OperandValue>& items);
 
 }  // namespace veldrano::compiler

@@ -20,6 +20,16 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// List items as the operand reader records them.
+std::vector<OperandValue> ItemValues(const Lines& items) {
+  std::vector<OperandValue> values;
+  for (const std::string& item : items) {
+    const TokenLiteral literal = ReadLiteral(item);
+    values.push_back({0, item, literal.Number(), literal.form, literal.text});
+  }
+  return values;
+}
+
 struct TextProbe : EmitterProbe {
   explicit TextProbe(int16_t font = 0) : EmitterProbe("18F452") {
     x_.Word("GLCDREG");
@@ -33,10 +43,10 @@ struct TextProbe : EmitterProbe {
     c().model.FontIncludeFiles.Width[5] = 10;
   }
   Lines Print(const Lines& items) {
-    return Run([&](Compiler& k) { EmitGlcdPrint(k, "GLCD", items); });
+    return Run([&](Compiler& k) { EmitGlcdPrint(k, "GLCD", ItemValues(items)); });
   }
   Lines PrintAsc(const Lines& items) {
-    return Run([&](Compiler& k) { EmitGlcdPrintAsc(k, items); });
+    return Run([&](Compiler& k) { EmitGlcdPrintAsc(k, ItemValues(items)); });
   }
   Lines Inc(const std::string& name) {
     return Expected([&](Compiler& k) { EmitInc(k, name); });

@@ -219,7 +219,7 @@ TEST_F(CcpLines, CompareLoadsThePair) {
   EXPECT_EQ(compare(".1000"),
             (Lines{Ins("movlw", "0XE8"), Ins("movwf", "CCPR1L"), Ins("movlw", "0X3"), Ins("movwf", "CCPR1H")}));
   EXPECT_EQ(compare(".5"), (Lines{Ins("movlw", "0X5"), Ins("movwf", "CCPR1L"), Ins("clrf", "CCPR1H")}));
-  EXPECT_EQ(compare("w"), (Lines{Ins("movf", "w+0,0"), Ins("movwf", "CCPR1L"), Ins("movf", "w+1,0"),
+  EXPECT_EQ(compare("w"), (Lines{Ins("movf", "w,0"), Ins("movwf", "CCPR1L"), Ins("movf", "w+1,0"),
                                  Ins("movwf", "CCPR1H")}));
   EXPECT_EQ(compare("b"), (Lines{Ins("movf", "b,0"), Ins("movwf", "CCPR1L")}));
 }

@@ -68,15 +68,15 @@ void WriteChip(Compiler& c, const std::array<std::string, kCells>& cells, int fi
 
 // The cells of the items: a text gives one character a cell, a literal its
 // value, a variable its name; what passes the last cell is dropped.
-std::array<std::string, kCells> MatrixCells(const std::array<TokenLiteral, kCells>& items) {
+std::array<std::string, kCells> MatrixCells(const std::vector<OperandValue>& items) {
   std::vector<std::string> cells;
-  for (const TokenLiteral& item : items) {
+  for (const OperandValue& item : items) {
     if (item.IsText()) {
       for (char ch : item.text) cells.push_back(AsmCharacter(ch));
-    } else if (IsValueLiteral(item)) {
-      cells.push_back(AsmDecimal(item.value));
+    } else if (item.IsNumber()) {
+      cells.push_back(AsmDecimal(*item.number));
     } else {
-      cells.push_back(item.token);
+      cells.push_back(item.name);
     }
   }
   std::array<std::string, kCells> fixed;
@@ -144,7 +144,7 @@ void EmitMatrixLibrary(Compiler& c) {
 
 // MATRIX PRINT: items 1 to 4 go to the first chip, digit address 3 down to
 // 0, items 5 to 8 to the second; a string takes one cell per character.
-void EmitMatrixPrint(Compiler& c, const std::array<TokenLiteral, 8>& items) {
+void EmitMatrixPrint(Compiler& c, const std::vector<OperandValue>& items) {
   const MatrixWiring w = Wiring(c);
   const std::array<std::string, kCells> cells = MatrixCells(items);
   Set(c, w.ce1);

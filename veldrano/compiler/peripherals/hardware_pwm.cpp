@@ -80,10 +80,9 @@ void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::
   Op(c, "swapf", duty + ",0");
   Op(c, "andlw", "0x30");
   Op(c, "iorwf", control + ",1");
-  // A byte duty fills WREG1 whole, so no stale upper byte shifts into it.
-  SymbolLookupContext lookup = c.Lookup();
-  const bool wide = IsWordVariable(lookup, duty) || IsLongVariable(lookup, duty);
-  EmitMove(c, "WREG1", duty, wide ? byteIndex : std::string());
+  // The whole duty into WREG1; a byte duty fills it with zeros above, so no
+  // stale upper byte shifts into it.
+  EmitMove(c, "WREG1", duty, std::string());
   EmitRotate(c, "WREG1", 0);
   EmitRotate(c, "WREG1", 0);
   EmitMove(c, low, "WREG1", byteIndex);

@@ -17,12 +17,12 @@ constexpr const char* kAddress = "WREG_I2C_ADDR";
 constexpr const char* kData = "WREG_I2C_DATA";
 
 // The address move takes byte 0 of the address when its width differs from
-// WREG_I2C_ADDR's, else the statement's own byte index.
+// WREG_I2C_ADDR's, else the whole address.
 void MoveAddress(Compiler& c, const GetPutStatement& s) {
   SymbolLookupContext lookup = c.Lookup();
   const bool wordRegister = IsWordVariable(lookup, kAddress);
   const bool wordAddress = IsWordVariable(lookup, s.address);
-  EmitMove(c, kAddress, s.address, wordRegister != wordAddress ? std::string("0") : s.extra);
+  EmitMove(c, kAddress, s.address, wordRegister != wordAddress ? std::string("0") : std::string());
 }
 
 }  // namespace

@@ -273,7 +273,7 @@ TEST_F(MsspTest, EepromWriteSequence) {
 }
 
 // I2C: a byte address to a word WREG_I2C_ADDR moves byte 0; equal widths
-// pass the statement's byte index on.
+// move the whole address (the statement's byte index is the data's).
 TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
   ssp().SSPmode = 9;  // no library: the moves alone
   c().records.LibraryEmittedFlags[1] = true;
@@ -282,7 +282,7 @@ TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
   const Lines put = Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", "0"),
                           {"        CALL    LABEL_I2C_TRASM"}});
   EXPECT_EQ(Statement({"PUT", "b", "0x41"}), put);
-  const Lines get = Join({Move("WREG_I2C_ADDR", "w", "1"), {"        CALL    LABEL_I2C_RICE"},
+  const Lines get = Join({Move("WREG_I2C_ADDR", "w", ""), {"        CALL    LABEL_I2C_RICE"},
                           Move("b", "WREG_I2C_DATA", "1")});
   EXPECT_EQ(Statement({"GET", "w", "b", "1"}), get);
 }

@@ -152,9 +152,7 @@ void EmitOwOut(Compiler& c) {
 // most 750 ms, a parasite-powered one cannot answer and gets the full 750 ms
 // with the line left alone. Then the first two scratchpad bytes: whole
 // degrees into var, the sign into the bit.
-void EmitDs1820In(Compiler& c) {
-  const std::string target = c.Token(1);
-  const std::string sign = c.Token(2);
+void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sign) {
   CallReset(c);
   Send(c, "0XCC", 0);
   Send(c, "0XB4", 0);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
@@ -37,6 +38,7 @@ class OneWireTest : public ::testing::Test {
     auto& t = c().LineTokens();
     t.assign(t.size(), std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
+    CheckStatement(c());  // the operand reader's record, as a compile makes it
     return x_.Capture(emit);
   }
   Lines Library() {
@@ -136,7 +138,7 @@ TEST_F(OneWireTest, StatementsLoadAndCall) {
   const Lines out = Statement(EmitOwOut, {"owout", "c3", "1"});
   EXPECT_EQ(out.back(), "        call    LABEL_OWout");
   EXPECT_EQ(CountOf(out, "        movf    c3+1,0"), 1);
-  const Lines ds = Statement(EmitDs1820In, {"ds1820in", "t", "neg"});
+  const Lines ds = Statement([](Compiler& k) { EmitDs1820In(k, "t", "neg"); }, {"ds1820in", "t", "neg"});
   EXPECT_EQ(CountOf(ds, "        call    LABEL_OWreset"), 3);
   EXPECT_EQ(CountOf(ds, "        movwf   t"), 1);
   EXPECT_EQ(CountOf(ds, "        btfsc   OW_IOByte,7"), 1);

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "veldrano/compiler/core/token_literals.h"
+#include <vector>
+
+#include "veldrano/compiler/core/operand_values.h"
 
 namespace veldrano::compiler {
 
 struct Compiler;
 
-void EmitMatrixPrint(Compiler& c, const std::array<TokenLiteral, 8>& items);
+// MATRIX PRINT: the items as the operand reader read them.
+void EmitMatrixPrint(Compiler& c, const std::vector<OperandValue>& items);
 void EmitMatrixBrght(Compiler& c, uint8_t& level);
 void EmitMatrixBlink(Compiler& c, uint8_t& flag);
 void EmitMatrixClear(Compiler& c);
@@ -21,7 +24,7 @@ void EmitMatrixAttrib(Compiler& c, std::array<uint8_t, 4>& values);
 void EmitOwReset(Compiler& c);
 void EmitOwIn(Compiler& c);
 void EmitOwOut(Compiler& c);
-void EmitDs1820In(Compiler& c);
+void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sign);
 void EmitGp2In(Compiler& c);
 void EmitRc5(Compiler& c, int16_t& mode);
 void EmitSoftPwm(Compiler& c);

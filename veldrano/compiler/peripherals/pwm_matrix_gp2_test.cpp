@@ -52,9 +52,13 @@ class MatrixTest : public ::testing::Test {
     return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, "0"); });
   }
   Lines Print(Cells items) {
-    std::array<TokenLiteral, 8> literals{};
-    for (std::size_t i = 0; i < 8; ++i) literals[i] = ReadLiteral(items[i]);
-    return x_.Capture([&](Compiler& k) { EmitMatrixPrint(k, literals); });
+    std::vector<OperandValue> values;
+    for (const std::string& item : items) {
+      if (item.empty()) break;
+      const TokenLiteral literal = ReadLiteral(item);
+      values.push_back({0, item, literal.Number(), literal.form, literal.text});
+    }
+    return x_.Capture([&](Compiler& k) { EmitMatrixPrint(k, values); });
   }
   // What PRINT writes for these cells: the chip select, the moves of the
   // cells that are not empty, the call; the second chip likewise.

@@ -62,7 +62,7 @@ int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::strin
 // PWM pin period duty.
 void EmitSoftPwm(Compiler& c) {
   const std::string pin = c.Token(1);
-  const std::string duty = ValueArgument(c, 3).Source();
+  const std::string duty = c.Token(3);  // a variable: the check refuses a constant
   const PwmSettings& pwm = c.model.PwmSettings;
   const std::optional<int32_t> step = SoftPwmStepCycles(OperandNumber(c, 2), pwm.PWMresa, c.model.OscillatorHz);
   if (!step) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kBadConfiguration));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/operand_values.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -31,7 +33,7 @@ void EmitLcdPrintRoutine(Compiler& c);
 void EmitLcdNibbleTail(Compiler& c, const std::string& second);
 
 // The statements; each writes the library first when the build has none yet.
-void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items);
+void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<OperandValue>& items);
 void EmitLcdLocate(Compiler& c, int64_t line, int64_t column);
 void EmitLcdCursor(Compiler& c, bool cursor, bool blink);
 void EmitLcdClear(Compiler& c);

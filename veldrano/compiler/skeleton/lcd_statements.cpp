@@ -79,7 +79,7 @@ struct LcdStatement {
   void (*emit)(Compiler&);
 };
 const LcdStatement kStatements[] = {
-    {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ReadJoinedItems(c.LineTokens(), 1)); }},
+    {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ListItems(c, 1)); }},
     {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, OperandNumberOr(c, 1, 0), OperandNumberOr(c, 2, 0)); }},
     {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, OperandNumberOr(c, 1, 0) != 0, OperandNumberOr(c, 2, 0) != 0); }},
     {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
@@ -98,19 +98,19 @@ void EmitLcdStatement(Compiler& c) {
     if (word == s.word) s.emit(c);
 }
 
-void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<std::string>& items) {
-  for (const std::string& item : items) {
+void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<OperandValue>& items) {
+  for (const OperandValue& item : items) {
     EmitLibraryOnce(c);
-    switch (ClassifyItem(item)) {
+    switch (KindOf(item)) {
       case ItemKind::Constant:
-        Line(c, "movlw", ConstantItemOperand(item));
+        Line(c, "movlw", ConstantItemOperand(item.name));
         EmitCharacter(c);
         break;
       case ItemKind::String:
-        if (!EmitString(c, keyword, item)) return;
+        if (!EmitString(c, keyword, item.name)) return;
         break;
       case ItemKind::Variable:
-        EmitVariableItemBytes(c, item, [&c] { EmitCharacter(c); });
+        EmitVariableItemBytes(c, item.name, [&c] { EmitCharacter(c); });
         break;
     }
   }

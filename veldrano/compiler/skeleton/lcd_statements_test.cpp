@@ -273,7 +273,7 @@ TEST_F(LcdTest, StatementLinesAfterTheLibrary) {
       {{"ROTATE", "LCD", "0"}, {I("movlw", "b'00011100'"), I("call", "LABEL_LCDComm")}},
       {{"PRINT", ".65"}, {I("movlw", ".65"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "'A'"}, {I("movlw", "'A'"), I("call", "LABEL_LCDprint")}},
-      {{"PRINT", "B'101"}, {I("movlw", "B'101'"), I("call", "LABEL_LCDprint")}},
+      {{"PRINT", "B'101'"}, {I("movlw", "B'101'"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "b'101'"}, {I("movlw", "b'101'"), I("call", "LABEL_LCDprint")}},
       {{"PRINT", "x"},
        {I("movf", "x+2,0"), I("call", "LABEL_LCDprint"), I("movf", "x+1,0"), I("call", "LABEL_LCDprint"),

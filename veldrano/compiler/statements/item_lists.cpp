@@ -16,21 +16,15 @@ bool IsQuote(char ch) { return ch == '"'; }
 
 }  // namespace
 
-std::vector<std::string> ReadJoinedItems(const std::vector<std::string>& tokens, std::size_t first) {
-  auto token = [&tokens](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
-  std::vector<std::string> items;
-  for (std::size_t i = first; !token(i).empty(); i += 2) {
-    items.push_back(token(i));
-    if (token(i + 1) != "&") break;
-  }
+std::vector<OperandValue> ListItems(const Compiler& c, int first) {
+  std::vector<OperandValue> items;
+  for (const OperandValue* item : c.operands.From(first)) items.push_back(*item);
   return items;
 }
 
-ItemKind ClassifyItem(const std::string& item) {
-  if (item.empty()) return ItemKind::Variable;
-  const bool quoted = IsQuote(item.front());
-  if (!quoted && !IsLiteralConstant(item)) return ItemKind::Variable;
-  return !quoted && !IsQuote(item.back()) ? ItemKind::Constant : ItemKind::String;
+ItemKind KindOf(const OperandValue& item) {
+  if (item.IsText()) return ItemKind::String;
+  return item.IsNumber() ? ItemKind::Constant : ItemKind::Variable;
 }
 
 std::string StringCharacters(const std::string& item) {
@@ -47,8 +41,7 @@ bool StringFitsCounter(Compiler& c, const std::string& characters) {
 
 std::string ConstantItemOperand(const std::string& item) {
   if (item.size() == 3 && item.front() == '\'' && item.back() == '\'') return AsmCharacter(item[1]);
-  const bool binary = vb::UCase(vb::Left(item, 2)) == "B'";
-  return binary && (item.size() == 2 || item.back() != '\'') ? item + "'" : item;
+  return item;
 }
 
 void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::function<void()>& use) {

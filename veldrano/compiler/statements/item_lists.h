@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/operand_values.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
-// Items from token `first` on: another follows while the token after an item
-// is "&"; an empty token ends the list.
-std::vector<std::string> ReadJoinedItems(const std::vector<std::string>& tokens, std::size_t first);
+// The items of the list from token `first` on, as the operand reader read
+// them (a copy: an emitter that compiles lines of its own reads operands anew).
+std::vector<OperandValue> ListItems(const Compiler& c, int first);
 
 enum class ItemKind { Constant, String, Variable };
-// A literal or a text that begins with a double quote is a constant unless
-// it begins or ends with a double quote (then a string); anything else is a
-// variable or register.
-ItemKind ClassifyItem(const std::string& item);
+// A text is a string, a number literal a constant, anything else a variable
+// or register.
+ItemKind KindOf(const OperandValue& item);
 
 // The characters a string item sends: the text inside its double quotes; an
 // item that does not end in a quote keeps its opening quote.
@@ -29,9 +30,8 @@ std::string StringCharacters(const std::string& item);
 // counted error naming the line, when `characters` is longer.
 bool StringFitsCounter(Compiler& c, const std::string& characters);
 
-// The movlw operand of a constant item: a binary literal gets its closing
-// quote when it lacks one; a character the assembler does not take between
-// quotes is written as its number.
+// The movlw operand of a constant item: a character the assembler does not
+// take between quotes is written as its number.
 std::string ConstantItemOperand(const std::string& item);
 
 // W := each byte of a variable item, the most significant first (three of a

@@ -27,13 +27,10 @@ std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std
 
 std::string ValueOperand::Source() const { return literal ? AsmDecimal(*literal) : written; }
 
-bool IsValueLiteral(const TokenLiteral& literal) {
-  return literal.IsNumber() && literal.form != LiteralForm::Decimal;
-}
-
 ValueOperand ValueArgument(Compiler& c, int token) {
-  const TokenLiteral& literal = c.Literal(token);
-  return {c.Token(token), IsValueLiteral(literal) ? literal.Number() : std::nullopt};
+  const OperandValue* v = c.operands.At(token);
+  if (!v) throw StatementFailure("value operand not read at token " + std::to_string(token));
+  return {v->name, v->number};
 }
 
 

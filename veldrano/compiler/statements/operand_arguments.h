@@ -22,11 +22,7 @@ int64_t OperandNumberOr(Compiler& c, int token, int64_t fallback);
 // One of `words` (upper case; word i stands for i) or its number.
 std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std::string_view> words);
 
-// A literal where a value is read at run time: a plain decimal number is no
-// literal there.
-bool IsValueLiteral(const TokenLiteral& literal);
-
-// A place that takes a variable or a literal.
+// A place that takes a variable or a literal, as the operand reader read it.
 struct ValueOperand {
   std::string written;             // the token as written
   std::optional<int64_t> literal;  // a literal's value

@@ -140,7 +140,7 @@ std::optional<std::vector<std::string>> GroupLoads(Compiler& c, const TokenLiter
     for (char ch : group.text) loads.push_back("        movlw   " + AsmCharacter(ch));
     return loads;
   }
-  if (IsValueLiteral(group)) return ValueLoads(group.value);
+  if (group.IsNumber()) return ValueLoads(group.value);
   const std::string& item = group.token;
   SymbolLookupContext lookup = c.Lookup();
   if (IsWordVariable(lookup, item)) return std::vector<std::string>{"        movf    " + item + "+1,0", "        movf    " + item + ",0"};

@@ -114,11 +114,16 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
     return;
   }
   const int64_t half = (2 * plan->halfPeriodCycles - loopCycles) / 2;
+  // A half period no delay loop counts (a tone too low): at the statement's line.
+  if (half > INT32_MAX || !PlanDelay(static_cast<int32_t>(half), DelayCostsOf(c, false))) {
+    AddError(c, c.CurrentLine, LoadText(35));
+    return;
+  }
 
   c.out.Line(AsmInstruction("goto", Label(d)));
   c.out.Line(routine);
   counter += 2;
-  EmitDelay(c, static_cast<int32_t>(std::min<int64_t>(half, INT32_MAX)), true);
+  EmitDelay(c, static_cast<int32_t>(half), true);
   const int32_t l = counter;
   c.out.Line(Label(d));
   // Counts of 256 are written as 0.

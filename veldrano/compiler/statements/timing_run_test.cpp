@@ -57,8 +57,8 @@ class PauseRun : public ::testing::TestWithParam<PauseClock> {};
 
 TEST_P(PauseRun, EachPauseTakesItsExactCycles) {
   const PauseClock k = GetParam();
-  // Times in tenths of a microsecond.
-  std::vector<int64_t> tenths = {20, 40, 70, 1000, 5625, 100000};
+  // Times in tenths of a microsecond, written as whole microseconds.
+  std::vector<int64_t> tenths = {20, 40, 70, 1000, 5620, 100000};
   tenths.push_back(299658LL * 4000000 / k.hz * 10);
   Lines source;
   for (std::size_t i = 0; i < tenths.size(); ++i) {

@@ -51,26 +51,18 @@ void EmitVariableItem(Compiler& c, const std::string& item, const UsartSendForm&
 
 }  // namespace
 
-UsartSendStatement ReadUsartSend(const std::vector<std::string>& tokens) {
-  UsartSendStatement s;
-  s.keyword = tokens.size() > 0 ? tokens[0] : std::string();
-  s.subKeyword = tokens.size() > 1 ? tokens[1] : std::string();
-  s.items = ReadJoinedItems(tokens, 2);
-  return s;
-}
-
 void EmitUsartSendItems(Compiler& c, const UsartSendStatement& s, const UsartSendForm& form) {
-  for (const std::string& item : s.items) {
-    switch (ClassifyItem(item)) {
+  for (const OperandValue& item : s.items) {
+    switch (KindOf(item)) {
       case ItemKind::Constant:
-        EmitMove(c, form.sendRegister, ConstantItemOperand(item), "0");
+        EmitMove(c, form.sendRegister, ConstantItemOperand(item.name), "0");
         c.out.Line(form.constantCall);
         break;
       case ItemKind::String:
-        EmitStringItem(c, s, item, form);
+        EmitStringItem(c, s, item.name, form);
         break;
       case ItemKind::Variable:
-        EmitVariableItem(c, item, form);
+        EmitVariableItem(c, item.name, form);
         break;
     }
   }

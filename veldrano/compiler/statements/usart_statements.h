@@ -8,21 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/compiler/core/operand_values.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
 // A SEND statement: its keyword and sub-keyword as written (a string table's
-// comment line names them) and its items, in order.
+// comment line names them) and its items as the operand reader read them.
 struct UsartSendStatement {
   std::string keyword;
   std::string subKeyword;
-  std::vector<std::string> items;
+  std::vector<OperandValue> items;
 };
-
-// Items are tokens 2, 4, 6 ...: another follows while the token after an item
-// is "&"; an empty token ends the list.
-UsartSendStatement ReadUsartSend(const std::vector<std::string>& tokens);
 
 // Which routine block writes the shared delays: they round at different points.
 enum class UsartSide { Send, Receive };

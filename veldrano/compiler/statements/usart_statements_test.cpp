@@ -19,6 +19,26 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// List items as the operand reader records them.
+std::vector<OperandValue> ItemValues(const Lines& items) {
+  std::vector<OperandValue> values;
+  for (const std::string& item : items) {
+    const TokenLiteral literal = ReadLiteral(item);
+    values.push_back({0, item, literal.Number(), literal.form, literal.text});
+  }
+  return values;
+}
+
+// A SEND statement's tokens: the items at 2, 4 ... joined by "&".
+UsartSendStatement SendOf(const Lines& tokens) {
+  Lines items;
+  for (std::size_t i = 2; i < tokens.size() && !tokens[i].empty(); i += 2) {
+    items.push_back(tokens[i]);
+    if (i + 1 >= tokens.size() || tokens[i + 1] != "&") break;
+  }
+  return {tokens.at(0), tokens.at(1), ItemValues(items)};
+}
+
 void Append(Lines& to, const Lines& from) { to.insert(to.end(), from.begin(), from.end()); }
 
 Lines ReadLines(const std::filesystem::path& path) {
@@ -50,13 +70,13 @@ class UsartTest : public ::testing::Test {
     return x_.Capture(emit);
   }
   Lines Send(const Lines& tokens) {
-    return Run([&](Compiler& k) { EmitSoftUsartSend(k, ReadUsartSend(tokens)); });
+    return Run([&](Compiler& k) { EmitSoftUsartSend(k, SendOf(tokens)); });
   }
   Lines Receive(const std::string& target) {
     return Run([&](Compiler& k) { EmitSoftUsartReceive(k, target); });
   }
   Lines HardSend(const Lines& tokens) {
-    return Run([&](Compiler& k) { EmitHardwareUsartSend(k, ReadUsartSend(tokens)); });
+    return Run([&](Compiler& k) { EmitHardwareUsartSend(k, SendOf(tokens)); });
   }
   Lines HardReceive(const std::string& target) {
     return Run([&](Compiler& k) { EmitHardwareUsartReceive(k, target); });
@@ -325,17 +345,13 @@ TEST(UsartTimingTest, DelayBodiesAndTheInterruptCheckPerSide) {
   EXPECT_FALSE(PlanSoftUsartTiming(0, 9600, UsartSide::Receive, 0).has_value());
 }
 
-TEST(UsartItemsTest, ItemsFollowAmpersandsAndAreClassified) {
-  const UsartSendStatement s = ReadUsartSend({"USART", "SEND", "a", "&", "\"x\"", "&", ".5", "b", "c"});
-  EXPECT_EQ(s.items, (Lines{"a", "\"x\"", ".5"}));
-  EXPECT_EQ(ReadUsartSend({"USART", "SEND", "a", "&", ""}).items, Lines{"a"});
-  EXPECT_EQ(ReadUsartSend({"USART", "SEND"}).items, Lines{});
+TEST(UsartItemsTest, ItemsAreKindsOfWhatTheReaderRead) {
   const std::pair<const char*, ItemKind> kinds[] = {
       {".65", ItemKind::Constant},   {"'A'", ItemKind::Constant}, {"0x41", ItemKind::Constant},
       {"b'0101'", ItemKind::Constant}, {"\"Hi\"", ItemKind::String}, {"\"Hi", ItemKind::String},
-      {".5\"", ItemKind::String},    {"count", ItemKind::Variable}, {"PORTB", ItemKind::Variable},
+      {"count", ItemKind::Variable}, {"PORTB", ItemKind::Variable},
   };
-  for (const auto& [item, kind] : kinds) EXPECT_EQ(ClassifyItem(item), kind) << item;
+  for (const auto& [item, kind] : kinds) EXPECT_EQ(KindOf(ItemValues({item}).front()), kind) << item;
 }
 
 // RECEIVE ends by clearing a receive overrun: CREN off and on when OERR is set.

@@ -39,7 +39,7 @@ class ReportCopy {
     const bool send = direction_ == Direction::Send;
     if (literal.IsText()) {
       if (send) Text(literal.text);
-    } else if (IsValueLiteral(literal)) {
+    } else if (literal.IsNumber()) {
       if (send) Literal(literal.value);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
