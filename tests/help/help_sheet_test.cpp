@@ -87,4 +87,29 @@ TEST(HelpSheet, TheRowsAPageQuotesAreOnTheSheet) {
   EXPECT_GE(quoted, 1);
 }
 
+// <span class="sheet-row-absent" data-devices="..." data-page="key"
+// data-row="name">: on a new project of each chip that page has no row of
+// that name.
+TEST(HelpSheet, TheRowsAPageSaysAreMissingAreNotOnTheSheet) {
+  static const std::regex kSpan(
+      R"re(<span class="sheet-row-absent" data-devices="([^"]+)" data-page="([^"]+)" data-row="([^"]+)">)re");
+  int named = 0;
+  for (const auto& page : Pages()) {
+    const std::string html = ReadFile(page);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kSpan); it != std::sregex_iterator(); ++it) {
+      std::istringstream chips((*it)[1].str());
+      for (std::string device; chips >> device;) {
+        ++named;
+        veldrano::ProjectModel model = ProjectWith(device);
+        Sheet sheet(model, SheetPages());
+        const veldrano::sheet::SheetPage built = BuildPage(sheet.context, (*it)[2].str(), "");
+        EXPECT_FALSE(built.rows.empty()) << device;
+        for (const veldrano::sheet::SheetRow& row : built.rows)
+          EXPECT_NE(row.name, Unescape((*it)[3].str())) << page.filename() << " on " << device;
+      }
+    }
+  }
+  EXPECT_GE(named, 4);
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +30,7 @@
 
 #include "help_pages.h"
 #include "veldrano/base/clock.h"
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/ui/editors/basic_editor_window.h"
 #include "veldrano/ui/editors/code_editor.h"
@@ -35,12 +38,18 @@
 #include "veldrano/ui/main/help_window.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
+#include "veldrano/ui/main/peripheral_picture.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
 #include "veldrano/ui/setup/interrupt_window.h"
 #include "veldrano/ui/setup/tests/setup_test_app.h"
+#include "veldrano/ui/tools/converter_window.h"
+#include "veldrano/ui/tools/tests/tool_window_test_support.h"
 #include "veldrano/ui/tools/usart_terminal/serial_port.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/toolchain/listing_reader.h"
+#include "halvoren_runner.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace {
@@ -556,6 +565,114 @@ TEST(HelpWindow, TheOutputWindowListsWhatTheAssemblerPrintedAsTheBuildingPageSay
   for (int row = 0; row < list->count(); ++row) lines.push_back(list->item(row)->text().toStdString());
   EXPECT_NE(std::find(lines.begin(), lines.end(), Unescape(printed[2].str())), lines.end())
       << "the assembler list holds " << lines.size() << " lines";
+}
+
+
+// Blanks in a row as one.
+std::string OneBlank(const std::string& text) { return std::regex_replace(vb::Trim(text), std::regex(" +"), " "); }
+
+// The building and first-program pages: the summary's assembler Messages
+// cell after a Build all of the first program, and what "suppressed"
+// counts: the same source with its ERRORLEVEL lines left out reports them,
+// each one of the numbers the building page says the program switches off.
+TEST(HelpWindow, TheSummarysSuppressedMessagesAreThoseThePagesExplain) {
+  static const std::regex kQuote(R"re(<q class="summary-messages" data-example="([^"]+)">([^<]+)</q>)re");
+  static const std::regex kOff(R"re(<span class="switched-off">(\d+)</span>)re");
+  const std::string building = ReadFile(kHelp / "building.html");
+  std::set<std::string> off;
+  for (auto it = std::sregex_iterator(building.begin(), building.end(), kOff); it != std::sregex_iterator(); ++it)
+    off.insert((*it)[1].str());
+  ASSERT_FALSE(off.empty());
+  int quoted = 0;
+  for (const char* file : {"building.html", "first_program.html"}) {
+    const std::string html = ReadFile(kHelp / file);
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kQuote); it != std::sregex_iterator(); ++it) {
+      ++quoted;
+      SCOPED_TRACE(std::string(file) + ": " + (*it)[2].str());
+      AppFixture f("help_summary" + std::to_string(quoted));
+      const Example e = ExampleOf((*it)[1].str());
+      f.window->Load();
+      f.PickProcessor(e.device);
+      std::string text;
+      for (const std::string& line : e.lines) text += line + "\r\n";
+      f.SaveNewProject("name.MPT", text);
+      f.model->OscillatorHz = "4000000";
+      f.window->BuildAll();
+      for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+      const std::string cell = f.window->Summary()->Cell(1, 6);
+      EXPECT_EQ(OneBlank(cell), OneBlank(Unescape((*it)[2].str())));
+      // The suppressed ones, reported once the program no longer switches them off.
+      std::smatch counts;
+      ASSERT_TRUE(std::regex_search(cell, counts, std::regex(R"re((\d+) reported, +(\d+) suppressed)re")));
+      std::ifstream in(f.folder / "name.ASM", std::ios::binary);
+      std::ofstream out(f.folder / "bare.ASM", std::ios::binary);
+      for (std::string line; std::getline(in, line);)
+        if (line.find("ERRORLEVEL") == std::string::npos) out << line << "\n";
+      out.close();
+      const qorsim::Assembly run =
+          qorsim::RunHalvoren(f.folder / "bare.ASM", veldrano::ui::AssemblerArguments(e.device, ""));
+      const veldrano::ui::ListingSummary listing = veldrano::ui::ReadListingFile(run.listingFile);
+      EXPECT_EQ(OneBlank(listing.messages), std::to_string(std::stoi(counts[1].str()) + std::stoi(counts[2].str())) +
+                                                " reported, 0 suppressed");
+      const std::string errors = qorsim::ReadOutputText(run.errorFile);
+      static const std::regex kNumbered(R"re((Message|Warning)\[(\d+)\])re");
+      int listed = 0;
+      for (auto m = std::sregex_iterator(errors.begin(), errors.end(), kNumbered); m != std::sregex_iterator(); ++m, ++listed)
+        EXPECT_TRUE(off.count((*m)[2].str())) << (*m)[0].str() << " is not one the page names";
+      EXPECT_GE(listed, std::stoi(counts[2].str()));
+    }
+  }
+  EXPECT_GE(quoted, 2);
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The set-up windows page: the Pin Chart's drawing for each chip it names
+// has the number of pins it gives, as the drawing script draws that file,
+// and the script writes numbers beside the pins, no names.
+TEST(HelpWindow, ThePinChartIsTheDrawingTheSetupWindowsPageDescribes) {
+  static const std::regex kSpan(R"re(<span class="pin-chart" data-device="([^"]+)"\s+data-pins="(\d+)">)re");
+  static const std::regex kDrawn(R"re((dip|quad)\((\d+), "([^"]+)"\))re");
+  const std::string script = ReadFile(std::filesystem::path(VELDRANO_SOURCE_DIR) / "data" / "img" / "draw_pictures.py");
+  std::map<std::string, std::string> pinsOf;  // file -> pins drawn
+  for (auto it = std::sregex_iterator(script.begin(), script.end(), kDrawn); it != std::sregex_iterator(); ++it)
+    pinsOf["img/" + (*it)[3].str()] = (*it)[2].str();
+  ASSERT_FALSE(pinsOf.empty());
+  EXPECT_NE(script.find("str(i + 1)"), std::string::npos) << "the pins are no longer numbered";
+  const std::string html = ReadFile(kHelp / "setup_windows.html");
+  int named = 0;
+  AppFixture f("help_pin_chart");
+  f.window->Load();
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kSpan); it != std::sregex_iterator(); ++it, ++named) {
+    SCOPED_TRACE((*it)[1].str());
+    f.PickProcessor((*it)[1].str());
+    const std::string file = veldrano::ui::PeripheralPictureFile("Pin Chart", *f.model);
+    ASSERT_TRUE(pinsOf.count(file)) << file;
+    EXPECT_EQ(pinsOf.at(file), (*it)[2].str());
+  }
+  EXPECT_GE(named, 3);
+}
+
+// The tools page: keys typed into the converter's Hex box, and what the box
+// then shows.
+TEST(HelpWindow, TheConvertersHexBoxTakesTheKeysTheToolsPageSays) {
+  static const std::regex kSpan(R"re(<span class="hex-typed" data-keys="([^"]+)" data-shows="([^"]*)">)re");
+  const std::string html = ReadFile(kHelp / "tools.html");
+  AppFixture f("help_converter");
+  int typed = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kSpan); it != std::sregex_iterator(); ++it, ++typed) {
+    SCOPED_TRACE((*it)[1].str());
+    QMdiArea area;
+    area.show();
+    veldrano::MemoryMessageBox messages;
+    veldrano::tools::ConverterWindow* window = veldrano::tools::ShowNumberConverter(area, messages);
+    QApplication::processEvents();
+    QLineEdit* hex = window->Box(veldrano::tools::ConverterBox::Hex);
+    veldrano::tools::testing::Type(hex, QString::fromStdString((*it)[1].str()));
+    QApplication::processEvents();
+    EXPECT_EQ(hex->text().toStdString(), (*it)[2].str());
+    EXPECT_TRUE(messages.shown.empty());
+  }
+  EXPECT_GE(typed, 2);
 }
 
 }  // namespace
