@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/profile_file.h"
+#include "veldrano/base/path_text.h"
 
 namespace veldrano::editors {
 
@@ -35,14 +36,18 @@ EditorFileRead ReadEditorFile(const std::filesystem::path& path) {
   EditorFileRead read;
   std::optional<std::string> bytes = common::ReadFileBytes(path);
   if (!bytes) {
-    read.problem = path.string() + " - the file could not be read.";
+    read.problem = PathAsText(path.string()) + " - the file could not be read.";
   } else if (const std::optional<std::string> encoding = WideEncodingOf(*bytes)) {
-    read.problem = path.string() + " - the file is " + *encoding +
+    read.problem = PathAsText(path.string()) + " - the file is " + *encoding +
                    " text, which the editor does not read: save it as plain text and open it again.";
   } else {
     read.bytes = std::move(bytes);
   }
   return read;
+}
+
+std::string DocumentName(const std::string& sourcePath) {
+  return sourcePath.empty() ? "Untitled" : PathAsText(sourcePath);
 }
 
 }  // namespace veldrano::editors

@@ -19,4 +19,8 @@ std::optional<std::string> WideEncodingOf(const std::string& bytes);
 
 EditorFileRead ReadEditorFile(const std::filesystem::path& path);
 
+// A source as a question names it (Windows-1252 text); "Untitled" while it
+// has no file.
+std::string DocumentName(const std::string& sourcePath);
+
 }  // namespace veldrano::editors

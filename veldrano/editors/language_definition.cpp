@@ -81,6 +81,7 @@ LanguageDefinition BasicLanguageDefinition(const std::string& deviceSymbols, con
   d.lineCommentStart = "'";
   d.blockCommentStart = "'/";
   d.blockCommentEnd = "/'";
+  d.characterConstants = true;
   return d;
 }
 

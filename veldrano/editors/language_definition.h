@@ -42,6 +42,9 @@ struct LanguageDefinition {
   std::string reservedWords;  // second extra list: the compiler's work-register names
   std::string workWords;      // third extra list: the program's own names
   int16_t style = 0;
+  // A quote that begins one of the compiler's character constants ('A', ';')
+  // begins no comment.
+  bool characterConstants = false;
 };
 
 // The BASIC editor's language over the device's symbol list, the reserved

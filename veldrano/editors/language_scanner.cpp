@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/character_constants.h"
 
 namespace veldrano::editors {
 namespace {
@@ -34,7 +35,8 @@ LanguageScanner::LanguageScanner(const LanguageDefinition& d)
       lineComment_(Folded(d.lineCommentStart)),
       blockStart_(Folded(d.blockCommentStart)),
       blockEnd_(Folded(d.blockCommentEnd)),
-      escape_(d.escapeCharacter) {
+      escape_(d.escapeCharacter),
+      characterConstants_(d.characterConstants) {
   std::size_t from = 0;
   while (from <= d.stringDelimiters.size()) {
     std::size_t end = d.stringDelimiters.find('\n', from);
@@ -168,7 +170,17 @@ LineState LanguageScanner::ScanLine(std::string_view line, LineState state, std:
   }
 
   std::size_t matchEnd = std::string_view::npos;  // where the last entry or number ended
+  // A line that begins with a quote is a comment line, whatever follows.
+  const std::size_t firstWord = line.find_first_not_of(" \t");
   while (i < n) {
+    if (characterConstants_ && text[i] == '\'' && i != firstWord) {
+      if (const std::size_t constant = compiler::CharacterConstantLength(line, i)) {
+        push(constant, TokenClass::Number);
+        i += constant;
+        matchEnd = i;
+        continue;
+      }
+    }
     const bool block = !blockStart_.empty() && text.substr(i, blockStart_.size()) == blockStart_;
     const bool lineComment = !lineComment_.empty() && text.substr(i, lineComment_.size()) == lineComment_;
     if (block && (!lineComment || blockStart_.size() >= lineComment_.size())) {

@@ -65,6 +65,7 @@ class LanguageScanner {
 
   bool caseSensitive_ = false;
   std::string lineComment_, blockStart_, blockEnd_, escape_;
+  bool characterConstants_ = false;
   std::vector<std::string> stringDelimiters_;
   std::unordered_map<std::string, Word> words_;                // entries made of word characters only
   std::array<std::vector<std::pair<Phrase, int>>, 256> phrases_;  // the others, by first byte, with their rank

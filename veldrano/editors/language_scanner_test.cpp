@@ -59,6 +59,11 @@ TEST(LanguageScanner, BasicLanguage) {
       {"Reset PORTB.RB0", {"Reset|K", "PORTB|D", ".|K", "RB0|D"}},
       {"x1 = 12abc", {" = |O", "12abc|N"}},
       {"label_5:", {}},
+      // Character constants, where an operand may begin, are no comment; a
+      // line that begins with a quote is one.
+      {"PRINT '&' ' amp", {"PRINT|K", "'&'|N", "' amp|C"}},
+      {"PRINT ';', ''', 'AB'", {"PRINT|K", "';'|N", "'''|N", "'AB'|N"}},
+      {"  'A' is a comment", {"'A' is a comment|C"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Pieces(basic, c.line), c.pieces) << c.line;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include "veldrano/base/path_text.h"
 
 namespace veldrano::ui {
 
@@ -66,7 +67,7 @@ std::filesystem::path FindProgrammingTool(const std::filesystem::path& programFo
 
 std::string ToolNotFoundText(const std::filesystem::path& programFolder) {
   return std::string("File or command not found\r\nThe programming tool \"") + kToolName + "\" is neither in " +
-         programFolder.string() + " nor in a folder of PATH.";
+         PathAsText(programFolder.string()) + " nor in a folder of PATH.";
 }
 
 ConsoleCommand BuildProgrammerCommand(int16_t mode, const ProgrammerChoices& choices,

@@ -1,4 +1,5 @@
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/usb/usb_buffer_symbols.h"
@@ -29,7 +30,7 @@ void ReportBadVectorOrigins(Compiler& c) {
         VectorOriginProblem(m.device, m.DeviceName, m.device.VectorOrigins.*origin.field);
     if (!problem) continue;
     AddError(c, "Vector origin " + std::string(origin.key) + " of " +
-                    DeviceOriginsFileForRead(c.io.programFolder, m.DeviceName).string() + ": " + *problem);
+                    PathAsText(DeviceOriginsFileForRead(c.io.programFolder, m.DeviceName).string()) + ": " + *problem);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/character_constants.h"
 
 namespace veldrano::compiler {
 
@@ -92,6 +93,8 @@ std::size_t WordEnd(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::size_t CharacterConstantLength(std::string_view text, std::size_t at) { return ConstantLengthAt(text, at); }
 
 std::size_t StatementCommentStart(std::string_view line) {
   if (line.empty() || line[0] == '\'') return std::string_view::npos;

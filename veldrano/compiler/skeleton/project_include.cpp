@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -27,7 +28,7 @@ void AppendToInclude(Compiler& c, const IncludeText& text) {
     file.close();
   }
   if (!file) {
-    AddError(c, " (file " + path.string() + ") " + LoadText(137));
+    AddError(c, " (file " + PathAsText(path.string()) + ") " + LoadText(137));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "common/profile_file.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/model/settings_schema.h"
@@ -138,7 +139,7 @@ SettingsSaveResult SaveProjectSettings(const ProjectModel& model, MessageBox& me
   }
   const std::filesystem::path path = ProjectSettingsPath(model);
   if (model.ProjectPath.empty() || !common::WriteFileAtomically(path, text))
-    return {SaveStatus::WriteFailed, "The project settings file " + path.string() + " cannot be written."};
+    return {SaveStatus::WriteFailed, "The project settings file " + PathAsText(path.string()) + " cannot be written."};
   return {};
 }
 

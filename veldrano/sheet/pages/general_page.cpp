@@ -5,6 +5,7 @@
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -92,7 +93,7 @@ void StoreOrigin(WizardContext& context, const OriginRow& origin, const std::str
   const std::filesystem::path file = DeviceOriginsFileForWrite(context.programFolder, context.model.DeviceName);
   if (!common::WriteProfileString(file, kOriginsSection, origin.key, value))
     context.host.Messages().Show("The vector origin " + std::string(origin.key) + " could not be written to " +
-                                 file.string() + ". It holds for this session only.");
+                                 PathAsText(file.string()) + ". It holds for this session only.");
 }
 
 // 1 is 31 kHz, 2 to 8 are 125 kHz doubling up to 8 MHz.

@@ -68,8 +68,10 @@ void BuildMsspPage(WizardContext& context, SheetPage& page) {
     AddRow(page, "Mode", ChoiceText(context, ssp.SSPmode, "sspmode"), "Mode select bits", "SSPmode");
     AddRow(page, "Enabled", TruthText(ssp.IC2Enable), "Enabled/Disabled peripheral", "abidisabi");
   } else {
+    // The lines are driven in software, as an I2C master. Only a module in
+    // use takes that mode: showing the page of an unused one changes nothing.
     AddHeaderRow(page, "(MSSP) MODULE  Unimplemented", "", kPage);
-    ssp.SSPmode = kI2cMasterMode;
+    if (ssp.IC2Enable == 1) ssp.SSPmode = kI2cMasterMode;
     AddRow(page, "SDA", ssp.IC2sda, "Pin SDA", "porte07");
     AddRow(page, "SCL", ssp.IC2scl, "Pin SCL", "porte07");
     AddRow(page, "Enabled", ChoiceText(context, ssp.IC2Enable, "abidisabi"), "Enabled/Disabled peripheral",

@@ -47,7 +47,10 @@ TEST(MsspPage, VariantsOfRealDevices) {
     EXPECT_EQ(page.PictureNumber(), 11);
     for (const SheetRow& row : page.rows) EXPECT_EQ(row.pageNumber, "11") << c.device << " " << row.name;
     const bool full = &c.names == &kFullModule;
-    EXPECT_EQ(model.SSp.SSPmode, full ? 3 : 8) << c.device;
+    EXPECT_EQ(model.SSp.SSPmode, 3) << c.device << ": an unused module shown, not changed";
+    model.SSp.IC2Enable = 1;
+    Mssp(sheet);
+    EXPECT_EQ(model.SSp.SSPmode, full ? 3 : 8) << c.device << ": in use without the module, the I2C master";
     EXPECT_EQ(model.SSp.IstructionEnable, full) << c.device;
     EXPECT_EQ(page.rows[0].fore, kHeaderTextColour);
     EXPECT_EQ(page.rows[0].description, "") << "the caption labels stay empty";
@@ -148,6 +151,7 @@ TEST(MsspPage, StoreRules) {
   EXPECT_EQ(small.SSp.IC2sda, "PORTB,1");
   EXPECT_EQ(small.SSp.IC2scl, "PORTB,4");
   EXPECT_EQ(Values(Mssp(pins)).at("Enabled"), "True");
+  EXPECT_EQ(small.SSp.SSPmode, 8) << "enabled without the module: the I2C master";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "veldrano/ui/editors/editor_languages.h"
 #include "veldrano/ui/editors/editor_settings_loader.h"
 #include "veldrano/ui/editors/include_paths.h"
+#include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
 namespace veldrano::editors {
@@ -161,10 +162,10 @@ bool AsmEditorWindow::OpenFile(const std::filesystem::path& path) {
 }
 
 void AsmEditorWindow::SetPathLabel(const std::string& path) {
-  toolbar->frame->SetCaption(DecodeWindows1252(path));
+  toolbar->frame->SetCaption(PathToQt(path));
 }
 
-std::string AsmEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
+std::string AsmEditorWindow::PathLabel() const { return PathFromQt(toolbar->frame->Caption()); }
 
 void AsmEditorWindow::ClearStatementList() { toolbar->handlerList->clear(); }
 
@@ -249,12 +250,12 @@ IncludeRefresh AsmEditorWindow::ShowProjectFiles() {
         if (!shown) refresh.failedLoads.push_back(*file);
       }
       SetTabShown(tab, shown);
-      if (shown) includeTabs->setTabText(tab, DecodeWindows1252(*captions[i]));
+      if (shown) includeTabs->setTabText(tab, PathToQt(*captions[i]));
     }
   }
   // An untitled project has no program file to name yet.
-  includeTabs->setTabText(0, paths.asmCaption.empty() ? QStringLiteral("*.asm") : DecodeWindows1252(paths.asmCaption));
-  includeTabs->setTabText(kDeviceIncludeTab, DecodeWindows1252(paths.deviceCaption));
+  includeTabs->setTabText(0, paths.asmCaption.empty() ? QStringLiteral("*.asm") : PathToQt(paths.asmCaption));
+  includeTabs->setTabText(kDeviceIncludeTab, PathToQt(paths.deviceCaption));
   includeTabs->setCurrentIndex(0);
   return refresh;
 }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <iterator>
 
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/editors/basic_line_format.h"
+#include "veldrano/editors/editor_file.h"
 #include "veldrano/editors/statement_hints.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
@@ -17,6 +19,7 @@
 #include "veldrano/ui/editors/editor_languages.h"
 #include "veldrano/ui/editors/editor_settings_loader.h"
 #include "veldrano/ui/editors/interrupt_handler_list.h"
+#include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/editors/windows_1252.h"
 
 namespace veldrano::editors {
@@ -241,10 +244,10 @@ bool BasicEditorWindow::OpenFile(const std::filesystem::path& path) {
 }
 
 void BasicEditorWindow::SetPathLabel(const std::string& path) {
-  toolbar->frame->SetCaption(DecodeWindows1252(path));
+  toolbar->frame->SetCaption(PathToQt(path));
 }
 
-std::string BasicEditorWindow::PathLabel() const { return EncodeWindows1252(toolbar->frame->Caption()); }
+std::string BasicEditorWindow::PathLabel() const { return PathFromQt(toolbar->frame->Caption()); }
 
 void BasicEditorWindow::SetActive(bool active) {
   activeFlag_ = active;
@@ -264,7 +267,8 @@ SaveResult BasicEditorWindow::Save() {
   const std::string path = PathLabel();
   if (path.empty()) return SaveResult::Cancelled;
   if (!editor->EditorSaveFile(path, true)) {
-    messages_.Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
+    messages_.Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
+                   MessageButtons::Ok);
     return SaveResult::Cancelled;
   }
   model_.DocumentSaved = true;
@@ -274,7 +278,7 @@ SaveResult BasicEditorWindow::Save() {
 bool BasicEditorWindow::AskToClose() {
   if (unloaded_) return true;
   if (!model_.DocumentSaved || (hooks_.settingsChanged && hooks_.settingsChanged())) {
-    const std::string question = PathLabel() + " " + LoadTextPlus100(48);
+    const std::string question = DocumentName(PathLabel()) + " " + LoadTextPlus100(48);
     if (messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes &&
         Save() != SaveResult::Saved) {
       return false;

@@ -211,6 +211,7 @@ bool CodeEditor::EditorOpenFile(const std::filesystem::path& path) {
   }
   SetText(*read.bytes);
   setCursorPosition(0, 0);
+  if (filesOnDisk_) filesOnDisk_->Remember(path);
   return true;
 }
 
@@ -222,6 +223,7 @@ bool CodeEditor::EditorSaveFile(const std::filesystem::path& path, bool overwrit
     return false;
   }
   if (!common::WriteFileAtomically(path, EditorTextToFileBytes(WholeText()))) return false;
+  if (filesOnDisk_) filesOnDisk_->Remember(path);
   setModified(false);
   return true;
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/file_identity.h"
 #include "veldrano/editors/language_definition.h"
 
 namespace veldrano::editors {
@@ -88,6 +89,8 @@ class CodeEditor : public QsciScintilla {
   bool EditorOpenFile(const std::filesystem::path& path);
   bool EditorSaveFile(const std::filesystem::path& path, bool overwrite = true);
   const std::string& OpenProblem() const { return openProblem_; }
+  // Where the files this editor reads and writes are remembered as they were.
+  void SetFilesOnDisk(FilesOnDisk* files) { filesOnDisk_ = files; }
 
   // Caret and words.
   EditorSelectionInfo EditorSelection(bool normalized = true) const;
@@ -195,6 +198,7 @@ class CodeEditor : public QsciScintilla {
   QString findText_;
   std::string openProblem_;
   std::filesystem::path notLoaded_;
+  FilesOnDisk* filesOnDisk_ = nullptr;
   bool findMissed_ = false;
   bool lineNumbers_ = false;
   bool keyConsumed_ = false;

@@ -5,10 +5,12 @@
 
 #include <utility>
 
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/editors/editor_languages.h"
+#include "veldrano/ui/editors/system_path.h"
 
 namespace veldrano::editors {
 
@@ -58,6 +60,7 @@ BasicEditorWindow* EditorChildWindows::BasicEditor() {
   DropClosed();
   if (basic_ || !area_ || !messages_) return basic_;
   auto* body = new BasicEditorWindow(model_, *messages_, hooks_);
+  body->editor->SetFilesOnDisk(&filesOnDisk_);
   basic_ = body;
   QMdiSubWindow* window = controls::AddChildWindow(*area_, body, kBasicPlace, controls::ChildFrame::Sizable);
   body->Load();
@@ -69,6 +72,7 @@ AsmEditorWindow* EditorChildWindows::AsmEditor() {
   DropClosed();
   if (asm_ || !area_) return asm_;
   auto* body = new AsmEditorWindow(model_, hooks_);
+  body->editor->SetFilesOnDisk(&filesOnDisk_);
   asm_ = body;
   QMdiSubWindow* window = controls::AddChildWindow(*area_, body, kAsmPlace, controls::ChildFrame::Sizable);
   const IncludeRefresh refresh = body->Load();
@@ -83,7 +87,7 @@ void EditorChildWindows::Report(const std::string& text) {
 }
 
 void EditorChildWindows::ReportFailedLoads(const IncludeRefresh& refresh) {
-  for (const auto& failed : refresh.failedLoads) Report(failed.string() + " - the file could not be read.");
+  for (const auto& failed : refresh.failedLoads) Report(PathAsText(failed.string()) + " - the file could not be read.");
 }
 
 bool EditorChildWindows::DeferAsm() const { return !OpenAsmEditorWindow() && NoProcessorChosen(model_); }
@@ -120,13 +124,13 @@ bool EditorChildWindows::LoadAsmFile(const std::filesystem::path& path) {
     Report(w->editor->OpenProblem());
     return false;
   }
-  w->includeTabs->setTabText(0, QString::fromStdString(path.filename().string()));
+  w->includeTabs->setTabText(0, PathToQt(path.filename().string()));
   return true;
 }
 
 void EditorChildWindows::SetAsmIncludeTabCaption(const std::string& caption) {
   if (DeferAsm()) return;  // set when the deferred window opens
-  if (AsmEditorWindow* w = AsmEditor()) w->includeTabs->setTabText(1, QString::fromStdString(caption));
+  if (AsmEditorWindow* w = AsmEditor()) w->includeTabs->setTabText(1, PathToQt(caption));
 }
 
 void EditorChildWindows::OpenBasicFile(const std::filesystem::path& path) {

@@ -86,6 +86,8 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   // other the BASIC editor) on tab kGeneralOptionsTab or kColorSettingsTab.
   // A dialog already open is brought forward and keeps the editor it serves.
   EditorOptionsDialog* ShowOptions(const std::string& editorKind, int tab);
+  // The files the editors and the File commands read and wrote, as they were then.
+  FilesOnDisk& Files() { return filesOnDisk_; }
   EditorOptionsDialog* OpenOptionsDialog() const {
     return options_ && !options_->Unloaded() ? options_.data() : nullptr;
   }
@@ -111,6 +113,7 @@ class EditorChildWindows : public QObject, public ui::ChildWindows {
   QPointer<QMdiArea> area_;
   MessageBox* messages_ = nullptr;
   EditorWindowHooks hooks_;
+  FilesOnDisk filesOnDisk_;
   QPointer<BasicEditorWindow> basic_;
   QPointer<AsmEditorWindow> asm_;
   QPointer<EditorOptionsDialog> options_;

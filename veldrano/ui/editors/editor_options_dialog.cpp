@@ -1,5 +1,7 @@
 #include "veldrano/ui/editors/editor_options_dialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -8,9 +10,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 
 #include "veldrano/base/message_box.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/cut_text_tips.h"
 #include "veldrano/ui/controls/flat_control.h"
@@ -67,25 +71,35 @@ EditorOptionsDialog::EditorOptionsDialog(ProjectModel& model, EditorOptionsServi
   tabs->addTab(new QWidget, "General Options");
   tabs->addTab(new QWidget, "Color Settings");
 
+  // The page reaches the tab's inner edge; the list is as wide as its
+  // longest entry, and the colour and font controls take the rest.
   colorsPage = new QWidget(this);
-  colorsPage->setGeometry(TwipsRect(240, 720, 4095, 2175));
+  colorsPage->setGeometry(TwipsRect(240, 720, 4215, 2175));
   colorsPage->setFocusPolicy(Qt::StrongFocus);
   entryList = new QListWidget(colorsPage);
-  entryList->setGeometry(TwipsRect(0, 120, 2175, 1815));
   for (const ColorEntrySpec& entry : ColorEntrySpecs()) entryList->addItem(QString::fromLatin1(entry.name));
   controls::ShowCutTextsOnHover(*entryList);
+  const int listWidth =
+      std::max(TwipsToPixels(2175), entryList->sizeHintForColumn(0) + 2 * entryList->frameWidth() +
+                                        entryList->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 6);
+  entryList->setGeometry(0, TwipsToPixels(120), listWidth, TwipsToPixels(1815));
+  const int columnLeft = listWidth + TwipsToPixels(105);
+  const int columnWidth = colorsPage->width() - columnLeft;
+  auto place = [&](QWidget* control, long top, long height) {
+    control->setGeometry(columnLeft, TwipsToPixels(top), columnWidth, TwipsToPixels(height));
+  };
   colorLabel = new QLabel("Color:", colorsPage);
-  colorLabel->setGeometry(TwipsRect(2280, 120, 1695, 240));
+  place(colorLabel, 120, 240);
   foreColour = new ColorPicker(colorsPage);
-  foreColour->setGeometry(TwipsRect(2280, 360, 1695, 375));
+  place(foreColour, 360, 375);
   backColorLabel = new QLabel("Back Color:", colorsPage);
-  backColorLabel->setGeometry(TwipsRect(2280, 840, 1695, 240));
+  place(backColorLabel, 840, 240);
   backColour = new ColorPicker(colorsPage);
-  backColour->setGeometry(TwipsRect(2280, 1080, 1695, 375));
+  place(backColour, 1080, 375);
   fontLabel = new QLabel("Font Options:", colorsPage);
-  fontLabel->setGeometry(TwipsRect(2280, 1560, 1695, 240));
+  place(fontLabel, 1560, 240);
   fontList = new QComboBox(colorsPage);
-  fontList->setGeometry(TwipsRect(2280, 1800, 1695, 315));
+  place(fontList, 1800, 315);
   for (const char* name : kStyleNames) fontList->addItem(name);
 
   generalPage = new QWidget(this);
@@ -198,7 +212,7 @@ void EditorOptionsDialog::Ok() {
   const EditorViewOptions chosen = CheckedOptions();
   const std::filesystem::path file = SettingsFileForWrite(SettingsFolder(services_.programFolder), target_);
   if (!WriteEditorSettings(file, model_.EditorColorTable, chosen) && services_.messages) {
-    services_.messages->Show(file.string() + " - the editor settings could not be stored.", "",
+    services_.messages->Show(PathAsText(file.string()) + " - the editor settings could not be stored.", "",
                              MessageIcon::Critical, MessageButtons::Ok);
   }
   model_.EditorViewOptions = chosen;

@@ -177,6 +177,8 @@ compiler::CompileResult EditorBridge::Compile() {
   return result;
 }
 
+FilesOnDisk& EditorBridge::Files() { return editors_.Files(); }
+
 int EditorBridge::BasicLineCount() { return editors_.BasicLineCount(); }
 void EditorBridge::GoToBasicLine(int index) { editors_.GoToBasicLine(index); }
 int EditorBridge::AsmLineCount() { return editors_.AsmLineCount(); }

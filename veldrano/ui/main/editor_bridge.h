@@ -60,6 +60,7 @@ class EditorBridge final : public MainEditors,
   QsciScintilla* ActiveEditorControl() override;
   void ShowEditorOptions(bool colorSettings) override;
   compiler::CompileResult Compile() override;
+  FilesOnDisk& Files() override;
 
   // EditorNavigator
   int BasicLineCount() override;

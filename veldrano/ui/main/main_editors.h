@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/file_identity.h"
 #include "veldrano/compiler/compile/compile_project.h"
 
 class QsciScintilla;
@@ -58,6 +59,9 @@ class MainEditors {
 
   // The Compile command over the BASIC editor's source.
   virtual compiler::CompileResult Compile() = 0;
+
+  // The project's files as the program last read or wrote them.
+  virtual FilesOnDisk& Files() = 0;
 };
 
 }  // namespace veldrano::ui
@@ -90,6 +94,10 @@ class NoMainEditors final : public MainEditors {
   QsciScintilla* ActiveEditorControl() override { return nullptr; }
   void ShowEditorOptions(bool) override {}
   compiler::CompileResult Compile() override { return {}; }
+  FilesOnDisk& Files() override { return files_; }
+
+ private:
+  FilesOnDisk files_;
 };
 
 }  // namespace veldrano::ui

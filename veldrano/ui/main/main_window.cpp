@@ -23,6 +23,7 @@
 #include "veldrano/ui/controls/flat_control.h"
 #include "veldrano/ui/controls/mdi_placement.h"
 #include "veldrano/ui/controls/mdi_split.h"
+#include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/assembler_runner.h"
@@ -251,7 +252,7 @@ void MainWindow::RefreshProjectWindows() {
   children_->RefreshProjectViews();
   RefreshPinWindow();
   RefreshDeviceView();
-  mnuFileReOpen_->setText("&ReOpen Project..." + FromCp1252(model_.ProjectPath));
+  mnuFileReOpen_->setText("&ReOpen Project..." + editors::PathToQt(model_.ProjectPath));
   mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
 }
 

@@ -177,6 +177,19 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void BuildMenus();
   void ConnectMenuCommands();
   std::string ChooseFile(const std::string& title, const std::string& folder);
+  // Before a save under a chosen name: when the source or its settings file
+  // exists, whether the user lets it be replaced.
+  bool AllowedToReplace(const std::string& source, const std::string& title);
+  // Before writing a file the program read or wrote: when another program
+  // changed it since, the user keeps the text here, takes the file on disk
+  // or stops the command.
+  enum class DiskChoice { Write, TakeFromDisk, Stop };
+  DiskChoice AskAboutChangeOnDisk(const std::filesystem::path& path);
+  // The settings file on disk read again, with the processor it names.
+  void TakeSettingsFromDisk();
+  // The source (unless taken from disk) and its settings written under `path`,
+  // which becomes the project's.
+  SaveResult SaveUnder(const std::string& path, bool writeSource, bool writeSettings = true);
   // Whether the editor can hold the source's text; when not, says why.
   bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.

@@ -16,6 +16,7 @@
 #include "common/profile_file.h"
 #include "veldrano/base/clock.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/editors/editor_settings.h"
 #include "veldrano/project/model/project_model.h"
@@ -268,7 +269,7 @@ void MainWindow::FontCommand() {
   };
   for (const auto& [key, value] : keys) {
     if (!common::WriteProfileString(file, "Font", key, value)) {
-      messages_->Show(file.string() + " - the font could not be stored.", "", MessageIcon::Critical,
+      messages_->Show(PathAsText(file.string()) + " - the font could not be stored.", "", MessageIcon::Critical,
                       MessageButtons::Ok);
       return;
     }

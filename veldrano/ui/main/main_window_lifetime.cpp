@@ -10,6 +10,7 @@
 
 #include "common/profile_file.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
@@ -21,6 +22,7 @@
 #include "veldrano/ui/controls/twips.h"
 #include "veldrano/ui/controls/x_frame.h"
 #include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/left_panel.h"
@@ -110,7 +112,8 @@ void MainWindow::Load() {
   if (!model_.ProjectPath.empty()) {
     if (!ReadableFile(model_.ProjectPath)) {
       // Nothing of the project is taken: the start-up goes on without it.
-      messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
+      messages_->Show(PathAsText(model_.ProjectPath) + "  NOT FOUND    ", "", MessageIcon::Critical,
+                      MessageButtons::Ok);
       model_.ProjectPath.clear();
     } else if (!SourceLoadable(model_.ProjectPath)) {
       model_.ProjectPath.clear();
@@ -132,7 +135,7 @@ void MainWindow::Load() {
   if (!projectOpened) {
     // Without a stored project (a fresh profile) ReOpen has nothing to open.
     model_.ProjectPath = ReadLastProjectPath(LoadText(259), "");
-    mnuFileReOpen_->setText("&ReOpen Document...." + FromCp1252(model_.ProjectPath));
+    mnuFileReOpen_->setText("&ReOpen Document...." + editors::PathToQt(model_.ProjectPath));
     mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
     QComboBox* combo = panel_->processorList;
     {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QLocale>
-#include <QScopeGuard>
 #include <QTime>
 #include <algorithm>
 
@@ -52,12 +51,6 @@ void MainWindow::LoadProcessorList() {
 }
 
 void MainWindow::ChooseProcessor() {
-  // A project without a name and without a change is no work to lose: a
-  // processor chosen for it is no change either.
-  const bool untouched = model_.ProjectPath.empty() && !ProjectSettingsChanged();
-  const auto settle = qScopeGuard([&] {
-    if (untouched) SettingsInStep();
-  });
   SetBusy(true);
   SetActivity(150);
   QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 
 #include "veldrano/base/message_box.h"
+#include "veldrano/base/path_text.h"
 #include "veldrano/editors/editor_file.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
@@ -10,6 +11,7 @@
 #include "veldrano/project/model/settings_values.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
+#include "veldrano/ui/editors/system_path.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/interrupt_window_access.h"
 #include "veldrano/ui/main/main_window.h"
@@ -54,10 +56,41 @@ bool MainWindow::SourceLoadable(const std::string& path) {
 
 std::string MainWindow::ChooseFile(const std::string& title, const std::string& folder) {
   if (services_.fileDialog) return services_.fileDialog(title, folder);
-  const QString dir = FromCp1252(folder);
-  const QString chosen = title == "Open" ? QFileDialog::getOpenFileName(this, "Open", dir, kProjectFilter)
-                                         : QFileDialog::getSaveFileName(this, FromCp1252(title), dir, kProjectFilter);
-  return ToCp1252(chosen);
+  const QString dir = editors::PathToQt(folder);
+  // The name gets its extension after the dialog: the replacement question
+  // is the program's own (AllowedToReplace).
+  const QString chosen =
+      title == "Open" ? QFileDialog::getOpenFileName(this, "Open", dir, kProjectFilter)
+                      : QFileDialog::getSaveFileName(this, FromCp1252(title), dir, kProjectFilter, nullptr,
+                                                     QFileDialog::DontConfirmOverwrite);
+  return editors::PathFromQt(chosen);
+}
+
+bool MainWindow::AllowedToReplace(const std::string& source, const std::string& title) {
+  std::string present;
+  for (const std::string& file : {source, source + ".vdk"}) {
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error))) {
+      present += PathAsText(std::filesystem::path(file).filename().string()) + " already exists.\r\n";
+    }
+  }
+  if (present.empty()) return true;
+  return messages_->Show(present + "Do you want to replace it?", title, MessageIcon::Exclamation,
+                         MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+MainWindow::DiskChoice MainWindow::AskAboutChangeOnDisk(const std::filesystem::path& path) {
+  if (!Editors().Files().ChangedOnDisk(path)) return DiskChoice::Write;
+  const std::string question = PathAsText(path.string()) +
+                               "\r\nhas been changed on disk by another program since it was read.\r\n"
+                               "Yes: keep the text here and write it over the file.\r\n"
+                               "No: take the file on disk instead (the text here is lost).\r\n"
+                               "Cancel: write nothing.";
+  switch (messages_->Show(question, "", MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes: return DiskChoice::Write;
+    case MessageAnswer::No: return DiskChoice::TakeFromDisk;
+    default: return DiskChoice::Stop;
+  }
 }
 
 void MainWindow::LoadNewDoc() {
@@ -86,15 +119,19 @@ void MainWindow::LoadNewDoc() {
 
 bool MainWindow::ProjectSettingsChanged() { return !(SettingsValues(model_) == settingsInStep_); }
 
-void MainWindow::SettingsInStep() { settingsInStep_ = SettingsValues(model_); }
+void MainWindow::SettingsInStep() {
+  settingsInStep_ = SettingsValues(model_);
+  if (!model_.ProjectPath.empty()) Editors().Files().Remember(ProjectSettingsPath(model_));
+}
 
 void MainWindow::OpenProject() {
   const std::string title = LoadText(259);
   const std::string last = ReadLastProjectPath(title, "");
   const std::string folder = FolderOf(last.empty() ? services_.programFolder.string() : last);
   if (Editors().BasicEditorLoaded() && (!model_.DocumentSaved || ProjectSettingsChanged())) {
-    const MessageAnswer answer = messages_->Show(Editors().BasicPathLabel() + " not saved, to save now? ", "",
-                                                 MessageIcon::None, MessageButtons::YesNoCancel);
+    const MessageAnswer answer =
+        messages_->Show(editors::DocumentName(Editors().BasicPathLabel()) + " not saved, to save now? ", "",
+                        MessageIcon::None, MessageButtons::YesNoCancel);
     if (answer == MessageAnswer::Cancel) return;
     // A save that did not happen keeps the source: nothing is opened over it.
     if (answer == MessageAnswer::Yes && SaveDocument() != SaveResult::Saved) return;
@@ -112,7 +149,7 @@ void MainWindow::OpenProject() {
 
 void MainWindow::ReopenProject() {
   if (!FileExists(model_.ProjectPath)) {
-    messages_->Show(model_.ProjectPath + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
+    messages_->Show(PathAsText(model_.ProjectPath) + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
   }
   if (!SourceLoadable(model_.ProjectPath) || !Editors().CloseBasicEditor()) return;
@@ -133,7 +170,7 @@ void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMis
   Editors().ShowBasicEditor();
   QApplication::processEvents();
   if (!Editors().OpenBasicFile(path)) {
-    messages_->Show(path + " - the file could not be read.", "", MessageIcon::Critical, MessageButtons::Ok);
+    messages_->Show(PathAsText(path) + " - the file could not be read.", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
   }
   QApplication::processEvents();
@@ -178,34 +215,74 @@ SaveResult MainWindow::SaveDocument() {
     path = ChooseFile("Save", model_.ProjectPath);
     if (path.empty()) return SaveResult::Cancelled;
     path = WithProjectExtension(path);
+    if (!AllowedToReplace(path, "Save")) return SaveResult::Cancelled;
+    return SaveUnder(path, true);
   }
-  if (!Editors().SaveBasicText(path)) {
-    messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
+  // Every question comes before the first write: a Cancel writes nothing.
+  const DiskChoice source = AskAboutChangeOnDisk(path);
+  if (source == DiskChoice::Stop) return SaveResult::Cancelled;
+  model_.ProjectPath = path;
+  const DiskChoice settings = AskAboutChangeOnDisk(ProjectSettingsPath(model_));
+  if (settings == DiskChoice::Stop) return SaveResult::Cancelled;
+  // No program, no .ASM (an empty file would replace the last one built); a
+  // source whose .ASM would be the source itself gets none written.
+  const std::optional<std::filesystem::path> asmPath =
+      Editors().AsmEditorLoaded() && Editors().HasAsmText() ? AsmPathOfSource(path) : std::nullopt;
+  const DiskChoice program = asmPath ? AskAboutChangeOnDisk(*asmPath) : DiskChoice::Write;
+  if (program == DiskChoice::Stop) return SaveResult::Cancelled;
+
+  if (source == DiskChoice::TakeFromDisk && !Editors().OpenBasicFile(path)) {
+    messages_->Show(PathAsText(path) + " - the file could not be read.", "", MessageIcon::Critical,
+                    MessageButtons::Ok);
+    return SaveResult::Cancelled;
+  }
+  if (settings == DiskChoice::TakeFromDisk) TakeSettingsFromDisk();
+  const SaveResult saved = SaveUnder(path, source == DiskChoice::Write, settings == DiskChoice::Write);
+  if (saved != SaveResult::Saved || !asmPath) return saved;
+  if (program == DiskChoice::TakeFromDisk) {
+    Editors().OpenAsmFile(*asmPath);
+  } else if (!Editors().SaveAsmText(*asmPath)) {
+    messages_->Show(PathAsText(asmPath->string()) + " - the file could not be written.", "", MessageIcon::Critical,
+                    MessageButtons::Ok);
+  }
+  return SaveResult::Saved;
+}
+
+void MainWindow::TakeSettingsFromDisk() {
+  // As Open reads them: the processor they name is loaded with them.
+  ResetDeviceAndCompilerState(model_, *this);
+  ClearProjectSettings(model_);
+  LoadProjectSettings(model_, false, *this);
+  ShowProcessorStatus(ProcessorStatusText(model_));
+  ShowProcessorName(model_.DeviceName);
+  if (LoadProjectDevice(model_, DeviceServices())) {
+    LoadProjectDeviceOrigins(model_, services_.programFolder);
+    LoadProjectSettings(model_, false, *this);
+  }
+  SettingsInStep();
+}
+
+SaveResult MainWindow::SaveUnder(const std::string& path, bool writeSource, bool writeSettings) {
+  if (writeSource && !Editors().SaveBasicText(path)) {
+    messages_->Show(PathAsText(path) + " - the file could not be written.", "", MessageIcon::Critical,
+                    MessageButtons::Ok);
     return SaveResult::Cancelled;
   }
   model_.ProjectPath = path;
-  if (untitled) Editors().SetBasicPathLabel(path);
-  const SettingsSaveResult settings = SaveProjectSettings(model_, *messages_);
-  if (!settings.ok()) {
-    if (settings.status == SaveStatus::WriteFailed) {
-      messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
+  Editors().SetBasicPathLabel(path);
+  if (writeSettings) {
+    const SettingsSaveResult settings = SaveProjectSettings(model_, *messages_);
+    if (!settings.ok()) {
+      if (settings.status == SaveStatus::WriteFailed) {
+        messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
+      }
+      model_.DocumentSaved = false;
+      return SaveResult::Cancelled;
     }
-    model_.DocumentSaved = false;
-    return SaveResult::Cancelled;
   }
   model_.DocumentSaved = true;
   SettingsInStep();
   RefreshProjectWindows();
-  // No program, no .ASM: an empty file would replace the last one built.
-  if (!untitled && Editors().HasAsmText()) {
-    // A source whose .ASM would be the source itself gets none written.
-    if (const auto asmPath = AsmPathOfSource(path)) {
-      if (!Editors().SaveAsmText(*asmPath)) {
-        messages_->Show(asmPath->string() + " - the file could not be written.", "", MessageIcon::Critical,
-                        MessageButtons::Ok);
-      }
-    }
-  }
   return SaveResult::Saved;
 }
 
@@ -214,23 +291,8 @@ void MainWindow::SaveDocumentAs() {
   const std::string chosen = ChooseFile("Save As", model_.ProjectPath);
   if (chosen.empty()) return;
   const std::string path = WithProjectExtension(chosen);
-  if (!Editors().SaveBasicText(path)) {
-    messages_->Show(path + " - the file could not be written.", "", MessageIcon::Critical, MessageButtons::Ok);
-    return;
-  }
-  model_.ProjectPath = path;
-  Editors().SetBasicPathLabel(path);
-  const SettingsSaveResult settings = SaveProjectSettings(model_, *messages_);
-  if (!settings.ok()) {
-    if (settings.status == SaveStatus::WriteFailed) {
-      messages_->Show(settings.message, "", MessageIcon::Critical, MessageButtons::Ok);
-    }
-    model_.DocumentSaved = false;
-    return;
-  }
-  model_.DocumentSaved = true;
-  SettingsInStep();
-  RefreshProjectWindows();
+  if (!AllowedToReplace(path, "Save As")) return;
+  SaveUnder(path, true);
 }
 
 }  // namespace veldrano::ui

@@ -20,4 +20,10 @@ std::string GetRegSetting(const std::string& appTitle, const std::string& sectio
 void SaveRegSetting(const std::string& appTitle, const std::string& section, const std::string& key,
                     const std::string& value);
 
+// The same for a path: the system's bytes, stored as the path's characters.
+std::string GetRegPath(const std::string& appTitle, const std::string& section, const std::string& key,
+                       const std::string& defaultPath);
+void SaveRegPath(const std::string& appTitle, const std::string& section, const std::string& key,
+                 const std::string& path);
+
 }  // namespace veldrano::ui

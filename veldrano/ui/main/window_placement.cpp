@@ -34,11 +34,11 @@ void SaveWindowPlacement(const std::string& appTitle, const WindowPlacement& pla
 }
 
 std::string ReadLastProjectPath(const std::string& appTitle, const std::string& absent) {
-  return GetRegSetting(appTitle, kPlacementSection, "Pathfile", absent);
+  return GetRegPath(appTitle, kPlacementSection, "Pathfile", absent);
 }
 
 void SaveLastProjectPath(const std::string& appTitle, const std::string& path) {
-  SaveRegSetting(appTitle, kPlacementSection, "Pathfile", path);
+  SaveRegPath(appTitle, kPlacementSection, "Pathfile", path);
 }
 
 }  // namespace veldrano::ui

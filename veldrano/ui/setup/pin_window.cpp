@@ -1,8 +1,13 @@
 #include "veldrano/ui/setup/pin_window.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include "veldrano/base/message_box.h"
@@ -83,11 +88,25 @@ void PinWindow::Load() {
   model_.ToolOpenFlags[kPinWindow] = true;
   FillWindow();
   Layout();
+  WidenToPins();
+}
+
+void PinWindow::WidenToPins() {
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  if (sub == nullptr || sub->mdiArea() == nullptr) return;
+  pinTree->resizeColumnToContents(0);
+  const int wanted = pinTree->header()->sectionSize(0) + 2 * pinTree->frameWidth() +
+                     pinTree->verticalScrollBar()->sizeHint().width() + pinTree->indentation();
+  const int missing = wanted - pinTree->width();
+  if (missing <= 0) return;
+  const int room = sub->mdiArea()->viewport()->width() - sub->x();
+  sub->resize(std::min(sub->width() + missing, std::max(room, sub->width())), sub->height());
 }
 
 void PinWindow::FillWindow() {
   filledFlag_ = true;
   BuildTree();
+  WidenToPins();
   if (NoProcessorChosen(model_)) {
     messages_.Show(LoadTextPlus100(36), "", MessageIcon::None, MessageButtons::Ok);
   }

@@ -44,6 +44,8 @@ class PinWindow : public QWidget {
 
  private:
   void Layout();
+  // The window grows (within the MDI area) until every pin text shows whole.
+  void WidenToPins();
   void NodeClicked(QTreeWidgetItem* item);
   void ShowNode(QTreeWidgetItem* item, const PinNode& node);
 

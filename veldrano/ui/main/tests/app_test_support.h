@@ -46,7 +46,8 @@ inline void SaveScreen(const QString& name) {
 
 struct AppFixture {
   // `commandLine`: a project source to start with, as the program's argument.
-  explicit AppFixture(const std::string& name, const std::string& commandLine = "") {
+  // With `qtFileDialogs` the program's own file dialogs are shown.
+  explicit AppFixture(const std::string& name, const std::string& commandLine = "", bool qtFileDialogs = false) {
     FreshSettingsStore(name);
     folder = ScratchFolder("app_" + name);
     programFolder = ProgramFolderWithAssembler(folder);
@@ -60,11 +61,13 @@ struct AppFixture {
     services.messages = &messages;
     services.children = editors.get();
     services.editors = bridge.get();
-    services.fileDialog = [this](const std::string& title, const std::string& folder) {
-      dialogTitles.push_back(title);
-      dialogFolders.push_back(folder);
-      return nextFile;
-    };
+    if (!qtFileDialogs) {
+      services.fileDialog = [this](const std::string& title, const std::string& folder) {
+        dialogTitles.push_back(title);
+        dialogFolders.push_back(folder);
+        return nextFile;
+      };
+    }
     services.fontDialog = [this](const QFont& current) { return fontChooser ? fontChooser(current) : nextFont; };
     services.printDialog = [this](QPrinter& printer) {
       return printChooser ? printChooser(printer) : RunPrintDialog(printer, window.get());

@@ -740,7 +740,12 @@ TEST(ProjectCommandsTest, OpenLoadsSourceSettingsAndAssemblerProgram) {
   EXPECT_EQ(f.model->ProjectPath, "");
   f.PickProcessor("16F84A");
   f.model->OscillatorHz = "4000000";
+  // The processor chosen for the untitled project is a change: not saved.
+  f.messages.shown.clear();
+  f.messages.answers = {MessageAnswer::No};
   f.window->OpenProject();
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_EQ(f.messages.shown[0].text, "Untitled not saved, to save now? ");
   EXPECT_EQ(f.dialogTitles.back(), "Open");
   EXPECT_EQ(f.model->ProjectPath, f.nextFile);
   EXPECT_EQ(f.model->DeviceName, "16F877A");

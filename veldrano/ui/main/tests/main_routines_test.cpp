@@ -2,6 +2,8 @@
 // clock, progress percentage, settings store, placement, picture choice.
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <memory>
 
 #include "veldrano/base/message_box.h"
@@ -113,6 +115,15 @@ TEST(SettingsStore, DefaultsForMissingAndEmptyValues) {
   EXPECT_EQ(GetRegSetting("Veldrano", "Settings", "Pathfile", "x"), "/home/u/caf\xE9 50%x%/a.MPT")
       << "texts come back byte for byte, percent signs unexpanded";
   EXPECT_EQ(GetRegSetting("Veldrano", "Other", "Pathfile", "none"), "none") << "sections are apart";
+}
+
+TEST(SettingsStore, TheLastProjectPathIsStoredAsItsCharacters) {
+  testing::FreshSettingsStore("last_path");
+  const std::string path = "/home/u/dir \xC3\xBC/\xCE\xB1 pr\xC3\xBC" "f.MPT";  // UTF-8: u umlaut, alpha
+  SaveLastProjectPath("Veldrano", path);
+  EXPECT_EQ(ReadLastProjectPath("Veldrano", ""), path);
+  QSettings store(QSettings::NativeFormat, QSettings::UserScope, "Veldrano");
+  EXPECT_EQ(store.value("Settings/Pathfile").toString(), QString::fromUtf8(path));
 }
 
 TEST(WindowPlacementStore, FirstStartAndStoredValues) {

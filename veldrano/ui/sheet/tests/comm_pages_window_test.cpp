@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "veldrano/compiler/skeleton/usart_setup.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
 #include "veldrano/sheet/sheet_test_support.h"
@@ -176,6 +178,65 @@ TEST(CommPagesFlowTest, OscillatorAndBaudRateReachTheSettingsFileAndTheStartUpCo
   EXPECT_NE(assembly.find(expected), std::string::npos) << assembly.substr(0, 3000);
   EXPECT_EQ(plan->value, 64);
   EXPECT_TRUE(std::filesystem::exists(app.folder / "SERIAL.HEX"));
+}
+
+// On chips without the module the MSSP page only shows: opened and closed it
+// changes nothing, and leaving the project asks nothing.
+TEST(CommPagesFlowTest, TheMsspPageWithoutTheModuleIsNoChange) {
+  constexpr int kMsspLink = 7;
+  for (const char* device : {"16F84A", "12F675"}) {
+    SCOPED_TRACE(device);
+    testing::SheetMainWindow app(std::string("mssp_no_module_") + device);
+    ASSERT_TRUE(app.NewSavedProject(device, "PLAIN.MPT"));
+    const std::string before = FileText(app.folder / "PLAIN.MPT.vdk");
+    ASSERT_NE(before.find("SSP@ 0@"), std::string::npos) << before;
+
+    app.window->LinkClick(kMsspLink);
+    PeripheralSheet* sheet = app.sheets->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Context().currentPageKey, "mssp");
+    app.sheets->Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(app.window->ProjectSettingsChanged());
+    EXPECT_EQ(app.model->SSp.SSPmode, 0);
+    app.window->LoadNewDoc();
+    EXPECT_TRUE(app.messages.shown.empty()) << app.messages.shown.front().text;
+    EXPECT_EQ(FileText(app.folder / "PLAIN.MPT.vdk"), before);
+
+    // A row stored there is the user's: the software I2C master's mode with it.
+    app.nextFile = (app.folder / "PLAIN.MPT").string();
+    app.window->OpenProject();
+    app.window->LinkClick(kMsspLink);
+    ASSERT_NE(app.sheets->Sheet(), nullptr);
+    Choose(*app.sheets->Sheet(), "Enabled", "True");
+    EXPECT_EQ(app.model->SSp.SSPmode, 8);
+    EXPECT_TRUE(app.window->ProjectSettingsChanged());
+  }
+}
+
+// A processor chosen for an untitled project is a change: New and Exit ask.
+TEST(CommPagesFlowTest, AProcessorChosenForAnUntitledProjectIsAChange) {
+  const struct {
+    const char* name;
+    std::function<void(testing::SheetMainWindow&)> leave;
+  } commands[] = {
+      {"New", [](testing::SheetMainWindow& app) { app.window->LoadNewDoc(); }},
+      {"Exit", [](testing::SheetMainWindow& app) { app.window->ExitProgram(); }},
+  };
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command.name);
+    testing::SheetMainWindow app(std::string("untitled_processor_") + command.name);
+    app.PickProcessor("16F877A");
+    app.window->LoadNewDoc();
+    EXPECT_FALSE(app.window->ProjectSettingsChanged()) << "a new project as begun";
+    app.PickProcessor("18F452");
+    EXPECT_TRUE(app.window->ProjectSettingsChanged());
+    app.messages.answers = {MessageAnswer::No};
+    command.leave(app);
+    QApplication::processEvents();
+    ASSERT_EQ(app.messages.shown.size(), 1u);
+    EXPECT_EQ(app.messages.shown[0].text, "Untitled " + LoadTextPlus100(48));
+  }
 }
 
 }  // namespace
