@@ -1,6 +1,7 @@
 #include "halvoren/diag/diagnostics.h"
 
 #include "halvoren/directives/gate.h"
+#include "halvoren/output/temporaries.h"
 #include "halvoren/run/run_errors.h"
 #include "halvoren/source/text_utils.h"
 
@@ -74,7 +75,7 @@ void Diagnostics::EnableAllMessages() { switches_.EnableAll(); }
 bool Diagnostics::OpenErrorFile(const std::string& name, const std::string& file) {
   CloseErrorFile();
   if (name.empty() || IsConsoleName(name)) return true;
-  errorFile_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+  errorFile_ = file.empty() ? nullptr : OpenTemporaryFile(file, "wb");
   if (errorFile_) return true;
   std::string detail = "error file \"" + name + "\"";
   Report(105, detail);

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "halvoren/output/temporaries.h"
+
 namespace halvoren {
 namespace {
 
@@ -36,7 +38,7 @@ std::string GetCountedString(const CodBlock& block, std::size_t offset, std::siz
 
 bool CodBlockFile::Create(const std::filesystem::path& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "w+b");
+  file_ = OpenTemporaryFile(path, "w+b");
   return file_ != nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "halvoren/diag/diagnostics.h"
 #include "halvoren/eval/symbol_table.h"
 #include "halvoren/output/listing_file.h"
+#include "halvoren/output/temporaries.h"
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
@@ -156,7 +157,7 @@ void CrossReference::WriteFile() { WriteFile(state_.XrefFileName); }
 void CrossReference::WriteFile(const std::string& file) {
   const std::string& name = state_.XrefFileName;
   if (name.empty()) return;
-  file_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+  file_ = file.empty() ? nullptr : OpenTemporaryFile(file, "wb");
   if (!file_) {
     const std::string detail = "cross reference file \"" + name + "\"";
     diag_.Report(105, detail);

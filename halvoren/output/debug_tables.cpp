@@ -43,7 +43,7 @@ void DebugTables::Discard() {
 void DebugTables::PassStarted(bool passOne) {
   if (passOne) return;
   CloseAndForget(lines_);
-  if (folder_.Make(Spool::DebugTables)) lines_ = std::fopen((folder_.path() / "__file.lst").c_str(), "w+b");
+  if (folder_.Make(Spool::DebugTables)) lines_ = OpenTemporaryFile(folder_.path() / "__file.lst", "w+b");
   if (!lines_) diag_.Report(104, "__file.lst");
   lineBlock_.fill(0);
   lineRecords_ = 0;
@@ -95,7 +95,7 @@ void DebugTables::DebugMessage(char type, const std::string& rawText) {
   const std::string text = rawText.substr(0, std::min<std::size_t>(rawText.size(), 255));
   if (!messagesStarted_) {
     messagesStarted_ = true;
-    if (folder_.Make(Spool::DebugTables)) messages_ = std::fopen((folder_.path() / "___asrt.___").c_str(), "w+b");
+    if (folder_.Make(Spool::DebugTables)) messages_ = OpenTemporaryFile(folder_.path() / "___asrt.___", "w+b");
     if (!messages_) {
       boxes_.ShowErrorBox("Couldn't open Assert file \"___asrt.___\".");
       state_.FatalStop = true;

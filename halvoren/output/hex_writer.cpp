@@ -13,6 +13,7 @@
 #include "common/same_file.h"
 #include "halvoren/output/cod_image_reader.h"
 #include "halvoren/output/hex_format.h"
+#include "halvoren/output/temporaries.h"
 
 namespace halvoren {
 namespace {
@@ -265,7 +266,7 @@ bool WriteLines(const std::string& name, const std::vector<std::string>& lines, 
   if (std::error_code ec; std::filesystem::exists(name, ec) && !std::filesystem::is_regular_file(name, ec)) return false;
   const std::string place = outputs->Add(name);
   if (place.empty()) return false;
-  std::FILE* f = std::fopen(place.c_str(), "wb");
+  std::FILE* f = OpenTemporaryFile(place, "wb");
   if (!f) return false;
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
   ok = std::fclose(f) == 0 && ok;
@@ -331,12 +332,16 @@ HexWriteResult WriteHexFile(const std::filesystem::path& codPath, const std::str
 void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs,
                          StaleFiles which) {
   if (hexName.empty()) return;
-  auto remove = [&](const std::string& file) {
-    // Only a file goes: a folder, a pipe or a device under the name stays,
-    // and the image is refused as any output there is.
+  auto remove = [&](const std::string& name) {
+    // Through a link the file it names goes and the link stays, as a new
+    // image is written through it. Only a file goes: a folder, a pipe or a
+    // device under the name stays, and the image is refused as any output
+    // there is.
+    std::filesystem::path file = name;
+    if (!common::ResolveLinks(file)) return;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return;
-    if (common::AnySameFile(inputs, file)) return;
+    if (common::AnySameFile(inputs, file.string())) return;
     if (which == StaleFiles::ImagesOnly && !HoldsImage(file)) return;
     std::error_code ignored;
     std::filesystem::remove(file, ignored);

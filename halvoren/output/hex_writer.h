@@ -57,8 +57,9 @@ enum class StaleFiles { Any, ImagesOnly };
 // errors, a fatal stop or an object file leaves no stale image behind: the
 // file this format would write and, for a name without extension, the ".HEX",
 // ".HXL", ".HXH" and ".ASC" files of that name; for a name ending in "HXL" also its
-// ".HXH" partner. A file that is one of `inputs` is kept, and so is anything
-// that is not a regular file (a folder, a pipe, a link to either).
+// ".HXH" partner. A link stays and the file it names goes. A file that is one
+// of `inputs` is kept, and so is anything that is not a regular file (a
+// folder, a pipe, a link to either).
 void RemoveStaleHexFiles(const std::string& hexName, int format, const std::vector<std::string>& inputs = {},
                          StaleFiles which = StaleFiles::Any);
 

@@ -9,6 +9,7 @@
 #include "halvoren/output/memory_maps.h"
 #include "halvoren/output/program_image.h"
 #include "halvoren/output/symbol_listing.h"
+#include "halvoren/output/temporaries.h"
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/message_boxes.h"
 #include "halvoren/run/run_errors.h"
@@ -71,7 +72,7 @@ bool ListingFile::Open(const std::string& name, const std::string& file) {
   Close();
   name_ = name;
   if (name.empty() || IsConsoleName(name)) return true;
-  file_ = file.empty() ? nullptr : std::fopen(file.c_str(), "wb");
+  file_ = file.empty() ? nullptr : OpenTemporaryFile(file, "wb");
   if (file_) {
     // Text reaches the file in large blocks already.
     std::setvbuf(file_, nullptr, _IONBF, 0);

@@ -46,7 +46,7 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
 
 bool SpoolFile::Create(const std::filesystem::path& path) {
   Close();
-  file_ = std::fopen(path.c_str(), "w+b");
+  file_ = OpenTemporaryFile(path, "w+b");
   size_ = 0;
   writePosition_ = -1;
   return file_ != nullptr;

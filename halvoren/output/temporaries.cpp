@@ -229,14 +229,29 @@ Temporary MakeTemporary(const std::function<std::string()>& make) {
   return t;
 }
 
-void ForgetTemporary(Temporary& t) {
-  if (t.slot >= 0) {
-    Table& table = Temporaries();
-    const TableLock held;
-    table.entries[static_cast<std::size_t>(t.slot)].path.clear();
-  }
+namespace {
+
+// ForgetTemporary with the table held.
+void Forget(Temporary& t) {
+  if (t.slot >= 0) Temporaries().entries[static_cast<std::size_t>(t.slot)].path.clear();
   t.slot = -1;
   t.path.clear();
+}
+
+}  // namespace
+
+void ForgetTemporary(Temporary& t) {
+  if (t.slot < 0) {
+    Forget(t);
+    return;
+  }
+  const TableLock held;
+  Forget(t);
+}
+
+std::FILE* OpenTemporaryFile(const std::filesystem::path& path, const char* mode) {
+  const TableLock held;
+  return std::fopen(path.c_str(), mode);
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
@@ -290,9 +305,12 @@ bool TemporaryFolder::Make(Spool kind) {
 
 void TemporaryFolder::Remove() {
   if (empty()) return;
+  // Not while the ending signals' thread removes it too: of two removals of
+  // one folder at once, each may stop at what the other took first.
+  const TableLock held;
   std::error_code ignored;
   fs::remove_all(held_.path, ignored);
-  ForgetTemporary(held_);
+  Forget(held_);
 }
 
 }  // namespace halvoren

@@ -1,17 +1,19 @@
 #pragma once
 // The temporary files and folders of the runs in progress. Every one is made
-// through MakeTemporary, which records it: a signal that ends the process
-// (SIGTERM, SIGINT, SIGHUP, each only where the program left the default in
-// place) removes them all first. The signal's handler only notes which
-// signal came first and wakes a thread of their own, which removes the
-// temporaries while no other thread can make or forget one, and then ends
-// the process with that first signal; a later one finds the process ending.
+// through MakeTemporary, which records it, and every file of one is opened
+// through OpenTemporaryFile: a signal that ends the process (SIGTERM,
+// SIGINT, SIGHUP, each only where the program left the default in place)
+// removes them all first. The signal's handler only notes which signal came
+// first and wakes a thread of their own, which removes the temporaries while
+// no other thread can make, open or forget one, and then ends the process
+// with that first signal; a later one finds the process ending.
 // A write past the file-size limit fails as on a full disk, rather than
 // ending the process with its temporaries still there.
 //
 // A child made by fork starts with the signals at their default action and
 // no thread added, so that a program it runs inherits nothing; it sets up
 // its own when it makes a temporary. It never removes its parent's.
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +38,12 @@ struct Temporary {
 Temporary MakeTemporary(const std::function<std::string()>& make);
 // Takes `t` out of the table, once its owner removed or renamed it.
 void ForgetTemporary(Temporary& t);
+
+// Opens a file of a recorded temporary (the temporary file itself or a file
+// in a temporary folder) with fopen's `mode`. A file it creates is made while
+// the ending signals' thread waits: it is removed with the others, never
+// made again once they are gone.
+std::FILE* OpenTemporaryFile(const std::filesystem::path& path, const char* mode);
 
 // While one lives, the ending signals' thread waits before it removes the
 // temporaries: what is renamed into place meanwhile appears whole, and a

@@ -125,6 +125,25 @@ TEST(TemporariesTest, ASignalWhileATemporaryIsMadeWaitsForItsRecord) {
   EXPECT_EQ(f.Entries(), std::vector<std::string>{});
 }
 
+TEST(TemporariesTest, AFileOfATemporaryOpenedDuringTheCleanUpIsNotMadeAgain) {
+  Folder f;
+  EXPECT_EXIT(
+      {
+        const Temporary file = MakeFileTemporary(f.path, 0);
+        const fs::path spool = f.path / "spool";
+        MakeTemporary([&] { return fs::create_directory(spool) ? spool.string() : std::string(); });
+        ::kill(::getpid(), SIGTERM);
+        // The writer goes on meanwhile: it reopens its file and makes spool
+        // files, as a run does.
+        for (int i = 0;; ++i) {
+          if (std::FILE* out = OpenTemporaryFile(file.path, "wb")) std::fclose(out);
+          if (std::FILE* out = OpenTemporaryFile(spool / std::to_string(i % 8), "w+b")) std::fclose(out);
+        }
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  EXPECT_EQ(f.Entries(), std::vector<std::string>{});
+}
+
 // The number of threads of the calling process.
 int ThreadCount() {
   int count = 0;

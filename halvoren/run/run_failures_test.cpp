@@ -473,6 +473,59 @@ TEST(RunFailures, OutputThatIsNotARegularFileIsRefused) {
   }
 }
 
+TEST(RunFailures, EveryOutputIsWrittenThroughALink) {
+  constexpr const char* kCode = " processor 16F84A\n code\n nop\n end\n";
+  const struct {
+    const char* name;
+    const char* options;
+    const char* source;
+    const char* mark;  // in what the run writes there
+  } outputs[] = {
+      {"T.HEX", "", kProgram, ":00000001FF"},
+      {"T.HXL", "/aINHX8S", kProgram, ":00000001FF"},
+      {"T.HXH", "/aINHX8S", kProgram, ":00000001FF"},
+      {"T.LST", "", kProgram, "SYMBOL TABLE"},
+      {"T.ERR", "", " processor 16F84A\n movlw UNDEF\n end\n", "UNDEF"},
+      {"T.COD", "", kProgram, "16F84A"},
+      {"T.XRF", "/x", kProgram, "__16F84A"},
+      {"T.O", "/o", kCode, ".code"},
+  };
+  const struct {
+    const char* what;
+    const char* link;  // what the output's name links to, in the folder
+    bool old;          // the target holds an earlier output
+  } links[] = {
+      {"link to a file", "KEEP/OUT", true},
+      {"link to a link to a file", "HOP", true},
+      {"link to no file yet", "KEEP/OUT", false},
+  };
+  for (const auto& output : outputs) {
+    for (const auto& link : links) {
+      const std::string what = std::string(output.name) + " as " + link.what;
+      Trial r(output.source);
+      fs::create_directory(r.dir.path / "KEEP");
+      if (link.old) r.dir.Write("KEEP/OUT", "old");
+      fs::create_symlink("KEEP/OUT", r.dir.path / "HOP");
+      if (std::string(link.link) != "HOP") fs::remove(r.dir.path / "HOP");
+      fs::create_symlink(link.link, r.dir.path / output.name);
+      r.Go(output.options);
+      EXPECT_EQ(Describe(r.dir.path / output.name), "link to " + std::string(link.link)) << what;
+      const std::string written = r.Text("KEEP/OUT");
+      EXPECT_NE(written.find(output.mark), std::string::npos) << what << "\n" << written.substr(0, 400);
+      EXPECT_EQ(r.Hidden(), std::vector<std::string>{}) << what;
+      EXPECT_EQ(Describe(r.dir.path / "KEEP"), "folder: OUT") << what;
+    }
+  }
+  // The image of a failed run goes from behind its link; the link stays.
+  Trial failed(" processor 16F84A\n movlw UNDEF\n end\n");
+  fs::create_directory(failed.dir.path / "KEEP");
+  failed.dir.Write("KEEP/OUT", ":00000001FF\r\n");
+  fs::create_symlink("KEEP/OUT", failed.dir.path / "T.HEX");
+  EXPECT_EQ(failed.Go("").resultText, "Errors Found.");
+  EXPECT_EQ(Describe(failed.dir.path / "T.HEX"), "link to KEEP/OUT");
+  EXPECT_EQ(Describe(failed.dir.path / "KEEP"), "folder:");
+}
+
 TEST(RunFailures, FolderGivenAsAFileCannotBeOpened) {
   Trial r(" processor 16F84A\n include \"SUB.INC\"\n end\n");
   fs::create_directories(r.dir.path / "SUB.INC");
