@@ -137,6 +137,45 @@ TEST_F(BuildSummaryTest, FillsTheGridFromTheModelAndTheAssemblerFiles) {
   EXPECT_EQ(grid.looks[std::make_pair(2, 7)], Look(kNoCountColor, false));
 }
 
+// A long error file: the list takes its first lines and a line that tells
+// how many more there are; every error counts, line ends of any kind.
+TEST_F(BuildSummaryTest, LongErrorFileListsItsFirstLinesAndCountsEveryError) {
+  const fs::path asmPath = ProjectWithOutputs("long_errors");
+  {
+    std::ofstream err(asmPath.parent_path() / "DEMO.ERR", std::ios::binary);
+    for (int i = 0; i < 2500; ++i) err << (i % 2 ? "Warning[205] x\n" : "Error[113] x\r\n");
+    err << "Error[113] last, no line end";
+  }
+  LoadBuildSummary(model, asmPath, grid, addLine);
+  ASSERT_EQ(assemblerLines.size(), kListedErrorLines + 1);
+  EXPECT_EQ(assemblerLines[0], "Error[113] x");
+  EXPECT_EQ(assemblerLines[1], "Warning[205] x");
+  EXPECT_EQ(assemblerLines.back(), "... 1501 more lines in DEMO.ERR");
+  EXPECT_EQ(grid.Cell(1, 5), "1251");
+
+  const auto contents = ReadErrorFile(asmPath.parent_path() / "DEMO.ERR");
+  ASSERT_TRUE(contents);
+  EXPECT_EQ(contents->lines.size(), 2501u);
+  EXPECT_EQ(contents->lineCount, 2501u);
+  EXPECT_EQ(contents->lines.back(), "Error[113] last, no line end");
+}
+
+// The .ASM of a build that did not finish goes; a link under its name is
+// no file the build wrote, and stays with what it points at.
+TEST(GeneratedProgram, RemovedWhenARegularFileOnly) {
+  const fs::path folder = Scratch("generated_program");
+  std::ofstream(folder / "A.ASM") << "; old\r\n";
+  EXPECT_TRUE(RemoveGeneratedProgram(folder / "A.ASM"));
+  EXPECT_FALSE(fs::exists(folder / "A.ASM"));
+  EXPECT_TRUE(RemoveGeneratedProgram(folder / "A.ASM"));  // nothing there
+
+  std::ofstream(folder / "target.txt") << "mine";
+  fs::create_symlink(folder / "target.txt", folder / "B.ASM");
+  EXPECT_FALSE(RemoveGeneratedProgram(folder / "B.ASM"));
+  EXPECT_TRUE(fs::is_symlink(folder / "B.ASM"));
+  EXPECT_TRUE(fs::exists(folder / "target.txt"));
+}
+
 TEST_F(BuildSummaryTest, ReadsNoFileWithoutAProjectOrItsAsm) {
   const fs::path asmPath = ProjectWithOutputs("noproject");
   model.ProjectPath.clear();

@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/verify/program_check.h"
 #include "veldrano/compiler/verify/program_items.h"
 #include "veldrano/project/device/device_family.h"
@@ -36,6 +37,7 @@ bool CheckProgramFits(Compiler& c) {
   target.pageSelectWords = c.model.device.PageSelectInstructions;
   target.bankSelectWords = c.model.device.BankSelectInstructions;
   target.includedMacros = c.writtenArrayMacros;
+  target.tick = [&c] { LookAtStop(c); };
   if (c.model.device.ProgramMemoryWords <= 0) return true;  // no size known
   const long available = ProgramWordsAvailable(c);
   const long needed = ProgramWordsNeeded(c.io.asmText.CopyAll(), target, available);

@@ -1,3 +1,4 @@
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +153,7 @@ TEST(BankSelects, AbortStopsThePassAndKeepsTheRest) {
   for (int i = 0; i < 400; ++i) program.push_back(i % 2 ? "        movwf   TRISB" : "        movwf   PORTB");
   p.SetProgram(program);
   p.f.progress.aborted = true;
-  InsertBankSelects(p.c());
+  EXPECT_THROW(InsertBankSelects(p.c()), CompileStopped);  // the build stops there
   EXPECT_EQ(p.Program(), program);
   EXPECT_TRUE(p.f.model->compiler.BuildCancelled);
 }

@@ -76,7 +76,9 @@ std::vector<ProgramFault> CheckDeclaredExtents(const std::vector<std::string>& l
   std::vector<ProgramFault> faults;
   const std::unordered_map<std::string, long> bytes = DefinedBytes(lines);
   if (bytes.empty()) return faults;
+  std::size_t steps = 0;
   for (const CodeItem& item : ReadProgramItems(lines, target).items) {
+    TickNow(target, steps++);
     if (checked && !checked(item.line)) continue;
     for (const std::string& operand : item.operands) {
       const std::size_t plus = operand.find('+');

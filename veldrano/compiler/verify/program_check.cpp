@@ -93,6 +93,7 @@ class Checker {
 
   void CheckSkips() {
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      TickNow(t_, n);
       if (FlowOf(t_.core, p_.items[n].mnemonic) != Flow::Skip) continue;
       std::size_t next = n + 1;
       // Items of no word (a PAGESEL on one page) are stepped over.
@@ -198,6 +199,7 @@ class Checker {
     // Entry points: the origins, and labels whose address the program takes
     // (tables, handlers): they are entered with bits the check cannot tell.
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      TickNow(t_, n);
       if (p_.items[n].entry) Reach(n, kUnknownState);
       const CodeItem& item = p_.items[n];
       const std::optional<InstructionKind> kind = KindOf(t_.core, item.mnemonic);
@@ -211,7 +213,9 @@ class Checker {
       // Words after a computed jump are reached through it.
       if (WritesPcl(item) && n + 1 < p_.items.size()) Reach(n + 1, kUnknownState);
     }
+    std::size_t steps = 0;
     while (!work_.empty()) {
+      TickNow(t_, steps++);
       const std::size_t n = work_.front();
       work_.pop_front();
       const CodeItem& item = p_.items[n];
@@ -236,6 +240,7 @@ class Checker {
 
   void CheckStates() {
     for (std::size_t n = 0; n < p_.items.size(); ++n) {
+      TickNow(t_, n);
       const CodeItem& item = p_.items[n];
       const State& s = in_[n];
       if (!s.Reached() || item.operands.empty()) continue;

@@ -34,12 +34,21 @@ struct ProgramTarget {
   std::function<bool(std::size_t line)> userLine;
   // Lines of macro definitions the program includes (the array macros).
   std::vector<std::string> includedMacros;
+  // Called every few thousand lines or items on the way through a long
+  // program (events, Stop); it may throw to end the check.
+  std::function<void()> tick;
 };
 
 struct ProgramFault {
   std::size_t programLine = 0;  // index into the checked lines
   std::string text;
 };
+
+// `tick` every kTickEvery steps of a loop.
+inline constexpr std::size_t kTickEvery = 4096;
+inline void TickNow(const ProgramTarget& t, std::size_t step) {
+  if (t.tick && step % kTickEvery == kTickEvery - 1) t.tick();
+}
 
 std::vector<ProgramFault> CheckFinishedProgram(const std::vector<std::string>& lines, const ProgramTarget& target);
 

@@ -63,6 +63,7 @@ class Reader {
     bool inCblock = false;
     long address = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
+      TickNow(t_, i);
       const AsmStatement p = ParseAsmStatement(lines[i]);
       if (p.mnemonic == "MACRO" && !p.label.empty()) {
         i = ReadMacro(lines, i, p.label);

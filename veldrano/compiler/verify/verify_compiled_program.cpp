@@ -5,6 +5,7 @@
 
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/verify/declared_extents.h"
 #include "veldrano/compiler/verify/program_check.h"
@@ -31,6 +32,7 @@ void VerifyFinishedProgram(Compiler& c) {
   target.lastBank = c.model.device.BankCount;
   target.userLine = [&c](std::size_t line) { return FromAsmStatement(c, line); };
   target.includedMacros = c.writtenArrayMacros;
+  target.tick = [&c] { LookAtStop(c); };
   const std::vector<std::string> lines = c.io.asmText.CopyAll();
   for (const ProgramFault& fault : CheckFinishedProgram(lines, target)) {
     AddProgramLineError(c, fault.programLine, fault.text);

@@ -167,11 +167,18 @@ compiler::CompileResult EditorBridge::Compile() {
                                                     window_->Messages(), document, clock_, *window_, *this,
                                                     programFolder_, &editors_});
   const compiler::CompileResult result = compiler::CompileProject(c, false);
-  if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
-    editors_.ShowAsmProgram(program);
+  if (result.reason == compiler::StopReason::Aborted) {
+    // Stopped by the user: the build ends at once, with no half-made
+    // program in view and none of an earlier source left there.
+    editors_.ShowAsmProgram(MemoryLineBuffer());
+    statements_.clear();
+  } else {
+    if (result.outcome == compiler::CompileOutcome::Completed || program.Count() > 0) {
+      editors_.ShowAsmProgram(program);
+    }
+    // The compile's statement list, in one step.
+    editors_.AddStatementListEntries(std::exchange(statements_, {}));
   }
-  // The compile's statement list, in one step.
-  editors_.AddStatementListEntries(std::exchange(statements_, {}));
   // The compile wrote the include files, whether or not it ended in errors.
   editors_.ShowAsmIncludeFiles();
   return result;

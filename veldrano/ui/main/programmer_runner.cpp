@@ -41,7 +41,11 @@ ConsoleCommand ProgrammerRunner::BuildProgrammerCommand(int16_t mode) const {
 
 void ProgrammerRunner::Run(int16_t mode) {
   if (Running()) return;
-  const std::string hex = HexPath();
+  // The image beside the .ASM, also when a build that did not complete took
+  // the .ASM away.
+  const std::filesystem::path asmPath = editors_.AsmPathLabel();
+  const std::string hex =
+      model_.ToolOpenFlags[kAsmEditorWindow] && !asmPath.empty() ? AssemblerOutputPath(asmPath, ".HEX").string() : "";
   if ((mode == kProgramDevice || mode == kVerifyDevice) && !hex.empty() && imageLeftOver_ && imageLeftOver_(hex)) {
     messages_.Show(hex + "\r\nThis HEX file is left from an earlier build: the last build did not complete. Build the "
                          "project again before the device is programmed or verified.",

@@ -40,11 +40,11 @@ using testing::AppFixture;
 
 const std::vector<std::string> kOutputs = {".ASM", ".HEX", ".LST", ".ERR", ".COD"};
 
-// A program of `lines` lines that fits the 18F452: 250 blocks with arrays,
+// A program of `lines` lines that fits the 18F452: 160 blocks with arrays,
 // loops, jumps and calls (work for every step of the compile), each with
 // comment lines up to the count. `mark` names it in its first line.
 std::string LongProgram(long lines, const std::string& mark) {
-  constexpr long kBlocks = 250;
+  constexpr long kBlocks = 160;
   std::string text = "' " + mark + "\r\nDIM a AS BYTE\r\nDIM i AS BYTE\r\nDIM wd AS WORD\r\nDIM t(8) AS BYTE\r\n";
   std::string subs;
   const long perBlock = (lines - 7 - kBlocks / 10 * 4) / kBlocks;
@@ -171,12 +171,13 @@ TEST(BuildStop, StopAtAnyMomentEndsTheBuildWithinASecondAndLeavesNoEarlierOutput
   whole.start();
   f.Build(program);
   const qint64 buildMs = whole.elapsed();
-  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "0") << f.window->ActivityCell();
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "0")
+      << f.window->Tools().Output().Form().lists[kCompilerPanel]->item(0)->text().toStdString();
   std::cout << "whole build of 40000 lines: " << buildMs << " ms\n";
 
   // Stop pressed at moments spread over the build: each step sees one.
   std::set<std::string> steps;
-  constexpr int kMoments = 12;
+  constexpr int kMoments = 40;
   for (int k = 0; k < kMoments; ++k) {
     const auto delay = std::chrono::milliseconds(buildMs * (2 * k + 1) / (2 * kMoments));
     SCOPED_TRACE(std::to_string(delay.count()) + " ms");
@@ -187,6 +188,7 @@ TEST(BuildStop, StopAtAnyMomentEndsTheBuildWithinASecondAndLeavesNoEarlierOutput
     f.Build(program);
     const Clock::time_point ended = Clock::now();
     presser.join();
+    QApplication::processEvents();  // a press that came after the end lands on no window
     if (!press.landed) continue;  // between two windows of the build, or past its end
     steps.insert(press.caption.substr(0, press.caption.find("  ")));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - press.pressed).count();
@@ -194,6 +196,9 @@ TEST(BuildStop, StopAtAnyMomentEndsTheBuildWithinASecondAndLeavesNoEarlierOutput
     EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << press.caption << ": " << f.window->ActivityCell();
     f.ExpectNoEarlierOutput("LONG", "first program");
     EXPECT_FALSE(Exists(f.Output("LONG", ".HEX"))) << press.caption;
+    // The assembler editor shows no program, or the whole one of this source.
+    const std::string shown = f.editors->OpenAsmEditorWindow()->editor->Text();
+    EXPECT_TRUE(shown.empty() || shown.find("second program") != std::string::npos) << press.caption;
   }
   std::string seen;
   for (const std::string& step : steps) seen += "[" + step + "] ";
@@ -251,6 +256,7 @@ TEST(BuildStop, LongErrorFileIsListedAtOnce) {
   shown.start();
   f.window->Tools().Output().ClearLists();
   f.window->Tools().LoadBuildSummary();
+  f.window->Tools().ColourCountCells();
   f.window->Tools().ShowErrors();
   QApplication::processEvents();
   std::cout << "50 MB error file (" << lines << " lines) listed in " << shown.elapsed() << " ms\n";
@@ -258,6 +264,7 @@ TEST(BuildStop, LongErrorFileIsListedAtOnce) {
   ASSERT_EQ(list->count(), 1001);
   EXPECT_EQ(list->item(1000)->text().toStdString(), "... " + std::to_string(lines - 1000) + " more lines in BIG.ERR");
   EXPECT_EQ(f.window->Summary()->Cell(1, 5), std::to_string(lines));
+  list->scrollToBottom();
   testing::RunEventsFor(300);
   SaveScreenAs(ScreenName("output"));
 }

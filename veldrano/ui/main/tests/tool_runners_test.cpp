@@ -400,6 +400,7 @@ TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) 
   fs::create_directories(project / "DEMO.HEX" / "keep");
   tools->DiscardOutputs();
   ASSERT_TRUE(Exists(project / "DEMO.HEX"));
+  EXPECT_FALSE(Exists(project / "DEMO.ASM"));  // the program of the build before goes with its outputs
   tools->Programmer().Run(kProgramDevice);
   tools->Programmer().Run(kVerifyDevice);
   ASSERT_EQ(messages.shown.size(), 3u);
