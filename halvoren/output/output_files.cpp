@@ -89,7 +89,8 @@ void OutputFiles::Drop(const std::string& target) {
     return;
   }
   fs::path resolved = target;
-  common::ResolveLinks(resolved);
+  // A loop of links names no file: nothing behind it goes, nor the link.
+  if (!common::ResolveLinks(resolved)) return;
   entries_.push_back({target, resolved.string(), {}});
 }
 

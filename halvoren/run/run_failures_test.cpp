@@ -524,6 +524,14 @@ TEST(RunFailures, EveryOutputIsWrittenThroughALink) {
   EXPECT_EQ(failed.Go("").resultText, "Errors Found.");
   EXPECT_EQ(Describe(failed.dir.path / "T.HEX"), "link to KEEP/OUT");
   EXPECT_EQ(Describe(failed.dir.path / "KEEP"), "folder:");
+  // A link that names itself is no output: the run fails and the link stays.
+  for (const char* name : {"T.HEX", "T.COD", "T.LST"}) {
+    Trial looped(kProgram);
+    fs::create_symlink(name, looped.dir.path / name);
+    EXPECT_NE(looped.Go("").exitCode, 0) << name;
+    EXPECT_EQ(Describe(looped.dir.path / name), std::string("link to ") + name) << name;
+    EXPECT_EQ(looped.Hidden(), std::vector<std::string>{}) << name;
+  }
 }
 
 TEST(RunFailures, FolderGivenAsAFileCannotBeOpened) {

@@ -1,6 +1,8 @@
 #include "veldrano/compiler/compile/program_size.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string>
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -27,7 +29,15 @@ long ProgramWordsNeeded(const std::vector<std::string>& lines, const ProgramTarg
 
 long ProgramWordsAvailable(const Compiler& c) {
   // The device database gives the last address of program memory.
-  return static_cast<long>(c.model.device.ProgramMemoryWords) + 1;
+  const long words = static_cast<long>(c.model.device.ProgramMemoryWords) + 1;
+  // The factory's calibration word ends the program's memory.
+  const std::string& calibration = c.model.device.CalibrationAddress;
+  long address = 0;
+  if (c.model.device.CalibrationPresent &&
+      std::from_chars(calibration.data(), calibration.data() + calibration.size(), address, 16).ec == std::errc() &&
+      address > 0 && address < words)
+    return address;
+  return words;
 }
 
 bool CheckProgramFits(Compiler& c) {

@@ -37,13 +37,17 @@ long WordsNeeded(CompileFixture& f) {
 }
 
 TEST(ProgramSize, TheLastWordFitsAndOneMoreIsOneError) {
-  for (const std::string device : {"16F877A", "18F452"}) {
+  const struct {
+    std::string device;
+    long words;  // of program memory the program may fill
+  } chips[] = {{"16F877A", 8192}, {"18F452", 16384}, {"16F84A", 1024}, {"12F675", 1023}};
+  for (const auto& [device, words] : chips) {
     SCOPED_TRACE(device);
     CompileFixture empty(FilledProgram(0), -1, device);
     CompileProject(*empty.compiler);
     ASSERT_EQ(empty.compiler->records.ErrorCount, 1);  // the total line alone
     const long available = ProgramWordsAvailable(*empty.compiler);
-    EXPECT_EQ(available, device == "18F452" ? 16384 : 8192);
+    EXPECT_EQ(available, words);
     const long fill = available - WordsNeeded(empty);
     ASSERT_GT(fill, 0);
 

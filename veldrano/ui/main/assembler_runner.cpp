@@ -129,6 +129,8 @@ bool AssemblerRunner::RunHalvoren(const std::filesystem::path& program, const st
       aborted = true;
     }
   }
+  // A Stop that landed as Halvoren ended stops the build all the same.
+  if (progress_ && progress_->Aborted()) aborted = true;
   if (progress_) progress_->Close();
   if (aborted) {
     RemoveOutputs(asmPath);

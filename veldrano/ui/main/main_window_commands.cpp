@@ -165,6 +165,8 @@ void MainWindow::LinkClick(int index) {
     ToolbarClick(kBuildAllButton);
   } else if (index == 28) {
     SetStatus(134);
+    // A Stop of an earlier build is no Stop of this one.
+    model_.compiler.BuildCancelled = false;
     if (tools_->AssembleProject()) {
       tools_->LoadBuildSummary();
       tools_->ColourCountCells();

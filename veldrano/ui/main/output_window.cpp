@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSizeGrip>
+#include <QStringDecoder>
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
@@ -322,7 +323,20 @@ void OutputWindow::AddCompilerLine(const std::string& line, std::optional<long> 
 
 void OutputWindow::ClearCompilerList() { Form().lists[0]->clear(); }
 
-void OutputWindow::AddAssemblerLine(const std::string& line) { Form().lists[1]->addItem(FromCp1252(line)); }
+namespace {
+
+// The assembler writes the paths it was given as the system's bytes (UTF-8),
+// its own texts and the source's in Windows-1252: a line that is whole UTF-8
+// holds a path's letters.
+QString AssemblerLineText(const std::string& line) {
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(QByteArrayView(line.data(), static_cast<qsizetype>(line.size())));
+  return utf8.hasError() ? FromCp1252(line) : text;
+}
+
+}  // namespace
+
+void OutputWindow::AddAssemblerLine(const std::string& line) { Form().lists[1]->addItem(AssemblerLineText(line)); }
 
 void OutputWindow::ShowPanel(int panel) {
   OutputForm& form = Form();

@@ -228,6 +228,19 @@ TEST(BuildStop, CompileErrorsLeaveNoEarlierOutput) {
   for (const std::string& extension : kOutputs) EXPECT_FALSE(Exists(f.Output("ERRS", extension))) << extension;
 }
 
+// A build stopped earlier does not stop the next assembly: the ASM link
+// assembles the program whole.
+TEST(BuildStop, AssemblyAfterAStoppedBuildRuns) {
+  BuildFixture f("assemble_after_stop", "16F877A");
+  f.SaveNewProject("AGAIN.MPT", "DIM x AS BYTE\r\nx = .1\r\n");
+  f.window->ToolbarClick(7);
+  ASSERT_TRUE(Exists(f.Output("AGAIN", ".HEX")));
+  f.model->compiler.BuildCancelled = true;  // as a Stop leaves it
+  f.window->LinkClick(28);
+  EXPECT_TRUE(Exists(f.Output("AGAIN", ".HEX")));
+  EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0");
+}
+
 // A project never built: no save writes an .ASM, and none replaces one that
 // is there.
 TEST(BuildStop, SavesBeforeAnyBuildWriteNoAsm) {

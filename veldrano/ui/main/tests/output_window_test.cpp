@@ -94,6 +94,29 @@ TEST_F(OutputWindowTest, AssemblerLineMovesTheAssemblerEditorToItsLine) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+// The assembler writes the path it was given as the system's bytes (UTF-8)
+// and its own and the source's texts in Windows-1252: each line shows as
+// written, and a double click still finds its line.
+TEST_F(OutputWindowTest, AssemblerLinesShowPathsOfAnyLettersAndSourceTextsAsWritten) {
+  const struct {
+    std::string line;
+    QString shown;
+  } rows[] = {
+      {"Warning[202] /p/dir \xC3\xBC/pr\xC3\xBC" "f \xC3\xB1" "ame.ASM 7 : Argument out of range.",
+       QString::fromUtf8("Warning[202] /p/dir \xC3\xBC/pr\xC3\xBC" "f \xC3\xB1" "ame.ASM 7 : Argument out of range.")},
+      {"Error[113]   /p/DEMO.ASM 7 : Symbol not previously defined (caf\xE9)",
+       QString::fromUtf8("Error[113]   /p/DEMO.ASM 7 : Symbol not previously defined (caf\xC3\xA9)")},
+  };
+  editors.asmLines = 20;
+  for (const auto& row : rows) {
+    window.AddAssemblerLine(row.line);
+    QListWidget* list = Loaded().lists[1];
+    EXPECT_EQ(list->item(list->count() - 1)->text(), row.shown);
+    Loaded().GoToListLine(1, list->count() - 1);
+  }
+  EXPECT_EQ(editors.asmMoves, (std::vector<int>{6, 6}));
+}
+
 TEST_F(OutputWindowTest, NumberBeyondSixteenBitsShowsTheRuntimeError) {
   editors.basicLines = 100000;
   DoubleClick(0, "40000 - far away");

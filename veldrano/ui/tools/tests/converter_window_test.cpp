@@ -208,5 +208,39 @@ TEST_F(ConverterWindowTest, TypingOverTheZeroOfAClickedBoxReplacesIt) {
   EXPECT_TRUE(messages.shown.empty());
 }
 
+
+// From the keyboard: a box entered with Tab, the caret moved past the zero
+// with End or Right, a paste; the zero goes however the typing reaches it.
+TEST_F(ConverterWindowTest, TypingOverTheZeroFromTheKeyboardReplacesIt) {
+  ConverterWindow* window = Open();
+  const struct {
+    ConverterBox into;
+    Qt::Key move;  // pressed after the box is entered; Qt::Key_unknown: none
+    QString keys;
+    QString hex, dec;
+  } rows[] = {
+      {ConverterBox::Dec, Qt::Key_End, "200", "C8", "200"},
+      {ConverterBox::Dec, Qt::Key_Right, "200", "C8", "200"},
+      {ConverterBox::Hex, Qt::Key_End, "c8", "C8", "200"},
+      {ConverterBox::Hex, Qt::Key_Home, "c8", "C8", "200"},
+  };
+  for (const auto& row : rows) {
+    const std::string what = row.keys.toStdString() + " after key " + std::to_string(row.move);
+    for (int i = 0; i < kConverterBoxCount; ++i) window->Box(static_cast<ConverterBox>(i))->setText("");
+    window->Box(ConverterBox::Bin)->setFocus();
+    QApplication::processEvents();
+    QLineEdit* box = window->Box(row.into);
+    box->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_FALSE(box->text().isEmpty()) << what;
+    QKeyEvent press(QEvent::KeyPress, row.move, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    Type(box, row.keys);
+    EXPECT_EQ(window->Box(ConverterBox::Hex)->text().toStdString(), row.hex.toStdString()) << what;
+    EXPECT_EQ(window->Box(ConverterBox::Dec)->text().toStdString(), row.dec.toStdString()) << what;
+  }
+  EXPECT_TRUE(messages.shown.empty());
+}
+
 }  // namespace
 }  // namespace veldrano::tools
