@@ -1,0 +1,185 @@
+// Programs as users write them, compiled from BASIC and run on the simulator
+// on every device class: tabs, capitals, comments, every literal form in the
+// user's ASM lines that select their own bank; FUNCTION results, DECASC and
+// DECBCD after THEN and ** in the same forms.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "symbol_loader.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using veldrano::compiler::testing::BuildRunProgram;
+
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(veldrano::ProjectModel&)>;
+
+uint32_t At(const qorsim::NameAddresses& at, const std::string& name) {
+  EXPECT_TRUE(at.count(name)) << name;
+  return at.count(name) ? at.at(name) : 0;
+}
+
+// Builds and runs to LABEL_done; the 12F675's calibration word is a retlw.
+qorsim::BasicProgram RunToDone(const Lines& source, const std::string& device, const std::string& name,
+                         const Configure& configure = {}) {
+  qorsim::BasicProgram p = BuildRunProgram("written_forms_run", source, device, name, configure);
+  if (!p.sim) return p;
+  if (p.sim->Registers().count("OSCCAL")) p.sim->LoadWords(p.sim->Device().programWords - 1, {0x3480});
+  if (p.sim->RunUntilLabel("LABEL_done", 3000000) != qorsim::StopReason::kReached) {
+    ADD_FAILURE() << device << ": " << name << " does not reach done";
+    p.sim.reset();
+  }
+  return p;
+}
+
+uint32_t Value(const qorsim::BasicProgram& p, const std::string& name, int bytes) {
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  uint32_t v = 0;
+  for (int k = bytes - 1; k >= 0; --k) v = v << 8 | p.sim->Read(At(at, name) + static_cast<uint32_t>(k));
+  return v;
+}
+
+// 0x85 is a bank-1 register on every 14-bit chip (TRISA, TRISIO); the run
+// selects bank 1 in its own way, writes b'101' there by address and leaves
+// bank 1 or 0 selected. x and pad(.18) are written after it in bank 0.
+TEST(WrittenFormsRun, FourteenBitRunSelectsItsBankInEveryForm) {
+  const std::vector<std::pair<const char*, Lines>> runs = {
+      {"tabs", {"ASM\tBSF\tSTATUS,RP0", "ASM\tMOVLW\t0X05", "ASM\tMOVWF\t0x85", "ASM\tBCF\tSTATUS,RP0"}},
+      {"bit_number", {"ASM bsf STATUS,5 ; bank one", "ASM movlw b'101'", "ASM movwf 0x85 ; tris", "ASM bcf STATUS,5"}},
+      {"address", {"ASM bsf 0x03,5", "ASM movlw .5", "ASM movwf 0x85", "ASM bcf 3,RP0"}},
+      {"left_in_bank_1", {"asm bsf STATUS,RP0", "asm movlw 5", "asm movwf 0x85", "asm bcf INTCON,T0IF"}},
+      {"whole_status", {"ASM movlw 0x20", "ASM iorwf STATUS,F", "ASM movlw 'A'-.60", "ASM movwf 0x85"}},
+      {"banksel", {"ASM BANKSEL TRISA", "ASM movlw 0x5", "ASM movwf 0x85", "ASM nop ; stays"}},
+  };
+  for (const char* device : {"16F877A", "16F628A", "16F84A", "12F675"}) {
+    for (const auto& [name, run] : runs) {
+      SCOPED_TRACE(std::string(device) + " " + name);
+      const std::string tris = std::string(device) == "12F675" ? "TRISIO" : "TRISA";
+      Lines source = {"DIM pad(.20) AS BYTE", "DIM x AS BYTE", "pad(.19) = .1 'c", "x = 0x1 ' c"};
+      for (std::string line : run) {
+        if (const std::size_t k = line.find("TRISA"); k != std::string::npos) line.replace(k, 5, tris);
+        source.push_back(line);
+      }
+      source.insert(source.end(), {"x = 'A'", "pad(.18) = b'1001'", "done:", "GOTO done"});
+      const qorsim::BasicProgram p = RunToDone(source, device, std::string("fourteen_") + name);
+      if (!p.sim) continue;
+      EXPECT_EQ(p.sim->Read(0x85) & 0x07, 0x05u) << tris;
+      EXPECT_EQ(Value(p, "x", 1), 0x41u);
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_EQ(p.sim->Read(At(at, "pad") + 18), 9u);
+      EXPECT_EQ(p.sim->Read(At(at, "pad") + 19), 1u);
+    }
+  }
+}
+
+// BSR 1 by the user's line in each form, then 0x10 with the access operand
+// 1 (0x110) set; x and big(.150) after the run in their own banks.
+TEST(WrittenFormsRun, EighteenSeriesRunSelectsItsBankInEveryForm) {
+  const std::vector<std::pair<const char*, Lines>> runs = {
+      {"caps", {"ASM MOVLB 1", "ASM SETF 0x10,1 ; c"}},
+      {"binary", {"ASM movlb b'1'", "ASM setf 0x10,BANKED"}},
+      {"tabs", {"ASM\tmovlb\t0x01", "ASM\tsetf\t0x10, 1"}},
+      {"movwf_bsr", {"ASM movlw .1", "ASM movwf BSR", "ASM setf 0x10,1"}},
+      {"movff", {"ASM movlw 1", "ASM movff WREG,BSR", "ASM setf 0x10,1"}},
+      {"incf_bsr", {"ASM clrf BSR", "ASM incf BSR,F", "ASM setf 0x10,1"}},
+      {"bsr_address", {"ASM movlw 1", "ASM movwf 0xFE0,0", "ASM setf 0x10,1"}},
+  };
+  for (const char* device : {"18F452", "18F4550"}) {
+    for (const auto& [name, run] : runs) {
+      SCOPED_TRACE(std::string(device) + " " + name);
+      Lines source = {"DIM big(.200) AS BYTE", "DIM x AS BYTE", "big(.3) = .1", "x = 0x1"};
+      source.insert(source.end(), run.begin(), run.end());
+      source.insert(source.end(), {"x = 'A'", "big(.150) = b'1001'", "done:", "GOTO done"});
+      const qorsim::BasicProgram p = RunToDone(source, device, std::string("eighteen_") + name);
+      if (!p.sim) continue;
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      ASSERT_GE(At(at, "big"), 0x100u);
+      EXPECT_EQ(p.sim->Read(0x110), 0xFFu);
+      EXPECT_EQ(Value(p, "x", 1), 0x41u);
+      EXPECT_EQ(p.sim->Read(At(at, "big") + 150), 9u);
+      EXPECT_EQ(p.sim->Read(At(at, "big") + 3), 1u);
+    }
+  }
+}
+
+// A FUNCTION heading written in any case, with a comment, declares a wide
+// result: the sum, product and quotient keep their width on every chip.
+TEST(WrittenFormsRun, FunctionResultsInEveryWrittenForm) {
+  struct Form {
+    const char* heading;
+    const char* start;
+    int bytes;
+    uint32_t sum, product, quotient;
+  };
+  const Form forms[] = {
+      {"FUNCTION total (a AS BYTE) AS WORD 'c", "0x3E8", 2, 2000, 6000, 285},
+      {"Function total (a As Byte) As Word ' c", "b'1111101000'", 2, 2000, 6000, 285},
+      {"function\ttotal (a AS BYTE) AS word", ".1000", 2, 2000, 6000, 285},
+      {"FUNCTION total (a AS BYTE) AS LONG", ".100000", 3, 200000, 600000, 28571},
+  };
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    for (std::size_t k = 0; k < std::size(forms); ++k) {
+      const Form& f = forms[k];
+      SCOPED_TRACE(std::string(device) + " " + f.heading);
+      const Lines source = {f.heading,
+                            "END FUNCTION",
+                            "DIM fac AS BYTE",
+                            std::string("total = ") + f.start,
+                            std::string("total = total + ") + f.start,
+                            "fac = .3",
+                            "total = total * fac",
+                            "total = total / 0x15",
+                            "done:",
+                            "GOTO done"};
+      const qorsim::BasicProgram p = RunToDone(source, device, "function_" + std::to_string(k));
+      if (!p.sim) continue;
+      EXPECT_EQ(Value(p, "total", f.bytes), f.quotient);
+    }
+  }
+}
+
+// DECASC and DECBCD after THEN in lower case, with literal forms and comments.
+TEST(WrittenFormsRun, ConversionAfterThenInEveryWrittenForm) {
+  const Lines source = {"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM s1 AS BYTE",
+                        "DIM s2 AS BYTE",  "DIM s3 AS BYTE", "num = 0xD1",
+                        "if num = .209 then decasc num a1 a2 a3 'c",
+                        "IF num = b'11010001' THEN DECBCD num s1 s2 s3 'c", "done:", "GOTO done"};
+  constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    const qorsim::BasicProgram p = RunToDone(source, device, "after_then");
+    if (!p.sim) continue;
+    const char digits[] = "209";
+    for (int k = 0; k < 3; ++k) {
+      const std::string n = std::to_string(k + 1);
+      EXPECT_EQ(Value(p, "a" + n, 1), static_cast<uint32_t>(digits[k])) << n;
+      EXPECT_EQ(Value(p, "s" + n, 1), kSegments[digits[k] - '0']) << n;
+    }
+  }
+}
+
+// ** of byte variables and literals beside the 1-Wire page on the small chips.
+TEST(WrittenFormsRun, HighByteProductBesideTheOneWirePageOnEveryChip) {
+  const Lines source = {"DIM aa AS BYTE", "DIM h1 AS BYTE", "DIM h2 AS BYTE", "DIM h3 AS BYTE", "aa = .250",
+                        "h1 = aa ** aa 'c", "h2 = aa ** 0xFA", "h3 = 'A' ** aa ' c", "done:", "GOTO done"};
+  const std::pair<const char*, const char*> chips[] = {
+      {"16F84A", "PORTB,3"}, {"16F628A", "PORTB,3"}, {"12F675", "GPIO,2"}, {"16F877A", "PORTB,3"}, {"18F452", "PORTB,3"}};
+  for (const auto& [device, dq] : chips) {
+    SCOPED_TRACE(device);
+    const std::string pin = dq;
+    const qorsim::BasicProgram p = RunToDone(source, device, "high_byte", [&](veldrano::ProjectModel& m) {
+      m.OWire.Enable = true;
+      m.OWire.DQpin = pin;
+    });
+    if (!p.sim) continue;
+    EXPECT_EQ(Value(p, "h1", 1), 0xF4u);
+    EXPECT_EQ(Value(p, "h2", 1), 0xF4u);
+    EXPECT_EQ(Value(p, "h3", 1), 65u * 250u >> 8);
+  }
+}
+
+}  // namespace
