@@ -4,10 +4,15 @@
 // DECBCD after THEN and ** in the same forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "basic_program.h"
+#include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
@@ -183,3 +188,98 @@ TEST(WrittenFormsRun, HighByteProductBesideTheOneWirePageOnEveryChip) {
 }
 
 }  // namespace
+
+// Elements of arrays in the upper banks, each statement after a write of an
+// array in another bank: the rotates, NOT, INC, DEC, the bit statements, an
+// expression and a condition over both banks reach their own elements.
+TEST(WrittenFormsRun, ElementStatementsBetweenUpperBanks) {
+  struct Chip {
+    const char* device;
+    Lines fill;  // declarations that push t, o and fb upwards
+  };
+  const Chip chips[] = {
+      {"16F877A", {"DIM f0(.80) AS BYTE", "DIM t(.80) AS BYTE", "DIM o(.60) AS BYTE"}},
+      {"16F628A", {"DIM t(.60) AS BYTE", "DIM o(.40) AS BYTE"}},
+      {"18F452", {"DIM f0(.250) AS BYTE", "DIM f1(.250) AS BYTE", "DIM t(.250) AS BYTE", "DIM o(.250) AS BYTE"}},
+      {"18F4550", {"DIM f0(.250) AS BYTE", "DIM f1(.250) AS BYTE", "DIM t(.250) AS BYTE", "DIM o(.250) AS BYTE"}},
+  };
+  struct Operation {
+    const char* statement;
+    const char* array;
+    int index;
+    unsigned value;
+  };
+  // The bits: values after the last of them.
+  const Operation ops[] = {
+      {"ROTATE t(.0) LEFT 'c", "t", 0, 10}, {"ROTATE t(1) RIGHT", "t", 1, 2},    {"NOT t(0x2)", "t", 2, 0xFA},
+      {"INC t(b'11')", "t", 3, 6},          {"DEC t(.4)", "t", 4, 4},            {"t(.5) = o(.2) + t(.6)", "t", 5, 8},
+      {"IF t(.7) = .5 AND o(.3) = .3 THEN t(.8) = .9", "t", 8, 9},               {"ON fb(.9)", "fb_REG", 1, 0x04},
+      {"TOGGLE fb(.10)", "fb_REG", 1, 0x04}, {"OFF fb(.9)", "fb_REG", 1, 0x04},  {"ROTATE o(.11) LEFT", "o", 11, 6},
+  };
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    Lines source = chip.fill;
+    source.push_back("DIM fb(.16) AS BIT");
+    for (int k = 0; k <= 8; ++k) source.push_back("t(." + std::to_string(k) + ") = .5");
+    source.insert(source.end(), {"t(.6) = .5", "o(.2) = .3", "o(.3) = .3", "o(.11) = .3"});
+    for (const Operation& op : ops) {
+      source.push_back(std::string(op.array) == "o" ? "t(.20) = .1" : "o(.20) = .1");
+      source.push_back(op.statement);
+    }
+    source.insert(source.end(), {"done:", "GOTO done"});
+    const qorsim::BasicProgram p = RunToDone(source, chip.device, "upper_banks");
+    if (!p.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    for (const Operation& op : ops)
+      EXPECT_EQ(p.sim->Read(At(at, op.array) + static_cast<uint32_t>(op.index)), op.value) << op.statement;
+  }
+}
+
+// The highest PWM frequency at several oscillators, written as a decimal
+// and a hex literal: at it the program builds with PR2 0; one hertz past it
+// the compile refuses the line.
+TEST(WrittenFormsRun, HighestPwmFrequencyAtEveryOscillator) {
+  struct Clock {
+    const char* hz;
+    long highest;
+  };
+  const Clock clocks[] = {{"4000000", 1000000}, {"8000000", 2000000}, {"20000000", 5000000}, {"3686400", 921600}};
+  auto hex = [](long v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%lX", v);
+    return std::string(text);
+  };
+  for (const char* device : {"16F877A", "16F628A", "18F452"}) {
+    for (const Clock& clock : clocks) {
+      for (const long frequency : {clock.highest, clock.highest + 1}) {
+        for (const std::string& written : {"." + std::to_string(frequency), hex(frequency)}) {
+          SCOPED_TRACE(std::string(device) + " " + clock.hz + " " + written);
+          const Lines source = {"PWM 1 " + written + " .0 'c", "PWMON 1", "done:", "GOTO done"};
+          const std::string hz = clock.hz;
+          const auto configure = [&](veldrano::ProjectModel& m) {
+            m.OscillatorHz = hz;
+            m.PwmSettings.IndCCP[1] = 3;
+            veldrano::MemoryMessageBox messages;
+            if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");
+          };
+          const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "written_forms_run" /
+                                               (std::string("pwm_") + device);
+          std::filesystem::remove_all(folder);
+          try {
+            qorsim::BasicProgram p = qorsim::BuildBasicProgram(source, device, folder, configure);
+            const bool refused = std::any_of(p.diagnostics.begin(), p.diagnostics.end(), [](const std::string& l) {
+              return l.find("Non possible Pwm with this frequency") != std::string::npos;
+            });
+            EXPECT_EQ(refused, frequency > clock.highest);
+            if (frequency > clock.highest) continue;
+            ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+            EXPECT_EQ(p.sim->ReadRegister("PR2"), 0);
+          } catch (const qorsim::SimError& e) {
+            EXPECT_GT(frequency, clock.highest) << e.what();
+            EXPECT_NE(std::string(e.what()).find("Non possible Pwm with this frequency"), std::string::npos) << e.what();
+          }
+        }
+      }
+    }
+  }
+}
