@@ -283,3 +283,48 @@ TEST(WrittenFormsRun, HighestPwmFrequencyAtEveryOscillator) {
     }
   }
 }
+
+// A routine the program uses only after THEN (or in a subroutine reached by
+// CALL): the program writes the routine and the line does its work.
+TEST(WrittenFormsRun, RoutinesUsedOnlyAfterThen) {
+  struct Form {
+    const char* line;
+    const char* variable;
+    int bytes;
+    uint32_t value;
+  };
+  const Form forms[] = {
+      {"IF nn = .7 THEN r = nn * m 'c", "r", 1, 63},
+      {"if nn = 0x7 then r = .200 / nn", "r", 1, 28},
+      {"IF nn = b'111' THEN r = aa ** aa", "r", 1, 0xF4},
+      {"IF nn = .7 THEN wv = wv * aa", "wv", 2, 2500},
+      {"IF nn = .7 THEN wv = wv / nn", "wv", 2, 1},
+      {"IF nn = .7 THEN PAUSE 100", "nn", 1, 7},
+      {"IF nn = .7 THEN RND r", "nn", 1, 7},
+      {"IF nn = .7 THEN DECASC nn a1 a2 a3", "a3", 1, '7'},
+  };
+  for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    for (std::size_t k = 0; k < std::size(forms); ++k) {
+      const Form& f = forms[k];
+      SCOPED_TRACE(std::string(device) + " " + f.line);
+      for (const bool called : {false, true}) {
+        Lines source = {"DIM nn AS BYTE",  "DIM m AS BYTE",  "DIM r AS BYTE",  "DIM aa AS BYTE", "DIM a1 AS BYTE",
+                        "DIM a2 AS BYTE", "DIM a3 AS BYTE", "nn = .7",         "m = .9",         "aa = .250"};
+        // ** only in a program of byte variables.
+        if (std::string(f.line).find("**") == std::string::npos) {
+          source.insert(source.begin(), "DIM wv AS WORD");
+          source.push_back("wv = .10");
+        }
+        if (called) {
+          source.insert(source.end(), {"CALL work", "GOTO done", "work:", f.line, "RETURN"});
+        } else {
+          source.push_back(f.line);
+        }
+        source.insert(source.end(), {"done:", "GOTO done"});
+        const qorsim::BasicProgram p = RunToDone(source, device, "then_" + std::to_string(k));
+        if (!p.sim) continue;
+        EXPECT_EQ(Value(p, f.variable, f.bytes), f.value) << (called ? "called" : "inline");
+      }
+    }
+  }
+}
