@@ -328,3 +328,43 @@ TEST(WrittenFormsRun, RoutinesUsedOnlyAfterThen) {
     }
   }
 }
+
+// The user's lines on a variable of another bank without a bank write of
+// their own, with comments and tabs: each gets its selection and reaches it.
+TEST(WrittenFormsRun, UserLinesOnAnotherBankWithComments) {
+  struct Chip {
+    const char* device;
+    Lines big;
+  };
+  const Chip chips[] = {{"18F452", {"DIM big(.200) AS BYTE"}},
+                        {"18F4550", {"DIM big(.200) AS BYTE"}},
+                        {"16F877A", {"DIM big(.80) AS BYTE"}},
+                        {"16F628A", {"DIM f0(.70) AS BYTE", "DIM big(.70) AS BYTE"}}};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    Lines source = chip.big;
+    source.insert(source.end(), {"DIM x AS BYTE",
+                          "x = .1",
+                          "big(.60) = .2",
+                          "x = .3",
+                          "ASM movlw 0x3C ; c",
+                          "ASM movwf big+5 ; store",
+                          "ASM\tincf\tbig+6,F\t;c",
+                          "ASM bsf big+7,3 ;c",
+                          "ASM movwf big+8 ; a, b",
+                          "x = .4",
+                          "done:",
+                          "GOTO done"});
+    const qorsim::BasicProgram p = RunToDone(source, chip.device, "comments");
+    if (!p.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    const uint32_t bankSize = std::string(chip.device).rfind("18", 0) == 0 ? 0x100 : 0x80;
+    EXPECT_NE(At(at, "big") / bankSize, At(at, "x") / bankSize) << "big and x in one bank";
+    EXPECT_EQ(p.sim->Read(At(at, "big") + 5), 0x3Cu);
+    EXPECT_EQ(p.sim->Read(At(at, "big") + 6), 1u);
+    EXPECT_EQ(p.sim->Read(At(at, "big") + 7), 8u);
+    EXPECT_EQ(p.sim->Read(At(at, "big") + 8), 0x3Cu);
+    EXPECT_EQ(p.sim->Read(At(at, "big") + 60), 2u);
+    EXPECT_EQ(Value(p, "x", 1), 4u);
+  }
+}
