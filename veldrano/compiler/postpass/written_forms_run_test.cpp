@@ -368,3 +368,37 @@ TEST(WrittenFormsRun, UserLinesOnAnotherBankWithComments) {
     EXPECT_EQ(Value(p, "x", 1), 4u);
   }
 }
+
+// Wide scalars and elements with a variable index in the upper banks: loops,
+// conditions and arithmetic over them, each after a write to another bank.
+TEST(WrittenFormsRun, WideAndIndexedVariablesInTheUpperBanks) {
+  struct Chip {
+    const char* device;
+    Lines fill;
+  };
+  const Chip chips[] = {
+      {"16F877A", {"DIM f0(.80) AS BYTE", "DIM t(.80) AS BYTE", "DIM o(.60) AS BYTE"}},
+      {"18F452", {"DIM f0(.250) AS BYTE", "DIM f1(.250) AS BYTE", "DIM t(.250) AS BYTE", "DIM o(.250) AS BYTE"}},
+      {"18F4550", {"DIM f0(.250) AS BYTE", "DIM f1(.250) AS BYTE", "DIM t(.250) AS BYTE", "DIM o(.250) AS BYTE"}},
+  };
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    Lines source = chip.fill;
+    source.insert(source.end(),
+                  {"DIM i AS BYTE", "DIM wa AS WORD", "DIM la AS LONG", "DIM sv AS BYTE", "o(.1) = .1",
+                   "FOR i = .0 TO .9 'c", "o(.2) = i", "t(i) = i + .1", "NEXT i", "o(.3) = .1", "wa = .1000",
+                   "o(.4) = .1", "la = .70000", "o(.5) = .1", "INC wa", "o(.6) = .1", "la = la + wa", "o(.7) = .1",
+                   "i = .5", "o(.8) = .1", "IF t(i) = .6 THEN sv = .1", "o(.9) = .1", "sv = sv + t(i)", "o(.10) = .1",
+                   "DO", "INC t(i)", "o(.11) = .1", "LOOP WHILE t(i) < .9", "o(.12) = .1",
+                   "SELECT CASE t(.9)", "CASE IS = .10", "sv = sv + .100", "CASE ELSE", "sv = .0", "END SELECT",
+                   "done:", "GOTO done"});
+    const qorsim::BasicProgram p = RunToDone(source, chip.device, "wide_indexed");
+    if (!p.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_GE(At(at, "t"), std::string(chip.device) == "16F877A" ? 0x110u : 0x200u) << "t below the upper banks";
+    for (uint32_t k = 0; k <= 9; ++k) EXPECT_EQ(p.sim->Read(At(at, "t") + k), k == 5 ? 9u : k + 1) << k;
+    EXPECT_EQ(Value(p, "wa", 2), 1001u);
+    EXPECT_EQ(Value(p, "la", 3), 71001u);
+    EXPECT_EQ(Value(p, "sv", 1), 107u);
+  }
+}
