@@ -187,8 +187,6 @@ TEST(WrittenFormsRun, HighByteProductBesideTheOneWirePageOnEveryChip) {
   }
 }
 
-}  // namespace
-
 // Elements of arrays in the upper banks, each statement after a write of an
 // array in another bank: the rotates, NOT, INC, DEC, the bit statements, an
 // expression and a condition over both banks reach their own elements.
@@ -402,3 +400,37 @@ TEST(WrittenFormsRun, WideAndIndexedVariablesInTheUpperBanks) {
     EXPECT_EQ(Value(p, "sv", 1), 107u);
   }
 }
+
+// The user's skip before a BASIC line on a variable of another bank: that
+// line's bank selection would stand under the skip, so the build is refused
+// at the skip rather than run wrong.
+TEST(WrittenFormsRun, UserSkipBeforeABasicLineOfAnotherBankIsRefused) {
+  struct Chip {
+    const char* device;
+    Lines fill;
+  };
+  const Chip chips[] = {{"16F877A", {"DIM f0(.80) AS BYTE", "DIM big(.80) AS BYTE"}},
+                        {"18F452", {"DIM big(.200) AS BYTE"}}};
+  for (const Chip& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    Lines source = chip.fill;
+    // Fillers take the RAM every bank reaches.
+    const bool qor18 = std::string(chip.device).rfind("18", 0) == 0;
+    for (int k = 0; k < (qor18 ? 140 : 16); ++k) source.push_back("DIM g" + std::to_string(k) + " AS BYTE");
+    source.insert(source.end(), {"DIM x AS BYTE", "x = .1", "big(.71) = .1", "big(.70) = .1",
+                                 "ASM btfss big+.71,0", "INC x", "done:", "GOTO done"});
+    const std::filesystem::path folder =
+        std::filesystem::path(VELDRANO_BINARY_DIR) / "written_forms_run" / (std::string("user_skip_") + chip.device);
+    std::filesystem::remove_all(folder);
+    try {
+      qorsim::BuildBasicProgram(source, chip.device, folder);
+      ADD_FAILURE() << "built";
+    } catch (const qorsim::SimError& e) {
+      EXPECT_NE(std::string(e.what()).find("the bank selection above this skip changes the bank it tests"),
+                std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+}  // namespace
