@@ -433,4 +433,25 @@ TEST(WrittenFormsRun, UserSkipBeforeABasicLineOfAnotherBankIsRefused) {
   }
 }
 
+// The user's run reaches bank 3 by RP1 and RP0, and by IRP and FSR; the
+// BASIC lines after it reach elements of banks 0 and 3 by a variable index.
+TEST(WrittenFormsRun, FourteenBitRunInTheUpperBanksThenIndexedElements) {
+  const Lines source = {"DIM f0(.80) AS BYTE", "DIM hi(.80) AS BYTE", "DIM lo(.20) AS BYTE", "DIM i AS BYTE", "DIM nx AS BYTE",
+                        "lo(.1) = .1",         "hi(.1) = .1",
+                        "ASM bsf STATUS,RP1 ; bank 3", "ASM bsf STATUS,RP0", "ASM movlw b'101'",
+                        "ASM movwf 0x1EF", "ASM bsf STATUS,IRP", "ASM movlw 0xEE", "ASM movwf FSR",
+                        "ASM movlw 'A'", "ASM movwf INDF", "i = .3", "lo(i) = .7", "hi(i) = .8", "nx = hi(i)", "INC i",
+                        "lo(i) = nx", "done:", "GOTO done"};
+  const qorsim::BasicProgram p = RunToDone(source, "16F877A", "upper_run");
+  if (!p.sim) return;
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  EXPECT_GE(At(at, "hi"), 0x110u);
+  EXPECT_LT(At(at, "lo"), 0x70u);
+  EXPECT_EQ(p.sim->Read(0x1EF), 5u);
+  EXPECT_EQ(p.sim->Read(0x1EE), 0x41u);
+  EXPECT_EQ(p.sim->Read(At(at, "lo") + 3), 7u);
+  EXPECT_EQ(p.sim->Read(At(at, "hi") + 3), 8u);
+  EXPECT_EQ(p.sim->Read(At(at, "lo") + 4), 8u);
+}
+
 }  // namespace
