@@ -454,4 +454,32 @@ TEST(WrittenFormsRun, FourteenBitRunInTheUpperBanksThenIndexedElements) {
   EXPECT_EQ(p.sim->Read(At(at, "lo") + 4), 8u);
 }
 
+// The head's macros written by the user on an element of another bank: RLF
+// and RRF on the 18 series (macros over a file instruction), after a write
+// to another bank, without and after the user's own BANKSEL.
+TEST(WrittenFormsRun, UserMacroLinesOnAnotherBank) {
+  for (const char* device : {"18F452", "18F4550", "16F877A"}) {
+    const bool qor18 = std::string(device).rfind("18", 0) == 0;
+    for (const char* select : {"", "ASM BANKSEL big"}) {
+      SCOPED_TRACE(std::string(device) + " " + select);
+      Lines source = qor18 ? Lines{"DIM big(.200) AS BYTE", "DIM o(.250) AS BYTE"}
+                           : Lines{"DIM f0(.80) AS BYTE", "DIM big(.80) AS BYTE", "DIM o(.60) AS BYTE"};
+      source.insert(source.end(), {"DIM r AS BYTE", "big(.5) = .3", "big(.6) = .12", "big(.7) = .5", "o(.9) = .1",
+                                   "ROTATE r LEFT"});
+      if (*select) source.push_back(select);
+      source.insert(source.end(), {"ASM bcf STATUS,C", "ASM rlf big+.5,1 ; twice", "ASM bcf STATUS,C",
+                                   "ASM rrf big+.6,F", "ASM\tcomf\tbig+.7,1", "o(.8) = .2", "done:", "GOTO done"});
+      const qorsim::BasicProgram p = RunToDone(source, device, std::string("user_macros_") + (*select ? "sel" : "none"));
+      if (!p.sim) continue;
+      const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+      EXPECT_NE(At(at, "big") / (qor18 ? 0x100 : 0x80), At(at, "o") / (qor18 ? 0x100 : 0x80));
+      EXPECT_EQ(p.sim->Read(At(at, "big") + 5), 6u);
+      EXPECT_EQ(p.sim->Read(At(at, "big") + 6), 6u);
+      EXPECT_EQ(p.sim->Read(At(at, "big") + 7), 0xFAu);
+      EXPECT_EQ(p.sim->Read(At(at, "o") + 8), 2u);
+      EXPECT_EQ(p.sim->Read(At(at, "o") + 9), 1u);
+    }
+  }
+}
+
 }  // namespace
