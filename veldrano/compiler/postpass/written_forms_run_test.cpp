@@ -482,4 +482,47 @@ TEST(WrittenFormsRun, UserMacroLinesOnAnotherBank) {
   }
 }
 
+// ** in a program of byte variables (a BYTE FUNCTION among them) beside the
+// RC5, Motor and GP2 pages on the small chips.
+TEST(WrittenFormsRun, HighByteProductBesideWideningPagesOnSmallChips) {
+  struct Case {
+    const char* device;
+    const char* page;
+    Configure configure;
+  };
+  const std::vector<Case> cases = {
+      {"16F628A", "rc5",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.Rc5.StartBit = 1;
+       }},
+      {"16F84A", "rc5",
+       [](veldrano::ProjectModel& m) {
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.Rc5.StartBit = 1;
+       }},
+      {"16F628A", "motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {false, 1, "100", "PORTB4/7"}; }},
+      {"16F84A", "motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {false, 1, "100", "PORTB4/7"}; }},
+      {"12F675", "gp2",
+       [](veldrano::ProjectModel& m) {
+         m.GP2.Enable = true;
+         m.GP2.MMpin[0] = "GPIO,0";
+         m.PinoutSettings.Adfm = 1;
+       }},
+  };
+  const Lines source = {"FUNCTION half (a AS BYTE) AS BYTE", "END FUNCTION", "DIM aa AS BYTE", "DIM hh AS BYTE",
+                        "aa = .250", "half = .125", "hh = aa ** aa 'c", "half = half ** aa", "done:", "GOTO done"};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.page);
+    const qorsim::BasicProgram p = RunToDone(source, k.device, std::string("high_byte_") + k.page, k.configure);
+    if (!p.sim) continue;
+    EXPECT_EQ(Value(p, "hh", 1), 0xF4u);
+    EXPECT_EQ(Value(p, "half", 1), 125u * 250u >> 8);
+  }
+}
+
 }  // namespace
