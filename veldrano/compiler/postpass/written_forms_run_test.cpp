@@ -525,4 +525,21 @@ TEST(WrittenFormsRun, HighByteProductBesideWideningPagesOnSmallChips) {
   }
 }
 
+// A FUNCTION heading after the lines that use its result, and DECASC of that
+// result after THEN: the result is as wide as the heading says.
+TEST(WrittenFormsRun, FunctionHeadingAfterItsUse) {
+  const Lines source = {"DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "DIM a4 AS BYTE", "DIM a5 AS BYTE",
+                        "total = .1000", "total = total + .1000",
+                        "IF total > .1999 THEN DECASC total a1 a2 a3 a4 a5 'c", "done:", "GOTO done",
+                        "FUNCTION total (a AS BYTE) AS WORD", "END FUNCTION"};
+  for (const char* device : {"16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    const qorsim::BasicProgram p = RunToDone(source, device, "function_after");
+    if (!p.sim) continue;
+    EXPECT_EQ(Value(p, "total", 2), 2000u);
+    const char digits[] = "02000";
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(Value(p, "a" + std::to_string(k + 1), 1), static_cast<uint32_t>(digits[k]));
+  }
+}
+
 }  // namespace
