@@ -542,4 +542,28 @@ TEST(WrittenFormsRun, FunctionHeadingAfterItsUse) {
   }
 }
 
+// The user's bank write in every written form is seen as one: the compiler
+// selects no bank on the user's lines after it.
+TEST(WrittenFormsRun, UsersBankWriteSeenInEveryForm) {
+  const char* const kForms[] = {"bsf STATUS,RP0 ; bank one", "bsf STATUS , RP0", "BSF STATUS,RP0",
+                                "bsf 0x03,5 ; c",           "bsf STATUS,5\t;c", "bsf 3,RP0",
+                                "BANKSEL TRISA ; c",        "banksel\tTRISA"};
+  for (const char* device : {"16F877A", "16F628A", "16F84A"}) {
+    for (const char* form : kForms) {
+      SCOPED_TRACE(std::string(device) + " " + form);
+      const Lines source = {"DIM x AS BYTE", "x = .1", std::string("ASM ") + form, "ASM movlw 0x05",
+                            "ASM movwf TRISA", "ASM bcf STATUS,RP0", "x = .2", "done:", "GOTO done"};
+      const qorsim::BasicProgram p = RunToDone(source, device, "bank_write_form");
+      if (!p.sim) continue;
+      EXPECT_EQ(p.sim->Read(0x85) & 0x07, 0x05u) << "TRISA";
+      EXPECT_EQ(Value(p, "x", 1), 2u);
+      const auto user = std::find_if(p.asmLines.begin(), p.asmLines.end(), [](const std::string& l) {
+        return l.find("movlw\t0x05") != std::string::npos || l.find("movlw 0x05") != std::string::npos;
+      });
+      ASSERT_NE(user, p.asmLines.end());
+      EXPECT_EQ((user + 1)->find("BANKSEL"), std::string::npos) << *(user + 1);
+    }
+  }
+}
+
 }  // namespace
