@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
 
 using namespace veldrano;
@@ -152,7 +153,8 @@ TEST(BankSelects, AbortStopsThePassAndKeepsTheRest) {
   for (int i = 0; i < 400; ++i) program.push_back(i % 2 ? "        movwf   TRISB" : "        movwf   PORTB");
   p.SetProgram(program);
   p.f.progress.aborted = true;
-  InsertBankSelects(p.c());
+  // The stop ends the build where it stands: the lines are not stored.
+  EXPECT_THROW(InsertBankSelects(p.c()), CompileStopped);
   EXPECT_EQ(p.Program(), program);
   EXPECT_TRUE(p.f.model->compiler.BuildCancelled);
 }
