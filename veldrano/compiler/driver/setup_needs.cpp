@@ -73,8 +73,9 @@ std::optional<std::size_t> CcpModule(StatementCheck& k) {
 }
 
 // The module of token 1 is set up in the keyword's mode (capture, compare or
-// PWM): as a CCP module or, for the E-forms, as an enhanced one; PWM takes
-// either. Without a CCP module PWM drives a pin in software.
+// PWM), as a CCP module or as an enhanced one: the E-forms of capture and
+// compare run on the CCP module with the other timer. Without a CCP module
+// PWM drives a pin in software.
 void CheckCcpMode(StatementCheck& k) {
   const std::string word = k.Lower(0);
   const int16_t mode = word.find("capture") != std::string::npos   ? 1
@@ -84,9 +85,7 @@ void CheckCcpMode(StatementCheck& k) {
   const std::optional<std::size_t> n = CcpModule(k);
   if (!n) return;  // the statement's check refuses the number
   const PwmSettings& s = k.model().PwmSettings;
-  const bool enhanced = word.starts_with("e");
-  const bool set = mode == 3 ? s.IndCCP[*n] == mode || s.EIndCCP[*n] == mode
-                             : (enhanced ? s.EIndCCP[*n] : s.IndCCP[*n]) == mode;
+  const bool set = s.IndCCP[*n] == mode || s.EIndCCP[*n] == mode;
   if (!set) k.TextOnly(kCcpWrong);
 }
 
