@@ -40,7 +40,7 @@ TEST(PwmTimer2, WorkedValuesAndBoundaries) {
       {"20000000", 5000, 4, 249, 10, false},
       {"1024000", 1000, 1, 255, 10, false},  // exactly 255 keeps prescaler 1
       {"1028000", 1000, 4, 63, 8, false},   // 256 moves on to prescaler 4
-      {"4000000", 536870912, 64, 257, 0, true},  // the timer clock product leaves 32 bits at every prescaler
+      {"4000000000", 536870912, 64, 257, 0, true},  // the timer clock product leaves 32 bits at every prescaler
       {"4000000 Hz", 1000, 64, 257, 0, true},    // not wholly a number: no prescaler fits
   };
   for (const Case& k : cases) {
