@@ -804,6 +804,8 @@ TEST(OperandPlacesOfTheChip, TheLastChannelAndModuleAreTakenAndTheNextRefused) {
     m.PinoutSettings.AppAnsel = "1111111111111111";
     m.PinoutSettings.IndOLDopt = 0;
     for (auto& port : m.PinDirection) port.fill(1);
+    // Every module in compare mode: COMPARE needs its module set up so.
+    for (auto& mode : m.PwmSettings.IndCCP) mode = 2;
     veldrano::MemoryMessageBox messages;
     ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
     const Compiled compiled = Compile(f);
