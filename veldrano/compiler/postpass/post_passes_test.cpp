@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/post_pass_test_support.h"
 
 using namespace veldrano;

@@ -192,6 +192,45 @@ TEST(LcdWakeUpRun, FunctionSetsWaitWhatTheControllerNeeds) {
   }
 }
 
+// The same waits on both nibbles at 8 MHz, with Reset Times below, between
+// and at the controller's own and above it.
+TEST(LcdWakeUpRun, FunctionSetWaitsOnEveryNibbleAndClock) {
+  struct Timing {
+    const char* reset;
+    bool busyFlag;  // a Reset Time below the slowest command's needs the busy flag
+    double first, second;
+  };
+  const Timing timings[] = {
+      {"3000", false, 4100, 3000}, {"4100", false, 4100, 4100}, {"150", true, 4100, 150}, {"5000", false, 5000, 5000}};
+  for (const Bus bus : {Bus::LowNibble, Bus::HighNibble}) {
+    for (const Timing& t : timings) {
+      const LcdCase k{"18F452", bus, t.busyFlag};
+      const std::string name = CaseName(k) + "_8000000_" + t.reset;
+      SCOPED_TRACE(name);
+      const Configure configure = [&](veldrano::ProjectModel& m) {
+        ShowLcd(k)(m);
+        m.OscillatorHz = "8000000";
+        m.LcdLineAddress[4] = t.reset;
+      };
+      qorsim::BasicProgram program = Build({"PRINT \"OK\"", "shown:", "GOTO shown"}, k.device, name, configure);
+      ASSERT_TRUE(program.sim);
+      qorsim::CharacterLcd lcd(Wiring(k), 2.0, std::stod(t.reset) / 2);
+      program.sim->Attach(lcd);
+      ASSERT_EQ(program.sim->RunUntilLabel("LABEL_shown", 3000000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.Line(1), "OK");
+      EXPECT_EQ(lcd.WritesWhileBusy(), 0);
+      const auto& w = lcd.Writes();
+      ASSERT_GE(w.size(), 4u);
+      const double first = static_cast<double>(w[1].cycle - w[0].cycle) / 2.0;
+      const double second = static_cast<double>(w[2].cycle - w[1].cycle) / 2.0;
+      EXPECT_GE(first, t.first);
+      EXPECT_LE(first, t.first + 50);
+      EXPECT_GE(second, t.second);
+      EXPECT_LE(second, t.second + 50);
+    }
+  }
+}
+
 // Numbers and the cursor, display and shift commands.
 class LcdCommandRun : public LcdRun {};
 

@@ -123,7 +123,7 @@ TEST_F(LcdTest, SetupReadsTheBusAndPreparesTheCommands) {
     LcdBus mode;
     const char* port;
   };
-  for (const Case& k : {Case{"PORTC4/7", LcdBus::HighNibble, "PORTC"}, Case{"GPIO0/3", LcdBus::LowNibble, "GPIO"},
+  for (const Case& k : {Case{"PORTC4/7", LcdBus::HighNibble, "PORTC"}, Case{"PORTA0/3", LcdBus::LowNibble, "PORTA"},
                         Case{"PORTD0/7", LcdBus::Eight, "PORTD"}}) {
     c().model.PinAssignment[3] = k.bus;
     SetUpPins();
