@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
@@ -91,6 +92,7 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
   };
   for (const Case& k : cases) {
     CompileFixture f;
+    veldrano::compiler::testing::WireAddOns(*f.model);  // MATRIX needs its display set up
     SetTokens(*f.compiler, k.tokens);
     CheckStatement(*f.compiler);  // the operand reader's record, as a compile makes it
     const std::string keyword = vb::LCase(f.compiler->Token(0));

@@ -17,6 +17,7 @@
 #include "symbol_loader.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;
@@ -324,8 +325,25 @@ TEST(UserLinesGlued, CommentAfterEachFormKeepsTheValue) {
 }
 
 // The diagnostics listed at `line`.
-Lines ListedAt(const Lines& program, int line, const char* device) {
+// The graphic display wired on ports A and B, which each chip of these tests has.
+void WireGlcdOnPortsAAndB(ProjectModel& m, const std::string& device) {
+  m.GLcd.Enable = true;
+  m.GLcd.Bus = "PORTB0/7";
+  m.GLcd.Di = "PORTA,0";
+  m.GLcd.Rw = "PORTA,1";
+  m.GLcd.E = "PORTA,2";
+  m.GLcd.Cs1 = "PORTA,3";
+  m.GLcd.Cs2 = "PORTA,4";
+  m.GLcd.Reset = device == "16F628A" ? "PORTA,6" : "PORTA,5";
+}
+
+Lines ListedAt(const Lines& program, int line, const char* device, bool glcd = false) {
   CompileFixture f(program, -1, device);
+  if (glcd) {
+    WireGlcdOnPortsAAndB(*f.model, device);
+    veldrano::MemoryMessageBox messages;
+    EXPECT_TRUE(veldrano::SaveProjectSettings(*f.model, messages).ok());
+  }
   EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   Lines at;
   const std::string number = std::to_string(line) + " ";
@@ -367,7 +385,8 @@ TEST(UserLinesErrors, EachFormHasOneAnswer) {
     const std::string& line = r.program[static_cast<std::size_t>(r.line)];
     for (const char* device : {"16F877A", "18F452", "16F628A"}) {
       SCOPED_TRACE(std::string(device) + ": " + line);
-      const Lines at = ListedAt(r.program, r.line, device);
+      const bool glcd = line.starts_with("PSET") || line.starts_with("GLCD");
+      const Lines at = ListedAt(r.program, r.line, device, glcd);
       if (r.text == 0) {
         EXPECT_EQ(at, Lines{});
         continue;

@@ -281,7 +281,8 @@ TEST(CcpPage, EnhancedModulesAndDelayRegisters) {
 }
 
 // "PWM hz" at 4 MHz: the resolution and the largest duty; a frequency
-// without a prescaler shows the message once per calculation.
+// without a prescaler, or above the instruction clock, shows the message
+// once per calculation.
 TEST(CcpPage, PwmFiguresFromThePeriodCalculator) {
   struct Case {
     int32_t hz;
@@ -290,7 +291,7 @@ TEST(CcpPage, PwmFiguresFromThePeriodCalculator) {
     std::size_t messages;
   };
   const Case cases[] = {{1000, "10", "999", 0}, {10000, "9", "199", 0}, {15000, "8", "66", 0},
-                        {50, "0", "1249", 2},   {2000000, "1", "0", 0}, {2147483647, "0", "257", 2}};
+                        {50, "0", "1249", 2},   {2000000, "0", "257", 2}, {2147483647, "0", "257", 2}};
   ProjectModel model = ProjectWith("16F877A");
   model.OscillatorHz = "4000000";
   Sheet sheet(model, SheetPages());
