@@ -121,10 +121,16 @@ void EmitWriter(Compiler& c, bool data) {
   Line(c, "return");
 }
 
+// The oscillator's frequency in hertz; 0 where the project gives none above 0.
+double OscillatorHertz(const ProjectModel& m) {
+  const double fosc = vb::Val(m.OscillatorHz);
+  return fosc > 0 ? fosc : 0;
+}
+
 // Instruction cycles of the reset time: R microseconds at F hertz.
 int32_t ResetCycles(const ProjectModel& m) {
-  const double fosc = vb::Val(m.OscillatorHz);
-  if (!(fosc > 0)) return 0;
+  const double fosc = OscillatorHertz(m);
+  if (fosc == 0) return 0;
   const double cycles = vb::RoundHalfEven(vb::Val(m.LcdLineAddress[4]) / ((1 / (fosc / 4)) * 1000000));
   if (!(cycles < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
@@ -132,8 +138,8 @@ int32_t ResetCycles(const ProjectModel& m) {
 
 // Instruction cycles of at least `microseconds`.
 int32_t CyclesAtLeast(const ProjectModel& m, double microseconds) {
-  const double fosc = vb::Val(m.OscillatorHz);
-  if (!(fosc > 0)) return 0;
+  const double fosc = OscillatorHertz(m);
+  if (fosc == 0) return 0;
   return static_cast<int32_t>(std::ceil(microseconds * fosc / 4 / 1000000));
 }
 
