@@ -73,7 +73,10 @@ inline Lines StatementForms() {
         Lines words = {vb::UCase(std::string(keyword))};
         if (!sub.token1.empty()) words.push_back(std::string(sub.token1));
         std::vector<Operand> places;
-        for (const OperandForm& form : sub.operands) places.insert(places.end(), form.operands.begin(), form.operands.end());
+        // A word place is read by the row's check: written as any other such place.
+        for (const OperandForm& form : sub.operands)
+          for (const Operand& o : form.operands)
+            if (o.kind != OperandKind::Word) places.push_back(o);
         if (std::any_of(places.begin(), places.end(), [](const Operand& o) { return o.kind == OperandKind::Label; }))
           continue;
         const int first = static_cast<int>(words.size());

@@ -95,7 +95,7 @@ void For(Compiler& c) { EmitFor(c, false); }
 bool HighLevel(Compiler& c) { return OperandNumberOr(c, 2, 0) != 0; }
 void PulseIn(Compiler& c) { EmitPulseIn(c, Name(c, 1), HighLevel(c), Name(c, 3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, Name(c, 1), HighLevel(c), ValueArgument(c, 3).Source()); }
-void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), c.Token(2)); }
+void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), OperandName(c, 2)); }
 void Dec53200(Compiler& c) { EmitDec53200(c, Name(c, 1), ByteIndexArgument(c, 2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, ValueArgument(c, 1).Source()); }
 void MotorOn(Compiler& c) { EmitMotorOn(c, OperandNumberOr(c, 1, 0)); }
@@ -107,14 +107,21 @@ void MotorStep(Compiler& c) {
 void Pause(Compiler& c) { EmitPause(c, std::to_string(c.operands.Number(1, 0))); }
 void Sleep(Compiler& c) { EmitSleep(c, std::to_string(c.operands.Number(1, 0))); }
 void Ds1820In(Compiler& c) { EmitDs1820In(c, Name(c, 1), Name(c, 2)); }
-void Sound(Compiler& c) { EmitSound(c, c.Token(1), OperandNumber(c, 2), OperandNumber(c, 3)); }
+void Sound(Compiler& c) { EmitSound(c, OperandName(c, 1), OperandNumber(c, 2), OperandNumber(c, 3)); }
 // ON TIMER ms statement: the statement begins at token 3.
+constexpr int kTimedStatement = 3;
 void OnTimer(Compiler& c) {
-  const std::vector<std::string>& t = c.LineTokens();
-  EmitOnTimer(c, OperandNumber(c, 2), std::vector<std::string>(t.begin() + 3, t.end()));
+  std::vector<std::string> statement;
+  for (const OperandValue* word : c.operands.From(kTimedStatement)) {
+    const auto at = static_cast<std::size_t>(word->token - kTimedStatement);
+    if (statement.size() <= at) statement.resize(at + 1);
+    statement[at] = word->name;
+  }
+  statement.resize(kLineTokenCount - kTimedStatement);
+  EmitOnTimer(c, OperandNumber(c, 2), std::move(statement));
 }
 void UsartSend(Compiler& c) {
-  const UsartSendStatement s{c.Token(0), c.Token(1), ListItems(c, 2)};
+  const UsartSendStatement s{OperandName(c, 0), OperandName(c, 1), ListItems(c, 2)};
   if (!c.model.device.Features.HasUsart) EmitSoftUsartSend(c, s);
   else EmitHardwareUsartSend(c, s);
 }
@@ -125,7 +132,7 @@ void UsartReceive(Compiler& c) {
 }
 // RX and TX were replaced by USART: a message, no code.
 void ChangedCommand(Compiler& c) {
-  AddMessage(c, c.CurrentLine, c.Token(0) + " " + LoadText(523));
+  AddMessage(c, c.CurrentLine, OperandName(c, 0) + " " + LoadText(523));
 }
 // NOT x is compiled as x = x XOR 0XFFFFFF.
 void Not(Compiler& c) {
@@ -154,7 +161,7 @@ void VoutOff(Compiler& c) { EmitVoutOutput(c, false); }
 // The CCP module number of token 1; a place that holds no number fails the statement.
 int ChannelArgument(Compiler& c) {
   const std::optional<int64_t> v = OperandNumber(c, 1);
-  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + c.Token(1));
+  if (!v || *v > INT16_MAX) throw StatementFailure("module number is not a number: " + OperandName(c, 1));
   return static_cast<int>(*v);
 }
 
@@ -162,15 +169,15 @@ int ChannelArgument(Compiler& c) {
 template <class T>
 T FittingArgument(Compiler& c, int token, int64_t fallback) {
   const int64_t v = OperandNumberOr(c, token, fallback);
-  if (v > std::numeric_limits<T>::max()) throw StatementFailure("argument out of range: " + c.Token(token));
+  if (v > std::numeric_limits<T>::max()) throw StatementFailure("argument out of range: " + OperandName(c, token));
   return static_cast<T>(v);
 }
 
-bool EnhancedKeyword(Compiler& c) { return vb::LCase(c.Token(0)).starts_with("e"); }
+bool EnhancedKeyword(Compiler& c) { return vb::LCase(OperandName(c, 0)).starts_with("e"); }
 
 void HardwarePwm(Compiler& c, bool enhanced) {
   const int channel = ChannelArgument(c);
-  const std::string direction = vb::LCase(c.Token(2));
+  const std::string direction = vb::LCase(OperandName(c, 2));
   if (direction == "fwd" || direction == "rw") {
     EmitPwmDirection(c, channel, enhanced, direction == "fwd");
     return;
@@ -231,8 +238,9 @@ int PwmReads(StatementCheck& k) {
 StatementRow GlcdRow() {
   StatementRow row{{"glcd"}, {}};
   for (const GlcdSubCommand& command : GlcdSubCommands()) {
-    std::vector<OperandForm> operands;
-    if (!command.operands.empty()) operands.push_back({nullptr, command.operands});
+    std::vector<Operand> places = {WordAt(1)};
+    places.insert(places.end(), command.operands.begin(), command.operands.end());
+    std::vector<OperandForm> operands = {{nullptr, std::move(places)}};
     row.cases.push_back({command.name, CheckGlcd, EmitGlcdStatement, command.reads, std::move(operands)});
   }
   row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
@@ -252,6 +260,8 @@ int64_t PulseLengthLargest(StatementCheck& k) { return LargestInBytes(k.Variable
 int64_t CodecLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("REG53200")); }
 // An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
 int64_t I2cAddressLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG_I2C_ADDR")); }
+// An SPI address goes out in as many bytes as the M.S.S.P. page sets.
+int64_t SpiAddressLargest(StatementCheck& k) { return LargestInBytes(k.model().SSp.BitAddr); }
 // A PWM duty has ten bits at most; the emitter refuses more than the
 // resolution of the set-up gives.
 constexpr int64_t kLargestDuty = 1023;
@@ -288,6 +298,8 @@ int64_t AdcChannelLargest(StatementCheck& k) {
 // The forms of a statement whose places depend on the module or its settings.
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
 bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
+// Over SPI the address goes out when the page gives it bytes.
+bool SpiAddressForm(StatementCheck& k) { return k.model().SSp.BitAddr > 0; }
 
 // Operands that are the same in every form.
 std::vector<OperandForm> Always(std::vector<Operand> operands) { return {{nullptr, std::move(operands)}}; }
@@ -311,9 +323,28 @@ StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<Statem
 }
 
 // PWM module frequency duty [byte]: the frequency and the duty by their
-// values; FWD and RW and the pin form of a device without CCP read their own.
-const std::vector<OperandForm> kPwmSetupOperands = {
-    {PwmSetupForm, {NumberAt(2, 1, kLargestFrequency, kNoValidNumber), ValueAt(3, kLargestDuty), ByteOfAt(4, 3)}}};
+// values. FWD and RW, and the pin form of a device without CCP (PWM pin
+// period duty), are read by their check: the module or pin, the word or the
+// period and the duty as the check took them.
+const std::vector<OperandForm> kPwmOperands = {
+    {PwmSetupForm,
+     {WordAt(1), NumberAt(2, 1, kLargestFrequency, kNoValidNumber), ValueAt(3, kLargestDuty), ByteOfAt(4, 3)}},
+    {nullptr, {WordAt(1), WordAt(2), WordAt(3)}}};
+// The CCP module of the statements that name only the module, as their check read it.
+const std::vector<OperandForm> kCcpModuleOperand = {{nullptr, {WordAt(1)}}};
+
+// ON TIMER ms statement: the statement after the time as written.
+std::vector<OperandForm> OnTimerOperands() {
+  std::vector<Operand> operands = {WordAt(2)};
+  for (const Operand& word : WordsFrom(3)) operands.push_back(word);
+  return {{nullptr, std::move(operands)}};
+}
+const std::vector<OperandForm> kOnTimerOperands = OnTimerOperands();
+
+// VOUT level [byte]: the byte's number as the row's reads take it.
+bool VoutByteForm(StatementCheck& k) { return OptionalNumberReads<2>(k) == 3; }
+const std::vector<OperandForm> kVoutOperands = {{VoutByteForm, {ValueAt(1, kLargestLiteral), WordAt(2)}},
+                                                {nullptr, {ValueAt(1, kLargestLiteral)}}};
 
 // MOTORSTEP motor direction mode [count]: the count is a value.
 Operand StepCountAt(int token) {
@@ -329,9 +360,9 @@ const std::vector<OperandForm> kMatrixPrintOperands = {{HasMatrixItems, {ValuesF
 std::vector<StatementRow> BuildTable() {
   return {
       OnToken1({"hid"},
-               {{"SEND", CheckHid, TranslateHidStatement, kReadsAll, Always({ValueListFrom(2, 255)})},
-                {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll, Always({WrittenFrom(2)})},
-                {"", CheckHid, TranslateHidStatement, 2}}),
+               {{"SEND", CheckHid, TranslateHidStatement, kReadsAll, Always({WordAt(1), ValueListFrom(2, 255)})},
+                {"RECEIVE", CheckHid, TranslateHidStatement, kReadsAll, Always({WordAt(1), WrittenFrom(2)})},
+                {"", CheckHid, TranslateHidStatement, 2, Always({WordAt(1)})}}),
       ThenFallBack({"rnd"}, nullptr, EmitRnd, 2, Always({WrittenAt(1)})),
       GlcdRow(),
       Row({"pset", "npset"}, CheckGlcd, EmitGlcdStatement, 3, Always({GlcdColumnAt(1), GlcdLineAt(2)})),
@@ -348,7 +379,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"owin"}, nullptr, EmitOwIn, kReadsAll, Always({WrittenFrom(1)})),
       Row({"owout"}, nullptr, EmitOwOut, 3, Always({ValueAt(1, OneWireLargest), ByteOfAt(2, 1)})),
       Row({"ds1820in"}, nullptr, Ds1820In, 3, Always({WrittenAt(1), BitAt(2, kSignNotBit)})),
-      Row({"gp2in"}, CheckGp2In, EmitGp2In, 4),
+      Row({"gp2in"}, CheckGp2In, EmitGp2In, 4, Always({WordAt(1), WordAt(2), WordAt(3)})),
       Row({"rc5in"}, nullptr, Rc5In, 4, Always({WrittenAt(1), WrittenAt(2), ByteOfAt(3, 1)})),
       Row({"rc5out"}, nullptr, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
       Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
@@ -360,7 +391,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
                {{"LCD", nullptr, EmitLcdStatement, 2},
-                {"TIMER", CheckTimer, OnTimer, kReadsAll},
+                {"TIMER", CheckTimer, OnTimer, kReadsAll, kOnTimerOperands},
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
                 {"", nullptr, BitOn, 2, Always({BitAt(1)})}}),
       OnToken1({"off"},
@@ -368,14 +399,14 @@ std::vector<StatementRow> BuildTable() {
                 {"GLCD", CheckGlcd, EmitGlcdStatement, 2},
                 {"", nullptr, BitOff, 2, Always({BitAt(1)})}}),
       OnToken1({"rotate"},
-               {{"LCD", CheckLcdRotate, EmitLcdStatement, 3},
-                {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3},
-                {"", CheckRotate, Rotate, 3, Always({WrittenAt(1)})}}),
+               {{"LCD", CheckLcdRotate, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})},
+                {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})},
+                {"", CheckRotate, Rotate, 3, Always({WrittenAt(1), WordAt(2)})}}),
       Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({ValuesFrom(1, 255)})),
       Row({"locate"}, nullptr, EmitLcdStatement, 3,
           Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
       Row({"cls", "reset"}, nullptr, EmitLcdStatement, 1),
-      Row({"cursor"}, CheckCursor, EmitLcdStatement, 3),
+      Row({"cursor"}, CheckCursor, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})),
       Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),
       Row({"sub"}, CheckSub, EmitSub, 2),
       Row({"call"}, nullptr, EmitCall, 2, Always({LabelAt(1)})),
@@ -398,21 +429,21 @@ std::vector<StatementRow> BuildTable() {
       // Lines that begin with ASM are not checked.
       Row({"asm"}, nullptr, EmitAsmLine),
       OnToken1({"usart"},
-               {{"SEND", CheckUsart, UsartSend, kReadsAll, Always({ValuesFrom(2, 255)})},
+               {{"SEND", CheckUsart, UsartSend, kReadsAll, Always({WordAt(1), ValuesFrom(2, 255)})},
                 {"RECEIVE", CheckUsart, UsartReceive, 3, Always({WrittenAt(2)})},
                 {"", CheckUsart, nullptr, kReadsAll}}),
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
       Row({"displayex"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
-      Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
-      Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
+      Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands),
+      Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmOperands),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
-      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2),
+      Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2, kCcpModuleOperand),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3,
           Always({CcpModuleAt(1), ValueAt(2, 65535)})),
-      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2),
-      Row({"sound"}, CheckSound, Sound, 4),
+      Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2, kCcpModuleOperand),
+      Row({"sound"}, CheckSound, Sound, 4, Always({WordAt(1), WordAt(2), WordAt(3)})),
       Row({"dec53200"}, nullptr, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
@@ -420,26 +451,31 @@ std::vector<StatementRow> BuildTable() {
           Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
-      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2),
-      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2),
-      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2),
+      Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2, kCcpModuleOperand),
+      Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2, kCcpModuleOperand),
+      Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2,
+          kCcpModuleOperand),
       Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
-          Always({ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
-      Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({BitAt(1), WrittenAt(3)})),
-      Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({BitAt(1), ValueAt(3, PulseLengthLargest)})),
-      Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber)})),
+          Always({WordAt(1), ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+      Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({BitAt(1), WordAt(2), WrittenAt(3)})),
+      Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({BitAt(1), WordAt(2), ValueAt(3, PulseLengthLargest)})),
+      Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber), WordAt(2)})),
       Row({"get"}, CheckGetPut, EmitGetPut, 4,
-          {{I2cForm, {ValueAt(1, I2cAddressLargest), WrittenAt(2), ByteOfAt(3, 2)}}, {nullptr, {WrittenAt(2)}}}),
+          {{I2cForm, {ValueAt(1, I2cAddressLargest), WrittenAt(2), ByteOfAt(3, 2)}},
+           {SpiAddressForm, {ValueAt(1, SpiAddressLargest), WrittenAt(2), WordAt(3)}},
+           {nullptr, {WordAt(1), WrittenAt(2), WordAt(3)}}}),
       Row({"put"}, CheckGetPut, EmitGetPut, 4,
-          {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}}, {nullptr, {ValueAt(2, 255)}}}),
-      Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
+          {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}},
+           {SpiAddressForm, {ValueAt(1, SpiAddressLargest), ValueAt(2, 255), WordAt(3)}},
+           {nullptr, {WordAt(1), ValueAt(2, 255), WordAt(3)}}}),
+      Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, kVoutOperands),
       Row({"vouton"}, CheckVout, VoutOn, 1),
       Row({"voutoff"}, CheckVout, VoutOff, 1),
       Row({"displaybcd"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
-      Row({"motoron"}, CheckMotor, MotorOn, 2),
-      Row({"motoroff"}, CheckMotor, MotorOff, 2),
-      Row({"motorstep"}, CheckMotor, MotorStep, 5, Always({StepCountAt(4)})),
+      Row({"motoron"}, CheckMotor, MotorOn, 2, Always({WordAt(1)})),
+      Row({"motoroff"}, CheckMotor, MotorOff, 2, Always({WordAt(1)})),
+      Row({"motorstep"}, CheckMotor, MotorStep, 5, Always({WordAt(1), WordAt(2), WordAt(3), StepCountAt(4)})),
   };
 }
 

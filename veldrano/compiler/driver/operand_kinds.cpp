@@ -157,6 +157,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Bit:
       return Keep(k, values, v, k.IsBit(token) ? 0 : o.wordText);
     case OperandKind::Label:
+    case OperandKind::Word:
       values.Add(std::move(v));
       return true;
     case OperandKind::Values: {
@@ -189,8 +190,15 @@ bool ReadOperand(StatementCheck& k, const Operand& operand) {
   return ReadOperand(k, operand, values);
 }
 
+std::vector<Operand> WordsFrom(int first) {
+  std::vector<Operand> words;
+  for (int i = first; i < kLineTokenCount; ++i) words.push_back(WordAt(i));
+  return words;
+}
+
 OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms) {
   OperandValues values;
+  ReadOperand(k, WordAt(0), values);
   for (const OperandForm& form : forms) {
     if (form.applies && !form.applies(k)) continue;
     for (const Operand& o : form.operands) ReadOperand(k, o, values);

@@ -27,6 +27,7 @@ enum class OperandKind {
   ValueList,    // values and strings in double quotes, one after the other to the end
   Pins,         // port pins joined by "&"
   Choice,       // one of a few words, or a number standing for one of them
+  Word,         // a keyword of the form, a name or a file path that the row's check reads: kept as written
 };
 
 
@@ -91,6 +92,15 @@ constexpr Operand NumberUpTo(int token, int64_t low, OperandLimit limit, int ran
   o.limit = limit;
   return o;
 }
+// A place the row's check reads itself, handed to the emitter as written
+// (with a literal's value); an empty place is left out.
+constexpr Operand WordAt(int token) {
+  Operand o{token, OperandKind::Word};
+  o.optional = true;
+  return o;
+}
+// Every place from `first` to the end of the line, each as WordAt.
+std::vector<Operand> WordsFrom(int first);
 // One of `words`, or a number from `low` to `high`; `wordText` is posted for anything else.
 constexpr Operand ChoiceAt(int token, ChoiceWords words, int64_t low, int64_t high, int wordText) {
   Operand o = NumberAt(token, low, high, wordText, wordText);
@@ -109,7 +119,8 @@ struct OperandForm {
 
 // Reads the operands of the first form that applies; each fault is an error
 // at the line. Returns what was read, place by place (Accepted(): none was
-// refused); the statement's emitter finds the same values in Compiler::operands.
+// refused), the statement's keyword (token 0) first, as written; the
+// statement's emitter finds the same values in Compiler::operands.
 OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms);
 // Reads one place into `values`; false when it was refused.
 bool ReadOperand(StatementCheck& k, const Operand& operand, OperandValues& values);

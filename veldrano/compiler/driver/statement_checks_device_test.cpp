@@ -182,6 +182,19 @@ TEST(MsspChecks, GetAndPut) {
       {"GET .5 x RC0", {}},
       {"PUT .5 x y", {At("Lacking parameter")}},
   });
+  // An address the page sends is a value: plain digits name a register.
+  k.m().SSp.BitAddr = 1;
+  ExpectChecks(k, {
+      {"GET .5 x RC0", {}},
+      {"PUT a x RC0", {}},
+      {"PUT 66 x RC0", {At("66" + kUndefined)}},
+      {"GET zz x RC0", {At("zz" + kUndefined)}},
+      {"PUT .256 x RC0", {At(".256 Overflow")}},
+  });
+  k.m().SSp.BitAddr = 2;
+  EXPECT_TRUE(k.Check("PUT .256 x RC0").empty());
+  k.m().SSp.BitAddr = 0;  // no address goes out
+  EXPECT_TRUE(k.Check("PUT 66 x RC0").empty());
   k.m().SSp.SSPmode = 8;
   k.m().SSp.IC2devADDR = 0;
   EXPECT_EQ(k.Check("GET .5 x"), Lines{At("GET" + std::string(" ") + kConfig)});

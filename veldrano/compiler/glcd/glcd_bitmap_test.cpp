@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
@@ -85,6 +86,7 @@ class GlcdBitmapTest : public ::testing::Test {
     t[2] = path;
     t[3] = lines;
     t[4] = columns;
+    CheckStatement(c());  // the operand reader's record, as a compile makes it
     return x_.Capture(EmitGlcdStatement);
   }
   Lines Include() {

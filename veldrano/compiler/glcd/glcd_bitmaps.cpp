@@ -32,7 +32,7 @@ void Op(Compiler& c, std::string_view mnemonic, const std::string& operands = ""
 }
 
 // A size operand's value; a name there fails the statement.
-int SizeOf(Compiler& c, int token) { return static_cast<int>(OperandNumberOr(c, token, 0)); }
+int64_t SizeOf(Compiler& c, int token) { return OperandNumberOr(c, token, 0); }
 
 // The routine draws GLCDREG1 columns a page for GLCDREG2 / 8 pages from the
 // table offset GLCDREG, starting each page at column GLCDREG3 one page
@@ -135,10 +135,12 @@ void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::str
 // its drawing routine first; each statement then loads the size and the left
 // edge and calls the routine.
 void EmitGlcdLoadBmp(Compiler& c) {
-  std::string path = c.Token(2);
+  std::string path = OperandName(c, 2);
   const std::string fileName = FileNameOfPath(path);
-  const int lines = SizeOf(c, 3);
-  const int columns = SizeOf(c, 4);
+  const int64_t lineCount = SizeOf(c, 3);
+  const int64_t columnCount = SizeOf(c, 4);
+  const int lines = static_cast<int>(lineCount);
+  const int columns = static_cast<int>(columnCount);
   std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
   const std::string key = BitmapKey(c.model, path);
   auto entry = FindBitmap(c, key);
@@ -159,8 +161,7 @@ void EmitGlcdLoadBmp(Compiler& c) {
       return;
     }
     bitmaps.push_back({key, label, lines, columns});
-    std::string data = "LABEL_GlcdBMP";
-    AddDataTable(c, data, "", false);
+    AddBitmapTable(c, path, lineCount, columnCount);
     WriteRoutine(c, label, columns);
     entry = bitmaps.end() - 1;
   }

@@ -9,7 +9,7 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// GLCD sub-command, PSET, NPSET, ON GLCD and OFF GLCD, from LineTokens.
+// GLCD sub-command, PSET, NPSET, ON GLCD and OFF GLCD, from the operands read.
 void EmitGlcdStatement(Compiler& c);
 
 // Pixel set and clear at column x (0..127), line y (0..63).
@@ -25,7 +25,7 @@ void EmitGlcdRectangle(Compiler& c, const std::string& x0, const std::string& y0
 void EmitGlcdHLine(Compiler& c, const std::string& x0, const std::string& x1, const std::string& y);
 void EmitGlcdVLine(Compiler& c, const std::string& x, const std::string& y0, const std::string& y1);
 
-// LOADBMP path, lines, columns: reads its own tokens (2 on). LOADFONT, PRINT
+// LOADBMP path, lines, columns, as the check read them. LOADFONT, PRINT
 // and PRINTASC: glcd_fonts/.
 void EmitGlcdLoadBmp(Compiler& c);
 

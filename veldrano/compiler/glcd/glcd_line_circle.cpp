@@ -219,7 +219,7 @@ void WriteCircleRoutine(Compiler& c) {
 
 }  // namespace
 
-// The operands arrive as copies: the routine's compile overwrites LineTokens.
+// The operands arrive as copies: the routine's compile reads operands of its own.
 void EmitGlcdLine(Compiler& c, const std::string& x0, const std::string& y0, const std::string& x1,
                   const std::string& y1) {
   if (FirstUseOf(c, GlcdRoutine::Line)) WriteLineRoutine(c);

@@ -12,8 +12,7 @@
 namespace veldrano::compiler {
 
 void EmitGlcdStatement(Compiler& c) {
-  const GlcdTokens t = c.LineTokens();
-  const std::string keyword = vb::LCase(t.at(0));
+  const std::string keyword = vb::LCase(OperandName(c, 0));
   if (keyword == "on") {
     c.out.Line(AsmInstruction("call", "LABEL_Glcd_On"));
   } else if (keyword == "off") {
@@ -26,11 +25,11 @@ void EmitGlcdStatement(Compiler& c) {
   // Only a GLCD statement names a sub-command: a bare PSET's first
   // coordinate may be a variable spelled like one.
   if (keyword != "glcd") return;
-  const std::string sub = vb::UCase(t.at(1));
+  const std::string sub = vb::UCase(OperandName(c, 1));
   const auto commands = GlcdSubCommands();
   const auto row = std::find_if(commands.begin(), commands.end(),
                                 [&](const GlcdSubCommand& k) { return k.name == sub; });
-  if (row != commands.end()) row->emit(c, t);
+  if (row != commands.end()) row->emit(c);
 }
 
 }  // namespace veldrano::compiler

@@ -33,43 +33,45 @@ std::string V(Compiler& c, int token) { return ValueArgument(c, token).Source();
 
 std::span<const GlcdSubCommand> BuildSubCommands() {
   static const GlcdSubCommand commands[] = {
-    {"CIRCLE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdCircle(c, V(c, 2), V(c, 3), V(c, 4)); },
+    {"CIRCLE", 5, [](Compiler& c) { EmitGlcdCircle(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdLineAt(3), ValueAt(4, kGlcdLastColumn)}},
-    {"LINE", 6, [](Compiler& c, const GlcdTokens&) { EmitGlcdLine(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
+    {"LINE", 6, [](Compiler& c) { EmitGlcdLine(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
-    {"RECTANGLE", 6, [](Compiler& c, const GlcdTokens&) { EmitGlcdRectangle(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
+    {"RECTANGLE", 6, [](Compiler& c) { EmitGlcdRectangle(c, V(c, 2), V(c, 3), V(c, 4), V(c, 5)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdColumnAt(4), GlcdLineAt(5)}},
-    {"H_LINE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdHLine(c, V(c, 2), V(c, 3), V(c, 4)); },
+    {"H_LINE", 5, [](Compiler& c) { EmitGlcdHLine(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdColumnAt(3), GlcdLineAt(4)}},
-    {"V_LINE", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdVLine(c, V(c, 2), V(c, 3), V(c, 4)); },
+    {"V_LINE", 5, [](Compiler& c) { EmitGlcdVLine(c, V(c, 2), V(c, 3), V(c, 4)); },
      {GlcdColumnAt(2), GlcdLineAt(3), GlcdLineAt(4)}},
-    {"LOADBMP", 5, [](Compiler& c, const GlcdTokens&) { EmitGlcdLoadBmp(c); }},
+    {"LOADBMP", 5, [](Compiler& c) { EmitGlcdLoadBmp(c); }, {WordAt(2), WordAt(3), WordAt(4)}},
     {"LOADFONT", 6,
-     [](Compiler& c, const GlcdTokens& t) {
-       EmitGlcdLoadFont(c, t[2], t[3], OperandNumberOr(c, 4, -1), OperandNumberOr(c, 5, -1));
-     }},
-    {"SETFONT", 3, [](Compiler& c, const GlcdTokens&) { c.model.GlcdCurrentFont = FontNumber(c); }},
-    {"PRINT", kLineTokenCount, [](Compiler& c, const GlcdTokens& t) { EmitGlcdPrint(c, t[0], ListItems(c, 2)); },
+     [](Compiler& c) {
+       EmitGlcdLoadFont(c, OperandName(c, 2), OperandName(c, 3), OperandNumberOr(c, 4, -1), OperandNumberOr(c, 5, -1));
+     },
+     {WordAt(2), WordAt(3), WordAt(4), WordAt(5)}},
+    {"SETFONT", 3, [](Compiler& c) { c.model.GlcdCurrentFont = FontNumber(c); }, {WordAt(2)}},
+    {"PRINT", kLineTokenCount, [](Compiler& c) { EmitGlcdPrint(c, OperandName(c, 0), ListItems(c, 2)); },
      {ValuesFrom(2, 255)}},
-    {"PRINTASC", kLineTokenCount, [](Compiler& c, const GlcdTokens&) { EmitGlcdPrintAsc(c, ListItems(c, 2)); },
+    {"PRINTASC", kLineTokenCount, [](Compiler& c) { EmitGlcdPrintAsc(c, ListItems(c, 2)); },
      {ValuesFrom(2, 255)}},
-    {"RESET", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reset"); }},
-    {"FILL", 3, [](Compiler& c, const GlcdTokens&) { CallWith(c, V(c, 2), "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
-    {"STARTLINE", 3, [](Compiler& c, const GlcdTokens&) { CallWith(c, V(c, 2), "LABEL_Glcd_StartLine"); },
+    {"RESET", 2, [](Compiler& c) { Call(c, "LABEL_Glcd_Reset"); }},
+    {"FILL", 3, [](Compiler& c) { CallWith(c, V(c, 2), "LABEL_Glcd_FILL"); }, {ValueAt(2, 255)}},
+    {"STARTLINE", 3, [](Compiler& c) { CallWith(c, V(c, 2), "LABEL_Glcd_StartLine"); },
      {GlcdLineAt(2)}},
     {"READ", 3,
-     [](Compiler& c, const GlcdTokens& t) {
+     [](Compiler& c) {
        Call(c, "LABEL_Glcd_Read");
-       c.out.Line(AsmInstruction("movwf", t[2]));
-     }},
+       c.out.Line(AsmInstruction("movwf", OperandName(c, 2)));
+     },
+     {WordAt(2)}},
     {"CLS", 2,
-     [](Compiler& c, const GlcdTokens&) {
+     [](Compiler& c) {
        EmitClear(c, "GLCDREG");
        Call(c, "LABEL_Glcd_FILL");
      }},
-    {"REVERSE", 2, [](Compiler& c, const GlcdTokens&) { Call(c, "LABEL_Glcd_Reverse"); }},
+    {"REVERSE", 2, [](Compiler& c) { Call(c, "LABEL_Glcd_Reverse"); }},
     {"LOCATE", 4,
-     [](Compiler& c, const GlcdTokens&) {
+     [](Compiler& c) {
        EmitMove(c, "GLCDLIN", V(c, 2), "");
        EmitMove(c, "GLCDCOL", V(c, 3), "");
        Call(c, "LABEL_Glcd_Locate");

@@ -11,15 +11,11 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// The statement's tokens, copied before any generator runs: a generator that
-// compiles BASIC lines of its own overwrites LineTokens.
-using GlcdTokens = std::vector<std::string>;
-
 struct GlcdSubCommand {
   std::string_view name;  // upper case
   int reads;              // the statement's tokens the generator reads, token 0 included
-  void (*emit)(Compiler& c, const GlcdTokens& t);
-  std::vector<Operand> operands = {};  // what each operand place takes
+  void (*emit)(Compiler& c);  // takes the operands read; a generator that compiles lines of its own reads them first
+  std::vector<Operand> operands = {};  // what each operand place takes (the sub-command's word aside)
 };
 
 std::span<const GlcdSubCommand> GlcdSubCommands();

@@ -37,12 +37,12 @@ void EmitConversionRoutine(Compiler& c) {
 }  // namespace
 
 void EmitGp2In(Compiler& c) {
-  // The statements compiled below replace LineTokens.
-  const std::string target = c.Token(2);
-  const std::string rest = c.Token(3);
+  // The statements compiled below read operands of their own.
+  const std::string target = OperandName(c, 2);
+  const std::string rest = OperandName(c, 3);
   const std::optional<int64_t> sensor = OperandNumber(c, 1);
   if (!sensor || *sensor < 0 || *sensor >= static_cast<int64_t>(c.model.GP2.MMpin.size()))
-    throw StatementFailure("GP2IN sensor out of range: " + c.Token(1));
+    throw StatementFailure("GP2IN sensor out of range: " + OperandName(c, 1));
   const std::string& pin = c.model.GP2.MMpin[static_cast<std::size_t>(*sensor)];
 
   CompileStatementTokens(c, {"READ", ChannelOf(pin), kReading});

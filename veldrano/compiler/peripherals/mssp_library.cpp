@@ -11,6 +11,7 @@
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -108,9 +109,10 @@ void EmitGetPutStatement(Compiler& c, const GetPutStatement& s) {
   }
 }
 
-// The statement table's emitter: the statement's tokens as handed in.
+// The statement table's emitter: the operands as the row read them.
 void EmitGetPut(Compiler& c) {
-  const std::optional<GetPutStatement> s = ReadGetPut(c.LineTokens());
+  const std::optional<GetPutStatement> s =
+      ReadGetPut({OperandName(c, 0), OperandName(c, 1), OperandName(c, 2), OperandName(c, 3)});
   if (!s) return;
   EmitGetPutStatement(c, *s);
 }

@@ -107,6 +107,24 @@ INSTANTIATE_TEST_SUITE_P(Devices, PlainSpiRun,
                                            Case{"16F877A", 3}, Case{"18F452", 0}, Case{"18F452", 2}),
                          Name);
 
+// The address goes out by its value in any literal form.
+TEST(SpiAddressRun, TheAddressIsSentByItsValue) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    const Lines source = {"RC2 = 0x1", "PUT .66, 0x99, RC2", "PUT 'B', .1, RC2", "PUT b'1000010', 0x2, RC2",
+                          "done:", "GOTO done"};
+    Program p = Build(source, device, 0, false);
+    ASSERT_TRUE(p.sim);
+    qorsim::MsspSpi mssp;
+    qorsim::SpiScriptedSlave chip("RC2", 0, {});
+    mssp.AddTarget(chip);
+    p.sim->Attach(mssp);
+    p.sim->Attach(chip);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+    EXPECT_EQ(chip.Frames(), (std::vector<std::vector<uint8_t>>{{0x42, 0x99}, {0x42, 0x01}, {0x42, 0x02}}));
+  }
+}
+
 // The statement after THEN runs only when the condition holds.
 TEST(SpiIfRun, GetAfterThenRunsOnlyWhenTheConditionHolds) {
   for (const char* device : {"16F877A", "18F452"}) {

@@ -13,6 +13,7 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/pin_statements.h"
 
@@ -133,10 +134,9 @@ void EmitOwOutRoutine(Compiler& c) {
 void EmitOwReset(Compiler& c) { CallReset(c); }
 
 void EmitOwIn(Compiler& c) {
-  for (int k = 1; k < static_cast<int>(c.LineTokens().size()) && !c.Token(k).empty(); ++k) {
-    const std::string target = c.Token(k);
+  for (const OperandValue& target : ListItems(c, 1)) {
     Op(c, "call", "LABEL_OWin");
-    EmitMove(c, target, kByte, "0");
+    EmitMove(c, target.name, kByte, "0");
   }
 }
 

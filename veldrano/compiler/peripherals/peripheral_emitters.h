@@ -1,7 +1,7 @@
 #pragma once
 // The statements of the peripheral libraries: dot-matrix display, 1-Wire,
 // sensors, RC5, the software PWM, GET and PUT. Each reads its
-// statement from LineTokens unless arguments are named.
+// statement from the operands its check read unless arguments are named.
 #include <array>
 #include <cstdint>
 #include <string>

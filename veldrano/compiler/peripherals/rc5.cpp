@@ -30,8 +30,6 @@ constexpr const char* kBurstCounter = "WREG4";
 
 enum class Rc5Mode : int16_t {
   Routines = 2,  // burst senders, receiver, transmitter
-  Receive = 3,   // RC5IN
-  Send = 4,      // RC5OUT
   Pack = 5,      // LABEL_RC5_Buffer_in
   Unpack = 6,    // LABEL_RC5_Buffer_out
 };
@@ -366,8 +364,7 @@ void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
 
 bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
 
-// One entry for the library writer and the statements: modes 2, 5 and 6
-// write the routines, 3 and 4 a statement from the tokens.
+// The library writer's entry: modes 2, 5 and 6 write the routines.
 void EmitRc5(Compiler& c, int16_t& mode) {
   Rc5Writer w{c, TimingOrFail(c)};
   const Rc5Settings& rc5 = c.model.Rc5;
@@ -378,12 +375,6 @@ void EmitRc5(Compiler& c, int16_t& mode) {
       if (tx) w.BurstSenders(rc5.Tx_port);
       if (rx) w.Receiver(rc5.Rx_port);
       if (tx) w.Transmitter();
-      return;
-    case Rc5Mode::Receive:
-      EmitRc5Receive(c, {c.Token(1), c.Token(2), c.Token(3)});
-      return;
-    case Rc5Mode::Send:
-      EmitRc5Send(c, {c.Token(1), c.Token(2), c.Token(3)});
       return;
     case Rc5Mode::Pack:
       if (tx) w.Packer();

@@ -69,11 +69,14 @@ class Rc5Test : public ::testing::Test {
   Compiler& c() { return x_.c(); }
   Rc5Settings& rc5() { return c().model.Rc5; }
 
-  Lines Mode(int16_t mode, const Lines& tokens = {}) {
-    auto& t = c().LineTokens();
-    t.assign(t.size(), std::string());
-    std::copy(tokens.begin(), tokens.end(), t.begin());
+  Lines Mode(int16_t mode) {
     return x_.Capture([&](Compiler& k) { EmitRc5(k, mode); });
+  }
+  Lines Receive(const Rc5Operands& operands) {
+    return x_.Capture([&](Compiler& k) { EmitRc5Receive(k, operands); });
+  }
+  Lines Send(const Rc5Operands& operands) {
+    return x_.Capture([&](Compiler& k) { EmitRc5Send(k, operands); });
   }
   // The lines of a move, as the generator asks for them.
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex = "") {
@@ -167,12 +170,12 @@ TEST_F(Rc5Test, TimeOutTimerLines) {
   const Lines routines = Mode(2);
   EXPECT_EQ(CountOf(routines, ";Test timeOut"), 2);
   EXPECT_TRUE(HasBlock(routines, test));
-  EXPECT_EQ(Mode(3, {"RC5IN", "a", "k"}),
+  EXPECT_EQ(Receive({"a", "k", ""}),
             (Lines{"        Bcf     PIR1,0", "        CLRF    TMR1H", "        CLRF    TMR1L",
                    "        call    LABEL_RC5_Rx", "        call    LABEL_RC5_Buffer_out", "        movf    RC5_Code,0",
                    "        movwf   k", "        movf    RC5_Addr,0", "        movwf   a"}));
   rc5().TimeOut = 0;
-  EXPECT_EQ(Mode(3, {"RC5IN", "a", "k"}).front(), "        call    LABEL_RC5_Rx");
+  EXPECT_EQ(Receive({"a", "k", ""}).front(), "        call    LABEL_RC5_Rx");
 }
 
 TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
@@ -183,7 +186,7 @@ TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
   EXPECT_EQ(routines.front(), "LABEL_RC5_Rx");
   EXPECT_TRUE(Mode(5).empty());
   EXPECT_EQ(Mode(6).front(), "LABEL_RC5_Buffer_out");
-  const Lines send = Mode(4, {"RC5OUT", ".5", "0x2A"});
+  const Lines send = Send({".5", "0x2A", ""});
   EXPECT_EQ(Lines(send.end() - 2, send.end()),
             (Lines{"        call    LABEL_RC5_Buffer_in", "        call    LABEL_RC5_Tx"}));
   EXPECT_TRUE(HasBlock(send, Move("RC5_Code", "0x2A")));
@@ -200,7 +203,7 @@ TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
 // Nothing is written for settings that cannot give a frame.
 TEST_F(Rc5Test, SettingsWithoutAFrameFailBeforeAnyLine) {
   rc5().Freq = "fast";
-  EXPECT_THROW(Mode(4, {"RC5OUT", ".5", "0x2A"}), StatementFailure);
+  EXPECT_THROW(Send({".5", "0x2A", ""}), StatementFailure);
   EXPECT_TRUE(x_.Asm().empty());
   rc5().Freq = "562";
   for (const uint8_t bits : {0, 9}) {

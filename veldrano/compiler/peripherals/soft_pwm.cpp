@@ -61,15 +61,16 @@ int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::strin
 
 // PWM pin period duty.
 void EmitSoftPwm(Compiler& c) {
-  const std::string pin = c.Token(1);
-  const std::string duty = c.Token(3);  // a variable: the check refuses a constant
+  const std::string keyword = OperandName(c, 0);
+  const std::string pin = OperandName(c, 1);
+  const std::string duty = OperandName(c, 3);  // a variable: the check refuses a constant
   const PwmSettings& pwm = c.model.PwmSettings;
   const std::optional<int32_t> step = SoftPwmStepCycles(OperandNumber(c, 2), pwm.PWMresa, c.model.OscillatorHz);
-  if (!step) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kBadConfiguration));
+  if (!step) return AddError(c, c.CurrentLine, keyword + LoadText(kBadConfiguration));
   const int32_t e = c.records.LabelCounter;
   const int32_t wait =
       *step - StepLoopCycles(c, "LABEL_PW" + std::to_string(e), Label(e + 2), Label(e + 3));
-  if (wait < 0) return AddError(c, c.CurrentLine, c.Token(0) + LoadText(kNoDelay));
+  if (wait < 0) return AddError(c, c.CurrentLine, keyword + LoadText(kNoDelay));
 
   c.records.LabelCounter += 4;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(e + 1)));

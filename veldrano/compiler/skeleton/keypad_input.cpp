@@ -82,7 +82,7 @@ void EmitScanRoutine(Compiler& c, const Keypad& pad) {
 
 }  // namespace
 
-void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, c.Token(1), OperandNumber(c, 2)); }
+void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, OperandName(c, 1), OperandNumber(c, 2)); }
 
 void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte) {
   const Keypad pad{c.model.KeypadSettings, c.model};

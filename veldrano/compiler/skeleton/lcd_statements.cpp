@@ -73,27 +73,27 @@ bool EmitString(Compiler& c, const std::string& keyword, const std::string& item
   return true;
 }
 
-// The statement words and what each writes from its tokens.
+// The statement words and what each writes from its operands.
 struct LcdStatement {
   const char* word;
   void (*emit)(Compiler&);
 };
 const LcdStatement kStatements[] = {
-    {"PRINT", [](Compiler& c) { EmitLcdPrint(c, c.Token(0), ListItems(c, 1)); }},
+    {"PRINT", [](Compiler& c) { EmitLcdPrint(c, OperandName(c, 0), ListItems(c, 1)); }},
     {"LOCATE", [](Compiler& c) { EmitLcdLocate(c, OperandNumberOr(c, 1, 0), OperandNumberOr(c, 2, 0)); }},
     {"CURSOR", [](Compiler& c) { EmitLcdCursor(c, OperandNumberOr(c, 1, 0) != 0, OperandNumberOr(c, 2, 0) != 0); }},
     {"CLS", [](Compiler& c) { EmitLcdClear(c); }},
     {"ON", [](Compiler& c) { EmitLcdDisplay(c, true); }},
     {"OFF", [](Compiler& c) { EmitLcdDisplay(c, false); }},
     {"ROTATE",
-     [](Compiler& c) { EmitLcdShift(c, vb::UCase(c.Token(1)) == "LCD", OperandChoice(c, 2, kShiftWords)); }},
+     [](Compiler& c) { EmitLcdShift(c, vb::UCase(OperandName(c, 1)) == "LCD", OperandChoice(c, 2, kShiftWords)); }},
     {"RESET", [](Compiler& c) { EmitLcdReset(c); }},
 };
 
 }  // namespace
 
 void EmitLcdStatement(Compiler& c) {
-  const std::string word = vb::UCase(c.Token(0));
+  const std::string word = vb::UCase(OperandName(c, 0));
   for (const LcdStatement& s : kStatements)
     if (word == s.word) s.emit(c);
 }

@@ -350,11 +350,8 @@ bool SerialEepromWanted(Compiler& c) {
 
 void LoadCode(Compiler& c, int code) { EmitLoadW(c, "." + std::to_string(code), 0); }
 
-// The CKP line of the plain form, on LineTokens(1) = "ckp" as the macro library leaves it.
-void PlainCkpLine(Compiler& c, bool set) {
-  c.Token(1) = "ckp";
-  EmitBitOp(c, set ? BitOp::Set : BitOp::Clear, c.Token(1));
-}
+// The CKP line of the plain form.
+void PlainCkpLine(Compiler& c, bool set) { EmitBitOp(c, set ? BitOp::Set : BitOp::Clear, "ckp"); }
 
 void WriteSerialEeprom(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;

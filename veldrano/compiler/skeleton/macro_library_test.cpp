@@ -211,7 +211,7 @@ TEST(MacroLibrary, SerialEepromPlainFormWithoutBankSelects) {
             (Lines{"SPI@BUSY    MACRO   Port,CS", "        bcf     Port,CS", "        movlw   0X5",
                    "        CALL    LABEL_SPI_TRASM", "        movlw   0X0", "        CALL    LABEL_SPI_TRASM",
                    "        bsf     Port,CS", "        ENDM"}));
-  EXPECT_EQ(f.model->compiler.LineTokens[1], "ckp");
+  EXPECT_TRUE(f.model->compiler.LineTokens[1].empty());  // the library writes no token of the line
 }
 
 // With the clock idling low the macros leave CKP clear: the status write

@@ -12,7 +12,6 @@
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/skeleton/fixed_data_tables.h"
-#include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -50,17 +49,6 @@ std::string DbRowItems(const std::string& data) {
   return row;
 }
 
-void WriteBitmap(Compiler& c, IncludeText& out) {
-  std::string picture = c.Token(2);  // FileNameOfPath unquotes it
-  std::string name = FileNameOfPath(picture);
-  const int64_t lines = OperandNumberOr(c, 3, 0);
-  const int64_t columns = OperandNumberOr(c, 4, 0);
-  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
-  auto height = static_cast<int16_t>(lines);
-  auto width = static_cast<int16_t>(columns);
-  CaricaBMP(c, out, picture, name, height, width);
-}
-
 void WriteLabel(Compiler& c, IncludeText& out, const std::string& data, const std::string& label, bool isDb,
                 const std::string& heading) {
   if (!FixedTableEntries(data).empty()) {
@@ -96,7 +84,7 @@ std::filesystem::path ProjectIncludePath(const Compiler& c) {
 }
 
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb) {
-  AddDataTable(c, data, label, isDb, c.Token(0) + " " + c.Token(1));
+  AddDataTable(c, data, label, isDb, std::string());
 }
 
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb,
@@ -105,13 +93,23 @@ void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool
   IncludeText out;
   if (data == "LABEL_GlcdFont") {
     WriteGlcdSystemFonts(c, out);
-  } else if (data.rfind("LABEL_GlcdBMP", 0) == 0) {
-    WriteBitmap(c, out);
   } else {
     WriteLabel(c, out, data, label, isDb, heading);
     if (!IsQor18Device(c.model.DeviceName)) out.Line("        movwf   PCL");
     WriteEntries(out, data, isDb);
   }
+  AppendToInclude(c, out);
+}
+
+void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns) {
+  if (c.model.ProjectPath.empty()) return;
+  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
+  std::string picture = path;
+  std::string name = FileNameOfPath(picture);  // unquotes the picture's path
+  auto height = static_cast<int16_t>(lines);
+  auto width = static_cast<int16_t>(columns);
+  IncludeText out;
+  CaricaBMP(c, out, picture, name, height, width);
   AppendToInclude(c, out);
 }
 

@@ -28,9 +28,13 @@ class IncludeText {
 // advances afterwards.
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb);
 // The same with the comment line of an unlabelled table given: ";" & heading
-// (the form above takes LineTokens 0 and 1).
+// (the form above writes an empty one).
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb,
                   const std::string& heading);
+
+// Appends the table of the picture at `path` (quotes allowed), drawn
+// `lines` by `columns`, under the label its bitmap was registered with.
+void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns);
 
 // Appends one line unchanged.
 void WriteProjectInclude(Compiler& c, const std::string& text);

@@ -37,12 +37,13 @@ struct IncludeFixture : veldrano::compiler::testing::CompileFixture {
     EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
     return lines;
   }
-  // A PRINT of `text` as the LCD statement passes it: its own token.
+  // A PRINT of `text` as the LCD statement passes it: its own token, and
+  // the statement as the table's heading.
   void Print(const std::string& text) {
     auto& t = model->compiler.LineTokens;
     t[0] = "PRINT";
     t[1] = text;
-    AddDataTable(*compiler, t[1], "", false);
+    AddDataTable(*compiler, t[1], "", false, "PRINT " + text);
   }
 };
 
@@ -179,20 +180,12 @@ TEST(ProjectInclude, FailedWriteIsACountedErrorNamingThePath) {
   EXPECT_EQ(f.model->compiler.ErrorCount, 1);
 }
 
-TEST(ProjectInclude, BitmapTokensAreReadBeforeTheRowsAreWritten) {
+TEST(ProjectInclude, BitmapTableTakesThePathAndTheSizeItIsGiven) {
   IncludeFixture f("18F452");
-  auto& t = f.model->compiler.LineTokens;
-  t[0] = "LOADBMP";
-  t[2] = "\"/pictures/logo.bmp\"";
-  t[3] = "64";
-  t[4] = "128";
-  std::string data = "LABEL_GlcdBMP";
-  AddDataTable(*f.compiler, data, "", false);
-  EXPECT_EQ(t[2], "\"/pictures/logo.bmp\"");  // the statement's token stays as written
+  AddBitmapTable(*f.compiler, "\"/pictures/logo.bmp\"", 64, 128);
   EXPECT_TRUE(f.Exists());
 
   IncludeFixture big("18F452");
-  big.model->compiler.LineTokens[3] = "70000";
-  EXPECT_THROW(AddDataTable(*big.compiler, data, "", false), StatementFailure);
+  EXPECT_THROW(AddBitmapTable(*big.compiler, "\"/pictures/logo.bmp\"", 70000, 128), StatementFailure);
   EXPECT_FALSE(big.Exists());
 }

@@ -18,7 +18,9 @@ bool IsQuote(char ch) { return ch == '"'; }
 
 std::vector<OperandValue> ListItems(const Compiler& c, int first) {
   std::vector<OperandValue> items;
-  for (const OperandValue* item : c.operands.From(first)) items.push_back(*item);
+  // A missing item, refused by the reader, is none.
+  for (const OperandValue* item : c.operands.From(first))
+    if (!item->name.empty()) items.push_back(*item);
   return items;
 }
 

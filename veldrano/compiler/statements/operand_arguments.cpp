@@ -7,27 +7,27 @@
 
 namespace veldrano::compiler {
 
-std::optional<int64_t> OperandNumber(Compiler& c, int token) {
-  if (const std::optional<int64_t> v = c.operands.NumberAt(token)) return v;
-  return c.Literal(token).Number();
-}
+std::optional<int64_t> OperandNumber(const Compiler& c, int token) { return c.operands.NumberAt(token); }
 
-int64_t OperandNumberOr(Compiler& c, int token, int64_t fallback) {
-  if (c.Token(token).empty()) return fallback;
-  if (const std::optional<int64_t> v = OperandNumber(c, token)) return *v;
-  throw StatementFailure("operand is no number: " + c.Token(token));
-}
+int64_t OperandNumberOr(const Compiler& c, int token, int64_t fallback) { return c.operands.Number(token, fallback); }
 
-std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std::string_view> words) {
-  const std::string word = vb::UCase(c.Token(token));
+std::optional<int64_t> OperandChoice(const Compiler& c, int token, std::span<const std::string_view> words) {
+  const OperandValue* v = c.operands.At(token);
+  if (!v) return std::nullopt;
+  const std::string word = vb::UCase(v->name);
   for (std::size_t i = 0; i < words.size(); ++i)
     if (word == words[i]) return static_cast<int64_t>(i);
-  return OperandNumber(c, token);
+  return v->number;
+}
+
+std::string OperandName(const Compiler& c, int token) {
+  const OperandValue* v = c.operands.At(token);
+  return v ? v->name : std::string();
 }
 
 std::string ValueOperand::Source() const { return literal ? AsmDecimal(*literal) : written; }
 
-ValueOperand ValueArgument(Compiler& c, int token) {
+ValueOperand ValueArgument(const Compiler& c, int token) {
   const OperandValue* v = c.operands.At(token);
   if (!v) throw StatementFailure("value operand not read at token " + std::to_string(token));
   return {v->name, v->number};

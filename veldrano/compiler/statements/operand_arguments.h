@@ -1,6 +1,6 @@
 #pragma once
-// The values an emitter takes from its statement's operands: as the check's
-// operand reader read them, else the tokenizer's literal of the token.
+// The values an emitter takes from its statement's operands, as the check's
+// operand reader read them (Compiler::operands).
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -14,13 +14,17 @@ namespace veldrano::compiler {
 
 struct Compiler;
 
-// The number at `token` in any literal form; nullopt for a name or an empty place.
-std::optional<int64_t> OperandNumber(Compiler& c, int token);
-// The number at `token`, or `fallback` for an empty place; a name there
-// fails the statement.
-int64_t OperandNumberOr(Compiler& c, int token, int64_t fallback);
+// The number read at `token` in any literal form; nullopt for a name or a
+// place not read.
+std::optional<int64_t> OperandNumber(const Compiler& c, int token);
+// The number read at `token`, or `fallback` for a place not read (an empty
+// one); a name there fails the statement.
+int64_t OperandNumberOr(const Compiler& c, int token, int64_t fallback);
 // One of `words` (upper case; word i stands for i) or its number.
-std::optional<int64_t> OperandChoice(Compiler& c, int token, std::span<const std::string_view> words);
+std::optional<int64_t> OperandChoice(const Compiler& c, int token, std::span<const std::string_view> words);
+// The operand read at `token` as written (a keyword, a name, a path); ""
+// for a place not read.
+std::string OperandName(const Compiler& c, int token);
 
 // A place that takes a variable or a literal, as the operand reader read it.
 struct ValueOperand {
@@ -29,7 +33,7 @@ struct ValueOperand {
   // What the move generators take: ".N" for a literal, else the name.
   std::string Source() const;
 };
-ValueOperand ValueArgument(Compiler& c, int token);
+ValueOperand ValueArgument(const Compiler& c, int token);
 
 
 // LEFT and RIGHT: LEFT is 1.

@@ -1,7 +1,7 @@
 #pragma once
 // The statement emitters that the dispatcher and the compile driver call.
-// Each reads its statement from LineTokens unless arguments are named,
-// appends its lines and posts its own diagnostics.
+// Each reads its statement from the operands its check read unless
+// arguments are named, appends its lines and posts its own diagnostics.
 #include <cstdint>
 #include <string>
 

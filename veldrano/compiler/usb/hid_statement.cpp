@@ -12,6 +12,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/project/device/array_operand.h"
@@ -33,14 +34,14 @@ class ReportCopy {
 
   // One item, its bytes cut at the report's end. RECEIVE skips texts and
   // literals.
-  void Item(const TokenLiteral& literal) {
-    const std::string& item = literal.token;
+  void Item(const OperandValue& operand) {
+    const std::string& item = operand.name;
     SymbolLookupContext lookup = c_.Lookup();
     const bool send = direction_ == Direction::Send;
-    if (literal.IsText()) {
-      if (send) Text(literal.text);
-    } else if (literal.IsNumber()) {
-      if (send) Literal(literal.value);
+    if (operand.IsText()) {
+      if (send) Text(operand.text);
+    } else if (operand.IsNumber()) {
+      if (send) Literal(*operand.number);
     } else if (IsArrayRef(item) && GetArrayIndex(item).empty()) {
       WholeArray(StripArrayIndex(item), GetArrayBound(lookup, StripArrayIndex(item)));
     } else if (IsArrayRef(item)) {
@@ -121,15 +122,13 @@ class ReportCopy {
 void CopyReport(Compiler& c, Direction direction) {
   const bool send = direction == Direction::Send;
   const UsbSettings& usb = c.model.UsbSettings;
-  std::vector<TokenLiteral> items;
-  for (int i = 2; i <= 30 && i < static_cast<int>(c.LineTokens().size()); ++i)
-    if (!c.Token(i).empty()) items.push_back(c.Literal(i));
+  const std::vector<OperandValue> items = ListItems(c, 2);
 
   EmitBitOp(c, BitOp::Clear, send ? "HID_Send_R" : "HID_Receive_R");
   usb_lines::MaskUsbInterrupt(c, usb_lines::kStatementKeepsUsbie);
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_IO");
   ReportCopy copy(c, direction, send ? usb.ReportBufferInput : usb.ReportBufferOutput);
-  for (const TokenLiteral& item : items) {
+  for (const OperandValue& item : items) {
     if (copy.Full()) break;
     copy.Item(item);
   }
@@ -143,7 +142,7 @@ void CopyReport(Compiler& c, Direction direction) {
 }  // namespace
 
 void TranslateHidStatement(Compiler& c) {
-  const std::string sub = vb::LCase(c.Token(1));
+  const std::string sub = vb::LCase(OperandName(c, 1));
   if (sub == "init") {
     Op(c, "CALL", "LABEL_HIDinit");
   } else if (sub == "detach") {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
@@ -47,6 +48,7 @@ class HidStatementTest : public ::testing::Test {
     t.assign(kLineTokenCount, std::string());
     t[0] = "HID";
     std::copy(tokens.begin(), tokens.end(), t.begin() + 1);
+    CheckStatement(c());  // the operand reader's record, as a compile makes it
     const Lines lines = x_.Capture(TranslateHidStatement);
     EXPECT_TRUE(x_.Diagnostics().empty()) << x_.Diagnostics().front();
     return lines;

@@ -1,0 +1,101 @@
+// The emitters take what their check read: with the line's tokens blanked
+// between the check and the emitter, every form of the statement table
+// writes the lines and the diagnostics it writes with them.
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using namespace veldrano::compiler::testing;
+
+// Every page a statement needs, set up.
+void SetUpPages(ProjectModel& m) {
+  WireEightBitLcd(m);
+  WireAddOns(m);
+  m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+  m.OWire = {"PORTB,0", true};
+  m.PwmSettings.IndCCP[1] = 3;
+  m.SSp.IC2Enable = 1;
+  m.SSp.SSPmode = 8;
+  m.SSp.IC2devADDR = 0xA0;
+  m.Mm53200Settings.Abi53200 = true;
+  m.Mm53200Settings.Freq53200 = 1000;
+  m.Rc5.Carrier = "36000";
+  m.Rc5.Rx_port = "PORTB,0";
+  m.Rc5.Tx_port = "PORTB,1";
+  m.Rc5.Enabled = 1;
+  m.DisplaySettings.DispEnable = 1;
+  m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
+  m.DisplaySettings.TEXT5 = "500000";
+  m.KeypadSettings.Cek6 = {1, 1, 1, 1, 1, 1, 1, 1};
+  m.KeypadSettings.CommRet[16] = "1";
+  m.KeypadSettings.KeybEnable = 1;
+  m.Mot[0] = {0, 1, "100", "PORTB0/3"};
+  m.GP2.Enable = true;
+  m.GP2.MMpin[0] = "AN1";
+  m.PinoutSettings.Adfm = 1;
+  m.PinoutSettings.IndOLDopt = 0;
+  m.PinDirection[0].fill(1);
+}
+
+// What one form writes: its lines, then its diagnostics; "refused" when the
+// check refuses it.
+Lines Emitted(CheckFixture& k, const std::string& form, bool blankTokens) {
+  Lines out = k.Check(form);
+  if (k.c().StatementErrorFlag) {
+    out.push_back("refused");
+    return out;
+  }
+  const StatementRow* row = FindStatementRow(vb::LCase(k.c().Token(0)));
+  if (!row) return out;
+  const StatementCase& sub = FindStatementCase(*row, k.c().Token(1));
+  if (!sub.emit) return out;
+  if (blankTokens) k.c().LineTokens().assign(kLineTokenCount, "zz_blanked");
+  k.f.diagnostics.lines.clear();
+  const ProgramLines lines = LinesWrittenBy(k.c(), [&] {
+    try {
+      sub.emit(k.c());
+    } catch (const std::exception&) {
+      out.push_back("failed");
+    }
+  });
+  out.insert(out.end(), lines.begin(), lines.end());
+  out.insert(out.end(), k.f.diagnostics.lines.begin(), k.f.diagnostics.lines.end());
+  return out;
+}
+
+// RND and the seven-segment displays read their line yet.
+const std::set<std::string> kReadingTheirLine = {"RND", "DISPLAYEX", "DISPLAYBCD"};
+
+TEST(EmitterOperands, EveryFormWritesTheSameWithTheLineTokensBlanked) {
+  for (const char* device : {"16F877A", "18F452", "16F628A"}) {
+    CheckFixture withTokens(device), blanked(device);
+    ASSERT_TRUE(withTokens.loaded && blanked.loaded) << device;
+    SetUpPages(withTokens.m());
+    SetUpPages(blanked.m());
+    int emitted = 0;
+    for (const std::string& form : StatementForms()) {
+      if (kReadingTheirLine.contains(form.substr(0, form.find(' ')))) continue;
+      const Lines expected = Emitted(withTokens, form, false);
+      EXPECT_EQ(Emitted(blanked, form, true), expected) << device << ": " << form;
+      if (expected.empty() || expected.back() != "refused") ++emitted;
+    }
+    EXPECT_GT(emitted, 100) << device;
+  }
+}
+
+}  // namespace
