@@ -98,4 +98,34 @@ TEST(EmitterOperands, EveryFormWritesTheSameWithTheLineTokensBlanked) {
   }
 }
 
+// Forms of chips and pages the table's forms leave out: the pin form of
+// PWM on a chip without CCP, and HID on a chip with USB.
+TEST(EmitterOperands, ThePinFormOfPwmAndHidWriteTheSameWithTheLineTokensBlanked) {
+  struct Case {
+    const char* device;
+    void (*configure)(ProjectModel&);
+    Lines forms;
+  };
+  const Case cases[] = {
+      {"16F84A", [](ProjectModel& m) { m.PwmSettings.PWMresa = 100; }, {"PWM RB3 20000 x", "PWM RB3 .20000 w"}},
+      {"18F4550",
+       [](ProjectModel& m) {
+         ResetUsbSettings(m);
+         m.UsbSettings.Enabled = -1;
+       },
+       {"HID SEND .1 \"ab\" x", "HID SEND w", "HID RECEIVE x w", "HID INIT", "HID ATTACH", "HID DETACH"}},
+  };
+  for (const Case& k : cases) {
+    CheckFixture withTokens(k.device), blanked(k.device);
+    ASSERT_TRUE(withTokens.loaded && blanked.loaded) << k.device;
+    k.configure(withTokens.m());
+    k.configure(blanked.m());
+    for (const std::string& form : k.forms) {
+      const Lines expected = Emitted(withTokens, form, false);
+      EXPECT_FALSE(expected.empty() || expected.back() == "refused") << k.device << ": " << form;
+      EXPECT_EQ(Emitted(blanked, form, true), expected) << k.device << ": " << form;
+    }
+  }
+}
+
 }  // namespace
