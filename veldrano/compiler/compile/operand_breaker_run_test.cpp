@@ -21,6 +21,7 @@
 #include "hardware_usart.h"
 #include "key_matrix.h"
 #include "one_wire_sensor.h"
+#include "pins.h"
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
@@ -525,6 +526,56 @@ TEST(OperandBreakerRun, AByteReadIntoAWordComesWithZerosAbove) {
   }
 }
 
+// The cycles `pin` was high between two cycles, from its changes.
+uint64_t HighCycles(const qorsim::Simulator& sim, const std::string& pin, uint64_t from, uint64_t to) {
+  bool level = false;
+  uint64_t since = from, high = 0;
+  for (const auto& [cycle, to_level] : sim.Pins().History(pin)) {
+    if (cycle > to) break;
+    if (cycle > from && level) high += cycle - since;
+    if (cycle >= from) since = cycle;
+    level = to_level;
+  }
+  if (level) high += to - std::max(since, from);
+  return high;
+}
+
+// The software PWM of a chip without a CCP module (resolution 100, a period
+// of 10000 us): the pin starts high for `duty` of the 100 steps, from a
+// variable or an element; a duty of 0 keeps it low.
+void ExpectSoftwarePwmDuties(const std::vector<std::pair<std::string, int>>& duties) {
+  for (const std::string device : {"16F84A", "12F675"}) {
+    SCOPED_TRACE(device);
+    const std::string pin = device == "12F675" ? "GP0" : "RB0";
+    Lines source = {"DIM d AS BYTE", "DIM va(3) AS BYTE", "DIM ix AS BYTE",
+                    device == "12F675" ? "\tTRISIO = .0" : "\tTRISB = .0", "\tix = .1"};
+    for (std::size_t i = 0; i < duties.size(); ++i) {
+      source.push_back("\td = ." + std::to_string(duties[i].second));
+      source.push_back("\tva(1) = d");
+      source.push_back("\tOFF " + pin);
+      source.push_back("p" + std::to_string(i) + ":");
+      source.push_back("\tPWM\t" + pin + "\t10000\t" + duties[i].first + "\t' one period");
+      source.push_back("q" + std::to_string(i) + ":");
+    }
+    source.insert(source.end(), {"fin:", "\tGOTO fin"});
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+        "operand_breaker_run", source, device, "soft_pwm", [](ProjectModel& m) { m.PwmSettings.PWMresa = 100; });
+    ASSERT_TRUE(p.sim);
+    for (std::size_t i = 0; i < duties.size(); ++i) {
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_p" + std::to_string(i), 2000000), qorsim::StopReason::kReached);
+      const uint64_t from = p.sim->Cycles();
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_q" + std::to_string(i), 2000000), qorsim::StopReason::kReached);
+      const double high = static_cast<double>(HighCycles(*p.sim, pin, from, p.sim->Cycles()));
+      EXPECT_NEAR(high, duties[i].second * 100.0, 100.0 + duties[i].second * 3.0)
+          << duties[i].first << " = " << duties[i].second;
+    }
+  }
+}
+
+TEST(OperandBreakerRun, SoftwarePwmHoldsThePinForItsDutyFromAVariableOrAnElement) {
+  ExpectSoftwarePwmDuties({{"d", 30}, {"va(1)", 30}, {"va(ix)", 60}, {"d", 1}});
+}
+
 // ---- The pages: after THEN as on a line of their own
 
 // A project whose chip was changed to one without port C or D: a statement
@@ -603,6 +654,12 @@ TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
     EXPECT_EQ(r.V("wo", 2), 50u);
     EXPECT_EQ(r.V("wk", 2), static_cast<uint32_t>('?'));
   }
+}
+
+// A duty of 0 is no step at the starting level.
+TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
+  GTEST_SKIP() << "fault: PWM RB0 10000 d with d = 0 holds RB0 high the whole period (the step count wraps)";
+  ExpectSoftwarePwmDuties({{"d", 0}, {"va(ix)", 0}});
 }
 
 // A label place takes a label's name: a literal there, or the name written
