@@ -576,6 +576,61 @@ TEST(OperandBreakerRun, SoftwarePwmHoldsThePinForItsDutyFromAVariableOrAnElement
   ExpectSoftwarePwmDuties({{"d", 30}, {"va(1)", 30}, {"va(ix)", 60}, {"d", 1}});
 }
 
+// Statements after THEN take their operands as on a line of their own:
+// elements indexed by a variable, a text and constants in a list.
+TEST(OperandBreakerRun, StatementsAfterThenTakeTheirOperands) {
+  const Lines source = {"DIM y AS BYTE",  "DIM va(3) AS BYTE", "DIM ix AS BYTE", "DIM r1 AS BYTE",
+                        "DIM r2 AS BYTE", "DIM r3 AS BYTE",    "DIM wv AS WORD",
+                        "\ty = .1",       "\tix = .2",         "\tva(2) = 'k'",   "\tr3 = .0",
+                        "\tIF y = .1 THEN POKE .3, va(ix)\t' into 3",
+                        "\tIF y = .2 THEN POKE .4, va(ix)",
+                        "\tIF y = .1 THEN USART SEND \"ok\" & va(ix) & 0x21",
+                        "\tIF y = .1 THEN PEEK .3, r1",
+                        "\tIF va(ix) = 'k' THEN r2 = va(ix) + .1",
+                        "\tIF y = .1 AND va(ix) = 'k' THEN INC r3",
+                        "\tIF y = .1 THEN wv = va(ix)",
+                        "\tIF\ty = .1\tTHEN\tROTATE r3 LEFT",
+                        "fin:",           "\tGOTO fin"};
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::HardwareUsart usart;
+    qorsim::DataEeprom eeprom;
+    const Ran r = RunTo("after_then", source, device, Usart, [&](qorsim::Simulator& sim) {
+      sim.Attach(usart);
+      sim.Attach(eeprom);
+    });
+    ASSERT_TRUE(r.program.sim);
+    while (!usart.Idle()) r.program.sim->Step();
+    EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{'o', 'k', 'k', '!'}));
+    EXPECT_EQ(eeprom.Data(3), 'k');
+    EXPECT_EQ(eeprom.Data(4), 0xFF);
+    EXPECT_EQ(r.V("r1"), static_cast<uint32_t>('k'));
+    EXPECT_EQ(r.V("r2"), static_cast<uint32_t>('k') + 1);
+    EXPECT_EQ(r.V("r3"), 2u);
+    EXPECT_EQ(r.V("wv", 2), static_cast<uint32_t>('k'));
+  }
+}
+
+// A relative jump of an ASM line after THEN: taken it skips the lines it
+// counts, not taken the lines run. `skipTwo` and `skipOne` are the distances
+// over two and one incf on the chip.
+void ExpectAsmJumpsAfterThen(const char* device, const std::string& skipTwo, const std::string& skipOne) {
+  SCOPED_TRACE(device);
+  const Lines source = {"DIM y AS BYTE", "DIM c3 AS BYTE", "DIM c4 AS BYTE", "\tc3 = .0", "\tc4 = .0", "\ty = .1",
+                        "\tIF y = .1 THEN ASM goto $+" + skipTwo + "\t' over two",
+                        "\tASM incf c3,f", "\tASM incf c3,f", "\tASM incf c3,f", "\ty = .0",
+                        "\tIF y = .1 THEN ASM\tgoto\t$+" + skipOne,
+                        "\tASM\tincf\tc4,F", "\tASM\tincf\tc4,F", "fin:", "\tGOTO fin"};
+  const Ran r = RunTo("asm_after_then", source, device);
+  ASSERT_TRUE(r.program.sim);
+  EXPECT_EQ(r.V("c3"), 1u);
+  EXPECT_EQ(r.V("c4"), 2u);
+}
+
+TEST(OperandBreakerRun, AsmJumpAfterThenSkipsWhatItCounts) {
+  for (const char* device : {"16F84A", "12F675", "16F628A", "16F877A"}) ExpectAsmJumpsAfterThen(device, "3", "2");
+}
+
 // ---- The pages: after THEN as on a line of their own
 
 // A project whose chip was changed to one without port C or D: a statement
@@ -660,6 +715,13 @@ TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
 TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
   GTEST_SKIP() << "fault: PWM RB0 10000 d with d = 0 holds RB0 high the whole period (the step count wraps)";
   ExpectSoftwarePwmDuties({{"d", 0}, {"va(ix)", 0}});
+}
+
+// On the 18 series the jump after THEN lands inside the next statement's
+// code (the program loops); on the line of its own it is right.
+TEST(OperandBreakerFaults, AsmJumpAfterThenOnThe18Series) {
+  GTEST_SKIP() << "fault: 18F452 IF y = .1 THEN ASM goto $+8 lands in the next IF's compare and never ends";
+  ExpectAsmJumpsAfterThen("18F452", "8", "6");
 }
 
 // A label place takes a label's name: a literal there, or the name written
