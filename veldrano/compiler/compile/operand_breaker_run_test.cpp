@@ -724,6 +724,25 @@ TEST(OperandBreakerFaults, AsmJumpAfterThenOnThe18Series) {
   ExpectAsmJumpsAfterThen("18F452", "8", "6");
 }
 
+// EPWM with a frequency on a chip without an enhanced module writes its
+// control register all the same.
+TEST(OperandBreakerFaults, EpwmOnAChipWithoutAnEnhancedModule) {
+  GTEST_SKIP() << "fault: EPWM 1 .2000 y on 16F877A and 18F452 builds with 0 errors; Halvoren stops: Symbol not "
+                  "previously defined (ECCP1CON)";
+  for (const char* device : {"16F877A", "18F452"})
+    for (const Wiring& page : std::vector<Wiring>{PwmModule, [](ProjectModel& m) {
+                                                    m.PwmSettings.EIndCCP[1] = 3;
+                                                    m.PwmSettings.EPwmOut[1] = 1;
+                                                  }}) {
+      const Compiled c = Compile({"DIM y AS BYTE", "\ty = .128", "\tEPWM 1 .2000 y"}, device, page);
+      if (c.errors == 0) {
+        EXPECT_EQ(c.assemblerErrors, "") << device;
+      } else {
+        EXPECT_EQ(At(c, 2).size(), 1u) << device << ::testing::PrintToString(c.diagnostics);
+      }
+    }
+}
+
 // A label place takes a label's name: a literal there, or the name written
 // with its colon, passes the compiler and stops the assembler.
 TEST(OperandBreakerFaults, ALabelPlaceTakesOnlyAName) {
@@ -741,7 +760,8 @@ TEST(OperandBreakerFaults, ALabelPlaceTakesOnlyAName) {
 // With its page off a statement is one counted error at its line.
 TEST(OperandBreakerFaults, APageOffIsOneErrorAtTheLine) {
   GTEST_SKIP() << "fault: USART SEND/RECEIVE list 56 twice, COD53200/DEC53200 19 twice, INPUT 25 twice and 75, "
-                  "GP2IN 99 and 79; PWMON 1 on the 16F84A 3 errors where the PWM page gives 19";
+                  "GP2IN 99 and 79; PWMON 1 on the 16F84A 3 errors where the PWM page gives 19; READ 0, y on the 16F628A 19 "
+                  "and 86";
   struct Row {
     const char* device;
     const char* statement;
@@ -751,7 +771,7 @@ TEST(OperandBreakerFaults, APageOffIsOneErrorAtTheLine) {
       {"16F877A", "USART SEND y", 56}, {"16F877A", "USART RECEIVE y", 56}, {"16F877A", "COD53200 y", 19},
       {"16F877A", "DEC53200 y", 19},   {"16F877A", "INPUT y", 25},         {"16F877A", "GP2IN 0, y", 99},
       {"18F452", "USART SEND y", 56},  {"18F452", "INPUT y", 25},          {"16F84A", "PWMON 1", 19},
-      {"12F675", "PWMDUTY 1 y", 19},
+      {"12F675", "PWMDUTY 1 y", 19},   {"16F628A", "READ 0, y", 19},
   };
   for (const Row& r : rows)
     for (const std::string& line : {std::string("\t") + r.statement, "\tIF y = .1 THEN " + std::string(r.statement)}) {
