@@ -787,8 +787,6 @@ TEST(OperandBreakerFaults, APageOffIsOneErrorAtTheLine) {
 // page named, or the statement's line), never handed to the assembler with
 // an empty operand; a program that does not use the page builds or is told.
 TEST(OperandBreakerFaults, APageWithAPinLeftEmptyNeverReachesTheAssembler) {
-  GTEST_SKIP() << "fault: codec, serial display, keypad with a pin left empty (and RC5 with no statement) build "
-                  "with 0 errors and Halvoren stops: Missing argument(s)";
   struct Row {
     const char* statement;
     Wiring page;
@@ -817,7 +815,6 @@ TEST(OperandBreakerFaults, APageWithAPinLeftEmptyNeverReachesTheAssembler) {
 // The I2C page without pins on a chip that drives I2C in software is named
 // as the I2C page, not with the serial page's text.
 TEST(OperandBreakerFaults, AnI2cPageWithoutPinsIsNotTheSerialPage) {
-  GTEST_SKIP() << "fault: on the 16F628A the I2C page without pins lists 56 (the RS232 text) for y = .1";
   const Compiled c = Compile({"DIM y AS BYTE", "\ty = .1"}, "16F628A", [](ProjectModel& m) {
     I2c(m);
     m.SSp.IC2scl = m.SSp.IC2sda = "";
