@@ -727,8 +727,6 @@ TEST(OperandBreakerFaults, AsmJumpAfterThenOnThe18Series) {
 // EPWM with a frequency on a chip without an enhanced module writes its
 // control register all the same.
 TEST(OperandBreakerFaults, EpwmOnAChipWithoutAnEnhancedModule) {
-  GTEST_SKIP() << "fault: EPWM 1 .2000 y on 16F877A and 18F452 builds with 0 errors; Halvoren stops: Symbol not "
-                  "previously defined (ECCP1CON)";
   for (const char* device : {"16F877A", "18F452"})
     for (const Wiring& page : std::vector<Wiring>{PwmModule, [](ProjectModel& m) {
                                                     m.PwmSettings.EIndCCP[1] = 3;

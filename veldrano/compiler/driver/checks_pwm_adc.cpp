@@ -52,10 +52,17 @@ void CheckHardwarePwm(StatementCheck& k) {
       if (pwm.EPwmOut[n] == 0 || pwm.EPwmOut[n] == 2 || !bridgeBit) k.TokenFirst(k.Tok(2), 19);
       return;
     }
+    // EPWM with a frequency sets up the enhanced module of that number.
+    if (word == "EPWM" && !k.IsDeviceReg("ECCP" + std::to_string(*k.Number(1)) + "CON")) k.TokenFirst(k.Tok(1), 7);
   }
 }
 
 void CheckSoftwarePwm(StatementCheck& k) {
+  // Only PWM itself drives a pin; the rest need a CCP module.
+  if (k.Upper(0) != "PWM") {
+    k.TokenFirst(k.Tok(0), 19);
+    return;
+  }
   const bool bit = k.IsBit(k.Tok(1));
   if (bit && !IsPortRegisterName(k.FoundBitHolder())) k.TokenFirst(k.Tok(1), 39);
   if (!bit) k.TokenFirst(k.Tok(1), 45);
