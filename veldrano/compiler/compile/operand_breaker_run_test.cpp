@@ -744,8 +744,6 @@ TEST(OperandBreakerFaults, EpwmOnAChipWithoutAnEnhancedModule) {
 // A label place takes a label's name: a literal there, or the name written
 // with its colon, passes the compiler and stops the assembler.
 TEST(OperandBreakerFaults, ALabelPlaceTakesOnlyAName) {
-  GTEST_SKIP() << "fault: GOTO .5 / GOTO 0x5 / GOTO 'A' / GOTO fin: / CALL fin: build with 0 errors; Halvoren "
-                  "stops (LABEL_.5, LABEL_ with no name, Illegal character (:))";
   for (const char* device : {"16F877A", "18F452", "16F628A"})
     for (const char* line : {"\tGOTO .5", "\tGOTO 0x5", "\tGOTO 'A'", "\tGOTO fin:", "\tCALL fin:\t' sub",
                              "\tIF y = .1 THEN GOTO fin:"}) {

@@ -104,6 +104,13 @@ bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& it
   return read;
 }
 
+// A label is any word, digits first too, written without its colon; a
+// literal of another form is no label.
+int LabelFault(const TokenLiteral& literal) {
+  const bool literalForm = literal.form != LiteralForm::None && literal.form != LiteralForm::Decimal;
+  return literalForm || literal.token.find(':') != std::string::npos ? kSyntax : 0;
+}
+
 // A Choice: word i of the list stands for i.
 int ChoiceFault(const Operand& o, OperandValue& v, const TokenLiteral& literal) {
   const std::string upper = vb::UCase(literal.token);
@@ -157,8 +164,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Bit:
       return Keep(k, values, v, k.IsBit(token) ? 0 : o.wordText);
     case OperandKind::Label:
-      values.Add(std::move(v));
-      return true;
+      return Keep(k, values, v, LabelFault(literal));
     case OperandKind::Values: {
       const int64_t largest = Largest(k, o);
       return ReadJoined(k, o.token, [&](int i) {
