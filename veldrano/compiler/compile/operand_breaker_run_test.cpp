@@ -681,7 +681,6 @@ TEST(OperandBreakerSetUp, APageOnAPortTheChipLacksIsNamedAtAStatementAfterThen) 
 // DS1820IN, OWIN and INPUT store one byte; into a WORD the byte above keeps
 // what it held, where PEEK, GET, RC5IN and USART RECEIVE clear it.
 TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
-  GTEST_SKIP() << "fault: DS1820IN wv, fl at 25 degrees gives 0xFF19, OWIN wv 0xFF32, INPUT wv 0xFF3F (wv was 0xFFFF)";
   const Lines source = {"DIM wt AS WORD",   "DIM lt AS LONG",     "DIM wo AS WORD",   "DIM wk AS WORD",
                         "DIM sg AS BIT",    "\twt = 0xFFFF",      "\tlt = 0xFFFFFF",  "\two = 0xFFFF",
                         "\twk = 0xFFFF",    "\tDS1820IN wt, sg",  "\tDS1820IN lt, sg", "\tOWRESET",
