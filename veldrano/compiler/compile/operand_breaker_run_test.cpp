@@ -712,7 +712,6 @@ TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
 
 // A duty of 0 is no step at the starting level.
 TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
-  GTEST_SKIP() << "fault: PWM RB0 10000 d with d = 0 holds RB0 high the whole period (the step count wraps)";
   ExpectSoftwarePwmDuties({{"d", 0}, {"va(ix)", 0}});
 }
 
