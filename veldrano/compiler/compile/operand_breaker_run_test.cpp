@@ -753,9 +753,6 @@ TEST(OperandBreakerFaults, ALabelPlaceTakesOnlyAName) {
 
 // With its page off a statement is one counted error at its line.
 TEST(OperandBreakerFaults, APageOffIsOneErrorAtTheLine) {
-  GTEST_SKIP() << "fault: USART SEND/RECEIVE list 56 twice, COD53200/DEC53200 19 twice, INPUT 25 twice and 75, "
-                  "GP2IN 99 and 79; PWMON 1 on the 16F84A 3 errors where the PWM page gives 19; READ 0, y on the 16F628A 19 "
-                  "and 86";
   struct Row {
     const char* device;
     const char* statement;

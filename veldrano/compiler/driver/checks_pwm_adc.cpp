@@ -150,7 +150,10 @@ void CheckCaptureCompare(StatementCheck& k) {
 }
 
 void CheckRead(StatementCheck& k) {
-  if (!k.device().Features.HasAdc) k.TokenFirst(k.Tok(0), 19);
+  if (!k.device().Features.HasAdc) {
+    k.TokenFirst(k.Tok(0), 19);
+    return;
+  }
   CheckAnalogChannel(k);
 }
 
@@ -160,7 +163,10 @@ void CheckVout(StatementCheck& k) {
 
 void CheckGp2In(StatementCheck& k) {
   const Gp2Settings& gp2 = k.model().GP2;
-  if (gp2.Enable == 0) k.TextOnly(99);
+  if (gp2.Enable == 0) {
+    k.TextOnly(99);
+    return;
+  }
   const std::optional<int64_t> sensor = k.Number(1);
   if (!sensor) throw CheckFailure("no sensor number: " + k.Tok(1));
   const std::size_t channel = StatementCheck::TableIndex(static_cast<double>(*sensor), gp2.MMpin.size());

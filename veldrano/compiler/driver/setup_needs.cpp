@@ -89,10 +89,12 @@ void CheckCcpMode(StatementCheck& k) {
 
 bool CheckUsartPage(StatementCheck& k) {
   const Rs232Settings& s = k.model().Rs232Settings;
-  if (!s.Cek232) k.TextOnly(kUsartNotSet);
   const bool pinsNeeded = !k.device().Features.HasUsart;
-  if (s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) k.TextOnly(kUsartNotSet);
-  else if (s.Cek232) PostLackedPort(k, SetUpNeed::Usart);
+  if (!s.Cek232 || s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) {
+    k.TextOnly(kUsartNotSet);
+    return false;
+  }
+  PostLackedPort(k, SetUpNeed::Usart);
   return true;
 }
 
@@ -146,11 +148,15 @@ bool CheckKeypadPage(StatementCheck& k) {
                        pad.Cek6.begin() + static_cast<std::ptrdiff_t>(first + kKeypadLines),
                        [](int16_t on) { return on == 0; });
   };
-  bool wrong = false;
-  if (none(0)) k.TextOnly(kNoKeypadLine), wrong = true;
-  if (none(kKeypadLines)) k.TextOnly(kNoKeypadLine), wrong = true;
-  if (pad.CommRet[kNoKeyEntry].empty()) k.TextOnly(kNoKeyCode), wrong = true;
-  if (!wrong) PostLackedPort(k, SetUpNeed::Keypad);
+  if (none(0) || none(kKeypadLines)) {
+    k.TextOnly(kNoKeypadLine);
+    return false;
+  }
+  if (pad.CommRet[kNoKeyEntry].empty()) {
+    k.TextOnly(kNoKeyCode);
+    return false;
+  }
+  PostLackedPort(k, SetUpNeed::Keypad);
   return true;
 }
 
@@ -290,9 +296,11 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
       return CheckKeypadPage(k);
     case SetUpNeed::Codec: {
       const Mm53200Settings& codec = k.model().Mm53200Settings;
-      if (!codec.Abi53200) k.TextOnly(kConfigurationWrong);
-      if (codec.Freq53200 == 0) k.TextOnly(kConfigurationWrong);
-      if (codec.Abi53200 && codec.Freq53200 != 0) PostLackedPort(k, need);
+      if (!codec.Abi53200 || codec.Freq53200 == 0) {
+        k.TextOnly(kConfigurationWrong);
+        return false;
+      }
+      PostLackedPort(k, need);
       return true;
     }
     case SetUpNeed::SerialDisplay:
