@@ -815,8 +815,6 @@ TEST(OperandBreakerFaults, AnI2cPageWithoutPinsIsNotTheSerialPage) {
 
 // A constant past 24 bits is 21 wherever it is written, as in an assignment.
 TEST(OperandBreakerFaults, AConstantPastTwentyFourBitsIs21InEveryPlace) {
-  GTEST_SKIP() << "fault: .16777216 is 21 in an assignment, IF and FOR, but 62 in POKE, USART SEND, OWOUT, "
-                  "PWMDUTY";
   const std::string notValid = LoadText(21);
   for (const char* line : {"\ty = .16777216", "\tPOKE .1, .16777216", "\tPOKE .16777216, y", "\tUSART SEND .16777216",
                            "\tOWOUT .16777216", "\tPWMDUTY 1 .16777216"}) {
