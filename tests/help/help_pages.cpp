@@ -322,6 +322,8 @@ const std::map<std::string, SheetSetup>& Setups() {
          for (std::size_t k = 0; k < 4; ++k) m.PinAssignment[k] = f.PinAssignment[k];
        })},
       {"keypad-off", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.KeybEnable = 0; })},
+      // The keyboard page with no code for no key.
+      {"keypad-no-code", Off("keypad", [](veldrano::ProjectModel& m) { m.KeypadSettings.CommRet[16].clear(); })},
       {"keypad-blank", Blank("keypad", [](veldrano::ProjectModel& m, const veldrano::ProjectModel& f) {
          m.KeypadSettings = f.KeypadSettings;
          for (std::size_t k = 4; k < 12; ++k) m.PinAssignment[k] = f.PinAssignment[k];

@@ -67,7 +67,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   if (!FindRegisterSymbol(lookup, "SSPCON2") && m.SSp.IC2Enable == 1 &&
       (m.SSp.IC2sda.empty() || m.SSp.IC2scl.empty())) {
-    PostError(c, LoadText(56));
+    PostError(c, EmptyPinText("I2C"));
     // Off for this compile; CompileProject puts the setting back at its end.
     m.SSp.IC2Enable = 0;
   }

@@ -52,10 +52,17 @@ void CheckHardwarePwm(StatementCheck& k) {
       if (pwm.EPwmOut[n] == 0 || pwm.EPwmOut[n] == 2 || !bridgeBit) k.TokenFirst(k.Tok(2), 19);
       return;
     }
+    // EPWM with a frequency sets up the enhanced module of that number.
+    if (word == "EPWM" && !k.IsDeviceReg("ECCP" + std::to_string(*k.Number(1)) + "CON")) k.TokenFirst(k.Tok(1), 7);
   }
 }
 
 void CheckSoftwarePwm(StatementCheck& k) {
+  // Only PWM itself drives a pin; the rest need a CCP module.
+  if (k.Upper(0) != "PWM") {
+    k.TokenFirst(k.Tok(0), 19);
+    return;
+  }
   const bool bit = k.IsBit(k.Tok(1));
   if (bit && !IsPortRegisterName(k.FoundBitHolder())) k.TokenFirst(k.Tok(1), 39);
   if (!bit) k.TokenFirst(k.Tok(1), 45);
@@ -143,7 +150,10 @@ void CheckCaptureCompare(StatementCheck& k) {
 }
 
 void CheckRead(StatementCheck& k) {
-  if (!k.device().Features.HasAdc) k.TokenFirst(k.Tok(0), 19);
+  if (!k.device().Features.HasAdc) {
+    k.TokenFirst(k.Tok(0), 19);
+    return;
+  }
   CheckAnalogChannel(k);
 }
 
@@ -153,7 +163,10 @@ void CheckVout(StatementCheck& k) {
 
 void CheckGp2In(StatementCheck& k) {
   const Gp2Settings& gp2 = k.model().GP2;
-  if (gp2.Enable == 0) k.TextOnly(99);
+  if (gp2.Enable == 0) {
+    k.TextOnly(99);
+    return;
+  }
   const std::optional<int64_t> sensor = k.Number(1);
   if (!sensor) throw CheckFailure("no sensor number: " + k.Tok(1));
   const std::size_t channel = StatementCheck::TableIndex(static_cast<double>(*sensor), gp2.MMpin.size());

@@ -16,6 +16,8 @@ constexpr int kNotAmpersand = 57;
 constexpr int kPinNotDefined = 68;
 constexpr int kNotOnDevice = 74;
 constexpr int kMissing = 79;
+// The widest variable's 24 bits: a larger constant is not valid anywhere.
+constexpr int64_t kWidestConstant = 0xFFFFFF;
 
 // The largest literal the place takes.
 int64_t Largest(StatementCheck& k, const Operand& o) { return o.limit ? o.limit(k) : o.high; }
@@ -52,7 +54,7 @@ int NumberFault(const TokenLiteral& literal, int64_t low, int64_t high, int rang
 int ValueFault(StatementCheck& k, const TokenLiteral& literal, int64_t largest, int rangeText = kValueOutOfRange) {
   if (literal.form == LiteralForm::Malformed) return kNotValid;
   if (literal.form == LiteralForm::Decimal) return kNotDefined;
-  if (literal.IsNumber()) return literal.value <= largest ? 0 : rangeText;
+  if (literal.IsNumber()) return literal.value > kWidestConstant ? kNotValid : literal.value <= largest ? 0 : rangeText;
   return k.IsRegister(literal.token) ? 0 : kNotDefined;
 }
 
@@ -102,6 +104,13 @@ bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& it
     }
   }
   return read;
+}
+
+// A label is any word, digits first too, written without its colon; a
+// literal of another form is no label.
+int LabelFault(const TokenLiteral& literal) {
+  const bool literalForm = literal.form != LiteralForm::None && literal.form != LiteralForm::Decimal;
+  return literalForm || literal.token.find(':') != std::string::npos ? kSyntax : 0;
 }
 
 // A Choice: word i of the list stands for i.
@@ -157,6 +166,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Bit:
       return Keep(k, values, v, k.IsBit(token) ? 0 : o.wordText);
     case OperandKind::Label:
+      return Keep(k, values, v, LabelFault(literal));
     case OperandKind::Word:
       values.Add(std::move(v));
       return true;

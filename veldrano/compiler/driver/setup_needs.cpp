@@ -89,10 +89,12 @@ void CheckCcpMode(StatementCheck& k) {
 
 bool CheckUsartPage(StatementCheck& k) {
   const Rs232Settings& s = k.model().Rs232Settings;
-  if (!s.Cek232) k.TextOnly(kUsartNotSet);
   const bool pinsNeeded = !k.device().Features.HasUsart;
-  if (s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) k.TextOnly(kUsartNotSet);
-  else if (s.Cek232) PostLackedPort(k, SetUpNeed::Usart);
+  if (!s.Cek232 || s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) {
+    k.TextOnly(kUsartNotSet);
+    return false;
+  }
+  PostLackedPort(k, SetUpNeed::Usart);
   return true;
 }
 
@@ -146,11 +148,15 @@ bool CheckKeypadPage(StatementCheck& k) {
                        pad.Cek6.begin() + static_cast<std::ptrdiff_t>(first + kKeypadLines),
                        [](int16_t on) { return on == 0; });
   };
-  bool wrong = false;
-  if (none(0)) k.TextOnly(kNoKeypadLine), wrong = true;
-  if (none(kKeypadLines)) k.TextOnly(kNoKeypadLine), wrong = true;
-  if (pad.CommRet[kNoKeyEntry].empty()) k.TextOnly(kNoKeyCode), wrong = true;
-  if (!wrong) PostLackedPort(k, SetUpNeed::Keypad);
+  if (none(0) || none(kKeypadLines)) {
+    k.TextOnly(kNoKeypadLine);
+    return false;
+  }
+  if (pad.CommRet[kNoKeyEntry].empty()) {
+    k.TextOnly(kNoKeyCode);
+    return false;
+  }
+  PostLackedPort(k, SetUpNeed::Keypad);
   return true;
 }
 
@@ -195,7 +201,7 @@ std::vector<SetUpPage> SetUpPages(Compiler& c) {
   std::vector<SetUpPage> pages;
   const auto& pins = m.PinAssignment;
   pages.push_back({"LCD", SetUpNeed::Lcd, m.LcdSettings.Cek5[4] == 1, {pins.begin(), pins.begin() + kLcdPins}});
-  SetUpPage keypad{"Keypad", SetUpNeed::Keypad, false, {}};
+  SetUpPage keypad{"Keypad", SetUpNeed::Keypad, false, {}, true};
   for (std::size_t line = 0; line < 2 * kKeypadLines; ++line) {
     if (m.KeypadSettings.Cek6[line] != 1) continue;
     keypad.setUp = true;
@@ -212,11 +218,12 @@ std::vector<SetUpPage> SetUpPages(Compiler& c) {
   pages.push_back({"I2C", SetUpNeed::Mssp, i2c, softI2c ? std::vector<std::string>{m.SSp.IC2sda, m.SSp.IC2scl}
                                                         : std::vector<std::string>{}});
   pages.push_back({"1-Wire", SetUpNeed::OneWire, m.OWire.Enable, {m.OWire.DQpin}});
-  pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}});
+  pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}, true});
   const Mm53200Settings& codec = m.Mm53200Settings;
-  pages.push_back({"Codec", SetUpNeed::Codec, codec.Abi53200, {codec.Port53200, codec.PortTX53200}});
+  pages.push_back({"Codec", SetUpNeed::Codec, codec.Abi53200, {codec.Port53200, codec.PortTX53200}, true});
   const DisplaySettings& d = m.DisplaySettings;
-  pages.push_back({"Serial display", SetUpNeed::SerialDisplay, d.DispEnable != 0, {d.COB6[0], d.COB6[1], d.COB6[2]}});
+  pages.push_back(
+      {"Serial display", SetUpNeed::SerialDisplay, d.DispEnable != 0, {d.COB6[0], d.COB6[1], d.COB6[2]}, true});
   const MatrixSettings& x = m.Matrix;
   pages.push_back({"Matrix", SetUpNeed::Matrix, x.Enable, {x.A0, x.A1, x.A2, x.Bus, x.Ce1, x.Rd, x.Wr}});
   for (std::size_t i = 0; i < m.Mot.size(); ++i)
@@ -242,12 +249,17 @@ std::string LackedPortText(const SetUpPage& page, const std::string& port, const
   return page.name + " set up on " + port + ", a port the " + device + " lacks";
 }
 
+std::string EmptyPinText(const std::string& page) { return page + " set up with a pin left empty"; }
+
 void CheckSetUpPorts(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   for (const SetUpPage& page : SetUpPages(c)) {
     if (!page.setUp) continue;
     if (const std::optional<std::string> port = LackedPort(lookup, page))
       AddError(c, LackedPortText(page, *port, c.model.DeviceName));
+    else if (page.everyPinNeeded && std::any_of(page.pins.begin(), page.pins.end(),
+                                                [](const std::string& pin) { return vb::Trim(pin).empty(); }))
+      AddError(c, EmptyPinText(page.name));
   }
 }
 
@@ -284,9 +296,11 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
       return CheckKeypadPage(k);
     case SetUpNeed::Codec: {
       const Mm53200Settings& codec = k.model().Mm53200Settings;
-      if (!codec.Abi53200) k.TextOnly(kConfigurationWrong);
-      if (codec.Freq53200 == 0) k.TextOnly(kConfigurationWrong);
-      if (codec.Abi53200 && codec.Freq53200 != 0) PostLackedPort(k, need);
+      if (!codec.Abi53200 || codec.Freq53200 == 0) {
+        k.TextOnly(kConfigurationWrong);
+        return false;
+      }
+      PostLackedPort(k, need);
       return true;
     }
     case SetUpNeed::SerialDisplay:

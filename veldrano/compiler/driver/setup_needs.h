@@ -39,6 +39,7 @@ struct SetUpPage {
   SetUpNeed need = SetUpNeed::None;
   bool setUp = false;
   std::vector<std::string> pins;
+  bool everyPinNeeded = false;  // a pin left empty is refused ("none" marks one not used)
 };
 std::vector<SetUpPage> SetUpPages(Compiler& c);
 
@@ -52,8 +53,11 @@ std::optional<std::string> LackedPortOf(Compiler& c, SetUpNeed need);
 // The error for a page on a port the chip lacks.
 std::string LackedPortText(const SetUpPage& page, const std::string& port, const std::string& device);
 
-// Each page that is set up on a port the chip lacks: one error, before the
-// statements are compiled.
+// The error for a page with a pin left empty.
+std::string EmptyPinText(const std::string& page);
+
+// Each page that is set up on a port the chip lacks, or with a pin it needs
+// left empty: one error, before the statements are compiled.
 void CheckSetUpPorts(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -49,7 +49,8 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
 
   CheckFixture soft("16F84A");
   ExpectChecks(soft, {
-      {"PWMON 1", {At("1 Variable Bit not defined"), At(kUndefined), At(kConfig)}},
+      {"PWMON 1", {At("PWMON" + kConfig)}},
+      {"PWMDUTY 1 x", {At("PWMDUTY" + kConfig)}},
       {"PWM flag 100 x", {At("flag Variable Bit not defined as pin of port"), At(kConfig)}},
   });
   soft.m().PwmSettings.PWMresa = 100;
@@ -226,9 +227,9 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
       {"VOUT x 2", {}},
       {"VOUTON x 2", {At("x Error of syntax")}},
       {"VOUT q", {At("q" + kUndefined)}},
-      {"DEC53200 x", {At(kConfig), At(kConfig)}},
-      {"GP2IN 1", {At("Options peripheral you correctly plan not"), At(" Parameter or variable lacking")}},
-      {"GP2IN 16", {At("Options peripheral you correctly plan not"), At(kGeneric)}},
+      {"DEC53200 x", {At(kConfig)}},
+      {"GP2IN 1", {At("Options peripheral you correctly plan not")}},
+      {"GP2IN 16", {At("Options peripheral you correctly plan not")}},
       {"MOTORON 2", {At("MOTORON" + std::string(" ") + kConfig)}},
       {"MOTORON 4", {At("4 Valid numerical value not")}},
   });

@@ -14,10 +14,10 @@ const std::string kUndefined = "  Variable not defined";
 TEST(PeripheralChecks, UsartSetUpAndItems) {
   CheckFixture k;
   const std::string notPlanned = At(" Options RS232 you correctly plan not");
-  EXPECT_EQ(k.Check("USART SEND x"), (Lines{notPlanned, notPlanned}));
+  EXPECT_EQ(k.Check("USART SEND x"), Lines{notPlanned});
   CheckFixture soft("16F84A");
   soft.m().Rs232Settings = {false, "RB1", "RB2", ""};
-  EXPECT_EQ(soft.Check("USART RECEIVE x"), (Lines{notPlanned, notPlanned}));
+  EXPECT_EQ(soft.Check("USART RECEIVE x"), Lines{notPlanned});
   soft.m().Rs232Settings = {true, "RB1", "", "9600"};
   EXPECT_EQ(soft.Check("USART RECEIVE x"), Lines{notPlanned});
   k.m().Rs232Settings = {true, "", "", "9600"};
@@ -230,9 +230,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"PULSEOUT RB0 1 flag", {At("flag" + kUndefined)}},
       {"PULSEIN RB0 0 x", {}},
       {"PULSEIN RB0 0 q", {At("q" + kUndefined)}},
-      {"INPUT flag",
-       {At(" Any active connection for the keyboard"), At(" Any active connection for the keyboard"),
-        At(" Code ASCI of return to empty for INPUT not valorized"), At("flag" + kUndefined)}},
+      {"INPUT flag", {At(" Any active connection for the keyboard")}},
       {"DISPLAYEX \"AB\" x",
        {At("DISPLAYEX Erred configuration of the peripheral one"), At("x Non valid value attended  '&'")}},
   });
@@ -242,6 +240,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   ExpectChecks(k, {
       {"INPUT x", {}},
       {"INPUT .5", {At(".5" + kUndefined)}},
+      {"INPUT flag", {At("flag" + kUndefined)}},
       {"INPUT", {At(" Parameter or variable lacking")}},
       {"DISPLAYEX x y", {At("y Non valid value attended  '&'")}},
       {"displaybcd x & .5 & q", {At("q" + kUndefined)}},

@@ -136,7 +136,7 @@ void EmitOwReset(Compiler& c) { CallReset(c); }
 void EmitOwIn(Compiler& c) {
   for (const OperandValue& target : ListItems(c, 1)) {
     Op(c, "call", "LABEL_OWin");
-    EmitMove(c, target.name, kByte, "0");
+    EmitMove(c, target.name, kByte, "");
   }
 }
 
@@ -194,8 +194,8 @@ void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sig
   Send(c, "0XBE", 0);
   Op(c, "call", "LABEL_OWin");
   EmitBitOp(c, BitOp::Clear, "c");
-  Op(c, "rrf", std::string(kByte) + ",0");
-  Op(c, "movwf", target);
+  Op(c, "rrf", std::string(kByte) + ",1");
+  EmitMove(c, target, kByte, "");
   Op(c, "call", "LABEL_OWin");
   EmitBitOp(c, BitOp::Clear, sign);
   Op(c, "btfsc", std::string(kByte) + ",7");

@@ -92,7 +92,7 @@ TEST_P(OneWireRun, ResetWriteAndRead) {
   EXPECT_EQ(sensor.Received(), (std::vector<uint8_t>{0xCC, 0x5A, 0x12}));
   EXPECT_EQ(p.sim->Read(At(p, "bb")), 0xA5);
   EXPECT_EQ(p.sim->Read(At(p, "wd")), 0x3C);
-  EXPECT_EQ(p.sim->Read(At(p, "wd") + 1), 0x12);  // only the low byte is written
+  EXPECT_EQ(p.sim->Read(At(p, "wd") + 1), 0x00);  // the byte read, with zeros above
 }
 
 // No sensor on the line: the presence flag stays clear.

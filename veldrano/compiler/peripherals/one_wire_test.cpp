@@ -50,7 +50,7 @@ class OneWireTest : public ::testing::Test {
     });
   }
   Lines Move(const std::string& dst, const std::string& src) {
-    return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, "0"); });
+    return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, ""); });
   }
   ExprDevice x_;
 };

@@ -81,7 +81,13 @@ void EmitSoftPwm(Compiler& c) {
   char steps[8];
   std::snprintf(steps, sizeof steps, "0x%X", static_cast<unsigned>(pwm.PWMresa));
   EmitMoveConstToByte(c, {"WREG4", steps, ""});
+  // A duty of 0 is the other level for the whole period: the count then
+  // never reaches 0 within the steps, and the pin never takes its starting level.
+  c.out.Line(AsmInstruction("movf", "WREG3,1"));
+  EmitBitOp(c, BitOp::SkipIfSet, "Z");
   EmitBitOp(c, pwm.PWMedga == 0 ? BitOp::Set : BitOp::Clear, pin);
+  EmitBitOp(c, BitOp::SkipIfClear, "Z");
+  EmitBitOp(c, pwm.PWMedga == 1 ? BitOp::Set : BitOp::Clear, pin);
   c.out.Line(Label(e + 2));
   c.out.Line(AsmInstruction("call", "LABEL_PW" + std::to_string(e)));
   c.out.Line(AsmInstruction("decfsz", "WREG3,1"));

@@ -108,6 +108,9 @@ void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64
   }
   c.out.Line(AsmInstruction("call", "LABEL_LCDinp"));
   c.out.Line(AsmInstruction("movwf", destination));
+  // The whole variable takes the code, with zeros above it.
+  if (!byte)
+    for (int i = 1; i < width; ++i) c.out.Line(AsmInstruction("clrf", target + "+" + std::to_string(i)));
 }
 
 }  // namespace veldrano::compiler

@@ -432,13 +432,17 @@ TEST_F(KeypadTest, LaterLinesAreRaisedWhenAnEarlierLineIsOff) {
 
 TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
   c().records.LibraryEmittedFlags[7] = true;
+  // Without a byte number the whole variable takes the code, zeros above it.
   struct Case {
     Lines tokens;
-    std::string store;
+    Lines stores;
   };
-  for (const Case& k : {Case{{"INPUT", "t", "1"}, "t"}, Case{{"INPUT", "wv", "1"}, "wv+1"},
-                        Case{{"INPUT", "wv"}, "wv"}, Case{{"INPUT", "x", "2"}, "x+2"}}) {
-    EXPECT_EQ(Statement(k.tokens), (Lines{I("call", "LABEL_LCDinp"), I("movwf", k.store)})) << k.store;
+  for (const Case& k : {Case{{"INPUT", "t", "1"}, {I("movwf", "t")}}, Case{{"INPUT", "wv", "1"}, {I("movwf", "wv+1")}},
+                        Case{{"INPUT", "wv"}, {I("movwf", "wv"), I("clrf", "wv+1")}},
+                        Case{{"INPUT", "x", "2"}, {I("movwf", "x+2")}}}) {
+    Lines expected{I("call", "LABEL_LCDinp")};
+    expected.insert(expected.end(), k.stores.begin(), k.stores.end());
+    EXPECT_EQ(Statement(k.tokens), expected) << k.stores.front();
   }
   EXPECT_TRUE(Diagnostics().empty());
   // A byte past the target's, handed to the emitter without the check.
