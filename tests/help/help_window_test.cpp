@@ -25,7 +25,6 @@
 #include <chrono>
 #include <optional>
 #include <fstream>
-#include <iostream>
 #include <functional>
 #include <sstream>
 #include <regex>
