@@ -1,9 +1,9 @@
 // What the pages say a statement does where no example shows it, asked of
 // the program on the simulator: RC5 frames, start bits and time-outs, the
-// 1-Wire presence bit, the two halves of a SOUND period, timer 0 from the
-// start-up on each chip, the A/D codes GP2IN takes on the 18F452, the LCD
-// start-up waits, a program too large for the chip and the
-// assembler's outputs behind links.
+// 1-Wire presence bit, DS1820IN into a WORD, the two halves of a SOUND
+// period, timer 0 from the start-up on each chip, the A/D codes GP2IN takes
+// on the 18F452, the LCD start-up waits, a program too large for the chip
+// and the assembler's outputs behind links.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -200,6 +200,29 @@ TEST(HelpFacts, OwIoBitTellsWhetherADeviceAnsweredAsTheOneWirePageSays) {
         EXPECT_EQ(sensor.Resets(), 1);
       }
     }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The 1-Wire page: DS1820IN into a WORD writes its low byte only, the high
+// byte keeps what it held, on each chip of the page's example.
+TEST(HelpFacts, DsTemperatureIntoAWordLeavesItsHighByteAsTheOneWirePageSays) {
+  const auto spans = Spans("st_one_wire.html", "one-wire-word");
+  ASSERT_EQ(spans.size(), 1u);
+  auto s = spans[0];
+  int n = 0;
+  for (const std::string& device : ExampleOf("st_one_wire.html").devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM t AS WORD", "DIM neg AS BIT", "t = ." + s["held"], "DS1820IN t, neg", "done:", "GOTO done"}, device,
+        Scratch("owword" + std::to_string(++n)), SetupNamed("onewire"));
+    qorsim::OneWireSensor sensor("RB3", 4e6);
+    sensor.SetTemperature(static_cast<uint8_t>(2 * std::stoi(s["reading"])), 0);
+    p.sim->Attach(sensor);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sensor.Conversions(), 1);
+    const uint32_t at = qorsim::CblockAddresses(p.asmLines).at("t");
+    EXPECT_EQ(p.sim->Read(at) + 256 * p.sim->Read(at + 1), std::stoul(s["value"]));
   }
   std::filesystem::remove_all(Scratch(""));
 }

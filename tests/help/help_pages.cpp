@@ -132,6 +132,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PwmSettings.IndCCP[1] = 1;
          m.PinDirection[2][2] = 1;
        }},
+      // C.C.Pwm page: CCP1 as compare, its pin RC2 an output.
+      {"compare",
+       [](veldrano::ProjectModel& m) {
+         m.PwmSettings.IndCCP[1] = 2;
+         m.PinDirection[2][2] = 0;
+       }},
       // Keyboard page: rows on RC0-RC3, columns on RC4-RC7, keys 1 2 3 A / 4 5 6 B / 7 8 9 C / * 0 # D, N for none.
       {"keypad",
        [](veldrano::ProjectModel& m) {

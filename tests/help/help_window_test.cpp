@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QScreen>
 #include <QSettings>
@@ -21,6 +22,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
+#include <optional>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -39,6 +42,8 @@
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/peripheral_picture.h"
+#include "veldrano/ui/main/progress_window.h"
+#include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tool_chain.h"
@@ -666,6 +671,89 @@ TEST(HelpWindow, NewProjectEmptiesTheSummaryAsTheGettingStartedPageSays) {
   for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   for (int row : {1, 2})
     for (int column : {2, 3, 5, 6, 7}) EXPECT_EQ(summary.Cell(row, column), "0") << row << "," << column;
+}
+
+// A program long enough that each step of its build lasts a while and that
+// fits the 18F452: 160 blocks with arrays, loops, jumps and calls, each
+// followed by comment lines.
+std::string LongProgram(int commentsPerBlock) {
+  std::string text = "DIM a AS BYTE\r\nDIM i AS BYTE\r\nDIM wd AS WORD\r\nDIM t(8) AS BYTE\r\n";
+  std::string subs;
+  for (int k = 0; k < 160; ++k) {
+    const std::string n = std::to_string(k);
+    text += "a = .5\r\nFOR i = .1 TO .7\r\n  t(i) = a\r\nNEXT\r\nwd = wd + a\r\nIF a < .3 THEN GOTO skip" + n +
+            "\r\na = t(i)\r\nskip" + n + ":\r\nCALL work" + n + "\r\n";
+    for (int c = 0; c < commentsPerBlock; ++c) text += "' block " + n + ", note " + std::to_string(c) + "\r\n";
+    subs += "work" + n + ":\r\n  wd = wd + .1\r\nRETURN\r\n";
+  }
+  return text + "fin:\r\nGOTO fin\r\n" + subs;
+}
+
+// The step a progress caption names, without its percentage.
+std::string StepOf(const QString& caption) {
+  const std::string text = caption.toStdString();
+  return text.substr(0, text.find("  "));
+}
+
+// The building page: Stop in the progress window ends Build all within a
+// second in each long step of it, the compile, the pass over the program and
+// the assembler's run: the activity row says the build stopped, no HEX image
+// is written, and the output window is in front. Stop is pressed the first
+// time the window shows the step, as a click lands: when the build next
+// reads its input (every step looks at Stop: CompileStop in the compiler's
+// tests).
+TEST(HelpWindow, StopEndsBuildAllInEachStepAsTheBuildingPageSays) {
+  using Clock = std::chrono::steady_clock;
+  ASSERT_NE(ReadFile(kHelp / "building.html").find("<span class=\"stop-any-step\">"), std::string::npos);
+  AppFixture f("help_stop");
+  f.window->Load();
+  f.PickProcessor("18F452");
+  f.SaveNewProject("LONG.MPT", LongProgram(600));
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "0")
+      << f.window->Tools().Output().Form().lists[veldrano::ui::kCompilerPanel]->item(0)->text().toStdString();
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "LONG.HEX"));
+
+  veldrano::ui::ProgressWindow& progress = f.window->Progress();
+  const auto shownStep = [&]() -> std::optional<std::string> {
+    if (!progress.Loaded() || !progress.Form()->abortImage->isVisible()) return std::nullopt;
+    return StepOf(progress.Form()->stepCaption->text());
+  };
+  for (const std::string& step :
+       {std::string("Compilation in progress"), std::string("Change bank for registers GPR and SFR"),
+        veldrano::LoadText(134)}) {
+    SCOPED_TRACE(step);
+    bool pressed = false;
+    Clock::time_point at;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (pressed || shownStep() != step) return;
+      pressed = true;
+      at = Clock::now();
+      veldrano::ui::ClickImage* stop = progress.Form()->abortImage;
+      const QPointF point(3, 3);
+      QMouseEvent down(QEvent::MouseButtonPress, point, stop->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QMouseEvent up(QEvent::MouseButtonRelease, point, stop->mapToGlobal(point), Qt::LeftButton, Qt::NoButton,
+                     Qt::NoModifier);
+      QApplication::sendEvent(stop, &down);
+      QApplication::sendEvent(stop, &up);
+    });
+    // A step may pass between two reads of the input: then the build runs again.
+    for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+      watch.start();
+      f.window->BuildAll();
+      watch.stop();
+    }
+    ASSERT_TRUE(pressed) << "the window never showed the step";
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - at).count(), 1000);
+    EXPECT_EQ(f.window->ActivityCell().rfind("Build stopped at ", 0), 0u) << f.window->ActivityCell();
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "LONG.HEX"));
+    ASSERT_NE(f.window->MdiArea()->activeSubWindow(), nullptr);
+    EXPECT_EQ(f.window->MdiArea()->activeSubWindow()->widget(), &f.window->Tools().Output().Form());
+  }
 }
 
 // The building page: Build all with a folder of files in the place of the
