@@ -95,7 +95,7 @@ void For(Compiler& c) { EmitFor(c, false); }
 bool HighLevel(Compiler& c) { return OperandNumberOr(c, 2, 0) != 0; }
 void PulseIn(Compiler& c) { EmitPulseIn(c, Name(c, 1), HighLevel(c), Name(c, 3)); }
 void PulseOut(Compiler& c) { EmitPulseOut(c, Name(c, 1), HighLevel(c), ValueArgument(c, 3).Source()); }
-void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), c.Token(2)); }
+void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), c.checked.countWord); }
 void Dec53200(Compiler& c) { EmitDec53200(c, Name(c, 1), ByteIndexArgument(c, 2)); }
 void Cod53200(Compiler& c) { EmitCod53200(c, ValueArgument(c, 1).Source()); }
 void MotorOn(Compiler& c) { EmitMotorOn(c, OperandNumberOr(c, 1, 0)); }
@@ -382,10 +382,10 @@ std::vector<StatementRow> BuildTable() {
       Row({"return"}, nullptr, EmitReturn, 1),
       Row({"if"}, CheckIf, EmitIf),
       OnToken1({"end"},
-               {{"IF", CheckEndIf, EmitIf, 2},
-                {"SUB", CheckSub, EmitSub, 2},
+               {{"IF", CheckEndIf, EmitEndIf, 2},
+                {"SUB", CheckSub, EmitEndSub, 2},
                 {"SELECT", CheckSelectCase, EmitSelectCase, 2},
-                {"FUNCTION", nullptr, EmitFunctionMacro, 2},
+                {"FUNCTION", nullptr, EmitEndFunction, 2},
                 {"", nullptr, nullptr, 1}}),
       Row({"for"}, CheckFor, For, ForReads),
       Row({"next"}, CheckNext, EmitNext, NextReads),
@@ -404,7 +404,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
-      Row({"displayex"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmSetupOperands),
       Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmSetupOperands),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
@@ -435,7 +435,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, Always({ValueAt(1, kLargestLiteral)})),
       Row({"vouton"}, CheckVout, VoutOn, 1),
       Row({"voutoff"}, CheckVout, VoutOff, 1),
-      Row({"displaybcd"}, nullptr, EmitDisplay, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Row({"displaybcd"}, nullptr, EmitDisplaySegments, kReadsAll, Always({ValuesFrom(1, 65535)})),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron"}, CheckMotor, MotorOn, 2),
       Row({"motoroff"}, CheckMotor, MotorOff, 2),

@@ -53,9 +53,19 @@ bool IsInterruptFlagName(const std::string& upper) {
   return names.count(upper) != 0;
 }
 
+// What SELECT CASE, CASE and END SELECT give their emitter.
+CaseLine ReadCaseLine(StatementCheck& k) {
+  const std::string word = k.Upper(0);
+  if (word == "SELECT") return {CaseForm::Select, k.Tok(2)};
+  if (word != "CASE") return {CaseForm::End};
+  if (k.Upper(1) == "ELSE") return {CaseForm::Else};
+  return {CaseForm::Is, "", k.Tok(2), k.Tok(3)};
+}
+
 }  // namespace
 
 void CheckSelectCase(StatementCheck& k) {
+  k.compiler().checked.caseLine = ReadCaseLine(k);
   const std::string word = k.Upper(0);
   if (word == "SELECT") {
     StepDepth(k, 1);
@@ -73,6 +83,7 @@ void CheckSelectCase(StatementCheck& k) {
 void CheckSub(StatementCheck& k) {
   CompilerRecords& records = k.records();
   const int16_t open = records.OpenSubIndex;
+  k.compiler().checked.subName = k.Tok(1);
   if (k.Upper(0) == "END") {
     if (open == kNoOpenSub && !std::exchange(records.RefusedSubOpen, false)) k.TextOnly(66);
     return;
@@ -114,6 +125,7 @@ void CheckTimer(StatementCheck& k) {
 
 // The counter's number is the operand reader's to refuse.
 void CheckCount(StatementCheck& k) {
+  k.compiler().checked.countWord = k.Tok(2);
   const std::optional<int64_t> value = k.Number(1);
   if (!value || *value > 3) return;
   const std::size_t counter = StatementCheck::TableIndex(static_cast<double>(*value), k.model().CounterSettings.size());

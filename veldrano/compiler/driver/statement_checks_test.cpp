@@ -185,7 +185,8 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
   k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = false;
   ExpectChecks(k, {
       {"x = y + .1", {}},
-      {"x = flag", {}},
+      // A bit beside a byte target names a bit number, no file.
+      {"x = flag", {At("flag  Variable not defined")}},
       {"x = 1", {At("1  Variable not defined")}},
       {"q = r", {At("q  Variable not defined"), At("r  Variable not defined")}},
       {"x = a +", {At("  Variable not defined")}},
