@@ -62,6 +62,13 @@ std::string_view AsmStatementText(std::string_view line) {
   throw StatementFailure("ASM line without ASM");
 }
 
+// The label GOTO and CALL name, as the check read it.
+std::string JumpLabel(Compiler& c) {
+  const OperandValue* label = c.operands.At(1);
+  if (!label) throw StatementFailure("no label read");
+  return kUserLabelPrefix + label->name;
+}
+
 }  // namespace
 
 void EmitAsmLine(Compiler& c) {
@@ -77,13 +84,6 @@ void EmitAsmLine(Compiler& c) {
   if (const std::size_t comment = AsmCommentStart(text); comment != std::string::npos)
     asmLine += " ;" + text.substr(comment + 1);
   c.out.Line(asmLine);
-}
-
-// The label GOTO and CALL name, as the check read it.
-std::string JumpLabel(Compiler& c) {
-  const OperandValue* label = c.operands.At(1);
-  if (!label) throw StatementFailure("no label read");
-  return kUserLabelPrefix + label->name;
 }
 
 void EmitCall(Compiler& c) { c.out.Line(std::string(kIndent) + "call    " + JumpLabel(c)); }
