@@ -16,6 +16,7 @@
 #include "veldrano/base/source_document.h"
 #include "veldrano/compiler/core/asm_line_origins.h"
 #include "veldrano/compiler/core/asm_output.h"
+#include "veldrano/compiler/core/checked_lines.h"
 #include "veldrano/compiler/core/compile_windows.h"
 #include "veldrano/compiler/core/lcd_state.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
@@ -87,6 +88,8 @@ struct Compiler {
   LineLiteralList lineLiterals;
   // The operands of the statement being compiled, as its check read them.
   OperandValues operands;
+  // What the check of a block, declaration or assignment statement read for its emitter.
+  CheckedLine checked;
   // SourceLines(i); the table grows with the source.
   std::string& SourceLine(long i);
   // A look-up context over the device with this statement's keyword, line and AddError.

@@ -53,9 +53,19 @@ bool IsInterruptFlagName(const std::string& upper) {
   return names.count(upper) != 0;
 }
 
+// What SELECT CASE, CASE and END SELECT give their emitter.
+CaseLine ReadCaseLine(StatementCheck& k) {
+  const std::string word = k.Upper(0);
+  if (word == "SELECT") return {CaseForm::Select, k.Tok(2)};
+  if (word != "CASE") return {CaseForm::End};
+  if (k.Upper(1) == "ELSE") return {CaseForm::Else};
+  return {CaseForm::Is, "", k.Tok(2), k.Tok(3)};
+}
+
 }  // namespace
 
 void CheckSelectCase(StatementCheck& k) {
+  k.compiler().checked.caseLine = ReadCaseLine(k);
   const std::string word = k.Upper(0);
   if (word == "SELECT") {
     StepDepth(k, 1);
@@ -73,6 +83,7 @@ void CheckSelectCase(StatementCheck& k) {
 void CheckSub(StatementCheck& k) {
   CompilerRecords& records = k.records();
   const int16_t open = records.OpenSubIndex;
+  k.compiler().checked.subName = k.Tok(1);
   if (k.Upper(0) == "END") {
     if (open == kNoOpenSub && !std::exchange(records.RefusedSubOpen, false)) k.TextOnly(66);
     return;

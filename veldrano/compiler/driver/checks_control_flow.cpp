@@ -12,9 +12,32 @@ bool IsRegisterOrLiteral(StatementCheck& k, int i) {
   return StatementCheck::IsLiteral(k.Tok(i)) || k.IsRegister(k.Tok(i));
 }
 
+// The word at i, or "" past the line's last.
+std::string WordAt(StatementCheck& k, int i) { return i < kLineTokenCount ? k.Tok(i) : std::string(); }
+
+// The conditions of an IF line, group by group up to the first connector
+// that is not AND or OR, and the statement after THEN.
+IfLine ReadIfLine(StatementCheck& k) {
+  IfLine line;
+  for (int o = 0;; o += 4) {
+    if (o + 4 >= kLineTokenCount) {
+      line.pastLine = true;
+      return line;
+    }
+    line.conditions.push_back({{k.Tok(o + 1), k.Tok(o + 2), k.Tok(o + 3)}, k.Tok(o + 4), WordAt(k, o + 5)});
+    const std::string connector = k.Upper(o + 4);
+    if (connector == "THEN") {
+      for (int i = o + 5; i < kLineTokenCount; ++i) line.afterThen.push_back(k.Tok(i));
+      return line;
+    }
+    if (connector != "AND" && connector != "OR") return line;
+  }
+}
+
 }  // namespace
 
 void CheckFor(StatementCheck& k) {
+  k.compiler().checked.forHead = {k.Tok(1), k.Tok(3), k.Tok(5), k.Upper(6) == "STEP" ? k.Tok(7) : ".1"};
   if (k.IsBit(k.Tok(1))) {
     k.TextOnly(48);
     return;
@@ -48,14 +71,17 @@ void CheckDo(StatementCheck& k) {
 
 void CheckLoop(StatementCheck& k) {
   const std::string word = k.Upper(1);
-  if (word == "UNTIL" || word == "WHILE") {
+  const bool condition = word == "UNTIL" || word == "WHILE";
+  k.compiler().checked.loop = {condition ? word : std::string(), {k.Tok(2), k.Tok(3), k.Tok(4)}, k.Tok(5)};
+  if (condition) {
     CheckOperandDefined(k, 2);
     CheckOperandDefined(k, 4);
   }
-  if (word != "UNTIL" && word != "WHILE" && !word.empty()) k.TokenFirst(k.Tok(1), 50);
+  if (!condition && !word.empty()) k.TokenFirst(k.Tok(1), 50);
 }
 
 void CheckExit(StatementCheck& k) {
+  k.compiler().checked.exitWord = k.Tok(1);
   const std::string word = k.Upper(1);
   const BlockStacks& blocks = k.records().BlockStacks;
   if (word == "DO") {
@@ -68,6 +94,7 @@ void CheckExit(StatementCheck& k) {
 }
 
 void CheckIf(StatementCheck& k) {
+  k.compiler().checked.ifLine = ReadIfLine(k);
   for (int i = 4;; i += 4) {
     if (k.Empty(i)) break;
     const std::string word = k.Upper(i);

@@ -66,11 +66,19 @@ bool LiteralTooWide(const TokenLiteral& literal, int bytes) {
 
 }  // namespace
 
+DimLine ReadDimLine(StatementCheck& k) {
+  // A pin's bit by its value: .3 is bit 3.
+  const std::optional<int64_t> bit = k.Number(4);
+  return {k.Tok(1), DeclaredBound(k.Tok(1)), k.Tok(3), bit ? std::to_string(*bit) : k.Tok(4)};
+}
+
 void CheckLabel(StatementCheck& k) {
+  k.compiler().checked.assignmentAfterLabel = k.Tok(1) == "=";
   if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
 }
 
 void CheckDim(StatementCheck& k) {
+  k.compiler().checked.dim = ReadDimLine(k);
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
   const std::string type = k.Upper(3);
   const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
@@ -142,16 +150,56 @@ void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
   if (ByteIndexOf(k, index).value_or(0) >= bytes) k.TokenFirst(k.Tok(index), 40);
 }
 
+// The parts of an assignment as its emitter takes them.
+AssignmentLine ReadAssignmentLine(StatementCheck& k, const AssignmentLayout& at) {
+  AssignmentLine line;
+  line.target = k.Tok(0);
+  line.a = k.Tok(2);
+  if (at.aByte >= 0) line.aByte = k.Tok(at.aByte);
+  const std::string& op = k.Tok(at.op);
+  if (!op.empty() && !IsByteIndex(op)) line.op = vb::UCase(op);
+  else line.moveByte = op;
+  line.b = k.Tok(at.b);
+  if (at.bByte >= 0) line.bByte = k.Tok(at.bByte);
+  line.literal = StatementCheck::LiteralShaped(line.a) || StatementCheck::LiteralShaped(line.b);
+  return line;
+}
+
+// A bit target takes a constant 0 or 1 in any form, or a bit.
+void ReadBitSource(StatementCheck& k, AssignmentLine& line) {
+  const std::optional<int64_t> value = k.Number(2);
+  if (value && *value <= 1) line.bitValue = value;
+  else if (value || !k.IsBit(line.a)) k.Post(LoadText(5) + line.target);
+}
+
+// The first operand a byte move or operation cannot take: a target that is
+// no register; an operand beside a literal that is no register (a pin or
+// flag bit names a bit number, which a byte instruction would read as a
+// file); a byte index 2 after a literal.
+void CheckByteOperands(StatementCheck& k, const AssignmentLine& line, const std::string& opWord) {
+  if (!k.IsRegister(line.target)) return k.TokenFirst(line.target, 6);
+  if (!StatementCheck::LiteralShaped(line.a) && !k.IsDeviceReg(line.a)) return k.TokenFirst(line.a, 6);
+  if (!line.op.empty() && !line.b.empty() && !StatementCheck::LiteralShaped(line.b) && !k.IsDeviceReg(line.b))
+    return k.TokenFirst(line.b, 6);
+  const std::string op = vb::UCase(opWord);
+  const bool taken = op == "**" || OneOf(op, kArithmeticOperators) || op == "0" || op == "1";
+  if (!opWord.empty() && (line.literal || !IsByteIndex(opWord)) && !taken) k.TokenFirst(opWord, 8);
+}
+
 }  // namespace
 
 void CheckAssignment(StatementCheck& k) {
+  const AssignmentLayout at = ReadAssignmentLayout(k.compiler().LineTokens());
+  AssignmentLine& line = k.compiler().checked.assignment;
+  line = ReadAssignmentLine(k, at);
   // A bit takes its source alone.
-  if (IsBitAssignmentTarget(k.compiler(), k.Tok(0))) {
+  line.bitTarget = IsBitAssignmentTarget(k.compiler(), k.Tok(0));
+  if (line.bitTarget) {
     CheckAssignedOperand(k, 2);
     RefuseTokensFrom(k, 3, 8);
+    if (!k.compiler().StatementErrorFlag) ReadBitSource(k, line);
     return;
   }
-  const AssignmentLayout at = ReadAssignmentLayout(k.compiler().LineTokens());
   const FeatureUse& use = k.records().FeatureUse;
   CheckAssignedOperand(k, 0);
   CheckAssignedOperand(k, 2);
@@ -198,6 +246,7 @@ void CheckAssignment(StatementCheck& k) {
     const int bytes = std::max(k.VariableBytes(k.Tok(0)), literalSource ? 0 : k.VariableBytes(source));
     if (bytes > 0 && *index >= bytes) k.TokenFirst(k.Tok(3), 40);
   }
+  if (!k.compiler().StatementErrorFlag) CheckByteOperands(k, line, k.Tok(at.op));
 }
 
 }  // namespace veldrano::compiler

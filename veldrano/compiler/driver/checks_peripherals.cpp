@@ -28,6 +28,9 @@ void CheckDecAsc(StatementCheck& k) {
       k.TokenFirst(k.Tok(i), 6);
     }
   }
+  DigitLine& line = k.compiler().checked.digits;
+  line = {k.Upper(0) == "DECBCD", k.Tok(1), last == 9 ? 3 : last == 6 ? 2 : 1, {}};
+  for (int i = 2; i <= 9 && !k.Empty(i); ++i) line.digits.push_back(k.Tok(i));
 }
 
 }  // namespace veldrano::compiler

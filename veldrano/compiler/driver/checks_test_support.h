@@ -10,6 +10,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 
 namespace veldrano::compiler::testing {
@@ -42,6 +43,8 @@ struct CheckFixture {
 
   void Dim(const std::string& line) {
     Tokens(line);
+    StatementCheck k(c());
+    c().checked.dim = ReadDimLine(k);
     CompileDim(c());
   }
 

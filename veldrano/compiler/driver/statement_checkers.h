@@ -18,6 +18,8 @@ using Checker = void (*)(StatementCheck&);
 void CheckLabel(StatementCheck& k);
 void CheckAssignment(StatementCheck& k);
 void CheckDim(StatementCheck& k);
+// What DIM gives its emitter: the name, its bound, the type and a pin's bit.
+DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
 void CheckEndIf(StatementCheck& k);
 void CheckFor(StatementCheck& k);

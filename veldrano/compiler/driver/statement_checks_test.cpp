@@ -185,7 +185,8 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
   k.m().compiler.FeatureUse.UsesWordVariables = k.m().compiler.FeatureUse.UsesLongVariables = false;
   ExpectChecks(k, {
       {"x = y + .1", {}},
-      {"x = flag", {}},
+      // A bit beside a byte target names a bit number, no file.
+      {"x = flag", {At("flag  Variable not defined")}},
       {"x = 1", {At("1  Variable not defined")}},
       {"q = r", {At("q  Variable not defined"), At("r  Variable not defined")}},
       {"x = a +", {At("  Variable not defined")}},
@@ -196,6 +197,13 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a 2 b", {At("2 Operating not managed"), At(" Generic error not managed")}},
       {"x = a xor b", {}},
       {"x = a mod b", {At(" Generic error not managed")}},
+      // What the move cannot take is refused here, once: its emitter decides nothing.
+      {".5 = x", {At(".5  Variable not defined")}},
+      {"l = .5 2", {At("2 Error of syntax")}},
+      {"flag = x", {At(" Gimmick wrong condition for variable Bit flag")}},
+      {"flag = .2", {At(" Gimmick wrong condition for variable Bit flag")}},
+      {"flag = .1", {}},
+      {"flag = flag", {}},
   });
   // Work registers widened by a feature leave ** to a program of bytes.
   k.m().compiler.FeatureUse.UsesWordVariables = true;

@@ -23,9 +23,9 @@ AssignmentLayout ReadAssignmentLayout(const std::vector<std::string>& tokens);
 // "0", "1" or "2": one byte of a variable.
 bool IsByteIndex(std::string_view token);
 
-// Compiles the statement in LineTokens 0 to 4: a bit target is set, cleared or
-// copied; a statement with an operator goes to EmitArithmetic; every other one
-// is a typed move. Undefined operands and bad operators are reported.
+// Compiles the assignment its check read (Compiler::checked): a bit target is
+// set, cleared or copied; a statement with an operator goes to EmitArithmetic;
+// every other one is a typed move. The check has refused what none takes.
 void CompileAssignment(Compiler& c);
 
 // True when the assignment to `name` is a bit's: it reads its source alone.

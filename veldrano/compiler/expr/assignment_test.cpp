@@ -1,5 +1,6 @@
 #include "veldrano/compiler/expr/assignment.h"
 
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/project/device/device_family.h"
@@ -23,6 +24,18 @@ void PlaceVariables(ExprDevice& x) {
   x.Long("l2");
   x.Bit("led");
   x.Bit("button");
+}
+
+// The statement as the compile runs it: its check, then the emitter when the check passed.
+void Compile(Compiler& c) {
+  CheckStatement(c);
+  if (!c.StatementErrorFlag) CompileAssignment(c);
+}
+
+// The emitter alone, on the record its check fills.
+void Emit(ExprDevice& x) {
+  x.Checked(std::vector<std::string>(x.c().LineTokens()));
+  CompileAssignment(x.c());
 }
 
 // "x = y [t3 [t4]]" split at blanks into LineTokens.
@@ -102,7 +115,7 @@ TEST(Assignment, TypedMovesOnBothCodeForms) {
     for (const AssignmentCase& t : kAssignments) {
       x.ClearOutput();
       Tokenize(x.c(), t.statement);
-      CompileAssignment(x.c());
+      Emit(x);
       EXPECT_EQ(x.Asm(), t.lines(qor18)) << device << ": " << t.statement;
       EXPECT_TRUE(x.Diagnostics().empty()) << ::testing::PrintToString(x.Diagnostics()) << device << ": " << t.statement;
     }
@@ -115,7 +128,7 @@ TEST(Assignment, DevicePinTargetIsSetAndCleared) {
                                         std::pair{"rb0 = 0x0", "        bcf     PORTB,0"}}) {
     x.ClearOutput();
     Tokenize(x.c(), statement);
-    CompileAssignment(x.c());
+    Emit(x);
     EXPECT_EQ(x.Asm(), Lines{line}) << statement;
   }
 }
@@ -132,16 +145,16 @@ TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
       {"w = 5", "12 - 5  Variable not defined"},
       {"speed = .5", "12 - speed  Variable not defined"},
       {"b = b2 + speed", "12 - speed  Variable not defined"},
-      {"b = .5 2", "12 - 2 Error of syntax"},
+      {"b = .5 2", "12 - 2 Operating not managed"},  // past the target's one byte
       {"l = .5 2", "12 - 2 Error of syntax"},
-      {"b = b2 % w", "12 - % Error of syntax"},
-      {"b = b2 mod w", "12 - mod Error of syntax"},
+      {"b = b2 % w", "12 -  Generic error not managed"},  // no operator of the language
+      {"b = b2 mod w", "12 -  Generic error not managed"},
   };
   x.c().CurrentLine = 12;
   for (const auto& [statement, message] : cases) {
     x.ClearOutput();
     Tokenize(x.c(), statement);
-    CompileAssignment(x.c());
+    Compile(x.c());
     EXPECT_TRUE(x.Asm().empty()) << statement;
     EXPECT_EQ(x.Diagnostics(), Lines{message}) << statement;
   }
@@ -154,7 +167,7 @@ TEST(Assignment, InvalidLiteralIsReportedAndTheMoveStillWritten) {
   PlaceVariables(x);
   x.c().CurrentLine = 3;
   Tokenize(x.c(), "b = 0x1234567");
-  CompileAssignment(x.c());
+  Emit(x);
   EXPECT_EQ(x.Diagnostics(), Lines{"3 - 0x1234567 Constant not valid"});
   EXPECT_EQ(x.Asm().size(), 2u);
 }

@@ -21,8 +21,9 @@ std::string Instruction(const char* mnemonic, const std::string& operand) {
   return line + operand;
 }
 
+// The statement's keyword, as the look-ups know it, then text 35.
 void PostImpossible(Compiler& c) {
-  AddError(c, c.Token(0) + " " + LoadText(35));
+  AddError(c, c.Lookup().statementKeyword + " " + LoadText(35));
 }
 
 // The filler of r cycles: clrwdt, then two-cycle jumps and nops.

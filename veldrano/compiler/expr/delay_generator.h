@@ -42,7 +42,7 @@ struct DelayResync {
 
 // Appends a wait of `cycles` instruction cycles, and "return" when
 // withReturn is set. A loop delay takes the three label numbers from
-// LabelCounter on. A request that fits no loop posts LineTokens(0) & " " &
+// LabelCounter on. A request that fits no loop posts the statement's keyword & " " &
 // text 35 and appends nothing.
 void EmitDelay(Compiler& c, int32_t cycles, bool withReturn);
 void EmitDelay(Compiler& c, int32_t cycles, bool withReturn, DelayResync resync);

@@ -10,6 +10,7 @@
 #include "halvoren_runner.h"
 #include "simulator.h"
 #include "veldrano/compiler/expr/assignment.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/project/device/device_family.h"
@@ -55,7 +56,9 @@ class Program {
       if (end > pos) c.Token(static_cast<int>(i++)) = statement.substr(pos, end - pos);
       pos = end + 1;
     }
-    CompileAssignment(c);
+    // Its check reads it for the emitter.
+    CheckStatement(c);
+    if (!c.StatementErrorFlag) CompileAssignment(c);
   }
 
   // Points the indirect register at element `index` of an array of `width`-byte

@@ -12,6 +12,8 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/device_memory_tables.h"
 
@@ -60,6 +62,23 @@ class ExprDevice {
     return lines;
   }
 
+  // Sets the statement's tokens and runs its check, which fills the record
+  // its emitter reads. What the check posts is dropped: the caller judges
+  // the emitter alone.
+  void Checked(const std::vector<std::string>& tokens) {
+    auto& t = c().LineTokens();
+    t.assign(kLineTokenCount, std::string());
+    std::copy(tokens.begin(), tokens.end(), t.begin());
+    const int32_t errors = c().records.ErrorCount;
+    const int32_t messages = c().records.MessageCount;
+    const std::size_t shown = fixture_.diagnostics.lines.size();
+    CheckStatement(c());
+    fixture_.diagnostics.lines.resize(shown);
+    c().records.ErrorCount = errors;
+    c().records.MessageCount = messages;
+    c().StatementErrorFlag = false;
+  }
+
   // DIM name[(bound)] AS type, for `elements` elements.
   void Byte(const std::string& name, int elements = 1) { Dim(name, elements, "BYTE"); }
   void Word(const std::string& name, int elements = 1) { Dim(name, elements, "WORD"); }
@@ -100,6 +119,8 @@ class ExprDevice {
     t[1] = elements > 1 ? name + "(" + std::to_string(elements - 1) + ")" : name;
     t[2] = "AS";
     t[3] = type;
+    StatementCheck k(c());
+    c().checked.dim = ReadDimLine(k);
     CompileDim(c());
     // Look-ups read the statement keyword: leave no DIM behind.
     t.assign(kLineTokenCount, std::string());

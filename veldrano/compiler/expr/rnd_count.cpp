@@ -35,7 +35,9 @@ std::string Fill(const char* pattern, const std::string& v) {
 }  // namespace
 
 void EmitRnd(Compiler& c) {
-  const std::string variable = c.Token(1);
+  const OperandValue* target = c.operands.At(1);
+  if (!target) throw StatementFailure("RND without its variable");
+  const std::string variable = target->name;
   SymbolLookupContext lookup = c.Lookup();
   if (FindBitSymbol(lookup, "tmr0on", "") && c.model.TimerSettings[0].Enable == 0) EmitBitOp(c, BitOp::Set, "tmr0on");
   const std::string timer = FindRegisterSymbol(lookup, "TMR0L") ? "tmr0L" : "tmr0";

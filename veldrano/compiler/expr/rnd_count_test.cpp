@@ -5,6 +5,7 @@
 #include "common/profile_file.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
@@ -27,6 +28,7 @@ Lines Rnd(CompileFixture& f, const std::string& variable) {
   c.LineTokens().assign(kLineTokenCount, std::string());
   c.Token(0) = "rnd";
   c.Token(1) = variable;
+  CheckStatement(c);  // reads the variable for the emitter
   EmitRnd(c);
   return After(f, before);
 }

@@ -34,17 +34,16 @@ class BlockTest : public ::testing::Test {
   Compiler& c() { return x_.c(); }
   BlockStacks& blocks() { return c().records.BlockStacks; }
 
-  // Runs one emitter on the statement's tokens; returns the lines it appended.
+  // Runs one emitter on what the check read of the statement's tokens;
+  // returns the lines it appended.
   template <class Emit>
   Lines Run(const Lines& tokens, Emit emit) {
     x_.ClearOutput();
-    auto& t = c().LineTokens();
-    t.assign(kLineTokenCount, std::string());
-    std::copy(tokens.begin(), tokens.end(), t.begin());
+    x_.Checked(tokens);
     emit(c());
     return x_.Asm();
   }
-  Lines If(const Lines& tokens) { return Run(tokens, EmitIf); }
+  Lines If(const Lines& tokens) { return Run(tokens, vb::UCase(tokens[0]) == "END" ? EmitEndIf : EmitIf); }
   Lines Select(const Lines& tokens) { return Run(tokens, EmitSelectCase); }
   Lines For(const Lines& tokens) {
     return Run(tokens, [](Compiler& k) {

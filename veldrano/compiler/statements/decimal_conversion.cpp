@@ -19,13 +19,6 @@ namespace {
 // The powers of ten of a long source; a narrower source takes the last ones.
 constexpr const char* kPowers[] = {"0X989680", "0XF4240", "0X186A0", "0X2710", "0X3E8", "0X64", "0XA"};
 
-int SourceBytes(Compiler& c, const std::string& source) {
-  SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, source)) return 3;
-  if (IsWordVariable(lookup, source)) return 2;
-  return 1;
-}
-
 int DigitCount(int sourceBytes) { return sourceBytes == 3 ? 8 : sourceBytes == 2 ? 5 : 3; }
 
 // The Mov@ macro for a source of that width, padded to its operands.
@@ -89,7 +82,7 @@ void WriteSegmentTableOnce(Compiler& c) {
 }
 
 void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
-  const int sourceBytes = SourceBytes(c, conversion.source);
+  const int sourceBytes = conversion.sourceBytes;
   const int count = DigitCount(sourceBytes);
   if (static_cast<int>(conversion.digits.size()) < count)
     throw StatementFailure("DECASC: " + std::to_string(count) + " digit variables needed");
@@ -145,11 +138,9 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
 }
 
 void EmitDecAsc(Compiler& c) {
-  DecimalConversion conversion;
-  conversion.form = vb::UCase(c.Token(0)) == "DECBCD" ? DigitForm::Segments : DigitForm::Ascii;
-  conversion.source = c.Token(1);
-  for (int i = 2; i <= 9 && !c.Token(i).empty(); ++i) conversion.digits.push_back(c.Token(i));
-  EmitDecimalConversion(c, conversion);
+  const DigitLine& line = c.checked.digits;
+  EmitDecimalConversion(c, {line.segments ? DigitForm::Segments : DigitForm::Ascii, line.source, line.sourceBytes,
+                            line.digits});
 }
 
 }  // namespace veldrano::compiler

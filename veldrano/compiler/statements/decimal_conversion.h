@@ -18,6 +18,7 @@ enum class DigitForm { Ascii, Segments };
 struct DecimalConversion {
   DigitForm form = DigitForm::Ascii;
   std::string source;
+  int sourceBytes = 1;  // 3 for a LONG, 2 for a WORD
   // The digit variables, most significant first: 3 for a byte source, 5 for a
   // word, 8 for a long. Further names are cleared and otherwise left alone.
   std::vector<std::string> digits;

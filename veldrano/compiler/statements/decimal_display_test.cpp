@@ -45,15 +45,38 @@ struct Fixture {
   // The lines of one statement; its diagnostics stay in Diagnostics().
   Lines Run(const Lines& tokens) {
     d.ClearOutput();
-    auto& t = c().LineTokens();
-    t.assign(kLineTokenCount, std::string());
-    std::copy(tokens.begin(), tokens.end(), t.begin());
     const std::string keyword = vb::LCase(tokens[0]);
-    if (keyword.rfind("dec", 0) == 0)
+    if (keyword.rfind("dec", 0) == 0) {
+      d.Checked(tokens);
       EmitDecAsc(c());
-    else
-      EmitDisplay(c());
+    } else {
+      EmitDisplayStatement(c(), Display(tokens));
+    }
     return d.Asm();
+  }
+  // The display statement of the tokens: the items joined by "&" from token
+  // 1 on, each as the check reads it (a text without its closing quote
+  // refused); the fill-up is left out when more follows the last item.
+  static DisplayStatement Display(const Lines& tokens) {
+    const auto token = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
+    const auto item = [&](std::size_t i) {
+      const TokenLiteral literal = ReadLiteral(token(i));
+      OperandValue v;
+      v.token = static_cast<int>(i);
+      v.name = literal.token;
+      v.number = literal.Number();
+      v.form = literal.form;
+      v.text = literal.text;
+      v.accepted = !literal.IsText() || literal.closed;
+      return v;
+    };
+    DisplayStatement statement;
+    statement.form = vb::UCase(tokens[0]) == "DISPLAYEX" ? DisplayForm::Hex : DisplayForm::Segments;
+    statement.groups.push_back(item(1));
+    std::size_t j = 2;
+    for (; token(j) == "&"; j += 2) statement.groups.push_back(item(j + 1));
+    statement.fillUp = token(j + 3).empty();
+    return statement;
   }
   // Lines of another emitter, as the statement writes them.
   template <typename F>

@@ -63,17 +63,18 @@ bool IsDeclarableName(std::string_view token) {
 }
 
 void CompileDim(Compiler& c) {
-  const std::optional<int32_t> declared = DeclaredBound(c.Token(1));
+  const DimLine& dim = c.checked.dim;
+  const std::optional<int32_t> declared = dim.bound;
   if (!declared) {
-    AddError(c, c.CurrentLine, GetArrayIndex(c.Token(1)) + LoadText(21));
+    AddError(c, c.CurrentLine, GetArrayIndex(dim.name) + LoadText(21));
     return;
   }
   const int32_t bound = *declared;
-  std::string name = c.Token(1);
+  std::string name = dim.name;
   if (bound == 0 && IsArrayRef(name)) name = StripArrayIndex(name);
 
   VariableType type = VariableType::PortPin;
-  const std::string typeWord = vb::UCase(c.Token(3));
+  const std::string typeWord = vb::UCase(dim.type);
   for (const TypeWord& row : kTypeWords) {
     if (typeWord != row.word) continue;
     type = row.type;
@@ -82,12 +83,7 @@ void CompileDim(Compiler& c) {
   if (type == VariableType::Bit && IsArrayRef(name)) type = VariableType::BitArray;
   // An array is declared by its name alone.
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
-  // The statement keeps the declared name, as the later passes read it.
-  c.Token(1) = name;
-  // A pin's bit by its value: .3 is bit 3.
-  const std::optional<int64_t> pinBit = c.Literal(4).Number();
-  const std::string bitText = pinBit ? std::to_string(*pinBit) : c.Token(4);
-  const VariableDeclaration declaration{name, type, bound, c.Token(3), bitText};
+  const VariableDeclaration declaration{name, type, bound, dim.type, dim.bit};
 
   const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)
                                                        : std::span<const Placement>(kArrayPlaces);
@@ -98,7 +94,7 @@ void CompileDim(Compiler& c) {
   }
   if (!placed) {
     ++c.records.PrepassErrorCount;
-    AddError(c, c.CurrentLine, name + " " + c.Token(3) + " " + LoadText(43));
+    AddError(c, c.CurrentLine, name + " " + dim.type + " " + LoadText(43));
   }
 }
 

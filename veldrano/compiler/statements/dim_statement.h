@@ -19,7 +19,7 @@ std::optional<int32_t> DeclaredBound(const std::string& name);
 // brackets at its end ("buf(15)"; the index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
 
-// Reads name, bound and type from LineTokens, counts the bytes in
+// Takes name, bound and type from the check's DimLine, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,
 // access RAM or banked RAM, an array in banked RAM or shared RAM, whichever
 // has room first. A declaration that finds no place posts message 43 and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/compiler/core/variable_test_support.h"
+#include "veldrano/compiler/driver/statement_checkers.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -12,6 +13,8 @@ namespace {
 
 void Dim(RamFixture& r, const std::vector<std::string>& words) {
   r.Tokens(words);
+  StatementCheck k(r.c());
+  r.c().checked.dim = ReadDimLine(k);
   CompileDim(r.c());
 }
 
@@ -31,7 +34,7 @@ TEST(DimStatement, FormsCountTheirBytesAndChooseTheirType) {
   struct Case {
     std::vector<std::string> words;
     int32_t bytes;
-    const char* name;  // token 1 afterwards
+    const char* name;  // the name declared
     int16_t arrayLength;
   };
   const Case cases[] = {
@@ -49,7 +52,7 @@ TEST(DimStatement, FormsCountTheirBytesAndChooseTheirType) {
     RamFixture r;
     Dim(r, k.words);
     EXPECT_EQ(r.c().records.DataMemoryUsed, k.bytes);
-    EXPECT_EQ(r.c().Token(1), k.name);
+    EXPECT_EQ(r.c().LineTokens()[1], k.words[1]);  // the line stays as written
     EXPECT_TRUE(r.f.diagnostics.lines.empty());
     ASSERT_FALSE(r.FirstPosition(k.name).empty());
   }

@@ -29,18 +29,18 @@ const Negation* FindOperator(const std::string& op) {
 
 // LOOP tests one condition: a line that goes on with AND or OR is refused
 // rather than compiled as its first condition alone.
-void EmitLoopTest(Compiler& c, bool whileForm) {
-  if (!c.Token(5).empty()) {
-    PostStatementError(c, c.Token(5), 30);
+void EmitLoopTest(Compiler& c, const LoopLine& loop) {
+  if (!loop.further.empty()) {
+    PostStatementError(c, loop.further, 30);
     return;
   }
-  const Negation* entry = FindOperator(c.Token(3));
+  const Negation* entry = FindOperator(loop.comparison.op);
   if (!entry) {
     PostStatementError(c, std::string(), 30);
     return;
   }
-  std::string left = c.Token(2), right = c.Token(4);
-  std::string op(whileForm ? entry->tested : entry->written);
+  std::string left = loop.comparison.left, right = loop.comparison.right;
+  std::string op(loop.form == "WHILE" ? entry->tested : entry->written);
   EmitCompare(c, left, right, op);
 }
 
@@ -60,8 +60,8 @@ void EmitDo(Compiler& c) {
 void EmitLoop(Compiler& c) {
   BlockStacks& b = Blocks(c);
   --b.DoOpenCount;
-  const std::string form = vb::UCase(c.Token(1));
-  if (form == "WHILE" || form == "UNTIL") EmitLoopTest(c, form == "WHILE");
+  const LoopLine& loop = c.checked.loop;
+  if (loop.form == "WHILE" || loop.form == "UNTIL") EmitLoopTest(c, loop);
   const int32_t d = b.DoCurrent;
   AppendGoto(c, "LABELDO" + std::to_string(d));
   c.out.Line("LABELLOOP" + std::to_string(d));
@@ -71,10 +71,11 @@ void EmitLoop(Compiler& c) {
 
 void EmitExit(Compiler& c) {
   const BlockStacks& b = Blocks(c);
-  const std::string kind = vb::UCase(c.Token(1));
+  const std::string& word = c.checked.exitWord;
+  const std::string kind = vb::UCase(word);
   if (kind == "DO") AppendGoto(c, "LABELLOOP" + std::to_string(b.DoCurrent));
   else if (kind == "FOR") AppendGoto(c, "LABELNEXT" + std::to_string(b.ForCurrent));
-  else PostStatementError(c, c.Token(1), 31);
+  else PostStatementError(c, word, 31);
 }
 
 }  // namespace veldrano::compiler

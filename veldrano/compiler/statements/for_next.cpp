@@ -26,7 +26,7 @@ void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
 }
 
 void EmitFor(Compiler& c, bool fromMotor) {
-  const ForHead head{c.Token(1), c.Token(3), c.Token(5), vb::UCase(c.Token(6)) == "STEP" ? c.Token(7) : ".1"};
+  const ForHead head = c.checked.forHead;
   EmitForHead(c, head, fromMotor);
 }
 

@@ -1,15 +1,17 @@
 #include "veldrano/compiler/statements/function_macros.h"
 
-#include <memory>
+#include <optional>
+#include <span>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
 namespace veldrano::compiler {
 namespace {
 
-void EnterFunction(Compiler& c, FunctionTable& table) {
+void EnterFunction(Compiler& c, FunctionTable& table, const FunctionHeading& heading) {
   c.InFunctionBlock = true;
   FunctionEntry* entry = nullptr;
   for (FunctionEntry& e : table.entries) {
@@ -19,25 +21,19 @@ void EnterFunction(Compiler& c, FunctionTable& table) {
     }
   }
   if (!entry) throw StatementFailure("function table full");
+  // A heading without a type is not written and leaves the entry free.
+  if (!heading.type) throw StatementFailure("FUNCTION without a type");
   std::string params;
-  int i = 2;
-  for (; i < kLineTokenCount; ++i) {
-    const std::string& token = c.Token(i);
-    if (vb::LCase(token) == "as") break;
-    if (token == "(" || token == ")") continue;
-    params += ", " + token;
-    entry->Param[static_cast<std::size_t>(i - 2)] = token;
+  for (std::size_t slot = 0; slot < heading.params.size(); ++slot) {
+    const std::optional<std::string>& param = heading.params[slot];
+    if (!param) continue;
+    params += ", " + *param;
+    entry->Param[slot] = *param;
     ++entry->ParamCount;
   }
-  // AS on the last token, or none, leaves no type to read: the header is not
-  // written and the entry stays free.
-  if (i + 1 >= kLineTokenCount) {
-    *entry = FunctionEntry{};
-    throw StatementFailure("FUNCTION without a type");
-  }
-  entry->Name = c.Token(1);
-  entry->AsType = c.Token(i + 1);
-  c.out.Line("F_@" + c.Token(1) + "\tMACRO   " + (params.size() >= 2 ? params.substr(2) : std::string()));
+  entry->Name = heading.name;
+  entry->AsType = *heading.type;
+  c.out.Line("F_@" + heading.name + "\tMACRO   " + (params.size() >= 2 ? params.substr(2) : std::string()));
 }
 
 }  // namespace
@@ -51,21 +47,31 @@ uint8_t FindFunction(const FunctionTable& table, const std::string& name) {
   return kNoFunction;
 }
 
-void EmitFunctionMacro(Compiler& c, FunctionTable& table) {
-  if (vb::UCase(c.Token(0)) == "FUNCTION") {
-    EnterFunction(c, table);
-  } else if (vb::UCase(c.Token(0)) == "END") {
-    c.out.Line("        ENDM");
-    c.InFunctionBlock = false;
+FunctionHeading ReadFunctionHeading(std::span<const std::string> words) {
+  const auto word = [&](std::size_t i) { return i < words.size() ? words[i] : std::string(); };
+  FunctionHeading heading;
+  heading.name = word(1);
+  std::size_t i = 2;
+  for (; i < kLineTokenCount; ++i) {
+    const std::string w = word(i);
+    if (vb::LCase(w) == "as") break;
+    heading.params.push_back(w == "(" || w == ")" ? std::nullopt : std::optional<std::string>(w));
   }
+  // AS on the last word, or none, leaves no type to read.
+  if (i + 1 < kLineTokenCount) heading.type = word(i + 1);
+  return heading;
+}
+
+void EmitFunctionMacro(Compiler& c, FunctionTable& table, const FunctionHeading& heading) {
+  EnterFunction(c, table, heading);
 }
 
 // The compile driver keeps every FUNCTION line from the dispatcher, so a build
 // never enters a function: its table is empty and every look-up answers "no
-// function". The dispatcher reaches only the END form.
-void EmitFunctionMacro(Compiler& c) {
-  auto unused = std::make_unique<FunctionTable>();
-  EmitFunctionMacro(c, *unused);
+// function". The dispatcher reaches only END FUNCTION.
+void EmitEndFunction(Compiler& c) {
+  c.out.Line("        ENDM");
+  c.InFunctionBlock = false;
 }
 
 uint8_t FindFunction(Compiler&, const std::string&) { return kNoFunction; }

@@ -2,7 +2,10 @@
 // FUNCTION blocks written as assembler macros, and the table of their names.
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace veldrano::compiler {
 
@@ -29,9 +32,18 @@ struct FunctionTable {
 // The last entry is never found.
 uint8_t FindFunction(const FunctionTable& table, const std::string& name);
 
-// FUNCTION line (token 0 "FUNCTION"): enters the function into `table` and
-// writes its macro header; END FUNCTION: writes "ENDM". Sets InFunctionBlock.
-// Throws StatementFailure when the table is full or AS has no type after it.
-void EmitFunctionMacro(Compiler& c, FunctionTable& table);
+// A FUNCTION heading: FUNCTION name [params] AS type. A bracket's place
+// among the parameters holds none.
+struct FunctionHeading {
+  std::string name;
+  std::vector<std::optional<std::string>> params;
+  std::optional<std::string> type;  // nullopt: AS on the last word, or no AS
+};
+FunctionHeading ReadFunctionHeading(std::span<const std::string> words);
+
+// Enters the function into `table`, writes its macro header and sets
+// InFunctionBlock. Throws StatementFailure when the table is full or the
+// heading has no type. END FUNCTION (EmitEndFunction) writes "ENDM".
+void EmitFunctionMacro(Compiler& c, FunctionTable& table, const FunctionHeading& heading);
 
 }  // namespace veldrano::compiler

@@ -62,14 +62,22 @@ std::string_view AsmStatementText(std::string_view line) {
   throw StatementFailure("ASM line without ASM");
 }
 
+// The label GOTO and CALL name, as the check read it.
+std::string JumpLabel(Compiler& c) {
+  const OperandValue* label = c.operands.At(1);
+  if (!label) throw StatementFailure("no label read");
+  return kUserLabelPrefix + label->name;
+}
+
 }  // namespace
 
 void EmitAsmLine(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::string text(AsmStatementText(line));
-  SplitAsmStatement(text, c.LineTokens());
-  const std::string& mnemonic = c.Token(1);
-  const std::string& operands = c.Token(2);
+  LineTokenList words(kLineTokenCount);
+  SplitAsmStatement(text, words);
+  const std::string& mnemonic = words[1];
+  const std::string& operands = words[2];
   std::string asmLine = mnemonic.empty() ? kIndent + operands
                                          : kIndent + mnemonic + (mnemonic.size() >= 4 ? "\t" : "\t\t") + operands;
   // The statement's comment goes on as the assembler's.
@@ -78,9 +86,9 @@ void EmitAsmLine(Compiler& c) {
   c.out.Line(asmLine);
 }
 
-void EmitCall(Compiler& c) { c.out.Line(std::string(kIndent) + "call    " + kUserLabelPrefix + c.Token(1)); }
+void EmitCall(Compiler& c) { c.out.Line(std::string(kIndent) + "call    " + JumpLabel(c)); }
 
-void EmitGoto(Compiler& c) { c.out.Line(std::string(kIndent) + "goto    " + kUserLabelPrefix + c.Token(1)); }
+void EmitGoto(Compiler& c) { c.out.Line(std::string(kIndent) + "goto    " + JumpLabel(c)); }
 
 void EmitReturn(Compiler& c) { c.out.Line(std::string(kIndent) + "return  "); }
 
@@ -90,13 +98,11 @@ void EmitLabel(Compiler& c) {
   const std::string& line = c.SourceLine(c.CurrentLine);
   const std::size_t colon = line.find(':');
   const std::string name = SourceLabel(line);
-  // The statement keeps the label's name: an assignment after it ("x: = 5") assigns to it.
-  c.Token(0) = name;
   c.out.Line(kUserLabelPrefix + name);
   // A statement after the label is not compiled (an assignment is, by the
   // dispatcher); say so instead of dropping it quietly.
   const std::string rest = colon == std::string::npos ? std::string() : vb::Trim(line.substr(colon + 1));
-  if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && c.Token(1) != "=") {
+  if (!rest.empty() && rest[0] != '\'' && rest[0] != ';' && !c.checked.assignmentAfterLabel) {
     AddMessage(c, c.CurrentLine, rest + " : ignored after the label " + name);
   }
 }

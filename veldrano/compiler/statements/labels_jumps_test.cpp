@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/statements/function_macros.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
@@ -15,7 +16,8 @@ using veldrano::compiler::testing::CompileFixture;
 
 namespace {
 
-// Runs one emitter on a source line with its tokens; returns the lines appended.
+// Runs one emitter on a source line with its tokens, after the statement's
+// check has read them; returns the lines appended.
 std::vector<std::string> Emit(CompileFixture& f, void (*emit)(Compiler&), const std::string& line,
                               std::initializer_list<const char*> tokens = {}) {
   Compiler& c = *f.compiler;
@@ -24,6 +26,12 @@ std::vector<std::string> Emit(CompileFixture& f, void (*emit)(Compiler&), const 
   c.LineTokens().assign(kLineTokenCount, std::string());
   int i = 0;
   for (const char* t : tokens) c.Token(i++) = t;
+  // What the check says of the line is not kept: the emitter is judged alone.
+  const std::size_t shown = f.diagnostics.lines.size();
+  const int32_t errors = c.records.ErrorCount;
+  CheckStatement(c);
+  f.diagnostics.lines.resize(shown);
+  c.records.ErrorCount = errors;
   const std::size_t before = f.Asm().size();
   emit(c);
   return std::vector<std::string>(f.Asm().begin() + static_cast<long>(before), f.Asm().end());
@@ -52,12 +60,11 @@ TEST(AsmLine, LaysOutMnemonicAndOperands) {
   }
 }
 
-TEST(AsmLine, LeavesRestMnemonicAndOperandsInTheTokens) {
+TEST(AsmLine, SplitsItsOwnCopyAndLeavesTheLineTokensAlone) {
   CompileFixture f;
-  Emit(f, EmitAsmLine, "ASM movlw   5", {"ASM"});
-  EXPECT_EQ(f.compiler->Token(0), "movlw   5");
-  EXPECT_EQ(f.compiler->Token(1), "movlw");
-  EXPECT_EQ(f.compiler->Token(2), "5");
+  EXPECT_EQ(Emit(f, EmitAsmLine, "ASM movlw   5", {"ASM"}), std::vector<std::string>{"        movlw\t5"});
+  EXPECT_EQ(f.compiler->Token(0), "ASM");
+  EXPECT_EQ(f.compiler->Token(1), "");
 }
 
 TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
@@ -68,7 +75,7 @@ TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
             std::vector<std::string>{"        goto    LABEL_blink"});
   EXPECT_EQ(Emit(f, EmitReturn, "RETURN", {"RETURN"}), std::vector<std::string>{"        return  "});
   EXPECT_EQ(Emit(f, EmitLabel, "Blink:", {"Blink:"}), std::vector<std::string>{"LABEL_Blink"});
-  EXPECT_EQ(f.compiler->Token(0), "Blink");
+  EXPECT_EQ(f.compiler->Token(0), "Blink:");  // the line stays as written
   EXPECT_TRUE(f.diagnostics.lines.empty());
 }
 
@@ -137,10 +144,8 @@ TEST(FunctionMacros, TableEntryAndMacroHeader) {
   CompileFixture f;
   auto table = std::make_unique<FunctionTable>();
   Compiler& c = *f.compiler;
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  const char* words[] = {"FUNCTION", "Sum", "(", "a", "b", ")", "AS", "BYTE"};
-  for (int i = 0; i < 8; ++i) c.Token(i) = words[i];
-  EmitFunctionMacro(c, *table);
+  const std::vector<std::string> words = {"FUNCTION", "Sum", "(", "a", "b", ")", "AS", "BYTE"};
+  EmitFunctionMacro(c, *table, ReadFunctionHeading(words));
   const FunctionEntry& e = table->entries[0];
   EXPECT_EQ(e.Name, "Sum");
   EXPECT_EQ(e.AsType, "BYTE");
@@ -153,10 +158,7 @@ TEST(FunctionMacros, TableEntryAndMacroHeader) {
   EXPECT_EQ(FindFunction(*table, ""), kNoFunction);
   EXPECT_EQ(FindFunction(*table, "Other"), kNoFunction);
 
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  c.Token(0) = "END";
-  c.Token(1) = "FUNCTION";
-  EmitFunctionMacro(c, *table);
+  EmitEndFunction(c);
   EXPECT_EQ(f.Asm().back(), "        ENDM");
   EXPECT_FALSE(c.InFunctionBlock);
 }
@@ -165,11 +167,8 @@ TEST(FunctionMacros, FunctionWithoutTypeFailsAndLeavesTheTableEmpty) {
   CompileFixture f;
   auto table = std::make_unique<FunctionTable>();
   Compiler& c = *f.compiler;
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  c.Token(0) = "FUNCTION";
-  c.Token(1) = "Sum";
-  c.Token(2) = "a";
-  EXPECT_THROW(EmitFunctionMacro(c, *table), StatementFailure);
+  const std::vector<std::string> words = {"FUNCTION", "Sum", "a"};
+  EXPECT_THROW(EmitFunctionMacro(c, *table, ReadFunctionHeading(words)), StatementFailure);
   EXPECT_EQ(FindFunction(*table, "Sum"), kNoFunction);
 }
 

@@ -26,7 +26,7 @@ void OpenSelect(Compiler& c) {
   BlockStacks& b = Blocks(c);
   const int32_t s = ++b.SelectSerial;
   b.SelectCurrent = s;
-  BlockEntry(b.SelectSelector, s) = c.Token(2);
+  BlockEntry(b.SelectSelector, s) = c.checked.caseLine.selector;
   BlockEntry(b.SelectCaseOpen, s) = false;
   BlockEntry(b.SelectCaseCount, s) = 0;
   BlockEntry(b.SelectClosed, s) = false;
@@ -47,14 +47,15 @@ void Case(Compiler& c) {
     AppendGoto(c, "LABELSEL" + std::to_string(s));
     c.out.Line(CaseLabel(s, count - 1));
   }
-  if (vb::UCase(c.Token(1)) == "ELSE") {
+  const CaseLine& line = c.checked.caseLine;
+  if (line.form == CaseForm::Else) {
     open = false;
     BlockEntry(b.SelectElseSeen, s) = true;
     return;
   }
   AppendClrwdt(c);
   std::string subject = BlockEntry(b.SelectSelector, s);
-  std::string value = c.Token(3), op = c.Token(2);
+  std::string value = line.value, op = line.op;
   EmitCompare(c, subject, value, op);
   AppendGoto(c, CaseLabel(s, BlockEntry(b.SelectCaseCount, s)));
   ++BlockEntry(b.SelectCaseCount, s);
@@ -68,10 +69,18 @@ std::string CaseLabel(int32_t select, int32_t caseNumber) {
 }
 
 void EmitSelectCase(Compiler& c) {
-  const std::string word = vb::UCase(c.Token(0));
-  if (word == "END") EndSelect(c);
-  else if (word == "SELECT") OpenSelect(c);
-  else if (word == "CASE") Case(c);
+  switch (c.checked.caseLine.form) {
+    case CaseForm::End:
+      EndSelect(c);
+      break;
+    case CaseForm::Select:
+      OpenSelect(c);
+      break;
+    case CaseForm::Is:
+    case CaseForm::Else:
+      Case(c);
+      break;
+  }
 }
 
 }  // namespace veldrano::compiler

@@ -133,15 +133,15 @@ std::vector<std::string> ValueLoads(int64_t value) {
 // The load lines of a group: a text's characters, a literal's bytes, a
 // variable's bytes; nullopt for a text without its closing quote or with no
 // character.
-std::optional<std::vector<std::string>> GroupLoads(Compiler& c, const TokenLiteral& group) {
+std::optional<std::vector<std::string>> GroupLoads(Compiler& c, const OperandValue& group) {
   if (group.IsText()) {
-    if (!group.closed || group.text.empty()) return std::nullopt;
+    if (!group.accepted || group.text.empty()) return std::nullopt;
     std::vector<std::string> loads;
     for (char ch : group.text) loads.push_back("        movlw   " + AsmCharacter(ch));
     return loads;
   }
-  if (group.IsNumber()) return ValueLoads(group.value);
-  const std::string& item = group.token;
+  if (group.IsNumber()) return ValueLoads(*group.number);
+  const std::string& item = group.name;
   SymbolLookupContext lookup = c.Lookup();
   if (IsWordVariable(lookup, item)) return std::vector<std::string>{"        movf    " + item + "+1,0", "        movf    " + item + ",0"};
   return std::vector<std::string>{"        movf    " + item + ",0"};
@@ -160,18 +160,18 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
   const ProjectModel& m = c.model;
   const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
   if (!h) {
-    AddError(c, c.CurrentLine, c.Token(0) + LoadText(19));
+    AddError(c, c.CurrentLine, std::string(statement.form == DisplayForm::Hex ? "DISPLAYEX" : "DISPLAYBCD") + LoadText(19));
     return;
   }
   const DisplayPins pins{m.DisplaySettings.COB6[0], m.DisplaySettings.COB6[1], m.DisplaySettings.COB6[2]};
   const bool hex = statement.form == DisplayForm::Hex;
   int budget = kFrameDigits;
 
-  for (const TokenLiteral& group : statement.groups) {
-    if (group.token.empty()) break;
+  for (const OperandValue& group : statement.groups) {
+    if (group.name.empty()) break;
     const std::optional<std::vector<std::string>> loads = GroupLoads(c, group);
     if (!loads) {
-      AddError(c, c.CurrentLine, group.token + LoadText(8));
+      AddError(c, c.CurrentLine, group.name + LoadText(8));
       return;
     }
     bool& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
@@ -202,15 +202,20 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
   if (budget < (hex ? 2 : 0)) AddError(c, c.CurrentLine, LoadText(89));
 }
 
-void EmitDisplay(Compiler& c) {
-  auto token = [&c](int i) { return i < kLineTokenCount ? c.Token(i) : std::string(); };
+namespace {
+
+// The items the check read, joined by "&" from token 1 on.
+void EmitDisplayItems(Compiler& c, DisplayForm form) {
   DisplayStatement statement;
-  statement.form = vb::UCase(c.Token(0)) == "DISPLAYEX" ? DisplayForm::Hex : DisplayForm::Segments;
-  statement.groups.push_back(c.Literal(1));
-  int j = 2;
-  for (; token(j) == "&"; j += 2) statement.groups.push_back(c.Literal(j + 1));
-  statement.fillUp = token(j + 3).empty();
+  statement.form = form;
+  for (const OperandValue* item : c.operands.From(1)) statement.groups.push_back(*item);
   EmitDisplayStatement(c, statement);
 }
+
+}  // namespace
+
+void EmitDisplayHex(Compiler& c) { EmitDisplayItems(c, DisplayForm::Hex); }
+
+void EmitDisplaySegments(Compiler& c) { EmitDisplayItems(c, DisplayForm::Segments); }
 
 }  // namespace veldrano::compiler

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/core/token_literals.h"
+#include "veldrano/compiler/core/operand_values.h"
 
 namespace veldrano::compiler {
 
@@ -20,8 +20,9 @@ enum class DisplayForm {
 
 struct DisplayStatement {
   DisplayForm form = DisplayForm::Segments;
-  // The item groups joined by "&": a literal, a variable or a quoted string.
-  std::vector<TokenLiteral> groups;
+  // The item groups joined by "&", as the check read them: a literal, a
+  // variable or a quoted string (refused when its closing quote is missing).
+  std::vector<OperandValue> groups;
   // Blank digits fill the frame; left out when more follows the last group.
   bool fillUp = true;
 };

@@ -1,9 +1,12 @@
 #pragma once
 // The statement emitters that the dispatcher and the compile driver call.
-// Each reads its statement from the operands its check read unless
-// arguments are named, appends its lines and posts its own diagnostics.
+// Each takes its statement from what the check read (Compiler::operands or
+// Compiler::checked) unless arguments are named, appends its lines and posts
+// its own diagnostics.
 #include <cstdint>
 #include <string>
+
+#include "veldrano/compiler/core/checked_lines.h"
 
 namespace veldrano::compiler {
 
@@ -24,16 +27,11 @@ void EmitSub(Compiler& c);
 void EmitSubHeading(Compiler& c, const std::string& name);
 void EmitEndSub(Compiler& c);
 void EmitIf(Compiler& c);
+void EmitEndIf(Compiler& c);
 void EmitSelectCase(Compiler& c);
 // FOR variable = start TO limit [STEP step]: the head of the loop, whose
 // end test NEXT writes. A motor loop jumps from its head straight to the
 // test, at "LABEL_MOTOR_" & LabelCounter.
-struct ForHead {
-  std::string variable;
-  std::string start;
-  std::string limit;
-  std::string step;  // ".1" without STEP
-};
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop);
 void EmitFor(Compiler& c, bool fromMotor);
 void EmitNext(Compiler& c);
@@ -41,8 +39,10 @@ void EmitDo(Compiler& c);
 void EmitLoop(Compiler& c);
 void EmitExit(Compiler& c);
 void EmitDecAsc(Compiler& c);
-void EmitDisplay(Compiler& c);
-void EmitFunctionMacro(Compiler& c);
+// DISPLAYEX and DISPLAYBCD.
+void EmitDisplayHex(Compiler& c);
+void EmitDisplaySegments(Compiler& c);
+void EmitEndFunction(Compiler& c);
 
 // Index 0..254 of the FUNCTION entry with that name (upper case compared);
 // 255 when the name is empty or not there.

@@ -80,9 +80,6 @@ void EmitEndSub(Compiler& c) {
   c.out.Line("        return");
 }
 
-void EmitSub(Compiler& c) {
-  if (vb::UCase(c.Token(0)) == "END") EmitEndSub(c);
-  else EmitSubHeading(c, c.Token(1));
-}
+void EmitSub(Compiler& c) { EmitSubHeading(c, c.checked.subName); }
 
 }  // namespace veldrano::compiler

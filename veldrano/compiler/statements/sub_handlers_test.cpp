@@ -20,15 +20,11 @@ std::vector<std::string> Handler(CompileFixture& f, const std::string& name) {
   Compiler& c = *f.compiler;
   c.records.InterruptTable[5] = name;
   const std::size_t before = f.Asm().size();
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  c.Token(0) = "SUB";
-  c.Token(1) = name;
+  c.checked.subName = name;  // as the check of SUB reads it
   EmitSub(c);
   EXPECT_EQ(c.records.OpenSubIndex, 5);
   c.out.Line("BODY");
-  c.Token(0) = "END";
-  c.Token(1) = "SUB";
-  EmitSub(c);
+  EmitEndSub(c);
   EXPECT_EQ(c.records.OpenSubIndex, kNoOpenSub);
   return std::vector<std::string>(f.Asm().begin() + static_cast<long>(before), f.Asm().end());
 }
@@ -73,9 +69,7 @@ TEST(SubHandler, EndSubWithNoSubOpenWritesNothing) {
   Compiler& c = *f.compiler;
   EXPECT_EQ(c.records.OpenSubIndex, kNoOpenSub);
   const std::size_t before = f.Asm().size();
-  c.Token(0) = "END";
-  c.Token(1) = "SUB";
-  EmitSub(c);
+  EmitEndSub(c);
   EXPECT_EQ(f.Asm().size(), before);
 }
 

@@ -1,0 +1,103 @@
+#pragma once
+// What the checks of the block, declaration and assignment statements read
+// from their line, for the emitters: each check fills its part before it
+// judges the line, and its emitter reads nothing else of the statement.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+// left op right, as written.
+struct Comparison {
+  std::string left;
+  std::string op;
+  std::string right;
+};
+
+// One condition of an IF line and the word after it.
+struct IfCondition {
+  Comparison comparison;
+  std::string connector;  // THEN, AND or OR as written; any other word ends the conditions
+  std::string next;       // the word after the connector
+};
+
+struct IfLine {
+  // Up to the first connector that is not AND or OR.
+  std::vector<IfCondition> conditions;
+  // The conditions went on past the line's last word.
+  bool pastLine = false;
+  // The statement after THEN, from its first word on; empty when none.
+  std::vector<std::string> afterThen;
+};
+
+// FOR variable = start TO limit [STEP step].
+struct ForHead {
+  std::string variable;
+  std::string start;
+  std::string limit;
+  std::string step;  // ".1" without STEP
+};
+
+// LOOP [WHILE | UNTIL condition].
+struct LoopLine {
+  std::string form;  // "WHILE", "UNTIL" or "" (upper case)
+  Comparison comparison;
+  std::string further;  // a word after the condition (AND, OR ...); "" for none
+};
+
+// SELECT CASE x, CASE IS op value, CASE ELSE.
+enum class CaseForm { Select, Is, Else, End };
+struct CaseLine {
+  CaseForm form = CaseForm::End;
+  std::string selector;  // SELECT CASE: the variable
+  std::string op;        // CASE IS: the operator and the value
+  std::string value;
+};
+
+// DIM name AS type [bit].
+struct DimLine {
+  std::string name;  // as written, with its index
+  std::optional<int32_t> bound;  // the highest index: 0 without one; nullopt for an index that is no number
+  std::string type;  // as written
+  std::string bit;   // a pin's bit: its value in decimal digits, or the word as written
+};
+
+// DECASC and DECBCD.
+struct DigitLine {
+  bool segments = false;  // DECBCD
+  std::string source;
+  int sourceBytes = 1;    // 3 for a LONG, 2 for a WORD, 1 for any other
+  std::vector<std::string> digits;
+};
+
+// target = a [k] [op b [k]], or a bit target and its source.
+struct AssignmentLine {
+  std::string target;
+  bool bitTarget = false;
+  std::optional<int64_t> bitValue;  // a bit target's constant 0 or 1; nullopt: the bit `a`
+  std::string a;
+  std::string aByte;     // a byte index of `a` in an operation, "" for none
+  std::string op;        // the operator upper-cased; "" in a move
+  std::string moveByte;  // a move's byte index, "" for none
+  std::string b;
+  std::string bByte;
+  bool literal = false;  // `a` or `b` is a literal constant
+};
+
+// The record of the statement being compiled.
+struct CheckedLine {
+  IfLine ifLine;
+  ForHead forHead;
+  LoopLine loop;
+  CaseLine caseLine;
+  DimLine dim;
+  DigitLine digits;
+  AssignmentLine assignment;
+  std::string exitWord;   // EXIT: DO or FOR as written
+  std::string subName;    // SUB: the flag as written
+  bool assignmentAfterLabel = false;  // a label line: "=" follows the label
+};
+
+}  // namespace veldrano::compiler
