@@ -151,7 +151,7 @@ void CheckAssignment(StatementCheck& k) {
     RefuseTokensFrom(k, 3, 8);
     return;
   }
-  const AssignmentLayout at = ReadAssignmentLayout(k.compiler().LineTokens());
+  const AssignmentLayout at = ReadAssignmentLayout(k.Tokens());
   const FeatureUse& use = k.records().FeatureUse;
   CheckAssignedOperand(k, 0);
   CheckAssignedOperand(k, 2);
