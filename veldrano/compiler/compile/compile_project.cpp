@@ -78,11 +78,11 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
 // the compile of its statement. A line is in the pass when the SUB flag as
 // it stood before the line equals the pass flag.
 void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool passFlag, bool& subFlag) {
-  auto& tokens = c.LineTokens();
-  tokens.assign(kLineTokenCount, std::string());
+  c.SetLineTokens({});
   std::string& line = c.SourceLine(c.CurrentLine);
   line = vb::Trim(line);
   if (line.empty()) return;
+  LineTokenList tokens(kLineTokenCount);
   const bool inPass = subFlag == passFlag;
 
   if (inPass && IsAsmLine(line)) {
@@ -98,6 +98,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
     }
     TokenizeStatementLine(line, tokens);
   }
+  c.SetLineTokens(tokens);
 
   const std::string word0 = vb::UCase(tokens[0]);
   const std::string word1 = vb::UCase(tokens[1]);

@@ -27,8 +27,8 @@ bool BeginsWithQuote(const std::string& token) { return !token.empty() && token[
 
 // The first token at or after which a word that begins with a quote is a
 // comment: where the statement reads no further operand ('one', '').
-std::size_t CommentToken(Compiler& c) {
-  const auto& tokens = c.LineTokens();
+std::size_t CommentToken(Compiler& c, LineKey key) {
+  const auto& tokens = c.LineTokens(key);
   const std::size_t none = tokens.size();
   // In an assignment a quote where the operator goes, or after the last
   // operand, begins a comment; an operand in quotes is a character constant.
@@ -44,7 +44,7 @@ std::size_t CommentToken(Compiler& c) {
   if (!row) return EndsWithColon(tokens[0]) ? 1 : none;
   int reads = kReadsAll;
   try {
-    StatementCheck k(c);
+    StatementCheck k(c, key);
     reads = FindStatementCase(*row, tokens[1]).reads.Of(k);
   } catch (const std::exception&) {
     return none;  // the check reports what it cannot read
@@ -57,21 +57,21 @@ constexpr std::array<std::string_view, 5> kLabelStatements = {"goto", "call", "s
 
 // The names of the statement as declared: not the keyword, not the name a
 // DIM declares, nor labels, SUB names and ASM text.
-void SpellStatementNames(Compiler& c) {
-  const auto& tokens = c.LineTokens();
+void SpellStatementNames(Compiler& c, LineKey key) {
+  auto& tokens = c.LineTokens(key);
   if (tokens[0].empty() || BeginsWithQuote(tokens[0])) return;
   if (IsAsmLine(tokens[0])) return;
   const std::string keyword = vb::LCase(tokens[0]);
   if (std::find(kLabelStatements.begin(), kLabelStatements.end(), keyword) != kLabelStatements.end()) return;
-  if (keyword == "dim") SpellNamesAsDeclared(c, 2);
-  else SpellNamesAsDeclared(c, FindStatementRow(keyword) ? 1 : 0);
+  if (keyword == "dim") SpellNamesAsDeclared(c, tokens, 2);
+  else SpellNamesAsDeclared(c, tokens, FindStatementRow(keyword) ? 1 : 0);
 }
 
 // A comment written as one quoted word after the operands ends the statement.
-void DropTrailingComment(Compiler& c) {
-  auto& tokens = c.LineTokens();
+void DropTrailingComment(Compiler& c, LineKey key) {
+  auto& tokens = c.LineTokens(key);
   if (tokens.empty() || BeginsWithQuote(tokens[0]) || IsAsmLine(tokens[0])) return;
-  const std::size_t at = CommentToken(c);
+  const std::size_t at = CommentToken(c, key);
   if (at >= tokens.size() || !BeginsWithQuote(tokens[at])) return;
   for (std::size_t i = at; i < tokens.size(); ++i) tokens[i].clear();
 }
@@ -118,23 +118,23 @@ void RunCheck(StatementCheck& k) {
 }
 
 // Labels and assignments: the tests after the statement table.
-void FallBack(Compiler& c) {
-  if (EndsWithColon(c.Token(0))) EmitLabel(c);
-  if (c.Token(1) == "=") CompileAssignment(c);
+void FallBack(Compiler& c, LineKey key) {
+  if (EndsWithColon(c.Token(0, key))) EmitLabel(c);
+  if (c.Token(1, key) == "=") CompileAssignment(c);
 }
 
-void Dispatch(Compiler& c) {
-  DropTrailingComment(c);
-  SpellStatementNames(c);
+void Dispatch(Compiler& c, LineKey key) {
+  DropTrailingComment(c, key);
+  SpellStatementNames(c, key);
   CheckStatement(c);
   if (c.StatementErrorFlag) return;
-  const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0)));
+  const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0, key)));
   if (row) {
-    const StatementCase& sub = FindStatementCase(*row, c.Token(1));
+    const StatementCase& sub = FindStatementCase(*row, c.Token(1, key));
     if (sub.emit) sub.emit(c);
     if (!row->thenFallBack) return;
   }
-  FallBack(c);
+  FallBack(c, key);
 }
 
 }  // namespace
@@ -142,11 +142,12 @@ void Dispatch(Compiler& c) {
 void CheckStatement(Compiler& c) {
   c.StatementErrorFlag = false;
   c.operands.Clear();
-  auto& tokens = c.LineTokens();
+  const LineKey key;
+  auto& tokens = c.LineTokens(key);
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
   const std::string& t0 = tokens[0];
   if (IsAsmLine(t0) || (!t0.empty() && t0[0] == '\'')) return;
-  StatementCheck k(c);
+  StatementCheck k(c, key);
   try {
     RunCheck(k);
   } catch (const std::exception&) {
@@ -156,20 +157,21 @@ void CheckStatement(Compiler& c) {
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {
-  tokens.resize(kLineTokenCount);
-  c.records.LineTokens = std::move(tokens);
+  c.SetLineTokens(std::move(tokens));
   CompileStatement(c);
 }
 
 void CompileStatement(Compiler& c) {
-  if (c.records.LineTokens.size() != kLineTokenCount) c.records.LineTokens.resize(kLineTokenCount);
+  const LineKey key;
+  auto& tokens = c.LineTokens(key);
+  if (tokens.size() != kLineTokenCount) tokens.resize(kLineTokenCount);
   c.io.progress.ProcessEvents();
   if (c.CurrentLine <= c.EditorLineCount() - 1) c.io.windows.SetHighlightedLine(c.CurrentLine);
   c.io.progress.ProcessEvents();
   // A failure inside the checks, a conversion or an emitter ends the
   // statement with the generic failure line, counted as an error.
   try {
-    Dispatch(c);
+    Dispatch(c, key);
   } catch (const std::exception&) {
     AddError(c, c.CurrentLine, LoadText(41));
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <type_traits>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
@@ -19,10 +20,23 @@ using veldrano::compiler::testing::CompileFixture;
 
 namespace {
 
+// The words of the line are read with a key that only the check and the
+// dispatcher hold: an emitter, given the compiler, cannot reach them and takes
+// the operands the check read.
+template <class C>
+concept ReadsWordsWithoutKey = requires(C& c) { c.Token(0); } || requires(C& c) { c.LineTokens(); } ||
+                               requires(C& c) { c.Literal(0); } || requires(C& c) { c.lineTokens_; } ||
+                               requires(C& c) { c.lineLiterals_; };
+template <class R>
+concept HoldsLineWords = requires(R& r) { r.LineTokens; };
+static_assert(!ReadsWordsWithoutKey<Compiler>);
+static_assert(!HoldsLineWords<CompilerRecords>);
+static_assert(!std::is_default_constructible_v<LineKey>);
+static_assert(!std::is_constructible_v<StatementCheck, Compiler&>);
+static_assert(std::is_same_v<StatementEmitter, void (*)(Compiler&)>);
+
 void SetTokens(Compiler& c, std::initializer_list<const char*> words) {
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  int i = 0;
-  for (const char* w : words) c.Token(i++) = w;
+  c.SetLineTokens(std::vector<std::string>(words.begin(), words.end()));
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ TEST(StatementTable, HasTheSeventyFourRowsWithUniqueKeywords) {
 // byte number names a value or a written variable of its own form.
 TEST(StatementTable, OperandsAreReadTokensAndByteNumbersNameAnOperand) {
   CheckFixture k;
-  StatementCheck check(k.c());
+  StatementCheck check(k.c(), LineKeyForTests::Key());
   for (const StatementRow& row : StatementTable()) {
     for (const StatementCase& sub : row.cases) {
       for (const OperandForm& form : sub.operands) {
@@ -69,7 +83,7 @@ TEST(CompileStatement, NotXorsTheOperandAndKeepsTheTokens) {
   const ProgramLines xored = LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); });
   SetTokens(f.c(), {"NOT", "x"});
   EXPECT_EQ(LinesWrittenBy(f.c(), [&] { CompileStatement(f.c()); }), xored);
-  const auto& t = f.m().compiler.LineTokens;
+  const auto& t = LineKeyForTests::Words(f.c());
   EXPECT_EQ((std::vector<std::string>(t.begin(), t.begin() + 3)), (std::vector<std::string>{"NOT", "x", ""}));
   EXPECT_TRUE(f.f.diagnostics.lines.empty()) << f.f.diagnostics.lines.front();
 }

@@ -12,10 +12,17 @@ constexpr std::size_t kLookAhead = 48;
 
 void AsmLineOrigins::Sync(std::size_t lineCount, long sourceLine) {
   origins_.resize(lineCount, sourceLine);
+  userText_.resize(lineCount, 0);
+}
+
+void AsmLineOrigins::MarkUserText(std::size_t line) {
+  if (line >= userText_.size()) userText_.resize(line + 1, 0);
+  userText_[line] = 1;
 }
 
 void AsmLineOrigins::Realign(const std::vector<std::string>& before, const std::vector<std::string>& after) {
   std::vector<long> out(after.size(), -1);
+  std::vector<char> user(after.size(), 0);
   std::size_t i = 0;
   std::size_t j = 0;
   auto originAt = [&](std::size_t k) {
@@ -23,6 +30,7 @@ void AsmLineOrigins::Realign(const std::vector<std::string>& before, const std::
   };
   while (j < after.size()) {
     if (i < before.size() && after[j] == before[i]) {
+      user[j] = UserText(i);
       out[j++] = At(i++);
       continue;
     }
@@ -44,9 +52,11 @@ void AsmLineOrigins::Realign(const std::vector<std::string>& before, const std::
       continue;
     }
     // A line rewritten in place (or expanded into several).
+    user[j] = UserText(i);
     out[j++] = originAt(i);
   }
   origins_ = std::move(out);
+  userText_ = std::move(user);
 }
 
 }  // namespace veldrano::compiler

@@ -18,13 +18,21 @@ class AsmLineOrigins {
   // rewritten: kept lines keep theirs, inserted and expanded lines take that
   // of the kept line they stand beside.
   void Realign(const std::vector<std::string>& before, const std::vector<std::string>& after);
+  // Marks the line that an ASM statement wrote with the user's own text; a
+  // rewrite in place keeps the mark, lines a pass inserts have none.
+  void MarkUserText(std::size_t line);
   // -1 outside the noted lines.
   long At(std::size_t line) const { return line < origins_.size() ? origins_[line] : -1; }
+  bool UserText(std::size_t line) const { return line < userText_.size() && userText_[line]; }
   const std::vector<long>& All() const { return origins_; }
-  void Clear() { origins_.clear(); }
+  void Clear() {
+    origins_.clear();
+    userText_.clear();
+  }
 
  private:
   std::vector<long> origins_;
+  std::vector<char> userText_;
 };
 
 }  // namespace veldrano::compiler

@@ -130,10 +130,6 @@ bool ChangesDataBank(std::string_view deviceName, std::string_view mnemonic, con
   return w.bit == 5 || w.bit == 6 || w.bit < 0;
 }
 
-bool FromAsmStatement(Compiler& c, std::size_t programLine) {
-  const long basicLine = c.asmOrigins.At(programLine);
-  if (basicLine < 0) return false;
-  return IsAsmLine(c.EditorLine(basicLine));
-}
+bool FromAsmStatement(Compiler& c, std::size_t programLine) { return c.asmOrigins.UserText(programLine); }
 
 }  // namespace veldrano::compiler

@@ -13,7 +13,7 @@ std::string& Compiler::SourceLine(long i) {
 }
 
 SymbolLookupContext Compiler::Lookup() {
-  SymbolLookupContext context = MakeLookupContext(model);
+  SymbolLookupContext context = MakeLookupContext(model, lineTokens_.empty() ? std::string() : lineTokens_[0]);
   context.currentLine = CurrentLine;
   // The look-up writes the line number into the text; the diagnostic keeps it as a number too.
   context.addError = [this](const std::string& text) { AddError(*this, CompilerDiagnostic{CurrentLine, text}); };
@@ -25,23 +25,30 @@ bool Compiler::AbortRequested() {
   return records.BuildCancelled;
 }
 
-const TokenLiteral& Compiler::Literal(int i) {
-  const std::string& token = Token(i);
-  if (lineLiterals.size() != records.LineTokens.size()) lineLiterals.resize(records.LineTokens.size());
-  TokenLiteral& literal = lineLiterals[static_cast<std::size_t>(i)];
+const TokenLiteral& Compiler::Literal(int i, LineKey key) {
+  const std::string& token = Token(i, key);
+  if (lineLiterals_.size() != lineTokens_.size()) lineLiterals_.resize(lineTokens_.size());
+  TokenLiteral& literal = lineLiterals_[static_cast<std::size_t>(i)];
   if (literal.token != token) literal = ReadLiteral(token);
   return literal;
 }
 
+void Compiler::SetLineTokens(std::vector<std::string> tokens) {
+  tokens.resize(kLineTokenCount);
+  lineTokens_ = std::move(tokens);
+  ReadLineLiterals(lineTokens_, lineLiterals_);
+}
+
 void SplitLine(Compiler& c) {
-  if (c.records.LineTokens.size() != kLineTokenCount) c.records.LineTokens.resize(kLineTokenCount);
-  SplitLine(c.SourceLine(c.CurrentLine), c.records.LineTokens);
-  ReadLineLiterals(c.records.LineTokens, c.lineLiterals);
+  c.lineTokens_.assign(kLineTokenCount, std::string());
+  SplitLine(c.SourceLine(c.CurrentLine), c.lineTokens_);
+  ReadLineLiterals(c.lineTokens_, c.lineLiterals_);
 }
 
 void SplitLineOperators(Compiler& c) {
-  if (c.records.LineTokens.size() != kLineTokenCount) c.records.LineTokens.resize(kLineTokenCount);
-  SplitLineOperators(c.SourceLine(c.CurrentLine), c.records.LineTokens, c.AsmOperatorList);
+  c.lineTokens_.assign(kLineTokenCount, std::string());
+  SplitLineOperators(c.SourceLine(c.CurrentLine), c.lineTokens_, c.AsmOperatorList);
+  ReadLineLiterals(c.lineTokens_, c.lineLiterals_);
 }
 
 }  // namespace veldrano::compiler

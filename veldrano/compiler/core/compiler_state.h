@@ -18,6 +18,7 @@
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/checked_lines.h"
 #include "veldrano/compiler/core/compile_windows.h"
+#include "veldrano/compiler/core/line_key.h"
 #include "veldrano/compiler/core/lcd_state.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/operand_values.h"
@@ -79,13 +80,15 @@ struct Compiler {
   std::string EditorLine(long i) const {
     return i >= 0 && i < EditorLineCount() ? editorLines[static_cast<std::size_t>(i)] : std::string();
   }
-  std::vector<std::string>& LineTokens() { return records.LineTokens; }
-  std::string& Token(int i) { return records.LineTokens.at(static_cast<std::size_t>(i)); }
-  // The literal of LineTokens(i) as the tokenizer read it; a token written
-  // since is read again by the same reader.
-  const TokenLiteral& Literal(int i);
-  // The literals of LineTokens, filled by the tokenizer.
-  LineLiteralList lineLiterals;
+  // The words of the line being compiled; read only with a LineKey.
+  std::vector<std::string>& LineTokens(LineKey) { return lineTokens_; }
+  std::string& Token(int i, LineKey) { return lineTokens_.at(static_cast<std::size_t>(i)); }
+  // The literal of word i as the tokenizer read it; a word written since is
+  // read again by the same reader.
+  const TokenLiteral& Literal(int i, LineKey);
+  // Replaces the words of the line (the missing ones empty), for a statement
+  // the compiler writes itself.
+  void SetLineTokens(std::vector<std::string> tokens);
   // The operands of the statement being compiled, as its check read them.
   OperandValues operands;
   // What the check of a block, declaration or assignment statement read for its emitter.
@@ -96,6 +99,13 @@ struct Compiler {
   SymbolLookupContext Lookup();
   // The abort flag of the progress window, taken over into CompileAbortFlag.
   bool AbortRequested();
+
+ private:
+  friend void SplitLine(Compiler& c);
+  friend void SplitLineOperators(Compiler& c);
+
+  std::vector<std::string> lineTokens_ = std::vector<std::string>(kLineTokenCount);
+  LineLiteralList lineLiterals_;  // filled by the tokenizer
 };
 
 // Tokens of one line of the compile into LineTokens: SplitLine and

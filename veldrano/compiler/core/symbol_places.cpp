@@ -40,8 +40,7 @@ std::string DeclaredSpelling(Compiler& c, const std::string& name) {
   return ListedOrWritten(c, name.substr(0, open)) + "(" + DeclaredSpelling(c, index) + name.substr(close);
 }
 
-void SpellNamesAsDeclared(Compiler& c, std::size_t first) {
-  auto& tokens = c.LineTokens();
+void SpellNamesAsDeclared(Compiler& c, std::vector<std::string>& tokens, std::size_t first) {
   for (std::size_t i = first; i < tokens.size(); ++i) {
     if (tokens[i].empty() || tokens[i].back() == ':') continue;
     // The word after GOTO or CALL (THEN GOTO, ON TIMER ... CALL) is a label, never a symbol.

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "veldrano/project/device/device_records.h"
 
@@ -21,11 +22,11 @@ std::optional<FoundRegister> FindBitPlace(Compiler& c, std::string_view name);
 // as written.
 std::string DeclaredSpelling(Compiler& c, const std::string& name);
 
-// Writes the names of the statement in LineTokens from token `first` on as
+// Writes the names of the statement's words from word `first` on as
 // declared, so that the generated program names each symbol as its
 // definition does: names are matched in any case, the assembler matches them
 // exactly. Labels (a word ending in ":", the word after GOTO or CALL) stay
 // as written.
-void SpellNamesAsDeclared(Compiler& c, std::size_t first);
+void SpellNamesAsDeclared(Compiler& c, std::vector<std::string>& tokens, std::size_t first);
 
 }  // namespace veldrano::compiler

@@ -66,7 +66,7 @@ TEST_P(DeviceRamFill, VariablesStayInFreeRamAndNeverShareAMirroredCell) {
     for (const Form& form : forms) {
       const std::span<const Placement> places =
           form.bound == 0 ? std::span<const Placement>(kScalarPlaces) : std::span<const Placement>(kArrayPlaces);
-      c.LineTokens().assign(kLineTokenCount, std::string());
+      c.SetLineTokens({});
       if (PlaceVariable(c, compiler::testing::Declaration("v" + std::to_string(serial++), form.type, form.bound), places)) any = true;
     }
   }

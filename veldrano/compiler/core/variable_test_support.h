@@ -41,12 +41,8 @@ struct RamFixture {
   Compiler& c() { return *f.compiler; }
   RegisterMapCell& cell(int bank, int address, int bit = 0) { return device().RegisterMap(bank, address, bit); }
 
-  // Sets up LineTokens for one statement.
-  void Tokens(const std::vector<std::string>& words) {
-    auto& t = c().LineTokens();
-    t.assign(kLineTokenCount, std::string());
-    for (std::size_t i = 0; i < words.size(); ++i) t[i] = words[i];
-  }
+  // Sets up the words of one statement.
+  void Tokens(const std::vector<std::string>& words) { c().SetLineTokens(words); }
 
   bool Place(const std::string& name, VariableType type, int32_t bound = 0,
              std::span<const Placement> places = kScalarPlaces) {

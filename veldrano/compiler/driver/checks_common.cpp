@@ -11,7 +11,7 @@ namespace veldrano::compiler {
 
 std::string& StatementCheck::Tok(int i) {
   if (i < 0 || i >= kLineTokenCount) throw CheckFailure("token index " + std::to_string(i));
-  auto& tokens = c_.LineTokens();
+  auto& tokens = Tokens();
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);
   return tokens[static_cast<std::size_t>(i)];
 }
@@ -119,11 +119,6 @@ bool OptionalNumberSlot(StatementCheck& k, int i) {
 
 void CheckBitVariableOperand(StatementCheck& k) {
   if (!k.IsBit(k.Tok(1))) k.TokenFirst(k.Tok(1), 45);
-}
-
-void CheckBitVariableOperand(Compiler& c) {
-  StatementCheck k(c);
-  CheckBitVariableOperand(k);
 }
 
 }  // namespace veldrano::compiler

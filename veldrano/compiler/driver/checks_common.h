@@ -25,7 +25,8 @@ class CheckFailure : public std::runtime_error {
 // One statement's check over the compiler; checkers receive it by reference.
 class StatementCheck {
  public:
-  explicit StatementCheck(Compiler& c) : c_(c), lookup_(c.Lookup()) {}
+  // Only a holder of the line's key checks it.
+  StatementCheck(Compiler& c, LineKey) : c_(c), lookup_(c.Lookup()) {}
 
   Compiler& compiler() { return c_; }
   ProjectModel& model() { return c_.model; }
@@ -33,8 +34,9 @@ class StatementCheck {
   CompilerRecords& records() { return c_.records; }
   SymbolLookupContext& lookup() { return lookup_; }
 
-  // LineTokens(i); an index outside 0..30 fails the check.
+  // Word i of the line; an index outside 0..30 fails the check.
   std::string& Tok(int i);
+  std::vector<std::string>& Tokens() { return c_.LineTokens(LineKey{}); }
   std::string Upper(int i) { return vb::UCase(Tok(i)); }
   std::string Lower(int i) { return vb::LCase(Tok(i)); }
   bool Empty(int i) { return Tok(i).empty(); }
@@ -42,7 +44,7 @@ class StatementCheck {
   // no number literal there).
   const TokenLiteral& Literal(int i) {
     Tok(i);
-    return c_.Literal(i);
+    return c_.Literal(i, LineKey{});
   }
   std::optional<int64_t> Number(int i) { return Literal(i).Number(); }
 
@@ -106,8 +108,5 @@ void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& 
 bool OptionalNumberSlot(StatementCheck& k, int i);
 // Error 45 showing token 1 unless it is a bit.
 void CheckBitVariableOperand(StatementCheck& k);
-
-// The same over a compiler, for callers outside the checks (SOUND's emitter).
-void CheckBitVariableOperand(Compiler& c);
 
 }  // namespace veldrano::compiler

@@ -189,7 +189,7 @@ void CheckByteOperands(StatementCheck& k, const AssignmentLine& line, const std:
 }  // namespace
 
 void CheckAssignment(StatementCheck& k) {
-  const AssignmentLayout at = ReadAssignmentLayout(k.compiler().LineTokens());
+  const AssignmentLayout at = ReadAssignmentLayout(k.Tokens());
   AssignmentLine& line = k.compiler().checked.assignment;
   line = ReadAssignmentLine(k, at);
   // A bit takes its source alone.

@@ -9,6 +9,7 @@
 
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
@@ -37,8 +38,9 @@ struct CheckFixture {
   ProjectModel& m() { return *f.model; }
 
   void Tokens(const std::string& line) {
-    c().LineTokens().assign(kLineTokenCount, std::string());
-    TokenizeStatementLine(line, c().LineTokens());
+    std::vector<std::string> words(kLineTokenCount);
+    TokenizeStatementLine(line, words);
+    c().SetLineTokens(std::move(words));
   }
 
   void Dim(const std::string& line) {

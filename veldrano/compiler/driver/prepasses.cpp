@@ -22,6 +22,15 @@ bool HasBit(Compiler& c, const char* name) {
   return FindBitSymbol(lookup, name, "");
 }
 
+// The words of CurrentLine, split into the compiler's line as the statements
+// find it, and a copy for the pass to read.
+LineTokenList SplitCurrentLine(Compiler& c) {
+  LineTokenList t(kLineTokenCount);
+  SplitLine(c.SourceLine(c.CurrentLine), t);
+  c.SetLineTokens(t);
+  return t;
+}
+
 // A name the program declares from a family of the compiler's own names is
 // refused at its line; the compiler's own declarations do not pass here.
 bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
@@ -95,8 +104,7 @@ void NoteUses(SourceDeclarations& d, std::vector<std::string> t) {
 
 // The declaration of CurrentLine compiled: the DIM line as it is, a FUNCTION
 // heading as DIM name AS type; the parameters are no part of it.
-void AllocateLine(Compiler& c, const SourceDeclaration& d) {
-  auto& t = c.LineTokens();
+void AllocateLine(Compiler& c, const SourceDeclaration& d, const LineTokenList& t) {
   if (RefusedAsCompilerName(c, t[1])) return;
   if (d.kind == DeclarationKind::Dim) {
     CompileStatement(c);
@@ -121,8 +129,7 @@ void BuildInterruptTable(Compiler& c) {
 
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
-    SplitLine(c);
-    std::vector<std::string> t = c.LineTokens();
+    LineTokenList t = SplitCurrentLine(c);
     // ON TIMER after THEN is a handler as on a line of its own.
     if (vb::UCase(t[0]) == "IF") {
       std::vector<std::string> inner = InnerStatement(t);
@@ -175,8 +182,7 @@ SourceDeclarations ReadDeclarations(Compiler& c) {
   SourceDeclarations d;
   d.lines.resize(static_cast<std::size_t>(std::max(count, 0L)));
   for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
-    SplitLine(c);
-    const std::vector<std::string>& t = c.LineTokens();
+    const LineTokenList t = SplitCurrentLine(c);
     const SourceDeclaration line = DeclarationOf(t);
     d.lines[static_cast<std::size_t>(c.CurrentLine)] = line;
     if (line.kind == DeclarationKind::None) {
@@ -207,8 +213,7 @@ void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d) {
       if (!d.Declares(c.CurrentLine)) continue;
       const SourceDeclaration& line = d.lines[static_cast<std::size_t>(c.CurrentLine)];
       if (line.scan != scan) continue;
-      SplitLine(c);
-      AllocateLine(c, line);
+      AllocateLine(c, line, SplitCurrentLine(c));
     }
   }
   // The last line's tokens stay current afterwards.

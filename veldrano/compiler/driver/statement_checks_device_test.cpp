@@ -109,7 +109,7 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   CheckFixture ansel("12F675");
   EXPECT_EQ(ansel.Check("READ 1 x"), Lines{notAnalog});
   ansel.Tokens("READ");
-  StatementCheck check(ansel.c());
+  StatementCheck check(ansel.c(), LineKeyForTests::Key());
   ASSERT_TRUE(check.IsRegister("ANSEL"));
   const FoundRegister at = ansel.m().device.FoundRegister;
   ansel.m().device.RegisterMap(at.Bank, at.Address, 1).BitValue = 1;
@@ -303,7 +303,7 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
   const std::string font = (k.f.folder / "font.inc").string();
   const std::string pic = (k.f.folder / "pic.bmp").string();
   EXPECT_TRUE(k.Check("GLCD LOADFONT \"" + font + "\" big 12 4").empty());
-  EXPECT_EQ(k.c().Token(2), font);
+  EXPECT_EQ(LineKeyForTests::Words(k.c())[2], font);
   ExpectChecks(k, {
       {"GLCD LOADFONT \"font.inc\" big 127 10", {}},
       {"GLCD LOADFONT font.inc big 128 3", {At("128Width doesn't have to be greater of 128 pixels"),

@@ -68,7 +68,7 @@ TEST(StatementChecks, OperandDefinedAcceptsBitsRegistersAndLiteralsOnly) {
   CheckFixture k;
   k.Tokens("LOOP UNTIL");
   k.c().CurrentLine = kCheckLine;
-  StatementCheck check(k.c());
+  StatementCheck check(k.c(), LineKeyForTests::Key());
   for (const char* operand : {"flag", "RB0", "x", "PORTB", ".5", "0x1F", "b'1'", "'A'"}) {
     check.Tok(2) = operand;
     EXPECT_TRUE(CheckOperandDefined(check, 2)) << operand;

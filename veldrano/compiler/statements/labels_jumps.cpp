@@ -83,6 +83,7 @@ void EmitAsmLine(Compiler& c) {
   // The statement's comment goes on as the assembler's.
   if (const std::size_t comment = AsmCommentStart(text); comment != std::string::npos)
     asmLine += " ;" + text.substr(comment + 1);
+  c.asmOrigins.MarkUserText(c.io.asmText.Count());
   c.out.Line(asmLine);
 }
 

@@ -301,8 +301,7 @@ TEST(DeviceLoader, LoadsIntoTheProjectModel) {
   EXPECT_EQ(model->PinoutSettings.IndOLDopt, 15);
   EXPECT_EQ(model->PinoutSettings.AppAnsel, "0");
   EXPECT_EQ(model->compiler.SourceLines[5], "");
-  model->compiler.LineTokens[0] = "dim";
-  SymbolLookupContext context = MakeLookupContext(*model);
+  SymbolLookupContext context = MakeLookupContext(*model, "dim");
   EXPECT_EQ(context.statementKeyword, "dim");
   EXPECT_TRUE(FindRegisterSymbol(context, "TRISB"));
   EXPECT_EQ(model->device.FoundRegister.Bank, 1);

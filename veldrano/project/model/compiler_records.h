@@ -11,7 +11,7 @@
 
 namespace veldrano {
 
-inline constexpr int kLineTokenCount = 31;       // LineTokens(0..30)
+inline constexpr int kLineTokenCount = 31;       // the words of a statement line (0..30)
 inline constexpr int kOperandScratchCount = 8;   // OperandScratch(0..7)
 inline constexpr int kSourceLineLimit = 10001;   // SourceLines(0..10000)
 inline constexpr int kInterruptTableCount = 101; // InterruptTable(0..100)
@@ -69,7 +69,6 @@ struct FeatureUse {
 };
 
 struct CompilerRecords {
-  std::vector<std::string> LineTokens = std::vector<std::string>(kLineTokenCount);
   std::vector<std::string> OperandScratch = std::vector<std::string>(kOperandScratchCount);
   std::vector<std::string> SourceLines = std::vector<std::string>(kSourceLineLimit);
   std::vector<std::string> InterruptTable = std::vector<std::string>(kInterruptTableCount);

@@ -16,8 +16,7 @@ bool LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services) 
   return LoadDevice(model.DeviceName, model.device, presets, services);
 }
 
-SymbolLookupContext MakeLookupContext(ProjectModel& model) {
-  const std::string keyword = model.compiler.LineTokens.empty() ? std::string() : model.compiler.LineTokens[0];
+SymbolLookupContext MakeLookupContext(ProjectModel& model, const std::string& keyword) {
   return SymbolLookupContext{model.device, keyword, model.DeviceName, 0, {}};
 }
 

@@ -3,6 +3,7 @@
 // and A/D presets and the statement keyword come from the model.
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "veldrano/project/device/device_loader.h"
 #include "veldrano/project/device/symbol_lookup.h"
@@ -16,9 +17,9 @@ struct ProjectModel;
 // database is there. Callers run ResetDeviceAndCompilerState first.
 bool LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services);
 
-// A look-up context over model.device with DeviceName and LineTokens(0); the
-// compiler adds CurrentLine and its AddError.
-SymbolLookupContext MakeLookupContext(ProjectModel& model);
+// A look-up context over model.device with DeviceName and the keyword of the
+// statement being compiled; the compiler adds CurrentLine and its AddError.
+SymbolLookupContext MakeLookupContext(ProjectModel& model, const std::string& keyword = {});
 
 // LoadDeviceOrigins for model.DeviceName.
 void LoadProjectDeviceOrigins(ProjectModel& model, const std::filesystem::path& programFolder);

@@ -95,7 +95,6 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   CompilerRecords& c = model.compiler;
   ClearDeviceRecords(model.device);
   ResetBlockStacks(c.BlockStacks);
-  Erase(c.LineTokens);
   Erase(c.OperandScratch);
   Erase(c.InterruptTable);
   Erase(c.SourceLines);

@@ -148,7 +148,6 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.device.DeviceSymbolList = "\n0/5\nPORTA\n";
   m.device.RegisterMap(0, 5, 0).RegisterName = "PORTA";
   m.device.BankCount = 3;
-  m.compiler.LineTokens[2] = "x";
   m.compiler.SourceLines[10000] = "end";
   m.compiler.ErrorCount = 4;
   m.compiler.LabelCounter = 99;
@@ -176,8 +175,6 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(m.device.RegisterMap(0, 5, 0).RegisterName, "");
   EXPECT_EQ(m.device.BankCount, 0);
   EXPECT_EQ(m.device.VddMin, "0.000");
-  EXPECT_EQ(m.compiler.LineTokens.size(), static_cast<std::size_t>(kLineTokenCount));
-  EXPECT_EQ(m.compiler.LineTokens[2], "");
   EXPECT_EQ(m.compiler.SourceLines[10000], "");
   EXPECT_EQ(m.compiler.ErrorCount, 0);
   EXPECT_EQ(m.compiler.LabelCounter, 0);
