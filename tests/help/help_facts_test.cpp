@@ -204,9 +204,9 @@ TEST(HelpFacts, OwIoBitTellsWhetherADeviceAnsweredAsTheOneWirePageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The 1-Wire page: DS1820IN into a WORD writes its low byte only, the high
-// byte keeps what it held, on each chip of the page's example.
-TEST(HelpFacts, DsTemperatureIntoAWordLeavesItsHighByteAsTheOneWirePageSays) {
+// The 1-Wire page: DS1820IN into a WORD writes the byte with zeros above
+// it, on each chip of the page's example.
+TEST(HelpFacts, DsTemperatureIntoAWordClearsItsHighByteAsTheOneWirePageSays) {
   const auto spans = Spans("st_one_wire.html", "one-wire-word");
   ASSERT_EQ(spans.size(), 1u);
   auto s = spans[0];

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <exception>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 namespace {
 
@@ -60,11 +60,11 @@ Lines Emitted(CheckFixture& k, const std::string& form, bool blankTokens) {
     out.push_back("refused");
     return out;
   }
-  const StatementRow* row = FindStatementRow(vb::LCase(k.c().Token(0)));
+  const StatementRow* row = FindStatementRow(vb::LCase(LineKeyForTests::Words(k.c()).at(0)));
   if (!row) return out;
-  const StatementCase& sub = FindStatementCase(*row, k.c().Token(1));
+  const StatementCase& sub = FindStatementCase(*row, LineKeyForTests::Words(k.c()).at(1));
   if (!sub.emit) return out;
-  if (blankTokens) k.c().LineTokens().assign(kLineTokenCount, "zz_blanked");
+  if (blankTokens) LineKeyForTests::Words(k.c()).assign(kLineTokenCount, "zz_blanked");
   k.f.diagnostics.lines.clear();
   const ProgramLines lines = LinesWrittenBy(k.c(), [&] {
     try {
@@ -78,8 +78,6 @@ Lines Emitted(CheckFixture& k, const std::string& form, bool blankTokens) {
   return out;
 }
 
-// RND and the seven-segment displays read their line yet.
-const std::set<std::string> kReadingTheirLine = {"RND", "DISPLAYEX", "DISPLAYBCD"};
 
 TEST(EmitterOperands, EveryFormWritesTheSameWithTheLineTokensBlanked) {
   for (const char* device : {"16F877A", "18F452", "16F628A"}) {
@@ -89,7 +87,6 @@ TEST(EmitterOperands, EveryFormWritesTheSameWithTheLineTokensBlanked) {
     SetUpPages(blanked.m());
     int emitted = 0;
     for (const std::string& form : StatementForms()) {
-      if (kReadingTheirLine.contains(form.substr(0, form.find(' ')))) continue;
       const Lines expected = Emitted(withTokens, form, false);
       EXPECT_EQ(Emitted(blanked, form, true), expected) << device << ": " << form;
       if (expected.empty() || expected.back() != "refused") ++emitted;

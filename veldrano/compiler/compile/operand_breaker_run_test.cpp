@@ -715,10 +715,9 @@ TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
   ExpectSoftwarePwmDuties({{"d", 0}, {"va(ix)", 0}});
 }
 
-// On the 18 series the jump after THEN lands inside the next statement's
-// code (the program loops); on the line of its own it is right.
+// On the 18 series a jump after THEN counts bytes, as the assembler does,
+// and skips the instructions it counts.
 TEST(OperandBreakerFaults, AsmJumpAfterThenOnThe18Series) {
-  GTEST_SKIP() << "fault: 18F452 IF y = .1 THEN ASM goto $+8 lands in the next IF's compare and never ends";
   ExpectAsmJumpsAfterThen("18F452", "8", "6");
 }
 

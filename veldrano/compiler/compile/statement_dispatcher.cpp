@@ -142,6 +142,7 @@ void Dispatch(Compiler& c, LineKey key) {
 void CheckStatement(Compiler& c) {
   c.StatementErrorFlag = false;
   c.operands.Clear();
+  c.checked = {};
   const LineKey key;
   auto& tokens = c.LineTokens(key);
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/checks_test_support.h"
 #include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -109,10 +110,10 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
     veldrano::compiler::testing::WireAddOns(*f.model);  // MATRIX needs its display set up
     SetTokens(*f.compiler, k.tokens);
     CheckStatement(*f.compiler);  // the operand reader's record, as a compile makes it
-    const std::string keyword = vb::LCase(f.compiler->Token(0));
+    const std::string keyword = vb::LCase(LineKeyForTests::Words(*f.compiler).at(0));
     const StatementRow* row = FindStatementRow(keyword);
     ASSERT_NE(row, nullptr) << keyword;
-    const std::string t1 = f.compiler->Token(1);
+    const std::string t1 = LineKeyForTests::Words(*f.compiler).at(1);
     StatementEmitter handler = FindStatementCase(*row, t1).emit;
     if (!handler) {
       EXPECT_FALSE(k.fails) << *k.tokens.begin();

@@ -45,7 +45,7 @@ struct CheckFixture {
 
   void Dim(const std::string& line) {
     Tokens(line);
-    StatementCheck k(c());
+    StatementCheck k(c(), LineKeyForTests::Key());
     c().checked.dim = ReadDimLine(k);
     CompileDim(c());
   }

@@ -4,6 +4,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/project/device/device_family.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -34,18 +35,18 @@ void Compile(Compiler& c) {
 
 // The emitter alone, on the record its check fills.
 void Emit(ExprDevice& x) {
-  x.Checked(std::vector<std::string>(x.c().LineTokens()));
+  x.Checked(std::vector<std::string>(LineKeyForTests::Words(x.c())));
   CompileAssignment(x.c());
 }
 
 // "x = y [t3 [t4]]" split at blanks into LineTokens.
 void Tokenize(Compiler& c, const std::string& statement) {
-  c.LineTokens().assign(kLineTokenCount, std::string());
+  LineKeyForTests::Words(c).assign(kLineTokenCount, std::string());
   std::size_t i = 0, pos = 0;
   while (pos < statement.size()) {
     std::size_t end = statement.find(' ', pos);
     if (end == std::string::npos) end = statement.size();
-    if (end > pos) c.Token(static_cast<int>(i++)) = statement.substr(pos, end - pos);
+    if (end > pos) LineKeyForTests::Words(c).at(static_cast<int>(i++)) = statement.substr(pos, end - pos);
     pos = end + 1;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -15,9 +16,9 @@ using Lines = std::vector<std::string>;
 
 // The statement of these tokens through the dispatcher.
 void Statement(Compiler& c, std::initializer_list<const char*> words) {
-  c.LineTokens().assign(kLineTokenCount, std::string());
+  LineKeyForTests::Words(c).assign(kLineTokenCount, std::string());
   int i = 0;
-  for (const char* w : words) c.Token(i++) = w;
+  for (const char* w : words) LineKeyForTests::Words(c).at(i++) = w;
   CompileStatement(c);
 }
 

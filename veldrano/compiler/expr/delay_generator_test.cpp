@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -23,7 +24,7 @@ class DelayTest : public ::testing::Test {
     x_->d().BankSelectInstructions = static_cast<int16_t>(bank);
     x_->d().PageSelectInstructions = static_cast<int16_t>(page);
     Compiler& c = x_->c();
-    c.Token(0) = "PAUSE";
+    LineKeyForTests::Words(c).at(0) = "PAUSE";
     c.records.LabelCounter = 40;
     x_->ClearOutput();
     c.out.Line(last);

@@ -7,6 +7,7 @@
 
 #include "veldrano/compiler/expr/condition_test_program.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -93,7 +94,7 @@ TEST_P(DelayRun, DelaysTakeTheRequestedCycles) {
   const int bank = x.d().BankSelectInstructions, page = x.d().PageSelectInstructions;
   const bool qor18 = std::string(cfg.device).rfind("18", 0) == 0;
   c.model.Mm53200Settings.Port53200 = "PORTB,2";
-  c.Token(0) = "PAUSE";
+  LineKeyForTests::Words(c).at(0) = "PAUSE";
   const DelayCosts costs{page, bank, qor18, cfg.resync};
 
   std::vector<int32_t> lengths;

@@ -14,6 +14,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/project/device/device_family.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -48,12 +49,12 @@ class Program {
 
   void Statement(const std::string& statement) {
     Compiler& c = x_.c();
-    c.LineTokens().assign(kLineTokenCount, std::string());
+    LineKeyForTests::Words(c).assign(kLineTokenCount, std::string());
     std::size_t i = 0, pos = 0;
     while (pos < statement.size()) {
       std::size_t end = statement.find(' ', pos);
       if (end == std::string::npos) end = statement.size();
-      if (end > pos) c.Token(static_cast<int>(i++)) = statement.substr(pos, end - pos);
+      if (end > pos) LineKeyForTests::Words(c).at(static_cast<int>(i++)) = statement.substr(pos, end - pos);
       pos = end + 1;
     }
     // Its check reads it for the emitter.

@@ -16,6 +16,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 namespace veldrano::compiler::testing {
 
@@ -66,7 +67,7 @@ class ExprDevice {
   // its emitter reads. What the check posts is dropped: the caller judges
   // the emitter alone.
   void Checked(const std::vector<std::string>& tokens) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(kLineTokenCount, std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     const int32_t errors = c().records.ErrorCount;
@@ -113,13 +114,13 @@ class ExprDevice {
 
  private:
   void Dim(const std::string& name, int elements, const char* type) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(kLineTokenCount, std::string());
     t[0] = "DIM";
     t[1] = elements > 1 ? name + "(" + std::to_string(elements - 1) + ")" : name;
     t[2] = "AS";
     t[3] = type;
-    StatementCheck k(c());
+    StatementCheck k(c(), LineKeyForTests::Key());
     c().checked.dim = ReadDimLine(k);
     CompileDim(c());
     // Look-ups read the statement keyword: leave no DIM behind.

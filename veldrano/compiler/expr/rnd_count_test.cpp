@@ -8,6 +8,7 @@
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/rnd_count.h"
 #include "veldrano/compiler/statements/count_routine.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -25,9 +26,9 @@ Lines Rnd(CompileFixture& f, const std::string& variable) {
   CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   const std::size_t before = f.Asm().size();
-  c.LineTokens().assign(kLineTokenCount, std::string());
-  c.Token(0) = "rnd";
-  c.Token(1) = variable;
+  LineKeyForTests::Words(c).assign(kLineTokenCount, std::string());
+  LineKeyForTests::Words(c).at(0) = "rnd";
+  LineKeyForTests::Words(c).at(1) = variable;
   CheckStatement(c);  // reads the variable for the emitter
   EmitRnd(c);
   return After(f, before);

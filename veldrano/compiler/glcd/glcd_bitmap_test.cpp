@@ -12,6 +12,7 @@
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -79,7 +80,7 @@ class GlcdBitmapTest : public ::testing::Test {
   }
   Compiler& c() { return x_.c(); }
   Lines LoadBmp(const std::string& path, const std::string& lines, const std::string& columns) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(t.size(), std::string());
     t[0] = "GLCD";
     t[1] = "LOADBMP";

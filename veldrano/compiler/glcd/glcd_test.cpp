@@ -14,6 +14,7 @@
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -47,7 +48,7 @@ class GlcdTest : public ::testing::Test {
   Compiler& c() { return x_.c(); }
   Lines Library() { return x_.Capture(EmitGlcdLibrary); }
   Lines Statement(const Lines& tokens) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(t.size(), std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     CheckStatement(c());  // the operand reader's record, as a compile makes it

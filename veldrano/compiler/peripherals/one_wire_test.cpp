@@ -9,6 +9,7 @@
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -35,7 +36,7 @@ class OneWireTest : public ::testing::Test {
   }
   Compiler& c() { return x_.c(); }
   Lines Statement(void (*emit)(Compiler&), const Lines& tokens) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(t.size(), std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     CheckStatement(c());  // the operand reader's record, as a compile makes it

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -70,7 +71,7 @@ class LcdTest : public ::testing::Test {
   // check has read the operands as a compile does.
   Lines Statement(const Lines& tokens) {
     x_.ClearOutput();
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(kLineTokenCount, std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     CheckStatement(c());

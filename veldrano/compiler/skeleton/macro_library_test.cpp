@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -211,7 +212,7 @@ TEST(MacroLibrary, SerialEepromPlainFormWithoutBankSelects) {
             (Lines{"SPI@BUSY    MACRO   Port,CS", "        bcf     Port,CS", "        movlw   0X5",
                    "        CALL    LABEL_SPI_TRASM", "        movlw   0X0", "        CALL    LABEL_SPI_TRASM",
                    "        bsf     Port,CS", "        ENDM"}));
-  EXPECT_TRUE(f.model->compiler.LineTokens[1].empty());  // the library writes no token of the line
+  EXPECT_TRUE(LineKeyForTests::Words(*f.compiler)[1].empty());  // the library writes no token of the line
 }
 
 // With the clock idling low the macros leave CKP clear: the status write

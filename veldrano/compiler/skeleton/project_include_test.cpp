@@ -40,11 +40,10 @@ struct IncludeFixture : veldrano::compiler::testing::CompileFixture {
   // A PRINT of `text` as the LCD statement passes it: its own token, and
   // the statement as the table's heading.
   void Print(const std::string& text) {
-    auto& t = model->compiler.LineTokens;
-    t[0] = "PRINT";
-    t[1] = text;
-    AddDataTable(*compiler, t[1], "", false, "PRINT " + text);
+    printed = text;
+    AddDataTable(*compiler, printed, "", false, "PRINT " + text);
   }
+  std::string printed;  // the item as the table left it
 };
 
 }  // namespace
@@ -55,7 +54,7 @@ TEST(ProjectInclude, StringTableIsReadBackwardsBehindItsLabel) {
   f.Print("\"AB\"");
   EXPECT_EQ(f.File(), (Lines{";PRINT \"AB\"", "LABEL_7", "        movwf   PCL", "        retlw   'B'",
                              "        retlw   'A'"}));
-  EXPECT_EQ(f.model->compiler.LineTokens[1], "AB");
+  EXPECT_EQ(f.printed, "AB");
   EXPECT_EQ(f.model->compiler.LabelCounter, 7);
 
   IncludeFixture q18("18F452");
@@ -84,7 +83,7 @@ TEST(ProjectInclude, CharacterItems) {
     Lines expected = {std::string(";PRINT ") + k.data, "LABEL_0"};
     expected.insert(expected.end(), k.entries.begin(), k.entries.end());
     EXPECT_EQ(f.File(), expected) << k.data;
-    EXPECT_EQ(f.model->compiler.LineTokens[1], k.after) << k.data;
+    EXPECT_EQ(f.printed, k.after) << k.data;
   }
 }
 

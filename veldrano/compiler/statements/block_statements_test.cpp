@@ -9,6 +9,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/statements/select_case.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -114,7 +115,7 @@ TEST_F(BlockTest, SingleLineIfCompilesTheStatementAfterThen) {
   want.push_back("LABEL6");
   EXPECT_EQ(tail, want);
   EXPECT_EQ(blocks().IfDepth, 0);
-  EXPECT_EQ(c().LineTokens()[3], "");  // nothing of the IF line is left behind
+  EXPECT_EQ(LineKeyForTests::Words(c())[3], "");  // nothing of the IF line is left behind
 }
 
 TEST_F(BlockTest, IfDiagnostics) {

@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/core/variable_test_support.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -13,7 +14,7 @@ namespace {
 
 void Dim(RamFixture& r, const std::vector<std::string>& words) {
   r.Tokens(words);
-  StatementCheck k(r.c());
+  StatementCheck k(r.c(), LineKeyForTests::Key());
   r.c().checked.dim = ReadDimLine(k);
   CompileDim(r.c());
 }
@@ -52,7 +53,7 @@ TEST(DimStatement, FormsCountTheirBytesAndChooseTheirType) {
     RamFixture r;
     Dim(r, k.words);
     EXPECT_EQ(r.c().records.DataMemoryUsed, k.bytes);
-    EXPECT_EQ(r.c().LineTokens()[1], k.words[1]);  // the line stays as written
+    EXPECT_EQ(LineKeyForTests::Words(r.c())[1], k.words[1]);  // the line stays as written
     EXPECT_TRUE(r.f.diagnostics.lines.empty());
     ASSERT_FALSE(r.FirstPosition(k.name).empty());
   }

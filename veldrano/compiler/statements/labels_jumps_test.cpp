@@ -9,6 +9,7 @@
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/statements/function_macros.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -23,9 +24,9 @@ std::vector<std::string> Emit(CompileFixture& f, void (*emit)(Compiler&), const 
   Compiler& c = *f.compiler;
   c.CurrentLine = 4;
   c.SourceLine(4) = line;
-  c.LineTokens().assign(kLineTokenCount, std::string());
+  LineKeyForTests::Words(c).assign(kLineTokenCount, std::string());
   int i = 0;
-  for (const char* t : tokens) c.Token(i++) = t;
+  for (const char* t : tokens) LineKeyForTests::Words(c).at(i++) = t;
   // What the check says of the line is not kept: the emitter is judged alone.
   const std::size_t shown = f.diagnostics.lines.size();
   const int32_t errors = c.records.ErrorCount;
@@ -63,8 +64,8 @@ TEST(AsmLine, LaysOutMnemonicAndOperands) {
 TEST(AsmLine, SplitsItsOwnCopyAndLeavesTheLineTokensAlone) {
   CompileFixture f;
   EXPECT_EQ(Emit(f, EmitAsmLine, "ASM movlw   5", {"ASM"}), std::vector<std::string>{"        movlw\t5"});
-  EXPECT_EQ(f.compiler->Token(0), "ASM");
-  EXPECT_EQ(f.compiler->Token(1), "");
+  EXPECT_EQ(LineKeyForTests::Words(*f.compiler).at(0), "ASM");
+  EXPECT_EQ(LineKeyForTests::Words(*f.compiler).at(1), "");
 }
 
 TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
@@ -75,7 +76,7 @@ TEST(Jumps, CallGotoReturnAndLabelKeepTheNameAsWritten) {
             std::vector<std::string>{"        goto    LABEL_blink"});
   EXPECT_EQ(Emit(f, EmitReturn, "RETURN", {"RETURN"}), std::vector<std::string>{"        return  "});
   EXPECT_EQ(Emit(f, EmitLabel, "Blink:", {"Blink:"}), std::vector<std::string>{"LABEL_Blink"});
-  EXPECT_EQ(f.compiler->Token(0), "Blink:");  // the line stays as written
+  EXPECT_EQ(LineKeyForTests::Words(*f.compiler).at(0), "Blink:");  // the line stays as written
   EXPECT_TRUE(f.diagnostics.lines.empty());
 }
 

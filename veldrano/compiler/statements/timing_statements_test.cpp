@@ -16,6 +16,7 @@
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -62,7 +63,7 @@ Lines Join(std::initializer_list<Lines> parts) {
 // ---- PAUSE
 
 TEST_F(TimingTest, PauseWritesTheExactCyclesInline) {
-  c().Token(0) = "PAUSE";
+  LineKeyForTests::Words(c()).at(0) = "PAUSE";
   struct Case {
     const char* hz;
     const char* microseconds;
@@ -87,7 +88,7 @@ TEST_F(TimingTest, PauseWritesTheExactCyclesInline) {
 // Less than one cycle, a negative time from a generator, or a wait too long
 // for the loops: the line number, one blank and text 35. No code in any case.
 TEST_F(TimingTest, PauseRefusesWaitsItCannotBuild) {
-  c().Token(0) = "PAUSE";
+  LineKeyForTests::Words(c()).at(0) = "PAUSE";
   for (const char* time : {".5", "-5", "0"}) {
     EXPECT_EQ(Run([&](Compiler& m) { EXPECT_FALSE(EmitPause(m, time)); }), Lines{}) << time;
     EXPECT_EQ(Diagnostics(), Lines{std::string("7 ") + kImpossible}) << time;
@@ -323,7 +324,7 @@ TEST_F(Sleep18Test, TimerLowRegisterAndTheTimerOnLine) {
 // ---- SOUND
 
 TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
-  c().Token(0) = "SOUND";
+  LineKeyForTests::Words(c()).at(0) = "SOUND";
   c().records.LabelCounter = 30;
   const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 100000); });
   const int32_t after = c().records.LabelCounter;
@@ -344,7 +345,7 @@ TEST_F(TimingTest, SoundShortFormWritesItsToneRoutineAndPeriodLoop) {
 }
 
 TEST_F(TimingTest, SoundLongFormAndFailures) {
-  c().Token(0) = "SOUND";
+  LineKeyForTests::Words(c()).at(0) = "SOUND";
   // 1000 periods: a run of 232 (0XE8), then three of 256.
   const Lines lines = Run([](Compiler& k) { EmitSound(k, "RB0", 1000, 1000000); });
   const auto at = std::find(lines.begin(), lines.end(), "        movlw   0X4");

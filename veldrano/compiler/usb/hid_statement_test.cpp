@@ -12,6 +12,7 @@
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
 #include "veldrano/compiler/usb/hid_statement.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -44,7 +45,7 @@ class HidStatementTest : public ::testing::Test {
   }
   // The lines of HID followed by `tokens`.
   Lines Hid(const Lines& tokens) {
-    auto& t = c().LineTokens();
+    auto& t = LineKeyForTests::Words(c());
     t.assign(kLineTokenCount, std::string());
     t[0] = "HID";
     std::copy(tokens.begin(), tokens.end(), t.begin() + 1);
