@@ -17,23 +17,37 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# Xvfb picks a free display and writes its number when it is ready.
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xserver=$!
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$scratch/display" ]; do sleep 0.05; done
-[ -s "$scratch/display" ] || { echo "framed_screen_run: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$scratch/display")" QT_QPA_PLATFORM=xcb
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-manager=$!
-# The manager is ready once it names its check window on the root; a busy
-# machine may take a while.
+# Xvfb picks a free display and writes its number when it is ready. The
+# manager is ready once it names its check window on the root; a busy machine
+# may take a while. A server that two starts raced for may go away before the
+# manager connects: then both start again, up to three times.
+start_screen() {
+  : >"$scratch/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+  xserver=$!
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ] && [ ! -s "$scratch/display" ]; do sleep 0.05; done
+  [ -s "$scratch/display" ] || { echo "framed_screen_run: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; return 1; }
+  sleep 0.2
+  export DISPLAY=":$(head -n1 "$scratch/display")" QT_QPA_PLATFORM=xcb
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  manager=$!
+  deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$manager" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "framed_screen_run: openbox did not start" >&2
+  cat "$scratch/openbox.log" "$scratch/xvfb.log" >&2
+  return 1
+}
 ready=""
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ]; do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then ready=1; break; fi
-  kill -0 "$manager" 2>/dev/null || break
-  sleep 0.1
+for attempt in 1 2 3; do
+  if start_screen; then ready=1; break; fi
+  for pid in $manager $xserver; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  manager=""
+  xserver=""
 done
-[ -n "$ready" ] || { echo "framed_screen_run: openbox did not start" >&2; cat "$scratch/openbox.log" >&2; exit 1; }
+[ -n "$ready" ] || exit 1
 "$@"
