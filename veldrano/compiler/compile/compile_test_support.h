@@ -35,6 +35,16 @@ struct CompileFixture {
   CompileFixture& operator=(const CompileFixture&) = delete;
 
   const std::vector<std::string>& Asm() const { return asmText.Lines(); }
+  // The generated program without its comments and blank lines.
+  std::vector<std::string> Code() const {
+    std::vector<std::string> code;
+    for (std::string line : Asm()) {
+      line = line.substr(0, line.find(';'));
+      line.erase(line.find_last_not_of(" \t\r") + 1);
+      if (line.find_first_not_of(" \t") != std::string::npos) code.push_back(line);
+    }
+    return code;
+  }
 
   std::filesystem::path folder;
   MemoryLineBuffer asmText;

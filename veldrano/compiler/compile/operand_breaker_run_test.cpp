@@ -269,13 +269,7 @@ Lines Code(const Lines& source, const std::string& device, const Wiring& wiring,
   EXPECT_TRUE(SaveProjectSettings(*f.model, messages).ok());
   compiler::CompileProject(*f.compiler);
   diagnostics = f.diagnostics.lines;
-  Lines code;
-  for (std::string line : f.Asm()) {
-    line = line.substr(0, line.find(';'));
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line.find_first_not_of(" \t") != std::string::npos) code.push_back(line);
-  }
-  return code;
+  return f.Code();
 }
 
 // A number the build needs, written in any form, with tabs between the

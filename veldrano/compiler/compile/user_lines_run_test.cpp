@@ -82,13 +82,7 @@ Lines Code(const Lines& program, const char* device, Lines& diagnostics) {
   CompileFixture f(program, -1, device);
   CompileProject(*f.compiler);
   diagnostics = f.diagnostics.lines;
-  Lines code;
-  for (std::string line : f.Asm()) {
-    line = line.substr(0, line.find(';'));
-    line.erase(line.find_last_not_of(" \t\r") + 1);
-    if (line.find_first_not_of(" \t") != std::string::npos) code.push_back(line);
-  }
-  return code;
+  return f.Code();
 }
 
 // A comment glued to a line's last operand, or after a tab, changes nothing.
