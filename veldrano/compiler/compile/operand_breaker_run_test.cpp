@@ -537,7 +537,7 @@ uint64_t HighCycles(const qorsim::Simulator& sim, const std::string& pin, uint64
 // The software PWM of a chip without a CCP module (resolution 100, a period
 // of 10000 us): the pin starts high for `duty` of the 100 steps, from a
 // variable or an element; a duty of 0 keeps it low.
-void ExpectSoftwarePwmDuties(const std::vector<std::pair<std::string, int>>& duties) {
+void ExpectSoftwarePwmDuties(const std::string& name, const std::vector<std::pair<std::string, int>>& duties) {
   for (const std::string device : {"16F84A", "12F675"}) {
     SCOPED_TRACE(device);
     const std::string pin = device == "12F675" ? "GP0" : "RB0";
@@ -553,7 +553,7 @@ void ExpectSoftwarePwmDuties(const std::vector<std::pair<std::string, int>>& dut
     }
     source.insert(source.end(), {"fin:", "\tGOTO fin"});
     qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
-        "operand_breaker_run", source, device, "soft_pwm", [](ProjectModel& m) { m.PwmSettings.PWMresa = 100; });
+        "operand_breaker_run", source, device, name, [](ProjectModel& m) { m.PwmSettings.PWMresa = 100; });
     ASSERT_TRUE(p.sim);
     for (std::size_t i = 0; i < duties.size(); ++i) {
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_p" + std::to_string(i), 2000000), qorsim::StopReason::kReached);
@@ -567,7 +567,7 @@ void ExpectSoftwarePwmDuties(const std::vector<std::pair<std::string, int>>& dut
 }
 
 TEST(OperandBreakerRun, SoftwarePwmHoldsThePinForItsDutyFromAVariableOrAnElement) {
-  ExpectSoftwarePwmDuties({{"d", 30}, {"va(1)", 30}, {"va(ix)", 60}, {"d", 1}});
+  ExpectSoftwarePwmDuties("soft_pwm", {{"d", 30}, {"va(1)", 30}, {"va(ix)", 60}, {"d", 1}});
 }
 
 // Statements after THEN take their operands as on a line of their own:
@@ -706,7 +706,7 @@ TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
 
 // A duty of 0 is no step at the starting level.
 TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
-  ExpectSoftwarePwmDuties({{"d", 0}, {"va(ix)", 0}});
+  ExpectSoftwarePwmDuties("soft_pwm_zero", {{"d", 0}, {"va(ix)", 0}});
 }
 
 // On the 18 series a jump after THEN counts bytes, as the assembler does,
