@@ -31,7 +31,6 @@ struct Allowed {
 const Allowed kAllowed[] = {
     {"skeleton/main_block_init.cpp", "vb::Val(digit)", "the analog-pin digits of the settings"},
     {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line addresses"},
-    {"skeleton/lcd_routines.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"skeleton/lcd_routines.cpp", "LcdLineAddress", "the LCD page's reset time"},
     {"skeleton/peripheral_init.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"skeleton/peripheral_init.cpp", "mot[k].Freq", "the motor page's frequency"},
@@ -39,9 +38,6 @@ const Allowed kAllowed[] = {
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "rs.Cob3", "the USART page's baud rate"},
-    {"driver/checks_pwm_adc.cpp", "motor.Freq", "the motor page's frequency"},
-    {"driver/setup_needs.cpp", "r.Carrier", "the RC5 page's carrier"},
-    {"driver/setup_needs.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"peripherals/soft_pwm.cpp", "oscillator", "the oscillator of the settings"},
     {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},
     {"peripherals/soft_pwm.cpp", "*step", "the period already read, in steps"},

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -191,7 +192,7 @@ void CheckMotor(StatementCheck& k) {
   if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 8);
   const std::string mode = k.Upper(3);
   if (mode != "FULL" && mode != "HALF" && k.Number(3).value_or(2) > 1) k.TokenFirst(k.Tok(3), 8);
-  if (!k.Empty(4) && !(vb::Val(motor.Freq) > 0)) k.TextOnly(19);
+  if (!k.Empty(4) && !(LeadingReal(motor.Freq) > 0)) k.TextOnly(19);
 }
 
 }  // namespace veldrano::compiler

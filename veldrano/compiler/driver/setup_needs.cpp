@@ -12,6 +12,7 @@
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -125,9 +126,8 @@ bool CheckOneWirePage(StatementCheck& k) {
 
 bool CheckRc5Page(StatementCheck& k) {
   const Rc5Settings& r = k.model().Rc5;
-  const std::optional<double> carrier = vb::CDbl(r.Carrier);
-  if (!carrier || *carrier == 0) throw CheckFailure("RC5 carrier of 0");
-  if (vb::Val(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
+  if (LeadingReal(r.Carrier) == 0) throw CheckFailure("RC5 carrier of 0");
+  if (LeadingReal(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
   // The statement's own pin must be there; the other one only draws a notice.
   const bool receive = k.Lower(0) == "rc5in";
   const std::string& own = receive ? r.Rx_port : r.Tx_port;

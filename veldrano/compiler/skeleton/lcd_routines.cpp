@@ -11,6 +11,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -123,7 +124,7 @@ void EmitWriter(Compiler& c, bool data) {
 
 // The oscillator's frequency in hertz; 0 where the project gives none above 0.
 double OscillatorHertz(const ProjectModel& m) {
-  const double fosc = vb::Val(m.OscillatorHz);
+  const double fosc = LeadingReal(m.OscillatorHz);
   return fosc > 0 ? fosc : 0;
 }
 
