@@ -62,15 +62,7 @@ void SerialDisplay(ProjectModel& m) {
   m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
   m.DisplaySettings.TEXT5 = "500000";
 }
-void I2c(ProjectModel& m) {
-  m.SSp.IC2Enable = 1;
-  m.SSp.SSPmode = 8;
-  m.SSp.IC2BitRate = 0;
-  m.SSp.IC28Bit = 2;
-  m.SSp.IC2devADDR = 10;
-  m.SSp.IC2scl = "PORTC,3";
-  m.SSp.IC2sda = "PORTC,4";
-}
+void I2c(ProjectModel& m) { compiler::testing::WireI2cMaster(m); }
 // Rows RC0..RC3 driven, columns RC4..RC7 read (inputs).
 void Keypad(ProjectModel& m) {
   for (std::size_t i = 0; i < 8; ++i) {

@@ -78,15 +78,7 @@ const std::vector<Page>& Pages() {
        [](const std::string&) { return TextOnly(56); }},
       {"I2C",
        {"GET .5 y", "PUT .5 y"},
-       [](ProjectModel& m) {
-         m.SSp.IC2Enable = 1;
-         m.SSp.SSPmode = 8;
-         m.SSp.IC2BitRate = 0;
-         m.SSp.IC28Bit = 2;
-         m.SSp.IC2devADDR = 10;
-         m.SSp.IC2scl = "PORTC,3";
-         m.SSp.IC2sda = "PORTC,4";
-       },
+       compiler::testing::WireI2cMaster,
        [](ProjectModel& m) -> std::vector<std::string*> { return {&m.SSp.IC2scl, &m.SSp.IC2sda}; },
        [](const std::string& word) { return TokenBlank(word, 19); }},
       {"1-Wire",

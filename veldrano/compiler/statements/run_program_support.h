@@ -35,6 +35,17 @@ inline void WireEightBitLcd(ProjectModel& m) {
   m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
 }
 
+// The I2C master on RC3 (clock) and RC4 (data), device address 10.
+inline void WireI2cMaster(ProjectModel& m) {
+  m.SSp.IC2Enable = 1;
+  m.SSp.SSPmode = 8;
+  m.SSp.IC2BitRate = 0;
+  m.SSp.IC28Bit = 2;
+  m.SSp.IC2devADDR = 10;
+  m.SSp.IC2scl = "PORTC,3";
+  m.SSp.IC2sda = "PORTC,4";
+}
+
 // Folder `area`/`name`_`device` of the build tree. A failed build is a test
 // failure; the program then has no simulator.
 inline qorsim::BasicProgram BuildRunProgram(const std::string& area, const std::vector<std::string>& source,
