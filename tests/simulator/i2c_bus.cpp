@@ -41,7 +41,10 @@ void I2cBus::Reset(Simulator& sim) {
   bits_ = 0;
   frames_.clear();
   pinDroveHigh_ = false;
-  shortestHigh_ = std::numeric_limits<uint64_t>::max();
+  timing_ = {};
+  holding_ = false;
+  sdaChangedLow_ = false;
+  stopped_ = false;
   Settle(sim);
 }
 
@@ -89,27 +92,51 @@ bool I2cBus::SettleOne(Simulator& sim, int line) {
 
 void I2cBus::Observe(Simulator& sim, int line) {
   const bool scl = level_[0], sda = level_[1];
+  const uint64_t now = sim.Cycles();
+  auto shortest = [](uint64_t& value, uint64_t span) { value = std::min(value, span); };
   if (line == 1) {
-    if (!scl) return;
+    if (!scl) {
+      sdaChanged_ = now;
+      sdaChangedLow_ = true;
+      return;
+    }
     if (!sda) {  // START, or a repeated one inside a frame
+      if (inFrame_) shortest(timing_.startSetup, now - clockRose_);
+      if (!inFrame_ && stopped_) shortest(timing_.busFree, now - stopAt_);
       frame_ = inFrame_ ? frame_ + " Sr" : "S";
       inFrame_ = true;
+      holding_ = true;
+      startAt_ = now;
       bits_ = 0;
       byte_ = 0;
     } else if (inFrame_) {  // STOP
+      shortest(timing_.stopSetup, now - clockRose_);
       // The clock pulse the STOP ends in is no bit.
       if (bits_ > 1 && bits_ <= 8) frame_ += " (" + std::to_string(bits_ - 1) + " bits)";
       frames_.push_back(frame_ + " P");
       inFrame_ = false;
+      holding_ = false;
+      stopped_ = true;
+      stopAt_ = now;
     }
     return;
   }
   if (!inFrame_) return;
   if (!scl) {
-    shortestHigh_ = std::min(shortestHigh_, sim.Cycles() - clockRose_);
+    if (holding_) {
+      shortest(timing_.startHold, now - startAt_);
+      holding_ = false;
+    } else {
+      shortest(timing_.clockHigh, now - clockRose_);
+    }
+    clockFell_ = now;
+    sdaChangedLow_ = false;
     return;
   }
-  clockRose_ = sim.Cycles();
+  clockRose_ = now;
+  shortest(timing_.clockLow, now - clockFell_);
+  if (sdaChangedLow_) shortest(timing_.dataSetup, now - sdaChanged_);
+  sdaChangedLow_ = false;
   if (bits_ == 8) {
     frame_ += sda ? "-" : "+";
     bits_ = 0;

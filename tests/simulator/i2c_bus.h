@@ -7,7 +7,7 @@
 // pin is an input. Chips see every change of either line. The bus also
 // decodes what passes: each frame from START to STOP as text ("S A0+ 01+
 // Sr A1+ 5A- P": bytes in hex, '+' acknowledged, '-' not) and the shortest
-// clock high time inside a frame.
+// times of the bus conditions (I2cTiming).
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -19,6 +19,19 @@
 namespace qorsim {
 
 class I2cBus;
+
+// The shortest time of each kind seen, in instruction cycles; the largest
+// value while none was seen. Clock phases and data setup count inside frames.
+struct I2cTiming {
+  static constexpr uint64_t kNone = std::numeric_limits<uint64_t>::max();
+  uint64_t clockHigh = kNone;   // SCL rise to fall
+  uint64_t clockLow = kNone;    // SCL fall to rise
+  uint64_t dataSetup = kNone;   // an SDA change under the low clock to the SCL rise
+  uint64_t startHold = kNone;   // START or repeated START to the SCL fall
+  uint64_t startSetup = kNone;  // SCL rise to a repeated START
+  uint64_t stopSetup = kNone;   // SCL rise to STOP
+  uint64_t busFree = kNone;     // STOP to the next START
+};
 
 enum class I2cLine { Scl, Sda };
 
@@ -42,8 +55,7 @@ class I2cBus : public Peripheral {
 
   bool Level(I2cLine line) const { return level_[Index(line)]; }
   const std::vector<std::string>& Frames() const { return frames_; }
-  // Cycles; the largest value while no clock pulse ended inside a frame.
-  uint64_t ShortestClockHigh() const { return shortestHigh_; }
+  const I2cTiming& Timing() const { return timing_; }
   // A pin drove its line high (an output with a high latch).
   bool PinDroveHigh() const { return pinDroveHigh_; }
 
@@ -74,8 +86,15 @@ class I2cBus : public Peripheral {
   uint8_t byte_ = 0;
   std::string frame_;
   std::vector<std::string> frames_;
+  I2cTiming timing_;
   uint64_t clockRose_ = 0;
-  uint64_t shortestHigh_ = std::numeric_limits<uint64_t>::max();
+  uint64_t clockFell_ = 0;
+  uint64_t sdaChanged_ = 0;
+  bool sdaChangedLow_ = false;  // SDA changed since the clock fell
+  bool holding_ = false;        // a START waits for its clock fall
+  uint64_t startAt_ = 0;
+  bool stopped_ = false;
+  uint64_t stopAt_ = 0;
 };
 
 }  // namespace qorsim

@@ -203,7 +203,8 @@ TEST(SoftI2cLibrary, DelaySubroutineAndLoopLabels) {
   I2cLibrary fast("16F628A", "20000000");
   fast.c().records.LabelCounter = 30;
   const Lines library = fast.Library();
-  EXPECT_EQ(fast.c().records.LabelCounter, 33);
+  // Two loop labels, then the addressed write and read's two.
+  EXPECT_EQ(fast.c().records.LabelCounter, 36);
   EXPECT_TRUE(Has(library, "LABEL31"));
   EXPECT_TRUE(Has(library, "LABEL32"));
   EXPECT_TRUE(Has(library, "        goto    LABEL31"));
@@ -214,7 +215,7 @@ TEST(SoftI2cLibrary, DelaySubroutineAndLoopLabels) {
   ASSERT_NE(at, library.end());
   EXPECT_EQ(Lines(at, at + static_cast<long>(expected.size())), expected);
   const Lines start = Between(library, "LABEL_I2C_START", "        RETURN");
-  EXPECT_EQ(std::count(start.begin(), start.end(), "        CALL    LABEL_I2C_DELAY"), 3);
+  EXPECT_EQ(std::count(start.begin(), start.end(), "        CALL    LABEL_I2C_DELAY"), 6);
   EXPECT_FALSE(Has(Routines(library), "        goto    $+1"));
 
   I2cLibrary none("16F628A", "4000000");
@@ -231,25 +232,26 @@ TEST(SoftI2cLibrary, DelaySubroutineAndLoopLabels) {
 TEST(SoftI2cLibrary, ReceiveClearsTheCarryBeforeTheLoop) {
   I2cLibrary lib("16F628A");
   const Lines library = lib.Library();
-  const Lines rice = Between(library, "LABEL_I2C_RICE", "LABEL2");
-  EXPECT_EQ(rice, Join({{"LABEL_I2C_RICE", "        CLRF    WREG_I2C_DATA", "        MOVLW   .8", "        MOVWF   WREG4"},
+  const Lines rx = Between(library, "LABEL_I2C_RX", "LABEL2");
+  EXPECT_EQ(rx, Join({{"LABEL_I2C_RX", "        CLRF    WREG_I2C_DATA", "        MOVLW   .8", "        MOVWF   WREG4"},
                         lib.Bit(BitOp::Clear, "C"), {"LABEL2"}}));
 }
 
-// PUT hands the software master's byte routine the data byte; the MSSP's
-// addressed write takes it from WREG_I2C_DATA itself.
-TEST(I2cStatements, PutOfEachMaster) {
+// Both masters take the address and the byte from the work registers: the
+// statements' code is the same on either.
+TEST(I2cStatements, GetAndPutOfEachMaster) {
+  std::vector<Lines> put, get;
   for (const char* device : {"16F628A", "16F877A"}) {
-    SCOPED_TRACE(device);
     I2cLibrary lib(device);
     lib.Library();
-    const Lines put = lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"PUT", "0x0123", "b"})); });
-    ASSERT_GE(put.size(), 2u);
-    EXPECT_EQ(put.back(), "        CALL    LABEL_I2C_TRASM");
-    EXPECT_EQ(put[put.size() - 2] == "        MOVF    WREG_I2C_DATA,0", std::string(device) == "16F628A");
-    const Lines get = lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"GET", "0x0123", "b"})); });
-    EXPECT_TRUE(Has(get, "        CALL    LABEL_I2C_RICE"));
+    put.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"PUT", "0x0123", "b"})); }));
+    get.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"GET", "0x0123", "b"})); }));
   }
+  ASSERT_FALSE(put[0].empty());
+  EXPECT_EQ(put[0].back(), "        CALL    LABEL_I2C_TRASM");
+  EXPECT_EQ(put[0], put[1]);
+  EXPECT_TRUE(Has(get[0], "        CALL    LABEL_I2C_RICE"));
+  EXPECT_EQ(get[0], get[1]);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The I2C master on the MSSP module: the baud rate and slew-rate bit set in
 // line, then the bus primitives (start, repeated start, stop, a byte out with
 // the acknowledge test, a byte in) and the addressed write and read that GET
-// and PUT call, all jumped over. A missing acknowledge ends a transfer with a
-// stop and leaves C and I2C_Error set.
+// and PUT call, all jumped over. The software master builds the same write
+// and read on its own primitives. A missing acknowledge ends a transfer with
+// a stop and leaves C and I2C_Error set.
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -163,6 +164,7 @@ void EmitI2cTransferRoutines(Compiler& c) {
   SendControlByte(c, true);
   AbortTo(c, n, kReadStop);
   Line(c, "CALL", "LABEL_I2C_RX");
+  // The software master's receive fills WREG_I2C_DATA itself.
   if (HasRegister(c, "SSPCON2")) Line(c, "MOVWF", "WREG_I2C_DATA");
   StopAndReturn(c, n, kReadStop);
 

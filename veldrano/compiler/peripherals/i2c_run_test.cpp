@@ -1,7 +1,6 @@
-// GET and PUT over I2C compiled from BASIC, assembled with Build all's
-// options and run on the simulator with a serial EEPROM on the bus: the MSSP
-// master's addressed write and read, and the software master's byte routines
-// framed by its start, repeated start and stop routines.
+// GET and PUT over the MSSP's I2C master compiled from BASIC, assembled with
+// Build all's options and run on the simulator with a serial EEPROM on the
+// bus: the addressed write and read of each address mode.
 #include <gtest/gtest.h>
 
 #include "i2c_bus.h"
@@ -91,7 +90,7 @@ TEST_P(HardwareI2cRun, PutWaitGetThroughTheEeprom) {
                               : Frames{"S A0+ 01+ 23+ A5+ P", "S A0- P", "S A0+ 01+ 23+ Sr A1+ A5+ P"};
   EXPECT_EQ(bus.Frames(), expected);
   // SSPADD 9: five cycles high at 4 MHz, at least the 4 us of 100 kHz.
-  EXPECT_GE(bus.ShortestClockHigh(), 4u);
+  EXPECT_GE(bus.Timing().clockHigh, 4u);
 }
 
 // Nothing answers: the PUT stops after the control byte and the GETs set
@@ -113,76 +112,5 @@ INSTANTIATE_TEST_SUITE_P(Devices, HardwareI2cRun,
                          ::testing::Values(Case{"16F877A", 1}, Case{"16F877A", 2}, Case{"18F452", 1},
                                            Case{"18F452", 2}),
                          Name);
-
-// The software master's byte routines, with the bus conditions called from
-// inline ASM: a write of 0x5A to 0x0123, then a random read of it. The byte
-// routines take no address: the statements' address (7) loads W last, so a
-// PUT that sent W as the address move left it would put 07 on the bus. The
-// carry is set when the read begins: it must not reach the byte's top bit.
-const Lines kSoftwareTransfers = {"DIM r AS BYTE",
-                                  "DIM i AS WORD",
-                                  "ASM CALL LABEL_I2C_START",
-                                  "PUT .7, 0xA0",
-                                  "PUT .7, 0x01",
-                                  "PUT .7, 0x23",
-                                  "PUT .7, 0x5A",
-                                  "ASM CALL LABEL_I2C_STOP",
-                                  "FOR i = .1 TO .2000",
-                                  "NEXT",
-                                  "ASM CALL LABEL_I2C_START",
-                                  "PUT .7, 0xA0",
-                                  "PUT .7, 0x01",
-                                  "PUT .7, 0x23",
-                                  "ASM CALL LABEL_I2C_RESTART",
-                                  "PUT .7, 0xA1",
-                                  "ASM BSF STATUS,0",
-                                  "GET .7, r",
-                                  "ASM CALL LABEL_I2C_STOP",
-                                  "done:",
-                                  "GOTO done"};
-
-struct SoftCase {
-  const char* device;
-  const char* oscillator;
-  uint64_t minimumHigh;  // cycles of the 4 us clock high time of 100 kHz
-  const char* port = "PORTB";  // clock on bit 4, data on bit 5
-  const char* pinPrefix = "RB";
-};
-void PrintTo(const SoftCase& k, std::ostream* out) { *out << k.device << " at " << k.oscillator; }
-
-class SoftwareI2cRun : public ::testing::TestWithParam<SoftCase> {};
-
-TEST_P(SoftwareI2cRun, ByteRoutinesWriteAndReadTheEeprom) {
-  const SoftCase k = GetParam();
-  MsspProgram p = BuildMsspProgram(kSoftwareTransfers, k.device, [&](veldrano::ProjectModel& m) {
-    I2cSettings(m, 0, (std::string(k.port) + ",4").c_str(), (std::string(k.port) + ",5").c_str());
-    m.OscillatorHz = k.oscillator;
-  });
-  ASSERT_TRUE(p.sim);
-  qorsim::I2cBus bus(std::string(k.pinPrefix) + "4", std::string(k.pinPrefix) + "5");
-  qorsim::I2cEeprom rom({32768, 64, 2, 0, 0}, kWriteCycles);
-  bus.AddDevice(rom);
-  p.sim->Attach(bus);
-  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
-  EXPECT_EQ(rom.At(0x0123), 0x5A);
-  EXPECT_EQ(p.sim->Read(p.variables.at("r")), 0x5A);
-  // Bytes go out most significant bit first and each is acknowledged; the
-  // byte read is not (the stop's clock shows as its ninth).
-  EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 01+ 23+ 5A+ P", "S A0+ 01+ 23+ Sr A1+ 5A+ P"}));
-  EXPECT_GE(bus.ShortestClockHigh(), k.minimumHigh);
-  // Open drain: the pins only ever pull low.
-  EXPECT_FALSE(bus.PinDroveHigh());
-  EXPECT_EQ(rom.Unanswered(), 0);
-}
-
-// The devices without the MSSP's master mode (no SSPCON2): the others use it.
-INSTANTIATE_TEST_SUITE_P(Devices, SoftwareI2cRun,
-                         ::testing::Values(SoftCase{"16F84A", "4000000", 4}, SoftCase{"16F84A", "20000000", 20},
-                                           SoftCase{"16F628A", "4000000", 4}, SoftCase{"16F628A", "20000000", 20},
-                                           SoftCase{"12F675", "4000000", 4, "GPIO", "GP"},
-                                           SoftCase{"12F675", "20000000", 20, "GPIO", "GP"}),
-                         [](const ::testing::TestParamInfo<SoftCase>& info) {
-                           return std::string("P") + info.param.device + "_" + info.param.oscillator;
-                         });
 
 }  // namespace

@@ -1,7 +1,8 @@
 // GET and PUT over I2C: the byte and the address through the work registers
 // WREG_I2C_DATA and WREG_I2C_ADDR, then a call of the mode's library. The
-// software master's byte routine and the slave's queue routine send W: a PUT
-// hands them the data byte; the slave's receive routine returns the byte in W.
+// masters' addressed write and read take both from there; the slave's queue
+// routine sends W, so a PUT hands it the data byte, and its receive routine
+// returns the byte in W.
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
@@ -33,7 +34,7 @@ void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
   if (s.direction == TransferDirection::Put) {
     EmitMove(c, kData, s.data, s.extra);
     MoveAddress(c, s);
-    if (!HasRegister(c, "SSPCON2") || slave) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
+    if (slave) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
     c.out.Line(AsmInstruction("CALL", "LABEL_I2C_TRASM"));
     return;
   }

@@ -39,7 +39,8 @@ void WriteSpiLibrary(Compiler& c) {
 }
 
 // Without SSPCON2: SPI through the SSP module when the device has one, the
-// software I2C master on two pins for the other modes.
+// software I2C master on two pins for the other modes: its bus primitives and
+// the same addressed write and read as the MSSP master's.
 bool WriteWithoutSspcon2(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   if (ssp.SSPmode <= 5) {
@@ -56,7 +57,7 @@ bool WriteWithoutSspcon2(Compiler& c) {
   c.out.Line(AsmInstruction("BCF", ssp.IC2sda));
   c.out.Line(AsmInstruction("GOTO", skip));
   EmitSoftI2cLibrary(c);
-  c.out.Line(skip);
+  EmitI2cTransferRoutines(c);
   return true;
 }
 

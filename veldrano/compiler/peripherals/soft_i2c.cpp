@@ -1,9 +1,16 @@
-// The I2C master on two port pins, for devices without SSPCON2. The lines are
-// open drain through their direction bits SDA_BIT and SCL_BIT (set releases
-// the line, clear pulls it low; the latches were cleared at start-up) and SDA
-// is read from the pin. LABEL_I2C_TRASM and LABEL_I2C_RICE move one byte
-// each; start, repeated start and stop are routines of their own. Every edge
-// is paced by a quarter bit time worked out in instruction cycles.
+// The I2C master's bus primitives on two port pins, for devices without
+// SSPCON2: start (and repeated start), stop, LABEL_I2C_TX (W out with the
+// acknowledge test) and LABEL_I2C_RX (a byte in, not acknowledged). The
+// addressed write and read that GET and PUT call are the MSSP master's, built
+// on these. The lines are open drain through their direction bits SDA_BIT and
+// SCL_BIT (set releases the line, clear pulls it low; the latches were
+// cleared at start-up) and SDA is read from the pin.
+//
+// Timing: Q is a quarter bit of the configured speed in instruction cycles.
+// Every clock phase, start setup and hold, stop setup and bus free time lasts
+// at least 2Q plus an instruction; each routine returns a quarter after its
+// last clock fall, so the next routine's first rise still finds the clock
+// low for 2Q.
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -31,40 +38,49 @@ int QuarterBit(Compiler& c) {
   return SoftI2cQuarterBitCycles(vb::Val(c.model.OscillatorHz), c.model.SSp.IC2BitRate).value_or(0);
 }
 
+// Two quarter bits: the shortest time either line holds a level the other
+// line's next edge depends on (a clock phase, a start's setup and hold, a
+// stop's setup, the bus free time).
+void HalfBit(Compiler& c) {
+  EmitI2cBitDelay(c);
+  EmitI2cBitDelay(c);
+}
+
+// Start, and the repeated start after a byte: SDA released, the clock high,
+// SDA low, the clock low.
 void Start(Compiler& c) {
   c.out.Line("LABEL_I2C_START");
   c.out.Line("LABEL_I2C_RESTART");
   Line(c, "clrwdt");
   Set(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
+  HalfBit(c);
   Clear(c, "SDA_BIT");
-  EmitI2cBitDelay(c);
+  HalfBit(c);
   Clear(c, "SCL_BIT");
   EmitI2cBitDelay(c);
   Line(c, "RETURN");
 }
 
+// SDA low under the low clock, the clock high, SDA high; both lines stay
+// released for the bus free time.
 void Stop(Compiler& c) {
   c.out.Line("LABEL_I2C_STOP");
   Line(c, "clrwdt");
   Clear(c, "SDA_BIT");
-  Set(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
-  Set(c, "SDA_BIT");
-  EmitI2cBitDelay(c);
-  Clear(c, "SCL_BIT");
-  Clear(c, "SDA_BIT");
   EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
+  HalfBit(c);
   Set(c, "SDA_BIT");
+  HalfBit(c);
   Line(c, "RETURN");
 }
 
 // W out, most significant bit first, then the acknowledge clock.
 void Send(Compiler& c, int32_t loop) {
   const std::string label = "LABEL" + std::to_string(loop);
-  c.out.Line("LABEL_I2C_TRASM");
+  c.out.Line("LABEL_I2C_TX");
   Line(c, "MOVWF", "WREG_I2C_SSPBUF");
   Line(c, "MOVLW", ".8");
   Line(c, "MOVWF", "WREG4");
@@ -80,8 +96,7 @@ void Send(Compiler& c, int32_t loop) {
   Set(c, "SDA_BIT");
   EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
-  EmitI2cBitDelay(c);
+  HalfBit(c);
   Clear(c, "SCL_BIT");
   EmitI2cBitDelay(c);
   Line(c, "decfsz", "WREG4,1");
@@ -92,19 +107,21 @@ void Send(Compiler& c, int32_t loop) {
   Set(c, "SDA_BIT");
   EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
+  HalfBit(c);
   Line(c, "btfss", c.model.SSp.IC2sda);
   Line(c, "goto", "$+3");
   Set(c, "C");
   Set(c, "I2C_Error");
   Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
   Line(c, "RETURN");
 }
 
-// Eight bits into WREG_I2C_DATA, most significant first, not acknowledged.
+// Eight bits into WREG_I2C_DATA, most significant first, then the ninth
+// clock with SDA released: the byte is not acknowledged.
 void Receive(Compiler& c, int32_t loop) {
   const std::string label = "LABEL" + std::to_string(loop);
-  c.out.Line("LABEL_I2C_RICE");
+  c.out.Line("LABEL_I2C_RX");
   Line(c, "CLRF", "WREG_I2C_DATA");
   Line(c, "MOVLW", ".8");
   Line(c, "MOVWF", "WREG4");
@@ -123,6 +140,13 @@ void Receive(Compiler& c, int32_t loop) {
   EmitI2cBitDelay(c);
   Line(c, "decfsz", "WREG4,1");
   Line(c, "goto", label);
+
+  Set(c, "SDA_BIT");
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  HalfBit(c);
+  Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
   Line(c, "RETURN");
 }
 
