@@ -165,6 +165,7 @@ TEST_P(SoftwareI2cRun, GetAndPutThroughTheEeprom) {
 
 // The speeds the page offers: at 4 MHz the first two (the third has no
 // delay left), at 20 MHz all three. Every address mode runs on each device.
+// Where a quarter bit rounds down the clock phases are shortest.
 INSTANTIATE_TEST_SUITE_P(
     Devices, SoftwareI2cRun,
     ::testing::Values(Case{"16F628A", "4000000", 0, 0}, Case{"16F628A", "4000000", 0, 2},
@@ -173,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"16F628A", "20000000", 1, 0}, Case{"16F628A", "20000000", 1, 2},
                       Case{"16F628A", "20000000", 2, 0}, Case{"16F628A", "20000000", 2, 2},
                       Case{"16F628A", "4000000", 1, 1}, Case{"16F628A", "20000000", 0, 1},
+                      Case{"16F628A", "16000000", 1, 2},  // a quarter of 2.5 cycles, rounded down
                       Case{"16F84A", "4000000", 0, 0}, Case{"16F84A", "4000000", 0, 2},
                       Case{"16F84A", "4000000", 1, 0}, Case{"16F84A", "4000000", 1, 2},
                       Case{"16F84A", "20000000", 0, 0}, Case{"16F84A", "20000000", 0, 2},
