@@ -1,6 +1,8 @@
-// The character LCD's driver routines: reset and its delay, command and
-// character writers (with their second-nibble entries on a 4-bit bus), the
-// busy-flag wait, locate. W carries the byte in; LCDREG holds it.
+// The character LCD's driver routines: reset, its delay and the longer wait
+// after Clear and Return Home, command and character writers (with their
+// second-nibble entries on a 4-bit bus, and the command's entry without a
+// wait on every bus), the busy-flag wait, locate. W carries the byte in;
+// LCDREG holds it.
 #include <algorithm>
 #include <cmath>
 #include <limits>
