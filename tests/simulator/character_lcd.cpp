@@ -1,6 +1,7 @@
 #include "character_lcd.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "pins.h"
 #include "simulator.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr double kInstructionMicroseconds = 37;
 constexpr double kClearHomeMicroseconds = 1520;
+// After the first and the second function set since power-on.
+constexpr double kWakeUpMicroseconds[] = {4100, 100};
 constexpr int kRowLength = 40;  // display-data addresses of one row in 2-line mode
 constexpr int kSecondRow = 0x40;
 constexpr int kOneLineLength = 80;
@@ -71,6 +74,7 @@ void CharacterLcd::PowerOn(Simulator& sim) {
   instructions_ = characters_ = writesWhileBusy_ = busyReads_ = 0;
   writes_.clear();
   busyUntil_ = 0;
+  functionSets_ = 0;
   Busy(sim, powerOnMicroseconds_);
 }
 
@@ -92,6 +96,7 @@ void CharacterLcd::Release(Simulator& sim) { Drive(sim, 0); }
 
 void CharacterLcd::Busy(Simulator& sim, double microseconds) {
   busyUntil_ = sim.Cycles() + static_cast<uint64_t>(std::ceil(microseconds * cyclesPerMicrosecond_));
+  flagHidden_ = false;
 }
 
 void CharacterLcd::PinChanged(Simulator& sim, PinId pin, bool level) {
@@ -107,8 +112,9 @@ void CharacterLcd::PinChanged(Simulator& sim, PinId pin, bool level) {
       if (!eightBit_) secondNibble_ = !secondNibble_;
       return;
     }
-    uint8_t value = data ? ddram_[address_ & 0x7F] : static_cast<uint8_t>((busy ? 0x80 : 0) | (address_ & 0x7F));
-    if (!data && busy) ++busyReads_;
+    const bool flag = busy && !flagHidden_;
+    uint8_t value = data ? ddram_[address_ & 0x7F] : static_cast<uint8_t>((flag ? 0x80 : 0) | (address_ & 0x7F));
+    if (!data && flag) ++busyReads_;
     if (!eightBit_) value = static_cast<uint8_t>(secondNibble_ ? value << 4 : value & 0xF0);
     Drive(sim, value);
     return;
@@ -140,6 +146,12 @@ void CharacterLcd::Take(Simulator& sim, bool data, uint8_t value) {
     return;
   }
   Instruction(value);
+  const bool functionSet = (value & 0xE0) == 0x20;
+  if (functionSet && functionSets_ < static_cast<int>(std::size(kWakeUpMicroseconds))) {
+    Busy(sim, kWakeUpMicroseconds[functionSets_++]);
+    flagHidden_ = true;
+    return;
+  }
   Busy(sim, value == 0x01 || (value & 0xFE) == 0x02 ? kClearHomeMicroseconds : kInstructionMicroseconds);
 }
 

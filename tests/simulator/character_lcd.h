@@ -5,7 +5,10 @@
 // falling edge of E and drives the data lines while E is high in a read. It
 // powers up in 8-bit mode, one line, display off, busy for 10 ms; every
 // instruction keeps it busy for its execution time, and a write that comes
-// while it is busy is counted and ignored. The display shows 4 lines of 20
+// while it is busy is counted and ignored. It takes the power-on as one its
+// reset circuit did not initialise: the first function set after power-on
+// keeps it busy for 4.1 ms and the second for 100 us, with the busy flag not
+// showing it (it reads 0 then). The display shows 4 lines of 20
 // characters from the display-data addresses 0x00, 0x40, 0x14 and 0x54.
 #include <array>
 #include <cstdint>
@@ -98,6 +101,8 @@ class CharacterLcd : public Peripheral {
   uint8_t highNibble_ = 0;
   bool eHigh_ = false;
   uint64_t busyUntil_ = 0;
+  bool flagHidden_ = false;  // busy from a wake-up function set: the flag reads 0
+  int functionSets_ = 0;     // function sets taken since power-on
   int instructions_ = 0, characters_ = 0, writesWhileBusy_ = 0, busyReads_ = 0;
   std::vector<Write> writes_;
 };

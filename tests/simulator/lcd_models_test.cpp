@@ -75,7 +75,9 @@ TEST(CharacterLcdTest, EightBitBusShowsTheFourLinesAfterThePowerOnWait) {
   EXPECT_TRUE(b.BusyFlag());
   b.Wait(10000);
   EXPECT_FALSE(b.BusyFlag());
-  for (uint8_t command : {0x38, 0x0E, 0x06}) b.Send(false, command);
+  b.Send(false, 0x30, 4100);
+  b.Send(false, 0x30, 100);
+  for (uint8_t command : {0x30, 0x38, 0x0E, 0x06}) b.Send(false, command);
   b.Send(false, 0x01, 1600);
   EXPECT_TRUE(b.lcd().TwoLines());
   EXPECT_TRUE(b.lcd().CursorOn());
@@ -111,8 +113,10 @@ TEST(CharacterLcdTest, FourBitBusNeedsTheWakeUpFromPowerOn) {
   // nibble already switches to 4 bits, and the rest is out of step.
   LcdBench raw(true);
   raw.Wait(10000);
-  raw.Send(false, 0x28);
-  raw.Send(false, 0x0C);
+  for (uint8_t nibble : {0x20, 0x80, 0x00, 0xC0}) {
+    raw.Pulse(false, nibble);
+    raw.Wait(5000);
+  }
   EXPECT_EQ(raw.lcd().Instructions(), 2);
   EXPECT_FALSE(raw.lcd().EightBitMode());
   EXPECT_FALSE(raw.lcd().DisplayOn());
@@ -145,6 +149,36 @@ TEST(CharacterLcdTest, FourBitBusNeedsTheWakeUpFromPowerOn) {
   b.Send(false, 0x80);
   b.Text("A");
   EXPECT_EQ(b.lcd().Line(1), "A");
+}
+
+// From power-on nothing is taken for granted: the first function set needs
+// 4.1 ms and the second 100 us, and the busy flag does not show those waits.
+TEST(CharacterLcdTest, TheWakeUpFunctionSetsNeedTheirWaitsWithoutTheBusyFlag) {
+  LcdBench b(false);
+  b.Wait(10000);
+  b.Send(false, 0x30, 0);
+  EXPECT_FALSE(b.BusyFlag());
+  b.Wait(4090);
+  b.Send(false, 0x30, 0);  // 4.09 ms after the first: lost
+  EXPECT_EQ(b.lcd().WritesWhileBusy(), 1);
+  b.Wait(20);
+  b.Send(false, 0x30, 0);
+  EXPECT_FALSE(b.BusyFlag());
+  b.Wait(95);
+  b.Send(false, 0x30, 0);  // 95 us after the second: lost
+  EXPECT_EQ(b.lcd().WritesWhileBusy(), 2);
+  b.Wait(10);
+  b.Send(false, 0x38, 0);
+  EXPECT_TRUE(b.BusyFlag());  // from the third on, the flag shows the wait
+  b.Wait(37);
+  EXPECT_FALSE(b.BusyFlag());
+  EXPECT_TRUE(b.lcd().TwoLines());
+  EXPECT_EQ(b.lcd().Instructions(), 3);
+  // A later function set is an ordinary instruction.
+  b.Send(false, 0x30, 40);
+  b.Send(false, 0x0C, 40);
+  EXPECT_TRUE(b.lcd().DisplayOn());
+  EXPECT_EQ(b.lcd().WritesWhileBusy(), 2);
 }
 
 // Output lines RB0..RB3 (outputs), input lines RB4..RB7.

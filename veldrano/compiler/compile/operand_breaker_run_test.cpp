@@ -696,6 +696,73 @@ TEST(OperandBreakerFaults, AByteStoredIntoAWordByAPeripheralKeepsTheHighByte) {
   }
 }
 
+// The pin's levels from its first change after `from` up to `to`, each with
+// the cycles it held.
+std::vector<std::pair<bool, uint64_t>> LevelRuns(const qorsim::Simulator& sim, const std::string& pin, uint64_t from,
+                                                 uint64_t to) {
+  std::vector<std::pair<bool, uint64_t>> runs;
+  uint64_t since = 0;
+  for (const auto& [cycle, level] : sim.Pins().History(pin)) {
+    if (cycle < from || cycle > to) continue;
+    if (!runs.empty()) runs.back().second = cycle - since;
+    runs.push_back({level, 0});
+    since = cycle;
+  }
+  if (!runs.empty()) runs.back().second = to - since;
+  return runs;
+}
+
+// Software PWM at both edges of the duty range (resolution 100, a period of
+// 10000 us, 100 cycles a step at 4 MHz), two statements in a row: the pin is
+// high for `duty` steps and low for the rest of each period; a duty of 0 or
+// of all the steps holds one level through both periods.
+TEST(OperandBreakerFaults, SoftwarePwmAtTheEdgesOfTheDutyRange) {
+  constexpr int kSteps = 100;
+  constexpr uint64_t kStep = 100;
+  const int duties[] = {0, 1, kSteps - 1, kSteps};
+  for (const std::string device : {"16F84A", "12F675"}) {
+    SCOPED_TRACE(device);
+    const std::string pin = device == "12F675" ? "GP0" : "RB0";
+    Lines source = {"DIM df AS BYTE", device == "12F675" ? "\tTRISIO = .0" : "\tTRISB = .0"};
+    for (const int duty : duties) {
+      const std::string n = std::to_string(duty);
+      // The pin first at the level the PWM does not start with, so its first change shows.
+      source.insert(source.end(), {"\tdf = ." + n, std::string(duty == 0 ? "\tON " : "\tOFF ") + pin, "p" + n + ":",
+                                   "\tPWM " + pin + " 10000 df", "\tPWM " + pin + " 10000 df", "q" + n + ":"});
+    }
+    source.insert(source.end(), {"fin:", "\tGOTO fin"});
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+        "operand_breaker_run", source, device, "soft_pwm_edges", [](ProjectModel& m) { m.PwmSettings.PWMresa = kSteps; });
+    ASSERT_TRUE(p.sim);
+    for (const int duty : duties) {
+      SCOPED_TRACE(duty);
+      const std::string n = std::to_string(duty);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_p" + n, 2000000), qorsim::StopReason::kReached);
+      const uint64_t from = p.sim->Cycles();
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_q" + n, 2000000), qorsim::StopReason::kReached);
+      // Two periods of `duty` steps high and the rest low; a level of no
+      // steps is not there, and equal neighbours are one level.
+      std::vector<std::pair<bool, uint64_t>> expected;
+      for (int period = 0; period < 2; ++period) {
+        for (const auto& [level, steps] : {std::pair{true, duty}, std::pair{false, kSteps - duty}}) {
+          if (steps == 0) continue;
+          if (!expected.empty() && expected.back().first == level)
+            expected.back().second += steps * kStep;
+          else
+            expected.push_back({level, steps * kStep});
+        }
+      }
+      const auto runs = LevelRuns(*p.sim, pin, from, p.sim->Cycles());
+      ASSERT_EQ(runs.size(), expected.size());
+      for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(runs[i].first, expected[i].first) << i;
+        // The statements' own instructions around the steps: well under a step.
+        EXPECT_NEAR(static_cast<double>(runs[i].second), static_cast<double>(expected[i].second), kStep / 2.0) << i;
+      }
+    }
+  }
+}
+
 // A duty of 0 is no step at the starting level.
 TEST(OperandBreakerFaults, SoftwarePwmWithADutyOfZeroKeepsThePinLow) {
   ExpectSoftwarePwmDuties("soft_pwm_zero", {{"d", 0}, {"va(ix)", 0}});

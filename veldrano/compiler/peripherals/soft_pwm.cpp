@@ -1,6 +1,7 @@
 // PWM on a device without a CCP module: one period of PWMresa steps on any
 // port pin, counted in software. The pin starts at one level, changes after
-// `duty` steps and the period ends after the last step.
+// `duty` steps and the period ends after the last step; a duty of 0 or of
+// every step keeps one level the whole period.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -88,6 +89,12 @@ void EmitSoftPwm(Compiler& c) {
   EmitBitOp(c, pwm.PWMedga == 0 ? BitOp::Set : BitOp::Clear, pin);
   EmitBitOp(c, BitOp::SkipIfClear, "Z");
   EmitBitOp(c, pwm.PWMedga == 1 ? BitOp::Set : BitOp::Clear, pin);
+  // A duty of the whole period or more holds the starting level: a count of 0
+  // runs out only after 256 steps, past the last step of any period.
+  c.out.Line(AsmInstruction("movlw", steps));
+  c.out.Line(AsmInstruction("subwf", "WREG3,0"));
+  EmitBitOp(c, BitOp::SkipIfClear, "C");
+  c.out.Line(AsmInstruction("clrf", "WREG3"));
   c.out.Line(Label(e + 2));
   c.out.Line(AsmInstruction("call", "LABEL_PW" + std::to_string(e)));
   c.out.Line(AsmInstruction("decfsz", "WREG3,1"));

@@ -28,6 +28,9 @@ void EmitLcdCommRoutine(Compiler& c);
 void EmitLcdBusyRoutine(Compiler& c);
 void EmitLcdLocRoutine(Compiler& c);
 void EmitLcdPrintRoutine(Compiler& c);
+// After Clear or Return Home: the call of the rest of the wait they need
+// when the wait before the next byte is shorter (no busy flag); else nothing.
+void EmitLcdLongCommandWait(Compiler& c);
 // The lines after "call LABEL_LCDCom" (or LABEL_LCDprint) that send the low
 // nibble on a 4-bit bus; `second` is LABEL_LCDCom1 or LABEL_LCDprint1.
 void EmitLcdNibbleTail(Compiler& c, const std::string& second);

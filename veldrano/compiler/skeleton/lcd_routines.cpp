@@ -1,6 +1,9 @@
-// The character LCD's driver routines: reset and its delay, command and
-// character writers (with their second-nibble entries on a 4-bit bus), the
-// busy-flag wait, locate. W carries the byte in; LCDREG holds it.
+// The character LCD's driver routines: reset, its delay and the longer wait
+// after Clear and Return Home, command and character writers (with their
+// second-nibble entries on a 4-bit bus, and the command's entry without a
+// wait on every bus), the busy-flag wait, locate. W carries the byte in;
+// LCDREG holds it.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,13 +19,21 @@
 namespace veldrano::compiler {
 namespace {
 
-// The controller's 8-bit function set, sent as one nibble while waking it up.
+// What the controller needs, in microseconds: after power-on before it takes
+// a byte, after the three 8-bit function sets of the wake-up (4.1 ms after the
+// first, 100 us after the second), after Clear and Return Home, and after any
+// other byte.
+constexpr double kPowerOnMicroseconds = 15000;
+constexpr double kClearHomeMicroseconds = 1520;
+constexpr double kByteMicroseconds = 37;
+// The wake-up: three 8-bit function sets, then on a 4-bit bus the switch to
+// four bits, each sent as one byte or one nibble.
 constexpr const char* kWakeUpEightBit = "0x30";
 constexpr const char* kWakeUpFourBit = "0x20";
 constexpr int kWakeUpRepeats = 3;
-// What the controller needs after each wake-up byte, in microseconds: 4.1 ms
-// after the first function set, 100 us after the second.
-constexpr double kWakeUpMicroseconds[kWakeUpRepeats + 1] = {4100, 100, 0, 0};
+constexpr double kWakeUpMicroseconds[kWakeUpRepeats + 1] = {4100, 100, kByteMicroseconds, kByteMicroseconds};
+// The rest of the wait after Clear and Return Home, without the busy flag.
+constexpr const char* kLongWait = "LABEL_LCDlong";
 
 bool BusyFlagUsed(const Compiler& c) { return c.model.LcdSettings.BusyTest; }
 bool FourBit(const Compiler& c) { return c.lcd.bus != LcdBus::Eight; }
@@ -92,7 +103,9 @@ void EmitWriter(Compiler& c, bool data) {
   c.out.Line(name);
   Line(c, "movwf", "LCDREG");
   EmitWait(c);
-  if (FourBit(c)) {
+  // The second-nibble entry; the command writer has it on every bus, for the
+  // wake-up's bytes written without a wait.
+  if (FourBit(c) || !data) {
     c.out.Line(name + "1");
     if (!data) Line(c, "clrwdt");
   }
@@ -144,18 +157,40 @@ int32_t CyclesAtLeast(const ProjectModel& m, double microseconds) {
   return static_cast<int32_t>(std::ceil(microseconds * fosc / 4 / 1000000));
 }
 
+// LABEL_LCDdelay, the wait before each byte without the busy flag: the reset
+// time, or what the controller needs after a byte where that is longer.
+int32_t ByteWaitCycles(const ProjectModel& m) {
+  return std::max(ResetCycles(m), CyclesAtLeast(m, kByteMicroseconds));
+}
+
+// What Clear and Return Home need beyond the wait before the next byte; 0
+// with the busy flag, which waits for them.
+int32_t LongWaitCycles(const Compiler& c) {
+  if (BusyFlagUsed(c)) return 0;
+  return std::max(0, CyclesAtLeast(c.model, kClearHomeMicroseconds) - ByteWaitCycles(c.model));
+}
+
+// A wait of at least `microseconds`, and of LABEL_LCDdelay where that is longer.
+void EmitWaitAtLeast(Compiler& c, double microseconds) {
+  const int32_t needed = CyclesAtLeast(c.model, microseconds);
+  if (needed > ByteWaitCycles(c.model))
+    EmitDelay(c, needed, false);
+  else
+    Line(c, "call", "LABEL_LCDdelay");
+}
+
 // After power-on the controller takes bytes: three 8-bit function sets, then
-// the switch to four bits, each one nibble with its wait: the reset time, or
-// what the controller needs where that is longer. From any earlier state this
-// brings the nibbles in step.
-void EmitFourBitWakeUp(Compiler& c) {
-  for (int k = 0; k <= kWakeUpRepeats; ++k) {
+// on a 4-bit bus the switch to four bits, each one byte or nibble written
+// without asking the busy flag, which is not valid yet, and each followed by
+// what the controller needs or the reset time where that is longer. From any
+// earlier state this brings the controller to 8 bits and the nibbles in step.
+void EmitWakeUp(Compiler& c) {
+  const int last = FourBit(c) ? kWakeUpRepeats : kWakeUpRepeats - 1;
+  for (int k = 0; k <= last; ++k) {
     Line(c, "movlw", k < kWakeUpRepeats ? kWakeUpEightBit : kWakeUpFourBit);
     Line(c, "movwf", "LCDREG");
     Line(c, "call", "LABEL_LCDCom1");
-    const int32_t needed = CyclesAtLeast(c.model, kWakeUpMicroseconds[k]);
-    if (needed > ResetCycles(c.model)) EmitDelay(c, needed, false);
-    else Line(c, "call", "LABEL_LCDdelay");
+    EmitWaitAtLeast(c, kWakeUpMicroseconds[k]);
   }
 }
 
@@ -167,12 +202,16 @@ void EmitLcdNibbleTail(Compiler& c, const std::string& second) {
   Line(c, "call", second);
 }
 
+void EmitLcdLongCommandWait(Compiler& c) {
+  if (LongWaitCycles(c) > 0) Line(c, "call", kLongWait);
+}
+
 void EmitLcdResetRoutine(Compiler& c) {
   const LcdCommandTexts& t = c.lcd.commands;
   c.out.Line("LABEL_LCDreset");
   for (const char* role : {"RS", "RW", "E"}) EmitLcdPinClear(c, role);
-  Line(c, "call", "LABEL_LCDdelay");
-  if (FourBit(c)) EmitFourBitWakeUp(c);
+  EmitWaitAtLeast(c, kPowerOnMicroseconds);
+  EmitWakeUp(c);
   Line(c, "movlw", t.FunctionSet);
   EmitSend(c);
   Line(c, "movlw", "." + t.DisplayOn);
@@ -181,9 +220,13 @@ void EmitLcdResetRoutine(Compiler& c) {
   EmitSend(c);
   Line(c, "movlw", t.Home);
   Line(c, "call", "LABEL_LCDComm");
+  EmitLcdLongCommandWait(c);
   Line(c, "return");
   c.out.Line("LABEL_LCDdelay");
-  EmitDelay(c, ResetCycles(c.model), true);
+  EmitDelay(c, ByteWaitCycles(c.model), true);
+  if (LongWaitCycles(c) == 0) return;
+  c.out.Line(kLongWait);
+  EmitDelay(c, LongWaitCycles(c), true);
 }
 
 void EmitLcdComRoutine(Compiler& c) { EmitWriter(c, false); }

@@ -231,6 +231,114 @@ TEST(LcdWakeUpRun, FunctionSetWaitsOnEveryNibbleAndClock) {
   }
 }
 
+// The whole start-up and a CLS judged by the display model, from a controller
+// that needs 15 ms after power-on (the data sheet's wait once the supply is
+// up) and the wake-up waits: no byte may come while it is busy, on either
+// bus, with and without the busy flag, on the chips with an LCD page, at
+// Reset Times below and above Clear's and Return Home's 1.52 ms.
+struct StartUpWiring {
+  const char* device;
+  Bus bus;
+  bool busyFlag;
+  char controlPort, dataPort;  // RS, RW, E on bits 0, 1, 2 of the control port
+};
+
+class LcdStartUpRun : public ::testing::TestWithParam<StartUpWiring> {};
+
+TEST_P(LcdStartUpRun, EveryByteWaitsWhatTheControllerNeedsAndTheResetTime) {
+  const StartUpWiring& k = GetParam();
+  const struct {
+    const char* text;
+    double cyclesPerMicrosecond;
+  } clocks[] = {{"4000000", 1.0}, {"20000000", 5.0}};
+  constexpr double kSlack = 100;  // the driver's own instructions between two bytes, in us
+  const bool fourBit = k.bus != Bus::Eight;
+  // What the controller takes, in order: the start-up (wake-up, function set,
+  // display on, entry mode, Return Home), Clear, the start-up again, then the
+  // program's bytes. Again on four bits, the first two wake-up nibbles are
+  // one 8-bit function set and the third a byte of its own.
+  std::vector<uint8_t> wakeUp = {0x30, 0x30, 0x30}, wakeUpAgain = {0x33, 0x30, 0x20};
+  if (fourBit) wakeUp.push_back(0x20);
+  if (!fourBit) wakeUpAgain = wakeUp;
+  const std::vector<uint8_t> commands = {static_cast<uint8_t>(fourBit ? 0x28 : 0x38), 0x0C, 0x06, 0x02};
+  std::vector<uint8_t> expected = wakeUp;
+  expected.insert(expected.end(), commands.begin(), commands.end());
+  const std::size_t firstHome = expected.size() - 1;
+  expected.push_back(0x01);
+  expected.insert(expected.end(), wakeUpAgain.begin(), wakeUpAgain.end());
+  expected.insert(expected.end(), commands.begin(), commands.end());
+  expected.insert(expected.end(), {'O', 'K', 0x01, 'A', 'B'});
+  const std::size_t cls = expected.size() - 3;
+  for (const auto& clock : clocks) {
+    for (const char* reset : {"100", "400", "1000", "2000", "40000"}) {
+      const std::string bus[] = {"Eight", "Low", "High"};
+      const std::string name = std::string("startup_") + k.device + "_" + bus[static_cast<int>(k.bus)] +
+                               (k.busyFlag ? "_Busy_" : "_Delay_") + clock.text + "_" + reset;
+      SCOPED_TRACE(name);
+      const std::string control = std::string("PORT") + k.controlPort;
+      const std::string data = std::string("PORT") + k.dataPort;
+      const Configure configure = [&](veldrano::ProjectModel& m) {
+        ShowLcd({k.device, k.bus, k.busyFlag})(m);
+        m.PinAssignment[0] = control + ",0";
+        m.PinAssignment[1] = k.busyFlag ? control + ",1" : "";
+        m.PinAssignment[2] = control + ",2";
+        m.PinAssignment[3] = data + (k.bus == Bus::Eight ? "0/7" : k.bus == Bus::LowNibble ? "0/3" : "4/7");
+        m.OscillatorHz = clock.text;
+        m.LcdLineAddress[4] = reset;
+      };
+      qorsim::BasicProgram program =
+          Build({"PRINT \"OK\"", "CLS", "PRINT \"AB\"", "shown:", "GOTO shown"}, k.device, name, configure);
+      ASSERT_TRUE(program.sim);
+      const std::string pin = std::string("R") + k.controlPort;
+      const std::string rw = k.busyFlag ? pin + "1" : "";
+      const std::string port = std::string("R") + k.dataPort;
+      const qorsim::LcdWiring wiring =
+          k.bus == Bus::Eight ? qorsim::LcdWiring::EightBit(pin + "0", rw, pin + "2", port)
+                              : qorsim::LcdWiring::FourBit(pin + "0", rw, pin + "2", port, k.bus == Bus::LowNibble ? 0 : 4);
+      qorsim::CharacterLcd lcd(wiring, clock.cyclesPerMicrosecond, 15000);
+      program.sim->Attach(lcd);
+      ASSERT_EQ(program.sim->RunUntilLabel("LABEL_shown", 20000000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.WritesWhileBusy(), 0);
+      EXPECT_EQ(lcd.Line(1), "AB");
+      const auto& w = lcd.Writes();
+      std::vector<uint8_t> values;
+      for (const auto& write : w) values.push_back(write.value);
+      ASSERT_EQ(values, expected);
+      const double r = std::stod(reset);
+      const auto gap = [&](std::size_t i) {
+        return static_cast<double>(w[i].cycle - w[i - 1].cycle) / clock.cyclesPerMicrosecond;
+      };
+      // The wake-up's waits, and the reset time where it is longer.
+      const double wakeUpNeeds[] = {4100, 100};
+      for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_GE(gap(i + 1), std::max(wakeUpNeeds[i], r)) << i;
+        EXPECT_LE(gap(i + 1), std::max(wakeUpNeeds[i], r) + kSlack) << i;
+      }
+      // Without the busy flag every byte waits the reset time before it.
+      for (std::size_t i = wakeUp.size(); i < w.size() && !k.busyFlag; ++i) EXPECT_GE(gap(i), r) << i;
+      // Return Home and Clear: 1.52 ms, or the reset time without the busy
+      // flag where that is longer; not much more.
+      const double clearHome = k.busyFlag ? 1520.0 : std::max(1520.0, r);
+      for (const std::size_t i : {firstHome, cls}) {
+        EXPECT_GE(gap(i + 1), clearHome) << i;
+        EXPECT_LE(gap(i + 1), clearHome + kSlack) << i;
+      }
+    }
+  }
+}
+
+const StartUpWiring kStartUpWirings[] = {
+    {"16F877A", Bus::Eight, false, 'B', 'D'},     {"16F877A", Bus::HighNibble, true, 'B', 'D'},
+    {"16F877A", Bus::LowNibble, false, 'B', 'D'}, {"18F452", Bus::Eight, true, 'B', 'D'},
+    {"18F452", Bus::HighNibble, false, 'B', 'D'}, {"18F452", Bus::LowNibble, true, 'B', 'D'},
+    {"16F84A", Bus::HighNibble, false, 'B', 'B'}, {"16F84A", Bus::Eight, true, 'A', 'B'},
+    {"16F628A", Bus::HighNibble, true, 'B', 'B'}, {"16F628A", Bus::Eight, false, 'A', 'B'},
+};
+INSTANTIATE_TEST_SUITE_P(Wirings, LcdStartUpRun, ::testing::ValuesIn(kStartUpWirings), [](const auto& info) {
+  const StartUpWiring& k = info.param;
+  return CaseName({k.device, k.bus, k.busyFlag});
+});
+
 // Numbers and the cursor, display and shift commands.
 class LcdCommandRun : public LcdRun {};
 

@@ -90,6 +90,13 @@ const LcdStatement kStatements[] = {
     {"RESET", [](Compiler& c) { EmitLcdReset(c); }},
 };
 
+// Clear display, and the wait it needs.
+void EmitClearCommand(Compiler& c) {
+  Line(c, "movlw", ".1");
+  Line(c, "call", "LABEL_LCDComm");
+  EmitLcdLongCommandWait(c);
+}
+
 }  // namespace
 
 void EmitLcdStatement(Compiler& c) {
@@ -130,8 +137,7 @@ void EmitLcdCursor(Compiler& c, bool cursor, bool blink) {
 
 void EmitLcdClear(Compiler& c) {
   EmitLibraryOnce(c);
-  Line(c, "movlw", ".1");
-  Line(c, "call", "LABEL_LCDComm");
+  EmitClearCommand(c);
 }
 
 void EmitLcdDisplay(Compiler& c, bool on) {
@@ -155,8 +161,7 @@ void EmitLcdReset(Compiler& c) {
   Line(c, "call", "LABEL_LCDreset");
   bool& first = c.records.LibraryEmittedFlags[kFirstResetWritten];
   if (first) return;
-  Line(c, "movlw", ".1");
-  Line(c, "call", "LABEL_LCDComm");
+  EmitClearCommand(c);
   Line(c, "call", "LABEL_LCDreset");
   first = true;
 }

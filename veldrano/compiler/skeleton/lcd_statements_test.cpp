@@ -179,12 +179,13 @@ TEST_F(LcdTest, WithoutTheBusyTestRwIsNeitherDeclaredNorDriven) {
   EXPECT_FALSE(Has(lines, I("call", "LABEL_LCDbusy")));
   for (const std::string& line : lines) EXPECT_EQ(line.find("PORTB,1"), std::string::npos) << line;
   EXPECT_EQ(Between(lines, "LABEL_LCDCom", I("return")),
-            (Lines{"LABEL_LCDCom", I("movwf", "LCDREG"), I("call", "LABEL_LCDdelay"), I("bcf", "PORTB,0"),
-                   I("bsf", "PORTB,2"), I("movf", "LCDREG,0"), I("movwf", "PORTD"), I("bcf", "PORTB,2"),
+            (Lines{"LABEL_LCDCom", I("movwf", "LCDREG"), I("call", "LABEL_LCDdelay"), "LABEL_LCDCom1", I("clrwdt"),
+                   I("bcf", "PORTB,0"), I("bsf", "PORTB,2"), I("movf", "LCDREG,0"), I("movwf", "PORTD"), I("bcf", "PORTB,2"),
                    I("return")}));
 }
 
 TEST_F(LcdTest, TheFirstStatementWritesTheLibraryBehindAJump) {
+  c().model.LcdLineAddress[4] = "20000";  // longer than every wait of the start-up
   SetUpPins();
   c().records.LabelCounter = 3;
   const Lines lines = Statement({"CLS"});
@@ -195,8 +196,8 @@ TEST_F(LcdTest, TheFirstStatementWritesTheLibraryBehindAJump) {
   for (const std::string& line : lines)
     if (!line.empty() && line[0] != ' ') labels.push_back(line);
   // The delay's two loops take two label numbers: LabelCounter 3 + 3, then + 1.
-  EXPECT_EQ(labels, (Lines{"LABEL_LCDreset", "LABEL_LCDdelay", "LABEL_4", "LABEL_5", "LABEL_LCDCom", "LABEL_LCDComm",
-                           "LABEL_LCDbusy", "LABEL_LCDbusy1", "LABEL_LCDloc", "LABEL_LCDprint", "LABELlcd"}));
+  EXPECT_EQ(labels, (Lines{"LABEL_LCDreset", "LABEL_LCDdelay", "LABEL_4", "LABEL_5", "LABEL_LCDCom", "LABEL_LCDCom1",
+                           "LABEL_LCDComm", "LABEL_LCDbusy", "LABEL_LCDbusy1", "LABEL_LCDloc", "LABEL_LCDprint", "LABELlcd"}));
   EXPECT_EQ(c().records.LabelCounter, 7);
   EXPECT_EQ(Statement({"cls"}), (Lines{I("movlw", ".1"), I("call", "LABEL_LCDComm")}));
   // The 8-bit busy routine.
@@ -207,12 +208,17 @@ TEST_F(LcdTest, TheFirstStatementWritesTheLibraryBehindAJump) {
                    I("bcf", "PORTB,1"), I("movlw", "b'00000000'"), I("movwf", "TRISD"), I("return")}));
   EXPECT_EQ(Between(lines, "LABEL_LCDComm", I("return")),
             (Lines{"LABEL_LCDComm", I("call", "LABEL_LCDCom"), I("return")}));
-  EXPECT_EQ(Between(lines, "LABEL_LCDreset", I("return")),
-            (Lines{"LABEL_LCDreset", I("bcf", "PORTB,0"), I("bcf", "PORTB,1"), I("bcf", "PORTB,2"),
-                   I("call", "LABEL_LCDdelay"), I("movlw", "b'00111000'"), I("call", "LABEL_LCDCom"),
-                   I("movlw", ".12"), I("call", "LABEL_LCDCom"), I("movlw", "b'00000110'"),
-                   I("call", "LABEL_LCDCom"), I("movlw", "b'00000010'"), I("call", "LABEL_LCDComm"), I("return")}));
-  EXPECT_FALSE(Has(lines, "LABEL_LCDCom1"));
+  // The wake-up on the 8-bit bus: three function sets through the entry
+  // without a wait, each followed by its own.
+  Lines reset = {"LABEL_LCDreset", I("bcf", "PORTB,0"), I("bcf", "PORTB,1"), I("bcf", "PORTB,2"),
+                 I("call", "LABEL_LCDdelay")};
+  for (int k = 0; k < 3; ++k)
+    reset.insert(reset.end(),
+                 {I("movlw", "0x30"), I("movwf", "LCDREG"), I("call", "LABEL_LCDCom1"), I("call", "LABEL_LCDdelay")});
+  reset.insert(reset.end(), {I("movlw", "b'00111000'"), I("call", "LABEL_LCDCom"), I("movlw", ".12"),
+                             I("call", "LABEL_LCDCom"), I("movlw", "b'00000110'"), I("call", "LABEL_LCDCom"),
+                             I("movlw", "b'00000010'"), I("call", "LABEL_LCDComm"), I("return")});
+  EXPECT_EQ(Between(lines, "LABEL_LCDreset", I("return")), reset);
   EXPECT_FALSE(Has(lines, "LABEL_LCDprint1"));
 }
 
@@ -220,6 +226,7 @@ TEST_F(LcdTest, TheFirstStatementWritesTheLibraryBehindAJump) {
 // entries, and the swap of the high-nibble bus.
 TEST_F(LcdTest, FourBitBusesWakeTheControllerAndSendTwoNibbles) {
   c().model.LcdSettings.Cek5[1] = 0;
+  c().model.LcdLineAddress[4] = "20000";  // longer than every wait of the start-up
   const Lines wakeNibble = {I("movwf", "LCDREG"), I("call", "LABEL_LCDCom1"), I("call", "LABEL_LCDdelay")};
   Lines wakeUp;
   for (const char* value : {"0x30", "0x30", "0x30", "0x20"}) {
@@ -349,15 +356,24 @@ TEST_F(LcdTest, TheResetDelayIsTheResetTimeInInstructionCycles) {
     const char* time;
     int32_t cycles;
   };
+  // Below 37 us the wait is what the controller needs after a byte.
   for (const Case& k : {Case{"4000000", "10000", 10000}, Case{"20000000", "10000", 50000},
-                        Case{"32768", "10000", 82}, Case{"0", "10000", 0}}) {
+                        Case{"32768", "10000", 82}, Case{"0", "10000", 0}, Case{"4000000", "10", 37},
+                        Case{"20000000", "36", 185}}) {
     SCOPED_TRACE(k.hz);
     c().model.OscillatorHz = k.hz;
     c().model.LcdLineAddress[4] = k.time;
     const int32_t counter = c().records.LabelCounter;
     const Lines routine = Written(EmitLcdResetRoutine);
-    const Lines delay(std::find(routine.begin(), routine.end(), "LABEL_LCDdelay") + 1, routine.end());
+    const auto at = std::find(routine.begin(), routine.end(), "LABEL_LCDdelay");
+    const Lines delay(at + 1, routine.end());
+    // The label numbers after those of the power-on wait in front of it.
     c().records.LabelCounter = counter;
+    for (auto line = routine.begin(); line != at; ++line) {
+      const std::size_t digits = line->find_last_not_of("0123456789") + 1;
+      if (line->rfind("LABEL_", 0) == 0 && digits < line->size())
+        c().records.LabelCounter = std::stoi(line->substr(digits)) + 1;
+    }
     const Lines expected = Written([&k](Compiler& x) {
       x.out.Line("LABEL_LCDdelay");
       EmitDelay(x, k.cycles, true);
