@@ -282,7 +282,7 @@ Operand CcpModuleAt(int token) {
   return o;
 }
 // CAPTURE module variable; the check refuses a literal in the variable's place.
-bool CaptureIntoLiteral(StatementCheck& k) { return StatementCheck::IsLiteral(k.Tok(2)); }
+bool CaptureIntoLiteral(StatementCheck& k) { return k.Literal(2).IsConstant(); }
 const std::vector<OperandForm> kCaptureOperands = {{CaptureIntoLiteral, {CcpModuleAt(1)}},
                                                    {nullptr, {CcpModuleAt(1), WrittenAt(2)}}};
 

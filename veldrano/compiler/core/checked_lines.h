@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/token_literal.h"
+
 namespace veldrano::compiler {
 
 // left op right, as written.
@@ -37,7 +39,7 @@ struct ForHead {
   std::string variable;
   std::string start;
   std::string limit;
-  std::string step;  // ".1" without STEP
+  TokenLiteral step;  // as read; .1 without STEP
 };
 
 // LOOP [WHILE | UNTIL condition].

@@ -31,7 +31,7 @@ bool IsJumpWord(const std::string& word) { return vb::UCase(word) == "GOTO" || v
 }  // namespace
 
 std::string DeclaredSpelling(Compiler& c, const std::string& name) {
-  if (name.empty() || IsLiteralConstant(name) || name[0] == '"') return name;
+  if (name.empty() || ReadLiteral(name).IsConstant() || name[0] == '"') return name;
   if (!IsArrayRef(name)) return ListedOrWritten(c, name);
   const std::size_t open = name.find('(');
   const std::size_t close = name.rfind(')');

@@ -30,13 +30,6 @@ int StatementCheck::VariableBytes(std::string_view operand) {
   return IsWord(name) ? 2 : 1;
 }
 
-bool StatementCheck::IsLiteral(std::string_view token) { return IsLiteralConstant(token); }
-
-bool StatementCheck::LiteralShaped(std::string_view token) {
-  const std::string upper = vb::UCase(vb::Left(token, 2));
-  if (upper.empty()) return false;
-  return upper[0] == '.' || upper[0] == '\'' || upper == "0X" || upper == "B'";
-}
 
 std::string StatementCheck::FoundBitHolder() {
   const FoundRegister& f = device().FoundRegister;
@@ -78,7 +71,7 @@ bool CheckOperandDefined(StatementCheck& k, int index) {
   const std::string& token = k.Tok(index);
   const bool bit = k.IsBit(token);
   const bool reg = k.IsRegister(token);
-  const bool literal = StatementCheck::IsLiteral(token);
+  const bool literal = k.Literal(index).IsConstant();
   if (bit || reg || literal) return true;
   k.TokenFirst(token, 6);
   return false;

@@ -57,9 +57,6 @@ class StatementCheck {
   // The bytes of a register or variable: 3 for a LONG, 2 for a WORD, 1 for
   // any other; 0 for a bit or an unknown name. An array element has its array's width.
   int VariableBytes(std::string_view operand);
-  static bool IsLiteral(std::string_view token);
-  // The upper-cased token begins with ".", "'", "0X" or "B'".
-  static bool LiteralShaped(std::string_view token);
   // The token begins with a double quote.
   static bool IsString(std::string_view token) { return !token.empty() && token[0] == '"'; }
 

@@ -9,7 +9,7 @@ namespace veldrano::compiler {
 namespace {
 
 bool IsRegisterOrLiteral(StatementCheck& k, int i) {
-  return StatementCheck::IsLiteral(k.Tok(i)) || k.IsRegister(k.Tok(i));
+  return k.Literal(i).IsConstant() || k.IsRegister(k.Tok(i));
 }
 
 // The word at i, or "" past the line's last.
@@ -37,7 +37,7 @@ IfLine ReadIfLine(StatementCheck& k) {
 }  // namespace
 
 void CheckFor(StatementCheck& k) {
-  k.compiler().checked.forHead = {k.Tok(1), k.Tok(3), k.Tok(5), k.Upper(6) == "STEP" ? k.Tok(7) : ".1"};
+  k.compiler().checked.forHead = {k.Tok(1), k.Tok(3), k.Tok(5), k.Upper(6) == "STEP" ? k.Literal(7) : ReadLiteral(".1")};
   if (k.IsBit(k.Tok(1))) {
     k.TextOnly(48);
     return;
@@ -52,7 +52,7 @@ void CheckFor(StatementCheck& k) {
   const int bytes = k.VariableBytes(k.Tok(1));
   for (int i : {3, 5, 7}) {
     const bool read = i != 7 || k.Upper(6) == "STEP";
-    if (read && bytes > 0 && StatementCheck::IsLiteral(k.Tok(i))) LiteralFitsBytes(k.compiler(), k.Literal(i), bytes);
+    if (read && bytes > 0 && k.Literal(i).IsConstant()) LiteralFitsBytes(k.compiler(), k.Literal(i), bytes);
   }
 }
 
@@ -111,7 +111,7 @@ void CheckIf(StatementCheck& k) {
     }
   }
   for (int i = 1; i <= 29; i += 2) {
-    if (!StatementCheck::LiteralShaped(k.Tok(i))) {
+    if (!k.Literal(i).IsConstant()) {
       const bool bit = k.IsBit(k.Tok(i));
       const bool reg = k.IsRegister(k.Tok(i));
       if (!bit && !reg) k.TokenFirst(k.Tok(i), 6);

@@ -124,7 +124,7 @@ namespace {
 void CheckAssignedOperand(StatementCheck& k, int i) {
   const std::string& operand = k.Tok(i);
   if (operand.empty()) return;
-  if (StatementCheck::LiteralShaped(operand)) {
+  if (ReadLiteral(operand).IsConstant()) {
     const TokenLiteral& literal = k.Literal(i);
     if (literal.form == LiteralForm::Malformed || literal.Number().value_or(0) > LargestInBytes(3))
       k.TokenFirst(operand, 21);
@@ -144,7 +144,7 @@ std::optional<int64_t> ByteIndexOf(StatementCheck& k, int i) {
 // own bytes; a constant and a bit have none. An undefined operand has had its error.
 void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
   const std::string& name = k.Tok(operand);
-  const bool literal = StatementCheck::LiteralShaped(name);
+  const bool literal = ReadLiteral(name).IsConstant();
   const int bytes = literal ? 0 : k.VariableBytes(name);
   if (bytes == 0 && !literal && !k.IsBit(name)) return;
   if (ByteIndexOf(k, index).value_or(0) >= bytes) k.TokenFirst(k.Tok(index), 40);
@@ -161,7 +161,7 @@ AssignmentLine ReadAssignmentLine(StatementCheck& k, const AssignmentLayout& at)
   else line.moveByte = op;
   line.b = k.Tok(at.b);
   if (at.bByte >= 0) line.bByte = k.Tok(at.bByte);
-  line.literal = StatementCheck::LiteralShaped(line.a) || StatementCheck::LiteralShaped(line.b);
+  line.literal = ReadLiteral(line.a).IsConstant() || ReadLiteral(line.b).IsConstant();
   return line;
 }
 
@@ -178,8 +178,8 @@ void ReadBitSource(StatementCheck& k, AssignmentLine& line) {
 // file); a byte index 2 after a literal.
 void CheckByteOperands(StatementCheck& k, const AssignmentLine& line, const std::string& opWord) {
   if (!k.IsRegister(line.target)) return k.TokenFirst(line.target, 6);
-  if (!StatementCheck::LiteralShaped(line.a) && !k.IsDeviceReg(line.a)) return k.TokenFirst(line.a, 6);
-  if (!line.op.empty() && !line.b.empty() && !StatementCheck::LiteralShaped(line.b) && !k.IsDeviceReg(line.b))
+  if (!ReadLiteral(line.a).IsConstant() && !k.IsDeviceReg(line.a)) return k.TokenFirst(line.a, 6);
+  if (!line.op.empty() && !line.b.empty() && !ReadLiteral(line.b).IsConstant() && !k.IsDeviceReg(line.b))
     return k.TokenFirst(line.b, 6);
   const std::string op = vb::UCase(opWord);
   const bool taken = op == "**" || OneOf(op, kArithmeticOperators) || op == "0" || op == "1";
@@ -222,7 +222,7 @@ void CheckAssignment(StatementCheck& k) {
   if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
   // A quotient is worked out in the work registers: a constant dividend wider
   // than they are would be divided cut.
-  if (k.Tok(at.op) == "/" && StatementCheck::LiteralShaped(k.Tok(2))) {
+  if (k.Tok(at.op) == "/" && k.Literal(2).IsConstant()) {
     const int64_t dividend = k.Literal(2).Number().value_or(0);
     if (dividend <= LargestInBytes(3) && dividend > LargestInBytes(WorkRegisterBytes(k.compiler(), "WREG1")))
       k.TokenFirst(k.Tok(2), 62);
@@ -233,7 +233,7 @@ void CheckAssignment(StatementCheck& k) {
   for (int i = at.rest + 1; i < kLineTokenCount; i += 2) CheckAssignedOperand(k, i);
   // A plain move of a literal must fit the target.
   const std::string& source = k.Tok(2);
-  const bool literalSource = StatementCheck::LiteralShaped(source);
+  const bool literalSource = ReadLiteral(source).IsConstant();
   if (k.Empty(3) && literalSource) {
     const int bytes = k.VariableBytes(k.Tok(0));
     if (bytes > 0 && LiteralTooWide(k.Literal(2), bytes)) k.TokenFirst(source, 62);

@@ -127,7 +127,7 @@ void CheckGlcd(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
     CheckSetFont(k);
   } else if (sub == "read") {
     // The byte read goes into a variable.
-    if (StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 54);
+    if (k.Literal(2).IsConstant()) k.TokenFirst(k.Tok(2), 54);
     else if (!k.IsRegister(k.Tok(2))) k.TokenFirst(k.Tok(2), 6);
   } else if (sub == "print" || sub == "printasc") {
     CheckGlcdPrint(k, sub == "printasc");

@@ -145,7 +145,7 @@ void CheckCaptureCompare(StatementCheck& k) {
   // CAPTURE and COMPARE: the rows read the module and the value; a
   // capture goes into a variable.
   const std::string word = k.Upper(0);
-  if (word.ends_with("CAPTURE") && StatementCheck::IsLiteral(k.Tok(2))) k.TokenFirst(k.Tok(2), 21);
+  if (word.ends_with("CAPTURE") && k.Literal(2).IsConstant()) k.TokenFirst(k.Tok(2), 21);
   if (word.ends_with("CAPTURE") || word.ends_with("COMPARE")) return;
   if (!IsModuleNumber(k)) k.TokenFirst(k.Tok(1), 7);
 }

@@ -23,7 +23,7 @@ Width WidthOf(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
   if (IsLongVariable(lookup, name)) return Width::Long;
   if (IsWordVariable(lookup, name)) return Width::Word;
-  if (IsLiteralConstant(name)) return Width::Literal;
+  if (ReadLiteral(name).IsConstant()) return Width::Literal;
   return Width::Byte;
 }
 

@@ -214,8 +214,8 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   OperandFlags l, r;
   FindNameFlags(c, left, l);
   FindNameFlags(c, right, r);
-  l.literal = IsLiteralConstant(left);
-  r.literal = IsLiteralConstant(right);
+  l.literal = ReadLiteral(left).IsConstant();
+  r.literal = ReadLiteral(right).IsConstant();
   if (!entry || (l.literal && r.literal)) return PostConditionNotValid(c);
 
   const OperandKind lk = l.Kind();

@@ -151,7 +151,7 @@ TEST_F(CompareTest, UndeclaredNameIsComparedAsAByte) {
 TEST_F(CompareTest, LiteralTooWideForByteOrWordIsRefused) {
   for (const auto& [left, op, right] : {std::tuple{"x", "=", ".65536"}, std::tuple{"w", ">", "0x10000"},
                                         std::tuple{".70000", ">=", "w"}, std::tuple{"x", "<", "'abc'"}}) {
-    const std::string literal = IsLiteralConstant(left) ? left : right;
+    const std::string literal = ReadLiteral(left).IsConstant() ? left : right;
     EXPECT_TRUE(Compare(left, op, right).empty()) << left << op << right;
     EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + literal + " Constant not valid"});
   }

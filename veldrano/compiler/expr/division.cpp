@@ -72,7 +72,7 @@ void EmitRoutine(Compiler& c, int bytes) {
 // True for a literal whose value needs more than `bytes` bytes.
 bool WiderThan(const std::string& operand, int bytes) {
   ConstantBytes split;
-  if (!IsLiteralConstant(operand) || SplitConstantBytes(operand, split) != LiteralSplit::Ok) return false;
+  if (!ReadLiteral(operand).IsConstant() || SplitConstantBytes(operand, split) != LiteralSplit::Ok) return false;
   return ConstantByteCount(split) > bytes;
 }
 

@@ -38,29 +38,21 @@ bool SpreadDigits(const std::string& digits, const std::string& prefix, Constant
   return true;
 }
 
-std::string DropLeadingZeros(std::string s) {
-  std::size_t nz = s.find_first_not_of('0');
-  return nz == std::string::npos ? std::string() : s.substr(nz);
+// A byte's binary digits, all eight below a higher byte, else from its first one.
+std::string BinaryByte(int byte, bool full) {
+  std::string digits;
+  for (int bit = 7; bit >= 0; --bit)
+    if (full || byte >> bit != 0 || bit == 0) digits += (byte >> bit & 1) ? '1' : '0';
+  return "B'" + digits + "'";
 }
 
-std::string Binary(const std::string& digits) { return "B'" + digits + "'"; }
-
-bool AllOf(std::string_view text, std::string_view allowed) {
-  return text.find_first_not_of(allowed) == std::string_view::npos;
+// A byte's hexadecimal digits, both below a higher byte.
+std::string HexByte(int byte, bool full) {
+  const std::string digits = vb::Hex(byte);
+  return full && digits.size() < 2 ? "0" + digits : digits;
 }
 
 }  // namespace
-
-bool LiteralWellFormed(std::string_view t) {
-  if (t.empty()) return false;
-  if (t[0] == '.') return t.size() > 1 && AllOf(t.substr(1), "0123456789");
-  if (t[0] == '\'') return t.size() >= 3 && t.back() == '\'';
-  if (t.size() < 2) return false;
-  const std::string head = vb::LCase(std::string(t.substr(0, 2)));
-  if (head == "0x") return t.size() > 2 && AllOf(t.substr(2), "0123456789abcdefABCDEF");
-  if (head == "b'") return t.size() >= 4 && t.back() == '\'' && AllOf(t.substr(2, t.size() - 3), "01");
-  return false;
-}
 
 const char* CharacterAsNumber(char ch) {
   if (ch == '\'') return "0x27";
@@ -76,66 +68,32 @@ std::string AsmCharacter(char ch) {
 }
 
 LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
+  return SplitConstantBytes(ReadLiteral(literal), b);
+}
+
+LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
   b = ConstantBytes{};
-  const std::string& t = literal;
-  if (t.empty()) return LiteralSplit::Ok;
-  if (IsLiteralConstant(t) && !LiteralWellFormed(t)) return LiteralSplit::NotValid;
-
-  if (t[0] == '.') {
-    const int64_t value = ReadLiteral(t).value;
-    if (value > kLargestDecimal) return LiteralSplit::ConversionFailed;
-    if (value > LargestInBytes(3)) {
-      b.high = vb::Hex(value);  // what was read stays in the high field
-      return LiteralSplit::NotValid;
-    }
-    b = ConstantBytesOf(value);
+  if (!literal.IsConstant()) return LiteralSplit::Ok;
+  if (literal.form == LiteralForm::Malformed) return LiteralSplit::NotValid;
+  const int64_t value = literal.value;
+  if (literal.form == LiteralForm::Dot && value > kLargestDecimal) return LiteralSplit::ConversionFailed;
+  if (value > LargestInBytes(3)) {
+    b.high = vb::Hex(value);  // what was read stays in the high field
+    return LiteralSplit::NotValid;
+  }
+  if (value == 0) {
+    b.low = b.high = b.upper = "0X0";
     return LiteralSplit::Ok;
   }
-
-  if (t.front() == '\'' && t.back() == '\'') {
-    if (t.size() == 1) return LiteralSplit::NotValid;
-    std::string c = t.substr(1, t.size() - 2);
-    switch (c.size()) {
-      case 0: b.low = b.high = b.upper = "0X0"; break;
-      case 1: b.low = AsmCharacter(c[0]); b.high = b.upper = "0X0"; break;
-      case 2: b.low = AsmCharacter(c[1]); b.high = AsmCharacter(c[0]); b.upper = "0X0"; break;
-      case 3: b.low = AsmCharacter(c[2]); b.high = AsmCharacter(c[1]); b.upper = AsmCharacter(c[0]); break;
-      default: b.high = c; return LiteralSplit::NotValid;
-    }
-    return LiteralSplit::Ok;
-  }
-
-  if (t.size() >= 2 && vb::UCase(t.substr(0, 2)) == "B'" && t.back() == '\'') {
-    if (t.size() <= 3) return LiteralSplit::NotValid;
-    std::string d = DropLeadingZeros(t.substr(2, t.size() - 3));
-    const std::size_t n = d.size();
-    if (n == 0) {
-      b.low = b.high = b.upper = "0X0";
-    } else if (n <= 8) {
-      b.low = Binary(d);
-      b.high = b.upper = "0X0";
-    } else if (n <= 16) {
-      b.low = Binary(d.substr(n - 8));
-      b.high = Binary(d.substr(0, n - 8));
-      b.upper = "0X0";
-    } else if (n <= 24) {
-      b.low = Binary(d.substr(n - 8));
-      b.high = Binary(d.substr(n - 16, 8));
-      b.upper = Binary(d.substr(0, n - 16));
-    } else {
-      b.high = d;
-      return LiteralSplit::NotValid;
-    }
-    return LiteralSplit::Ok;
-  }
-
-  if (t.size() >= 2 && vb::LCase(t.substr(0, 2)) == "0x") {
-    std::string h = DropLeadingZeros(t.substr(2));
-    if (!SpreadDigits(h, "0X", b)) {
-      b.high = h;
-      return LiteralSplit::NotValid;
-    }
-    return LiteralSplit::Ok;
+  const int count = value > 0xFFFF ? 3 : value > 0xFF ? 2 : 1;
+  std::string* fields[] = {&b.low, &b.high, &b.upper};
+  for (int i = 0; i < 3; ++i) {
+    const int byte = static_cast<int>((value >> (8 * i)) & 0xFF);
+    std::string& field = *fields[i];
+    if (i >= count) field = "0X0";
+    else if (literal.form == LiteralForm::Character) field = AsmCharacter(static_cast<char>(byte));
+    else if (literal.form == LiteralForm::Binary) field = BinaryByte(byte, i + 1 < count);
+    else field = "0X" + HexByte(byte, i + 1 < count);
   }
   return LiteralSplit::Ok;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Literal constants of the BASIC dialect: ".12" decimal, "0x1F" hexadecimal,
-// "b'101'" binary and 'ABC' characters, split into assembler byte texts.
+// "b'101'" binary and 'ABC' characters, as ReadLiteral reads them, split into
+// assembler byte texts.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,16 +24,11 @@ enum class LiteralSplit {
   ConversionFailed  // a decimal value outside 32 bits: ends the statement
 };
 
-// Fills `bytes` from `literal`; see LiteralSplit for the outcome. A literal
-// that is not well formed (LiteralWellFormed) is NotValid.
+// Fills `bytes` from the literal as ReadLiteral reads it, each byte in its
+// form's notation; see LiteralSplit for the outcome. A malformed literal is
+// NotValid; a token that is no constant leaves the fields ".0".
+LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& bytes);
 LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes);
-
-// True when a token shaped like a literal holds nothing but its form: a point
-// and decimal digits, "0x" and hexadecimal digits, "b'" binary digits "'", or
-// characters between two single quotes, with at least one digit or character.
-// ".", "0x", "''", ".5+y", ".1.5", "0x1G" and "b'101'x" are not; neither is a
-// token of another shape.
-bool LiteralWellFormed(std::string_view literal);
 
 // An apostrophe or a backslash between apostrophes is no valid character
 // constant for the assembler: the number to write in its place, else null.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "symbol_loader.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/base/token_literal.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -262,6 +264,78 @@ TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
       {with({"DECASC .5 x x x"}), 4, ".5", kNotDefined},
       {with({"DECASC x x 0x1 x"}), 4, "0x1", kNotDefined},
   });
+}
+
+// One table of spellings through every place that reads a literal: a move,
+// a compare, a FOR step, a CASE value and an array index written and read
+// (the array pass of each core). A spelling the tokenizer reads as a number
+// acts by that value everywhere; one it reads as a name or a malformed
+// literal is refused everywhere for that cause. An index also takes plain
+// digits as its number.
+struct Spelling {
+  const char* text;
+  std::optional<uint32_t> value;  // the number it is in a value place
+  int refusal = 0;                // else the cause in a value place
+  const char* token = nullptr;    // the token the line keeps of it, when not the whole
+};
+
+const Spelling kSpellings[] = {
+    {".12", 12},         {"0x0C", 12},      {"0X0c", 12},       {"b'1100'", 12},     {"B'00001100'", 12},
+    {"'A'", 65},         {"'AB'", 0x4142},  {"12", {}, kNotDefined},
+    // An apostrophe after a letter opens a comment: the name h is left.
+    {"h'0C'", {}, kNotDefined, "h"},
+    {".", {}, kNotValid}, {"0x", {}, kNotValid}, {"0x0G", {}, kNotValid}, {"b'12'", {}, kNotValid},
+    {".5x", {}, kNotValid}, {"''", {}, kNotValid},
+};
+
+constexpr uint32_t kLastElement = 70;
+
+TEST(LiteralPlacesRun, OneTableOfSpellingsHasOneAnswerInEveryPlace) {
+  std::vector<Form> numbers;
+  std::vector<Form> indexes;
+  std::vector<Refused> refused;
+  const auto with = [](Lines lines) {
+    Lines source = {"DIM x AS WORD", "DIM i AS WORD", "DIM t(.70) AS BYTE"};
+    source.insert(source.end(), lines.begin(), lines.end());
+    return source;
+  };
+  for (const Spelling& s : kSpellings) {
+    const std::string text = s.text;
+    const std::string token = s.token ? s.token : s.text;
+    // The tokenizer's answer is the table's.
+    const veldrano::TokenLiteral read = veldrano::ReadLiteral(token);
+    if (s.value) {
+      EXPECT_TRUE(read.IsWellFormedConstant()) << text;
+      EXPECT_EQ(read.value, *s.value) << text;
+      numbers.push_back({s.text, *s.value});
+    } else {
+      EXPECT_EQ(read.IsConstant(), s.refusal == kNotValid) << text;
+      EXPECT_EQ(read.form == veldrano::LiteralForm::Malformed, s.refusal == kNotValid) << text;
+      refused.push_back({with({"x = " + text}), 3, token, s.refusal});
+      refused.push_back({with({"IF x = " + text + " THEN x = .1"}), 3, token, s.refusal});
+      refused.push_back({with({"FOR i = .0 TO .10 STEP " + text, "NEXT"}), 3, token, s.refusal});
+      refused.push_back({with({"SELECT CASE x", "CASE IS = " + text, "END SELECT"}), 4, token, s.refusal});
+    }
+    if (token != text) continue;  // the line ends inside the index
+    // An index: the number, plain digits too; past the last element an overflow.
+    // The element's look-up names the index it refuses.
+    const std::optional<uint32_t> index = read.form == veldrano::LiteralForm::Decimal
+                                              ? std::optional<uint32_t>(static_cast<uint32_t>(read.value))
+                                              : s.value;
+    if (index && *index <= kLastElement) indexes.push_back({s.text, *index});
+    else if (index) refused.push_back({with({"t(" + text + ") = .1"}), 3, text + " ", kOverflow});
+    else refused.push_back({with({"t(" + text + ") = .1"}), 3, text + " ", s.refusal});
+  }
+  ExpectPlace("spell_move", {}, {"%R = %F"}, numbers);
+  ExpectPlace("spell_compare", {"DIM x AS WORD"}, {"x = %V", "%R = .1", "IF x = %F THEN %R = x"}, numbers);
+  ExpectPlace("spell_step", {"DIM i AS WORD", "DIM last AS WORD"},
+              {"last = %V", "last = last + last", "%R = .0", "FOR i = .0 TO last STEP %F", "%R = %R + .1", "NEXT"},
+              numbers, 3);
+  ExpectPlace("spell_case", {"DIM x AS WORD"},
+              {"x = %V", "%R = .1", "SELECT CASE x", "CASE IS = %F", "%R = x", "END SELECT"}, numbers);
+  ExpectPlace("spell_index_write", {"DIM t(.70) AS BYTE"}, {"t(%V) = .0", "t(%F) = .9", "%R = t(%V)"}, indexes, 9);
+  ExpectPlace("spell_index_read", {"DIM t(.70) AS BYTE"}, {"t(%V) = .8", "%R = t(%F)"}, indexes, 8);
+  ExpectRefused(refused);
 }
 
 }  // namespace

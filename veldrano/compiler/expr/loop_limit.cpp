@@ -79,7 +79,7 @@ Kind KindOf(Compiler& c, const std::string& operand) {
   const bool bit = FindBitSymbol(lookup, operand, "");
   const bool word = IsWordVariable(lookup, operand);
   const bool isLong = IsLongVariable(lookup, operand);
-  if (IsLiteralConstant(operand)) return Kind::Literal;
+  if (ReadLiteral(operand).IsConstant()) return Kind::Literal;
   if (bit) return Kind::Bit;
   if (isLong) return Kind::Long;
   if (word) return Kind::Word;

@@ -144,7 +144,7 @@ void EmitBitCopy(Compiler& c, const std::string& target, const std::string& sour
 }
 
 void EmitLoadW(Compiler& c, const std::string& operand, int byteIndex) {
-  if (IsLiteralConstant(operand)) {
+  if (ReadLiteral(operand).IsConstant()) {
     const ConstantBytes b = SplitConstantBytes(c, operand);
     if (byteIndex == 0) Movlw(c, b.low);
     else if (byteIndex == 1) Movlw(c, b.high);
@@ -188,7 +188,7 @@ void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
 void EmitMove(Compiler& c, const std::string& dst, const std::string& src, const std::string& byteIndex) {
   // Copies: the arguments may be statement tokens.
   const MoveOperands m{dst, src, byteIndex};
-  DispatchMove(c, m, IsLiteralConstant(m.src));
+  DispatchMove(c, m, ReadLiteral(m.src).IsConstant());
 }
 
 }  // namespace veldrano::compiler

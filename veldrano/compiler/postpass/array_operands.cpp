@@ -86,7 +86,7 @@ class ArrayPass {
       return;
     }
     const std::string index = GetArrayIndex(tokens_[1]);
-    if (vb::LCase(t0) != "movff" && IsLiteralConstant(index)) {
+    if (vb::LCase(t0) != "movff" && ReadLiteral(index).IsConstant()) {
       out.push_back(WithComment("        " + PadMnemonic(t0, 8) + StripArrayIndex(tokens_[1]) + "+" +
                                     ArrayIndexOperand(lookup_, tokens_[1], 0) + OperandTail(),
                                 parts.comment));

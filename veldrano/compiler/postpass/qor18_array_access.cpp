@@ -38,7 +38,7 @@ class Expansion {
   // Index n of array a into W; `compact` writes the literal scale without a blank.
   void LoadIndex(const std::string& n, const std::string& a, bool compact = false) {
     const int w = Width(a);
-    if (IsLiteralConstant(n)) {
+    if (ReadLiteral(n).IsConstant()) {
       std::string line = "        movlw   " + n;
       if (w > 1) line += (compact ? "*" : "* ") + std::to_string(w);
       lines.push_back(line);
@@ -144,7 +144,7 @@ void MoveFileToFile(Expansion& e, const std::string& t1, const std::string& t2) 
   }
   const std::string x2 = StripArrayIndex(t2);
   const std::string i2 = GetArrayIndex(t2);
-  if (IsLiteralConstant(i2)) {
+  if (ReadLiteral(i2).IsConstant()) {
     e.LoadIndex(i2, x2, true);
     e.PointFsr(2, x2);
     e.RestoreWAndStatus();

@@ -108,8 +108,8 @@ TEST_P(BlockRun, BodiesRunTheirCountsAndBranchesFollowTheirConditions) {
   for (const auto& [name, value] : expected) EXPECT_EQ(Byte(name), value) << name;
 }
 
-// FOR with STEP: NEXT adds the step with the addition emitter; a step of
-// 0x5 is not the text ".1" and is added too.
+// FOR with STEP: NEXT adds a step other than one with the addition emitter,
+// in any form.
 TEST_P(BlockRun, ForWithStepCountsItsPasses) {
   ASSERT_TRUE(Build({"once = .0", "lo = .0", "FOR i = .1 TO .9 STEP .2", "INC once", "NEXT",
                      "FOR j = .0 TO .20 STEP 0x5", "INC lo", "NEXT"},

@@ -153,10 +153,10 @@ TEST_F(BlockTest, ForNextOnAByteGivesTheLoopLines) {
 
 TEST_F(BlockTest, ForStepAndMotorEntry) {
   For({"FOR", "w", "=", ".1", "TO", ".9", "STEP", ".2"});
-  EXPECT_EQ(blocks().ForStep[0], ".2");
+  EXPECT_EQ(blocks().ForStep[0].value, 2);
   For({"for", "i", "=", ".1", "to", ".9", "step", ".1"});
-  EXPECT_EQ(blocks().ForStep[1], ".1");
-  // The written-out step .1 is the plain increment.
+  EXPECT_EQ(blocks().ForStep[1].value, 1);
+  // A step of one is the plain increment.
   const Lines next = Run({"NEXT"}, EmitNext);
   EXPECT_NE(std::find(next.begin(), next.end(), "        INCF    i,1"), next.end());
   c().records.LabelCounter = 12;

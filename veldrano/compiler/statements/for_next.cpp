@@ -35,11 +35,12 @@ void EmitNext(Compiler& c) {
   --b.ForOpenCount;
   const int32_t f = b.ForCurrent;
   std::string variable = OpenForCounter(b);
-  const std::string step = BlockEntry(b.ForStep, f);
+  const TokenLiteral step = BlockEntry(b.ForStep, f);
   EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
-  if (step == ".1") EmitInc(c, variable);
-  else EmitAdd(c, variable, variable, step);
+  // A step of one, in any form, is the plain increment.
+  if (step.IsWellFormedConstant() && step.value == 1) EmitInc(c, variable);
+  else EmitAdd(c, variable, variable, step.token);
   AppendGoto(c, "LABELFOR" + std::to_string(f));
   c.out.Line("LABELNEXT" + std::to_string(f));
   BlockEntry(b.ForClosed, f) = true;

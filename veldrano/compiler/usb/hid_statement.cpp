@@ -105,7 +105,7 @@ class ReportCopy {
   // registers, FSR1 among them: it is moved by its place in the buffer, and
   // FSR1 points at the next byte again afterwards, if the report has one.
   void Element(const std::string& item, int width) {
-    const bool indirect = !IsLiteralConstant(GetArrayIndex(item));
+    const bool indirect = !ReadLiteral(GetArrayIndex(item)).IsConstant();
     for (int j = 0; j < width && !Full(); ++j) {
       const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
       Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano {
@@ -27,14 +28,6 @@ bool FindBrackets(std::string_view operand, Brackets& brackets) {
   return true;
 }
 
-bool IsDecimalNumber(std::string_view text) {
-  if (text.empty() || text.size() > 9) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool IsArrayRef(std::string_view operand) {
@@ -43,14 +36,16 @@ bool IsArrayRef(std::string_view operand) {
 }
 
 bool IsVariablyIndexedElement(std::string_view operand) {
-  return IsArrayRef(operand) && !IsLiteralConstant(GetArrayIndex(operand));
+  return IsArrayRef(operand) && !ReadLiteral(GetArrayIndex(operand)).IsConstant();
 }
 
 std::string GetArrayIndex(std::string_view operand) {
   Brackets b{};
   if (!FindBrackets(operand, b)) return {};
   std::string_view index = operand.substr(b.open + 1, b.close - b.open - 1);
-  if (IsDecimalNumber(index)) return "0x" + vb::Hex(std::stol(std::string(index)));
+  // Plain digits are an index's number: written in hexadecimal for the assembler.
+  const TokenLiteral literal = ReadLiteral(index);
+  if (literal.form == LiteralForm::Decimal) return "0x" + vb::Hex(literal.value);
   return std::string(index);
 }
 

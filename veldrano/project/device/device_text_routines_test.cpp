@@ -50,6 +50,9 @@ TEST(ArrayOperand, TakingElementsApart) {
       // A ")" before the "(" makes no element, whatever follows.
       {")(", false, "", ")("},            {"bb)(", false, "", "bb)("},
       {"x)a(", false, "", "x)a("},        {"a)(b)", true, "b", "a)"},
+      // Digits of any length are a number, past every bound when too long.
+      {"x(0012)", true, "0xC", "x"},      {"x(1234567890)", true, "0x499602D2", "x"},
+      {"x(99999999999)", true, "0x100000000", "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);

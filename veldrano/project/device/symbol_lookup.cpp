@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/texts/text_table.h"
@@ -161,39 +162,6 @@ void PostElementError(SymbolLookupContext& context, const std::string& shown, in
   if (context.addError) {
     context.addError(vb::CStr(static_cast<double>(context.currentLine)) + " - " + shown + " " + LoadText(text));
   }
-}
-
-// The value of a literal index as GetArrayIndex and the source write it:
-// ".12", "0x1F", "B'101'" or one character between apostrophes. Digits of
-// any length are read; a value beyond kIndexValueCap reads as that cap.
-// nullopt when the text is no such literal as a whole.
-constexpr long kIndexValueCap = 0x7FFFFFFF;
-
-std::optional<long> LiteralIndexValue(std::string_view index) {
-  const std::string upper = vb::UCase(index);
-  std::string_view digits;
-  int base = 10;
-  if (upper.rfind("0X", 0) == 0) {
-    digits = std::string_view(upper).substr(2);
-    base = 16;
-  } else if (upper.rfind(".", 0) == 0) {
-    digits = std::string_view(upper).substr(1);
-  } else if (upper.size() >= 4 && upper.rfind("B'", 0) == 0 && upper.back() == '\'') {
-    digits = std::string_view(upper).substr(2, upper.size() - 3);
-    base = 2;
-  } else if (index.size() == 3 && index.front() == '\'' && index.back() == '\'') {
-    return static_cast<unsigned char>(index[1]);
-  } else {
-    return std::nullopt;
-  }
-  if (digits.empty()) return std::nullopt;
-  long value = 0;
-  for (char c : digits) {
-    const int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : base);
-    if (d >= base) return std::nullopt;
-    value = std::min(value * base + d, kIndexValueCap);
-  }
-  return value;
 }
 
 bool FirstCellFlag(SymbolLookupContext& context, std::string_view name, bool wantLong) {
@@ -423,7 +391,8 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     if (level.depth >= kElementNestingLimit) return s.substr(0, s.find('('));
   }
   const std::string base = StripArrayIndex(s);
-  if (!IsLiteralConstant(index)) {
+  const TokenLiteral literal = ReadLiteral(index);
+  if (!literal.IsConstant()) {
     if (!FindRegisterSymbol(context, index) && !index.empty()) {
       PostElementError(context, index, 6);
     }
@@ -445,7 +414,7 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     // An array's index must read as one number within its bound: the
     // assembler would take any other text as an offset past the array.
     if (bound) {
-      const std::optional<long> value = LiteralIndexValue(index);
+      const std::optional<int64_t> value = literal.Number();
       if (!value) {
         PostElementError(context, index, 21);
       } else if (*value > *bound) {
@@ -467,7 +436,7 @@ bool IsLongVariable(SymbolLookupContext& context, std::string_view name) {
 bool IsDeviceRegister(SymbolLookupContext& context, std::string_view name) {
   if (name.empty()) return false;
   std::string prepared = PrepareName(context, name);
-  if (prepared.empty() || IsLiteralConstant(prepared)) return false;
+  if (prepared.empty() || ReadLiteral(prepared).IsConstant()) return false;
   std::optional<StartPosition> start = LocateStart(context.device, prepared);
   if (!start) return false;
   SetFound(context.device.FoundRegister, start->bank, start->address);
@@ -475,13 +444,6 @@ bool IsDeviceRegister(SymbolLookupContext& context, std::string_view name) {
   bool hit = ScanCells(context.device, *start,
                        [&](int bank, int address) { return map(bank, address, 0).RegisterName == prepared; });
   return hit;
-}
-
-bool IsLiteralConstant(std::string_view token) {
-  std::string upper = vb::UCase(vb::Left(token, 2));
-  if (upper.empty()) return false;
-  if (upper[0] == '.' || upper[0] == '\'') return true;
-  return upper == "B'" || upper == "0X";
 }
 
 bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,

@@ -54,7 +54,6 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
 bool IsWordVariable(SymbolLookupContext& context, std::string_view name);
 bool IsLongVariable(SymbolLookupContext& context, std::string_view name);
 bool IsDeviceRegister(SymbolLookupContext& context, std::string_view name);
-bool IsLiteralConstant(std::string_view token);
 // flagBits, lowPriority: InterruptFlagBits and InterruptLowPriority (0..45).
 bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,
                                std::span<const int16_t> lowPriority);

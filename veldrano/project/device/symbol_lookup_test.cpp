@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/device/device_test_support.h"
 
@@ -186,8 +187,8 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
 }
 
 TEST(LookupHelpers, LiteralsAndInterruptTables) {
-  for (const char* token : {".5", "'x'", "b'1'", "B'0'", "0x10", "0X1"}) EXPECT_TRUE(IsLiteralConstant(token)) << token;
-  for (const char* token : {"", "12", "x", "b1"}) EXPECT_FALSE(IsLiteralConstant(token)) << token;
+  for (const char* token : {".5", "'x'", "b'1'", "B'0'", "0x10", "0X1"}) EXPECT_TRUE(ReadLiteral(token).IsConstant()) << token;
+  for (const char* token : {"", "12", "x", "b1"}) EXPECT_FALSE(ReadLiteral(token).IsConstant()) << token;
   std::vector<std::string> flags(46);
   std::vector<int16_t> low(46);
   flags[3] = "TMR1IF";

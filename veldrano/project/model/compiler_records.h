@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/project/model/settings_records.h"
 
@@ -34,7 +35,7 @@ struct GlcdBitmapEntry {
 struct BlockStacks {
   std::vector<std::string> ForVariable = std::vector<std::string>(kBlockDepth);
   std::vector<std::string> ForLimit = std::vector<std::string>(kBlockDepth);
-  std::vector<std::string> ForStep = std::vector<std::string>(kBlockDepth);
+  std::vector<TokenLiteral> ForStep = std::vector<TokenLiteral>(kBlockDepth);
   std::vector<bool> ForWordVariable = std::vector<bool>(kBlockDepth);
   std::vector<bool> ForClosed = std::vector<bool>(kBlockDepth);
   std::vector<bool> DoClosed = std::vector<bool>(kBlockDepth);
