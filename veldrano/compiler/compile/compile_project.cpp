@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -55,6 +56,13 @@ class I2cSettingGuard {
 
 fs::path IncludePathOf(const ProjectModel& m) {
   return m.ProjectPath.empty() ? fs::path() : DerivedProjectPath(m.ProjectPath, ".inc");
+}
+
+// The UTF-8 byte-order mark some editors put before the first line.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+void SkipByteOrderMark(std::vector<std::string>& lines) {
+  if (!lines.empty() && lines.front().starts_with(kByteOrderMark)) lines.front().erase(0, kByteOrderMark.size());
 }
 
 bool FileExists(const fs::path& p) {
@@ -154,6 +162,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = true;
   if (!m.DocumentSaved) return stop(StopReason::SaveCancelled);
   c.editorLines = io.source.Lines();
+  SkipByteOrderMark(c.editorLines);
   // A tab is read as a blank (in a double-quoted text it stays a tab).
   for (std::string& line : c.editorLines) line = TabsAsBlanks(line);
 

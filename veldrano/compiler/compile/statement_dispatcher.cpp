@@ -97,8 +97,7 @@ bool RefusedSplitElement(StatementCheck& k) {
 }
 
 void RunCheck(StatementCheck& k) {
-  // DIM reads its own brackets.
-  if (k.Lower(0) != "dim" && RefusedSplitElement(k)) return;
+  if (RefusedSplitElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
     CheckAssignment(k);
@@ -106,15 +105,27 @@ void RunCheck(StatementCheck& k) {
   }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
-    // A statement whose page is off is refused by that alone.
-    if (!CheckSetUpNeed(k, sub.need)) return;
+    // A statement whose page is off, or set up wrong, is refused by that alone.
+    if (!CheckSetUpNeed(k, sub.need) || k.compiler().StatementErrorFlag) return;
     if (sub.check) sub.check(k);
+    // What the check refused, the operands would only say again.
+    if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
+    if (k.compiler().StatementErrorFlag) return;
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;
   k.TextOnly(41);
+}
+
+// A refused block line still opens or closes its block, so that its
+// partner is not refused for it.
+void KeepBlockOfRefused(StatementCheck& k) {
+  const StatementRow* row = FindStatementRow(k.Lower(0));
+  if (!row) return;
+  const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
+  if (sub.refused) sub.refused(k);
 }
 
 // Labels and assignments: the tests after the statement table.
@@ -152,9 +163,11 @@ void CheckStatement(Compiler& c) {
   try {
     RunCheck(k);
   } catch (const std::exception&) {
-    // Any failure ends the check with the generic line; earlier lines stay.
-    k.TextOnly(41);
+    // Any failure ends the check with the generic line, unless the line is
+    // refused already: the failure is then what the error left behind.
+    if (!c.StatementErrorFlag) k.TextOnly(41);
   }
+  if (c.StatementErrorFlag) KeepBlockOfRefused(k);
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

@@ -23,6 +23,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_pages_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
@@ -39,6 +40,7 @@ using Lines = std::vector<std::string>;
 using veldrano::compiler::testing::kDeclarations;
 using veldrano::compiler::testing::StatementForms;
 using veldrano::compiler::testing::WireAddOns;
+using veldrano::compiler::testing::WireEveryPage;
 
 class StatementFormsProperty : public ::testing::TestWithParam<const char*> {};
 
@@ -128,34 +130,6 @@ TEST_P(StatementFormsProperty, EveryAcceptedFormEmitsCodeAndAssembles) {
 INSTANTIATE_TEST_SUITE_P(Devices, StatementFormsProperty, ::testing::Values("16F877A", "18F452"));
 
 // ---- Each form taken with the pages set up, compiled again with them off.
-
-// Every page a statement can need, set up on the big chips.
-void WireEveryPage(ProjectModel& m) {
-  WireAddOns(m);
-  veldrano::compiler::testing::WireEightBitLcd(m);
-  m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
-  m.SSp.IC2Enable = 1;
-  m.SSp.SSPmode = 8;
-  m.SSp.IC2devADDR = 10;
-  m.OWire.Enable = true;
-  m.OWire.DQpin = "PORTB,3";
-  m.Rc5.Enabled = true;
-  m.Rc5.Rx_port = "PORTB,0";
-  m.Rc5.Tx_port = "PORTB,1";
-  m.TimerSettings[1].Enable = 1;
-  for (std::size_t i = 0; i < 8; ++i) {
-    m.KeypadSettings.Cek6[i] = 1;
-    m.PinAssignment[4 + i] = "PORTE," + std::to_string(i % 3);
-  }
-  std::copy(kDefaultKeyCodes.begin(), kDefaultKeyCodes.end(), m.KeypadSettings.CommRet.begin());
-  m.Mm53200Settings = {12, "PORTB,0", "PORTB,1", 1000, true, 0};
-  m.DisplaySettings.DispEnable = 1;
-  m.DisplaySettings.COB6 = {"PORTD,0", "PORTD,1", "PORTD,2", ""};
-  m.DisplaySettings.TEXT5 = "500000";
-  m.Mot[0] = {0, 1, "100", "PORTB0/3"};
-  m.PwmSettings.IndCCP[1] = 1;
-  m.PwmSettings.IndCCP[2] = 3;
-}
 
 // The forms' lines that got a diagnostic, each form after a label of its own.
 std::set<std::size_t> RefusedForms(const std::string& device, const Lines& forms,

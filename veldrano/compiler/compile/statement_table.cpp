@@ -212,6 +212,29 @@ int NextReads(StatementCheck& k) {
   if (blocks.ForOpenCount <= 0 || k.Empty(1)) return 2;
   return vb::UCase(k.Tok(1)) == vb::UCase(OpenForCounter(blocks)) ? 2 : 1;
 }
+// What a refused block line still does to its block.
+// An IF line with nothing after its conditions, or after THEN, opens a block.
+void RefusedIf(StatementCheck& k) {
+  for (int i = 4; i < kLineTokenCount; i += 4) {
+    const std::string word = k.Upper(i);
+    if (word == "AND" || word == "OR") continue;
+    if (word == "THEN" ? i + 1 >= kLineTokenCount || k.Empty(i + 1) : word.empty())
+      KeepBlockOfRefusedIf(k.compiler());
+    return;
+  }
+}
+void RefusedEndIf(StatementCheck& k) { KeepBlockOfRefusedEndIf(k.compiler()); }
+void RefusedFor(StatementCheck& k) { KeepBlockOfRefusedFor(k.compiler(), k.Tok(1)); }
+void RefusedNext(StatementCheck& k) { KeepBlockOfRefusedNext(k.compiler()); }
+void RefusedDo(StatementCheck& k) { KeepBlockOfRefusedDo(k.compiler()); }
+void RefusedLoop(StatementCheck& k) { KeepBlockOfRefusedLoop(k.compiler()); }
+// The check counts the SELECT blocks: END SELECT closes one when one was open.
+void RefusedSelectCase(StatementCheck& k) {
+  const std::string word = k.Upper(0);
+  if (word == "SELECT") KeepBlockOfRefusedSelect(k.compiler());
+  else if (word == "END" && k.records().SelectOpenCount >= 0) KeepBlockOfRefusedEndSelect(k.compiler());
+}
+
 int DecAscReads(StatementCheck& k) { return DecAscLastDigit(k) + 1; }
 int ForReads(StatementCheck& k) { return k.Upper(6) == "STEP" ? 8 : 6; }
 // DIM name AS type, and a pin number after a port or a register.
@@ -318,6 +341,12 @@ StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check,
   return row;
 }
 
+// A row of a block statement: `refused` keeps the block of a refused line.
+StatementRow Block(StatementRow row, Checker refused) {
+  for (StatementCase& sub : row.cases) sub.refused = refused;
+  return row;
+}
+
 StatementRow OnToken1(std::vector<std::string_view> keywords, std::vector<StatementCase> cases) {
   return {std::move(keywords), std::move(cases)};
 }
@@ -384,7 +413,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"rc5out"}, nullptr, Rc5Out, 4, Always({ValueAt(1, 31), ValueAt(2, 63), ByteOfAt(3, 1)})),
       Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
-      Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads),
+      Block(Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads), RefusedSelectCase),
       Row({"pause"}, nullptr, Pause, 2, Always({kMicroseconds})),
       Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
@@ -411,17 +440,17 @@ std::vector<StatementRow> BuildTable() {
       Row({"sub"}, CheckSub, EmitSub, 2),
       Row({"call"}, nullptr, EmitCall, 2, Always({LabelAt(1)})),
       Row({"return"}, nullptr, EmitReturn, 1),
-      Row({"if"}, CheckIf, EmitIf),
+      Block(Row({"if"}, CheckIf, EmitIf), RefusedIf),
       OnToken1({"end"},
-               {{"IF", CheckEndIf, EmitEndIf, 2},
+               {{"IF", CheckEndIf, EmitEndIf, 2, {}, SetUpNeed::None, RefusedEndIf},
                 {"SUB", CheckSub, EmitEndSub, 2},
-                {"SELECT", CheckSelectCase, EmitSelectCase, 2},
+                {"SELECT", CheckSelectCase, EmitSelectCase, 2, {}, SetUpNeed::None, RefusedSelectCase},
                 {"FUNCTION", nullptr, EmitEndFunction, 2},
                 {"", nullptr, nullptr, 1}}),
-      Row({"for"}, CheckFor, For, ForReads),
-      Row({"next"}, CheckNext, EmitNext, NextReads),
-      Row({"do"}, CheckDo, EmitDo),
-      Row({"loop"}, CheckLoop, EmitLoop),
+      Block(Row({"for"}, CheckFor, For, ForReads), RefusedFor),
+      Block(Row({"next"}, CheckNext, EmitNext, NextReads), RefusedNext),
+      Block(Row({"do"}, CheckDo, EmitDo), RefusedDo),
+      Block(Row({"loop"}, CheckLoop, EmitLoop), RefusedLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),
       Row({"sleep"}, nullptr, Sleep, 2, Always({kMicroseconds})),
       Row({"peek"}, nullptr, Peek, 3, Always({ValueAt(1, 255), WrittenAt(2)})),

@@ -43,6 +43,8 @@ struct StatementCase {
   TokenReads reads;
   std::vector<OperandForm> operands = {};
   SetUpNeed need = SetUpNeed::None;  // what it needs of the project
+  // A refused line of a block statement: the block it still opens or closes.
+  Checker refused = nullptr;
 };
 
 // Keywords in lower case, unique over the table; the cases are tested in order

@@ -69,11 +69,9 @@ TEST(UserLinesErrors, WrongLineIsOneErrorAtItsLine) {
 }
 
 TEST(UserLinesErrors, CascadesAtOneLine) {
-  GTEST_SKIP() << "not built yet: a block IF without THEN lists 13 ' Variable not defined' errors with no "
-                  "name; blanks in a DIM bound list four errors, not the index error";
   ExpectOneErrorAtItsLine({
-      {{"DIM x AS BYTE", "x = .5", "IF x < .6", "END IF"}, 2, ""},
-      {{"DIM t( 3 ) AS BYTE", "t(1) = .5"}, 0, ""},
+      {{"DIM x AS BYTE", "x = .5", "IF x < .6", "END IF"}, 2, "2 -  Not valid, attended -THEN,OR,AND"},
+      {{"DIM t( 3 ) AS BYTE", "t(1) = .5"}, 0, "0 - t( 3 ) Index of variable not admitted"},
   });
 }
 

@@ -69,11 +69,15 @@ void CheckSelectCase(StatementCheck& k) {
   const std::string word = k.Upper(0);
   if (word == "SELECT") {
     StepDepth(k, 1);
-    CheckOperandDefined(k, 2);
+    // The cases compare a variable: no constant, no bit.
+    ReadOperand(k, WrittenAt(2));
     LookAheadForCase(k);
   } else if (word == "CASE") {
     if (k.records().SelectOpenCount == 0) k.TextOnly(70);
-    if (k.Upper(1) != "ELSE") CheckOperandDefined(k, 3);
+    const std::string form = k.Upper(1);
+    if (form.empty()) k.TextOnly(79);
+    else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
+    else if (form != "ELSE") CheckOperandDefined(k, 3);
   } else if (word == "END") {
     StepDepth(k, -1);
     if (k.records().SelectOpenCount < 0) k.TextOnly(71);
@@ -112,12 +116,14 @@ void CheckTimer(StatementCheck& k) {
   if (k.Upper(0) == "TIMER") {
     const std::string word = k.Upper(1);
     if (word == "ON" || word == "OFF") {
-      if (k.records().OnTimerPrescaler == 0) k.TextOnly(3);
+      if (!k.records().OnTimerWritten) k.TextOnly(3);
     } else {
       k.TextOnly(54);
     }
     return;
   }
+  // A refused ON TIMER still chooses the prescaler of the TIMER ON below it.
+  k.records().OnTimerWritten = true;
   // Milliseconds: a plain decimal number above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);

@@ -96,7 +96,11 @@ void CheckExit(StatementCheck& k) {
 void CheckIf(StatementCheck& k) {
   k.compiler().checked.ifLine = ReadIfLine(k);
   for (int i = 4;; i += 4) {
-    if (k.Empty(i)) break;
+    // The line ends where THEN, AND or OR goes.
+    if (i >= kLineTokenCount || k.Empty(i)) {
+      k.TokenFirst(WordAt(k, i), 46);
+      return;
+    }
     const std::string word = k.Upper(i);
     if (word == "THEN") {
       // THEN GOTO label: the label is read as GOTO reads it.

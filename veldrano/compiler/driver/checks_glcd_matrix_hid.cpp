@@ -43,8 +43,10 @@ void CheckGlcdFile(StatementCheck& k) {
   if (!FileExists(k, file)) k.TokenFirst(file, 517);
 }
 
+// A file that is not there is the fault: its sizes are not read.
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
+  if (k.compiler().StatementErrorFlag) return;
   if (k.Number(4).value_or(0) > 127) k.TokenFirst(k.Tok(4), 518);
   const int64_t slot = k.Number(5).value_or(0);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
@@ -54,6 +56,7 @@ void CheckLoadFont(StatementCheck& k) {
 // larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
+  if (k.compiler().StatementErrorFlag) return;
   // Sizes in any number form; a name counts as 0.
   const int64_t columns = k.Number(4).value_or(0);
   const int64_t lines = k.Number(3).value_or(0);
@@ -81,9 +84,9 @@ void CheckSetFont(StatementCheck& k) {
     k.Post("Index" + token + LoadText(76));
   } else if (m.FontIncludeFiles.Width[static_cast<std::size_t>(n)] == 0) {
     k.Post("Font Index " + token + LoadText(76));
-  }
-  if (!m.GLcd.font.at(StatementCheck::TableIndex(static_cast<int>(std::min<int64_t>(n, INT16_MAX)), kGlcdFonts)))
+  } else if (!m.GLcd.font.at(static_cast<std::size_t>(n))) {
     k.Post("Font Index " + token + LoadText(19));
+  }
 }
 
 // The row reads the items; a text shows a character, and PRINTASC takes none.

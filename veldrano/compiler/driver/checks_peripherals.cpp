@@ -10,7 +10,9 @@ void CheckUsart(StatementCheck& k) {
 }
 
 void CheckSound(StatementCheck& k) {
-  CheckBitVariableOperand(k);
+  // SOUND alone is not complete; a pin that is no bit is said alone.
+  if (!k.Empty(1)) CheckBitVariableOperand(k);
+  if (k.compiler().StatementErrorFlag) return;
   // The frequency and the duration: plain decimal numbers above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.PlainDecimal(3).value_or(0) == 0) k.TextOnly(55);
 }
@@ -18,15 +20,21 @@ void CheckSound(StatementCheck& k) {
 int DecAscLastDigit(StatementCheck& k) { return k.IsWord(k.Tok(1)) ? 6 : k.IsLong(k.Tok(1)) ? 9 : 4; }
 
 void CheckDecAsc(StatementCheck& k) {
-  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
-  if (k.Empty(1)) k.TokenFirst(k.Tok(1), 6);
+  if (k.Empty(1)) {
+    k.TextOnly(79);
+    return;
+  }
+  if (!k.IsRegister(k.Tok(1))) {
+    k.TokenFirst(k.Tok(1), 6);
+    return;
+  }
   const int last = DecAscLastDigit(k);
   for (int i = 2; i <= last; ++i) {
     if (k.Empty(i)) {
-      k.TextOnly(79);
-    } else if (!k.IsRegister(k.Tok(i))) {
-      k.TokenFirst(k.Tok(i), 6);
+      k.TextOnly(79);  // once for the digits that are missing
+      break;
     }
+    if (!k.IsRegister(k.Tok(i))) k.TokenFirst(k.Tok(i), 6);
   }
   DigitLine& line = k.compiler().checked.digits;
   line = {k.Upper(0) == "DECBCD", k.Tok(1), last == 9 ? 3 : last == 6 ? 2 : 1, {}};

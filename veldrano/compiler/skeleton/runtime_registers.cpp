@@ -89,7 +89,8 @@ const char* WidthWord(int bytes) { return bytes >= 3 ? "LONG" : bytes == 2 ? "WO
 void SettleFeatureFlags(Compiler& c) {
   ProjectModel& m = c.model;
   FeatureUse& use = c.records.FeatureUse;
-  if (!IsQor18Device(m.DeviceName)) m.UsbSettings.Enabled = false;
+  // USB only on a chip with the module: HID is refused with its page off.
+  if (!IsQor18Device(m.DeviceName) || !HasRegister(c, "UCFG")) m.UsbSettings.Enabled = false;
   if (HasRegister(c, "uie") && m.UsbSettings.Interrupt && m.UsbSettings.Enabled)
     m.AnyInterruptEnabled = true;
   if (!HasRegister(c, "ADCON0")) m.GP2.Enable = false;

@@ -46,28 +46,44 @@ void EmitLoopTest(Compiler& c, const LoopLine& loop) {
 
 }  // namespace
 
-void EmitDo(Compiler& c) {
-  BlockStacks& b = Blocks(c);
+namespace {
+
+int32_t OpenDo(BlockStacks& b) {
   ++b.DoOpenCount;
   const int32_t d = b.DoSerial;
   BlockEntry(b.DoClosed, d) = false;
-  c.out.Line("LABELDO" + std::to_string(d));
-  AppendClrwdt(c);
   b.DoCurrent = d;
   b.DoSerial = d + 1;
+  return d;
+}
+
+void CloseDo(BlockStacks& b) {
+  --b.DoOpenCount;
+  BlockEntry(b.DoClosed, b.DoCurrent) = true;
+  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent)) --b.DoCurrent;
+}
+
+}  // namespace
+
+void EmitDo(Compiler& c) {
+  const int32_t d = OpenDo(Blocks(c));
+  c.out.Line("LABELDO" + std::to_string(d));
+  AppendClrwdt(c);
 }
 
 void EmitLoop(Compiler& c) {
   BlockStacks& b = Blocks(c);
-  --b.DoOpenCount;
+  const int32_t d = b.DoCurrent;
+  CloseDo(b);  // whatever its test makes of the line
   const LoopLine& loop = c.checked.loop;
   if (loop.form == "WHILE" || loop.form == "UNTIL") EmitLoopTest(c, loop);
-  const int32_t d = b.DoCurrent;
   AppendGoto(c, "LABELDO" + std::to_string(d));
   c.out.Line("LABELLOOP" + std::to_string(d));
-  BlockEntry(b.DoClosed, d) = true;
-  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent)) --b.DoCurrent;
 }
+
+void KeepBlockOfRefusedDo(Compiler& c) { OpenDo(Blocks(c)); }
+
+void KeepBlockOfRefusedLoop(Compiler& c) { CloseDo(Blocks(c)); }
 
 void EmitExit(Compiler& c) {
   const BlockStacks& b = Blocks(c);

@@ -9,20 +9,37 @@
 
 namespace veldrano::compiler {
 
-void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
-  BlockStacks& b = Blocks(c);
+namespace {
+
+// Opens the FOR block of `head`; returns its entry.
+int32_t OpenFor(BlockStacks& b, const ForHead& head, bool refused) {
   ++b.ForOpenCount;
   const int32_t f = b.ForSerial;
   BlockEntry(b.ForVariable, f) = head.variable;
   BlockEntry(b.ForLimit, f) = head.limit;
   BlockEntry(b.ForStep, f) = head.step;
   BlockEntry(b.ForClosed, f) = false;
+  BlockEntry(b.ForRefused, f) = refused;
+  b.ForCurrent = f;
+  b.ForSerial = f + 1;
+  return f;
+}
+
+// Closes the innermost open FOR block.
+void CloseFor(BlockStacks& b) {
+  --b.ForOpenCount;
+  BlockEntry(b.ForClosed, b.ForCurrent) = true;
+  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent)) --b.ForCurrent;
+}
+
+}  // namespace
+
+void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
+  const int32_t f = OpenFor(Blocks(c), head, false);
   EmitMove(c, head.variable, head.start, std::string());
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
   AppendClrwdt(c);
-  b.ForCurrent = f;
-  b.ForSerial = f + 1;
 }
 
 void EmitFor(Compiler& c, bool fromMotor) {
@@ -32,9 +49,10 @@ void EmitFor(Compiler& c, bool fromMotor) {
 
 void EmitNext(Compiler& c) {
   BlockStacks& b = Blocks(c);
-  --b.ForOpenCount;
   const int32_t f = b.ForCurrent;
-  std::string variable = OpenForCounter(b);
+  CloseFor(b);
+  if (BlockEntry(b.ForRefused, f)) return;
+  std::string variable = BlockEntry(b.ForVariable, f);
   const TokenLiteral step = BlockEntry(b.ForStep, f);
   EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
@@ -43,8 +61,13 @@ void EmitNext(Compiler& c) {
   else EmitAdd(c, variable, variable, step.token);
   AppendGoto(c, "LABELFOR" + std::to_string(f));
   c.out.Line("LABELNEXT" + std::to_string(f));
-  BlockEntry(b.ForClosed, f) = true;
-  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent)) --b.ForCurrent;
+}
+
+void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter) { OpenFor(Blocks(c), {counter}, true); }
+
+void KeepBlockOfRefusedNext(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  if (b.ForOpenCount > 0) CloseFor(b);
 }
 
 }  // namespace veldrano::compiler

@@ -20,7 +20,18 @@ std::string ExitLabel(int32_t number) { return "LABEL" + std::to_string(number);
 void EmitEndIf(Compiler& c) {
   BlockStacks& b = Blocks(c);
   --b.IfDepth;
-  c.out.Line(ExitLabel(BlockEntry(b.IfLabels, b.IfDepth)));
+  if (!BlockEntry(b.IfRefused, b.IfDepth)) c.out.Line(ExitLabel(BlockEntry(b.IfLabels, b.IfDepth)));
+}
+
+void KeepBlockOfRefusedIf(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  BlockEntry(b.IfRefused, b.IfDepth) = true;
+  ++b.IfDepth;
+}
+
+void KeepBlockOfRefusedEndIf(Compiler& c) {
+  BlockStacks& b = Blocks(c);
+  if (b.IfDepth > 0) --b.IfDepth;
 }
 
 void EmitIf(Compiler& c) {
@@ -59,6 +70,7 @@ void EmitIf(Compiler& c) {
         return;
       }
       BlockEntry(b.IfLabels, b.IfDepth) = exitNumber;
+      BlockEntry(b.IfRefused, b.IfDepth) = false;
       ++b.IfDepth;
       return;
     }

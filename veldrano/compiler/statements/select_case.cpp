@@ -8,11 +8,15 @@
 namespace veldrano::compiler {
 namespace {
 
-void EndSelect(Compiler& c) {
+// Closes the innermost SELECT; its closing labels unless the SELECT or the
+// END SELECT was refused.
+void EndSelect(Compiler& c, bool refused = false) {
   BlockStacks& b = Blocks(c);
   const int32_t s = b.SelectCurrent;
-  if (BlockEntry(b.SelectCaseOpen, s)) c.out.Line(CaseLabel(s, BlockEntry(b.SelectCaseCount, s) - 1));
-  c.out.Line("LABELSEL" + std::to_string(s));
+  if (!refused && !BlockEntry(b.SelectRefused, s)) {
+    if (BlockEntry(b.SelectCaseOpen, s)) c.out.Line(CaseLabel(s, BlockEntry(b.SelectCaseCount, s) - 1));
+    c.out.Line("LABELSEL" + std::to_string(s));
+  }
   BlockEntry(b.SelectClosed, s) = true;
   for (int32_t i = s - 1; i >= 0; --i) {
     if (!BlockEntry(b.SelectClosed, i)) {
@@ -22,11 +26,12 @@ void EndSelect(Compiler& c) {
   }
 }
 
-void OpenSelect(Compiler& c) {
+void OpenSelect(Compiler& c, bool refused = false) {
   BlockStacks& b = Blocks(c);
   const int32_t s = ++b.SelectSerial;
   b.SelectCurrent = s;
-  BlockEntry(b.SelectSelector, s) = c.checked.caseLine.selector;
+  BlockEntry(b.SelectRefused, s) = refused;
+  BlockEntry(b.SelectSelector, s) = refused ? std::string() : c.checked.caseLine.selector;
   BlockEntry(b.SelectCaseOpen, s) = false;
   BlockEntry(b.SelectCaseCount, s) = 0;
   BlockEntry(b.SelectClosed, s) = false;
@@ -36,6 +41,7 @@ void OpenSelect(Compiler& c) {
 void Case(Compiler& c) {
   BlockStacks& b = Blocks(c);
   const int32_t s = b.SelectCurrent;
+  if (BlockEntry(b.SelectRefused, s)) return;
   // CASE ELSE ends the cases: one after it would run on from the ELSE body.
   if (BlockEntry(b.SelectElseSeen, s)) {
     PostStatementError(c, std::string(), 70);
@@ -63,6 +69,10 @@ void Case(Compiler& c) {
 }
 
 }  // namespace
+
+void KeepBlockOfRefusedSelect(Compiler& c) { OpenSelect(c, true); }
+
+void KeepBlockOfRefusedEndSelect(Compiler& c) { EndSelect(c, true); }
 
 std::string CaseLabel(int32_t select, int32_t caseNumber) {
   return "LABELCAS" + std::to_string(select) + (caseNumber >= 10 ? "_" : "") + std::to_string(caseNumber);

@@ -38,6 +38,16 @@ void EmitNext(Compiler& c);
 void EmitDo(Compiler& c);
 void EmitLoop(Compiler& c);
 void EmitExit(Compiler& c);
+// A refused block line still opens or closes its block, as written, with no
+// code: its partner is not refused for it, and writes no code either.
+void KeepBlockOfRefusedIf(Compiler& c);
+void KeepBlockOfRefusedEndIf(Compiler& c);
+void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter);
+void KeepBlockOfRefusedNext(Compiler& c);
+void KeepBlockOfRefusedDo(Compiler& c);
+void KeepBlockOfRefusedLoop(Compiler& c);
+void KeepBlockOfRefusedSelect(Compiler& c);
+void KeepBlockOfRefusedEndSelect(Compiler& c);
 void EmitDecAsc(Compiler& c);
 // DISPLAYEX and DISPLAYBCD.
 void EmitDisplayHex(Compiler& c);

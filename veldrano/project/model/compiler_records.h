@@ -45,6 +45,10 @@ struct BlockStacks {
   std::vector<bool> SelectElseSeen = std::vector<bool>(kBlockDepth);
   std::vector<int32_t> SelectCaseCount = std::vector<int32_t>(kBlockDepth);
   std::vector<int32_t> IfLabels = std::vector<int32_t>(kBlockDepth);
+  // Blocks opened by a refused line: the lines that close them write no code.
+  std::vector<bool> ForRefused = std::vector<bool>(kBlockDepth);
+  std::vector<bool> IfRefused = std::vector<bool>(kBlockDepth);
+  std::vector<bool> SelectRefused = std::vector<bool>(kBlockDepth);
   int32_t IfDepth = 0;
   int32_t ForOpenCount = 0;  // FOR balance
   int32_t DoOpenCount = 0;   // DO balance
@@ -93,6 +97,8 @@ struct CompilerRecords {
   // ON TIMER's choice: prescaler factor (0 until an ON TIMER is compiled),
   // timer load and overflows per run; the last two outlive a compile.
   int16_t OnTimerPrescaler = 0;
+  // An ON TIMER line was met, taken or refused: TIMER ON and OFF have their prescaler.
+  bool OnTimerWritten = false;
   int16_t OnTimerReload = 0;
   int16_t OnTimerPostscale = 0;
   // The PWM resolution in bits of the last PWM set-up of this compile (0

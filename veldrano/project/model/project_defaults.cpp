@@ -29,6 +29,9 @@ void ResetBlockStacks(BlockStacks& b) {
   Erase(b.ForWordVariable);
   Erase(b.ForClosed);
   Erase(b.DoClosed);
+  Erase(b.ForRefused);
+  Erase(b.IfRefused);
+  Erase(b.SelectRefused);
   b.IfDepth = 0;
   b.ForOpenCount = b.DoOpenCount = 0;
   b.ForCurrent = b.ForSerial = 0;
@@ -137,6 +140,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   c.SelectOpenCount = 0;
   c.LabelCounter = 0;
   c.OnTimerPrescaler = 0;
+  c.OnTimerWritten = false;
   c.PwmResolution = 0;
 
   if (model.ToolOpenFlags[kOutputWindow]) observer.ReloadOutputWindow();

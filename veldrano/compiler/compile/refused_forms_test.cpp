@@ -1,0 +1,235 @@
+// A line refused for one cause is one counted error at that line: every form
+// of the statement table that the compiler refuses, with the pages off and
+// on, and the lines whose refusal used to spill over to another line (the
+// partner of a block line, the TIMER ON after ON TIMER, the CASE after
+// SELECT CASE, the generated code of a statement the chip cannot have) or
+// to a second error of the same line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::CompileFixture;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(ProjectModel&)>;
+
+const char* const kDevices[] = {"16F877A", "18F452", "16F628A"};
+
+// The texts posted as messages: they count no error.
+bool IsMessage(const std::string& text) {
+  for (int n : {28, 78, 523, 524})
+    if (text.find(LoadText(n)) != std::string::npos) return true;
+  return false;
+}
+
+// The errors of a compile: those of a source line by its number, and the
+// others (the project's, the balance checks') without the totals.
+struct Errors {
+  std::map<long, Lines> at;
+  Lines elsewhere;
+  long count = 0;  // as the compile counted them
+};
+
+Errors CompileErrors(const Lines& source, const std::string& device, const Configure& configure) {
+  CompileFixture f(source, -1, device);
+  if (configure) configure(*f.model);
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
+  Errors errors;
+  errors.count = f.compiler->records.ErrorCount - 1;  // less the total's own line
+  const std::regex numbered(R"(^(\d+) )");
+  const MemoryDiagnostics& d = f.diagnostics;
+  for (std::size_t i = 0; i < d.lines.size(); ++i) {
+    const std::string& text = d.lines[i];
+    if (IsMessage(text) || text.rfind("Total ", 0) == 0) continue;
+    std::optional<long> line = d.lineNumbers[i];
+    std::smatch m;
+    if (!line && std::regex_search(text, m, numbered)) line = std::stol(m[1]);
+    if (line) errors.at[*line].push_back(text);
+    else errors.elsewhere.push_back(text);
+  }
+  return errors;
+}
+
+std::string Listed(const Lines& lines) {
+  std::string out;
+  for (const std::string& l : lines) out += "\n    " + l;
+  return out;
+}
+
+class RefusedForms : public ::testing::TestWithParam<const char*> {};
+
+// The forms in programs small enough for the smallest chip, each form after a
+// label line of its own. A form refused is one error at its line, no other
+// line gets one, and the errors of no line are the project's. Each ON TIMER
+// form after the first of a program is a second handler of the timer's flag
+// (77), a fault of that program: not counted.
+TEST_P(RefusedForms, EveryRefusedFormIsOneErrorAtItsLine) {
+  using veldrano::compiler::testing::kDeclarations;
+  constexpr std::size_t kFormsAProgram = 150;
+  const std::string device = GetParam();
+  const Lines forms = veldrano::compiler::testing::StatementForms();
+  const long first = static_cast<long>(kDeclarations.size());
+  const std::pair<const char*, Configure> configurations[] = {
+      {"pages off", veldrano::compiler::testing::WireAddOns},
+      {"pages on", veldrano::compiler::testing::WireEveryPage}};
+  for (const auto& [name, configure] : configurations) {
+    SCOPED_TRACE(device + " " + name);
+    const Errors project = CompileErrors(kDeclarations, device, configure);
+    long refused = 0;
+    for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
+      const std::size_t to = std::min(forms.size(), from + kFormsAProgram);
+      Lines source = kDeclarations;
+      for (std::size_t i = from; i < to; ++i) {
+        source.push_back("P_" + std::to_string(i) + ":");
+        source.push_back(forms[i]);
+      }
+      const Errors errors = CompileErrors(source, device, configure);
+      EXPECT_EQ(errors.elsewhere, project.elsewhere);
+      for (const auto& [line, listed] : errors.at) {
+        const bool formLine = line >= first && (line - first) % 2 == 1;
+        if (!formLine) {
+          if (!project.at.contains(line)) ADD_FAILURE() << "errors at line " << line << ", no form's:" << Listed(listed);
+          continue;
+        }
+        Lines texts;
+        for (const std::string& text : listed)
+          if (text.find(LoadText(77)) == std::string::npos) texts.push_back(text);
+        if (texts.empty()) continue;
+        ++refused;
+        EXPECT_EQ(texts.size(), 1u) << "[" << forms[from + static_cast<std::size_t>((line - first) / 2)] << "]"
+                                    << Listed(texts);
+      }
+    }
+    EXPECT_GT(refused, 300);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RefusedForms, ::testing::ValuesIn(kDevices));
+
+// A program with one refused line: the one error of the compile, as listed
+// ("" for any text at `line`).
+struct OneCause {
+  Lines program;
+  long line;
+  std::string error;
+  Configure configure = nullptr;
+};
+
+void ExpectOneError(const std::vector<OneCause>& rows) {
+  for (const OneCause& row : rows)
+    for (const char* device : kDevices) {
+      SCOPED_TRACE(std::string(device) + " [" + row.program[static_cast<std::size_t>(row.line)] + "]");
+      const Errors errors = CompileErrors(row.program, device, row.configure);
+      EXPECT_EQ(errors.count, 1);
+      EXPECT_TRUE(errors.elsewhere.empty()) << Listed(errors.elsewhere);
+      ASSERT_EQ(errors.at.size(), 1u);
+      ASSERT_TRUE(errors.at.contains(row.line)) << Listed(errors.at.begin()->second);
+      const Lines& texts = errors.at.at(row.line);
+      ASSERT_EQ(texts.size(), 1u) << Listed(texts);
+      if (!row.error.empty()) {
+        EXPECT_EQ(texts.front(), row.error);
+      }
+    }
+}
+
+const Lines kHead = {"DIM bv AS BYTE", "DIM wv AS WORD", "DIM fl AS BIT", "DIM led AS PORTB 1"};
+
+Lines With(Lines lines) {
+  Lines program = kHead;
+  program.insert(program.end(), lines.begin(), lines.end());
+  return program;
+}
+
+// A refused block line still opens or closes its block: its partner is no
+// second error, and the balance at the end finds nothing.
+TEST(RefusedBlockLines, PartnerIsNoSecondError) {
+  ExpectOneError({
+      {With({"IF bv = .1", "bv = .2", "END IF"}), 4, "4 -  Not valid, attended -THEN,OR,AND"},
+      {With({"IF bv = .1 ' no THEN", "bv = .2", "END IF"}), 4, "4 -  Not valid, attended -THEN,OR,AND"},
+      {With({"IF bv = .1 AND", "bv = .2", "END IF"}), 4, "4 -  Not valid, attended -THEN,OR,AND"},
+      {With({"IF bv = .1 bv = .2"}), 4, "4 - bv Not valid, attended -THEN,OR,AND"},
+      {With({"IF bv = zz THEN", "bv = .2", "END IF"}), 4, "4 - zz  Variable not defined"},
+      {With({"IF bv = .1 THEN", "bv = .2", "END IF x"}), 6, "6 - x Error of syntax"},
+      {With({"FOR bv = 1 TO .10", "NEXT bv"}), 4, "4 - 1  Variable not defined"},
+      {With({"FOR bv = .1 TO zz", "NEXT"}), 4, "4 - zz  Variable not defined"},
+      {With({"FOR bv = .1 TO .10 STEP", "NEXT bv"}), 4, ""},
+      {With({"FOR print = .1 TO .10", "NEXT print"}), 4, "4 - print  Variable not defined"},
+      {With({"FOR fl = .1 TO .5", "NEXT fl"}), 4, "4 -  Variable Bit not admitted in command FOR"},
+      {With({"FOR led = .1 TO .5", "NEXT led"}), 4, "4 -  Variable Bit not admitted in command FOR"},
+      {With({"FOR bv = .1 TO .5", "FOR wv = .1 TO .70000", "NEXT wv", "NEXT bv"}), 5, "5 - .70000 Constant not valid"},
+      {With({"FOR bv = .1 TO .5", "NEXT bv x"}), 5, "5 - x Error of syntax"},
+      {With({"DO x", "LOOP"}), 4, "4 - x Error of syntax"},
+      {With({"DO", "LOOP UNTIL bv = 5"}), 5, "5 - 5  Variable not defined"},
+      {With({"DO", "LOOP WHILE zz < .5"}), 5, "5 - zz  Variable not defined"},
+      {With({"DO", "LOOP AGAIN"}), 5, "5 - AGAIN Wrong, attended UNTIL / WHILE"},
+  });
+}
+
+// The line that is wrong is the one refused: ON TIMER for its time, not the
+// TIMER ON below it; SELECT CASE for its variable, not its CASE lines.
+TEST(RefusedBlockLines, CauseIsTheLineRefused) {
+  ExpectOneError({
+      {With({"ON TIMER 0xA INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
+      {With({"ON TIMER .10 INC bv", "TIMER ON", "TIMER OFF"}), 4, "4 -   Value not managed"},
+      {With({"ON TIMER", "TIMER ON"}), 4, "4 -   Value not managed"},
+      {With({"ON TIMER bv INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
+      {With({"SELECT CASE .65", "CASE IS = .1", "bv = .1", "CASE ELSE", "bv = .2", "END SELECT"}), 4,
+       "4 - .65  Variable not defined"},
+      {With({"SELECT CASE fl", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - fl  Variable not defined"},
+      {With({"SELECT CASE RB0", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - RB0  Variable not defined"},
+      {With({"SELECT CASE led", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - led  Variable not defined"},
+      {With({"SELECT CASE bv", "CASE .5", "bv = .1", "END SELECT"}), 5, "5 - .5 Error of syntax"},
+  });
+}
+
+// A statement the chip cannot have is refused before any code is made for
+// it: HID INIT with the USB page switched on, on chips without the module.
+TEST(RefusedBlockLines, StatementTheChipCannotHaveMakesNoCode) {
+  const Configure usb = [](ProjectModel& m) {
+    ResetUsbSettings(m);
+    m.UsbSettings.Enabled = true;
+  };
+  ExpectOneError({{With({"HID INIT"}), 4, "4 - HID  Erred configuration of the peripheral one", usb}});
+}
+
+// An empty place or a word that is no literal is one error, not one more
+// for the operands it shifts.
+TEST(RefusedBlockLines, EmptyOperandIsOneError) {
+  ExpectOneError({
+      {With({"READ , wv"}), 4, ""},
+      {With({"ROTATE  LEFT"}), 4, ""},
+      {With({"bv =  + bv"}), 4, ""},
+      {With({"bv = bv +"}), 4, ""},
+      {With({"bv = .5x + bv"}), 4, ""},
+      {With({"PEEK , bv"}), 4, ""},
+  });
+}
+
+// A source saved with a UTF-8 byte-order mark compiles as without it.
+TEST(RefusedBlockLines, ByteOrderMarkIsSkipped) {
+  for (const Lines& program : {Lines{"\xEF\xBB\xBF" "DIM x AS BYTE", "x = .1"},
+                               Lines{"\xEF\xBB\xBF' a comment first", "DIM x AS BYTE", "x = .1"}})
+    for (const char* device : kDevices) {
+      const Errors errors = CompileErrors(program, device, nullptr);
+      EXPECT_EQ(errors.count, 0) << device << Listed(errors.elsewhere);
+      EXPECT_TRUE(errors.at.empty()) << device;
+    }
+}
+
+}  // namespace
