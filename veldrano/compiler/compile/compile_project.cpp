@@ -228,7 +228,10 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   bool subFlag = false;
   long progressValue = 0;
   const double reportEvery = static_cast<double>(lineCount) / 100.0;
+  ProgramSizeWatch sizeWatch(c);
+  bool tooLarge = false;
   for (bool passFlag : {false, true}) {
+    if (tooLarge) break;
     io.windows.ShowAbortButton();
     if (!passFlag) {
       std::fill(sourceLines.begin(), sourceLines.end(), std::string());
@@ -241,6 +244,10 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
       c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, declarations, passFlag, subFlag);
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
+      if (sizeWatch.Overflowed()) {
+        tooLarge = true;
+        break;
+      }
       ++sinceReport;
       ++progressValue;
       if (c.AbortRequested()) throw CompileStopped{};
@@ -250,7 +257,16 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
         sinceReport = 0;
       }
     }
-    if (!passFlag) c.out.Line("        goto    LABELmain");
+    if (!passFlag && !tooLarge) c.out.Line("        goto    LABELmain");
+  }
+  // A program that cannot fit the device is that one error: the rest of the
+  // source, the passes and the checks of the code would only repeat it.
+  if (tooLarge) {
+    PostTotals(c);
+    io.windows.CloseProgressWindow();
+    io.windows.SetAsmEditorEnabled(true);
+    io.windows.SetHighlightedLine(-1);
+    return Ended(c, CompileOutcome::Completed, StopReason::None);
   }
 
   // Routines the finished program decides, then the post-passes.

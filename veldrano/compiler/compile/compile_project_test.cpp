@@ -214,7 +214,10 @@ TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
     const long passReports = std::count_if(h.begin(), h.end(), [&](const auto& r) { return r.caption == LoadText(504) && r.total == 2 * lines; });
     EXPECT_EQ(passReports, 2 * std::min(lines, 100L)) << lines;
   }
-  Lines big(10005, "PORTB = .1");
+  // A statement every tenth line: the program fits the chip, so the compile
+  // reaches the last line.
+  Lines big(10005, "");
+  for (std::size_t i = 0; i < big.size(); i += 10) big[i] = "PORTB = .1";
   big.back() = "tx";
   CompileFixture f(big);
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);

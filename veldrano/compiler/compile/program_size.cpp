@@ -40,7 +40,9 @@ long ProgramWordsAvailable(const Compiler& c) {
   return words;
 }
 
-bool CheckProgramFits(Compiler& c) {
+namespace {
+
+ProgramTarget SizeTarget(Compiler& c) {
   ProgramTarget target;
   target.deviceName = c.model.DeviceName;
   target.core = IsQor18Device(c.model.DeviceName) ? CoreWidth::Bits16 : CoreWidth::Bits14;
@@ -48,13 +50,46 @@ bool CheckProgramFits(Compiler& c) {
   target.bankSelectWords = c.model.device.BankSelectInstructions;
   target.includedMacros = c.writtenArrayMacros;
   target.tick = [&c] { LookAtStop(c); };
+  return target;
+}
+
+void PostTooLarge(Compiler& c, const std::string& needed, long available) {
+  AddError(c, " Program memory not sufficient: the program needs " + needed + " words, the " + c.model.DeviceName +
+                  " has " + std::to_string(available));
+}
+
+}  // namespace
+
+bool CheckProgramFits(Compiler& c) {
   if (c.model.device.ProgramMemoryWords <= 0) return true;  // no size known
   const long available = ProgramWordsAvailable(c);
-  const long needed = ProgramWordsNeeded(c.io.asmText.CopyAll(), target, available);
+  const long needed = ProgramWordsNeeded(c.io.asmText.CopyAll(), SizeTarget(c), available);
   if (needed <= available) return true;
-  AddError(c, " Program memory not sufficient: the program needs " + std::to_string(needed) + " words, the " +
-                  c.model.DeviceName + " has " + std::to_string(available));
+  PostTooLarge(c, std::to_string(needed), available);
   return false;
+}
+
+ProgramSizeWatch::ProgramSizeWatch(Compiler& c) : c_(c) {
+  if (c.model.device.ProgramMemoryWords <= 0) return;  // no size known: no looks
+  available_ = ProgramWordsAvailable(c);
+  // The first look once the lines outnumber the words twice: a program near
+  // the limit is measured whole by the check after the passes, with its
+  // exact count.
+  nextLook_ = c.io.asmText.Count() + 2 * static_cast<std::size_t>(available_);
+}
+
+bool ProgramSizeWatch::Overflowed() {
+  if (available_ <= 0 || c_.io.asmText.Count() < nextLook_) return false;
+  ProgramTarget target = SizeTarget(c_);
+  // A macro call the program has not defined yet counts nothing here.
+  target.unknownMacroWords = 0;
+  const long needed = ProgramWordsNeeded(c_.io.asmText.CopyAll(), target, available_);
+  if (needed <= available_) {
+    nextLook_ = 2 * c_.io.asmText.Count();
+    return false;
+  }
+  PostTooLarge(c_, "at least " + std::to_string(needed), available_);
+  return true;
 }
 
 }  // namespace veldrano::compiler

@@ -73,5 +73,33 @@ TEST(ProgramSize, TheLastWordFitsAndOneMoreIsOneError) {
   }
 }
 
+// A source many times too large for the device is refused with the one
+// error, as soon as the lines written show it: the compile holds a few times
+// the device's words in lines, whatever the source's length.
+TEST(ProgramSize, AFarTooLargeSourceStopsOnceItCannotFit) {
+  const struct {
+    std::string device;
+    long words;
+  } chips[] = {{"16F84A", 1024}, {"16F877A", 8192}, {"18F452", 16384}};
+  for (const auto& [device, words] : chips) {
+    SCOPED_TRACE(device);
+    Lines source = {"DIM a AS BYTE"};
+    source.resize(static_cast<std::size_t>(10 * words), "a = a + .1");
+    CompileFixture f(source, -1, device);
+    const CompileResult result = CompileProject(*f.compiler);
+    EXPECT_EQ(result.outcome, CompileOutcome::Completed);
+    EXPECT_EQ(result.errorCount, 2);
+    ASSERT_EQ(f.diagnostics.lines.size(), 3u);
+    const std::string& error = f.diagnostics.lines[0];
+    const std::string head = " Program memory not sufficient: the program needs at least ";
+    const std::string tail = " words, the " + device + " has " + std::to_string(words);
+    ASSERT_EQ(error.rfind(head, 0), 0u) << error;
+    ASSERT_GT(error.size(), head.size() + tail.size());
+    EXPECT_EQ(error.substr(error.size() - tail.size()), tail);
+    EXPECT_GT(std::stol(error.substr(head.size())), words);
+    EXPECT_LT(f.asmText.Count(), static_cast<std::size_t>(5 * words));
+  }
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

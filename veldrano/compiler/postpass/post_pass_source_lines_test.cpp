@@ -18,7 +18,8 @@ TEST(AsmLineOrigins, RewrittenLinesKeepTheirBasicLine) {
     std::vector<std::string> after;
     std::vector<long> origins;
   };
-  // Lines a, b, c, d from BASIC lines 1, 2, 3, 4.
+  // Lines a, b, c, d from BASIC lines 1, 2, 3, 4; b is the user's own line,
+  // whose mark goes with it and with what it is rewritten into.
   const std::vector<std::string> before = {"a", "b", "c", "d"};
   const std::vector<Case> cases = {
       {"kept", {"a", "b", "c", "d"}, {1, 2, 3, 4}},
@@ -27,13 +28,17 @@ TEST(AsmLineOrigins, RewrittenLinesKeepTheirBasicLine) {
       {"b expanded", {"a", "b1", "b2", "b3", "c", "d"}, {1, 2, 2, 2, 3, 4}},
       {"b dropped", {"a", "c", "d"}, {1, 3, 4}},
       {"lines added at the end", {"a", "b", "c", "d", "end"}, {1, 2, 3, 4, 4}},
+      {"b expanded with a copy of d", {"a", "b1", "d", "b2", "c", "d"}, {1, 2, 2, 2, 3, 4}},
+      {"b expanded, then a selection above d", {"a", "b1", "b2", "c", "sel", "d"}, {1, 2, 2, 3, 4, 4}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     AsmLineOrigins origins;
     for (long line = 1; line <= 4; ++line) origins.Sync(static_cast<std::size_t>(line), line);
+    origins.MarkUserText(1);
     origins.Realign(before, k.after);
     EXPECT_EQ(origins.All(), k.origins);
+    for (std::size_t j = 0; j < k.after.size(); ++j) EXPECT_EQ(origins.UserText(j), k.origins[j] == 2) << j;
   }
 }
 

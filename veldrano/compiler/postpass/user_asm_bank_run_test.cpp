@@ -172,4 +172,78 @@ TEST(UserAsmBankRun, BasicLineAfterTheRunSelectsItsBank) {
   }
 }
 
+// The user's lines inside a FOR loop after an array assignment and with an
+// IF of two conditions after them: the access-bank increment stands as
+// written, the bit after the user's movlb selects its own bank.
+TEST(UserAsmBankRun, RunInsideLoopBesideArraysAndConditions) {
+  const Lines source = {"DIM vb2 AS BYTE",  "DIM ab(2) AS BYTE", "DIM vw1 AS WORD",  "DIM fa(14) AS BIT",
+                        "DIM ix AS BYTE",   "DIM ka1 AS BYTE",   "DIM vb1 AS BYTE",  "DIM vw0 AS WORD",
+                        "vb1 = .9",         "ab(ix) = .255 IOR vw1",
+                        "FOR ka1 = .255 TO .0", "ASM incf vb2,1", "ASM movlb .5", "ON fa(14)",
+                        "IF ka1 <= 0xff AND vb2 => ix THEN vb1 = .0", "NEXT", "done:", "GOTO done"};
+  const qorsim::BasicProgram program = RunProgramTo("user_asm_bank_run", source, "18F452", "loop", "LABEL_done");
+  ASSERT_TRUE(program.sim);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+  qorsim::Simulator& sim = *program.sim;
+  EXPECT_EQ(sim.Read(At(at, "ab")), 0xFFu);
+  EXPECT_EQ(sim.Read(At(at, "fa_REG") + 1) & 0x40, 0x40u);
+  EXPECT_EQ(sim.Read(At(at, "vb1")), 0u);
+  EXPECT_NE(sim.Read(At(at, "vb2")), 0u);
+  for (const std::string& l : program.asmLines) {
+    const std::string code = l.substr(0, l.find(';'));
+    EXPECT_EQ(code.find("BANKSEL vb2"), std::string::npos) << l;
+    EXPECT_EQ(code.find("vb2,1,1"), std::string::npos) << l;
+  }
+}
+
+// A run that increments an access-bank x and selects bank 5 itself, in and
+// around each block statement, beside array and bit lines of bank 1: x is
+// reached as written (no selection of the compiler's for it), and each
+// BASIC line after the run selects its own bank.
+TEST(UserAsmBankRun, RunsAroundBlockStatements) {
+  struct Case {
+    const char* name;
+    Lines body;
+    unsigned x, r, ab0;
+  };
+  const std::vector<Case> kCases = {
+      {"for", {"ab(ix) = .7", "FOR cnt = .1 TO .3", "RUN", "ON fa(14)",
+               "IF cnt <= .3 AND x => ix THEN r = r + .1", "NEXT"}, 3, 3, 7},
+      {"if_block", {"IF ix = .0 THEN", "RUN", "ON fa(14)", "END IF", "IF ix <> .0 THEN", "r = .9", "END IF",
+                    "r = r + .1"}, 1, 1, 0},
+      {"if_passed_over", {"IF ix = .1 THEN", "RUN", "END IF", "ON fa(14)", "r = .4"}, 0, 4, 0},
+      {"do_loop", {"DO", "RUN", "ab(ix) = x", "INC cnt", "LOOP UNTIL cnt = .4", "ON fa(14)"}, 4, 0, 4},
+      {"select", {"SELECT CASE ix", "CASE IS = .0", "RUN", "ON fa(14)", "r = .2", "CASE ELSE", "r = .9", "END SELECT"},
+       1, 2, 0},
+      {"before_if", {"ab(ix) = .3", "RUN", "IF ab(ix) = .3 AND x => ix THEN", "ON fa(14)", "r = .5", "END IF"}, 1, 5, 3},
+      {"after_label", {"again:", "RUN", "ON fa(14)", "INC cnt", "IF cnt < .3 THEN GOTO again", "r = cnt"}, 3, 3, 0},
+      {"after_next", {"FOR cnt = .1 TO .2", "ab(ix) = cnt", "NEXT", "RUN", "ON fa(14)", "r = ab(ix)"}, 1, 2, 2},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    Lines source = {"DIM x AS BYTE", "DIM ix AS BYTE", "DIM cnt AS BYTE", "DIM big(.200) AS BYTE",
+                    "DIM ab(2) AS BYTE", "DIM fa(14) AS BIT", "DIM r AS BYTE"};
+    for (const std::string& line : k.body) {
+      if (line != "RUN") source.push_back(line);
+      else source.insert(source.end(), {"ASM incf x,1", "ASM movlb .5"});
+    }
+    source.insert(source.end(), {"done:", "GOTO done"});
+    const qorsim::BasicProgram program = RunProgramTo("user_asm_bank_run", source, "18F452", k.name, "LABEL_done");
+    if (!program.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+    ASSERT_LT(At(at, "x"), 0x80u);
+    ASSERT_GE(At(at, "fa_REG"), 0x80u);  // out of the access bank
+    qorsim::Simulator& sim = *program.sim;
+    EXPECT_EQ(sim.Read(At(at, "x")), k.x);
+    EXPECT_EQ(sim.Read(At(at, "r")), k.r);
+    EXPECT_EQ(sim.Read(At(at, "ab")), k.ab0);
+    EXPECT_EQ(sim.Read(At(at, "fa_REG") + 1) & 0x40, 0x40u);
+    for (const std::string& l : program.asmLines) {
+      const std::string code = vb::UCase(l.substr(0, l.find(';')));
+      EXPECT_EQ(code.find("BANKSEL X"), std::string::npos) << l;
+      EXPECT_EQ(code.find("X,1,1"), std::string::npos) << l;
+    }
+  }
+}
+
 }  // namespace

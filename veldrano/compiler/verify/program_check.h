@@ -34,6 +34,8 @@ struct ProgramTarget {
   std::function<bool(std::size_t line)> userLine;
   // Lines of macro definitions the program includes (the array macros).
   std::vector<std::string> includedMacros;
+  // Words counted for a call of a macro that no definition above it gives.
+  int unknownMacroWords = 2;
   // Called every few thousand lines or items on the way through a long
   // program (events, Stop); it may throw to end the check.
   std::function<void()> tick;

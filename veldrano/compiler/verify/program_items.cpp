@@ -134,7 +134,7 @@ class Reader {
     }
     if (m.find('@') != std::string::npos) {  // a macro the check has not seen
       item.macro = true;
-      item.words = item.instructions = 2;
+      item.words = item.instructions = t_.unknownMacroWords;
       return;
     }
     item.words = Words(item);

@@ -1,0 +1,109 @@
+// Peak memory of the Compile command against the source's length (not a
+// test): sources of 10,000 to 1,000,000 lines of "a = a + .1", each
+// compiled in a process of its own, with the peak resident size, the time,
+// the generated lines held at the end and the first error printed:
+//   compile_memory_benchmark [--data <program folder>] [--device <name>] [lines ...]
+// Once the program cannot fit the device the compile stops, so the peak
+// stays flat past that length but for the source text itself.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "common/program_folder.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/compiler_state.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+
+struct Run {
+  long sourceLines = 0;
+  std::size_t generatedLines = 0;
+  int errors = 0;
+  double ms = 0;
+  char firstError[160] = {};
+};
+
+Run CompileSource(const std::filesystem::path& programFolder, const std::string& device, long lineCount) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("veldrano_memory_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  ProjectModel model;
+  SetProjectDefaults(model);
+  model.DeviceName = device;
+  model.OscillatorHz = "4000000";
+  model.ProjectPath = (folder / "bench.MPT").string();
+  MemoryLineBuffer asmText;
+  MemoryDiagnostics diagnostics;
+  MemoryProgress progress;
+  MemoryMessageBox messages;
+  std::vector<std::string> source = {"DIM a AS BYTE"};
+  source.resize(static_cast<std::size_t>(lineCount), "a = a + .1");
+  MemorySourceDocument document(std::move(source));
+  SystemClock clock;
+  NullProjectObserver observer;
+  CompileWindows windows;
+  Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
+                                     programFolder});
+  const auto start = std::chrono::steady_clock::now();
+  const CompileResult result = CompileProject(compiler);
+  Run run;
+  run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  run.sourceLines = lineCount;
+  run.generatedLines = asmText.Count();
+  run.errors = result.errorCount - 1;  // without the total line
+  if (!diagnostics.lines.empty()) std::snprintf(run.firstError, sizeof run.firstError, "%s", diagnostics.lines[0].c_str());
+  std::filesystem::remove_all(folder);
+  return run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path programFolder = common::ProgramFolder("VELDRANO_HOME");
+  std::string device = "18F452";
+  std::vector<long> lengths;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--data" && i + 1 < argc) programFolder = argv[++i];
+    else if (arg == "--device" && i + 1 < argc) device = argv[++i];
+    else lengths.push_back(std::stol(arg));
+  }
+  if (lengths.empty()) lengths = {10000, 30000, 100000, 300000, 1000000};
+  std::cout << device << ": source lines, peak resident KB, ms, generated lines held, errors, first error\n";
+  for (const long lines : lengths) {
+    // A child per length: each peak is its own.
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return 1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      const Run run = CompileSource(programFolder, device, lines);
+      const bool written = ::write(pipeEnds[1], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
+      ::_exit(written ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    Run run;
+    const bool read = ::read(pipeEnds[0], &run, sizeof run) == static_cast<ssize_t>(sizeof run);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    if (!read) {
+      std::cout << lines << ": the compile did not finish\n";
+      continue;
+    }
+    std::cout << run.sourceLines << ", " << usage.ru_maxrss << ", " << static_cast<long>(run.ms) << ", "
+              << run.generatedLines << ", " << run.errors << ", " << run.firstError << "\n";
+  }
+  return 0;
+}
