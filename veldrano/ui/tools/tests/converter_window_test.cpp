@@ -246,6 +246,7 @@ TEST_F(ConverterWindowTest, TypingIntoAClickedBoxReplacesItsNumber) {
     Mouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {3, box->height() / 2});
     EXPECT_FALSE(box->hasSelectedText()) << what;
   }
+  Picture(area, "converter-clicked.png");
   EXPECT_TRUE(messages.shown.empty());
 }
 
