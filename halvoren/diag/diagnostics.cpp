@@ -6,6 +6,11 @@
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
+namespace {
+
+constexpr std::string_view kMoreNotShown = "more at this line are not shown";
+
+}  // namespace
 
 Diagnostics::Diagnostics(AssemblerState& state, SourceFileList& files, MessageBoxes& boxes,
                          OutputStreamer& streams)
@@ -42,13 +47,13 @@ void Diagnostics::Emit(int number, std::string_view text, bool gated) {
     case MessageKind::Warning: ++state_.WarningsReported; break;
     case MessageKind::Message: ++state_.MessagesReported; break;
   }
+  if (state_.LineSerial != 0) {
+    const int shown = ++shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber}];
+    if (shown > kCauseLimit + 1) return;
+    if (shown == kCauseLimit + 1) text = kMoreNotShown;
+  }
   lastShown_ = ShownText(kind, index, text);
   const std::string listingText = ListingDiagnosticLine(kind, index, lastShown_);
-  if (state_.LineSerial != repeatSerial_) {
-    repeatSerial_ = state_.LineSerial;
-    shownOnLine_.clear();
-  }
-  if (state_.LineSerial != 0 && ++shownOnLine_[listingText] > kRepeatLimit) return;
   if (errorFile_) {
     std::string line = ErrorFileLine(kind, index, files_.FileName(state_.CurrentFileNumber),
                                      state_.ListingLineNumber, lastShown_);

@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <tuple>
 
 #include "halvoren/run/assembler_state.h"
 #include "halvoren/run/message_boxes.h"
@@ -33,7 +34,10 @@ class Diagnostics : public DiagnosticReporter {
   void ReportForRun(int number, std::string_view text);
 
   // Pass start: the counts begin at zero.
-  void StartPass() { static_cast<DiagnosticCounts&>(state_) = {}; }
+  void StartPass() {
+    static_cast<DiagnosticCounts&>(state_) = {};
+    shownByCause_.clear();
+  }
 
   void DisableMessage(int code);
   void EnableMessage(int code);
@@ -60,11 +64,12 @@ class Diagnostics : public DiagnosticReporter {
 
   std::FILE* errorFile_ = nullptr;
   std::string lastShown_;
-  // The same diagnostic repeated on one line is written this often, then
-  // only counted.
-  static constexpr int kRepeatLimit = 20;
-  std::uint64_t repeatSerial_ = 0;
-  std::unordered_map<std::string, int> shownOnLine_;
+  // One cause, a number at one line of a source file (a loop or a macro
+  // passes it again and again, a directive may give it for every word), is
+  // written this often in a pass; one more line says that the rest are not
+  // shown, and they are only counted.
+  static constexpr int kCauseLimit = 20;
+  std::map<std::tuple<int, int, long>, int> shownByCause_;
 };
 
 }  // namespace halvoren

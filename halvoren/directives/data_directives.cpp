@@ -2,6 +2,7 @@
 // engine that packs bytes into program words per core.
 #include "halvoren/run/assembler.h"
 #include "halvoren/encode/instruction_backend.h"
+#include "halvoren/output/program_image.h"
 #include "halvoren/source/text_utils.h"
 
 namespace halvoren {
@@ -276,11 +277,12 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     }
     count /= 2;
   }
+  const std::int32_t asked = count;
   // No program memory holds more words than this; a larger count would only
   // keep the run busy.
   count = std::min(count, kMaxFillWords);
   if (fill[0] != '(') {
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i, asked); ++i) {
       state.PendingReloc = RelocKind::DataWord;
       const std::int32_t value = Evaluate(fill, true);
       if (i == 0)
@@ -316,7 +318,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     diag.Report(128);
     return;
   }
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i, asked); ++i) {
     backend_->Encode(row, operands);
     if (state.ListingField.size() > 9) state.ListingField.resize(9);
   }
@@ -335,6 +337,7 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
     diag.Report(161, operand);
   } else if (state.ObjectMode && state.SectionFlags != 0) {
     // Reserved code and data are stored word by word: bounded as FILL is.
+    const std::int32_t asked = count;
     count = std::min(count, kMaxFillWords);
     if (state.SectionFlags & kSectionCode) {
       if (state.CoreCode == Core::Qor18) {
@@ -345,7 +348,8 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
                                   : state.CoreCode == Core::Bits14 ? 0x3FFF
                                   : state.CoreCode == Core::Data8 ? 0xFF
                                                         : 0xFFFF;
-      for (std::int32_t i = 0; i < count; ++i) EmitWord(erased);
+      const std::int32_t askedWords = state.CoreCode == Core::Qor18 ? asked / 2 : asked;
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", i, askedWords); ++i) EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
       for (std::int32_t i = 0; i < count; ++i) {
         EmitObjectDataByte(0);
@@ -355,9 +359,25 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
       state.LocationCounter += static_cast<std::uint32_t>(count) * (state.CoreCode == Core::Qor18 ? 1u : 2u);
     }
   } else {
-    state.LocationCounter += static_cast<std::uint32_t>(count) * (state.AddressUnit == 2 ? 1u : 2u);
+    const std::uint32_t unit = state.AddressUnit == 2 ? 1u : 2u;
+    const std::uint32_t end = ProgramAddressEnd(state.CoreCode);
+    const std::int64_t room = state.LocationCounter < end ? (end - state.LocationCounter) / unit : 0;
+    const std::int64_t reserved = std::min<std::int64_t>(count, room);
+    state.LocationCounter += static_cast<std::uint32_t>(reserved) * unit;
+    if (reserved < count) ReportRanPastEnd("RES", reserved, count);
   }
   if (state.LocationCounter == before) diag.Report(231);
+}
+
+bool Assembler::StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count) {
+  if (done == 0 || state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
+  ReportRanPastEnd(directive, done, count);
+  return true;
+}
+
+void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count) {
+  diag.Report(117, std::string(directive) + " stopped at the last address after " + std::to_string(done) + " of " +
+                       std::to_string(count) + " words");
 }
 
 }  // namespace halvoren

@@ -10,11 +10,11 @@
 namespace halvoren::gui {
 
 struct RunCounts {
-  std::int32_t errors = 0;
-  std::int32_t warningsReported = 0;
-  std::int32_t warningsSuppressed = 0;
-  std::int32_t messagesReported = 0;
-  std::int32_t messagesSuppressed = 0;
+  std::int64_t errors = 0;
+  std::int64_t warningsReported = 0;
+  std::int64_t warningsSuppressed = 0;
+  std::int64_t messagesReported = 0;
+  std::int64_t messagesSuppressed = 0;
   std::int32_t lines = 0;
 };
 
@@ -30,7 +30,7 @@ class RunObserver {
 };
 
 struct ObservedRunResult {
-  int result = 0;            // AssembleCommandLine's result, -1 after a run-time error
+  std::int64_t result = 0;   // AssembleCommandLine's result, -1 after a run-time error
   int exitCode = 0;          // 0 or 1
   bool userAbort = false;
   bool quiet = false;        // /q was given

@@ -134,7 +134,7 @@ void TFormProgress::SetProgress(int percent) {
 }
 
 void TFormProgress::ShowCounts(const RunCounts& c) {
-  const std::pair<QLabel*, std::int32_t> numbers[] = {{NumErrors, c.errors},
+  const std::pair<QLabel*, std::int64_t> numbers[] = {{NumErrors, c.errors},
                                                       {NumWarnings, c.warningsReported},
                                                       {NumWarnMask, c.warningsSuppressed},
                                                       {NumMessages, c.messagesReported},

@@ -39,16 +39,12 @@ uint32_t CheckedAddress(const StoreContext& c) {
   return c.addressUnit == 1 ? c.locationCounter / 2 : c.locationCounter;
 }
 
-// The first byte address past what the core's addresses can hold: 16-bit word
-// addresses, and on the QOR18 the 24 bits its listing and image use.
-uint32_t AddressEnd(Core core) { return core == Core::Qor18 ? 0x1000000u : 0x20000u; }
-
 }  // namespace
 
 // Past the end the address wraps to 0 (configuration words lie beyond the
 // end on some cores and are not moved).
 void ProgramImage::WrapAddress(StoreContext& c) {
-  if (c.locationCounter < AddressEnd(c.coreCode) || c.configEmission) return;
+  if (c.locationCounter < ProgramAddressEnd(c.coreCode) || c.configEmission) return;
   reporter_.Report(kErrorWrapped, "");
   c.locationCounter = 0;
 }

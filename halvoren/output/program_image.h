@@ -27,6 +27,10 @@ struct CodTimestamp {
   int minute = 0;
 };
 
+// The first byte address past what the core's addresses can hold: 16-bit word
+// addresses, and on the QOR18 the 24 bits its listing and image use.
+inline uint32_t ProgramAddressEnd(Core core) { return core == Core::Qor18 ? 0x1000000u : 0x20000u; }
+
 // What a store needs to know of the assembly, built by the caller for each
 // call; the location counter and the line kind are updated in place.
 struct StoreContext {

@@ -62,7 +62,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
 
   // Runs one whole assembly: 0 success, > 0 the errors of pass 2, < 0 a fatal
   // stop (-(errors + 1)).
-  int AssembleCommandLine(std::string_view commandLine, std::string_view sourceName);
+  std::int64_t AssembleCommandLine(std::string_view commandLine, std::string_view sourceName);
 
   // --- command line (command_line.cpp) ---
   void ParseCommandLine(std::string_view commandLine, std::string_view sourceName);
@@ -229,6 +229,10 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
+  // Before each further word of a repeating directive: at the end of the
+  // core's addresses it stops, with one Error[117] saying how far it ran.
+  bool StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count);
+  void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
 
   EmptyCatalog emptyCatalog_;

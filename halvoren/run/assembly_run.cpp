@@ -24,7 +24,7 @@ void Assembler::ShowOutputLimitBox() {
   boxes.ShowErrorBox("Output limit exceeded: the output files would grow beyond " + size + ".");
 }
 
-int Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
+std::int64_t Assembler::AssembleCommandLine(std::string_view commandLine, std::string_view sourceName) {
   state.UserAbort = false;
   includesKnown_ = false;
   try {

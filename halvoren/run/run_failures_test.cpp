@@ -565,13 +565,16 @@ TEST(RunFailures, RunawayWorkIsBounded) {
     EXPECT_EQ(result.resultText, "Errors Found.") << options;  // the words pass the device's memory
   }
 
-  // One line's identical diagnostics: written up to a limit, all counted.
-  // (3000 words on a device of 1024: each word a message, those past the
-  // end a warning as well.)
+  // One line's diagnostics of one number: written up to a limit, then one
+  // line saying the rest are not shown; all counted. (3000 words on a device
+  // of 1024: each word a message, those past the end a warning as well.)
   Trial fill(" processor 16F84A\n fill 0xFFFF, d'3000'\n end\n");
   fill.Go("");
   const std::vector<std::string> errLines = common::SplitLines(fill.Text("T.ERR"));
-  EXPECT_EQ(errLines.size(), 40u);
+  ASSERT_EQ(errLines.size(), 42u);
+  EXPECT_EQ(std::count_if(errLines.begin(), errLines.end(),
+                          [](const std::string& line) { return line.ends_with("(more at this line are not shown)"); }),
+            2);
   EXPECT_NE(fill.Text("T.LST").find("Messages :  3000 reported"), std::string::npos);
   EXPECT_NE(fill.Text("T.LST").find("Warnings :  1976 reported"), std::string::npos);
 
@@ -588,6 +591,41 @@ TEST(RunFailures, RunawayWorkIsBounded) {
   EXPECT_LT(lines.Text("T.ERR").size() + lines.Text("T.LST").size(), 2000000u);  // 30 MB unbounded
   EXPECT_FALSE(lines.Exists("T.HEX"));
   EXPECT_FALSE(lines.Exists("T.COD"));
+}
+
+// A directive that runs past the last address stops there with one error
+// saying how far it ran; loops that give an error on every pass write it a
+// bounded number of times. Each error file stays far under a megabyte.
+TEST(RunFailures, DirectivesPastTheLastAddressAndLoopsOfErrorsWriteBoundedErrorFiles) {
+  const struct {
+    const char* source;
+    const char* options;
+    std::vector<std::string> stopped;  // the Error[117] lines, from " : " on
+  } cases[] = {
+      {" fill 0xFFFF, 0x7FFFFFFF\n res 0x7FFFFFFF\n end\n", "",
+       {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 2147483647 words)",
+        "Address wrapped around 0 (RES stopped at the last address after 0 of 2147483647 words)"}},
+      {" fill (nop), 0x20001\n end\n", "",
+       {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 131073 words)"}},
+      {" org 0xFFFE\n res 3\n end\n", "",
+       {"Address wrapped around 0 (RES stopped at the last address after 2 of 3 words)"}},
+      {" code\n res 0x7FFFFFFF\n end\n", "/o",
+       {"Address wrapped around 0 (RES stopped at the last address after 65536 of 2147483647 words)"}},
+      {"i set 0\n while i < d'150'\nj set 0\n while j < d'150'\n if j > 1\n movlw nothing + i\n"
+       " else\n messg \"inner\"\n endif\nj set j + 1\n endw\ni set i + 1\n endw\n end\n",
+       "/l-", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    Trial trial(std::string(" processor 16F84A\n") + c.source);
+    trial.Go(c.options);
+    const std::string err = trial.Text("T.ERR");
+    EXPECT_LT(err.size() + trial.Text("T.LST").size(), 1000000u);
+    std::vector<std::string> stopped;
+    for (const std::string& line : common::SplitLines(err))
+      if (line.starts_with("Error[117]")) stopped.push_back(line.substr(line.find(" : ") + 3));
+    EXPECT_EQ(stopped, c.stopped);
+  }
 }
 
 }  // namespace

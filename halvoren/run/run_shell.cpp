@@ -22,7 +22,7 @@ std::string BuildProcessCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-int GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName) {
+std::int64_t GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName) {
   MessageBoxes& boxes = assembler.boxes;
   try {
     return assembler.AssembleCommandLine(commandLine, sourceName);

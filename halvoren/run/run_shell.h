@@ -1,6 +1,7 @@
 #pragma once
 // The command-line (silent) start: one run under the run guard, its result
 // line and exit code.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace halvoren {
 
 struct RunResult {
-  int result = 0;        // AssembleCommandLine's result, -1 after a run-time error
+  std::int64_t result = 0;  // AssembleCommandLine's result, -1 after a run-time error
   int exitCode = 0;      // process exit code: 0 or 1
   std::string resultText;  // "Assembly Successful." ...; empty when the run ended at once
 };
@@ -22,7 +23,7 @@ class Assembler;
 
 // The run guard: runs the assembly of `commandLine`; an input/output error,
 // lack of memory or any other exception shows its box and gives -1.
-int GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName);
+std::int64_t GuardedAssembly(Assembler& assembler, const std::string& commandLine, const std::string& sourceName);
 
 RunResult RunAssembler(const std::string& commandLine, const std::string& sourceName, MessageBoxes& boxes);
 

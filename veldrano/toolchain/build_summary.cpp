@@ -18,7 +18,7 @@ constexpr std::array<const char*, 9> kHeaders = {"Memory",   "Free",   "Used",  
                                                  "Errors",   "Messages", "Warnings", "Status"};
 
 // The compiler's counts include the closing total lines.
-std::string CompilerCount(int32_t count) { return std::to_string(count >= 1 ? count - 1 : count); }
+std::string CompilerCount(std::int64_t count) { return std::to_string(count >= 1 ? count - 1 : count); }
 
 struct CountCell {
   int row, column;
@@ -59,7 +59,7 @@ long Percentage(double part, double whole) {
 void LoadBuildSummary(const ProjectModel& model, const std::filesystem::path& asmPath, SummaryGrid& grid,
                       const std::function<void(const std::string&)>& addAssemblerLine) {
   ListingSummary listing;
-  int assemblerErrors = 0;
+  std::int64_t assemblerErrors = 0;
   grid.ClearCells();
 
   std::error_code error;

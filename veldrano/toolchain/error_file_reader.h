@@ -1,6 +1,7 @@
 #pragma once
 // The assembler's error file as the build summary and the output window read it.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -12,7 +13,7 @@ namespace veldrano::ui {
 struct ErrorFileContents {
   std::vector<std::string> lines;  // the lines kept, unchanged
   std::size_t lineCount = 0;       // every line of the file
-  int errorCount = 0;              // lines that begin with "Error["
+  std::int64_t errorCount = 0;     // lines that begin with "Error["
 };
 
 ErrorFileContents ReadErrorLines(std::vector<std::string> lines);

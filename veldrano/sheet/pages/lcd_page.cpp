@@ -80,8 +80,8 @@ void BuildLcdPage(WizardContext& context, SheetPage& page) {
   AddDelayRangeRows(model, page);
   AddSheetRow(page, "Check LCD Busy / Delay", TruthText(lcd.BusyTest), "True =  Check LCD Busy / False = Delay",
               "abidisabi", kPage);
-  // The in-use flag shows as its number; the store's page dispatch keeps it.
-  AddSheetRow(page, "Enabled", std::to_string(lcd.Cek5[kInUse]), "Enabled LCD", "abidisabi", kPage);
+  // The in-use flag shows as the list's word; the store's page dispatch keeps it.
+  AddSheetRow(page, "Enabled", TruthText(lcd.Cek5[kInUse]), "Enabled LCD", "abidisabi", kPage);
 }
 
 std::vector<StoreRule> LcdPageRules() {

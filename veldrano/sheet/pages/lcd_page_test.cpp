@@ -37,7 +37,7 @@ TEST(LcdPage, NewProjectRows) {
   const std::pair<const char*, const char*> shown[] = {
       {"RS", ""},           {"Data", ""},         {"Cursor", "False"},   {"LCD Lines", "False"},
       {"4 Data bit", "True"}, {"ID line 1\xB0", "0"}, {"ID line 2\xB0", "64"}, {"ID line 3\xB0", "39"},
-      {"ID line 4\xB0", "103"}, {"Reset Time", "10000"}, {"Set Font", "587"}, {"Enabled", "0"},
+      {"ID line 4\xB0", "103"}, {"Reset Time", "10000"}, {"Set Font", "587"}, {"Enabled", "False"},
   };
   for (const auto& [name, value] : shown) EXPECT_EQ(values.at(name), value) << name;
   EXPECT_EQ(FindRow(page, "Data")->editorKey, "porte4");
@@ -96,7 +96,7 @@ TEST(LcdPage, StoresAndShowsAgain) {
   EXPECT_EQ(model.LcdSettings.Cek5[3], 1) << "1, not -1";
   EXPECT_EQ(model.LcdSettings.Cek5[0], 1);
   EXPECT_EQ(model.LcdSettings.Cek5[4], 1);
-  EXPECT_EQ(Values(Lcd(sheet)).at("Enabled"), "1");
+  EXPECT_EQ(Values(Lcd(sheet)).at("Enabled"), "True");
 
   store("LCD Lines", "True");
   EXPECT_EQ(model.LcdSettings.Opt2, (std::array<int16_t, 2>{0, 1}));
@@ -125,6 +125,7 @@ TEST(LcdPage, StoresAndShowsAgain) {
   EXPECT_EQ(model.LcdLineAddress[2], "0") << "an emptied address stores 0";
   store("Enabled", "False");
   EXPECT_EQ(model.LcdSettings.Cek5[4], 0);
+  EXPECT_EQ(Values(Lcd(sheet)).at("Enabled"), "False");
   EXPECT_TRUE(sheet.host.boxes.shown.empty()) << sheet.host.boxes.shown[0].text;
 }
 

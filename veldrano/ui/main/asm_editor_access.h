@@ -18,6 +18,8 @@ class AsmEditorAccess {
   // Writes the assembler editor's whole text to `path`, replacing the file;
   // false when it could not be written.
   virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
+  // The text is what a failed build left, unedited: nothing assembles it.
+  virtual bool AsmTextOfFailedBuild() = 0;
   // Reloads the include tabs and brings the window to the front.
   virtual void ReloadAsmIncludes() = 0;
 };
@@ -29,6 +31,7 @@ class NoAsmEditorAccess final : public AsmEditorAccess {
   std::string AsmPathLabel() override { return label; }
   void SetAsmPathLabel(const std::string& path) override { label = path; }
   bool SaveAsmText(const std::filesystem::path&) override { return false; }
+  bool AsmTextOfFailedBuild() override { return false; }
   void ReloadAsmIncludes() override {}
   std::string label;
 };

@@ -52,6 +52,11 @@ bool AssemblerRunner::AssembleProject() {
                    MessageIcon::Critical, MessageButtons::Ok);
     return false;
   }
+  if (editors_.AsmTextOfFailedBuild()) {
+    messages_.Show(asmPath->string() + "\r\nThe program is what a failed build left; nothing was assembled.", "",
+                   MessageIcon::Critical, MessageButtons::Ok);
+    return false;
+  }
   if (!editors_.SaveAsmText(*asmPath)) {
     RemoveOutputs(*asmPath);
     messages_.Show(asmPath->string() + "\r\nThe file could not be written; nothing was assembled.", "",

@@ -70,6 +70,16 @@ bool EditorBridge::HasAsmText() {
   return w && w->editor->length() > 0;
 }
 
+void EditorBridge::MarkAsmTextOfFailedBuild() {
+  editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow();
+  failedBuildText_ = w ? std::optional(w->editor->Text()) : std::nullopt;
+}
+
+bool EditorBridge::AsmTextOfFailedBuild() {
+  editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow();
+  return w && failedBuildText_ && w->editor->Text() == *failedBuildText_;
+}
+
 void EditorBridge::ShowBasicEditor() { editors_.ShowBasicEditor(); }
 
 void EditorBridge::ShowAsmEditor() { editors_.ShowAsmEditor(); }
@@ -79,7 +89,11 @@ bool EditorBridge::OpenBasicFile(const std::filesystem::path& path) {
   return w && w->OpenFile(path);
 }
 
-bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) { return editors_.LoadAsmFile(path); }
+bool EditorBridge::OpenAsmFile(const std::filesystem::path& path) {
+  if (!editors_.LoadAsmFile(path)) return false;
+  failedBuildText_.reset();
+  return true;
+}
 
 void EditorBridge::ClearAsmText() {
   if (editors::AsmEditorWindow* w = editors_.OpenAsmEditorWindow()) w->editor->SetText("");
@@ -161,6 +175,7 @@ void EditorBridge::ShowEditorOptions(bool colorSettings) {
 compiler::CompileResult EditorBridge::Compile() {
   editors::BasicEditorWindow* source = editors_.BasicEditor();
   if (!source || !window_) return {};
+  failedBuildText_.reset();
   MemoryLineBuffer program;
   SourceClearingOutputs document(*source, window_->Tools());
   compiler::Compiler c(model_, compiler::CompilerIo{program, window_->Tools(), window_->Progress(),

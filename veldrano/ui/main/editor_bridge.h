@@ -3,6 +3,7 @@
 // the tool chain's and the output window's calls, a compile's window calls
 // and the editors' hooks all reach EditorChildWindows through here.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,8 @@ class EditorBridge final : public MainEditors,
   bool BasicEditorLoaded() override;
   bool AsmEditorLoaded() override;
   bool HasAsmText() override;
+  void MarkAsmTextOfFailedBuild() override;
+  bool AsmTextOfFailedBuild() override;
   void ShowBasicEditor() override;
   void ShowAsmEditor() override;
   bool OpenBasicFile(const std::filesystem::path& path) override;
@@ -96,6 +99,8 @@ class EditorBridge final : public MainEditors,
   MainWindow* window_ = nullptr;
   // The entries a compile adds to the statement list, shown when it ends.
   std::vector<std::string> statements_;
+  // The assembler editor's text as a failed build left it.
+  std::optional<std::string> failedBuildText_;
 };
 
 }  // namespace veldrano::ui

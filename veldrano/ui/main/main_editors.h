@@ -28,6 +28,10 @@ class MainEditors {
   virtual bool AsmEditorLoaded() = 0;
   // The assembler editor is loaded and holds a program (any text).
   virtual bool HasAsmText() = 0;
+  // After a build that failed: the assembler editor's text is no program of
+  // the project until the user edits it or a compile or open replaces it.
+  virtual void MarkAsmTextOfFailedBuild() = 0;
+  virtual bool AsmTextOfFailedBuild() = 0;
   // Shows the BASIC editor (loading an empty, untitled one when closed) in front.
   virtual void ShowBasicEditor() = 0;
   virtual void ShowAsmEditor() = 0;
@@ -75,6 +79,8 @@ class NoMainEditors final : public MainEditors {
   bool BasicEditorLoaded() override { return false; }
   bool AsmEditorLoaded() override { return false; }
   bool HasAsmText() override { return false; }
+  void MarkAsmTextOfFailedBuild() override {}
+  bool AsmTextOfFailedBuild() override { return false; }
   void ShowBasicEditor() override {}
   void ShowAsmEditor() override {}
   bool OpenBasicFile(const std::filesystem::path&) override { return false; }

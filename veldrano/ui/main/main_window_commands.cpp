@@ -126,11 +126,14 @@ void MainWindow::BuildAll() {
   // A Stop that landed as the compile ended stops the build all the same.
   const bool compiled = result.outcome == compiler::CompileOutcome::Completed && !model_.compiler.BuildCancelled;
   bool finished = compiled;  // ran to its end, with or without errors
-  if (compiled && static_cast<int16_t>(result.errorCount) < 2) {
+  if (compiled && result.errorCount < 2) {
     SetStatus(134);
     finished = tools_->AssembleProject();
   } else {
+    // What the editor holds now is no program of this source: no save or
+    // assembly takes it for one.
     tools_->DiscardOutputs();
+    Editors().MarkAsmTextOfFailedBuild();
   }
   if (!finished) {
     // A save that failed, an abort, no assembler: nothing of this build to

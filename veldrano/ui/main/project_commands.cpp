@@ -224,10 +224,12 @@ SaveResult MainWindow::SaveDocument() {
   model_.ProjectPath = path;
   const DiskChoice settings = AskAboutChangeOnDisk(ProjectSettingsPath(model_));
   if (settings == DiskChoice::Stop) return SaveResult::Cancelled;
-  // No program, no .ASM (an empty file would replace the last one built); a
-  // source whose .ASM would be the source itself gets none written.
-  const std::optional<std::filesystem::path> asmPath =
-      Editors().AsmEditorLoaded() && Editors().HasAsmText() ? AsmPathOfSource(path) : std::nullopt;
+  // No program, no .ASM (an empty file would replace the last one built), nor
+  // the output of a failed build; a source whose .ASM would be the source
+  // itself gets none written.
+  const bool holdsProgram =
+      Editors().AsmEditorLoaded() && Editors().HasAsmText() && !Editors().AsmTextOfFailedBuild();
+  const std::optional<std::filesystem::path> asmPath = holdsProgram ? AsmPathOfSource(path) : std::nullopt;
   const DiskChoice program = asmPath ? AskAboutChangeOnDisk(*asmPath) : DiskChoice::Write;
   if (program == DiskChoice::Stop) return SaveResult::Cancelled;
 

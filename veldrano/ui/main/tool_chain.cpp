@@ -34,6 +34,7 @@ class ToolChain::EditorRelay final : public EditorNavigator, public AsmEditorAcc
   std::string AsmPathLabel() override { return access->AsmPathLabel(); }
   void SetAsmPathLabel(const std::string& path) override { access->SetAsmPathLabel(path); }
   bool SaveAsmText(const std::filesystem::path& path) override { return access->SaveAsmText(path); }
+  bool AsmTextOfFailedBuild() override { return access->AsmTextOfFailedBuild(); }
   void ReloadAsmIncludes() override { access->ReloadAsmIncludes(); }
 
  private:

@@ -299,7 +299,7 @@ void PeripheralSheet::Relayout(bool keepHeight) {
   choiceButton_->hide();
   HideEditors();
   CloseConfigList();
-  grid_->setColumnWidth(0, static_cast<int>(controls::RoundEven(width() / 3.0)));
+  grid_->setColumnWidth(0, ShareOrText(*grid_, 0, 1.0 / 3, width()));
   PlaceConfigGrid();
   FitHeight(keepHeight);
   if (context_.model.ToolOpenFlags[kKeypadWindow]) DockKeypad();
@@ -355,18 +355,7 @@ void PeripheralSheet::WidenForTexts() {
   auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
   QMdiArea* area = frame ? frame->mdiArea() : nullptr;
   if (area == nullptr || !area->isVisible()) return;
-  // The widest text of a column, with the cell's margins.
-  auto widest = [](const QTableWidget* grid, int column) {
-    QFont bold = grid->font();
-    bold.setBold(true);  // the marked row's name
-    const QFontMetrics metrics(column == 0 ? bold : grid->font());
-    int most = 0;
-    for (int r = 0; r < grid->rowCount(); ++r) {
-      if (grid->columnSpan(r, column) > 1) continue;
-      if (const QTableWidgetItem* item = grid->item(r, column)) most = std::max(most, metrics.horizontalAdvance(item->text()));
-    }
-    return most + 8;
-  };
+  auto widest = [](const QTableWidget* grid, int column) { return ColumnTextWidth(*grid, column); };
   // The columns' shares of the width: a third for the names, the rest for
   // the values; a third and a half for the configuration words' texts.
   int needed = std::max(3 * widest(grid_, 0), 3 * widest(grid_, 1) / 2);
@@ -377,6 +366,23 @@ void PeripheralSheet::WidenForTexts() {
   if (target <= frame->width()) return;
   frame->resize(target, frame->height());
   controls::KeepInWorkArea(*frame);
+}
+
+int PeripheralSheet::ColumnTextWidth(const QTableWidget& grid, int column) {
+  QFont bold = grid.font();
+  bold.setBold(true);  // the marked row's name
+  const QFontMetrics metrics(column == 0 ? bold : grid.font());
+  int most = 0;
+  for (int r = 0; r < grid.rowCount(); ++r) {
+    if (grid.columnSpan(r, column) > 1) continue;
+    if (const QTableWidgetItem* item = grid.item(r, column)) most = std::max(most, metrics.horizontalAdvance(item->text()));
+  }
+  return most + 8;
+}
+
+int PeripheralSheet::ShareOrText(const QTableWidget& grid, int column, double share, int width) {
+  const int shared = static_cast<int>(controls::RoundEven(width * share));
+  return std::max(shared, std::min(ColumnTextWidth(grid, column), width / 2));
 }
 
 void PeripheralSheet::DockKeypad() {

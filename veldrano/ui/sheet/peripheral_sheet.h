@@ -146,6 +146,11 @@ class PeripheralSheet : public QWidget, public sheet::SheetHost {
   // Widens the window, within the work area, until the page's texts fit
   // their columns; it never narrows it.
   void WidenForTexts();
+  // The widest text of a grid's column, with the cell's margins.
+  static int ColumnTextWidth(const QTableWidget& grid, int column);
+  // A column's share of the width, or more where its widest text needs it
+  // (a window that a small screen keeps narrow), up to half the width.
+  static int ShareOrText(const QTableWidget& grid, int column, double share, int width);
   void DockKeypad();
   void HideEditors();
   void SetMarkedRow(int row);

@@ -85,9 +85,12 @@ void PeripheralSheet::PlaceConfigGrid() {
   configGrid_->setVisible(general);
   if (!general) return;
   const double w = width();
+  // What the categories take beyond their third comes off the settings' half.
+  const int third = static_cast<int>(controls::RoundEven(w / 3));
+  const int categories = ShareOrText(*configGrid_, 1, 1.0 / 3, width());
   configGrid_->setColumnWidth(0, static_cast<int>(controls::RoundEven(w / 6)));
-  configGrid_->setColumnWidth(1, static_cast<int>(controls::RoundEven(w / 3)));
-  configGrid_->setColumnWidth(2, static_cast<int>(controls::RoundEven(w / 2)));
+  configGrid_->setColumnWidth(1, categories);
+  configGrid_->setColumnWidth(2, static_cast<int>(controls::RoundEven(w / 2)) - (categories - third));
 }
 
 void PeripheralSheet::ConfigRowClicked(int row) {

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QValidator>
+#include <utility>
 
 #include "veldrano/ui/controls/font_substitutes.h"
 #include "veldrano/ui/controls/mdi_placement.h"
@@ -145,9 +146,13 @@ bool ConverterWindow::eventFilter(QObject* watched, QEvent* event) {
     if (code >= 0 && converter_.KeyPress(box, code) == 0) return true;
     // The first character typed over the converter's zero replaces it.
     if (code >= 32 && replaces) Box(box)->selectAll();
+  } else if (event->type() == QEvent::FocusIn) {
+    clickEntered_ = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
   } else if (event->type() == QEvent::MouseButtonRelease) {
-    // A click leaves the converter's zero selected, wherever the caret fell.
-    if (converter_.TypingReplaces(box) && !Box(box)->hasSelectedText()) Box(box)->selectAll();
+    // The click that enters a box selects what it shows, and the converter's
+    // zero stays selected under any click; a drag keeps its own selection.
+    const bool selects = std::exchange(clickEntered_, false) || converter_.TypingReplaces(box);
+    if (selects && !Box(box)->hasSelectedText()) Box(box)->selectAll();
   } else if (event->type() == QEvent::FocusOut) {
     // A context menu takes the focus without leaving the box.
     if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) converter_.Validate(box);

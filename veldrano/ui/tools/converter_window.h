@@ -52,6 +52,7 @@ class ConverterWindow : public QWidget, private ConverterBoxes {
   std::array<QLineEdit*, kConverterBoxCount> boxes_{};
   std::array<QLabel*, kConverterBoxCount> labels_{};
   bool unloaded_ = false;
+  bool clickEntered_ = false;  // the focus came with a click not yet released
 };
 
 // The left panel's "Converter" link: loads the area's converter when it has

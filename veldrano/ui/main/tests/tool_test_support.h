@@ -25,9 +25,10 @@ struct FakeEditors final : EditorNavigator, AsmEditorAccess {
     file << asmText;
     return static_cast<bool>(file);
   }
+  bool AsmTextOfFailedBuild() override { return failedBuild; }
   void ReloadAsmIncludes() override { ++includeReloads; }
 
-  bool saveFails = false;
+  bool saveFails = false, failedBuild = false;
   int basicLines = 0, asmLines = 0, includeReloads = 0;
   std::vector<int> basicMoves, asmMoves;
   std::string basicLabel, asmLabel, asmText;

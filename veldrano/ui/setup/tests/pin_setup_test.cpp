@@ -2,6 +2,9 @@
 // a small fixture device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "veldrano/project/device/device_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/setup/keypad_setup.h"
 #include "veldrano/ui/setup/pin_tree.h"
@@ -87,6 +90,27 @@ TEST(PinTree, SwitchesOnlyReadWritePinsWithAPlainDirection) {
   EXPECT_FALSE(SwitchPin(m, roots[1], 0)) << "a direction other than 0 or 1 stays";
   EXPECT_EQ(m.PinDirection[1][0], 2);
   EXPECT_TRUE(BuildPinTree(m)[1].pins[0].input) << "and shows as an input";
+}
+
+// GP3 of the eight-pin parts is an input only (it shares its pin with MCLR):
+// its node says Input, whatever name its register gives it, and stays so.
+TEST(PinTree, TheInputOnlyPinOfRealDevicesShowsAsAFixedInput) {
+  for (const char* device : {"12F675", "12F508"}) {
+    SCOPED_TRACE(device);
+    veldrano::testing::LoadedDevice loaded;
+    ASSERT_TRUE(loaded.Load(device, VELDRANO_DATA_DIR));
+    ProjectModel m;
+    m.DeviceName = device;
+    m.device = std::move(loaded.device);
+    m.PinDirection = loaded.pinDirection;
+    const std::vector<PinRoot> roots = BuildPinTree(m);
+    ASSERT_FALSE(roots.empty());
+    const auto gp3 = std::find_if(roots[0].pins.begin(), roots[0].pins.end(), [](const PinNode& n) { return n.bit == 3; });
+    ASSERT_NE(gp3, roots[0].pins.end());
+    EXPECT_EQ(gp3->text.substr(0, 9), "3 Input  ");
+    EXPECT_EQ(gp3->picture, PinPicture::FixedInput);
+    EXPECT_FALSE(SwitchPin(m, roots[0], 3));
+  }
 }
 
 TEST(PinTree, NoDeviceGivesNoRoots) {

@@ -171,7 +171,7 @@ TEST(DevicePagesBuildTest, LcdSetUpOnItsPageShowsThePrintedText) {
   Choose(*sheet, "LCD Lines", "True");
   Choose(*sheet, "Check LCD Busy / Delay", "True");
   Choose(*sheet, "Enabled", "True");
-  EXPECT_EQ(SheetValueOf(*sheet, "Enabled"), "1");
+  EXPECT_EQ(SheetValueOf(*sheet, "Enabled"), "True");
   EXPECT_EQ(SheetValueOf(*sheet, "Time Min."), "1 uS");
   Picture(*sheet->parentWidget(), "lcd_page_set_up_16F877A.png");
   app.sheets->Close();

@@ -4,6 +4,7 @@
 // there reaching the HEX of a Build all.
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -66,9 +67,9 @@ class GeneralPageWindowTest : public ::testing::Test, AppFirst {
   }
 
   PeripheralSheet& Open(const std::string& device, const std::string& pageKey = "genopt",
-                        const std::string& caption = "Property") {
+                        const std::string& caption = "Property", QSize areaSize = {900, 900}) {
     model = sheet::testing::ProjectWith(device);
-    area.resize(900, 900);
+    area.resize(areaSize);
     area.show();
     SheetWindowServices services;
     services.messages = &boxes;
@@ -112,6 +113,32 @@ class GeneralPageWindowTest : public ::testing::Test, AppFirst {
   std::unique_ptr<SheetWindows> windows;
 };
 
+// In the work area a screen of 800 by 600 leaves, the sheet cannot be three
+// times as wide as its longest name: the names and the configuration words'
+// categories take the width they need, the values the rest.
+TEST_F(GeneralPageWindowTest, OnASmallScreenRowNamesAndCategoriesShowWhole) {
+  for (const char* device : {"16F877A", "12F675"}) {
+    SCOPED_TRACE(device);
+    PeripheralSheet& sheet = Open(device, "genopt", "Property", {620, 400});
+    auto expectWhole = [](const QTableWidget* grid, int column, bool bold) {
+      QFont font = grid->font();
+      font.setBold(bold);
+      const QFontMetrics metrics(font);
+      for (int r = 0; r < grid->rowCount(); ++r) {
+        const QTableWidgetItem* item = grid->item(r, column);
+        if (grid->columnSpan(r, column) > 1 || item == nullptr) continue;
+        EXPECT_LE(metrics.horizontalAdvance(item->text()) + 8, grid->columnWidth(column)) << item->text().toStdString();
+      }
+    };
+    expectWhole(sheet.Grid(), 0, true);
+    expectWhole(sheet.ConfigGrid(), 1, false);
+    EXPECT_GE(sheet.ConfigGrid()->columnWidth(2), sheet.width() / 4) << "the settings keep room";
+    Picture(*sheet.parentWidget(), std::string("general_page_small_") + device + ".png");
+    windows->Close();
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(GeneralPageWindowTest, PagesOfRealDevicesWithTheirConfigurationWords) {
   struct Case {
     const char* device;
@@ -134,11 +161,12 @@ TEST_F(GeneralPageWindowTest, PagesOfRealDevicesWithTheirConfigurationWords) {
     EXPECT_TRUE(config->item(0, 0)->text().contains(c.firstWord)) << config->item(0, 0)->text().toStdString();
     EXPECT_EQ(config->item(c.fields, 1)->text(), "") << "the final empty row";
     EXPECT_TRUE(config->isColumnHidden(3) && config->isColumnHidden(4));
-    // Eight rows or more: 2000 twips high; the columns a sixth, a third, a half.
+    // Eight rows or more: 2000 twips high; the columns a sixth, a third (or
+    // what its longest category needs), the rest.
     EXPECT_EQ(config->height(), controls::TwipsToPixels(2000));
     EXPECT_NEAR(config->columnWidth(0), sheet.width() / 6.0, 1);
-    EXPECT_NEAR(config->columnWidth(1), sheet.width() / 3.0, 1);
-    EXPECT_NEAR(config->columnWidth(2), sheet.width() / 2.0, 1);
+    EXPECT_GE(config->columnWidth(1), sheet.width() / 3.0 - 1);
+    EXPECT_NEAR(config->columnWidth(1) + config->columnWidth(2), sheet.width() * 5 / 6.0, 1);
     EXPECT_GE(config->geometry().top(), sheet.Grid()->geometry().bottom()) << "under the sheet's rows";
     Picture(sheet.parentWidget() ? *sheet.parentWidget() : sheet, std::string("general_page_") + c.device + ".png");
 

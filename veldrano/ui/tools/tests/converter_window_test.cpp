@@ -209,6 +209,48 @@ TEST_F(ConverterWindowTest, TypingOverTheZeroOfAClickedBoxReplacesIt) {
 }
 
 
+// A box showing a number, entered with a click anywhere in it: the click
+// selects the number, and what is typed is what the box then shows.
+TEST_F(ConverterWindowTest, TypingIntoAClickedBoxReplacesItsNumber) {
+  ConverterWindow* window = Open();
+  const struct {
+    ConverterBox into;
+    int at;  // the click's x, in pixels from the box's left end
+    QString keys;
+    QString hex, dec;
+  } rows[] = {
+      {ConverterBox::Hex, 3, "c8", "C8", "200"},
+      {ConverterBox::Dec, 3, "200", "C8", "200"},
+      {ConverterBox::Dec, -3, "17", "11", "17"},  // at the right end, past the number
+      {ConverterBox::Bin, -3, "101", "5", "5"},
+  };
+  for (const auto& row : rows) {
+    const std::string what = row.keys.toStdString() + " into box " + std::to_string(static_cast<int>(row.into));
+    QLineEdit* dec = window->Box(ConverterBox::Dec);
+    dec->setFocus(Qt::TabFocusReason);
+    Type(dec, "200");
+    window->Box(ConverterBox::Asc)->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    QLineEdit* box = window->Box(row.into);
+    ASSERT_NE(box->text(), "0") << what;
+    const QPoint at(row.at >= 0 ? row.at : box->width() + row.at, box->height() / 2);
+    box->setFocus(Qt::MouseFocusReason);
+    Mouse(box, QEvent::MouseButtonPress, Qt::LeftButton, at);
+    Mouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+    EXPECT_EQ(box->selectedText().toStdString(), box->text().toStdString()) << what;
+    Type(box, row.keys);
+    EXPECT_EQ(window->Box(ConverterBox::Hex)->text().toStdString(), row.hex.toStdString()) << what;
+    EXPECT_EQ(window->Box(ConverterBox::Dec)->text().toStdString(), row.dec.toStdString()) << what;
+    // A second click in the box only places the caret: the number can be edited.
+    Mouse(box, QEvent::MouseButtonPress, Qt::LeftButton, {3, box->height() / 2});
+    Mouse(box, QEvent::MouseButtonRelease, Qt::LeftButton, {3, box->height() / 2});
+    EXPECT_FALSE(box->hasSelectedText()) << what;
+  }
+  Picture(area, "converter-clicked.png");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+
 // From the keyboard: a box entered with Tab, the caret moved past the zero
 // with End or Right, a paste; the zero goes however the typing reaches it.
 TEST_F(ConverterWindowTest, TypingOverTheZeroFromTheKeyboardReplacesIt) {
