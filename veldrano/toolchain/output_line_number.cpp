@@ -6,23 +6,24 @@ namespace veldrano::ui {
 
 namespace {
 
-int16_t AsLineNumber(double value) {
-  const auto number = vb::CInt(value);
+// A source can be longer than 32,767 lines: the number is taken in 32 bits.
+int32_t AsLineNumber(double value) {
+  const auto number = vb::CLng(value);
   if (!number) throw LineNumberError(6, "Overflow");
   return *number;
 }
 
 }  // namespace
 
-std::optional<int16_t> CompilerLineNumber(const std::string& line) {
+std::optional<int32_t> CompilerLineNumber(const std::string& line) {
   const long dash = vb::InStr(line, "-");
   if (dash == 0) return std::nullopt;
   return AsLineNumber(vb::Val(vb::Left(line, dash)));
 }
 
-int16_t CompilerLineNumber(long number) { return AsLineNumber(static_cast<double>(number)); }
+int32_t CompilerLineNumber(long number) { return AsLineNumber(static_cast<double>(number)); }
 
-std::optional<int16_t> AssemblerLineNumber(const std::string& line) {
+std::optional<int32_t> AssemblerLineNumber(const std::string& line) {
   const std::string lower = vb::LCase(line);
   const long p = vb::InStr(lower, ".asm");
   if (p == 0) return std::nullopt;

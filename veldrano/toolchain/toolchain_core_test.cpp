@@ -413,6 +413,8 @@ TEST(OutputLineNumber, CompilerAndAssemblerLines) {
   EXPECT_EQ(CompilerLineNumber("12 - Variable not defined"), 12);
   EXPECT_EQ(CompilerLineNumber("Total errors = 3"), std::nullopt);
   EXPECT_EQ(CompilerLineNumber("x - text"), 0);
+  EXPECT_EQ(CompilerLineNumber("40000 - past sixteen bits"), 40000);
+  EXPECT_EQ(AssemblerLineNumber("Error[113] /p/DEMO.ASM 70000 : Symbol not previously defined (x)"), 70000);
   EXPECT_EQ(AssemblerLineNumber("Error[113]   /work/p/DEMO.ASM 57 : Symbol not previously defined (x)"), 57);
   EXPECT_EQ(AssemblerLineNumber("Error[113] C:\\P\\DEMO.ASM 57 : Symbol not previously defined (x)"), 57);
   EXPECT_EQ(AssemblerLineNumber("Warning[205] /p/demo.asm 3 : Found directive"), 3);
@@ -422,7 +424,7 @@ TEST(OutputLineNumber, CompilerAndAssemblerLines) {
 
 TEST(OutputLineNumber, NumbersThatCannotBeTakenAreRuntimeErrors) {
   try {
-    CompilerLineNumber("40000 - too far");
+    CompilerLineNumber("3000000000 - too far");
     FAIL();
   } catch (const LineNumberError& e) {
     EXPECT_EQ(e.number(), 6);

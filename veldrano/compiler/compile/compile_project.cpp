@@ -203,7 +203,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
   LookAtStop(c);
-  const int32_t errorsBeforeTable = c.records.ErrorCount;
+  const int64_t errorsBeforeTable = c.records.ErrorCount;
   BuildInterruptTable(c);
   // A duplicate SUB ends the table early: its later handlers are not in it.
   if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);

@@ -18,8 +18,8 @@ enum class StopReason { None, MarkedUnsaved, NoDevice, SaveCancelled, DeviceLoad
 struct CompileResult {
   CompileOutcome outcome = CompileOutcome::Stopped;
   StopReason reason = StopReason::None;
-  int32_t errorCount = 0;    // ErrorCount, the closing total line included
-  int32_t messageCount = 0;  // MessageCount, likewise
+  int64_t errorCount = 0;    // ErrorCount, the closing total line included
+  int64_t messageCount = 0;  // MessageCount, likewise
 };
 
 // markOnly only marks the document unsaved and returns; every build passes false.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <type_traits>
 
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/project_paths.h"
@@ -17,6 +18,13 @@ using namespace veldrano::compiler;
 using veldrano::compiler::testing::CompileFixture;
 
 namespace {
+
+// The counts of a compile are 64-bit: no number of posted lines wraps them.
+static_assert(std::is_same_v<decltype(CompilerRecords::ErrorCount), int64_t>);
+static_assert(std::is_same_v<decltype(CompilerRecords::MessageCount), int64_t>);
+static_assert(std::is_same_v<decltype(CompilerRecords::PrepassErrorCount), int64_t>);
+static_assert(std::is_same_v<decltype(CompileResult::errorCount), int64_t>);
+static_assert(std::is_same_v<decltype(CompileResult::messageCount), int64_t>);
 
 using Lines = std::vector<std::string>;
 

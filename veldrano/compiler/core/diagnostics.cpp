@@ -8,7 +8,7 @@ namespace {
 CompilerDiagnostic OfLine(long line, const std::string& text) { return {line, std::to_string(line) + " - " + text}; }
 
 // Posts the diagnostic as an error and shows `shown` in the Errors cell.
-void PostError(Compiler& c, const CompilerDiagnostic& d, int shown) {
+void PostError(Compiler& c, const CompilerDiagnostic& d, int64_t shown) {
   c.io.diagnostics.AddCompilerDiagnostic(d);
   ++c.records.ErrorCount;
   c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(shown));

@@ -98,8 +98,8 @@ TEST(PeripheralChecks, Rc5NeedsTheStatementsOwnPin) {
     SCOPED_TRACE(std::string(c.statement) + " rx " + c.rx + " tx " + c.tx);
     k.m().Rc5.Rx_port = c.rx;
     k.m().Rc5.Tx_port = c.tx;
-    const int32_t errors = k.m().compiler.ErrorCount;
-    const int32_t messages = k.m().compiler.MessageCount;
+    const int64_t errors = k.m().compiler.ErrorCount;
+    const int64_t messages = k.m().compiler.MessageCount;
     EXPECT_EQ(k.Check(c.statement), c.errors + c.messages ? Lines{notPlanned} : Lines{});
     EXPECT_EQ(k.m().compiler.ErrorCount - errors, c.errors);
     EXPECT_EQ(k.m().compiler.MessageCount - messages, c.messages);

@@ -104,7 +104,7 @@ TEST(UnreadTokens, EachIsACountedErrorNamingTheFirstTokenNotRead) {
       {"VOUT x y", {Syntax("y")}},
   };
   for (const CheckCase& c : cases) {
-    const int32_t before = k.m().compiler.ErrorCount;
+    const int64_t before = k.m().compiler.ErrorCount;
     EXPECT_EQ(k.Check(c.line), c.expected) << c.line;
     EXPECT_EQ(k.m().compiler.ErrorCount, before + static_cast<int32_t>(c.expected.size())) << c.line;
   }

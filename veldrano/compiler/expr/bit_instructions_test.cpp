@@ -79,7 +79,7 @@ TEST(BitInstructions, UndefinedNameNamesTheMemberAndWritesNothing) {
   }
   // Silent: a bcf told not to report, and a bit whose register cell has no name.
   x.ClearOutput();
-  const int32_t errors = x.c().records.ErrorCount;
+  const int64_t errors = x.c().records.ErrorCount;
   EmitBitOp(x.c(), BitOp::Clear, "LED", false);
   SymbolLookupContext lookup = x.c().Lookup();
   ASSERT_TRUE(FindRegisterSymbol(lookup, "PORTB"));

@@ -70,8 +70,8 @@ class ExprDevice {
     auto& t = LineKeyForTests::Words(c());
     t.assign(kLineTokenCount, std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
-    const int32_t errors = c().records.ErrorCount;
-    const int32_t messages = c().records.MessageCount;
+    const int64_t errors = c().records.ErrorCount;
+    const int64_t messages = c().records.MessageCount;
     const std::size_t shown = fixture_.diagnostics.lines.size();
     CheckStatement(c());
     fixture_.diagnostics.lines.resize(shown);

@@ -153,7 +153,7 @@ TEST_F(CcpLines, UnservedFrequencyPostsAnErrorAndWritesNothing) {
                             int64_t{-3}}) {
     SCOPED_TRACE(frequency);
     box.shown.clear();
-    const int32_t errors = c().records.ErrorCount;
+    const int64_t errors = c().records.ErrorCount;
     EXPECT_TRUE(Setup(1, frequency, ".512").empty());
     ASSERT_EQ(box.shown.size(), 1u);
     EXPECT_EQ(box.shown[0].text, "Non possible Pwm with this frequency");

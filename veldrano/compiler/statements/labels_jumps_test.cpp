@@ -29,7 +29,7 @@ std::vector<std::string> Emit(CompileFixture& f, void (*emit)(Compiler&), const 
   for (const char* t : tokens) LineKeyForTests::Words(c).at(i++) = t;
   // What the check says of the line is not kept: the emitter is judged alone.
   const std::size_t shown = f.diagnostics.lines.size();
-  const int32_t errors = c.records.ErrorCount;
+  const int64_t errors = c.records.ErrorCount;
   CheckStatement(c);
   f.diagnostics.lines.resize(shown);
   c.records.ErrorCount = errors;
@@ -115,7 +115,7 @@ TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
   CompileProject(*f.compiler, false);
   Compiler& c = *f.compiler;
   c.out.Line("LABEL_0");  // a numbered label such as a routine's end
-  const int32_t before = f.model->compiler.ErrorCount;
+  const int64_t before = f.model->compiler.ErrorCount;
   ReportLabelClashes(c, c.EditorLineCount());
   EXPECT_EQ(f.model->compiler.ErrorCount - before, 3);
   const auto& d = f.diagnostics.lines;
@@ -135,7 +135,7 @@ TEST(LabelClashes, VariablesNamedLikeTheCompilersLabelsAreCountedErrorsAtTheirDi
   EXPECT_TRUE(Has(f.diagnostics.lines, "2 - LABEL_top Name labels reserved to the compiler"));
   Compiler& c = *f.compiler;
   c.out.Line("High_Int");  // the interrupt routine, in a build with interrupts
-  const int32_t before = f.model->compiler.ErrorCount;
+  const int64_t before = f.model->compiler.ErrorCount;
   ReportLabelClashes(c, c.EditorLineCount());
   EXPECT_EQ(f.model->compiler.ErrorCount - before, 1);
   EXPECT_TRUE(Has(f.diagnostics.lines, "1 - High_Int Name labels reserved to the compiler"));

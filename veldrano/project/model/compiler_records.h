@@ -82,9 +82,9 @@ struct CompilerRecords {
   std::string ReservedNameList = "\n";
 
   ::veldrano::BlockStacks BlockStacks;
-  int32_t ErrorCount = 0;
-  int32_t MessageCount = 0;
-  int32_t PrepassErrorCount = 0;
+  int64_t ErrorCount = 0;
+  int64_t MessageCount = 0;
+  int64_t PrepassErrorCount = 0;
   int32_t LabelCounter = 0;
   int32_t DataMemoryUsed = 0;
   int16_t InterruptEntryCycles = 0;

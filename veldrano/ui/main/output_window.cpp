@@ -213,7 +213,7 @@ void OutputForm::GoToListLine(int index, int row) {
 void OutputForm::GoToLine(int index, const std::string& line, std::optional<long> number) {
   try {
     if (index == kCompilerPanel) {
-      const auto n = number ? std::optional<int16_t>(CompilerLineNumber(*number)) : CompilerLineNumber(line);
+      const auto n = number ? std::optional<int32_t>(CompilerLineNumber(*number)) : CompilerLineNumber(line);
       if (!n || *n > editors_.BasicLineCount() - 1) return;
       editors_.GoToBasicLine(*n);
     } else {

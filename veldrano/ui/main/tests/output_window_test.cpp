@@ -117,14 +117,17 @@ TEST_F(OutputWindowTest, AssemblerLinesShowPathsOfAnyLettersAndSourceTextsAsWrit
   EXPECT_EQ(editors.asmMoves, (std::vector<int>{6, 6}));
 }
 
-TEST_F(OutputWindowTest, NumberBeyondSixteenBitsShowsTheRuntimeError) {
+TEST_F(OutputWindowTest, LinesPastSixteenBitsAreReachedAndNumbersPastThirtyTwoAreTheRuntimeError) {
   editors.basicLines = 100000;
   DoubleClick(0, "40000 - far away");
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(editors.basicMoves, (std::vector<int>{40000}));
+  DoubleClick(0, "3000000000 - past any source");
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Unexpected error - 6\r\n\r\nOverflow");
   EXPECT_EQ(messages.shown[0].title, "Veldrano ");
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Exclamation);
-  EXPECT_TRUE(editors.basicMoves.empty());
+  EXPECT_EQ(editors.basicMoves.size(), 1u);
 }
 
 TEST_F(OutputWindowTest, HeaderClickClosesEveryOtherUnpinnedPanel) {
