@@ -10,7 +10,6 @@ void CheckUsart(StatementCheck& k) {
 }
 
 void CheckSound(StatementCheck& k) {
-  CheckBitVariableOperand(k);
   // The frequency and the duration: plain decimal numbers above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.PlainDecimal(3).value_or(0) == 0) k.TextOnly(55);
 }

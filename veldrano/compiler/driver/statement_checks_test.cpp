@@ -199,7 +199,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a mod b", {At(" Generic error not managed")}},
       // What the move cannot take is refused here, once: its emitter decides nothing.
       {".5 = x", {At(".5  Variable not defined")}},
-      {"l = .5 2", {At("2 Error of syntax")}},
+      {"l = .5 2", {At("2 Operating not managed")}},
       {"flag = x", {At(" Gimmick wrong condition for variable Bit flag")}},
       {"flag = .2", {At(" Gimmick wrong condition for variable Bit flag")}},
       {"flag = .1", {}},
@@ -253,9 +253,11 @@ TEST(StatementChecks, AByteIndexMustNameAByteOfTheVariable) {
       {"x = w 2", {At("2" + notManaged)}},
       {"l = x 2", {}},
       {"x = l 2", {}},
-      {"w = .5 1", {}},
+      // A constant has no bytes of its own.
+      {"w = .5 1", {At("1" + notManaged)}},
       {"x = .5 1", {At("1" + notManaged)}},
       {"w = .5 2", {At("2" + notManaged)}},
+      {"x = .5 0", {At("0" + notManaged)}},
       // In an operation the index follows the operand whose byte it names.
       {"x = x + w 1", {}},
       {"x = w 1 + b", {}},
@@ -367,25 +369,29 @@ TEST(StatementChecks, DimRefusesEveryKeywordOfTheStatementTable) {
   EXPECT_EQ(k.Check("DIM counts AS BYTE"), Lines{});
 }
 
-TEST(StatementChecks, DimArrayAgainstTheLargestFreeBlock) {
+// An array is refused where the allocation that follows finds no room for it.
+TEST(StatementChecks, DimArrayAgainstTheRoomTheAllocationFinds) {
   CheckFixture k;
   DeviceRecords& d = k.m().device;
-  // One free range of 152 bytes, whose largest block has the upper bound 150.
+  // One free range of 152 bytes.
   for (BankRange& range : d.BankTable) range = {0, 0};
   d.BankTable[2] = {0x10, 0x10 + 151};
   for (int address = 0x10; address <= 0x10 + 151; ++address) {
     d.RegisterMap(2, address, 0).RegisterName.clear();
     d.RegisterMap(2, address, 0).CellKind = kCellOrdinary;
   }
-  ASSERT_EQ(LargestFreeRamBlock(d, kCellOrdinary), 150);
   ExpectChecks(k, {
       {"DIM buf(100) AS WORD", {At("buf(100) Overflow")}},
       {"DIM buf(100) AS BYTE", {}},
       {"DIM buf(0x96) AS BYTE", {}},
-      {"DIM buf(151) AS BYTE", {At("buf(151) Overflow")}},
-      {"DIM buf(50) AS LONG", {}},
-      {"DIM buf(51) AS LONG", {At("buf(51) Overflow")}},
-      {"DIM bits(1200) AS BIT", {}},
-      {"DIM bits(1201) AS BIT", {At("bits(1201) Overflow")}},
+      {"DIM buf(151) AS BYTE", {}},
+      {"DIM buf(152) AS BYTE", {At("buf(152) Overflow")}},
+      {"DIM buf(75) AS WORD", {}},
+      {"DIM buf(76) AS WORD", {At("buf(76) Overflow")}},
+      {"DIM buf(49) AS LONG", {}},
+      {"DIM buf(50) AS LONG", {At("buf(50) Overflow")}},
+      {"DIM bits(1215) AS BIT", {}},
+      {"DIM bits(1216) AS BIT", {At("bits(1216) Overflow")}},
+      {"DIM buf(70000) AS BYTE", {At("buf(70000) Overflow")}},
   });
 }
