@@ -76,7 +76,8 @@ std::string ConvertBitIndex(Compiler& c, std::string index) {
   if (v > 7) {
     const long byteOffset = v / 8;
     v %= 8;
-    return "+" + std::to_string(byteOffset) + "," + std::to_string(v);
+    // The assembler reads plain digits as hexadecimal: the offset says its radix.
+    return "+0x" + vb::Hex(byteOffset) + "," + std::to_string(v);
   }
   return "," + std::to_string(v);
 }
