@@ -369,6 +369,37 @@ TEST(StatementChecks, DimRefusesEveryKeywordOfTheStatementTable) {
   EXPECT_EQ(k.Check("DIM counts AS BYTE"), Lines{});
 }
 
+// The check and the allocation give one answer on the chips' own RAM: arrays
+// of falling sizes are declared one after the other, each placed where the
+// check takes it, so the RAM fills bank by bank; one the check refuses finds
+// no room.
+TEST(StatementChecks, DimCheckAndAllocationAgreeOverArraySizes) {
+  const int bounds[] = {2048, 2047, 2047, 2047, 2047, 2047, 2047, 768, 767, 640, 639, 256, 255, 255, 255, 255, 255,
+                        255,  128,  127,  96,   95,   85,   84,   80,  79,  48,  47,  40,  39,  32,  31,  26,
+                        25,   15,   7,    1};
+  for (const char* device : {"16F877A", "16F628A", "18F452"}) {
+    for (const char* type : {"BYTE", "WORD", "LONG", "BIT"}) {
+      CheckFixture k(device);
+      int placedCount = 0;
+      int refusedCount = 0;
+      int serial = 0;
+      for (int bound : bounds) {
+        const std::string element = "t" + std::to_string(++serial) + "(" + std::to_string(bound) + ")";
+        const std::string dim = "DIM " + element + " AS " + type;
+        const Lines checked = k.Check(dim);
+        k.f.diagnostics.lines.clear();
+        k.Dim(dim);
+        const bool placed = k.f.diagnostics.lines.empty();
+        EXPECT_EQ(checked.empty(), placed) << device << ": " << dim;
+        if (!placed) EXPECT_EQ(checked, Lines{At(element + " Overflow")}) << device << ": " << dim;
+        ++(placed ? placedCount : refusedCount);
+      }
+      EXPECT_GT(placedCount, 1) << device << " " << type;
+      EXPECT_GT(refusedCount, 1) << device << " " << type;
+    }
+  }
+}
+
 // An array is refused where the allocation that follows finds no room for it.
 TEST(StatementChecks, DimArrayAgainstTheRoomTheAllocationFinds) {
   CheckFixture k;

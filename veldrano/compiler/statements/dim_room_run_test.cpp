@@ -54,21 +54,53 @@ Lines LineDiagnostics(const Lines& source, const std::string& device) {
   return lines;
 }
 
-// Writes element 0 and the last element of each array, then reads the last back.
-Lines WritesAndReads(const std::vector<std::pair<std::string, int>>& arrays, const Type& t) {
+struct Array {
+  std::string name;
+  int bound;
+  Type type;
+  bool Bit() const { return std::string(type.word) == "BIT"; }
+  std::string Last() const { return name + "(" + std::to_string(bound) + ")"; }
+};
+
+// The program: the arrays, then a BYTE for each array other than BIT that
+// reads the low byte of its last element back; writes of element 0 and of the
+// last element.
+Lines ArrayProgram(const std::vector<Array>& arrays) {
   Lines lines;
-  for (const auto& [name, bound] : arrays) {
-    const std::string last = name + "(" + std::to_string(bound) + ")";
-    if (std::string(t.word) == "BIT") {
-      lines.push_back("ON " + last);
-      lines.push_back("ON " + name + "(0)");
+  for (const Array& a : arrays) lines.push_back(Dim(a.name, a.bound, a.type));
+  for (const Array& a : arrays)
+    if (!a.Bit()) lines.push_back("DIM r_" + a.name + " AS BYTE");
+  for (const Array& a : arrays) {
+    if (a.Bit()) {
+      lines.push_back("ON " + a.Last());
+      lines.push_back("ON " + a.name + "(0)");
     } else {
-      lines.push_back(last + " = .165");
-      lines.push_back(name + "(0) = .90");
-      lines.push_back("r_" + name + " = " + last);
+      lines.push_back(a.Last() + " = .165");
+      lines.push_back(a.name + "(0) = .90");
+      lines.push_back("r_" + a.name + " = " + a.Last());
     }
   }
+  lines.insert(lines.end(), {"done:", "GOTO done"});
   return lines;
+}
+
+// Each array holds what was written into its first and last element.
+void ExpectArraysKept(const qorsim::BasicProgram& program, const std::vector<Array>& arrays) {
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+  for (const Array& a : arrays) {
+    SCOPED_TRACE(a.Last());
+    if (a.Bit()) {
+      ASSERT_TRUE(at.contains(a.name + "_REG"));
+      const uint32_t holder = at.at(a.name + "_REG");
+      EXPECT_EQ(program.sim->Read(holder) & 1, 1);
+      EXPECT_EQ((program.sim->Read(holder + static_cast<uint32_t>(a.bound / 8)) >> (a.bound % 8)) & 1, 1);
+      continue;
+    }
+    ASSERT_TRUE(at.contains(a.name) && at.contains("r_" + a.name));
+    EXPECT_EQ(program.sim->Read(at.at("r_" + a.name)), 165);
+    EXPECT_EQ(program.sim->Read(at.at(a.name)), 90);
+    EXPECT_EQ(program.sim->Read(at.at(a.name) + static_cast<uint32_t>(a.bound * a.type.bytesPerElement)), 165);
+  }
 }
 
 // One array of the largest bound a bank holds builds and runs; one element
@@ -80,27 +112,39 @@ TEST(DimRoom, AnArrayFillsTheLargestBankAndOneElementMoreIsRefused) {
       const int bound = LargestBound(t, chip.largestBank);
       EXPECT_EQ(LineDiagnostics({Dim("big", bound + 1, t)}, chip.device),
                 Lines{"0 - big(" + std::to_string(bound + 1) + ")" + LoadText(62)});
-      const bool bit = std::string(t.word) == "BIT";
-      Lines source = {Dim("big", bound, t)};
-      if (!bit) source.push_back(std::string("DIM r_big AS ") + t.word);
-      for (const std::string& line : WritesAndReads({{"big", bound}}, t)) source.push_back(line);
-      source.insert(source.end(), {"done:", "GOTO done"});
-      const qorsim::BasicProgram program =
-          RunProgramTo("dim_room_run", source, chip.device, std::string("fill_") + t.word, "LABEL_done");
-      if (!program.sim) continue;
-      const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
-      if (bit) {
-        ASSERT_TRUE(at.contains("big_REG"));
-        const uint32_t holder = at.at("big_REG");
-        EXPECT_EQ(program.sim->Read(holder) & 1, 1);
-        EXPECT_EQ((program.sim->Read(holder + static_cast<uint32_t>(bound / 8)) >> (bound % 8)) & 1, 1);
-        continue;
-      }
-      ASSERT_TRUE(at.contains("big") && at.contains("r_big"));
-      EXPECT_EQ(program.sim->Read(at.at("r_big")), 165);
-      EXPECT_EQ(program.sim->Read(at.at("big")), 90);
-      EXPECT_EQ(program.sim->Read(at.at("big") + static_cast<uint32_t>(bound * t.bytesPerElement)), 165);
+      const std::vector<Array> big = {{"big", bound, t}};
+      const qorsim::BasicProgram program = RunProgramTo("dim_room_run", ArrayProgram(big), chip.device,
+                                                        std::string("fill_") + t.word, "LABEL_done");
+      if (program.sim) ExpectArraysKept(program, big);
     }
+  }
+}
+
+constexpr Type kByte = kTypes[0];
+constexpr Type kWord = kTypes[1];
+constexpr Type kLong = kTypes[2];
+constexpr Type kBit = kTypes[3];
+
+// Arrays that take the banks one by one, the widest first: each builds and
+// keeps its elements apart from the others'.
+TEST(DimRoom, ArraysThatFillTheBanksBuildAndKeepTheirElements) {
+  const struct {
+    const char* device;
+    std::vector<Array> arrays;
+  } programs[] = {
+      {"16F877A", {{"pad", 79, kByte}, {"ww", 46, kWord}, {"ll", 30, kLong}}},
+      {"16F877A", {{"tab1", 95, kByte}, {"tab2", 95, kByte}, {"tab3", 79, kByte}, {"tab4", 79, kByte}}},
+      // With LONG variables the compiler's own registers fill the shared RAM and
+      // take a byte of bank 0.
+      {"16F628A", {{"tab1", 47, kByte}, {"tab2", 39, kWord}, {"tab3", 24, kLong}}},
+      {"18F452", {{"tab1", 255, kByte}, {"tab2", 127, kWord}, {"tab3", 84, kLong}, {"tab4", 2047, kBit}, {"tab5", 255, kByte}}},
+  };
+  int serial = 0;
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.device);
+    const qorsim::BasicProgram program = RunProgramTo("dim_room_run", ArrayProgram(p.arrays), p.device,
+                                                      "banks_" + std::to_string(++serial), "LABEL_done");
+    if (program.sim) ExpectArraysKept(program, p.arrays);
   }
 }
 
