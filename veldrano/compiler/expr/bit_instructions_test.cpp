@@ -41,10 +41,10 @@ TEST(BitInstructions, WriteOneLineWithRegisterAndBitNumber) {
       {"btfsc BIT variable", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "LED"); }, "        btfsc   WREG5,0"},
       {"element 0", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(0)"); }, "        bsf     flags_REG,0"},
       {"element 7", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(7)"); }, "        bsf     flags_REG,7"},
-      {"element 8", [](Compiler& c) { EmitBitOp(c, BitOp::Clear, "flags(8)"); }, "        bcf     flags_REG+0x1,0"},
-      {"element 10", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "flags(10)"); }, "        btfss   flags_REG+0x1,2"},
-      {"element 16", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "flags(16)"); }, "        btfsc   flags_REG+0x2,0"},
-      {"hex literal element", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(0x9)"); }, "        bsf     flags_REG+0x1,1"},
+      {"element 8", [](Compiler& c) { EmitBitOp(c, BitOp::Clear, "flags(8)"); }, "        bcf     flags_REG+1,0"},
+      {"element 10", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "flags(10)"); }, "        btfss   flags_REG+1,2"},
+      {"element 16", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfClear, "flags(16)"); }, "        btfsc   flags_REG+2,0"},
+      {"hex literal element", [](Compiler& c) { EmitBitOp(c, BitOp::Set, "flags(0x9)"); }, "        bsf     flags_REG+1,1"},
       {"ON statement", [](Compiler& c) { Statement(c, {"ON", "RB7"}); }, "        bsf     PORTB,7"},
       {"OFF statement", [](Compiler& c) { Statement(c, {"OFF", "led"}); }, "        bcf     WREG5,0"},
       {"btfss port pin", [](Compiler& c) { EmitBitOp(c, BitOp::SkipIfSet, "RC0"); }, "        btfss   PORTC,0"},
@@ -102,10 +102,10 @@ TEST(BitInstructions, InsertFormsPlaceTheTestBeforeTheGivenLine) {
 TEST(BitInstructions, ConvertBitIndexSplitsElementIntoByteOffsetAndBit) {
   ExprDevice x("16F877A");
   const std::pair<const char*, const char*> cases[] = {
-      {"0x3", ",3"},      {"0x7", ",7"},      {"0x8", "+0x1,0"},   {"0xA", "+0x1,2"}, {"0xF", "+0x1,7"},
-      {"0x10", "+0x2,0"}, {".9", "+0x1,1"},   {"b'11'", ",3"},     {"12", "+0x1,4"},  {"i", ""},
+      {"0x3", ",3"},    {"0x7", ",7"},    {"0x8", "+1,0"}, {"0xA", "+1,2"}, {"0xF", "+1,7"},
+      {"0x10", "+2,0"}, {".9", "+1,1"},   {"b'11'", ",3"}, {"12", "+1,4"},  {"i", ""},
       // The assembler reads plain digits as hexadecimal: byte 10 is 0xA.
-      {".87", "+0xA,7"},  {".767", "+0x5F,7"},
+      {".79", "+9,7"},  {".80", "+0xA,0"}, {".767", "+0x5F,7"},
   };
   for (const auto& [index, suffix] : cases) EXPECT_EQ(ConvertBitIndex(x.c(), index), suffix) << index;
   EXPECT_THROW(ConvertBitIndex(x.c(), "0x10000"), StatementFailure);
