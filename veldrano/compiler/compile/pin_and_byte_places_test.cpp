@@ -110,7 +110,8 @@ void AddPlace(Program& p, const PinPlace& place, const std::string& device) {
   if (EightPins(device) && form.find("RB2") != std::string::npos) form.replace(form.find("RB2"), 3, "GP2");
   p.Add(Replace(form, EightPins(device) ? "GP1" : "RB1"));
   p.Add(Replace(form, "led"));
-  for (const NotAPin& n : kNotPins) p.Refused(Replace(form, n.operand), n.operand, n.bit ? place.bitNoPin : place.notPin);
+  for (const NotAPin& n : kNotPins)
+    p.Refused(Replace(form, n.operand), n.operand, n.bit ? place.bitNoPin : place.notPin);
 }
 
 TEST(PinPlaces, APinOrItsDimNameOnlyEachOtherOperandOneErrorAtItsLine) {
@@ -145,7 +146,8 @@ TEST(PinPlaces, TheTestNamesEveryPinPlaceOfTheStatementTable) {
       for (const OperandForm& form : sub.operands)
         for (const Operand& o : form.operands)
           if (o.kind == OperandKind::Pin || o.kind == OperandKind::Pins)
-            for (std::string_view keyword : row.keywords) EXPECT_TRUE(named.contains(vb::UCase(std::string(keyword)))) << keyword;
+            for (std::string_view keyword : row.keywords)
+              EXPECT_TRUE(named.contains(vb::UCase(std::string(keyword)))) << keyword;
 }
 
 // ---- A byte index after a constant

@@ -137,7 +137,8 @@ TEST(DimRoom, ArraysThatFillTheBanksBuildAndKeepTheirElements) {
       // With LONG variables the compiler's own registers fill the shared RAM and
       // take a byte of bank 0.
       {"16F628A", {{"tab1", 47, kByte}, {"tab2", 39, kWord}, {"tab3", 24, kLong}}},
-      {"18F452", {{"tab1", 255, kByte}, {"tab2", 127, kWord}, {"tab3", 84, kLong}, {"tab4", 2047, kBit}, {"tab5", 255, kByte}}},
+      {"18F452",
+       {{"tab1", 255, kByte}, {"tab2", 127, kWord}, {"tab3", 84, kLong}, {"tab4", 2047, kBit}, {"tab5", 255, kByte}}},
   };
   int serial = 0;
   for (const auto& p : programs) {
