@@ -42,6 +42,7 @@ inline std::string FittingOperand(const Operand& o) {
       return "";
     case OperandKind::Bit:
       return "fl";
+    case OperandKind::Pin:
     case OperandKind::Pins:
       return "RB1";
     default:

@@ -93,9 +93,16 @@ void NameBit(DeviceRecords& d, int bank, int address, int bit, const std::string
   AddPinName(d, name);
 }
 
-bool PlaceBit(DeviceRecords& d, const std::string& name, const Placement& place) {
+// Where one declaration goes in one place: its first byte and, for a BIT
+// variable, the free bit of a holder byte it joins (-1: a new holder).
+struct Spot {
+  Position at;
+  int bit = -1;
+};
+
+std::optional<Spot> FindBitSpot(const DeviceRecords& d, const Placement& place) {
   const int lastBank = LastBank(d, kBitLimits.lastBank, place);
-  RegisterMap& map = d.RegisterMap;
+  const RegisterMap& map = d.RegisterMap;
   int freeBit = -1;
   std::optional<Position> holder = Scan(d, lastBank, 0, [&](int bank, int address) {
     const RegisterMapCell& cell = map(bank, address, 0);
@@ -108,46 +115,54 @@ bool PlaceBit(DeviceRecords& d, const std::string& name, const Placement& place)
     }
     return false;
   });
-  if (holder) {
-    NameBit(d, holder->bank, holder->address, freeBit, name);
-    return true;
-  }
+  if (holder) return Spot{*holder, freeBit};
   holder = Scan(d, lastBank, 0, [&](int bank, int address) { return FreeByte(d, bank, address, place.kind); });
-  if (!holder) return false;
-  ++d.WorkRegisterCounter;
-  const std::string holderName = "WREG" + std::to_string(d.WorkRegisterCounter);
-  NameByte(d, holder->bank, holder->address, holderName, 0, false);
-  map(holder->bank, holder->address, 0).HoldsBitVariables = true;
-  AddSymbol(d, holderName, holder->bank, holder->address);
-  NameBit(d, holder->bank, holder->address, 0, name);
-  return true;
+  if (!holder) return std::nullopt;
+  return Spot{*holder, -1};
 }
 
-// All holder bytes of the array at once, side by side: element e is bit
-// e mod 8 of holder e div 8. ArrayLength is the holder count minus one, the
-// byte count the register definitions list.
-bool PlaceBitArray(DeviceRecords& d, const std::string& name, int32_t n, const Placement& place) {
-  const int32_t holders = n / 8 + 1;
-  std::optional<Position> start = Scan(d, LastBank(d, kBitLimits.lastBank, place), 0, [&](int bank, int address) {
-    return IsFreeRun(d, bank, place.kind, holders, address);
-  });
-  if (!start) return false;
+void WriteBit(DeviceRecords& d, const std::string& name, const Spot& spot) {
+  if (spot.bit >= 0) {
+    NameBit(d, spot.at.bank, spot.at.address, spot.bit, name);
+    return;
+  }
+  ++d.WorkRegisterCounter;
+  const std::string holderName = "WREG" + std::to_string(d.WorkRegisterCounter);
+  NameByte(d, spot.at.bank, spot.at.address, holderName, 0, false);
+  d.RegisterMap(spot.at.bank, spot.at.address, 0).HoldsBitVariables = true;
+  AddSymbol(d, holderName, spot.at.bank, spot.at.address);
+  NameBit(d, spot.at.bank, spot.at.address, 0, name);
+}
+
+// All holder bytes of a BIT array side by side: element e is bit e mod 8 of
+// holder e div 8.
+int32_t BitArrayHolders(int32_t n) { return n / 8 + 1; }
+
+std::optional<Position> FindBitArraySpot(const DeviceRecords& d, int32_t n, const Placement& place) {
+  const int32_t holders = BitArrayHolders(n);
+  return Scan(d, LastBank(d, kBitLimits.lastBank, place), 0,
+              [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, holders, address); });
+}
+
+// ArrayLength is the holder count minus one, the byte count the register
+// definitions list.
+void WriteBitArray(DeviceRecords& d, const std::string& name, int32_t n, const Position& start) {
+  const int32_t holders = BitArrayHolders(n);
   const std::string holderName = name + "_REG";
   for (int32_t h = 0; h < holders; ++h) {
-    const int address = start->address + h;
-    NameByte(d, start->bank, address, holderName, holders - 1, true);
-    AddSymbol(d, holderName, start->bank, address);
+    const int address = start.address + h;
+    NameByte(d, start.bank, address, holderName, holders - 1, true);
+    AddSymbol(d, holderName, start.bank, address);
     for (int32_t e = h * 8; e <= std::min(n, h * 8 + 7); ++e) {
-      d.RegisterMap(start->bank, address, e - h * 8).BitName = name;
-      AddSymbol(d, name, start->bank, address);
+      d.RegisterMap(start.bank, address, e - h * 8).BitName = name;
+      AddSymbol(d, name, start.bank, address);
     }
   }
   AddPinName(d, name);
-  return true;
 }
 
 // The first free byte of a bank is its only candidate.
-bool PlaceByte(DeviceRecords& d, const std::string& name, int32_t n, const Placement& place) {
+std::optional<Position> FindByteSpot(const DeviceRecords& d, int32_t n, const Placement& place) {
   const int lastBank = LastBank(d, kByteLimits.lastBank, place);
   for (int bank = 0; bank <= lastBank; ++bank) {
     const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
@@ -155,11 +170,10 @@ bool PlaceByte(DeviceRecords& d, const std::string& name, int32_t n, const Place
     for (int address = range.First; address <= range.Last; ++address) {
       if (!FreeByte(d, bank, address, place.kind)) continue;
       if (!IsFreeRun(d, bank, place.kind, n + 1, address)) break;
-      AllocateByteCell(d, bank, address, n, name, n);
-      return true;
+      return Position{bank, address};
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 // Bytes start..start+last of a WORD (width 2) or LONG (width 3) variable:
@@ -185,23 +199,24 @@ int16_t AllocateWideCell(DeviceRecords& d, int bank, int start, int32_t last, co
   return static_cast<int16_t>(last + 1 - written);
 }
 
-bool PlaceWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32_t n, int width,
-               const Placement& place) {
+std::optional<Position> FindWideSpot(const DeviceRecords& d, int32_t n, int width, const Placement& place) {
   const ScanLimits& limits = width == 2 ? kWordLimits : kLongLimits;
   const int32_t bytes = width * (n + 1);
-  std::optional<Position> start =
-      Scan(d, LastBank(d, limits.lastBank, place), limits.endBeforeLast,
-           [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address); });
-  if (!start) return false;
-  AddSymbol(d, name, start->bank, start->address);
+  return Scan(d, LastBank(d, limits.lastBank, place), limits.endBeforeLast,
+              [&](int bank, int address) { return IsFreeRun(d, bank, place.kind, bytes, address); });
+}
+
+void WriteWide(DeviceRecords& d, FeatureUse& use, const std::string& name, int32_t n, int width,
+               const Position& start) {
+  const int32_t bytes = width * (n + 1);
+  AddSymbol(d, name, start.bank, start.address);
   if (width == 2) {
-    AllocateWordCell(d, start->bank, start->address, bytes - 1, name, n);
+    AllocateWordCell(d, start.bank, start.address, bytes - 1, name, n);
     use.UsesWordVariables = true;
   } else {
-    AllocateLongCell(d, start->bank, start->address, bytes - 1, name, n);
+    AllocateLongCell(d, start.bank, start.address, bytes - 1, name, n);
     use.UsesLongVariables = true;
   }
-  return true;
 }
 
 bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
@@ -225,25 +240,55 @@ bool PlacePortPin(Compiler& c, const VariableDeclaration& v) {
   return true;
 }
 
+// Where the declaration would go in `place`, nothing written; a port pin takes no RAM.
+std::optional<Spot> FindSpot(const DeviceRecords& d, const VariableDeclaration& v, const Placement& place) {
+  if (!UsableKind(place.kind)) return std::nullopt;
+  const auto at = [](std::optional<Position> p) { return p ? std::optional<Spot>(Spot{*p}) : std::nullopt; };
+  switch (v.type) {
+    case VariableType::Bit:
+      return FindBitSpot(d, place);
+    case VariableType::BitArray:
+      return v.bound >= 1 ? at(FindBitArraySpot(d, v.bound, place)) : std::nullopt;
+    case VariableType::Byte:
+      return at(FindByteSpot(d, v.bound, place));
+    case VariableType::Word:
+      return at(FindWideSpot(d, v.bound, 2, place));
+    case VariableType::Long:
+      return at(FindWideSpot(d, v.bound, 3, place));
+    case VariableType::PortPin:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 bool PlaceAt(Compiler& c, const VariableDeclaration& v, const Placement& place) {
-  if (!UsableKind(place.kind) || v.name.empty()) return false;
+  if (v.name.empty()) return false;
+  const std::optional<Spot> spot = FindSpot(c.model.device, v, place);
+  if (!spot) return false;
   DeviceRecords& d = c.model.device;
   switch (v.type) {
     case VariableType::Bit:
-      return PlaceBit(d, v.name, place);
+      WriteBit(d, v.name, *spot);
+      break;
     case VariableType::BitArray:
-      return v.bound >= 1 && PlaceBitArray(d, v.name, v.bound, place);
+      WriteBitArray(d, v.name, v.bound, spot->at);
+      break;
     case VariableType::Byte:
-      return PlaceByte(d, v.name, v.bound, place);
+      AllocateByteCell(d, spot->at.bank, spot->at.address, v.bound, v.name, v.bound);
+      break;
     case VariableType::Word:
-      return PlaceWide(d, c.records.FeatureUse, v.name, v.bound, 2, place);
+      WriteWide(d, c.records.FeatureUse, v.name, v.bound, 2, spot->at);
+      break;
     case VariableType::Long:
-      return PlaceWide(d, c.records.FeatureUse, v.name, v.bound, 3, place);
+      WriteWide(d, c.records.FeatureUse, v.name, v.bound, 3, spot->at);
+      break;
     case VariableType::PortPin:
-      return PlacePortPin(c, v);
+      return false;
   }
-  return false;
+  return true;
 }
+
+bool BoundTaken(const VariableDeclaration& v) { return v.bound >= 0 && v.bound <= kBoundLimit; }
 
 }  // namespace
 
@@ -302,8 +347,16 @@ int16_t AllocateLongCell(DeviceRecords& d, int bank, int start, int32_t last, co
   return AllocateWideCell(d, bank, start, last, name, arrayLength, 3);
 }
 
+bool VariableFits(const DeviceRecords& device, const VariableDeclaration& declaration,
+                  std::span<const Placement> places) {
+  if (!BoundTaken(declaration)) return false;
+  if (declaration.type == VariableType::PortPin) return true;
+  return std::any_of(places.begin(), places.end(),
+                     [&](const Placement& place) { return FindSpot(device, declaration, place).has_value(); });
+}
+
 bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
-  if (declaration.bound < 0 || declaration.bound > kBoundLimit) return false;
+  if (!BoundTaken(declaration)) return false;
   if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration);
   for (const Placement& place : places) {
     if (PlaceAt(c, declaration, place)) return true;

@@ -77,6 +77,11 @@ int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t las
 // interrupt context of a device: {kSharedRamPlace, kAccessRamPlace, kBank0Place}.
 bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
 
+// Whether PlaceVariable would place the declaration, by the same scan and
+// with nothing written; a port pin takes no RAM and always fits.
+bool VariableFits(const DeviceRecords& device, const VariableDeclaration& declaration,
+                  std::span<const Placement> places);
+
 // The DIM statement's form: the declaration (a PortPin's empty bit taken as
 // "0") in cells of CellKind `kind` in any bank.
 bool AllocateVariable(Compiler& c, const VariableDeclaration& declaration, int kind);

@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/token_literals.h"
+#include "veldrano/compiler/peripherals/port_pin.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -17,6 +18,7 @@ std::string& StatementCheck::Tok(int i) {
 }
 
 bool StatementCheck::IsBit(std::string_view name) { return FindBitSymbol(lookup_, name, ""); }
+bool StatementCheck::IsPin(std::string_view name) { return IsBit(name) && IsPortRegisterName(FoundBitHolder()); }
 bool StatementCheck::IsRegister(std::string_view name) { return FindRegisterSymbol(lookup_, name); }
 bool StatementCheck::IsDeviceReg(std::string_view name) { return IsDeviceRegister(lookup_, name); }
 bool StatementCheck::IsWord(std::string_view name) { return IsWordVariable(lookup_, name); }
@@ -108,10 +110,6 @@ void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& 
 bool OptionalNumberSlot(StatementCheck& k, int i) {
   const TokenLiteral& literal = k.Literal(i);
   return literal.token.empty() || (literal.form != LiteralForm::None && !literal.IsText());
-}
-
-void CheckBitVariableOperand(StatementCheck& k) {
-  if (!k.IsBit(k.Tok(1))) k.TokenFirst(k.Tok(1), 45);
 }
 
 }  // namespace veldrano::compiler

@@ -50,6 +50,8 @@ class StatementCheck {
 
   // Operand kinds.
   bool IsBit(std::string_view name);
+  // A port pin: a bit of a port register, by its own name or a name DIM gave it.
+  bool IsPin(std::string_view name);
   bool IsRegister(std::string_view name);
   bool IsDeviceReg(std::string_view name);
   bool IsWord(std::string_view name);
@@ -103,7 +105,5 @@ void WalkItemList(StatementCheck& k, int first, const std::function<void(int)>& 
 // An optional number that ends a statement at token i: empty, a constant
 // (badly written too) or decimal digits. A name there is not read.
 bool OptionalNumberSlot(StatementCheck& k, int i);
-// Error 45 showing token 1 unless it is a bit.
-void CheckBitVariableOperand(StatementCheck& k);
 
 }  // namespace veldrano::compiler

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "veldrano/compiler/compile/statement_table.h"
-#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/assignment.h"
@@ -28,19 +27,6 @@ bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) 
   for (std::string_view w : words)
     if (w == word) return true;
   return false;
-}
-
-// The free RAM an array of this type may take, in elements.
-int32_t ArrayRoom(StatementCheck& k, const std::string& type) {
-  int32_t room = LargestFreeRamBlock(k.device(), kCellOrdinary);
-  if (room <= 0) room = LargestFreeRamBlock(k.device(), kCellMirrorFirst);
-  if (type == "BIT") {
-    room *= 8;
-    if (room > INT16_MAX || room < INT16_MIN) throw CheckFailure("BIT array room overflows");
-  }
-  if (type == "WORD") room /= 2;
-  if (type == "LONG") room /= 3;
-  return room;
 }
 
 // What the name already means to the dialect, the device or the assembler, or
@@ -95,7 +81,8 @@ void CheckDim(StatementCheck& k) {
       const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
       if (!bound) {
         k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
-      } else if (ArrayRoom(k, type) < *bound) {
+      } else if (!DimFits(k.compiler(), k.compiler().checked.dim)) {
+        // Refused where the allocation that follows finds no room.
         k.TokenFirst(k.Tok(1), 62);
       }
     }
@@ -238,12 +225,13 @@ void CheckAssignment(StatementCheck& k) {
     const int bytes = k.VariableBytes(k.Tok(0));
     if (bytes > 0 && LiteralTooWide(k.Literal(2), bytes)) k.TokenFirst(source, 62);
   }
-  // A plain move's byte index names a byte of the wider variable (of the
-  // target when the source is a literal): past its last byte it would reach
-  // the next one.
+  // A plain move's byte index names a byte of the wider variable: past its
+  // last byte it would reach the next one. A constant has no bytes to name.
   const std::optional<int64_t> index = ByteIndexOf(k, 3);
-  if (k.Empty(4) && index && *index > 0) {
-    const int bytes = std::max(k.VariableBytes(k.Tok(0)), literalSource ? 0 : k.VariableBytes(source));
+  if (k.Empty(4) && index && literalSource) {
+    k.TokenFirst(k.Tok(3), 40);
+  } else if (k.Empty(4) && index && *index > 0) {
+    const int bytes = std::max(k.VariableBytes(k.Tok(0)), k.VariableBytes(source));
     if (bytes > 0 && *index >= bytes) k.TokenFirst(k.Tok(3), 40);
   }
   if (!k.compiler().StatementErrorFlag) CheckByteOperands(k, line, k.Tok(at.op));

@@ -6,7 +6,6 @@
 
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
-#include "veldrano/compiler/peripherals/port_pin.h"
 #include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {
@@ -64,9 +63,8 @@ void CheckSoftwarePwm(StatementCheck& k) {
     k.TokenFirst(k.Tok(0), 19);
     return;
   }
-  const bool bit = k.IsBit(k.Tok(1));
-  if (bit && !IsPortRegisterName(k.FoundBitHolder())) k.TokenFirst(k.Tok(1), 39);
-  if (!bit) k.TokenFirst(k.Tok(1), 45);
+  // A bit that is no pin of a port is 39, anything else 45.
+  if (!k.IsPin(k.Tok(1))) k.TokenFirst(k.Tok(1), k.IsBit(k.Tok(1)) ? 39 : 45);
   if (!k.IsRegister(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
   const int16_t steps = k.model().PwmSettings.PWMresa;
   if (steps == 0 || steps > 255) k.TextOnly(19);

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "veldrano/compiler/driver/checks_common.h"
-#include "veldrano/compiler/peripherals/port_pin.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -77,9 +76,8 @@ int BytesOf(StatementCheck& k, int of) {
 // said once (`noTris`), and the pins after it are not read.
 int PinFault(StatementCheck& k, const std::string& token, bool& noTris) {
   if (noTris) return -1;
-  if (!k.IsBit(token)) return kPinNotDefined;
+  if (!k.IsPin(token)) return kPinNotDefined;
   const std::string holder = k.FoundBitHolder();
-  if (!IsPortRegisterName(holder)) return kPinNotDefined;
   if (k.IsRegister("TRIS" + vb::Right(holder, 1)) || k.IsRegister("TRISIO")) return 0;
   k.TextOnly(kNotOnDevice);
   noTris = true;
@@ -169,6 +167,8 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
                                             kNumberNotTaken));
     case OperandKind::Bit:
       return Keep(k, values, v, k.IsBit(token) ? 0 : o.wordText);
+    case OperandKind::Pin:
+      return Keep(k, values, v, k.IsPin(token) ? 0 : o.wordText);
     case OperandKind::Label:
       return Keep(k, values, v, LabelFault(literal));
     case OperandKind::Word:

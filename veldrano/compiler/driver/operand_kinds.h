@@ -22,6 +22,7 @@ enum class OperandKind {
   WrittenList,  // variables that are written, one after the other to the end
   ByteOf,       // which byte of another operand: 0 up to its bytes less one
   Bit,          // a bit or a bit variable; anything else is `wordText`
+  Pin,          // a port pin or a name DIM gave one; anything else (a BIT variable too) is `wordText`
   Label,        // the name of a label
   Values,       // values and strings in double quotes joined by "&"
   ValueList,    // values and strings in double quotes, one after the other to the end
@@ -80,6 +81,11 @@ constexpr Operand ByteOfAt(int token, int of) {
 constexpr Operand BitAt(int token, int notBitText = 45) {
   Operand o{token, OperandKind::Bit};
   o.wordText = notBitText;
+  return o;
+}
+constexpr Operand PinAt(int token, int notPinText = 45) {
+  Operand o{token, OperandKind::Pin};
+  o.wordText = notPinText;
   return o;
 }
 constexpr Operand LabelAt(int token) { return {token, OperandKind::Label}; }

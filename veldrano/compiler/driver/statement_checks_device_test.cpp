@@ -181,7 +181,8 @@ TEST(MsspChecks, GetAndPut) {
   k.m().SSp.SSPmode = 2;
   ExpectChecks(k, {
       {"GET .5 x RC0", {}},
-      {"PUT .5 x y", {At("Lacking parameter")}},
+      {"PUT .5 x", {At("Lacking parameter")}},
+      {"PUT .5 x y", {At("y Variable Bit not defined")}},
   });
   // An address the page sends is a value: plain digits name a register.
   k.m().SSp.BitAddr = 1;

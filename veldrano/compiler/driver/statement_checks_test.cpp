@@ -199,7 +199,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = a mod b", {At(" Generic error not managed")}},
       // What the move cannot take is refused here, once: its emitter decides nothing.
       {".5 = x", {At(".5  Variable not defined")}},
-      {"l = .5 2", {At("2 Error of syntax")}},
+      {"l = .5 2", {At("2 Operating not managed")}},
       {"flag = x", {At(" Gimmick wrong condition for variable Bit flag")}},
       {"flag = .2", {At(" Gimmick wrong condition for variable Bit flag")}},
       {"flag = .1", {}},
@@ -253,9 +253,11 @@ TEST(StatementChecks, AByteIndexMustNameAByteOfTheVariable) {
       {"x = w 2", {At("2" + notManaged)}},
       {"l = x 2", {}},
       {"x = l 2", {}},
-      {"w = .5 1", {}},
+      // A constant has no bytes of its own.
+      {"w = .5 1", {At("1" + notManaged)}},
       {"x = .5 1", {At("1" + notManaged)}},
       {"w = .5 2", {At("2" + notManaged)}},
+      {"x = .5 0", {At("0" + notManaged)}},
       // In an operation the index follows the operand whose byte it names.
       {"x = x + w 1", {}},
       {"x = w 1 + b", {}},
@@ -367,25 +369,60 @@ TEST(StatementChecks, DimRefusesEveryKeywordOfTheStatementTable) {
   EXPECT_EQ(k.Check("DIM counts AS BYTE"), Lines{});
 }
 
-TEST(StatementChecks, DimArrayAgainstTheLargestFreeBlock) {
+// The check and the allocation give one answer on the chips' own RAM: arrays
+// of falling sizes are declared one after the other, each placed where the
+// check takes it, so the RAM fills bank by bank; one the check refuses finds
+// no room.
+TEST(StatementChecks, DimCheckAndAllocationAgreeOverArraySizes) {
+  const int bounds[] = {2048, 2047, 2047, 2047, 2047, 2047, 2047, 768, 767, 640, 639, 256, 255, 255, 255, 255, 255,
+                        255,  128,  127,  96,   95,   85,   84,   80,  79,  48,  47,  40,  39,  32,  31,  26,
+                        25,   15,   7,    1};
+  for (const char* device : {"16F877A", "16F628A", "18F452"}) {
+    for (const char* type : {"BYTE", "WORD", "LONG", "BIT"}) {
+      CheckFixture k(device);
+      int placedCount = 0;
+      int refusedCount = 0;
+      int serial = 0;
+      for (int bound : bounds) {
+        const std::string element = "t" + std::to_string(++serial) + "(" + std::to_string(bound) + ")";
+        const std::string dim = "DIM " + element + " AS " + type;
+        const Lines checked = k.Check(dim);
+        k.f.diagnostics.lines.clear();
+        k.Dim(dim);
+        const bool placed = k.f.diagnostics.lines.empty();
+        EXPECT_EQ(checked.empty(), placed) << device << ": " << dim;
+        if (!placed) EXPECT_EQ(checked, Lines{At(element + " Overflow")}) << device << ": " << dim;
+        ++(placed ? placedCount : refusedCount);
+      }
+      EXPECT_GT(placedCount, 1) << device << " " << type;
+      EXPECT_GT(refusedCount, 1) << device << " " << type;
+    }
+  }
+}
+
+// An array is refused where the allocation that follows finds no room for it.
+TEST(StatementChecks, DimArrayAgainstTheRoomTheAllocationFinds) {
   CheckFixture k;
   DeviceRecords& d = k.m().device;
-  // One free range of 152 bytes, whose largest block has the upper bound 150.
+  // One free range of 152 bytes.
   for (BankRange& range : d.BankTable) range = {0, 0};
   d.BankTable[2] = {0x10, 0x10 + 151};
   for (int address = 0x10; address <= 0x10 + 151; ++address) {
     d.RegisterMap(2, address, 0).RegisterName.clear();
     d.RegisterMap(2, address, 0).CellKind = kCellOrdinary;
   }
-  ASSERT_EQ(LargestFreeRamBlock(d, kCellOrdinary), 150);
   ExpectChecks(k, {
       {"DIM buf(100) AS WORD", {At("buf(100) Overflow")}},
       {"DIM buf(100) AS BYTE", {}},
       {"DIM buf(0x96) AS BYTE", {}},
-      {"DIM buf(151) AS BYTE", {At("buf(151) Overflow")}},
-      {"DIM buf(50) AS LONG", {}},
-      {"DIM buf(51) AS LONG", {At("buf(51) Overflow")}},
-      {"DIM bits(1200) AS BIT", {}},
-      {"DIM bits(1201) AS BIT", {At("bits(1201) Overflow")}},
+      {"DIM buf(151) AS BYTE", {}},
+      {"DIM buf(152) AS BYTE", {At("buf(152) Overflow")}},
+      {"DIM buf(75) AS WORD", {}},
+      {"DIM buf(76) AS WORD", {At("buf(76) Overflow")}},
+      {"DIM buf(49) AS LONG", {}},
+      {"DIM buf(50) AS LONG", {At("buf(50) Overflow")}},
+      {"DIM bits(1215) AS BIT", {}},
+      {"DIM bits(1216) AS BIT", {At("bits(1216) Overflow")}},
+      {"DIM buf(70000) AS BYTE", {At("buf(70000) Overflow")}},
   });
 }

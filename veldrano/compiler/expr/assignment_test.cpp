@@ -146,8 +146,8 @@ TEST(Assignment, RefusedStatementsPostTheirDiagnosticAndWriteNothing) {
       {"w = 5", "12 - 5  Variable not defined"},
       {"speed = .5", "12 - speed  Variable not defined"},
       {"b = b2 + speed", "12 - speed  Variable not defined"},
-      {"b = .5 2", "12 - 2 Operating not managed"},  // past the target's one byte
-      {"l = .5 2", "12 - 2 Error of syntax"},
+      {"b = .5 2", "12 - 2 Operating not managed"},  // a constant has no bytes to name
+      {"l = .5 2", "12 - 2 Operating not managed"},
       {"b = b2 % w", "12 -  Generic error not managed"},  // no operator of the language
       {"b = b2 mod w", "12 -  Generic error not managed"},
   };

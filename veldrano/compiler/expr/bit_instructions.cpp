@@ -76,7 +76,9 @@ std::string ConvertBitIndex(Compiler& c, std::string index) {
   if (v > 7) {
     const long byteOffset = v / 8;
     v %= 8;
-    return "+" + std::to_string(byteOffset) + "," + std::to_string(v);
+    // The assembler reads plain digits as hexadecimal: from 10 on the offset says its radix.
+    const std::string offset = byteOffset < 10 ? std::to_string(byteOffset) : "0x" + vb::Hex(byteOffset);
+    return "+" + offset + "," + std::to_string(v);
   }
   return "," + std::to_string(v);
 }

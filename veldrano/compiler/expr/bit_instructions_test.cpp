@@ -102,8 +102,10 @@ TEST(BitInstructions, InsertFormsPlaceTheTestBeforeTheGivenLine) {
 TEST(BitInstructions, ConvertBitIndexSplitsElementIntoByteOffsetAndBit) {
   ExprDevice x("16F877A");
   const std::pair<const char*, const char*> cases[] = {
-      {"0x3", ",3"}, {"0x7", ",7"},   {"0x8", "+1,0"}, {"0xA", "+1,2"}, {"0xF", "+1,7"},
-      {"0x10", "+2,0"}, {".9", "+1,1"}, {"b'11'", ",3"}, {"12", "+1,4"}, {"i", ""},
+      {"0x3", ",3"},    {"0x7", ",7"},    {"0x8", "+1,0"}, {"0xA", "+1,2"}, {"0xF", "+1,7"},
+      {"0x10", "+2,0"}, {".9", "+1,1"},   {"b'11'", ",3"}, {"12", "+1,4"},  {"i", ""},
+      // The assembler reads plain digits as hexadecimal: byte 10 is 0xA.
+      {".79", "+9,7"},  {".80", "+0xA,0"}, {".767", "+0x5F,7"},
   };
   for (const auto& [index, suffix] : cases) EXPECT_EQ(ConvertBitIndex(x.c(), index), suffix) << index;
   EXPECT_THROW(ConvertBitIndex(x.c(), "0x10000"), StatementFailure);

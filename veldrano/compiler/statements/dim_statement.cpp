@@ -62,39 +62,43 @@ bool IsDeclarableName(std::string_view token) {
   return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
-void CompileDim(Compiler& c) {
-  const DimLine& dim = c.checked.dim;
-  const std::optional<int32_t> declared = dim.bound;
-  if (!declared) {
-    AddError(c, c.CurrentLine, GetArrayIndex(dim.name) + LoadText(21));
-    return;
-  }
-  const int32_t bound = *declared;
+std::optional<VariableDeclaration> DimDeclaration(const DimLine& dim) {
+  if (!dim.bound) return std::nullopt;
+  const int32_t bound = *dim.bound;
   std::string name = dim.name;
   if (bound == 0 && IsArrayRef(name)) name = StripArrayIndex(name);
-
   VariableType type = VariableType::PortPin;
   const std::string typeWord = vb::UCase(dim.type);
-  for (const TypeWord& row : kTypeWords) {
-    if (typeWord != row.word) continue;
-    type = row.type;
-    CountDataMemory(c, bound, row.bytesPerElement);
-  }
+  for (const TypeWord& row : kTypeWords)
+    if (typeWord == row.word) type = row.type;
   if (type == VariableType::Bit && IsArrayRef(name)) type = VariableType::BitArray;
   // An array is declared by its name alone.
   if (bound > 0 && IsArrayRef(name)) name = name.substr(0, name.find('('));
-  const VariableDeclaration declaration{name, type, bound, dim.type, dim.bit};
+  return VariableDeclaration{name, type, bound, dim.type, dim.bit.empty() ? "0" : dim.bit};
+}
 
-  const std::span<const Placement> places = bound == 0 ? std::span<const Placement>(kScalarPlaces)
-                                                       : std::span<const Placement>(kArrayPlaces);
-  const std::size_t attempts = type == VariableType::PortPin ? 1 : places.size();
-  bool placed = false;
-  for (std::size_t i = 0; i < attempts && !placed; ++i) {
-    placed = AllocateVariable(c, declaration, places[i].kind);
+std::span<const Placement> DimPlaces(const VariableDeclaration& declaration) {
+  return declaration.bound == 0 ? std::span<const Placement>(kScalarPlaces) : std::span<const Placement>(kArrayPlaces);
+}
+
+bool DimFits(const Compiler& c, const DimLine& dim) {
+  const std::optional<VariableDeclaration> declaration = DimDeclaration(dim);
+  return declaration && VariableFits(c.model.device, *declaration, DimPlaces(*declaration));
+}
+
+void CompileDim(Compiler& c) {
+  const DimLine& dim = c.checked.dim;
+  const std::optional<VariableDeclaration> declaration = DimDeclaration(dim);
+  if (!declaration) {
+    AddError(c, c.CurrentLine, GetArrayIndex(dim.name) + LoadText(21));
+    return;
   }
-  if (!placed) {
+  const std::string typeWord = vb::UCase(dim.type);
+  for (const TypeWord& row : kTypeWords)
+    if (typeWord == row.word) CountDataMemory(c, declaration->bound, row.bytesPerElement);
+  if (!PlaceVariable(c, *declaration, DimPlaces(*declaration))) {
     ++c.records.PrepassErrorCount;
-    AddError(c, c.CurrentLine, name + " " + dim.type + " " + LoadText(43));
+    AddError(c, c.CurrentLine, declaration->name + " " + dim.type + " " + LoadText(43));
   }
 }
 

@@ -2,8 +2,12 @@
 // The DIM statement: declares a variable and gives it RAM.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "veldrano/compiler/core/checked_lines.h"
+#include "veldrano/compiler/core/variable_allocation.h"
 
 namespace veldrano::compiler {
 
@@ -18,6 +22,15 @@ std::optional<int32_t> DeclaredBound(const std::string& name);
 // letter, then letters, digits and underscores, and for an array an index in
 // brackets at its end ("buf(15)"; the index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
+
+// The declaration a DIM line makes (a pin's empty bit taken as "0");
+// nullopt when its index is no number.
+std::optional<VariableDeclaration> DimDeclaration(const DimLine& dim);
+// The places a DIM tries, in order: a single variable prefers RAM that every
+// bank reaches, an array banked RAM.
+std::span<const Placement> DimPlaces(const VariableDeclaration& declaration);
+// Whether CompileDim would place the line's variable in the RAM still free.
+bool DimFits(const Compiler& c, const DimLine& dim);
 
 // Takes name, bound and type from the check's DimLine, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,
