@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <set>
@@ -17,19 +21,28 @@
 #include "adc_converter.h"
 #include "ccp_module.h"
 #include "data_eeprom.h"
+#include "dot_matrix_display.h"
+#include "graphic_lcd.h"
 #include "hardware_usart.h"
 #include "i2c_bus.h"
+#include "key_matrix.h"
+#include "serial_display.h"
 #include "i2c_eeprom.h"
 #include "mssp_i2c.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
 #include "pins.h"
+#include "rc5_line.h"
 #include "serial_line.h"
 #include "timer2.h"
+#include "usb_host.h"
+#include "usb_module.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/compiler/compile/run_matrix_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 
 namespace {
 
@@ -700,33 +713,34 @@ std::map<std::string, Variants> OnChipRuns() {
                             ">PWMDUTY 1 0x201", "PAUSE 5000", ">PWMDUTY 1 by", "PAUSE 5000"},
                         PwmRun({512, 513, 200}, 0x0C), pwmOut);
   runs["PWMOFF"] = Ccp(3, {"PWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000", ">PWMOFF 1"}, PwmRun({512}, 0x00), pwmOut);
-  // The enhanced keywords drive module 1 as the plain ones do.
-  runs["EPWM"] = Ccp(3, {">EPWM 1 0x3E8 .512", ">EPWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut);
-  runs["EPWMON"] = runs["EPWM"];
-  runs["EPWMDUTY"] = Ccp(3, {"EPWM 1 0x3E8 .512", "EPWMON 1", "PAUSE 5000", ">EPWMDUTY 1 .200", "PAUSE 5000"},
+  // The enhanced keywords: EPWM needs the enhanced module; the others drive
+  // module 1 as the plain ones do.
+  runs["EPWM"] = Ccp(3, {">EPWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut);
+  runs["EPWMON"] = Ccp(3, {"PWM 1 0x3E8 .512", ">EPWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut);
+  runs["EPWMDUTY"] = Ccp(3, {"PWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000", ">EPWMDUTY 1 .200", "PAUSE 5000"},
                          PwmRun({512, 200}, 0x0C), pwmOut);
-  runs["EPWMOFF"] = Ccp(3, {"EPWM 1 0x3E8 .512", "EPWMON 1", "PAUSE 5000", ">EPWMOFF 1"}, PwmRun({512}, 0x00), pwmOut);
+  runs["EPWMOFF"] = Ccp(3, {"PWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000", ">EPWMOFF 1"}, PwmRun({512}, 0x00), pwmOut);
   const Lines capture = {"DIM wd AS WORD", ">CAPTUREON 1", "ready:", "PAUSE 2000", ">CAPTURE 1 wd"};
   const auto rising = [](PwmSettings& s) { s.IndCAPopt[1] = 1; };
   runs["CAPTURE"] = runs["CAPTUREON"] = Ccp(1, capture, CaptureRun(), rising);
   runs["CAPTUREOFF"] = Ccp(1, {"CAPTUREON 1", ">CAPTUREOFF 1"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0);
+    if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   const Lines compare = {"DIM wd AS WORD", "wd = .3000", ">COMPARE 1 wd", ">COMPAREON 1"};
   const auto setOnMatch = [](PwmSettings& s) { s.IndCOMPopt[1] = 2; };
   runs["COMPARE"] = runs["COMPAREON"] = Ccp(2, compare, CompareRun(), setOnMatch);
   runs["COMPAREOFF"] = Ccp(2, {"COMPARE 1 .3000", "COMPAREON 1", ">COMPAREOFF 1"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0);
+    if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   runs["ECAPTURE"] = runs["ECAPTUREON"] =
       Ccp(1, {"DIM wd AS WORD", ">ECAPTUREON 1", "ready:", "PAUSE 2000", ">ECAPTURE 1 wd"}, CaptureRun(), rising);
   runs["ECAPTUREOFF"] = Ccp(1, {"ECAPTUREON 1", ">ECAPTUREOFF 1"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0);
+    if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
   runs["ECOMPARE"] = runs["ECOMPAREON"] =
       Ccp(2, {"DIM wd AS WORD", "wd = .3000", ">ECOMPARE 1 wd", ">ECOMPAREON 1"}, CompareRun(), setOnMatch);
   runs["ECOMPAREOFF"] = Ccp(2, {"ECOMPARE 1 .3000", "ECOMPAREON 1", ">ECOMPAREOFF 1"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0);
+    if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, 0); }
   });
 
   // Channel 0 right-justified: 0x2C7 read into a WORD.
@@ -754,13 +768,13 @@ std::map<std::string, Variants> OnChipRuns() {
     if (!c.RunTo("a")) return;
     const std::string reg = Reference(c.sim());
     EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 5);
-    if (c.RunTo("done")) EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 9);
+    if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 9); }
   });
   runs["VOUTON"] = Everywhere({">VOUTON"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_TRUE(c.sim().ReadRegister(Reference(c.sim())) & 0x40);
+    if (c.RunTo("done")) { EXPECT_TRUE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
   });
   runs["VOUTOFF"] = Everywhere({"VOUTON", ">VOUTOFF"}, [](Cell& c) {
-    if (c.RunTo("done")) EXPECT_FALSE(c.sim().ReadRegister(Reference(c.sim())) & 0x40);
+    if (c.RunTo("done")) { EXPECT_FALSE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
   });
 
   // A tick every 10 ms (within the handler's entry and the reload the
@@ -828,10 +842,473 @@ std::map<std::string, Variants> OnChipRuns() {
            }
            qorsim::PinWaveform line(Pin(chip, bit), edges);
            c.sim().Attach(line);
-           if (c.RunTo("done", 60000)) EXPECT_EQ(c.Var("COUNT0"), 10u);
+           if (c.RunTo("done", 60000)) { EXPECT_EQ(c.Var("COUNT0"), 10u); }
          }}};
   };
   return runs;
+}
+
+
+// ---- Displays, motors and the codec on port pins.
+
+// Motor 1 on the low half of port B at 100 steps a second; the 12F675 has
+// no four outputs in a row (GP3 only reads).
+Variants Motor(Lines program, std::function<void(Cell&)> check) {
+  return [=](const Chip& chip) {
+    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    return std::vector<Variant>{{"", program, [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; },
+                                 [check](Cell& c) {
+                                   if (c.RunTo("done", 100000)) check(c);
+                                 }}};
+  };
+}
+uint8_t PortB(Cell& c) { return c.sim().Pins().Levels(1); }
+
+// The dot-matrix display of two chips: the bus on port D and its control
+// lines on RB0..RB5, or on the 16F628A the bus on port B and the control
+// lines on RA0..RA3, RA6 and RA7 (port pins with the internal oscillator).
+// The 16F84A and 12F675 have too few pins.
+struct MatrixWires {
+  const char* bus;
+  const char* busPrefix;
+  std::array<const char*, 6> control;
+  std::array<const char*, 6> pins;
+  bool internalOscillator;
+};
+constexpr int16_t kInternalOscillatorIo = 4;  // FOSC 100 of the 16F628A
+
+Variants Matrix(Lines program, std::function<void(qorsim::DotMatrixDisplay&)> check) {
+  return [=](const Chip& chip) {
+    std::optional<MatrixWires> w;
+    if (Is(chip, {"16F877A", "18F452"}))
+      w = MatrixWires{"PORTD0/7", "RD", {"PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5"},
+                      {"RB0", "RB1", "RB2", "RB3", "RB4", "RB5"}, false};
+    if (Is(chip, {"16F628A"}))
+      w = MatrixWires{"PORTB0/7", "RB", {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,6", "PORTA,7"},
+                      {"RA0", "RA1", "RA2", "RA3", "RA6", "RA7"}, true};
+    if (!w) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    const MatrixWires t = *w;
+    return std::vector<Variant>{
+        {"two_chips", program,
+         [t](ProjectModel& m) {
+           m.Matrix = {t.control[0], t.control[1], t.control[2], t.bus, t.control[3], t.control[4], t.control[5],
+                       true, 2};
+           if (t.internalOscillator) m.device.ConfigBitTable(0, 0, 0).ConfigMark = kInternalOscillatorIo;
+         },
+         [t, check](Cell& c) {
+           qorsim::DotMatrixDisplay display(
+               {t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], 2});
+           c.sim().Attach(display);
+           if (c.RunTo("done", 100000)) check(display);
+         }}};
+  };
+}
+
+// The codec on the port's bit 0 (receive) and bit 1 (send), 12 bits at 1000
+// bits a second: the frame COD53200 sends, played back into the receive
+// pin, comes out of DEC53200 as the word sent.
+Variant CodecLoop(const Chip& chip) {
+  return {"",
+          {"DIM r AS WORD", "tx:", ">COD53200 .2652", "rx:", ">DEC53200 r"},
+          [&chip](ProjectModel& m) {
+            m.Mm53200Settings = {12, Setting(chip, 0), Setting(chip, 1), 1000, true, 0};
+            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][0] = 1;
+            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][1] = 0;
+          },
+          [&chip](Cell& c) {
+            constexpr uint64_t kBit = 1000;  // cycles at 4 MHz
+            c.sim().Pins().SetInput(Pin(chip, 0), false);
+            if (!c.RunTo("tx", 500000)) return;
+            const uint64_t sent = c.sim().Cycles();
+            if (!c.RunTo("rx", 30 * kBit)) return;
+            std::vector<std::pair<uint64_t, bool>> frame;
+            for (const auto& change : c.sim().Pins().History(Pin(chip, 1)))
+              if (change.first >= sent) frame.push_back(change);
+            ASSERT_FALSE(frame.empty());
+            const uint64_t start = frame.front().second ? frame.front().first : frame[1].first;
+            EXPECT_EQ(frame.size(), (frame.front().second ? 1u : 2u) + 24u);
+            std::vector<std::pair<uint64_t, bool>> played = {{0, false}};
+            const uint64_t offset = c.sim().Cycles() + 2 * kBit;
+            for (const auto& [at, level] : frame)
+              if (at >= start) played.emplace_back(at - start + offset, level);
+            qorsim::PinWaveform line(Pin(chip, 0), played);
+            c.sim().Attach(line);
+            if (c.RunTo("done", 20 * kBit)) { EXPECT_EQ(c.Var("r", 2), 0xA5Cu); }
+          }};
+}
+
+
+// The serial seven-segment display on the port's bits 0 (enable), 1 (data)
+// and 2 (clock): DISPLAYEX shows bytes as two hexadecimal digits each,
+// DISPLAYBCD passes segment patterns on, blanks filling the frame.
+constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
+                                 0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+using Digits = std::array<uint8_t, 4>;
+
+Variants SegmentDisplay(Lines program, Digits shown) {
+  return [=](const Chip& chip) {
+    return std::vector<Variant>{
+        {"", program,
+         [&chip](ProjectModel& m) {
+           m.DisplaySettings.DispEnable = 1;
+           m.DisplaySettings.COB6 = {Setting(chip, 0), Setting(chip, 1), Setting(chip, 2), ""};
+           m.DisplaySettings.TEXT5 = "500000";
+           for (std::size_t bit = 0; bit < 3; ++bit) m.PinDirection[static_cast<std::size_t>(chip.portIndex)][bit] = 0;
+         },
+         [&chip, shown](Cell& c) {
+           qorsim::SerialDisplay display(Pin(chip, 0), Pin(chip, 1), Pin(chip, 2));
+           c.sim().Attach(display);
+           if (!c.RunTo("done", 400000)) return;
+           ASSERT_EQ(display.Frames().size(), 1u);
+           EXPECT_EQ(display.Frames()[0].digits, shown);
+           EXPECT_EQ(display.Frames()[0].closing, 0b111);
+         }}};
+  };
+}
+
+// The keypad: output lines on bits 0..3, input lines on bits 4..7 of port C
+// (port B on the small chips; the 12F675 has too few pins). Key (1, 2) held
+// down gives code entry 1 + 4 * 2.
+const std::string kKeyCodes = "0123456789ABCDEF";
+
+Variants Keypad(Lines program) {
+  return [=](const Chip& chip) {
+    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    const bool portC = Is(chip, {"16F877A", "18F452"});
+    const std::string port = portC ? "PORTC" : "PORTB";
+    const std::string prefix = portC ? "RC" : "RB";
+    const std::size_t index = portC ? 2 : 1;
+    return std::vector<Variant>{
+        {"", program,
+         [port, index](ProjectModel& m) {
+           for (int k = 0; k < 8; ++k) {
+             m.KeypadSettings.Cek6[static_cast<std::size_t>(k)] = 1;
+             m.PinAssignment[static_cast<std::size_t>(4 + k)] = port + "," + std::to_string(k);
+           }
+           for (int k = 0; k < 16; ++k) m.KeypadSettings.CommRet[static_cast<std::size_t>(k)] = kKeyCodes.substr(k, 1);
+           m.KeypadSettings.CommRet[16] = "N";
+           m.KeypadSettings.KeybEnable = 1;
+           for (std::size_t bit = 4; bit < 8; ++bit) m.PinDirection[index][bit] = 1;
+         },
+         [prefix](Cell& c) {
+           qorsim::KeyMatrix keys({prefix + "0", prefix + "1", prefix + "2", prefix + "3"},
+                                  {prefix + "4", prefix + "5", prefix + "6", prefix + "7"});
+           c.sim().Attach(keys);
+           keys.Press(c.sim(), 1, 2);
+           if (c.RunTo("done")) { EXPECT_EQ(c.Var("k"), static_cast<uint32_t>('9')); }
+         }}};
+  };
+}
+
+
+// RC5 at the defaults (562 bits a second, one start bit, 5 + 6 bits),
+// receiving on bit 0 and sending on bit 1, the time-out on timer 1 where the
+// chip has one: the frame RC5OUT puts on the carrier decodes to its address
+// and command, and its envelope played into the receive pin comes back from
+// RC5IN.
+Variant Rc5Loop(const Chip& chip) {
+  return {"",
+          {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k = 0x1234", ">RC5OUT .5, 0x2A", ">RC5IN a, k"},
+          [&chip](ProjectModel& m) {
+            m.Rc5.Enabled = true;
+            m.Rc5.Rx_port = Setting(chip, 0);
+            m.Rc5.Tx_port = Setting(chip, 1);
+            m.Rc5.StartBit = 1;
+            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][1] = 0;
+            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][0] = 1;
+            if (!Is(chip, {"16F84A"})) {
+              m.TimerSettings[1].Enable = 1;
+              m.TimerSettings[1].Source = 0;
+              m.TimerSettings[1].Pre = 0;
+            }
+          },
+          [&chip](Cell& c) {
+            const qorsim::Rc5Format format{1e6 / 562 / 2, 1, 5, 6};
+            c.sim().Pins().SetInput(Pin(chip, 0), true);
+            if (c.sim().RunUntilAddress(c.sim().LabelAddress("LABEL_RC5_Rx"), 1000000) !=
+                qorsim::StopReason::kReached) {
+              ADD_FAILURE() << "RC5IN never calls its receiver";
+              return;
+            }
+            const auto bursts = qorsim::CarrierBursts(c.sim().Pins().History(Pin(chip, 1)), 100);
+            const qorsim::PinLevels envelope = qorsim::Rc5Envelope(bursts);
+            const auto frames = qorsim::DecodeRc5Frames(envelope, format);
+            ASSERT_EQ(frames.size(), 1u);
+            EXPECT_EQ(frames[0].address, 5);
+            EXPECT_EQ(frames[0].command, 0x2A);
+            // The first fall 1.75 bit times after the call: the line idles
+            // high through the receiver's idle check first.
+            uint64_t firstFall = 0;
+            for (const auto& [at, level] : envelope)
+              if (!level) {
+                firstFall = at;
+                break;
+              }
+            const uint64_t target = c.sim().Cycles() + static_cast<uint64_t>(format.halfBitCycles * 3.5);
+            qorsim::PinLevels shifted = {{0, true}};
+            for (const auto& [at, level] : envelope)
+              if (at > 0) shifted.emplace_back(at - firstFall + target, level);
+            qorsim::PinWaveform line(Pin(chip, 0), shifted);
+            c.sim().Attach(line);
+            if (!c.RunTo("done", 1000000)) return;
+            EXPECT_EQ(c.Var("a"), 5u);
+            EXPECT_EQ(c.Var("k", 2), 0x2Au);
+          }};
+}
+
+std::map<std::string, Variants> PortDeviceRuns() {
+  std::map<std::string, Variants> runs;
+  // After MOTORON the coils take 8; half steps left 9, 1; MOTOROFF leaves
+  // the nibble's pins inputs.
+  runs["MOTORON"] = Motor({">MOTORON 1"}, [](Cell& c) {
+    EXPECT_EQ(c.sim().ReadRegister("TRISB") & 0x0F, 0);
+    EXPECT_EQ(PortB(c) & 0x0F, 8);
+  });
+  runs["MOTORSTEP"] = Motor({"MOTORON 1", ">MOTORSTEP 1 LEFT HALF", ">MOTORSTEP 1 LEFT HALF"},
+                            [](Cell& c) { EXPECT_EQ(PortB(c) & 0x0F, 1); });
+  runs["MOTOROFF"] = Motor({"MOTORON 1", ">MOTOROFF 1"},
+                           [](Cell& c) { EXPECT_EQ(c.sim().ReadRegister("TRISB") & 0x0F, 0x0F); });
+  runs["COD53200"] = runs["DEC53200"] = [](const Chip& chip) { return std::vector<Variant>{CodecLoop(chip)}; };
+
+  runs["MATRIX PRINT"] = Matrix({">MATRIX PRINT \"ABCDEFGH\""}, [](qorsim::DotMatrixDisplay& d) {
+    EXPECT_EQ(d.Text(0), "ABCD");
+    EXPECT_EQ(d.Text(1), "EFGH");
+  });
+  // Brightness 2, blink on, clear, lamp test: to both chips.
+  const Lines controls = {">MATRIX BRGHT 2", ">MATRIX BLINK 1", ">MATRIX CLEAR", ">MATRIX TEST"};
+  for (const char* k : {"MATRIX BRGHT", "MATRIX BLINK", "MATRIX CLEAR", "MATRIX TEST"})
+    runs[k] = Matrix(controls, [](qorsim::DotMatrixDisplay& d) {
+      EXPECT_EQ(d.ControlWords(0), (std::vector<uint8_t>{2, 34, 128, 64}));
+      EXPECT_EQ(d.ControlWords(1), (std::vector<uint8_t>{2, 34, 128, 64}));
+    });
+  // The attribute bit of the second chip's digit 2, and the attribute word
+  // (with the brightness, 0 here) to that chip only.
+  runs["MATRIX ATTRIB"] = Matrix({"MATRIX PRINT \"ABCDEFGH\"", ">MATRIX ATTRIB 1, 2, 3, 1"},
+                                 [](qorsim::DotMatrixDisplay& d) {
+                                   EXPECT_EQ(d.Character(1, 2), 'F' | 0x80);
+                                   EXPECT_EQ(d.ControlWords(1), (std::vector<uint8_t>{28}));
+                                   EXPECT_TRUE(d.ControlWords(0).empty());
+                                 });
+
+  runs["DISPLAYEX"] = SegmentDisplay({"DIM hx AS BYTE", "hx = 0xAB", ">DISPLAYEX 0x12 & hx"},
+                                     {kSegments[1], kSegments[2], kSegments[0xA], kSegments[0xB]});
+  runs["DISPLAYBCD"] = SegmentDisplay({"DIM s AS BYTE", "s = 0x06", ">DISPLAYBCD 0x76 & s"}, {0x76, 0x06, 0, 0});
+  runs["RC5OUT"] = runs["RC5IN"] = [](const Chip& chip) { return std::vector<Variant>{Rc5Loop(chip)}; };
+  runs["INPUT"] = Keypad({"DIM k AS BYTE", ">INPUT k"});
+  // Sensor 0 on an analog pin: 6787 / (503 - 3) - 4 = 9.
+  runs["GP2IN"] = [](const Chip& chip) {
+    const Lines program = {"DIM d AS BYTE", ">GP2IN 0, d"};
+    const char* pin = Is(chip, {"16F877A", "18F452"}) ? "AN5" : Is(chip, {"12F675"}) ? "AN3" : nullptr;
+    if (!pin) return std::vector<Variant>{{"no_converter", program, nullptr, nullptr}};
+    const int channel = pin[2] - '0';
+    return std::vector<Variant>{{pin, program,
+                                 [pin](ProjectModel& m) {
+                                   m.GP2.Enable = true;
+                                   m.GP2.MMpin[0] = pin;
+                                   m.PinoutSettings.Adfm = 1;
+                                   m.PinoutSettings.AppAnsel = "0000000000011111";
+                                   for (auto& port : m.PinDirection) port.fill(1);
+                                 },
+                                 [channel](Cell& c) {
+                                   qorsim::AdcConverter adc;
+                                   adc.SetValue(channel, 503);
+                                   c.sim().Attach(adc);
+                                   if (c.RunTo("done")) { EXPECT_EQ(c.Var("d"), 9u); }
+                                 }}};
+  };
+  return runs;
+}
+
+
+// ---- The graphic LCD: two controllers, the bus on port D, D/I RC0, R/W
+// RC1, E RC2, CS1 RC3, CS2 RC4, RST RC5; the smaller chips lack the pins.
+// The display holds 0x5A at power-up; each program clears it first.
+
+using Pixels = std::vector<std::pair<int, int>>;
+
+Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
+  Pixels p;
+  for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
+    for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
+      if (lcd.Pixel(x, y)) p.emplace_back(x, y);
+  return p;
+}
+Pixels Block(int x0, int x1, int y0, int y1) {
+  Pixels p;
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) p.emplace_back(x, y);
+  return p;
+}
+// The glyph columns of `text` in built-in font `font`, each followed by a blank column.
+std::vector<uint8_t> Drawn(int font, const std::string& text) {
+  std::vector<uint8_t> columns;
+  for (unsigned char ch : text) {
+    for (uint8_t b : BuiltInGlcdGlyph(font, ch)) columns.push_back(b);
+    columns.push_back(0);
+  }
+  return columns;
+}
+std::vector<uint8_t> Row(const qorsim::GraphicLcd& lcd, int page, int column, std::size_t count) {
+  std::vector<uint8_t> bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes.push_back(lcd.Byte(page, column + static_cast<int>(i)));
+  return bytes;
+}
+
+// A user font of two columns for the codes 32 to 34, beside the project.
+constexpr const char* kUserFont =
+    "BigFont\r\n"
+    "        dt 0x11,0x22    ;' '\r\n"
+    "        dt 0x33,0x44    ;'!'\r\n"
+    "        dt 0x55,0x66    ;'\"'\r\n";
+
+Variants Glcd(Lines program, std::function<void(Cell&, qorsim::GraphicLcd&)> check) {
+  return [=](const Chip& chip) {
+    Lines cleared = {"GLCD CLS"};
+    cleared.insert(cleared.end(), program.begin(), program.end());
+    if (!Is(chip, {"16F877A", "18F452"})) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    return std::vector<Variant>{
+        {"", cleared,
+         [](ProjectModel& m) {
+           veldrano::compiler::testing::WireGlcd(m);
+           for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = true;
+           for (std::size_t bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
+           for (std::size_t bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
+           std::ofstream(std::filesystem::path(m.ProjectPath).parent_path() / "bigfont.inc", std::ios::binary)
+               << kUserFont;
+           veldrano::compiler::testing::WriteBmp24(std::filesystem::path(m.ProjectPath).parent_path() / "logo.bmp",
+                                                    40, 20, veldrano::compiler::testing::FixtureColour);
+         },
+         [check](Cell& c) {
+           qorsim::GraphicLcd lcd(qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"), 1.0);
+           c.sim().Attach(lcd);
+           lcd.FillMemory(0x5A);
+           if (!c.RunTo("done", 5000000)) return;
+           check(c, lcd);
+           EXPECT_EQ(lcd.WritesIgnored(), 0);
+           EXPECT_EQ(lcd.ShortStrobes(), 0);
+           EXPECT_EQ(lcd.Unselected(), 0);
+         }}};
+  };
+}
+
+std::map<std::string, Variants> GlcdRuns() {
+  std::map<std::string, Variants> runs;
+  using Lcd = qorsim::GraphicLcd;
+  runs["GLCD FILL"] = Glcd({">GLCD FILL .255"}, [](Cell&, Lcd& lcd) { EXPECT_EQ(lcd.PixelsSet(), 128 * 64); });
+  runs["GLCD CLS"] = Glcd({"GLCD FILL .255", ">GLCD CLS"}, [](Cell&, Lcd& lcd) { EXPECT_EQ(lcd.PixelsSet(), 0); });
+  runs["GLCD RESET"] = Glcd({"GLCD STARTLINE .5", "OFF GLCD", ">GLCD RESET"}, [](Cell&, Lcd& lcd) {
+    for (int half : {0, 1}) {
+      EXPECT_TRUE(lcd.DisplayOn(half));
+      EXPECT_EQ(lcd.StartLine(half), 0);
+    }
+  });
+  runs["PSET"] = Glcd({">PSET .64, .63"}, [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), (Pixels{{64, 63}})); });
+  runs["NPSET"] = Glcd({"PSET .64, .63", "PSET .3, .4", ">NPSET .64, .63"},
+                       [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), (Pixels{{3, 4}})); });
+  // A read moves the controller's address on: the second READ locates again.
+  const Lines read = {"DIM v AS BYTE", "DIM u AS BYTE", "PSET .64, .63", ">GLCD LOCATE .7, .64", ">GLCD READ v",
+                      ">GLCD LOCATE .7, .64", ">GLCD READ u"};
+  runs["GLCD LOCATE"] = runs["GLCD READ"] = Glcd(read, [](Cell& c, Lcd&) {
+    EXPECT_EQ(c.Var("v"), 0x80u);
+    EXPECT_EQ(c.Var("u"), 0x80u);
+  });
+  runs["GLCD REVERSE"] = Glcd({"PSET .0, .0", ">GLCD REVERSE"}, [](Cell&, Lcd& lcd) {
+    EXPECT_EQ(lcd.PixelsSet(), 128 * 64 - 1);
+    EXPECT_EQ(lcd.Byte(0, 0), 0xFE);
+  });
+  runs["GLCD STARTLINE"] = Glcd({">GLCD STARTLINE .5"}, [](Cell&, Lcd& lcd) {
+    EXPECT_EQ(lcd.StartLine(0), 5);
+    EXPECT_EQ(lcd.StartLine(1), 5);
+  });
+  runs["OFF GLCD"] = Glcd({">OFF GLCD"}, [](Cell&, Lcd& lcd) { EXPECT_FALSE(lcd.DisplayOn(0) || lcd.DisplayOn(1)); });
+  runs["ON GLCD"] = Glcd({"OFF GLCD", ">ON GLCD"}, [](Cell&, Lcd& lcd) { EXPECT_TRUE(lcd.DisplayOn(0) && lcd.DisplayOn(1)); });
+  runs["GLCD H_LINE"] = Glcd({">GLCD H_LINE .10, .20, .5"},
+                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), Block(10, 20, 5, 5)); });
+  runs["GLCD V_LINE"] = Glcd({">GLCD V_LINE .30, .40, .50"},
+                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), Block(30, 30, 40, 50)); });
+  runs["GLCD RECTANGLE"] = Glcd({">GLCD RECTANGLE .60, .10, .100, .30"}, [](Cell&, Lcd& lcd) {
+    EXPECT_EQ(lcd.PixelsSet(), 2 * 41 + 2 * 21 - 4);
+    for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
+  });
+  // One pixel per column within one pixel of the straight line.
+  runs["GLCD LINE"] = Glcd({">GLCD LINE .0, .63, .127, .0"}, [](Cell&, Lcd& lcd) {
+    const Pixels line = SetPixels(lcd);
+    ASSERT_EQ(line.size(), 128u);
+    for (int k = 0; k < 128; ++k) {
+      const auto [x, y] = line[static_cast<std::size_t>(k)];
+      EXPECT_EQ(x, k);
+      EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
+    }
+  });
+  runs["GLCD CIRCLE"] = Glcd({">GLCD CIRCLE .64, .32, .20"}, [](Cell&, Lcd& lcd) {
+    const Pixels circle = SetPixels(lcd);
+    EXPECT_GT(circle.size(), 100u);
+    for (const auto& [x, y] : circle) EXPECT_LE(std::abs(std::hypot(x - 64, y - 32) - 20), 1.0) << x << "," << y;
+    for (const auto& [x, y] : Pixels{{84, 32}, {44, 32}, {64, 12}, {64, 52}}) EXPECT_TRUE(lcd.Pixel(x, y));
+  });
+  runs["GLCD PRINT"] = Glcd({"GLCD SETFONT .0", "GLCD LOCATE .0, .0", ">GLCD PRINT \"HI\""},
+                            [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 0, 0, Drawn(0, "HI").size()), Drawn(0, "HI")); });
+  runs["GLCD SETFONT"] = runs["GLCD PRINTASC"] =
+      Glcd({">GLCD SETFONT .1", "GLCD LOCATE .1, .0", ">GLCD PRINTASC .65"},
+           [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 1, 0, Drawn(1, "A").size()), Drawn(1, "A")); });
+  // A loaded font draws from its own table.
+  runs["GLCD LOADFONT"] = Glcd({">GLCD LOADFONT \"bigfont.inc\" BigFont 2 5", "GLCD SETFONT .5", "GLCD LOCATE .4, .0",
+                                "GLCD PRINTASC .33"},
+                               [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 4, 0, 2), (std::vector<uint8_t>{0x33, 0x44})); });
+  // The 40 x 20 picture at page 1, column 10, pixel for pixel.
+  runs["GLCD LOADBMP"] = Glcd({"GLCD LOCATE .1, .10", ">GLCD LOADBMP \"logo.bmp\" 20 40"}, [](Cell&, Lcd& lcd) {
+    int count = 0;
+    for (int x = 0; x < 40; ++x)
+      for (int y = 0; y < 24; ++y) {
+        const bool set = y < 20 && veldrano::compiler::testing::FixtureColour(x, y) != 0xFFFFFF;
+        EXPECT_EQ(lcd.Pixel(10 + x, 8 + y), set) << x << "," << y;
+        count += set ? 1 : 0;
+      }
+    EXPECT_EQ(lcd.PixelsSet(), count);
+  });
+  return runs;
+}
+
+
+// ---- HID: the USB chip at full speed with the USB interrupt, against the
+// scripted host: after reset, address 5 and configuration 1, a report the
+// host sends comes back from the program on endpoint 1. The other chips
+// have no USB module.
+
+Variants Hid() {
+  const Lines program = {"DIM r(15) AS BYTE", ">HID INIT", "top:", "IF HID_Receive_R = .0 THEN GOTO top",
+                         ">HID RECEIVE r()", ">HID SEND r()"};
+  return [program](const Chip& chip) {
+    if (!Is(chip, {"18F4550"})) return std::vector<Variant>{{"no_module", program, nullptr, nullptr}};
+    return std::vector<Variant>{
+        {"full_speed", program,
+         [](ProjectModel& m) {
+           ResetUsbSettings(m);
+           m.UsbSettings.Enabled = true;
+           m.UsbSettings.Speed = true;
+           m.UsbSettings.Interrupt = true;
+           m.OscillatorHz = "48000000";
+         },
+         [](Cell& c) {
+           qorsim::UsbModule usb;
+           c.sim().Attach(usb);
+           qorsim::UsbHost host(c.sim(), usb);
+           ASSERT_TRUE(host.BusReset().ok()) << host.LogText();
+           for (const qorsim::UsbSetup& setup : {qorsim::UsbSetup::SetAddress(5), qorsim::UsbSetup::SetConfiguration(1)}) {
+             const qorsim::UsbHost::Result r = host.ControlWrite(setup);
+             ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+             host.Run(20000);
+           }
+           std::vector<uint8_t> report(16);
+           for (std::size_t k = 0; k < report.size(); ++k) report[k] = static_cast<uint8_t>(0x20 + k);
+           qorsim::UsbHost::Result r = host.Out(1, report);
+           ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+           if (!c.RunTo("done", 400000)) return;
+           r = host.In(1);
+           ASSERT_TRUE(r.ok()) << r.error << "\n" << host.LogText();
+           EXPECT_EQ(r.data, report);
+         }}};
+  };
 }
 
 // ---- Forms that only ever get a message or a refusal: an unknown
@@ -866,9 +1343,11 @@ std::map<std::string, Variants> RefusedRuns() {
 const std::map<std::string, Variants>& Runs() {
   static const std::map<std::string, Variants> runs = [] {
     std::map<std::string, Variants> all;
-    for (const auto& part : {FlowRuns(), PinRuns(), LcdRuns(), UsartRuns(), OneWireRuns(), OnChipRuns(), RefusedRuns()})
+    for (const auto& part : {FlowRuns(), PinRuns(), LcdRuns(), UsartRuns(), OneWireRuns(), OnChipRuns(), PortDeviceRuns(), GlcdRuns(),
+                              RefusedRuns()})
       all.insert(part.begin(), part.end());
     all["GET"] = all["PUT"] = I2cVariants;
+    all["HID SEND"] = all["HID RECEIVE"] = all["HID *"] = Hid();
     return all;
   }();
   return runs;
@@ -897,6 +1376,8 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info) {
   return name;
 }
 
+const std::set<std::string> kRefusedEverywhere = {"USART *", "MATRIX *", "GLCD *", "TIMER *", "EPWM"};
+
 bool UsesHid(const std::string& form) { return form.rfind("HID", 0) == 0; }
 
 class RunMatrix : public ::testing::TestWithParam<std::string> {};
@@ -905,6 +1386,8 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
   const std::string form = GetParam();
   const auto found = Runs().find(form);
   ASSERT_NE(found, Runs().end()) << form << ": the matrix has no program for this form";
+  std::string summary;  // each cell: run or refused
+  int runs = 0;
   std::vector<Chip> chips(std::begin(kChips), std::end(kChips));
   if (UsesHid(form)) chips.push_back(kUsbChip);
   for (const Chip& chip : chips) {
@@ -923,6 +1406,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
       std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
       CellBuild b = BuildCell(v.program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / folder,
                               v.wire);
+      summary += " " + std::string(chip.name) + (v.name.empty() ? "" : "/" + v.name) + (b.Refused() ? ":refused" : ":run");
       if (b.Refused()) {
         const bool atItsLine = std::any_of(tested.begin(), tested.end(),
                                            [&](long line) { return b.linesWithDiagnostics.contains(line); });
@@ -940,8 +1424,13 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
         b.sim->LoadWords(b.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
       Cell c{chip, b};
       v.run(c);
+      ++runs;
     }
   }
+  std::cout << "[ matrix   ] " << form << ":" << summary << "\n";
+  // A form that only ever gets refused: an unknown word, or a module that
+  // none of the chips has.
+  if (!kRefusedEverywhere.contains(form)) EXPECT_GT(runs, 0) << form << " runs on no chip";
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestName);
