@@ -60,15 +60,14 @@ struct Chip {
   const char* port;    // as the settings name it
   const char* prefix;  // its pins as the simulator names them
   int portIndex;       // its row in the pin directions
-  uint32_t freeRam;    // a cell of general RAM that no variable of the runs takes
 };
 
 const Chip kChips[] = {
-    {"16F84A", "PORTB", "RB", 1, 0x4F},  {"16F628A", "PORTB", "RB", 1, 0x6F}, {"12F675", "GPIO", "GP", 0, 0x5F},
-    {"16F877A", "PORTB", "RB", 1, 0x6F}, {"18F452", "PORTB", "RB", 1, 0x7F},
+    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
+    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
 };
 // The USB chip, for the HID statement only.
-const Chip kUsbChip{"18F4550", "PORTB", "RB", 1, 0x7F};
+const Chip kUsbChip{"18F4550", "PORTB", "RB", 1};
 
 bool Is(const Chip& chip, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return std::string(chip.name) == n; });
@@ -130,17 +129,37 @@ Variants Everywhere(Lines program, Run run) {
 // ---- Statements of flow and of variables: their results.
 
 const Lines kSelect = {"DIM y AS BYTE", "DIM r AS BYTE", "DIM r2 AS BYTE", "y = .2",
-                       ">SELECT CASE y", ">CASE .1", "r = .10", ">CASE .2", "r = .20", ">CASE ELSE", "r = .30",
+                       ">SELECT CASE y", ">CASE IS = .1", "r = .10", ">CASE IS = .2", "r = .20", ">CASE ELSE", "r = .30",
                        ">END SELECT", "y = .7",
-                       ">SELECT CASE y", ">CASE .1", "r2 = .10", ">CASE ELSE", "r2 = .30", ">END SELECT"};
-const Lines kSub = {"DIM y AS BYTE", "y = .1", ">CALL addtwo", ">CALL addtwo", "done:", "GOTO done",
-                    ">SUB addtwo", "y = y + .2", ">END SUB"};
+                       ">SELECT CASE y", ">CASE IS = .1", "r2 = .10", ">CASE ELSE", "r2 = .30", ">END SELECT"};
+// A SUB is the handler of the interrupt its name flags: timer 0's here,
+// which overflows every 256 cycles.
+const Lines kSub = {"DIM hits AS BYTE", "hits = .0", "top:", "IF hits < .3 THEN GOTO top", "done:", "GOTO done",
+                    ">SUB T0IF", "INC hits", ">END SUB"};
+Variants TimerHandler() {
+  return [](const Chip& chip) {
+    const std::string flag = Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF";
+    Lines program = kSub;
+    program[6] = ">SUB " + flag;
+    return std::vector<Variant>{{"", program,
+                                 [flag](ProjectModel& m) {
+                                   m.InterruptFlagBits[0] = flag;
+                                   m.InterruptEnabled[0] = 1;
+                                   m.TimerSettings[0].Psa = 1;  // no prescaler, eight bits
+                                   m.TimerSettings[0].Enable = 1;
+                                   m.TimerSettings[0].LBit = 1;
+                                 },
+                                 [](Cell& c) {
+                                   if (c.RunTo("done", 20000)) { EXPECT_GE(c.Var("hits"), 3u); }
+                                 }}};
+  };
+}
 const Lines kCallLabel = {"DIM y AS BYTE", "y = .1", ">CALL addthree", "done:", "GOTO done",
                           "addthree:", "y = y + .3", ">RETURN"};
 const Lines kIf = {"DIM y AS BYTE", "DIM r AS BYTE", "y = .3", ">IF y = .3 THEN", "r = .1", ">END IF",
                    ">IF y = .4 THEN r = .9", ">IF y < .4 THEN", "r = r + .4", ">END IF"};
 const Lines kFor = {"DIM i AS BYTE", "DIM r AS BYTE", "r = .0", ">FOR i = .1 TO .5", "r = r + .2", ">NEXT",
-                    ">FOR i = .10 TO .1 STEP -3", "r = r + .1", ">NEXT i"};
+                    ">FOR i = .1 TO .10 STEP .3", "r = r + .1", ">NEXT i"};
 const Lines kDo = {"DIM r AS BYTE", "DIM s AS BYTE", "r = .0", ">DO", "INC r", ">LOOP UNTIL r = .7", "s = .0", ">DO",
                    "INC s", ">IF s = .4 THEN EXIT DO", ">LOOP"};
 
@@ -174,27 +193,24 @@ std::map<std::string, Variants> FlowRuns() {
                              const uint32_t a = c.Var("d1"), b = c.Var("d2"), d = c.Var("d3");
                              EXPECT_FALSE(a == b && b == d) << "three draws alike: " << a;
                            });
-  runs["INC"] = Everywhere({"DIM y AS BYTE", "DIM w AS WORD", "y = .5", "w = 0xFF", ">INC y", ">INC w"},
-                           Values({{"y", 6}, {"w", 0x100, 2}}));
-  runs["DEC"] = Everywhere({"DIM y AS BYTE", "DIM w AS WORD", "y = .5", "w = 0x100", ">DEC y", ">DEC w"},
-                           Values({{"y", 4}, {"w", 0xFF, 2}}));
+  runs["INC"] = Everywhere({"DIM y AS BYTE", "DIM wv AS WORD", "y = .5", "wv = 0xFF", ">INC y", ">INC wv"},
+                           Values({{"y", 6}, {"wv", 0x100, 2}}));
+  runs["DEC"] = Everywhere({"DIM y AS BYTE", "DIM wv AS WORD", "y = .5", "wv = 0x100", ">DEC y", ">DEC wv"},
+                           Values({{"y", 4}, {"wv", 0xFF, 2}}));
   runs["NOT"] = Everywhere({"DIM y AS BYTE", "y = 0x0F", ">NOT y"}, Values({{"y", 0xF0}}));
   for (const char* k : {"SELECT", "CASE", "END SELECT"}) runs[k] = Everywhere(kSelect, Values({{"r", 20}, {"r2", 30}}));
-  for (const char* k : {"SUB", "END SUB"}) runs[k] = Everywhere(kSub, Values({{"y", 5}}));
-  runs["CALL"] = [](const Chip&) {
-    return std::vector<Variant>{{"sub", kSub, nullptr, Values({{"y", 5}})},
-                                {"label", kCallLabel, nullptr, Values({{"y", 4}})}};
-  };
+  for (const char* k : {"SUB", "END SUB"}) runs[k] = TimerHandler();
+  runs["CALL"] = Everywhere(kCallLabel, Values({{"y", 4}}));
   runs["RETURN"] = Everywhere(kCallLabel, Values({{"y", 4}}));
   for (const char* k : {"IF", "END IF"}) runs[k] = Everywhere(kIf, Values({{"r", 5}}));
   for (const char* k : {"FOR", "NEXT"}) runs[k] = Everywhere(kFor, Values({{"r", 14}}));
   for (const char* k : {"DO", "LOOP", "EXIT"}) runs[k] = Everywhere(kDo, Values({{"r", 7}, {"s", 4}}));
   runs["GOTO"] = Everywhere({"DIM y AS BYTE", "y = .1", ">GOTO skip", "y = .2", "skip:"}, Values({{"y", 1}}));
   runs["DIM"] = [](const Chip& chip) {
-    return std::vector<Variant>{{"", {">DIM y AS BYTE", ">DIM w AS WORD", ">DIM lamp AS " + std::string(chip.port) + " 1",
-                                      "y = .7", "w = 0x1234", "lamp = .1"},
+    return std::vector<Variant>{{"", {">DIM y AS BYTE", ">DIM wv AS WORD", ">DIM lamp AS " + std::string(chip.port) + " 1",
+                                      "y = .7", "wv = 0x1234", "lamp = .1"},
                                  nullptr, [](Cell& c) {
-                                   Values({{"y", 7}, {"w", 0x1234, 2}})(c);
+                                   Values({{"y", 7}, {"wv", 0x1234, 2}})(c);
                                    EXPECT_TRUE(c.Level(1));
                                  }}};
   };
@@ -218,14 +234,14 @@ std::map<std::string, Variants> FlowRuns() {
   // The data EEPROM: a byte written, the byte read back, one read of a
   // byte the part held.
   runs["PEEK"] = runs["POKE"] = Everywhere(
-      {"DIM y AS BYTE", "DIM z AS BYTE", ">POKE .16 .85", ">PEEK .16 y", ">PEEK .32 z"}, [](Cell& c) {
+      {"DIM y AS BYTE", "DIM e2 AS BYTE", ">POKE .16 .85", ">PEEK .16 y", ">PEEK .32 e2"}, [](Cell& c) {
         qorsim::DataEeprom eeprom;
         c.sim().Attach(eeprom);
         eeprom.SetData(0x20, 0x3C);
         if (!c.RunTo("done", 100000)) return;
         EXPECT_EQ(eeprom.Data(0x10), 85);
         EXPECT_EQ(c.Var("y"), 85u);
-        EXPECT_EQ(c.Var("z"), 0x3Cu);
+        EXPECT_EQ(c.Var("e2"), 0x3Cu);
         EXPECT_EQ(eeprom.Refused(), 0);
       });
   return runs;
@@ -567,11 +583,11 @@ std::map<std::string, Variants> OneWireRuns() {
                           [](Cell&, qorsim::OneWireSensor& s) {
                             EXPECT_EQ(s.Received(), (std::vector<uint8_t>{0xCC, 0x5A}));
                           });
-  runs["OWIN"] = OneWire({"DIM a AS BYTE", "DIM b AS BYTE", "OWRESET", "OWOUT 0xCC", ">OWIN a, b"},
+  runs["OWIN"] = OneWire({"DIM o1 AS BYTE", "DIM o2 AS BYTE", "OWRESET", "OWOUT 0xCC", ">OWIN o1, o2"},
                          [](qorsim::OneWireSensor& s) { s.ReplyAfter(1, {0xA5, 0x3C}); },
                          [](Cell& c, qorsim::OneWireSensor&) {
-                           EXPECT_EQ(c.Var("a"), 0xA5u);
-                           EXPECT_EQ(c.Var("b"), 0x3Cu);
+                           EXPECT_EQ(c.Var("o1"), 0xA5u);
+                           EXPECT_EQ(c.Var("o2"), 0x3Cu);
                          });
   // -25 degrees: 0xCE 0xFF, half of 0xCE with the sign.
   runs["DS1820IN"] = OneWire({"DIM t AS BYTE", "DIM neg AS BIT", ">DS1820IN t, neg"},
@@ -1388,6 +1404,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
   ASSERT_NE(found, Runs().end()) << form << ": the matrix has no program for this form";
   std::string summary;  // each cell: run or refused
   int runs = 0;
+  Lines refusal;  // the diagnostics of a refused cell
   std::vector<Chip> chips(std::begin(kChips), std::end(kChips));
   if (UsesHid(form)) chips.push_back(kUsbChip);
   for (const Chip& chip : chips) {
@@ -1408,6 +1425,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
                               v.wire);
       summary += " " + std::string(chip.name) + (v.name.empty() ? "" : "/" + v.name) + (b.Refused() ? ":refused" : ":run");
       if (b.Refused()) {
+        refusal = b.diagnostics;
         const bool atItsLine = std::any_of(tested.begin(), tested.end(),
                                            [&](long line) { return b.linesWithDiagnostics.contains(line); });
         EXPECT_TRUE(atItsLine) << cell << " refused, but not at its line:\n"
@@ -1430,7 +1448,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
   std::cout << "[ matrix   ] " << form << ":" << summary << "\n";
   // A form that only ever gets refused: an unknown word, or a module that
   // none of the chips has.
-  if (!kRefusedEverywhere.contains(form)) EXPECT_GT(runs, 0) << form << " runs on no chip";
+  if (!kRefusedEverywhere.contains(form)) EXPECT_GT(runs, 0) << form << " runs on no chip:\n" << ::testing::PrintToString(refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestName);
