@@ -99,12 +99,15 @@ struct Cell {
 using Run = std::function<void(Cell&)>;
 
 // A variant of a form on a chip: the program, in which the lines under test
-// begin with ">", the pages it sets up, and its run (none: not written).
+// begin with ">", the pages it sets up, its run (none: not written), and
+// the chips that refuse it. A variant without a run, or named "no_..." (the
+// chip lacks the module or the pins), is refused too.
 struct Variant {
   std::string name;
   Lines program;
   Configure wire;
   Run run;
+  std::set<std::string> refusedOn = {};
 };
 using Variants = std::function<std::vector<Variant>(const Chip&)>;
 
@@ -122,8 +125,10 @@ Run Values(std::vector<Expected> expected, uint64_t cycles = 200000) {
 }
 
 // One variant on every chip, without a page.
-Variants Everywhere(Lines program, Run run) {
-  return [program, run](const Chip&) { return std::vector<Variant>{{"", program, nullptr, run}}; };
+Variants Everywhere(Lines program, Run run, std::set<std::string> refusedOn = {}) {
+  return [program, run, refusedOn](const Chip&) {
+    return std::vector<Variant>{{"", program, nullptr, run, refusedOn}};
+  };
 }
 
 // ---- Statements of flow and of variables: their results.
@@ -160,8 +165,8 @@ const Lines kIf = {"DIM y AS BYTE", "DIM r AS BYTE", "y = .3", ">IF y = .3 THEN"
                    ">IF y = .4 THEN r = .9", ">IF y < .4 THEN", "r = r + .4", ">END IF"};
 const Lines kFor = {"DIM i AS BYTE", "DIM r AS BYTE", "r = .0", ">FOR i = .1 TO .5", "r = r + .2", ">NEXT",
                     ">FOR i = .1 TO .10 STEP .3", "r = r + .1", ">NEXT i"};
-const Lines kDo = {"DIM r AS BYTE", "DIM s AS BYTE", "r = .0", ">DO", "INC r", ">LOOP UNTIL r = .7", "s = .0", ">DO",
-                   "INC s", ">IF s = .4 THEN EXIT DO", ">LOOP"};
+const Lines kDo = {"DIM r AS BYTE", "DIM sv AS BYTE", "r = .0", ">DO", "INC r", ">LOOP UNTIL r = .7", "sv = .0", ">DO",
+                   "INC sv", ">IF sv = .4 THEN EXIT DO", ">LOOP"};
 
 // A pause between two labels: its cycles at 4 MHz, within the loop's few.
 Run Between(uint64_t least, uint64_t most) {
@@ -204,7 +209,7 @@ std::map<std::string, Variants> FlowRuns() {
   runs["RETURN"] = Everywhere(kCallLabel, Values({{"y", 4}}));
   for (const char* k : {"IF", "END IF"}) runs[k] = Everywhere(kIf, Values({{"r", 5}}));
   for (const char* k : {"FOR", "NEXT"}) runs[k] = Everywhere(kFor, Values({{"r", 14}}));
-  for (const char* k : {"DO", "LOOP", "EXIT"}) runs[k] = Everywhere(kDo, Values({{"r", 7}, {"s", 4}}));
+  for (const char* k : {"DO", "LOOP", "EXIT"}) runs[k] = Everywhere(kDo, Values({{"r", 7}, {"sv", 4}}));
   runs["GOTO"] = Everywhere({"DIM y AS BYTE", "y = .1", ">GOTO skip", "y = .2", "skip:"}, Values({{"y", 1}}));
   runs["DIM"] = [](const Chip& chip) {
     return std::vector<Variant>{{"", {">DIM y AS BYTE", ">DIM wv AS WORD", ">DIM lamp AS " + std::string(chip.port) + " 1",
@@ -219,12 +224,12 @@ std::map<std::string, Variants> FlowRuns() {
   runs["ROTATE *"] = Everywhere({"DIM y AS BYTE", "DIM r AS BYTE", "y = 0x81", "ASM BSF STATUS,0", ">ROTATE y LEFT",
                                  "r = y", "ASM BSF STATUS,0", ">ROTATE y RIGHT"},
                                 Values({{"r", 0x02}, {"y", 0x01}}));
-  runs["DECASC"] = Everywhere({"DIM n AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "n = .139",
-                               ">DECASC n a1 a2 a3"},
+  runs["DECASC"] = Everywhere({"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "num = .139",
+                               ">DECASC num a1 a2 a3"},
                               Values({{"a1", '1'}, {"a2", '3'}, {"a3", '9'}}, 1000000));
   // Segments a to g on bits 0 to 6.
-  runs["DECBCD"] = Everywhere({"DIM n AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "n = .139",
-                               ">DECBCD n a1 a2 a3"},
+  runs["DECBCD"] = Everywhere({"DIM num AS BYTE", "DIM a1 AS BYTE", "DIM a2 AS BYTE", "DIM a3 AS BYTE", "num = .139",
+                               ">DECBCD num a1 a2 a3"},
                               Values({{"a1", 0x06}, {"a2", 0x4F}, {"a3", 0x6F}}, 1000000));
   runs["PAUSE"] = Everywhere({"a:", ">PAUSE 1000", "b:"}, Between(1000, 1000));
   runs["SLEEP"] = [](const Chip&) {
@@ -674,9 +679,10 @@ Variant SoftPwm(const Chip& chip) {
           }};
 }
 
-Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {}) {
+Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {},
+             std::set<std::string> refusedOn = {}) {
   return [=](const Chip& chip) {
-    return std::vector<Variant>{{HasCcp(chip) ? "ccp" : "no_ccp", program, CcpPage(chip, mode, more), run}};
+    return std::vector<Variant>{{HasCcp(chip) ? "ccp" : "no_ccp", program, CcpPage(chip, mode, more), run, refusedOn}};
   };
 }
 
@@ -731,7 +737,8 @@ std::map<std::string, Variants> OnChipRuns() {
   runs["PWMOFF"] = Ccp(3, {"PWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000", ">PWMOFF 1"}, PwmRun({512}, 0x00), pwmOut);
   // The enhanced keywords: EPWM needs the enhanced module; the others drive
   // module 1 as the plain ones do.
-  runs["EPWM"] = Ccp(3, {">EPWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut);
+  runs["EPWM"] = Ccp(3, {">EPWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut,
+                     {"16F628A", "16F877A", "18F452"});
   runs["EPWMON"] = Ccp(3, {"PWM 1 0x3E8 .512", ">EPWMON 1", "PAUSE 5000"}, PwmRun({512}, 0x0C), pwmOut);
   runs["EPWMDUTY"] = Ccp(3, {"PWM 1 0x3E8 .512", "PWMON 1", "PAUSE 5000", ">EPWMDUTY 1 .200", "PAUSE 5000"},
                          PwmRun({512, 200}, 0x0C), pwmOut);
@@ -777,7 +784,8 @@ std::map<std::string, Variants> OnChipRuns() {
                                    ASSERT_EQ(adc.Conversions().size(), 1u);
                                    EXPECT_GE(adc.Conversions()[0].acquisition, 10u);  // 10 us
                                    EXPECT_EQ(c.Var("v", 2), 0x2C7u);
-                                 }}};
+                                 },
+                                 {"16F84A", "16F628A"}}};  // no converter
   };
   // The level's four bits; the output bit (bit 6) on and off.
   runs["VOUT"] = Everywhere({"DIM lv AS BYTE", "lv = 0xF9", ">VOUT .5", "a:", ">VOUT lv"}, [](Cell& c) {
@@ -785,13 +793,13 @@ std::map<std::string, Variants> OnChipRuns() {
     const std::string reg = Reference(c.sim());
     EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 5);
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 9); }
-  });
+  }, {"16F84A", "18F452"});  // no reference
   runs["VOUTON"] = Everywhere({">VOUTON"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_TRUE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
-  });
+  }, {"16F84A", "12F675", "18F452"});  // no reference output
   runs["VOUTOFF"] = Everywhere({"VOUTON", ">VOUTOFF"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_FALSE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
-  });
+  }, {"16F84A", "12F675", "18F452"});
 
   // A tick every 10 ms (within the handler's entry and the reload the
   // compile reports), none while the timer is off.
@@ -1108,7 +1116,7 @@ std::map<std::string, Variants> PortDeviceRuns() {
 
   runs["DISPLAYEX"] = SegmentDisplay({"DIM hx AS BYTE", "hx = 0xAB", ">DISPLAYEX 0x12 & hx"},
                                      {kSegments[1], kSegments[2], kSegments[0xA], kSegments[0xB]});
-  runs["DISPLAYBCD"] = SegmentDisplay({"DIM s AS BYTE", "s = 0x06", ">DISPLAYBCD 0x76 & s"}, {0x76, 0x06, 0, 0});
+  runs["DISPLAYBCD"] = SegmentDisplay({"DIM sg AS BYTE", "sg = 0x06", ">DISPLAYBCD 0x76 & sg"}, {0x76, 0x06, 0, 0});
   runs["RC5OUT"] = runs["RC5IN"] = [](const Chip& chip) { return std::vector<Variant>{Rc5Loop(chip)}; };
   runs["INPUT"] = Keypad({"DIM k AS BYTE", ">INPUT k"});
   // Sensor 0 on an analog pin: 6787 / (503 - 3) - 4 = 9.
@@ -1426,6 +1434,8 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
       summary += " " + std::string(chip.name) + (v.name.empty() ? "" : "/" + v.name) + (b.Refused() ? ":refused" : ":run");
       if (b.Refused()) {
         refusal = b.diagnostics;
+        const bool mayRefuse = !v.run || v.name.starts_with("no_") || v.refusedOn.contains(chip.name);
+        EXPECT_TRUE(mayRefuse) << cell << " refused where it should run:\n" << ::testing::PrintToString(b.diagnostics);
         const bool atItsLine = std::any_of(tested.begin(), tested.end(),
                                            [&](long line) { return b.linesWithDiagnostics.contains(line); });
         EXPECT_TRUE(atItsLine) << cell << " refused, but not at its line:\n"
