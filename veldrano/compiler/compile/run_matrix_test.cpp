@@ -111,6 +111,20 @@ struct Variant {
 };
 using Variants = std::function<std::vector<Variant>(const Chip&)>;
 
+// A place that needs a pin, given a BIT variable: refused at its line.
+Variant BitInPinPlace(const std::string& statement) {
+  return {"bit_variable", {"DIM fl AS BIT", "DIM v AS BYTE", ">" + statement}, nullptr, nullptr};
+}
+
+// The variants of `base` and one more.
+Variants With(Variants base, Variant extra) {
+  return [base, extra](const Chip& chip) {
+    std::vector<Variant> variants = base(chip);
+    variants.push_back(extra);
+    return variants;
+  };
+}
+
 // A variable's value after the program ran to "done".
 struct Expected {
   std::string name;
@@ -402,12 +416,15 @@ struct LcdBus {
   const char* ePin;
   const char* portPrefix;  // the data lines' port in the simulator
   int first;               // the first data line's bit on a four-line bus
+  const char* reset = "10000";  // the page's Reset Time, us
 };
 
 std::vector<LcdBus> LcdBuses(const Chip& chip) {
   if (Is(chip, {"16F877A", "18F452"}))
     return {{"eight_lines", true, "PORTB,0", "PORTB,2", "PORTD0/7", "RB0", "RB2", "RD", 0},
-            {"four_lines", false, "PORTB,0", "PORTB,2", "PORTD4/7", "RB0", "RB2", "RD", 4}};
+            {"four_lines", false, "PORTB,0", "PORTB,2", "PORTD4/7", "RB0", "RB2", "RD", 4},
+            // A short Reset Time: each command of the start-up still waits what it needs.
+            {"four_lines_reset_1ms", false, "PORTB,0", "PORTB,2", "PORTD4/7", "RB0", "RB2", "RD", 4, "1000"}};
   if (Is(chip, {"16F84A", "16F628A"}))
     return {{"four_lines", false, "PORTA,0", "PORTA,1", "PORTB4/7", "RA0", "RA1", "RB", 4}};
   return {};
@@ -427,7 +444,7 @@ std::vector<Variant> LcdVariants(const Chip& chip, const Lines& program, const L
       m.PinAssignment[1] = "";
       m.PinAssignment[2] = b.e;
       m.PinAssignment[3] = b.bus;
-      m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+      m.LcdLineAddress = {"0", "64", "20", "84", b.reset};
     };
     const Run run = [b, check](Cell& c) {
       const qorsim::LcdWiring wiring = b.eight ? qorsim::LcdWiring::EightBit(b.rsPin, "", b.ePin, b.portPrefix)
@@ -679,6 +696,26 @@ Variant SoftPwm(const Chip& chip) {
           }};
 }
 
+// Full duty holds the starting level the whole period, as duty 0 holds
+// the other: two periods in a row leave the pin high throughout.
+Variant SoftPwmFullDuty(const Chip& chip) {
+  return {"software_full_duty",
+          {"DIM d AS BYTE", "d = .100", "a:", ">PWM " + Pin(chip, 2) + " 4000 d", ">PWM " + Pin(chip, 2) + " 4000 d"},
+          [&chip](ProjectModel& m) {
+            m.PwmSettings.PWMresa = 100;
+            m.PwmSettings.PWMedga = 0;
+            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][2] = 0;
+          },
+          [&chip](Cell& c) {
+            if (!c.RunTo("a")) return;
+            c.sim().Pins().ClearTrace();
+            if (!c.RunTo("done", 20000)) return;
+            const auto trace = c.sim().Pins().History(Pin(chip, 2));
+            ASSERT_EQ(trace.size(), 1u) << ::testing::PrintToString(trace);
+            EXPECT_TRUE(trace[0].second);
+          }};
+}
+
 Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {},
              std::set<std::string> refusedOn = {}) {
   return [=](const Chip& chip) {
@@ -727,7 +764,7 @@ std::map<std::string, Variants> OnChipRuns() {
   const Lines pwm = {">PWM 1 0x3E8 .512", ">PWMON 1", "PAUSE 5000"};
   const auto pwmOut = [](PwmSettings& s) { s.PwmOut[1] = 1; };
   runs["PWM"] = [=](const Chip& chip) {
-    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip)};
+    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip), SoftPwmFullDuty(chip), BitInPinPlace("PWM fl 20000 .30")};
     return std::vector<Variant>{{"ccp", pwm, CcpPage(chip, 3, pwmOut), PwmRun({512}, 0x0C)}};
   };
   runs["PWMON"] = Ccp(3, pwm, PwmRun({512}, 0x0C), pwmOut);
@@ -1372,6 +1409,9 @@ const std::map<std::string, Variants>& Runs() {
       all.insert(part.begin(), part.end());
     all["GET"] = all["PUT"] = I2cVariants;
     all["HID SEND"] = all["HID RECEIVE"] = all["HID *"] = Hid();
+    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v"));
+    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20"));
+    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000"));
     return all;
   }();
   return runs;
