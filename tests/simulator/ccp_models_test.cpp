@@ -97,6 +97,22 @@ TEST(CcpModuleTest, CaptureLatchesTimerOneOnTheEdge) {
   EXPECT_EQ(ccp.Captures(), 1);
 }
 
+// A chip without port C has its module on RB3 (16F628A).
+TEST(CcpModuleTest, CaptureOnRb3WithoutPortC) {
+  auto sim = Simulator::Create(SimDeviceFor("16F628A"));
+  sim->LoadWords(0, {0x2800});  // GOTO 0
+  Timer2 timer;
+  CcpModule ccp(1, timer);
+  sim->Attach(ccp);
+  sim->WriteRegister("TRISB", 0xFF);
+  sim->WriteRegister("CCP1CON", 0x05);
+  sim->WriteRegister("T1CON", 0x01);
+  sim->RunUntilCycle(300);
+  sim->Pins().SetInput("RB3", true);
+  EXPECT_EQ(ccp.Captures(), 1);
+  EXPECT_TRUE(sim->Bit("PIR1", 2));
+}
+
 // Compare: CCP1IF once timer 1 reaches CCPR1, with the output set in mode 1000.
 TEST(CcpModuleTest, CompareMatchSetsTheFlag) {
   auto sim = Idle();

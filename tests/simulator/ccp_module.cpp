@@ -14,6 +14,14 @@ struct ModuleWiring {
 };
 
 constexpr ModuleWiring kModules[] = {{"RC2", "PIR1", 0x04}, {"RC1", "PIR2", 0x01}};
+// A chip without port C has its one module on RB3 (16F628A).
+constexpr const char* kModuleOnPortB = "RB3";
+
+bool HasPortC(const Simulator& sim) {
+  for (const PortSpec& port : sim.Device().ports)
+    if (port.pinPrefix == "RC") return true;
+  return false;
+}
 
 constexpr uint8_t kPwm = 0x0C;
 
@@ -34,7 +42,7 @@ void CcpModule::Attached(Simulator& sim) {
   flagBit_ = w.flagBit;
   timerLow_ = sim.RegisterAddress("TMR1L");
   timerHigh_ = sim.RegisterAddress("TMR1H");
-  pinName_ = w.pin;
+  pinName_ = module_ == 1 && !HasPortC(sim) ? kModuleOnPortB : w.pin;
   pin_ = sim.Pins().Find(pinName_);
   Reset(sim);
 }

@@ -1,0 +1,103 @@
+#pragma once
+// One cell of the run matrix: a program compiled for a chip with the pages a
+// variant sets up. A program the compiler refuses keeps its diagnostics; one
+// it takes is assembled as Build all assembles it and loaded into the
+// simulator with its line labels and its variables' addresses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/profile_file.h"
+#include "halvoren_runner.h"
+#include "hex_image.h"
+#include "simulator.h"
+#include "symbol_loader.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_table.h"
+#include "veldrano/toolchain/assembler_outputs.h"
+
+namespace veldrano::compiler::testing {
+
+struct CellBuild {
+  std::vector<std::string> diagnostics;
+  long errors = 0;                       // as the total line counts them
+  std::set<long> linesWithDiagnostics;   // 0-based source lines
+  std::string assemblerErrors;           // empty when it assembled
+  std::unique_ptr<qorsim::Simulator> sim;
+  qorsim::NameAddresses variables;
+  std::vector<std::string> asmLines;
+
+  bool Refused() const { return errors > 0; }
+  uint32_t Value(const std::string& name, int bytes = 1) const {
+    return qorsim::VariableValue(*sim, variables, name, bytes);
+  }
+};
+
+// The errors counted by the compile's total line; -1 without one.
+inline long CountedErrors(const std::vector<std::string>& diagnostics) {
+  const std::string total = LoadText(17);
+  long errors = -1;
+  for (const std::string& d : diagnostics)
+    if (d.rfind(total, 0) == 0) errors = std::stol(d.substr(total.size()));
+  return errors;
+}
+
+// Compiles `source` for `device` at 4 MHz with the settings `configure`
+// makes (saved first: the compile reads them back), in `folder`; a program
+// without errors is assembled and loaded.
+inline CellBuild BuildCell(const std::vector<std::string>& source, const std::string& device,
+                           const std::filesystem::path& folder,
+                           const std::function<void(ProjectModel&)>& configure) {
+  CellBuild b;
+  CompileFixture f(source, -1, device);
+  if (configure) configure(*f.model);
+  MemoryMessageBox messages;
+  EXPECT_TRUE(SaveProjectSettings(*f.model, messages).ok());
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  b.diagnostics = f.diagnostics.lines;
+  b.errors = CountedErrors(b.diagnostics);
+  const std::regex numbered(R"(^(\d+) )");
+  for (const std::string& d : b.diagnostics) {
+    std::smatch m;
+    if (std::regex_search(d, m, numbered)) b.linesWithDiagnostics.insert(std::stol(m[1]));
+  }
+  if (b.Refused()) return b;
+  b.asmLines = f.Asm();
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(f.folder))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path asmFile = folder / "prog.ASM";
+  {
+    std::ofstream out(asmFile, std::ios::binary);
+    for (const std::string& l : b.asmLines) out << l << "\r\n";
+  }
+  const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, ui::AssemblerArguments(device, ""));
+  const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
+  if (run.exitCode != 0 || errors.find("Error[") != std::string::npos) {
+    b.assemblerErrors = run.output + errors;
+    return b;
+  }
+  b.sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));
+  b.sim->LoadImage(qorsim::LoadHexFile(run.hexFile));
+  qorsim::LoadLabelsFromFile(*b.sim, run.listingFile);
+  qorsim::LoadListingLineLabels(*b.sim, run.listingFile);
+  b.variables = qorsim::CblockAddresses(b.asmLines);
+  return b;
+}
+
+}  // namespace veldrano::compiler::testing
