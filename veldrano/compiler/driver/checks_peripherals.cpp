@@ -10,9 +10,8 @@ void CheckUsart(StatementCheck& k) {
 }
 
 void CheckSound(StatementCheck& k) {
-  // SOUND alone is not complete; a pin that is no bit is said alone.
+  // SOUND alone is not complete: that is said once.
   if (!k.Empty(1)) CheckBitVariableOperand(k);
-  if (k.compiler().StatementErrorFlag) return;
   // The frequency and the duration: plain decimal numbers above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.PlainDecimal(3).value_or(0) == 0) k.TextOnly(55);
 }
