@@ -239,10 +239,10 @@ TEST(RefusedBlockLines, CauseIsTheLineRefused) {
       {With({"ON TIMER", "TIMER ON"}), 4, "4 -   Value not managed"},
       {With({"ON TIMER bv INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
       {With({"SELECT CASE .65", "CASE IS = .1", "bv = .1", "CASE ELSE", "bv = .2", "END SELECT"}), 4,
-       "4 - .65  Variable not defined"},
-      {With({"SELECT CASE fl", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - fl  Variable not defined"},
-      {With({"SELECT CASE RB0", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - RB0  Variable not defined"},
-      {With({"SELECT CASE led", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - led  Variable not defined"},
+       "4 - .65 Condition for \"IF\" non valid "},
+      {With({"SELECT CASE 'A'", "CASE IS = .65", "bv = .1", "END SELECT"}), 4, "4 - 'A' Condition for \"IF\" non valid "},
+      {With({"SELECT CASE zz", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - zz  Variable not defined"},
+      {With({"SELECT CASE fl", "CASE IS = .2", "bv = .1", "END SELECT"}), 5, "5 -  Condition for \"IF\" non valid "},
       {With({"SELECT CASE bv", "CASE .5", "bv = .1", "END SELECT"}), 5, "5 - .5 Error of syntax"},
   });
 }
