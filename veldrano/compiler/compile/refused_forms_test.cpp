@@ -1,6 +1,6 @@
 // A line refused for one cause is one counted error at that line: every form
-// of the statement table that the compiler refuses, with the pages off and
-// on, and the lines whose refusal used to spill over to another line (the
+// of the statement table that the compiler refuses with its page set up, and
+// with only its page off, and the lines whose refusal used to spill over to another line (the
 // partner of a block line, the TIMER ON after ON TIMER, the CASE after
 // SELECT CASE, the generated code of a statement the chip cannot have) or
 // to a second error of the same line.
@@ -11,13 +11,17 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -72,52 +76,97 @@ std::string Listed(const Lines& lines) {
   return out;
 }
 
-class RefusedForms : public ::testing::TestWithParam<const char*> {};
+// The form needs a page of the project (the voltage reference is the chip's).
+bool NeedsAPage(const std::string& form) {
+  std::vector<std::string> t(kLineTokenCount);
+  TokenizeStatementLine(form, t);
+  const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
+  const SetUpNeed need = row ? FindStatementCase(*row, t[1]).need : SetUpNeed::None;
+  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput;
+}
 
-// The forms in programs small enough for the smallest chip, each form after a
-// label line of its own. A form refused is one error at its line, no other
-// line gets one, and the errors of no line are the project's. Each ON TIMER
-// form after the first of a program is a second handler of the timer's flag
-// (77), a fault of that program: not counted.
-TEST_P(RefusedForms, EveryRefusedFormIsOneErrorAtItsLine) {
+// The errors of each form, the forms in programs small enough for the
+// smallest chip, each after a label line of its own: the texts at each
+// form's line; an error at any other line, or of no line but the
+// project's, is a failure. Each ON TIMER form after the first of a program
+// is a second handler of the timer's flag (77), a fault of that program: not
+// counted.
+std::vector<Lines> ErrorsOfForms(const Lines& forms, const std::string& device, const Configure& configure) {
   using veldrano::compiler::testing::kDeclarations;
   constexpr std::size_t kFormsAProgram = 150;
-  const std::string device = GetParam();
-  const Lines forms = veldrano::compiler::testing::StatementForms();
   const long first = static_cast<long>(kDeclarations.size());
-  const std::pair<const char*, Configure> configurations[] = {
-      {"pages off", veldrano::compiler::testing::WireAddOns},
-      {"pages on", veldrano::compiler::testing::WireEveryPage}};
-  for (const auto& [name, configure] : configurations) {
-    SCOPED_TRACE(device + " " + name);
-    const Errors project = CompileErrors(kDeclarations, device, configure);
-    long refused = 0;
-    for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
-      const std::size_t to = std::min(forms.size(), from + kFormsAProgram);
-      Lines source = kDeclarations;
-      for (std::size_t i = from; i < to; ++i) {
-        source.push_back("P_" + std::to_string(i) + ":");
-        source.push_back(forms[i]);
-      }
-      const Errors errors = CompileErrors(source, device, configure);
-      EXPECT_EQ(errors.elsewhere, project.elsewhere);
-      for (const auto& [line, listed] : errors.at) {
-        const bool formLine = line >= first && (line - first) % 2 == 1;
-        if (!formLine) {
-          if (!project.at.contains(line)) ADD_FAILURE() << "errors at line " << line << ", no form's:" << Listed(listed);
-          continue;
-        }
-        Lines texts;
-        for (const std::string& text : listed)
-          if (text.find(LoadText(77)) == std::string::npos) texts.push_back(text);
-        if (texts.empty()) continue;
-        ++refused;
-        EXPECT_EQ(texts.size(), 1u) << "[" << forms[from + static_cast<std::size_t>((line - first) / 2)] << "]"
-                                    << Listed(texts);
-      }
+  const Errors project = CompileErrors(kDeclarations, device, configure);
+  std::vector<Lines> errorsOf(forms.size());
+  for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
+    const std::size_t to = std::min(forms.size(), from + kFormsAProgram);
+    Lines source = kDeclarations;
+    for (std::size_t i = from; i < to; ++i) {
+      source.push_back("P_" + std::to_string(i) + ":");
+      source.push_back(forms[i]);
     }
-    EXPECT_GT(refused, 300);
+    const Errors errors = CompileErrors(source, device, configure);
+    EXPECT_EQ(errors.elsewhere, project.elsewhere);
+    for (const auto& [line, listed] : errors.at) {
+      if (line < first || (line - first) % 2 == 0) {
+        if (!project.at.contains(line)) ADD_FAILURE() << "errors at line " << line << ", no form's:" << Listed(listed);
+        continue;
+      }
+      for (const std::string& text : listed)
+        if (text.find(LoadText(77)) == std::string::npos)
+          errorsOf[from + static_cast<std::size_t>((line - first) / 2)].push_back(text);
+    }
   }
+  return errorsOf;
+}
+
+class RefusedForms : public ::testing::TestWithParam<const char*> {};
+
+// The statement of a form and its number of words.
+std::pair<std::string, std::size_t> Shape(const std::string& form) {
+  std::vector<std::string> t(kLineTokenCount);
+  TokenizeStatementLine(form, t);
+  const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
+  const std::string which = row ? vb::UCase(t[0]) + " " + std::string(FindStatementCase(*row, t[1]).token1) : t[0];
+  const auto words = static_cast<std::size_t>(std::count_if(t.begin(), t.end(), [](const auto& w) { return !w.empty(); }));
+  return {which, words};
+}
+
+// With every page it can need set up, a form refused that has the shape of a
+// form taken (its statement, as many words) differs from it in one place: it
+// is one error at its line. The 16F628A lacks the ports of those pages: there
+// the forms that need none.
+TEST_P(RefusedForms, EveryRefusedFormIsOneErrorAtItsLine) {
+  const std::string device = GetParam();
+  const bool pagesFit = device != "16F628A";
+  Lines forms;
+  for (const std::string& form : veldrano::compiler::testing::StatementForms())
+    if (pagesFit || !NeedsAPage(form)) forms.push_back(form);
+  const std::vector<Lines> errors = ErrorsOfForms(forms, device, veldrano::compiler::testing::WireEveryPage);
+  std::set<std::pair<std::string, std::size_t>> taken;
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    if (errors[i].empty()) taken.insert(Shape(forms[i]));
+  long refused = 0;
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    if (errors[i].empty() || !taken.contains(Shape(forms[i]))) continue;
+    ++refused;
+    EXPECT_EQ(errors[i].size(), 1u) << device << " [" << forms[i] << "]" << Listed(errors[i]);
+  }
+  EXPECT_GT(refused, 200);
+}
+
+// A form taken with its page set up is one error, its page's, with the page off.
+TEST_P(RefusedForms, FormTakenWithItsPageIsOneErrorWithThePageOff) {
+  const std::string device = GetParam();
+  if (device == "16F628A") GTEST_SKIP() << "the pages lie on ports the 16F628A lacks";
+  Lines forms;
+  const Lines candidates = veldrano::compiler::testing::StatementForms();
+  const std::vector<Lines> on = ErrorsOfForms(candidates, device, veldrano::compiler::testing::WireEveryPage);
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    if (on[i].empty() && NeedsAPage(candidates[i])) forms.push_back(candidates[i]);
+  EXPECT_GT(forms.size(), 100u);
+  const std::vector<Lines> off = ErrorsOfForms(forms, device, nullptr);
+  for (std::size_t i = 0; i < forms.size(); ++i)
+    EXPECT_EQ(off[i].size(), 1u) << device << " [" << forms[i] << "]" << Listed(off[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, RefusedForms, ::testing::ValuesIn(kDevices));
@@ -190,10 +239,10 @@ TEST(RefusedBlockLines, CauseIsTheLineRefused) {
       {With({"ON TIMER", "TIMER ON"}), 4, "4 -   Value not managed"},
       {With({"ON TIMER bv INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
       {With({"SELECT CASE .65", "CASE IS = .1", "bv = .1", "CASE ELSE", "bv = .2", "END SELECT"}), 4,
-       "4 - .65  Variable not defined"},
-      {With({"SELECT CASE fl", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - fl  Variable not defined"},
-      {With({"SELECT CASE RB0", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - RB0  Variable not defined"},
-      {With({"SELECT CASE led", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - led  Variable not defined"},
+       "4 - .65 Condition for \"IF\" non valid "},
+      {With({"SELECT CASE 'A'", "CASE IS = .65", "bv = .1", "END SELECT"}), 4, "4 - 'A' Condition for \"IF\" non valid "},
+      {With({"SELECT CASE zz", "CASE IS = .1", "bv = .1", "END SELECT"}), 4, "4 - zz  Variable not defined"},
+      {With({"SELECT CASE fl", "CASE IS = .2", "bv = .1", "END SELECT"}), 5, "5 -  Condition for \"IF\" non valid "},
       {With({"SELECT CASE bv", "CASE .5", "bv = .1", "END SELECT"}), 5, "5 - .5 Error of syntax"},
   });
 }

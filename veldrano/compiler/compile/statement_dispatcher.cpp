@@ -78,18 +78,22 @@ void DropTrailingComment(Compiler& c, LineKey key) {
 
 // Blanks separate the words of a line, so an element written with blanks
 // inside its brackets (t( 1 ), t(1 )) is no element: refused as a whole,
-// with 90, once for the line.
+// with 90, once for the line. A DIM name whose bracket is never closed is
+// a name badly written, which DIM's check refuses.
 bool RefusedSplitElement(StatementCheck& k) {
+  const bool closedOnly = k.Lower(0) == "dim";
   for (int i = 0; i < kLineTokenCount; ++i) {
     const std::string& word = k.Tok(i);
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
     const std::size_t open = word.find('(');
     if (open == std::string::npos || open == 0 || word.find(')', open) != std::string::npos) continue;
     std::string element = word;
-    for (int j = i + 1; j < kLineTokenCount && !k.Empty(j); ++j) {
+    bool closed = false;
+    for (int j = i + 1; j < kLineTokenCount && !k.Empty(j) && !closed; ++j) {
       element += " " + k.Tok(j);
-      if (k.Tok(j).find(')') != std::string::npos) break;
+      closed = k.Tok(j).find(')') != std::string::npos;
     }
+    if (closedOnly && !closed) return false;
     k.Post(element + " " + LoadText(90));
     return true;
   }
@@ -105,13 +109,10 @@ void RunCheck(StatementCheck& k) {
   }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
-    // A statement whose page is off, or set up wrong, is refused by that alone.
-    if (!CheckSetUpNeed(k, sub.need) || k.compiler().StatementErrorFlag) return;
+    // A statement whose page is off is refused by that alone.
+    if (!CheckSetUpNeed(k, sub.need)) return;
     if (sub.check) sub.check(k);
-    // What the check refused, the operands would only say again.
-    if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
-    if (k.compiler().StatementErrorFlag) return;
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
     return;
   }
@@ -138,7 +139,11 @@ void Dispatch(Compiler& c, LineKey key) {
   DropTrailingComment(c, key);
   SpellStatementNames(c, key);
   CheckStatement(c);
-  if (c.StatementErrorFlag) return;
+  if (c.StatementErrorFlag) {
+    StatementCheck k(c, key);
+    KeepBlockOfRefused(k);
+    return;
+  }
   const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0, key)));
   if (row) {
     const StatementCase& sub = FindStatementCase(*row, c.Token(1, key));
@@ -167,7 +172,6 @@ void CheckStatement(Compiler& c) {
     // refused already: the failure is then what the error left behind.
     if (!c.StatementErrorFlag) k.TextOnly(41);
   }
-  if (c.StatementErrorFlag) KeepBlockOfRefused(k);
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

@@ -324,6 +324,9 @@ bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
 // Over SPI the address goes out when the page gives it bytes.
 bool SpiAddressForm(StatementCheck& k) { return k.model().SSp.BitAddr > 0; }
 
+// READ on a chip without the converter is refused by its check alone.
+bool HasAdc(StatementCheck& k) { return k.device().Features.HasAdc; }
+
 // Operands that are the same in every form.
 std::vector<OperandForm> Always(std::vector<Operand> operands) { return {{nullptr, std::move(operands)}}; }
 
@@ -477,7 +480,8 @@ std::vector<StatementRow> BuildTable() {
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
       Row({"read"}, CheckRead, AdcRead, 4,
-          Always({NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)})),
+          {{HasAdc, {NumberUpTo(1, 0, AdcChannelLargest), WrittenAt(2), OptionalNumberAt(3, 0, 1, kNotZeroOrOne)}},
+           {nullptr, {WordAt(1), WordAt(2), WordAt(3)}}}),
       OnToken1({"timer"},
                {{"ON", CheckTimer, EmitTimerOn, 2}, {"OFF", CheckTimer, EmitTimerOff, 2}, {"", CheckTimer, nullptr, kReadsAll}}),
       Row({"pwmon", "epwmon"}, CheckPwm, PwmOn, 2, kCcpModuleOperand),

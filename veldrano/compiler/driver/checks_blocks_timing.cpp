@@ -69,8 +69,10 @@ void CheckSelectCase(StatementCheck& k) {
   const std::string word = k.Upper(0);
   if (word == "SELECT") {
     StepDepth(k, 1);
-    // The cases compare a variable: no constant, no bit.
-    ReadOperand(k, WrittenAt(2));
+    // The cases compare a variable or a bit: a constant makes every CASE a
+    // condition of two constants, refused here rather than at each CASE.
+    if (StatementCheck::LiteralShaped(k.Tok(2))) k.TokenFirst(k.Tok(2), 37);
+    else CheckOperandDefined(k, 2);
     LookAheadForCase(k);
   } else if (word == "CASE") {
     if (k.records().SelectOpenCount == 0) k.TextOnly(70);

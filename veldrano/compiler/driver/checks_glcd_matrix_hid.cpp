@@ -43,10 +43,8 @@ void CheckGlcdFile(StatementCheck& k) {
   if (!FileExists(k, file)) k.TokenFirst(file, 517);
 }
 
-// A file that is not there is the fault: its sizes are not read.
 void CheckLoadFont(StatementCheck& k) {
   CheckGlcdFile(k);
-  if (k.compiler().StatementErrorFlag) return;
   if (k.Number(4).value_or(0) > 127) k.TokenFirst(k.Tok(4), 518);
   const int64_t slot = k.Number(5).value_or(0);
   if (slot < 4 || slot > 10) k.TokenFirst(k.Tok(5), 519);
@@ -56,7 +54,6 @@ void CheckLoadFont(StatementCheck& k) {
 // larger than its table.
 void CheckLoadBmp(StatementCheck& k, std::span<const GlcdBitmapSlot> bitmaps) {
   CheckGlcdFile(k);
-  if (k.compiler().StatementErrorFlag) return;
   // Sizes in any number form; a name counts as 0.
   const int64_t columns = k.Number(4).value_or(0);
   const int64_t lines = k.Number(3).value_or(0);

@@ -10,8 +10,7 @@ void CheckUsart(StatementCheck& k) {
 }
 
 void CheckSound(StatementCheck& k) {
-  // A pin refused by its place is said alone.
-  if (k.compiler().StatementErrorFlag) return;
+  // The pin is judged by its operand place, after this check.
   // The frequency and the duration: plain decimal numbers above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.PlainDecimal(3).value_or(0) == 0) k.TextOnly(55);
 }

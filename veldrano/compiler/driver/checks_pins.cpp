@@ -17,6 +17,9 @@ void CheckCursor(StatementCheck& k) {
 }
 
 void CheckRotate(StatementCheck& k) {
+  // A direction in the variable's place and none after it: the variable is
+  // missing, which the reading of its place says.
+  if (k.Empty(2) && k.IsShiftDirection(1)) return;
   if (!k.IsShiftDirection(2)) k.TokenFirst(k.Tok(2), 54);
 }
 

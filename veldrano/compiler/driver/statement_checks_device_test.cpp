@@ -64,8 +64,8 @@ TEST(CcpChecks, CaptureAndCompare) {
       {"CAPTURE 2 .10", {At(" Erred configuration for CCP"), At(".10 Constant not valid")}},
       {"CAPTURE 1 x", {At(" Erred configuration for CCP")}},
       {"CAPTUREON 1", {At(" Erred configuration for CCP")}},
-      {"COMPARE 7", {At("7 Valid numerical value not"), At(" Parameter or variable lacking")}},
-      {"ECOMPARE 1", {At(" Erred configuration for CCP"), At(" Parameter or variable lacking")}},
+      {"COMPARE 7", {At("7 Valid numerical value not")}},
+      {"ECOMPARE 1", {At(" Erred configuration for CCP")}},
       {"COMPARE 2 x", {At(" Erred configuration for CCP")}},
   });
   k.m().PwmSettings.IndCCP[1] = 1;
@@ -82,7 +82,7 @@ TEST(CcpChecks, CaptureAndCompare) {
 
 TEST(AdcChecks, ReadChannelTargetAndJustification) {
   CheckFixture noAdc("16F84A");
-  EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig), At("q" + kUndefined)}));
+  EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig)}));
 
   CheckFixture k;  // 16F877A: AN0 on RA0, no PCFG4 and no ANSEL
   const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
@@ -273,8 +273,8 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LOCATE .0 .128", {At(".128 Non valid value of column")}},
       {"GLCD STARTLINE .64", {At(".64 Non valid value of column")}},
       {"GLCD SETFONT .2", {}},
-      {"GLCD SETFONT .5", {At("Font Index .5 Not Found"), At("Font Index .5" + kConfig)}},
-      {"GLCD SETFONT .12", {At("Index.12 Not Found"), At(kGeneric)}},
+      {"GLCD SETFONT .5", {At("Font Index .5 Not Found")}},
+      {"GLCD SETFONT .12", {At("Index.12 Not Found")}},
       {"GLCD READ .5", {At(".5  Value not managed")}},
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(" Parameter or variable lacking")}},

@@ -41,10 +41,9 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
       {"SOUND RB0 1000 500", {}},
       {"SOUND x 1000 500", {At("x Variable Bit not defined")}},
       {"DECASC w a b c d x", {}},
-      {"DECASC w a b c", {At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
+      {"DECASC w a b c", {At(" Parameter or variable lacking")}},
       {"DECBCD x a q", {At("q" + kUndefined), At(" Parameter or variable lacking")}},
-      {"DECASC", {At(kUndefined), At(kUndefined), At(" Parameter or variable lacking"),
-                  At(" Parameter or variable lacking"), At(" Parameter or variable lacking")}},
+      {"DECASC", {At(" Parameter or variable lacking")}},
   });
   // A pin that names no port register and bit of the device is refused too.
   for (const char* pin : {"RB0", "PORTB", "PORTB,8"}) {

@@ -49,12 +49,13 @@ TEST(StatementChecks, ErrorsAreCountedAndTheFlagIsClearedPerStatement) {
 TEST(StatementChecks, FailuresEndTheCheckWithTheGenericLineAfterEarlierLines) {
   CheckFixture k;
   const std::string generic = At(" Generic error not managed");
-  // Token 32 of an IF of AND connectors.
+  // An IF of AND connectors up to the line's last word has no THEN.
   std::string longIf = "IF";
   for (int i = 0; i < 7; ++i) longIf += " a = b AND";
-  EXPECT_EQ(k.Check(longIf), Lines{generic});
-  // A strict read of an operator that is no number.
-  EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined"), generic}));
+  EXPECT_EQ(k.Check(longIf), Lines{At(" Not valid, attended -THEN,OR,AND")});
+  // A strict read of an operator that is no number; after an error of the
+  // line the failure says nothing more.
+  EXPECT_EQ(k.Check("x = q % y"), (Lines{At("q  Variable not defined")}));
   EXPECT_EQ(k.Check("x = y 1e3"), Lines{generic});
   // A USART SEND list that fills every token ends at the last one.
   k.m().Rs232Settings = {true, "RC6", "RC7", "9600"};
@@ -168,8 +169,7 @@ TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
 
 TEST(StatementChecks, IfTestsConnectorsFirstThenOperandsUpToThen) {
   CheckFixture k;
-  Lines noThen = {};
-  for (int i = 5; i <= 29; i += 2) noThen.push_back(At("  Variable not defined"));
+  const Lines noThen = {At(" Not valid, attended -THEN,OR,AND")};
   ExpectChecks(k, {
       {"IF a = b THEN", {}},
       {"IF a = b THEN q = r", {}},
@@ -194,7 +194,7 @@ TEST(StatementChecks, AssignmentOperandsAndOperators) {
       {"x = l 2", {}},
       // After a byte index the operator is due: an operand there is no operator.
       {"x = w 1 b", {At(" Generic error not managed")}},
-      {"x = a 2 b", {At("2 Operating not managed"), At(" Generic error not managed")}},
+      {"x = a 2 b", {At("2 Operating not managed")}},
       {"x = a xor b", {}},
       {"x = a mod b", {At(" Generic error not managed")}},
       // What the move cannot take is refused here, once: its emitter decides nothing.
@@ -281,12 +281,12 @@ TEST(StatementChecks, PeekAndPokeNeedTheirOperands) {
   CheckFixture k;
   const std::string lacking = At(" Parameter or variable lacking");
   ExpectChecks(k, {
-      {"POKE", {lacking, lacking}},
+      {"POKE", {lacking}},
       {"POKE .3", {lacking}},
       {"POKE .3, x", {}},
       {"POKE a, .7", {}},
       {"POKE .3, q", {At("q  Variable not defined")}},
-      {"PEEK", {lacking, lacking}},
+      {"PEEK", {lacking}},
       {"PEEK .3, x", {}},
       {"PEEK .3, .5", {At(".5  Variable not defined")}},
       {"peek q, x", {At("q  Variable not defined")}},
