@@ -733,7 +733,7 @@ TEST(HelpRuns, Gp2InStoresTheCentimetresTheGp2PageGives) {
     for (const std::string& device : e.devices) {
       SCOPED_TRACE(device + " reading " + (*it)[1].str());
       qorsim::BasicProgram p =
-          qorsim::BuildBasicProgram(lines, device, Scratch("gp2_" + std::to_string(++n)), SetupNamed(e.setup));
+          qorsim::BuildBasicProgram(lines, device, Scratch("gp2_" + std::to_string(++n)), SetupNamed(e.SetupFor(device)));
       qorsim::AdcConverter adc;
       adc.SetValue(3, static_cast<uint16_t>(std::stoi((*it)[1].str())));  // the example's sensor 0 is on AN3
       p.sim->Attach(adc);
