@@ -6,6 +6,7 @@
 // and the assembler's outputs behind links.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -17,6 +18,9 @@
 #include "ccp_module.h"
 #include "character_lcd.h"
 #include "halvoren_runner.h"
+#include "i2c_bus.h"
+#include "i2c_eeprom.h"
+#include "mssp_i2c.h"
 #include "help_pages.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
@@ -636,6 +640,92 @@ TEST(HelpFacts, TheAssemblersOperatorsBindAsTheAssemblerPageSays) {
   const qorsim::HexImage image = qorsim::AssembleAndLoad(folder / "ops.asm");
   for (std::size_t k = 0; k < rows.size(); ++k)
     EXPECT_EQ(image.Word(static_cast<uint32_t>(k), 0x3FFF), 0x3400 + rows[k].second) << rows[k].first;  // retlw k
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// A serial EEPROM of `shape` on the I2C master's lines (RC3, RC4), writing
+// for 5 ms at 4 MHz.
+struct EepromOnBus {
+  qorsim::I2cBus bus{"RC3", "RC4"};
+  qorsim::MsspI2c mssp{bus};
+  qorsim::I2cEeprom rom;
+  EepromOnBus(qorsim::Simulator& sim, const qorsim::I2cEepromShape& shape) : rom(shape, 5'000) {
+    bus.AddDevice(rom);
+    sim.Attach(bus);
+    sim.Attach(mssp);
+  }
+};
+
+uint8_t BitOf(const qorsim::BasicProgram& p, const std::string& name) {
+  const std::optional<qorsim::BitPlace> bit = qorsim::DefinedBit(p.asmLines, name);
+  if (!bit) throw std::runtime_error("no bit " + name);
+  return (p.sim->Read(bit->address) >> bit->bit) & 1;
+}
+
+// The GET and PUT page on the Address row: for each memory size, a byte PUT
+// at an address that needs the row's address bytes (and block bits) lands
+// there in a memory of that shape, and GET reads it back.
+TEST(HelpFacts, EachMemorySizeOfTheMsspPageAddressesItsEeprom) {
+  const auto shapes = Spans("st_get_put.html", "i2c-shape");
+  ASSERT_EQ(shapes.size(), 3u);
+  int n = 0;
+  for (std::size_t row = 0; row < shapes.size(); ++row) {
+    const auto& s = shapes[row];
+    const uint32_t size = static_cast<uint32_t>(std::stoul(s.at("size")));
+    const int blockBits = std::stoi(s.at("block-bits"));
+    const uint8_t chip = blockBits == 0 ? 5 : 0;
+    const uint32_t address = size - 7;
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " " + std::to_string(size) + " bytes");
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"DIM got AS BYTE", "PUT ." + std::to_string(address) + ", 0x5A", "PAUSE 5000",
+           "GET ." + std::to_string(address) + ", got", "done:", "GOTO done"},
+          device, Scratch("shape" + std::to_string(++n)), With("i2c", [&](veldrano::ProjectModel& m) {
+            m.SSp.IC28Bit = static_cast<decltype(m.SSp.IC28Bit)>(row);
+            m.SSp.IC2chipEn = chip;
+          }));
+      EepromOnBus on(*p.sim, {size, 16, std::stoi(s.at("address-bytes")), blockBits, chip});
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(on.rom.At(address), 0x5A);
+      EXPECT_EQ(on.rom.Writes(), 1);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x5A);
+      EXPECT_EQ(BitOf(p, "I2C_Error"), 0);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The GET and PUT page after a PUT: PUT does not wait for the write, so a GET
+// at once goes unanswered and sets I2C_Error; the example's PAUSE 5000 and a
+// GET repeated while I2C_Error is 1 both read the byte.
+TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-busy\">"), std::string::npos);
+  const Example e = ExampleOf("st_get_put.html");
+  ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "PAUSE 5000"), e.lines.end());
+  std::vector<std::string> paused = e.lines;
+  paused.insert(paused.end(), {"done:", "GOTO done"});
+  std::vector<std::string> atOnce = {"DIM got AS BYTE", "PUT .7, 0x23", "GET .7, got", "done:", "GOTO done"};
+  std::vector<std::string> repeated = {"DIM got AS BYTE", "PUT .7, 0x23", "again:", "GET .7, got",
+                                             "IF I2C_Error = .1 THEN GOTO again", "done:", "GOTO done"};
+  int n = 0;
+  for (const std::string& device : e.devices) {
+    for (const std::vector<std::string>* lines : {&paused, &atOnce, &repeated}) {
+      const bool answered = lines != &atOnce;
+      SCOPED_TRACE(device + (lines == &paused ? " paused" : lines == &atOnce ? " at once" : " repeated"));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(*lines, device, Scratch("busy" + std::to_string(++n)),
+                                                         SetupNamed(e.SetupFor(device)));
+      EepromOnBus on(*p.sim, {2048, 16, 1, 3, 0});
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(on.rom.At(7), 0x23);
+      EXPECT_EQ(BitOf(p, "I2C_Error"), answered ? 0 : 1);
+      EXPECT_EQ(on.rom.Unanswered() > 0, lines != &paused);
+      if (answered) EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
+    }
+  }
   std::filesystem::remove_all(Scratch(""));
 }
 
