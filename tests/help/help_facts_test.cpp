@@ -517,7 +517,8 @@ std::vector<Row> TableRows(const std::string& page, const std::string& table) {
 
 // The PWM page's table at 4 MHz: PR2 and the prescaler PWM sets for each
 // frequency, timer 2's period, and its largest duty: the output stays on
-// through whole periods with it and goes off in each with one step less.
+// through whole periods with it and a step more, and goes off in each with
+// one step less.
 TEST(HelpFacts, PwmSetsThePeriodAndLargestDutyThePwmPageTabulates) {
   const std::vector<Row> rows = TableRows("st_pwm.html", "pwm-periods");
   ASSERT_GE(rows.size(), 4u);
@@ -530,7 +531,7 @@ TEST(HelpFacts, PwmSetsThePeriodAndLargestDutyThePwmPageTabulates) {
     const int quarters = std::stoi(row.cells[3]), largest = std::stoi(row.cells[4]);
     EXPECT_EQ(quarters, 4 * (pr2 + 1));
     for (const char* device : {"16F877A", "18F452"}) {
-      for (const int duty : {largest, largest - 1}) {
+      for (const int duty : {largest + 1, largest, largest - 1}) {
         SCOPED_TRACE(std::string(device) + " " + frequency + " Hz, duty " + std::to_string(duty));
         qorsim::BasicProgram p = qorsim::BuildBasicProgram(
             {quarters > 256 ? "DIM d AS WORD" : "DIM d AS BYTE", "d = ." + std::to_string(duty), "PWM 1 " + frequency + " d",
@@ -553,7 +554,7 @@ TEST(HelpFacts, PwmSetsThePeriodAndLargestDutyThePwmPageTabulates) {
         int falls = 0;
         for (const auto& edge : ccp.Output())
           if (edge.quarter > from && !edge.level) ++falls;
-        if (duty == largest) {
+        if (duty >= largest) {
           EXPECT_EQ(falls, 0) << "the output went off";
         } else {
           EXPECT_GE(falls, 3) << "the output stayed on";
