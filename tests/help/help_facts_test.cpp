@@ -2,8 +2,10 @@
 // the program on the simulator: RC5 frames, start bits and time-outs, the
 // 1-Wire presence bit, DS1820IN into a WORD, the two halves of a SOUND
 // period, timer 0 from the start-up on each chip, the A/D codes GP2IN takes
-// on the 18F452, the LCD start-up waits, a program too large for the chip
-// and the assembler's outputs behind links.
+// on the 18F452, the LCD start-up waits, a program too large for the chip,
+// the assembler's outputs behind links and operator levels, a DS18B20 on the
+// bus, the keypad's lines, PWM's period and largest duty, ON TIMER's longest
+// times, the names that clash, the serial EEPROM's sizes and write time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
