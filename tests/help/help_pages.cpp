@@ -233,14 +233,15 @@ const std::map<std::string, SheetSetup>& Setups() {
          for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
          for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
        }},
-      // A/D converter page: AN0 analog, results right justified.
+      // A/D converter page: AN0 analog, results right justified; the Port Configuration code as a new
+      // project has it (7: every pin digital on the 16F877A and 18F452).
       {"adc",
        [](veldrano::ProjectModel& m) {
          m.PinoutSettings.Adfm = 1;
          m.PinoutSettings.AppAnsel = "0000000000000001";
+         m.PinoutSettings.IndOLDopt = 7;
          m.PinDirection[0][0] = 1;
        }},
-      // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified.
       // A/D page of the 18F452 as "adc" asks: Port Configuration code 14 (AN0 alone analog), right justified, RA0 an input.
       {"adc-pcfg14-right",
        [](veldrano::ProjectModel& m) {
@@ -278,12 +279,15 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("gp2")(m);
          m.PinoutSettings.IndOLDopt = 1;
        }},
+      // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified. The Port Configuration
+      // code stays as a new project has it (7: every pin digital on the 16F877A and 18F452).
       {"gp2",
        [](veldrano::ProjectModel& m) {
          m.GP2.Enable = true;
          m.GP2.MMpin[0] = "AN3";
          m.PinoutSettings.Adfm = 1;
          m.PinoutSettings.AppAnsel = "0000000000001111";
+         m.PinoutSettings.IndOLDopt = 7;
          for (auto& port : m.PinDirection) port.fill(1);
        }},
       // M.S.S.P. page: I2C master at 100 kHz, device code 1010, SCL on RC3, SDA on RC4.

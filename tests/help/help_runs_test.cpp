@@ -350,8 +350,8 @@ TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
   qorsim::BasicProgram p = qorsim::BuildBasicProgram(
       {"DIM level AS WORD", "READ 0, level", "done:", "GOTO done"}, device, Scratch("read"),
       [](veldrano::ProjectModel& m) {
-        SetupNamed("adc")(m);
-        m.PinoutSettings.Adfm = 0;  // as a new project has it
+        SetupNamed("adc-pcfg14")(m);  // AN0 analog on a 16F877A or 18F452
+        m.PinoutSettings.Adfm = 0;   // as a new project has it
         veldrano::MemoryMessageBox messages;
         ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
       });
