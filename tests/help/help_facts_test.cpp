@@ -2,10 +2,13 @@
 // the program on the simulator: RC5 frames, start bits and time-outs, the
 // 1-Wire presence bit, DS1820IN into a WORD, the two halves of a SOUND
 // period, timer 0 from the start-up on each chip, the A/D codes GP2IN takes
-// on the 18F452, the LCD start-up waits, a program too large for the chip
-// and the assembler's outputs behind links.
+// on the 18F452, the LCD start-up waits, a program too large for the chip,
+// the assembler's outputs behind links and operator levels, a DS18B20 on the
+// bus, the keypad's lines, PWM's period and largest duty, ON TIMER's longest
+// times, the names that clash, the serial EEPROM's sizes and write time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -14,8 +17,12 @@
 #include <string>
 
 #include "basic_program.h"
+#include "ccp_module.h"
 #include "character_lcd.h"
 #include "halvoren_runner.h"
+#include "i2c_bus.h"
+#include "i2c_eeprom.h"
+#include "mssp_i2c.h"
 #include "help_pages.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
@@ -23,6 +30,7 @@
 #include "rc5_line.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
+#include "timer2.h"
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/project/texts/text_table.h"
@@ -384,6 +392,342 @@ TEST(HelpFacts, EveryOutputTheAssemblerPageNamesIsWrittenThroughALink) {
     SCOPED_TRACE(output);
     EXPECT_TRUE(std::filesystem::is_symlink(folder / ("l." + output)));
     EXPECT_NE(ReadFile(folder / "targets" / output), "old\n");
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The 1-Wire page on sensors: DS1820IN halves the first byte of a sensor
+// that sends sixteenths (a DS18B20 at 25 degrees: 0x0190) as it would half
+// degrees; the page's second example reads such a sensor in whole degrees.
+TEST(HelpFacts, ADs18b20IsReadAsTheOneWirePageSays) {
+  const auto reads = Spans("st_one_wire.html", "ds18b20-reads");
+  const auto degrees = Spans("st_one_wire.html", "ds18b20-degrees");
+  ASSERT_EQ(reads.size(), 1u);
+  ASSERT_EQ(degrees.size(), 1u);
+  static const std::regex kReads(R"re(<span\s+class="ds18b20-reads"[^>]*>(\d+)</span>)re");
+  static const std::regex kDegrees(R"re(<span class="ds18b20-degrees"[^>]*>(\d+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_one_wire.html");
+  std::smatch read, whole;
+  ASSERT_TRUE(std::regex_search(html, read, kReads));
+  ASSERT_TRUE(std::regex_search(html, whole, kDegrees));
+  const Example e = ExampleOf("st_one_wire.html", 1);
+  ASSERT_FALSE(e.lines.empty());
+  int n = 0;
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    const auto sensorAt = [](const std::map<std::string, std::string>& s) {
+      auto sensor = std::make_unique<qorsim::OneWireSensor>("RB3", 4e6);
+      sensor->SetTemperature(static_cast<uint8_t>(std::stoi(s.at("low"))), static_cast<uint8_t>(std::stoi(s.at("high"))));
+      return sensor;
+    };
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg", "done:", "GOTO done"},
+                                                       device, Scratch("b20in" + std::to_string(++n)), SetupNamed("onewire"));
+    auto sensor = sensorAt(reads[0]);
+    p.sim->Attach(*sensor);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("t")), std::stoi(read[1].str()));
+    const std::optional<qorsim::BitPlace> neg = qorsim::DefinedBit(p.asmLines, "neg");
+    ASSERT_TRUE(neg);
+    EXPECT_EQ((p.sim->Read(neg->address) >> neg->bit) & 1, 0);
+
+    qorsim::BasicProgram own = qorsim::BuildBasicProgram(e.lines, device, Scratch("b20own" + std::to_string(n)),
+                                                         SetupNamed(e.SetupFor(device)));
+    auto other = sensorAt(degrees[0]);
+    own.sim->Attach(*other);
+    ASSERT_EQ(own.sim->RunUntilLabel("LABEL_done", 20'000'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(other->Conversions(), 1);
+    EXPECT_EQ(own.sim->Read(qorsim::CblockAddresses(own.asmLines).at("t")), std::stoi(whole[1].str()));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The INPUT page on wiring: port B's pull-ups are on when INPUT first runs,
+// and while one OUTPUT line is low the other three are outputs driven high;
+// after the scan all four are high. Keypad on port B: OUTPUT RB0-RB3, INPUT RB4-RB7.
+TEST(HelpFacts, TheKeypadScanDrivesItsLinesAsTheInputPageSays) {
+  const std::string html = ReadFile(kHelp / "st_input.html");
+  ASSERT_EQ(Spans("st_input.html", "keypad-pull-ups").size(), 1u);
+  ASSERT_NE(html.find("<span class=\"keypad-others-high\">"), std::string::npos);
+  const SheetSetup portB = With("keypad", [](veldrano::ProjectModel& m) {
+    for (std::size_t k = 0; k < 8; ++k) m.PinAssignment[4 + k] = "PORTB," + std::to_string(k);
+    for (int bit = 0; bit < 8; ++bit) m.PinDirection[1][bit] = bit >= 4 ? 1 : 0;
+  });
+  const std::vector<std::string> outputs = {"RB0", "RB1", "RB2", "RB3"};
+  for (const std::string& device : ExampleOf("st_input.html").devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"DIM k AS BYTE", "INPUT k", "done:", "GOTO done"}, device,
+                                                       Scratch("keypadb" + device), portB);
+    ASSERT_EQ(p.sim->RunUntilAddress(p.sim->LabelAddress("LABEL_LCDinp"), 100'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->ReadRegister(device.rfind("18F", 0) == 0 ? "INTCON2" : "OPTION_REG") & 0x80, 0) << "RBPU";
+    for (const char* pin : {"RB4", "RB5", "RB6", "RB7"}) p.sim->Pins().SetInput(pin, true);  // the pull-ups
+    // From the first moment that at most one line is low (the lines start
+    // low from the start-up), never more than one is.
+    std::set<std::string> scanned;
+    bool scanning = false;
+    while (p.sim->Cycles() < 10'000 && p.sim->Pc() != p.sim->LabelAddress("LABEL_done")) {
+      p.sim->Step();
+      std::vector<std::string> low;
+      for (const std::string& pin : outputs) {
+        const qorsim::PinId id = p.sim->Pins().Find(pin);
+        ASSERT_TRUE(p.sim->Pins().IsOutput(id)) << pin << " released";
+        if (!p.sim->Pins().Level(id)) low.push_back(pin);
+      }
+      scanning = scanning || low.size() <= 1;
+      if (scanning) EXPECT_LE(low.size(), 1u) << "more than one OUTPUT line low";
+      if (low.size() == 1) scanned.insert(low[0]);
+    }
+    ASSERT_EQ(p.sim->Pc(), p.sim->LabelAddress("LABEL_done"));
+    EXPECT_EQ(scanned, (std::set<std::string>(outputs.begin(), outputs.end())));
+    for (const std::string& pin : outputs) EXPECT_TRUE(p.sim->Pins().Level(pin)) << pin << " after the scan";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of `table` on `page` that carry data- attributes: the attributes
+// and the texts of the row's cells, blanks and line ends as one blank.
+struct Row {
+  std::map<std::string, std::string> attributes;
+  std::vector<std::string> cells;
+};
+std::vector<Row> TableRows(const std::string& page, const std::string& table) {
+  const std::string html = ReadFile(kHelp / page);
+  const auto from = html.find("<table class=\"" + table + "\">");
+  if (from == std::string::npos) return {};
+  const std::string body = html.substr(from, html.find("</table>", from) - from);
+  static const std::regex kRow(R"re(<tr( data-[^>]*)>([\s\S]*?)</tr>)re");
+  static const std::regex kCell(R"re(<td[^>]*>([\s\S]*?)</td>)re");
+  static const std::regex kTag("<[^>]*>");
+  static const std::regex kBlanks(R"(\s+)");
+  std::vector<Row> rows;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), kRow); it != std::sregex_iterator(); ++it) {
+    Row row{Attributes((*it)[1].str()), {}};
+    const std::string cells = (*it)[2].str();
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c)
+      row.cells.push_back(std::regex_replace(Unescape(std::regex_replace((*c)[1].str(), kTag, "")), kBlanks, " "));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The PWM page's table at 4 MHz: PR2 and the prescaler PWM sets for each
+// frequency, timer 2's period, and its largest duty: the output stays on
+// through whole periods with it and a step more, and goes off in each with
+// one step less.
+TEST(HelpFacts, PwmSetsThePeriodAndLargestDutyThePwmPageTabulates) {
+  const std::vector<Row> rows = TableRows("st_pwm.html", "pwm-periods");
+  ASSERT_GE(rows.size(), 4u);
+  static const std::map<int, int> kPrescalerBits = {{1, 0}, {4, 1}, {16, 2}};
+  int n = 0;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 5u);
+    const std::string frequency = row.attributes.at("frequency");
+    const int pr2 = std::stoi(row.cells[1]), prescaler = std::stoi(row.cells[2]);
+    const int quarters = std::stoi(row.cells[3]), largest = std::stoi(row.cells[4]);
+    EXPECT_EQ(quarters, 4 * (pr2 + 1));
+    for (const char* device : {"16F877A", "18F452"}) {
+      for (const int duty : {largest + 1, largest, largest - 1}) {
+        SCOPED_TRACE(std::string(device) + " " + frequency + " Hz, duty " + std::to_string(duty));
+        qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+            {quarters > 256 ? "DIM d AS WORD" : "DIM d AS BYTE", "d = ." + std::to_string(duty), "PWM 1 " + frequency + " d",
+             "PWMON 1", "done:", "GOTO done"},
+            device, Scratch("pwmperiod" + std::to_string(++n)), SetupNamed("pwm"));
+        qorsim::Timer2 timer;
+        qorsim::CcpModule ccp(1, timer);
+        p.sim->Attach(timer);
+        p.sim->Attach(ccp);
+        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+        EXPECT_EQ(p.sim->ReadRegister("PR2"), pr2);
+        EXPECT_EQ(p.sim->ReadRegister("T2CON") & 3, kPrescalerBits.at(prescaler)) << "prescaler";
+        const uint64_t period = static_cast<uint64_t>((pr2 + 1) * prescaler);  // instruction cycles
+        p.sim->RunUntilCycle(p.sim->Cycles() + 6 * period);
+        const auto& starts = timer.PeriodStarts();
+        ASSERT_GE(starts.size(), 4u);
+        EXPECT_EQ(starts[starts.size() - 1] - starts[starts.size() - 2], period);
+        // The output's changes after the second period start.
+        const uint64_t from = 4 * starts[1];
+        int falls = 0;
+        for (const auto& edge : ccp.Output())
+          if (edge.quarter > from && !edge.level) ++falls;
+        if (duty >= largest) {
+          EXPECT_EQ(falls, 0) << "the output went off";
+        } else {
+          EXPECT_GE(falls, 3) << "the output stayed on";
+        }
+      }
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The TIMER page's longest times: each builds on its chip and clock, a
+// millisecond more is refused with 72.
+TEST(HelpFacts, OnTimersLongestTimeIsTheTimerPagesOnEachChip) {
+  const std::vector<Row> rows = TableRows("st_timer.html", "timer-longest");
+  ASSERT_GE(rows.size(), 5u);
+  const std::string refused = vb::Trim(veldrano::LoadText(72));
+  static const std::regex kLongest(R"re(<td data-hz="(\d+)">(\d+)</td>)re");
+  const std::string html = ReadFile(kHelp / "st_timer.html");
+  int checked = 0;
+  for (const Row& row : rows) {
+    const std::string device = row.attributes.at("device");
+    const std::string body = html.substr(html.find("<tr data-device=\"" + device + "\"><td>" + device + "</td><td data-hz"));
+    const std::string cells = body.substr(0, body.find("</tr>"));
+    for (auto it = std::sregex_iterator(cells.begin(), cells.end(), kLongest); it != std::sregex_iterator(); ++it) {
+      const std::string hz = (*it)[1].str();
+      const long longest = std::stol((*it)[2].str());
+      for (const long ms : {longest, longest + 1}) {
+        SCOPED_TRACE(device + " at " + hz + " Hz: ON TIMER " + std::to_string(ms));
+        ++checked;
+        const Compiled c = CompileLines({"DIM x AS BYTE", "ON TIMER " + std::to_string(ms) + " INC x"}, device, "", hz);
+        const bool gives72 = c.Report().find(refused) != std::string::npos;
+        EXPECT_EQ(gives72, ms > longest) << c.Report();
+        EXPECT_EQ(c.Clean(), ms == longest) << c.Report();
+      }
+    }
+  }
+  EXPECT_EQ(checked, 4 * static_cast<int>(rows.size()));
+}
+
+// The variables page's table of names that clash: each name is refused at
+// its DIM with 38 on the chips of its row, the message ending with the kind.
+TEST(HelpFacts, EveryNameTheVariablesPageSaysClashesIsRefusedWithItsKind) {
+  const std::vector<Row> rows = TableRows("variables.html", "name-clashes");
+  ASSERT_GE(rows.size(), 6u);
+  const std::string text = vb::Trim(veldrano::LoadText(38));
+  int names = 0;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 4u);
+    const std::string kind = row.attributes.at("kind");
+    EXPECT_EQ(row.cells[0], "(" + kind + ")");
+    for (const std::string& name : Words(row.cells[2])) {
+      for (const std::string& device : Words(row.attributes.at("devices"))) {
+        SCOPED_TRACE(name + " on " + device);
+        ++names;
+        const Compiled c = CompileLines({"DIM " + name + " AS BYTE"}, device, "");
+        bool refused = false;
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+          refused = refused || (c.lines[i] == 0L && c.texts[i].find(text + " (" + kind + ")") != std::string::npos);
+        EXPECT_TRUE(refused) << c.Report();
+      }
+    }
+  }
+  EXPECT_GE(names, 40);
+}
+
+// The assembler page's operators: each expression of its table assembles
+// to the value the table gives.
+TEST(HelpFacts, TheAssemblersOperatorsBindAsTheAssemblerPageSays) {
+  static const std::regex kRow(
+      R"re(<code class="asm-expression">([^<]+)</code></td><td class="asm-value">(\d+)</td>)re");
+  const std::string html = ReadFile(kHelp / "assembler.html");
+  std::vector<std::pair<std::string, int>> rows;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kRow); it != std::sregex_iterator(); ++it)
+    rows.emplace_back(Unescape((*it)[1].str()), std::stoi((*it)[2].str()));
+  ASSERT_GE(rows.size(), 6u);
+  const auto folder = Scratch("operators");
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream source(folder / "ops.asm");
+    source << "\tprocessor 16F84A\n\tradix dec\n\torg 0\n";
+    for (const auto& row : rows) source << "\tretlw " << row.first << "\n";
+    source << "\tend\n";
+  }
+  const qorsim::HexImage image = qorsim::AssembleAndLoad(folder / "ops.asm");
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(image.Word(static_cast<uint32_t>(k), 0x3FFF), 0x3400 + rows[k].second) << rows[k].first;  // retlw k
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// A serial EEPROM of `shape` on the I2C master's lines (RC3, RC4), writing
+// for 5 ms at 4 MHz.
+struct EepromOnBus {
+  qorsim::I2cBus bus{"RC3", "RC4"};
+  qorsim::MsspI2c mssp{bus};
+  qorsim::I2cEeprom rom;
+  EepromOnBus(qorsim::Simulator& sim, const qorsim::I2cEepromShape& shape) : rom(shape, 5'000) {
+    bus.AddDevice(rom);
+    sim.Attach(bus);
+    sim.Attach(mssp);
+  }
+};
+
+uint8_t BitOf(const qorsim::BasicProgram& p, const std::string& name) {
+  const std::optional<qorsim::BitPlace> bit = qorsim::DefinedBit(p.asmLines, name);
+  if (!bit) throw std::runtime_error("no bit " + name);
+  return (p.sim->Read(bit->address) >> bit->bit) & 1;
+}
+
+// The GET and PUT page on the Address row: for each memory size, a byte PUT
+// at an address that needs the row's address bytes (and block bits) lands
+// there in a memory of that shape, and GET reads it back.
+TEST(HelpFacts, EachMemorySizeOfTheMsspPageAddressesItsEeprom) {
+  const auto shapes = Spans("st_get_put.html", "i2c-shape");
+  ASSERT_EQ(shapes.size(), 3u);
+  int n = 0;
+  for (std::size_t row = 0; row < shapes.size(); ++row) {
+    const auto& s = shapes[row];
+    const uint32_t size = static_cast<uint32_t>(std::stoul(s.at("size")));
+    const int blockBits = std::stoi(s.at("block-bits"));
+    const uint8_t chip = blockBits == 0 ? 5 : 0;
+    const uint32_t address = size - 7;
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " " + std::to_string(size) + " bytes");
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"DIM got AS BYTE", "PUT ." + std::to_string(address) + ", 0x5A", "PAUSE 5000",
+           "GET ." + std::to_string(address) + ", got", "done:", "GOTO done"},
+          device, Scratch("shape" + std::to_string(++n)), With("i2c", [&](veldrano::ProjectModel& m) {
+            m.SSp.IC28Bit = static_cast<decltype(m.SSp.IC28Bit)>(row);
+            m.SSp.IC2chipEn = chip;
+          }));
+      EepromOnBus on(*p.sim, {size, 16, std::stoi(s.at("address-bytes")), blockBits, chip});
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(on.rom.At(address), 0x5A);
+      EXPECT_EQ(on.rom.Writes(), 1);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x5A);
+      EXPECT_EQ(BitOf(p, "I2C_Error"), 0);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The GET and PUT page after a PUT: PUT does not wait for the write, so a GET
+// at once goes unanswered and sets I2C_Error; the example's PAUSE 5000 and a
+// GET repeated while I2C_Error is 1 both read the byte.
+TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-busy\">"), std::string::npos);
+  const Example e = ExampleOf("st_get_put.html");
+  ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "PAUSE 5000"), e.lines.end());
+  std::vector<std::string> paused = e.lines;
+  paused.insert(paused.end(), {"done:", "GOTO done"});
+  std::vector<std::string> atOnce = {"DIM got AS BYTE", "PUT .7, 0x23", "GET .7, got", "done:", "GOTO done"};
+  std::vector<std::string> repeated = {"DIM got AS BYTE", "PUT .7, 0x23", "again:", "GET .7, got",
+                                             "IF I2C_Error = .1 THEN GOTO again", "done:", "GOTO done"};
+  int n = 0;
+  for (const std::string& device : e.devices) {
+    for (const std::vector<std::string>* lines : {&paused, &atOnce, &repeated}) {
+      const bool answered = lines != &atOnce;
+      SCOPED_TRACE(device + (lines == &paused ? " paused" : lines == &atOnce ? " at once" : " repeated"));
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(*lines, device, Scratch("busy" + std::to_string(++n)),
+                                                         SetupNamed(e.SetupFor(device)));
+      EepromOnBus on(*p.sim, {2048, 16, 1, 3, 0});
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(on.rom.At(7), 0x23);
+      EXPECT_EQ(BitOf(p, "I2C_Error"), answered ? 0 : 1);
+      EXPECT_EQ(on.rom.Unanswered() > 0, lines != &paused);
+      if (answered) EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
+    }
   }
   std::filesystem::remove_all(Scratch(""));
 }

@@ -233,14 +233,28 @@ const std::map<std::string, SheetSetup>& Setups() {
          for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
          for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
        }},
-      // A/D converter page: AN0 analog, results right justified.
+      // A/D converter page: AN0 analog, results right justified; the Port Configuration code as a new
+      // project has it (7: every pin digital on the 16F877A and 18F452).
       {"adc",
        [](veldrano::ProjectModel& m) {
          m.PinoutSettings.Adfm = 1;
          m.PinoutSettings.AppAnsel = "0000000000000001";
+         m.PinoutSettings.IndOLDopt = 7;
          m.PinDirection[0][0] = 1;
        }},
-      // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified.
+      // A/D page of the 18F452 as "adc" asks: Port Configuration code 14 (AN0 alone analog), right justified, RA0 an input.
+      {"adc-pcfg14-right",
+       [](veldrano::ProjectModel& m) {
+         m.PinoutSettings.IndOLDopt = 14;
+         m.PinoutSettings.Adfm = 1;
+         m.PinDirection[0][0] = 1;
+       }},
+      // GP2 page as "gp2" on the 18F452: Port Configuration code 0 (AN0-AN7 analog).
+      {"gp2-pcfg0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("gp2")(m);
+         m.PinoutSettings.IndOLDopt = 0;
+       }},
       // A/D page of the 16F877A or 18F452: Port Configuration code 14 (AN0 alone analog), RA0 an input.
       {"adc-pcfg14",
        [](veldrano::ProjectModel& m) {
@@ -265,12 +279,15 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("gp2")(m);
          m.PinoutSettings.IndOLDopt = 1;
        }},
+      // GP2 page: sensor 0 on AN3; A/D page: AN0-AN3 analog inputs, right justified. The Port Configuration
+      // code stays as a new project has it (7: every pin digital on the 16F877A and 18F452).
       {"gp2",
        [](veldrano::ProjectModel& m) {
          m.GP2.Enable = true;
          m.GP2.MMpin[0] = "AN3";
          m.PinoutSettings.Adfm = 1;
          m.PinoutSettings.AppAnsel = "0000000000001111";
+         m.PinoutSettings.IndOLDopt = 7;
          for (auto& port : m.PinDirection) port.fill(1);
        }},
       // M.S.S.P. page: I2C master at 100 kHz, device code 1010, SCL on RC3, SDA on RC4.
@@ -404,7 +421,13 @@ std::vector<Example> Examples() {
   for (const auto& page : Pages()) {
     const std::string html = ReadFile(page);
     for (auto it = std::sregex_iterator(html.begin(), html.end(), kExample); it != std::sregex_iterator(); ++it) {
-      Example e{page.filename().string(), "", {}, (*it)[2].str(), {}};
+      Example e{page.filename().string(), "", {}, "", {}, {}};
+      std::istringstream setups((*it)[2].str());
+      for (std::string word; setups >> word;) {
+        const auto colon = word.find(':');
+        if (colon == std::string::npos) e.setup = word;
+        else e.setups[word.substr(0, colon)] = word.substr(colon + 1);
+      }
       std::istringstream chips((*it)[1].str());
       for (std::string chip; chips >> chip;) e.devices.push_back(chip);
       if (!e.devices.empty()) e.device = e.devices.front();

@@ -21,13 +21,19 @@ std::string Unescape(std::string s);
 std::vector<std::filesystem::path> Pages();
 
 // A <pre class="example"> of a page: the chips it names in data-device (the
-// first in `device`), the sheet set-up it assumes, its lines.
+// first in `device`), the sheet set-up it assumes, its lines. data-setup holds
+// one set-up name for every chip and "CHIP:name" words for a chip of its own.
 struct Example {
   std::string page;
   std::string device;
   std::vector<std::string> devices;
   std::string setup;
   std::vector<std::string> lines;
+  std::map<std::string, std::string> setups;  // by chip, where it has its own
+  const std::string& SetupFor(const std::string& chip) const {
+    const auto own = setups.find(chip);
+    return own == setups.end() ? setup : own->second;
+  }
 };
 std::vector<Example> Examples();
 // The example of `page` that comes `index`-th on it.

@@ -34,15 +34,16 @@ TEST(HelpPages, EveryExampleBuildsWithoutErrorOnTheChipsItsPageNames) {
   int n = 0;
   for (const Example& e : examples) {
     ASSERT_FALSE(e.devices.empty()) << e.page;
-    ASSERT_TRUE(HasSetup(e.setup)) << e.page << ": unknown set-up " << e.setup;
     const std::string text = std::regex_replace(ReadFile(kHelp / e.page), kTag, " ");
     for (const std::string& device : e.devices) {
-      SCOPED_TRACE(e.page + " on " + device + " " + e.setup);
+      const std::string& setup = e.SetupFor(device);
+      SCOPED_TRACE(e.page + " on " + device + " " + setup);
+      ASSERT_TRUE(HasSetup(setup)) << e.page << ": unknown set-up " << setup;
       EXPECT_TRUE(std::regex_search(text, std::regex("\\b" + device + "\\b"))) << "the page does not name " << device;
       const auto folder = Scratch("example" + std::to_string(++n));
       try {
         // Throws on a compile error or an assembler failure.
-        qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, folder, SetupNamed(e.setup));
+        qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, folder, SetupNamed(setup));
         for (const std::string& line : p.diagnostics) {
           if (line.find("Total errors") != std::string::npos) {
             EXPECT_EQ(vb::Trim(line), "Total errors = 0");

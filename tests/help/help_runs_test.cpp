@@ -350,8 +350,8 @@ TEST(HelpRuns, ReadIntoAWordGivesTheFigureTheReadPageStates) {
   qorsim::BasicProgram p = qorsim::BuildBasicProgram(
       {"DIM level AS WORD", "READ 0, level", "done:", "GOTO done"}, device, Scratch("read"),
       [](veldrano::ProjectModel& m) {
-        SetupNamed("adc")(m);
-        m.PinoutSettings.Adfm = 0;  // as a new project has it
+        SetupNamed("adc-pcfg14")(m);  // AN0 analog on a 16F877A or 18F452
+        m.PinoutSettings.Adfm = 0;   // as a new project has it
         veldrano::MemoryMessageBox messages;
         ASSERT_TRUE(veldrano::SaveProjectSettings(m, messages).ok());
       });
@@ -733,7 +733,7 @@ TEST(HelpRuns, Gp2InStoresTheCentimetresTheGp2PageGives) {
     for (const std::string& device : e.devices) {
       SCOPED_TRACE(device + " reading " + (*it)[1].str());
       qorsim::BasicProgram p =
-          qorsim::BuildBasicProgram(lines, device, Scratch("gp2_" + std::to_string(++n)), SetupNamed(e.setup));
+          qorsim::BuildBasicProgram(lines, device, Scratch("gp2_" + std::to_string(++n)), SetupNamed(e.SetupFor(device)));
       qorsim::AdcConverter adc;
       adc.SetValue(3, static_cast<uint16_t>(std::stoi((*it)[1].str())));  // the example's sensor 0 is on AN3
       p.sim->Attach(adc);
