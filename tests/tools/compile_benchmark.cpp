@@ -1,5 +1,10 @@
-// Times the Compile command on a generated error-free program of 10,000 lines
-// or as many as asked, and prints source lines per second (not a test):
+// Times the Compile command on a generated error-free program and prints
+// source lines per second (not a test). The figure is the median of five
+// full compiles, every pass and the post-passes, of a program that fits the
+// device: the default, 1,600 lines on the 16F877A, takes about 6,400 of its
+// 8,192 words. A program that does not fit is refused once the size watch
+// sees it, so its time says nothing of the passes: the run then prints the
+// refusal and exits with 1.
 //   compile_benchmark [--data <program folder>] [--device <name>] [--gaps] [lines]
 // With --gaps it prints, for the longest stretches of the compile, how long
 // it went without letting window events run or without asking about Stop.
@@ -135,7 +140,7 @@ class GapProgress final : public ProgressSink {
 
 int main(int argc, char** argv) {
   std::filesystem::path programFolder = common::ProgramFolder("VELDRANO_HOME");
-  long lineCount = 10000;
+  long lineCount = 1600;
   std::filesystem::path writeTo;
   std::string device = "16F877A";
   bool gaps = false;
@@ -155,35 +160,59 @@ int main(int argc, char** argv) {
   }
   const auto folder = std::filesystem::temp_directory_path() / ("veldrano_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-
-  ProjectModel model;
-  SetProjectDefaults(model);
-  model.DeviceName = device;
-  model.OscillatorHz = "4000000";
-  model.ProjectPath = (folder / "bench.MPT").string();
-  MemoryLineBuffer asmText;
-  MemoryDiagnostics diagnostics;
-  MemoryProgress memoryProgress;
+  const std::vector<std::string> program = GeneratedProgram(lineCount);
   GapProgress gapProgress;
-  ProgressSink& progress = gaps ? static_cast<ProgressSink&>(gapProgress) : memoryProgress;
-  MemoryMessageBox messages;
-  MemorySourceDocument document(GeneratedProgram(lineCount));
-  SystemClock clock;
-  NullProjectObserver observer;
-  CompileWindows windows;
-  Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
-                                      programFolder});
 
-  const auto start = std::chrono::steady_clock::now();
-  const CompileResult result = CompileProject(compiler);
-  const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // One compile on a project of its own; its time in ms.
+  struct Run {
+    CompileResult result;
+    std::size_t generatedLines = 0;
+    double ms = 0;
+  };
+  const auto compile = [&](MemoryDiagnostics& diagnostics) {
+    ProjectModel model;
+    SetProjectDefaults(model);
+    model.DeviceName = device;
+    model.OscillatorHz = "4000000";
+    model.ProjectPath = (folder / "bench.MPT").string();
+    MemoryLineBuffer asmText;
+    MemoryProgress memoryProgress;
+    ProgressSink& progress = gaps ? static_cast<ProgressSink&>(gapProgress) : memoryProgress;
+    MemoryMessageBox messages;
+    MemorySourceDocument document(program);
+    SystemClock clock;
+    NullProjectObserver observer;
+    CompileWindows windows;
+    Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer,
+                                        windows, programFolder});
+    const auto start = std::chrono::steady_clock::now();
+    Run run{CompileProject(compiler)};
+    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    run.generatedLines = asmText.Count();
+    return run;
+  };
+  std::vector<double> times;
+  Run run;
+  for (int k = 0; k < (gaps ? 1 : 5); ++k) {
+    MemoryDiagnostics diagnostics;
+    run = compile(diagnostics);
+    times.push_back(run.ms);
+    // The closing total line counts as one error.
+    if (run.result.outcome != CompileOutcome::Completed || run.result.errorCount > 1) {
+      for (std::size_t i = 0; i < diagnostics.lines.size() && i < 5; ++i) std::cerr << diagnostics.lines[i] << "\n";
+      std::cerr << "refused: the time is not that of a full compile; give fewer lines\n";
+      break;
+    }
+  }
   std::filesystem::remove_all(folder);
-  for (std::size_t i = 0; result.errorCount > 1 && i < diagnostics.lines.size() && i < 5; ++i) std::cerr << diagnostics.lines[i] << "\n";
+  std::sort(times.begin(), times.end());
+  const double ms = times[times.size() / 2];
+  const CompileResult& result = run.result;
 
-  std::cout << document.lines.size() << " source lines, " << asmText.Count() << " generated lines, "
+  std::cout << program.size() << " source lines on " << device << ", " << run.generatedLines << " generated lines, "
             << (result.outcome == CompileOutcome::Completed ? "completed" : "stopped") << ", errors "
-            << result.errorCount << ", messages " << result.messageCount << ": " << ms << " ms, "
-            << static_cast<long>(static_cast<double>(document.lines.size()) * 1000.0 / ms) << " lines/s\n";
+            << result.errorCount << ", messages " << result.messageCount << ": median of " << times.size() << " "
+            << ms << " ms, " << static_cast<long>(static_cast<double>(program.size()) * 1000.0 / ms) << " lines/s\n";
   if (gaps) gapProgress.Print();
-  return result.outcome == CompileOutcome::Completed ? 0 : 1;
+  return result.outcome == CompileOutcome::Completed && result.errorCount <= 1 ? 0 : 1;
 }

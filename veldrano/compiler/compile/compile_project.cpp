@@ -143,6 +143,25 @@ CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
   return r;
 }
 
+}  // namespace
+
+SourceDeclarations PlaceRuntimeRegisters(Compiler& c) {
+  c.records.SourceLines.assign(std::max<std::size_t>(kSourceLineLimit, static_cast<std::size_t>(c.EditorLineCount())),
+                               std::string());
+  const SourceDeclarations declarations = ReadDeclarations(c);
+  NoteDeclarations(c, declarations);
+  LookAtStop(c);
+  const int64_t errorsBeforeTable = c.records.ErrorCount;
+  BuildInterruptTable(c);
+  // A duplicate SUB ends the table early: its later handlers are not in it.
+  if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
+  LookAtStop(c);
+  DeclareRuntimeRegisters(c);
+  return declarations;
+}
+
+namespace {
+
 CompileResult RunCompile(Compiler& c, bool markOnly) {
   ProjectModel& m = c.model;
   CompilerIo& io = c.io;
@@ -197,18 +216,9 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   // Copy and pre-scan.
   const long lineCount = c.EditorLineCount();
   auto& sourceLines = c.records.SourceLines;
-  sourceLines.assign(std::max<std::size_t>(kSourceLineLimit, static_cast<std::size_t>(lineCount)), std::string());
-  const SourceDeclarations declarations = ReadDeclarations(c);
-  NoteDeclarations(c, declarations);
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
-  LookAtStop(c);
-  const int64_t errorsBeforeTable = c.records.ErrorCount;
-  BuildInterruptTable(c);
-  // A duplicate SUB ends the table early: its later handlers are not in it.
-  if (c.records.ErrorCount == errorsBeforeTable) CheckInterruptHandlers(c);
-  LookAtStop(c);
-  DeclareRuntimeRegisters(c);
+  const SourceDeclarations declarations = PlaceRuntimeRegisters(c);
   AllocateVariablesByWidth(c, declarations);
   LookAtStop(c);
   if (c.records.PrepassErrorCount > 0) {

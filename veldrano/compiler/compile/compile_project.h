@@ -3,6 +3,8 @@
 // assembler program in the assembler text.
 #include <cstdint>
 
+#include "veldrano/compiler/driver/prepasses.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -26,6 +28,11 @@ struct CompileResult {
 // No exception leaves it.
 // The assembler runs only for Completed with errorCount below 2.
 CompileResult CompileProject(Compiler& c, bool markOnly = false);
+
+// The compile's pre-scan: reads the editor's lines into SourceLines and their
+// declarations, builds the interrupt table and places the compile's own
+// registers, so the RAM is as the program's DIM lines find it.
+SourceDeclarations PlaceRuntimeRegisters(Compiler& c);
 
 // The project checks that depend on no source line; findings through AddError.
 void CheckProjectBeforeCompile(Compiler& c);

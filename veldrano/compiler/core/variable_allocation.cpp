@@ -303,25 +303,6 @@ bool IsFreeRun(const DeviceRecords& d, int bank, int kind, int32_t length, int s
   return true;
 }
 
-int16_t LargestFreeRamBlock(const DeviceRecords& d, int kind) {
-  int largest = 0;
-  bool anyBank = false;
-  const int lastBank = std::min<int>(d.BankCount, kBankLimit - 1);
-  for (int bank = 0; bank <= lastBank; ++bank) {
-    anyBank = true;
-    const BankRange& range = d.BankTable[static_cast<std::size_t>(bank)];
-    int longest = 0;
-    int run = 0;
-    for (int address = range.First; address <= range.Last; ++address) {
-      run = FreeByte(d, bank, address, kind) ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
-    // A bank's whole range counts one byte short.
-    largest = std::max(largest, std::min(longest, std::max(range.Last - range.First, 0)));
-  }
-  return static_cast<int16_t>(anyBank ? largest - 1 : -1);
-}
-
 int16_t AllocateByteCell(DeviceRecords& d, int bank, int start, int32_t n, const std::string& name,
                          int32_t arrayLength) {
   if (bank < 0 || bank >= kBankLimit) return static_cast<int16_t>(std::max(n + 1, 0));
@@ -353,6 +334,19 @@ bool VariableFits(const DeviceRecords& device, const VariableDeclaration& declar
   if (declaration.type == VariableType::PortPin) return true;
   return std::any_of(places.begin(), places.end(),
                      [&](const Placement& place) { return FindSpot(device, declaration, place).has_value(); });
+}
+
+// A smaller array fits wherever a larger one does, so the search halves.
+int32_t LargestFittingBound(const DeviceRecords& device, VariableType type, std::span<const Placement> places) {
+  const auto fits = [&](int32_t bound) { return VariableFits(device, {"probe", type, bound}, places); };
+  if (!fits(0)) return -1;
+  int32_t low = 0;  // fits
+  int32_t high = kBoundLimit + 1;  // does not
+  while (high - low > 1) {
+    const int32_t middle = low + (high - low) / 2;
+    (fits(middle) ? low : high) = middle;
+  }
+  return low;
 }
 
 bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {

@@ -53,10 +53,6 @@ struct VariableDeclaration {
 // `kind` and not above the bank's Last; a length of 0 or less gives true.
 bool IsFreeRun(const DeviceRecords& device, int bank, int kind, int32_t length, int start);
 
-// The upper bound of the largest byte array that still fits in RAM of `kind`;
-// -1 when no byte of that kind is free.
-int16_t LargestFreeRamBlock(const DeviceRecords& device, int kind);
-
 // Names bytes start..start+n of `bank` (no free test: callers test first).
 // Returns the number of bytes not written because they lay above the bank's
 // Last, so 0 when all were written.
@@ -81,6 +77,10 @@ bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::spa
 // with nothing written; a port pin takes no RAM and always fits.
 bool VariableFits(const DeviceRecords& device, const VariableDeclaration& declaration,
                   std::span<const Placement> places);
+
+// The largest bound of an array of `type` (BYTE, WORD or LONG) that
+// VariableFits takes in `places`; -1 when not even one element fits.
+int32_t LargestFittingBound(const DeviceRecords& device, VariableType type, std::span<const Placement> places);
 
 // The DIM statement's form: the declaration (a PortPin's empty bit taken as
 // "0") in cells of CellKind `kind` in any bank.

@@ -6,6 +6,7 @@
 
 using namespace veldrano;
 using namespace veldrano::compiler;
+using veldrano::compiler::testing::Declaration;
 using veldrano::compiler::testing::RamFixture;
 
 namespace {
@@ -222,14 +223,31 @@ TEST(VariableAllocation, PlacementRequestsKeepToTheirKindAndBank) {
   EXPECT_FALSE(d.Place("neg", VariableType::Byte, -1, kOrdinary));
 }
 
-TEST(VariableAllocation, LargestFreeRamBlockAndFreeRuns) {
+TEST(VariableAllocation, LargestFittingBoundAndFreeRuns) {
+  constexpr Placement access[] = {kAccessRamPlace};
+  const auto largest = [](RamFixture& r, std::span<const Placement> places) {
+    std::vector<int32_t> bounds;
+    for (const VariableType type : {VariableType::Byte, VariableType::Word, VariableType::Long})
+      bounds.push_back(LargestFittingBound(r.device(), type, places));
+    return bounds;
+  };
   RamFixture r(1);
-  EXPECT_EQ(LargestFreeRamBlock(r.device(), kCellOrdinary), 127 - 32 - 1);  // whole range counts one short
-  EXPECT_EQ(LargestFreeRamBlock(r.device(), kCellAccessRam), -1);
+  // The whole free range 32..127 of the bank: 96 bytes.
+  EXPECT_EQ(largest(r, kOrdinary), (std::vector<int32_t>{95, 47, 31}));
+  EXPECT_EQ(largest(r, access), (std::vector<int32_t>{-1, -1, -1}));
+  // A byte array starts only at a bank's first free byte (32..59); WORD and
+  // LONG arrays take the longer run 61..127.
   r.cell(0, 60).RegisterName = "x";
-  EXPECT_EQ(LargestFreeRamBlock(r.device(), kCellOrdinary), 127 - 61 + 1 - 1);
-  Fill(r, 0, 32, 127);
-  EXPECT_EQ(LargestFreeRamBlock(r.device(), kCellOrdinary), -1);
+  EXPECT_EQ(largest(r, kOrdinary), (std::vector<int32_t>{27, 32, 21}));
+  for (const VariableType type : {VariableType::Byte, VariableType::Word, VariableType::Long}) {
+    const int32_t bound = LargestFittingBound(r.device(), type, kOrdinary);
+    EXPECT_TRUE(VariableFits(r.device(), Declaration("t", type, bound), kOrdinary));
+    EXPECT_FALSE(VariableFits(r.device(), Declaration("t", type, bound + 1), kOrdinary));
+  }
+  Fill(r, 0, 32, 126);
+  EXPECT_EQ(largest(r, kOrdinary), (std::vector<int32_t>{0, -1, -1}));
+  Fill(r, 0, 127, 127);
+  EXPECT_EQ(largest(r, kOrdinary), (std::vector<int32_t>{-1, -1, -1}));
 
   RamFixture f(1);
   EXPECT_TRUE(IsFreeRun(f.device(), 0, kCellOrdinary, 0, 500));

@@ -1,13 +1,12 @@
 #include "veldrano/sheet/pages/general_page.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "common/profile_file.h"
 #include "common/program_folder.h"
 #include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/core/variable_allocation.h"
+#include "veldrano/compiler/compile/array_room.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/project/device/vector_origins.h"
@@ -74,10 +73,15 @@ void AddPullUpRows(WizardContext& context, SheetPage& page) {
   if (context.device.HasRegister("WPU")) add("WPU", "wpu");
 }
 
-std::string ArraySizes(const ProjectModel& model) {
-  long n = compiler::LargestFreeRamBlock(model.device, kCellOrdinary);
-  if (n < 1) n = compiler::LargestFreeRamBlock(model.device, kCellMirrorFirst);
-  return ArraySizesText(n);
+// The largest last index of a BYTE, a WORD and a LONG array that DIM takes
+// in a program of that array alone: "95/47/31".
+std::string ArraySizes(const WizardContext& context) {
+  std::string text;
+  for (const int32_t bound : compiler::LargestArrayBounds(context.model, context.programFolder)) {
+    if (!text.empty()) text += "/";
+    text += std::to_string(bound);
+  }
+  return text;
 }
 
 // Only an address of program memory is kept; anything else is refused and the
@@ -104,11 +108,6 @@ void StoreInternalOscillator(WizardContext& context, int listIndex) {
 }
 
 }  // namespace
-
-std::string ArraySizesText(long n) {
-  auto part = [n](double divisor) { return std::to_string(static_cast<long>(std::trunc(n / divisor))); };
-  return std::to_string(n) + "/" + part(2) + "/" + part(3);
-}
 
 std::filesystem::path DeviceOriginsFileForWrite(const std::filesystem::path& programFolder,
                                                 const std::string& deviceName) {
@@ -155,7 +154,7 @@ void BuildGeneralPage(WizardContext& context, SheetPage& page) {
     AddStyledRow(page, kPauseMinRow, limits.shortest, "", "", RowStyle::Info);
     AddStyledRow(page, kPauseMaxRow, limits.longest, "", "", RowStyle::Info);
   }
-  AddStyledRow(page, "Max size 1\xB0" "array (byte/word/long) ", ArraySizes(model), "", "", RowStyle::Info);
+  AddStyledRow(page, "Max size 1\xB0" "array (byte/word/long) ", ArraySizes(context), "", "", RowStyle::Info);
   FeatureSummaryRows(context, page, kPage);
   AddHeaderRow(page, kConfigurationHeader, kConfigurationHeader, kPage);
 }

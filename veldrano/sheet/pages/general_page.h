@@ -16,9 +16,6 @@ inline constexpr const char* kConfigurationHeader = "Configuration Bits";
 void BuildGeneralPage(WizardContext& context, SheetPage& page);
 std::vector<StoreRule> GeneralPageRules();
 
-// The largest byte, word and 24-bit array for a free block of n bytes: "80/40/26".
-std::string ArraySizesText(long n);
-
 // The origins file that a vector-origin row writes: the user's own copy of
 // DEV_ini/<device>.ini, which the device load reads first.
 std::filesystem::path DeviceOriginsFileForWrite(const std::filesystem::path& programFolder,

@@ -6,8 +6,12 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "common/profile_file.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
@@ -254,17 +258,65 @@ TEST_F(GeneralPageTest, PauseLimitsFollowTheOscillatorAndTheFamily) {
   }
 }
 
-TEST_F(GeneralPageTest, ArrayRowShowsByteWordAndLongSizes) {
-  EXPECT_EQ(ArraySizesText(80), "80/40/26");
-  EXPECT_EQ(ArraySizesText(-1), "-1/0/0");
-  EXPECT_EQ(ArraySizesText(1), "1/0/0");
-  // A device whose data memory holds no free byte at all.
+const std::string kArrayRow = "Max size 1\xB0" "array (byte/word/long) ";
+
+// The lines a compile of `source` alone posts with a line number.
+std::vector<std::string> LineDiagnostics(const std::vector<std::string>& source, const std::string& device) {
+  compiler::testing::CompileFixture f(source, -1, device);
+  EXPECT_EQ(compiler::CompileProject(*f.compiler).outcome, compiler::CompileOutcome::Completed);
+  std::vector<std::string> lines;
+  for (const std::string& d : f.diagnostics.lines)
+    if (!d.empty() && d[0] >= '0' && d[0] <= '9') lines.push_back(d);
+  return lines;
+}
+
+// The row shows, for a BYTE, a WORD and a LONG array, the largest last index
+// DIM takes in a new project: that array alone builds, one element more is
+// refused at its line. The figures are the largest free run of one bank from
+// the data sheets, in elements; on a chip without RAM shared by the banks the
+// compile's own registers come first out of it: WGlobal, StatusA, T0REG,
+// TABREG and WREG1-4 as wide as the array (BCount besides with LONG), so 8,
+// 12 or 17 bytes.
+TEST_F(GeneralPageTest, ArrayRowShowsTheLargestArraysDimTakes) {
+  const struct {
+    const char* device;
+    const char* sizes;
+  } cases[] = {
+      {"16F84A", "59/27/16"},    // 0x0C-0x4F: 68 bytes less 8, 12, 17
+      {"16F628A", "79/39/25"},   // 0x20-0x6F, 0xA0-0xEF
+      {"12F675", "55/25/14"},    // 0x20-0x5F: 64 bytes less 8, 12, 17
+      {"16F877A", "95/47/31"},   // 0x110-0x16F
+      {"18F452", "255/127/84"},  // banks 1-5
+  };
+  const char* kinds[] = {"BYTE", "WORD", "LONG"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    ProjectModel model = ProjectWith(c.device);
+    Sheet sheet(model, SheetPages());
+    const std::string sizes = Values(General(sheet)).at(kArrayRow);
+    EXPECT_EQ(sizes, c.sizes);
+    std::istringstream parts(sizes);
+    for (const char* kind : kinds) {
+      SCOPED_TRACE(kind);
+      long last = -1;
+      char slash = 0;
+      ASSERT_TRUE(parts >> last);
+      parts >> slash;
+      const auto dim = [&](long n) { return "DIM t(" + std::to_string(n) + ") AS " + kind; };
+      EXPECT_EQ(LineDiagnostics({dim(last)}, c.device), std::vector<std::string>{});
+      EXPECT_EQ(LineDiagnostics({dim(last + 1)}, c.device),
+                std::vector<std::string>{"0 - t(" + std::to_string(last + 1) + ")" + LoadText(62)});
+    }
+  }
+}
+
+TEST_F(GeneralPageTest, ArrayRowOfADeviceWithoutFreeRam) {
   ProjectModel model = ProjectWithDevice("no_ram", "");
   for (int bank = 0; bank < kBankLimit; ++bank)
     for (int address = 0; address < kOffsetLimit; ++address)
       model.device.RegisterMap(bank, address, 0).CellKind = kCellUnimplemented;
   Sheet sheet(model, SheetPages());
-  EXPECT_EQ(Values(General(sheet)).at("Max size 1\xB0" "array (byte/word/long) "), "-1/0/0");
+  EXPECT_EQ(Values(General(sheet)).at(kArrayRow), "-1/-1/-1");
 }
 
 TEST_F(GeneralPageTest, TuningSliderRangeAndEnable) {
