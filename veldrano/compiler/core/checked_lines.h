@@ -8,14 +8,15 @@
 #include <vector>
 
 #include "veldrano/base/token_literal.h"
+#include "veldrano/compiler/core/operand_values.h"
 
 namespace veldrano::compiler {
 
-// left op right, as written.
+// left op right: the operands as the check typed them, the operator as written.
 struct Comparison {
-  std::string left;
+  OperandValue left;
   std::string op;
-  std::string right;
+  OperandValue right;
 };
 
 // One condition of an IF line and the word after it.
@@ -36,9 +37,9 @@ struct IfLine {
 
 // FOR variable = start TO limit [STEP step].
 struct ForHead {
-  std::string variable;
+  OperandValue variable;
   std::string start;
-  std::string limit;
+  OperandValue limit;
   TokenLiteral step;  // as read; .1 without STEP
 };
 
@@ -53,9 +54,9 @@ struct LoopLine {
 enum class CaseForm { Select, Is, Else, End };
 struct CaseLine {
   CaseForm form = CaseForm::End;
-  std::string selector;  // SELECT CASE: the variable
-  std::string op;        // CASE IS: the operator and the value
-  std::string value;
+  OperandValue selector;  // SELECT CASE: the variable
+  std::string op;         // CASE IS: the operator and the value
+  OperandValue value;
 };
 
 // DIM name AS type [bit].

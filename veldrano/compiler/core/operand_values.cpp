@@ -6,6 +6,26 @@
 
 namespace veldrano::compiler {
 
+OperandValue LiteralValue(const TokenLiteral& literal, int token) {
+  OperandValue v;
+  v.token = token;
+  v.name = literal.token;
+  v.form = literal.form;
+  v.number = literal.Number();
+  if (literal.IsText()) v.text = literal.text;
+  if (literal.IsConstant()) v.kind = ValueKind::Constant;
+  return v;
+}
+
+OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token) {
+  OperandValue v = LiteralValue(literal, token);
+  if (v.IsConstant()) return v;
+  SymbolLookupContext lookup = c.Lookup();
+  if (FindBitSymbol(lookup, v.name, "")) v.kind = ValueKind::Bit;
+  v.bytes = IsLongVariable(lookup, v.name) ? 3 : IsWordVariable(lookup, v.name) ? 2 : 1;
+  return v;
+}
+
 bool OperandValues::Accepted() const {
   return std::all_of(values_.begin(), values_.end(), [](const OperandValue& v) { return v.accepted; });
 }

@@ -1,29 +1,27 @@
 #pragma once
-// The operands of one statement as the operand reader read them: for each
-// place the token and, for a literal, its value and form. Checks
-// and emitters take an operand's value from here.
+// The operands of one statement as the operand reader read them, place by
+// place. Checks and emitters take an operand's value from here.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "veldrano/base/operand_value.h"
 #include "veldrano/compiler/core/token_literals.h"
 
 namespace veldrano::compiler {
 
+using veldrano::OperandValue;
+using veldrano::ValueKind;
 
-// One operand read: a list gives one per item.
-struct OperandValue {
-  int token = 0;                   // its index in LineTokens
-  std::string name;                // the token as written (a variable, bit, pin, label, word)
-  std::optional<int64_t> number;   // a number literal's value (any form)
-  LiteralForm form = LiteralForm::None;
-  std::string text;                // a text's characters
-  bool accepted = true;            // false when the reader refused it
+struct Compiler;
 
-  bool IsNumber() const { return number.has_value(); }
-  bool IsText() const { return form == LiteralForm::Text; }
-};
+// What a place holds by its literal alone: the token and, for a literal, its
+// value and form; a constant is of the kind Constant.
+OperandValue LiteralValue(const TokenLiteral& literal, int token);
+// The operand of a compare or a move: a constant, else a bit or a variable
+// and its bytes as the symbol tables say. The one place that decides them.
+OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token = 0);
 
 // The operands of the statement, in the order read.
 class OperandValues {

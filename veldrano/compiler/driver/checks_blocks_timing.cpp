@@ -56,10 +56,10 @@ bool IsInterruptFlagName(const std::string& upper) {
 // What SELECT CASE, CASE and END SELECT give their emitter.
 CaseLine ReadCaseLine(StatementCheck& k) {
   const std::string word = k.Upper(0);
-  if (word == "SELECT") return {CaseForm::Select, k.Tok(2)};
+  if (word == "SELECT") return {CaseForm::Select, ValueOperandAt(k, 2)};
   if (word != "CASE") return {CaseForm::End};
   if (k.Upper(1) == "ELSE") return {CaseForm::Else};
-  return {CaseForm::Is, "", k.Tok(2), k.Tok(3)};
+  return {CaseForm::Is, {}, k.Tok(2), ValueOperandAt(k, 3)};
 }
 
 }  // namespace

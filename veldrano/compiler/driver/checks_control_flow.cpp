@@ -24,7 +24,8 @@ IfLine ReadIfLine(StatementCheck& k) {
       line.pastLine = true;
       return line;
     }
-    line.conditions.push_back({{k.Tok(o + 1), k.Tok(o + 2), k.Tok(o + 3)}, k.Tok(o + 4), WordAt(k, o + 5)});
+    line.conditions.push_back(
+        {{ValueOperandAt(k, o + 1), k.Tok(o + 2), ValueOperandAt(k, o + 3)}, k.Tok(o + 4), WordAt(k, o + 5)});
     const std::string connector = k.Upper(o + 4);
     if (connector == "THEN") {
       for (int i = o + 5; i < kLineTokenCount; ++i) line.afterThen.push_back(k.Tok(i));
@@ -37,7 +38,8 @@ IfLine ReadIfLine(StatementCheck& k) {
 }  // namespace
 
 void CheckFor(StatementCheck& k) {
-  k.compiler().checked.forHead = {k.Tok(1), k.Tok(3), k.Tok(5), k.Upper(6) == "STEP" ? k.Literal(7) : ReadLiteral(".1")};
+  k.compiler().checked.forHead = {ValueOperandAt(k, 1), k.Tok(3), ValueOperandAt(k, 5),
+                                 k.Upper(6) == "STEP" ? k.Literal(7) : ReadLiteral(".1")};
   if (k.IsBit(k.Tok(1))) {
     k.TextOnly(48);
     return;
@@ -72,7 +74,8 @@ void CheckDo(StatementCheck& k) {
 void CheckLoop(StatementCheck& k) {
   const std::string word = k.Upper(1);
   const bool condition = word == "UNTIL" || word == "WHILE";
-  k.compiler().checked.loop = {condition ? word : std::string(), {k.Tok(2), k.Tok(3), k.Tok(4)}, k.Tok(5)};
+  k.compiler().checked.loop = {condition ? word : std::string(), {ValueOperandAt(k, 2), k.Tok(3), ValueOperandAt(k, 4)},
+                              k.Tok(5)};
   if (condition) {
     CheckOperandDefined(k, 2);
     CheckOperandDefined(k, 4);

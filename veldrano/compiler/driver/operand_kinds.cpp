@@ -21,16 +21,7 @@ constexpr int64_t kWidestConstant = 0xFFFFFF;
 // The largest literal the place takes.
 int64_t Largest(StatementCheck& k, const Operand& o) { return o.limit ? o.limit(k) : o.high; }
 
-// What one place holds: its token and, for a literal, what the tokenizer read.
-OperandValue ValueOf(const TokenLiteral& literal, int token) {
-  OperandValue v;
-  v.token = token;
-  v.name = literal.token;
-  v.form = literal.form;
-  v.number = literal.Number();
-  if (literal.IsText()) v.text = literal.text;
-  return v;
-}
+OperandValue ValueOf(const TokenLiteral& literal, int token) { return LiteralValue(literal, token); }
 
 // The line has an error already: a place left empty after it is where the
 // words moved up, which that error said.
@@ -197,6 +188,10 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     }
   }
   return true;
+}
+
+OperandValue ValueOperandAt(StatementCheck& k, int token) {
+  return ReadValueOperand(k.compiler(), k.Literal(token), token);
 }
 
 bool ReadOperand(StatementCheck& k, const Operand& operand) {

@@ -131,5 +131,8 @@ OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms
 // Reads one place into `values`; false when it was refused.
 bool ReadOperand(StatementCheck& k, const Operand& operand, OperandValues& values);
 bool ReadOperand(StatementCheck& k, const Operand& operand);
+// The operand of a compare or a move at `token`, typed for its generator
+// (constant, bit or variable and its bytes); judges nothing.
+OperandValue ValueOperandAt(StatementCheck& k, int token);
 
 }  // namespace veldrano::compiler

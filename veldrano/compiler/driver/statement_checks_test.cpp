@@ -133,7 +133,7 @@ TEST(StatementChecks, ForRefusesALiteralItsCounterCannotHold) {
 TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
   CheckFixture k;
   k.m().compiler.BlockStacks.ForOpenCount = 1;
-  k.m().compiler.BlockStacks.ForVariable[0] = "i";
+  k.m().compiler.BlockStacks.ForVariable[0].name = "i";
   k.m().compiler.SelectOpenCount = 1;
   const auto syntax = [](const std::string& token) { return At(token + " Error of syntax"); };
   ExpectChecks(k, {

@@ -38,7 +38,7 @@ struct WiredFixture : CheckFixture {
     p.KeypadSettings.Cek6[1] = p.KeypadSettings.Cek6[6] = 1;
     p.KeypadSettings.CommRet[16] = "255";
     p.compiler.BlockStacks.ForOpenCount = 1;
-    p.compiler.BlockStacks.ForVariable[0] = "i";
+    p.compiler.BlockStacks.ForVariable[0].name = "i";
     p.compiler.BlockStacks.DoOpenCount = 1;
     p.compiler.BlockStacks.IfDepth = 1;
   }

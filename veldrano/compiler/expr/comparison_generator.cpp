@@ -37,28 +37,6 @@ const OperatorEntry* FindOperator(const std::string& op) {
   return it == std::end(kOperators) ? nullptr : &*it;
 }
 
-struct OperandFlags {
-  bool bit = false;
-  bool word = false;
-  bool isLong = false;
-  bool literal = false;
-
-  OperandKind Kind() const {
-    if (literal) return OperandKind::Literal;
-    if (bit) return OperandKind::Bit;
-    if (isLong) return OperandKind::Long;
-    if (word) return OperandKind::Word;
-    return OperandKind::Byte;
-  }
-};
-
-void FindNameFlags(Compiler& c, const std::string& operand, OperandFlags& flags) {
-  SymbolLookupContext lookup = c.Lookup();
-  flags.bit = FindBitSymbol(lookup, operand, "");
-  flags.word = IsWordVariable(lookup, operand);
-  flags.isLong = IsLongVariable(lookup, operand);
-}
-
 void PostConditionNotValid(Compiler& c) {
   AddError(c, c.CurrentLine, LoadText(37));
 }
@@ -186,48 +164,42 @@ bool WriteBitPair(Compiler& c, bool equal, const std::string& left, const std::s
 
 // A bit against a constant of the value 0 or 1 in any form; false for any
 // other value. A badly written constant is reported here.
-bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const TokenLiteral& literal) {
-  if (!literal.IsNumber() || literal.value > LargestInBytes(3)) {
-    PostConstantNotValid(c, literal.token);
+bool WriteBitLiteral(Compiler& c, bool equal, const std::string& bit, const OperandValue& literal) {
+  if (!literal.number || *literal.number > LargestInBytes(3)) {
+    PostConstantNotValid(c, literal.name);
     return true;
   }
-  if (literal.value > 1) return false;
+  if (*literal.number > 1) return false;
   const std::size_t start = c.io.asmText.Count();
-  if (WriteBitTest(c, BitLiteralTest(literal.value == 1, equal), bit)) return true;
+  if (WriteBitTest(c, BitLiteralTest(*literal.number == 1, equal), bit)) return true;
   TakeBackTo(c, start);
   return false;
 }
 
 // Whether a template with a well-formed literal can be written: a byte or
 // word compared with a literal above 65535 cannot, its upper byte would be lost.
-bool LiteralFits(Compiler& c, const CompareTemplate& t, const TokenLiteral& literal) {
+bool LiteralFits(Compiler& c, const CompareTemplate& t, const OperandValue& literal) {
   const bool longSide = t.left == OperandKind::Long || t.right == OperandKind::Long;
   return LiteralFitsBytes(c, literal, longSide ? 3 : 2);
 }
 
 }  // namespace
 
-void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string& op) {
+void EmitCompare(Compiler& c, OperandValue left, OperandValue right, const std::string& op) {
   const OperatorEntry* entry = FindOperator(op);
   if (entry && entry->exchange) std::swap(left, right);
+  if (!entry || (left.IsConstant() && right.IsConstant())) return PostConditionNotValid(c);
 
-  OperandFlags l, r;
-  FindNameFlags(c, left, l);
-  FindNameFlags(c, right, r);
-  l.literal = ReadLiteral(left).IsConstant();
-  r.literal = ReadLiteral(right).IsConstant();
-  if (!entry || (l.literal && r.literal)) return PostConditionNotValid(c);
-
-  const OperandKind lk = l.Kind();
-  const OperandKind rk = r.Kind();
+  const OperandKind lk = CompareKindOf(left);
+  const OperandKind rk = CompareKindOf(right);
   const bool equality = entry->group == CompareGroup::Equality;
   const bool equal = op == "=";
 
   if (lk == OperandKind::Bit || rk == OperandKind::Bit) {
     bool done = false;
-    if (equality && lk == OperandKind::Bit && rk == OperandKind::Bit) done = WriteBitPair(c, equal, left, right);
-    else if (equality && rk == OperandKind::Literal) done = WriteBitLiteral(c, equal, left, ReadLiteral(right));
-    else if (equality && lk == OperandKind::Literal) done = WriteBitLiteral(c, equal, right, ReadLiteral(left));
+    if (equality && lk == OperandKind::Bit && rk == OperandKind::Bit) done = WriteBitPair(c, equal, left.name, right.name);
+    else if (equality && rk == OperandKind::Literal) done = WriteBitLiteral(c, equal, left.name, right);
+    else if (equality && lk == OperandKind::Literal) done = WriteBitLiteral(c, equal, right.name, left);
     if (!done) PostConditionNotValid(c);
     return;
   }
@@ -236,11 +208,11 @@ void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string
   if (!t) return PostConditionNotValid(c);
   ConstantBytes bytes;
   if (lk == OperandKind::Literal || rk == OperandKind::Literal) {
-    const TokenLiteral literal = ReadLiteral(lk == OperandKind::Literal ? left : right);
+    const OperandValue& literal = lk == OperandKind::Literal ? left : right;
     if (!LiteralFits(c, *t, literal)) return;
-    bytes = ConstantBytesOf(literal.value);
+    bytes = ConstantBytesOf(*literal.number);
   }
-  WriteTemplate(c, *t, op, left, right, bytes);
+  WriteTemplate(c, *t, op, left.name, right.name, bytes);
 }
 
 }  // namespace veldrano::compiler

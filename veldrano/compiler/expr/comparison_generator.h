@@ -6,14 +6,16 @@
 // unsigned. Operators: "=", "<>", "><", "#", ">", "<", ">=", "=>", "<=", "=<".
 #include <string>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
 
-// For "<", "<=" and "=<" the two operands are exchanged in the caller's
-// variables. Either a whole template is appended, or nothing is and a
+// The operands as their check typed them; "<", "<=" and "=<" are written as
+// the mirrored operator with the operands turned round. Either a whole template is appended, or nothing is and a
 // diagnostic is posted (" Condition for "IF" non valid ", or " Constant not
 // valid" for a literal too wide for the other side).
-void EmitCompare(Compiler& c, std::string& left, std::string& right, std::string& op);
+void EmitCompare(Compiler& c, OperandValue left, OperandValue right, const std::string& op);
 
 }  // namespace veldrano::compiler

@@ -1,5 +1,9 @@
 #include "veldrano/compiler/expr/comparison_generator.h"
 
+#include <type_traits>
+
+#include "veldrano/compiler/core/checked_lines.h"
+#include "veldrano/compiler/expr/loop_limit.h"
 #include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 
@@ -8,6 +12,21 @@ using namespace veldrano::compiler;
 using veldrano::compiler::testing::ExprDevice;
 
 namespace {
+
+// The generators of a condition take the operands as their check typed them,
+// and the records hand them over typed: no spelling reaches a generator.
+static_assert(std::is_same_v<decltype(&EmitCompare), void (*)(Compiler&, OperandValue, OperandValue, const std::string&)>);
+static_assert(std::is_same_v<decltype(&EmitCompareForNext),
+                             void (*)(Compiler&, const OperandValue&, const OperandValue&, const std::string&)>);
+static_assert(!std::is_constructible_v<OperandValue, std::string>);
+static_assert(std::is_same_v<decltype(Comparison::left), OperandValue> &&
+              std::is_same_v<decltype(Comparison::right), OperandValue>);
+static_assert(std::is_same_v<decltype(CaseLine::selector), OperandValue> &&
+              std::is_same_v<decltype(CaseLine::value), OperandValue>);
+static_assert(std::is_same_v<decltype(ForHead::variable), OperandValue> &&
+              std::is_same_v<decltype(ForHead::limit), OperandValue>);
+static_assert(std::is_same_v<decltype(BlockStacks::ForLimit)::value_type, OperandValue> &&
+              std::is_same_v<decltype(BlockStacks::SelectSelector)::value_type, OperandValue>);
 
 using Lines = std::vector<std::string>;
 
@@ -28,17 +47,14 @@ class CompareTest : public ::testing::Test {
     x_.c().CurrentLine = 4;
   }
 
-  // The lines of one call; the operands as the call left them.
-  Lines Compare(std::string left, std::string op, std::string right) {
+  // The lines of one call.
+  Lines Compare(const std::string& left, const std::string& op, const std::string& right) {
     x_.ClearOutput();
-    EmitCompare(x_.c(), left, right, op);
-    lastLeft_ = left;
-    lastRight_ = right;
+    EmitCompare(x_.c(), x_.Operand(left), x_.Operand(right), op);
     return x_.Asm();
   }
 
   ExprDevice x_;
-  std::string lastLeft_, lastRight_;
 };
 
 TEST_F(CompareTest, ByteAgainstLiteralAndTheExchangeOfLess) {
@@ -48,11 +64,8 @@ TEST_F(CompareTest, ByteAgainstLiteralAndTheExchangeOfLess) {
   EXPECT_EQ(Compare("x", "<", ".5"),
             (Lines{"        clrw", "        iorlw   0X0", "        skpz", "        goto    $+5", "        movlw   0X5",
                    "        subwf   x,0", "        skpnc"}));
-  EXPECT_EQ(lastLeft_, ".5");
-  EXPECT_EQ(lastRight_, "x");
   for (const char* op : {"<=", "=<"}) {
     EXPECT_EQ(Compare("x", op, "y"), (Lines{"        movf    x,0", "        subwf   y,0", "        skpc"})) << op;
-    EXPECT_EQ(lastLeft_, "y");
   }
   EXPECT_TRUE(x_.Diagnostics().empty());
 }

@@ -99,8 +99,7 @@ class ComparisonRun : public ::testing::TestWithParam<const char*> {
   // Writes one block when the generator has a template; checks the refusal otherwise.
   void Add(const std::string& op, const Side& l, const Side& r) {
     const std::size_t start = x_.Asm().size();
-    std::string left = l.text, right = r.text, oper = op;
-    EmitCompare(x_.c(), left, right, oper);
+    EmitCompare(x_.c(), x_.Operand(l.text), x_.Operand(r.text), op);
     const Lines lines(x_.Asm().begin() + static_cast<std::ptrdiff_t>(start), x_.Asm().end());
     const bool expected = Expected(op, l, r);
     EXPECT_EQ(!lines.empty(), expected) << l.text << op << r.text;

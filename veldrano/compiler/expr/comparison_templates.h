@@ -11,10 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 enum class CompareGroup { Equality, Greater, GreaterOrEqual };
 enum class OperandKind { Bit, Byte, Word, Long, Literal };
+
+// The template kind of an operand as its check typed it.
+inline OperandKind CompareKindOf(const OperandValue& v) {
+  if (v.IsConstant()) return OperandKind::Literal;
+  if (v.IsBit()) return OperandKind::Bit;
+  return v.bytes == 3 ? OperandKind::Long : v.bytes == 2 ? OperandKind::Word : OperandKind::Byte;
+}
 
 struct CompareTemplate {
   CompareGroup group;

@@ -12,6 +12,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/operand_values.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
@@ -37,6 +38,8 @@ class ExprDevice {
   }
 
   Compiler& c() { return *fixture_.compiler; }
+  // An operand written as `spelling`, typed as a check types it for a generator.
+  OperandValue Operand(const std::string& spelling) { return ReadValueOperand(c(), ReadLiteral(spelling)); }
   DeviceRecords& d() { return fixture_.model->device; }
   const std::vector<std::string>& Asm() const { return fixture_.Asm(); }
   const std::vector<std::string>& Diagnostics() const { return fixture_.diagnostics.lines; }

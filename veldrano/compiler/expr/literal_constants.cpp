@@ -125,11 +125,22 @@ ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
   return bytes;
 }
 
-bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
-  const std::optional<int64_t> value = literal.Number();
+namespace {
+
+bool FitsBytes(Compiler& c, const std::string& token, std::optional<int64_t> value, int width) {
   if (value && *value <= LargestInBytes(width)) return true;
-  AddError(c, c.CurrentLine, literal.token + LoadText(21));
+  AddError(c, c.CurrentLine, token + LoadText(21));
   return false;
+}
+
+}  // namespace
+
+bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
+  return FitsBytes(c, literal.token, literal.Number(), width);
+}
+
+bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width) {
+  return FitsBytes(c, literal.name, literal.number, width);
 }
 
 }  // namespace veldrano::compiler

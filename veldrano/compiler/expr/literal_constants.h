@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/base/operand_value.h"
 #include "veldrano/compiler/core/token_literals.h"
 
 namespace veldrano::compiler {
@@ -56,5 +57,6 @@ ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal);
 // Whether the literal is a number whose value fits `width` bytes; else posts
 // CurrentLine & " - " & literal & text 21 through AddError.
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);
+bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width);
 
 }  // namespace veldrano::compiler

@@ -8,13 +8,14 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
 
-enum class Kind { Bit, Byte, Word, Long, Literal };
+using Kind = OperandKind;
 
 // Placeholders: <A> and <B> are the operands as the row names them, <k0>,
 // <k1>, <k2> the literal's bytes, <n> the label number.
@@ -74,18 +75,6 @@ const Row kRows[] = {
     {Kind::Long, Kind::Literal, false, &kLongLiteral},
 };
 
-Kind KindOf(Compiler& c, const std::string& operand) {
-  SymbolLookupContext lookup = c.Lookup();
-  const bool bit = FindBitSymbol(lookup, operand, "");
-  const bool word = IsWordVariable(lookup, operand);
-  const bool isLong = IsLongVariable(lookup, operand);
-  if (ReadLiteral(operand).IsConstant()) return Kind::Literal;
-  if (bit) return Kind::Bit;
-  if (isLong) return Kind::Long;
-  if (word) return Kind::Word;
-  return Kind::Byte;
-}
-
 std::string Fill(std::string_view line, const std::string& a, const std::string& b, const ConstantBytes& k,
                  const std::string& n) {
   std::string out;
@@ -107,15 +96,14 @@ std::string Fill(std::string_view line, const std::string& a, const std::string&
 
 // The bytes of the literal for the templates; a badly written or too wide
 // one is reported (and stands as 0).
-ConstantBytes LiteralBytes(Compiler& c, const std::string& literal) {
-  const TokenLiteral read = ReadLiteral(literal);
-  if (LiteralFitsBytes(c, read, 3)) return ConstantBytesOf(read.value);
+ConstantBytes LiteralBytes(Compiler& c, const OperandValue& literal) {
+  if (LiteralFitsBytes(c, literal, 3)) return ConstantBytesOf(*literal.number);
   return ConstantBytesOf(0);
 }
 
 // The test of a bit against the literal 0 or 1; false for any other literal.
-bool WriteBitLiteral(Compiler& c, const std::string& bit, const std::string& literal) {
-  const std::optional<int64_t> value = ReadLiteral(literal).Number();
+bool WriteBitLiteral(Compiler& c, const std::string& bit, const OperandValue& literal) {
+  const std::optional<int64_t>& value = literal.number;
   if (!value || *value > 1) return false;
   EmitBitOp(c, *value == 0 ? BitOp::SkipIfSet : BitOp::SkipIfClear, bit);
   return true;
@@ -130,13 +118,15 @@ void WriteBitPair(Compiler& c, const std::string& left, const std::string& right
   EmitBitOp(c, BitOp::SkipIfSet, right);
 }
 
-bool WriteRow(Compiler& c, Kind lk, Kind rk, const std::string& left, const std::string& right) {
+bool WriteRow(Compiler& c, Kind lk, Kind rk, const OperandValue& leftValue, const OperandValue& rightValue) {
   const Row* row = std::find_if(std::begin(kRows), std::end(kRows),
                                 [&](const Row& r) { return r.left == lk && r.right == rk; });
   if (row == std::end(kRows)) return false;
   ConstantBytes k;
-  if (lk == Kind::Literal) k = LiteralBytes(c, left);
-  if (rk == Kind::Literal) k = LiteralBytes(c, right);
+  if (lk == Kind::Literal) k = LiteralBytes(c, leftValue);
+  if (rk == Kind::Literal) k = LiteralBytes(c, rightValue);
+  const std::string& left = leftValue.name;
+  const std::string& right = rightValue.name;
   const std::string& a = row->turn ? right : left;
   const std::string& b = row->turn ? left : right;
   const std::string n = std::to_string(c.records.LabelCounter);
@@ -151,17 +141,17 @@ bool WriteRow(Compiler& c, Kind lk, Kind rk, const std::string& left, const std:
 
 }  // namespace
 
-void EmitCompareForNext(Compiler& c, const std::string& left, const std::string& right, const std::string& op) {
-  const Kind lk = KindOf(c, left);
-  const Kind rk = KindOf(c, right);
+void EmitCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right, const std::string& op) {
+  const Kind lk = CompareKindOf(left);
+  const Kind rk = CompareKindOf(right);
   bool written = false;
   if (op == "=" && !(lk == Kind::Literal && rk == Kind::Literal)) {
     if (lk == Kind::Bit && rk == Kind::Bit) {
-      WriteBitPair(c, left, right);
+      WriteBitPair(c, left.name, right.name);
       written = true;
     } else if (lk == Kind::Bit || rk == Kind::Bit) {
-      if (rk == Kind::Literal) written = WriteBitLiteral(c, left, right);
-      else if (lk == Kind::Literal) written = WriteBitLiteral(c, right, left);
+      if (rk == Kind::Literal) written = WriteBitLiteral(c, left.name, right);
+      else if (lk == Kind::Literal) written = WriteBitLiteral(c, right.name, left);
     } else {
       written = WriteRow(c, lk, rk, left, right);
     }

@@ -1,8 +1,11 @@
 #pragma once
 // The end test of a FOR loop at its NEXT: an equality test of two operands
 // after which the caller's next line (one instruction) runs only when they
-// are equal. Operands are bits, bytes, words, longs and literals.
+// are equal. Operands are bits, bytes, words, longs and literals, as their
+// check typed them.
 #include <string>
+
+#include "veldrano/base/operand_value.h"
 
 namespace veldrano::compiler {
 
@@ -12,6 +15,6 @@ struct Compiler;
 // operator, a bit against a variable, a bit against a literal other than 0
 // or 1) nothing is appended and " Condition for "FOR" non valid " is posted.
 // The caller's texts are not changed.
-void EmitCompareForNext(Compiler& c, const std::string& left, const std::string& right, const std::string& op);
+void EmitCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right, const std::string& op);
 
 }  // namespace veldrano::compiler

@@ -26,7 +26,7 @@ class LoopLimitTest : public ::testing::Test {
 
   Lines Test(const std::string& left, const std::string& right, const std::string& op = "=") {
     x_.ClearOutput();
-    EmitCompareForNext(x_.c(), left, right, op);
+    EmitCompareForNext(x_.c(), x_.Operand(left), x_.Operand(right), op);
     return x_.Asm();
   }
 

@@ -22,7 +22,7 @@ typename std::vector<T>::reference BlockEntry(std::vector<T>& table, long index)
 inline BlockStacks& Blocks(Compiler& c) { return c.records.BlockStacks; }
 
 // The counter of the FOR that the next NEXT closes.
-inline std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.ForVariable, b.ForCurrent); }
+inline const std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.ForVariable, b.ForCurrent).name; }
 
 // "        goto    " & target.
 inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("        goto    " + target); }

@@ -66,7 +66,7 @@ class BlockTest : public ::testing::Test {
     return lines;
   }
   Lines CompareLines(std::string l, std::string op, std::string r) {
-    return Expected([&](Compiler& k) { EmitCompare(k, l, r, op); });
+    return Expected([&](Compiler& k) { EmitCompare(k, x_.Operand(l), x_.Operand(r), op); });
   }
 
   ExprDevice x_;
@@ -138,7 +138,7 @@ TEST_F(BlockTest, ForNextOnAByteGivesTheLoopLines) {
   Append(want, {"LABELFOR0", "        clrwdt"});
   EXPECT_EQ(For({"FOR", "i", "=", ".1", "TO", ".3"}), want);
   EXPECT_EQ(blocks().ForOpenCount, 1);
-  want = Expected([](Compiler& k) { EmitCompareForNext(k, "i", ".3", "="); });
+  want = Expected([&](Compiler& k) { EmitCompareForNext(k, x_.Operand("i"), x_.Operand(".3"), "="); });
   want.push_back("        goto    LABELNEXT0");
   Append(want, Expected([](Compiler& k) {
            std::string v = "i";
@@ -255,7 +255,7 @@ TEST_F(BlockTest, SelectWithoutElseNestedSelectAndTheSubjectKept) {
   Select({"CASE", "ELSE"});
   EXPECT_EQ(Select({"END", "SELECT"}), Lines{"LABELSEL2"});
   EXPECT_EQ(blocks().SelectCurrent, 1);
-  EXPECT_EQ(blocks().SelectSelector[1], "x");
+  EXPECT_EQ(blocks().SelectSelector[1].name, "x");
   EXPECT_EQ(Select({"END", "SELECT"}), (Lines{"LABELCAS10", "LABELSEL1"}));
 }
 

@@ -39,9 +39,8 @@ void EmitLoopTest(Compiler& c, const LoopLine& loop) {
     PostStatementError(c, std::string(), 30);
     return;
   }
-  std::string left = loop.comparison.left, right = loop.comparison.right;
-  std::string op(loop.form == "WHILE" ? entry->tested : entry->written);
-  EmitCompare(c, left, right, op);
+  const std::string op(loop.form == "WHILE" ? entry->tested : entry->written);
+  EmitCompare(c, loop.comparison.left, loop.comparison.right, op);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void CloseFor(BlockStacks& b) {
 
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   const int32_t f = OpenFor(Blocks(c), head, false);
-  EmitMove(c, head.variable, head.start, std::string());
+  EmitMove(c, head.variable.name, head.start, std::string());
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
   AppendClrwdt(c);
@@ -52,9 +52,10 @@ void EmitNext(Compiler& c) {
   const int32_t f = b.ForCurrent;
   CloseFor(b);
   if (BlockEntry(b.ForRefused, f)) return;
-  std::string variable = BlockEntry(b.ForVariable, f);
+  const OperandValue counter = BlockEntry(b.ForVariable, f);
+  const std::string& variable = counter.name;
   const TokenLiteral step = BlockEntry(b.ForStep, f);
-  EmitCompareForNext(c, variable, BlockEntry(b.ForLimit, f), "=");
+  EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
   // A step of one, in any form, is the plain increment.
   if (step.IsWellFormedConstant() && step.value == 1) EmitInc(c, variable);
@@ -63,7 +64,9 @@ void EmitNext(Compiler& c) {
   c.out.Line("LABELNEXT" + std::to_string(f));
 }
 
-void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter) { OpenFor(Blocks(c), {counter}, true); }
+void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter) {
+  OpenFor(Blocks(c), {OperandValue{.name = counter}}, true);
+}
 
 void KeepBlockOfRefusedNext(Compiler& c) {
   BlockStacks& b = Blocks(c);

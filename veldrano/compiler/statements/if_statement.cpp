@@ -51,8 +51,7 @@ void EmitIf(Compiler& c) {
       PostStatementError(c, line.conditions.front().connector, 46);
       return;
     }
-    std::string left = condition.comparison.left, right = condition.comparison.right, op = condition.comparison.op;
-    EmitCompare(c, left, right, op);
+    EmitCompare(c, condition.comparison.left, condition.comparison.right, condition.comparison.op);
     if (!groupOpen) exitNumber = c.records.LabelCounter;
     AppendGoto(c, ExitLabel(exitNumber));
     ++c.records.LabelCounter;

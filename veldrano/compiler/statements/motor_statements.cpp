@@ -134,7 +134,11 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   }
   const int32_t loop = c.records.LabelCounter;
   if (counted) {
-    EmitForHead(c, ForHead{kStepCounter, ".0", count, ReadLiteral(".1")}, true);
+    // The counter and the count are this generator's own texts.
+    EmitForHead(c,
+                ForHead{ReadValueOperand(c, ReadLiteral(kStepCounter)), ".0",
+                        ReadValueOperand(c, ReadLiteral(count)), ReadLiteral(".1")},
+                true);
     c.records.LabelCounter += 1;
   }
   if (mode == kHalfStep) HalfStep(c, *m, left);

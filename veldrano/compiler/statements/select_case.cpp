@@ -31,7 +31,7 @@ void OpenSelect(Compiler& c, bool refused = false) {
   const int32_t s = ++b.SelectSerial;
   b.SelectCurrent = s;
   BlockEntry(b.SelectRefused, s) = refused;
-  BlockEntry(b.SelectSelector, s) = refused ? std::string() : c.checked.caseLine.selector;
+  BlockEntry(b.SelectSelector, s) = refused ? OperandValue{} : c.checked.caseLine.selector;
   BlockEntry(b.SelectCaseOpen, s) = false;
   BlockEntry(b.SelectCaseCount, s) = 0;
   BlockEntry(b.SelectClosed, s) = false;
@@ -60,9 +60,7 @@ void Case(Compiler& c) {
     return;
   }
   AppendClrwdt(c);
-  std::string subject = BlockEntry(b.SelectSelector, s);
-  std::string value = line.value, op = line.op;
-  EmitCompare(c, subject, value, op);
+  EmitCompare(c, BlockEntry(b.SelectSelector, s), line.value, line.op);
   AppendGoto(c, CaseLabel(s, BlockEntry(b.SelectCaseCount, s)));
   ++BlockEntry(b.SelectCaseCount, s);
   BlockEntry(b.SelectCaseOpen, s) = true;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/operand_value.h"
 #include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/project/model/settings_records.h"
@@ -33,13 +34,13 @@ struct GlcdBitmapEntry {
 // and SELECT number (counted over the whole compile) and by IF depth; they
 // start with kBlockDepth entries and the emitters grow them as needed.
 struct BlockStacks {
-  std::vector<std::string> ForVariable = std::vector<std::string>(kBlockDepth);
-  std::vector<std::string> ForLimit = std::vector<std::string>(kBlockDepth);
+  std::vector<OperandValue> ForVariable = std::vector<OperandValue>(kBlockDepth);
+  std::vector<OperandValue> ForLimit = std::vector<OperandValue>(kBlockDepth);
   std::vector<TokenLiteral> ForStep = std::vector<TokenLiteral>(kBlockDepth);
   std::vector<bool> ForWordVariable = std::vector<bool>(kBlockDepth);
   std::vector<bool> ForClosed = std::vector<bool>(kBlockDepth);
   std::vector<bool> DoClosed = std::vector<bool>(kBlockDepth);
-  std::vector<std::string> SelectSelector = std::vector<std::string>(kBlockDepth);
+  std::vector<OperandValue> SelectSelector = std::vector<OperandValue>(kBlockDepth);
   std::vector<bool> SelectCaseOpen = std::vector<bool>(kBlockDepth);
   std::vector<bool> SelectClosed = std::vector<bool>(kBlockDepth);
   std::vector<bool> SelectElseSeen = std::vector<bool>(kBlockDepth);

@@ -154,7 +154,7 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   m.compiler.SkipLabelNumber = 12;
   m.compiler.LibraryEmittedFlags[12] = true;
   m.compiler.BlockStacks.IfDepth = 2;
-  m.compiler.BlockStacks.ForVariable[3] = "i";
+  m.compiler.BlockStacks.ForVariable[3].name = "i";
   m.compiler.FeatureUse.UsesWordVariables = true;
   m.compiler.BuildCancelled = true;
   m.compiler.ReservedNameList = "\nWREG1\n";
@@ -181,7 +181,7 @@ TEST(ProjectDefaults, ResetEmptiesDeviceAndCompilerState) {
   EXPECT_EQ(m.compiler.SkipLabelNumber, 12) << "entry 0 keeps its value";
   EXPECT_FALSE(m.compiler.LibraryEmittedFlags[12]);
   EXPECT_EQ(m.compiler.BlockStacks.IfDepth, 0);
-  EXPECT_EQ(m.compiler.BlockStacks.ForVariable[3], "");
+  EXPECT_EQ(m.compiler.BlockStacks.ForVariable[3].name, "");
   EXPECT_FALSE(m.compiler.FeatureUse.UsesWordVariables);
   EXPECT_FALSE(m.compiler.BuildCancelled);
   EXPECT_EQ(m.compiler.OpenSubIndex, kNoOpenSub);
