@@ -33,7 +33,7 @@ struct Case {
   const char* device;
   const char* oscillator;
   int speed;
-  int mode;  // 0: one address byte, 2: two address bytes
+  int mode;  // 0: one address byte, 1: one with block bits, 2: two address bytes
   Lines program;
   std::vector<Cell> filled;   // EEPROM cells before the run
   std::vector<Expect> read;   // program variables after the run
@@ -94,6 +94,21 @@ Lines OneByteProgram() {
                    "\tGET ab(1), r6"});
 }
 
+// Block bits in the control byte: a WORD address, then a BYTE one (block 0),
+// an element, a constant; a PUT to the BYTE address.
+Lines BlockProgram() {
+  return WithDims({"\tadr = 0x06F0",
+                   "\tGET adr, r1",
+                   "\tba = 0x23",
+                   "\tGET ba, r2\t' block 0",
+                   "\taw(1) = 0x0123",
+                   "\tGET aw(1), r3",
+                   "\tGET 0x7FF, r4",
+                   "\tPUT ba, 'Z'",
+                   "\tFOR i = .1 TO .3000",
+                   "\tNEXT"});
+}
+
 // Operands in the upper banks: the address and the byte read in arrays of
 // banks 1 and 2, a statement after each.
 Lines BankedProgram() {
@@ -123,6 +138,12 @@ const Case kCases[] = {
     {"P12F675_4MHz_two", "12F675", "4000000", 1, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
     {"P16F84A_20MHz_one", "16F84A", "20000000", 2, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
     {"P16F628A_8MHz_one", "16F628A", "8000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
+    {"P16F628A_20MHz_block", "16F628A", "20000000", 1, 1, BlockProgram(),
+     {{0x6F0, 0x3C}, {0x023, 0x11}, {0x123, 0x5A}, {0x7FF, 0x99}},
+     {{"r1", 0x3C, 1}, {"r2", 0x11, 1}, {"r3", 0x5A, 1}, {"r4", 0x99, 1}, {"fails", 0, 1}}, {{0x023, 'Z'}}},
+    {"P16F877A_4MHz_block_mssp", "16F877A", "4000000", 0, 1, BlockProgram(),
+     {{0x6F0, 0x3C}, {0x023, 0x11}, {0x123, 0x5A}, {0x7FF, 0x99}},
+     {{"r1", 0x3C, 1}, {"r2", 0x11, 1}, {"r3", 0x5A, 1}, {"r4", 0x99, 1}, {"fails", 0, 1}}, {{0x023, 'Z'}}},
     {"P16F628A_4MHz_banked", "16F628A", "4000000", 0, 0, BankedProgram(), {{0x23, 0x11}},
      {{"top+7", 0x11, 1}, {"pad+2", 0x23, 1}, {"r1", 0x34, 1}, {"fails", 0, 1}}, {{0xF0, 0x23}}},
     {"P16F877A_4MHz_two_mssp", "16F877A", "4000000", 0, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
@@ -157,8 +178,8 @@ TEST_P(SoftwareI2cOperands, EachOperandAddressesItsCell) {
   qorsim::MsspI2c module(bus);
   p.sim->Attach(bus);
   if (mssp) p.sim->Attach(module);
-  const qorsim::I2cEepromShape shape =
-      k.mode == 2 ? qorsim::I2cEepromShape{32768, 64, 2, 0, 0} : qorsim::I2cEepromShape{256, 8, 1, 0, 0};
+  const qorsim::I2cEepromShape shapes[] = {{256, 8, 1, 0, 0}, {2048, 16, 1, 3, 0}, {32768, 64, 2, 0, 0}};
+  const qorsim::I2cEepromShape& shape = shapes[k.mode];
   qorsim::I2cEeprom rom(shape, static_cast<uint64_t>(std::stod(k.oscillator) / 4 * 0.005));
   for (const Cell& c : k.filled) rom.Set(c.at, c.value);
   bus.AddDevice(rom);
