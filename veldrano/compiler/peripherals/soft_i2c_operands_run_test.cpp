@@ -203,4 +203,49 @@ TEST_P(SoftwareI2cOperands, EachOperandAddressesItsCell) {
 INSTANTIATE_TEST_SUITE_P(Programs, SoftwareI2cOperands, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// Timer-0 interrupts all through the transfers: the handler's array store
+// stretches the bus phases but changes no bit, and every cell written comes
+// back.
+TEST(SoftwareI2cUnderInterrupts, TransfersKeepTheirBytes) {
+  for (const char* device : {"16F628A", "16F84A"}) {
+    SCOPED_TRACE(device);
+    const Lines source = {"DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM fails AS BYTE",
+                          "DIM ticks AS BYTE", "DIM j AS BYTE", "DIM har(7) AS BYTE", "DIM i AS WORD",
+                          "\tbad = .0", "\tfails = .0", "\tj = .0",
+                          "\tFOR k = .1 TO .6", "\t\tPUT k, k\t' cell k holds k", "\t\tIF I2C_Error = .1 THEN INC fails",
+                          "\t\tFOR i = .1 TO .3000", "\t\tNEXT", "\tNEXT",
+                          "\tFOR k = .1 TO .6", "\t\tGET k, r", "\t\tIF I2C_Error = .1 THEN INC fails",
+                          "\t\tIF r <> k THEN INC bad", "\tNEXT",
+                          "done:", "\tGOTO done",
+                          "SUB T0IF", "\tINC ticks", "\thar(j) = ticks", "\tINC j", "\tj = j AND .7", "END SUB"};
+    MsspProgram p = BuildMsspProgram(source, device, [](veldrano::ProjectModel& m) {
+      veldrano::SspSettings& ssp = m.SSp;
+      ssp.IC2Enable = 1;
+      ssp.SSPmode = 8;
+      ssp.IC2BitRate = 0;
+      ssp.IC28Bit = 0;
+      ssp.IC2devADDR = 10;
+      ssp.IC2chipEn = 0;
+      ssp.IC2sda = "PORTB,0";
+      ssp.IC2scl = "PORTB,1";
+      m.OscillatorHz = "4000000";
+      m.InterruptFlagBits[0] = "T0IF";
+      m.InterruptEnabled[0] = 1;
+      m.AnyInterruptEnabled = true;
+      m.TimerSettings[0].Enable = 1;
+      m.TimerSettings[0].Pre = 0;
+    });
+    if (!p.sim) continue;
+    qorsim::I2cBus bus("RB1", "RB0");
+    qorsim::I2cEeprom rom({256, 8, 1, 0, 0}, 5000);
+    bus.AddDevice(rom);
+    p.sim->Attach(bus);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 3000000), qorsim::StopReason::kReached);
+    for (uint32_t cell = 1; cell <= 6; ++cell) EXPECT_EQ(rom.At(cell), cell);
+    EXPECT_EQ(p.sim->Read(p.variables.at("bad")), 0);
+    EXPECT_EQ(p.sim->Read(p.variables.at("fails")), 0);
+    EXPECT_GT(p.sim->Read(p.variables.at("ticks")), 20);
+  }
+}
+
 }  // namespace
