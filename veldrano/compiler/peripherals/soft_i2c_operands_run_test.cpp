@@ -43,7 +43,7 @@ void PrintTo(const Case& k, std::ostream* out) { *out << k.name; }
 
 const Lines kDims = {"DIM adr AS WORD", "DIM wd AS WORD",  "DIM aw(2) AS WORD", "DIM ab(3) AS BYTE", "DIM ba AS BYTE",
                      "DIM r1 AS BYTE",  "DIM r2 AS BYTE",  "DIM r3 AS BYTE",    "DIM r4 AS BYTE",    "DIM r5 AS BYTE",
-                     "DIM r6 AS BYTE",  "DIM fails AS BYTE", "DIM i AS WORD"};
+                     "DIM r6 AS BYTE",  "DIM fails AS BYTE", "DIM i AS WORD",     "DIM lv AS LONG"};
 
 Lines WithDims(Lines body, const Lines& dims = kDims) {
   Lines out = dims;
@@ -91,7 +91,11 @@ Lines OneByteProgram() {
                    "\tPUT ab(1), ba\t' 0x23 into cell 0xF0",
                    "\tFOR i = .1 TO .3000",
                    "\tNEXT",
-                   "\tGET ab(1), r6"});
+                   "\tGET ab(1), r6",
+                   "\tlv = 0x123456",
+                   "\tGET ba, lv\t' a byte into a LONG",
+                   "\twd = 0xBEEF",
+                   "\tPUT .9, wd 1\t' the high byte"});
 }
 
 // Block bits in the control byte: a WORD address, then a BYTE one (block 0),
@@ -129,15 +133,15 @@ const std::vector<Expect> kTwoByteRead = {{"wd", 0x5A, 2}, {"ab+2", 0x3C, 1}, {"
                                           {"fails", 0, 1}};
 const std::vector<Cell> kTwoByteFilled = {{0x0123, 0x5A}, {0x7E01, 0x3C}, {0x0023, 0x11}};
 const std::vector<Expect> kOneByteRead = {{"r1", 0x11, 1}, {"ab+2", 0x3C, 1}, {"r2", 0x77, 1}, {"r3", 0x11, 1},
-                                          {"r4", 0x11, 1}, {"r6", 0x23, 1},   {"fails", 0, 1}};
+                                          {"r4", 0x11, 1}, {"r6", 0x23, 1},   {"lv", 0x11, 3}, {"fails", 0, 1}};
 const std::vector<Cell> kOneByteFilled = {{0x23, 0x11}, {0xF0, 0x3C}, {0x41, 0x77}};
 
 const Case kCases[] = {
     {"P16F628A_4MHz_two", "16F628A", "4000000", 0, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
     {"P16F84A_20MHz_two", "16F84A", "20000000", 2, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
     {"P12F675_4MHz_two", "12F675", "4000000", 1, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P16F84A_20MHz_one", "16F84A", "20000000", 2, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
-    {"P16F628A_8MHz_one", "16F628A", "8000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
+    {"P16F84A_20MHz_one", "16F84A", "20000000", 2, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P16F628A_8MHz_one", "16F628A", "8000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
     {"P16F628A_20MHz_block", "16F628A", "20000000", 1, 1, BlockProgram(),
      {{0x6F0, 0x3C}, {0x023, 0x11}, {0x123, 0x5A}, {0x7FF, 0x99}},
      {{"r1", 0x3C, 1}, {"r2", 0x11, 1}, {"r3", 0x5A, 1}, {"r4", 0x99, 1}, {"fails", 0, 1}}, {{0x023, 'Z'}}},
@@ -147,8 +151,8 @@ const Case kCases[] = {
     {"P16F628A_4MHz_banked", "16F628A", "4000000", 0, 0, BankedProgram(), {{0x23, 0x11}},
      {{"top+7", 0x11, 1}, {"pad+2", 0x23, 1}, {"r1", 0x34, 1}, {"fails", 0, 1}}, {{0xF0, 0x23}}},
     {"P16F877A_4MHz_two_mssp", "16F877A", "4000000", 0, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P18F452_20MHz_one_mssp", "18F452", "20000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
-    {"P12F675_20MHz_one", "12F675", "20000000", 0, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}}},
+    {"P18F452_20MHz_one_mssp", "18F452", "20000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P12F675_20MHz_one", "12F675", "20000000", 0, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
 };
 
 class SoftwareI2cOperands : public ::testing::TestWithParam<Case> {};
@@ -189,7 +193,7 @@ TEST_P(SoftwareI2cOperands, EachOperandAddressesItsCell) {
     const auto plus = name.find('+');
     const uint32_t at = p.variables.at(name.substr(0, plus)) + (plus == std::string::npos ? 0 : std::stoi(name.substr(plus + 1)));
     int value = p.sim->Read(at);
-    if (e.bytes == 2) value |= p.sim->Read(at + 1) << 8;
+    for (int b = 1; b < e.bytes; ++b) value |= p.sim->Read(at + b) << (8 * b);
     EXPECT_EQ(value, e.value) << e.variable;
   }
   for (const Cell& c : k.written) EXPECT_EQ(rom.At(c.at), c.value) << c.at;
