@@ -888,18 +888,19 @@ TEST(OperandBreakerFaults, SoftwarePwmHeldLevelAtEveryResolutionAndPolarity) {
     int startsLow;  // the page's edge: 0 starts the period high
     const char* duty;
     bool held;      // true: the starting level all the time; false: the other
+    const char* type = "BYTE";
   };
   const Case kCases[] = {
       {10, 0, ".10", true},    {10, 0, "0x0C", true},    {10, 1, ".250", true},  {10, 1, "b'0'", false},
       {10, 0, ".0", false},    {255, 0, ".255", true},   {255, 1, "0xFF", true}, {255, 1, ".0", false},
-      {10, 1, ".10", true},
+      {10, 1, ".10", true},   {10, 0, ".300", true, "WORD"}, {10, 0, "0x100", true, "WORD"},
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(std::to_string(k.steps) + " steps, edge " + std::to_string(k.startsLow) + ", duty " + k.duty);
     const bool startHigh = k.startsLow == 0;
     const bool level = k.held == startHigh;
     const std::string period = std::to_string(k.steps * 100);
-    const Lines source = {"DIM df AS BYTE", "\tTRISB = .0", std::string("\tdf = ") + k.duty + "\t' the duty",
+    const Lines source = {std::string("DIM df AS ") + k.type, "\tTRISB = .0", std::string("\tdf = ") + k.duty + "\t' the duty",
                           std::string(level ? "\tOFF" : "\tON") + " RB0", "p:", "\tPWM RB0 " + period + " df ' one",
                           "\tPWM RB0 " + period + " df", "q:", "fin:", "\tGOTO fin"};
     qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
