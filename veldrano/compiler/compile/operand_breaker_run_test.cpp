@@ -900,7 +900,8 @@ TEST(OperandBreakerFaults, SoftwarePwmHeldLevelAtEveryResolutionAndPolarity) {
     const bool startHigh = k.startsLow == 0;
     const bool level = k.held == startHigh;
     const std::string period = std::to_string(k.steps * 100);
-    const Lines source = {std::string("DIM df AS ") + k.type, "\tTRISB = .0", std::string("\tdf = ") + k.duty + "\t' the duty",
+    const Lines source = {std::string("DIM df AS ") + k.type, "\tTRISB = .0",
+                          std::string("\tdf = ") + k.duty + "\t' the duty",
                           std::string(level ? "\tOFF" : "\tON") + " RB0", "p:", "\tPWM RB0 " + period + " df ' one",
                           "\tPWM RB0 " + period + " df", "q:", "fin:", "\tGOTO fin"};
     qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(

@@ -137,11 +137,16 @@ const std::vector<Expect> kOneByteRead = {{"r1", 0x11, 1}, {"ab+2", 0x3C, 1}, {"
 const std::vector<Cell> kOneByteFilled = {{0x23, 0x11}, {0xF0, 0x3C}, {0x41, 0x77}};
 
 const Case kCases[] = {
-    {"P16F628A_4MHz_two", "16F628A", "4000000", 0, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P16F84A_20MHz_two", "16F84A", "20000000", 2, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P12F675_4MHz_two", "12F675", "4000000", 1, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P16F84A_20MHz_one", "16F84A", "20000000", 2, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
-    {"P16F628A_8MHz_one", "16F628A", "8000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P16F628A_4MHz_two", "16F628A", "4000000", 0, 2,
+     TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
+    {"P16F84A_20MHz_two", "16F84A", "20000000", 2, 2,
+     TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
+    {"P12F675_4MHz_two", "12F675", "4000000", 1, 2,
+     TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
+    {"P16F84A_20MHz_one", "16F84A", "20000000", 2, 0,
+     OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P16F628A_8MHz_one", "16F628A", "8000000", 1, 0,
+     OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
     {"P16F628A_20MHz_block", "16F628A", "20000000", 1, 1, BlockProgram(),
      {{0x6F0, 0x3C}, {0x023, 0x11}, {0x123, 0x5A}, {0x7FF, 0x99}},
      {{"r1", 0x3C, 1}, {"r2", 0x11, 1}, {"r3", 0x5A, 1}, {"r4", 0x99, 1}, {"fails", 0, 1}}, {{0x023, 'Z'}}},
@@ -150,9 +155,12 @@ const Case kCases[] = {
      {{"r1", 0x3C, 1}, {"r2", 0x11, 1}, {"r3", 0x5A, 1}, {"r4", 0x99, 1}, {"fails", 0, 1}}, {{0x023, 'Z'}}},
     {"P16F628A_4MHz_banked", "16F628A", "4000000", 0, 0, BankedProgram(), {{0x23, 0x11}},
      {{"top+7", 0x11, 1}, {"pad+2", 0x23, 1}, {"r1", 0x34, 1}, {"fails", 0, 1}}, {{0xF0, 0x23}}},
-    {"P16F877A_4MHz_two_mssp", "16F877A", "4000000", 0, 2, TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
-    {"P18F452_20MHz_one_mssp", "18F452", "20000000", 1, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
-    {"P12F675_20MHz_one", "12F675", "20000000", 0, 0, OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P16F877A_4MHz_two_mssp", "16F877A", "4000000", 0, 2,
+     TwoByteProgram(), kTwoByteFilled, kTwoByteRead, {{0x456, 0x41}}},
+    {"P18F452_20MHz_one_mssp", "18F452", "20000000", 1, 0,
+     OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
+    {"P12F675_20MHz_one", "12F675", "20000000", 0, 0,
+     OneByteProgram(), kOneByteFilled, kOneByteRead, {{0xF0, 0x23}, {0x09, 0xBE}}},
 };
 
 class SoftwareI2cOperands : public ::testing::TestWithParam<Case> {};
@@ -191,7 +199,8 @@ TEST_P(SoftwareI2cOperands, EachOperandAddressesItsCell) {
   for (const Expect& e : k.read) {
     const std::string name = e.variable;
     const auto plus = name.find('+');
-    const uint32_t at = p.variables.at(name.substr(0, plus)) + (plus == std::string::npos ? 0 : std::stoi(name.substr(plus + 1)));
+    const uint32_t offset = plus == std::string::npos ? 0 : std::stoi(name.substr(plus + 1));
+    const uint32_t at = p.variables.at(name.substr(0, plus)) + offset;
     int value = p.sim->Read(at);
     for (int b = 1; b < e.bytes; ++b) value |= p.sim->Read(at + b) << (8 * b);
     EXPECT_EQ(value, e.value) << e.variable;
@@ -216,7 +225,8 @@ TEST(SoftwareI2cUnderInterrupts, TransfersKeepTheirBytes) {
     const Lines source = {"DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM fails AS BYTE",
                           "DIM ticks AS BYTE", "DIM j AS BYTE", "DIM har(7) AS BYTE", "DIM i AS WORD",
                           "\tbad = .0", "\tfails = .0", "\tj = .0",
-                          "\tFOR k = .1 TO .6", "\t\tPUT k, k\t' cell k holds k", "\t\tIF I2C_Error = .1 THEN INC fails",
+                          "\tFOR k = .1 TO .6", "\t\tPUT k, k\t' cell k holds k",
+                          "\t\tIF I2C_Error = .1 THEN INC fails",
                           "\t\tFOR i = .1 TO .3000", "\t\tNEXT", "\tNEXT",
                           "\tFOR k = .1 TO .6", "\t\tGET k, r", "\t\tIF I2C_Error = .1 THEN INC fails",
                           "\t\tIF r <> k THEN INC bad", "\tNEXT",

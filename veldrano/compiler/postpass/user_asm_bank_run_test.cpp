@@ -263,9 +263,11 @@ TEST(UserAsmBankRun, FourteenBitRunsAroundBlockStatements) {
       {"if_block", {"IF ix = .0 THEN", "RUN", "ON fa(14)", "END IF", "IF ix <> .0 THEN", "r = .9", "END IF",
                     "r = r + .1"}, 1, 1, 0},
       {"do_loop", {"DO", "RUN", "ab(ix) = x", "INC cnt", "LOOP UNTIL cnt = 0x4", "ON fa(14)"}, 4, 0, 4},
-      {"select", {"SELECT CASE ix", "CASE IS = .0", "RUN", "ON fa(14)", "r = b'10'", "CASE ELSE", "r = .9", "END SELECT"},
+      {"select",
+       {"SELECT CASE ix", "CASE IS = .0", "RUN", "ON fa(14)", "r = b'10'", "CASE ELSE", "r = .9", "END SELECT"},
        1, 2, 0},
-      {"before_if", {"ab(ix) = .3", "RUN", "IF ab(ix) = 0x03 AND x => ix THEN", "ON fa(14)", "r = .5", "END IF"}, 1, 5, 3},
+      {"before_if", {"ab(ix) = .3", "RUN", "IF ab(ix) = 0x03 AND x => ix THEN", "ON fa(14)", "r = .5", "END IF"},
+       1, 5, 3},
       {"after_label", {"again:", "RUN", "ON fa(14)", "INC cnt", "IF cnt < .3 THEN GOTO again", "r = cnt"}, 3, 3, 0},
   };
   for (const Case& k : kCases) {

@@ -169,7 +169,8 @@ TEST(DimRoom, VariableIndexReachesEveryBankAndBitsPastEighty) {
     if (!small) source.push_back("\t\ttab3(i) = i + .3");
     source.insert(source.end(), {"\tNEXT", "\tON fb(.81)", "\tON fb(0x5A)", "\tON fb(b'1111000')\t' 120",
                                  "\tON fb(100)", "\tON fb(.85)", "\tOFF fb(.85)", "done:", "\tGOTO done"});
-    const qorsim::BasicProgram program = RunProgramTo("dim_room_run", source, chip.device, "index", "LABEL_done", 200000);
+    const qorsim::BasicProgram program =
+        RunProgramTo("dim_room_run", source, chip.device, "index", "LABEL_done", 200000);
     if (!program.sim) continue;
     const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
     for (int e = 0; e <= chip.last; ++e) {
@@ -180,8 +181,10 @@ TEST(DimRoom, VariableIndexReachesEveryBankAndBitsPastEighty) {
       }
     }
     const uint32_t holder = at.at("fb_REG");
-    for (int e = 0; e <= 120; ++e)
-      EXPECT_EQ((program.sim->Read(holder + e / 8) >> (e % 8)) & 1, e == 81 || e == 90 || e == 100 || e == 120 ? 1 : 0) << "fb(" << e << ")";
+    for (int e = 0; e <= 120; ++e) {
+      const int set = e == 81 || e == 90 || e == 100 || e == 120 ? 1 : 0;
+      EXPECT_EQ((program.sim->Read(holder + e / 8) >> (e % 8)) & 1, set) << "fb(" << e << ")";
+    }
   }
 }
 
