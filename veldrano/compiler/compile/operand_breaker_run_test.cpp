@@ -879,4 +879,45 @@ TEST(OperandBreakerFaults, AConstantPastTwentyFourBitsIs21InEveryPlace) {
   }
 }
 
+// Software PWM held at one level: a duty of 0, of every step or more than
+// the steps (written in each literal form), at resolutions 10 and 255 and
+// both polarities, two statements in a row. 100 cycles a step at 4 MHz.
+TEST(OperandBreakerFaults, SoftwarePwmHeldLevelAtEveryResolutionAndPolarity) {
+  struct Case {
+    int steps;
+    int startsLow;  // the page's edge: 0 starts the period high
+    const char* duty;
+    bool held;      // true: the starting level all the time; false: the other
+    const char* type = "BYTE";
+  };
+  const Case kCases[] = {
+      {10, 0, ".10", true},    {10, 0, "0x0C", true},    {10, 1, ".250", true},  {10, 1, "b'0'", false},
+      {10, 0, ".0", false},    {255, 0, ".255", true},   {255, 1, "0xFF", true}, {255, 1, ".0", false},
+      {10, 1, ".10", true},   {10, 0, ".300", true, "WORD"}, {10, 0, "0x100", true, "WORD"},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(std::to_string(k.steps) + " steps, edge " + std::to_string(k.startsLow) + ", duty " + k.duty);
+    const bool startHigh = k.startsLow == 0;
+    const bool level = k.held == startHigh;
+    const std::string period = std::to_string(k.steps * 100);
+    const Lines source = {std::string("DIM df AS ") + k.type, "\tTRISB = .0",
+                          std::string("\tdf = ") + k.duty + "\t' the duty",
+                          std::string(level ? "\tOFF" : "\tON") + " RB0", "p:", "\tPWM RB0 " + period + " df ' one",
+                          "\tPWM RB0 " + period + " df", "q:", "fin:", "\tGOTO fin"};
+    qorsim::BasicProgram p = veldrano::compiler::testing::BuildRunProgram(
+        "operand_breaker_run", source, "16F84A", "soft_pwm_held", [&](ProjectModel& m) {
+          m.PwmSettings.PWMresa = static_cast<int16_t>(k.steps);
+          m.PwmSettings.PWMedga = static_cast<int16_t>(k.startsLow);
+        });
+    ASSERT_TRUE(p.sim);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_p", 2000000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles();
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_q", 20000000), qorsim::StopReason::kReached);
+    const auto runs = LevelRuns(*p.sim, "RB0", from, p.sim->Cycles());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, level);
+    EXPECT_NEAR(static_cast<double>(runs[0].second), 2.0 * k.steps * 100, 100);
+  }
+}
+
 }  // namespace

@@ -177,3 +177,35 @@ TEST(ConstantByteIndex, RefusedWithFortyInEveryPlaceForEveryTargetWidth) {
 }
 
 }  // namespace
+
+// ---- Written as a user writes: tabs, comments after the statement, the
+// keyword in any case, the assignment after THEN.
+namespace {
+
+TEST(ConstantByteIndex, RefusedWithCommentsAndTabsAndAfterThen) {
+  Program p;
+  for (const char* line : {"DIM x AS BYTE", "DIM wd AS WORD", "DIM lv AS LONG"}) p.Add(line);
+  p.Refused("\twd = 0x1234 1\t' the high byte?", "1", 40);
+  p.Refused("\tlv = .5 2\t\t' comment", "2", 40);
+  p.Refused("\tx = 0x0C 0 ' comment", "0", 40);
+  p.Refused("\tx = b'1100' 1", "1", 40);
+  p.Refused("IF x = .1 THEN wd = 0x1234 1", "1", 40);
+  p.Add("\twd = 0x1234\t' whole");
+  p.Add("\tx = wd 1 ' a byte of a variable");
+  for (const char* device : {"16F628A", "12F675", "16F877A", "18F452"}) ExpectOneErrorEachAtItsLine(p, device);
+}
+
+TEST(PinPlaces, RefusedWithTabsCommentsAndLowerCase) {
+  for (const char* device : {"16F84A", "16F628A", "16F877A", "18F452"}) {
+    Program p;
+    for (const char* line : {"DIM v AS BYTE", "DIM fl AS BIT", "DIM led AS PORTB 1"}) p.Add(line);
+    p.Add("\tpulsein led 1 v\t' a pin alias");
+    p.Add("\tPULSEOUT rb1 0 .20 ' a pin in lower case");
+    p.Refused("\tpulsein fl 1 v\t' a RAM bit", "fl", kNotABit);
+    p.Refused("\tPulseOut v 0 .20 ' a byte", "v", kNotABit);
+    p.Refused("\tsound .5 1000 500000", ".5", kNotABit);
+    ExpectOneErrorEachAtItsLine(p, device);
+  }
+}
+
+}  // namespace

@@ -17,14 +17,10 @@ namespace {
 constexpr const char* kAddress = "WREG_I2C_ADDR";
 constexpr const char* kData = "WREG_I2C_DATA";
 
-// The address move takes byte 0 of the address when its width differs from
-// WREG_I2C_ADDR's, else the whole address.
-void MoveAddress(Compiler& c, const GetPutStatement& s) {
-  SymbolLookupContext lookup = c.Lookup();
-  const bool wordRegister = IsWordVariable(lookup, kAddress);
-  const bool wordAddress = IsWordVariable(lookup, s.address);
-  EmitMove(c, kAddress, s.address, wordRegister != wordAddress ? std::string("0") : std::string());
-}
+// The address into WREG_I2C_ADDR by the width rules of a move: a narrower
+// address widened with zeros (the high address byte of a BYTE variable is
+// 0), a wider one cut to the register's low bytes.
+void MoveAddress(Compiler& c, const GetPutStatement& s) { EmitMove(c, kAddress, s.address, std::string()); }
 
 }  // namespace
 

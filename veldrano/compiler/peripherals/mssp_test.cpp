@@ -272,14 +272,15 @@ TEST_F(MsspTest, EepromWriteSequence) {
   }
 }
 
-// I2C: a byte address to a word WREG_I2C_ADDR moves byte 0; equal widths
-// move the whole address (the statement's byte index is the data's).
+// I2C: a byte address to a word WREG_I2C_ADDR is widened with zeros (its
+// high address byte is 0); equal widths move the whole address (the
+// statement's byte index is the data's).
 TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
   ssp().SSPmode = 9;  // no library: the moves alone
   c().records.LibraryEmittedFlags[1] = true;
   x_.Word("WREG_I2C_ADDR");
   // The expected lines first: a preview empties the output and the diagnostics.
-  const Lines put = Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", "0"),
+  const Lines put = Join({Move("WREG_I2C_DATA", "0x41", ""), Move("WREG_I2C_ADDR", "b", ""),
                           {"        CALL    LABEL_I2C_TRASM"}});
   EXPECT_EQ(Statement({"PUT", "b", "0x41"}), put);
   const Lines get = Join({Move("WREG_I2C_ADDR", "w", ""), {"        CALL    LABEL_I2C_RICE"},

@@ -18,6 +18,7 @@
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
+#include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -82,6 +83,16 @@ void EmitSoftPwm(Compiler& c) {
   char steps[8];
   std::snprintf(steps, sizeof steps, "0x%X", static_cast<unsigned>(pwm.PWMresa));
   EmitMoveConstToByte(c, {"WREG4", steps, ""});
+  // A WORD or LONG duty past 255 is past every step: the count of all steps.
+  SymbolLookupContext lookup = c.Lookup();
+  const int wideBytes = IsWordVariable(lookup, duty) ? 2 : IsLongVariable(lookup, duty) ? 3 : 1;
+  if (wideBytes > 1) {
+    c.out.Line(AsmInstruction("movf", duty + "+1,0"));
+    if (wideBytes > 2) c.out.Line(AsmInstruction("iorwf", duty + "+2,0"));
+    c.out.Line(AsmInstruction("movlw", steps));
+    EmitBitOp(c, BitOp::SkipIfSet, "Z");
+    c.out.Line(AsmInstruction("movwf", "WREG3"));
+  }
   // A duty of 0 is the other level for the whole period: the count then
   // never reaches 0 within the steps, and the pin never takes its starting level.
   c.out.Line(AsmInstruction("movf", "WREG3,1"));

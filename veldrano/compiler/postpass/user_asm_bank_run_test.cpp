@@ -246,4 +246,51 @@ TEST(UserAsmBankRun, RunsAroundBlockStatements) {
   }
 }
 
+// The same runs on the 14-bit core: the user selects bank 0 for x and
+// leaves bank 3 selected; each BASIC line after the run selects its own bank,
+// bank 0 included.
+TEST(UserAsmBankRun, FourteenBitRunsAroundBlockStatements) {
+  struct Case {
+    const char* name;
+    Lines body;
+    unsigned x, r, ab0;
+  };
+  const std::vector<Case> kCases = {
+      {"for", {"\tab(ix) = .7", "FOR cnt = .1 TO .3\t' loop", "RUN", "\tON fa(14)",
+               "\tIF cnt <= .3 AND x => ix THEN r = r + .1", "NEXT"}, 3, 3, 7},
+      {"for_or", {"FOR cnt = 0x01 TO b'11'", "RUN", "IF cnt = .9 OR ab(ix) = .0 THEN r = r + .1", "ON fa(14)", "NEXT"},
+       3, 3, 0},
+      {"if_block", {"IF ix = .0 THEN", "RUN", "ON fa(14)", "END IF", "IF ix <> .0 THEN", "r = .9", "END IF",
+                    "r = r + .1"}, 1, 1, 0},
+      {"do_loop", {"DO", "RUN", "ab(ix) = x", "INC cnt", "LOOP UNTIL cnt = 0x4", "ON fa(14)"}, 4, 0, 4},
+      {"select",
+       {"SELECT CASE ix", "CASE IS = .0", "RUN", "ON fa(14)", "r = b'10'", "CASE ELSE", "r = .9", "END SELECT"},
+       1, 2, 0},
+      {"before_if", {"ab(ix) = .3", "RUN", "IF ab(ix) = 0x03 AND x => ix THEN", "ON fa(14)", "r = .5", "END IF"},
+       1, 5, 3},
+      {"after_label", {"again:", "RUN", "ON fa(14)", "INC cnt", "IF cnt < .3 THEN GOTO again", "r = cnt"}, 3, 3, 0},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    Lines source = {"DIM x AS BYTE", "DIM ix AS BYTE", "DIM cnt AS BYTE", "DIM big(.80) AS BYTE",
+                    "DIM ab(2) AS BYTE", "DIM fa(14) AS BIT", "DIM r AS BYTE"};
+    for (const std::string& line : k.body) {
+      if (line != "RUN") source.push_back(line);
+      else
+        source.insert(source.end(), {"ASM bcf STATUS,RP0", "ASM bcf STATUS,RP1", "ASM incf x,1\t; x in bank 0",
+                                     "ASM bsf STATUS,RP0", "ASM bsf STATUS,RP1"});
+    }
+    source.insert(source.end(), {"done:", "GOTO done"});
+    const qorsim::BasicProgram program = RunProgramTo("user_asm_bank_run", source, "16F877A", k.name, "LABEL_done");
+    if (!program.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+    ASSERT_LT(At(at, "x"), 0x80u);
+    qorsim::Simulator& sim = *program.sim;
+    EXPECT_EQ(sim.Read(At(at, "x")), k.x);
+    EXPECT_EQ(sim.Read(At(at, "r")), k.r);
+    EXPECT_EQ(sim.Read(At(at, "ab")), k.ab0);
+    EXPECT_EQ(sim.Read(At(at, "fa_REG") + 1) & 0x40, 0x40u);
+  }
+}
+
 }  // namespace

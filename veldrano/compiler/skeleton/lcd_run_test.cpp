@@ -472,4 +472,41 @@ TEST(LcdBuildAll, ProgramWithTheLcdAndTheKeypadAssemblesWithoutErrors) {
   EXPECT_EQ(errors.find("Error["), std::string::npos) << errors;
 }
 
+// Reset Times shorter than any command needs (1 and 37 us) and just above
+// Clear's wait (1600 us), at 8 MHz and at 40 MHz on the 18 series: the
+// display model takes no byte while busy and shows what the program wrote,
+// with LOCATE and CLS right after the start-up.
+TEST(LcdStartUpShortResetRun, NoByteWhileBusyAtEveryResetTime) {
+  struct Case {
+    LcdCase lcd;
+    const char* oscillator;
+    double cyclesPerMicrosecond;
+  };
+  const Case kRuns[] = {
+      {{"16F877A", Bus::Eight, false}, "8000000", 2.0},     {{"16F877A", Bus::HighNibble, false}, "8000000", 2.0},
+      {{"16F877A", Bus::LowNibble, true}, "8000000", 2.0},  {{"18F452", Bus::Eight, false}, "40000000", 10.0},
+      {{"18F452", Bus::HighNibble, false}, "40000000", 10.0}, {{"18F452", Bus::Eight, true}, "40000000", 10.0},
+  };
+  for (const Case& k : kRuns) {
+    for (const char* reset : {"1", "37", "1600"}) {
+      const std::string name = "short_" + CaseName(k.lcd) + "_" + k.oscillator + "_" + reset;
+      SCOPED_TRACE(name);
+      qorsim::BasicProgram program = Build({"\tCLS\t' at once", "\tLOCATE 2 3", "\tPRINT \"AB\"", "\tLOCATE 1 0",
+                                            "\tPRINT \"CD\" ' comment", "shown:", "\tGOTO shown"},
+                                           k.lcd.device, name, [&](veldrano::ProjectModel& m) {
+                                             ShowLcd(k.lcd)(m);
+                                             m.OscillatorHz = k.oscillator;
+                                             m.LcdLineAddress[4] = reset;
+                                           });
+      ASSERT_TRUE(program.sim);
+      qorsim::CharacterLcd lcd(Wiring(k.lcd), k.cyclesPerMicrosecond, 15000);
+      program.sim->Attach(lcd);
+      ASSERT_EQ(program.sim->RunUntilLabel("LABEL_shown", 20000000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.WritesWhileBusy(), 0);
+      EXPECT_EQ(lcd.Line(1), "CD");
+      EXPECT_EQ(lcd.Line(2), "   AB");
+    }
+  }
+}
+
 }  // namespace

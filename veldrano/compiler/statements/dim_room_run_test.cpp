@@ -149,4 +149,43 @@ TEST(DimRoom, ArraysThatFillTheBanksBuildAndKeepTheirElements) {
   }
 }
 
+// Arrays of the upper banks reached through a variable index in a loop, and
+// a bit array's elements past the tenth holder byte in each literal form:
+// each element lands in its own place.
+TEST(DimRoom, VariableIndexReachesEveryBankAndBitsPastEighty) {
+  const struct {
+    const char* device;
+    int last;  // the last element of each byte array
+  } chips[] = {{"16F877A", 79}, {"16F628A", 39}, {"18F452", 199}};
+  for (const auto& chip : chips) {
+    SCOPED_TRACE(chip.device);
+    const std::string n = std::to_string(chip.last);
+    const bool small = std::string(chip.device) == "16F628A";
+    Lines source = {"DIM i AS BYTE", "DIM tab1(" + n + ") AS BYTE", "DIM tab2(" + n + ") AS BYTE",
+                    "DIM fb(.120) AS BIT"};
+    if (!small) source.push_back("DIM tab3(" + n + ") AS BYTE");
+    source.insert(source.end(), {"\tFOR i = .0 TO ." + n + "\t' every element", "\t\ttab1(i) = i",
+                                 "\t\ttab2(i) = i XOR 0xFF"});
+    if (!small) source.push_back("\t\ttab3(i) = i + .3");
+    source.insert(source.end(), {"\tNEXT", "\tON fb(.81)", "\tON fb(0x5A)", "\tON fb(b'1111000')\t' 120",
+                                 "\tON fb(100)", "\tON fb(.85)", "\tOFF fb(.85)", "done:", "\tGOTO done"});
+    const qorsim::BasicProgram program =
+        RunProgramTo("dim_room_run", source, chip.device, "index", "LABEL_done", 200000);
+    if (!program.sim) continue;
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+    for (int e = 0; e <= chip.last; ++e) {
+      EXPECT_EQ(program.sim->Read(at.at("tab1") + e), e) << e;
+      EXPECT_EQ(program.sim->Read(at.at("tab2") + e), e ^ 0xFF) << e;
+      if (!small) {
+        EXPECT_EQ(program.sim->Read(at.at("tab3") + e), (e + 3) & 0xFF) << e;
+      }
+    }
+    const uint32_t holder = at.at("fb_REG");
+    for (int e = 0; e <= 120; ++e) {
+      const int set = e == 81 || e == 90 || e == 100 || e == 120 ? 1 : 0;
+      EXPECT_EQ((program.sim->Read(holder + e / 8) >> (e % 8)) & 1, set) << "fb(" << e << ")";
+    }
+  }
+}
+
 }  // namespace
