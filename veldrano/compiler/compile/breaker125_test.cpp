@@ -68,6 +68,8 @@ TEST(Breaker125, EmptyPlacesAreOneError) {
       {{"DO", "LOOP UNTIL"}, 1},
       {{"DO", "LOOP WHILE\t' a comment"}, 1},
       {{"GOTO main", "SUB", "bv = .1", "END SUB", "main:"}, 1},
+      {{"DIM"}, 0},
+      {{"DIM x\t' a comment"}, 0},
   });
 }
 
@@ -77,6 +79,9 @@ TEST(Breaker125, RefusedIfEndingInThenKeepsItsBlock) {
       {{"IF bv = .1 + .2 THEN", "bv = .2", "END IF"}, 0},
       {{"IF bv .1 THEN", "bv = .2", "END IF"}, 0},
       {{"IF bv = .1 THEN", "\tIF wv = .1 + wv THEN ' inner", "\t\tbv = .2", "\tEND IF", "END IF"}, 1},
+      // Its missing END IF is the refused line's fault.
+      {{"IF bv = .1", "bv = .2"}, 0},
+      {{"IF bv = h'0C' THEN bv = .2"}, 0},
   });
 }
 
