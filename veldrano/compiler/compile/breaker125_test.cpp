@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "basic_program.h"
+#include "simulator.h"
+#include "symbol_loader.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace {
@@ -95,6 +99,48 @@ TEST(Breaker125, MalformedIndexIsOneError) {
     rows.push_back({{"bv = " + element + " + bv"}, 0});
   }
   ExpectOneErrorEach(rows);
+}
+
+// A step of one in any form counts up by one, across the byte boundaries of
+// the counter; a step of all ones counts down by one.
+TEST(Breaker125, ForStepsOfOneInEveryFormCount) {
+  struct Loop {
+    const char* type;
+    const char* from;
+    const char* to;
+    const char* step;
+  };
+  const Loop loops[] = {
+      {"BYTE", ".0", ".5", "0x1"},          {"BYTE", ".0", ".5", "b'1'"},       {"BYTE", ".250", ".255", "0X01"},
+      {"WORD", ".250", ".260", ".1"},       {"WORD", ".250", ".260", "0x1"},    {"WORD", ".250", ".260", "B'0001'"},
+      {"LONG", ".65530", ".65540", "0x1"},  {"LONG", ".65530", ".65540", ".01"}, {"BYTE", ".5", ".0", "0xFF"},
+      {"WORD", ".260", ".250", "0xFFFF"},   {"LONG", ".65540", ".65530", "0xFFFFFF"}};
+  Lines source;
+  for (std::size_t i = 0; i < std::size(loops); ++i) {
+    const std::string n = std::to_string(i);
+    source.push_back("DIM c" + n + " AS " + loops[i].type);
+    source.push_back("DIM r" + n + " AS WORD");
+  }
+  for (std::size_t i = 0; i < std::size(loops); ++i) {
+    const std::string n = std::to_string(i);
+    source.insert(source.end(), {"r" + n + " = .0",
+                                 "FOR c" + n + " = " + loops[i].from + " TO " + loops[i].to + " STEP " + loops[i].step +
+                                     "\t' count",
+                                 "\tr" + n + " = r" + n + " + .1", "NEXT c" + n});
+  }
+  source.insert(source.end(), {"done:", "GOTO done"});
+  for (const char* device : {"16F877A", "18F452", "16F628A"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        veldrano::compiler::testing::RunProgramTo("breaker125_run", source, device, "for_steps", "LABEL_done", 200000);
+    ASSERT_TRUE(p.sim);
+    const auto at = qorsim::CblockAddresses(p.asmLines);
+    for (std::size_t i = 0; i < std::size(loops); ++i) {
+      const uint32_t expected = std::string(loops[i].type) == "BYTE" ? 6 : 11;
+      EXPECT_EQ(qorsim::VariableValue(*p.sim, at, "r" + std::to_string(i), 2), expected)
+          << loops[i].type << " " << loops[i].from << " TO " << loops[i].to << " STEP " << loops[i].step;
+    }
+  }
 }
 
 }  // namespace
