@@ -126,7 +126,12 @@ void PostBalanceErrors(Compiler& c) {
   if (b.ForOpenCount < 0) post(12);
   if (b.DoOpenCount > 0) post(13);
   if (b.DoOpenCount < 0) post(14);
-  if (b.IfDepth > 0) post(15);
+  // The block a refused IF opened is a guess at what its line meant: a
+  // missing END IF for it is that line's fault, said already.
+  int32_t guessed = 0;
+  for (int32_t d = 0; d < b.IfDepth && static_cast<std::size_t>(d) < b.IfRefused.size(); ++d)
+    guessed += b.IfRefused[static_cast<std::size_t>(d)] ? 1 : 0;
+  if (b.IfDepth - guessed > 0) post(15);
 }
 
 void PostTotals(Compiler& c) {

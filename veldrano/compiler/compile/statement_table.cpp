@@ -213,13 +213,18 @@ int NextReads(StatementCheck& k) {
   return vb::UCase(k.Tok(1)) == vb::UCase(OpenForCounter(blocks)) ? 2 : 1;
 }
 // What a refused block line still does to its block.
-// An IF line with nothing after its conditions, or after THEN, opens a block.
+// An IF line with nothing after THEN, wherever THEN stands, or with nothing
+// after its conditions, opens a block.
 void RefusedIf(StatementCheck& k) {
+  for (int i = 1; i < kLineTokenCount; ++i) {
+    if (k.Upper(i) != "THEN") continue;
+    if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) KeepBlockOfRefusedIf(k.compiler());
+    return;
+  }
   for (int i = 4; i < kLineTokenCount; i += 4) {
     const std::string word = k.Upper(i);
     if (word == "AND" || word == "OR") continue;
-    if (word == "THEN" ? i + 1 >= kLineTokenCount || k.Empty(i + 1) : word.empty())
-      KeepBlockOfRefusedIf(k.compiler());
+    if (word.empty()) KeepBlockOfRefusedIf(k.compiler());
     return;
   }
 }

@@ -100,7 +100,7 @@ void CheckSub(StatementCheck& k) {
   if (!known) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));
-  if (!flag) k.TokenFirst(k.Tok(1), 45);
+  if (!flag && !EmptyAfterRefusal(k, 1)) k.TokenFirst(k.Tok(1), 45);
   if (known && flag) {
     if (!k.model().AnyInterruptEnabled) k.Notice(78);
   } else if (open == kNoOpenSub) {

@@ -69,7 +69,12 @@ std::size_t StatementCheck::TableIndex(double value, std::size_t size) {
   return static_cast<std::size_t>(rounded);
 }
 
+bool EmptyAfterRefusal(StatementCheck& k, int index) {
+  return k.compiler().StatementErrorFlag && (index >= kLineTokenCount || k.Empty(index));
+}
+
 bool CheckOperandDefined(StatementCheck& k, int index) {
+  if (EmptyAfterRefusal(k, index)) return false;
   const std::string& token = k.Tok(index);
   const bool bit = k.IsBit(token);
   const bool reg = k.IsRegister(token);
@@ -90,7 +95,10 @@ bool ElementIndexRefused(StatementCheck& k, const std::string& operand) {
   const std::size_t open = operand.find('(');
   const std::size_t close = operand.rfind(')');
   const std::string index = vb::Trim(operand.substr(open + 1, close - open - 1));
-  if (ReadLiteral(index).IsNumber() || k.VariableBytes(index) == 1) return false;
+  const TokenLiteral literal = ReadLiteral(index);
+  if (literal.IsNumber() || k.VariableBytes(index) == 1) return false;
+  // A badly written constant is refused by the look-up of the element.
+  if (literal.form == LiteralForm::Malformed) return true;
   k.Post(operand + " " + LoadText(90));
   return true;
 }

@@ -89,8 +89,11 @@ class StatementCheck {
   SymbolLookupContext lookup_;
 };
 
+// A place left empty on a line refused already: the words moved up, which
+// that refusal said. Such a place is no second error.
+bool EmptyAfterRefusal(StatementCheck& k, int index);
 // True when LineTokens(index) is a bit, a register or variable, or a literal;
-// else false after error 6 showing the token.
+// else false after error 6 showing the token (none for an EmptyAfterRefusal).
 bool CheckOperandDefined(StatementCheck& k, int index);
 // Tokens from `first` on are not read by the statement: the first of them is
 // an error (text `text`, token first). A comment gives no token.

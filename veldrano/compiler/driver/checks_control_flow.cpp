@@ -45,10 +45,11 @@ void CheckFor(StatementCheck& k) {
     return;
   }
   if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
-  if (!IsRegisterOrLiteral(k, 3)) k.TokenFirst(k.Tok(3), 6);
-  if (k.Upper(4) != "TO") k.TextOnly(47);
-  if (!IsRegisterOrLiteral(k, 5)) k.TokenFirst(k.Tok(5), 6);
-  if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7)) k.TokenFirst(k.Tok(7), 6);
+  // The places a fault before them left empty are that fault's.
+  if (!IsRegisterOrLiteral(k, 3) && !EmptyAfterRefusal(k, 3)) k.TokenFirst(k.Tok(3), 6);
+  if (k.Upper(4) != "TO" && !EmptyAfterRefusal(k, 4)) k.TextOnly(47);
+  if (!IsRegisterOrLiteral(k, 5) && !EmptyAfterRefusal(k, 5)) k.TokenFirst(k.Tok(5), 6);
+  if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7) && !EmptyAfterRefusal(k, 7)) k.TokenFirst(k.Tok(7), 6);
   // The counter must hold a literal start, limit and step: NEXT compares as
   // many bytes as the counter has, so a wider limit is never met.
   const int bytes = k.VariableBytes(k.Tok(1));

@@ -86,7 +86,7 @@ void CheckDim(StatementCheck& k) {
         k.TokenFirst(k.Tok(1), 62);
       }
     }
-  } else if (!k.IsDeviceReg(k.Tok(3))) {
+  } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
   }
   if (!k.Empty(1) && !IsDeclarableName(k.Tok(1))) {

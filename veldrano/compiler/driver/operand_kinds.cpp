@@ -23,10 +23,6 @@ int64_t Largest(StatementCheck& k, const Operand& o) { return o.limit ? o.limit(
 
 OperandValue ValueOf(const TokenLiteral& literal, int token) { return LiteralValue(literal, token); }
 
-// The line has an error already: a place left empty after it is where the
-// words moved up, which that error said.
-bool Refused(StatementCheck& k) { return k.compiler().StatementErrorFlag; }
-
 // Records the place and posts `text` with its token when refused (text 0: accepted).
 bool Keep(StatementCheck& k, OperandValues& values, OperandValue v, int text) {
   if (text != 0) {
@@ -86,7 +82,7 @@ bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& it
   bool read = true;
   for (int i = first; i < kLineTokenCount; i += 2) {
     if (k.Empty(i)) {
-      if (!Refused(k)) k.TextOnly(kMissing);
+      if (!EmptyAfterRefusal(k, i)) k.TextOnly(kMissing);
       return false;
     }
     read = item(i) && read;
@@ -127,7 +123,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
   OperandValue v = ValueOf(literal, o.token);
   if (token.empty()) {
     if (o.optional) return true;
-    if (!Refused(k)) k.TextOnly(o.kind == OperandKind::Amount ? o.wordText : kMissing);
+    if (!EmptyAfterRefusal(k, o.token)) k.TextOnly(o.kind == OperandKind::Amount ? o.wordText : kMissing);
     v.accepted = false;
     values.Add(std::move(v));
     return false;
