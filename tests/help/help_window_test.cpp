@@ -203,6 +203,11 @@ TEST(HelpWindow, ABuildWithErrorsLeavesNoOutputOfTheBuildBeforeAsTheBuildingPage
   EXPECT_FALSE(std::filesystem::exists(f.folder / "name.HEX"));
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_NE(f.messages.shown[0].text.find(Unescape(m[1].str())), std::string::npos) << f.messages.shown[0].text;
+  // Changed by the user, it is saved.
+  f.editors->OpenAsmEditorWindow()->editor->EditorAppendText("; mine\r\n");
+  f.model->DocumentSaved = false;
+  f.window->SaveDocument();
+  EXPECT_NE(ReadFile(f.folder / "name.ASM").find("; mine"), std::string::npos);
 }
 
 // The main window page: Save Document As over a project typed without its
