@@ -800,7 +800,8 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
       }
       EXPECT_EQ(BitOf(p, "I2C_Error"), answered ? 0 : 1);
       EXPECT_EQ(on.rom.Unanswered() > 0, lines != &paused);
-      if (answered) EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
+      // Read back; or, unanswered, the byte the PUT wrote, left over.
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
     }
   }
   std::filesystem::remove_all(Scratch(""));
