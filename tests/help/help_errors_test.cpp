@@ -30,7 +30,8 @@ using namespace helptest;
 // absent); data-setup the sheet settings; data-hz the oscillator (4 MHz when
 // absent); data-line="none" a diagnostic shown without line number;
 // data-before-count="N" with data-before-line="DIM v# AS BYTE" puts N such
-// lines, # numbered from 1, in front of data-before.
+// lines, # numbered from 1, in front of data-before; data-only="yes": that
+// diagnostic is the compile's one error.
 struct ErrorExample {
   std::string page;
   int number = -1;
@@ -122,6 +123,11 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
     for (std::size_t i = 0; i < compiled.texts.size(); ++i) {
       const bool where = e.atLine ? compiled.lines[i] == e.line : !compiled.lines[i];
       given = given || (where && TextOf(compiled.texts[i]) == e.number);
+    }
+    if (e.attributes.count("only")) {
+      const bool one = std::any_of(compiled.texts.begin(), compiled.texts.end(),
+                                   [](const std::string& t) { return vb::Trim(t) == "Total errors = 1"; });
+      EXPECT_TRUE(one) << "the page says this is the one error; the compile gives\n" << compiled.Report();
     }
     EXPECT_TRUE(given) << "the page names " << e.number << " (\"" << text << "\""
                        << (e.atLine ? " at line " + std::to_string(e.line) : ", no line") << "); the compile gives\n"

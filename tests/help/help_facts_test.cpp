@@ -354,18 +354,68 @@ TEST(HelpFacts, TheLcdStartUpWaitsWhatTheLcdPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The building page: a program one word too long for the chip is one
-// compiler error, with the words it needs and those the chip has.
+// The LCD page with a Reset Time far below the controller's times, on a bus
+// of four and of eight data lines: the first byte after the page's power-on
+// wait, Return Home and Clear given their time, every byte its least, so the
+// controller takes every byte and shows the text.
+TEST(HelpFacts, AShortResetTimeKeepsTheWaitsTheLcdPageNames) {
+  std::map<std::string, double> needs;
+  for (const auto& span : Spans("st_lcd.html", "lcd-needs")) needs[span.at("what")] = std::stod(span.at("us"));
+  ASSERT_EQ(needs.size(), 3u);
+  int n = 0;
+  for (const bool eight : {false, true}) {
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + (eight ? " eight" : " four") + " data lines");
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"PRINT \"OK\"", "CLS", "PRINT \"AB\"", "shown:", "GOTO shown"}, device,
+          Scratch("lcdshort" + std::to_string(++n)), With("lcd", [eight](veldrano::ProjectModel& m) {
+            m.LcdLineAddress[4] = "10";
+            if (!eight) return;
+            m.LcdSettings.Cek5[1] = 1;
+            m.PinAssignment[3] = "PORTD0/7";
+          }));
+      ASSERT_TRUE(p.sim);
+      const qorsim::LcdWiring wiring = eight ? qorsim::LcdWiring::EightBit("RB0", "", "RB2", "RD")
+                                             : qorsim::LcdWiring::FourBit("RB0", "", "RB2", "RD", 4);
+      qorsim::CharacterLcd lcd(wiring, 1.0, needs.at("power-on"));  // 4 MHz: a cycle a microsecond
+      p.sim->Attach(lcd);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 3'000'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(lcd.WritesWhileBusy(), 0);
+      EXPECT_EQ(lcd.Line(1), "AB");
+      const auto& w = lcd.Writes();
+      ASSERT_GE(w.size(), 10u);
+      EXPECT_GE(static_cast<double>(w[0].cycle), needs.at("power-on"));
+      int clears = 0;
+      for (std::size_t i = 1; i < w.size(); ++i) {
+        const double gap = static_cast<double>(w[i].cycle - w[i - 1].cycle);
+        const bool clearOrHome = !w[i - 1].data && (w[i - 1].value == 0x01 || w[i - 1].value == 0x02);
+        clears += clearOrHome && w[i - 1].value == 0x01;
+        EXPECT_GE(gap, clearOrHome ? needs.at("clear") : needs.at("byte")) << "after byte " << i - 1;
+      }
+      EXPECT_GE(clears, 1) << "CLS";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The building page: a program too long for the chip is one compiler
+// error, with the words it needs and those the chip has; a far longer one
+// stops the compile, so a faulty line after it is not reported.
 TEST(HelpFacts, AProgramTooLargeForTheChipIsTheOneErrorTheBuildingPageShows) {
-  static const std::regex kSays(R"re(<q class="too-large" data-device="(\w+)" data-nops="(\d+)">([^<]*)</q>)re");
+  static const std::regex kSays(
+      R"re(<q class="too-large" data-device="(\w+)" data-nops="(\d+)"(?: data-after="([^"]*)")?>([^<]*)</q>)re");
   const std::string html = Unescape(ReadFile(kHelp / "building.html"));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(html, m, kSays));
-  const std::vector<std::string> lines(static_cast<std::size_t>(std::stoi(m[2].str())), "ASM nop");
-  const Compiled compiled = CompileLines(lines, m[1].str(), "");
-  const std::string report = compiled.Report();
-  EXPECT_NE(report.find(m[3].str()), std::string::npos) << report;
-  EXPECT_NE(report.find("Total errors = 1"), std::string::npos) << report;
+  int shown = 0;
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), kSays); it != std::sregex_iterator(); ++it, ++shown) {
+    const std::smatch& m = *it;
+    std::vector<std::string> lines(static_cast<std::size_t>(std::stoi(m[2].str())), "ASM nop");
+    if (m[3].matched) lines.push_back(m[3].str());
+    const Compiled compiled = CompileLines(lines, m[1].str(), "");
+    const std::string report = compiled.Report();
+    EXPECT_NE(report.find(m[4].str()), std::string::npos) << report;
+    EXPECT_NE(report.find("Total errors = 1"), std::string::npos) << report;
+  }
+  EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
@@ -650,16 +700,25 @@ TEST(HelpFacts, TheAssemblersOperatorsBindAsTheAssemblerPageSays) {
 
 namespace {
 
-// A serial EEPROM of `shape` on the I2C master's lines (RC3, RC4), writing
-// for 5 ms at 4 MHz.
+// The I2C master's lines, SCL and SDA, as the GET and PUT page sets them up
+// on each chip: the MSSP module's RC3 and RC4, or the software master's pins.
+std::pair<std::string, std::string> I2cLines(const std::string& device) {
+  if (device == "12F675") return {"GP1", "GP0"};
+  if (device == "16F628A" || device == "16F84A") return {"RB1", "RB0"};
+  return {"RC3", "RC4"};
+}
+
+// A serial EEPROM of `shape` on the I2C master's lines of `device`, writing
+// for 5 ms at 4 MHz; the MSSP module's model where the chip has it.
 struct EepromOnBus {
-  qorsim::I2cBus bus{"RC3", "RC4"};
+  qorsim::I2cBus bus;
   qorsim::MsspI2c mssp{bus};
   qorsim::I2cEeprom rom;
-  EepromOnBus(qorsim::Simulator& sim, const qorsim::I2cEepromShape& shape) : rom(shape, 5'000) {
+  EepromOnBus(qorsim::Simulator& sim, const qorsim::I2cEepromShape& shape, const std::string& device = "16F877A")
+      : bus(I2cLines(device).first, I2cLines(device).second), rom(shape, 5'000) {
     bus.AddDevice(rom);
     sim.Attach(bus);
-    sim.Attach(mssp);
+    if (I2cLines(device).first == "RC3") sim.Attach(mssp);
   }
 };
 
@@ -707,6 +766,10 @@ TEST(HelpFacts, EachMemorySizeOfTheMsspPageAddressesItsEeprom) {
 // GET repeated while I2C_Error is 1 both read the byte.
 TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
   ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-busy\">"), std::string::npos);
+  const auto frames = Spans("st_get_put.html", "i2c-frames");
+  ASSERT_EQ(frames.size(), 1u);
+  const std::vector<std::string> exampleBus = {frames[0].at("put"), frames[0].at("get")};
+  const double busHz = std::stod(frames[0].at("khz")) * 1000;
   const Example e = ExampleOf("st_get_put.html");
   ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "PAUSE 5000"), e.lines.end());
   std::vector<std::string> paused = e.lines;
@@ -721,12 +784,24 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
       SCOPED_TRACE(device + (lines == &paused ? " paused" : lines == &atOnce ? " at once" : " repeated"));
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(*lines, device, Scratch("busy" + std::to_string(++n)),
                                                          SetupNamed(e.SetupFor(device)));
-      EepromOnBus on(*p.sim, {2048, 16, 1, 3, 0});
+      EepromOnBus on(*p.sim, {2048, 16, 1, 3, 0}, device);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
       EXPECT_EQ(on.rom.At(7), 0x23);
+      if (lines == &paused) {
+        // The page's transfers, a clock no faster than the page's rate (4 MHz: a cycle a microsecond).
+        // The software master leaves the byte read unacknowledged; of the MSSP module's the page says nothing.
+        std::vector<std::string> seen = on.bus.Frames(), said = exampleBus;
+        if (I2cLines(device).first == "RC3")
+          for (auto* frames : {&seen, &said})
+            if (frames->size() == 2 && (*frames)[1].size() > 3) (*frames)[1].erase((*frames)[1].size() - 3, 1);
+        EXPECT_EQ(seen, said);
+        const qorsim::I2cTiming& t = on.bus.Timing();
+        EXPECT_GE(static_cast<double>(t.clockHigh + t.clockLow), 1e6 / busHz);
+      }
       EXPECT_EQ(BitOf(p, "I2C_Error"), answered ? 0 : 1);
       EXPECT_EQ(on.rom.Unanswered() > 0, lines != &paused);
-      if (answered) EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
+      // Read back; or, unanswered, the byte the PUT wrote, left over.
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
     }
   }
   std::filesystem::remove_all(Scratch(""));

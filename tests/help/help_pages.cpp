@@ -302,6 +302,26 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.SSp.IC2scl = "PORTC,3";
          m.SSp.IC2sda = "PORTC,4";
        }},
+      // M.S.S.P. page of a chip without the full module: the software I2C master as "i2c", SDA on RB0, SCL on RB1.
+      {"i2c-soft",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("i2c")(m);
+         m.SSp.IC2sda = "PORTB,0";
+         m.SSp.IC2scl = "PORTB,1";
+       }},
+      // The same with SDA on GP0 and SCL on GP1.
+      {"i2c-soft-gpio",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("i2c")(m);
+         m.SSp.IC2sda = "GPIO,0";
+         m.SSp.IC2scl = "GPIO,1";
+       }},
+      // M.S.S.P. page: SPI master at a quarter of the oscillator, on.
+      {"spi",
+       [](veldrano::ProjectModel& m) {
+         m.SSp.IC2Enable = 1;
+         m.SSp.SSPmode = 0;
+       }},
       // USB 2.0 page: on, with its default identifiers and buffers, serviced from the interrupt; a 20 MHz crystal.
       {"usb",
        [](veldrano::ProjectModel& m) {

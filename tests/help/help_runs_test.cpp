@@ -254,6 +254,34 @@ TEST(HelpRuns, SoftwarePwmHoldsAGpioPinForThePagesTimes) {
   ExpectSoftPwmTimes("12F675", "GP0");
 }
 
+// The PWM page in software: a duty of the resolution or more holds the
+// starting level (high) for whole periods, and 0 the other level.
+TEST(HelpRuns, SoftwarePwmAtFullOrNoDutyHoldsTheLevelThePageSays) {
+  const auto held = [] {
+    static const std::regex kHeld(R"re(<span class="soft-pwm-held" data-duty="(\d+)" data-level="(high|low)">)re");
+    const std::string html = ReadFile(kHelp / "st_pwm.html");
+    std::vector<std::pair<std::string, bool>> cases;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), kHeld); it != std::sregex_iterator(); ++it)
+      cases.emplace_back((*it)[1].str(), (*it)[2].str() == "high");
+    return cases;
+  }();
+  ASSERT_EQ(held.size(), 3u);
+  const Example e = ExampleOf("st_pwm.html", 1);
+  for (const auto& [duty, high] : held) {
+    SCOPED_TRACE("duty " + duty);
+    std::vector<std::string> lines;
+    for (const std::string& line : e.lines) lines.push_back(line == "d = .30" ? "d = ." + duty : line);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, e.device, Scratch("pwmheld" + duty), SetupNamed(e.setup));
+    ASSERT_TRUE(p.sim);
+    p.sim->RunUntilCycle(10'000);  // past the start-up and the first period
+    const std::size_t before = p.sim->Pins().History("RB0").size();
+    p.sim->RunUntilCycle(60'000);  // five periods of 10 ms at 4 MHz
+    EXPECT_EQ(p.sim->Pins().History("RB0").size(), before) << "the pin changed";
+    EXPECT_EQ(p.sim->Pins().Level("RB0"), high);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The language page on the start-up code: port B's pull-ups on (RBPU 0),
 // timer 0 overflowing every so many cycles, and the program starting again
 // after its last line, on each chip it names.
@@ -628,6 +656,21 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
         << qorsim::ReadOutputText(run.errorFile);
     if (data.count("prints")) {
       EXPECT_NE(run.output.find(data["prints"]), std::string::npos) << run.output;
+    }
+    const std::string errors = qorsim::ReadOutputText(run.errorFile);
+    if (data.count("also")) EXPECT_NE(errors.find(data["also"]), std::string::npos) << errors;
+    if (data.count("shown")) {
+      // "Kind[n]=count": the lines of the error file that carry that message.
+      const std::string shown = data["shown"];
+      const std::string kind = shown.substr(0, shown.find('='));
+      std::istringstream lines(errors);
+      int count = 0;
+      for (std::string line; std::getline(lines, line);) count += line.rfind(kind, 0) == 0;
+      EXPECT_EQ(count, std::stoi(shown.substr(shown.find('=') + 1))) << errors;
+    }
+    if (data.count("listing")) {
+      const std::string listing = qorsim::ReadOutputText(run.listingFile);
+      EXPECT_NE(listing.find(data["listing"]), std::string::npos) << listing;
     }
     EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
     if (data.count("folder")) {

@@ -37,16 +37,14 @@ std::optional<bool> OverflowAt(const std::string& device, int last, const std::s
   return false;
 }
 
-// The variables page: the sheet's "Max size" figures of a chip, each the
-// largest last index DIM takes for a BYTE, WORD and LONG array there.
-TEST(HelpSheet, TheLongestArraysOfTheVariablesPageAreTheSheetsAndTheCompilers) {
-  static const std::regex kFigure(R"re(data-device="([^"]+)" data-max-size="(\d+)/(\d+)/(\d+)")re");
+// The variables page: the largest last index DIM takes for a BYTE, WORD and
+// LONG array on a chip, one more refused with 62.
+TEST(HelpSheet, TheLongestArraysOfTheVariablesPageAreTheCompilers) {
+  static const std::regex kFigure(R"re(data-device="([^"]+)" data-longest="(\d+)/(\d+)/(\d+)")re");
   const std::string html = ReadFile(kHelp / "variables.html");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(html, m, kFigure));
   const std::string device = m[1].str();
-  EXPECT_EQ(NewProjectRow(device, "genopt", "Property", "Max size 1\xB0" "array (byte/word/long) "),
-            m[2].str() + "/" + m[3].str() + "/" + m[4].str());
   const char* kinds[] = {"BYTE", "WORD", "LONG"};
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(kinds[k]);

@@ -191,6 +191,23 @@ TEST(HelpWindow, ABuildWithErrorsLeavesNoOutputOfTheBuildBeforeAsTheBuildingPage
   f.window->BuildAll();
   for (const std::string& file : files) EXPECT_FALSE(std::filesystem::exists(f.folder / file)) << file << " left";
   EXPECT_NE(f.window->Summary()->Cell(2, 5), "0") << "no compiler error counted";
+  // The program left in the assembler editor: not saved as name.ASM, and
+  // refused by Compile (assembler only) with the page's words.
+  static const std::regex kRefusal(R"re(<q class="failed-program">([^<]+)</q>)re");
+  ASSERT_TRUE(std::regex_search(html, m, kRefusal));
+  f.model->DocumentSaved = false;
+  f.window->SaveDocument();
+  EXPECT_FALSE(std::filesystem::exists(f.folder / "name.ASM"));
+  f.messages.shown.clear();
+  f.window->LinkClick(28);  // Compile (assembler only)
+  EXPECT_FALSE(std::filesystem::exists(f.folder / "name.HEX"));
+  ASSERT_EQ(f.messages.shown.size(), 1u);
+  EXPECT_NE(f.messages.shown[0].text.find(Unescape(m[1].str())), std::string::npos) << f.messages.shown[0].text;
+  // Changed by the user, it is saved.
+  f.editors->OpenAsmEditorWindow()->editor->EditorAppendText("; mine\r\n");
+  f.model->DocumentSaved = false;
+  f.window->SaveDocument();
+  EXPECT_NE(ReadFile(f.folder / "name.ASM").find("; mine"), std::string::npos);
 }
 
 // The main window page: Save Document As over a project typed without its

@@ -71,7 +71,7 @@ void CheckSelectCase(StatementCheck& k) {
     StepDepth(k, 1);
     // The cases compare a variable or a bit: a constant makes every CASE a
     // condition of two constants, refused here rather than at each CASE.
-    if (StatementCheck::LiteralShaped(k.Tok(2))) k.TokenFirst(k.Tok(2), 37);
+    if (k.Literal(2).IsConstant()) k.TokenFirst(k.Tok(2), 37);
     else CheckOperandDefined(k, 2);
     LookAheadForCase(k);
   } else if (word == "CASE") {
