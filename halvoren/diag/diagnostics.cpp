@@ -48,7 +48,9 @@ void Diagnostics::Emit(int number, std::string_view text, bool gated) {
     case MessageKind::Message: ++state_.MessagesReported; break;
   }
   if (state_.LineSerial != 0) {
-    const int shown = ++shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber}];
+    const MacroLevel& call = state_.MacroLevels[state_.MacroDepth > 0 ? 1 : 0];
+    const int shown = ++shownByCause_[{number, state_.CurrentFileNumber, state_.ListingLineNumber,
+                                       call.callFileNumber, call.callLineNumber}];
     if (shown > kCauseLimit + 1) return;
     if (shown == kCauseLimit + 1) text = kMoreNotShown;
   }

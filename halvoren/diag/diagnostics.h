@@ -67,9 +67,10 @@ class Diagnostics : public DiagnosticReporter {
   // One cause, a number at one line of a source file (a loop or a macro
   // passes it again and again, a directive may give it for every word), is
   // written this often in a pass; one more line says that the rest are not
-  // shown, and they are only counted.
+  // shown, and they are only counted. Within a macro, the line that called
+  // the outermost expansion is part of the cause: each call is a cause.
   static constexpr int kCauseLimit = 20;
-  std::map<std::tuple<int, int, long>, int> shownByCause_;
+  std::map<std::tuple<int, int, long, int, long>, int> shownByCause_;
 };
 
 }  // namespace halvoren

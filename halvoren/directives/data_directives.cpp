@@ -370,7 +370,7 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
 }
 
 bool Assembler::StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count) {
-  if (done == 0 || state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
+  if (state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
   ReportRanPastEnd(directive, done, count);
   return true;
 }

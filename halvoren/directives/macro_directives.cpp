@@ -129,6 +129,8 @@ void Assembler::CallMacro(const std::string& name, const std::string& operand) {
   state.ExpansionNumber[state.MacroDepth] = state.MacroCallCounter;
   MacroLevel& level = state.MacroLevels[state.MacroDepth];
   level = MacroLevel{};
+  level.callFileNumber = state.CurrentFileNumber;
+  level.callLineNumber = state.ListingLineNumber;
   level.body = &m->body;
   level.fileNumber = m->fileNumber;
   level.fileSymbol = m->fileSymbol;

@@ -229,7 +229,7 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
-  // Before each further word of a repeating directive: at the end of the
+  // Before each word of a repeating directive: at the end of the
   // core's addresses it stops, with one Error[117] saying how far it ran.
   bool StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count);
   void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count);

@@ -609,6 +609,8 @@ TEST(RunFailures, DirectivesPastTheLastAddressAndLoopsOfErrorsWriteBoundedErrorF
        {"Address wrapped around 0 (FILL stopped at the last address after 65536 of 131073 words)"}},
       {" org 0xFFFE\n res 3\n end\n", "",
        {"Address wrapped around 0 (RES stopped at the last address after 2 of 3 words)"}},
+      {" org 0xFFFF\n nop\n fill 0x3FFF, 5\n end\n", "",
+       {"Address wrapped around 0 (FILL stopped at the last address after 0 of 5 words)"}},
       {" code\n res 0x7FFFFFFF\n end\n", "/o",
        {"Address wrapped around 0 (RES stopped at the last address after 65536 of 2147483647 words)"}},
       {"i set 0\n while i < d'150'\nj set 0\n while j < d'150'\n if j > 1\n movlw nothing + i\n"
@@ -625,6 +627,32 @@ TEST(RunFailures, DirectivesPastTheLastAddressAndLoopsOfErrorsWriteBoundedErrorF
     for (const std::string& line : common::SplitLines(err))
       if (line.starts_with("Error[117]")) stopped.push_back(line.substr(line.find(" : ") + 3));
     EXPECT_EQ(stopped, c.stopped);
+  }
+}
+
+// An error in a macro's body is a cause of its own at each line that calls
+// the macro, each written; calls from one line of a loop are bounded.
+TEST(RunFailures, AnErrorInAMacroIsWrittenForEachLineThatCallsIt) {
+  const std::string macro = " processor 16F84A\nm macro a\n movlw a\n endm\n";
+  std::string calls;
+  for (int i = 0; i < 25; ++i) calls += " m undefined" + std::to_string(i) + "\n";
+  const struct {
+    std::string body;
+    std::size_t written, moreNotShown;
+  } cases[] = {
+      {calls, 25, 0},
+      {"i set 0\n while i < d'25'\n m undefined\ni set i + 1\n endw\n", 21, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    Trial trial(macro + c.body + " end\n");
+    trial.Go("/l-");
+    const std::vector<std::string> lines = common::SplitLines(trial.Text("T.ERR"));
+    EXPECT_EQ(lines.size(), c.written);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.ends_with("(more at this line are not shown)"); }),
+              c.moreNotShown);
+    if (c.moreNotShown == 0) EXPECT_TRUE(lines.back().ends_with("(undefined24)")) << lines.back();
   }
 }
 

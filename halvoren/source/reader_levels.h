@@ -34,6 +34,9 @@ struct MacroLevel {
   // The macro's parameter names and this expansion's own arguments.
   const std::vector<std::string>* parameters = nullptr;
   std::vector<std::string> arguments;
+  // The line that called this expansion.
+  int callFileNumber = 0;
+  int callLineNumber = 0;
 };
 
 // One WHILE loop being replayed.

@@ -305,6 +305,30 @@ TEST(BuildStop, TheProgramOfAFailedBuildIsNeitherSavedNorAssembled) {
   EXPECT_NE(saved.find("second program"), std::string::npos);
 }
 
+// ReOpen after a failed build neither saves nor assembles its program; the
+// next build that succeeds is saved as the project's program.
+TEST(BuildStop, AFailedBuildsProgramStaysUnsavedAfterReOpenUntilABuildSucceeds) {
+  BuildFixture f("failed_reopen", "16F877A");
+  f.SaveNewProject("AGAIN.MPT", "' first program\r\nDIM x AS BYTE\r\nx = .1\r\n");
+  f.Build("' second program\r\nDIM x1 AS BYTE\r\nDIM bb AS BYTE\r\nx1 = bb)(\r\n");
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "1");
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  f.window->ReopenProject();
+  f.model->DocumentSaved = false;
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  f.window->LinkClick(28);  // Compile (assembler only)
+  EXPECT_FALSE(Exists(f.Output("AGAIN", ".HEX")));
+  const fs::path program = f.Output("AGAIN", ".ASM");
+  EXPECT_TRUE(!Exists(program) || Read(program).find("second program") == std::string::npos);
+
+  f.Build("' third program\r\nDIM x AS BYTE\r\nx = .2\r\n");
+  ASSERT_EQ(f.window->Summary()->Cell(2, 5), "0");
+  f.model->DocumentSaved = false;
+  ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
+  EXPECT_NE(Read(f.Output("AGAIN", ".ASM")).find("third program"), std::string::npos);
+  EXPECT_TRUE(Exists(f.Output("AGAIN", ".HEX")));
+}
+
 // The first build of a project fails: the output window it opens shows the
 // compiler's list, the other panels closed.
 TEST(BuildStop, TheOutputWindowAFailedFirstBuildOpensShowsTheCompilersList) {
