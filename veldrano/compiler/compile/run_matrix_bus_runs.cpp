@@ -71,7 +71,7 @@ std::vector<Variant> I2cVariants(const Chip& chip) {
           mode == 1 ? std::vector<std::string>{"S A2+ 23+ A5+ P", "S A2+ 23+ Sr A3+ A5+ P"}
                     : std::vector<std::string>{"S A0+ 01+ 23+ A5+ P", "S A0+ 01+ 23+ Sr A1+ A5+ P"};
       EXPECT_EQ(bus.Frames(), frames);
-      EXPECT_GE(bus.ShortestClockHigh(), 4u);  // 100 kHz: 4 us high
+      EXPECT_GE(bus.Timing().clockHigh, 4u);  // 100 kHz: 4 us high
     };
     variants.push_back({std::string(HasMsspMaster(chip) ? "mssp" : "software") + "_" + std::to_string(mode) +
                             "_address_bytes",
