@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_compile.h"
 #include "common/atomic_write.h"
 #include "common/program_folder.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/core/compiler_state.h"
 
 namespace {
 
@@ -156,34 +155,21 @@ int main(int argc, char** argv) {
   const auto folder = std::filesystem::temp_directory_path() / ("veldrano_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
 
-  ProjectModel model;
-  SetProjectDefaults(model);
-  model.DeviceName = device;
-  model.OscillatorHz = "4000000";
-  model.ProjectPath = (folder / "bench.MPT").string();
-  MemoryLineBuffer asmText;
-  MemoryDiagnostics diagnostics;
-  MemoryProgress memoryProgress;
   GapProgress gapProgress;
-  ProgressSink& progress = gaps ? static_cast<ProgressSink&>(gapProgress) : memoryProgress;
-  MemoryMessageBox messages;
-  MemorySourceDocument document(GeneratedProgram(lineCount));
-  SystemClock clock;
-  NullProjectObserver observer;
-  CompileWindows windows;
-  Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
-                                      programFolder});
+  BenchCompile bench(device, folder / "bench.MPT", GeneratedProgram(lineCount), programFolder,
+                     gaps ? &gapProgress : nullptr);
 
   const auto start = std::chrono::steady_clock::now();
-  const CompileResult result = CompileProject(compiler);
+  const CompileResult result = bench.Run();
   const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   std::filesystem::remove_all(folder);
-  for (std::size_t i = 0; result.errorCount > 1 && i < diagnostics.lines.size() && i < 5; ++i) std::cerr << diagnostics.lines[i] << "\n";
+  for (std::size_t i = 0; result.errorCount > 1 && i < bench.diagnostics.lines.size() && i < 5; ++i)
+    std::cerr << bench.diagnostics.lines[i] << "\n";
 
-  std::cout << document.lines.size() << " source lines, " << asmText.Count() << " generated lines, "
+  std::cout << bench.document.lines.size() << " source lines, " << bench.asmText.Count() << " generated lines, "
             << (result.outcome == CompileOutcome::Completed ? "completed" : "stopped") << ", errors "
             << result.errorCount << ", messages " << result.messageCount << ": " << ms << " ms, "
-            << static_cast<long>(static_cast<double>(document.lines.size()) * 1000.0 / ms) << " lines/s\n";
+            << static_cast<long>(static_cast<double>(bench.document.lines.size()) * 1000.0 / ms) << " lines/s\n";
   if (gaps) gapProgress.Print();
   return result.outcome == CompileOutcome::Completed ? 0 : 1;
 }
