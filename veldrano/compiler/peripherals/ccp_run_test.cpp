@@ -8,6 +8,7 @@
 
 #include "basic_program.h"
 #include "ccp_module.h"
+#include "veldrano/compiler/peripherals/ccp_run_support.h"
 #include "pins.h"
 #include "sim_error.h"
 #include "simulator.h"
@@ -82,16 +83,9 @@ TEST_P(CcpRun, PwmPeriodAndDutySteps) {
   EXPECT_EQ(timer.Prescaler(), 4);
 
   // High times in cycles, in order, with repeats folded; every period 1000 cycles.
-  const auto& out = ccp.Output();
-  ASSERT_GT(out.size(), 20u);
-  std::vector<uint64_t> highs;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if (!out[i].level) continue;
-    if (i + 2 < out.size()) EXPECT_EQ(out[i + 2].quarter - out[i].quarter, 4000u) << i;
-    const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
-    if (highs.empty() || highs.back() != high) highs.push_back(high);
-  }
-  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
+  ASSERT_GT(ccp.Output().size(), 20u);
+  EXPECT_EQ(veldrano::compiler::testing::CcpHighTimes(ccp, 1000),
+            (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
 }
 
 // CAPTURE of a WORD after a rising edge on RC2 reads timer 1's count at the edge.
