@@ -86,15 +86,8 @@ std::map<std::string, Variants> GlcdRuns() {
     for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
   });
   // One pixel per column within one pixel of the straight line.
-  runs["GLCD LINE"] = Glcd({">GLCD LINE .0, .63, .127, .0"}, [](Cell&, Lcd& lcd) {
-    const Pixels line = SetPixels(lcd);
-    ASSERT_EQ(line.size(), 128u);
-    for (int k = 0; k < 128; ++k) {
-      const auto [x, y] = line[static_cast<std::size_t>(k)];
-      EXPECT_EQ(x, k);
-      EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
-    }
-  });
+  runs["GLCD LINE"] = Glcd({">GLCD LINE .0, .63, .127, .0"},
+                           [](Cell&, Lcd& lcd) { ExpectFallingDiagonal(SetPixels(lcd)); });
   runs["GLCD CIRCLE"] = Glcd({">GLCD CIRCLE .64, .32, .20"}, [](Cell&, Lcd& lcd) {
     const Pixels circle = SetPixels(lcd);
     EXPECT_GT(circle.size(), 100u);

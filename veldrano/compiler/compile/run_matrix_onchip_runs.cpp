@@ -112,8 +112,7 @@ Run CaptureRun() {
     c.sim().Attach(ccp);
     if (!c.RunTo("ready")) return;
     c.sim().RunUntilCycle(c.sim().Cycles() + 700);
-    const uint16_t atEdge =
-        static_cast<uint16_t>(c.sim().ReadRegister("TMR1H") << 8 | c.sim().ReadRegister("TMR1L"));
+    const uint16_t atEdge = Timer1(c.sim());
     c.sim().Pins().SetInput(Is(c.chip, {"16F628A"}) ? "RB3" : "RC2", true);
     if (!c.RunTo("done")) return;
     EXPECT_EQ(ccp.Captures(), 1);
@@ -130,7 +129,7 @@ Run CompareRun() {
     if (!c.RunTo("done")) return;
     EXPECT_EQ(c.sim().ReadRegister("CCP1CON"), 0x0A);
     while (!c.sim().Bit("PIR1", 2) && c.sim().Cycles() < 10000) c.sim().Step();
-    const uint16_t t1 = static_cast<uint16_t>(c.sim().ReadRegister("TMR1H") << 8 | c.sim().ReadRegister("TMR1L"));
+    const uint16_t t1 = Timer1(c.sim());
     EXPECT_GE(t1, 3000);
     EXPECT_LE(t1, 3002);
     EXPECT_EQ(ccp.Matches(), 1);

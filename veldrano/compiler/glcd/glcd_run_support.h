@@ -1,6 +1,9 @@
 #pragma once
 // The graphic LCD of the run tests (wired as glcd_test_support.h says) and
 // what the display model shows.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +50,17 @@ inline Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
     for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
       if (lcd.Pixel(x, y)) p.emplace_back(x, y);
   return p;
+}
+
+// The line from (0, 63) to (127, 0): one pixel per column, each within one
+// pixel of the straight line.
+inline void ExpectFallingDiagonal(const Pixels& line) {
+  ASSERT_EQ(line.size(), 128u);
+  for (int k = 0; k < 128; ++k) {
+    const auto [x, y] = line[static_cast<std::size_t>(k)];
+    EXPECT_EQ(x, k);
+    EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
+  }
 }
 
 // Every pixel from (x0, y0) to (x1, y1), in the order of SetPixels.

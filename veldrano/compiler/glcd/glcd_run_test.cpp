@@ -167,6 +167,7 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
   }
 }
 
+using veldrano::compiler::testing::ExpectFallingDiagonal;
 using veldrano::compiler::testing::PixelBlock;
 using veldrano::compiler::testing::Pixels;
 using veldrano::compiler::testing::SetPixels;
@@ -198,12 +199,7 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
   for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
   ASSERT_TRUE(RunTo(p, "falling"));
   const Pixels falling = SetPixels(lcd);
-  EXPECT_EQ(falling.size(), 128u);
-  for (int k = 0; k < 128; ++k) {
-    const auto [x, y] = falling[static_cast<std::size_t>(k)];
-    EXPECT_EQ(x, k);
-    EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
-  }
+  ExpectFallingDiagonal(falling);
   ASSERT_TRUE(RunTo(p, "backwards"));
   EXPECT_EQ(SetPixels(lcd), falling);
   ASSERT_TRUE(RunTo(p, "leftwards"));

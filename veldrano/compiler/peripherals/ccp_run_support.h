@@ -1,13 +1,19 @@
 #pragma once
-// What the CCP module model saw of a program's PWM output.
+// What the CCP module model saw of a program's PWM output, and timer 1.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "ccp_module.h"
+#include "simulator.h"
 
 namespace veldrano::compiler::testing {
+
+// Timer 1's count.
+inline uint16_t Timer1(const qorsim::Simulator& sim) {
+  return static_cast<uint16_t>(sim.ReadRegister("TMR1H") << 8 | sim.ReadRegister("TMR1L"));
+}
 
 // The high times of the module's output in cycles, in order, repeats
 // folded; every period (rise to rise) is a failure unless `period` cycles.

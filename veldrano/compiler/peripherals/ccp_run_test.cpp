@@ -56,9 +56,8 @@ uint32_t At(const qorsim::BasicProgram& p, const std::string& name) {
   return qorsim::CblockAddresses(p.asmLines).at(name);
 }
 
-uint16_t Timer1(const qorsim::Simulator& sim) {
-  return static_cast<uint16_t>(sim.ReadRegister("TMR1H") << 8 | sim.ReadRegister("TMR1L"));
-}
+using veldrano::compiler::testing::CcpHighTimes;
+using veldrano::compiler::testing::Timer1;
 
 class CcpRun : public ::testing::TestWithParam<std::string> {};
 
@@ -84,8 +83,7 @@ TEST_P(CcpRun, PwmPeriodAndDutySteps) {
 
   // High times in cycles, in order, with repeats folded; every period 1000 cycles.
   ASSERT_GT(ccp.Output().size(), 20u);
-  EXPECT_EQ(veldrano::compiler::testing::CcpHighTimes(ccp, 1000),
-            (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
+  EXPECT_EQ(CcpHighTimes(ccp, 1000), (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
 }
 
 // CAPTURE of a WORD after a rising edge on RC2 reads timer 1's count at the edge.
