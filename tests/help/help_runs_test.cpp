@@ -535,9 +535,6 @@ TEST(HelpRuns, TheArrayMacroFileIsWrittenAsTheBuildingPageSays) {
 // module the digits the page says (segment patterns read back as 0-F).
 TEST(HelpRuns, TheDisplayExamplesShowTheDigitsThePageSays) {
   static const std::regex kShows(R"re(<span class="display-shows" data-example="(\d+)">([0-9A-F]{4})</span>)re");
-  // Segment patterns of the digits 0 to F, bit 0 segment a.
-  static const uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
-                                      0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
   const std::string html = ReadFile(kHelp / "st_display.html");
   int shown = 0;
   for (auto it = std::sregex_iterator(html.begin(), html.end(), kShows); it != std::sregex_iterator(); ++it) {
@@ -556,8 +553,8 @@ TEST(HelpRuns, TheDisplayExamplesShowTheDigitsThePageSays) {
       ASSERT_EQ(display.Frames().size(), 1u);
       std::string digits;
       for (uint8_t pattern : display.Frames()[0].digits) {
-        const auto at = std::find(std::begin(kSegments), std::end(kSegments), pattern);
-        digits += at == std::end(kSegments) ? '?' : "0123456789ABCDEF"[at - std::begin(kSegments)];
+        const int digit = qorsim::SevenSegmentDigit(pattern);
+        digits += digit < 0 ? '?' : "0123456789ABCDEF"[digit];
       }
       EXPECT_EQ(digits, (*it)[2].str());
     }

@@ -158,17 +158,18 @@ TEST(CharacterLcdTest, TheWakeUpFunctionSetsNeedTheirWaitsWithoutTheBusyFlag) {
   b.Wait(10000);
   b.Send(false, 0x30, 0);
   EXPECT_FALSE(b.BusyFlag());
-  b.Wait(4090);
-  b.Send(false, 0x30, 0);  // 4.09 ms after the first: lost
-  EXPECT_EQ(b.lcd().WritesWhileBusy(), 1);
-  b.Wait(20);
-  b.Send(false, 0x30, 0);
+  // A function set `early` us after the last one taken is lost (the count
+  // so far `lost`); `late` us after that, `next` is taken.
+  const auto lostThenTaken = [&b](int early, int lost, int late, uint8_t next) {
+    b.Wait(early);
+    b.Send(false, 0x30, 0);
+    EXPECT_EQ(b.lcd().WritesWhileBusy(), lost);
+    b.Wait(late);
+    b.Send(false, next, 0);
+  };
+  lostThenTaken(4090, 1, 20, 0x30);  // 4.09 ms after the first: lost
   EXPECT_FALSE(b.BusyFlag());
-  b.Wait(95);
-  b.Send(false, 0x30, 0);  // 95 us after the second: lost
-  EXPECT_EQ(b.lcd().WritesWhileBusy(), 2);
-  b.Wait(10);
-  b.Send(false, 0x38, 0);
+  lostThenTaken(95, 2, 10, 0x38);  // 95 us after the second: lost
   EXPECT_TRUE(b.BusyFlag());  // from the third on, the flag shows the wait
   b.Wait(37);
   EXPECT_FALSE(b.BusyFlag());

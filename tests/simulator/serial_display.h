@@ -13,6 +13,17 @@
 
 namespace qorsim {
 
+// The segment patterns of the digits 0 to F, bit 0 segment a.
+inline constexpr std::array<uint8_t, 16> kSevenSegmentDigits = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
+                                                                0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+
+// The digit a pattern shows, 0 to 15; -1 for none.
+inline int SevenSegmentDigit(uint8_t pattern) {
+  for (std::size_t d = 0; d < kSevenSegmentDigits.size(); ++d)
+    if (kSevenSegmentDigits[d] == pattern) return static_cast<int>(d);
+  return -1;
+}
+
 struct DisplayFrame {
   std::array<uint8_t, 4> digits{};  // left to right
   uint8_t closing = 0;              // the three closing bits, the first one highest

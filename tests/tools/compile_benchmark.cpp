@@ -19,10 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_compile.h"
 #include "common/atomic_write.h"
 #include "common/program_folder.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/core/compiler_state.h"
 
 namespace {
 
@@ -163,43 +162,20 @@ int main(int argc, char** argv) {
   const std::vector<std::string> program = GeneratedProgram(lineCount);
   GapProgress gapProgress;
 
-  // One compile on a project of its own; its time in ms.
-  struct Run {
-    CompileResult result;
-    std::size_t generatedLines = 0;
-    double ms = 0;
-  };
-  const auto compile = [&](MemoryDiagnostics& diagnostics) {
-    ProjectModel model;
-    SetProjectDefaults(model);
-    model.DeviceName = device;
-    model.OscillatorHz = "4000000";
-    model.ProjectPath = (folder / "bench.MPT").string();
-    MemoryLineBuffer asmText;
-    MemoryProgress memoryProgress;
-    ProgressSink& progress = gaps ? static_cast<ProgressSink&>(gapProgress) : memoryProgress;
-    MemoryMessageBox messages;
-    MemorySourceDocument document(program);
-    SystemClock clock;
-    NullProjectObserver observer;
-    CompileWindows windows;
-    Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer,
-                                        windows, programFolder});
-    const auto start = std::chrono::steady_clock::now();
-    Run run{CompileProject(compiler)};
-    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.generatedLines = asmText.Count();
-    return run;
-  };
+  // Five compiles, each on a compiler of its own; the median time counts.
   std::vector<double> times;
-  Run run;
+  CompileResult result;
+  std::size_t generatedLines = 0;
   for (int k = 0; k < (gaps ? 1 : 5); ++k) {
-    MemoryDiagnostics diagnostics;
-    run = compile(diagnostics);
-    times.push_back(run.ms);
+    BenchCompile bench(device, folder / "bench.MPT", program, programFolder, gaps ? &gapProgress : nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    result = bench.Run();
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    generatedLines = bench.asmText.Count();
     // The closing total line counts as one error.
-    if (run.result.outcome != CompileOutcome::Completed || run.result.errorCount > 1) {
-      for (std::size_t i = 0; i < diagnostics.lines.size() && i < 5; ++i) std::cerr << diagnostics.lines[i] << "\n";
+    if (result.outcome != CompileOutcome::Completed || result.errorCount > 1) {
+      for (std::size_t i = 0; i < bench.diagnostics.lines.size() && i < 5; ++i)
+        std::cerr << bench.diagnostics.lines[i] << "\n";
       std::cerr << "refused: the time is not that of a full compile; give fewer lines\n";
       break;
     }
@@ -207,9 +183,8 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
   std::sort(times.begin(), times.end());
   const double ms = times[times.size() / 2];
-  const CompileResult& result = run.result;
 
-  std::cout << program.size() << " source lines on " << device << ", " << run.generatedLines << " generated lines, "
+  std::cout << program.size() << " source lines on " << device << ", " << generatedLines << " generated lines, "
             << (result.outcome == CompileOutcome::Completed ? "completed" : "stopped") << ", errors "
             << result.errorCount << ", messages " << result.messageCount << ": median of " << times.size() << " "
             << ms << " ms, " << static_cast<long>(static_cast<double>(program.size()) * 1000.0 / ms) << " lines/s\n";

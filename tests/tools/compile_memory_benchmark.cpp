@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_compile.h"
 #include "common/program_folder.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/core/compiler_state.h"
 
 namespace {
 
@@ -37,31 +36,18 @@ Run CompileSource(const std::filesystem::path& programFolder, const std::string&
   const auto folder =
       std::filesystem::temp_directory_path() / ("veldrano_memory_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  ProjectModel model;
-  SetProjectDefaults(model);
-  model.DeviceName = device;
-  model.OscillatorHz = "4000000";
-  model.ProjectPath = (folder / "bench.MPT").string();
-  MemoryLineBuffer asmText;
-  MemoryDiagnostics diagnostics;
-  MemoryProgress progress;
-  MemoryMessageBox messages;
   std::vector<std::string> source = {"DIM a AS BYTE"};
   source.resize(static_cast<std::size_t>(lineCount), "a = a + .1");
-  MemorySourceDocument document(std::move(source));
-  SystemClock clock;
-  NullProjectObserver observer;
-  CompileWindows windows;
-  Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
-                                     programFolder});
+  BenchCompile bench(device, folder / "bench.MPT", std::move(source), programFolder);
   const auto start = std::chrono::steady_clock::now();
-  const CompileResult result = CompileProject(compiler);
+  const CompileResult result = bench.Run();
   Run run;
   run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   run.sourceLines = lineCount;
-  run.generatedLines = asmText.Count();
+  run.generatedLines = bench.asmText.Count();
   run.errors = result.errorCount - 1;  // without the total line
-  if (!diagnostics.lines.empty()) std::snprintf(run.firstError, sizeof run.firstError, "%s", diagnostics.lines[0].c_str());
+  if (!bench.diagnostics.lines.empty())
+    std::snprintf(run.firstError, sizeof run.firstError, "%s", bench.diagnostics.lines[0].c_str());
   std::filesystem::remove_all(folder);
   return run;
 }

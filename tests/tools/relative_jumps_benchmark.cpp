@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_compile.h"
 #include "common/program_folder.h"
-#include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/core/compiler_state.h"
 
 namespace {
 
@@ -59,22 +58,8 @@ void Compile(benchmark::State& state, std::vector<std::string> (*program)(long, 
   std::filesystem::create_directories(folder);
   const std::vector<std::string> source = program(state.range(0), device.rfind("18", 0) == 0);
   for (auto _ : state) {
-    ProjectModel model;
-    SetProjectDefaults(model);
-    model.DeviceName = device;
-    model.OscillatorHz = "4000000";
-    model.ProjectPath = (folder / "jumps.MPT").string();
-    MemoryLineBuffer asmText;
-    MemoryDiagnostics diagnostics;
-    MemoryProgress progress;
-    MemoryMessageBox messages;
-    MemorySourceDocument document(source);
-    SystemClock clock;
-    NullProjectObserver observer;
-    CompileWindows windows;
-    Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
-                                        g_programFolder});
-    benchmark::DoNotOptimize(CompileProject(compiler));
+    BenchCompile bench(device, folder / "jumps.MPT", source, g_programFolder);
+    benchmark::DoNotOptimize(bench.Run());
   }
   state.SetComplexityN(state.range(0));
   std::filesystem::remove_all(folder);

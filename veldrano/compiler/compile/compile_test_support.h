@@ -2,6 +2,7 @@
 // A compiler over in-memory windows and a project in a fresh temporary folder,
 // with the device data of the source tree.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,5 +59,21 @@ struct CompileFixture {
   std::unique_ptr<ProjectModel> model;
   std::unique_ptr<Compiler> compiler;
 };
+
+// The files of the compile's folder copied into `folder`, emptied first,
+// with `program` as prog.ASM in CR LF lines; the path of that file.
+inline std::filesystem::path CopyWithProgram(const CompileFixture& f, const std::filesystem::path& folder,
+                                             const std::vector<std::string>& program) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(f.folder))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  const std::filesystem::path asmFile = folder / "prog.ASM";
+  std::ofstream out(asmFile, std::ios::binary);
+  for (const std::string& l : program) out << l << "\r\n";
+  return asmFile;
+}
 
 }  // namespace veldrano::compiler::testing

@@ -425,15 +425,13 @@ std::optional<qorsim::Rc5Frame> SentFrame(const Rig& r) {
 // The hexadecimal number the seven-segment display's last frame shows, its
 // blank digits left out; -1 without a frame or with a digit of no number.
 int64_t DisplayedHex(const Rig& r) {
-  static constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
-                                          0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
   if (r.display->Frames().empty()) return -1;
   int64_t v = 0;
   for (uint8_t segments : r.display->Frames().back().digits) {
     if (segments == 0) continue;
-    const auto* at = std::find(std::begin(kSegments), std::end(kSegments), segments);
-    if (at == std::end(kSegments)) return -1;
-    v = v << 4 | (at - std::begin(kSegments));
+    const int digit = qorsim::SevenSegmentDigit(segments);
+    if (digit < 0) return -1;
+    v = v << 4 | digit;
   }
   return v;
 }

@@ -19,6 +19,8 @@
 #include "pin_waveform.h"
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/peripherals/mssp_run_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace veldrano::compiler::testing::matrix {
 
@@ -42,17 +44,7 @@ std::vector<Variant> I2cVariants(const Chip& chip) {
   const std::string sdaPin = HasMsspMaster(chip) ? "RC4" : Pin(chip, 5);
   std::vector<Variant> variants;
   for (int mode : {1, 2}) {
-    const Configure wire = [=](ProjectModel& m) {
-      SspSettings& ssp = m.SSp;
-      ssp.IC2Enable = 1;
-      ssp.SSPmode = 8;
-      ssp.IC2BitRate = 0;
-      ssp.IC28Bit = static_cast<int16_t>(mode);
-      ssp.IC2devADDR = 10;
-      ssp.IC2chipEn = 0;
-      ssp.IC2scl = scl;
-      ssp.IC2sda = sda;
-    };
+    const Configure wire = [=](ProjectModel& m) { WireI2c(m, mode, scl, sda); };
     const Run run = [=, &chip](Cell& c) {
       qorsim::I2cBus bus(sclPin, sdaPin);
       std::unique_ptr<qorsim::MsspI2c> mssp;
@@ -67,11 +59,14 @@ std::vector<Variant> I2cVariants(const Chip& chip) {
       EXPECT_EQ(rom.At(0x0123), 0xA5);
       EXPECT_EQ(c.Var("r"), 0xA5u);
       EXPECT_EQ(c.Var("failed"), 0u);
+      // The software master reads its one byte without an acknowledge; the
+      // module's read shows as the bus model decodes it.
+      const std::string read = HasMsspMaster(chip) ? "A5+ P" : "A5- P";
       const std::vector<std::string> frames =
-          mode == 1 ? std::vector<std::string>{"S A2+ 23+ A5+ P", "S A2+ 23+ Sr A3+ A5+ P"}
-                    : std::vector<std::string>{"S A0+ 01+ 23+ A5+ P", "S A0+ 01+ 23+ Sr A1+ A5+ P"};
+          mode == 1 ? std::vector<std::string>{"S A2+ 23+ A5+ P", "S A2+ 23+ Sr A3+ " + read}
+                    : std::vector<std::string>{"S A0+ 01+ 23+ A5+ P", "S A0+ 01+ 23+ Sr A1+ " + read};
       EXPECT_EQ(bus.Frames(), frames);
-      EXPECT_GE(bus.ShortestClockHigh(), 4u);  // 100 kHz: 4 us high
+      EXPECT_GE(bus.Timing().clockHigh, 4u);  // 100 kHz: 4 us high
     };
     variants.push_back({std::string(HasMsspMaster(chip) ? "mssp" : "software") + "_" + std::to_string(mode) +
                             "_address_bytes",
@@ -114,16 +109,7 @@ using LcdCheck = std::function<void(Cell&, qorsim::CharacterLcd&)>;
 std::vector<Variant> LcdVariants(const Chip& chip, const Lines& program, const LcdCheck& check) {
   std::vector<Variant> variants;
   for (const LcdBus& b : LcdBuses(chip)) {
-    const Configure wire = [b](ProjectModel& m) {
-      m.LcdSettings.Cek5 = {0, static_cast<int16_t>(b.eight ? 1 : 0), 0, 0, 1};
-      m.LcdSettings.BusyTest = 0;
-      m.LcdSettings.Opt2 = {0, 0};
-      m.PinAssignment[0] = b.rs;
-      m.PinAssignment[1] = "";
-      m.PinAssignment[2] = b.e;
-      m.PinAssignment[3] = b.bus;
-      m.LcdLineAddress = {"0", "64", "20", "84", b.reset};
-    };
+    const Configure wire = [b](ProjectModel& m) { WireLcd(m, b.eight, b.rs, "", b.e, b.bus, b.reset); };
     const Run run = [b, check](Cell& c) {
       const qorsim::LcdWiring wiring = b.eight ? qorsim::LcdWiring::EightBit(b.rsPin, "", b.ePin, b.portPrefix)
                                                : qorsim::LcdWiring::FourBit(b.rsPin, "", b.ePin, b.portPrefix, b.first);
@@ -193,11 +179,7 @@ constexpr double kBitCycles = 1e6 / 9600;  // at 4 MHz
 std::vector<Variant> UsartVariants(const Chip& chip, const Lines& program, const std::vector<uint8_t>& incoming,
                                    const std::function<void(Cell&, const std::vector<uint8_t>&)>& check) {
   const UsartPins u = UsartOf(chip);
-  const Configure wire = [u](ProjectModel& m) {
-    m.Rs232Settings = {true, u.rx, u.tx, "9600"};
-    m.PinDirection[static_cast<std::size_t>(u.port)][static_cast<std::size_t>(u.tx.back() - '0')] = 0;
-    m.PinDirection[static_cast<std::size_t>(u.port)][static_cast<std::size_t>(u.rx.back() - '0')] = 1;
-  };
+  const Configure wire = [u](ProjectModel& m) { WireUsart(m, u.rx, u.tx, static_cast<std::size_t>(u.port)); };
   const Run run = [u, incoming, check](Cell& c) {
     qorsim::HardwareUsart usart;
     std::unique_ptr<qorsim::PinWaveform> line;

@@ -13,8 +13,7 @@
 #include "graphic_lcd.h"
 #include "usb_host.h"
 #include "usb_module.h"
-#include "veldrano/compiler/glcd/glcd_test_support.h"
-#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
+#include "veldrano/compiler/glcd/glcd_run_support.h"
 #include "veldrano/compiler/compile/run_matrix_cells.h"
 
 namespace veldrano::compiler::testing::matrix {
@@ -22,43 +21,6 @@ namespace veldrano::compiler::testing::matrix {
 // ---- The graphic LCD: two controllers, the bus on port D, D/I RC0, R/W
 // RC1, E RC2, CS1 RC3, CS2 RC4, RST RC5; the smaller chips lack the pins.
 // The display holds 0x5A at power-up; each program clears it first.
-
-using Pixels = std::vector<std::pair<int, int>>;
-
-Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
-  Pixels p;
-  for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
-    for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
-      if (lcd.Pixel(x, y)) p.emplace_back(x, y);
-  return p;
-}
-Pixels Block(int x0, int x1, int y0, int y1) {
-  Pixels p;
-  for (int x = x0; x <= x1; ++x)
-    for (int y = y0; y <= y1; ++y) p.emplace_back(x, y);
-  return p;
-}
-// The glyph columns of `text` in built-in font `font`, each followed by a blank column.
-std::vector<uint8_t> Drawn(int font, const std::string& text) {
-  std::vector<uint8_t> columns;
-  for (unsigned char ch : text) {
-    for (uint8_t b : BuiltInGlcdGlyph(font, ch)) columns.push_back(b);
-    columns.push_back(0);
-  }
-  return columns;
-}
-std::vector<uint8_t> Row(const qorsim::GraphicLcd& lcd, int page, int column, std::size_t count) {
-  std::vector<uint8_t> bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes.push_back(lcd.Byte(page, column + static_cast<int>(i)));
-  return bytes;
-}
-
-// A user font of two columns for the codes 32 to 34, beside the project.
-constexpr const char* kUserFont =
-    "BigFont\r\n"
-    "        dt 0x11,0x22    ;' '\r\n"
-    "        dt 0x33,0x44    ;'!'\r\n"
-    "        dt 0x55,0x66    ;'\"'\r\n";
 
 Variants Glcd(Lines program, std::function<void(Cell&, qorsim::GraphicLcd&)> check) {
   return [=](const Chip& chip) {
@@ -68,14 +30,8 @@ Variants Glcd(Lines program, std::function<void(Cell&, qorsim::GraphicLcd&)> che
     return std::vector<Variant>{
         {"", cleared,
          [](ProjectModel& m) {
-           veldrano::compiler::testing::WireGlcd(m);
-           for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = true;
-           for (std::size_t bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
-           for (std::size_t bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
-           std::ofstream(std::filesystem::path(m.ProjectPath).parent_path() / "bigfont.inc", std::ios::binary)
-               << kUserFont;
-           veldrano::compiler::testing::WriteBmp24(std::filesystem::path(m.ProjectPath).parent_path() / "logo.bmp",
-                                                    40, 20, veldrano::compiler::testing::FixtureColour);
+           WireGlcdWithFonts(m);
+           WriteBmp24(std::filesystem::path(m.ProjectPath).parent_path() / "logo.bmp", 40, 20, FixtureColour);
          },
          [check](Cell& c) {
            qorsim::GraphicLcd lcd(qorsim::GlcdWiring::OnPort("RD", "RC0", "RC1", "RC2", "RC3", "RC4", "RC5"), 1.0);
@@ -122,23 +78,16 @@ std::map<std::string, Variants> GlcdRuns() {
   runs["OFF GLCD"] = Glcd({">OFF GLCD"}, [](Cell&, Lcd& lcd) { EXPECT_FALSE(lcd.DisplayOn(0) || lcd.DisplayOn(1)); });
   runs["ON GLCD"] = Glcd({"OFF GLCD", ">ON GLCD"}, [](Cell&, Lcd& lcd) { EXPECT_TRUE(lcd.DisplayOn(0) && lcd.DisplayOn(1)); });
   runs["GLCD H_LINE"] = Glcd({">GLCD H_LINE .10, .20, .5"},
-                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), Block(10, 20, 5, 5)); });
+                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), PixelBlock(10, 20, 5, 5)); });
   runs["GLCD V_LINE"] = Glcd({">GLCD V_LINE .30, .40, .50"},
-                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), Block(30, 30, 40, 50)); });
+                             [](Cell&, Lcd& lcd) { EXPECT_EQ(SetPixels(lcd), PixelBlock(30, 30, 40, 50)); });
   runs["GLCD RECTANGLE"] = Glcd({">GLCD RECTANGLE .60, .10, .100, .30"}, [](Cell&, Lcd& lcd) {
     EXPECT_EQ(lcd.PixelsSet(), 2 * 41 + 2 * 21 - 4);
     for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
   });
   // One pixel per column within one pixel of the straight line.
-  runs["GLCD LINE"] = Glcd({">GLCD LINE .0, .63, .127, .0"}, [](Cell&, Lcd& lcd) {
-    const Pixels line = SetPixels(lcd);
-    ASSERT_EQ(line.size(), 128u);
-    for (int k = 0; k < 128; ++k) {
-      const auto [x, y] = line[static_cast<std::size_t>(k)];
-      EXPECT_EQ(x, k);
-      EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
-    }
-  });
+  runs["GLCD LINE"] = Glcd({">GLCD LINE .0, .63, .127, .0"},
+                           [](Cell&, Lcd& lcd) { ExpectFallingDiagonal(SetPixels(lcd)); });
   runs["GLCD CIRCLE"] = Glcd({">GLCD CIRCLE .64, .32, .20"}, [](Cell&, Lcd& lcd) {
     const Pixels circle = SetPixels(lcd);
     EXPECT_GT(circle.size(), 100u);
@@ -146,20 +95,20 @@ std::map<std::string, Variants> GlcdRuns() {
     for (const auto& [x, y] : Pixels{{84, 32}, {44, 32}, {64, 12}, {64, 52}}) EXPECT_TRUE(lcd.Pixel(x, y));
   });
   runs["GLCD PRINT"] = Glcd({"GLCD SETFONT .0", "GLCD LOCATE .0, .0", ">GLCD PRINT \"HI\""},
-                            [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 0, 0, Drawn(0, "HI").size()), Drawn(0, "HI")); });
+                            [](Cell&, Lcd& lcd) { EXPECT_EQ(PageRow(lcd, 0, 0, GlyphColumns(0, "HI").size()), GlyphColumns(0, "HI")); });
   runs["GLCD SETFONT"] = runs["GLCD PRINTASC"] =
       Glcd({">GLCD SETFONT .1", "GLCD LOCATE .1, .0", ">GLCD PRINTASC .65"},
-           [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 1, 0, Drawn(1, "A").size()), Drawn(1, "A")); });
+           [](Cell&, Lcd& lcd) { EXPECT_EQ(PageRow(lcd, 1, 0, GlyphColumns(1, "A").size()), GlyphColumns(1, "A")); });
   // A loaded font draws from its own table.
   runs["GLCD LOADFONT"] = Glcd({">GLCD LOADFONT \"bigfont.inc\" BigFont 2 5", "GLCD SETFONT .5", "GLCD LOCATE .4, .0",
                                 "GLCD PRINTASC .33"},
-                               [](Cell&, Lcd& lcd) { EXPECT_EQ(Row(lcd, 4, 0, 2), (std::vector<uint8_t>{0x33, 0x44})); });
+                               [](Cell&, Lcd& lcd) { EXPECT_EQ(PageRow(lcd, 4, 0, 2), (std::vector<uint8_t>{0x33, 0x44})); });
   // The 40 x 20 picture at page 1, column 10, pixel for pixel.
   runs["GLCD LOADBMP"] = Glcd({"GLCD LOCATE .1, .10", ">GLCD LOADBMP \"logo.bmp\" 20 40"}, [](Cell&, Lcd& lcd) {
     int count = 0;
     for (int x = 0; x < 40; ++x)
       for (int y = 0; y < 24; ++y) {
-        const bool set = y < 20 && veldrano::compiler::testing::FixtureColour(x, y) != 0xFFFFFF;
+        const bool set = y < 20 && FixtureColour(x, y) != 0xFFFFFF;
         EXPECT_EQ(lcd.Pixel(10 + x, 8 + y), set) << x << "," << y;
         count += set ? 1 : 0;
       }

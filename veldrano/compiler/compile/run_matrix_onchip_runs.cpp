@@ -16,6 +16,7 @@
 #include "pin_waveform.h"
 #include "timer2.h"
 #include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/peripherals/ccp_run_support.h"
 
 namespace veldrano::compiler::testing::matrix {
 
@@ -36,22 +37,6 @@ Configure CcpPage(const Chip& chip, int mode, const std::function<void(PwmSettin
   };
 }
 
-// The high times of the module's output in cycles, repeats folded; each
-// period `period` cycles.
-std::vector<uint64_t> HighTimes(const qorsim::CcpModule& ccp, uint64_t period) {
-  const auto& out = ccp.Output();
-  std::vector<uint64_t> highs;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if (!out[i].level) continue;
-    if (i + 2 < out.size()) {
-      EXPECT_EQ(out[i + 2].quarter - out[i].quarter, 4 * period) << i;
-    }
-    const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
-    if (highs.empty() || highs.back() != high) highs.push_back(high);
-  }
-  return highs;
-}
-
 // PWM at 1 kHz (PR2 249, a period of 1000 cycles at 4 MHz), high `duty`
 // cycles, then what `after` does; the high times seen.
 Run PwmRun(std::vector<uint64_t> highs, uint8_t controlAfter) {
@@ -62,8 +47,17 @@ Run PwmRun(std::vector<uint64_t> highs, uint8_t controlAfter) {
     c.sim().Attach(ccp);
     if (!c.RunTo("done", 100000)) return;
     EXPECT_EQ(c.sim().ReadRegister("PR2"), 249);
-    EXPECT_EQ(HighTimes(ccp, 1000), highs);
+    EXPECT_EQ(CcpHighTimes(ccp, 1000), highs);
     EXPECT_EQ(c.sim().ReadRegister("CCP1CON") & 0x0F, controlAfter);
+  };
+}
+
+// The software PWM page: 100 steps, edge setting 0, the port's bit 2 an output.
+Configure SoftPwmPage(const Chip& chip) {
+  return [&chip](ProjectModel& m) {
+    m.PwmSettings.PWMresa = 100;
+    m.PwmSettings.PWMedga = 0;
+    m.PinDirection[static_cast<std::size_t>(chip.portIndex)][2] = 0;
   };
 }
 
@@ -73,11 +67,7 @@ Run PwmRun(std::vector<uint64_t> highs, uint8_t controlAfter) {
 Variant SoftPwm(const Chip& chip) {
   return {"software",
           {"DIM d AS BYTE", "d = .30", "a:", ">PWM " + Pin(chip, 2) + " 20000 d"},
-          [&chip](ProjectModel& m) {
-            m.PwmSettings.PWMresa = 100;
-            m.PwmSettings.PWMedga = 0;
-            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][2] = 0;
-          },
+          SoftPwmPage(chip),
           [&chip](Cell& c) {
             if (!c.RunTo("a")) return;
             c.sim().Pins().ClearTrace();
@@ -96,11 +86,7 @@ Variant SoftPwm(const Chip& chip) {
 Variant SoftPwmFullDuty(const Chip& chip) {
   return {"software_full_duty",
           {"DIM d AS BYTE", "d = .100", "a:", ">PWM " + Pin(chip, 2) + " 4000 d", ">PWM " + Pin(chip, 2) + " 4000 d"},
-          [&chip](ProjectModel& m) {
-            m.PwmSettings.PWMresa = 100;
-            m.PwmSettings.PWMedga = 0;
-            m.PinDirection[static_cast<std::size_t>(chip.portIndex)][2] = 0;
-          },
+          SoftPwmPage(chip),
           [&chip](Cell& c) {
             if (!c.RunTo("a")) return;
             c.sim().Pins().ClearTrace();
@@ -126,8 +112,7 @@ Run CaptureRun() {
     c.sim().Attach(ccp);
     if (!c.RunTo("ready")) return;
     c.sim().RunUntilCycle(c.sim().Cycles() + 700);
-    const uint16_t atEdge =
-        static_cast<uint16_t>(c.sim().ReadRegister("TMR1H") << 8 | c.sim().ReadRegister("TMR1L"));
+    const uint16_t atEdge = Timer1(c.sim());
     c.sim().Pins().SetInput(Is(c.chip, {"16F628A"}) ? "RB3" : "RC2", true);
     if (!c.RunTo("done")) return;
     EXPECT_EQ(ccp.Captures(), 1);
@@ -144,7 +129,7 @@ Run CompareRun() {
     if (!c.RunTo("done")) return;
     EXPECT_EQ(c.sim().ReadRegister("CCP1CON"), 0x0A);
     while (!c.sim().Bit("PIR1", 2) && c.sim().Cycles() < 10000) c.sim().Step();
-    const uint16_t t1 = static_cast<uint16_t>(c.sim().ReadRegister("TMR1H") << 8 | c.sim().ReadRegister("TMR1L"));
+    const uint16_t t1 = Timer1(c.sim());
     EXPECT_GE(t1, 3000);
     EXPECT_LE(t1, 3002);
     EXPECT_EQ(ccp.Matches(), 1);

@@ -18,6 +18,9 @@
 #include "rc5_line.h"
 #include "serial_display.h"
 #include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/peripherals/dot_matrix_run_support.h"
+#include "veldrano/compiler/peripherals/rc5_run_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace veldrano::compiler::testing::matrix {
 
@@ -36,43 +39,19 @@ Variants Motor(Lines program, std::function<void(Cell&)> check) {
 }
 uint8_t PortB(Cell& c) { return c.sim().Pins().Levels(1); }
 
-// The dot-matrix display of two chips: the bus on port D and its control
-// lines on RB0..RB5, or on the 16F628A the bus on port B and the control
-// lines on RA0..RA3, RA6 and RA7 (port pins with the internal oscillator).
-// The 16F84A and 12F675 have too few pins.
-struct MatrixWires {
-  const char* bus;
-  const char* busPrefix;
-  std::array<const char*, 6> control;
-  std::array<const char*, 6> pins;
-  bool internalOscillator;
-};
-constexpr int16_t kInternalOscillatorIo = 4;  // FOSC 100 of the 16F628A
-
+// The dot-matrix display of two chips on port D and port B, or on the
+// 16F628A on port B and port A; the 16F84A and 12F675 have too few pins.
 Variants Matrix(Lines program, std::function<void(qorsim::DotMatrixDisplay&)> check) {
   return [=](const Chip& chip) {
-    std::optional<MatrixWires> w;
-    if (Is(chip, {"16F877A", "18F452"}))
-      w = MatrixWires{"PORTD0/7", "RD", {"PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5"},
-                      {"RB0", "RB1", "RB2", "RB3", "RB4", "RB5"}, false};
-    if (Is(chip, {"16F628A"}))
-      w = MatrixWires{"PORTB0/7", "RB", {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,6", "PORTA,7"},
-                      {"RA0", "RA1", "RA2", "RA3", "RA6", "RA7"}, true};
-    if (!w) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
-    const MatrixWires t = *w;
-    return std::vector<Variant>{
-        {"two_chips", program,
-         [t](ProjectModel& m) {
-           m.Matrix = {t.control[0], t.control[1], t.control[2], t.bus, t.control[3], t.control[4], t.control[5],
-                       true, 2};
-           if (t.internalOscillator) m.device.ConfigBitTable(0, 0, 0).ConfigMark = kInternalOscillatorIo;
-         },
-         [t, check](Cell& c) {
-           qorsim::DotMatrixDisplay display(
-               {t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], 2});
-           c.sim().Attach(display);
-           if (c.RunTo("done", 100000)) check(display);
-         }}};
+    const MatrixTarget* t = Is(chip, {"16F877A", "18F452"}) ? &kMatrixOnPortD
+                            : Is(chip, {"16F628A"})          ? &kMatrixOnPortB
+                                                             : nullptr;
+    if (!t) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    return std::vector<Variant>{{"two_chips", program, MatrixWiring(2, *t), [t, check](Cell& c) {
+                                   qorsim::DotMatrixDisplay display = MatrixDisplay(2, *t);
+                                   c.sim().Attach(display);
+                                   if (c.RunTo("done", 100000)) check(display);
+                                 }}};
   };
 }
 
@@ -113,8 +92,6 @@ Variant CodecLoop(const Chip& chip) {
 // The serial seven-segment display on the port's bits 0 (enable), 1 (data)
 // and 2 (clock): DISPLAYEX shows bytes as two hexadecimal digits each,
 // DISPLAYBCD passes segment patterns on, blanks filling the frame.
-constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
-                                 0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
 using Digits = std::array<uint8_t, 4>;
 
 Variants SegmentDisplay(Lines program, Digits shown) {
@@ -152,16 +129,7 @@ Variants Keypad(Lines program) {
     const std::size_t index = portC ? 2 : 1;
     return std::vector<Variant>{
         {"", program,
-         [port, index](ProjectModel& m) {
-           for (int k = 0; k < 8; ++k) {
-             m.KeypadSettings.Cek6[static_cast<std::size_t>(k)] = 1;
-             m.PinAssignment[static_cast<std::size_t>(4 + k)] = port + "," + std::to_string(k);
-           }
-           for (int k = 0; k < 16; ++k) m.KeypadSettings.CommRet[static_cast<std::size_t>(k)] = kKeyCodes.substr(k, 1);
-           m.KeypadSettings.CommRet[16] = "N";
-           m.KeypadSettings.KeybEnable = 1;
-           for (std::size_t bit = 4; bit < 8; ++bit) m.PinDirection[index][bit] = 1;
-         },
+         [port, index](ProjectModel& m) { WireKeypad(m, port, index, kKeyCodes); },
          [prefix](Cell& c) {
            qorsim::KeyMatrix keys({prefix + "0", prefix + "1", prefix + "2", prefix + "3"},
                                   {prefix + "4", prefix + "5", prefix + "6", prefix + "7"});
@@ -208,19 +176,8 @@ Variant Rc5Loop(const Chip& chip) {
             ASSERT_EQ(frames.size(), 1u);
             EXPECT_EQ(frames[0].address, 5);
             EXPECT_EQ(frames[0].command, 0x2A);
-            // The first fall 1.75 bit times after the call: the line idles
-            // high through the receiver's idle check first.
-            uint64_t firstFall = 0;
-            for (const auto& [at, level] : envelope)
-              if (!level) {
-                firstFall = at;
-                break;
-              }
-            const uint64_t target = c.sim().Cycles() + static_cast<uint64_t>(format.halfBitCycles * 3.5);
-            qorsim::PinLevels shifted = {{0, true}};
-            for (const auto& [at, level] : envelope)
-              if (at > 0) shifted.emplace_back(at - firstFall + target, level);
-            qorsim::PinWaveform line(Pin(chip, 0), shifted);
+            qorsim::PinWaveform line(Pin(chip, 0),
+                                     EnvelopeForReceiver(envelope, c.sim().Cycles(), format.halfBitCycles));
             c.sim().Attach(line);
             if (!c.RunTo("done", 1000000)) return;
             EXPECT_EQ(c.Var("a"), 5u);
@@ -263,7 +220,7 @@ std::map<std::string, Variants> PortDeviceRuns() {
                                  });
 
   runs["DISPLAYEX"] = SegmentDisplay({"DIM hx AS BYTE", "hx = 0xAB", ">DISPLAYEX 0x12 & hx"},
-                                     {kSegments[1], kSegments[2], kSegments[0xA], kSegments[0xB]});
+                                     {qorsim::kSevenSegmentDigits[1], qorsim::kSevenSegmentDigits[2], qorsim::kSevenSegmentDigits[0xA], qorsim::kSevenSegmentDigits[0xB]});
   runs["DISPLAYBCD"] = SegmentDisplay({"DIM sg AS BYTE", "sg = 0x06", ">DISPLAYBCD 0x76 & sg"}, {0x76, 0x06, 0, 0});
   runs["RC5OUT"] = runs["RC5IN"] = [](const Chip& chip) { return std::vector<Variant>{Rc5Loop(chip)}; };
   runs["INPUT"] = Keypad({"DIM k AS BYTE", ">INPUT k"});

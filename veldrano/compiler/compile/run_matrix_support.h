@@ -75,17 +75,7 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   }
   if (b.Refused()) return b;
   b.asmLines = f.Asm();
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (const auto& entry : std::filesystem::directory_iterator(f.folder))
-    if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-  const std::filesystem::path asmFile = folder / "prog.ASM";
-  {
-    std::ofstream out(asmFile, std::ios::binary);
-    for (const std::string& l : b.asmLines) out << l << "\r\n";
-  }
+  const std::filesystem::path asmFile = CopyWithProgram(f, folder, b.asmLines);
   const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, ui::AssemblerArguments(device, ""));
   const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
   if (run.exitCode != 0 || errors.find("Error[") != std::string::npos) {

@@ -105,17 +105,8 @@ TEST_P(StatementFormsProperty, EveryAcceptedFormEmitsCodeAndAssembles) {
 
   // The program of every accepted form assembles; an error names its form.
   const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "statement_forms" / device;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  for (const auto& entry : std::filesystem::directory_iterator(f.folder))
-    if (entry.is_regular_file())
-      std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
-                                 std::filesystem::copy_options::overwrite_existing);
-  {
-    std::ofstream out(folder / "prog.ASM", std::ios::binary);
-    for (const std::string& l : program) out << l << "\r\n";
-  }
-  const qorsim::Assembly run = qorsim::RunHalvoren(folder / "prog.ASM", ui::AssemblerArguments(device, ""));
+  const qorsim::Assembly run =
+      qorsim::RunHalvoren(CopyWithProgram(f, folder, program), ui::AssemblerArguments(device, ""));
   const std::string errors = common::ReadFileBytes(run.errorFile).value_or("");
   const std::regex errorLine(R"(Error\[\d+\]\s+\S+\s+(\d+)\s*:([^\r\n]*))");
   for (auto it = std::sregex_iterator(errors.begin(), errors.end(), errorLine); it != std::sregex_iterator(); ++it) {

@@ -13,7 +13,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
-#include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/compiler/glcd/glcd_run_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace {
@@ -34,8 +34,7 @@ void WireGlcd(veldrano::ProjectModel& m, bool busyTest) {
   veldrano::compiler::testing::WireGlcd(m);
   m.GLcd.BusyTest = busyTest;
   m.GLcd.font[0] = true;
-  for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
-  for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
+  veldrano::compiler::testing::GlcdPinsAsOutputs(m);
 }
 
 // One folder per test and case: ctest runs them side by side.
@@ -168,15 +167,10 @@ TEST_P(GlcdRun, StatementsDrawOnTheDisplay) {
   }
 }
 
-using Pixels = std::vector<std::pair<int, int>>;
-
-Pixels SetPixels(const qorsim::GraphicLcd& lcd) {
-  Pixels p;
-  for (int x = 0; x < qorsim::GraphicLcd::kColumns; ++x)
-    for (int y = 0; y < qorsim::GraphicLcd::kRows; ++y)
-      if (lcd.Pixel(x, y)) p.emplace_back(x, y);
-  return p;
-}
+using veldrano::compiler::testing::ExpectFallingDiagonal;
+using veldrano::compiler::testing::PixelBlock;
+using veldrano::compiler::testing::Pixels;
+using veldrano::compiler::testing::SetPixels;
 
 // Every statement of the shapes builds with Build all's options. H_LINE and
 // V_LINE set their runs end to end, RECTANGLE its four edges; LINE sets one
@@ -196,33 +190,22 @@ TEST_P(GlcdRun, ShapesDrawTheirPixels) {
                         "GOTO done"};
   qorsim::BasicProgram p = Start(source);
   ASSERT_TRUE(p.sim);
-  const auto run = [&](int x0, int x1, int y0, int y1) {
-    Pixels expected;
-    for (int x = x0; x <= x1; ++x)
-      for (int y = y0; y <= y1; ++y) expected.emplace_back(x, y);
-    return expected;
-  };
   ASSERT_TRUE(RunTo(p, "hline"));
-  EXPECT_EQ(SetPixels(lcd), run(10, 20, 5, 5));
+  EXPECT_EQ(SetPixels(lcd), PixelBlock(10, 20, 5, 5));
   ASSERT_TRUE(RunTo(p, "vline"));
-  EXPECT_EQ(SetPixels(lcd), run(30, 30, 40, 50));
+  EXPECT_EQ(SetPixels(lcd), PixelBlock(30, 30, 40, 50));
   ASSERT_TRUE(RunTo(p, "rectangle"));
   EXPECT_EQ(lcd.PixelsSet(), 2 * 41 + 2 * 21 - 4);
   for (const auto& [x, y] : SetPixels(lcd)) EXPECT_TRUE(x == 60 || x == 100 || y == 10 || y == 30) << x << "," << y;
   ASSERT_TRUE(RunTo(p, "falling"));
   const Pixels falling = SetPixels(lcd);
-  EXPECT_EQ(falling.size(), 128u);
-  for (int k = 0; k < 128; ++k) {
-    const auto [x, y] = falling[static_cast<std::size_t>(k)];
-    EXPECT_EQ(x, k);
-    EXPECT_LE(std::abs(y - (63.0 - 63.0 * x / 127.0)), 1.0) << x << "," << y;
-  }
+  ExpectFallingDiagonal(falling);
   ASSERT_TRUE(RunTo(p, "backwards"));
   EXPECT_EQ(SetPixels(lcd), falling);
   ASSERT_TRUE(RunTo(p, "leftwards"));
-  EXPECT_EQ(SetPixels(lcd), run(5, 20, 30, 30));
+  EXPECT_EQ(SetPixels(lcd), PixelBlock(5, 20, 30, 30));
   ASSERT_TRUE(RunTo(p, "point"));
-  EXPECT_EQ(SetPixels(lcd), run(7, 7, 7, 7));
+  EXPECT_EQ(SetPixels(lcd), PixelBlock(7, 7, 7, 7));
   ASSERT_TRUE(RunTo(p, "circle"));
   const Pixels circle = SetPixels(lcd);
   EXPECT_GT(circle.size(), 100u);

@@ -12,8 +12,7 @@
 #include "sim_error.h"
 #include "simulator.h"
 #include "symbol_loader.h"
-#include "veldrano/compiler/glcd/glcd_test_support.h"
-#include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
+#include "veldrano/compiler/glcd/glcd_run_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace {
@@ -21,36 +20,12 @@ namespace {
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-// A user font of two columns for the codes 32 to 34.
-constexpr const char* kUserFont =
-    "BigFont\r\n"
-    "        dt 0x11,0x22    ;' '\r\n"
-    "        dt 0x33,0x44    ;'!'\r\n"
-    "        dt 0x55,0x66    ;'\"'\r\n";
+using veldrano::compiler::testing::GlyphColumns;
+using veldrano::compiler::testing::PageRow;
 
 void WireGlcd(veldrano::ProjectModel& m) {
-  veldrano::compiler::testing::WireGlcd(m);
+  veldrano::compiler::testing::WireGlcdWithFonts(m);
   m.OscillatorHz = "20000000";
-  for (std::size_t font = 0; font < 4; ++font) m.GLcd.font[font] = true;
-  for (int bit = 0; bit < 8; ++bit) m.PinDirection[3][bit] = 0;
-  for (int bit = 0; bit < 6; ++bit) m.PinDirection[2][bit] = 0;
-  std::ofstream(std::filesystem::path(m.ProjectPath).parent_path() / "bigfont.inc", std::ios::binary) << kUserFont;
-}
-
-// The glyph columns of `text` in built-in font `font`, each followed by a blank column.
-Bytes Drawn(int font, const std::string& text) {
-  Bytes columns;
-  for (unsigned char ch : text) {
-    for (uint8_t b : veldrano::compiler::BuiltInGlcdGlyph(font, ch)) columns.push_back(b);
-    columns.push_back(0);
-  }
-  return columns;
-}
-
-Bytes Row(const qorsim::GraphicLcd& lcd, int page, int column, std::size_t count) {
-  Bytes bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes.push_back(lcd.Byte(page, column + static_cast<int>(i)));
-  return bytes;
 }
 
 class GlcdTextRun : public ::testing::TestWithParam<const char*> {};
@@ -103,18 +78,18 @@ TEST_P(GlcdTextRun, PrintAndPrintAscDrawTheFontTables) {
   lcd.FillMemory(0x5A);
 
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_hello", 20000000), qorsim::StopReason::kReached);
-  EXPECT_EQ(Row(lcd, 0, 0, 41), [] {
-    Bytes b = Drawn(0, "HELLO");
+  EXPECT_EQ(PageRow(lcd, 0, 0, 41), [] {
+    Bytes b = GlyphColumns(0, "HELLO");
     b.push_back(0x5A);
     return b;
   }());
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000000), qorsim::StopReason::kReached);
-  EXPECT_EQ(Row(lcd, 1, 0, 7), (Bytes{0x7e, 0x11, 0x11, 0x11, 0x7e, 0x00, 0x5A}));
-  EXPECT_EQ(Row(lcd, 2, 0, 9), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x5A}));
-  EXPECT_EQ(Row(lcd, 3, 0, 4), (Bytes{0x12, 0x34, 0x07, 0x5A}));
-  EXPECT_EQ(Row(lcd, 4, 0, 4), (Bytes{0x33, 0x44, 0x00, 0x5A}));
+  EXPECT_EQ(PageRow(lcd, 1, 0, 7), (Bytes{0x7e, 0x11, 0x11, 0x11, 0x7e, 0x00, 0x5A}));
+  EXPECT_EQ(PageRow(lcd, 2, 0, 9), (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0x5A}));
+  EXPECT_EQ(PageRow(lcd, 3, 0, 4), (Bytes{0x12, 0x34, 0x07, 0x5A}));
+  EXPECT_EQ(PageRow(lcd, 4, 0, 4), (Bytes{0x33, 0x44, 0x00, 0x5A}));
   // Font 3's rows of the digit 0 stand as columns, across the halves' edge.
-  EXPECT_EQ(Row(lcd, 5, 60, 13), Drawn(3, "0"));
+  EXPECT_EQ(PageRow(lcd, 5, 60, 13), GlyphColumns(3, "0"));
   EXPECT_EQ(lcd.WritesIgnored(), 0);
   EXPECT_EQ(lcd.Unselected(), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "basic_program.h"
 #include "ccp_module.h"
+#include "veldrano/compiler/peripherals/ccp_run_support.h"
 #include "pins.h"
 #include "sim_error.h"
 #include "simulator.h"
@@ -55,9 +56,8 @@ uint32_t At(const qorsim::BasicProgram& p, const std::string& name) {
   return qorsim::CblockAddresses(p.asmLines).at(name);
 }
 
-uint16_t Timer1(const qorsim::Simulator& sim) {
-  return static_cast<uint16_t>(sim.ReadRegister("TMR1H") << 8 | sim.ReadRegister("TMR1L"));
-}
+using veldrano::compiler::testing::CcpHighTimes;
+using veldrano::compiler::testing::Timer1;
 
 class CcpRun : public ::testing::TestWithParam<std::string> {};
 
@@ -82,16 +82,8 @@ TEST_P(CcpRun, PwmPeriodAndDutySteps) {
   EXPECT_EQ(timer.Prescaler(), 4);
 
   // High times in cycles, in order, with repeats folded; every period 1000 cycles.
-  const auto& out = ccp.Output();
-  ASSERT_GT(out.size(), 20u);
-  std::vector<uint64_t> highs;
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if (!out[i].level) continue;
-    if (i + 2 < out.size()) EXPECT_EQ(out[i + 2].quarter - out[i].quarter, 4000u) << i;
-    const uint64_t high = (out[i + 1].quarter - out[i].quarter) / 4;
-    if (highs.empty() || highs.back() != high) highs.push_back(high);
-  }
-  EXPECT_EQ(highs, (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
+  ASSERT_GT(ccp.Output().size(), 20u);
+  EXPECT_EQ(CcpHighTimes(ccp, 1000), (std::vector<uint64_t>{512, 513, 514, 200, 202, 65}));
 }
 
 // CAPTURE of a WORD after a rising edge on RC2 reads timer 1's count at the edge.

@@ -15,21 +15,9 @@ using Lines = std::vector<std::string>;
 using Frames = std::vector<std::string>;
 using veldrano::compiler::testing::BuildMsspProgram;
 using veldrano::compiler::testing::MsspProgram;
+using veldrano::compiler::testing::WireI2c;
 
 constexpr uint64_t kWriteCycles = 5000;  // 5 ms at 4 MHz
-
-// 100 kHz, device code 1010, chip-select bits 0.
-void I2cSettings(veldrano::ProjectModel& m, int addressMode, const char* scl, const char* sda) {
-  veldrano::SspSettings& ssp = m.SSp;
-  ssp.IC2Enable = 1;
-  ssp.SSPmode = 8;
-  ssp.IC2BitRate = 0;
-  ssp.IC28Bit = static_cast<int16_t>(addressMode);
-  ssp.IC2devADDR = 10;
-  ssp.IC2chipEn = 0;
-  ssp.IC2scl = scl;
-  ssp.IC2sda = sda;
-}
 
 // A PUT, a GET inside the write time (not acknowledged), a wait longer than
 // the write time, and the GET again; `failed` counts the GETs that saw
@@ -62,7 +50,7 @@ class HardwareI2cRun : public ::testing::TestWithParam<Case> {
   MsspProgram Build() {
     const int mode = GetParam().addressMode;
     return BuildMsspProgram(kPutWaitGet, GetParam().device,
-                            [&](veldrano::ProjectModel& m) { I2cSettings(m, mode, "PORTC,3", "PORTC,4"); });
+                            [&](veldrano::ProjectModel& m) { WireI2c(m, mode, "PORTC,3", "PORTC,4"); });
   }
 };
 

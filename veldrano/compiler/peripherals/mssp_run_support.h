@@ -24,6 +24,20 @@
 
 namespace veldrano::compiler::testing {
 
+// I2C at 100 kHz on `scl` and `sda` (as the settings name them), device
+// code 1010, chip-select bits 0, `addressMode` address bytes.
+inline void WireI2c(ProjectModel& m, int addressMode, const std::string& scl, const std::string& sda) {
+  SspSettings& ssp = m.SSp;
+  ssp.IC2Enable = 1;
+  ssp.SSPmode = 8;
+  ssp.IC2BitRate = 0;
+  ssp.IC28Bit = static_cast<int16_t>(addressMode);
+  ssp.IC2devADDR = 10;
+  ssp.IC2chipEn = 0;
+  ssp.IC2scl = scl;
+  ssp.IC2sda = sda;
+}
+
 struct MsspProgram {
   std::unique_ptr<qorsim::Simulator> sim;
   qorsim::NameAddresses variables;

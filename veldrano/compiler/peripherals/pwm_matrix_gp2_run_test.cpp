@@ -16,6 +16,7 @@
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/compiler/peripherals/dot_matrix_run_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
 
@@ -159,39 +160,11 @@ INSTANTIATE_TEST_SUITE_P(Devices, SoftPwmTiming,
 
 // ---- MATRIX
 
-// A device and the display's wiring: the bus, then A0, A1, A2, the chip
-// select, RD and WR, each as the settings name the pin and as the simulator
-// does.
-struct MatrixTarget {
-  const char* device;
-  const char* bus;
-  const char* busPrefix;
-  std::array<const char*, 6> control;
-  std::array<const char*, 6> pins;
-  bool internalOscillator = false;  // RA6 and RA7 as port pins
-};
-
-// The bus on PORTD, A0..A2 on RB0..RB2, the chip select on RB3, RD on RB4,
-// WR on RB5.
-const MatrixTarget kPortD = {"16F877A", "PORTD0/7", "RD",
-                             {"PORTB,0", "PORTB,1", "PORTB,2", "PORTB,3", "PORTB,4", "PORTB,5"},
-                             {"RB0", "RB1", "RB2", "RB3", "RB4", "RB5"}};
-
-// 16F628A: the fifth oscillator setting of the first configuration word,
-// the internal oscillator with RA6 and RA7 as port pins (FOSC 100).
-constexpr int16_t kInternalOscillatorIo = 4;
-
-Configure MatrixWiring(uint8_t chips, const MatrixTarget& t = kPortD) {
-  return [chips, t](veldrano::ProjectModel& m) {
-    m.Matrix = {t.control[0], t.control[1], t.control[2], t.bus, t.control[3], t.control[4], t.control[5], true, chips};
-    if (t.internalOscillator) m.device.ConfigBitTable(0, 0, 0).ConfigMark = kInternalOscillatorIo;
-  };
-}
-
-qorsim::DotMatrixDisplay Display(int chips, const MatrixTarget& t = kPortD) {
-  return qorsim::DotMatrixDisplay(
-      {t.busPrefix, t.pins[0], t.pins[1], t.pins[2], t.pins[3], t.pins[4], t.pins[5], chips});
-}
+using veldrano::compiler::testing::kMatrixOnPortB;
+using veldrano::compiler::testing::kMatrixOnPortD;
+using veldrano::compiler::testing::MatrixDisplay;
+using veldrano::compiler::testing::MatrixTarget;
+using veldrano::compiler::testing::MatrixWiring;
 
 // One chip: the first item at digit address 3, a string's characters one
 // cell each, the items after it pushed right; a cell left empty keeps what
@@ -208,7 +181,7 @@ TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
         Build({"DIM x AS BYTE", "x = 0x43", std::string("MATRIX PRINT ") + k.items, "done:", "GOTO done"}, "16F877A",
               "matrix_one", MatrixWiring(1));
     ASSERT_TRUE(p.sim);
-    qorsim::DotMatrixDisplay display = Display(1);
+    qorsim::DotMatrixDisplay display = MatrixDisplay(1);
     p.sim->Attach(display);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
     EXPECT_EQ(display.Text(0), k.shown);
@@ -221,16 +194,9 @@ TEST(MatrixRun, PrintFillsTheCellsOfOneChip) {
 // reads a character of the second chip back, sets its attribute bit and
 // writes the attribute word to that chip only.
 TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
-  MatrixTarget portD18 = kPortD;
+  MatrixTarget portD18 = kMatrixOnPortD;
   portD18.device = "18F452";
-  // 16F628A: the bus on PORTB and the six control lines on RA0..RA3, RA6 and
-  // RA7 (port pins with the internal oscillator; RA4 only pulls low, RA5 is
-  // an input).
-  const MatrixTarget portB = {"16F628A", "PORTB0/7", "RB",
-                              {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,6", "PORTA,7"},
-                              {"RA0", "RA1", "RA2", "RA3", "RA6", "RA7"},
-                              true};
-  for (const MatrixTarget& t : {kPortD, portD18, portB}) {
+  for (const MatrixTarget& t : {kMatrixOnPortD, portD18, kMatrixOnPortB}) {
     SCOPED_TRACE(t.device);
     qorsim::BasicProgram p =
         Build({"MATRIX PRINT \"ABCDEFGH\"", "shown:", "MATRIX BRGHT 2", "MATRIX BLINK 1", "MATRIX CLEAR", "MATRIX TEST",
@@ -240,7 +206,7 @@ TEST(MatrixRun, TwoChipsTakeFourCharactersEachAndTheirControlWords) {
     if (t.internalOscillator) {
       EXPECT_EQ(CountOf(p.asmLines, "\t__CONFIG  0x3F70"), 1);
     }
-    qorsim::DotMatrixDisplay display = Display(2, t);
+    qorsim::DotMatrixDisplay display = MatrixDisplay(2, t);
     p.sim->Attach(display);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_shown", 100000), qorsim::StopReason::kReached);
     EXPECT_EQ(display.Text(0), "ABCD");
@@ -266,9 +232,9 @@ TEST(MatrixRun, LevelsDigitsAndAttributesTakeEveryLiteralForm) {
                         {".2", ".1", "1 .2 .3 1"},
                         {"0x2", "0X1", "0x1, 0x2, 0x3, 0x1"},
                         {"b'10'", "B'1'", "b'1' b'10' b'11' b'1'"}};
-  MatrixTarget portD18 = kPortD;
+  MatrixTarget portD18 = kMatrixOnPortD;
   portD18.device = "18F452";
-  for (const MatrixTarget& t : {kPortD, portD18}) {
+  for (const MatrixTarget& t : {kMatrixOnPortD, portD18}) {
     for (const Form& f : forms) {
       SCOPED_TRACE(std::string(t.device) + " " + f.level);
       qorsim::BasicProgram p = Build({"MATRIX PRINT \"ABCDEFGH\"", std::string("MATRIX BRGHT ") + f.level,
@@ -276,7 +242,7 @@ TEST(MatrixRun, LevelsDigitsAndAttributesTakeEveryLiteralForm) {
                                       "done:", "GOTO done"},
                                      t.device, std::string("matrix_forms_") + t.device, MatrixWiring(2, t));
       ASSERT_TRUE(p.sim);
-      qorsim::DotMatrixDisplay display = Display(2, t);
+      qorsim::DotMatrixDisplay display = MatrixDisplay(2, t);
       p.sim->Attach(display);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
       EXPECT_EQ(display.ControlWords(0), (std::vector<uint8_t>{2, 34}));

@@ -19,6 +19,7 @@
 #include "simulator.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/compiler/peripherals/rc5_run_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/toolchain/assembler_outputs.h"
@@ -140,25 +141,15 @@ std::vector<double> Periods(const qorsim::Rc5Burst& b, const std::vector<uint64_
   return periods;
 }
 
-// Runs the receiver with `envelope` (levels from cycle 0 on) shifted so that
-// its first fall comes 1.75 bit times after the receiver was called: the
-// line idles high through the receiver's idle check first.
+// Runs the receiver with `envelope` (levels from cycle 0 on) played into its
+// pin once it is called.
 void Receive(qorsim::BasicProgram& p, const Rc5Target& t, const qorsim::PinLevels& envelope,
              std::unique_ptr<qorsim::PinWaveform>& line) {
   qorsim::Simulator& sim = *p.sim;
   sim.Pins().SetInput(RxPin(t), true);
   ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 250000), qorsim::StopReason::kReached);
-  uint64_t firstFall = 0;
-  for (const auto& [at, level] : envelope)
-    if (!level) {
-      firstFall = at;
-      break;
-    }
-  const uint64_t target = sim.Cycles() + static_cast<uint64_t>(FormatOf(t).halfBitCycles * 3.5);
-  qorsim::PinLevels shifted = {{0, true}};
-  for (const auto& [at, level] : envelope)
-    if (at > 0) shifted.emplace_back(at - firstFall + target, level);
-  line = std::make_unique<qorsim::PinWaveform>(RxPin(t), shifted);
+  line = std::make_unique<qorsim::PinWaveform>(
+      RxPin(t), veldrano::compiler::testing::EnvelopeForReceiver(envelope, sim.Cycles(), FormatOf(t).halfBitCycles));
   sim.Attach(*line);
   ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 1000000), qorsim::StopReason::kReached);
 }

@@ -46,6 +46,16 @@ void HalfBit(Compiler& c) {
   EmitI2cBitDelay(c);
 }
 
+// One clock pulse for the data bit SDA holds: a quarter bit, the clock high
+// for a half bit, low, and a quarter bit.
+void ClockPulse(Compiler& c) {
+  EmitI2cBitDelay(c);
+  Set(c, "SCL_BIT");
+  HalfBit(c);
+  Clear(c, "SCL_BIT");
+  EmitI2cBitDelay(c);
+}
+
 // Start, and the repeated start after a byte: SDA released, the clock high,
 // SDA low, the clock low.
 void Start(Compiler& c) {
@@ -94,11 +104,7 @@ void Send(Compiler& c, int32_t loop) {
   Clear(c, "SDA_BIT");
   Line(c, "GOTO", "$+2");
   Set(c, "SDA_BIT");
-  EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
-  HalfBit(c);
-  Clear(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
+  ClockPulse(c);
   Line(c, "decfsz", "WREG4,1");
   Line(c, "goto", label);
 
@@ -142,11 +148,7 @@ void Receive(Compiler& c, int32_t loop) {
   Line(c, "goto", label);
 
   Set(c, "SDA_BIT");
-  EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
-  HalfBit(c);
-  Clear(c, "SCL_BIT");
-  EmitI2cBitDelay(c);
+  ClockPulse(c);
   Line(c, "RETURN");
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "basic_program.h"
+#include "serial_display.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -153,7 +154,6 @@ TEST(WrittenFormsRun, ConversionAfterThenInEveryWrittenForm) {
                         "DIM s2 AS BYTE",  "DIM s3 AS BYTE", "num = 0xD1",
                         "if num = .209 then decasc num a1 a2 a3 'c",
                         "IF num = b'11010001' THEN DECBCD num s1 s2 s3 'c", "done:", "GOTO done"};
-  constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
   for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
     SCOPED_TRACE(device);
     const qorsim::BasicProgram p = RunToDone(source, device, "after_then");
@@ -162,7 +162,7 @@ TEST(WrittenFormsRun, ConversionAfterThenInEveryWrittenForm) {
     for (int k = 0; k < 3; ++k) {
       const std::string n = std::to_string(k + 1);
       EXPECT_EQ(Value(p, "a" + n, 1), static_cast<uint32_t>(digits[k])) << n;
-      EXPECT_EQ(Value(p, "s" + n, 1), kSegments[digits[k] - '0']) << n;
+      EXPECT_EQ(Value(p, "s" + n, 1), qorsim::kSevenSegmentDigits[digits[k] - '0']) << n;
     }
   }
 }

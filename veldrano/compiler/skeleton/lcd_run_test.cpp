@@ -12,6 +12,7 @@
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "veldrano/base/message_box.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/toolchain/assembler_outputs.h"
@@ -50,14 +51,8 @@ qorsim::LcdWiring Wiring(const LcdCase& k) {
 // Two lines, no cursor, no blink; lines 3 and 4 of a 20-column display.
 Configure ShowLcd(const LcdCase& k) {
   return [k](veldrano::ProjectModel& m) {
-    m.LcdSettings.Cek5 = {0, static_cast<int16_t>(k.bus == Bus::Eight ? 1 : 0), 0, 0, 1};
-    m.LcdSettings.BusyTest = static_cast<int16_t>(k.busyFlag ? -1 : 0);
-    m.LcdSettings.Opt2 = {0, 0};  // two lines
-    m.PinAssignment[0] = "PORTB,0";
-    m.PinAssignment[1] = k.busyFlag ? "PORTB 1" : "";
-    m.PinAssignment[2] = "PORTB,2";
-    m.PinAssignment[3] = BusText(k.bus);
-    m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+    veldrano::compiler::testing::WireLcd(m, k.bus == Bus::Eight, "PORTB,0", k.busyFlag ? "PORTB 1" : "", "PORTB,2",
+                                         BusText(k.bus));
   };
 }
 
@@ -402,16 +397,7 @@ INSTANTIATE_TEST_SUITE_P(Buses, LcdCommandRun,
 // returns code entry r + 4c; one key's code is an apostrophe.
 const std::string kCodes = "0123456789ABCDE'";
 
-void ShowKeypad(veldrano::ProjectModel& m) {
-  for (int k = 0; k < 8; ++k) {
-    m.KeypadSettings.Cek6[static_cast<std::size_t>(k)] = 1;
-    m.PinAssignment[static_cast<std::size_t>(4 + k)] = "PORTC," + std::to_string(k);
-  }
-  for (int k = 0; k < 16; ++k) m.KeypadSettings.CommRet[static_cast<std::size_t>(k)] = kCodes.substr(k, 1);
-  m.KeypadSettings.CommRet[16] = "N";
-  m.KeypadSettings.KeybEnable = 1;
-  for (int bit = 4; bit < 8; ++bit) m.PinDirection[2][bit] = 1;
-}
+void ShowKeypad(veldrano::ProjectModel& m) { veldrano::compiler::testing::WireKeypad(m, "PORTC", 2, kCodes); }
 
 class KeypadRun : public ::testing::TestWithParam<const char*> {};
 

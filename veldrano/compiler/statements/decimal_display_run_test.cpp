@@ -17,9 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Segment patterns of the digits 0 to F, bit 0 segment a.
-constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07,
-                                 0x7F, 0x6F, 0x77, 0x7C, 0x39, 0x5E, 0x79, 0x71};
+constexpr const auto& kSegments = qorsim::kSevenSegmentDigits;
 
 Lines Dims(const std::string& type, const Lines& names) {
   Lines out;

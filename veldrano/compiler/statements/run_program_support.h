@@ -22,17 +22,46 @@
 
 namespace veldrano::compiler::testing {
 
-// A character LCD of two lines of 20 on an eight-bit bus on port D, RS on
-// RB0, E on RB2, without the busy flag.
-inline void WireEightBitLcd(ProjectModel& m) {
-  m.LcdSettings.Cek5 = {0, 1, 0, 0, 1};
-  m.LcdSettings.BusyTest = 0;
+// A character LCD of two lines of 20 (lines 3 and 4 of a 20-column display),
+// no cursor, no blink: RS, R/W (none without the busy flag), E and the bus of
+// eight or four lines as the settings name them, and the Reset Time in us.
+inline void WireLcd(ProjectModel& m, bool eightLines, const std::string& rs, const std::string& rw,
+                    const std::string& e, const std::string& bus, const std::string& reset = "10000") {
+  m.LcdSettings.Cek5 = {0, static_cast<int16_t>(eightLines ? 1 : 0), 0, 0, 1};
+  m.LcdSettings.BusyTest = static_cast<int16_t>(rw.empty() ? 0 : -1);
   m.LcdSettings.Opt2 = {0, 0};
-  m.PinAssignment[0] = "PORTB,0";
-  m.PinAssignment[1] = "";
-  m.PinAssignment[2] = "PORTB,2";
-  m.PinAssignment[3] = "PORTD0/7";
-  m.LcdLineAddress = {"0", "64", "20", "84", "10000"};
+  m.PinAssignment[0] = rs;
+  m.PinAssignment[1] = rw;
+  m.PinAssignment[2] = e;
+  m.PinAssignment[3] = bus;
+  m.LcdLineAddress = {"0", "64", "20", "84", reset};
+}
+
+// The LCD on an eight-bit bus on port D, RS on RB0, E on RB2, without the
+// busy flag.
+inline void WireEightBitLcd(ProjectModel& m) { WireLcd(m, true, "PORTB,0", "", "PORTB,2", "PORTD0/7"); }
+
+// The USART at 9600 baud, receiving on `rx` and sending on `tx` (as the
+// settings name them: "PORTC,7"), both on the port of row `portIndex` of the
+// pin directions: the transmit pin an output, the receive pin an input.
+inline void WireUsart(ProjectModel& m, const std::string& rx, const std::string& tx, std::size_t portIndex) {
+  m.Rs232Settings = {true, rx, tx, "9600"};
+  m.PinDirection[portIndex][static_cast<std::size_t>(tx.back() - '0')] = 0;
+  m.PinDirection[portIndex][static_cast<std::size_t>(rx.back() - '0')] = 1;
+}
+
+// The keypad: output lines on bits 0..3 and input lines (inputs) on bits 4..7
+// of `port` (the settings' name; `portIndex` its row in the pin directions).
+// Key (r, c) returns entry r + 4c of `codes`, no key "N".
+inline void WireKeypad(ProjectModel& m, const std::string& port, std::size_t portIndex, const std::string& codes) {
+  for (int k = 0; k < 8; ++k) {
+    m.KeypadSettings.Cek6[static_cast<std::size_t>(k)] = 1;
+    m.PinAssignment[static_cast<std::size_t>(4 + k)] = port + "," + std::to_string(k);
+  }
+  for (std::size_t k = 0; k < 16; ++k) m.KeypadSettings.CommRet[k] = codes.substr(k, 1);
+  m.KeypadSettings.CommRet[16] = "N";
+  m.KeypadSettings.KeybEnable = 1;
+  for (std::size_t bit = 4; bit < 8; ++bit) m.PinDirection[portIndex][bit] = 1;
 }
 
 // The I2C master on RC3 (clock) and RC4 (data), device address 10.

@@ -21,6 +21,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
 #include "veldrano/toolchain/assembler_outputs.h"
@@ -83,12 +84,8 @@ std::string ReadText(const std::filesystem::path& path) {
 Program BuildOrThrow(const Lines& source, const SerialPins& pins, bool software) {
   CompileFixture f(source, -1, pins.device);
   veldrano::ProjectModel& m = *f.model;
-  m.Rs232Settings = {true, pins.rx, pins.tx, "9600"};
+  veldrano::compiler::testing::WireUsart(m, pins.rx, pins.tx, static_cast<std::size_t>(pins.port));
   m.OscillatorHz = std::to_string(pins.megahertz * 1000000);
-  const int txBit = pins.tx[std::string(pins.tx).size() - 1] - '0';
-  const int rxBit = pins.rx[std::string(pins.rx).size() - 1] - '0';
-  m.PinDirection[pins.port][txBit] = 0;
-  m.PinDirection[pins.port][rxBit] = 1;
   // The compile reads the pin directions back from the settings file.
   veldrano::MemoryMessageBox messages;
   if (!veldrano::SaveProjectSettings(m, messages).ok()) throw qorsim::SimError("settings not saved");

@@ -12,6 +12,7 @@
 
 #include "hardware_usart.h"
 #include "one_wire_sensor.h"
+#include "serial_display.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
@@ -20,8 +21,6 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(veldrano::ProjectModel&)>;
 using veldrano::compiler::testing::BuildRunProgram;
 
-// Segment patterns of the digits 0 to 9, bit 0 segment a.
-constexpr uint8_t kSegments[] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
 
 struct Width {
   const char* type;
@@ -116,7 +115,7 @@ void ExpectDigits(qorsim::BasicProgram& p, const Width& w) {
   for (std::size_t k = 0; k < digits.size(); ++k) {
     const std::string n = std::to_string(k + 1);
     EXPECT_EQ(p.sim->Read(at.at("a" + n)), static_cast<uint8_t>(digits[k])) << "a" << n;
-    EXPECT_EQ(p.sim->Read(at.at("s" + n)), kSegments[digits[k] - '0']) << "s" << n;
+    EXPECT_EQ(p.sim->Read(at.at("s" + n)), qorsim::kSevenSegmentDigits[digits[k] - '0']) << "s" << n;
   }
 }
 
