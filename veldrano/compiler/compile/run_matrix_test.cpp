@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
-#include "veldrano/compiler/compile/run_matrix_support.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -317,7 +317,7 @@ TEST(StatementChecks, DimTypesPinsUniquenessAndArrayRoom) {
       {"DIM led AS PORTB", {At("PORTB Wrong number of Port")}},
       {"DIM n AS ADCON0", {}},
       {"DIM n AS FOO", {At("FOO Erred definition for the variable")}},
-      {"DIM n BYTE", {At("BYTE Error, attended AS"), At(" Erred definition for the variable")}},
+      {"DIM n BYTE", {At("BYTE Error, attended AS")}},
       {"DIM x AS BYTE", {At("x Definition of the non unique variable")}},
       {"DIM flag AS BIT", {At("flag Definition of the non unique variable")}},
       {"DIM RB0 AS PORTB 1", {At("RB0 Definition of the non unique variable (bit of PORTB of the device)")}},

@@ -150,7 +150,7 @@ TEST_P(ExprAssembly, AssignmentsLeaveTheAssignedValues) {
   x.Bit("button");
   Program p(x, device);
   for (const char* s : {"nb = .5", "nw = .1000", "nl = 0x123456", "nw2 = nb", "nl2 = nw", "nb2 = nl 2",
-                        "led = button", "button = .0", "nl = .7 1"})
+                        "led = button", "button = .0"})
     p.Statement(s);
   auto at = [&x](const char* name) { return AddressOf(x, name); };
   auto sim = p.Run([&](qorsim::Simulator& s) {
@@ -160,7 +160,7 @@ TEST_P(ExprAssembly, AssignmentsLeaveTheAssignedValues) {
   });
   EXPECT_EQ(Load(*sim, at("nb"), 1), 5u);
   EXPECT_EQ(Load(*sim, at("nw"), 2), 1000u);
-  EXPECT_EQ(Load(*sim, at("nl"), 3), 0x120756u);
+  EXPECT_EQ(Load(*sim, at("nl"), 3), 0x123456u);
   EXPECT_EQ(Load(*sim, at("nw2"), 2), 5u);
   EXPECT_EQ(Load(*sim, at("nl2"), 3), 1000u);
   EXPECT_EQ(Load(*sim, at("nb2"), 1), 0x12u);

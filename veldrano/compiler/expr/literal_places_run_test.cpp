@@ -204,6 +204,7 @@ constexpr int kCondition = 37;
 constexpr int kOperator = 40;
 constexpr int kPortBit = 44;
 constexpr int kSoundWrong = 55;
+constexpr int kNoThen = 46;
 constexpr int kOverflow = 62;
 
 TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
@@ -312,7 +313,10 @@ TEST(LiteralPlacesRun, OneTableOfSpellingsHasOneAnswerInEveryPlace) {
       EXPECT_EQ(read.IsConstant(), s.refusal == kNotValid) << text;
       EXPECT_EQ(read.form == veldrano::LiteralForm::Malformed, s.refusal == kNotValid) << text;
       refused.push_back({with({"x = " + text}), 3, token, s.refusal});
-      refused.push_back({with({"IF x = " + text + " THEN x = .1"}), 3, token, s.refusal});
+      // A comment that opens inside the spelling takes the THEN with it: the
+      // one error of the IF is then its missing THEN.
+      if (token != text) refused.push_back({with({"IF x = " + text + " THEN x = .1"}), 3, "", kNoThen});
+      else refused.push_back({with({"IF x = " + text + " THEN x = .1"}), 3, token, s.refusal});
       refused.push_back({with({"FOR i = .0 TO .10 STEP " + text, "NEXT"}), 3, token, s.refusal});
       refused.push_back({with({"SELECT CASE x", "CASE IS = " + text, "END SELECT"}), 4, token, s.refusal});
     }

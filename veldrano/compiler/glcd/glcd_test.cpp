@@ -113,14 +113,14 @@ TEST_F(GlcdTest, LibraryFrameBusyWaitAndLoops) {
                               "LABEL_Glcd_Read", "LABEL_Glcd_Ck"})
     EXPECT_EQ(std::count(lib.begin(), lib.end(), routine), 1) << routine;
   EXPECT_EQ(Body(lib, "LABEL_Glcd_On"),
-            (Lines{"        bsf     PORTC,3", "        bcf     PORTC,4", "        movlw   0X3f",
+            (Lines{"        bsf     PORTC,3", "        bcf     PORTC,4", "        movlw   0X3F",
                    "        call    LABEL_Instr_Write", "        bcf     PORTC,3", "        bsf     PORTC,4",
-                   "        movlw   0X3f", "        call    LABEL_Instr_Write", "        bcf     PORTC,4",
+                   "        movlw   0X3F", "        call    LABEL_Instr_Write", "        bcf     PORTC,4",
                    "        return"}));
 
   c().model.GLcd.BusyTest = true;
   EXPECT_EQ(Body(Library(), "LABEL_Glcd_BusyWait"),
-            (Lines{"        movwf   WREG4", "        movlw   0Xff", "        movwf   TRISD", "        bcf     PORTC,0",
+            (Lines{"        movwf   WREG4", "        movlw   0XFF", "        movwf   TRISD", "        bcf     PORTC,0",
                    "        bsf     PORTC,1", "LABEL_Glcd_BusyWait_1",
                    "        call    LABEL_Glcd_Ck", "        btfsc   PORTD,7", "        goto    LABEL_Glcd_BusyWait_1",
                    "        movlw   0X0", "        movwf   TRISD", "        movf    WREG4,0", "        return"}));

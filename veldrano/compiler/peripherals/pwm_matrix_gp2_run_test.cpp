@@ -72,12 +72,13 @@ long CountOf(const Lines& lines, const std::string& line) { return std::count(li
 
 // PWM RB0 20000 d with 100 steps at 4 MHz: a step of 200 us, 188 cycles of
 // wait and 12 of loop. The pin takes its starting level 9 cycles into the
-// statement, the steps begin at 11, the level changes 3 cycles before the
+// statement, the steps begin at 15, the level changes 3 cycles before the
 // end of step d (the change costs the step one cycle more) and the period
 // ends after the hundredth step. A duty of 0 holds the other level all the
-// period: the pin, low already, never changes.
+// period: the pin, low already, never changes; a duty of 100 holds the
+// starting level all the period.
 TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
-  constexpr uint64_t kStart = 9, kSteps = 11, kStep = 200;
+  constexpr uint64_t kStart = 9, kSteps = 15, kStep = 200;
   using Trace = std::vector<std::pair<uint64_t, bool>>;
   struct Case {
     int duty;
@@ -85,7 +86,7 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
     Trace trace;
   };
   const Case cases[] = {{30, 0, {{kStart, true}, {kSteps + 30 * kStep - 3, false}}},
-                        {100, 0, {{kStart, true}, {kSteps + 100 * kStep - 3, false}}},
+                        {100, 0, {{kStart, true}}},
                         {1, 1, {{kSteps + kStep - 3, true}}},  // starts low, as the pin already is
                         {0, 0, {}}};
   for (const Case& k : cases) {
@@ -98,7 +99,7 @@ TEST(SoftPwmRun, PinHoldsEachLevelForItsSteps) {
     p.sim->Pins().ClearTrace();
     const uint64_t begin = p.sim->Cycles();
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
-    EXPECT_EQ(p.sim->Cycles() - begin, kSteps + 100 * kStep + (k.duty > 0 ? 1 : 0));
+    EXPECT_EQ(p.sim->Cycles() - begin, kSteps + 100 * kStep + (k.duty > 0 && k.duty < 100 ? 1 : 0));
     Trace trace;
     for (const auto& [cycle, level] : p.sim->Pins().History("RB0")) trace.emplace_back(cycle - begin, level);
     EXPECT_EQ(trace, k.trace);

@@ -16,7 +16,7 @@
 #include "pins.h"
 #include "simulator.h"
 #include "symbol_loader.h"
-#include "veldrano/compiler/compile/run_matrix_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler::testing::matrix {

@@ -12,7 +12,7 @@
 
 #include "data_eeprom.h"
 #include "pin_waveform.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 
 namespace veldrano::compiler::testing::matrix {
 

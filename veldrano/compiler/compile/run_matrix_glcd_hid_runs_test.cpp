@@ -14,7 +14,7 @@
 #include "usb_host.h"
 #include "usb_module.h"
 #include "veldrano/compiler/glcd/glcd_run_support.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 
 namespace veldrano::compiler::testing::matrix {
 

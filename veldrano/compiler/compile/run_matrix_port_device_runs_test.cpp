@@ -17,7 +17,7 @@
 #include "pin_waveform.h"
 #include "rc5_line.h"
 #include "serial_display.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/peripherals/dot_matrix_run_support.h"
 #include "veldrano/compiler/peripherals/rc5_run_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"

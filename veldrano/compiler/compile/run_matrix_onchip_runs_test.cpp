@@ -15,7 +15,7 @@
 #include "ccp_module.h"
 #include "pin_waveform.h"
 #include "timer2.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/peripherals/ccp_run_support.h"
 
 namespace veldrano::compiler::testing::matrix {

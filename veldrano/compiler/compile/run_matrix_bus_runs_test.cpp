@@ -18,7 +18,7 @@
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
 #include "serial_line.h"
-#include "veldrano/compiler/compile/run_matrix_cells.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/peripherals/mssp_run_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 
