@@ -2,6 +2,7 @@
 // Access to the growable tables of BlockStacks and the lines that the block
 // statements share.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,32 @@ typename std::vector<T>::reference BlockEntry(std::vector<T>& table, long index)
 }
 
 inline BlockStacks& Blocks(Compiler& c) { return c.records.BlockStacks; }
+
+// The counters of a numbered block (FOR, DO): how many are open, the next
+// number, the innermost open one and which are closed.
+struct NumberedBlocks {
+  int32_t& open;
+  int32_t& serial;
+  int32_t& current;
+  std::vector<bool>& closed;
+};
+
+// Opens the next block and makes it the innermost; returns its number.
+inline int32_t OpenNumberedBlock(NumberedBlocks b) {
+  ++b.open;
+  const int32_t n = b.serial;
+  BlockEntry(b.closed, n) = false;
+  b.current = n;
+  b.serial = n + 1;
+  return n;
+}
+
+// Closes the innermost open block; the one around it becomes the innermost.
+inline void CloseNumberedBlock(NumberedBlocks b) {
+  --b.open;
+  BlockEntry(b.closed, b.current) = true;
+  while (b.current != 0 && BlockEntry(b.closed, b.current)) --b.current;
+}
 
 // The counter of the FOR that the next NEXT closes.
 inline const std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.ForVariable, b.ForCurrent).name; }

@@ -47,20 +47,11 @@ void EmitLoopTest(Compiler& c, const LoopLine& loop) {
 
 namespace {
 
-int32_t OpenDo(BlockStacks& b) {
-  ++b.DoOpenCount;
-  const int32_t d = b.DoSerial;
-  BlockEntry(b.DoClosed, d) = false;
-  b.DoCurrent = d;
-  b.DoSerial = d + 1;
-  return d;
-}
+NumberedBlocks Dos(BlockStacks& b) { return {b.DoOpenCount, b.DoSerial, b.DoCurrent, b.DoClosed}; }
 
-void CloseDo(BlockStacks& b) {
-  --b.DoOpenCount;
-  BlockEntry(b.DoClosed, b.DoCurrent) = true;
-  while (b.DoCurrent != 0 && BlockEntry(b.DoClosed, b.DoCurrent)) --b.DoCurrent;
-}
+int32_t OpenDo(BlockStacks& b) { return OpenNumberedBlock(Dos(b)); }
+
+void CloseDo(BlockStacks& b) { CloseNumberedBlock(Dos(b)); }
 
 }  // namespace
 

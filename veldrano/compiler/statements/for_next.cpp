@@ -11,26 +11,20 @@ namespace veldrano::compiler {
 
 namespace {
 
+NumberedBlocks Fors(BlockStacks& b) { return {b.ForOpenCount, b.ForSerial, b.ForCurrent, b.ForClosed}; }
+
 // Opens the FOR block of `head`; returns its entry.
 int32_t OpenFor(BlockStacks& b, const ForHead& head, bool refused) {
-  ++b.ForOpenCount;
-  const int32_t f = b.ForSerial;
+  const int32_t f = OpenNumberedBlock(Fors(b));
   BlockEntry(b.ForVariable, f) = head.variable;
   BlockEntry(b.ForLimit, f) = head.limit;
   BlockEntry(b.ForStep, f) = head.step;
-  BlockEntry(b.ForClosed, f) = false;
   BlockEntry(b.ForRefused, f) = refused;
-  b.ForCurrent = f;
-  b.ForSerial = f + 1;
   return f;
 }
 
 // Closes the innermost open FOR block.
-void CloseFor(BlockStacks& b) {
-  --b.ForOpenCount;
-  BlockEntry(b.ForClosed, b.ForCurrent) = true;
-  while (b.ForCurrent != 0 && BlockEntry(b.ForClosed, b.ForCurrent)) --b.ForCurrent;
-}
+void CloseFor(BlockStacks& b) { CloseNumberedBlock(Fors(b)); }
 
 }  // namespace
 
