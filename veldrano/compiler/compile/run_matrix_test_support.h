@@ -10,7 +10,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,15 +44,6 @@ struct CellBuild {
   }
 };
 
-// The errors counted by the compile's total line; -1 without one.
-inline long CountedErrors(const std::vector<std::string>& diagnostics) {
-  const std::string total = LoadText(17);
-  long errors = -1;
-  for (const std::string& d : diagnostics)
-    if (d.rfind(total, 0) == 0) errors = std::stol(d.substr(total.size()));
-  return errors;
-}
-
 // Compiles `source` for `device` at 4 MHz with the settings `configure`
 // makes (saved first: the compile reads them back), in `folder`; a program
 // without errors is assembled and loaded.
@@ -65,14 +55,13 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   if (configure) configure(*f.model);
   MemoryMessageBox messages;
   EXPECT_TRUE(SaveProjectSettings(*f.model, messages).ok());
-  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  const CompileResult result = CompileProject(*f.compiler);
+  EXPECT_EQ(result.outcome, CompileOutcome::Completed);
   b.diagnostics = f.diagnostics.lines;
-  b.errors = CountedErrors(b.diagnostics);
-  const std::regex numbered(R"(^(\d+) )");
-  for (const std::string& d : b.diagnostics) {
-    std::smatch m;
-    if (std::regex_search(d, m, numbered)) b.linesWithDiagnostics.insert(std::stol(m[1]));
-  }
+  // The count takes in the closing total line.
+  b.errors = result.errorCount - 1;
+  for (const std::optional<long>& line : f.diagnostics.lineNumbers)
+    if (line) b.linesWithDiagnostics.insert(*line);
   if (b.Refused()) return b;
   b.asmLines = f.Asm();
   const std::filesystem::path asmFile = CopyWithProgram(f, folder, b.asmLines);
