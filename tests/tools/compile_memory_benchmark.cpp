@@ -1,10 +1,13 @@
 // Peak memory of the Compile command against the source's length (not a
 // test): sources of 10,000 to 1,000,000 lines of "a = a + .1", each
-// compiled in a process of its own, with the peak resident size, the time,
-// the generated lines held at the end and the first error printed:
+// compiled in a process of its own, with the process's peak resident size,
+// what the compile added to what the process held before it (the editor's
+// text among that), the time, the generated lines held at the end and the
+// first error printed:
 //   compile_memory_benchmark [--data <program folder>] [--device <name>] [lines ...]
-// Once the program cannot fit the device the compile stops, so the peak
-// stays flat past that length but for the source text itself.
+// Once the program cannot fit the device the compile stops; it keeps one
+// compact copy of the source's characters, so past that length the compile's
+// own peak grows by little more than the text itself.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -24,8 +29,21 @@ namespace {
 using namespace veldrano;
 using namespace veldrano::compiler;
 
+// The resident size now, in KB.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  long kb = 0;
+  while (status >> key) {
+    if (key == "VmRSS:" && status >> kb) return kb;
+    status.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return 0;
+}
+
 struct Run {
   long sourceLines = 0;
+  long beforeKb = 0;  // resident before the compile, the editor's text included
   std::size_t generatedLines = 0;
   int errors = 0;
   double ms = 0;
@@ -39,9 +57,10 @@ Run CompileSource(const std::filesystem::path& programFolder, const std::string&
   std::vector<std::string> source = {"DIM a AS BYTE"};
   source.resize(static_cast<std::size_t>(lineCount), "a = a + .1");
   BenchCompile bench(device, folder / "bench.MPT", std::move(source), programFolder);
+  Run run;
+  run.beforeKb = ResidentKb();
   const auto start = std::chrono::steady_clock::now();
   const CompileResult result = bench.Run();
-  Run run;
   run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   run.sourceLines = lineCount;
   run.generatedLines = bench.asmText.Count();
@@ -65,7 +84,9 @@ int main(int argc, char** argv) {
     else lengths.push_back(std::stol(arg));
   }
   if (lengths.empty()) lengths = {10000, 30000, 100000, 300000, 1000000};
-  std::cout << device << ": source lines, peak resident KB, ms, generated lines held, errors, first error\n";
+  std::cout << device
+            << ": source lines, peak resident KB, the compile's own peak KB, ms, generated lines held, errors, first "
+               "error\n";
   for (const long lines : lengths) {
     // A child per length: each peak is its own.
     int pipeEnds[2];
@@ -88,7 +109,8 @@ int main(int argc, char** argv) {
       std::cout << lines << ": the compile did not finish\n";
       continue;
     }
-    std::cout << run.sourceLines << ", " << usage.ru_maxrss << ", " << static_cast<long>(run.ms) << ", "
+    std::cout << run.sourceLines << ", " << usage.ru_maxrss << ", " << usage.ru_maxrss - run.beforeKb << ", "
+              << static_cast<long>(run.ms) << ", "
               << run.generatedLines << ", " << run.errors << ", " << run.firstError << "\n";
   }
   return 0;

@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 
 namespace veldrano::compiler {
@@ -28,7 +29,7 @@ std::array<int32_t, 3> LargestArrayBounds(const ProjectModel& project, const std
     CompileWindows windows;
     Compiler c(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
                                  programFolder});
-    c.editorLines = document.Lines();
+    c.editorLines = ReadEditorLines(document);
     PlaceRuntimeRegisters(c);
     bounds[k] = LargestFittingBound(model.device, kWidths[k].type, kArrayPlaces);
   }

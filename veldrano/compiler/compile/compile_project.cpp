@@ -15,6 +15,7 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/driver/prepasses.h"
@@ -58,13 +59,6 @@ fs::path IncludePathOf(const ProjectModel& m) {
   return m.ProjectPath.empty() ? fs::path() : DerivedProjectPath(m.ProjectPath, ".inc");
 }
 
-// The UTF-8 byte-order mark some editors put before the first line.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-void SkipByteOrderMark(std::vector<std::string>& lines) {
-  if (!lines.empty() && lines.front().starts_with(kByteOrderMark)) lines.front().erase(0, kByteOrderMark.size());
-}
-
 bool FileExists(const fs::path& p) {
   std::error_code ec;
   return !p.empty() && fs::is_regular_file(p, ec);
@@ -74,8 +68,7 @@ bool FileExists(const fs::path& p) {
 // text; returns the index of the first statement line.
 long CopyLeadingComments(Compiler& c, long lineCount) {
   for (c.CurrentLine = 0; c.CurrentLine < lineCount; ++c.CurrentLine) {
-    std::string& line = c.SourceLine(c.CurrentLine);
-    line = vb::Trim(c.EditorLine(c.CurrentLine));
+    const std::string line = vb::Trim(c.EditorLine(c.CurrentLine));
     if (line.empty() || line[0] != '\'') return c.CurrentLine;
     c.out.LineThenCr(";" + line.substr(1));
   }
@@ -151,8 +144,6 @@ CompileResult Ended(Compiler& c, CompileOutcome outcome, StopReason reason) {
 }  // namespace
 
 SourceDeclarations PlaceRuntimeRegisters(Compiler& c) {
-  c.records.SourceLines.assign(std::max<std::size_t>(kSourceLineLimit, static_cast<std::size_t>(c.EditorLineCount())),
-                               std::string());
   const SourceDeclarations declarations = ReadDeclarations(c);
   NoteDeclarations(c, declarations);
   LookAtStop(c);
@@ -185,10 +176,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   if (markOnly) return stop(StopReason::MarkedUnsaved);
   if (io.source.Save() == SaveResult::Saved) m.DocumentSaved = true;
   if (!m.DocumentSaved) return stop(StopReason::SaveCancelled);
-  c.editorLines = io.source.Lines();
-  SkipByteOrderMark(c.editorLines);
-  // A tab is read as a blank (in a double-quoted text it stays a tab).
-  for (std::string& line : c.editorLines) line = TabsAsBlanks(line);
+  c.editorLines = ReadEditorLines(io.source);
 
   io.windows.SetAsmEditorEnabled(false);
   fs::path includePath = IncludePathOf(m);
@@ -220,7 +208,6 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
 
   // Copy and pre-scan.
   const long lineCount = c.EditorLineCount();
-  auto& sourceLines = c.records.SourceLines;
   io.windows.ShowProgressWindow();
   io.progress.Report(1, 100, LoadText(505) + m.DeviceName);
   const SourceDeclarations declarations = PlaceRuntimeRegisters(c);
@@ -248,16 +235,14 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   for (bool passFlag : {false, true}) {
     if (tooLarge) break;
     io.windows.ShowAbortButton();
-    if (!passFlag) {
-      std::fill(sourceLines.begin(), sourceLines.end(), std::string());
-      for (long i = firstStatementLine; i < lineCount; ++i) c.SourceLine(i) = c.EditorLine(i);
-    }
+    c.DropSourceLines();
     long sinceReport = 0;
     StopWatch stop(c);
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
       stop.Tick();
       c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, declarations, passFlag, subFlag);
+      c.DropSourceLines();
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       if (sizeWatch.Overflowed()) {
         tooLarge = true;

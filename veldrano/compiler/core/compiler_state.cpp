@@ -7,9 +7,9 @@ namespace veldrano::compiler {
 
 std::string& Compiler::SourceLine(long i) {
   if (i < 0) throw StatementFailure("source line index below 0");
-  auto& lines = records.SourceLines;
-  if (static_cast<std::size_t>(i) >= lines.size()) lines.resize(static_cast<std::size_t>(i) + 1);
-  return lines[static_cast<std::size_t>(i)];
+  auto [at, taken] = records.SourceLines.try_emplace(i);
+  if (taken) at->second = EditorLine(i);
+  return at->second;
 }
 
 SymbolLookupContext Compiler::Lookup() {

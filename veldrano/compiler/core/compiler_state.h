@@ -14,6 +14,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/progress_sink.h"
 #include "veldrano/base/source_document.h"
+#include "veldrano/base/source_text.h"
 #include "veldrano/compiler/core/asm_line_origins.h"
 #include "veldrano/compiler/core/asm_output.h"
 #include "veldrano/compiler/core/checked_lines.h"
@@ -72,14 +73,12 @@ struct Compiler {
   // The character LCD's bus and command operands, from SetupLcdPins.
   LcdState lcd;
   // The BASIC editor's lines as read at the start of the compile.
-  std::vector<std::string> editorLines;
+  SourceText editorLines;
   // The array macros this compile wrote to the project's macro file.
   std::vector<std::string> writtenArrayMacros;
 
-  long EditorLineCount() const { return static_cast<long>(editorLines.size()); }
-  std::string EditorLine(long i) const {
-    return i >= 0 && i < EditorLineCount() ? editorLines[static_cast<std::size_t>(i)] : std::string();
-  }
+  long EditorLineCount() const { return editorLines.Count(); }
+  std::string EditorLine(long i) const { return std::string(editorLines.Line(i)); }
   // The words of the line being compiled; read only with a LineKey.
   std::vector<std::string>& LineTokens(LineKey) { return lineTokens_; }
   std::string& Token(int i, LineKey) { return lineTokens_.at(static_cast<std::size_t>(i)); }
@@ -93,8 +92,12 @@ struct Compiler {
   OperandValues operands;
   // What the check of a block, declaration or assignment statement read for its emitter.
   CheckedLine checked;
-  // SourceLines(i); the table grows with the source.
+  // SourceLines(i): the line as the statements read and rewrite it, taken
+  // from the editor's lines when first asked for.
   std::string& SourceLine(long i);
+  // Forgets the lines taken: a scan calls it as it moves on, so that no
+  // second copy of the source builds up.
+  void DropSourceLines() { records.SourceLines.clear(); }
   // A look-up context over the device with this statement's keyword, line and AddError.
   SymbolLookupContext Lookup();
   // The abort flag of the progress window, taken over into CompileAbortFlag.

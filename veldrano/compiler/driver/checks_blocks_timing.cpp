@@ -17,12 +17,13 @@ namespace {
 // posted with the SELECT's line number.
 void LookAheadForCase(StatementCheck& k) {
   Compiler& c = k.compiler();
-  const auto& lines = c.records.SourceLines;
-  for (long i = 1; i <= kSourceLineLimit - 1; ++i) {
-    const long at = c.CurrentLine + i;
-    if (at < 0 || static_cast<std::size_t>(at) >= lines.size()) throw CheckFailure("no CASE before the end");
+  // The look-ahead ends after this many lines: a source of SELECT lines
+  // alone costs no more than that each.
+  constexpr long kLookAhead = 10000;
+  for (long at = c.CurrentLine + 1; at <= c.CurrentLine + kLookAhead; ++at) {
+    if (at >= c.EditorLineCount()) throw CheckFailure("no CASE before the end");
     // Lines ahead are not trimmed yet: a line of blanks counts as empty.
-    const std::string line = vb::Trim(lines[static_cast<std::size_t>(at)]);
+    const std::string line = vb::Trim(c.EditorLine(at));
     if (line.empty() || line[0] == '\'') continue;
     if (vb::UCase(line.substr(0, line.find_first_of(" \t"))) == "CASE") return;
     k.TextOnly(69);

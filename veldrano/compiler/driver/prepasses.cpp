@@ -130,6 +130,7 @@ void BuildInterruptTable(Compiler& c) {
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
     LineTokenList t = SplitCurrentLine(c);
+    c.DropSourceLines();
     // ON TIMER after THEN is a handler as on a line of its own.
     if (vb::UCase(t[0]) == "IF") {
       std::vector<std::string> inner = InnerStatement(t);
@@ -170,25 +171,24 @@ void BuildInterruptTable(Compiler& c) {
 }
 
 bool SourceDeclarations::Declares(long line) const {
-  return line >= 0 && static_cast<std::size_t>(line) < lines.size() &&
-         lines[static_cast<std::size_t>(line)].kind != DeclarationKind::None;
+  return std::binary_search(lines.begin(), lines.end(), SourceDeclaration{line},
+                            [](const SourceDeclaration& a, const SourceDeclaration& b) { return a.line < b.line; });
 }
 
 SourceDeclarations ReadDeclarations(Compiler& c) {
   const long count = c.EditorLineCount();
-  auto& source = c.records.SourceLines;
-  std::fill(source.begin(), source.end(), std::string());
-  for (long i = 0; i < count; ++i) c.SourceLine(i) = c.EditorLine(i);
+  c.DropSourceLines();
   SourceDeclarations d;
-  d.lines.resize(static_cast<std::size_t>(std::max(count, 0L)));
   for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
     const LineTokenList t = SplitCurrentLine(c);
-    const SourceDeclaration line = DeclarationOf(t);
-    d.lines[static_cast<std::size_t>(c.CurrentLine)] = line;
+    c.DropSourceLines();
+    SourceDeclaration line = DeclarationOf(t);
     if (line.kind == DeclarationKind::None) {
       NoteUses(d, t);
       continue;
     }
+    line.line = c.CurrentLine;
+    d.lines.push_back(line);
     d.longs = d.longs || line.scan == DeclarationScan::Long;
     d.words = d.words || line.scan == DeclarationScan::Word;
     d.arrays = d.arrays || (line.kind == DeclarationKind::Dim && IsArrayRef(t[1]));
@@ -209,17 +209,18 @@ void NoteDeclarations(Compiler& c, const SourceDeclarations& d) {
 void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d) {
   const long count = c.EditorLineCount();
   for (DeclarationScan scan : {DeclarationScan::Long, DeclarationScan::Word, DeclarationScan::Other}) {
-    for (c.CurrentLine = 0; c.CurrentLine < count; ++c.CurrentLine) {
-      if (!d.Declares(c.CurrentLine)) continue;
-      const SourceDeclaration& line = d.lines[static_cast<std::size_t>(c.CurrentLine)];
+    for (const SourceDeclaration& line : d.lines) {
       if (line.scan != scan) continue;
+      c.CurrentLine = line.line;
       AllocateLine(c, line, SplitCurrentLine(c));
+      c.DropSourceLines();
     }
   }
   // The last line's tokens stay current afterwards.
   if (count > 0) {
     c.CurrentLine = count - 1;
     SplitLine(c);
+    c.DropSourceLines();
     c.CurrentLine = count;
   }
 }

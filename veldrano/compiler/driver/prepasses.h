@@ -20,6 +20,7 @@ enum class DeclarationKind : uint8_t { None, Dim, Function };
 enum class DeclarationScan : uint8_t { Long, Word, Other, None };
 
 struct SourceDeclaration {
+  long line = 0;
   DeclarationKind kind = DeclarationKind::None;
   DeclarationScan scan = DeclarationScan::None;
   int typeToken = 0;  // a FUNCTION heading: the token holding its type
@@ -29,7 +30,7 @@ struct SourceDeclaration {
 // variables are, and what it uses wherever a statement stands (after THEN,
 // after ON TIMER ms).
 struct SourceDeclarations {
-  std::vector<SourceDeclaration> lines;
+  std::vector<SourceDeclaration> lines;  // the declaring lines, in source order
   bool words = false;
   bool longs = false;
   bool arrays = false;
@@ -38,7 +39,7 @@ struct SourceDeclarations {
   bool Declares(long line) const;
 };
 
-// Copies the editor's lines into SourceLines and reads them.
+// Reads the editor's lines, one at a time.
 SourceDeclarations ReadDeclarations(Compiler& c);
 
 // The FeatureUse flags the declarations and uses settle.

@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/variable_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -21,9 +22,8 @@ struct DeviceSource {
   DeviceSource(const std::string& device, std::vector<std::string> source)
       : f(std::move(source), -1, device) {
     Compiler& c = *f.compiler;
-    c.editorLines = f.document.Lines();
+    c.editorLines = ReadEditorLines(f.document);
     EXPECT_TRUE(LoadCompileDevice(c));
-    for (long i = 0; i < c.EditorLineCount(); ++i) c.SourceLine(i) = c.EditorLine(i);
   }
   const std::vector<std::string>& Table() const { return f.model->compiler.InterruptTable; }
   CompileFixture f;
@@ -46,7 +46,7 @@ TEST(AllocateVariablesByWidth, LongThenWordThenTheRestWithFunctionResults) {
   EXPECT_EQ(r.cell(0, 40, 0).BitName, "fb");
   EXPECT_TRUE(r.c().records.FeatureUse.DecBcdUsed);
   EXPECT_FALSE(r.c().records.FeatureUse.DecAscUsed);
-  EXPECT_EQ(r.c().records.SourceLines[3], "dim c as word");
+  EXPECT_TRUE(r.c().records.SourceLines.empty());  // no line of the source is held after the scan
   EXPECT_EQ(r.c().CurrentLine, 7);
 }
 

@@ -128,15 +128,17 @@ TEST(PeripheralChecks, CharacterLcd) {
 
 TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
   CheckFixture k;
-  auto& lines = k.m().compiler.SourceLines;
+  Lines lines(kCheckLine + 6);
   lines[kCheckLine + 1] = "x = 1";
   lines[kCheckLine + 2] = "   ";
   lines[kCheckLine + 3] = "' note";
   lines[kCheckLine + 4] = "y = 2";
   lines[kCheckLine + 5] = "CASE IS = 1";
+  k.c().editorLines = lines;
   const std::string before = At(" Attended command CASE after SELECT");
   EXPECT_EQ(k.Check("SELECT CASE x"), (Lines{before, before}));
   lines[kCheckLine + 1] = lines[kCheckLine + 4] = "";
+  k.c().editorLines = lines;
   ExpectChecks(k, {
       {"SELECT CASE q", {At("q" + kUndefined)}},
       {"CASE IS = y", {}},
@@ -150,8 +152,9 @@ TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
       {"CASE ELSE", {At(" Command CASE without SELECT")}},
       {"CASE IS = q", {At(" Command CASE without SELECT"), At("q" + kUndefined)}},
   });
-  // No CASE line up to the end of the source table.
+  // No CASE line up to the end of the source.
   lines[kCheckLine + 5] = "";
+  k.c().editorLines = lines;
   EXPECT_EQ(k.Check("SELECT CASE x"), Lines{At(" Generic error not managed")});
 }
 

@@ -3,6 +3,7 @@
 // device load or a build. The compiler extends this struct with its own state.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,6 @@ namespace veldrano {
 
 inline constexpr int kLineTokenCount = 31;       // the words of a statement line (0..30)
 inline constexpr int kOperandScratchCount = 8;   // OperandScratch(0..7)
-inline constexpr int kSourceLineLimit = 10001;   // SourceLines(0..10000)
 inline constexpr int kInterruptTableCount = 101; // InterruptTable(0..100)
 inline constexpr int kBlockDepth = 101;          // nesting stacks (0..100)
 inline constexpr int kLibraryFlagCount = 13;     // LibraryEmittedFlags(0..12)
@@ -76,7 +76,10 @@ struct FeatureUse {
 
 struct CompilerRecords {
   std::vector<std::string> OperandScratch = std::vector<std::string>(kOperandScratchCount);
-  std::vector<std::string> SourceLines = std::vector<std::string>(kSourceLineLimit);
+  // The source lines a compile has taken from the editor's lines and not yet
+  // dropped, by line index: the line in hand, and line 0 while a routine is
+  // compiled through it.
+  std::map<long, std::string> SourceLines;
   std::vector<std::string> InterruptTable = std::vector<std::string>(kInterruptTableCount);
   std::array<std::string, 17> TrisInitText{};
   ::veldrano::InterruptFlagCatalogue InterruptFlagCatalogue{};

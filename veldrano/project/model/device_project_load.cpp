@@ -10,7 +10,7 @@ namespace veldrano {
 
 bool LoadProjectDevice(ProjectModel& model, const DeviceLoadServices& services) {
   if (common::FindDataFile(services.programFolder, "device/QorDevice.dev")) {
-    std::fill(model.compiler.SourceLines.begin(), model.compiler.SourceLines.end(), std::string());
+    model.compiler.SourceLines.clear();
   }
   DevicePresetTargets presets{&model.PinDirection, &model.PinoutSettings.IndOLDopt, &model.PinoutSettings.AppAnsel};
   return LoadDevice(model.DeviceName, model.device, presets, services);

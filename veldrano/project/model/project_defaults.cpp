@@ -100,7 +100,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   ResetBlockStacks(c.BlockStacks);
   Erase(c.OperandScratch);
   Erase(c.InterruptTable);
-  Erase(c.SourceLines);
+  c.SourceLines.clear();
   model.PinDirection = {};
   model.WeakPullUp = {};
   c.TrisInitText = {};

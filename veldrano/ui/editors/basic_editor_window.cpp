@@ -262,6 +262,11 @@ std::vector<std::string> BasicEditorWindow::Lines() const {
   return lines;
 }
 
+void BasicEditorWindow::ReadLines(const std::function<void(std::string_view)>& take) const {
+  const long count = editor->EditorLineCount();
+  for (long i = 0; i < count; ++i) take(editor->EditorGetLine(i));
+}
+
 SaveResult BasicEditorWindow::Save() {
   if (hooks_.saveDocument) return hooks_.saveDocument();
   const std::string path = PathLabel();

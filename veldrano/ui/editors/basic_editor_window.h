@@ -60,6 +60,7 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
 
   // SourceDocument
   std::vector<std::string> Lines() const override;
+  void ReadLines(const std::function<void(std::string_view)>& take) const override;
   SaveResult Save() override;
 
   CodeEditor* editor = nullptr;

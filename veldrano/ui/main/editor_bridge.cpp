@@ -27,6 +27,7 @@ class SourceClearingOutputs final : public SourceDocument {
  public:
   SourceClearingOutputs(SourceDocument& source, ToolChain& tools) : source_(source), tools_(tools) {}
   std::vector<std::string> Lines() const override { return source_.Lines(); }
+  void ReadLines(const std::function<void(std::string_view)>& take) const override { source_.ReadLines(take); }
   SaveResult Save() override {
     const SaveResult result = source_.Save();
     if (result == SaveResult::Saved) tools_.DiscardOutputs();
