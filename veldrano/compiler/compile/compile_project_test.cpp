@@ -212,7 +212,7 @@ TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
   EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
 
-TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
+TEST(CompileProject, ProgressOncePerPercentAndALongSourceCompiledToItsLastLine) {
   for (long lines : {50L, 1000L}) {
     CompileFixture f(Lines(static_cast<std::size_t>(lines), "PORTB = .1"));
     ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
@@ -229,7 +229,7 @@ TEST(CompileProject, ProgressOncePerPercentAndSourceLinesGrowWithTheSource) {
   big.back() = "tx";
   CompileFixture f(big);
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_GE(f.model->compiler.SourceLines.size(), 10005u);
+  EXPECT_TRUE(f.model->compiler.SourceLines.empty());  // no line of the source is held afterwards
   EXPECT_EQ(f.diagnostics.lines[0], "10004 - tx The command has been changed, see the help");
 }
 
