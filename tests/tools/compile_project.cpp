@@ -18,6 +18,7 @@
 #include "common/profile_file.h"
 #include "common/program_folder.h"
 #include "common/regular_file.h"
+#include "veldrano/base/source_document.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/project_paths.h"
@@ -27,17 +28,6 @@ namespace {
 
 using namespace veldrano;
 using namespace veldrano::compiler;
-
-// The source as read from disk; it is saved already.
-class FileSourceDocument final : public SourceDocument {
- public:
-  explicit FileSourceDocument(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-  std::vector<std::string> Lines() const override { return lines_; }
-  veldrano::SaveResult Save() override { return veldrano::SaveResult::Saved; }
-
- private:
-  std::vector<std::string> lines_;
-};
 
 // Each line ended by CR LF; the buffer's empty last line stands for the CR
 // that ends the program text, so it adds no line of its own.
@@ -104,7 +94,9 @@ int main(int argc, char** argv) {
   MemoryDiagnostics diagnostics;
   MemoryProgress progress;
   MemoryMessageBox messages;
-  FileSourceDocument document(common::SplitLines(*bytes));
+  // The source as read from disk, saved already; the compile reads its lines
+  // in place.
+  MemorySourceDocument document(common::SplitLines(*bytes));
   SystemClock clock;
   CompileWindows windows;
   Compiler compiler(model, CompilerIo{asmText, diagnostics, progress, messages, document, clock, observer, windows,
