@@ -32,16 +32,10 @@ void PrintTo(const Target& t, std::ostream* os) { *os << t.device; }
 
 class HandlerRun : public ::testing::TestWithParam<Target> {};
 
-TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
-  const Target t = GetParam();
-  const Lines source = {
-      "DIM ticks AS BYTE", "DIM ca AS BYTE", "DIM cb AS BYTE", "DIM cw AS WORD",
-      "ticks = .0", "ca = .0", "cb = .0", "cw = .0",
-      "top:", "INC ca", "INC cw", "CALL work", "check:", "GOTO top",
-      "work:", "cb = ca", "INC cb", "INC cb", "ASM incf cb,1", "RETURN",
-      std::string("SUB ") + t.flag, "INC ticks", "END SUB",
-  };
-  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "handler_run" / t.device;
+// The program built with timer 0 and its interrupt on, in a folder of the test
+// and device; empty (and a failure) when it does not build.
+qorsim::BasicProgram BuildWithTimerInterrupt(const Lines& source, const Target& t, const std::string& test) {
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "handler_run" / test / t.device;
   std::filesystem::remove_all(folder);
   qorsim::BasicProgram program;
   try {
@@ -57,8 +51,23 @@ TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
     });
     qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
   } catch (const qorsim::SimError& e) {
-    FAIL() << e.what();
+    ADD_FAILURE() << e.what();
+    return {};
   }
+  return program;
+}
+
+TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
+  const Target t = GetParam();
+  const Lines source = {
+      "DIM ticks AS BYTE", "DIM ca AS BYTE", "DIM cb AS BYTE", "DIM cw AS WORD",
+      "ticks = .0", "ca = .0", "cb = .0", "cw = .0",
+      "top:", "INC ca", "INC cw", "CALL work", "check:", "GOTO top",
+      "work:", "cb = ca", "INC cb", "INC cb", "ASM incf cb,1", "RETURN",
+      std::string("SUB ") + t.flag, "INC ticks", "END SUB",
+  };
+  qorsim::BasicProgram program = BuildWithTimerInterrupt(source, t, "counts");
+  ASSERT_TRUE(program.sim);
   const auto at = qorsim::CblockAddresses(program.asmLines);
   ASSERT_TRUE(at.count("ticks") && at.count("ca") && at.count("cb") && at.count("cw"));
   qorsim::Simulator& sim = *program.sim;
@@ -79,6 +88,28 @@ TEST_P(HandlerRun, TimerHandlerCountsWhileTheMainLoopKeepsItsState) {
     lastA = a;
   }
   EXPECT_GT(byte("ticks"), 10);
+}
+
+// The handler is compiled in a pass of its own, after the main program: the
+// comments of either, whatever words they hold, and the blank and comment
+// lines before a CASE change nothing in what it does.
+TEST_P(HandlerRun, CommentsAroundTheHandlerAndItsSelectChangeNothing) {
+  const Target t = GetParam();
+  const Lines source = {
+      "' the handler below: SUB, END SUB", "DIM ticks AS BYTE", "DIM third AS BYTE", "ticks = .0", "third = .0",
+      "  ' END SUB", "\t' FUNCTION f AS BYTE", "top: ' loop", "GOTO top", std::string("SUB ") + t.flag + " ' handler",
+      "  ' END SUB in a comment", "\t' END FUNCTION", "  INC ticks ' count", "  SELECT CASE ticks", "",
+      "  ' which tick", "\t", "  CASE IS = .3 ' the third", "    INC third", "  END SELECT", "END SUB ' done",
+      "' END SUB again",
+  };
+  qorsim::BasicProgram program = BuildWithTimerInterrupt(source, t, "comments");
+  ASSERT_TRUE(program.sim);
+  const auto at = qorsim::CblockAddresses(program.asmLines);
+  ASSERT_TRUE(at.count("ticks") && at.count("third"));
+  qorsim::Simulator& sim = *program.sim;
+  while (sim.Read(at.at("ticks")) < 10 && sim.Cycles() < 2000000) sim.RunUntilCycle(sim.Cycles() + 1000);
+  EXPECT_GE(sim.Read(at.at("ticks")), 10);
+  EXPECT_EQ(sim.Read(at.at("third")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, HandlerRun,
