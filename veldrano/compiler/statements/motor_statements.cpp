@@ -136,7 +136,7 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   if (counted) {
     // The counter and the count are this generator's own texts.
     EmitForHead(c,
-                ForHead{ReadValueOperand(c, ReadLiteral(kStepCounter)), ".0",
+                ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0),
                         ReadValueOperand(c, ReadLiteral(count)), ReadLiteral(".1")},
                 true);
     c.records.LabelCounter += 1;
