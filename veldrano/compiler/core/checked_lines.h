@@ -40,8 +40,10 @@ struct ForHead {
   OperandValue variable;
   OperandValue start;
   OperandValue limit;
-  TokenLiteral step;  // as read; .1 without STEP
+  TokenLiteral step;  // as read; kStepOfOne without STEP
 };
+// A FOR's step where none is written.
+inline const TokenLiteral kStepOfOne{".1", LiteralForm::Dot, 1};
 
 // LOOP [WHILE | UNTIL condition].
 struct LoopLine {

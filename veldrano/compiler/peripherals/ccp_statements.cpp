@@ -87,8 +87,8 @@ void EmitCcpCompare(Compiler& c, int channel, const ValueOperand& value) {
     return;
   }
   const std::string& v = value.written;
-  EmitMove(c, NamedOperand(c, pair + "L"), SpelledOperand(c, v), 0);
-  if (IsWide(c, v)) EmitMove(c, NamedOperand(c, pair + "H"), SpelledOperand(c, v), 1);
+  EmitMove(c, NamedOperand(c, pair + "L"), NamedOperand(c, v), 0);
+  if (IsWide(c, v)) EmitMove(c, NamedOperand(c, pair + "H"), NamedOperand(c, v), 1);
 }
 
 void EmitCcpCapture(Compiler& c, int channel, const std::string& target) {

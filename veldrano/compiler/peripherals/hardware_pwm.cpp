@@ -136,7 +136,7 @@ void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteInd
     else EmitTenBitVariableDuty(c, control, low, duty.written, byteIndex);
     return;
   }
-  EmitMove(c, NamedOperand(c, low), SpelledOperand(c, duty.Source()), duty.literal ? 0 : byteIndex);
+  EmitMove(c, NamedOperand(c, low), MoveOperandOf(c, duty), duty.literal ? 0 : byteIndex);
 }
 
 }  // namespace veldrano::compiler

@@ -100,7 +100,7 @@ void EmitOwInRoutine(Compiler& c) {
   InlineWait(c, 6);
   Release(c, p);
   InlineWait(c, 4);
-  EmitLoadW(c, SpelledOperand(c, p.port), 0);
+  EmitLoadW(c, NamedOperand(c, p.port), 0);
   Op(c, "ANDLW", "1<<" + std::to_string(p.bit));
   Op(c, "ADDLW", ".255");
   Op(c, "RRF", std::string(kByte) + ",1");

@@ -97,8 +97,8 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
   }
   c.out.Line("        CLRWDT");
   for (const std::string& digit : conversion.digits) EmitClear(c, digit);
-  EmitMove(c, NamedOperand(c, "WREG2"), SpelledOperand(c, conversion.source));
-  EmitMove(c, NamedOperand(c, "WREG1"), SpelledOperand(c, conversion.source));
+  EmitMove(c, NamedOperand(c, "WREG2"), NamedOperand(c, conversion.source));
+  EmitMove(c, NamedOperand(c, "WREG1"), NamedOperand(c, conversion.source));
 
   // One step per digit but the units, which is the remainder left in WREG1.
   const std::string macro = StepMacro(c, sourceBytes);
@@ -125,7 +125,7 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
   if (segments) {
     for (const std::string& digit : digits) {
       if (IsArrayRef(digit)) {
-        EmitMove(c, NamedOperand(c, "WREG4"), SpelledOperand(c, digit), 0);
+        EmitMove(c, NamedOperand(c, "WREG4"), NamedOperand(c, digit), 0);
         c.out.Line("        Get@Tab LABEL_decdisp,WREG4");
       } else {
         c.out.Line("        Get@Tab LABEL_decdisp," + digit);

@@ -137,7 +137,7 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
     // The counter and the count are this generator's own texts.
     EmitForHead(c,
                 ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0),
-                        ReadValueOperand(c, ReadLiteral(count)), ReadLiteral(".1")},
+                        ReadValueOperand(c, ReadLiteral(count)), kStepOfOne},
                 true);
     c.records.LabelCounter += 1;
   }
