@@ -136,8 +136,8 @@ void ChangedCommand(Compiler& c) {
 }
 // NOT x is compiled as x = x XOR 0XFFFFFF.
 void Not(Compiler& c) {
-  const std::string target = Name(c, 1);
-  EmitBitwiseLogic(c, target, target, "XOR", "0XFFFFFF");
+  const OperandValue target = NamedOperand(c, Name(c, 1));
+  EmitBitwiseLogic(c, target, target, "XOR", ConstantOperand(0xFFFFFF));
 }
 void Rotate(Compiler& c) { EmitRotate(c, Name(c, 1), OperandChoice(c, 2, kShiftWords)); }
 // REVERSE pin & pin ...

@@ -38,10 +38,12 @@ struct IfLine {
 // FOR variable = start TO limit [STEP step].
 struct ForHead {
   OperandValue variable;
-  std::string start;
+  OperandValue start;
   OperandValue limit;
-  TokenLiteral step;  // as read; .1 without STEP
+  TokenLiteral step;  // as read; kStepOfOne without STEP
 };
+// A FOR's step where none is written.
+inline const TokenLiteral kStepOfOne{".1", LiteralForm::Dot, 1};
 
 // LOOP [WHILE | UNTIL condition].
 struct LoopLine {
@@ -75,18 +77,18 @@ struct DigitLine {
   std::vector<std::string> digits;
 };
 
-// target = a [k] [op b [k]], or a bit target and its source.
+// target = a [k] [op b [k]], or a bit target and its source. The operands
+// as the check typed them; a byte index is 0, 1 or 2, -1 for none.
 struct AssignmentLine {
-  std::string target;
+  OperandValue target;
   bool bitTarget = false;
   std::optional<int64_t> bitValue;  // a bit target's constant 0 or 1; nullopt: the bit `a`
-  std::string a;
-  std::string aByte;     // a byte index of `a` in an operation, "" for none
-  std::string op;        // the operator upper-cased; "" in a move
-  std::string moveByte;  // a move's byte index, "" for none
-  std::string b;
-  std::string bByte;
-  bool literal = false;  // `a` or `b` is a literal constant
+  OperandValue a;
+  int aByte = -1;     // a byte index of `a` in an operation
+  std::string op;     // the operator upper-cased; "" in a move
+  int moveByte = -1;  // a move's byte index
+  OperandValue b;
+  int bByte = -1;
 };
 
 // The record of the statement being compiled.

@@ -17,14 +17,49 @@ OperandValue LiteralValue(const TokenLiteral& literal, int token) {
   return v;
 }
 
+namespace {
+
+int BytesOf(SymbolLookupContext& lookup, const std::string& name) {
+  return IsLongVariable(lookup, name) ? 3 : IsWordVariable(lookup, name) ? 2 : 1;
+}
+
+}  // namespace
+
 OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token) {
   OperandValue v = LiteralValue(literal, token);
   if (v.IsConstant()) return v;
   SymbolLookupContext lookup = c.Lookup();
   if (FindBitSymbol(lookup, v.name, "")) v.kind = ValueKind::Bit;
-  v.bytes = IsLongVariable(lookup, v.name) ? 3 : IsWordVariable(lookup, v.name) ? 2 : 1;
+  v.bytes = BytesOf(lookup, v.name);
   return v;
 }
+
+OperandValue ReadMoveOperand(Compiler& c, const TokenLiteral& literal, int token) {
+  OperandValue v = LiteralValue(literal, token);
+  if (v.IsConstant()) return v;
+  SymbolLookupContext lookup = c.Lookup();
+  v.bytes = BytesOf(lookup, v.name);
+  return v;
+}
+
+OperandValue NamedOperand(Compiler& c, const std::string& name) {
+  OperandValue v;
+  v.name = name;
+  SymbolLookupContext lookup = c.Lookup();
+  v.bytes = BytesOf(lookup, name);
+  return v;
+}
+
+OperandValue ConstantOperand(int64_t value) {
+  OperandValue v;
+  v.name = AsmDecimal(value);
+  v.number = value;
+  v.form = LiteralForm::Dot;
+  v.kind = ValueKind::Constant;
+  return v;
+}
+
+OperandValue SpelledOperand(Compiler& c, const std::string& text) { return ReadMoveOperand(c, ReadLiteral(text)); }
 
 bool OperandValues::Accepted() const {
   return std::all_of(values_.begin(), values_.end(), [](const OperandValue& v) { return v.accepted; });

@@ -22,6 +22,17 @@ OperandValue LiteralValue(const TokenLiteral& literal, int token);
 // The operand of a compare or a move: a constant, else a bit or a variable
 // and its bytes as the symbol tables say. The one place that decides them.
 OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token = 0);
+// The operand of a move or an operation: a constant, else a variable and its
+// bytes (a bit is a byte there).
+OperandValue ReadMoveOperand(Compiler& c, const TokenLiteral& literal, int token = 0);
+// A name the compiler writes itself (a work register, a device register, a
+// variable a statement names): never a literal; its bytes from the symbol tables.
+OperandValue NamedOperand(Compiler& c, const std::string& name);
+// A constant the compiler works out itself.
+OperandValue ConstantOperand(int64_t value);
+// An operand that a statement's record still holds as written (a peripheral
+// statement's value or target): read here, where the record reaches a move.
+OperandValue SpelledOperand(Compiler& c, const std::string& text);
 
 // The operands of the statement, in the order read.
 class OperandValues {

@@ -38,8 +38,8 @@ IfLine ReadIfLine(StatementCheck& k) {
 }  // namespace
 
 void CheckFor(StatementCheck& k) {
-  k.compiler().checked.forHead = {ValueOperandAt(k, 1), k.Tok(3), ValueOperandAt(k, 5),
-                                 k.Upper(6) == "STEP" ? k.Literal(7) : ReadLiteral(".1")};
+  k.compiler().checked.forHead = {ValueOperandAt(k, 1), MoveOperandAt(k, 3), ValueOperandAt(k, 5),
+                                 k.Upper(6) == "STEP" ? k.Literal(7) : kStepOfOne};
   if (k.IsBit(k.Tok(1))) {
     k.TextOnly(48);
     return;

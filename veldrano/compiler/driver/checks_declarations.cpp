@@ -9,6 +9,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/literal_constants.h"
+#include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
@@ -111,8 +112,8 @@ namespace {
 void CheckAssignedOperand(StatementCheck& k, int i) {
   const std::string& operand = k.Tok(i);
   if (operand.empty()) return;
-  if (ReadLiteral(operand).IsConstant()) {
-    const TokenLiteral& literal = k.Literal(i);
+  const TokenLiteral& literal = k.Literal(i);
+  if (literal.IsConstant()) {
     if (literal.form == LiteralForm::Malformed || literal.Number().value_or(0) > LargestInBytes(3))
       k.TokenFirst(operand, 21);
     return;
@@ -131,7 +132,7 @@ std::optional<int64_t> ByteIndexOf(StatementCheck& k, int i) {
 // own bytes; a constant and a bit have none. An undefined operand has had its error.
 void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
   const std::string& name = k.Tok(operand);
-  const bool literal = ReadLiteral(name).IsConstant();
+  const bool literal = k.Literal(operand).IsConstant();
   const int bytes = literal ? 0 : k.VariableBytes(name);
   if (bytes == 0 && !literal && !k.IsBit(name)) return;
   if (ByteIndexOf(k, index).value_or(0) >= bytes) k.TokenFirst(k.Tok(index), 40);
@@ -140,15 +141,14 @@ void CheckByteOfOperand(StatementCheck& k, int operand, int index) {
 // The parts of an assignment as its emitter takes them.
 AssignmentLine ReadAssignmentLine(StatementCheck& k, const AssignmentLayout& at) {
   AssignmentLine line;
-  line.target = k.Tok(0);
-  line.a = k.Tok(2);
-  if (at.aByte >= 0) line.aByte = k.Tok(at.aByte);
+  line.target = MoveOperandAt(k, 0);
+  line.a = MoveOperandAt(k, 2);
+  if (at.aByte >= 0) line.aByte = MoveByteIndex(k.Tok(at.aByte));
   const std::string& op = k.Tok(at.op);
   if (!op.empty() && !IsByteIndex(op)) line.op = vb::UCase(op);
-  else line.moveByte = op;
-  line.b = k.Tok(at.b);
-  if (at.bByte >= 0) line.bByte = k.Tok(at.bByte);
-  line.literal = ReadLiteral(line.a).IsConstant() || ReadLiteral(line.b).IsConstant();
+  else line.moveByte = MoveByteIndex(op);
+  line.b = MoveOperandAt(k, at.b);
+  if (at.bByte >= 0) line.bByte = MoveByteIndex(k.Tok(at.bByte));
   return line;
 }
 
@@ -156,7 +156,7 @@ AssignmentLine ReadAssignmentLine(StatementCheck& k, const AssignmentLayout& at)
 void ReadBitSource(StatementCheck& k, AssignmentLine& line) {
   const std::optional<int64_t> value = k.Number(2);
   if (value && *value <= 1) line.bitValue = value;
-  else if (value || !k.IsBit(line.a)) k.Post(LoadText(5) + line.target);
+  else if (value || !k.IsBit(line.a.name)) k.Post(LoadText(5) + line.target.name);
 }
 
 // The first operand a byte move or operation cannot take: a target that is
@@ -164,13 +164,16 @@ void ReadBitSource(StatementCheck& k, AssignmentLine& line) {
 // flag bit names a bit number, which a byte instruction would read as a
 // file); a byte index 2 after a literal.
 void CheckByteOperands(StatementCheck& k, const AssignmentLine& line, const std::string& opWord) {
-  if (!k.IsRegister(line.target)) return k.TokenFirst(line.target, 6);
-  if (!ReadLiteral(line.a).IsConstant() && !k.IsDeviceReg(line.a)) return k.TokenFirst(line.a, 6);
-  if (!line.op.empty() && !line.b.empty() && !ReadLiteral(line.b).IsConstant() && !k.IsDeviceReg(line.b))
-    return k.TokenFirst(line.b, 6);
+  const std::string& target = line.target.name;
+  const std::string& a = line.a.name;
+  const std::string& b = line.b.name;
+  if (!k.IsRegister(target)) return k.TokenFirst(target, 6);
+  if (!line.a.IsConstant() && !k.IsDeviceReg(a)) return k.TokenFirst(a, 6);
+  if (!line.op.empty() && !b.empty() && !line.b.IsConstant() && !k.IsDeviceReg(b)) return k.TokenFirst(b, 6);
   const std::string op = vb::UCase(opWord);
   const bool taken = op == "**" || OneOf(op, kArithmeticOperators) || op == "0" || op == "1";
-  if (!opWord.empty() && (line.literal || !IsByteIndex(opWord)) && !taken) k.TokenFirst(opWord, 8);
+  const bool constantOperand = line.a.IsConstant() || line.b.IsConstant();
+  if (!opWord.empty() && (constantOperand || !IsByteIndex(opWord)) && !taken) k.TokenFirst(opWord, 8);
 }
 
 }  // namespace
@@ -220,7 +223,7 @@ void CheckAssignment(StatementCheck& k) {
   for (int i = at.rest + 1; i < kLineTokenCount; i += 2) CheckAssignedOperand(k, i);
   // A plain move of a literal must fit the target.
   const std::string& source = k.Tok(2);
-  const bool literalSource = ReadLiteral(source).IsConstant();
+  const bool literalSource = line.a.IsConstant();
   if (k.Empty(3) && literalSource) {
     const int bytes = k.VariableBytes(k.Tok(0));
     if (bytes > 0 && LiteralTooWide(k.Literal(2), bytes)) k.TokenFirst(source, 62);

@@ -190,6 +190,10 @@ OperandValue ValueOperandAt(StatementCheck& k, int token) {
   return ReadValueOperand(k.compiler(), k.Literal(token), token);
 }
 
+OperandValue MoveOperandAt(StatementCheck& k, int token) {
+  return ReadMoveOperand(k.compiler(), k.Literal(token), token);
+}
+
 bool ReadOperand(StatementCheck& k, const Operand& operand) {
   OperandValues values;
   return ReadOperand(k, operand, values);

@@ -134,5 +134,8 @@ bool ReadOperand(StatementCheck& k, const Operand& operand);
 // The operand of a compare or a move at `token`, typed for its generator
 // (constant, bit or variable and its bytes); judges nothing.
 OperandValue ValueOperandAt(StatementCheck& k, int token);
+// The operand of a move or an operation at `token` (an assignment's operand, a
+// FOR's start): a constant, else a variable and its bytes; judges nothing.
+OperandValue MoveOperandAt(StatementCheck& k, int token);
 
 }  // namespace veldrano::compiler

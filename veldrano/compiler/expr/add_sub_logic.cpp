@@ -19,12 +19,9 @@ namespace {
 
 enum class Width { Byte, Word, Long, Literal };
 
-Width WidthOf(Compiler& c, const std::string& name) {
-  SymbolLookupContext lookup = c.Lookup();
-  if (IsLongVariable(lookup, name)) return Width::Long;
-  if (IsWordVariable(lookup, name)) return Width::Word;
-  if (ReadLiteral(name).IsConstant()) return Width::Literal;
-  return Width::Byte;
+Width WidthOf(const OperandValue& operand) {
+  if (operand.IsConstant()) return Width::Literal;
+  return operand.bytes == 3 ? Width::Long : operand.bytes == 2 ? Width::Word : Width::Byte;
 }
 
 int Bytes(Width w) { return w == Width::Long ? 3 : w == Width::Word ? 2 : 1; }
@@ -46,29 +43,27 @@ struct AddForm {
 constexpr AddForm kAdd{"addwf", "Btfsc", "incf"};
 constexpr AddForm kSubtract{"Subwf", "Btfss", "DECF"};
 
-void EmitAddOrSubtract(Compiler& c, const AddForm& f, const std::string& target, const std::string& left,
-                       const std::string& right) {
-  // Copies: the arguments may be statement tokens.
-  const std::string x = target;
-  const std::string a = left;
-  std::string b = right;
-  const Width wx = WidthOf(c, x), wa = WidthOf(c, a), wb = WidthOf(c, b);
+void EmitAddOrSubtract(Compiler& c, const AddForm& f, const OperandValue& x, const OperandValue& a,
+                       const OperandValue& right) {
+  const Width wx = WidthOf(x), wa = WidthOf(a), wb = WidthOf(right);
+  OperandValue second = right;
+  const std::string& b = second.name;
 
   if (wx == Width::Byte && wa == Width::Byte && wb == Width::Byte) {
     Line(c, "Movf", b + ",0");
-    Line(c, f.combine, a + ",0");
-    Line(c, "Movwf", x);
+    Line(c, f.combine, a.name + ",0");
+    Line(c, "Movwf", x.name);
     return;
   }
   // WREG3 as the second operand keeps its own value: copied aside before it
   // receives the first operand.
   int bBytes = Bytes(wb);
   if (vb::SameText(b, "WREG3")) {
-    EmitMove(c, "WREG2", "WREG3", std::string());
-    b = "WREG2";
+    second = NamedOperand(c, "WREG2");
+    EmitMove(c, second, right);
     bBytes = WorkRegisterBytes(c, b);
   }
-  EmitMove(c, "WREG3", a, std::string());
+  EmitMove(c, NamedOperand(c, "WREG3"), a);
   // Bytes the destination lacks are not computed, nor bytes beyond WREG3.
   const int bytes = std::min(Bytes(wx), WorkRegisterBytes(c, "WREG3"));
   // The carry tests below guard one instruction on b's upper bytes; on an
@@ -76,8 +71,9 @@ void EmitAddOrSubtract(Compiler& c, const AddForm& f, const std::string& target,
   // array pass, so the element is copied aside first.
   const bool guardedElement = bytes >= 2 && bBytes >= 2 && IsVariablyIndexedElement(b);
   if (wb == Width::Literal || guardedElement) {
-    EmitMove(c, "WREG4", b, std::string());
-    b = "WREG4";
+    const OperandValue staged = NamedOperand(c, "WREG4");
+    EmitMove(c, staged, second);
+    second = staged;
     bBytes = WorkRegisterBytes(c, b);
   }
   Line(c, "Movf", b + ",0");
@@ -104,7 +100,7 @@ void EmitAddOrSubtract(Compiler& c, const AddForm& f, const std::string& target,
       Line(c, f.upperCarry, "WREG3+2,1");
     }
   }
-  EmitMove(c, x, "WREG3", std::string());
+  EmitMove(c, x, NamedOperand(c, "WREG3"));
 }
 
 struct LogicOperator {
@@ -113,15 +109,15 @@ struct LogicOperator {
 };
 constexpr std::array<LogicOperator, 3> kLogic{{{"AND", "andwf"}, {"XOR", "xorwf"}, {"IOR", "iorwf"}}};
 
-using ArithmeticEmitter = void (*)(Compiler&, const std::string& x, const std::string& a, const std::string& op,
-                                   const std::string& b);
-void Add(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+using ArithmeticEmitter = void (*)(Compiler&, const OperandValue& x, const OperandValue& a, const std::string& op,
+                                   const OperandValue& b);
+void Add(Compiler& c, const OperandValue& x, const OperandValue& a, const std::string&, const OperandValue& b) {
   EmitAdd(c, x, a, b);
 }
-void Subtract(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+void Subtract(Compiler& c, const OperandValue& x, const OperandValue& a, const std::string&, const OperandValue& b) {
   EmitSubtract(c, x, a, b);
 }
-void Divide(Compiler& c, const std::string& x, const std::string& a, const std::string&, const std::string& b) {
+void Divide(Compiler& c, const OperandValue& x, const OperandValue& a, const std::string&, const OperandValue& b) {
   EmitDivide(c, x, a, b);
 }
 struct OperatorRow {
@@ -139,8 +135,8 @@ constexpr std::array<OperatorRow, 8> kOperators{{{"+", Add},
 
 }  // namespace
 
-void EmitArithmetic(Compiler& c, const std::string& x, const std::string& a, const std::string& op,
-                    const std::string& b) {
+void EmitArithmetic(Compiler& c, const OperandValue& x, const OperandValue& a, const std::string& op,
+                    const OperandValue& b) {
   for (const OperatorRow& row : kOperators)
     if (row.text == op) {
       row.emit(c, x, a, op, b);
@@ -148,15 +144,15 @@ void EmitArithmetic(Compiler& c, const std::string& x, const std::string& a, con
     }
 }
 
-void EmitAdd(Compiler& c, const std::string& x, const std::string& a, const std::string& b) {
+void EmitAdd(Compiler& c, const OperandValue& x, const OperandValue& a, const OperandValue& b) {
   EmitAddOrSubtract(c, kAdd, x, a, b);
 }
-void EmitSubtract(Compiler& c, const std::string& x, const std::string& a, const std::string& b) {
+void EmitSubtract(Compiler& c, const OperandValue& x, const OperandValue& a, const OperandValue& b) {
   EmitAddOrSubtract(c, kSubtract, x, a, b);
 }
 
-void EmitBitwiseLogic(Compiler& c, const std::string& target, const std::string& left, const std::string& op,
-                      const std::string& right) {
+void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValue& left, const std::string& op,
+                      const OperandValue& right) {
   const std::string upper = vb::UCase(op);
   const auto logic =
       std::find_if(kLogic.begin(), kLogic.end(), [&](const LogicOperator& l) { return l.name == upper; });
@@ -164,8 +160,8 @@ void EmitBitwiseLogic(Compiler& c, const std::string& target, const std::string&
   const bool isAnd = logic->name == "AND";
 
   // A literal or narrower first operand goes second.
-  std::string first = left, second = right;
-  Width wa = WidthOf(c, first), wb = WidthOf(c, second);
+  OperandValue first = left, second = right;
+  Width wa = WidthOf(first), wb = WidthOf(second);
   const bool swap = wa == Width::Literal ||
                     (wa == Width::Long && wb != Width::Long && wb != Width::Literal) ||
                     (wa == Width::Word && wb != Width::Word && wb != Width::Literal);
@@ -177,8 +173,10 @@ void EmitBitwiseLogic(Compiler& c, const std::string& target, const std::string&
     AddError(c, c.CurrentLine, LoadText(22));
     return;
   }
-  const std::string x = target, a = first, b = second;
-  const int xBytes = Bytes(WidthOf(c, x));
+  const std::string& x = target.name;
+  const std::string& a = first.name;
+  const OperandValue& b = second;
+  const int xBytes = Bytes(WidthOf(target));
   const int aBytes = Bytes(wa);
   const int bBytes = wb == Width::Literal ? 3 : Bytes(wb);
   const bool inPlace = x == a;

@@ -22,7 +22,7 @@ std::string I(const std::string& mnemonic, const std::string& operands = {}) {
 void Statement(ExprDevice& x, const std::string& dst, const std::string& a, const std::string& op,
                const std::string& b) {
   x.ClearOutput();
-  EmitArithmetic(x.c(), dst, a, op, b);
+  EmitArithmetic(x.c(), SpelledOperand(x.c(), dst), SpelledOperand(x.c(), a), op, SpelledOperand(x.c(), b));
 }
 
 // The work registers as the pre-passes declare them in a program with a LONG.

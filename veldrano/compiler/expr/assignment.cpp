@@ -23,14 +23,16 @@ bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& na
 
 // Byte `index` of the operand, widened with zeros into the work register
 // `staging`, which then stands for it in the operation.
-std::string StageByte(Compiler& c, const std::string& operand, const std::string& index,
-                      const std::string& staging) {
-  const MoveOperands m{staging, index == "0" ? operand : operand + "+" + index, std::string()};
+OperandValue StageByte(Compiler& c, const OperandValue& operand, int index, const std::string& staging) {
+  OperandValue byte = operand;
+  if (index > 0) byte.name += "+" + std::to_string(index);
+  byte.bytes = 1;
+  const MoveOperands m{NamedOperand(c, staging), byte};
   const int bytes = WorkRegisterBytes(c, staging);
   if (bytes == 3) EmitMoveByteToLong(c, m);
   else if (bytes == 2) EmitMoveByteToWord(c, m);
   else EmitMoveByteToByte(c, m);
-  return staging;
+  return m.dst;
 }
 
 }  // namespace
@@ -60,19 +62,19 @@ void CompileAssignment(Compiler& c) {
   // A copy: the generators below may compile statements of their own.
   const AssignmentLine line = c.checked.assignment;
   if (line.bitTarget) {
-    if (line.bitValue) EmitBitOp(c, *line.bitValue == 1 ? BitOp::Set : BitOp::Clear, line.target);
-    else EmitBitCopy(c, line.target, line.a);
+    if (line.bitValue) EmitBitOp(c, *line.bitValue == 1 ? BitOp::Set : BitOp::Clear, line.target.name);
+    else EmitBitCopy(c, line.target.name, line.a.name);
     return;
   }
   if (!line.op.empty()) {
     // The selected bytes go into work registers that the operation reads
     // before it writes them: the first operand into WREG1, the second into WREG3.
-    const std::string a = line.aByte.empty() ? line.a : StageByte(c, line.a, line.aByte, "WREG1");
-    const std::string b = line.bByte.empty() ? line.b : StageByte(c, line.b, line.bByte, "WREG3");
+    const OperandValue a = line.aByte < 0 ? line.a : StageByte(c, line.a, line.aByte, "WREG1");
+    const OperandValue b = line.bByte < 0 ? line.b : StageByte(c, line.b, line.bByte, "WREG3");
     EmitArithmetic(c, line.target, a, line.op, b);
     return;
   }
-  DispatchMove(c, MoveOperands{line.target, line.a, line.moveByte}, line.literal);
+  DispatchMove(c, MoveOperands{line.target, line.a, line.moveByte});
 }
 
 bool IsBitAssignmentTarget(Compiler& c, const std::string& name) {

@@ -176,11 +176,12 @@ TEST(Assignment, InvalidLiteralIsReportedAndTheMoveStillWritten) {
 TEST(Assignment, EmitMoveChoosesTheVariantByWidthAndLiteral) {
   ExprDevice x("18F452");
   PlaceVariables(x);
-  EmitMove(x.c(), "w", "b", "");
-  EmitMove(x.c(), "l", ".0", "1");
-  EmitMove(x.c(), "b", "0x2A", "");
-  EmitMove(x.c(), "PORTB", "TMR0L", "");
-  EmitMove(x.c(), "l2", ".0", "");
+  Compiler& c = x.c();
+  EmitMove(c, NamedOperand(c, "w"), NamedOperand(c, "b"));
+  EmitMove(c, NamedOperand(c, "l"), ConstantOperand(0), 1);
+  EmitMove(c, NamedOperand(c, "b"), ConstantOperand(0x2A));
+  EmitMove(c, NamedOperand(c, "PORTB"), NamedOperand(c, "TMR0L"));
+  EmitMove(c, NamedOperand(c, "l2"), ConstantOperand(0));
   EXPECT_EQ(x.Asm(), (Lines{"        movff   b,w", "        clrf    w+1", "        clrf    l+1", "        movlw   0X2A",
                             "        movwf   b", "        movff   TMR0L,PORTB", "        clrf    l2",
                             "        clrf    l2+1", "        clrf    l2+2"}));
@@ -200,7 +201,7 @@ TEST(Assignment, LoadWTakesOneByteOfALiteralOrAName) {
   };
   for (const auto& t : cases) {
     x.ClearOutput();
-    EmitLoadW(x.c(), t.operand, t.byteIndex);
+    EmitLoadW(x.c(), SpelledOperand(x.c(), t.operand), t.byteIndex);
     EXPECT_EQ(x.Asm(), t.lines) << t.operand << " " << t.byteIndex;
   }
 }

@@ -4,7 +4,9 @@
 
 #include "veldrano/compiler/core/checked_lines.h"
 #include "veldrano/compiler/expr/loop_limit.h"
+#include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/comparison_templates.h"
+#include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 
 using namespace veldrano;
@@ -27,6 +29,28 @@ static_assert(std::is_same_v<decltype(ForHead::variable), OperandValue> &&
               std::is_same_v<decltype(ForHead::limit), OperandValue>);
 static_assert(std::is_same_v<decltype(BlockStacks::ForLimit)::value_type, OperandValue> &&
               std::is_same_v<decltype(BlockStacks::SelectSelector)::value_type, OperandValue>);
+// So do the generators of a move and of an operation, and the assignment's record.
+static_assert(std::is_same_v<decltype(&EmitMove), void (*)(Compiler&, const OperandValue&, const OperandValue&, int)>);
+static_assert(std::is_same_v<decltype(&DispatchMove), void (*)(Compiler&, const MoveOperands&)>);
+static_assert(std::is_same_v<decltype(&EmitLoadW), void (*)(Compiler&, const OperandValue&, int)>);
+static_assert(std::is_same_v<decltype(MoveOperands::dst), OperandValue> &&
+              std::is_same_v<decltype(MoveOperands::src), OperandValue> &&
+              std::is_same_v<decltype(MoveOperands::byteIndex), int>);
+using Operation = void (*)(Compiler&, const OperandValue&, const OperandValue&, const std::string&,
+                           const OperandValue&);
+using Sum = void (*)(Compiler&, const OperandValue&, const OperandValue&, const OperandValue&);
+static_assert(std::is_same_v<decltype(&EmitArithmetic), Operation> &&
+              std::is_same_v<decltype(&EmitBitwiseLogic), Operation> &&
+              std::is_same_v<decltype(&EmitMultiply), Operation>);
+static_assert(std::is_same_v<decltype(&EmitAdd), Sum> && std::is_same_v<decltype(&EmitSubtract), Sum> &&
+              std::is_same_v<decltype(&EmitDivide), Sum>);
+static_assert(std::is_same_v<decltype(AssignmentLine::target), OperandValue> &&
+              std::is_same_v<decltype(AssignmentLine::a), OperandValue> &&
+              std::is_same_v<decltype(AssignmentLine::b), OperandValue> &&
+              std::is_same_v<decltype(AssignmentLine::aByte), int> &&
+              std::is_same_v<decltype(AssignmentLine::bByte), int> &&
+              std::is_same_v<decltype(AssignmentLine::moveByte), int>);
+static_assert(std::is_same_v<decltype(ForHead::start), OperandValue>);
 
 using Lines = std::vector<std::string>;
 

@@ -62,32 +62,30 @@ void EmitRoutine(Compiler& c, int bytes) {
     EmitRows(c, kWordRoutine);
   } else {
     EmitRows(c, kLongHead);
-    EmitMove(c, "WREG4", "WREG1", std::string());
+    EmitMove(c, NamedOperand(c, "WREG4"), NamedOperand(c, "WREG1"));
     EmitClear(c, "WREG1");
     EmitClear(c, "WREG3");
     EmitRows(c, kLongBody);
   }
 }
 
-// True for a literal whose value needs more than `bytes` bytes.
-bool WiderThan(const std::string& operand, int bytes) {
+// True for a constant whose value needs more than `bytes` bytes.
+bool WiderThan(const OperandValue& operand, int bytes) {
   ConstantBytes split;
-  if (!ReadLiteral(operand).IsConstant() || SplitConstantBytes(operand, split) != LiteralSplit::Ok) return false;
+  if (!operand.IsConstant() || SplitConstantBytes(operand, split) != LiteralSplit::Ok) return false;
   return ConstantByteCount(split) > bytes;
 }
 
 }  // namespace
 
-void EmitDivide(Compiler& c, const std::string& target, const std::string& left, const std::string& right) {
-  // Copies: the arguments may be statement tokens.
-  const std::string x = target, a = left, b = right;
+void EmitDivide(Compiler& c, const OperandValue& x, const OperandValue& a, const OperandValue& b) {
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
   // A constant divisor wider than the routine is larger than every dividend
   // it holds: the quotient is 0 (cut to the routine's width it would not be).
   if (WiderThan(b, bytes) && !WiderThan(a, bytes)) {
-    EmitClear(c, x);
+    EmitClear(c, x.name);
     return;
   }
   bool& emitted = c.records.FeatureUse.DivideEmitted;
@@ -96,14 +94,14 @@ void EmitDivide(Compiler& c, const std::string& target, const std::string& left,
     EmitRoutine(c, bytes);
   }
   if (bytes == 3) {
-    EmitMove(c, "WREG1", a, std::string());
-    EmitMove(c, "WREG2", b, std::string());
+    EmitMove(c, NamedOperand(c, "WREG1"), a);
+    EmitMove(c, NamedOperand(c, "WREG2"), b);
   } else {
-    EmitMove(c, "WREG2", a, std::string());
-    EmitMove(c, "WREG3", b, std::string());
+    EmitMove(c, NamedOperand(c, "WREG2"), a);
+    EmitMove(c, NamedOperand(c, "WREG3"), b);
   }
   c.out.Line(AsmInstruction("call", "LABEL_DIV0"));
-  EmitMove(c, x, "WREG1", std::string());
+  EmitMove(c, x, NamedOperand(c, "WREG1"));
 }
 
 }  // namespace veldrano::compiler

@@ -67,8 +67,12 @@ std::string AsmCharacter(char ch) {
   return std::string("'") + ch + "'";
 }
 
-LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& b) {
-  return SplitConstantBytes(ReadLiteral(literal), b);
+LiteralSplit SplitConstantBytes(const OperandValue& constant, ConstantBytes& b) {
+  TokenLiteral literal;
+  literal.token = constant.name;
+  literal.form = constant.IsConstant() ? constant.form : LiteralForm::None;
+  literal.value = constant.number.value_or(0);
+  return SplitConstantBytes(literal, b);
 }
 
 LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
@@ -111,9 +115,10 @@ int ConstantByteCount(const ConstantBytes& b) {
 
 bool IsZeroConstant(const ConstantBytes& b) { return b.low == "0X0" && b.high == "0X0" && b.upper == "0X0"; }
 
-ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal) {
+ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
+  const std::string& literal = constant.name;
   ConstantBytes bytes;
-  switch (SplitConstantBytes(literal, bytes)) {
+  switch (SplitConstantBytes(constant, bytes)) {
     case LiteralSplit::Ok:
       break;
     case LiteralSplit::NotValid:

@@ -1,6 +1,6 @@
 #pragma once
 // Literal constants of the BASIC dialect: ".12" decimal, "0x1F" hexadecimal,
-// "b'101'" binary and 'ABC' characters, as ReadLiteral reads them, split into
+// "b'101'" binary and 'ABC' characters, as the operand reader read them, split into
 // assembler byte texts.
 #include <cstdint>
 #include <optional>
@@ -29,7 +29,7 @@ enum class LiteralSplit {
 // form's notation; see LiteralSplit for the outcome. A malformed literal is
 // NotValid; a token that is no constant leaves the fields ".0".
 LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& bytes);
-LiteralSplit SplitConstantBytes(const std::string& literal, ConstantBytes& bytes);
+LiteralSplit SplitConstantBytes(const OperandValue& constant, ConstantBytes& bytes);
 
 // An apostrophe or a backslash between apostrophes is no valid character
 // constant for the assembler: the number to write in its place, else null.
@@ -53,7 +53,7 @@ struct Compiler;
 // The compiler's form: the literal's bytes. A malformed or too long literal
 // posts CurrentLine & " - " & literal & text 21 through AddError (the bytes
 // then hold what was read); a decimal value beyond 32 bits throws StatementFailure.
-ConstantBytes SplitConstantBytes(Compiler& c, const std::string& literal);
+ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant);
 // Whether the literal is a number whose value fits `width` bytes; else posts
 // CurrentLine & " - " & literal & text 21 through AddError.
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);

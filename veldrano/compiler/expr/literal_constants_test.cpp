@@ -55,7 +55,7 @@ TEST(SplitConstantBytes, Cases) {
   };
   for (const auto& c : cases) {
     ConstantBytes b;
-    EXPECT_EQ(SplitConstantBytes(c.literal, b), c.result) << c.literal;
+    EXPECT_EQ(SplitConstantBytes(veldrano::ReadLiteral(c.literal), b), c.result) << c.literal;
     EXPECT_EQ(b.low, c.low) << c.literal;
     EXPECT_EQ(b.high, c.high) << c.literal;
     EXPECT_EQ(b.upper, c.upper) << c.literal;
@@ -65,12 +65,12 @@ TEST(SplitConstantBytes, Cases) {
 TEST(SplitConstantBytes, ZeroTestOnlyForRealZeros) {
   ConstantBytes b;
   for (const char* zero : {".0", ".00", "0x0", "0x000", "B'0000'"}) {
-    SplitConstantBytes(zero, b);
+    SplitConstantBytes(veldrano::ReadLiteral(zero), b);
     EXPECT_TRUE(IsZeroConstant(b)) << zero;
   }
-  SplitConstantBytes("abc", b);
+  SplitConstantBytes(veldrano::ReadLiteral("abc"), b);
   EXPECT_FALSE(IsZeroConstant(b));
-  SplitConstantBytes(".1", b);
+  SplitConstantBytes(veldrano::ReadLiteral(".1"), b);
   EXPECT_FALSE(IsZeroConstant(b));
 }
 
@@ -78,14 +78,14 @@ TEST(SplitConstantBytesInCompiler, PostsMessage21WithTheLineAndFailsBeyond32Bits
   veldrano::compiler::testing::CompileFixture f;
   Compiler& c = *f.compiler;
   c.CurrentLine = 14;
-  SplitConstantBytes(c, ".16777216");
+  SplitConstantBytes(c, SpelledOperand(c, ".16777216"));
   EXPECT_EQ(f.diagnostics.lines, (std::vector<std::string>{"14 - .16777216 Constant not valid"}));
   EXPECT_TRUE(c.StatementErrorFlag);
-  const ConstantBytes b = SplitConstantBytes(c, ".256");
+  const ConstantBytes b = SplitConstantBytes(c, SpelledOperand(c, ".256"));
   EXPECT_EQ(b.low, "0X00");
   EXPECT_EQ(b.high, "0X1");
   EXPECT_FALSE(IsZeroConstant(b));
-  EXPECT_THROW(SplitConstantBytes(c, ".99999999999"), StatementFailure);
+  EXPECT_THROW(SplitConstantBytes(c, SpelledOperand(c, ".99999999999")), StatementFailure);
   EXPECT_EQ(f.diagnostics.lines.size(), 1u);
 }
 

@@ -268,7 +268,8 @@ TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
 }
 
 // One table of spellings through every place that reads a literal: a move,
-// a compare, a FOR step, a CASE value and an array index written and read
+// an operation (+ - AND XOR IOR * /, the constant on either side), a compare,
+// a FOR start and step, a CASE value and an array index written and read
 // (the array pass of each core). A spelling the tokenizer reads as a number
 // acts by that value everywhere; one it reads as a name or a malformed
 // literal is refused everywhere for that cause. An index also takes plain
@@ -313,6 +314,9 @@ TEST(LiteralPlacesRun, OneTableOfSpellingsHasOneAnswerInEveryPlace) {
       EXPECT_EQ(read.IsConstant(), s.refusal == kNotValid) << text;
       EXPECT_EQ(read.form == veldrano::LiteralForm::Malformed, s.refusal == kNotValid) << text;
       refused.push_back({with({"x = " + text}), 3, token, s.refusal});
+      refused.push_back({with({"x = x + " + text}), 3, token, s.refusal});
+      refused.push_back({with({"x = " + text + " AND x"}), 3, token, s.refusal});
+      if (token == text) refused.push_back({with({"FOR i = " + text + " TO .10", "NEXT"}), 3, token, s.refusal});
       // A comment that opens inside the spelling takes the THEN with it: the
       // one error of the IF is then its missing THEN.
       if (token != text) refused.push_back({with({"IF x = " + text + " THEN x = .1"}), 3, "", kNoThen});
@@ -337,6 +341,16 @@ TEST(LiteralPlacesRun, OneTableOfSpellingsHasOneAnswerInEveryPlace) {
               numbers, 3);
   ExpectPlace("spell_case", {"DIM x AS WORD"},
               {"x = %V", "%R = .1", "SELECT CASE x", "CASE IS = %F", "%R = x", "END SELECT"}, numbers);
+  // The operations, the constant second and first; x 1 is the high byte of x, 0 here.
+  ExpectPlace("spell_add", {"DIM x AS WORD"}, {"x = .0", "%R = x + %F", "%R = x 1 + %F"}, numbers);
+  ExpectPlace("spell_subtract", {"DIM x AS WORD"}, {"x = %V", "x = x + x", "%R = x - %F"}, numbers);
+  ExpectPlace("spell_logic", {"DIM x AS WORD"},
+              {"x = %V", "%R = x AND %F", "%R = %F AND %R", "x = .0", "%R = %R XOR x", "x = %R IOR %F",
+               "%R = x 1 XOR %F", "%R = %R XOR x 1", "%R = %F XOR x 1", "%R = %R XOR x 1"},
+              numbers);
+  ExpectPlace("spell_multiply", {"DIM x AS WORD"}, {"x = .1", "%R = x * %F", "%R = %F * x"}, numbers);
+  ExpectPlace("spell_divide", {"DIM x AS WORD"}, {"x = .1", "%R = %F / x", "x = %R / %F", "%R = %R / x"}, numbers);
+  ExpectPlace("spell_for_start", {"DIM i AS WORD"}, {"FOR i = %F TO %F", "%R = i", "NEXT"}, numbers);
   ExpectPlace("spell_index_write", {"DIM t(.70) AS BYTE"}, {"t(%V) = .0", "t(%F) = .9", "%R = t(%V)"}, indexes, 9);
   ExpectPlace("spell_index_read", {"DIM t(.70) AS BYTE"}, {"t(%V) = .8", "%R = t(%F)"}, indexes, 8);
   ExpectRefused(refused);

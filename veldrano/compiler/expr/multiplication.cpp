@@ -56,10 +56,9 @@ constexpr AsmRow kLongRoutine[] = {
 
 }  // namespace
 
-void EmitMultiply(Compiler& c, const std::string& target, const std::string& left, const std::string& op,
-                  const std::string& right) {
-  // Copies: the arguments may be statement tokens.
-  const std::string x = target, a = left, b = right;
+void EmitMultiply(Compiler& c, const OperandValue& target, const OperandValue& a, const std::string& op,
+                  const OperandValue& b) {
+  const std::string& x = target.name;
   // The routine's width is the declared width of the work registers, so it
   // never reaches past them.
   const int bytes = WorkRegisterBytes(c, "WREG1");
@@ -72,12 +71,12 @@ void EmitMultiply(Compiler& c, const std::string& target, const std::string& lef
     else if (bytes == 2) EmitRows(c, kWordRoutine);
     else EmitRows(c, kLongRoutine);
   }
-  EmitMove(c, "WREG2", a, std::string());
+  EmitMove(c, NamedOperand(c, "WREG2"), a);
   if (bytes == 3) {
-    EmitMove(c, "WREG4", a, std::string());
-    EmitMove(c, "WREG3", b, std::string());
+    EmitMove(c, NamedOperand(c, "WREG4"), a);
+    EmitMove(c, NamedOperand(c, "WREG3"), b);
   } else {
-    EmitMove(c, "WREG1", b, std::string());
+    EmitMove(c, NamedOperand(c, "WREG1"), b);
   }
   c.out.Line(AsmInstruction("call", "LABEL_MUL0"));
   if (bytes == 1) {
@@ -89,7 +88,7 @@ void EmitMultiply(Compiler& c, const std::string& target, const std::string& lef
   const std::string product = bytes == 2 ? "WREG3" : "WREG1";
   // ** of bytes: the product's high byte, whatever width the routine has.
   if (op != "**") {
-    EmitMove(c, x, product, std::string());
+    EmitMove(c, target, NamedOperand(c, product));
     return;
   }
   EmitByteMove(c, x, product + "+1");

@@ -45,7 +45,7 @@ void EmitRnd(Compiler& c) {
   // bank of the 18-series); the variable, an element or a byte in any bank,
   // is written once by a move, its further bytes cleared.
   const std::string scratch = kRndScratch;
-  EmitMove(c, scratch, timer, "");
+  EmitMove(c, NamedOperand(c, scratch), NamedOperand(c, timer));
   EmitBitOp(c, BitOp::Clear, "c");
   for (const char* line : kRndScramble) c.out.Line(Fill(line, scratch));
   if (IsTwelveBitCore(c)) {
@@ -53,7 +53,7 @@ void EmitRnd(Compiler& c) {
   } else {
     for (const char* line : kRndLast) c.out.Line(Fill(line, scratch));
   }
-  EmitMove(c, variable, scratch, "");
+  EmitMove(c, NamedOperand(c, variable), NamedOperand(c, scratch));
 }
 
 }  // namespace veldrano::compiler

@@ -15,9 +15,14 @@ namespace veldrano::compiler {
 namespace {
 
 // The byte selected by the move, or -1 for none.
-int ByteIndex(const MoveOperands& m) {
-  const std::string& k = m.byteIndex;
-  return k == "0" ? 0 : k == "1" ? 1 : k == "2" ? 2 : -1;
+int ByteIndex(const MoveOperands& m) { return m.byteIndex >= 0 && m.byteIndex <= 2 ? m.byteIndex : -1; }
+
+// Byte k of a variable, a byte of its own.
+OperandValue ByteOf(const OperandValue& operand, int k) {
+  OperandValue byte = operand;
+  if (k > 0) byte.name += "+" + std::to_string(k);
+  byte.bytes = 1;
+  return byte;
 }
 
 std::string Plus(const std::string& operand, int k) { return operand + "+" + std::to_string(k); }
@@ -30,31 +35,31 @@ void Clrf(Compiler& c, const std::string& dst) { c.out.Line(AsmInstruction("clrf
 std::optional<ConstantBytes> NonZeroSource(Compiler& c, const MoveOperands& m) {
   const ConstantBytes bytes = SplitConstantBytes(c, m.src);
   if (!IsZeroConstant(bytes)) return bytes;
-  EmitClear(c, m.dst);
+  EmitClear(c, m.dst.name);
   return std::nullopt;
 }
 
 // Byte moves of the first `bytes` bytes, dst+k <- src+k (byte 0 without "+0").
 void MoveBytes(Compiler& c, const MoveOperands& m, int bytes) {
-  EmitByteMove(c, m.dst, m.src);
-  for (int k = 1; k < bytes; ++k) EmitByteMove(c, Plus(m.dst, k), Plus(m.src, k));
+  EmitByteMove(c, m.dst.name, m.src.name);
+  for (int k = 1; k < bytes; ++k) EmitByteMove(c, Plus(m.dst.name, k), Plus(m.src.name, k));
 }
 
 // byte <- byte k of a word or long source.
 void MoveSelectedByte(Compiler& c, const MoveOperands& m) {
   const int k = ByteIndex(m);
-  EmitByteMove(c, m.dst, k < 0 ? m.src : Plus(m.src, k));
+  EmitByteMove(c, m.dst.name, k < 0 ? m.src.name : Plus(m.src.name, k));
 }
 
 // word or long <- byte: into byte k alone, or into byte 0 with the rest cleared.
 void MoveByteIntoWide(Compiler& c, const MoveOperands& m, int bytes) {
   const int k = ByteIndex(m);
   if (k >= 0) {
-    EmitByteMove(c, Plus(m.dst, k), m.src);
+    EmitByteMove(c, Plus(m.dst.name, k), m.src.name);
     return;
   }
-  EmitByteMove(c, m.dst, m.src);
-  for (int i = 1; i < bytes; ++i) Clrf(c, Plus(m.dst, i));
+  EmitByteMove(c, m.dst.name, m.src.name);
+  for (int i = 1; i < bytes; ++i) Clrf(c, Plus(m.dst.name, i));
 }
 
 }  // namespace
@@ -68,7 +73,7 @@ void EmitByteMove(Compiler& c, const std::string& dst, const std::string& src) {
   }
 }
 
-void EmitMoveByteToByte(Compiler& c, const MoveOperands& m) { EmitByteMove(c, m.dst, m.src); }
+void EmitMoveByteToByte(Compiler& c, const MoveOperands& m) { EmitByteMove(c, m.dst.name, m.src.name); }
 void EmitMoveWordToByte(Compiler& c, const MoveOperands& m) { MoveSelectedByte(c, m); }
 void EmitMoveLongToByte(Compiler& c, const MoveOperands& m) { MoveSelectedByte(c, m); }
 
@@ -76,7 +81,7 @@ void EmitMoveConstToByte(Compiler& c, const MoveOperands& m) {
   const std::optional<ConstantBytes> b = NonZeroSource(c, m);
   if (!b) return;
   Movlw(c, b->low);
-  Movwf(c, m.dst);
+  Movwf(c, m.dst.name);
 }
 
 void EmitMoveByteToWord(Compiler& c, const MoveOperands& m) { MoveByteIntoWide(c, m, 2); }
@@ -87,16 +92,16 @@ void EmitMoveConstToWord(Compiler& c, const MoveOperands& m) {
   const std::optional<ConstantBytes> b = NonZeroSource(c, m);
   if (!b) return;
   Movlw(c, b->low);
-  Movwf(c, m.dst);
+  Movwf(c, m.dst.name);
   Movlw(c, b->high);
-  Movwf(c, Plus(m.dst, 1));
+  Movwf(c, Plus(m.dst.name, 1));
 }
 
 void EmitMoveByteToLong(Compiler& c, const MoveOperands& m) { MoveByteIntoWide(c, m, 3); }
 
 void EmitMoveWordToLong(Compiler& c, const MoveOperands& m) {
   MoveBytes(c, m, 2);
-  Clrf(c, Plus(m.dst, 2));
+  Clrf(c, Plus(m.dst.name, 2));
 }
 
 void EmitMoveLongToLong(Compiler& c, const MoveOperands& m) { MoveBytes(c, m, 3); }
@@ -107,21 +112,21 @@ void EmitMoveConstToLong(Compiler& c, const MoveOperands& m) {
     // Byte k alone, also for a zero: the other two bytes keep their values.
     const ConstantBytes b = SplitConstantBytes(c, m.src);
     if (IsZeroConstant(b)) {
-      Clrf(c, Plus(m.dst, k));
+      Clrf(c, Plus(m.dst.name, k));
       return;
     }
     Movlw(c, b.low);
-    Movwf(c, Plus(m.dst, k));
+    Movwf(c, Plus(m.dst.name, k));
     return;
   }
   const std::optional<ConstantBytes> b = NonZeroSource(c, m);
   if (!b) return;
   Movlw(c, b->low);
-  Movwf(c, m.dst);
+  Movwf(c, m.dst.name);
   Movlw(c, b->high);
-  Movwf(c, Plus(m.dst, 1));
+  Movwf(c, Plus(m.dst.name, 1));
   Movlw(c, b->upper);
-  Movwf(c, Plus(m.dst, 2));
+  Movwf(c, Plus(m.dst.name, 2));
 }
 
 void EmitBitCopy(Compiler& c, const std::string& target, const std::string& source) {
@@ -143,21 +148,21 @@ void EmitBitCopy(Compiler& c, const std::string& target, const std::string& sour
   EmitBitOp(c, BitOp::Set, t);
 }
 
-void EmitLoadW(Compiler& c, const std::string& operand, int byteIndex) {
-  if (ReadLiteral(operand).IsConstant()) {
+void EmitLoadW(Compiler& c, const OperandValue& operand, int byteIndex) {
+  if (operand.IsConstant()) {
     const ConstantBytes b = SplitConstantBytes(c, operand);
     if (byteIndex == 0) Movlw(c, b.low);
     else if (byteIndex == 1) Movlw(c, b.high);
     else if (byteIndex == 2) Movlw(c, b.upper);
     return;
   }
-  c.out.Line(AsmInstruction("movf", (byteIndex <= 0 ? operand : Plus(operand, byteIndex)) + ",0"));
+  c.out.Line(AsmInstruction("movf", (byteIndex <= 0 ? operand.name : Plus(operand.name, byteIndex)) + ",0"));
 }
 
-void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
-  SymbolLookupContext lookup = c.Lookup();
-  const bool srcWord = IsWordVariable(lookup, m.src);
-  const bool srcLong = !srcWord && IsLongVariable(lookup, m.src);
+void DispatchMove(Compiler& c, const MoveOperands& m) {
+  const bool sourceIsConstant = m.src.IsConstant();
+  const bool srcWord = !sourceIsConstant && m.src.bytes == 2;
+  const bool srcLong = !sourceIsConstant && m.src.bytes == 3;
 
   // One row per destination width: word, long, literal and byte sources.
   using Variant = void (*)(Compiler&, const MoveOperands&);
@@ -171,24 +176,25 @@ void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral) {
   static constexpr Row kToLong{EmitMoveWordToLong, EmitMoveLongToLong, EmitMoveConstToLong, EmitMoveByteToLong};
   static constexpr Row kToByte{EmitMoveWordToByte, EmitMoveLongToByte, EmitMoveConstToByte, EmitMoveByteToByte};
 
-  const Row& row = IsWordVariable(lookup, m.dst)   ? kToWord
-                   : IsLongVariable(lookup, m.dst) ? kToLong
-                                                         : kToByte;
+  const bool dstVariable = !m.dst.IsConstant();
+  const Row& row = dstVariable && m.dst.bytes == 2   ? kToWord
+                   : dstVariable && m.dst.bytes == 3 ? kToLong
+                                                     : kToByte;
   // One byte of a WORD or LONG is a BYTE, widened with zeros.
   if ((srcWord || srcLong) && ByteIndex(m) >= 0) {
-    row.fromByte(c, MoveOperands{m.dst, ByteIndex(m) == 0 ? m.src : Plus(m.src, ByteIndex(m)), std::string()});
+    row.fromByte(c, MoveOperands{m.dst, ByteOf(m.src, ByteIndex(m)), kWholeOperand});
     return;
   }
   if (srcWord) row.fromWord(c, m);
   else if (srcLong) row.fromLong(c, m);
-  else if (sourceIsLiteral) row.fromConst(c, m);
+  else if (sourceIsConstant) row.fromConst(c, m);
   else row.fromByte(c, m);
 }
 
-void EmitMove(Compiler& c, const std::string& dst, const std::string& src, const std::string& byteIndex) {
-  // Copies: the arguments may be statement tokens.
-  const MoveOperands m{dst, src, byteIndex};
-  DispatchMove(c, m, ReadLiteral(m.src).IsConstant());
+void EmitMove(Compiler& c, const OperandValue& dst, const OperandValue& src, int byteIndex) {
+  DispatchMove(c, MoveOperands{dst, src, byteIndex});
 }
+
+int MoveByteIndex(std::string_view k) { return k == "0" ? 0 : k == "1" ? 1 : k == "2" ? 2 : kWholeOperand; }
 
 }  // namespace veldrano::compiler

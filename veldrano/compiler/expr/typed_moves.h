@@ -3,21 +3,31 @@
 // operands and literals. Operands are written into the instructions as given;
 // array elements are expanded by the array post-pass.
 #include <string>
+#include <string_view>
+
+#include "veldrano/compiler/core/operand_values.h"
 
 namespace veldrano::compiler {
 
 struct Compiler;
 
-// The operands of a move: dst := src. byteIndex "0", "1" or "2" selects one
-// byte (see the variants); any other text means none.
+// No byte selected: the whole operand.
+constexpr int kWholeOperand = -1;
+
+// The operands of a move: dst := src. byteIndex 0, 1 or 2 selects one byte
+// (see the variants); kWholeOperand none.
 struct MoveOperands {
-  std::string dst;
-  std::string src;
-  std::string byteIndex;
+  OperandValue dst;
+  OperandValue src;
+  int byteIndex = kWholeOperand;
 };
 
-// dst := src. Looks the operands up only for their widths.
-void EmitMove(Compiler& c, const std::string& dst, const std::string& src, const std::string& byteIndex);
+// dst := src, the variant chosen by the operands' kinds and bytes.
+void EmitMove(Compiler& c, const OperandValue& dst, const OperandValue& src, int byteIndex = kWholeOperand);
+
+// A byte index as a statement's record holds it: "0", "1" or "2"; any other
+// text is kWholeOperand.
+int MoveByteIndex(std::string_view index);
 
 // The variants; the names read destination-from-source.
 void EmitMoveByteToByte(Compiler& c, const MoveOperands& m);
@@ -37,11 +47,10 @@ void EmitMoveConstToLong(Compiler& c, const MoveOperands& m);
 void EmitByteMove(Compiler& c, const std::string& dst, const std::string& src);
 // Bit target := bit source.
 void EmitBitCopy(Compiler& c, const std::string& target, const std::string& source);
-// W := byte `byteIndex` of the operand (a literal's byte, or operand+k).
-void EmitLoadW(Compiler& c, const std::string& operand, int byteIndex);
+// W := byte `byteIndex` of the operand (a constant's byte, or operand+k).
+void EmitLoadW(Compiler& c, const OperandValue& operand, int byteIndex);
 
-// The move dispatch on the widths of dst and src; `sourceIsLiteral` chooses
-// the literal variants.
-void DispatchMove(Compiler& c, const MoveOperands& m, bool sourceIsLiteral);
+// The move dispatch on the kinds and bytes of dst and src.
+void DispatchMove(Compiler& c, const MoveOperands& m);
 
 }  // namespace veldrano::compiler

@@ -49,14 +49,14 @@ void WriteRoutine(Compiler& c, const std::string& label, int stride) {
   c.out.Line(routine);
   EmitClear(c, "GLCDREG");
   c.out.Line(page);
-  EmitMove(c, "WREG1", "GLCDREG1", "");
+  EmitMove(c, NamedOperand(c, "WREG1"), NamedOperand(c, "GLCDREG1"));
   c.out.Line(column);
   Op(c, "CALL", fetch);
   Op(c, "CALL", "LABEL_Data_Write");
   EmitInc(c, "GLCDREG");
   Op(c, "decfsz", "WREG1,1");
   Op(c, "GOTO", column);
-  EmitLoadW(c, ".8", 0);
+  EmitLoadW(c, ConstantOperand(8), 0);
   Op(c, "SUBWF", "GLCDREG2,1");
   Op(c, "SKPNZ");
   Op(c, "RETURN");
@@ -65,7 +65,7 @@ void WriteRoutine(Compiler& c, const std::string& label, int stride) {
   Op(c, "addwf", "GLCDREG,1");
   EmitBitOp(c, BitOp::SkipIfClear, "c");
   Op(c, "incf", "GLCDREG+1,1");
-  EmitMove(c, "GLCDCOL", "GLCDREG3", "");
+  EmitMove(c, NamedOperand(c, "GLCDCOL"), NamedOperand(c, "GLCDREG3"));
   Op(c, "INCF", "GLCDLIN,1");
   Op(c, "call", "LABEL_Glcd_Locate");
   Op(c, "GOTO", page);
@@ -166,9 +166,9 @@ void EmitGlcdLoadBmp(Compiler& c) {
     entry = bitmaps.end() - 1;
   }
   const int pageLines = std::max(kPageLines, (lines + kPageLines - 1) / kPageLines * kPageLines);
-  EmitMove(c, "GLCDREG1", "." + std::to_string(columns), "");
-  EmitMove(c, "GLCDREG2", "." + std::to_string(pageLines), "");
-  EmitMove(c, "GLCDREG3", "GLCDCOL", "");
+  EmitMove(c, NamedOperand(c, "GLCDREG1"), ConstantOperand(columns));
+  EmitMove(c, NamedOperand(c, "GLCDREG2"), ConstantOperand(pageLines));
+  EmitMove(c, NamedOperand(c, "GLCDREG3"), NamedOperand(c, "GLCDCOL"));
   Op(c, "CALL", "LABEL_GLCD_BMP_" + entry->label);
 }
 

@@ -16,9 +16,12 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr const char* kDisplayOff = "0x3e";
-constexpr const char* kDisplayOn = "0x3f";
-constexpr const char* kStartLine = "0xc0";
+// The controller's commands.
+constexpr int kDisplayOff = 0x3E;
+constexpr int kDisplayOn = 0x3F;
+constexpr int kStartLine = 0xC0;
+constexpr int kPageZero = 0xB8;
+constexpr int kColumnZero = 0x40;
 
 class LibraryWriter {
  public:
@@ -30,8 +33,8 @@ class LibraryWriter {
   void Label(const std::string& label) { c_.out.Line(label); }
   void Set(const std::string& pin) { Op("bsf", pin); }
   void Clear(const std::string& pin) { Op("bcf", pin); }
-  void Command(const char* value) {
-    EmitLoadW(c_, value, 0);
+  void Command(int value) {
+    EmitLoadW(c_, ConstantOperand(value), 0);
     Op("call", "LABEL_Instr_Write");
   }
   void PortInput() { EmitPortDirection(c_, w_.dataPort, PortDirection::Input); }
@@ -57,7 +60,7 @@ class LibraryWriter {
 
   void Reset() {
     Label("LABEL_Glcd_Reset");
-    EmitMove(c_, w_.dataPort, ".0", "");
+    EmitMove(c_, NamedOperand(c_, w_.dataPort), ConstantOperand(0));
     for (const std::string* pin : {&w_.di, &w_.rw, &w_.e, &w_.cs1, &w_.cs2}) Clear(*pin);
     const int32_t pulse = GlcdResetCycles(c_);
     Set(w_.reset);
@@ -65,10 +68,10 @@ class LibraryWriter {
     Clear(w_.reset);
     Delay(pulse);
     Set(w_.reset);
-    const char* const start[] = {kDisplayOff, kStartLine, "0x40", "0xb8", kDisplayOn};
+    const int start[] = {kDisplayOff, kStartLine, kColumnZero, kPageZero, kDisplayOn};
     for (const std::string* cs : {&w_.cs1, &w_.cs2}) {
       Set(*cs);
-      for (const char* k : start) Command(k);
+      for (const int k : start) Command(k);
       Clear(*cs);
     }
     Op("CLRF", "GLCDCOL");
@@ -114,7 +117,7 @@ class LibraryWriter {
 
   void StartLine() {
     BothHalves("LABEL_Glcd_StartLine", [&] {
-      EmitLoadW(c_, kStartLine, 0);
+      EmitLoadW(c_, ConstantOperand(kStartLine), 0);
       Op("iorwf", "GLCDREG,0");
       Op("call", "LABEL_Instr_Write");
     });
@@ -193,7 +196,7 @@ class LibraryWriter {
     Op("andwf", "GLCDLIN,0");
     Op("iorlw", "0xB8");
     Op("call", "LABEL_Instr_Write");
-    EmitLoadW(c_, "GLCDCOL", 0);
+    EmitLoadW(c_, NamedOperand(c_, "GLCDCOL"), 0);
     Op("andlw", "0x3F");
     Op("iorlw", "0x40");
     Op("call", "LABEL_Instr_Write");

@@ -33,8 +33,8 @@ void WriteRoutine(Compiler& c, const PixelRoutine& r) {
   const std::string label = r.label;
   Op(c, "goto", label + "_f");
   c.out.Line(label);
-  EmitMove(c, "GLCDREG", "GLCDLIN", "");
-  EmitMove(c, "GLCDLIN_w", "GLCDLIN", "");
+  EmitMove(c, NamedOperand(c, "GLCDREG"), NamedOperand(c, "GLCDLIN"));
+  EmitMove(c, NamedOperand(c, "GLCDLIN_w"), NamedOperand(c, "GLCDLIN"));
   for (int k = 0; k < 3; ++k) {
     EmitBitOp(c, BitOp::Clear, "c");
     Op(c, "rrf", "GLCDLIN,1");
@@ -70,15 +70,15 @@ void WriteRoutine(Compiler& c, const PixelRoutine& r) {
   c.out.Line(combine);
   Op(c, r.set ? "iorwf" : "andwf", "WREG3,0");
   Op(c, "call", "LABEL_Data_Write_S");
-  EmitMove(c, "GLCDLIN", "GLCDLIN_w", "");
+  EmitMove(c, NamedOperand(c, "GLCDLIN"), NamedOperand(c, "GLCDLIN_w"));
   Op(c, "return");
   c.out.Line(label + "_f");
 }
 
 void EmitPixel(Compiler& c, const PixelRoutine& r, const std::string& x, const std::string& y) {
   if (FirstUseOf(c, r.flag)) WriteRoutine(c, r);
-  if (vb::UCase(y) != "GLCDLIN") EmitMove(c, "GLCDLIN", y, "");
-  if (vb::UCase(x) != "GLCDCOL") EmitMove(c, "GLCDCOL", x, "");
+  if (vb::UCase(y) != "GLCDLIN") EmitMove(c, NamedOperand(c, "GLCDLIN"), SpelledOperand(c, y));
+  if (vb::UCase(x) != "GLCDCOL") EmitMove(c, NamedOperand(c, "GLCDCOL"), SpelledOperand(c, x));
   Op(c, "call", r.label);
 }
 

@@ -32,7 +32,7 @@ void WriteRoutine(Compiler& c, const StraightLine& s) {
   c.out.Line(label);
   EmitGlcdPset(c, "GLCDCOL", "GLCDLIN");
   EmitInc(c, s.counter);
-  EmitLoadW(c, "GLCDREG1", 0);
+  EmitLoadW(c, NamedOperand(c, "GLCDREG1"), 0);
   Op(c, "SUBWF", std::string(s.counter) + ",0");
   Op(c, "SKPZ");
   Op(c, "GOTO", label);
@@ -43,7 +43,7 @@ void WriteRoutine(Compiler& c, const StraightLine& s) {
 
 // A load is left out when the operand already names its register.
 void Load(Compiler& c, const char* reg, const std::string& operand) {
-  if (vb::UCase(operand) != reg) EmitMove(c, reg, operand, "0");
+  if (vb::UCase(operand) != reg) EmitMove(c, NamedOperand(c, reg), SpelledOperand(c, operand), 0);
 }
 
 void Draw(Compiler& c, const StraightLine& s, const std::string& column, const std::string& line,

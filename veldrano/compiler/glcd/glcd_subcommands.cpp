@@ -20,7 +20,7 @@ void Call(Compiler& c, const char* routine) { c.out.Line(AsmInstruction("call", 
 
 // GLCDREG := operand, then the routine that takes it.
 void CallWith(Compiler& c, const std::string& operand, const char* routine) {
-  EmitMove(c, "GLCDREG", operand, "0");
+  EmitMove(c, NamedOperand(c, "GLCDREG"), SpelledOperand(c, operand), 0);
   Call(c, routine);
 }
 
@@ -72,8 +72,8 @@ std::span<const GlcdSubCommand> BuildSubCommands() {
     {"REVERSE", 2, [](Compiler& c) { Call(c, "LABEL_Glcd_Reverse"); }},
     {"LOCATE", 4,
      [](Compiler& c) {
-       EmitMove(c, "GLCDLIN", V(c, 2), "");
-       EmitMove(c, "GLCDCOL", V(c, 3), "");
+       EmitMove(c, NamedOperand(c, "GLCDLIN"), SpelledOperand(c, V(c, 2)));
+       EmitMove(c, NamedOperand(c, "GLCDCOL"), SpelledOperand(c, V(c, 3)));
        Call(c, "LABEL_Glcd_Locate");
      },
      {GlcdLineAt(2, kGlcdLastTextLine), GlcdColumnAt(3)}},

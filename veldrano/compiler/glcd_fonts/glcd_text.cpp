@@ -143,7 +143,7 @@ void EmitGlcdPrintAsc(Compiler& c, const std::vector<OperandValue>& items) {
     ++c.records.LabelCounter;
     EmitCharacterRoutineOnce(c);
     ++c.records.LabelCounter;
-    EmitLoadW(c, item.name, 0);
+    EmitLoadW(c, SpelledOperand(c, item.name), 0);
     EmitCharacterCall(c);
   }
 }

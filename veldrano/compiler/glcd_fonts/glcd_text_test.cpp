@@ -52,7 +52,7 @@ struct TextProbe : EmitterProbe {
     return Expected([&](Compiler& k) { EmitInc(k, name); });
   }
   Lines LoadW(const std::string& item, int byte) {
-    return Expected([&](Compiler& k) { EmitLoadW(k, item, byte); });
+    return Expected([&](Compiler& k) { EmitLoadW(k, SpelledOperand(k, item), byte); });
   }
   Lines Include() {
     std::ifstream in(ProjectIncludePath(c()), std::ios::binary);

@@ -82,13 +82,13 @@ void EmitCcpOff(Compiler& c, int channel) {
 void EmitCcpCompare(Compiler& c, int channel, const ValueOperand& value) {
   const std::string pair = CcpDataPrefix(c, channel) + std::to_string(channel);
   if (value.literal) {
-    EmitMove(c, pair + "L", AsmDecimal(*value.literal & 0xFF), "0");
-    EmitMove(c, pair + "H", AsmDecimal((*value.literal >> 8) & 0xFF), "0");
+    EmitMove(c, NamedOperand(c, pair + "L"), ConstantOperand(*value.literal & 0xFF), 0);
+    EmitMove(c, NamedOperand(c, pair + "H"), ConstantOperand((*value.literal >> 8) & 0xFF), 0);
     return;
   }
   const std::string& v = value.written;
-  EmitMove(c, pair + "L", v, "0");
-  if (IsWide(c, v)) EmitMove(c, pair + "H", v, "1");
+  EmitMove(c, NamedOperand(c, pair + "L"), NamedOperand(c, v), 0);
+  if (IsWide(c, v)) EmitMove(c, NamedOperand(c, pair + "H"), NamedOperand(c, v), 1);
 }
 
 void EmitCcpCapture(Compiler& c, int channel, const std::string& target) {
@@ -96,8 +96,8 @@ void EmitCcpCapture(Compiler& c, int channel, const std::string& target) {
   const std::string prefix = CcpDataPrefix(c, channel);
   const std::string pair = prefix + std::to_string(channel);
   Op(c, "clrwdt");
-  if (IsWide(c, t)) EmitMove(c, t, pair + "H", "1");
-  EmitMove(c, t, pair + "L", "0");
+  if (IsWide(c, t)) EmitMove(c, NamedOperand(c, t), NamedOperand(c, pair + "H"), 1);
+  EmitMove(c, NamedOperand(c, t), NamedOperand(c, pair + "L"), 0);
   const bool enhanced = prefix == "ECCPR";
   if (ReadCcpChannelSettings(c, channel, enhanced).resetTimer == 1) EmitCaptureTimerClear(c, channel, enhanced);
 }

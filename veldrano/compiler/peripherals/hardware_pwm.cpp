@@ -68,13 +68,13 @@ void EmitTenBitLiteralDuty(Compiler& c, const std::string& control, const std::s
     Op(c, "movlw", "0x" + vb::Hex(lowBits << 4));
     Op(c, "iorwf", control + ",1");
   }
-  EmitMove(c, low, "." + std::to_string((value >> 2) & 0xFF), "0");
+  EmitMove(c, NamedOperand(c, low), ConstantOperand((value >> 2) & 0xFF), 0);
 }
 
 // A ten-bit duty in a variable: its two low bits into CCPnCON<5:4>, the
 // value shifted right twice through WREG1 into CCPRnL.
 void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::string& low, const std::string& duty,
-                            const std::string& byteIndex) {
+                            int byteIndex) {
   Op(c, "movlw", kDutyBitsClear);
   Op(c, "andwf", control + ",1");
   Op(c, "swapf", duty + ",0");
@@ -82,10 +82,10 @@ void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::
   Op(c, "iorwf", control + ",1");
   // The whole duty into WREG1; a byte duty fills it with zeros above, so no
   // stale upper byte shifts into it.
-  EmitMove(c, "WREG1", duty, std::string());
+  EmitMove(c, NamedOperand(c, "WREG1"), NamedOperand(c, duty));
   EmitRotate(c, "WREG1", 0);
   EmitRotate(c, "WREG1", 0);
-  EmitMove(c, low, "WREG1", byteIndex);
+  EmitMove(c, NamedOperand(c, low), NamedOperand(c, "WREG1"), byteIndex);
 }
 
 }  // namespace
@@ -113,7 +113,7 @@ void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
   const std::string n = std::to_string(s.channel);
   const std::string control = (s.enhanced ? "ECCP" : "CCP") + n + "CON";
   Op(c, "CLRF", control);
-  EmitMove(c, PwmPeriodRegister(timer), "." + std::to_string(plan.period), "0");
+  EmitMove(c, NamedOperand(c, PwmPeriodRegister(timer)), ConstantOperand(plan.period), 0);
   EmitPwmDuty(c, s.channel, s.duty, s.byteIndex);
   EmitTimerPrescaler(c, timer, plan.prescaler);
   EmitDeadBand(c, s, settings.pwmDelay);
@@ -122,7 +122,6 @@ void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
 }
 
 void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteIndex) {
-  const std::string k = std::to_string(byteIndex);
   const std::string n = std::to_string(channel);
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
@@ -134,10 +133,10 @@ void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteInd
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
     if (duty.literal) EmitTenBitLiteralDuty(c, control, low, static_cast<int>(*duty.literal));
-    else EmitTenBitVariableDuty(c, control, low, duty.written, k);
+    else EmitTenBitVariableDuty(c, control, low, duty.written, byteIndex);
     return;
   }
-  EmitMove(c, low, duty.Source(), duty.literal ? "0" : k);
+  EmitMove(c, NamedOperand(c, low), MoveOperandOf(c, duty), duty.literal ? 0 : byteIndex);
 }
 
 }  // namespace veldrano::compiler

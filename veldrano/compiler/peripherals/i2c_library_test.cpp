@@ -71,7 +71,7 @@ TEST(I2cMasterLibrary, BaudRateAndSlewRate) {
     I2cLibrary lib("16F877A", k.oscillator);
     lib.ssp().IC2BitRate = static_cast<int16_t>(k.speed);
     const Lines sspadd = k.sspadd < 0 ? Lines{} : lib.Expected([&](Compiler& x) {
-      EmitMove(x, "SSPADD", "." + std::to_string(k.sspadd), "");
+      EmitMove(x, SpelledOperand(x, "SSPADD"), SpelledOperand(x, "." + std::to_string(k.sspadd)));
     });
     const Lines expected = Join({sspadd, lib.Bit(BitOp::Clear, "CKE"), lib.Bit(k.smp, "SMP")});
     const Lines library = lib.Library();

@@ -106,7 +106,7 @@ void EmitI2cMasterPrimitives(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   SymbolLookupContext lookup = c.Lookup();
   const std::optional<int> baud = I2cBaudValue(vb::Val(c.model.OscillatorHz), ssp.IC2BitRate);
-  if (baud && IsDeviceRegister(lookup, "SSPADD")) EmitMove(c, "SSPADD", "." + std::to_string(*baud), "");
+  if (baud && IsDeviceRegister(lookup, "SSPADD")) EmitMove(c, NamedOperand(c, "SSPADD"), ConstantOperand(*baud));
   EmitBitOp(c, BitOp::Clear, "CKE");
   // Slew-rate control off (SMP set) at 100 kHz and 1 MHz.
   EmitBitOp(c, ssp.IC2BitRate == 0 || ssp.IC2BitRate == 2 ? BitOp::Set : BitOp::Clear, "SMP");

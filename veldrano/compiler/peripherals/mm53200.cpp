@@ -93,7 +93,7 @@ void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {
   c.out.Line(Label(k));
   Line(c, "clrwdt", "");
   ClearWord(c);
-  EmitMove(c, kBitCounter, "." + std::to_string(s.Bit53200), std::string());
+  EmitMove(c, NamedOperand(c, kBitCounter), ConstantOperand(s.Bit53200));
   // The line idle for one bit time; the active level starts the routine over.
   bool abort = true;
   EmitPause(c, vb::CStr(1000000.0 / s.Freq53200), DelayResync{abort, k});
@@ -133,13 +133,13 @@ void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
   Line(c, "GOTO", "LABEL_COD53200_" + std::to_string(e));
   c.out.Line(Label(k));
   // The line idle for as many bit times as the word has bits.
-  EmitMove(c, kBitCounter, "." + std::to_string(3 * s.Bit53200), "0");
+  EmitMove(c, NamedOperand(c, kBitCounter), ConstantOperand(3 * s.Bit53200), 0);
   Line(c, idle, pin);
   c.out.Line(Label(k + 2));
   Line(c, "CALL", Label(e));
   Line(c, "decfsz", std::string(kBitCounter) + ",1");
   Line(c, "GOTO", Label(k + 2));
-  EmitMove(c, kBitCounter, "." + std::to_string(s.Bit53200), "0");
+  EmitMove(c, NamedOperand(c, kBitCounter), ConstantOperand(s.Bit53200), 0);
   // The start third, then each bit from its idle third on.
   Line(c, active, pin);
   Line(c, "CALL", Label(e));
@@ -187,7 +187,7 @@ void EmitDec53200(Compiler& c, const std::string& target, const std::string& byt
     WriteReceiveRoutine(c, *halfBit);
   }
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kReceiveEntry]));
-  EmitMove(c, target, kWord, byteIndex);
+  EmitMove(c, NamedOperand(c, target), NamedOperand(c, kWord), MoveByteIndex(byteIndex));
   c.records.LabelCounter += 1;
   c.records.LibraryEmittedFlags[kReceiveWritten] = true;
 }
@@ -198,7 +198,7 @@ void EmitCod53200(Compiler& c, const std::string& value) {
     thirdBit = DelayCycles(c, "COD53200", &Mm53200Delays::thirdBit);
     if (!thirdBit) return;
   }
-  EmitMove(c, kWord, value, std::string());
+  EmitMove(c, NamedOperand(c, kWord), SpelledOperand(c, value));
   if (thirdBit) WriteSendRoutine(c, *thirdBit);
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kSendEntry]));
   c.records.LibraryEmittedFlags[kSendWritten] = true;

@@ -51,10 +51,10 @@ class MsspTest : public ::testing::Test, protected EmitterProbe {
     return Run([&](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut(tokens)); });
   }
   Lines Load(const std::string& operand, int byteIndex) {
-    return Expected([&](Compiler& k) { EmitLoadW(k, operand, byteIndex); });
+    return Expected([&](Compiler& k) { EmitLoadW(k, SpelledOperand(k, operand), byteIndex); });
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
-    return Expected([&](Compiler& k) { EmitMove(k, dst, src, byteIndex); });
+    return Expected([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
 };
 

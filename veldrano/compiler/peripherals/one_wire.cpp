@@ -44,7 +44,7 @@ void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, m
 
 void CallReset(Compiler& c) { Op(c, "call", "LABEL_OWreset"); }
 void Send(Compiler& c, const std::string& value, int byteIndex) {
-  EmitLoadW(c, value, byteIndex);
+  EmitLoadW(c, SpelledOperand(c, value), byteIndex);
   Op(c, "call", "LABEL_OWout");
 }
 
@@ -93,14 +93,14 @@ void EmitOwResetRoutine(Compiler& c) {
 void EmitOwInRoutine(Compiler& c) {
   const OneWirePin p = Pin(c);
   c.out.Line("LABEL_OWin");
-  EmitMove(c, kBitCount, ".8", "0");
+  EmitMove(c, NamedOperand(c, kBitCount), ConstantOperand(8), 0);
   c.out.Line("LABEL_OWin_1");
   Op(c, "bcf", p.text);
   Drive(c, p);
   InlineWait(c, 6);
   Release(c, p);
   InlineWait(c, 4);
-  EmitLoadW(c, p.port, 0);
+  EmitLoadW(c, NamedOperand(c, p.port), 0);
   Op(c, "ANDLW", "1<<" + std::to_string(p.bit));
   Op(c, "ADDLW", ".255");
   Op(c, "RRF", std::string(kByte) + ",1");
@@ -114,7 +114,7 @@ void EmitOwOutRoutine(Compiler& c) {
   const OneWirePin p = Pin(c);
   c.out.Line("LABEL_OWout");
   Op(c, "MOVWF", kByte);
-  EmitMove(c, kBitCount, ".8", "0");
+  EmitMove(c, NamedOperand(c, kBitCount), ConstantOperand(8), 0);
   c.out.Line("LABEL_OWout_1");
   Op(c, "bcf", p.text);
   Drive(c, p);
@@ -136,7 +136,7 @@ void EmitOwReset(Compiler& c) { CallReset(c); }
 void EmitOwIn(Compiler& c) {
   for (const OperandValue& target : ListItems(c, 1)) {
     Op(c, "call", "LABEL_OWin");
-    EmitMove(c, target.name, kByte, "");
+    EmitMove(c, NamedOperand(c, target.name), NamedOperand(c, kByte));
   }
 }
 
@@ -161,7 +161,7 @@ void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sig
   CallReset(c);
   Send(c, "0XCC", 0);
   Send(c, "0X44", 0);
-  EmitMove(c, kPoll, "." + std::to_string(kPollPasses), "");
+  EmitMove(c, NamedOperand(c, kPoll), ConstantOperand(kPollPasses));
   const std::string label = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter);
   c.records.LabelCounter += 1;
   const std::string poll = label, wait = label + "_wait", count = label + "_count", low = label + "_low",
@@ -195,7 +195,7 @@ void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sig
   Op(c, "call", "LABEL_OWin");
   EmitBitOp(c, BitOp::Clear, "c");
   Op(c, "rrf", std::string(kByte) + ",1");
-  EmitMove(c, target, kByte, "");
+  EmitMove(c, NamedOperand(c, target), NamedOperand(c, kByte));
   Op(c, "call", "LABEL_OWin");
   EmitBitOp(c, BitOp::Clear, sign);
   Op(c, "btfsc", std::string(kByte) + ",7");

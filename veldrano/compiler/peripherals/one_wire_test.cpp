@@ -51,7 +51,7 @@ class OneWireTest : public ::testing::Test {
     });
   }
   Lines Move(const std::string& dst, const std::string& src) {
-    return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, ""); });
+    return x_.Preview([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src)); });
   }
   ExprDevice x_;
 };

@@ -49,7 +49,7 @@ class MatrixTest : public ::testing::Test {
   }
   Compiler& c() { return x_.c(); }
   Lines Move(const std::string& dst, const std::string& src) {
-    return x_.Preview([&](Compiler& k) { EmitMove(k, dst, src, "0"); });
+    return x_.Preview([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), 0); });
   }
   Lines Print(Cells items) {
     std::vector<OperandValue> values;

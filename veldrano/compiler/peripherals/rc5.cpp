@@ -62,8 +62,8 @@ struct Rc5Writer {
   }
   void NextLabel() { c.records.LabelCounter += 1; }
 
-  void MoveConst(const std::string& dst, const std::string& literal) {
-    EmitMoveConstToByte(c, MoveOperands{dst, literal, ""});
+  void MoveConst(const std::string& dst, int64_t value) {
+    EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, dst), ConstantOperand(value)});
   }
   void TimerReset() { EmitRc5TimerLines(c, Settings().TimeOut, Rc5TimerLines::Reset); }
   void TimerTest() {
@@ -89,7 +89,7 @@ struct Rc5Writer {
   // The delays take the selections the passes put into the loop into account.
   void Burst(TimedStretch& s, const std::string& stem, const std::string& tx) {
     const bool wide = t.pulses > 255;
-    EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0");
+    EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
     s.Part(kLoopTop);
     const std::string loop = LoopLabel(stem);
     Op("clrwdt", "");
@@ -136,7 +136,7 @@ struct Rc5Writer {
   // The instructions (one cycle each) that load the burst count.
   int64_t CountLoadCycles() {
     return static_cast<int64_t>(
-        LinesWrittenBy(c, [&] { EmitMove(c, kBurstCounter, Rc5BurstCountLiteral(t), "0"); }).size());
+        LinesWrittenBy(c, [&] { EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0); }).size());
   }
 
   void BurstSenders(const std::string& tx) {
@@ -158,7 +158,7 @@ struct Rc5Writer {
     });
   }
 
-  void LoadBitCounter() { MoveConst(kBitCounter, HexLiteral(BitCount())); }
+  void LoadBitCounter() { MoveConst(kBitCounter, BitCount()); }
 
   void Receiver(const std::string& rx) {
     Line("LABEL_RC5_Rx");
@@ -248,8 +248,8 @@ struct Rc5Writer {
   }
 
   void LoadLengths() {
-    MoveConst(kAddrLen, "." + std::to_string(Settings().Addr_len));
-    MoveConst(kCodeLen, "." + std::to_string(Settings().Code_len));
+    MoveConst(kAddrLen, Settings().Addr_len);
+    MoveConst(kCodeLen, Settings().Code_len);
   }
 
   // Shifts the top used bit of `source` into bit 0 of the buffer, `count` times.
@@ -339,25 +339,26 @@ std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
   return t;
 }
 
-std::string Rc5BurstCountLiteral(const Rc5Timing& t) {
-  if (t.pulses > 255)
-    return HexLiteral(static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod))));
-  return HexLiteral(t.pulses);
+int64_t Rc5BurstCount(const Rc5Timing& t) {
+  if (t.pulses > 255) return static_cast<int64_t>(std::trunc(65535 - t.halfBit / static_cast<double>(t.carrierPeriod)));
+  return t.pulses;
 }
+
+std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return HexLiteral(Rc5BurstCount(t)); }
 
 void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
   Rc5Writer w{c, TimingOrFail(c)};
   w.TimerReset();
   w.Op("call", "LABEL_RC5_Rx");
   w.Op("call", "LABEL_RC5_Buffer_out");
-  EmitMove(c, s.code, kCode, s.byteIndex);
-  EmitMove(c, s.address, kAddr, s.byteIndex);
+  EmitMove(c, NamedOperand(c, s.code), NamedOperand(c, kCode), MoveByteIndex(s.byteIndex));
+  EmitMove(c, NamedOperand(c, s.address), NamedOperand(c, kAddr), MoveByteIndex(s.byteIndex));
 }
 
 void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
   TimingOrFail(c);
-  EmitMove(c, kCode, s.code, s.byteIndex);
-  EmitMove(c, kAddr, s.address, s.byteIndex);
+  EmitMove(c, NamedOperand(c, kCode), SpelledOperand(c, s.code), MoveByteIndex(s.byteIndex));
+  EmitMove(c, NamedOperand(c, kAddr), SpelledOperand(c, s.address), MoveByteIndex(s.byteIndex));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
 }

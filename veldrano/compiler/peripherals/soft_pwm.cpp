@@ -79,10 +79,10 @@ void EmitSoftPwm(Compiler& c) {
   c.out.Line("LABEL_PW" + std::to_string(e));
   EmitDelay(c, wait, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
-  EmitMoveByteToByte(c, {"WREG3", duty, ""});
+  EmitMoveByteToByte(c, MoveOperands{NamedOperand(c, "WREG3"), NamedOperand(c, duty)});
   char steps[8];
   std::snprintf(steps, sizeof steps, "0x%X", static_cast<unsigned>(pwm.PWMresa));
-  EmitMoveConstToByte(c, {"WREG4", steps, ""});
+  EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG4"), ConstantOperand(pwm.PWMresa)});
   // A WORD or LONG duty past 255 is past every step: the count of all steps.
   SymbolLookupContext lookup = c.Lookup();
   const int wideBytes = IsWordVariable(lookup, duty) ? 2 : IsLongVariable(lookup, duty) ? 3 : 1;

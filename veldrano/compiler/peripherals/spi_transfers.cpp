@@ -19,7 +19,7 @@ void Call(Compiler& c) { c.out.Line(AsmInstruction("CALL", "LABEL_SPI_TRASM")); 
 
 // W := the operand's byte, then the exchange.
 void Send(Compiler& c, const std::string& operand, int byteIndex = 0) {
-  EmitLoadW(c, operand, byteIndex);
+  EmitLoadW(c, SpelledOperand(c, operand), byteIndex);
   Call(c);
 }
 
@@ -104,7 +104,7 @@ void MasterStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
 // The master clocks: a PUT only loads the buffer, a GET waits for the byte.
 void SlaveStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
   if (s.direction == TransferDirection::Put) {
-    EmitLoadW(c, s.data, 0);
+    EmitLoadW(c, SpelledOperand(c, s.data), 0);
     c.out.Line(AsmInstruction("MOVWF", "SSPBUF"));
     return;
   }

@@ -348,7 +348,7 @@ bool SerialEepromWanted(Compiler& c) {
   return ssp.IstructionEnable && ssp.SSPmode != 4 && ssp.SSPmode != 5 && (ssp.IC2Enable & 1) != 0;
 }
 
-void LoadCode(Compiler& c, int code) { EmitLoadW(c, "." + std::to_string(code), 0); }
+void LoadCode(Compiler& c, int code) { EmitLoadW(c, ConstantOperand(code), 0); }
 
 // The CKP line of the plain form.
 void PlainCkpLine(Compiler& c, bool set) { EmitBitOp(c, set ? BitOp::Set : BitOp::Clear, "ckp"); }
@@ -367,7 +367,7 @@ void WriteSerialEeprom(Compiler& c) {
       case SpiItem::LoadWren: LoadCode(c, ssp.WREN); break;
       case SpiItem::LoadRdsr: LoadCode(c, ssp.RDSR); break;
       case SpiItem::LoadWrsr: LoadCode(c, ssp.WRSR); break;
-      case SpiItem::LoadFixed: EmitLoadW(c, line.text, 0); break;
+      case SpiItem::LoadFixed: EmitLoadW(c, SpelledOperand(c, line.text), 0); break;
       case SpiItem::FindCkp: {
         SymbolLookupContext lookup = c.Lookup();
         ckpOperand.clear();

@@ -32,7 +32,7 @@ bool LoadRegister(Compiler& c, const std::string& lookup, const std::string& nam
 }
 
 void MoveValue(Compiler& c, const std::string& name) {
-  EmitMove(c, name, "." + std::to_string(RegisterValue(c)), "");
+  EmitMove(c, NamedOperand(c, name), ConstantOperand(RegisterValue(c)));
 }
 
 void WriteOscillator(Compiler& c) {

@@ -79,7 +79,7 @@ bool WriteFunctionPin(Compiler& c, const char* function) {
 }
 
 void LoadByte(Compiler& c, const std::string& reg, int value) {
-  EmitMoveConstToByte(c, MoveOperands{reg, "." + std::to_string(value), std::string()});
+  EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, reg), ConstantOperand(value)});
 }
 
 }  // namespace

@@ -112,14 +112,14 @@ void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
 
   SymbolLookupContext lookup = c.Lookup();
   if (HasRegister(c, "ADRES")) {
-    EmitMove(c, target, "ADRES", "");
+    EmitMove(c, NamedOperand(c, target), NamedOperand(c, "ADRES"));
   } else if (IsWordVariable(lookup, target) || IsLongVariable(lookup, target)) {
     const bool wide = IsLongVariable(lookup, target);
-    EmitMove(c, target, "ADRESL", "0");
-    EmitMove(c, target, "ADRESH", "1");
+    EmitMove(c, NamedOperand(c, target), NamedOperand(c, "ADRESL"), 0);
+    EmitMove(c, NamedOperand(c, target), NamedOperand(c, "ADRESH"), 1);
     if (wide) c.out.Line(AsmInstruction("CLRF", target + "+2"));
   } else {
-    EmitMove(c, target, high ? "ADRESH" : "ADRESL", "0");
+    EmitMove(c, NamedOperand(c, target), NamedOperand(c, high ? "ADRESH" : "ADRESL"), 0);
   }
 }
 

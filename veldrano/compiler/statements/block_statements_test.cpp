@@ -107,7 +107,7 @@ TEST_F(BlockTest, NestedIfsCloseInnerFirstAndGrowBeyondElevenLevels) {
 TEST_F(BlockTest, SingleLineIfCompilesTheStatementAfterThen) {
   c().records.LabelCounter = 4;
   const Lines lines = If({"IF", "a", "=", "b", "OR", "c", "=", "d", "THEN", "x", "=", ".1"});
-  const Lines move = Expected([](Compiler& k) { EmitMove(k, "x", ".1", ""); });
+  const Lines move = Expected([](Compiler& k) { EmitMove(k, SpelledOperand(k, "x"), SpelledOperand(k, ".1")); });
   ASSERT_GE(lines.size(), move.size() + 2);
   const Lines tail(lines.end() - static_cast<long>(move.size()) - 2, lines.end());
   Lines want = {"LABELIF5"};
@@ -134,7 +134,7 @@ TEST_F(BlockTest, IfDiagnostics) {
 }
 
 TEST_F(BlockTest, ForNextOnAByteGivesTheLoopLines) {
-  Lines want = Expected([](Compiler& k) { EmitMove(k, "i", ".1", ""); });
+  Lines want = Expected([](Compiler& k) { EmitMove(k, SpelledOperand(k, "i"), SpelledOperand(k, ".1")); });
   Append(want, {"LABELFOR0", "        clrwdt"});
   EXPECT_EQ(For({"FOR", "i", "=", ".1", "TO", ".3"}), want);
   EXPECT_EQ(blocks().ForOpenCount, 1);

@@ -97,8 +97,8 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
   }
   c.out.Line("        CLRWDT");
   for (const std::string& digit : conversion.digits) EmitClear(c, digit);
-  EmitMove(c, "WREG2", conversion.source, "");
-  EmitMove(c, "WREG1", conversion.source, "");
+  EmitMove(c, NamedOperand(c, "WREG2"), NamedOperand(c, conversion.source));
+  EmitMove(c, NamedOperand(c, "WREG1"), NamedOperand(c, conversion.source));
 
   // One step per digit but the units, which is the remainder left in WREG1.
   const std::string macro = StepMacro(c, sourceBytes);
@@ -111,7 +111,7 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
     if (IsArrayRef(digit)) {
       c.out.Line("        CLRF    WREG4");
       c.out.Line(macro + power + ", WREG3, WREG4" + serial);
-      EmitMove(c, digit, "WREG4", "0");
+      EmitMove(c, NamedOperand(c, digit), NamedOperand(c, "WREG4"), 0);
     } else {
       c.out.Line(macro + power + ", WREG3," + (power == "0XA" ? "" : " ") + digit + serial);
     }
@@ -125,7 +125,7 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
   if (segments) {
     for (const std::string& digit : digits) {
       if (IsArrayRef(digit)) {
-        EmitMove(c, "WREG4", digit, "0");
+        EmitMove(c, NamedOperand(c, "WREG4"), NamedOperand(c, digit), 0);
         c.out.Line("        Get@Tab LABEL_decdisp,WREG4");
       } else {
         c.out.Line("        Get@Tab LABEL_decdisp," + digit);

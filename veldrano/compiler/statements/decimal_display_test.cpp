@@ -123,8 +123,8 @@ TEST(DecimalConversion, FirstStatementWritesTheRoutineBehindAJumpAndTheSecondOnl
   };
   const Lines setup = f.Of([&] {
     for (const char* digit : {"d1", "d2", "d3"}) EmitClear(f.c(), digit);
-    EmitMove(f.c(), "WREG2", "b", "");
-    EmitMove(f.c(), "WREG1", "b", "");
+    EmitMove(f.c(), SpelledOperand(f.c(), "WREG2"), SpelledOperand(f.c(), "b"));
+    EmitMove(f.c(), SpelledOperand(f.c(), "WREG1"), SpelledOperand(f.c(), "b"));
   });
   Append(expected, setup);
   Append(expected, {"        Mov@L 0X64, WREG3, d1,.42", "        Mov@L 0XA, WREG3,d2,.43", "        MOVF    WREG1, 0",
@@ -220,13 +220,13 @@ TEST(DecimalConversion, ArrayElementDigitsGoThroughWreg4) {
   Fixture f;
   const Lines out = f.Run({"DECBCD", "b", "a(0)", "a(1)", "a(2)"});
   Lines expected = {"        CLRF    WREG4", "        Mov@L 0X64, WREG3, WREG4,.42"};
-  Append(expected, f.Of([&] { EmitMove(f.c(), "a(0)", "WREG4", "0"); }));
+  Append(expected, f.Of([&] { EmitMove(f.c(), SpelledOperand(f.c(), "a(0)"), SpelledOperand(f.c(), "WREG4"), 0); }));
   Append(expected, {"        CLRF    WREG4", "        Mov@L 0XA, WREG3, WREG4,.43"});
-  Append(expected, f.Of([&] { EmitMove(f.c(), "a(1)", "WREG4", "0"); }));
+  Append(expected, f.Of([&] { EmitMove(f.c(), SpelledOperand(f.c(), "a(1)"), SpelledOperand(f.c(), "WREG4"), 0); }));
   Append(expected, {"        MOVF    WREG1, 0", "        MOVWF   a(2)", "        MOVLW   .1", "        ADDWF   a(0),1",
                     "        ADDWF   a(1),1", "        ADDWF   a(2),1"});
   for (const char* digit : {"a(0)", "a(1)", "a(2)"}) {
-    Append(expected, f.Of([&] { EmitMove(f.c(), "WREG4", digit, "0"); }));
+    Append(expected, f.Of([&] { EmitMove(f.c(), SpelledOperand(f.c(), "WREG4"), SpelledOperand(f.c(), digit), 0); }));
     Append(expected, {"        Get@Tab LABEL_decdisp,WREG4", "        nop", std::string("        MOVWF   ") + digit});
   }
   const auto start = std::find(out.begin(), out.end(), "        CLRF    WREG4");

@@ -50,16 +50,16 @@ constexpr const char* kGieCopy = "WREG4";
 }  // namespace
 
 void EmitPeek(Compiler& c, const std::string& address, const std::string& target) {
-  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, *reg, address, "");
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "RD");
   c.out.Line(AsmInstruction("nop", ""));
-  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, target, *reg, "");
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, NamedOperand(c, target), NamedOperand(c, *reg));
 }
 
 void EmitPoke(Compiler& c, const std::string& address, const std::string& value) {
-  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, *reg, address, "");
-  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, *reg, value, "");
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, value));
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
   const std::optional<InterruptEnable> gie = FindInterruptEnable(c);
@@ -67,8 +67,8 @@ void EmitPoke(Compiler& c, const std::string& address, const std::string& value)
     EmitByteMove(c, kGieCopy, gie->reg);
     EmitBitOp(c, BitOp::Clear, "GIE");
   }
-  EmitMove(c, "EECON2", "0x55", "");
-  EmitMove(c, "EECON2", "0xAA", "");
+  EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0x55));
+  EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0xAA));
   EmitBitOp(c, BitOp::Set, "WR");
   int32_t& counter = c.records.LabelCounter;
   const std::string wait = "LABEL_" + std::to_string(counter);

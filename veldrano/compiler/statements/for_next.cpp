@@ -30,7 +30,7 @@ void CloseFor(BlockStacks& b) { CloseNumberedBlock(Fors(b)); }
 
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop) {
   const int32_t f = OpenFor(Blocks(c), head, false);
-  EmitMove(c, head.variable.name, head.start, std::string());
+  EmitMove(c, NamedOperand(c, head.variable.name), head.start);
   if (motorLoop) AppendGoto(c, "LABEL_MOTOR_" + std::to_string(c.records.LabelCounter));
   c.out.Line("LABELFOR" + std::to_string(f));
   AppendClrwdt(c);
@@ -48,12 +48,12 @@ void EmitNext(Compiler& c) {
   if (BlockEntry(b.ForRefused, f)) return;
   const OperandValue counter = BlockEntry(b.ForVariable, f);
   const std::string& variable = counter.name;
-  const TokenLiteral step = BlockEntry(b.ForStep, f);
+  const OperandValue step = ReadMoveOperand(c, BlockEntry(b.ForStep, f));
   EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
   // A step of one, in any form, is the plain increment.
-  if (step.IsWellFormedConstant() && step.value == 1) EmitInc(c, variable);
-  else EmitAdd(c, variable, variable, step.token);
+  if (step.IsConstant() && step.number == 1) EmitInc(c, variable);
+  else EmitAdd(c, NamedOperand(c, variable), NamedOperand(c, variable), step);
   AppendGoto(c, "LABELFOR" + std::to_string(f));
   c.out.Line("LABELNEXT" + std::to_string(f));
 }

@@ -58,7 +58,7 @@ void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s) {
 // lets the line go on receiving (the byte that overran is lost).
 void EmitHardwareUsartReceive(Compiler& c, const std::string& target) {
   WriteWaitRoutine(c);
-  EmitMove(c, target, UsartRegister(c, "RCREG"), std::string());
+  EmitMove(c, NamedOperand(c, target), NamedOperand(c, UsartRegister(c, "RCREG")));
   const std::string receive = UsartBit(c, "CREN");
   EmitBitOp(c, BitOp::SkipIfClear, UsartBit(c, "OERR"));
   EmitBitOp(c, BitOp::Clear, receive);

@@ -51,7 +51,7 @@ void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::func
   const bool isLong = IsLongVariable(lookup, item);
   const bool isWide = isLong || IsWordVariable(lookup, item);
   for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
-    EmitLoadW(c, item, byte);
+    EmitLoadW(c, SpelledOperand(c, item), byte);
     use();
   }
 }

@@ -136,8 +136,8 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   if (counted) {
     // The counter and the count are this generator's own texts.
     EmitForHead(c,
-                ForHead{ReadValueOperand(c, ReadLiteral(kStepCounter)), ".0",
-                        ReadValueOperand(c, ReadLiteral(count)), ReadLiteral(".1")},
+                ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0),
+                        ReadValueOperand(c, ReadLiteral(count)), kStepOfOne},
                 true);
     c.records.LabelCounter += 1;
   }

@@ -27,6 +27,10 @@ std::string OperandName(const Compiler& c, int token) {
 
 std::string ValueOperand::Source() const { return literal ? AsmDecimal(*literal) : written; }
 
+OperandValue MoveOperandOf(Compiler& c, const ValueOperand& value) {
+  return value.literal ? ConstantOperand(*value.literal) : NamedOperand(c, value.written);
+}
+
 ValueOperand ValueArgument(const Compiler& c, int token) {
   const OperandValue* v = c.operands.At(token);
   if (!v) throw StatementFailure("value operand not read at token " + std::to_string(token));

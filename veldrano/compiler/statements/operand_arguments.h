@@ -33,6 +33,8 @@ struct ValueOperand {
   // What the move generators take: ".N" for a literal, else the name.
   std::string Source() const;
 };
+// The same as a move's operand: a constant of its value, else the name.
+OperandValue MoveOperandOf(Compiler& c, const ValueOperand& value);
 ValueOperand ValueArgument(const Compiler& c, int token);
 
 

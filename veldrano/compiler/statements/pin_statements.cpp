@@ -50,7 +50,7 @@ void EmitPinDirection(Compiler& c, std::string_view port, int bit, PortDirection
 }
 
 void EmitPortDirection(Compiler& c, std::string_view port, PortDirection direction) {
-  EmitLoadW(c, direction == PortDirection::Input ? "0xffff" : "0x0000", 0);
+  EmitLoadW(c, ConstantOperand(direction == PortDirection::Input ? 0xFFFF : 0), 0);
   for (const std::string& tris : DirectionRegisters(c, port)) c.out.Line(AsmInstruction("movwf", tris));
 }
 

@@ -78,7 +78,7 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const std::str
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
   EmitBitOp(c, high ? BitOp::Clear : BitOp::Set, pin);
-  EmitMove(c, kPassCounter, length, std::string());
+  EmitMove(c, NamedOperand(c, kPassCounter), SpelledOperand(c, length));
   if (delay) {
     Line(c, "GOTO", Label(n + 1));
     c.out.Line(Label(n));

@@ -220,7 +220,7 @@ void EmitSoftUsartReceive(Compiler& c, const std::string& target) {
     WriteReceiveBlock(c, *t);
   }
   c.out.Line(AsmInstruction("call", "LABEL_USART_Receive"));
-  EmitMove(c, target, "REG232", std::string());
+  EmitMove(c, NamedOperand(c, target), NamedOperand(c, "REG232"));
 }
 
 }  // namespace veldrano::compiler

@@ -41,7 +41,7 @@ std::optional<int64_t> PeriodCycles(Compiler& c, std::optional<int64_t> millisec
 }
 
 void LoadConstant(Compiler& c, const std::string& target, int value) {
-  EmitMoveConstToByte(c, MoveOperands{target, "." + std::to_string(value), ""});
+  EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, target), ConstantOperand(value)});
 }
 
 // The prescaler bits into the register map, then the timer's option register

@@ -47,7 +47,7 @@ void EmitHidInit(Compiler& c) {
   if (!usb.Interrupt) {
     c.out.Line("LABEL_HIDinit_2");
     Op(c, "call", "LABEL_USB_Service");
-    EmitLoadW(c, "REGUSB_USWSTAT", 0);
+    EmitLoadW(c, NamedOperand(c, "REGUSB_USWSTAT"), 0);
     Op(c, "SUBLW", "0x03");
     EmitBitOp(c, BitOp::SkipIfSet, "z");
     Op(c, "GOTO", "LABEL_HIDinit_2");

@@ -21,7 +21,7 @@ UsbTableRow One(const std::string& a) { return {a, 1}; }
 // The identifiers are held as 0 to 65535 in their 16 bits.
 UsbTableRow LowHigh(int16_t field) {
   ConstantBytes bytes;
-  SplitConstantBytes("." + std::to_string(static_cast<uint16_t>(field)), bytes);
+  SplitConstantBytes(ConstantOperand(static_cast<uint16_t>(field)), bytes);
   return Two(vb::LCase(bytes.low), vb::LCase(bytes.high));
 }
 

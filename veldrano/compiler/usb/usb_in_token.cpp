@@ -20,7 +20,7 @@ void EmitInToken(Compiler& c) {
   Move(c, "WREG1", "REGUSB_Req");
   usb_lines::TestWreg1(c, "0x05", "LABEL_USB_PIT_3");
   Move(c, "UADDR", "REGUSB_Address");
-  EmitLoadW(c, "0x0", 0);
+  EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "CPFSEQ", "UADDR");
   Op(c, "GoTo", "LABEL_USB_PIT_5");
   Move(c, "REGUSB_USWSTAT", "0x01");
@@ -30,7 +30,7 @@ void EmitInToken(Compiler& c) {
   Op(c, "Return");
 
   Label(c, "LABEL_USB_PIT_3");
-  EmitLoadW(c, "0x06", 0);
+  EmitLoadW(c, ConstantOperand(0x6), 0);
   Op(c, "CPFSEQ", "WREG1");
   Op(c, "Return");
   Op(c, "Call", "LABEL_USB_SendDescriptor");

@@ -18,11 +18,11 @@ inline void Op(Compiler& c, std::string_view mnemonic, std::string_view operands
 inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
 
 // dst := src, one byte (a literal, or a register moved with movff).
-inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, dst, src, "0"); }
+inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0); }
 
 // W := value; on to `elseLabel` unless `reg` holds it.
 inline void TestRegister(Compiler& c, const std::string& value, const std::string& reg, const std::string& elseLabel) {
-  EmitLoadW(c, value, 0);
+  EmitLoadW(c, SpelledOperand(c, value), 0);
   Op(c, "CPFSEQ", reg);
   Op(c, "GoTo", elseLabel);
 }
@@ -33,7 +33,7 @@ inline void TestWreg1(Compiler& c, const std::string& value, const std::string& 
 // WREG1 := the endpoint bits of the finished transaction (0x00 endpoint 0,
 // 0x08 endpoint 1).
 inline void LoadEndpointBits(Compiler& c) {
-  EmitLoadW(c, "REGUSB_USTAT", 0);
+  EmitLoadW(c, NamedOperand(c, "REGUSB_USTAT"), 0);
   Op(c, "andlw", "0x18");
   Op(c, "movwf", "WREG1");
 }

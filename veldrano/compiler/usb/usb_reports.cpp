@@ -25,7 +25,7 @@ void PointAtBuffers(Compiler& c, const std::string& prefix) {
 // The descriptor's status: owned by the module, toggle synchronised, the
 // data toggle it had inverted.
 void HandOverWithOtherToggle(Compiler& c, const std::string& status) {
-  EmitLoadW(c, status, 0);
+  EmitLoadW(c, NamedOperand(c, status), 0);
   Op(c, "andlw", "0x40");
   Op(c, "xorlw", "0x40");
   Op(c, "iorlw", "0x88");

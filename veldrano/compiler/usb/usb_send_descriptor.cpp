@@ -13,11 +13,11 @@ using usb_lines::Op;
 
 void EmitSendDescriptor(Compiler& c) {
   Label(c, "LABEL_USB_SendDescriptor");
-  EmitLoadW(c, "0X08", 0);
+  EmitLoadW(c, ConstantOperand(0x8), 0);
   Op(c, "CPFSLT", "REGUSB_Byte_left");
   Op(c, "GoTo", "LABEL_USB_SDP_1");
   Move(c, "REGUSB_Req", "0xFF");
-  EmitLoadW(c, "REGUSB_Byte_left", 0);
+  EmitLoadW(c, NamedOperand(c, "REGUSB_Byte_left"), 0);
 
   Label(c, "LABEL_USB_SDP_1");
   Op(c, "SUBWF", "REGUSB_Byte_left");
@@ -29,7 +29,7 @@ void EmitSendDescriptor(Compiler& c) {
   // WREG2 counts 1 .. packet + 1: exactly the packet's bytes are copied.
   Label(c, "LABEL_USB_SDP_2");
   EmitInc(c, "WREG2");
-  EmitLoadW(c, "WREG2", 0);
+  EmitLoadW(c, NamedOperand(c, "WREG2"), 0);
   Op(c, "SUBWF", "REGUSB_packet,0");
   EmitBitOp(c, BitOp::SkipIfSet, "c");
   Op(c, "GoTo", "LABEL_USB_SDP_3");
@@ -40,7 +40,7 @@ void EmitSendDescriptor(Compiler& c) {
 
   // The inverted toggle of the last packet, owned by the module, synchronised.
   Label(c, "LABEL_USB_SDP_3");
-  EmitLoadW(c, "0x40", 0);
+  EmitLoadW(c, ConstantOperand(0x40), 0);
   Op(c, "xorwf", "BD0IST,0");
   Op(c, "andlw", "0x40");
   Op(c, "iorlw", "0x88");

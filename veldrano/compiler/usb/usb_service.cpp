@@ -85,7 +85,7 @@ void TransactionComplete(Compiler& c) {
   Move(c, "REGUSB_USTAT", "USTAT");
   DrainTransactions(c, "LABEL_USB_6");
   Op(c, "bcf", "REGUSB_Flags,0");
-  EmitLoadW(c, "REGUSB_Buffer_desc", 0);
+  EmitLoadW(c, NamedOperand(c, "REGUSB_Buffer_desc"), 0);
   Op(c, "andlw", "0x3C");
   Op(c, "MOVWF", "WREG1");
   TokenTest(c, "(0x0D<<2)", "LABEL_USB_2", "LABEL_USB_SetupToken");

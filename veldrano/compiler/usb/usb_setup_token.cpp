@@ -46,7 +46,7 @@ void EmitSetupToken(Compiler& c) {
   Op(c, "movwf", "BD0IST");
   Move(c, "BD0OST", "0x88");
 
-  EmitLoadW(c, "0X21", 0);
+  EmitLoadW(c, ConstantOperand(0x21), 0);
   Op(c, "CPFSEQ", "REGUSB_Buffer_data + 0x00");
   c.out.Line("        GoTo   LABEL_USB_PROC_1");
   Move(c, "BD0OST", "0xC8");
@@ -55,7 +55,7 @@ void EmitSetupToken(Compiler& c) {
   EmitBitOp(c, BitOp::Clear, "PKTDIS");
   Move(c, "REGUSB_Req", "0xFF");
 
-  EmitLoadW(c, "REGUSB_Buffer_data + 0x00", 0);
+  EmitLoadW(c, NamedOperand(c, "REGUSB_Buffer_data + 0x00"), 0);
   Op(c, "andlw", "0x60");
   Op(c, "MOVWF", "WREG1");
   TypeTest(c, "0x00<<5", "LABEL_USB_PROC_2", "LABEL_USB_StandardReq");

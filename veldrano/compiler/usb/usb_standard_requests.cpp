@@ -22,21 +22,21 @@ std::string L(const char* n) { return StandardRequestLabel(n); }
 
 // WREG1 := the recipient (bits 4..0 of bmRequestType).
 void LoadRecipient(Compiler& c) {
-  EmitLoadW(c, setup_field::kRequestType, 0);
+  EmitLoadW(c, NamedOperand(c, setup_field::kRequestType), 0);
   Op(c, "andlw", "0x1F");
   Op(c, "movwf", "WREG1");
 }
 
 // On to the refusal unless wIndex names interface 0.
 void InterfaceZeroOnly(Compiler& c) {
-  EmitLoadW(c, "0x01", 0);
+  EmitLoadW(c, ConstantOperand(0x1), 0);
   Op(c, "CPFSLT", setup_field::kIndexLow);
   Op(c, "GoTo", kStandardRefusal);
 }
 
 // W := the endpoint number of wIndex.
 void LoadEndpointNumber(Compiler& c) {
-  EmitLoadW(c, setup_field::kIndexLow, 0);
+  EmitLoadW(c, NamedOperand(c, setup_field::kIndexLow), 0);
   Op(c, "andlw", "0x0F");
 }
 
@@ -63,7 +63,7 @@ void PointAtUep0(Compiler& c, const char* high, const char* low) {
 // WREG1 := 0x01; the next line runs only for CLEAR_FEATURE (bRequest 1).
 void SkipUnlessClearFeature(Compiler& c) {
   Move(c, "WREG1", "0x01");
-  EmitLoadW(c, setup_field::kRequest, 0);
+  EmitLoadW(c, NamedOperand(c, setup_field::kRequest), 0);
   Op(c, "CPFSEQ", "WREG1");
 }
 
@@ -104,9 +104,9 @@ void GetStatus(Compiler& c) {
   EndpointZeroInAddressState(c, "51");
   PointFsr0AtIn(c);
   EmitBitOp(c, BitOp::SkipIfClear, "EPSTALL");
-  EmitLoadW(c, "0x01", 0);
+  EmitLoadW(c, ConstantOperand(0x1), 0);
   EmitBitOp(c, BitOp::SkipIfSet, "EPSTALL");
-  EmitLoadW(c, "0x00", 0);
+  EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "movwf", "POSTINC0");
   Op(c, "clrf", "INDF0");
   ArmIn(c, "0x02");
@@ -144,7 +144,7 @@ void GetStatus(Compiler& c) {
 void Features(Compiler& c) {
   Label(c, L("38"));
   // bRequest 1 or 3: the two differ in bit 1 only.
-  EmitLoadW(c, "WREG1", 0);
+  EmitLoadW(c, NamedOperand(c, "WREG1"), 0);
   Op(c, "andlw", "0xFD");
   Op(c, "xorlw", "0x01");
   EmitBitOp(c, BitOp::SkipIfSet, "z");
@@ -233,12 +233,12 @@ void SetConfiguration(Compiler& c) {
   const int32_t in = usb.BufferInput[1];
   Label(c, L("42"));
   TestWreg1(c, "0x09", L("43"));
-  EmitLoadW(c, setup_field::kValueLow, 0);
+  EmitLoadW(c, NamedOperand(c, setup_field::kValueLow), 0);
   Op(c, "sublw", "0x01");
   EmitBitOp(c, BitOp::SkipIfSet, "c");
   Op(c, "GoTo", kStandardRefusal);
   Move(c, "REGUSB_Config", setup_field::kValueLow);
-  EmitLoadW(c, "0x0", 0);
+  EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "CPFSEQ", "REGUSB_Config");
   Op(c, "GoTo", L("76"));
   Move(c, "REGUSB_USWSTAT", "0x02");
