@@ -101,7 +101,8 @@ class GlcdBitmapTest : public ::testing::Test {
     for (const auto& [dst, src] : {std::pair<std::string, std::string>{"GLCDREG1", columns},
                                    {"GLCDREG2", lines},
                                    {"GLCDREG3", "GLCDCOL"}}) {
-      const Lines m = x_.Preview([&, dst = dst, src = src](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src)); });
+      const Lines m = x_.Preview(
+          [&, dst = dst, src = src](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src)); });
       all.insert(all.end(), m.begin(), m.end());
     }
     all.push_back("        CALL    LABEL_GLCD_BMP_" + label);

@@ -59,7 +59,8 @@ class GlcdTest : public ::testing::Test {
     return x_.Preview(emit);
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
-    return Preview([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
+    return Preview(
+        [&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
   // The moves (destination, source) in order, then `tail`.
   Lines Moves(std::initializer_list<std::pair<const char*, const char*>> moves, const std::string& byteIndex,

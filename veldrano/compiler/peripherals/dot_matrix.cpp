@@ -33,7 +33,9 @@ constexpr int kAttributeShift = 2;
 void Set(Compiler& c, const PortPin& p) { c.out.Line(AsmInstruction("bsf", p.text)); }
 void Clear(Compiler& c, const PortPin& p) { c.out.Line(AsmInstruction("bcf", p.text)); }
 void SetTo(Compiler& c, const PortPin& p, bool high) { high ? Set(c, p) : Clear(c, p); }
-void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0); }
+void Move(Compiler& c, const std::string& dst, const std::string& src) {
+  EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0);
+}
 void Call(Compiler& c, std::string_view mnemonic, const char* routine) {
   c.out.Line(AsmInstruction(mnemonic, routine));
 }

@@ -20,7 +20,9 @@ constexpr const char* kData = "WREG_I2C_DATA";
 // The address into WREG_I2C_ADDR by the width rules of a move: a narrower
 // address widened with zeros (the high address byte of a BYTE variable is
 // 0), a wider one cut to the register's low bytes.
-void MoveAddress(Compiler& c, const GetPutStatement& s) { EmitMove(c, NamedOperand(c, kAddress), SpelledOperand(c, s.address)); }
+void MoveAddress(Compiler& c, const GetPutStatement& s) {
+  EmitMove(c, NamedOperand(c, kAddress), SpelledOperand(c, s.address));
+}
 
 }  // namespace
 

@@ -63,7 +63,8 @@ TEST(Mm53200Test, ReceiveRoutineOnceThenCallsAndTheByteOfAWideWord) {
   Codec k("16F877A", 12);
   Compiler& c = k.x.c();
   c.records.LabelCounter = 30;
-  const Lines move = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "X"), SpelledOperand(cc, "REG53200"), 1); });
+  const Lines move =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "X"), SpelledOperand(cc, "REG53200"), 1); });
   const Lines first = k.x.Capture([](Compiler& cc) { EmitDec53200(cc, "X", "1"); });
   ASSERT_GE(first.size(), 10u);
   EXPECT_EQ(Lines(first.begin(), first.begin() + 5),
@@ -81,7 +82,8 @@ TEST(Mm53200Test, ReceiveRoutineOnceThenCallsAndTheByteOfAWideWord) {
   const int32_t after = c.records.LabelCounter;
 
   const Lines second = k.x.Capture([](Compiler& cc) { EmitDec53200(cc, "wd", ""); });
-  const Lines wordMove = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "wd"), SpelledOperand(cc, "REG53200")); });
+  const Lines wordMove =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "wd"), SpelledOperand(cc, "REG53200")); });
   Lines expected = {I("CALL", "LABEL_30")};
   expected.insert(expected.end(), wordMove.begin(), wordMove.end());
   EXPECT_EQ(second, expected);
@@ -93,9 +95,12 @@ TEST(Mm53200Test, SendRoutineLoadsTheWordFirstAndCountsThirds) {
   Codec k("16F877A", 4);
   Compiler& c = k.x.c();
   c.records.LabelCounter = 50;
-  const Lines load = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "REG53200"), SpelledOperand(cc, ".5")); });
-  const Lines idle = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".12"), 0); });
-  const Lines bits = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".4"), 0); });
+  const Lines load =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "REG53200"), SpelledOperand(cc, ".5")); });
+  const Lines idle =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".12"), 0); });
+  const Lines bits =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".4"), 0); });
   const Lines first = k.x.Capture([](Compiler& cc) { EmitCod53200(cc, ".5"); });
   ASSERT_TRUE(std::equal(load.begin(), load.end(), first.begin()));
   const auto body = first.begin() + static_cast<long>(load.size());
@@ -117,7 +122,8 @@ TEST(Mm53200Test, SendRoutineLoadsTheWordFirstAndCountsThirds) {
   // A later statement: the load and the call alone; the counter stays.
   const int32_t after = c.records.LabelCounter;
   EXPECT_GE(after, 54);
-  Lines expected = k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "REG53200"), SpelledOperand(cc, "X")); });
+  Lines expected =
+      k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "REG53200"), SpelledOperand(cc, "X")); });
   expected.push_back(I("CALL", "LABEL_50"));
   EXPECT_EQ(k.x.Capture([](Compiler& cc) { EmitCod53200(cc, "X"); }), expected);
   EXPECT_EQ(c.records.LabelCounter, after);

@@ -54,7 +54,8 @@ class MsspTest : public ::testing::Test, protected EmitterProbe {
     return Expected([&](Compiler& k) { EmitLoadW(k, SpelledOperand(k, operand), byteIndex); });
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
-    return Expected([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
+    return Expected(
+        [&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
 };
 

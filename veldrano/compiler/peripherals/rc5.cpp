@@ -135,8 +135,9 @@ struct Rc5Writer {
 
   // The instructions (one cycle each) that load the burst count.
   int64_t CountLoadCycles() {
-    return static_cast<int64_t>(
-        LinesWrittenBy(c, [&] { EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0); }).size());
+    return static_cast<int64_t>(LinesWrittenBy(c, [&] {
+                                  EmitMove(c, NamedOperand(c, kBurstCounter), ConstantOperand(Rc5BurstCount(t)), 0);
+                                }).size());
   }
 
   void BurstSenders(const std::string& tx) {

@@ -80,10 +80,13 @@ class Rc5Test : public ::testing::Test {
   }
   // The lines of a move, as the generator asks for them.
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex = "") {
-    return x_.Preview([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
+    return x_.Preview(
+        [&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
   Lines ConstToByte(const std::string& dst, const std::string& literal) {
-    return x_.Preview([&](Compiler& k) { EmitMoveConstToByte(k, MoveOperands{SpelledOperand(k, dst), SpelledOperand(k, literal)}); });
+    return x_.Preview([&](Compiler& k) {
+      EmitMoveConstToByte(k, MoveOperands{SpelledOperand(k, dst), SpelledOperand(k, literal)});
+    });
   }
 
   ExprDevice x_;

@@ -50,16 +50,20 @@ constexpr const char* kGieCopy = "WREG4";
 }  // namespace
 
 void EmitPeek(Compiler& c, const std::string& address, const std::string& target) {
-  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL"))
+    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "RD");
   c.out.Line(AsmInstruction("nop", ""));
-  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, NamedOperand(c, target), NamedOperand(c, *reg));
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL"))
+    EmitMove(c, NamedOperand(c, target), NamedOperand(c, *reg));
 }
 
 void EmitPoke(Compiler& c, const std::string& address, const std::string& value) {
-  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
-  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL")) EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, value));
+  if (const auto reg = EitherRegister(c, "EEADR", "EEADRL"))
+    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
+  if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL"))
+    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, value));
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
   const std::optional<InterruptEnable> gie = FindInterruptEnable(c);

@@ -114,7 +114,8 @@ TEST(PulseOutTest, PinLevelsLoopAndTheWorkRegisterWidthChoosesThePass) {
     SCOPED_TRACE(k.workWidth);
     Device d("16F877A", k.workWidth);
     d.x.c().records.LabelCounter = 10;
-    const Lines move = d.x.Preview([](Compiler& c) { EmitMove(c, SpelledOperand(c, "WREG3"), SpelledOperand(c, ".100")); });
+    const Lines move =
+        d.x.Preview([](Compiler& c) { EmitMove(c, SpelledOperand(c, "WREG3"), SpelledOperand(c, ".100")); });
     const Lines dec = d.x.Preview([](Compiler& c) { EmitDec(c, "WREG3"); });
     d.x.c().records.LabelCounter = 12;
     const Lines pause = d.Pause(k.microseconds);

@@ -127,7 +127,8 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
   const int32_t l = counter;
   c.out.Line(Label(d));
   // Counts of 256 are written as 0.
-  if (plan->outerRuns > 0) EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG4"), ConstantOperand(plan->outerRuns % 256)});
+  if (plan->outerRuns > 0)
+    EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG4"), ConstantOperand(plan->outerRuns % 256)});
   EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG3"), ConstantOperand(plan->periods % 256)});
   for (const std::string& line : loopLines(Label(l + 1))) c.out.Line(line);
   counter += 2;

@@ -89,7 +89,8 @@ class UsartTest : public ::testing::Test {
     return x_.Preview(gen);
   }
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex) {
-    return Expected([&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
+    return Expected(
+        [&](Compiler& k) { EmitMove(k, SpelledOperand(k, dst), SpelledOperand(k, src), MoveByteIndex(byteIndex)); });
   }
   // The quarter-bit and bit routines: by default the bodies of 9600 baud at 4 MHz.
   // A bit of 104 cycles less the send loop's 12 (with the delay's return).

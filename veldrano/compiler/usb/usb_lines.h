@@ -18,7 +18,9 @@ inline void Op(Compiler& c, std::string_view mnemonic, std::string_view operands
 inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
 
 // dst := src, one byte (a literal, or a register moved with movff).
-inline void Move(Compiler& c, const std::string& dst, const std::string& src) { EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0); }
+inline void Move(Compiler& c, const std::string& dst, const std::string& src) {
+  EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0);
+}
 
 // W := value; on to `elseLabel` unless `reg` holds it.
 inline void TestRegister(Compiler& c, const std::string& value, const std::string& reg, const std::string& elseLabel) {
