@@ -43,7 +43,7 @@ struct ForHead {
   TokenLiteral step;  // as read; kStepOfOne without STEP
 };
 // A FOR's step where none is written.
-inline const TokenLiteral kStepOfOne{".1", LiteralForm::Dot, 1};
+inline const TokenLiteral kStepOfOne{.token = ".1", .form = LiteralForm::Dot, .value = 1, .text = {}, .closed = true};
 
 // LOOP [WHILE | UNTIL condition].
 struct LoopLine {

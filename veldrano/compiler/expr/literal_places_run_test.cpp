@@ -351,6 +351,13 @@ TEST(LiteralPlacesRun, OneTableOfSpellingsHasOneAnswerInEveryPlace) {
   ExpectPlace("spell_multiply", {"DIM x AS WORD"}, {"x = .1", "%R = x * %F", "%R = %F * x"}, numbers);
   ExpectPlace("spell_divide", {"DIM x AS WORD"}, {"x = .1", "%R = %F / x", "x = %R / %F", "%R = %R / x"}, numbers);
   ExpectPlace("spell_for_start", {"DIM i AS WORD"}, {"FOR i = %F TO %F", "%R = i", "NEXT"}, numbers);
+  // A LONG and an element at a variable index, as the target and in an operation.
+  ExpectPlace("spell_long_move", {"DIM l AS LONG"}, {"l = %F", "%R = l"}, numbers);
+  ExpectPlace("spell_long_add", {"DIM l AS LONG"}, {"l = .70000", "l = %F + l", "l = l - .70000", "%R = l"}, numbers);
+  ExpectPlace("spell_element_move", {"DIM t(.4) AS WORD", "DIM k AS BYTE"}, {"k = .3", "t(k) = %F", "%R = t(k)"},
+              numbers);
+  ExpectPlace("spell_element_add", {"DIM t(.4) AS WORD", "DIM k AS BYTE"},
+              {"k = .1", "t(k) = .0", "t(k) = t(k) + %F", "%R = t(k)"}, numbers);
   ExpectPlace("spell_index_write", {"DIM t(.70) AS BYTE"}, {"t(%V) = .0", "t(%F) = .9", "%R = t(%V)"}, indexes, 9);
   ExpectPlace("spell_index_read", {"DIM t(.70) AS BYTE"}, {"t(%V) = .8", "%R = t(%F)"}, indexes, 8);
   ExpectRefused(refused);
