@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
