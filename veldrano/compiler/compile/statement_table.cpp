@@ -83,7 +83,7 @@ std::string ByteIndexArgument(Compiler& c, int token) {
 }
 void Rc5In(Compiler& c) { EmitRc5Receive(c, {Name(c, 1), Name(c, 2), ByteIndexArgument(c, 3)}); }
 void Rc5Out(Compiler& c) {
-  EmitRc5Send(c, {ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source(), ByteIndexArgument(c, 3)});
+  EmitRc5Send(c, {MoveOperandOf(c, ValueArgument(c, 1)), MoveOperandOf(c, ValueArgument(c, 2)), ByteIndexArgument(c, 3)});
 }
 void Inc(Compiler& c) { EmitInc(c, Name(c, 1)); }
 // ON x and OFF x on a bit.
@@ -94,15 +94,16 @@ void For(Compiler& c) { EmitFor(c, false); }
 // The resting level of a pulse: 1 is high.
 bool HighLevel(Compiler& c) { return OperandNumberOr(c, 2, 0) != 0; }
 void PulseIn(Compiler& c) { EmitPulseIn(c, Name(c, 1), HighLevel(c), Name(c, 3)); }
-void PulseOut(Compiler& c) { EmitPulseOut(c, Name(c, 1), HighLevel(c), ValueArgument(c, 3).Source()); }
+void PulseOut(Compiler& c) { EmitPulseOut(c, Name(c, 1), HighLevel(c), MoveOperandOf(c, ValueArgument(c, 3))); }
 void Count(Compiler& c) { EmitCount(c, static_cast<int>(OperandNumberOr(c, 1, 0)), OperandName(c, 2)); }
 void Dec53200(Compiler& c) { EmitDec53200(c, Name(c, 1), ByteIndexArgument(c, 2)); }
-void Cod53200(Compiler& c) { EmitCod53200(c, ValueArgument(c, 1).Source()); }
+void Cod53200(Compiler& c) { EmitCod53200(c, MoveOperandOf(c, ValueArgument(c, 1))); }
 void MotorOn(Compiler& c) { EmitMotorOn(c, OperandNumberOr(c, 1, 0)); }
 void MotorOff(Compiler& c) { EmitMotorOff(c, OperandNumberOr(c, 1, 0)); }
 void MotorStep(Compiler& c) {
   EmitMotorStep(c, OperandNumberOr(c, 1, 0), OperandChoice(c, 2, kShiftWords) == kShiftLeft,
-                OperandChoice(c, 3, kStepModeWords), c.operands.At(4) ? ValueArgument(c, 4).Source() : std::string());
+                OperandChoice(c, 3, kStepModeWords),
+                c.operands.At(4) ? std::optional(MoveOperandOf(c, ValueArgument(c, 4))) : std::nullopt);
 }
 void Pause(Compiler& c) { EmitPause(c, std::to_string(c.operands.Number(1, 0))); }
 void Sleep(Compiler& c) { EmitSleep(c, std::to_string(c.operands.Number(1, 0))); }
@@ -147,8 +148,8 @@ void Reverse(Compiler& c) {
   EmitReverse(c, pins);
 }
 void Toggle(Compiler& c) { EmitToggle(c, Name(c, 1)); }
-void Peek(Compiler& c) { EmitPeek(c, Name(c, 1), Name(c, 2)); }
-void Poke(Compiler& c) { EmitPoke(c, Name(c, 1), Name(c, 2)); }
+void Peek(Compiler& c) { EmitPeek(c, MoveOperandRead(c, 1), Name(c, 2)); }
+void Poke(Compiler& c) { EmitPoke(c, MoveOperandRead(c, 1), MoveOperandRead(c, 2)); }
 void AdcRead(Compiler& c) {
   EmitRead(c, static_cast<int>(c.operands.Number(1, 0)), Name(c, 2), c.operands.Number(3, 0) != 0);
 }

@@ -59,8 +59,6 @@ OperandValue ConstantOperand(int64_t value) {
   return v;
 }
 
-OperandValue SpelledOperand(Compiler& c, const std::string& text) { return ReadMoveOperand(c, ReadLiteral(text)); }
-
 bool OperandValues::Accepted() const {
   return std::all_of(values_.begin(), values_.end(), [](const OperandValue& v) { return v.accepted; });
 }

@@ -30,9 +30,6 @@ OperandValue ReadMoveOperand(Compiler& c, const TokenLiteral& literal, int token
 OperandValue NamedOperand(Compiler& c, const std::string& name);
 // A constant the compiler works out itself.
 OperandValue ConstantOperand(int64_t value);
-// An operand that a statement's record still holds as written (a peripheral
-// statement's value or target): read here, where the record reaches a move.
-OperandValue SpelledOperand(Compiler& c, const std::string& text);
 
 // The operands of the statement, in the order read.
 class OperandValues {

@@ -1,6 +1,7 @@
 // Generated lines of the arithmetic assignments.
 #include <algorithm>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 

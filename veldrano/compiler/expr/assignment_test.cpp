@@ -1,6 +1,7 @@
 #include "veldrano/compiler/expr/assignment.h"
 
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/project/device/device_family.h"

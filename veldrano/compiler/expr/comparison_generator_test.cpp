@@ -8,6 +8,14 @@
 #include "veldrano/compiler/expr/comparison_templates.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
+#include "veldrano/compiler/glcd/glcd_emitters.h"
+#include "veldrano/compiler/peripherals/mm53200.h"
+#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/statements/motor_statements.h"
+#include "veldrano/compiler/statements/onchip_statements.h"
+#include "veldrano/compiler/statements/pulse_statements.h"
+#include "veldrano/compiler/usb/usb_lines.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -51,6 +59,28 @@ static_assert(std::is_same_v<decltype(AssignmentLine::target), OperandValue> &&
               std::is_same_v<decltype(AssignmentLine::bByte), int> &&
               std::is_same_v<decltype(AssignmentLine::moveByte), int>);
 static_assert(std::is_same_v<decltype(ForHead::start), OperandValue>);
+// The peripheral statements' generators take their values typed too.
+using Point = void (*)(Compiler&, const OperandValue&, const OperandValue&);
+using Shape3 = void (*)(Compiler&, const OperandValue&, const OperandValue&, const OperandValue&);
+using Shape4 = void (*)(Compiler&, const OperandValue&, const OperandValue&, const OperandValue&, const OperandValue&);
+static_assert(std::is_same_v<decltype(&EmitGlcdPset), Point> && std::is_same_v<decltype(&EmitGlcdNpset), Point> &&
+              std::is_same_v<decltype(&EmitGlcdCircle), Shape3> && std::is_same_v<decltype(&EmitGlcdHLine), Shape3> &&
+              std::is_same_v<decltype(&EmitGlcdVLine), Shape3> && std::is_same_v<decltype(&EmitGlcdLine), Shape4> &&
+              std::is_same_v<decltype(&EmitGlcdRectangle), Shape4>);
+static_assert(std::is_same_v<decltype(GetPutStatement::address), OperandValue> &&
+              std::is_same_v<decltype(GetPutStatement::data), OperandValue>);
+static_assert(std::is_same_v<decltype(Rc5SendOperands::address), OperandValue> &&
+              std::is_same_v<decltype(Rc5SendOperands::code), OperandValue>);
+static_assert(std::is_same_v<decltype(&EmitPoke), Point> &&
+              std::is_same_v<decltype(&EmitPeek), void (*)(Compiler&, const OperandValue&, const std::string&)>);
+static_assert(std::is_same_v<decltype(&EmitPulseOut),
+                             void (*)(Compiler&, const std::string&, bool, const OperandValue&)>);
+static_assert(std::is_same_v<decltype(&EmitCod53200), void (*)(Compiler&, const OperandValue&)>);
+static_assert(std::is_same_v<decltype(&EmitMotorStep), void (*)(Compiler&, int64_t, bool, std::optional<int64_t>,
+                                                                const std::optional<OperandValue>&)>);
+// The firmware's own constants are values, not texts.
+static_assert(std::is_same_v<decltype(&usb_lines::TestWreg1), void (*)(Compiler&, int64_t, const std::string&)> &&
+              std::is_same_v<decltype(&usb_lines::ArmIn), void (*)(Compiler&, int64_t)>);
 
 using Lines = std::vector<std::string>;
 

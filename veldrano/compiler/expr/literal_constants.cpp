@@ -67,6 +67,15 @@ std::string AsmCharacter(char ch) {
   return std::string("'") + ch + "'";
 }
 
+OperandValue CharacterOperand(char ch) {
+  const auto code = static_cast<unsigned char>(ch);
+  OperandValue v = ConstantOperand(code);
+  if (CharacterAsNumber(ch) || code < 0x20 || code >= 0x7F) return v;
+  v.name = AsmCharacter(ch);
+  v.form = LiteralForm::Character;
+  return v;
+}
+
 LiteralSplit SplitConstantBytes(const OperandValue& constant, ConstantBytes& b) {
   TokenLiteral literal;
   literal.token = constant.name;

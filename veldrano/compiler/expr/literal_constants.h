@@ -37,6 +37,9 @@ const char* CharacterAsNumber(char ch);
 // A character for the assembler: between apostrophes where it can take it
 // there, else its number (a tab, a control character, 0x7F and up too).
 std::string AsmCharacter(char ch);
+// The same character as a constant operand: a character constant where the
+// assembler takes one, else its value.
+OperandValue CharacterOperand(char ch);
 
 // The bytes of a value up to 24 bits, each "0X" and hexadecimal digits.
 ConstantBytes ConstantBytesOf(int64_t value);

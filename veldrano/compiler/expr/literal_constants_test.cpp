@@ -7,6 +7,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 
 using namespace veldrano::compiler;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"

@@ -203,7 +203,7 @@ void WriteLineRoutine(Compiler& c) {
   c.out.Line("LABEL_GLCDswap");
   const char* const swap[][2] = {{"GLCDREG4", "GLCD_X1"}, {"GLCD_X1", "GLCD_X0"}, {"GLCD_X0", "GLCDREG4"},
                                  {"GLCDREG4", "GLCD_Y1"}, {"GLCD_Y1", "GLCD_Y0"}, {"GLCD_Y0", "GLCDREG4"}};
-  for (const auto& move : swap) EmitMove(c, NamedOperand(c, move[0]), SpelledOperand(c, move[1]), 0);
+  for (const auto& move : swap) EmitMove(c, NamedOperand(c, move[0]), NamedOperand(c, move[1]), 0);
   c.out.Line(AsmInstruction("Return", ""));
   c.out.Line("LABEL_Glcd_Line_f");
 }
@@ -220,21 +220,21 @@ void WriteCircleRoutine(Compiler& c) {
 }  // namespace
 
 // The operands arrive as copies: the routine's compile reads operands of its own.
-void EmitGlcdLine(Compiler& c, const std::string& x0, const std::string& y0, const std::string& x1,
-                  const std::string& y1) {
+void EmitGlcdLine(Compiler& c, const OperandValue& x0, const OperandValue& y0, const OperandValue& x1,
+                  const OperandValue& y1) {
   if (FirstUseOf(c, GlcdRoutine::Line)) WriteLineRoutine(c);
-  EmitMove(c, NamedOperand(c, "GLCD_X0"), SpelledOperand(c, x0), 0);
-  EmitMove(c, NamedOperand(c, "GLCD_X1"), SpelledOperand(c, x1), 0);
-  EmitMove(c, NamedOperand(c, "GLCD_Y0"), SpelledOperand(c, y0), 0);
-  EmitMove(c, NamedOperand(c, "GLCD_Y1"), SpelledOperand(c, y1), 0);
+  EmitMove(c, NamedOperand(c, "GLCD_X0"), x0, 0);
+  EmitMove(c, NamedOperand(c, "GLCD_X1"), x1, 0);
+  EmitMove(c, NamedOperand(c, "GLCD_Y0"), y0, 0);
+  EmitMove(c, NamedOperand(c, "GLCD_Y1"), y1, 0);
   Op(c, "call", "LABEL_Glcd_Line");
 }
 
-void EmitGlcdCircle(Compiler& c, const std::string& x, const std::string& y, const std::string& radius) {
+void EmitGlcdCircle(Compiler& c, const OperandValue& x, const OperandValue& y, const OperandValue& radius) {
   if (FirstUseOf(c, GlcdRoutine::Circle)) WriteCircleRoutine(c);
-  EmitMove(c, NamedOperand(c, "GLCD_X0"), SpelledOperand(c, x), 0);
-  EmitMove(c, NamedOperand(c, "GLCD_Y0"), SpelledOperand(c, y), 0);
-  EmitMove(c, NamedOperand(c, "GLCD_Y1"), SpelledOperand(c, radius), 0);
+  EmitMove(c, NamedOperand(c, "GLCD_X0"), x, 0);
+  EmitMove(c, NamedOperand(c, "GLCD_Y0"), y, 0);
+  EmitMove(c, NamedOperand(c, "GLCD_Y1"), radius, 0);
   Op(c, "call", "LABEL_Glcd_Circle");
 }
 

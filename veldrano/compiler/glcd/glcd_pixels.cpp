@@ -75,16 +75,16 @@ void WriteRoutine(Compiler& c, const PixelRoutine& r) {
   c.out.Line(label + "_f");
 }
 
-void EmitPixel(Compiler& c, const PixelRoutine& r, const std::string& x, const std::string& y) {
+void EmitPixel(Compiler& c, const PixelRoutine& r, const OperandValue& x, const OperandValue& y) {
   if (FirstUseOf(c, r.flag)) WriteRoutine(c, r);
-  if (vb::UCase(y) != "GLCDLIN") EmitMove(c, NamedOperand(c, "GLCDLIN"), SpelledOperand(c, y));
-  if (vb::UCase(x) != "GLCDCOL") EmitMove(c, NamedOperand(c, "GLCDCOL"), SpelledOperand(c, x));
+  if (vb::UCase(y.name) != "GLCDLIN") EmitMove(c, NamedOperand(c, "GLCDLIN"), y);
+  if (vb::UCase(x.name) != "GLCDCOL") EmitMove(c, NamedOperand(c, "GLCDCOL"), x);
   Op(c, "call", r.label);
 }
 
 }  // namespace
 
-void EmitGlcdPset(Compiler& c, const std::string& x, const std::string& y) { EmitPixel(c, kPset, x, y); }
-void EmitGlcdNpset(Compiler& c, const std::string& x, const std::string& y) { EmitPixel(c, kNpset, x, y); }
+void EmitGlcdPset(Compiler& c, const OperandValue& x, const OperandValue& y) { EmitPixel(c, kPset, x, y); }
+void EmitGlcdNpset(Compiler& c, const OperandValue& x, const OperandValue& y) { EmitPixel(c, kNpset, x, y); }
 
 }  // namespace veldrano::compiler

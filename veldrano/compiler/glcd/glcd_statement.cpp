@@ -18,9 +18,9 @@ void EmitGlcdStatement(Compiler& c) {
   } else if (keyword == "off") {
     c.out.Line(AsmInstruction("call", "LABEL_Glcd_Off"));
   } else if (keyword == "pset") {
-    EmitGlcdPset(c, ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source());
+    EmitGlcdPset(c, MoveOperandOf(c, ValueArgument(c, 1)), MoveOperandOf(c, ValueArgument(c, 2)));
   } else if (keyword == "npset") {
-    EmitGlcdNpset(c, ValueArgument(c, 1).Source(), ValueArgument(c, 2).Source());
+    EmitGlcdNpset(c, MoveOperandOf(c, ValueArgument(c, 1)), MoveOperandOf(c, ValueArgument(c, 2)));
   }
   // Only a GLCD statement names a sub-command: a bare PSET's first
   // coordinate may be a variable spelled like one.

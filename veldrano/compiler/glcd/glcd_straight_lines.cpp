@@ -30,24 +30,24 @@ void WriteRoutine(Compiler& c, const StraightLine& s) {
   const std::string label = s.label;
   Op(c, "goto", label + "_f");
   c.out.Line(label);
-  EmitGlcdPset(c, "GLCDCOL", "GLCDLIN");
+  EmitGlcdPset(c, NamedOperand(c, "GLCDCOL"), NamedOperand(c, "GLCDLIN"));
   EmitInc(c, s.counter);
   EmitLoadW(c, NamedOperand(c, "GLCDREG1"), 0);
   Op(c, "SUBWF", std::string(s.counter) + ",0");
   Op(c, "SKPZ");
   Op(c, "GOTO", label);
-  EmitGlcdPset(c, "GLCDCOL", "GLCDLIN");
+  EmitGlcdPset(c, NamedOperand(c, "GLCDCOL"), NamedOperand(c, "GLCDLIN"));
   Op(c, "RETURN");
   c.out.Line(label + "_f");
 }
 
 // A load is left out when the operand already names its register.
-void Load(Compiler& c, const char* reg, const std::string& operand) {
-  if (vb::UCase(operand) != reg) EmitMove(c, NamedOperand(c, reg), SpelledOperand(c, operand), 0);
+void Load(Compiler& c, const char* reg, const OperandValue& operand) {
+  if (vb::UCase(operand.name) != reg) EmitMove(c, NamedOperand(c, reg), operand, 0);
 }
 
-void Draw(Compiler& c, const StraightLine& s, const std::string& column, const std::string& line,
-          const std::string& end) {
+void Draw(Compiler& c, const StraightLine& s, const OperandValue& column, const OperandValue& line,
+          const OperandValue& end) {
   if (FirstUseOf(c, s.flag)) WriteRoutine(c, s);
   Load(c, "GLCDCOL", column);
   Load(c, "GLCDLIN", line);
@@ -57,16 +57,16 @@ void Draw(Compiler& c, const StraightLine& s, const std::string& column, const s
 
 }  // namespace
 
-void EmitGlcdHLine(Compiler& c, const std::string& x0, const std::string& x1, const std::string& y) {
+void EmitGlcdHLine(Compiler& c, const OperandValue& x0, const OperandValue& x1, const OperandValue& y) {
   Draw(c, kHorizontal, x0, y, x1);
 }
 
-void EmitGlcdVLine(Compiler& c, const std::string& x, const std::string& y0, const std::string& y1) {
+void EmitGlcdVLine(Compiler& c, const OperandValue& x, const OperandValue& y0, const OperandValue& y1) {
   Draw(c, kVertical, x, y0, y1);
 }
 
-void EmitGlcdRectangle(Compiler& c, const std::string& x0, const std::string& y0, const std::string& x1,
-                       const std::string& y1) {
+void EmitGlcdRectangle(Compiler& c, const OperandValue& x0, const OperandValue& y0, const OperandValue& x1,
+                       const OperandValue& y1) {
   EmitGlcdHLine(c, x0, x1, y0);
   EmitGlcdVLine(c, x0, y0, y1);
   EmitGlcdHLine(c, x0, x1, y1);

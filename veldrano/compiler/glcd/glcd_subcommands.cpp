@@ -19,8 +19,8 @@ namespace {
 void Call(Compiler& c, const char* routine) { c.out.Line(AsmInstruction("call", routine)); }
 
 // GLCDREG := operand, then the routine that takes it.
-void CallWith(Compiler& c, const std::string& operand, const char* routine) {
-  EmitMove(c, NamedOperand(c, "GLCDREG"), SpelledOperand(c, operand), 0);
+void CallWith(Compiler& c, const OperandValue& operand, const char* routine) {
+  EmitMove(c, NamedOperand(c, "GLCDREG"), operand, 0);
   Call(c, routine);
 }
 
@@ -29,7 +29,7 @@ constexpr int kPastTheScreen = 61;
 // The font's number, as the check read it.
 int FontNumber(Compiler& c) { return static_cast<int>(OperandNumberOr(c, 2, 0)); }
 // A coordinate or byte: a literal by its value, else the variable.
-std::string V(Compiler& c, int token) { return ValueArgument(c, token).Source(); }
+OperandValue V(Compiler& c, int token) { return MoveOperandOf(c, ValueArgument(c, token)); }
 
 std::span<const GlcdSubCommand> BuildSubCommands() {
   static const GlcdSubCommand commands[] = {
@@ -72,8 +72,8 @@ std::span<const GlcdSubCommand> BuildSubCommands() {
     {"REVERSE", 2, [](Compiler& c) { Call(c, "LABEL_Glcd_Reverse"); }},
     {"LOCATE", 4,
      [](Compiler& c) {
-       EmitMove(c, NamedOperand(c, "GLCDLIN"), SpelledOperand(c, V(c, 2)));
-       EmitMove(c, NamedOperand(c, "GLCDCOL"), SpelledOperand(c, V(c, 3)));
+       EmitMove(c, NamedOperand(c, "GLCDLIN"), V(c, 2));
+       EmitMove(c, NamedOperand(c, "GLCDCOL"), V(c, 3));
        Call(c, "LABEL_Glcd_Locate");
      },
      {GlcdLineAt(2, kGlcdLastTextLine), GlcdColumnAt(3)}},

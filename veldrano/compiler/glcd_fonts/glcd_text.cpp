@@ -9,6 +9,7 @@
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 #include "veldrano/compiler/skeleton/project_include.h"
 #include "veldrano/compiler/statements/item_lists.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -143,7 +144,7 @@ void EmitGlcdPrintAsc(Compiler& c, const std::vector<OperandValue>& items) {
     ++c.records.LabelCounter;
     EmitCharacterRoutineOnce(c);
     ++c.records.LabelCounter;
-    EmitLoadW(c, SpelledOperand(c, item.name), 0);
+    EmitLoadW(c, MoveOperandOf(c, item), 0);
     EmitCharacterCall(c);
   }
 }

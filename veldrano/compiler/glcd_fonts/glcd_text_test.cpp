@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"
@@ -23,10 +24,7 @@ using Lines = std::vector<std::string>;
 // List items as the operand reader records them.
 std::vector<OperandValue> ItemValues(const Lines& items) {
   std::vector<OperandValue> values;
-  for (const std::string& item : items) {
-    const TokenLiteral literal = ReadLiteral(item);
-    values.push_back({0, item, literal.Number(), literal.form, literal.text});
-  }
+  for (const std::string& item : items) values.push_back(LiteralValue(ReadLiteral(item), 0));
   return values;
 }
 

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
@@ -33,15 +34,14 @@ constexpr int kAttributeShift = 2;
 void Set(Compiler& c, const PortPin& p) { c.out.Line(AsmInstruction("bsf", p.text)); }
 void Clear(Compiler& c, const PortPin& p) { c.out.Line(AsmInstruction("bcf", p.text)); }
 void SetTo(Compiler& c, const PortPin& p, bool high) { high ? Set(c, p) : Clear(c, p); }
-void Move(Compiler& c, const std::string& dst, const std::string& src) {
-  EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0);
+void Move(Compiler& c, const std::string& dst, const OperandValue& src) {
+  EmitMove(c, NamedOperand(c, dst), src, 0);
 }
 void Call(Compiler& c, std::string_view mnemonic, const char* routine) {
   c.out.Line(AsmInstruction(mnemonic, routine));
 }
-std::string Decimal(int value) { return "." + std::to_string(value); }
 // The byte onto the bus, then one write strobe.
-void WriteBus(Compiler& c, const std::string& bus, const std::string& source) {
+void WriteBus(Compiler& c, const std::string& bus, const OperandValue& source) {
   Move(c, bus, source);
   Call(c, "call", "LABEL_MatrixCLK");
 }
@@ -53,35 +53,35 @@ bool TwoChips(const Compiler& c) { return c.model.Matrix.Qta == 2; }
 
 // A control word into MatrixByte3, then LABEL_MatrixCommand.
 void Command(Compiler& c, int word) {
-  Move(c, "MatrixByte3", Decimal(word));
+  Move(c, "MatrixByte3", ConstantOperand(word));
   Call(c, "CALL", "LABEL_MatrixCommand");
 }
 
 // The four character registers of one chip, digit address 3 first; an empty
 // cell leaves its register as it was.
-void WriteChip(Compiler& c, const std::array<std::string, kCells>& cells, int first) {
+void WriteChip(Compiler& c, const std::array<std::optional<OperandValue>, kCells>& cells, int first) {
   static constexpr std::array<const char*, 4> kRegisters = {"MatrixByte3", "MatrixByte2", "MatrixByte1", "MatrixByte0"};
   for (int k = 0; k < 4; ++k) {
-    const std::string& cell = cells[static_cast<std::size_t>(first + k)];
-    if (!cell.empty()) Move(c, kRegisters[static_cast<std::size_t>(k)], cell);
+    const std::optional<OperandValue>& cell = cells[static_cast<std::size_t>(first + k)];
+    if (cell) Move(c, kRegisters[static_cast<std::size_t>(k)], *cell);
   }
   Call(c, "CALL", "LABEL_MatrixWrite");
 }
 
 // The cells of the items: a text gives one character a cell, a literal its
 // value, a variable its name; what passes the last cell is dropped.
-std::array<std::string, kCells> MatrixCells(const std::vector<OperandValue>& items) {
-  std::vector<std::string> cells;
+std::array<std::optional<OperandValue>, kCells> MatrixCells(Compiler& c, const std::vector<OperandValue>& items) {
+  std::vector<OperandValue> cells;
   for (const OperandValue& item : items) {
     if (item.IsText()) {
-      for (char ch : item.text) cells.push_back(AsmCharacter(ch));
+      for (char ch : item.text) cells.push_back(CharacterOperand(ch));
     } else if (item.IsNumber()) {
-      cells.push_back(AsmDecimal(*item.number));
+      cells.push_back(ConstantOperand(*item.number));
     } else {
-      cells.push_back(item.name);
+      cells.push_back(NamedOperand(c, item.name));
     }
   }
-  std::array<std::string, kCells> fixed;
+  std::array<std::optional<OperandValue>, kCells> fixed;
   for (std::size_t i = 0; i < fixed.size() && i < cells.size(); ++i) fixed[i] = cells[i];
   return fixed;
 }
@@ -112,26 +112,26 @@ void EmitMatrixLibrary(Compiler& c) {
 
   c.out.Line("LABEL_MatrixWrite");
   for (const PortPin* p : {&w.wr, &w.a0, &w.a1, &w.a2}) Set(c, *p);
-  WriteBus(c, bus, "MatrixByte3");
+  WriteBus(c, bus, NamedOperand(c, "MatrixByte3"));
   Clear(c, w.a0);
-  WriteBus(c, bus, "MatrixByte2");
+  WriteBus(c, bus, NamedOperand(c, "MatrixByte2"));
   Set(c, w.a0);
   Clear(c, w.a1);
-  WriteBus(c, bus, "MatrixByte1");
+  WriteBus(c, bus, NamedOperand(c, "MatrixByte1"));
   Clear(c, w.a0);
   Clear(c, w.a1);
-  WriteBus(c, bus, "MatrixByte0");
+  WriteBus(c, bus, NamedOperand(c, "MatrixByte0"));
   c.out.Line(AsmInstruction("return", ""));
 
   c.out.Line("LABEL_MatrixCommand");
   Set(c, w.wr);
   Set(c, w.ce1);
   Clear(c, w.a2);
-  WriteBus(c, bus, "MatrixByte3");
+  WriteBus(c, bus, NamedOperand(c, "MatrixByte3"));
   if (TwoChips(c)) {
     Clear(c, w.ce1);
     Clear(c, w.a2);
-    WriteBus(c, bus, "MatrixByte3");
+    WriteBus(c, bus, NamedOperand(c, "MatrixByte3"));
   }
   c.out.Line(AsmInstruction("return", ""));
 
@@ -148,7 +148,7 @@ void EmitMatrixLibrary(Compiler& c) {
 // 0, items 5 to 8 to the second; a string takes one cell per character.
 void EmitMatrixPrint(Compiler& c, const std::vector<OperandValue>& items) {
   const MatrixWiring w = Wiring(c);
-  const std::array<std::string, kCells> cells = MatrixCells(items);
+  const std::array<std::optional<OperandValue>, kCells> cells = MatrixCells(c, items);
   Set(c, w.ce1);
   WriteChip(c, cells, 0);
   if (!TwoChips(c)) return;
@@ -187,15 +187,15 @@ void EmitMatrixAttrib(Compiler& c, std::array<uint8_t, 4>& values) {
   Clear(c, w.rd);
   c.out.Line(AsmInstruction("nop", ""));
   Set(c, w.rd);
-  Move(c, "MatrixByte3", w.bus);
+  Move(c, "MatrixByte3", NamedOperand(c, w.bus));
   Clear(c, w.wr);
   c.out.Line(AsmInstruction(on == 1 ? "bsf" : "bcf", "MatrixByte3,7"));
   EmitPortDirection(c, w.bus, PortDirection::Output);
   Set(c, w.wr);
-  WriteBus(c, w.bus, "MatrixByte3");
+  WriteBus(c, w.bus, NamedOperand(c, "MatrixByte3"));
   if (on != 1) return;
   Clear(c, w.a2);
-  WriteBus(c, w.bus, Decimal(kAttributeOn | c.records.MatrixBrightness | (attribute << kAttributeShift)));
+  WriteBus(c, w.bus, ConstantOperand(kAttributeOn | c.records.MatrixBrightness | (attribute << kAttributeShift)));
   Set(c, w.a2);
 }
 

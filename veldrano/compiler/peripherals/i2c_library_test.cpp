@@ -10,7 +10,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"
-#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/mssp_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -244,8 +244,8 @@ TEST(I2cStatements, GetAndPutOfEachMaster) {
   for (const char* device : {"16F628A", "16F877A"}) {
     I2cLibrary lib(device);
     lib.Library();
-    put.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"PUT", "0x0123", "b"})); }));
-    get.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *ReadGetPut({"GET", "0x0123", "b"})); }));
+    put.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *GetPutOf(x, {"PUT", "0x0123", "b"})); }));
+    get.push_back(lib.Run([](Compiler& x) { EmitGetPutStatement(x, *GetPutOf(x, {"GET", "0x0123", "b"})); }));
   }
   ASSERT_FALSE(put[0].empty());
   EXPECT_EQ(put[0].back(), "        CALL    LABEL_I2C_TRASM");

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "veldrano/compiler/peripherals/emitter_probe.h"
-#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/mssp_test_support.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;
@@ -178,11 +178,11 @@ TEST(I2cSlaveLibrary, NonQor18WithIndf0) {
 TEST(I2cSlaveLibrary, StatementsPassTheByteInW) {
   I2cSlave p("16F877A");
   p.c().records.LibraryEmittedFlags[1] = true;
-  const Lines put = p.Run([](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut({"PUT", "0", "b"})); });
+  const Lines put = p.Run([](Compiler& k) { EmitGetPutStatement(k, *GetPutOf(k, {"PUT", "0", "b"})); });
   const auto call = std::find(put.begin(), put.end(), "        CALL    LABEL_I2C_TRASM");
   ASSERT_NE(call, put.end());
   EXPECT_EQ(*(call - 1), "        MOVF    WREG_I2C_DATA,0");
-  const Lines get = p.Run([](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut({"GET", "0", "b"})); });
+  const Lines get = p.Run([](Compiler& k) { EmitGetPutStatement(k, *GetPutOf(k, {"GET", "0", "b"})); });
   const auto rice = std::find(get.begin(), get.end(), "        CALL    LABEL_I2C_RICE");
   ASSERT_NE(rice, get.end());
   EXPECT_EQ(*(rice + 1), "        MOVWF   WREG_I2C_DATA");

@@ -21,7 +21,7 @@ constexpr const char* kData = "WREG_I2C_DATA";
 // address widened with zeros (the high address byte of a BYTE variable is
 // 0), a wider one cut to the register's low bytes.
 void MoveAddress(Compiler& c, const GetPutStatement& s) {
-  EmitMove(c, NamedOperand(c, kAddress), SpelledOperand(c, s.address));
+  EmitMove(c, NamedOperand(c, kAddress), s.address);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
   // The slave's routines take the byte in W and return it in W.
   const bool slave = HasRegister(c, "SSPCON2") && IsI2cSlaveMode(c.model.SSp.SSPmode);
   if (s.direction == TransferDirection::Put) {
-    EmitMove(c, NamedOperand(c, kData), SpelledOperand(c, s.data), MoveByteIndex(s.extra));
+    EmitMove(c, NamedOperand(c, kData), s.data, MoveByteIndex(s.extra));
     MoveAddress(c, s);
     if (slave) c.out.Line(AsmInstruction("MOVF", std::string(kData) + ",0"));
     c.out.Line(AsmInstruction("CALL", "LABEL_I2C_TRASM"));
@@ -39,7 +39,7 @@ void EmitI2cStatement(Compiler& c, const GetPutStatement& s) {
   MoveAddress(c, s);
   c.out.Line(AsmInstruction("CALL", "LABEL_I2C_RICE"));
   if (slave) c.out.Line(AsmInstruction("MOVWF", kData));
-  EmitMove(c, NamedOperand(c, s.data), NamedOperand(c, kData), MoveByteIndex(s.extra));
+  EmitMove(c, NamedOperand(c, s.data.name), NamedOperand(c, kData), MoveByteIndex(s.extra));
 }
 
 }  // namespace veldrano::compiler

@@ -192,13 +192,13 @@ void EmitDec53200(Compiler& c, const std::string& target, const std::string& byt
   c.records.LibraryEmittedFlags[kReceiveWritten] = true;
 }
 
-void EmitCod53200(Compiler& c, const std::string& value) {
+void EmitCod53200(Compiler& c, const OperandValue& value) {
   std::optional<int32_t> thirdBit;
   if (!c.records.LibraryEmittedFlags[kSendWritten]) {
     thirdBit = DelayCycles(c, "COD53200", &Mm53200Delays::thirdBit);
     if (!thirdBit) return;
   }
-  EmitMove(c, NamedOperand(c, kWord), SpelledOperand(c, value));
+  EmitMove(c, NamedOperand(c, kWord), value);
   if (thirdBit) WriteSendRoutine(c, *thirdBit);
   Line(c, "CALL", Label(c.records.LibraryLabelNumbers[kSendEntry]));
   c.records.LibraryEmittedFlags[kSendWritten] = true;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -35,6 +37,6 @@ std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& clock);
 // (or its byte `byteIndex`) into `target`.
 void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex);
 // COD53200 value: sends the value as one frame.
-void EmitCod53200(Compiler& c, const std::string& value);
+void EmitCod53200(Compiler& c, const OperandValue& value);
 
 }  // namespace veldrano::compiler

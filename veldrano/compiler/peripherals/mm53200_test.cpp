@@ -7,6 +7,7 @@
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mm53200.h"
@@ -101,7 +102,7 @@ TEST(Mm53200Test, SendRoutineLoadsTheWordFirstAndCountsThirds) {
       k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".12"), 0); });
   const Lines bits =
       k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "WREG3"), SpelledOperand(cc, ".4"), 0); });
-  const Lines first = k.x.Capture([](Compiler& cc) { EmitCod53200(cc, ".5"); });
+  const Lines first = k.x.Capture([](Compiler& cc) { EmitCod53200(cc, SpelledOperand(cc, ".5")); });
   ASSERT_TRUE(std::equal(load.begin(), load.end(), first.begin()));
   const auto body = first.begin() + static_cast<long>(load.size());
   EXPECT_EQ(*body, I("GOTO", "LABEL_COD53200_51"));
@@ -125,7 +126,7 @@ TEST(Mm53200Test, SendRoutineLoadsTheWordFirstAndCountsThirds) {
   Lines expected =
       k.x.Preview([](Compiler& cc) { EmitMove(cc, SpelledOperand(cc, "REG53200"), SpelledOperand(cc, "X")); });
   expected.push_back(I("CALL", "LABEL_50"));
-  EXPECT_EQ(k.x.Capture([](Compiler& cc) { EmitCod53200(cc, "X"); }), expected);
+  EXPECT_EQ(k.x.Capture([](Compiler& cc) { EmitCod53200(cc, SpelledOperand(cc, "X")); }), expected);
   EXPECT_EQ(c.records.LabelCounter, after);
   EXPECT_TRUE(k.x.Diagnostics().empty());
 }
@@ -136,7 +137,7 @@ TEST(Mm53200Test, BitLoopLabelStaysReservedBehindAShortDelay) {
   Codec k("16F877A", 8);
   k.x.c().model.Mm53200Settings.Freq53200 = 10000;  // 23 cycles a third: filler only
   k.x.c().records.LabelCounter = 60;
-  const Lines lines = k.x.Capture([](Compiler& c) { EmitCod53200(c, "X"); });
+  const Lines lines = k.x.Capture([](Compiler& c) { EmitCod53200(c, SpelledOperand(c, "X")); });
   EXPECT_TRUE(Has(lines, "LABEL_63"));
   EXPECT_FALSE(Has(lines, I("decfsz", "WREG1,1")));
   EXPECT_EQ(k.x.c().records.LabelCounter, 64);
@@ -148,7 +149,7 @@ TEST(Mm53200Test, PhaseOneInvertsEveryPinInstruction) {
   auto pinLines = [](int phase, bool send) {
     Codec k("18F452", 8, phase);
     const Lines all = k.x.Capture([&](Compiler& c) {
-      if (send) EmitCod53200(c, ".1");
+      if (send) EmitCod53200(c, SpelledOperand(c, ".1"));
       else EmitDec53200(c, "X", "");
     });
     Lines pins;
@@ -183,7 +184,7 @@ TEST(Mm53200Test, NoOscillatorOrNoRoomForTheDelayIsAnError) {
   EXPECT_EQ(k.x.Diagnostics(), (Lines{"3 - DEC53200 Impossible to define a routin of delay"}));
   k.x.c().model.OscillatorHz = "4000000";
   k.x.c().model.Mm53200Settings.Freq53200 = 50000;  // a third of a bit: 6.7 cycles, the calls take 10
-  EXPECT_TRUE(k.x.Capture([](Compiler& c) { EmitCod53200(c, "X"); }).empty());
+  EXPECT_TRUE(k.x.Capture([](Compiler& c) { EmitCod53200(c, SpelledOperand(c, "X")); }).empty());
   EXPECT_EQ(k.x.Diagnostics(), (Lines{"3 - COD53200 Impossible to define a routin of delay"}));
   EXPECT_FALSE(k.x.c().records.LibraryEmittedFlags[12]);
   // A word of no bits, or of more than REG53200 holds.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano {
 struct SspSettings;
 }
@@ -17,16 +19,18 @@ struct Compiler;
 
 enum class TransferDirection { Get, Put };
 
-// A GET or PUT statement as written.
+// A GET or PUT statement as its operands were read.
 struct GetPutStatement {
   TransferDirection direction = TransferDirection::Put;
-  std::string address;  // token 1
-  std::string data;     // token 2: the byte sent (PUT) or the variable that takes it (GET)
-  std::string extra;    // token 3: the SPI chip-select pin; over I2C the byte index of the data move
+  OperandValue address;  // token 1
+  OperandValue data;     // token 2: the byte sent (PUT) or the variable that takes it (GET)
+  std::string extra;     // token 3: the SPI chip-select pin; over I2C the byte index of the data move
 };
 
-// nullopt when token 0 is neither GET nor PUT (letter case ignored).
-std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens);
+// The statement from its operands; nullopt when `keyword` is neither GET nor
+// PUT (letter case ignored).
+std::optional<GetPutStatement> ReadGetPut(const std::string& keyword, OperandValue address, OperandValue data,
+                                          std::string extra);
 
 // SSPM3..SSPM0 values 0 to 5 clock bytes over SPI (4 and 5 as a slave).
 bool IsSpiMode(int mode);

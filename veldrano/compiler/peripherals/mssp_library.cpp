@@ -63,12 +63,12 @@ bool WriteWithoutSspcon2(Compiler& c) {
 
 }  // namespace
 
-std::optional<GetPutStatement> ReadGetPut(const std::vector<std::string>& tokens) {
-  auto token = [&](std::size_t i) { return i < tokens.size() ? tokens[i] : std::string(); };
-  const std::string keyword = vb::UCase(token(0));
-  if (keyword != "GET" && keyword != "PUT") return std::nullopt;
-  return GetPutStatement{keyword == "GET" ? TransferDirection::Get : TransferDirection::Put, token(1), token(2),
-                         token(3)};
+std::optional<GetPutStatement> ReadGetPut(const std::string& keyword, OperandValue address, OperandValue data,
+                                          std::string extra) {
+  const std::string upper = vb::UCase(keyword);
+  if (upper != "GET" && upper != "PUT") return std::nullopt;
+  return GetPutStatement{upper == "GET" ? TransferDirection::Get : TransferDirection::Put, std::move(address),
+                         std::move(data), std::move(extra)};
 }
 
 bool IsSpiMode(int mode) { return mode >= 0 && mode <= 5; }
@@ -113,7 +113,7 @@ void EmitGetPutStatement(Compiler& c, const GetPutStatement& s) {
 // The statement table's emitter: the operands as the row read them.
 void EmitGetPut(Compiler& c) {
   const std::optional<GetPutStatement> s =
-      ReadGetPut({OperandName(c, 0), OperandName(c, 1), OperandName(c, 2), OperandName(c, 3)});
+      ReadGetPut(OperandName(c, 0), MoveOperandRead(c, 1), MoveOperandRead(c, 2), OperandName(c, 3));
   if (!s) return;
   EmitGetPutStatement(c, *s);
 }

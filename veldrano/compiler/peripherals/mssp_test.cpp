@@ -9,7 +9,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"
-#include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/mssp_test_support.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 
 using namespace veldrano;
@@ -48,7 +48,7 @@ class MsspTest : public ::testing::Test, protected EmitterProbe {
     return Run([](Compiler& k) { EmitMsspLibrary(k); });
   }
   Lines Statement(const Lines& tokens) {
-    return Run([&](Compiler& k) { EmitGetPutStatement(k, *ReadGetPut(tokens)); });
+    return Run([&](Compiler& k) { EmitGetPutStatement(k, *GetPutOf(k, tokens)); });
   }
   Lines Load(const std::string& operand, int byteIndex) {
     return Expected([&](Compiler& k) { EmitLoadW(k, SpelledOperand(k, operand), byteIndex); });
@@ -210,8 +210,10 @@ TEST_F(MsspTest, PlainMasterStatements) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.tokens[0] + " " + k.tokens[1] + " " + std::to_string(k.bitAddr));
     ssp().BitAddr = static_cast<uint8_t>(k.bitAddr);
-    const std::optional<GetPutStatement> s = ReadGetPut(k.tokens);
-    EXPECT_EQ(Run([&](Compiler& x) { if (s) EmitSpiStatement(x, *s); }), k.expected);
+    EXPECT_EQ(Run([&](Compiler& x) {
+                if (const std::optional<GetPutStatement> s = GetPutOf(x, k.tokens)) EmitSpiStatement(x, *s);
+              }),
+              k.expected);
   }
 }
 

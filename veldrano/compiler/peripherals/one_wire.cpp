@@ -43,8 +43,8 @@ void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit
 void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), false); }
 
 void CallReset(Compiler& c) { Op(c, "call", "LABEL_OWreset"); }
-void Send(Compiler& c, const std::string& value, int byteIndex) {
-  EmitLoadW(c, SpelledOperand(c, value), byteIndex);
+void Send(Compiler& c, const OperandValue& value, int byteIndex) {
+  EmitLoadW(c, value, byteIndex);
   Op(c, "call", "LABEL_OWout");
 }
 
@@ -143,7 +143,7 @@ void EmitOwIn(Compiler& c) {
 // OWOUT value [, byte]: the byte of the value by its number; 0 when absent.
 void EmitOwOut(Compiler& c) {
   const int64_t n = OperandNumberOr(c, 2, 0);
-  Send(c, ValueArgument(c, 1).Source(), n <= 2 ? static_cast<int>(n) : 0);
+  Send(c, MoveOperandOf(c, ValueArgument(c, 1)), n <= 2 ? static_cast<int>(n) : 0);
 }
 
 // DS1820IN var, sign: ask the sensor how it is powered (a parasite-powered
@@ -154,13 +154,13 @@ void EmitOwOut(Compiler& c) {
 // degrees into var, the sign into the bit.
 void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sign) {
   CallReset(c);
-  Send(c, "0XCC", 0);
-  Send(c, "0XB4", 0);
+  Send(c, ConstantOperand(0xCC), 0);
+  Send(c, ConstantOperand(0xB4), 0);
   Op(c, "call", "LABEL_OWin");
   EmitByteMove(c, kPower, kByte);
   CallReset(c);
-  Send(c, "0XCC", 0);
-  Send(c, "0X44", 0);
+  Send(c, ConstantOperand(0xCC), 0);
+  Send(c, ConstantOperand(0x44), 0);
   EmitMove(c, NamedOperand(c, kPoll), ConstantOperand(kPollPasses));
   const std::string label = "LABEL_OWpoll_" + std::to_string(c.records.LabelCounter);
   c.records.LabelCounter += 1;
@@ -190,8 +190,8 @@ void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sig
   Op(c, "goto", poll);
   c.out.Line(done);
   CallReset(c);
-  Send(c, "0XCC", 0);
-  Send(c, "0XBE", 0);
+  Send(c, ConstantOperand(0xCC), 0);
+  Send(c, ConstantOperand(0xBE), 0);
   Op(c, "call", "LABEL_OWin");
   EmitBitOp(c, BitOp::Clear, "c");
   Op(c, "rrf", std::string(kByte) + ",1");

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/one_wire.h"

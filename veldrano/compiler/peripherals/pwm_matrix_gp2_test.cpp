@@ -8,6 +8,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"

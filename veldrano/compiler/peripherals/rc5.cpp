@@ -356,10 +356,10 @@ void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
   EmitMove(c, NamedOperand(c, s.address), NamedOperand(c, kAddr), MoveByteIndex(s.byteIndex));
 }
 
-void EmitRc5Send(Compiler& c, const Rc5Operands& s) {
+void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
   TimingOrFail(c);
-  EmitMove(c, NamedOperand(c, kCode), SpelledOperand(c, s.code), MoveByteIndex(s.byteIndex));
-  EmitMove(c, NamedOperand(c, kAddr), SpelledOperand(c, s.address), MoveByteIndex(s.byteIndex));
+  EmitMove(c, NamedOperand(c, kCode), s.code, MoveByteIndex(s.byteIndex));
+  EmitMove(c, NamedOperand(c, kAddr), s.address, MoveByteIndex(s.byteIndex));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -33,13 +35,18 @@ struct Rc5Operands {
   std::string code;
   std::string byteIndex;
 };
+struct Rc5SendOperands {
+  OperandValue address;
+  OperandValue code;
+  std::string byteIndex;
+};
 
 // RC5IN: the time-out timer reset, the receiver and unpacker called, the
 // code and the address copied out. RC5OUT: the code and the address copied
 // in, the packer and transmitter called. Both fail the statement
 // (StatementFailure) when the timing cannot be worked out.
 void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
-void EmitRc5Send(Compiler& c, const Rc5Operands& operands);
+void EmitRc5Send(Compiler& c, const Rc5SendOperands& operands);
 
 // False for a pin the RC5 page leaves out ("none", any case).
 bool Rc5PinGiven(const std::string& pin);

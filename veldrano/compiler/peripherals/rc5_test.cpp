@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -76,7 +77,9 @@ class Rc5Test : public ::testing::Test {
     return x_.Capture([&](Compiler& k) { EmitRc5Receive(k, operands); });
   }
   Lines Send(const Rc5Operands& operands) {
-    return x_.Capture([&](Compiler& k) { EmitRc5Send(k, operands); });
+    return x_.Capture([&](Compiler& k) {
+      EmitRc5Send(k, {SpelledOperand(k, operands.address), SpelledOperand(k, operands.code), operands.byteIndex});
+    });
   }
   // The lines of a move, as the generator asks for them.
   Lines Move(const std::string& dst, const std::string& src, const std::string& byteIndex = "") {

@@ -12,21 +12,21 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr const char* kDummyByte = "0xAA";  // clocked out while a byte is read
+constexpr int64_t kDummyByte = 0xAA;  // clocked out while a byte is read
 constexpr int kWriteInProgressBit = 0;       // of the EEPROM's status byte
 
 void Call(Compiler& c) { c.out.Line(AsmInstruction("CALL", "LABEL_SPI_TRASM")); }
 
 // W := the operand's byte, then the exchange.
-void Send(Compiler& c, const std::string& operand, int byteIndex = 0) {
-  EmitLoadW(c, SpelledOperand(c, operand), byteIndex);
+void Send(Compiler& c, const OperandValue& operand, int byteIndex = 0) {
+  EmitLoadW(c, operand, byteIndex);
   Call(c);
 }
 
-void SendCode(Compiler& c, uint8_t code) { Send(c, "." + std::to_string(code)); }
+void SendCode(Compiler& c, uint8_t code) { Send(c, ConstantOperand(code)); }
 
 // The address bytes the settings ask for, high byte first.
-void SendAddress(Compiler& c, const std::string& address) {
+void SendAddress(Compiler& c, const OperandValue& address) {
   const uint8_t bytes = c.model.SSp.BitAddr;
   if (bytes == 2) Send(c, address, 1);
   if (bytes > 0) Send(c, address, 0);
@@ -95,8 +95,8 @@ void MasterStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
       SendCode(c, ssp.READ);
       SendAddress(c, s.address);
     }
-    Send(c, kDummyByte);
-    StoreW(c, s.data);
+    Send(c, ConstantOperand(kDummyByte));
+    StoreW(c, s.data.name);
   }
   EmitBitOp(c, BitOp::Set, s.extra);
 }
@@ -104,13 +104,13 @@ void MasterStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
 // The master clocks: a PUT only loads the buffer, a GET waits for the byte.
 void SlaveStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
   if (s.direction == TransferDirection::Put) {
-    EmitLoadW(c, SpelledOperand(c, s.data), 0);
+    EmitLoadW(c, s.data, 0);
     c.out.Line(AsmInstruction("MOVWF", "SSPBUF"));
     return;
   }
   if (eeprom) c.out.Line("        clrw");
   Call(c);
-  StoreW(c, s.data);
+  StoreW(c, s.data.name);
 }
 
 }  // namespace

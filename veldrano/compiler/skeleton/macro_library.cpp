@@ -201,7 +201,7 @@ enum class SpiItem {
   LoadWren,    // W := the write-enable code
   LoadRdsr,    // W := the read-status code
   LoadWrsr,    // W := the write-status code
-  LoadFixed,   // W := the literal given as text
+  LoadFixed,   // W := the line's value
   FindCkp,     // look CKP up (bank form); writes nothing
   CkpClear,
   CkpSet,      // back to the configured idle level of the clock
@@ -209,6 +209,7 @@ enum class SpiItem {
 struct SpiLine {
   SpiItem item;
   const char* text = "";
+  int64_t value = 0;  // LoadFixed
 };
 using SpiLines = std::vector<SpiLine>;
 
@@ -230,7 +231,7 @@ const SpiLines kSpiBankForm = {
     {SpiItem::Text, "SPI@RDSR    MACRO   Port,CS"},
     {SpiItem::LoadRdsr},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0XFF"},
+    {SpiItem::LoadFixed, "", 0xFF},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
     {SpiItem::Text, "        BS@F    Port,CS"},
     {SpiItem::Text, "        nop"},
@@ -241,7 +242,7 @@ const SpiLines kSpiBankForm = {
     {SpiItem::Text, "        nop"},
     {SpiItem::LoadWrsr},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X00"},
+    {SpiItem::LoadFixed, "", 0x00},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
     {SpiItem::FindCkp},
     {SpiItem::CkpClear},
@@ -257,7 +258,7 @@ const SpiLines kSpiBankForm = {
     {SpiItem::Text, "        nop"},
     {SpiItem::LoadRdsr},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X00"},
+    {SpiItem::LoadFixed, "", 0x00},
     {SpiItem::Text, "        CAL@L   LABEL_SPI_TRASM"},
     {SpiItem::Text, "        BS@F    Port,CS"},
     {SpiItem::Text, "        nop"},
@@ -277,7 +278,7 @@ const SpiLines kSpiPlainForm = {
     {SpiItem::Text, "SPI@RDSR    MACRO   Port,CS"},
     {SpiItem::LoadRdsr},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0XFF"},
+    {SpiItem::LoadFixed, "", 0xFF},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
     {SpiItem::Text, "        bsf     Port,CS"},
     {SpiItem::Text, "        ENDM"},
@@ -286,7 +287,7 @@ const SpiLines kSpiPlainForm = {
     {SpiItem::Text, "        bcf     Port,CS"},
     {SpiItem::LoadWrsr},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X00"},
+    {SpiItem::LoadFixed, "", 0x00},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
     {SpiItem::CkpClear},
     {SpiItem::Text, "        bsf     Port,CS"},
@@ -297,7 +298,7 @@ const SpiLines kSpiPlainForm = {
     {SpiItem::Text, "        bcf     Port,CS"},
     {SpiItem::LoadRdsr},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
-    {SpiItem::LoadFixed, "0X00"},
+    {SpiItem::LoadFixed, "", 0x00},
     {SpiItem::Text, "        CALL    LABEL_SPI_TRASM"},
     {SpiItem::Text, "        bsf     Port,CS"},
     {SpiItem::Text, "        ENDM"},
@@ -367,7 +368,7 @@ void WriteSerialEeprom(Compiler& c) {
       case SpiItem::LoadWren: LoadCode(c, ssp.WREN); break;
       case SpiItem::LoadRdsr: LoadCode(c, ssp.RDSR); break;
       case SpiItem::LoadWrsr: LoadCode(c, ssp.WRSR); break;
-      case SpiItem::LoadFixed: EmitLoadW(c, SpelledOperand(c, line.text), 0); break;
+      case SpiItem::LoadFixed: EmitLoadW(c, ConstantOperand(line.value), 0); break;
       case SpiItem::FindCkp: {
         SymbolLookupContext lookup = c.Lookup();
         ckpOperand.clear();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"

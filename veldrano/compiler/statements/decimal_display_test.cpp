@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"

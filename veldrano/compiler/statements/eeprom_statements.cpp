@@ -49,9 +49,9 @@ constexpr const char* kGieCopy = "WREG4";
 
 }  // namespace
 
-void EmitPeek(Compiler& c, const std::string& address, const std::string& target) {
+void EmitPeek(Compiler& c, const OperandValue& address, const std::string& target) {
   if (const auto reg = EitherRegister(c, "EEADR", "EEADRL"))
-    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
+    EmitMove(c, NamedOperand(c, *reg), address);
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "RD");
   c.out.Line(AsmInstruction("nop", ""));
@@ -59,11 +59,11 @@ void EmitPeek(Compiler& c, const std::string& address, const std::string& target
     EmitMove(c, NamedOperand(c, target), NamedOperand(c, *reg));
 }
 
-void EmitPoke(Compiler& c, const std::string& address, const std::string& value) {
+void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& value) {
   if (const auto reg = EitherRegister(c, "EEADR", "EEADRL"))
-    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, address));
+    EmitMove(c, NamedOperand(c, *reg), address);
   if (const auto reg = EitherRegister(c, "EEDATA", "EEDATL"))
-    EmitMove(c, NamedOperand(c, *reg), SpelledOperand(c, value));
+    EmitMove(c, NamedOperand(c, *reg), value);
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
   const std::optional<InterruptEnable> gie = FindInterruptEnable(c);

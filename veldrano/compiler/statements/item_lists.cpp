@@ -46,12 +46,18 @@ std::string ConstantItemOperand(const std::string& item) {
   return item;
 }
 
+OperandValue ConstantItemValue(const OperandValue& item) {
+  const std::string& t = item.name;
+  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'') return CharacterOperand(t[1]);
+  return item;
+}
+
 void EmitVariableItemBytes(Compiler& c, const std::string& item, const std::function<void()>& use) {
   SymbolLookupContext lookup = c.Lookup();
   const bool isLong = IsLongVariable(lookup, item);
   const bool isWide = isLong || IsWordVariable(lookup, item);
   for (int byte = isLong ? 2 : isWide ? 1 : 0; byte >= 0; --byte) {
-    EmitLoadW(c, SpelledOperand(c, item), byte);
+    EmitLoadW(c, NamedOperand(c, item), byte);
     use();
   }
 }

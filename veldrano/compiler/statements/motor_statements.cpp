@@ -123,10 +123,11 @@ void EmitMotorOff(Compiler& c, int64_t motor) {
   Line(c, "IORWF", m->lines.tris + ",1");
 }
 
-void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode, const std::string& count) {
+void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode,
+                   const std::optional<OperandValue>& count) {
   const std::optional<Motor> m = FindMotor(c, "MOTORSTEP", motor);
   if (!m) return;
-  const bool counted = !count.empty();
+  const bool counted = count.has_value();
   // The step period is a delay of the oscillator's cycles.
   if (counted && !WholeHertz(c.model.OscillatorHz)) {
     AddError(c, c.CurrentLine, "MOTORSTEP" + LoadText(35));
@@ -134,11 +135,7 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   }
   const int32_t loop = c.records.LabelCounter;
   if (counted) {
-    // The counter and the count are this generator's own texts.
-    EmitForHead(c,
-                ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0),
-                        ReadValueOperand(c, ReadLiteral(count)), kStepOfOne},
-                true);
+    EmitForHead(c, ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0), *count, kStepOfOne}, true);
     c.records.LabelCounter += 1;
   }
   if (mode == kHalfStep) HalfStep(c, *m, left);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -32,6 +34,7 @@ void EmitMotorOff(Compiler& c, int64_t motor);
 // steps each followed by a step period.
 inline constexpr std::string_view kStepModeWords[] = {"HALF", "FULL"};
 constexpr int64_t kHalfStep = 0, kFullStep = 1;
-void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode, const std::string& count);
+void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t> mode,
+                   const std::optional<OperandValue>& count);
 
 }  // namespace veldrano::compiler

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -26,9 +28,9 @@ void EmitVout(Compiler& c, const std::string& level, std::optional<int64_t> lite
 void EmitVoutOutput(Compiler& c, bool on);
 
 // PEEK address, target: one data-EEPROM byte read into `target`.
-void EmitPeek(Compiler& c, const std::string& address, const std::string& target);
+void EmitPeek(Compiler& c, const OperandValue& address, const std::string& target);
 // POKE address, value: one byte written, with interrupts held off from
 // before the unlock sequence until the write has ended.
-void EmitPoke(Compiler& c, const std::string& address, const std::string& value);
+void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& value);
 
 }  // namespace veldrano::compiler

@@ -31,6 +31,17 @@ OperandValue MoveOperandOf(Compiler& c, const ValueOperand& value) {
   return value.literal ? ConstantOperand(*value.literal) : NamedOperand(c, value.written);
 }
 
+OperandValue MoveOperandOf(Compiler& c, const OperandValue& read) {
+  OperandValue v = read;
+  if (!v.IsConstant()) v.bytes = NamedOperand(c, v.name).bytes;
+  return v;
+}
+
+OperandValue MoveOperandRead(Compiler& c, int token) {
+  const OperandValue* read = c.operands.At(token);
+  return read ? MoveOperandOf(c, *read) : OperandValue{};
+}
+
 ValueOperand ValueArgument(const Compiler& c, int token) {
   const OperandValue* v = c.operands.At(token);
   if (!v) throw StatementFailure("value operand not read at token " + std::to_string(token));

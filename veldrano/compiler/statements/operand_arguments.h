@@ -36,6 +36,11 @@ struct ValueOperand {
 // The same as a move's operand: a constant of its value, else the name.
 OperandValue MoveOperandOf(Compiler& c, const ValueOperand& value);
 ValueOperand ValueArgument(const Compiler& c, int token);
+// An operand as read, as a move's operand: a constant in the form it was
+// written, else a variable and its bytes.
+OperandValue MoveOperandOf(Compiler& c, const OperandValue& read);
+// The same for the operand read at `token`; empty for a place not read.
+OperandValue MoveOperandRead(Compiler& c, int token);
 
 
 // LEFT and RIGHT: LEFT is 1.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
@@ -171,7 +172,7 @@ TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
   Device d("16F877A");
   Compiler& c = d.x.c();
   c.records.LabelCounter = 40;
-  const Lines lines = d.Run([](Compiler& k) { EmitPoke(k, ".16", "b"); });
+  const Lines lines = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".16"), SpelledOperand(k, "b")); });
   const Lines expected = {
       I("movlw", "0X10"),     I("movwf", "EEADR"),    I("movf", "b,0"),       I("movwf", "EEDATA"),
       I("bcf", "EECON1,7"),   I("bsf", "EECON1,2"),   I("movf", "INTCON,0"),  I("movwf", "WREG4"),
@@ -182,11 +183,11 @@ TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(c.records.LabelCounter, 41);
   c.records.InterruptTable[3] = "eeif";
-  Lines second = d.Run([](Compiler& k) { EmitPoke(k, ".17", "b"); });
+  Lines second = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });
   EXPECT_EQ(second[14], "LABEL_41");
   EXPECT_EQ(second.size(), expected.size());
   c.records.InterruptTable[4] = "EEIF";
-  const Lines handled = d.Run([](Compiler& k) { EmitPoke(k, ".17", "b"); });
+  const Lines handled = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });
   EXPECT_EQ(std::count(handled.begin(), handled.end(), I("bcf", "PIR2,4")), 0);
   EXPECT_EQ(handled.size(), expected.size() - 1);
   EXPECT_TRUE(d.x.Diagnostics().empty());
@@ -194,20 +195,20 @@ TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
 
 TEST(EepromTest, PeekClearsEepgdAndCfgsWhereTheyExist) {
   Device d("16F877A");
-  EXPECT_EQ(d.Run([](Compiler& k) { EmitPeek(k, "b", "Speed"); }),
+  EXPECT_EQ(d.Run([](Compiler& k) { EmitPeek(k, SpelledOperand(k, "b"), "Speed"); }),
             (Lines{I("movf", "b,0"), I("movwf", "EEADR"), I("bcf", "EECON1,7"), I("bsf", "EECON1,0"), I("nop", ""),
                    I("movf", "EEDATA,0"), I("movwf", "Speed"), I("clrf", "Speed+1")}));
   Device q("18F452");
-  const Lines lines = q.Run([](Compiler& k) { EmitPeek(k, ".16", "b"); });
+  const Lines lines = q.Run([](Compiler& k) { EmitPeek(k, SpelledOperand(k, ".16"), "b"); });
   EXPECT_NE(std::find(lines.begin(), lines.end(), I("bcf", "EECON1,6")), lines.end());
   Device s("16F628A");
-  const Lines small = s.Run([](Compiler& k) { EmitPeek(k, ".16", "b"); });
+  const Lines small = s.Run([](Compiler& k) { EmitPeek(k, SpelledOperand(k, ".16"), "b"); });
   EXPECT_EQ(std::count_if(small.begin(), small.end(), [](const std::string& l) { return l.find("bcf") != std::string::npos; }), 0);
 }
 
 TEST(EepromTest, DeviceWithoutEepromReportsTheBits) {
   Device d("12F508");
-  d.Run([](Compiler& k) { EmitPeek(k, ".1", "b"); });
+  d.Run([](Compiler& k) { EmitPeek(k, SpelledOperand(k, ".1"), "b"); });
   ASSERT_FALSE(d.x.Diagnostics().empty());
   EXPECT_NE(d.x.Diagnostics()[0].find(" Error Bsf RD"), std::string::npos);
 }

@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -120,14 +121,14 @@ TEST(PulseOutTest, PinLevelsLoopAndTheWorkRegisterWidthChoosesThePass) {
     d.x.c().records.LabelCounter = 12;
     const Lines pause = d.Pause(k.microseconds);
     d.x.c().records.LabelCounter = 10;
-    const Lines lines = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", true, ".100"); });
+    const Lines lines = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", true, SpelledOperand(c, ".100")); });
     EXPECT_EQ(lines, JoinLines({{I("bcf", "PORTB,1")}, move, {I("GOTO", "LABEL_11"), "LABEL_10"}, pause,
                            {"LABEL_11", I("clrwdt", "")}, dec,
                            {I("btfsc", "STATUS,0"), I("GOTO", "LABEL_10"), I("bsf", "PORTB,1")}}));
     EXPECT_EQ(d.x.c().records.LabelCounter, 16);  // 10 and 11, the delay's three, one more
   }
   Device d("16F877A");
-  const Lines low = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, "b"); });
+  const Lines low = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, SpelledOperand(c, "b")); });
   EXPECT_EQ(low.front(), I("bsf", "PORTB,1"));
   EXPECT_EQ(low.back(), I("bcf", "PORTB,1"));
 }
@@ -140,7 +141,7 @@ TEST(PulseTest, SlowOscillatorLeavesTheDelayOutAndNoOscillatorIsAnError) {
   const Lines in = d.Run([](Compiler& c) { EmitPulseIn(c, "RB0", true, "b"); });
   EXPECT_EQ(Lines(in.begin() + 4, in.begin() + 6), (Lines{"LABEL_5", I("clrwdt", "")}));
   EXPECT_EQ(d.x.c().records.LabelCounter, 6);
-  const Lines out = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, ".3"); });
+  const Lines out = d.Run([](Compiler& c) { EmitPulseOut(c, "RB1", false, SpelledOperand(c, ".3")); });
   EXPECT_EQ(std::count(out.begin(), out.end(), "LABEL_6"), 0);
   EXPECT_EQ(std::count(out.begin(), out.end(), "LABEL_7"), 1);
   EXPECT_EQ(out[out.size() - 2], I("GOTO", "LABEL_7"));
@@ -150,7 +151,7 @@ TEST(PulseTest, SlowOscillatorLeavesTheDelayOutAndNoOscillatorIsAnError) {
   Device none("16F877A", "BYTE", "0");
   EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseIn(c, "RB0", true, "b"); }).empty());
   EXPECT_EQ(none.x.Diagnostics(), (Lines{"7 - PULSEIN Impossible to define a routin of delay"}));
-  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseOut(c, "RB0", true, "b"); }).empty());
+  EXPECT_TRUE(none.Run([](Compiler& c) { EmitPulseOut(c, "RB0", true, SpelledOperand(c, "b")); }).empty());
   EXPECT_EQ(none.x.Diagnostics(), (Lines{"7 - PULSEOUT Impossible to define a routin of delay"}));
 }
 
@@ -188,7 +189,9 @@ struct MotorDevice {
     mot[2] = {0, 1, "50", "PORTB4/7"};
   }
   Lines Step(int64_t motor, bool left, int64_t mode, const char* count = "") {
-    return d.Run([&](Compiler& c) { EmitMotorStep(c, motor, left, mode, count); });
+    return d.Run([&](Compiler& c) {
+      EmitMotorStep(c, motor, left, mode, *count ? std::optional(SpelledOperand(c, count)) : std::nullopt);
+    });
   }
   Device d;
 };
@@ -247,7 +250,7 @@ TEST(MotorTest, StepWithACountIsAClosedLoopWithTheRateDelay) {
   c.records.LabelCounter = 20;
   const int32_t forBefore = c.records.BlockStacks.ForOpenCount;
   const int32_t f = c.records.BlockStacks.ForSerial;
-  const Lines step = m.d.x.Preview([](Compiler& k) { EmitMotorStep(k, 3, false, kHalfStep, ""); });
+  const Lines step = m.d.x.Preview([](Compiler& k) { EmitMotorStep(k, 3, false, kHalfStep, std::nullopt); });
   const Lines lines = m.Step(3, false, kHalfStep, ".200");
   EXPECT_EQ(c.records.BlockStacks.ForOpenCount, forBefore);
   const std::string loop = "LABELFOR" + std::to_string(f), next = "LABELNEXT" + std::to_string(f);
@@ -280,7 +283,7 @@ TEST(MotorTest, GpioMotorUsesTrisioAndAPortTheDeviceLacksIsAnError) {
   EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorOn(c, 2); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORON Erred configuration of the peripheral one"}));
   d.x.c().model.OscillatorHz = "0";
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorStep(c, 1, true, kHalfStep, ".5"); }).empty());
+  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorStep(c, 1, true, kHalfStep, SpelledOperand(c, ".5")); }).empty());
   EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORSTEP Impossible to define a routin of delay"}));
 }
 

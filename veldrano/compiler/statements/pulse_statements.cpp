@@ -69,7 +69,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
   c.records.LabelCounter += 1;
 }
 
-void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const std::string& length) {
+void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandValue& length) {
   const int width = WorkRegisterBytes(c, kPassCounter);
   const int microseconds = width == 3 ? kPulseOutLong : width == 2 ? kPulseOutWord : kPulseOutByte;
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEOUT", microseconds);
@@ -78,7 +78,7 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const std::str
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
   EmitBitOp(c, high ? BitOp::Clear : BitOp::Set, pin);
-  EmitMove(c, NamedOperand(c, kPassCounter), SpelledOperand(c, length));
+  EmitMove(c, NamedOperand(c, kPassCounter), length);
   if (delay) {
     Line(c, "GOTO", Label(n + 1));
     c.out.Line(Label(n));

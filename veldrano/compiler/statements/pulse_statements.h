@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/operand_value.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -15,7 +17,7 @@ struct Compiler;
 void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::string& target);
 // PULSEOUT pin, level, length: the pin away from its resting level for
 // `length` passes (a variable or a literal), then back at it.
-void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const std::string& length);
+void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandValue& length);
 // COUNT n ON | OFF | RESET: counter n's on bit set or cleared, or its
 // variable cleared; any other word writes nothing.
 void EmitCount(Compiler& c, int counter, const std::string& action);

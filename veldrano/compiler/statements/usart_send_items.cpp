@@ -38,14 +38,14 @@ void EmitVariableItem(Compiler& c, const std::string& item, const UsartSendForm&
   const bool isLong = IsLongVariable(lookup, item);
   const bool isWord = IsWordVariable(lookup, item);
   if (isLong) {
-    EmitMove(c, NamedOperand(c, form.sendRegister), SpelledOperand(c, item), 2);
+    EmitMove(c, NamedOperand(c, form.sendRegister), NamedOperand(c, item), 2);
     c.out.Line(kSendCall);
   }
   if (isWord || isLong) {
-    EmitMove(c, NamedOperand(c, form.sendRegister), SpelledOperand(c, item), 1);
+    EmitMove(c, NamedOperand(c, form.sendRegister), NamedOperand(c, item), 1);
     c.out.Line(kSendCall);
   }
-  EmitMove(c, NamedOperand(c, form.sendRegister), SpelledOperand(c, item), 0);
+  EmitMove(c, NamedOperand(c, form.sendRegister), NamedOperand(c, item), 0);
   c.out.Line(kSendCall);
 }
 
@@ -55,7 +55,7 @@ void EmitUsartSendItems(Compiler& c, const UsartSendStatement& s, const UsartSen
   for (const OperandValue& item : s.items) {
     switch (KindOf(item)) {
       case ItemKind::Constant:
-        EmitMove(c, NamedOperand(c, form.sendRegister), SpelledOperand(c, ConstantItemOperand(item.name)), 0);
+        EmitMove(c, NamedOperand(c, form.sendRegister), ConstantItemValue(item), 0);
         c.out.Line(form.constantCall);
         break;
       case ItemKind::String:

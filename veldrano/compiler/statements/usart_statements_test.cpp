@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -22,10 +23,7 @@ using Lines = std::vector<std::string>;
 // List items as the operand reader records them.
 std::vector<OperandValue> ItemValues(const Lines& items) {
   std::vector<OperandValue> values;
-  for (const std::string& item : items) {
-    const TokenLiteral literal = ReadLiteral(item);
-    values.push_back({0, item, literal.Number(), literal.form, literal.text});
-  }
+  for (const std::string& item : items) values.push_back(LiteralValue(ReadLiteral(item), 0));
   return values;
 }
 

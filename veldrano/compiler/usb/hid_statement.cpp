@@ -95,7 +95,7 @@ class ReportCopy {
     const int count = std::min(bound + 1, Left());
     const std::string label = "LABEL" + std::to_string(c_.records.LabelCounter++);
     Op(c_, "LFSR", "FSR0," + name);
-    usb_lines::Move(c_, "WREG2", "0x" + vb::Hex(count));
+    usb_lines::Move(c_, "WREG2", count);
     if (direction_ == Direction::Send) usb_lines::CopyLoop(c_, label, "POSTINC1", "POSTINC0");
     else usb_lines::CopyLoop(c_, label, "POSTINC0", "POSTINC1");
     moved_ += bound + 1;

@@ -30,20 +30,20 @@ void GetReport(Compiler& c) {
   const UsbSettings& usb = c.model.UsbSettings;
   const int32_t input = std::min(usb.ReportBufferInput, usb.Ep0_size);
   Move(c, "WREG1", setup_field::kClassValueHigh);
-  TestWreg1(c, "0x01", "LABEL_USB_CLR_1");
+  TestWreg1(c, 0x01, "LABEL_USB_CLR_1");
   PointFsr0AtIn(c);
   EmitByteMove(c, "POSTINC0", "REGUSB_Buffer_Ctr");
   EmitByteMove(c, "INDF0", "REGUSB_Buffer_Ctr+1");
-  ArmIn(c, "0x0" + vb::Hex(input));
+  ArmIn(c, input);
   Op(c, "Return");
 
   Label(c, "LABEL_USB_CLR_1");
-  TestWreg1(c, "0x03", kRefusal);
+  TestWreg1(c, 0x03, kRefusal);
   PointFsr0AtIn(c);
-  Move(c, "WREG2", "0x" + vb::Hex(usb.ReportBufferFeature));
+  Move(c, "WREG2", usb.ReportBufferFeature);
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_Feature");
   usb_lines::CopyLoop(c, "LABEL_USB_CLR_9_1", "POSTINC0", "POSTINC1");
-  ArmIn(c, "0x0" + vb::Hex(usb.ReportBufferFeature));
+  ArmIn(c, usb.ReportBufferFeature);
   Op(c, "Return");
 }
 
@@ -51,7 +51,7 @@ void GetReport(Compiler& c) {
 // stage. W still holds 0x09 from the test.
 void SetReport(Compiler& c) {
   Label(c, "LABEL_USB_CLR_4");
-  TestWreg1(c, "0x09", "LABEL_USB_CLR_5");
+  TestWreg1(c, 0x09, "LABEL_USB_CLR_5");
   Op(c, "movwf", "REGUSB_Req");
   Move(c, "REGUSB_RepType", setup_field::kClassValueHigh);
   Op(c, "Return");
@@ -61,7 +61,7 @@ void SetReport(Compiler& c) {
 void ReplyWith(Compiler& c, const char* reg) {
   PointFsr0AtIn(c);
   Move(c, "INDF0", reg);
-  ArmIn(c, "0x01");
+  ArmIn(c, 0x01);
   Op(c, "Return");
 }
 
@@ -77,20 +77,20 @@ void StoreAndAcknowledge(Compiler& c, const char* reg, const char* field) {
 void EmitClassRequests(Compiler& c) {
   Label(c, "LABEL_USB_ClassReq");
   Move(c, "WREG1", setup_field::kRequest);
-  TestWreg1(c, "0x01", "LABEL_USB_CLR_4");
+  TestWreg1(c, 0x01, "LABEL_USB_CLR_4");
   GetReport(c);
   SetReport(c);
   Label(c, "LABEL_USB_CLR_5");
-  TestWreg1(c, "0x03", "LABEL_USB_CLR_6");
+  TestWreg1(c, 0x03, "LABEL_USB_CLR_6");
   ReplyWith(c, "REGUSB_Protocol");
   Label(c, "LABEL_USB_CLR_6");
-  TestWreg1(c, "0x0B", "LABEL_USB_CLR_7");
+  TestWreg1(c, 0x0B, "LABEL_USB_CLR_7");
   StoreAndAcknowledge(c, "REGUSB_Protocol", setup_field::kValueLow);
   Label(c, "LABEL_USB_CLR_7");
-  TestWreg1(c, "0x02", "LABEL_USB_CLR_8");
+  TestWreg1(c, 0x02, "LABEL_USB_CLR_8");
   ReplyWith(c, "REGUSB_Idle_rate");
   Label(c, "LABEL_USB_CLR_8");
-  TestWreg1(c, "0x0A", kRefusal);
+  TestWreg1(c, 0x0A, kRefusal);
   StoreAndAcknowledge(c, "REGUSB_Idle_rate", setup_field::kClassValueHigh);
   Label(c, kRefusal);
   StallEndpoint0(c);

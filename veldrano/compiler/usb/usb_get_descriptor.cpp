@@ -56,12 +56,12 @@ void LengthFromFirstByte(Compiler& c) {
 
 // A descriptor type with index 0 only: W := the offset line's value (after
 // REGUSB_Byte_left := `fixedLength` when one is given), or a stall.
-void IndexZeroOnly(Compiler& c, const char* zero, const char* unmatched, const char* matched,
-                   const std::string& offsetLine, const char* fixedLength = nullptr) {
+void IndexZeroOnly(Compiler& c, int64_t zero, const char* unmatched, const char* matched,
+                   const std::string& offsetLine, std::optional<int64_t> fixedLength = std::nullopt) {
   Op(c, "bcf", "REGUSB_Flags,0");
   Move(c, "WREG1", setup_field::kValueLow);
   TestWreg1(c, zero, L(unmatched));
-  if (fixedLength != nullptr) Move(c, "REGUSB_Byte_left", fixedLength);
+  if (fixedLength) Move(c, "REGUSB_Byte_left", *fixedLength);
   c.out.Line(offsetLine);
   Op(c, "GoTo", L(matched));
   Label(c, L(unmatched));
@@ -71,7 +71,7 @@ void IndexZeroOnly(Compiler& c, const char* zero, const char* unmatched, const c
 }
 
 void Device(Compiler& c) {
-  TestWreg1(c, "0x01", L("62"));
+  TestWreg1(c, 0x01, L("62"));
   Op(c, "clrf", "REGUSB_Ptr");
   Op(c, "call", "Descriptor");
   Op(c, "movwf", "REGUSB_Byte_left");
@@ -80,8 +80,8 @@ void Device(Compiler& c) {
 
 void Configuration(Compiler& c) {
   Label(c, L("62"));
-  TestWreg1(c, "0x02", L("63"));
-  IndexZeroOnly(c, "0X0", "68", "69", AsmInstruction("movlw", TableOffset("low", "LABEL_HID_Config")));
+  TestWreg1(c, 0x02, L("63"));
+  IndexZeroOnly(c, 0, "68", "69", AsmInstruction("movlw", TableOffset("low", "LABEL_HID_Config")));
   // The total length is byte 2 of the configuration descriptor.
   c.out.Line("        addlw    0x02");
   LengthFromFirstByte(c);
@@ -92,17 +92,17 @@ void Configuration(Compiler& c) {
 
 void Strings(Compiler& c) {
   struct Index {
-    const char* value;
+    int64_t value;
     const char* unmatched;
     const char* low;
     const char* table;
   };
-  static constexpr Index kIndices[] = {{"0X0", "70", "low", "LABEL_HID_String_0"},
-                                       {"0X01", "72", "low", "LABEL_HID_String_1"},
-                                       {"0X02", "72_1", "low", "LABEL_HID_String_2"},
-                                       {"0X03", "73", "Low", "LABEL_HID_String_3"}};
+  static constexpr Index kIndices[] = {{0x0, "70", "low", "LABEL_HID_String_0"},
+                                       {0x01, "72", "low", "LABEL_HID_String_1"},
+                                       {0x02, "72_1", "low", "LABEL_HID_String_2"},
+                                       {0x03, "73", "Low", "LABEL_HID_String_3"}};
   Label(c, L("63"));
-  TestWreg1(c, "0x03", L("64"));
+  TestWreg1(c, 0x03, L("64"));
   Op(c, "bcf", "REGUSB_Flags,0");
   Move(c, "WREG1", setup_field::kValueLow);
   for (const Index& index : kIndices) {
@@ -121,8 +121,8 @@ void Strings(Compiler& c) {
 
 void HidDescriptor(Compiler& c) {
   Label(c, L("64"));
-  TestWreg1(c, "0x21", L("65"));
-  IndexZeroOnly(c, "0X0", "74", "75", "        movlw low(LABEL_HID_1 - LABEL_Descriptor_Start)");
+  TestWreg1(c, 0x21, L("65"));
+  IndexZeroOnly(c, 0, "74", "75", "        movlw low(LABEL_HID_1 - LABEL_Descriptor_Start)");
   LengthFromFirstByte(c);
   LimitAndSend(c, "26", ShortMove::Moved);
 }
@@ -130,8 +130,8 @@ void HidDescriptor(Compiler& c) {
 // The report descriptor's length is the fixed 47 of its table.
 void ReportDescriptor(Compiler& c) {
   Label(c, L("65"));
-  TestWreg1(c, "0x22", kStandardRefusal);
-  IndexZeroOnly(c, "0x0", "84", "85", AsmInstruction("movlw", TableOffset("low", "LABEL_HID_Report")), "0x2F");
+  TestWreg1(c, 0x22, kStandardRefusal);
+  IndexZeroOnly(c, 0, "84", "85", AsmInstruction("movlw", TableOffset("low", "LABEL_HID_Report")), 0x2F);
   Op(c, "movwf", "REGUSB_Ptr");
   LimitAndSend(c, "29", ShortMove::Moved);
 }
@@ -140,7 +140,7 @@ void ReportDescriptor(Compiler& c) {
 
 void EmitGetDescriptorBlock(Compiler& c) {
   Label(c, L("40"));
-  TestWreg1(c, "0x06", L("41"));
+  TestWreg1(c, 0x06, L("41"));
   Op(c, "movwf", "REGUSB_Req");
   Move(c, "WREG1", setup_field::kValueHigh);
   Device(c);

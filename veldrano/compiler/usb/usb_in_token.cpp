@@ -18,15 +18,15 @@ void EmitInToken(Compiler& c) {
   Op(c, "Return");
 
   Move(c, "WREG1", "REGUSB_Req");
-  usb_lines::TestWreg1(c, "0x05", "LABEL_USB_PIT_3");
+  usb_lines::TestWreg1(c, 0x05, "LABEL_USB_PIT_3");
   Move(c, "UADDR", "REGUSB_Address");
   EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "CPFSEQ", "UADDR");
   Op(c, "GoTo", "LABEL_USB_PIT_5");
-  Move(c, "REGUSB_USWSTAT", "0x01");
+  Move(c, "REGUSB_USWSTAT", 0x01);
   Op(c, "Return");
   Label(c, "LABEL_USB_PIT_5");
-  Move(c, "REGUSB_USWSTAT", "0x02");
+  Move(c, "REGUSB_USWSTAT", 0x02);
   Op(c, "Return");
 
   Label(c, "LABEL_USB_PIT_3");

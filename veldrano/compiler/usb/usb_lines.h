@@ -1,5 +1,6 @@
 #pragma once
 // The line writers the firmware routines share.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,18 +18,22 @@ inline void Op(Compiler& c, std::string_view mnemonic, std::string_view operands
 
 inline void Label(Compiler& c, const std::string& label) { c.out.Line(label); }
 
-// dst := src, one byte (a literal, or a register moved with movff).
+// dst := a constant byte.
+inline void Move(Compiler& c, const std::string& dst, int64_t value) {
+  EmitMove(c, NamedOperand(c, dst), ConstantOperand(value), 0);
+}
+// dst := a register, one byte (movff).
 inline void Move(Compiler& c, const std::string& dst, const std::string& src) {
-  EmitMove(c, NamedOperand(c, dst), SpelledOperand(c, src), 0);
+  EmitMove(c, NamedOperand(c, dst), NamedOperand(c, src), 0);
 }
 
 // W := value; on to `elseLabel` unless `reg` holds it.
-inline void TestRegister(Compiler& c, const std::string& value, const std::string& reg, const std::string& elseLabel) {
-  EmitLoadW(c, SpelledOperand(c, value), 0);
+inline void TestRegister(Compiler& c, int64_t value, const std::string& reg, const std::string& elseLabel) {
+  EmitLoadW(c, ConstantOperand(value), 0);
   Op(c, "CPFSEQ", reg);
   Op(c, "GoTo", elseLabel);
 }
-inline void TestWreg1(Compiler& c, const std::string& value, const std::string& elseLabel) {
+inline void TestWreg1(Compiler& c, int64_t value, const std::string& elseLabel) {
   TestRegister(c, value, "WREG1", elseLabel);
 }
 
@@ -59,13 +64,13 @@ inline void PointFsr0AtIn(Compiler& c) {
 
 // Endpoint-0 IN handed to the module with `count` bytes as DATA1: a one-packet
 // reply, or the status stage of a request without data.
-inline void ArmIn(Compiler& c, const std::string& count) {
+inline void ArmIn(Compiler& c, int64_t count) {
   Move(c, "BD0IBC", count);
-  Move(c, "BD0IST", "0xC8");
+  Move(c, "BD0IST", 0xC8);
 }
 inline void ArmEmptyIn(Compiler& c) {
   Op(c, "clrf", "BD0IBC");
-  Move(c, "BD0IST", "0xC8");
+  Move(c, "BD0IST", 0xC8);
 }
 
 // The buffer address of descriptor `prefix` ("BD0I": BD0IAL and BD0IAH) at

@@ -25,19 +25,19 @@ void EmitOutToken(Compiler& c) {
   Op(c, "GoTo", "LABEL_USB_POT_1");
 
   // Endpoint 0: a SET_REPORT data stage of exactly two bytes.
-  TestRegister(c, "0x09", "REGUSB_Req", "LABEL_USB_POT_3");
-  Move(c, "REGUSB_Req", "0xFF");
-  TestRegister(c, "0x02", "BD0OBC", "LABEL_USB_POT_4");
+  TestRegister(c, 0x09, "REGUSB_Req", "LABEL_USB_POT_3");
+  Move(c, "REGUSB_Req", 0xFF);
+  TestRegister(c, 0x02, "BD0OBC", "LABEL_USB_POT_4");
   Move(c, "FSR0H", "BD0OAH");
   Move(c, "FSR0L", "BD0OAL");
-  TestRegister(c, "0x02", "REGUSB_RepType", "LABEL_USB_POT_5");
+  TestRegister(c, 0x02, "REGUSB_RepType", "LABEL_USB_POT_5");
   EmitByteMove(c, "REGUSB_Buffer_Ctr", "POSTINC0");
   EmitByteMove(c, "REGUSB_Buffer_Ctr+1", "INDF0");
   Op(c, "GoTo", "LABEL_USB_POT_3");
 
   Label(c, "LABEL_USB_POT_5");
-  TestRegister(c, "0x03", "REGUSB_RepType", "LABEL_USB_POT_7");
-  Move(c, "WREG2", "0x" + vb::Hex(usb.ReportBufferFeature));
+  TestRegister(c, 0x03, "REGUSB_RepType", "LABEL_USB_POT_7");
+  Move(c, "WREG2", usb.ReportBufferFeature);
   Op(c, "LFSR", "FSR1,REGUSB_Buffer_Feature");
   usb_lines::CopyLoop(c, "LABEL_USB_POT_5_1", "POSTINC1", "POSTINC0");
   Op(c, "GoTo", "LABEL_USB_POT_3");
@@ -51,8 +51,8 @@ void EmitOutToken(Compiler& c) {
 
   // Ready for the next SETUP or OUT; a zero-length DATA1 status stage.
   Label(c, "LABEL_USB_POT_3");
-  Move(c, "BD0OBC", "0x" + vb::Hex(usb.Ep0_size));
-  Move(c, "BD0OST", "0x88");
+  Move(c, "BD0OBC", usb.Ep0_size);
+  Move(c, "BD0OST", 0x88);
   usb_lines::ArmEmptyIn(c);
   Op(c, "GoTo", "LABEL_USB_POT_2");
 

@@ -39,7 +39,7 @@ void EmitUsbReceive(Compiler& c) {
   Label(c, "LABEL_USB_Receive");
   Op(c, "BTFSC", "BD1OST,0x07");
   Op(c, "Return");
-  Move(c, "WREG2", "0x" + size);
+  Move(c, "WREG2", c.model.UsbSettings.ReportBufferOutput);
   PointAtBuffers(c, "BD1O");
   CopyLoop(c, "LABEL_USB_Receive_1", "POSTINC1", "POSTINC0");
   HandOverWithOtherToggle(c, "BD1OST");
@@ -58,10 +58,10 @@ void EmitUsbSend(Compiler& c) {
   Op(c, "call", "LABEL_USB_Service");
   Op(c, "BTFSC", "BD1IST,0x07");
   Op(c, "GoTo", "LABEL_USB_Send_2");
-  Move(c, "WREG2", "0x" + size);
+  Move(c, "WREG2", c.model.UsbSettings.ReportBufferInput);
   PointAtBuffers(c, "BD1I");
   CopyLoop(c, "LABEL_USB_Send_1", "POSTINC0", "POSTINC1");
-  Move(c, "BD1IBC", "0x0" + size);
+  Move(c, "BD1IBC", c.model.UsbSettings.ReportBufferInput);
   HandOverWithOtherToggle(c, "BD1IST");
   EmitBitOp(c, BitOp::Set, "HID_Send_R");
   Label(c, "LABEL_USB_Send_2");

@@ -16,7 +16,7 @@ void EmitSendDescriptor(Compiler& c) {
   EmitLoadW(c, ConstantOperand(0x8), 0);
   Op(c, "CPFSLT", "REGUSB_Byte_left");
   Op(c, "GoTo", "LABEL_USB_SDP_1");
-  Move(c, "REGUSB_Req", "0xFF");
+  Move(c, "REGUSB_Req", 0xFF);
   EmitLoadW(c, NamedOperand(c, "REGUSB_Byte_left"), 0);
 
   Label(c, "LABEL_USB_SDP_1");

@@ -49,21 +49,21 @@ void DrainTransactions(Compiler& c, const std::string& label) {
 
 // Endpoint 0 after a bus reset: OUT buffer handed to the module for the next
 // SETUP, IN buffer kept, control transfers on; device in state 1.
-void BusReset(Compiler& c, const std::string& ep0Size) {
+void BusReset(Compiler& c, int64_t ep0Size) {
   Op(c, "clrf", "REGUSB_Config");
   DrainTransactions(c, "LABEL_USB_7");
   Op(c, "clrf", "UEP1");
   Move(c, "BD0OBC", ep0Size);
   usb_lines::PointDescriptorAt(c, "BD0O", "");
-  Move(c, "BD0OST", "0X88");
-  usb_lines::PointDescriptorAt(c, "BD0I", ep0Size);
-  Move(c, "BD0IST", "0X08");
+  Move(c, "BD0OST", 0X88);
+  usb_lines::PointDescriptorAt(c, "BD0I", "0x" + vb::Hex(ep0Size));
+  Move(c, "BD0IST", 0X08);
   Op(c, "clrf", "UADDR");
   Op(c, "clrf", "UIR");
-  Move(c, "UEP0", "0x16");
-  Move(c, "UEIE", "0xFF");
-  Move(c, "REGUSB_USWSTAT", "0x01");
-  Move(c, "REGUSB_Status", "0x01");
+  Move(c, "UEP0", 0x16);
+  Move(c, "UEIE", 0xFF);
+  Move(c, "REGUSB_USWSTAT", 0x01);
+  Move(c, "REGUSB_Status", 0x01);
   Op(c, "GOTO", "LABEL_USB_SER_F");
 }
 
@@ -76,7 +76,7 @@ void TokenTest(Compiler& c, const char* token, const char* next, const char* rou
 }
 
 void TransactionComplete(Compiler& c) {
-  Move(c, "FSR0H", "0x04");
+  Move(c, "FSR0H", 0x04);
   Op(c, "movf", "USTAT,0");
   Op(c, "andlw", "0x7C");
   Op(c, "movwf", "FSR0L, ACCESS");
@@ -103,7 +103,6 @@ void TransactionComplete(Compiler& c) {
 
 void EmitUsbService(Compiler& c) {
   const UsbSettings& usb = c.model.UsbSettings;
-  const std::string ep0Size = "0x" + vb::Hex(usb.Ep0_size);
   const std::string activity = HasBit(c, "ACTVIF") ? "ACTVIF" : "ACTIVIF";
 
   c.out.Line("LABEL_USB_Service");
@@ -121,7 +120,7 @@ void EmitUsbService(Compiler& c) {
 
   c.out.Line("LABEL_USB_SER_5");
   FlagTest(c, "URSTIF", "LABEL_USB_SER_6");
-  BusReset(c, ep0Size);
+  BusReset(c, usb.Ep0_size);
 
   c.out.Line("LABEL_USB_SER_6");
   FlagTest(c, "TRNIF", "LABEL_USB_SER_7");

@@ -29,7 +29,7 @@ void TypeTest(Compiler& c, const char* type, const char* next, const char* routi
 }  // namespace
 
 void EmitSetupToken(Compiler& c) {
-  const std::string ep0Size = "0x" + vb::Hex(c.model.UsbSettings.Ep0_size);
+  const int64_t ep0Size = c.model.UsbSettings.Ep0_size;
   c.out.Line("LABEL_USB_SetupToken");
 
   Move(c, "WREG2", ep0Size);
@@ -44,16 +44,16 @@ void EmitSetupToken(Compiler& c) {
   Move(c, "BD0OBC", ep0Size);
   Op(c, "movlw", "0x08");
   Op(c, "movwf", "BD0IST");
-  Move(c, "BD0OST", "0x88");
+  Move(c, "BD0OST", 0x88);
 
   EmitLoadW(c, ConstantOperand(0x21), 0);
   Op(c, "CPFSEQ", "REGUSB_Buffer_data + 0x00");
   c.out.Line("        GoTo   LABEL_USB_PROC_1");
-  Move(c, "BD0OST", "0xC8");
+  Move(c, "BD0OST", 0xC8);
   c.out.Line("LABEL_USB_PROC_1");
 
   EmitBitOp(c, BitOp::Clear, "PKTDIS");
-  Move(c, "REGUSB_Req", "0xFF");
+  Move(c, "REGUSB_Req", 0xFF);
 
   EmitLoadW(c, NamedOperand(c, "REGUSB_Buffer_data + 0x00"), 0);
   Op(c, "andlw", "0x60");

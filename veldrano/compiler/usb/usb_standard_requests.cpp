@@ -44,9 +44,9 @@ void LoadEndpointNumber(Compiler& c) {
 // (and what follows is its case); the configured state goes on at
 // `configured`; any other state, or another recipient, is refused.
 void EndpointZeroInAddressState(Compiler& c, const char* configured) {
-  TestWreg1(c, "0x02", kStandardRefusal);
+  TestWreg1(c, 0x02, kStandardRefusal);
   Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x02", L(configured));
+  TestWreg1(c, 0x02, L(configured));
   LoadEndpointNumber(c);
   EmitBitOp(c, BitOp::SkipIfSet, "z");
   Op(c, "GoTo", kStandardRefusal);
@@ -62,7 +62,7 @@ void PointAtUep0(Compiler& c, const char* high, const char* low) {
 
 // WREG1 := 0x01; the next line runs only for CLEAR_FEATURE (bRequest 1).
 void SkipUnlessClearFeature(Compiler& c) {
-  Move(c, "WREG1", "0x01");
+  Move(c, "WREG1", 0x01);
   EmitLoadW(c, NamedOperand(c, setup_field::kRequest), 0);
   Op(c, "CPFSEQ", "WREG1");
 }
@@ -74,27 +74,27 @@ void GetStatus(Compiler& c) {
   Op(c, "CPFSEQ", "WREG1");
   Op(c, "GoTo", L("38"));
   LoadRecipient(c);
-  TestWreg1(c, "0x00", L("47"));
+  TestWreg1(c, 0x00, L("47"));
   PointFsr0AtIn(c);
   Move(c, "POSTINC0", "REGUSB_Status");
   Op(c, "clrf", "INDF0");
-  ArmIn(c, "0x02");
+  ArmIn(c, 0x02);
   Op(c, "Return");
 
   // Interface: refused in the address state, unanswered before it.
   Label(c, L("47"));
-  TestWreg1(c, "0x01", L("48"));
+  TestWreg1(c, 0x01, L("48"));
   Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x02", L("3"));
+  TestWreg1(c, 0x02, L("3"));
   StallEndpoint0(c);
   Op(c, "GoTo", L("4"));
   Label(c, L("3"));
-  TestWreg1(c, "0x03", L("4"));
+  TestWreg1(c, 0x03, L("4"));
   InterfaceZeroOnly(c);
   PointFsr0AtIn(c);
   Op(c, "clrf", "POSTINC0");
   Op(c, "clrf", "INDF0");
-  ArmIn(c, "0x02");
+  ArmIn(c, 0x02);
   Op(c, "GoTo", L("4"));
   Label(c, L("4"));
   Op(c, "Return");
@@ -109,13 +109,13 @@ void GetStatus(Compiler& c) {
   EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "movwf", "POSTINC0");
   Op(c, "clrf", "INDF0");
-  ArmIn(c, "0x02");
+  ArmIn(c, 0x02);
   Op(c, "GoTo", L("6"));
   Label(c, L("6"));
   Op(c, "Return");
 
   Label(c, L("51"));
-  TestWreg1(c, "0x03", kStandardRefusal);
+  TestWreg1(c, 0x03, kStandardRefusal);
   PointFsr0AtIn(c);
   PointAtUep0(c, "FSR1H", "FSR1L");
   LoadEndpointNumber(c);
@@ -134,7 +134,7 @@ void GetStatus(Compiler& c) {
   Op(c, "movlw", "0x01");
   Op(c, "movwf", "POSTINC0");
   c.out.Line("        clrf INDF0");
-  ArmIn(c, "0x02");
+  ArmIn(c, 0x02);
   Label(c, L("8"));
   Op(c, "Return");
 }
@@ -150,9 +150,9 @@ void Features(Compiler& c) {
   EmitBitOp(c, BitOp::SkipIfSet, "z");
   Op(c, "GoTo", L("39"));
   LoadRecipient(c);
-  TestWreg1(c, "0x00", L("54"));
+  TestWreg1(c, 0x00, L("54"));
   Move(c, "WREG1", setup_field::kValueLow);
-  TestWreg1(c, "0x01", kStandardRefusal);
+  TestWreg1(c, 0x01, kStandardRefusal);
   Op(c, "bcf", "REGUSB_Status,1");
   SkipUnlessClearFeature(c);
   Op(c, "bsf", "REGUSB_Status,1");
@@ -174,7 +174,7 @@ void Features(Compiler& c) {
   Op(c, "Return");
 
   Label(c, L("59"));
-  TestWreg1(c, "0x03", kStandardRefusal);
+  TestWreg1(c, 0x03, kStandardRefusal);
   PointAtUep0(c, "FSR0H", "FSR0L");
   LoadEndpointNumber(c);
   Op(c, "addwf", "FSR0L,F");
@@ -201,13 +201,13 @@ void Features(Compiler& c) {
 // The address takes effect after the status stage (LABEL_USB_InToken).
 void SetAddress(Compiler& c) {
   Label(c, L("39"));
-  TestWreg1(c, "0x05", L("40"));
+  TestWreg1(c, 0x05, L("40"));
   Op(c, "btfss", std::string(setup_field::kValueLow) + ",7");
   Op(c, "GoTo", L("17"));
   StallEndpoint0(c);
   Op(c, "GoTo", L("18"));
   Label(c, L("17"));
-  Move(c, "REGUSB_Req", "0x05");
+  Move(c, "REGUSB_Req", 0x05);
   Move(c, "REGUSB_Address", setup_field::kValueLow);
   ArmEmptyIn(c);
   Label(c, L("18"));
@@ -216,10 +216,10 @@ void SetAddress(Compiler& c) {
 
 void GetConfiguration(Compiler& c) {
   Label(c, L("41"));
-  TestWreg1(c, "0x08", L("42"));
+  TestWreg1(c, 0x08, L("42"));
   PointFsr0AtIn(c);
   Move(c, "INDF0", "REGUSB_Config");
-  ArmIn(c, "0x01");
+  ArmIn(c, 0x01);
   Op(c, "Return");
 }
 
@@ -232,7 +232,7 @@ void SetConfiguration(Compiler& c) {
   const int32_t out = usb.BufferOutput[1];
   const int32_t in = usb.BufferInput[1];
   Label(c, L("42"));
-  TestWreg1(c, "0x09", L("43"));
+  TestWreg1(c, 0x09, L("43"));
   EmitLoadW(c, NamedOperand(c, setup_field::kValueLow), 0);
   Op(c, "sublw", "0x01");
   EmitBitOp(c, BitOp::SkipIfSet, "c");
@@ -241,17 +241,17 @@ void SetConfiguration(Compiler& c) {
   EmitLoadW(c, ConstantOperand(0x0), 0);
   Op(c, "CPFSEQ", "REGUSB_Config");
   Op(c, "GoTo", L("76"));
-  Move(c, "REGUSB_USWSTAT", "0x02");
+  Move(c, "REGUSB_USWSTAT", 0x02);
   Op(c, "GoTo", L("77"));
   Label(c, L("76"));
-  Move(c, "REGUSB_USWSTAT", "0x03");
-  Move(c, "BD1OBC", "0x" + vb::Hex(out));
+  Move(c, "REGUSB_USWSTAT", 0x03);
+  Move(c, "BD1OBC", out);
   usb_lines::PointDescriptorAt(c, "BD1O", "0x" + vb::Hex(2 * ep0));
-  Move(c, "BD1OST", "0x88");
-  Move(c, "BD1IBC", "0x" + vb::Hex(in));
+  Move(c, "BD1OST", 0x88);
+  Move(c, "BD1IBC", in);
   usb_lines::PointDescriptorAt(c, "BD1I", "0x" + vb::Hex(2 * ep0 + out));
-  Move(c, "BD1IST", "0x48");
-  Move(c, "UEP1", "0x1E");
+  Move(c, "BD1IST", 0x48);
+  Move(c, "UEP1", 0x1E);
   Label(c, L("77"));
   ArmEmptyIn(c);
   Op(c, "Return");
@@ -260,22 +260,22 @@ void SetConfiguration(Compiler& c) {
 // GET_INTERFACE and SET_INTERFACE: interface 0, alternate setting 0, once configured.
 void Interfaces(Compiler& c) {
   Label(c, L("43"));
-  TestWreg1(c, "0x0A", L("44"));
+  TestWreg1(c, 0x0A, L("44"));
   Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x03", kStandardRefusal);
+  TestWreg1(c, 0x03, kStandardRefusal);
   InterfaceZeroOnly(c);
   PointFsr0AtIn(c);
   Op(c, "clrf", "INDF0");
-  ArmIn(c, "0x01");
+  ArmIn(c, 0x01);
   Op(c, "Return");
 
   Label(c, L("44"));
-  TestWreg1(c, "0x0B", kStandardRefusal);
+  TestWreg1(c, 0x0B, kStandardRefusal);
   Move(c, "WREG1", "REGUSB_USWSTAT");
-  TestWreg1(c, "0x03", kStandardRefusal);
+  TestWreg1(c, 0x03, kStandardRefusal);
   InterfaceZeroOnly(c);
   Move(c, "WREG1", setup_field::kValueLow);
-  TestWreg1(c, "0x0", kStandardRefusal);
+  TestWreg1(c, 0x0, kStandardRefusal);
   ArmEmptyIn(c);
   Op(c, "Return");
 }
