@@ -23,23 +23,25 @@ int BytesOf(SymbolLookupContext& lookup, const std::string& name) {
   return IsLongVariable(lookup, name) ? 3 : IsWordVariable(lookup, name) ? 2 : 1;
 }
 
-}  // namespace
+enum class BitPlace { Bit, Byte };
 
-OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token) {
+OperandValue ReadOperand(Compiler& c, const TokenLiteral& literal, int token, BitPlace bit) {
   OperandValue v = LiteralValue(literal, token);
   if (v.IsConstant()) return v;
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, v.name, "")) v.kind = ValueKind::Bit;
+  if (bit == BitPlace::Bit && FindBitSymbol(lookup, v.name, "")) v.kind = ValueKind::Bit;
   v.bytes = BytesOf(lookup, v.name);
   return v;
 }
 
+}  // namespace
+
+OperandValue ReadValueOperand(Compiler& c, const TokenLiteral& literal, int token) {
+  return ReadOperand(c, literal, token, BitPlace::Bit);
+}
+
 OperandValue ReadMoveOperand(Compiler& c, const TokenLiteral& literal, int token) {
-  OperandValue v = LiteralValue(literal, token);
-  if (v.IsConstant()) return v;
-  SymbolLookupContext lookup = c.Lookup();
-  v.bytes = BytesOf(lookup, v.name);
-  return v;
+  return ReadOperand(c, literal, token, BitPlace::Byte);
 }
 
 OperandValue NamedOperand(Compiler& c, const std::string& name) {
