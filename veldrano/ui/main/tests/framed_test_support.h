@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <string>
 
 namespace veldrano::ui::testing {
 
@@ -28,6 +29,19 @@ inline QRect FrameOf(const QWidget& window) {
 inline bool Framed(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
   return window.isVisible() && handle != nullptr && handle->isExposed() && FrameOf(window).height() > window.height();
+}
+
+// What the window system says of a window that was not framed.
+inline std::string FrameReport(const QWidget& window) {
+  const QWindow* handle = window.windowHandle();
+  if (handle == nullptr) return "no native window";
+  const QMargins m = handle->frameMargins();
+  const QRect g = handle->geometry();
+  return "visible " + std::to_string(window.isVisible()) + ", exposed " + std::to_string(handle->isExposed()) +
+         ", state " + std::to_string(static_cast<int>(handle->windowStates())) + ", window " +
+         std::to_string(g.x()) + "," + std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+         std::to_string(g.height()) + ", margins " + std::to_string(m.left()) + "," + std::to_string(m.top()) + "," +
+         std::to_string(m.right()) + "," + std::to_string(m.bottom());
 }
 
 // Lets the window manager frame the window and the window answer it; a busy

@@ -55,7 +55,8 @@ void ExpectFramedWithinScreen(QWidget& window, const std::string& name) {
   WaitForFrame(window);
   const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
   const QRect frame = FrameOf(window);
-  EXPECT_GT(frame.height(), window.height()) << name << ": no window manager framed the window";
+  EXPECT_GT(frame.height(), window.height()) << name << ": no window manager framed the window ("
+                                            << testing::FrameReport(window) << ")";
   EXPECT_TRUE(desk.contains(frame)) << name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                     << "x" << frame.height() << " on a work area of " << desk.width() << "x"
                                     << desk.height();

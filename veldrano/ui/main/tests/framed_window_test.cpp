@@ -83,7 +83,8 @@ TEST(FramedWindowTest, AStoredPlacementBringsTheWholeFrameInsideTheWorkArea) {
 
     const QRect desk = window->screen()->availableGeometry();
     const QRect frame = FrameOf(*window);
-    ASSERT_GT(frame.height(), window->height()) << name << ": no window manager framed the window";
+    ASSERT_GT(frame.height(), window->height()) << name << ": no window manager framed the window ("
+                                             << testing::FrameReport(*window) << ")";
     EXPECT_TRUE(desk.contains(frame)) << name << ": frame " << frame.x() << "," << frame.y() << " " << frame.width()
                                       << "x" << frame.height() << " on a work area of " << desk.width() << "x"
                                       << desk.height();
