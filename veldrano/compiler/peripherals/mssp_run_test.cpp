@@ -81,6 +81,69 @@ INSTANTIATE_TEST_SUITE_P(Devices, SpiEepromRun,
                                            Case{"18F452", 3}),
                          Name);
 
+// Two address bytes from each kind of address operand: the narrower ones
+// widened with a zero high byte, the WORD ones with their own high byte. The
+// BYTE array's next elements are not zero, so a high byte read past the
+// element shows. Two large arrays put hb past bank 0.
+struct AddressCase {
+  const char* operand;
+  Lines setup;
+  uint16_t address;
+};
+const AddressCase kAddressCases[] = {
+    {"0x0123", {}, 0x0123},
+    {"ba", {"ba = 0x45"}, 0x0045},
+    {"wa", {"wa = 0x0345"}, 0x0345},
+    {"ab(2)", {}, 0x0067},
+    {"ab(i)", {"i = 0x1"}, 0x0089},
+    {"aw(1)", {"aw(1) = 0x0456"}, 0x0456},
+    {"aw(i)", {"i = 0x0", "aw(0) = 0x0278"}, 0x0278},
+    {"hb(1)", {"hb(1) = 0x9A", "hb(2) = 0x33"}, 0x009A},  // an array past bank 0
+};
+
+// Case n puts 0xA0 + n at its address and gets it back into r<n>.
+Lines AddressProgram() {
+  Lines source = {"DIM ba AS BYTE",    "DIM wa AS WORD",      "DIM i AS BYTE",     "DIM ab(4) AS BYTE",
+                  "DIM aw(2) AS WORD", "DIM pad(.69) AS BYTE", "DIM hb(.69) AS BYTE"};
+  for (std::size_t n = 0; n < std::size(kAddressCases); ++n) source.push_back("DIM r" + std::to_string(n) + " AS BYTE");
+  source.insert(source.end(), {"ab(1) = 0x89", "ab(2) = 0x67", "ab(3) = 0x11"});
+  for (std::size_t n = 0; n < std::size(kAddressCases); ++n) {
+    const AddressCase& k = kAddressCases[n];
+    source.insert(source.end(), k.setup.begin(), k.setup.end());
+    const std::string value = "0xA" + std::to_string(n);  // 0xA0 + n, n < 10
+    source.push_back(std::string("PUT ") + k.operand + ", " + value + ", RC2");
+    source.push_back(std::string("GET ") + k.operand + ", r" + std::to_string(n) + ", RC2");
+  }
+  source.insert(source.end(), {"done:", "GOTO done"});
+  return source;
+}
+
+TEST(SpiEepromAddressRun, EachAddressOperandSendsItsTwoBytes) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    Program p = Build(AddressProgram(), device, 0, true);
+    ASSERT_TRUE(p.sim);
+    qorsim::MsspSpi mssp;
+    qorsim::SpiEeprom rom("RC2", kWriteCycles, 0);
+    mssp.AddTarget(rom);
+    p.sim->Attach(mssp);
+    p.sim->Attach(rom);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+    std::vector<std::vector<uint8_t>> addresses;
+    for (std::size_t n = 0; n < std::size(kAddressCases); ++n) {
+      const AddressCase& k = kAddressCases[n];
+      SCOPED_TRACE(k.operand);
+      const uint8_t value = static_cast<uint8_t>(0xA0 + n);
+      EXPECT_EQ(rom.At(k.address), value);
+      EXPECT_EQ(p.sim->Read(p.variables.at("r" + std::to_string(n))), value);
+      const std::vector<uint8_t> sent = {static_cast<uint8_t>(k.address >> 8), static_cast<uint8_t>(k.address)};
+      addresses.insert(addresses.end(), {sent, sent});
+    }
+    EXPECT_EQ(rom.Addresses(), addresses);
+    EXPECT_EQ(rom.Refused(), 0);
+  }
+}
+
 class PlainSpiRun : public ::testing::TestWithParam<Case> {};
 
 // A PUT sends its address and byte in one frame; a GET clocks 0xAA out and

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int64_t kDummyByte = 0xAA;  // clocked out while a byte is read
 constexpr int kWriteInProgressBit = 0;       // of the EEPROM's status byte
+constexpr const char* kAddress = "WREG_SPI_ADDR";
 
 void Call(Compiler& c) { c.out.Line(AsmInstruction("CALL", "LABEL_SPI_TRASM")); }
 
@@ -25,11 +26,21 @@ void Send(Compiler& c, const OperandValue& operand, int byteIndex = 0) {
 
 void SendCode(Compiler& c, uint8_t code) { Send(c, ConstantOperand(code)); }
 
-// The address bytes the settings ask for, high byte first.
+// The address bytes the settings ask for, high byte first. A constant or a
+// WORD or wider variable goes out as it is; for two address bytes a BYTE
+// variable or element is first widened with zeros into WREG_SPI_ADDR (then a
+// WORD) by the width rules of a move, and that register's bytes go out.
 void SendAddress(Compiler& c, const OperandValue& address) {
   const uint8_t bytes = c.model.SSp.BitAddr;
-  if (bytes == 2) Send(c, address, 1);
-  if (bytes > 0) Send(c, address, 0);
+  if (bytes == 0) return;
+  if (bytes != 2) return Send(c, address, 0);
+  OperandValue sent = address;
+  if (!address.IsConstant() && address.bytes < 2) {
+    sent = NamedOperand(c, kAddress);
+    EmitMove(c, sent, address);
+  }
+  Send(c, sent, 1);
+  Send(c, sent, 0);
 }
 
 void StoreW(Compiler& c, const std::string& target) { c.out.Line(AsmInstruction("movwf", target)); }
