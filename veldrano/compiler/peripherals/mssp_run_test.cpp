@@ -99,12 +99,14 @@ const AddressCase kAddressCases[] = {
     {"aw(1)", {"aw(1) = 0x0456"}, 0x0456},
     {"aw(i)", {"i = 0x0", "aw(0) = 0x0278"}, 0x0278},
     {"hb(1)", {"hb(1) = 0x9A", "hb(2) = 0x33"}, 0x009A},  // an array past bank 0
+    {"hb(i)", {"i = .60", "hb(.60) = 0x5C", "hb(.61) = 0x77"}, 0x005C},
+    {"la", {"la = 0x1FEDC"}, 0xFEDC},  // the LONG's low two bytes
 };
 
 // Case n puts 0xA0 + n at its address and gets it back into r<n>.
 Lines AddressProgram() {
-  Lines source = {"DIM ba AS BYTE",    "DIM wa AS WORD",      "DIM i AS BYTE",     "DIM ab(4) AS BYTE",
-                  "DIM aw(2) AS WORD", "DIM pad(.69) AS BYTE", "DIM hb(.69) AS BYTE"};
+  Lines source = {"DIM ba AS BYTE",    "DIM wa AS WORD",      "DIM i AS BYTE",       "DIM ab(4) AS BYTE",
+                  "DIM aw(2) AS WORD", "DIM pad(.69) AS BYTE", "DIM hb(.69) AS BYTE", "DIM la AS LONG"};
   for (std::size_t n = 0; n < std::size(kAddressCases); ++n) source.push_back("DIM r" + std::to_string(n) + " AS BYTE");
   source.insert(source.end(), {"ab(1) = 0x89", "ab(2) = 0x67", "ab(3) = 0x11"});
   for (std::size_t n = 0; n < std::size(kAddressCases); ++n) {
@@ -169,6 +171,40 @@ INSTANTIATE_TEST_SUITE_P(Devices, PlainSpiRun,
                          ::testing::Values(Case{"16F877A", 0}, Case{"16F877A", 1}, Case{"16F877A", 2},
                                            Case{"16F877A", 3}, Case{"18F452", 0}, Case{"18F452", 2}),
                          Name);
+
+// A byte read into a WORD or LONG leaves it equal to that byte, as a move of
+// a byte into it does. Disabled while the GET stores the low byte alone: the
+// higher bytes keep what they held. The chip takes a reply when selected and
+// after each byte, so a one-byte frame uses two.
+struct WideGetCase {
+  const char* destination;
+  const char* variable;
+  int bytes;
+  int offset;  // of the element within the variable
+};
+const WideGetCase kWideGetCases[] = {{"wa", "wa", 2, 0}, {"la", "la", 3, 0}, {"aw(i)", "aw", 2, 2}};
+
+TEST(SpiGetRun, DISABLED_AByteReadIntoAWiderVariableClearsItsHighBytes) {
+  Lines source = {"DIM wa AS WORD", "DIM la AS LONG", "DIM aw(2) AS WORD", "DIM i AS BYTE", "RC2 = 0x1",
+                  "i = 0x1",        "wa = 0xFFFF",    "la = 0xFFFFFF",     "aw(1) = 0xFFFF"};
+  for (const WideGetCase& k : kWideGetCases) source.push_back(std::string("GET 0x0, ") + k.destination + ", RC2");
+  source.insert(source.end(), {"done:", "GOTO done"});
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    Program p = Build(source, device, 0, false);
+    ASSERT_TRUE(p.sim);
+    qorsim::MsspSpi mssp;
+    qorsim::SpiScriptedSlave chip("RC2", 0, std::vector<uint8_t>(6, 0xC3));
+    mssp.AddTarget(chip);
+    p.sim->Attach(mssp);
+    p.sim->Attach(chip);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+    for (const WideGetCase& k : kWideGetCases) {
+      SCOPED_TRACE(k.destination);
+      EXPECT_EQ(qorsim::VariableValue(*p.sim, p.variables, k.variable, k.bytes, k.offset), 0xC3u);
+    }
+  }
+}
 
 // The address goes out by its value in any literal form.
 TEST(SpiAddressRun, TheAddressIsSentByItsValue) {
