@@ -22,6 +22,7 @@
 #include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/peripherals/mm53200.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -290,7 +291,7 @@ int64_t CodecLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes(
 // An I2C address goes through WREG_I2C_ADDR, a byte or a WORD.
 int64_t I2cAddressLargest(StatementCheck& k) { return LargestInBytes(k.VariableBytes("WREG_I2C_ADDR")); }
 // An SPI address goes out in as many bytes as the M.S.S.P. page sets.
-int64_t SpiAddressLargest(StatementCheck& k) { return LargestInBytes(k.model().SSp.BitAddr); }
+int64_t SpiAddressLargest(StatementCheck& k) { return LargestInBytes(SpiAddressBytes(k.model().SSp)); }
 // A PWM duty has ten bits at most; the emitter refuses more than the
 // resolution of the set-up gives.
 constexpr int64_t kLargestDuty = 1023;
@@ -328,7 +329,7 @@ int64_t AdcChannelLargest(StatementCheck& k) {
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
 bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
 // Over SPI the address goes out when the page gives it bytes.
-bool SpiAddressForm(StatementCheck& k) { return k.model().SSp.BitAddr > 0; }
+bool SpiAddressForm(StatementCheck& k) { return SpiAddressBytes(k.model().SSp) > 0; }
 
 // READ on a chip without the converter is refused by its check alone.
 bool HasAdc(StatementCheck& k) { return k.device().Features.HasAdc; }

@@ -195,6 +195,10 @@ TEST(MsspChecks, GetAndPut) {
   });
   k.m().SSp.BitAddr = 2;
   EXPECT_TRUE(k.Check("PUT .256 x RC0").empty());
+  EXPECT_EQ(k.Check("PUT .65536 x RC0"), Lines{At(".65536 Overflow")});
+  k.m().SSp.BitAddr = 16;  // a new project's setting: one address byte goes out
+  EXPECT_EQ(k.Check("PUT 0x1FF x RC0"), Lines{At("0x1FF Overflow")});
+  EXPECT_TRUE(k.Check("PUT 0xFF x RC0").empty());
   k.m().SSp.BitAddr = 0;  // no address goes out
   EXPECT_TRUE(k.Check("PUT 66 x RC0").empty());
   k.m().SSp.SSPmode = 8;

@@ -50,6 +50,9 @@ void EmitMsspInit(Compiler& c);
 // The configured clock polarity (CKP) of the SPI modes; nullopt when the
 // setting leaves the bit as the register settings give it.
 std::optional<int> SpiClockPolarity(const SspSettings& ssp);
+// The address bytes an SPI statement sends: two when the setting is 2, one
+// for any other setting above 0 (the project's default 16 among them), else none.
+int SpiAddressBytes(const SspSettings& ssp);
 
 // SPI: the byte exchange routine LABEL_SPI_TRASM and the statements' code.
 void EmitSpiTransferRoutine(Compiler& c);

@@ -59,6 +59,11 @@ std::optional<int> SpiClockPolarity(const SspSettings& ssp) {
   return ssp.SPImodes >= 2 ? 1 : 0;
 }
 
+int SpiAddressBytes(const SspSettings& ssp) {
+  if (ssp.BitAddr == 2) return 2;
+  return ssp.BitAddr > 0 ? 1 : 0;
+}
+
 void EmitMsspInit(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   c.out.Line("LABEL_MSSP_INIT");

@@ -173,9 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, PlainSpiRun,
                          Name);
 
 // A byte read into a WORD or LONG leaves it equal to that byte, as a move of
-// a byte into it does. Disabled while the GET stores the low byte alone: the
-// higher bytes keep what they held. The chip takes a reply when selected and
-// after each byte, so a one-byte frame uses two.
+// a byte into it does. The chip takes a reply when selected and after each
+// byte, so a one-byte frame uses two.
 struct WideGetCase {
   const char* destination;
   const char* variable;
@@ -184,7 +183,7 @@ struct WideGetCase {
 };
 const WideGetCase kWideGetCases[] = {{"wa", "wa", 2, 0}, {"la", "la", 3, 0}, {"aw(i)", "aw", 2, 2}};
 
-TEST(SpiGetRun, DISABLED_AByteReadIntoAWiderVariableClearsItsHighBytes) {
+TEST(SpiGetRun, AByteReadIntoAWiderVariableClearsItsHighBytes) {
   Lines source = {"DIM wa AS WORD", "DIM la AS LONG", "DIM aw(2) AS WORD", "DIM i AS BYTE", "RC2 = 0x1",
                   "i = 0x1",        "wa = 0xFFFF",    "la = 0xFFFFFF",     "aw(1) = 0xFFFF"};
   for (const WideGetCase& k : kWideGetCases) source.push_back(std::string("GET 0x0, ") + k.destination + ", RC2");

@@ -15,6 +15,7 @@ namespace {
 constexpr int64_t kDummyByte = 0xAA;  // clocked out while a byte is read
 constexpr int kWriteInProgressBit = 0;       // of the EEPROM's status byte
 constexpr const char* kAddress = "WREG_SPI_ADDR";
+constexpr const char* kData = "WREG_SPI_DATA";
 
 void Call(Compiler& c) { c.out.Line(AsmInstruction("CALL", "LABEL_SPI_TRASM")); }
 
@@ -31,7 +32,7 @@ void SendCode(Compiler& c, uint8_t code) { Send(c, ConstantOperand(code)); }
 // variable or element is first widened with zeros into WREG_SPI_ADDR (then a
 // WORD) by the width rules of a move, and that register's bytes go out.
 void SendAddress(Compiler& c, const OperandValue& address) {
-  const uint8_t bytes = c.model.SSp.BitAddr;
+  const int bytes = SpiAddressBytes(c.model.SSp);
   if (bytes == 0) return;
   if (bytes != 2) return Send(c, address, 0);
   OperandValue sent = address;
@@ -44,6 +45,14 @@ void SendAddress(Compiler& c, const OperandValue& address) {
 }
 
 void StoreW(Compiler& c, const std::string& target) { c.out.Line(AsmInstruction("movwf", target)); }
+
+// The byte read, in W, into the GET's variable; a wider variable gets zeros
+// above it by the width rules of a move.
+void StoreRead(Compiler& c, const OperandValue& data) {
+  if (data.bytes <= 1) return StoreW(c, data.name);
+  StoreW(c, kData);
+  EmitMove(c, data, NamedOperand(c, kData));
+}
 
 // The chip-select pin as the SPI@ macros take it: "PORTC,2". A name the
 // device does not know stays as written; the select line reports it.
@@ -64,8 +73,8 @@ void WaitWhileBusy(Compiler& c, const std::string& chipSelect) {
   const std::string again = "LABEL_" + std::to_string(c.records.LabelCounter++);
   c.out.Line(again);
   Macro(c, "SPI@BUSY", chipSelect);
-  c.out.Line(AsmInstruction("movwf", "WREG_SPI_DATA"));
-  c.out.Line(AsmInstruction("BTFSC", "WREG_SPI_DATA, " + std::to_string(kWriteInProgressBit)));
+  StoreW(c, kData);
+  c.out.Line(AsmInstruction("BTFSC", std::string(kData) + ", " + std::to_string(kWriteInProgressBit)));
   c.out.Line(AsmInstruction("goto", again));
 }
 
@@ -107,7 +116,7 @@ void MasterStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
       SendAddress(c, s.address);
     }
     Send(c, ConstantOperand(kDummyByte));
-    StoreW(c, s.data.name);
+    StoreRead(c, s.data);
   }
   EmitBitOp(c, BitOp::Set, s.extra);
 }
@@ -121,7 +130,7 @@ void SlaveStatement(Compiler& c, const GetPutStatement& s, bool eeprom) {
   }
   if (eeprom) c.out.Line("        clrw");
   Call(c);
-  StoreW(c, s.data.name);
+  StoreRead(c, s.data);
 }
 
 }  // namespace
