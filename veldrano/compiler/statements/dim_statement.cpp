@@ -86,6 +86,22 @@ bool DimFits(const Compiler& c, const DimLine& dim) {
   return declaration && VariableFits(c.model.device, *declaration, DimPlaces(*declaration));
 }
 
+void DeclareWithoutRoom(Compiler& c) {
+  DimLine dim = c.checked.dim;
+  if (!dim.bound) dim.bound = std::numeric_limits<int32_t>::max();
+  if (const std::optional<VariableDeclaration> declaration = DimDeclaration(dim))
+    c.declaredWithoutRoom.push_back(*declaration);
+}
+
+void PlaceDeclaredWithoutRoom(Compiler& c) {
+  for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
+    SymbolLookupContext lookup = c.Lookup();
+    if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
+    PlaceStandIn(c, declaration, DimPlaces(declaration));
+  }
+  c.declaredWithoutRoom.clear();
+}
+
 void CompileDim(Compiler& c) {
   const DimLine& dim = c.checked.dim;
   const std::optional<VariableDeclaration> declaration = DimDeclaration(dim);
