@@ -289,6 +289,8 @@ TEST(RefusedBlockLines, ElementIsJudgedOnce) {
       {program("IF fb(i) = .1 THEN bv = .1"), 7, "7 - fb(i) Index of variable not admitted"},
       {program("bv = bv + tb(zz)"), 7, "7 - zz   Variable not defined"},
       {program("tb(zz) = .1"), 7, "7 - zz   Variable not defined"},
+      {program("tb(fl) = .1"), 7, "7 - tb(fl) Index of variable not admitted"},
+      {program("fb(zz) = .1"), 7, "7 - zz   Variable not defined"},
   });
 }
 

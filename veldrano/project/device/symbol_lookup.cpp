@@ -397,10 +397,11 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   const std::string base = StripArrayIndex(s);
   const TokenLiteral literal = ReadLiteral(index);
   if (!literal.IsConstant()) {
-    if (!FindRegisterSymbol(context, index) && !index.empty()) {
-      refuse(index, 6);
-    }
-    if (FindBitSymbol(context, base, "")) refuse(s, 90);
+    // One fault an element: an index that is no variable, a bit as the index
+    // (no byte to count with), a bit array's variable index.
+    const bool registerIndex = index.empty() || FindRegisterSymbol(context, index);
+    if (!registerIndex && !FindBitSymbol(context, index, "")) refuse(index, 6);
+    else if (!registerIndex || FindBitSymbol(context, base, "")) refuse(s, 90);
   } else {
     // A literal index beyond the declared bound is an overflow.
     std::optional<long> bound;
