@@ -294,10 +294,10 @@ TEST(RefusedBlockLines, ElementIsJudgedOnce) {
   });
 }
 
-// A DIM refused for its size alone still declares its name, kind and width:
-// the lines that use it are no further errors. An index past the bound as
-// written still is one.
-TEST(RefusedBlockLines, DeclarationRefusedForItsSizeKeepsItsName) {
+// A DIM refused because RAM has no room for it still declares its name, kind
+// and width: the lines that use it are no further errors. An index past the
+// bound as written still is one.
+TEST(RefusedBlockLines, DeclarationWithoutRoomKeepsItsName) {
   const Lines uses = {"big(1) = bv", "bv = big(2) + bv", "INC big(3)", "big(i) = big(.4999)"};
   const auto program = [&](const std::string& dim) {
     Lines lines = {"DIM i AS BYTE", dim};
@@ -308,7 +308,6 @@ TEST(RefusedBlockLines, DeclarationRefusedForItsSizeKeepsItsName) {
       {program("DIM big(.5000) AS BYTE"), 5, "5 - big(.5000) Overflow"},
       {program("DIM big(.5000) AS WORD"), 5, "5 - big(.5000) Overflow"},
       {program("DIM big(.70000) AS LONG"), 5, "5 - big(.70000) Overflow"},
-      {program("DIM big(x) AS BYTE"), 5, "5 - x Constant not valid"},
       {With({"DIM big(.5000) AS BIT", "ON big(1)", "TOGGLE big(4000)"}), 4, "4 - big(.5000) Overflow"},
   });
   for (const char* device : kDevices) {

@@ -97,7 +97,7 @@ struct Compiler {
   // The elements the statement being compiled has looked up: each index is
   // judged once (see SymbolLookupContext).
   std::set<std::string> judgedElements;
-  // The DIM lines refused for their size alone, whose names still stand declared.
+  // The DIM lines refused only for want of room, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.

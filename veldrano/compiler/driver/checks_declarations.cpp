@@ -69,7 +69,7 @@ void CheckLabel(StatementCheck& k) {
 void CheckDim(StatementCheck& k) {
   k.compiler().checked.dim = ReadDimLine(k);
   const int64_t errorsBefore = k.records().ErrorCount;
-  bool sizeRefused = false;
+  bool noRoom = false;
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
   const std::string type = k.Upper(3);
   const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
@@ -86,11 +86,10 @@ void CheckDim(StatementCheck& k) {
       const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
       if (!bound) {
         k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
-        sizeRefused = true;
       } else if (!DimFits(k.compiler(), k.compiler().checked.dim)) {
         // Refused where the allocation that follows finds no room.
         k.TokenFirst(k.Tok(1), 62);
-        sizeRefused = true;
+        noRoom = true;
       }
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
@@ -112,7 +111,7 @@ void CheckDim(StatementCheck& k) {
     k.TokenFirst(k.Tok(1), 38);
     return;
   }
-  if (sizeRefused && k.records().ErrorCount == errorsBefore + 1) DeclareWithoutRoom(k.compiler());
+  if (noRoom && k.records().ErrorCount == errorsBefore + 1) DeclareWithoutRoom(k.compiler());
 }
 
 namespace {

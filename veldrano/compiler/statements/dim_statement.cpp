@@ -87,9 +87,7 @@ bool DimFits(const Compiler& c, const DimLine& dim) {
 }
 
 void DeclareWithoutRoom(Compiler& c) {
-  DimLine dim = c.checked.dim;
-  if (!dim.bound) dim.bound = std::numeric_limits<int32_t>::max();
-  if (const std::optional<VariableDeclaration> declaration = DimDeclaration(dim))
+  if (const std::optional<VariableDeclaration> declaration = DimDeclaration(c.checked.dim))
     c.declaredWithoutRoom.push_back(*declaration);
 }
 
