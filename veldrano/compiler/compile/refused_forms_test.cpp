@@ -264,10 +264,57 @@ TEST(RefusedBlockLines, EmptyOperandIsOneError) {
       {With({"READ , wv"}), 4, ""},
       {With({"ROTATE  LEFT"}), 4, ""},
       {With({"bv =  + bv"}), 4, ""},
+      {With({"bv = bv + + bv"}), 4, "4 - +  Variable not defined"},
+      {With({"bv = bv AND AND bv"}), 4, "4 - AND  Variable not defined"},
+      {With({"bv = bv + bv + + bv"}), 4, "4 - + Operating not managed"},
       {With({"bv = bv +"}), 4, ""},
       {With({"bv = .5x + bv"}), 4, ""},
       {With({"PEEK , bv"}), 4, ""},
   });
+}
+
+// An element is judged once however often the line looks it up: a bit
+// array's element with a variable index, an index that names no variable.
+TEST(RefusedBlockLines, ElementIsJudgedOnce) {
+  const Lines arrays = {"DIM fb(10) AS BIT", "DIM tb(10) AS BYTE", "DIM i AS BYTE"};
+  const auto program = [&](const std::string& line) {
+    Lines lines = arrays;
+    lines.push_back(line);
+    return With(lines);
+  };
+  ExpectOneError({
+      {program("fb(i) = .1"), 7, "7 - fb(i) Index of variable not admitted"},
+      {program("bv = fb(i)"), 7, "7 - fb(i) Index of variable not admitted"},
+      {program("fb(i) = fb(i)"), 7, "7 - fb(i) Index of variable not admitted"},
+      {program("IF fb(i) = .1 THEN bv = .1"), 7, "7 - fb(i) Index of variable not admitted"},
+      {program("bv = bv + tb(zz)"), 7, "7 - zz   Variable not defined"},
+      {program("tb(zz) = .1"), 7, "7 - zz   Variable not defined"},
+      {program("tb(fl) = .1"), 7, "7 - tb(fl) Index of variable not admitted"},
+      {program("fb(zz) = .1"), 7, "7 - zz   Variable not defined"},
+  });
+}
+
+// A DIM refused because RAM has no room for it still declares its name, kind
+// and width: the lines that use it are no further errors. An index past the
+// bound as written still is one.
+TEST(RefusedBlockLines, DeclarationWithoutRoomKeepsItsName) {
+  const Lines uses = {"big(1) = bv", "bv = big(2) + bv", "INC big(3)", "big(i) = big(.4999)"};
+  const auto program = [&](const std::string& dim) {
+    Lines lines = {"DIM i AS BYTE", dim};
+    lines.insert(lines.end(), uses.begin(), uses.end());
+    return With(lines);
+  };
+  ExpectOneError({
+      {program("DIM big(.5000) AS BYTE"), 5, "5 - big(.5000) Overflow"},
+      {program("DIM big(.5000) AS WORD"), 5, "5 - big(.5000) Overflow"},
+      {program("DIM big(.70000) AS LONG"), 5, "5 - big(.70000) Overflow"},
+      {With({"DIM big(.5000) AS BIT", "ON big(1)", "TOGGLE big(4000)"}), 4, "4 - big(.5000) Overflow"},
+  });
+  for (const char* device : kDevices) {
+    const Errors errors = CompileErrors(With({"DIM big(.5000) AS BYTE", "bv = big(.5001)"}), device, nullptr);
+    EXPECT_EQ(errors.count, 2) << device;
+    EXPECT_EQ(errors.at.size(), 2u) << device;
+  }
 }
 
 // A source saved with a UTF-8 byte-order mark compiles as without it.

@@ -159,6 +159,7 @@ void CheckStatement(Compiler& c) {
   c.StatementErrorFlag = false;
   c.operands.Clear();
   c.checked = {};
+  c.judgedElements.clear();
   const LineKey key;
   auto& tokens = c.LineTokens(key);
   if (tokens.size() != static_cast<std::size_t>(kLineTokenCount)) tokens.resize(kLineTokenCount);

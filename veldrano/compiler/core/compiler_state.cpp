@@ -15,6 +15,7 @@ std::string& Compiler::SourceLine(long i) {
 SymbolLookupContext Compiler::Lookup() {
   SymbolLookupContext context = MakeLookupContext(model, lineTokens_.empty() ? std::string() : lineTokens_[0]);
   context.currentLine = CurrentLine;
+  context.judgedElements = &judgedElements;
   // The look-up writes the line number into the text; the diagnostic keeps it as a number too.
   context.addError = [this](const std::string& text) { AddError(*this, CompilerDiagnostic{CurrentLine, text}); };
   return context;

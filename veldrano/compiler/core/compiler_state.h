@@ -4,6 +4,7 @@
 // CompilerRecords does not hold. One object, passed by reference.
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "veldrano/compiler/core/line_tokenizers.h"
 #include "veldrano/compiler/core/operand_values.h"
 #include "veldrano/compiler/core/token_literals.h"
+#include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/project_observer.h"
 #include "veldrano/project/device/device_loader.h"
@@ -92,6 +94,11 @@ struct Compiler {
   OperandValues operands;
   // What the check of a block, declaration or assignment statement read for its emitter.
   CheckedLine checked;
+  // The elements the statement being compiled has looked up: each index is
+  // judged once (see SymbolLookupContext).
+  std::set<std::string> judgedElements;
+  // The DIM lines refused only for want of room, whose names still stand declared.
+  std::vector<VariableDeclaration> declaredWithoutRoom;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.
   std::string& SourceLine(long i);

@@ -1,6 +1,7 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "veldrano/base/runtime_text.h"
@@ -354,6 +355,24 @@ bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::spa
   if (declaration.type == VariableType::PortPin) return PlacePortPin(c, declaration);
   for (const Placement& place : places) {
     if (PlaceAt(c, declaration, place)) return true;
+  }
+  return false;
+}
+
+bool PlaceStandIn(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places) {
+  const bool bits = declaration.type == VariableType::BitArray;
+  VariableDeclaration one = declaration;
+  one.bound = bits ? 1 : 0;
+  constexpr int32_t kLargest = std::numeric_limits<int16_t>::max();
+  const int32_t bound = std::clamp<int32_t>(declaration.bound, 0, kLargest);
+  DeviceRecords& d = c.model.device;
+  for (const Placement& place : places) {
+    const std::optional<Spot> spot = FindSpot(d, one, place);
+    if (!spot || !PlaceAt(c, one, place)) continue;
+    RegisterMapCell& first = d.RegisterMap(spot->at.bank, spot->at.address, 0);
+    first.ArrayLength = static_cast<int16_t>(bits ? BitArrayHolders(bound) - 1 : bound);
+    first.ArrayFlag = first.ArrayFlag || bound > 0;
+    return true;
   }
   return false;
 }

@@ -73,6 +73,12 @@ int16_t AllocateLongCell(DeviceRecords& device, int bank, int start, int32_t las
 // interrupt context of a device: {kSharedRamPlace, kAccessRamPlace, kBank0Place}.
 bool PlaceVariable(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
 
+// For a declaration refused for want of room: one element of its type in the
+// first of `places` with room, recorded with the declared bound, so that the
+// look-ups know its name, kind and width. Such a program is not built. False
+// when not even one element has room.
+bool PlaceStandIn(Compiler& c, const VariableDeclaration& declaration, std::span<const Placement> places);
+
 // Whether PlaceVariable would place the declaration, by the same scan and
 // with nothing written; a port pin takes no RAM and always fits.
 bool VariableFits(const DeviceRecords& device, const VariableDeclaration& declaration,

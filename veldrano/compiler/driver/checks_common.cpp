@@ -97,8 +97,9 @@ bool ElementIndexRefused(StatementCheck& k, const std::string& operand) {
   const std::string index = vb::Trim(operand.substr(open + 1, close - open - 1));
   const TokenLiteral literal = ReadLiteral(index);
   if (literal.IsNumber() || k.VariableBytes(index) == 1) return false;
-  // A badly written constant is refused by the look-up of the element.
-  if (literal.form == LiteralForm::Malformed) return true;
+  // A badly written constant, and a name that is no variable, are refused by
+  // the look-up of the element.
+  if (literal.form == LiteralForm::Malformed || (!index.empty() && !k.IsRegister(index))) return true;
   k.Post(operand + " " + LoadText(90));
   return true;
 }

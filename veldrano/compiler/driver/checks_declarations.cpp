@@ -30,6 +30,8 @@ bool OneOf(std::string_view word, const std::array<std::string_view, N>& words) 
   return false;
 }
 
+bool IsOperatorWord(std::string_view word) { return word == "**" || OneOf(word, kArithmeticOperators); }
+
 // What the name already means to the dialect, the device or the assembler, or
 // empty: a variable of that name would be compiled as the statement, the
 // device's register or bit, or be refused by the assembler. A second definition of a variable is left to
@@ -66,6 +68,8 @@ void CheckLabel(StatementCheck& k) {
 
 void CheckDim(StatementCheck& k) {
   k.compiler().checked.dim = ReadDimLine(k);
+  const int64_t errorsBefore = k.records().ErrorCount;
+  bool noRoom = false;
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
   const std::string type = k.Upper(3);
   const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
@@ -85,6 +89,7 @@ void CheckDim(StatementCheck& k) {
       } else if (!DimFits(k.compiler(), k.compiler().checked.dim)) {
         // Refused where the allocation that follows finds no room.
         k.TokenFirst(k.Tok(1), 62);
+        noRoom = true;
       }
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
@@ -102,7 +107,11 @@ void CheckDim(StatementCheck& k) {
   // A name the program holds already, as a byte or as a bit, whichever this
   // declaration makes: the work registers of the libraries in use among them.
   const std::string name = StripArrayIndex(k.Tok(1));
-  if (k.IsRegister(name) || k.IsBit(name)) k.TokenFirst(k.Tok(1), 38);
+  if (k.IsRegister(name) || k.IsBit(name)) {
+    k.TokenFirst(k.Tok(1), 38);
+    return;
+  }
+  if (noRoom && k.records().ErrorCount == errorsBefore + 1) DeclareWithoutRoom(k.compiler());
 }
 
 namespace {
@@ -171,7 +180,7 @@ void CheckByteOperands(StatementCheck& k, const AssignmentLine& line, const std:
   if (!line.a.IsConstant() && !k.IsDeviceReg(a)) return k.TokenFirst(a, 6);
   if (!line.op.empty() && !b.empty() && !line.b.IsConstant() && !k.IsDeviceReg(b)) return k.TokenFirst(b, 6);
   const std::string op = vb::UCase(opWord);
-  const bool taken = op == "**" || OneOf(op, kArithmeticOperators) || op == "0" || op == "1";
+  const bool taken = IsOperatorWord(op) || op == "0" || op == "1";
   const bool constantOperand = line.a.IsConstant() || line.b.IsConstant();
   if (!opWord.empty() && (constantOperand || !IsByteIndex(opWord)) && !taken) k.TokenFirst(opWord, 8);
 }
@@ -209,6 +218,9 @@ void CheckAssignment(StatementCheck& k) {
     }
   }
   CheckAssignedOperand(k, at.b);
+  // An operator where the second operand goes: that operand is missing, and
+  // the words after it stand one place off.
+  if (IsOperatorWord(k.Upper(at.b))) return;
   if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
   // A quotient is worked out in the work registers: a constant dividend wider
   // than they are would be divided cut.
@@ -218,9 +230,9 @@ void CheckAssignment(StatementCheck& k) {
       k.TokenFirst(k.Tok(2), 62);
   }
   // One operator is computed: a further one would be dropped without a word.
-  // The operands after it are named too.
+  // The operands after it are named too, up to a place that holds an operator.
   RefuseTokensFrom(k, at.rest, 40);
-  for (int i = at.rest + 1; i < kLineTokenCount; i += 2) CheckAssignedOperand(k, i);
+  for (int i = at.rest + 1; i < kLineTokenCount && !IsOperatorWord(k.Upper(i)); i += 2) CheckAssignedOperand(k, i);
   // A plain move of a literal must fit the target.
   const std::string& source = k.Tok(2);
   const bool literalSource = line.a.IsConstant();

@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -216,6 +217,7 @@ void AllocateVariablesByWidth(Compiler& c, const SourceDeclarations& d) {
       c.DropSourceLines();
     }
   }
+  PlaceDeclaredWithoutRoom(c);
   // The last line's tokens stay current afterwards.
   if (count > 0) {
     c.CurrentLine = count - 1;

@@ -86,6 +86,20 @@ bool DimFits(const Compiler& c, const DimLine& dim) {
   return declaration && VariableFits(c.model.device, *declaration, DimPlaces(*declaration));
 }
 
+void DeclareWithoutRoom(Compiler& c) {
+  if (const std::optional<VariableDeclaration> declaration = DimDeclaration(c.checked.dim))
+    c.declaredWithoutRoom.push_back(*declaration);
+}
+
+void PlaceDeclaredWithoutRoom(Compiler& c) {
+  for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
+    SymbolLookupContext lookup = c.Lookup();
+    if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
+    PlaceStandIn(c, declaration, DimPlaces(declaration));
+  }
+  c.declaredWithoutRoom.clear();
+}
+
 void CompileDim(Compiler& c) {
   const DimLine& dim = c.checked.dim;
   const std::optional<VariableDeclaration> declaration = DimDeclaration(dim);

@@ -32,6 +32,12 @@ std::span<const Placement> DimPlaces(const VariableDeclaration& declaration);
 // Whether CompileDim would place the line's variable in the RAM still free.
 bool DimFits(const Compiler& c, const DimLine& dim);
 
+// A DIM refused only because RAM has no room for it still declares its name,
+// kind and width: the lines that use it are not refused for it. Notes the
+// checked line; the names are placed once every declaration has its room.
+void DeclareWithoutRoom(Compiler& c);
+void PlaceDeclaredWithoutRoom(Compiler& c);
+
 // Takes name, bound and type from the check's DimLine, counts the bytes in
 // DataMemoryUsed and places the variable: a single variable in shared RAM,
 // access RAM or banked RAM, an array in banked RAM or shared RAM, whichever

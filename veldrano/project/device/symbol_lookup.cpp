@@ -379,6 +379,10 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   const std::string s(elementName);
   if (!IsArrayRef(s)) return s;
   const std::string index = GetArrayIndex(s);
+  const bool judge = !context.judgedElements || context.judgedElements->insert(s).second;
+  const auto refuse = [&](const std::string& shown, int32_t text) {
+    if (judge) PostElementError(context, shown, text);
+  };
 
   // Each level looks up its index and its base, each shorter than the name.
   struct Level {
@@ -387,16 +391,17 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     ~Level() { --depth; }
   } level(context.elementDepth);
   if (IsArrayRef(index) && (!IsQor18Device(context.deviceName) || level.depth >= kElementNestingLimit)) {
-    PostElementError(context, index, 90);
+    refuse(index, 90);
     if (level.depth >= kElementNestingLimit) return s.substr(0, s.find('('));
   }
   const std::string base = StripArrayIndex(s);
   const TokenLiteral literal = ReadLiteral(index);
   if (!literal.IsConstant()) {
-    if (!FindRegisterSymbol(context, index) && !index.empty()) {
-      PostElementError(context, index, 6);
-    }
-    if (FindBitSymbol(context, base, "")) PostElementError(context, s, 90);
+    // One fault an element: an index that is no variable, a bit as the index
+    // (no byte to count with), a bit array's variable index.
+    const bool registerIndex = index.empty() || FindRegisterSymbol(context, index);
+    if (!registerIndex && !FindBitSymbol(context, index, "")) refuse(index, 6);
+    else if (!registerIndex || FindBitSymbol(context, base, "")) refuse(s, 90);
   } else {
     // A literal index beyond the declared bound is an overflow.
     std::optional<long> bound;
@@ -416,9 +421,9 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
     if (bound) {
       const std::optional<int64_t> value = literal.Number();
       if (!value) {
-        PostElementError(context, index, 21);
+        refuse(index, 21);
       } else if (*value > *bound) {
-        PostElementError(context, index, 62);
+        refuse(index, 62);
       }
     }
   }

@@ -5,6 +5,7 @@
 // bools.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ struct SymbolLookupContext {
   std::function<void(const std::string&)> addError;
   // Element names being resolved, one inside the index of another.
   int elementDepth = 0;
+  // The elements the statement has judged: each is judged, and refused, once
+  // however often it is looked up. Unset: every look-up judges.
+  std::set<std::string>* judgedElements = nullptr;
 };
 
 // Element names nest at most this deep (x(i(j(k))) is three); a deeper index

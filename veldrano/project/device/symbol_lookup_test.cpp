@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "veldrano/base/token_literal.h"
@@ -147,6 +148,9 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
       {"16T1", "buf(j)", true, {"12 - j   Variable not defined"}},
       {"16T1", "buf(4)", true, {"12 - 0x4  Overflow"}},
       {"16T1", "flags(k)", false, {"12 - flags(k) Index of variable not admitted"}},
+      // One fault an element: an index that is no variable, or a bit.
+      {"16T1", "flags(j)", false, {"12 - j   Variable not defined"}},
+      {"16T1", "buf(flags)", true, {"12 - buf(flags) Index of variable not admitted"}},
       {"16T1", "buf(buf(1))", true, {"12 - buf(1) Index of variable not admitted"}},
       {"18T1", "buf(buf(1))", true, {}},
       // Indexes nest three elements deep on the 18-series; a deeper one is
@@ -178,6 +182,15 @@ TEST_F(Lookups, ArrayElementsAndTheirDiagnostics) {
     EXPECT_EQ(FindRegisterSymbol(context, c.element), c.found);
     EXPECT_EQ(errors, c.errors);
   }
+  // With the statement's record, an element looked up again is not judged again.
+  std::set<std::string> judged;
+  context.judgedElements = &judged;
+  errors.clear();
+  EXPECT_FALSE(FindRegisterSymbol(context, "flags(k)"));
+  EXPECT_FALSE(FindRegisterSymbol(context, "flags(k)"));
+  EXPECT_TRUE(FindBitSymbol(context, "flags(k)", ""));
+  EXPECT_EQ(errors, std::vector<std::string>{"12 - flags(k) Index of variable not admitted"});
+  context.judgedElements = nullptr;
   // Under DIM the element is looked up as written.
   context.statementKeyword = "Dim";
   errors.clear();
