@@ -317,6 +317,16 @@ TEST(RefusedBlockLines, DeclarationWithoutRoomKeepsItsName) {
   }
 }
 
+// Disabled: a minus where the second operand goes is taken for a sign and
+// passes with no error; "Movf -,0" is written to the assembly.
+TEST(RefusedBlockLines, DISABLED_MinusInOperandPlaceIsOneError) {
+  ExpectOneError({
+      {With({"bv = bv + - bv"}), 4, "4 - -  Variable not defined"},
+      {With({"bv = bv - - .1"}), 4, "4 - -  Variable not defined"},
+      {With({"bv = bv * -"}), 4, "4 - -  Variable not defined"},
+  });
+}
+
 // A source saved with a UTF-8 byte-order mark compiles as without it.
 TEST(RefusedBlockLines, ByteOrderMarkIsSkipped) {
   for (const Lines& program : {Lines{"\xEF\xBB\xBF" "DIM x AS BYTE", "x = .1"},
