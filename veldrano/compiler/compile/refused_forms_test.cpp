@@ -317,9 +317,8 @@ TEST(RefusedBlockLines, DeclarationWithoutRoomKeepsItsName) {
   }
 }
 
-// Disabled: a minus where the second operand goes is taken for a sign and
-// passes with no error; "Movf -,0" is written to the assembly.
-TEST(RefusedBlockLines, DISABLED_MinusInOperandPlaceIsOneError) {
+// A minus where the second operand goes is no sign: the operand is missing.
+TEST(RefusedBlockLines, MinusInOperandPlaceIsOneError) {
   ExpectOneError({
       {With({"bv = bv + - bv"}), 4, "4 - -  Variable not defined"},
       {With({"bv = bv - - .1"}), 4, "4 - -  Variable not defined"},

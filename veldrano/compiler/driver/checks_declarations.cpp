@@ -217,10 +217,14 @@ void CheckAssignment(StatementCheck& k) {
       if (at.aByte >= 0 || !v || (*v == 2 && !k.Empty(4))) k.TokenFirst(k.Tok(at.op), 40);
     }
   }
+  const int64_t errorsBefore = k.records().ErrorCount;
   CheckAssignedOperand(k, at.b);
   // An operator where the second operand goes: that operand is missing, and
   // the words after it stand one place off.
-  if (IsOperatorWord(k.Upper(at.b))) return;
+  if (IsOperatorWord(k.Upper(at.b))) {
+    if (k.records().ErrorCount == errorsBefore) k.TokenFirst(k.Tok(at.b), 6);
+    return;
+  }
   if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
   // A quotient is worked out in the work registers: a constant dividend wider
   // than they are would be divided cut.
