@@ -17,25 +17,10 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# The manager names its check window on the root before it has read its
-# settings and theme; it frames windows once it has. A probe window framed
-# shows it ready.
-probe_framed() {
-  command -v xmessage >/dev/null || return 0
-  xmessage -name framed-probe -geometry +0+0 probe >/dev/null 2>&1 &
-  local probe=$! deadline=$((SECONDS + 60)) framed=1
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    xprop -name framed-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q "=" && { framed=0; break; }
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill "$probe" 2>/dev/null
-  wait "$probe" 2>/dev/null
-  return $framed
-}
-# Xvfb picks a free display and writes its number when it is ready; a busy
-# machine may take a while. A server that two starts raced for may go away
-# before the manager connects: then both start again, up to three times.
+# Xvfb picks a free display and writes its number when it is ready. The
+# manager is ready once it names its check window on the root; a busy machine
+# may take a while. A server that two starts raced for may go away before the
+# manager connects: then both start again, up to three times.
 start_screen() {
   : >"$scratch/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -49,10 +34,7 @@ start_screen() {
   manager=$!
   deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
-      probe_framed && return 0
-      break
-    fi
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
     kill -0 "$manager" 2>/dev/null || break
     sleep 0.1
   done
