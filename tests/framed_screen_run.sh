@@ -17,10 +17,32 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-# Xvfb picks a free display and writes its number when it is ready. The
-# manager is ready once it names its check window on the root; a busy machine
-# may take a while. A server that two starts raced for may go away before the
-# manager connects: then both start again, up to three times.
+# The manager names its check window on the root before it has read its
+# settings; a window mapped before it has may never be framed. A probe
+# window framed shows it ready; a probe left unframed gives way to a new one.
+probe_framed() {
+  command -v xmessage >/dev/null || return 0
+  local deadline=$((SECONDS + 60)) probe tries
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xmessage -name framed-probe -geometry +0+0 probe >/dev/null 2>&1 &
+    probe=$!
+    for tries in $(seq 20); do
+      if xprop -name framed-probe _NET_FRAME_EXTENTS 2>/dev/null | grep -q "="; then
+        kill "$probe" 2>/dev/null
+        wait "$probe" 2>/dev/null
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$probe" 2>/dev/null
+    wait "$probe" 2>/dev/null
+    kill -0 "$manager" 2>/dev/null || return 1
+  done
+  return 1
+}
+# Xvfb picks a free display and writes its number when it is ready; a busy
+# machine may take a while. A server that two starts raced for may go away
+# before the manager connects: then both start again, up to three times.
 start_screen() {
   : >"$scratch/display"
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
@@ -34,7 +56,10 @@ start_screen() {
   manager=$!
   deadline=$((SECONDS + 60))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+      probe_framed && return 0
+      break
+    fi
     kill -0 "$manager" 2>/dev/null || break
     sleep 0.1
   done
