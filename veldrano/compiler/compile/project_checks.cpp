@@ -64,12 +64,12 @@ void CheckProjectBeforeCompile(Compiler& c) {
   ProjectModel& m = c.model;
   if (vb::Val(m.OscillatorHz) == 0) PostError(c, LoadText(1));
   if (m.LcdSettings.Cek5[4] == 1 && LcdPinsIncomplete(m)) PostError(c, LoadText(4));
-  SymbolLookupContext lookup = c.Lookup();
-  if (!FindRegisterSymbol(lookup, "SSPCON2") && m.SSp.IC2Enable == 1 &&
-      (m.SSp.IC2sda.empty() || m.SSp.IC2scl.empty())) {
-    PostError(c, EmptyPinText("I2C"));
-    // Off for this compile; CompileProject puts the setting back at its end.
-    m.SSp.IC2Enable = 0;
+  if (m.SSp.IC2Enable == 1) {
+    if (const std::optional<std::string> fault = SoftI2cPinsFault(c)) {
+      PostError(c, *fault);
+      // Off for this compile; CompileProject puts the setting back at its end.
+      m.SSp.IC2Enable = 0;
+    }
   }
   CheckSetUpPorts(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())

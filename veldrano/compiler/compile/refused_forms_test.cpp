@@ -180,10 +180,11 @@ struct OneCause {
   Configure configure = nullptr;
 };
 
-void ExpectOneError(const std::vector<OneCause>& rows) {
+void ExpectOneError(const std::vector<OneCause>& rows, const std::vector<std::string>& devices = {std::begin(kDevices),
+                                                                                                  std::end(kDevices)}) {
   for (const OneCause& row : rows)
-    for (const char* device : kDevices) {
-      SCOPED_TRACE(std::string(device) + " [" + row.program[static_cast<std::size_t>(row.line)] + "]");
+    for (const std::string& device : devices) {
+      SCOPED_TRACE(device + " [" + row.program[static_cast<std::size_t>(row.line)] + "]");
       const Errors errors = CompileErrors(row.program, device, row.configure);
       EXPECT_EQ(errors.count, 1);
       EXPECT_TRUE(errors.elsewhere.empty()) << Listed(errors.elsewhere);
@@ -324,6 +325,80 @@ TEST(RefusedBlockLines, MinusInOperandPlaceIsOneError) {
       {With({"bv = bv - - .1"}), 4, "4 - -  Variable not defined"},
       {With({"bv = bv * -"}), 4, "4 - -  Variable not defined"},
   });
+}
+
+// GET reads a byte into a variable: a constant there, of any form, is one
+// error showing it, over SPI and over I2C (the module's master or the
+// software one). Plain digits are a name there, as in an assignment.
+TEST(RefusedGetPut, GetIntoConstantIsOneError) {
+  const Configure spi = [](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = 0;
+    m.SSp.BitAddr = 1;
+  };
+  const Configure i2c = [](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = 8;
+    m.SSp.IC2devADDR = 10;
+    m.SSp.IC2sda = "PORTB,0";
+    m.SSp.IC2scl = "PORTB,1";
+  };
+  const std::string notManaged = LoadText(54);
+  std::vector<OneCause> overSpi, overI2c;
+  for (const std::string target : {"0x5", ".5", "b'101'", "'A'", "0x"}) {
+    overSpi.push_back({With({"GET bv, " + target + ", RC2"}), 4, "4 - " + target + " " + notManaged, spi});
+    overI2c.push_back({With({"GET 0x10, " + target}), 4, "4 - " + target + " " + notManaged, i2c});
+  }
+  overSpi.push_back({With({"GET bv, 5, RC2"}), 4, "4 - 5" + LoadText(6), spi});
+  overI2c.push_back({With({"GET 0x10, 5"}), 4, "4 - 5" + LoadText(6), i2c});
+  // h'05' is no literal here: its quote begins a comment, after the name h.
+  overI2c.push_back({With({"GET 0x10, h'05'"}), 4, "4 - h" + LoadText(6), i2c});
+  ExpectOneError(overSpi, {"16F877A", "18F452"});
+  ExpectOneError(overI2c);
+}
+
+// A software I2C line whose text names no pin is one error of the project,
+// as an empty one is: the bus is off for the compile, none of its library
+// is made, and each GET and PUT is refused at its own line. A text on a port
+// the chip lacks stays that port's error.
+TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
+  struct Row {
+    std::string device, scl, sda, project, statement;
+  };
+  const std::string off = " " + LoadText(19);
+  const std::string noPin = " - I2C - " + LoadText(19);
+  const std::string noGpio = "I2C set up on GPIO, a port the 16F628A lacks";
+  const std::vector<Row> rows = {
+      {"16F628A", "", "PORTB,0", "I2C set up with a pin left empty", off},
+      {"16F628A", "PORT", "PORTB,0", noPin, off},
+      {"16F628A", "PORTB,9", "PORTB,0", noPin, off},
+      {"16F628A", "RB1", "PORTB,0", noPin, off},
+      {"16F628A", "PORTB1", "PORTB,0", noPin, off},
+      {"16F628A", "PORTB,1", "PORTB,", noPin, off},
+      {"16F628A", "PORTB,1", "PORTB,0 ", noPin, off},
+      {"16F84A", "PORTB,1", "PORTB,01", noPin, off},
+      {"12F675", "GPIO", "GPIO,0", noPin, off},
+      {"12F675", "GPIO,1", "GPIO.0", noPin, off},
+      {"16F628A", "GPIO", "PORTB,0", noGpio, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.device + " [" + row.scl + "] [" + row.sda + "]");
+    const Errors errors = CompileErrors({"DIM bv AS BYTE", "GET 0x10, bv", "PUT 0x10, bv"}, row.device,
+                                        [&](ProjectModel& m) {
+                                          m.SSp.IC2Enable = 1;
+                                          m.SSp.SSPmode = 8;
+                                          m.SSp.IC2devADDR = 10;
+                                          m.SSp.IC2scl = row.scl;
+                                          m.SSp.IC2sda = row.sda;
+                                        });
+    EXPECT_EQ(errors.elsewhere, Lines{row.project});
+    const auto at = [&](long line, const char* keyword) {
+      const std::string shown = row.statement.empty() ? row.project : keyword + row.statement;
+      return Lines{std::to_string(line) + " - " + shown};
+    };
+    EXPECT_EQ(errors.at, (std::map<long, Lines>{{1, at(1, "GET")}, {2, at(2, "PUT")}}));
+    EXPECT_EQ(errors.count, 3);
+  }
 }
 
 // A source saved with a UTF-8 byte-order mark compiles as without it.

@@ -325,6 +325,9 @@ int64_t AdcChannelLargest(StatementCheck& k) {
   return kLargestChannelSelect;
 }
 
+// GET reads into a variable: a constant there is a value the statement cannot take.
+const Operand kGetTarget = WrittenAt(2, kValueNotManaged);
+
 // The forms of a statement whose places depend on the module or its settings.
 bool PwmSetupForm(StatementCheck& k) { return PwmReads(k) == 5; }
 bool I2cForm(StatementCheck& k) { return k.model().SSp.SSPmode > 5; }
@@ -501,9 +504,9 @@ std::vector<StatementRow> BuildTable() {
       Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({PinAt(1), WordAt(2), ValueAt(3, PulseLengthLargest)})),
       Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber), WordAt(2)})),
       Row({"get"}, CheckGetPut, EmitGetPut, 4,
-          {{I2cForm, {ValueAt(1, I2cAddressLargest), WrittenAt(2), ByteOfAt(3, 2)}},
-           {SpiAddressForm, {ValueAt(1, SpiAddressLargest), WrittenAt(2), WordAt(3)}},
-           {nullptr, {WordAt(1), WrittenAt(2), WordAt(3)}}}),
+          {{I2cForm, {ValueAt(1, I2cAddressLargest), kGetTarget, ByteOfAt(3, 2)}},
+           {SpiAddressForm, {ValueAt(1, SpiAddressLargest), kGetTarget, WordAt(3)}},
+           {nullptr, {WordAt(1), kGetTarget, WordAt(3)}}}),
       Row({"put"}, CheckGetPut, EmitGetPut, 4,
           {{I2cForm, {ValueAt(1, I2cAddressLargest), ValueAt(2, 255), ByteOfAt(3, 2)}},
            {SpiAddressForm, {ValueAt(1, SpiAddressLargest), ValueAt(2, 255), WordAt(3)}},

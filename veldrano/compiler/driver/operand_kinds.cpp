@@ -23,10 +23,12 @@ int64_t Largest(StatementCheck& k, const Operand& o) { return o.limit ? o.limit(
 
 OperandValue ValueOf(const TokenLiteral& literal, int token) { return LiteralValue(literal, token); }
 
-// Records the place and posts `text` with its token when refused (text 0: accepted).
-bool Keep(StatementCheck& k, OperandValues& values, OperandValue v, int text) {
+// Records the place and posts `text` with its token, first or followed by a
+// blank, when refused (text 0: accepted).
+bool Keep(StatementCheck& k, OperandValues& values, OperandValue v, int text, bool blankAfterToken = false) {
   if (text != 0) {
-    k.TokenFirst(v.name, text);
+    if (blankAfterToken) k.TokenBlank(v.name, text);
+    else k.TokenFirst(v.name, text);
     v.accepted = false;
   }
   values.Add(std::move(v));
@@ -142,6 +144,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Value:
       return Keep(k, values, v, ValueFault(k, literal, Largest(k, o), o.rangeText));
     case OperandKind::Written:
+      if (o.constantText != 0 && literal.IsConstant()) return Keep(k, values, v, o.constantText, true);
       return Keep(k, values, v, WrittenFault(k, token));
     case OperandKind::WrittenList: {
       bool read = true;

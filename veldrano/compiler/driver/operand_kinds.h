@@ -49,6 +49,7 @@ struct Operand {
   bool optional = false;          // an empty token is left alone; a word is one too many
   int wordText = 54;              // Number: posted with a token that is no number
   ChoiceWords words = {};         // Choice: the words taken
+  int constantText = 0;           // Written: posted, after the token and a blank, with a constant (0: no variable)
 };
 
 constexpr int kValueOutOfRange = 62;
@@ -73,7 +74,12 @@ constexpr Operand ValueAt(int token, int64_t largest) { return {token, OperandKi
 constexpr Operand ValueAt(int token, OperandLimit limit) {
   return {token, OperandKind::Value, 0, 0, kValueOutOfRange, limit};
 }
-constexpr Operand WrittenAt(int token) { return {token, OperandKind::Written}; }
+// A variable that is written; `constantText` refuses a constant with a text of its own.
+constexpr Operand WrittenAt(int token, int constantText = 0) {
+  Operand o{token, OperandKind::Written};
+  o.constantText = constantText;
+  return o;
+}
 constexpr Operand WrittenFrom(int token) { return {token, OperandKind::WrittenList}; }
 constexpr Operand ByteOfAt(int token, int of) {
   return {token, OperandKind::ByteOf, of, 0, kValueOutOfRange, nullptr, true};

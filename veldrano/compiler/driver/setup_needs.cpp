@@ -13,6 +13,7 @@
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/project/model/setting_conversions.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -107,8 +108,7 @@ bool CheckMsspPage(StatementCheck& k) {
   }
   if (ssp.SSPmode <= 5) return true;
   const bool softMaster = !k.IsDeviceReg("SSPCON2");
-  const bool wrong = ssp.IC2devADDR > 255 || ssp.IC2devADDR == 0 ||
-                     (softMaster && (ssp.IC2scl.empty() || ssp.IC2sda.empty())) ||
+  const bool wrong = ssp.IC2devADDR > 255 || ssp.IC2devADDR == 0 || SoftI2cPinsFault(k.compiler()) ||
                      // The masters know three bus speeds only.
                      ((softMaster || ssp.SSPmode == 8) && !I2cBusHz(ssp.IC2BitRate));
   if (wrong) {
@@ -250,6 +250,15 @@ std::string LackedPortText(const SetUpPage& page, const std::string& port, const
 }
 
 std::string EmptyPinText(const std::string& page) { return page + " set up with a pin left empty"; }
+
+std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
+  SymbolLookupContext lookup = c.Lookup();
+  const SspSettings& ssp = c.model.SSp;
+  if (IsDeviceRegister(lookup, "SSPCON2")) return std::nullopt;
+  if (ssp.IC2scl.empty() || ssp.IC2sda.empty()) return EmptyPinText("I2C");
+  if (SoftI2cLinesOf(ssp) || LackedPortOf(c, SetUpNeed::Mssp)) return std::nullopt;
+  return " - I2C - " + LoadText(kConfigurationWrong);
+}
 
 void CheckSetUpPorts(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();

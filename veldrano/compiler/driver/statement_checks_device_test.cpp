@@ -206,15 +206,21 @@ TEST(MsspChecks, GetAndPut) {
   EXPECT_EQ(k.Check("GET .5 x"), Lines{At("GET" + std::string(" ") + kConfig)});
   k.m().SSp.IC2devADDR = 0xA0;
   ExpectChecks(k, {
-      {"GET .5 .6", {At(".6" + kUndefined)}},
+      {"GET .5 .6", {At(".6   Value not managed")}},
+      {"GET zz .6", {At("zz" + kUndefined), At(".6   Value not managed")}},
       {"PUT .5 .6", {}},
       {"PUT q r", {At("q" + kUndefined), At("r" + kUndefined)}},
   });
   CheckFixture soft("16F84A");
   soft.m().SSp = k.m().SSp;
   EXPECT_EQ(soft.Check("PUT .5 .6"), Lines{At("PUT" + std::string(" ") + kConfig)});
-  soft.m().SSp.IC2scl = "RB0";
-  soft.m().SSp.IC2sda = "RB1";
+  // The software master's lines must name port pins.
+  for (const char* scl : {"RB0", "PORTB", "PORTB,8", "PORTB1"}) {
+    soft.m().SSp.IC2scl = scl;
+    soft.m().SSp.IC2sda = "PORTB,1";
+    EXPECT_EQ(soft.Check("PUT .5 .6"), Lines{At("PUT" + std::string(" ") + kConfig)}) << scl;
+  }
+  soft.m().SSp.IC2scl = "PORTB,0";
   EXPECT_TRUE(soft.Check("PUT .5 .6").empty());
   // A bus speed index the masters do not know; the slave modes take none.
   for (CheckFixture* f : {&k, &soft}) {

@@ -98,7 +98,7 @@ TEST(OperandKinds, AWrittenPlaceTakesNoConstantAndNoBit) {
         {"OWIN x, .5", {At(".5" + kUndefined)}},
         {"DEC53200 .5", {At(".5" + kUndefined)}},
         {"PEEK .16, .5", {At(".5" + kUndefined)}},
-        {"GET .7, .5", {At(".5" + kUndefined)}},
+        {"GET .7, .5", {At(".5   Value not managed")}},  // GET's own text
         {"USART RECEIVE 0x5", {At("0x5" + kUndefined)}},
         {"RC5IN .5 x", {At(".5" + kUndefined)}},
         {"READ 0, w", {}},

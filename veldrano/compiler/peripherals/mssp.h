@@ -65,6 +65,22 @@ void EmitI2cMasterPrimitives(Compiler& c);
 void EmitI2cTransferRoutines(Compiler& c);
 void EmitSoftI2cLibrary(Compiler& c);
 
+// A pin of the software I2C master: "PORT", a port letter, a comma and a bit
+// digit ("PORTB,1"), or "GPIO", a comma and a bit digit, in any letter case.
+struct SoftI2cPin {
+  int port = 0;  // the port's index: A is 0; GPIO is port 0
+  int bit = 0;
+  std::string directionRegister;  // "TRIS" and the letter as written ("TRISB"); "TRISIO" for GPIO
+};
+// The pin a text names; nullopt for a text of any other form.
+std::optional<SoftI2cPin> ReadSoftI2cPin(const std::string& text);
+struct SoftI2cLines {
+  SoftI2cPin scl;
+  SoftI2cPin sda;
+};
+// Both lines of the settings; nullopt when either text names no pin.
+std::optional<SoftI2cLines> SoftI2cLinesOf(const SspSettings& ssp);
+
 // The bus clock of an I2C speed index: 0 100 kHz, 1 400 kHz, 2 1 MHz;
 // nullopt for any other index.
 std::optional<double> I2cBusHz(int speedIndex);

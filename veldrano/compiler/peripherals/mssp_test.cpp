@@ -292,3 +292,25 @@ TEST_F(MsspTest, I2cStatementsMoveThroughTheWorkRegisters) {
 }
 
 }  // namespace
+
+// The software master's pins: a port letter A to Q or GPIO, a comma and one
+// bit digit 0 to 7, the letters in any case; nothing else is a pin.
+TEST(SoftI2cPins, PortLetterOrGpioCommaAndOneBitDigit) {
+  struct Case {
+    const char* text;
+    int port, bit;
+    const char* direction;
+  };
+  for (const Case& k : {Case{"PORTB,1", 1, 1, "TRISB"}, Case{"portb,7", 1, 7, "TRISb"}, Case{"PORTQ,0", 16, 0, "TRISQ"},
+                        Case{"GPIO,5", 0, 5, "TRISIO"}, Case{"gpio,0", 0, 0, "TRISIO"}}) {
+    SCOPED_TRACE(k.text);
+    const std::optional<SoftI2cPin> pin = ReadSoftI2cPin(k.text);
+    ASSERT_TRUE(pin);
+    EXPECT_EQ(pin->port, k.port);
+    EXPECT_EQ(pin->bit, k.bit);
+    EXPECT_EQ(pin->directionRegister, k.direction);
+  }
+  for (const char* text : {"", "PORT", "PORTB", "PORTB,", "PORTB,8", "PORTB,12", "PORTB1", "PORTB.1", "PORTB,1 ",
+                           " PORTB,1", "PORTR,1", "PORT1,1", "RB1", "GPIO", "GPIO,", "GPIO,8", "GPIO1", "GP1"})
+    EXPECT_FALSE(ReadSoftI2cPin(text)) << "[" << text << "]";
+}

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -57,33 +58,14 @@ void WriteOscillator(Compiler& c) {
   }
 }
 
-// Port and bit of a software-I2C pin text ("PORTB,1" or "GPIO,1").
-bool ParseI2cPin(const std::string& text, bool gpio, int& port, int& bit) {
-  const std::string upper = vb::UCase(text);
-  if (gpio) {
-    const std::size_t comma = upper.find(',');
-    if (comma == std::string::npos || comma + 1 >= upper.size()) return false;
-    port = 0;
-    bit = upper[comma + 1] - '0';
-  } else {
-    if (upper.size() < 7) return false;
-    port = upper[4] - 'A';
-    bit = upper[6] - '0';
-  }
-  return port >= 0 && port < kPortLimit && bit >= 0 && bit < kBitLimit;
-}
-
 void MakeI2cPinsOutputs(Compiler& c) {
   ProjectModel& m = c.model;
   if (HasRegister(c, "SSPCON2") || m.SSp.IC2Enable != 1) return;
-  const bool gpio = vb::UCase(m.SSp.IC2scl).find("GPIO") != std::string::npos;
-  int sclPort = 0, sclBit = 0, sdaPort = 0, sdaBit = 0;
-  if (!ParseI2cPin(m.SSp.IC2scl, gpio, sclPort, sclBit) || !ParseI2cPin(m.SSp.IC2sda, gpio, sdaPort, sdaBit)) {
-    AddError(c, " - I2C - " + LoadText(19));
-    return;
-  }
-  m.PinDirection[sclPort][sclBit] = 0;
-  m.PinDirection[sdaPort][sdaBit] = 0;
+  // Texts that name no pins were refused by the project check.
+  const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(m.SSp);
+  if (!lines) return;
+  for (const SoftI2cPin& pin : {lines->scl, lines->sda})
+    m.PinDirection[static_cast<std::size_t>(pin.port)][static_cast<std::size_t>(pin.bit)] = 0;
   if (m.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
 }
 

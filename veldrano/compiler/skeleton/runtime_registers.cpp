@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/driver/setup_needs.h"
+#include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
@@ -137,9 +138,8 @@ void ListUsb(RuntimeDims& dims, const UsbSettings& usb) {
 }
 
 // The direction bit of a software I2C pin ("PORTB,3" gives TRISB bit 3).
-void ListI2cPinAlias(RuntimeDims& dims, const std::string& name, const std::string& pin, bool gpio) {
-  const std::string reg = gpio ? std::string("TRISIO") : "TRIS" + (pin.size() >= 5 ? pin.substr(4, 1) : std::string());
-  dims.Add(name, reg, pin.empty() ? std::string() : pin.substr(pin.size() - 1));
+void ListI2cPinAlias(RuntimeDims& dims, const std::string& name, const SoftI2cPin& pin) {
+  dims.Add(name, pin.directionRegister, std::to_string(pin.bit));
 }
 
 void ListMssp(RuntimeDims& dims, const SspSettings& ssp) {
@@ -172,11 +172,10 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
     for (int n = 0; n < 4; ++n) dims.Add("MatrixByte" + std::to_string(n), "BYTE");
   if (m.GP2.Enable) dims.Add("GP2REG", "WORD");
   // I2C lines on a port the chip lacks were refused before: no aliases of them.
-  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && (!m.SSp.IC2scl.empty() || !m.SSp.IC2sda.empty()) &&
-      !LackedPortOf(c, SetUpNeed::Mssp)) {
-    const bool gpio = HasRegister(c, "gpio");
-    ListI2cPinAlias(dims, "SCL_BIT", m.SSp.IC2scl, gpio);
-    ListI2cPinAlias(dims, "SDA_BIT", m.SSp.IC2sda, gpio);
+  const std::optional<SoftI2cLines> i2cLines = SoftI2cLinesOf(m.SSp);
+  if (!IsRegisterOfDevice(c, "SSPCON2") && m.SSp.IC2Enable == 1 && i2cLines && !LackedPortOf(c, SetUpNeed::Mssp)) {
+    ListI2cPinAlias(dims, "SCL_BIT", i2cLines->scl);
+    ListI2cPinAlias(dims, "SDA_BIT", i2cLines->sda);
   }
   if (m.SSp.IC2Enable == 1) dims.Add("I2C_Error", "BIT");
   for (int n = 0; n < 3; ++n)
