@@ -63,14 +63,16 @@ void EmitI2cStatement(Compiler& c, const GetPutStatement& s);
 void EmitI2cSlaveLibrary(Compiler& c, int16_t mode);
 void EmitI2cMasterPrimitives(Compiler& c);
 void EmitI2cTransferRoutines(Compiler& c);
-void EmitSoftI2cLibrary(Compiler& c);
 
 // A pin of the software I2C master: "PORT", a port letter, a comma and a bit
 // digit ("PORTB,1"), or "GPIO", a comma and a bit digit, in any letter case.
 struct SoftI2cPin {
   int port = 0;  // the port's index: A is 0; GPIO is port 0
   int bit = 0;
-  std::string directionRegister;  // "TRIS" and the letter as written ("TRISB"); "TRISIO" for GPIO
+  std::string portRegister;       // "PORT" and the letter ("PORTB"), or "GPIO", as the chip names it
+  std::string directionRegister;  // "TRIS" and the letter ("TRISB"); "TRISIO" for GPIO
+  // The pin as an instruction's operand: "PORTB,1".
+  std::string Operand() const { return portRegister + "," + std::to_string(bit); }
 };
 // The pin a text names; nullopt for a text of any other form.
 std::optional<SoftI2cPin> ReadSoftI2cPin(const std::string& text);
@@ -80,6 +82,8 @@ struct SoftI2cLines {
 };
 // Both lines of the settings; nullopt when either text names no pin.
 std::optional<SoftI2cLines> SoftI2cLinesOf(const SspSettings& ssp);
+// The software master's bus primitives; SDA is read from `sda`.
+void EmitSoftI2cLibrary(Compiler& c, const SoftI2cPin& sda);
 
 // The bus clock of an I2C speed index: 0 100 kHz, 1 400 kHz, 2 1 MHz;
 // nullopt for any other index.

@@ -51,12 +51,15 @@ bool WriteWithoutSspcon2(Compiler& c) {
     WriteSpiLibrary(c);
     return true;
   }
+  // Texts that name no pins were refused by the project check.
+  const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(ssp);
+  if (!lines) return false;
   const std::string skip = "LABEL_" + std::to_string(c.records.SkipLabelNumber);
   c.out.Line("LABEL_I2C_INIT");
-  c.out.Line(AsmInstruction("BCF", ssp.IC2scl));
-  c.out.Line(AsmInstruction("BCF", ssp.IC2sda));
+  c.out.Line(AsmInstruction("BCF", lines->scl.Operand()));
+  c.out.Line(AsmInstruction("BCF", lines->sda.Operand()));
   c.out.Line(AsmInstruction("GOTO", skip));
-  EmitSoftI2cLibrary(c);
+  EmitSoftI2cLibrary(c, lines->sda);
   EmitI2cTransferRoutines(c);
   return true;
 }

@@ -300,15 +300,18 @@ TEST(SoftI2cPins, PortLetterOrGpioCommaAndOneBitDigit) {
     const char* text;
     int port, bit;
     const char* direction;
+    const char* operand;  // as the chip names the port
   };
-  for (const Case& k : {Case{"PORTB,1", 1, 1, "TRISB"}, Case{"portb,7", 1, 7, "TRISb"}, Case{"PORTQ,0", 16, 0, "TRISQ"},
-                        Case{"GPIO,5", 0, 5, "TRISIO"}, Case{"gpio,0", 0, 0, "TRISIO"}}) {
+  for (const Case& k : {Case{"PORTB,1", 1, 1, "TRISB", "PORTB,1"}, Case{"portb,7", 1, 7, "TRISB", "PORTB,7"},
+                        Case{"PortA,0", 0, 0, "TRISA", "PORTA,0"}, Case{"PORTQ,0", 16, 0, "TRISQ", "PORTQ,0"},
+                        Case{"GPIO,5", 0, 5, "TRISIO", "GPIO,5"}, Case{"gpio,0", 0, 0, "TRISIO", "GPIO,0"}}) {
     SCOPED_TRACE(k.text);
     const std::optional<SoftI2cPin> pin = ReadSoftI2cPin(k.text);
     ASSERT_TRUE(pin);
     EXPECT_EQ(pin->port, k.port);
     EXPECT_EQ(pin->bit, k.bit);
     EXPECT_EQ(pin->directionRegister, k.direction);
+    EXPECT_EQ(pin->Operand(), k.operand);
   }
   for (const char* text : {"", "PORT", "PORTB", "PORTB,", "PORTB,8", "PORTB,12", "PORTB1", "PORTB.1", "PORTB,1 ",
                            " PORTB,1", "PORTR,1", "PORT1,1", "RB1", "GPIO", "GPIO,", "GPIO,8", "GPIO1", "GP1"})

@@ -88,7 +88,7 @@ void Stop(Compiler& c) {
 }
 
 // W out, most significant bit first, then the acknowledge clock.
-void Send(Compiler& c, int32_t loop) {
+void Send(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
   const std::string label = "LABEL" + std::to_string(loop);
   c.out.Line("LABEL_I2C_TX");
   Line(c, "MOVWF", "WREG_I2C_SSPBUF");
@@ -114,7 +114,7 @@ void Send(Compiler& c, int32_t loop) {
   EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
   HalfBit(c);
-  Line(c, "btfss", c.model.SSp.IC2sda);
+  Line(c, "btfss", sda.Operand());
   Line(c, "goto", "$+3");
   Set(c, "C");
   Set(c, "I2C_Error");
@@ -125,7 +125,7 @@ void Send(Compiler& c, int32_t loop) {
 
 // Eight bits into WREG_I2C_DATA, most significant first, then the ninth
 // clock with SDA released: the byte is not acknowledged.
-void Receive(Compiler& c, int32_t loop) {
+void Receive(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
   const std::string label = "LABEL" + std::to_string(loop);
   c.out.Line("LABEL_I2C_RX");
   Line(c, "CLRF", "WREG_I2C_DATA");
@@ -139,7 +139,7 @@ void Receive(Compiler& c, int32_t loop) {
   EmitI2cBitDelay(c);
   Set(c, "SCL_BIT");
   EmitI2cBitDelay(c);
-  Line(c, "btfsc", c.model.SSp.IC2sda);
+  Line(c, "btfsc", sda.Operand());
   Line(c, "bsf", "WREG_I2C_DATA,0");
   EmitI2cBitDelay(c);
   Clear(c, "SCL_BIT");
@@ -189,13 +189,13 @@ void EmitI2cBitDelay(Compiler& c) {
   for (int i = 0; i < k; ++i) Line(c, "nop");
 }
 
-void EmitSoftI2cLibrary(Compiler& c) {
+void EmitSoftI2cLibrary(Compiler& c, const SoftI2cPin& sda) {
   const int32_t loop = ++c.records.LabelCounter;
   Start(c);
   Stop(c);
-  Send(c, loop);
+  Send(c, loop, sda);
   ++c.records.LabelCounter;
-  Receive(c, loop + 1);
+  Receive(c, loop + 1, sda);
   DelaySubroutine(c);
   ++c.records.LabelCounter;
 }

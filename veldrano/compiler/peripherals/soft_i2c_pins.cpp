@@ -22,13 +22,14 @@ std::optional<SoftI2cPin> ReadSoftI2cPin(const std::string& text) {
   if (upper.rfind("GPIO", 0) == 0) {
     const std::optional<int> bit = BitAfterComma(upper, 4);
     if (!bit) return std::nullopt;
-    return SoftI2cPin{0, *bit, "TRISIO"};
+    return SoftI2cPin{0, *bit, "GPIO", "TRISIO"};
   }
   if (upper.rfind("PORT", 0) != 0 || upper.size() < 5) return std::nullopt;
   const int port = upper[4] - 'A';
   const std::optional<int> bit = BitAfterComma(upper, 5);
   if (port < 0 || port >= kPortLimit || !bit) return std::nullopt;
-  return SoftI2cPin{port, *bit, "TRIS" + text.substr(4, 1)};
+  const std::string letter = upper.substr(4, 1);
+  return SoftI2cPin{port, *bit, "PORT" + letter, "TRIS" + letter};
 }
 
 std::optional<SoftI2cLines> SoftI2cLinesOf(const SspSettings& ssp) {

@@ -190,4 +190,38 @@ INSTANTIATE_TEST_SUITE_P(
              std::to_string(k.speed) + "_mode" + std::to_string(k.mode);
     });
 
+// The lines on other ports and bits, their texts in any letter case as a
+// hand-edited project may hold them: a PUT and a GET of one cell.
+TEST(SoftwareI2cPins, AnyPortAndLetterCase) {
+  struct Row {
+    const char *device, *scl, *sda, *sclPin, *sdaPin;
+  };
+  const Row rows[] = {
+      {"16F628A", "porta,1", "PortA,0", "RA1", "RA0"},
+      {"16F628A", "PORTB,6", "portb,7", "RB6", "RB7"},
+      {"16F84A", "PORTA,0", "portb,7", "RA0", "RB7"},
+      {"12F675", "gpio,4", "Gpio,5", "GP4", "GP5"},
+      {"16F88", "portb,4", "PORTB,1", "RB4", "RB1"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.device) + " [" + row.scl + "] [" + row.sda + "]");
+    MsspProgram p = BuildMsspProgram(
+        {"DIM r AS BYTE", "DIM i AS WORD", "PUT 0x23, 0xA5", "FOR i = .1 TO .3000", "NEXT", "GET 0x23, r", "done:",
+         "GOTO done"},
+        row.device, [&](veldrano::ProjectModel& m) {
+          veldrano::compiler::testing::WireI2c(m, 0, row.scl, row.sda);
+          m.OscillatorHz = "4000000";
+        });
+    if (!p.sim) continue;
+    qorsim::I2cBus bus(row.sclPin, row.sdaPin);
+    qorsim::I2cEeprom rom({256, 8, 1, 0, 0}, 5000);
+    bus.AddDevice(rom);
+    p.sim->Attach(bus);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
+    EXPECT_EQ(rom.At(0x23), 0xA5);
+    EXPECT_EQ(p.sim->Read(p.variables.at("r")), 0xA5);
+    EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 23+ A5+ P", "S A0+ 23+ Sr A1+ A5- P"}));
+  }
+}
+
 }  // namespace
