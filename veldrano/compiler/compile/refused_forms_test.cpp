@@ -360,7 +360,8 @@ TEST(RefusedGetPut, GetIntoConstantIsOneError) {
 // A software I2C line whose text names no pin is one error of the project,
 // as an empty one is: the bus is off for the compile, none of its library
 // is made, and each GET and PUT is refused at its own line. A text on a port
-// the chip lacks stays that port's error.
+// the chip lacks stays that port's error; a pin without a direction bit is
+// one error too.
 TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
   struct Row {
     std::string device, scl, sda, project, statement;
@@ -368,6 +369,7 @@ TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
   const std::string off = " " + LoadText(19);
   const std::string noPin = " - I2C - " + LoadText(19);
   const std::string noGpio = "I2C set up on GPIO, a port the 16F628A lacks";
+  const std::string noDirection = " - I2C - " + LoadText(74);
   const std::vector<Row> rows = {
       {"16F628A", "", "PORTB,0", "I2C set up with a pin left empty", off},
       {"16F628A", "PORT", "PORTB,0", noPin, off},
@@ -380,6 +382,10 @@ TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
       {"12F675", "GPIO", "GPIO,0", noPin, off},
       {"12F675", "GPIO,1", "GPIO.0", noPin, off},
       {"16F628A", "GPIO", "PORTB,0", noGpio, ""},
+      // The 12-bit core's ports have no direction registers to drive the lines with.
+      {"16F54", "PORTB,0", "PORTB,1", noDirection, off},
+      {"12F508", "GPIO,0", "GPIO,1", noDirection, off},
+      {"10F200", "GPIO,0", "GPIO,1", noDirection, off},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.device + " [" + row.scl + "] [" + row.sda + "]");

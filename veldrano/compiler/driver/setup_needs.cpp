@@ -256,8 +256,13 @@ std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   if (IsDeviceRegister(lookup, "SSPCON2")) return std::nullopt;
   if (ssp.IC2scl.empty() || ssp.IC2sda.empty()) return EmptyPinText("I2C");
-  if (SoftI2cLinesOf(ssp) || LackedPortOf(c, SetUpNeed::Mssp)) return std::nullopt;
-  return " - I2C - " + LoadText(kConfigurationWrong);
+  if (LackedPortOf(c, SetUpNeed::Mssp)) return std::nullopt;
+  const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(ssp);
+  if (!lines) return " - I2C - " + LoadText(kConfigurationWrong);
+  // The lines are driven through their direction bits, which a 12-bit core's ports lack.
+  for (const SoftI2cPin& pin : {lines->scl, lines->sda})
+    if (!IsDeviceRegister(lookup, pin.directionRegister)) return " - I2C - " + LoadText(kNotSupported);
+  return std::nullopt;
 }
 
 void CheckSetUpPorts(Compiler& c) {
