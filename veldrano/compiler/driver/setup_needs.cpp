@@ -258,7 +258,9 @@ std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
   if (ssp.IC2scl.empty() || ssp.IC2sda.empty()) return EmptyPinText("I2C");
   if (LackedPortOf(c, SetUpNeed::Mssp)) return std::nullopt;
   const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(ssp);
-  if (!lines) return " - I2C - " + LoadText(kConfigurationWrong);
+  // One pin cannot be both lines of the bus.
+  if (!lines || (lines->scl.port == lines->sda.port && lines->scl.bit == lines->sda.bit))
+    return " - I2C - " + LoadText(kConfigurationWrong);
   // The lines are driven through their direction bits, which a 12-bit core's ports lack.
   for (const SoftI2cPin& pin : {lines->scl, lines->sda})
     if (!IsDeviceRegister(lookup, pin.directionRegister)) return " - I2C - " + LoadText(kNotSupported);
