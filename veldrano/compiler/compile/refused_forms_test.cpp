@@ -409,6 +409,23 @@ TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
   }
 }
 
+// In an SPI mode the module's own pins carry the bus: the texts of the
+// software I2C lines are not looked at, even both on one pin.
+TEST(RefusedGetPut, SpiModeLeavesTheSoftwareI2cPinTextsAlone) {
+  for (const std::string sda : {"PORTB,1", "portb,1"}) {
+    SCOPED_TRACE(sda);
+    const Errors errors = CompileErrors({"DIM bv AS BYTE", "PUT bv, bv, RB3", "GET bv, bv, RB3"}, "16F88",
+                                        [&](ProjectModel& m) {
+                                          m.SSp.IC2Enable = 1;
+                                          m.SSp.SSPmode = 0;
+                                          m.SSp.BitAddr = 1;
+                                          m.SSp.IC2scl = "PORTB,1";
+                                          m.SSp.IC2sda = sda;
+                                        });
+    EXPECT_EQ(errors.count, 0) << Listed(errors.elsewhere);
+  }
+}
+
 // A source saved with a UTF-8 byte-order mark compiles as without it.
 TEST(RefusedBlockLines, ByteOrderMarkIsSkipped) {
   for (const Lines& program : {Lines{"\xEF\xBB\xBF" "DIM x AS BYTE", "x = .1"},

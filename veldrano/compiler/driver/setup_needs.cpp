@@ -258,8 +258,9 @@ std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
   if (ssp.IC2scl.empty() || ssp.IC2sda.empty()) return EmptyPinText("I2C");
   if (LackedPortOf(c, SetUpNeed::Mssp)) return std::nullopt;
   const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(ssp);
-  // One pin cannot be both lines of the bus.
-  if (!lines || (lines->scl.port == lines->sda.port && lines->scl.bit == lines->sda.bit))
+  // One pin cannot be both lines of the bus; in an SPI mode the module's own pins carry it.
+  const bool onePin = lines && lines->scl.port == lines->sda.port && lines->scl.bit == lines->sda.bit;
+  if (!lines || (onePin && ssp.SSPmode > 5))
     return " - I2C - " + LoadText(kConfigurationWrong);
   // The lines are driven through their direction bits, which a 12-bit core's ports lack.
   for (const SoftI2cPin& pin : {lines->scl, lines->sda})
