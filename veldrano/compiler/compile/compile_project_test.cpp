@@ -202,6 +202,31 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
   EXPECT_EQ(f.model->SSp.IC2Enable, 1);
 }
 
+// A software I2C bus the project check refuses is off for that compile only:
+// the saved setting stays on, and its pins keep the directions they have with
+// the bus switched off (no pin is made an output for it).
+TEST(CompileProject, RefusedSoftwareI2cLeavesTheSettingAndThePinDirections) {
+  struct Row {
+    const char *device, *scl, *sda;
+  };
+  for (const Row& row : {Row{"16F54", "PORTB,0", "PORTB,1"}, Row{"16F628A", "PORTB,1", "portb,1"}}) {
+    SCOPED_TRACE(row.device);
+    const auto compiled = [&](int16_t enable) {
+      CompileFixture f({"DIM bv AS BYTE", "PUT 0x10, bv"}, -1, row.device);
+      f.model->SSp.IC2Enable = enable;
+      f.model->SSp.SSPmode = 8;
+      f.model->SSp.IC2scl = row.scl;
+      f.model->SSp.IC2sda = row.sda;
+      EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+      EXPECT_EQ(f.model->SSp.IC2Enable, enable);
+      return std::pair{f.compiler->records.ErrorCount - 1, f.model->PinDirection};
+    };
+    const auto [errors, directions] = compiled(1);
+    EXPECT_EQ(errors, 2);  // the project's and the PUT's
+    EXPECT_EQ(directions, compiled(0).second);
+  }
+}
+
 TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
   // The check passes the tone; the emitter fails without an oscillator frequency to count it in.
   CompileFixture f({"DIM level AS BYTE", "SOUND RB0 1000 5000"});
