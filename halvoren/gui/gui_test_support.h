@@ -7,9 +7,11 @@
 #include <string>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 
@@ -54,11 +56,19 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// Shows a window and lets events run until it can be painted.
-inline void ShowExposed(QWidget& window) {
+// Shows a window and lets events run until it can be painted; false if the
+// display has not exposed it within ten seconds. processEvents returns at
+// once when nothing is queued, so the wait is timed by the clock.
+inline bool ShowExposed(QWidget& window) {
   window.show();
-  for (int i = 0; i < 100 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  QElapsedTimer waited;
+  waited.start();
+  auto exposed = [&] { return window.windowHandle() && window.windowHandle()->isExposed(); };
+  while (!exposed() && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  return exposed();
 }
 
 // Counts the paint events a widget receives.

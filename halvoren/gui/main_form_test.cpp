@@ -131,7 +131,7 @@ TEST_F(MainFormTest, ProcessorBoxAcceptsListedNamesInAnyCase) {
 
 TEST_F(MainFormTest, LeavingTheProcessorBoxChecksItsText) {
   form.FormCreate();
-  testing::ShowExposed(form);
+  ASSERT_TRUE(testing::ShowExposed(form));
   QApplication::setActiveWindow(&form);
   form.Processor->setFocus();
   ASSERT_TRUE(form.Processor->hasFocus());

@@ -50,7 +50,7 @@ TEST_F(ProgressFormTest, CountsAreShownAndCleared) {
 }
 
 TEST_F(ProgressFormTest, SameFileOrPositionAgainDoesNotRepaint) {
-  testing::ShowExposed(form);
+  ASSERT_TRUE(testing::ShowExposed(form));
   PaintCounter filePaints(form.CurrentFile);
   PaintCounter barPaints(form.ProgressBar);
   form.SetCurrentFile("main.asm");
