@@ -63,6 +63,13 @@ std::function<std::optional<Place>(const Chip&)> OnChipPort(int free, int restin
 }
 Place PortC(int free) { return {"PORTC", "RC", 2, free}; }
 
+// The USART in software on pins 1 and 2, the 16F628A's module on RB1 and
+// RB2, the large chips' on RC6 and RC7.
+std::optional<Place> UsartPlace(const Chip& chip) {
+  if (HasModules(chip)) return PortC(0);
+  return Place{chip.port, chip.prefix, chip.portIndex, 0, 0, !OnGpio(chip)};
+}
+
 const Routine kRoutines[] = {
     // I2C on bits 4 and 5, or the module's RC3 and RC4.
     {"i2c", "PUT", "_1_address_bytes",
@@ -71,17 +78,8 @@ const Routine kRoutines[] = {
        return Place{chip.port, chip.prefix, chip.portIndex, 0};
      }},
     {"one_wire", "OWOUT", nullptr, OnChipPort(1, 0, true)},
-    // Software on pins 1 and 2; the 16F628A's module on RB1 and RB2; RC6 and RC7.
-    {"usart_send", "USART SEND", nullptr,
-     [](const Chip& chip) -> std::optional<Place> {
-       if (HasModules(chip)) return PortC(0);
-       return Place{chip.port, chip.prefix, chip.portIndex, 0, 0, !OnGpio(chip)};
-     }},
-    {"usart_receive", "USART RECEIVE", nullptr,
-     [](const Chip& chip) -> std::optional<Place> {
-       if (HasModules(chip)) return PortC(0);
-       return Place{chip.port, chip.prefix, chip.portIndex, 0, 0, !OnGpio(chip)};
-     }},
+    {"usart_send", "USART SEND", nullptr, UsartPlace},
+    {"usart_receive", "USART RECEIVE", nullptr, UsartPlace},
     // RS RB0 and E RB2 on the large chips (data on port D), the data on RB4..RB7
     // on the small ones; the 12F675 has no room for a display.
     {"lcd", "PRINT", nullptr,
