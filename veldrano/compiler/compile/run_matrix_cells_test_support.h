@@ -33,6 +33,12 @@ struct Chip {
   int portIndex;       // its row in the pin directions
 };
 
+// A chip of each device class.
+inline const Chip kChips[] = {
+    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
+    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
+};
+
 inline bool Is(const Chip& chip, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return std::string(chip.name) == n; });
 }
@@ -59,6 +65,12 @@ struct Cell {
   }
   bool Level(int bit) { return build.sim->Pins().Level(Pin(chip, bit)); }
 };
+
+// The factory's oscillator calibration in the last word, which start-up calls.
+inline void LoadFactoryCalibration(qorsim::Simulator& sim) {
+  if (sim.Device().core == qorsim::CoreKind::k14Bit && sim.Registers().count("OSCCAL"))
+    sim.LoadWords(sim.Device().programWords - 1, {0x3480});  // RETLW 0x80
+}
 
 using Run = std::function<void(Cell&)>;
 

@@ -27,10 +27,6 @@ using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
-const Chip kChips[] = {
-    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
-    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
-};
 // The USB chip, for the HID statement only.
 const Chip kUsbChip{"18F4550", "PORTB", "RB", 1};
 
@@ -149,9 +145,7 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
         ADD_FAILURE() << cell << " builds and has no run";
         continue;
       }
-      // The factory's oscillator calibration in the last word, which start-up calls.
-      if (b.sim->Device().core == qorsim::CoreKind::k14Bit && b.sim->Registers().count("OSCCAL"))
-        b.sim->LoadWords(b.sim->Device().programWords - 1, {0x3480});  // RETLW 0x80
+      LoadFactoryCalibration(*b.sim);
       Cell c{chip, b};
       v.run(c);
       ++runs;

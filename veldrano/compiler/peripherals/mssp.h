@@ -82,8 +82,8 @@ struct SoftI2cLines {
 };
 // Both lines of the settings; nullopt when either text names no pin.
 std::optional<SoftI2cLines> SoftI2cLinesOf(const SspSettings& ssp);
-// The software master's bus primitives; SDA is read from `sda`.
-void EmitSoftI2cLibrary(Compiler& c, const SoftI2cPin& sda);
+// The software master's bus primitives on `lines`.
+void EmitSoftI2cLibrary(Compiler& c, const SoftI2cLines& lines);
 
 // The bus clock of an I2C speed index: 0 100 kHz, 1 400 kHz, 2 1 MHz;
 // nullopt for any other index.

@@ -59,7 +59,7 @@ bool WriteWithoutSspcon2(Compiler& c) {
   c.out.Line(AsmInstruction("BCF", lines->scl.Operand()));
   c.out.Line(AsmInstruction("BCF", lines->sda.Operand()));
   c.out.Line(AsmInstruction("GOTO", skip));
-  EmitSoftI2cLibrary(c, lines->sda);
+  EmitSoftI2cLibrary(c, *lines);
   EmitI2cTransferRoutines(c);
   return true;
 }

@@ -3,8 +3,10 @@
 // acknowledge test) and LABEL_I2C_RX (a byte in, not acknowledged). The
 // addressed write and read that GET and PUT call are the MSSP master's, built
 // on these. The lines are open drain through their direction bits SDA_BIT and
-// SCL_BIT (set releases the line, clear pulls it low; the latches were
-// cleared at start-up) and SDA is read from the pin.
+// SCL_BIT: set releases the line, clear pulls it low. Each pull clears the
+// line's latch first: a write of another pin of the port (a bit write reads
+// the port, a whole-port write sets every latch) may have left it high. SDA is
+// read from the pin.
 //
 // Timing: Q is a quarter bit of the configured speed in instruction cycles.
 // Every clock phase, start setup and hold, stop setup and bus free time lasts
@@ -32,6 +34,28 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands = "") {
 void Set(Compiler& c, const char* bit) { EmitBitOp(c, BitOp::Set, bit); }
 void Clear(Compiler& c, const char* bit) { EmitBitOp(c, BitOp::Clear, bit); }
 
+// A line and the alias of its direction bit.
+struct BusLine {
+  const SoftI2cPin& pin;
+  const char* direction;
+};
+
+void Release(Compiler& c, const BusLine& line) { Set(c, line.direction); }
+
+// The latch low, then the pin an output: two lines, which a jump over a
+// pull counts. The latch write reads the port: the other line keeps its
+// latch low while it is pulled, as its pin reads low.
+constexpr int kPullLines = 2;
+void Pull(Compiler& c, const BusLine& line) {
+  Line(c, "bcf", line.pin.Operand());
+  Clear(c, line.direction);
+}
+
+struct Bus {
+  BusLine scl;
+  BusLine sda;
+};
+
 // Quarter-bit cycles of the settings; an index outside 0 to 2 (refused by the
 // statement checks) gets no delay.
 int QuarterBit(Compiler& c) {
@@ -48,47 +72,47 @@ void HalfBit(Compiler& c) {
 
 // One clock pulse for the data bit SDA holds: a quarter bit, the clock high
 // for a half bit, low, and a quarter bit.
-void ClockPulse(Compiler& c) {
+void ClockPulse(Compiler& c, const Bus& b) {
   EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
+  Release(c, b.scl);
   HalfBit(c);
-  Clear(c, "SCL_BIT");
+  Pull(c, b.scl);
   EmitI2cBitDelay(c);
 }
 
 // Start, and the repeated start after a byte: SDA released, the clock high,
 // SDA low, the clock low.
-void Start(Compiler& c) {
+void Start(Compiler& c, const Bus& b) {
   c.out.Line("LABEL_I2C_START");
   c.out.Line("LABEL_I2C_RESTART");
   Line(c, "clrwdt");
-  Set(c, "SDA_BIT");
+  Release(c, b.sda);
   EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
+  Release(c, b.scl);
   HalfBit(c);
-  Clear(c, "SDA_BIT");
+  Pull(c, b.sda);
   HalfBit(c);
-  Clear(c, "SCL_BIT");
+  Pull(c, b.scl);
   EmitI2cBitDelay(c);
   Line(c, "RETURN");
 }
 
 // SDA low under the low clock, the clock high, SDA high; both lines stay
 // released for the bus free time.
-void Stop(Compiler& c) {
+void Stop(Compiler& c, const Bus& b) {
   c.out.Line("LABEL_I2C_STOP");
   Line(c, "clrwdt");
-  Clear(c, "SDA_BIT");
+  Pull(c, b.sda);
   EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
+  Release(c, b.scl);
   HalfBit(c);
-  Set(c, "SDA_BIT");
+  Release(c, b.sda);
   HalfBit(c);
   Line(c, "RETURN");
 }
 
 // W out, most significant bit first, then the acknowledge clock.
-void Send(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
+void Send(Compiler& c, int32_t loop, const Bus& b) {
   const std::string label = "LABEL" + std::to_string(loop);
   c.out.Line("LABEL_I2C_TX");
   Line(c, "MOVWF", "WREG_I2C_SSPBUF");
@@ -100,32 +124,32 @@ void Send(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
   Line(c, "clrwdt");
   Line(c, "RLF", "WREG_I2C_SSPBUF,1");
   Line(c, "BTFSC", "WREG_I2C_SSPBUF,7");
-  Line(c, "GOTO", "$+3");
-  Clear(c, "SDA_BIT");
+  Line(c, "GOTO", "$+" + std::to_string(kPullLines + 2));
+  Pull(c, b.sda);
   Line(c, "GOTO", "$+2");
-  Set(c, "SDA_BIT");
-  ClockPulse(c);
+  Release(c, b.sda);
+  ClockPulse(c, b);
   Line(c, "decfsz", "WREG4,1");
   Line(c, "goto", label);
 
   Clear(c, "C");
   Clear(c, "I2C_Error");
-  Set(c, "SDA_BIT");
+  Release(c, b.sda);
   EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
+  Release(c, b.scl);
   HalfBit(c);
-  Line(c, "btfss", sda.Operand());
+  Line(c, "btfss", b.sda.pin.Operand());
   Line(c, "goto", "$+3");
   Set(c, "C");
   Set(c, "I2C_Error");
-  Clear(c, "SCL_BIT");
+  Pull(c, b.scl);
   EmitI2cBitDelay(c);
   Line(c, "RETURN");
 }
 
 // Eight bits into WREG_I2C_DATA, most significant first, then the ninth
 // clock with SDA released: the byte is not acknowledged.
-void Receive(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
+void Receive(Compiler& c, int32_t loop, const Bus& b) {
   const std::string label = "LABEL" + std::to_string(loop);
   c.out.Line("LABEL_I2C_RX");
   Line(c, "CLRF", "WREG_I2C_DATA");
@@ -137,18 +161,18 @@ void Receive(Compiler& c, int32_t loop, const SoftI2cPin& sda) {
   Line(c, "clrwdt");
   Line(c, "RLF", "WREG_I2C_DATA,1");
   EmitI2cBitDelay(c);
-  Set(c, "SCL_BIT");
+  Release(c, b.scl);
   EmitI2cBitDelay(c);
-  Line(c, "btfsc", sda.Operand());
+  Line(c, "btfsc", b.sda.pin.Operand());
   Line(c, "bsf", "WREG_I2C_DATA,0");
   EmitI2cBitDelay(c);
-  Clear(c, "SCL_BIT");
+  Pull(c, b.scl);
   EmitI2cBitDelay(c);
   Line(c, "decfsz", "WREG4,1");
   Line(c, "goto", label);
 
-  Set(c, "SDA_BIT");
-  ClockPulse(c);
+  Release(c, b.sda);
+  ClockPulse(c, b);
   Line(c, "RETURN");
 }
 
@@ -189,13 +213,14 @@ void EmitI2cBitDelay(Compiler& c) {
   for (int i = 0; i < k; ++i) Line(c, "nop");
 }
 
-void EmitSoftI2cLibrary(Compiler& c, const SoftI2cPin& sda) {
+void EmitSoftI2cLibrary(Compiler& c, const SoftI2cLines& lines) {
+  const Bus b{{lines.scl, "SCL_BIT"}, {lines.sda, "SDA_BIT"}};
   const int32_t loop = ++c.records.LabelCounter;
-  Start(c);
-  Stop(c);
-  Send(c, loop, sda);
+  Start(c, b);
+  Stop(c, b);
+  Send(c, loop, b);
   ++c.records.LabelCounter;
-  Receive(c, loop + 1, sda);
+  Receive(c, loop + 1, b);
   DelaySubroutine(c);
   ++c.records.LabelCounter;
 }

@@ -5,10 +5,12 @@
 // bus timing of each speed the settings page offers for the oscillator.
 #include <gtest/gtest.h>
 
+#include "character_lcd.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
 #include "mssp_run_support.h"
 #include "pins.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 
 namespace {
 
@@ -221,6 +223,74 @@ TEST(SoftwareI2cPins, AnyPortAndLetterCase) {
     EXPECT_EQ(rom.At(0x23), 0xA5);
     EXPECT_EQ(p.sim->Read(p.variables.at("r")), 0xA5);
     EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 23+ A5+ P", "S A0+ 23+ Sr A1+ A5- P"}));
+  }
+}
+
+// Writes of the port's other pins between transfers: a bit write, a
+// whole-port write that sets both lines' latches, and a PRINT to a display
+// on the rest of the port. The bus idles released from reset, so the first
+// PUT reaches the EEPROM; every later PUT does too, without I2C_Error.
+TEST(SoftwareI2cPins, TransfersSurviveWritesOfTheOtherPins) {
+  struct Row {
+    const char* device;
+    int sda, scl;
+    const char* bitWrite;
+    const char* portWrite;
+    bool display;  // RS RB2, E RB3, data RB4..RB7
+  };
+  const Row rows[] = {
+      {"16F628A", 1, 0, "RB5 = .1", "PORTB = .243", true},
+      {"16F84A", 1, 0, "RB5 = .1", "PORTB = .243", true},
+      {"12F675", 1, 0, "GP5 = .1", "GPIO = .255", false},
+      // The lines of the help's example.
+      {"16F628A", 0, 1, "RB5 = .1", "PORTB = .243", true},
+      {"16F84A", 0, 1, "RB5 = .1", "PORTB = .243", true},
+      {"12F675", 0, 1, "GP5 = .1", "GPIO = .255", false},
+  };
+  for (const Row& row : rows) {
+    const bool gpio = std::string(row.device) == "12F675";
+    const std::string port = gpio ? "GPIO" : "PORTB";
+    const std::string prefix = gpio ? "GP" : "RB";
+    SCOPED_TRACE(std::string(row.device) + " SDA " + std::to_string(row.sda) + " SCL " + std::to_string(row.scl));
+    const std::string check = "IF I2C_Error = .1 THEN INC failed";
+    MsspProgram p = BuildMsspProgram(
+        {"DIM failed AS BYTE", "first:", "PUT .7, 0x23", check, row.bitWrite, "PUT .8, 0x24", check, row.portWrite,
+         "PUT .9, 0x25", check, row.display ? "PRINT \"A\"" : "", "PUT .10, 0x26", check, "done:", "GOTO done"},
+        row.device, [&](veldrano::ProjectModel& m) {
+          veldrano::compiler::testing::WireI2c(m, 0, port + "," + std::to_string(row.scl),
+                                                port + "," + std::to_string(row.sda));
+          m.OscillatorHz = "4000000";
+          if (row.display)
+            veldrano::compiler::testing::WireLcd(m, false, "PORTB,2", "", "PORTB,3", "PORTB4/7");
+          // The Pin Out page's defaults elsewhere; the lines' directions are the library's.
+          m.PinDirection[gpio ? 0 : 1][5] = 0;
+        });
+    ASSERT_TRUE(p.sim);
+    const std::string scl = prefix + std::to_string(row.scl), sda = prefix + std::to_string(row.sda);
+    qorsim::I2cBus bus(scl, sda);
+    qorsim::I2cEeprom rom({256, 8, 1, 0, 0}, 1);
+    bus.AddDevice(rom);
+    p.sim->Attach(bus);
+    std::unique_ptr<qorsim::CharacterLcd> lcd;
+    if (row.display) {
+      lcd = std::make_unique<qorsim::CharacterLcd>(qorsim::LcdWiring::FourBit("RB2", "", "RB3", "RB", 4), 1.0);
+      p.sim->Attach(*lcd);
+    }
+    // Released from reset: both lines high, neither pin an output.
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_first", 1000000), qorsim::StopReason::kReached);
+    EXPECT_TRUE(bus.Level(qorsim::I2cLine::Scl));
+    EXPECT_TRUE(bus.Level(qorsim::I2cLine::Sda));
+    EXPECT_EQ(p.sim->Pins().History(scl).size() + p.sim->Pins().History(sda).size(), 0u);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(p.variables.at("failed")), 0);
+    for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(rom.At(7 + k), 0x23 + k) << k;
+    EXPECT_EQ(bus.Frames(), (Frames{"S A0+ 07+ 23+ P", "S A0+ 08+ 24+ P", "S A0+ 09+ 25+ P", "S A0+ 0A+ 26+ P"}));
+    EXPECT_FALSE(bus.PinDroveHigh());
+    // The display's data lines take RB5 over; without it the pin keeps its write.
+    if (lcd)
+      EXPECT_EQ(lcd->Line(1), "A");
+    else
+      EXPECT_TRUE(p.sim->Pins().Level(prefix + "5"));
   }
 }
 

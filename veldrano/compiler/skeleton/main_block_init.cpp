@@ -58,14 +58,16 @@ void WriteOscillator(Compiler& c) {
   }
 }
 
-void MakeI2cPinsOutputs(Compiler& c) {
+// The software I2C lines start as inputs: the bus idles released until the
+// library pulls a line.
+void ReleaseI2cPins(Compiler& c) {
   ProjectModel& m = c.model;
   if (HasRegister(c, "SSPCON2") || m.SSp.IC2Enable != 1) return;
   // Texts that name no pins were refused by the project check.
   const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(m.SSp);
   if (!lines) return;
   for (const SoftI2cPin& pin : {lines->scl, lines->sda})
-    m.PinDirection[static_cast<std::size_t>(pin.port)][static_cast<std::size_t>(pin.bit)] = 0;
+    m.PinDirection[static_cast<std::size_t>(pin.port)][static_cast<std::size_t>(pin.bit)] = 1;
   if (m.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
 }
 
@@ -151,7 +153,7 @@ void WriteMainBlock(Compiler& c) {
   c.out.Line("LABELmain");
   SetOscillatorBits(c);
   WriteOscillator(c);
-  MakeI2cPinsOutputs(c);
+  ReleaseI2cPins(c);
   BuildTrisInitTexts(c);
   ClearTimers(c);
   SetInterruptBits(c);

@@ -193,8 +193,8 @@ TEST(PinWindowTest, ASwitchedPinReachesTheBuiltProgram) {
   EXPECT_TRUE(std::filesystem::exists(app.folder / "PINS.HEX"));
 }
 
-// On a device without SSPCON2 the compile makes the I2C pins outputs and
-// builds the open tree again.
+// On a device without SSPCON2 the compile makes the I2C pins inputs (the
+// bus idles released) and builds the open tree again.
 TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
   SetupApp app("pin_i2c");
   app.PickProcessor("16F88");
@@ -205,17 +205,17 @@ TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
   app.model->SSp.IC2Enable = 1;
   app.model->SSp.IC2scl = "PORTB,4";
   app.model->SSp.IC2sda = "PORTB,1";
-  app.model->PinDirection[1][4] = 1;
+  app.model->PinDirection[1][4] = 0;
   app.window->LinkClick(17);
   QApplication::processEvents();
   PinWindow* w = app.setup->Pins();
   ASSERT_NE(w, nullptr);
-  ASSERT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Input "), nullptr);
+  ASSERT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Output"), nullptr);
   app.nextFile = (app.folder / "I2C.MPT").string();
   ASSERT_EQ(app.window->SaveDocument(), SaveResult::Saved);
   app.window->ToolbarClick(7);  // Build all
-  EXPECT_EQ(app.model->PinDirection[1][4], 0);
-  EXPECT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Output"), nullptr);
+  EXPECT_EQ(app.model->PinDirection[1][4], 1);
+  EXPECT_NE(FindNodeUnder(w->pinTree, "PORTB", "4 Input "), nullptr);
 }
 
 struct KeypadFixture {
