@@ -4,8 +4,10 @@
 // period, timer 0 from the start-up on each chip, the A/D codes GP2IN takes
 // on the 18F452, the LCD start-up waits, a program too large for the chip,
 // the assembler's outputs behind links and operator levels, a DS18B20 on the
-// bus, the keypad's lines, PWM's period and largest duty, ON TIMER's longest
-// times, the names that clash, the serial EEPROM's sizes and write time.
+// bus, the keypad's lines and the key found, PWM's period, largest duty and
+// byte-duty bands, ON TIMER's longest times, the names that clash on each
+// chip, the serial EEPROM's sizes and write time, the bytes an SPI master
+// sends, the 12F675's A/D channels and their pins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "adc_converter.h"
 #include "basic_program.h"
 #include "ccp_module.h"
 #include "character_lcd.h"
@@ -943,6 +946,55 @@ TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000), qorsim::StopReason::kReached);
       EXPECT_EQ(chip.Frames(), std::vector<std::vector<uint8_t>>{bytes});
     }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The pin whose further names, in the device as the compile loads it,
+// hold `name`; "" when none does.
+std::string PinNamed(const veldrano::DeviceRecords& device, const std::string& name) {
+  for (const auto& [key, slots] : device.PinFunctionTable.Entries()) {
+    if (std::find(slots.begin(), slots.end(), name) == slots.end()) continue;
+    const int bit = static_cast<int>(key % veldrano::kBitLimit);
+    const int offset = static_cast<int>(key / veldrano::kBitLimit % veldrano::kOffsetLimit);
+    const int bank = static_cast<int>(key / veldrano::kBitLimit / veldrano::kOffsetLimit);
+    return device.RegisterMap(bank, offset, bit).BitName;
+  }
+  return "";
+}
+
+// The READ page's pins of the 12F675's channels: the device the compile
+// loads gives the pin the channel's name, and READ of the channel, with it
+// alone analog, converts that channel.
+TEST(HelpFacts, EachChannelOfTheReadPageIsOnItsPin) {
+  const std::vector<Row> rows = TableRows("st_read.html", "adc-pins");
+  ASSERT_EQ(rows.size(), 4u);
+  const veldrano::DeviceRecords device = CompileLines({}, "12F675", "").device;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 2u);
+    const int channel = std::stoi(row.attributes.at("channel"));
+    SCOPED_TRACE("channel " + std::to_string(channel));
+    EXPECT_EQ(vb::UCase(PinNamed(device, "AN" + std::to_string(channel))), row.cells[1]);
+    const SheetSetup setup = With("adc-all", [&](veldrano::ProjectModel& m) {
+      m.PinoutSettings.AppAnsel = std::string(16, '0');
+      m.PinoutSettings.AppAnsel[15 - static_cast<std::size_t>(channel)] = '1';
+      m.PinoutSettings.Adfm = 1;
+    });
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM level AS WORD", "READ " + std::to_string(channel) + ", level", "done:", "GOTO done"}, "12F675",
+        Scratch("adcpin" + std::to_string(channel)), setup);
+    qorsim::AdcConverter adc;
+    adc.SetValue(channel, static_cast<uint16_t>(600 + channel));
+    p.sim->Attach(adc);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    ASSERT_EQ(adc.Conversions().size(), 1u);
+    EXPECT_EQ(adc.Conversions()[0].channel, channel);
+    const uint32_t at = qorsim::CblockAddresses(p.asmLines).at("level");
+    EXPECT_EQ(p.sim->Read(at) + 256 * p.sim->Read(at + 1), 600u + static_cast<uint32_t>(channel));
   }
   std::filesystem::remove_all(Scratch(""));
 }
