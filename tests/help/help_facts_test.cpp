@@ -4,8 +4,10 @@
 // period, timer 0 from the start-up on each chip, the A/D codes GP2IN takes
 // on the 18F452, the LCD start-up waits, a program too large for the chip,
 // the assembler's outputs behind links and operator levels, a DS18B20 on the
-// bus, the keypad's lines, PWM's period and largest duty, ON TIMER's longest
-// times, the names that clash, the serial EEPROM's sizes and write time.
+// bus, the keypad's lines and the key found, PWM's period, largest duty and
+// byte-duty bands, ON TIMER's longest times, the names that clash on each
+// chip, the serial EEPROM's sizes and write time, the bytes an SPI master
+// sends, the 12F675's A/D channels and their pins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +18,17 @@
 #include <sstream>
 #include <string>
 
+#include "adc_converter.h"
 #include "basic_program.h"
 #include "ccp_module.h"
 #include "character_lcd.h"
 #include "halvoren_runner.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
+#include "key_matrix.h"
 #include "mssp_i2c.h"
+#include "mssp_spi.h"
+#include "spi_scripted_slave.h"
 #include "help_pages.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
@@ -56,6 +62,32 @@ std::vector<std::map<std::string, std::string>> Spans(const std::string& page, c
   for (auto it = std::sregex_iterator(html.begin(), html.end(), span); it != std::sregex_iterator(); ++it)
     spans.push_back(Attributes((*it)[1].str()));
   return spans;
+}
+
+// The rows of `table` on `page` that carry data- attributes: the attributes
+// and the texts of the row's cells, blanks and line ends as one blank.
+struct Row {
+  std::map<std::string, std::string> attributes;
+  std::vector<std::string> cells;
+};
+std::vector<Row> TableRows(const std::string& page, const std::string& table) {
+  const std::string html = ReadFile(kHelp / page);
+  const auto from = html.find("<table class=\"" + table + "\">");
+  if (from == std::string::npos) return {};
+  const std::string body = html.substr(from, html.find("</table>", from) - from);
+  static const std::regex kRow(R"re(<tr( data-[^>]*)>([\s\S]*?)</tr>)re");
+  static const std::regex kCell(R"re(<td[^>]*>([\s\S]*?)</td>)re");
+  static const std::regex kTag("<[^>]*>");
+  static const std::regex kBlanks(R"(\s+)");
+  std::vector<Row> rows;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), kRow); it != std::sregex_iterator(); ++it) {
+    Row row{Attributes((*it)[1].str()), {}};
+    const std::string cells = (*it)[2].str();
+    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c)
+      row.cells.push_back(std::regex_replace(Unescape(std::regex_replace((*c)[1].str(), kTag, "")), kBlanks, " "));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 std::vector<std::string> Words(const std::string& text) {
@@ -495,6 +527,14 @@ TEST(HelpFacts, ADs18b20IsReadAsTheOneWirePageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The keypad page's set-up with OUTPUT on RB0-RB3 and INPUT on RB4-RB7.
+SheetSetup KeypadOnPortB() {
+  return With("keypad", [](veldrano::ProjectModel& m) {
+    for (std::size_t k = 0; k < 8; ++k) m.PinAssignment[4 + k] = "PORTB," + std::to_string(k);
+    for (int bit = 0; bit < 8; ++bit) m.PinDirection[1][bit] = bit >= 4 ? 1 : 0;
+  });
+}
+
 // The INPUT page on wiring: port B's pull-ups are on when INPUT first runs,
 // and while one OUTPUT line is low the other three are outputs driven high;
 // after the scan all four are high. Keypad on port B: OUTPUT RB0-RB3, INPUT RB4-RB7.
@@ -502,10 +542,7 @@ TEST(HelpFacts, TheKeypadScanDrivesItsLinesAsTheInputPageSays) {
   const std::string html = ReadFile(kHelp / "st_input.html");
   ASSERT_EQ(Spans("st_input.html", "keypad-pull-ups").size(), 1u);
   ASSERT_NE(html.find("<span class=\"keypad-others-high\">"), std::string::npos);
-  const SheetSetup portB = With("keypad", [](veldrano::ProjectModel& m) {
-    for (std::size_t k = 0; k < 8; ++k) m.PinAssignment[4 + k] = "PORTB," + std::to_string(k);
-    for (int bit = 0; bit < 8; ++bit) m.PinDirection[1][bit] = bit >= 4 ? 1 : 0;
-  });
+  const SheetSetup portB = KeypadOnPortB();
   const std::vector<std::string> outputs = {"RB0", "RB1", "RB2", "RB3"};
   for (const std::string& device : ExampleOf("st_input.html").devices) {
     SCOPED_TRACE(device);
@@ -537,88 +574,145 @@ TEST(HelpFacts, TheKeypadScanDrivesItsLinesAsTheInputPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The INPUT page: after INPUT found a key, port B is as the page gives it
+// (that key's OUTPUT line low) and INPUT gave the key's code from the page's
+// table; the next INPUT, with the key let go, leaves the four lines high.
+TEST(HelpFacts, TheKeyFoundKeepsItsOutputLineLowAsTheInputPageSays) {
+  const auto spans = Spans("st_input.html", "keypad-found-low");
+  ASSERT_EQ(spans.size(), 1u);
+  const int output = std::stoi(spans[0].at("output")), input = std::stoi(spans[0].at("input"));
+  std::string code;
+  for (const Row& row : TableRows("st_input.html", "keypad-codes"))
+    if (row.attributes.at("input") == std::to_string(input)) code = row.cells.at(static_cast<std::size_t>(output - 1));
+  ASSERT_EQ(code.size(), 1u);
+  for (const std::string& device : ExampleOf("st_input.html").devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM k AS BYTE", "DIM j AS BYTE", "INPUT k", "found:", "INPUT j", "done:", "GOTO done"}, device,
+        Scratch("keyfound" + device), KeypadOnPortB());
+    qorsim::KeyMatrix keys({"RB0", "RB1", "RB2", "RB3"}, {"RB4", "RB5", "RB6", "RB7"});
+    p.sim->Attach(keys);
+    keys.Press(*p.sim, output - 1, input - 1);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_found", 10'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(places.at("k")), static_cast<uint8_t>(code[0]));
+    const qorsim::PinId rb0 = p.sim->Pins().Find("RB0");
+    EXPECT_EQ(p.sim->Pins().Levels(rb0.port), std::stoi(spans[0].at("portb")));
+    keys.Release(*p.sim);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Pins().Levels(rb0.port), 0xFF);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
 
 namespace {
 
-// The rows of `table` on `page` that carry data- attributes: the attributes
-// and the texts of the row's cells, blanks and line ends as one blank.
-struct Row {
-  std::map<std::string, std::string> attributes;
-  std::vector<std::string> cells;
+
+const std::map<int, int> kPrescalerBits = {{1, 0}, {4, 1}, {16, 2}};
+
+// What PWM at `frequency` set up on a CCP module and timer 2 of the
+// simulator, at 4 MHz, with the lines `before` it and `after` it ahead of
+// PWMON: PR2, the prescaler bits, timer 2's last period in instruction
+// cycles, and whether the output went off after the second period start.
+struct PwmRun {
+  int pr2 = 0;
+  int prescalerBits = 0;
+  uint64_t period = 0;
+  bool goesOff = false;
 };
-std::vector<Row> TableRows(const std::string& page, const std::string& table) {
-  const std::string html = ReadFile(kHelp / page);
-  const auto from = html.find("<table class=\"" + table + "\">");
-  if (from == std::string::npos) return {};
-  const std::string body = html.substr(from, html.find("</table>", from) - from);
-  static const std::regex kRow(R"re(<tr( data-[^>]*)>([\s\S]*?)</tr>)re");
-  static const std::regex kCell(R"re(<td[^>]*>([\s\S]*?)</td>)re");
-  static const std::regex kTag("<[^>]*>");
-  static const std::regex kBlanks(R"(\s+)");
-  std::vector<Row> rows;
-  for (auto it = std::sregex_iterator(body.begin(), body.end(), kRow); it != std::sregex_iterator(); ++it) {
-    Row row{Attributes((*it)[1].str()), {}};
-    const std::string cells = (*it)[2].str();
-    for (auto c = std::sregex_iterator(cells.begin(), cells.end(), kCell); c != std::sregex_iterator(); ++c)
-      row.cells.push_back(std::regex_replace(Unescape(std::regex_replace((*c)[1].str(), kTag, "")), kBlanks, " "));
-    rows.push_back(std::move(row));
-  }
-  return rows;
+PwmRun RunPwm(const std::string& frequency, const std::vector<std::string>& before,
+              const std::vector<std::string>& after, const std::string& device, const std::string& folder) {
+  std::vector<std::string> lines = before;
+  lines.push_back("PWM 1 " + frequency + " d");
+  lines.insert(lines.end(), after.begin(), after.end());
+  lines.insert(lines.end(), {"PWMON 1", "done:", "GOTO done"});
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(folder), SetupNamed("pwm"));
+  qorsim::Timer2 timer;
+  qorsim::CcpModule ccp(1, timer);
+  p.sim->Attach(timer);
+  p.sim->Attach(ccp);
+  if (p.sim->RunUntilLabel("LABEL_done", 100'000) != qorsim::StopReason::kReached) throw std::runtime_error("no PWMON");
+  PwmRun run{p.sim->ReadRegister("PR2"), p.sim->ReadRegister("T2CON") & 3, 0, false};
+  p.sim->RunUntilCycle(p.sim->Cycles() + 6 * 16 * static_cast<uint64_t>(run.pr2 + 1));
+  const auto& starts = timer.PeriodStarts();
+  if (starts.size() < 4) throw std::runtime_error("timer 2 does not run");
+  run.period = starts[starts.size() - 1] - starts[starts.size() - 2];
+  for (const auto& edge : ccp.Output()) run.goesOff = run.goesOff || (edge.quarter > 4 * starts[1] && !edge.level);
+  return run;
 }
 
 // The PWM page's table at 4 MHz: PR2 and the prescaler PWM sets for each
-// frequency, timer 2's period, and its largest duty: the output stays on
-// through whole periods with it and a step more, and goes off in each with
-// one step less.
+// frequency, timer 2's period, what the duty counts and its largest: the
+// output stays on through whole periods with it and a step more, and goes
+// off in each with one step less.
 TEST(HelpFacts, PwmSetsThePeriodAndLargestDutyThePwmPageTabulates) {
   const std::vector<Row> rows = TableRows("st_pwm.html", "pwm-periods");
-  ASSERT_GE(rows.size(), 4u);
-  static const std::map<int, int> kPrescalerBits = {{1, 0}, {4, 1}, {16, 2}};
+  ASSERT_GE(rows.size(), 6u);
+  std::set<std::string> counts;
   int n = 0;
   for (const Row& row : rows) {
-    ASSERT_EQ(row.cells.size(), 5u);
+    ASSERT_EQ(row.cells.size(), 6u);
     const std::string frequency = row.attributes.at("frequency");
     const int pr2 = std::stoi(row.cells[1]), prescaler = std::stoi(row.cells[2]);
-    const int quarters = std::stoi(row.cells[3]), largest = std::stoi(row.cells[4]);
+    const int quarters = std::stoi(row.cells[3]), largest = std::stoi(row.cells[5]);
+    const bool tenBits = row.cells[4] == "quarter steps";
+    counts.insert(row.cells[4]);
     EXPECT_EQ(quarters, 4 * (pr2 + 1));
+    EXPECT_EQ(largest, tenBits ? quarters : pr2 + 1) << frequency;
     for (const char* device : {"16F877A", "18F452"}) {
       for (const int duty : {largest + 1, largest, largest - 1}) {
         SCOPED_TRACE(std::string(device) + " " + frequency + " Hz, duty " + std::to_string(duty));
-        qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-            {quarters > 256 ? "DIM d AS WORD" : "DIM d AS BYTE", "d = ." + std::to_string(duty), "PWM 1 " + frequency + " d",
-             "PWMON 1", "done:", "GOTO done"},
-            device, Scratch("pwmperiod" + std::to_string(++n)), SetupNamed("pwm"));
-        qorsim::Timer2 timer;
-        qorsim::CcpModule ccp(1, timer);
-        p.sim->Attach(timer);
-        p.sim->Attach(ccp);
-        ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
-        EXPECT_EQ(p.sim->ReadRegister("PR2"), pr2);
-        EXPECT_EQ(p.sim->ReadRegister("T2CON") & 3, kPrescalerBits.at(prescaler)) << "prescaler";
-        const uint64_t period = static_cast<uint64_t>((pr2 + 1) * prescaler);  // instruction cycles
-        p.sim->RunUntilCycle(p.sim->Cycles() + 6 * period);
-        const auto& starts = timer.PeriodStarts();
-        ASSERT_GE(starts.size(), 4u);
-        EXPECT_EQ(starts[starts.size() - 1] - starts[starts.size() - 2], period);
-        // The output's changes after the second period start.
-        const uint64_t from = 4 * starts[1];
-        int falls = 0;
-        for (const auto& edge : ccp.Output())
-          if (edge.quarter > from && !edge.level) ++falls;
-        if (duty >= largest) {
-          EXPECT_EQ(falls, 0) << "the output went off";
-        } else {
-          EXPECT_GE(falls, 3) << "the output stayed on";
-        }
+        const PwmRun run = RunPwm(frequency, {tenBits ? "DIM d AS WORD" : "DIM d AS BYTE", "d = ." + std::to_string(duty)},
+                                  {}, device, "pwmperiod" + std::to_string(++n));
+        EXPECT_EQ(run.pr2, pr2);
+        EXPECT_EQ(run.prescalerBits, kPrescalerBits.at(prescaler)) << "prescaler";
+        EXPECT_EQ(run.period, static_cast<uint64_t>((pr2 + 1) * prescaler));
+        EXPECT_EQ(run.goesOff, duty < largest);
+      }
+    }
+  }
+  EXPECT_EQ(counts, (std::set<std::string>{"quarter steps", "whole steps"}));
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The PWM page's bands at 4 MHz where a period of more than 256 quarter steps
+// takes a byte duty: at each end of a band, with PR2 + 1 as the duty, the
+// output stays on (a byte: the whole period), and the quarter steps and the
+// prescaler are the band's; a hertz outside it the period has 256 quarter
+// steps or fewer, or the duty counts quarter steps and the output goes off.
+TEST(HelpFacts, PwmTakesAByteDutyInTheBandsThePwmPageGives) {
+  const std::vector<Row> rows = TableRows("st_pwm.html", "pwm-byte-bands");
+  ASSERT_EQ(rows.size(), 3u);
+  static const std::regex kQuarters(R"((\d+) down to (\d+))");
+  int n = 0;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 3u);
+    std::smatch quarters;
+    ASSERT_TRUE(std::regex_match(row.cells[2], quarters, kQuarters)) << row.cells[2];
+    const long from = std::stol(row.attributes.at("from")), to = std::stol(row.attributes.at("to"));
+    const std::map<long, int> inside = {{from, std::stoi(quarters[1].str())}, {to, std::stoi(quarters[2].str())}};
+    for (const long hz : {from - 1, from, to, to + 1}) {
+      SCOPED_TRACE(std::to_string(hz) + " Hz");
+      const PwmRun run = RunPwm(std::to_string(hz), {"DIM d AS WORD", "d = .0"}, {"d = PR2", "INC d", "PWMDUTY 1 d"},
+                                "16F877A", "pwmband" + std::to_string(++n));
+      const int steps = 4 * (run.pr2 + 1);
+      if (inside.count(hz)) {
+        EXPECT_EQ(steps, inside.at(hz));
+        EXPECT_EQ(run.prescalerBits, kPrescalerBits.at(std::stoi(row.cells[1])));
+        EXPECT_FALSE(run.goesOff) << "the duty counts quarter steps";
+      } else {
+        EXPECT_TRUE(steps <= 256 || run.goesOff) << "a byte duty outside the band";
       }
     }
   }
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The TIMER page's longest times: each builds on its chip and clock, a
-// millisecond more is refused with 72.
+// The TIMER page's longest times, in a program of BYTE variables: each
+// builds on its chip and clock, and the next few milliseconds are refused
+// with 72.
 TEST(HelpFacts, OnTimersLongestTimeIsTheTimerPagesOnEachChip) {
   const std::vector<Row> rows = TableRows("st_timer.html", "timer-longest");
   ASSERT_GE(rows.size(), 5u);
@@ -633,9 +727,9 @@ TEST(HelpFacts, OnTimersLongestTimeIsTheTimerPagesOnEachChip) {
     for (auto it = std::sregex_iterator(cells.begin(), cells.end(), kLongest); it != std::sregex_iterator(); ++it) {
       const std::string hz = (*it)[1].str();
       const long longest = std::stol((*it)[2].str());
-      for (const long ms : {longest, longest + 1}) {
+      ++checked;
+      for (long ms = longest; ms <= longest + 8; ++ms) {
         SCOPED_TRACE(device + " at " + hz + " Hz: ON TIMER " + std::to_string(ms));
-        ++checked;
         const Compiled c = CompileLines({"DIM x AS BYTE", "ON TIMER " + std::to_string(ms) + " INC x"}, device, "", hz);
         const bool gives72 = c.Report().find(refused) != std::string::npos;
         EXPECT_EQ(gives72, ms > longest) << c.Report();
@@ -643,29 +737,37 @@ TEST(HelpFacts, OnTimersLongestTimeIsTheTimerPagesOnEachChip) {
       }
     }
   }
-  EXPECT_EQ(checked, 4 * static_cast<int>(rows.size()));
+  EXPECT_EQ(checked, 2 * static_cast<int>(rows.size()));
 }
 
 // The variables page's table of names that clash: each name is refused at
-// its DIM with 38 on the chips of its row, the message ending with the kind.
+// its DIM with 38 on the chips of its row, the message ending with the kind,
+// and builds on the other chips the table is written for; the Chips cell
+// names the row's chips, "all" for every one of them.
 TEST(HelpFacts, EveryNameTheVariablesPageSaysClashesIsRefusedWithItsKind) {
   const std::vector<Row> rows = TableRows("variables.html", "name-clashes");
-  ASSERT_GE(rows.size(), 6u);
+  ASSERT_GE(rows.size(), 10u);
+  const std::vector<std::string> chips = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
   const std::string text = vb::Trim(veldrano::LoadText(38));
+  static const std::regex kSeparators(",");
   int names = 0;
   for (const Row& row : rows) {
     ASSERT_EQ(row.cells.size(), 4u);
     const std::string kind = row.attributes.at("kind");
     EXPECT_EQ(row.cells[0], "(" + kind + ")");
+    const std::vector<std::string> devices = Words(row.attributes.at("devices"));
+    EXPECT_EQ(row.cells[3] == "all" ? chips : Words(std::regex_replace(row.cells[3], kSeparators, " ")), devices);
     for (const std::string& name : Words(row.cells[2])) {
-      for (const std::string& device : Words(row.attributes.at("devices"))) {
+      for (const std::string& device : chips) {
         SCOPED_TRACE(name + " on " + device);
-        ++names;
+        const bool clashes = std::find(devices.begin(), devices.end(), device) != devices.end();
+        names += clashes;
         const Compiled c = CompileLines({"DIM " + name + " AS BYTE"}, device, "");
         bool refused = false;
         for (std::size_t i = 0; i < c.texts.size(); ++i)
           refused = refused || (c.lines[i] == 0L && c.texts[i].find(text + " (" + kind + ")") != std::string::npos);
-        EXPECT_TRUE(refused) << c.Report();
+        EXPECT_EQ(refused, clashes) << c.Report();
+        EXPECT_EQ(c.Clean(), !clashes) << c.Report();
       }
     }
   }
@@ -803,6 +905,96 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
       // Read back; or, unanswered, the byte the PUT wrote, left over.
       EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
     }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The GET and PUT page's SPI table: what a line sends, a frame while its chip
+// select pin is low, with the Istruction Set Enable and Bit Address rows of
+// its row, on each chip with the MSSP module.
+TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
+  const std::vector<Row> rows = TableRows("st_get_put.html", "spi-sends");
+  ASSERT_GE(rows.size(), 5u);
+  // The row's choices; empty: as a new project has it.
+  static const std::map<std::string, std::optional<uint8_t>> kBitAddressRow = {
+      {"", std::nullopt}, {"0", 0}, {"8", 1}, {"16", 2}};
+  int n = 0;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 4u);
+    const bool instructions = row.attributes.at("instruction-set") == "True";
+    const std::optional<uint8_t> bitAddress = kBitAddressRow.at(row.attributes.at("bit-address"));
+    std::vector<uint8_t> bytes;
+    for (const std::string& byte : Words(row.cells[3])) bytes.push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " " + row.cells[2] + " " + row.cells[0] + " " + row.cells[1]);
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          {"DIM bb AS BYTE", "TRISB = .0", "RB0 = .1", row.cells[2], "done:", "GOTO done"}, device,
+          Scratch("spisends" + std::to_string(++n)), With("spi", [&](veldrano::ProjectModel& m) {
+            m.SSp.IstructionEnable = instructions;
+            if (bitAddress) m.SSp.BitAddr = *bitAddress;
+            m.SSp.READ = 3;
+          }));
+      qorsim::MsspSpi mssp;
+      qorsim::SpiScriptedSlave chip("RB0", 0, {});
+      mssp.AddTarget(chip);
+      p.sim->Attach(mssp);
+      p.sim->Attach(chip);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000), qorsim::StopReason::kReached);
+      EXPECT_EQ(chip.Frames(), std::vector<std::vector<uint8_t>>{bytes});
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+}  // namespace
+
+namespace {
+
+// The pin whose further names, in the device as the compile loads it,
+// hold `name`; "" when none does.
+std::string PinNamed(const veldrano::DeviceRecords& device, const std::string& name) {
+  for (const auto& [key, slots] : device.PinFunctionTable.Entries()) {
+    if (std::find(slots.begin(), slots.end(), name) == slots.end()) continue;
+    const int bit = static_cast<int>(key % veldrano::kBitLimit);
+    const int offset = static_cast<int>(key / veldrano::kBitLimit % veldrano::kOffsetLimit);
+    const int bank = static_cast<int>(key / veldrano::kBitLimit / veldrano::kOffsetLimit);
+    return device.RegisterMap(bank, offset, bit).BitName;
+  }
+  return "";
+}
+
+// The READ page's pins of the 12F675's channels: the device the compile
+// loads gives the pin the channel's name, and READ of the channel, with it
+// alone analog, converts that channel.
+TEST(HelpFacts, EachChannelOfTheReadPageIsOnItsPin) {
+  const std::vector<Row> rows = TableRows("st_read.html", "adc-pins");
+  ASSERT_EQ(rows.size(), 4u);
+  const veldrano::DeviceRecords device = CompileLines({}, "12F675", "").device;
+  for (const Row& row : rows) {
+    ASSERT_EQ(row.cells.size(), 2u);
+    const int channel = std::stoi(row.attributes.at("channel"));
+    SCOPED_TRACE("channel " + std::to_string(channel));
+    EXPECT_EQ(vb::UCase(PinNamed(device, "AN" + std::to_string(channel))), row.cells[1]);
+    const SheetSetup setup = With("adc-all", [&](veldrano::ProjectModel& m) {
+      m.PinoutSettings.AppAnsel = std::string(16, '0');
+      m.PinoutSettings.AppAnsel[15 - static_cast<std::size_t>(channel)] = '1';
+      m.PinoutSettings.Adfm = 1;
+    });
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM level AS WORD", "READ " + std::to_string(channel) + ", level", "done:", "GOTO done"}, "12F675",
+        Scratch("adcpin" + std::to_string(channel)), setup);
+    qorsim::AdcConverter adc;
+    adc.SetValue(channel, static_cast<uint16_t>(600 + channel));
+    p.sim->Attach(adc);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 10'000), qorsim::StopReason::kReached);
+    ASSERT_EQ(adc.Conversions().size(), 1u);
+    EXPECT_EQ(adc.Conversions()[0].channel, channel);
+    const uint32_t at = qorsim::CblockAddresses(p.asmLines).at("level");
+    EXPECT_EQ(p.sim->Read(at) + 256 * p.sim->Read(at + 1), 600u + static_cast<uint32_t>(channel));
   }
   std::filesystem::remove_all(Scratch(""));
 }

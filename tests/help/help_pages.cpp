@@ -309,6 +309,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.SSp.IC2sda = "PORTB,0";
          m.SSp.IC2scl = "PORTB,1";
        }},
+      // The software I2C master of "i2c-soft" with its SDA row left empty.
+      {"i2c-soft-no-sda",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("i2c-soft")(m);
+         m.SSp.IC2sda.clear();
+       }},
       // The same with SDA on GP0 and SCL on GP1.
       {"i2c-soft-gpio",
        [](veldrano::ProjectModel& m) {

@@ -64,6 +64,17 @@ TEST(HelpSheet, TheReadPageGivesTheJustificationOfANewProject) {
   EXPECT_NE(html.find(m[1].str() == "0" ? "<b>left</b> justified" : "<b>right</b> justified"), std::string::npos);
 }
 
+// The GET and PUT page: what the Bit Address row of a new project shows,
+// on each chip with the MSSP module.
+TEST(HelpSheet, TheGetPutPageGivesTheBitAddressRowOfANewProject) {
+  static const std::regex kFigure(R"re(<span class="spi-bit-address-new" data-shows="([^"]*)">)re");
+  const std::string html = ReadFile(kHelp / "st_get_put.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kFigure));
+  for (const char* device : {"16F877A", "18F452"})
+    EXPECT_EQ(NewProjectRow(device, "MSSP", "MSSP", "Bit Address"), m[1].str()) << device;
+}
+
 // <q data-sheet-row="chip|page key|caption">text</q>: a row of that page on a
 // new project of the chip shows the text as its name or its value.
 TEST(HelpSheet, TheRowsAPageQuotesAreOnTheSheet) {
