@@ -144,7 +144,7 @@ std::map<std::string, Variants> OnChipRuns() {
   const Lines pwm = {">PWM 1 0x3E8 .512", ">PWMON 1", "PAUSE 5000"};
   const auto pwmOut = [](PwmSettings& s) { s.PwmOut[1] = 1; };
   runs["PWM"] = [=](const Chip& chip) {
-    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip), SoftPwmFullDuty(chip), BitInPinPlace("PWM fl 20000 .30")};
+    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip), SoftPwmFullDuty(chip), BitInPinPlace("PWM fl 20000 .30", 0)};
     return std::vector<Variant>{{"ccp", pwm, CcpPage(chip, 3, pwmOut), PwmRun({512}, 0x0C)}};
   };
   runs["PWMON"] = Ccp(3, pwm, PwmRun({512}, 0x0C), pwmOut);

@@ -71,9 +71,9 @@ const std::map<std::string, Variants>& Runs() {
       all.insert(part.begin(), part.end());
     all["GET"] = all["PUT"] = I2cVariants;
     all["HID SEND"] = all["HID RECEIVE"] = all["HID *"] = Hid();
-    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v"));
-    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20"));
-    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000"));
+    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v", 0));
+    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20", 0));
+    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000", 0));
     return all;
   }();
   return runs;
@@ -138,10 +138,8 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
         refusal = b.diagnostics;
         const bool mayRefuse = !v.run || v.name.starts_with("no_") || v.refusedOn.contains(chip.name);
         EXPECT_TRUE(mayRefuse) << cell << " refused where it should run:\n" << ::testing::PrintToString(b.diagnostics);
-        const bool atItsLine = std::any_of(tested.begin(), tested.end(),
-                                           [&](long line) { return b.linesWithDiagnostics.contains(line); });
-        EXPECT_TRUE(atItsLine) << cell << " refused, but not at its line:\n"
-                               << ::testing::PrintToString(b.diagnostics);
+        EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, tested, v.refusal), "")
+            << cell << ":\n" << ::testing::PrintToString(b.diagnostics);
         continue;
       }
       ASSERT_EQ(b.assemblerErrors, "") << cell << " builds but does not assemble";
@@ -166,5 +164,39 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestName);
+
+// The judging itself. A refused cell passes with the number its variant
+// names at its line, and fails with another number or at another line.
+TEST(RunMatrixJudging, ARefusalIsJudgedByItsNumber) {
+  const CellBuild b = BuildCell({"DIM y AS BYTE", "RX y"}, "16F877A",
+                                std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_refusal", nullptr);
+  ASSERT_TRUE(b.Refused());
+  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {1}, 523), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {1}, 45), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {0}, 523), "");
+}
+
+// A handler cell passes when each overflow enters the handler once and END
+// SUB clears the flag; with the clearing taken out of the program it fails.
+TEST(RunMatrixJudging, AHandlerThatLeavesItsFlagRaisedFails) {
+  const Chip chip = kChips[3];  // 16F877A
+  Variant v = FlowRuns()["SUB"](chip).front();
+  for (std::string& line : v.program)
+    if (!line.empty() && line[0] == '>') line.erase(0, 1);
+  CellBuild b = BuildCell(v.program, chip.name,
+                          std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_handler", v.wire);
+  ASSERT_FALSE(b.Refused());
+  ASSERT_EQ(b.assemblerErrors, "");
+  EXPECT_EQ(TimerHandlerFault(*b.sim, "T0IF"), "");
+  // bcf INTCON,T0IF (01 00bb bfff ffff) after the handler's label becomes a nop.
+  constexpr uint16_t kClearFlag = 0x1000 | (2 << 7) | 0x0B;
+  const uint32_t handler = b.sim->LabelAddress("LABEL_T0IF");
+  uint32_t at = handler;
+  while (at < handler + 64 && b.sim->ProgramWord(at) != kClearFlag) ++at;
+  ASSERT_LT(at, handler + 64) << "no bcf INTCON,T0IF in the handler";
+  b.sim->LoadWords(at, {0x0000});
+  b.sim->Reset();
+  EXPECT_NE(TimerHandlerFault(*b.sim, "T0IF"), "");
+}
 
 }  // namespace
