@@ -24,13 +24,16 @@ struct HandlerTally {
   int leftRaised = 0;   // returns from the interrupt with `ended` still 1
 };
 
-// Steps for `cycles`; before each step `stimulus` gets the cycles run so far.
+// Steps for `cycles` and to the end of the interrupt then running; before each step `stimulus` gets the cycles run so far.
 inline HandlerTally TallyHandler(qorsim::Simulator& sim, uint32_t handler, SimBit flag, SimBit ended,
                                  uint64_t cycles, const std::function<void(uint64_t)>& stimulus = {}) {
   HandlerTally t;
+  // From outside an interrupt to outside one, so that every entry counted
+  // has run its handler to the end.
+  while (!sim.Stack().empty()) sim.Step();
   const uint64_t start = sim.Cycles();
   bool served = false;  // the handler ran in this interrupt
-  while (sim.Cycles() - start < cycles) {
+  while (sim.Cycles() - start < cycles || !sim.Stack().empty()) {
     const bool before = flag.Of(sim);
     if (stimulus) stimulus(sim.Cycles() - start);
     if (!before && flag.Of(sim)) ++t.rises;

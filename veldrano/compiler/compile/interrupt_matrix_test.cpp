@@ -8,12 +8,14 @@
 
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "pins.h"
+#include "timer2.h"
 #include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
@@ -81,6 +83,7 @@ std::string EnableOf(const std::string& flag) { return flag.substr(0, flag.size(
 struct IrqBuild {
   CellBuild build;
   std::map<std::string, std::string> counters;  // handler flag -> variable
+  std::unique_ptr<qorsim::Timer2> timer2;       // on the chips that have it
 };
 
 IrqBuild BuildTicked(const std::string& chip, const std::vector<setup::InterruptItem>& items,
@@ -111,6 +114,10 @@ IrqBuild BuildTicked(const std::string& chip, const std::vector<setup::Interrupt
                         m.TimerSettings[1].Enable = 1;
                         m.TimerSettings[2].Enable = 1;
                       });
+  if (!b.build.sim || !b.build.sim->Registers().contains("T2CON")) return b;
+  b.timer2 = std::make_unique<qorsim::Timer2>();
+  b.build.sim->Attach(*b.timer2);
+  b.build.sim->WriteRegister("PR2", 0xFF);  // its value at power-on
   return b;
 }
 
@@ -123,15 +130,31 @@ SimBit Bit(qorsim::Simulator& sim, LoadedChip& chip, const std::string& name) {
 
 // The event a model causes for a flag, with what it must give.
 struct Stimulus {
-  std::function<void(uint64_t)> drive;  // none: the flag is raised
+  std::function<void(uint64_t)> drive;
   uint64_t cycles = 4000;
-  int entries = 1;   // -1: once per rise of the flag (a timer)
+  int entries = 1;  // -1: once per rise of the flag (a timer)
 };
+
+// Steps of a stimulus, each taken once its cycle is reached (an instruction
+// may take two cycles).
+using Schedule = std::vector<std::pair<uint64_t, std::function<void()>>>;
+std::function<void(uint64_t)> Play(Schedule steps) {
+  auto next = std::make_shared<std::size_t>(0);
+  return [steps = std::move(steps), next](uint64_t at) {
+    while (*next < steps.size() && at >= steps[*next].first) steps[(*next)++].second();
+  };
+}
 
 uint64_t TimerCycles(const std::string& flag, bool qor18) {
   if (flag == "T0IF" || flag == "TMR0IF") return qor18 ? 3 * 65536 : 3 * 512;
   if (flag == "TMR2IF") return 3 * 256;
-  return 3 * 65536;  // timer 1 (and 3)
+  return 3 * 65536;  // timer 1
+}
+
+// An input pin held low, and the changes it raised served, before the events.
+void HoldLow(qorsim::Simulator& sim, const std::string& pin) {
+  sim.Pins().SetInput(pin, false);
+  sim.RunUntilCycle(sim.Cycles() + 1000);
 }
 
 std::optional<Stimulus> ModelEvent(qorsim::Simulator& sim, const setup::InterruptItem& item, bool second,
@@ -141,14 +164,12 @@ std::optional<Stimulus> ModelEvent(qorsim::Simulator& sim, const setup::Interrup
   const qorsim::SimDevice& d = sim.Device();
   for (const qorsim::EdgeInterrupt& e : d.edgeInterrupts) {
     if (e.flag != flag.address || e.flagMask != (1u << flag.bit)) continue;
-    // Low, high, low, high: two rising edges and one falling.
+    // High, low, high: two rising edges and one falling; the first entry of
+    // a pin's pair asks for the rising edge, the second for the falling one.
     const std::string pin = e.pin;
-    sim.Pins().SetInput(pin, false);
-    return Stimulus{[&sim, pin](uint64_t at) {
-                      if (at == 1000 || at == 3000) sim.Pins().SetInput(pin, true);
-                      if (at == 2000) sim.Pins().SetInput(pin, false);
-                    },
-                    4000, second ? 1 : 2};
+    HoldLow(sim, pin);
+    auto level = [&sim, pin](bool high) { return [&sim, pin, high] { sim.Pins().SetInput(pin, high); }; };
+    return Stimulus{Play({{1000, level(true)}, {2000, level(false)}, {3000, level(true)}}), 4000, second ? 1 : 2};
   }
   for (const qorsim::ChangeInterrupt& c : d.changeInterrupts) {
     if (c.flag != flag.address || c.flagMask != (1u << flag.bit)) continue;
@@ -159,13 +180,10 @@ std::optional<Stimulus> ModelEvent(qorsim::Simulator& sim, const setup::Interrup
       while (c.pins && !((c.pins >> bit) & 1)) ++bit;
     }
     const std::string pin = c.pinPrefix + std::to_string(bit);
-    sim.Pins().SetInput(pin, false);
+    HoldLow(sim, pin);
+    auto level = [&sim, pin](bool high) { return [&sim, pin, high] { sim.Pins().SetInput(pin, high); }; };
     // Two changes, each served once.
-    return Stimulus{[&sim, pin](uint64_t at) {
-                      if (at == 1000) sim.Pins().SetInput(pin, true);
-                      if (at == 2500) sim.Pins().SetInput(pin, false);
-                    },
-                    4000, 2};
+    return Stimulus{Play({{1000, level(true)}, {2500, level(false)}}), 4000, 2};
   }
   return std::nullopt;
 }
@@ -191,13 +209,19 @@ void JudgeEntry(IrqBuild& b, LoadedChip& chip, const std::vector<setup::Interrup
   std::optional<Stimulus> s = ModelEvent(sim, item, second, flag, qor18);
   // Without a model the flag is raised as its peripheral raises it.
   const bool raised = !s;
-  if (raised) s = Stimulus{[&sim, flag](uint64_t at) {
-                             if (at == 100) sim.Write(flag.address, sim.Read(flag.address) | (1u << flag.bit));
-                           }};
+  if (raised)
+    s = Stimulus{Play({{100, [&sim, flag] { sim.Write(flag.address, sim.Read(flag.address) | (1u << flag.bit)); }}})};
   const uint32_t before = b.build.Value(counter);
   const HandlerTally t = TallyHandler(sim, handlerAddress, flag, transmit ? enable : flag, s->cycles, s->drive);
-  EXPECT_EQ(TallyFault(t, s->entries), "") << (raised ? "flag raised" : "model event");
-  EXPECT_EQ(b.build.Value(counter), (before + static_cast<uint32_t>(t.entries)) & 0xFF);
+  const uint32_t served = (b.build.Value(counter) - before) & 0xFF;
+  if (transmit) {
+    // Entered by every interrupt while the buffer stays empty, it runs its body once.
+    EXPECT_EQ(served, 1u);
+    EXPECT_EQ(t.leftRaised, 0);
+  } else {
+    EXPECT_EQ(TallyFault(t, s->entries), "") << (raised ? "flag raised" : "model event");
+    EXPECT_EQ(served, static_cast<uint32_t>(t.entries));
+  }
   EXPECT_NE(enable.Of(sim), transmit);
 }
 
