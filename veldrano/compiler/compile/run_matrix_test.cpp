@@ -40,10 +40,10 @@ const Chip kUsbChip{"18F4550", "PORTB", "RB", 1};
 std::map<std::string, Variants> RefusedRuns() {
   std::map<std::string, Variants> runs;
   const Run none = nullptr;
-  runs["USART *"] = Everywhere({">USART SPEAK"}, none);
-  runs["MATRIX *"] = Everywhere({">MATRIX SPEAK"}, none);
-  runs["GLCD *"] = Everywhere({">GLCD SPEAK"}, none);
-  runs["TIMER *"] = Everywhere({">TIMER SPEAK"}, none);
+  runs["USART *"] = Everywhere({">USART SPEAK"}, none, {}, 56);
+  runs["MATRIX *"] = Everywhere({">MATRIX SPEAK"}, none, {}, 19);
+  runs["GLCD *"] = Everywhere({">GLCD SPEAK"}, none, {}, 19);
+  runs["TIMER *"] = Everywhere({">TIMER SPEAK"}, none, {}, 54);
   // RX and TX were replaced: a message at the line and no code.
   for (const char* k : {"RX", "TX"})
     runs[k] = Everywhere({"DIM y AS BYTE", "y = .1", std::string(">") + k + " y", "y = .2"}, [k](Cell& c) {
@@ -71,9 +71,9 @@ const std::map<std::string, Variants>& Runs() {
       all.insert(part.begin(), part.end());
     all["GET"] = all["PUT"] = I2cVariants;
     all["HID SEND"] = all["HID RECEIVE"] = all["HID *"] = Hid();
-    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v", 0));
-    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20", 0));
-    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000", 0));
+    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v", 45));
+    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20", 45));
+    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000", 45));
     return all;
   }();
   return runs;
@@ -168,12 +168,12 @@ INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestNam
 // The judging itself. A refused cell passes with the number its variant
 // names at its line, and fails with another number or at another line.
 TEST(RunMatrixJudging, ARefusalIsJudgedByItsNumber) {
-  const CellBuild b = BuildCell({"DIM y AS BYTE", "RX y"}, "16F877A",
+  const CellBuild b = BuildCell({"DIM y AS BYTE", "SUB TICK", "END SUB"}, "16F877A",
                                 std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_refusal", nullptr);
   ASSERT_TRUE(b.Refused());
-  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {1}, 523), "");
-  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {1}, 45), "");
-  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {0}, 523), "");
+  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {1}, 45), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {1}, 67), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {0}, 45), "");
 }
 
 // A handler cell passes when each overflow enters the handler once and END
