@@ -17,6 +17,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_memory_tables.h"
+#include "veldrano/project/texts/text_number_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace {
@@ -94,21 +95,7 @@ std::vector<ErrorExample> ErrorExamples(const std::string& kind = "error") {
   return examples;
 }
 
-// The numbered text a diagnostic shows: the longest one it holds, so that
-// "Variable Bit not defined" is not taken for "... as pin of port".
-int TextOf(const std::string& diagnostic) {
-  int best = -1;
-  std::size_t length = 0;
-  for (int n = 1; n < 1000; ++n) {
-    if (!veldrano::HasText(n)) continue;
-    const std::string text = vb::Trim(veldrano::LoadText(n));
-    if (text.size() > length && diagnostic.find(text) != std::string::npos) {
-      best = n;
-      length = text.size();
-    }
-  }
-  return best;
-}
+int TextOf(const std::string& diagnostic) { return veldrano::testing::TextNumberOf(diagnostic); }
 
 TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
   const std::vector<ErrorExample> examples = ErrorExamples();

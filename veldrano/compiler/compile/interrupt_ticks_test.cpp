@@ -58,6 +58,9 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
       // (refused at its line, its END SUB closing it).
       {"a duplicate SUB first", "16F877A", {"TMR0IF", "RCIF"},
        {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 2},
+      // A pin selection lets its pin raise the port-change flag: that flag's handler serves it.
+      {"a pin selection without the port-change handler", "12F675", {"IOC0"}, {"DIM x AS BYTE"}, {}, {"GPIF"}},
+      {"a pin selection with it", "12F675", {"IOC0", "IOC1"}, {"SUB GPIF", "END SUB"}, {}, {}},
       {"the USB firmware", "18F4550", {"USBIF"}, {"TRISB = .0"},
        [](ProjectModel& m) {
          m.UsbSettings.Enabled = true;

@@ -7,6 +7,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
@@ -48,8 +49,8 @@ void CheckInterruptHandlers(Compiler& c) {
   const ProjectModel& m = c.model;
   std::set<std::string> reported;  // the two edges of one pin are one flag
   for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptEnabled.size(); ++i) {
-    const std::string& flag = m.InterruptFlagBits[i];
-    if (flag.empty() || m.InterruptEnabled[i] != 1) continue;
+    if (m.InterruptFlagBits[i].empty() || m.InterruptEnabled[i] != 1) continue;
+    const std::string flag = RaisedFlag(c, m.InterruptFlagBits[i]);
     // Only a source whose enable bit the start-up code sets can be taken.
     if (!BitPlace(c, InterruptEnableBit(flag))) continue;
     const std::optional<FoundRegister> place = BitPlace(c, flag);

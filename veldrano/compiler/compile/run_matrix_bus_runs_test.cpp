@@ -122,7 +122,7 @@ std::vector<Variant> LcdVariants(const Chip& chip, const Lines& program, const L
     variants.push_back({b.name, program, wire, run});
   }
   // Without the page the statement is refused at its line.
-  if (variants.empty()) variants.push_back({"no_page", program, nullptr, nullptr});
+  if (variants.empty()) variants.push_back({"no_page", program, nullptr, nullptr, {}, 59});
   return variants;
 }
 

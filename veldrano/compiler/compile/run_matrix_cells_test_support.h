@@ -75,21 +75,23 @@ inline void LoadFactoryCalibration(qorsim::Simulator& sim) {
 using Run = std::function<void(Cell&)>;
 
 // A variant of a form on a chip: the program, in which the lines under test
-// begin with ">", the pages it sets up, its run (none: not written), and
-// the chips that refuse it. A variant without a run, or named "no_..." (the
-// chip lacks the module or the pins), is refused too.
+// begin with ">", the pages it sets up, its run (none: not written), the
+// chips that refuse it, and the number of the text it is refused with. A
+// variant without a run, or named "no_..." (the chip lacks the module or the
+// pins), is refused too.
 struct Variant {
   std::string name;
   Lines program;
   Configure wire;
   Run run;
   std::set<std::string> refusedOn = {};
+  int refusal = 0;
 };
 using Variants = std::function<std::vector<Variant>(const Chip&)>;
 
 // A place that needs a pin, given a BIT variable: refused at its line.
-inline Variant BitInPinPlace(const std::string& statement) {
-  return {"bit_variable", {"DIM fl AS BIT", "DIM v AS BYTE", ">" + statement}, nullptr, nullptr};
+inline Variant BitInPinPlace(const std::string& statement, int refusal) {
+  return {"bit_variable", {"DIM fl AS BIT", "DIM v AS BYTE", ">" + statement}, nullptr, nullptr, {}, refusal};
 }
 
 // The variants of `base` and one more.
@@ -115,11 +117,17 @@ inline Run Values(std::vector<Expected> expected, uint64_t cycles = 200000) {
 }
 
 // One variant on every chip, without a page.
-inline Variants Everywhere(Lines program, Run run, std::set<std::string> refusedOn = {}) {
-  return [program, run, refusedOn](const Chip&) {
-    return std::vector<Variant>{{"", program, nullptr, run, refusedOn}};
+inline Variants Everywhere(Lines program, Run run, std::set<std::string> refusedOn = {}, int refusal = 0) {
+  return [program, run, refusedOn, refusal](const Chip&) {
+    return std::vector<Variant>{{"", program, nullptr, run, refusedOn, refusal}};
   };
 }
+
+// The timer-0 handler of the SUB cell, judged on its simulator: what is wrong
+// with its entries against the overflows and the flag at its returns.
+std::string TimerHandlerFault(qorsim::Simulator& sim, const std::string& flag);
+// The SUB cell's program.
+extern const Lines kSub;
 
 // The runs of each family of forms, by form.
 std::map<std::string, Variants> FlowRuns();

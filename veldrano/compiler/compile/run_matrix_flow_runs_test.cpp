@@ -12,6 +12,7 @@
 
 #include "data_eeprom.h"
 #include "pin_waveform.h"
+#include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 
 namespace veldrano::compiler::testing::matrix {
@@ -26,6 +27,15 @@ const Lines kSelect = {"DIM y AS BYTE", "DIM r AS BYTE", "DIM r2 AS BYTE", "y = 
 // which overflows every 256 cycles.
 const Lines kSub = {"DIM hits AS BYTE", "hits = .0", "top:", "IF hits < .3 THEN GOTO top", "done:", "GOTO done",
                     ">SUB T0IF", "INC hits", ">END SUB"};
+
+std::string TimerHandlerFault(qorsim::Simulator& sim, const std::string& flag) {
+  // The timer-0 flag is bit 2 of INTCON on both cores.
+  const SimBit bit{sim.RegisterAddress("INTCON"), 2};
+  if (sim.RunUntilLabel("LABEL_top", 20000) != qorsim::StopReason::kReached) return "does not reach top";
+  const HandlerTally t = TallyHandler(sim, sim.LabelAddress("LABEL_" + flag), bit, bit, 8 * 256);
+  return TallyFault(t, -1);
+}
+
 Variants TimerHandler() {
   return [](const Chip& chip) {
     const std::string flag = Is(chip, {"18F452"}) ? "TMR0IF" : "T0IF";
@@ -39,7 +49,9 @@ Variants TimerHandler() {
                                    m.TimerSettings[0].Enable = 1;
                                    m.TimerSettings[0].LBit = 1;
                                  },
-                                 [](Cell& c) {
+                                 [flag](Cell& c) {
+                                   // Each overflow enters the handler once and leaves the flag cleared.
+                                   EXPECT_EQ(TimerHandlerFault(c.sim(), flag), "");
                                    if (c.RunTo("done", 20000)) { EXPECT_GE(c.Var("hits"), 3u); }
                                  }}};
   };

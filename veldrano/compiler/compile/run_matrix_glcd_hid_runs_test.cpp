@@ -26,7 +26,7 @@ Variants Glcd(Lines program, std::function<void(Cell&, qorsim::GraphicLcd&)> che
   return [=](const Chip& chip) {
     Lines cleared = {"GLCD CLS"};
     cleared.insert(cleared.end(), program.begin(), program.end());
-    if (!Is(chip, {"16F877A", "18F452"})) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    if (!Is(chip, {"16F877A", "18F452"})) return std::vector<Variant>{{"no_page", program, nullptr, nullptr, {}, 19}};
     return std::vector<Variant>{
         {"", cleared,
          [](ProjectModel& m) {
@@ -127,7 +127,7 @@ Variants Hid() {
   const Lines program = {"DIM r(15) AS BYTE", ">HID INIT", "top:", "IF HID_Receive_R = .0 THEN GOTO top",
                          ">HID RECEIVE r()", ">HID SEND r()"};
   return [program](const Chip& chip) {
-    if (!Is(chip, {"18F4550"})) return std::vector<Variant>{{"no_module", program, nullptr, nullptr}};
+    if (!Is(chip, {"18F4550"})) return std::vector<Variant>{{"no_module", program, nullptr, nullptr, {}, 19}};
     return std::vector<Variant>{
         {"full_speed", program,
          [](ProjectModel& m) {

@@ -99,8 +99,12 @@ Variant SoftPwmFullDuty(const Chip& chip) {
 
 Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {},
              std::set<std::string> refusedOn = {}) {
+  // Without a module a capture or compare names no valid module (7), a PWM
+  // statement a peripheral not set up (19); so does EPWM on a plain module (7).
   return [=](const Chip& chip) {
-    return std::vector<Variant>{{HasCcp(chip) ? "ccp" : "no_ccp", program, CcpPage(chip, mode, more), run, refusedOn}};
+    const int refusal = HasCcp(chip) || mode != 3 ? 7 : 19;
+    return std::vector<Variant>{
+        {HasCcp(chip) ? "ccp" : "no_ccp", program, CcpPage(chip, mode, more), run, refusedOn, refusal}};
   };
 }
 
@@ -144,7 +148,7 @@ std::map<std::string, Variants> OnChipRuns() {
   const Lines pwm = {">PWM 1 0x3E8 .512", ">PWMON 1", "PAUSE 5000"};
   const auto pwmOut = [](PwmSettings& s) { s.PwmOut[1] = 1; };
   runs["PWM"] = [=](const Chip& chip) {
-    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip), SoftPwmFullDuty(chip), BitInPinPlace("PWM fl 20000 .30")};
+    if (!HasCcp(chip)) return std::vector<Variant>{SoftPwm(chip), SoftPwmFullDuty(chip), BitInPinPlace("PWM fl 20000 .30", 39)};
     return std::vector<Variant>{{"ccp", pwm, CcpPage(chip, 3, pwmOut), PwmRun({512}, 0x0C)}};
   };
   runs["PWMON"] = Ccp(3, pwm, PwmRun({512}, 0x0C), pwmOut);
@@ -202,7 +206,8 @@ std::map<std::string, Variants> OnChipRuns() {
                                    EXPECT_GE(adc.Conversions()[0].acquisition, 10u);  // 10 us
                                    EXPECT_EQ(c.Var("v", 2), 0x2C7u);
                                  },
-                                 {"16F84A", "16F628A"}}};  // no converter
+                                 {"16F84A", "16F628A"},  // no converter
+                                 19}};
   };
   // The level's four bits; the output bit (bit 6) on and off.
   runs["VOUT"] = Everywhere({"DIM lv AS BYTE", "lv = 0xF9", ">VOUT .5", "a:", ">VOUT lv"}, [](Cell& c) {
@@ -210,13 +215,13 @@ std::map<std::string, Variants> OnChipRuns() {
     const std::string reg = Reference(c.sim());
     EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 5);
     if (c.RunTo("done")) { EXPECT_EQ(c.sim().ReadRegister(reg) & 0x0F, 9); }
-  }, {"16F84A", "18F452"});  // no reference
+  }, {"16F84A", "18F452"}, 74);  // no reference
   runs["VOUTON"] = Everywhere({">VOUTON"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_TRUE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
-  }, {"16F84A", "12F675", "18F452"});  // no reference output
+  }, {"16F84A", "12F675", "18F452"}, 74);  // no reference output
   runs["VOUTOFF"] = Everywhere({"VOUTON", ">VOUTOFF"}, [](Cell& c) {
     if (c.RunTo("done")) { EXPECT_FALSE(c.sim().ReadRegister(Reference(c.sim())) & 0x40); }
-  }, {"16F84A", "12F675", "18F452"});
+  }, {"16F84A", "12F675", "18F452"}, 74);
 
   // A tick every 10 ms (within the handler's entry and the reload the
   // compile reports), none while the timer is off.

@@ -30,7 +30,7 @@ namespace veldrano::compiler::testing::matrix {
 // no four outputs in a row (GP3 only reads).
 Variants Motor(Lines program, std::function<void(Cell&)> check) {
   return [=](const Chip& chip) {
-    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr, {}, 19}};
     return std::vector<Variant>{{"", program, [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; },
                                  [check](Cell& c) {
                                    if (c.RunTo("done", 100000)) check(c);
@@ -46,7 +46,7 @@ Variants Matrix(Lines program, std::function<void(qorsim::DotMatrixDisplay&)> ch
     const MatrixTarget* t = Is(chip, {"16F877A", "18F452"}) ? &kMatrixOnPortD
                             : Is(chip, {"16F628A"})          ? &kMatrixOnPortB
                                                              : nullptr;
-    if (!t) return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    if (!t) return std::vector<Variant>{{"no_page", program, nullptr, nullptr, {}, 19}};
     return std::vector<Variant>{{"two_chips", program, MatrixWiring(2, *t), [t, check](Cell& c) {
                                    qorsim::DotMatrixDisplay display = MatrixDisplay(2, *t);
                                    c.sim().Attach(display);
@@ -122,7 +122,7 @@ const std::string kKeyCodes = "0123456789ABCDEF";
 
 Variants Keypad(Lines program) {
   return [=](const Chip& chip) {
-    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr}};
+    if (std::string(chip.port) == "GPIO") return std::vector<Variant>{{"no_page", program, nullptr, nullptr, {}, 25}};
     const bool portC = Is(chip, {"16F877A", "18F452"});
     const std::string port = portC ? "PORTC" : "PORTB";
     const std::string prefix = portC ? "RC" : "RB";
@@ -228,7 +228,7 @@ std::map<std::string, Variants> PortDeviceRuns() {
   runs["GP2IN"] = [](const Chip& chip) {
     const Lines program = {"DIM d AS BYTE", ">GP2IN 0, d"};
     const char* pin = Is(chip, {"16F877A", "18F452"}) ? "AN5" : Is(chip, {"12F675"}) ? "AN3" : nullptr;
-    if (!pin) return std::vector<Variant>{{"no_converter", program, nullptr, nullptr}};
+    if (!pin) return std::vector<Variant>{{"no_converter", program, nullptr, nullptr, {}, 99}};
     const int channel = pin[2] - '0';
     return std::vector<Variant>{{pin, program,
                                  [pin](ProjectModel& m) {

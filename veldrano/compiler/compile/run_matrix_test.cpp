@@ -36,10 +36,10 @@ const Chip kUsbChip{"18F4550", "PORTB", "RB", 1};
 std::map<std::string, Variants> RefusedRuns() {
   std::map<std::string, Variants> runs;
   const Run none = nullptr;
-  runs["USART *"] = Everywhere({">USART SPEAK"}, none);
-  runs["MATRIX *"] = Everywhere({">MATRIX SPEAK"}, none);
-  runs["GLCD *"] = Everywhere({">GLCD SPEAK"}, none);
-  runs["TIMER *"] = Everywhere({">TIMER SPEAK"}, none);
+  runs["USART *"] = Everywhere({">USART SPEAK"}, none, {}, 56);
+  runs["MATRIX *"] = Everywhere({">MATRIX SPEAK"}, none, {}, 19);
+  runs["GLCD *"] = Everywhere({">GLCD SPEAK"}, none, {}, 19);
+  runs["TIMER *"] = Everywhere({">TIMER SPEAK"}, none, {}, 54);
   // RX and TX were replaced: a message at the line and no code.
   for (const char* k : {"RX", "TX"})
     runs[k] = Everywhere({"DIM y AS BYTE", "y = .1", std::string(">") + k + " y", "y = .2"}, [k](Cell& c) {
@@ -67,9 +67,9 @@ const std::map<std::string, Variants>& Runs() {
       all.insert(part.begin(), part.end());
     all["GET"] = all["PUT"] = I2cVariants;
     all["HID SEND"] = all["HID RECEIVE"] = all["HID *"] = Hid();
-    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v"));
-    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20"));
-    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000"));
+    all["PULSEIN"] = With(all["PULSEIN"], BitInPinPlace("PULSEIN fl 1 v", 45));
+    all["PULSEOUT"] = With(all["PULSEOUT"], BitInPinPlace("PULSEOUT fl 1 .20", 45));
+    all["SOUND"] = With(all["SOUND"], BitInPinPlace("SOUND fl, 2000, 20000", 45));
     return all;
   }();
   return runs;
@@ -134,10 +134,8 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
         refusal = b.diagnostics;
         const bool mayRefuse = !v.run || v.name.starts_with("no_") || v.refusedOn.contains(chip.name);
         EXPECT_TRUE(mayRefuse) << cell << " refused where it should run:\n" << ::testing::PrintToString(b.diagnostics);
-        const bool atItsLine = std::any_of(tested.begin(), tested.end(),
-                                           [&](long line) { return b.linesWithDiagnostics.contains(line); });
-        EXPECT_TRUE(atItsLine) << cell << " refused, but not at its line:\n"
-                               << ::testing::PrintToString(b.diagnostics);
+        EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, tested, v.refusal), "")
+            << cell << ":\n" << ::testing::PrintToString(b.diagnostics);
         continue;
       }
       ASSERT_EQ(b.assemblerErrors, "") << cell << " builds but does not assemble";
@@ -160,5 +158,39 @@ TEST_P(RunMatrix, EveryCellIsRefusedAtItsLineOrRunsRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, RunMatrix, ::testing::ValuesIn(Forms()), TestName);
+
+// The judging itself. A refused cell passes with the number its variant
+// names at its line, and fails with another number or at another line.
+TEST(RunMatrixJudging, ARefusalIsJudgedByItsNumber) {
+  const CellBuild b = BuildCell({"DIM y AS BYTE", "SUB TICK", "END SUB"}, "16F877A",
+                                std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_refusal", nullptr);
+  ASSERT_TRUE(b.Refused());
+  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {1}, 45), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {1}, 67), "");
+  EXPECT_NE(veldrano::compiler::testing::RefusalFault(b, {0}, 45), "");
+}
+
+// A handler cell passes when each overflow enters the handler once and END
+// SUB clears the flag; with the clearing taken out of the program it fails.
+TEST(RunMatrixJudging, AHandlerThatLeavesItsFlagRaisedFails) {
+  const Chip chip = kChips[3];  // 16F877A
+  Variant v = FlowRuns()["SUB"](chip).front();
+  for (std::string& line : v.program)
+    if (!line.empty() && line[0] == '>') line.erase(0, 1);
+  CellBuild b = BuildCell(v.program, chip.name,
+                          std::filesystem::path(VELDRANO_BINARY_DIR) / "run_matrix" / "judging_handler", v.wire);
+  ASSERT_FALSE(b.Refused());
+  ASSERT_EQ(b.assemblerErrors, "");
+  EXPECT_EQ(TimerHandlerFault(*b.sim, "T0IF"), "");
+  // bcf INTCON,T0IF (01 00bb bfff ffff) after the handler's label becomes a nop.
+  constexpr uint16_t kClearFlag = 0x1000 | (2 << 7) | 0x0B;
+  const uint32_t handler = b.sim->LabelAddress("LABEL_T0IF");
+  uint32_t at = handler;
+  while (at < handler + 64 && b.sim->ProgramWord(at) != kClearFlag) ++at;
+  ASSERT_LT(at, handler + 64) << "no bcf INTCON,T0IF in the handler";
+  b.sim->LoadWords(at, {0x0000});
+  b.sim->Reset();
+  EXPECT_NE(TimerHandlerFault(*b.sim, "T0IF"), "");
+}
 
 }  // namespace

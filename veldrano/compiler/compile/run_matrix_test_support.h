@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/model/settings_file.h"
+#include "veldrano/project/texts/text_number_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/toolchain/assembler_outputs.h"
 
@@ -31,6 +33,7 @@ namespace veldrano::compiler::testing {
 
 struct CellBuild {
   std::vector<std::string> diagnostics;
+  std::vector<std::optional<long>> diagnosticLines;  // beside `diagnostics`, 0-based source lines
   long errors = 0;                       // as the total line counts them
   std::set<long> linesWithDiagnostics;   // 0-based source lines
   std::string assemblerErrors;           // empty when it assembled
@@ -60,6 +63,7 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   b.diagnostics = f.diagnostics.lines;
   // The count takes in the closing total line.
   b.errors = result.errorCount - 1;
+  b.diagnosticLines = f.diagnostics.lineNumbers;
   for (const std::optional<long>& line : f.diagnostics.lineNumbers)
     if (line) b.linesWithDiagnostics.insert(*line);
   if (b.Refused()) return b;
@@ -77,6 +81,21 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   qorsim::LoadListingLineLabels(*b.sim, run.listingFile);
   b.variables = qorsim::CblockAddresses(b.asmLines);
   return b;
+}
+
+// What is wrong with a refused cell: empty when a diagnostic at one of the
+// `tested` lines gives text `number`.
+inline std::string RefusalFault(const CellBuild& b, const std::set<long>& tested, int number) {
+  std::string given;
+  for (std::size_t i = 0; i < b.diagnostics.size() && i < b.diagnosticLines.size(); ++i) {
+    const std::optional<long>& line = b.diagnosticLines[i];
+    if (!line || !tested.contains(*line)) continue;
+    const int n = veldrano::testing::TextNumberOf(b.diagnostics[i]);
+    if (n == number) return "";
+    given += " " + std::to_string(n);
+  }
+  return "refused without " + std::to_string(number) + " at its line" +
+         (given.empty() ? std::string(" (nothing there)") : " (gives" + given + ")");
 }
 
 }  // namespace veldrano::compiler::testing

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
@@ -39,7 +40,7 @@ void StepDepth(StatementCheck& k, int step) {
 }
 
 // Whether the name is one of the interrupt flags that the Interrupt window
-// lists for some device (upper case).
+// lists for some device (upper case); its pin selections IOC0 to IOC7 are no flags.
 bool IsInterruptFlagName(const std::string& upper) {
   static const std::unordered_set<std::string> names = [] {
     std::unordered_set<std::string> out;
@@ -48,7 +49,7 @@ bool IsInterruptFlagName(const std::string& upper) {
     for (const auto& source : *catalogue)
       for (const auto& family : source)
         for (const std::string& name : family)
-          if (!name.empty()) out.insert(name);
+          if (!name.empty() && !IsChangePinSelection(name)) out.insert(name);
     return out;
   }();
   return names.count(upper) != 0;

@@ -1,10 +1,12 @@
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
@@ -155,7 +157,8 @@ void SetInterruptBits(Compiler& c) {
       SetBitValue(c, "GEIL", 1);
     }
     if (f.rfind("IOC", 0) == 0) SetBitValue(c, f, e);
-    if (HasBit(c, InterruptEnableBit(f))) {
+    // A pin selection enables the port-change interrupt its pin raises.
+    if (HasBit(c, InterruptEnableBit(RaisedFlag(c, f)))) {
       int16_t& v = FoundBitValue(c);
       v = static_cast<int16_t>(v | e);
       if (e == 1) m.AnyInterruptEnabled = true;
@@ -167,8 +170,11 @@ void SetInterruptBits(Compiler& c) {
     }
   }
 
-  const bool usb = HasInterruptHandler("usbif", c.records.InterruptTable) ||
-                   (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);
+  // A SUB of the USB flag in any case: SUB USBIF as the Interrupt window names it.
+  const auto& table = c.records.InterruptTable;
+  const bool usbHandler =
+      std::any_of(table.begin(), table.end(), [](const std::string& entry) { return vb::UCase(entry) == "USBIF"; });
+  const bool usb = usbHandler || (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);
   const int u = usb ? 1 : 0;
   for (const char* name : {"usbie", "sofie", "stallie", "idleie", "trnie", "activie", "actvie", "uerrie", "urstie"})
     SetBitValue(c, name, u);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -39,11 +40,8 @@ int CounterPinBit(const std::string& deviceName, int counter) {
 
 void EmitCountRoutine(Compiler& c) {
   const ProjectModel& m = c.model;
-  SymbolLookupContext lookup = c.Lookup();
-  std::string flag;
-  if (FindBitSymbol(lookup, "RBIF", "")) flag = "RBIF";
-  else if (FindBitSymbol(lookup, "GPIF", "")) flag = "GPIF";
-  else return;
+  const std::string flag = PortChangeFlag(c);
+  if (flag.empty()) return;
   // Without a port to count on there is no handler either.
   if (!FindCounterPort(c)) return;
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 
@@ -67,6 +69,10 @@ void EmitEndSub(Compiler& c) {
       if (FindRegisterSymbol(lookup, read.reg)) c.out.Line(read.line);
     }
   }
+  // Reading the port ends the mismatch that raises a port-change flag: the
+  // flag cannot be cleared before.
+  const std::string port(PortOfChangeFlag(flag));
+  if (!port.empty() && FindRegisterSymbol(lookup, port)) c.out.Line(AsmInstruction("movf", port + ",0"));
   EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
 
   bool peripheral = false;
