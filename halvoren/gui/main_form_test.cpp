@@ -100,12 +100,11 @@ TEST_F(MainFormTest, MissingSettingsFileGivesDefaultsAndACentredWindow) {
 }
 
 // A stored place off the screen, or off a screen smaller than the one it
-// was stored on (800x600 offscreen, 1024x768 under Xvfb), is moved on so the
+// was stored on (800x800 offscreen, 1024x768 under Xvfb), is moved on so the
 // whole window, its Assemble and Exit buttons too, lies in the work area; a
 // place on the screen is kept.
 TEST_F(MainFormTest, StoredPlaceIsMovedOntoTheScreen) {
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  RecordProperty("screen", QString("%1x%2").arg(area.width()).arg(area.height()).toStdString());
   const QPoint places[] = {{90, 70}, {400, 300}, {5000, 4000}, {-3000, -200}, {-100, 500}, {700, -50}};
   for (const QPoint stored : places) {
     SCOPED_TRACE(::testing::Message() << "stored at " << stored.x() << "," << stored.y());
