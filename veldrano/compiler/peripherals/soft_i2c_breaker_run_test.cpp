@@ -207,6 +207,13 @@ Lines WithTimer0Handler(Lines program, const std::string& statement) {
   return program;
 }
 
+// The help's ON TIMER blinker beside the transfers.
+Lines OnTimerProgram() {
+  Lines program = LoopProgram({});
+  program.insert(program.begin() + 5, {"\tON TIMER 1 TOGGLE RB5", "\tTIMER ON"});
+  return program;
+}
+
 TEST(SoftwareI2cPortWrites, DISABLED_HandlerWritesTheLinesPort) {
   const Probe probes[] = {
       {"16F628A, TOGGLE in the handler", "16F628A", "PORTB,1", "PORTB,0", "RB1", "RB0",
@@ -215,6 +222,7 @@ TEST(SoftwareI2cPortWrites, DISABLED_HandlerWritesTheLinesPort) {
        WithTimer0Handler(LoopProgram({}), "PORTB = .255"), TickTimer0},
       {"12F675, TOGGLE in the handler", "12F675", "GPIO,1", "GPIO,0", "GP1", "GP0",
        WithTimer0Handler(LoopProgram({}), "TOGGLE GP5"), TickTimer0},
+      {"16F628A, ON TIMER 1 TOGGLE RB5", "16F628A", "PORTB,1", "PORTB,0", "RB1", "RB0", OnTimerProgram()},
   };
   for (const Probe& k : probes) ExpectEightCells(k);
 }
