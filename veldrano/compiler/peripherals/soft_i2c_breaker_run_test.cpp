@@ -1,5 +1,5 @@
-// The software I2C master beside programs that write the rest of the lines'
-// port as users write it: every bit and port statement between transfers in a
+// The software I2C master (and the MSSP master) beside programs that write the
+// rest of the lines' port as users write it: every bit and port statement between transfers in a
 // loop, the transfers after THEN and in a subroutine, a display on the same
 // port, and a handler that writes the port. Run against a serial EEPROM; the
 // bus model notes a pin that drives its line high.
@@ -11,6 +11,7 @@
 #include "character_lcd.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
+#include "mssp_i2c.h"
 #include "mssp_run_support.h"
 #include "pins.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -93,7 +94,10 @@ void ExpectEightCells(const Probe& k) {
   qorsim::I2cBus bus(k.sclPin, k.sdaPin);
   qorsim::I2cEeprom rom({256, 8, 1, 0, 0}, 5000);
   bus.AddDevice(rom);
+  qorsim::MsspI2c module(bus);
   p.sim->Attach(bus);
+  const std::string device = k.device;
+  if (device == "16F877A" || device == "18F452") p.sim->Attach(module);
   ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
   EXPECT_EQ(p.sim->Read(p.variables.at("fails")), 0) << FramesText(bus);
   EXPECT_EQ(p.sim->Read(p.variables.at("bad")), 0);
@@ -118,6 +122,13 @@ TEST(SoftwareI2cPortWrites, EveryBitAndPortStatementBetweenTransfers) {
        LoopProgram({"GPIO = .255", "TOGGLE GP5", "GP4 = .1", "GPIO = .0", "REVERSE GP5", "NOT GPIO", "ROTATE GPIO .1"})},
       {"12F675, after THEN and in a subroutine", "12F675", "gpio,2", "gpio,1", "GP2", "GP1",
        SubAndIfProgram("GP", "GPIO")},
+      // The MSSP master on RC3 and RC4.
+      {"16F877A, the module", "16F877A", "PORTC,3", "PORTC,4", "RC3", "RC4",
+       LoopProgram({"PORTC = .255", "RC5 = .0", "TOGGLE RC2", "PORTC = 0x00", "REVERSE RC6", "ROTATE PORTC LEFT",
+                    "NOT PORTC", "TRISC = b'00011000'"})},
+      {"18F452, the module", "18F452", "PORTC,3", "PORTC,4", "RC3", "RC4",
+       LoopProgram({"LATC = .255", "PORTC = .255", "RC5 = .0", "TOGGLE RC2", "PORTC = 0x00", "REVERSE RC6",
+                    "ROTATE PORTC LEFT", "NOT PORTC", "TRISC = b'00011000'"})},
   };
   for (const Probe& k : probes) ExpectEightCells(k);
 }
