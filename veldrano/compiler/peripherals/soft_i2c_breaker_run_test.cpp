@@ -197,14 +197,6 @@ TEST(SoftwareI2cPortWrites, SpiModeLeavesThePinsOfTheI2cTexts) {
   EXPECT_TRUE(p.sim->Pins().Level("RB7"));
 }
 
-// Disabled: a timer-0 handler that writes the lines' port breaks transfers.
-// A bit write there (TOGGLE RB5) reads a released line high and sets its
-// latch; landing between a pull's latch clear and its direction clear, the
-// pull then drives the line high (bytes change, I2C_Error is set). A
-// whole-port write (PORTB = .255) sets the latch of a line being pulled, which
-// then drives high at once. The pull would need interrupts held off around
-// it, or the handler's exit to clear both lines' latches (that alone leaves
-// the whole-port write).
 void TickTimer0(veldrano::ProjectModel& m) {
   m.InterruptFlagBits[0] = "T0IF";
   m.InterruptEnabled[0] = 1;
@@ -225,6 +217,16 @@ Lines OnTimerProgram() {
   return program;
 }
 
+// Disabled: a timer-0 handler that writes the lines' port breaks transfers.
+// A bit write there (TOGGLE RB5, also the ON TIMER blinker) reads a released
+// line high and sets its latch; landing between a pull's latch clear and its
+// direction clear, the pull then drives the line high: bytes change, with or
+// without I2C_Error (the ON TIMER row reads three wrong bytes and no error).
+// A whole-port write (PORTB = .255) sets the latch of a line being pulled,
+// which then drives high at once. A cure needs interrupts held off around
+// each pull, or the handler's exit clearing both latches in one write (two
+// bit clears re-read the first line's pin); the latter leaves the
+// whole-port write.
 TEST(SoftwareI2cPortWrites, DISABLED_HandlerWritesTheLinesPort) {
   const Probe probes[] = {
       {"16F628A, TOGGLE in the handler", "16F628A", "PORTB,1", "PORTB,0", "RB1", "RB0",
