@@ -120,6 +120,9 @@ std::map<std::string, Variants> PortDeviceRuns();
 std::map<std::string, Variants> GlcdRuns();
 // GET and PUT over I2C; the HID statement.
 std::vector<Variant> I2cVariants(const Chip& chip);
+// RC5OUT's frame played back into RC5IN after `idleHalfBits` half bits of
+// idle line from its call.
+Variant Rc5Loop(const Chip& chip, double idleHalfBits = 3.5);
 Variants Hid();
 
 }  // namespace veldrano::compiler::testing::matrix

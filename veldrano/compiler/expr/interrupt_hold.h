@@ -34,6 +34,10 @@ void EmitRestoreInterrupts(Compiler& c, const InterruptHold& hold);
 inline constexpr int kHoldCycles = 5;
 inline constexpr int kRestoreCycles = 2;
 
+// A count of the hold's lines one by one takes its jump back as run and its
+// skip as not taken: one cycle more than the hold takes.
+inline constexpr int kHoldCountedExtra = 1;
+
 // The cycles of a hold at the head of code entered at a label, with the
 // selections the passes put into it.
 int HoldCyclesAtEntry(Compiler& c, const InterruptHold& hold);
