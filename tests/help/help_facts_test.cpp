@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -329,7 +328,6 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       clear = started && !gie;
     }
     EXPECT_EQ(p.sim->Pc(), done);
-    std::cout << "hold " << s["program"] << ": " << longest << "\n";
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, cycles * 9 / 10);

@@ -22,11 +22,6 @@ using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
-const Chip kChips[] = {
-    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
-    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
-};
-
 // An interrupt beside the routine: lines before it, lines after the
 // program's end, its settings, and the cycles between its events.
 struct Beside {

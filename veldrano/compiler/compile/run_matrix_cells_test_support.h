@@ -33,6 +33,12 @@ struct Chip {
   int portIndex;       // its row in the pin directions
 };
 
+// A device of each class.
+inline constexpr Chip kChips[] = {
+    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
+    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
+};
+
 inline bool Is(const Chip& chip, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return std::string(chip.name) == n; });
 }

@@ -27,10 +27,6 @@ using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
-const Chip kChips[] = {
-    {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
-    {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
-};
 // The USB chip, for the HID statement only.
 const Chip kUsbChip{"18F4550", "PORTB", "RB", 1};
 
