@@ -30,9 +30,8 @@ void EmitHoldInterrupts(Compiler& c, const InterruptHold& hold);
 // GIE set again when the copy had it: 2 cycles and the selections.
 void EmitRestoreInterrupts(Compiler& c, const InterruptHold& hold);
 
-// The cycles of the two, without selections.
+// The hold's cycles when GIE reads clear, without selections.
 inline constexpr int kHoldCycles = 5;
-inline constexpr int kRestoreCycles = 2;
 
 // A count of the hold's lines one by one takes its jump back as run and its
 // skip as not taken: one cycle more than the hold takes.
