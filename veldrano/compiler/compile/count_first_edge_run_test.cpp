@@ -18,16 +18,6 @@ using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 
-struct Device {
-  const char* name;
-  const char* prefix;
-  int portIndex;
-  int firstCounterBit;  // counter 0's pin
-};
-const Device kDevices[] = {
-    {"16F84A", "RB", 1, 4}, {"16F628A", "RB", 1, 4}, {"12F675", "GP", 0, 0}, {"16F877A", "RB", 1, 4}, {"18F452", "RB", 1, 4},
-};
-
 struct Case {
   int counter;
   int width;  // the settings' BIT: 0 a byte, 1 a word
@@ -42,10 +32,12 @@ const Case kCases[] = {
 };
 
 TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
-  for (const Device& d : kDevices) {
+  for (const Chip& d : kChips) {
+    // Counter 0 on GP0, or on RB4.
+    const int first = std::string(d.port) == "GPIO" ? 0 : 4;
     for (const Case& k : kCases) {
       const std::string n = std::to_string(k.counter);
-      const std::string pin = d.prefix + std::to_string(d.firstCounterBit + k.counter);
+      const std::string pin = Pin(d, first + k.counter);
       SCOPED_TRACE(std::string(d.name) + " counter " + n + (k.rising ? " rising" : " falling") +
                    (k.restHigh ? " from high" : " from low"));
       CellBuild b = BuildCell({"COUNT " + n + " RESET", "COUNT " + n + " ON", "a:", "idle:", "GOTO idle"}, d.name,
@@ -54,7 +46,7 @@ TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
                                 m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, static_cast<int16_t>(k.width),
                                                                                            static_cast<int16_t>(k.rising ? 1 : 0)};
                                 m.PinDirection[static_cast<std::size_t>(d.portIndex)]
-                                              [static_cast<std::size_t>(d.firstCounterBit + k.counter)] = 1;
+                                              [static_cast<std::size_t>(first + k.counter)] = 1;
                               });
       ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
       ASSERT_EQ(b.assemblerErrors, "");
