@@ -1,5 +1,6 @@
 #include "veldrano/ui/main/qt_message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 #include <array>
 #include <utility>
@@ -57,11 +58,19 @@ MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& tit
   for (const auto& key : set->keys) standard |= key.first;
   box.setStandardButtons(standard);
   box.setDefaultButton(set->keys.front().first);
+  // Yes or No is a choice the user makes: a Yes/No box closed without a
+  // button (Escape, the close box) answers Cancel, through a hidden button.
+  if (buttons == MessageButtons::YesNo) {
+    QAbstractButton* close = box.addButton(QMessageBox::Cancel);
+    close->hide();
+    box.setEscapeButton(close);
+  }
   const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
   for (const auto& key : set->keys) {
     if (key.first == pressed) return key.second;
   }
-  // Closed without a button (Escape): the last button of the set, as Cancel would answer.
+  if (pressed == QMessageBox::Cancel) return MessageAnswer::Cancel;
+  // Closed without a button otherwise: the last button of the set, as Cancel would answer.
   return set->keys.back().second;
 }
 
