@@ -173,7 +173,7 @@ void MainWindow::LinkClick(int index) {
   }
   if (index == kBuildLink) {
     ToolbarClick(kBuildAllButton);
-  } else if (index == 28) {
+  } else if (index == kAssembleLink) {
     SetStatus(134);
     // A Stop of an earlier build is no Stop of this one.
     model_.compiler.BuildCancelled = false;
