@@ -98,10 +98,10 @@ MainWindow::DiskChoice MainWindow::AskAboutChangeOnDisk(const std::filesystem::p
 bool MainWindow::CloseSource() {
   // Settings made while no source is open are dropped with the project as
   // well: the BASIC editor's question covers them first.
-  if (!Editors().BasicEditorLoaded() && ProjectSettingsChanged()) {
+  if (!Editors().BasicEditorLoaded()) {
     ProjectModel fresh = model_;
     ClearProjectSettings(fresh);
-    if (!(SettingsValues(fresh) == SettingsValues(model_))) Editors().ShowBasicEditor();
+    if (ChangeDroppedBy(settingsInStep_, SettingsValues(model_), SettingsValues(fresh))) Editors().ShowBasicEditor();
   }
   return Editors().CloseBasicEditor();
 }

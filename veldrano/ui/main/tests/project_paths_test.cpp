@@ -53,6 +53,7 @@ struct BuiltProject {
     f.PickProcessor("16F877A");
     f.SaveNewProject("P.MPT", kProgram);
     f.window->BuildAll();
+    for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
   }
   editors::CodeEditor& Source() { return *f.editors->OpenBasicEditorWindow()->editor; }
   void CloseAsmEditor() {
@@ -157,6 +158,7 @@ struct BoxCloser {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
       text = box->text().toStdString();
+      testing::SaveScreen("idepaths-save_question");
       if (escape) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(box, &key);
@@ -208,6 +210,7 @@ TEST(BuildAfterFailureTest, NoQuestionAboutTheProgramTheFailedBuildRemoved) {
   }
   EXPECT_EQ(p.Cell(2, 2), "");
   EXPECT_EQ(p.Cell(2, 5), "1");
+  testing::SaveScreen("idepaths-summary_after_failed_build");
 
   p.Source().SetText(kProgram);
   p.f.model->DocumentSaved = false;
