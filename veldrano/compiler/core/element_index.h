@@ -1,7 +1,6 @@
 #pragma once
-// An element's index as the generated program takes it, and the one writer
-// of the numbers the compiler puts into the program's operands (indexes,
-// offsets, relative jumps): each is written from its value.
+// An element's index as the generated program takes it: written from its
+// value by the writer of the offsets the compiler puts into the program.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +13,7 @@ struct SymbolLookupContext;
 
 namespace veldrano::compiler {
 
-// A number as the program's operands take it: "0x" and hexadecimal digits.
+// An index or offset as the program's operands take it: "0x" and hexadecimal digits.
 std::string AsmNumber(int64_t value);
 
 // The index of an element (ElementIndexText): a constant in any form, plain

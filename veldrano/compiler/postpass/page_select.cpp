@@ -11,7 +11,6 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
@@ -161,7 +160,8 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
   return out;
 }
 
-std::string Distance(long n) { return AsmNumber(n); }
+// A distance in the assembler's form: its default radix is hexadecimal.
+std::string Distance(long n) { return n < 10 ? std::to_string(n) : "." + std::to_string(n); }
 
 std::string WithComment(std::string line, const std::string& comment) {
   return comment.empty() ? line : line + " " + comment;
