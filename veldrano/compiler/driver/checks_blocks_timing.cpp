@@ -93,7 +93,12 @@ void CheckSub(StatementCheck& k) {
   const int16_t open = records.OpenSubIndex;
   k.compiler().checked.subName = k.Tok(1);
   if (k.Upper(0) == "END") {
-    if (open == kNoOpenSub && !std::exchange(records.RefusedSubOpen, false)) k.TextOnly(66);
+    if (records.RefusedSubsOpen > 0) {
+      --records.RefusedSubsOpen;
+      k.compiler().checked.endsRefusedSub = true;
+    } else if (open == kNoOpenSub) {
+      k.TextOnly(66);
+    }
     return;
   }
   if (open != kNoOpenSub) k.TextOnly(65);
@@ -103,10 +108,10 @@ void CheckSub(StatementCheck& k) {
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));
   if (!flag && !EmptyAfterRefusal(k, 1)) k.TokenFirst(k.Tok(1), 45);
-  if (known && flag) {
-    if (!k.model().AnyInterruptEnabled) k.Notice(78);
-  } else if (open == kNoOpenSub) {
-    records.RefusedSubOpen = true;
+  if (open != kNoOpenSub || !known || !flag) {
+    if (records.RefusedSubsOpen < std::numeric_limits<int16_t>::max()) ++records.RefusedSubsOpen;
+  } else if (!k.model().AnyInterruptEnabled) {
+    k.Notice(78);
   }
 }
 

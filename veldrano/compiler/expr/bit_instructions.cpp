@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

@@ -4,7 +4,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

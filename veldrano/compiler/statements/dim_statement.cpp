@@ -12,7 +12,7 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
