@@ -10,7 +10,8 @@ namespace veldrano::compiler {
 struct Compiler;
 
 // Posts the diagnostic, counts an error, shows the count in the build
-// summary's compiler Errors cell and sets StatementErrorFlag.
+// summary's compiler Errors cell and sets StatementErrorFlag. While a check
+// runs, only its first error is posted.
 void AddError(Compiler& c, const CompilerDiagnostic& d);
 // A diagnostic of no source line, shown as `text`.
 void AddError(Compiler& c, const std::string& text);

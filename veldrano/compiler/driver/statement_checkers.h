@@ -45,6 +45,8 @@ void CheckSelectCase(StatementCheck& k);
 void CheckSub(StatementCheck& k);
 void CheckTimer(StatementCheck& k);
 void CheckCount(StatementCheck& k);
+void CheckPause(StatementCheck& k);
+void CheckSleep(StatementCheck& k);
 
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);

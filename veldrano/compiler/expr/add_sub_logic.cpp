@@ -170,8 +170,7 @@ void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValu
     std::swap(wa, wb);
   }
   if (wa == Width::Literal && wb == Width::Literal) {
-    AddError(c, c.CurrentLine, LoadText(22));
-    return;
+    throw GeneratorDefect("operation of two constants");
   }
   const std::string& x = target.name;
   const std::string& a = first.name;

@@ -131,8 +131,7 @@ ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
     case LiteralSplit::Ok:
       break;
     case LiteralSplit::NotValid:
-      AddError(c, c.CurrentLine, literal + LoadText(21));
-      break;
+      throw GeneratorDefect("constant not valid: " + literal);
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);
   }
@@ -141,20 +140,19 @@ ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
 
 namespace {
 
-bool FitsBytes(Compiler& c, const std::string& token, std::optional<int64_t> value, int width) {
+bool FitsBytes(const std::string& token, std::optional<int64_t> value, int width) {
   if (value && *value <= LargestInBytes(width)) return true;
-  AddError(c, c.CurrentLine, token + LoadText(21));
-  return false;
+  throw GeneratorDefect("constant wider than " + std::to_string(width) + " bytes: " + token);
 }
 
 }  // namespace
 
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
-  return FitsBytes(c, literal.token, literal.Number(), width);
+  return FitsBytes(literal.token, literal.Number(), width);
 }
 
 bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width) {
-  return FitsBytes(c, literal.name, literal.number, width);
+  return FitsBytes(literal.name, literal.number, width);
 }
 
 }  // namespace veldrano::compiler

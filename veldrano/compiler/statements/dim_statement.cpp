@@ -95,7 +95,8 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
   for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
-    PlaceStandIn(c, declaration, DimPlaces(declaration));
+    if (declaration.type == VariableType::PortPin) PlaceVariable(c, declaration, DimPlaces(declaration));
+    else PlaceStandIn(c, declaration, DimPlaces(declaration));
   }
   c.declaredWithoutRoom.clear();
 }
