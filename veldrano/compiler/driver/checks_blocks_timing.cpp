@@ -14,15 +14,15 @@
 namespace veldrano::compiler {
 namespace {
 
-// The first statement line after SELECT is a CASE: any other is the
-// SELECT's error, posted with its line number.
+// The first statement line after SELECT is a CASE: any other, or none, is
+// the SELECT's error, posted with its line number.
 void LookAheadForCase(StatementCheck& k) {
   Compiler& c = k.compiler();
   // The look-ahead ends after this many lines: a source of SELECT lines
   // alone costs no more than that each.
   constexpr long kLookAhead = 10000;
   for (long at = c.CurrentLine + 1; at <= c.CurrentLine + kLookAhead; ++at) {
-    if (at >= c.EditorLineCount()) throw CheckFailure("no CASE before the end");
+    if (at >= c.EditorLineCount()) return k.TextOnly(69);
     // Lines ahead are not trimmed yet: a line of blanks counts as empty.
     const std::string line = vb::Trim(c.EditorLine(at));
     if (line.empty() || line[0] == '\'') continue;

@@ -213,8 +213,11 @@ void CheckAssignment(StatementCheck& k) {
       if (k.Empty(at.b)) k.TextOnly(6);
     } else {
       // A number here is a plain move's byte index; after a byte index it is
-      // none. A word that is no number is no operator of the language.
-      if (!k.Literal(at.op).IsNumber()) throw CheckFailure("no operator: " + op);
+      // none. A sign stuck to a constant makes no constant (x = y -.5); any
+      // other word that is no number is no operator of the language.
+      const bool signedConstant = (op[0] == '-' || op[0] == '+') && ReadLiteral(op.substr(1)).IsConstant();
+      if (signedConstant) return k.TokenFirst(k.Tok(at.op), 21);
+      if (!k.Literal(at.op).IsNumber()) return k.TextOnly(41);
       const std::optional<int64_t> v = ByteIndexOf(k, at.op);
       if (at.aByte >= 0 || !v || (*v == 2 && !k.Empty(4))) k.TokenFirst(k.Tok(at.op), 40);
     }

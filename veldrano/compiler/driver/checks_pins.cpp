@@ -4,6 +4,7 @@
 
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
