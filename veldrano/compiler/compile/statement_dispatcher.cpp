@@ -21,6 +21,19 @@
 namespace veldrano::compiler {
 namespace {
 
+// Marks the step of the statement that runs, for as long as it runs.
+class StageScope {
+ public:
+  StageScope(Compiler& c, StatementStage stage) : c_(c), before_(c.stage) { c.stage = stage; }
+  ~StageScope() { c_.stage = before_; }
+  StageScope(const StageScope&) = delete;
+  StageScope& operator=(const StageScope&) = delete;
+
+ private:
+  Compiler& c_;
+  StatementStage before_;
+};
+
 constexpr std::string_view kDefectText = " Internal error of the compiler: ";
 
 bool EndsWithColon(const std::string& token) { return !token.empty() && token.back() == ':'; }
@@ -149,18 +162,6 @@ void Generate(Compiler& c, LineKey key) {
   FallBack(c, key);
 }
 
-// Marks the step of the statement that runs, for as long as it runs.
-class StageScope {
- public:
-  StageScope(Compiler& c, StatementStage stage) : c_(c), before_(c.stage) { c.stage = stage; }
-  ~StageScope() { c_.stage = before_; }
-  StageScope(const StageScope&) = delete;
-  StageScope& operator=(const StageScope&) = delete;
-
- private:
-  Compiler& c_;
-  StatementStage before_;
-};
 
 void Dispatch(Compiler& c, LineKey key) {
   DropTrailingComment(c, key);

@@ -19,7 +19,7 @@ SymbolLookupContext Compiler::Lookup() {
   // The look-up writes the line number into the text; the diagnostic keeps it as a number too.
   // An element the check passed is no error of a generator's look-up.
   context.addError = [this](const std::string& text) {
-    if (stage == StatementStage::Generate) throw GeneratorDefect("look-up refused: " + text);
+    if (stage == StatementStage::Generate) throw GeneratorDefect(text);
     AddError(*this, CompilerDiagnostic{CurrentLine, text});
   };
   return context;

@@ -3,6 +3,7 @@
 
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 
 namespace veldrano::compiler {
@@ -97,6 +98,34 @@ void CheckExit(StatementCheck& k) {
   }
 }
 
+namespace {
+
+// A constant of a condition is a number as wide as the comparison: three
+// bytes beside a LONG, two beside any other.
+bool ConditionConstantFits(StatementCheck& k, int constant, int other) {
+  const std::optional<int64_t> value = k.Literal(constant).Number();
+  return value && *value <= LargestInBytes(k.IsLong(k.Tok(other)) ? 3 : 2);
+}
+
+// A condition the comparisons write: a known operator between operands that
+// are not both constants; a bit is compared for equality with a bit or with
+// the constant 0 or 1.
+bool ConditionWritten(StatementCheck& k, int left) {
+  const std::optional<bool> equality = ComparisonIsEquality(k.Tok(left + 1));
+  const bool constantLeft = k.Literal(left).IsConstant();
+  const bool constantRight = k.Literal(left + 2).IsConstant();
+  if (!equality || (constantLeft && constantRight)) return false;
+  // A variable named as a bit of the chip (c, z) is the variable.
+  const auto isBit = [&](int i) { return k.VariableBytes(k.Tok(i)) == 0 && k.IsBit(k.Tok(i)); };
+  const auto bitSide = [&](int side, int other, bool constantOther) {
+    if (!isBit(side)) return true;
+    return *equality && (constantOther ? k.Literal(other).Number().value_or(2) <= 1 : isBit(other));
+  };
+  return bitSide(left, left + 2, constantRight) && bitSide(left + 2, left, constantLeft);
+}
+
+}  // namespace
+
 void CheckIf(StatementCheck& k) {
   k.compiler().checked.ifLine = ReadIfLine(k);
   for (int i = 4;; i += 4) {
@@ -123,8 +152,14 @@ void CheckIf(StatementCheck& k) {
       const bool bit = k.IsBit(k.Tok(i));
       const bool reg = k.IsRegister(k.Tok(i));
       if (!bit && !reg) k.TokenFirst(k.Tok(i), 6);
+    } else if (!ConditionConstantFits(k, i, i % 4 == 1 ? i + 2 : i - 2)) {
+      k.TokenFirst(k.Tok(i), 21);
     }
-    if (k.Upper(i + 1) == "THEN") return;
+    if (k.Upper(i + 1) == "THEN") break;
+  }
+  for (int i = 1; i <= 29 && !k.compiler().StatementErrorFlag; i += 4) {
+    if (!ConditionWritten(k, i)) k.TextOnly(37);
+    if (k.Upper(i + 3) == "THEN") return;
   }
 }
 

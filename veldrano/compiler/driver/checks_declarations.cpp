@@ -82,17 +82,17 @@ void CheckDim(StatementCheck& k) {
       k.TokenFirst(k.Tok(3), 44);
       dim.bit = "0";
       keepName = true;
+    } else if (!k.IsDeviceReg(type)) {
+      k.Post(StripArrayIndex(k.Tok(1)) + " " + k.Tok(3) + " " + LoadText(43));
     }
   } else if (scalarType) {
-    if (IsArrayRef(k.Tok(1))) {
-      const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
-      if (!bound) {
-        k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
-      } else if (!DimFits(k.compiler(), dim)) {
-        // Refused where the allocation that follows finds no room.
-        k.TokenFirst(k.Tok(1), 62);
-        keepName = true;
-      }
+    const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
+    if (!bound) {
+      k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
+    } else if (!DimFits(k.compiler(), dim)) {
+      // Refused where the allocation that follows finds no room.
+      k.TokenFirst(k.Tok(1), 62);
+      keepName = true;
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
@@ -217,7 +217,7 @@ void CheckAssignment(StatementCheck& k) {
       // other word that is no number is no operator of the language.
       const bool signedConstant = (op[0] == '-' || op[0] == '+') && ReadLiteral(op.substr(1)).IsConstant();
       if (signedConstant) return k.TokenFirst(k.Tok(at.op), 21);
-      if (!k.Literal(at.op).IsNumber()) return k.TextOnly(41);
+      if (!k.Literal(at.op).IsNumber()) throw CheckFailure("no operator: " + op);
       const std::optional<int64_t> v = ByteIndexOf(k, at.op);
       if (at.aByte >= 0 || !v || (*v == 2 && !k.Empty(4))) k.TokenFirst(k.Tok(at.op), 40);
     }

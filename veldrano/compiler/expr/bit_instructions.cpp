@@ -38,10 +38,9 @@ const BitInstruction& InstructionOf(BitOp op) {
 std::optional<std::string> BitLine(Compiler& c, const std::string& name, const BitInstruction& op, bool report) {
   const std::optional<FoundRegister> place = FindBitPlace(c, name);
   if (!place) {
-    // A statement's check finds its bits; the start-up code and libraries
-    // name bits of the chip, and report one it lacks.
-    if (report && c.stage == StatementStage::Generate) throw GeneratorDefect(std::string(op.mnemonic) + " of no bit: " + name);
-    if (report) AddError(c, c.CurrentLine, LoadText(259) + op.errorWord + name);
+    // A statement's check finds its bits: the start-up code and libraries
+    // report a bit the chip lacks.
+    if (report) AddErrorOrDefect(c, LoadText(259) + op.errorWord + name);
     return std::nullopt;
   }
   const FoundRegister& found = *place;

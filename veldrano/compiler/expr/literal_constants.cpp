@@ -131,7 +131,8 @@ ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
     case LiteralSplit::Ok:
       break;
     case LiteralSplit::NotValid:
-      throw GeneratorDefect("constant not valid: " + literal);
+      AddErrorOrDefect(c, literal + LoadText(21));
+      break;
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);
   }
@@ -140,19 +141,20 @@ ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
 
 namespace {
 
-bool FitsBytes(const std::string& token, std::optional<int64_t> value, int width) {
+bool FitsBytes(Compiler& c, const std::string& token, std::optional<int64_t> value, int width) {
   if (value && *value <= LargestInBytes(width)) return true;
-  throw GeneratorDefect("constant wider than " + std::to_string(width) + " bytes: " + token);
+  AddErrorOrDefect(c, token + LoadText(21));
+  return false;
 }
 
 }  // namespace
 
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width) {
-  return FitsBytes(literal.token, literal.Number(), width);
+  return FitsBytes(c, literal.token, literal.Number(), width);
 }
 
 bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width) {
-  return FitsBytes(literal.name, literal.number, width);
+  return FitsBytes(c, literal.name, literal.number, width);
 }
 
 }  // namespace veldrano::compiler

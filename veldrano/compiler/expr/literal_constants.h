@@ -53,12 +53,13 @@ bool IsZeroConstant(const ConstantBytes& bytes);
 
 struct Compiler;
 
-// The compiler's form: the literal's bytes. The check refuses a malformed or
-// too long literal: here it throws GeneratorDefect; a decimal value beyond 32
-// bits throws StatementFailure.
+// The compiler's form: the literal's bytes. A malformed or too long literal
+// posts CurrentLine & " - " & literal & text 21 from a check (AddErrorOrDefect;
+// the bytes then hold what was read); a decimal value beyond 32 bits throws
+// StatementFailure.
 ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant);
-// Whether the literal is a number whose value fits `width` bytes; the check
-// refuses any other, so here it throws GeneratorDefect.
+// Whether the literal is a number whose value fits `width` bytes; else posts
+// CurrentLine & " - " & literal & text 21 from a check (AddErrorOrDefect).
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);
 bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width);
 
