@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "veldrano/compiler/compile/compile_project.h"
-#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
 #include "veldrano/project/model/project_model.h"
@@ -25,35 +25,8 @@ using veldrano::compiler::testing::CompileFixture;
 using Lines = std::vector<std::string>;
 using Configure = std::function<void(ProjectModel&)>;
 
-// The messages count no error.
-bool IsMessage(const std::string& text) {
-  for (int n : {28, 78, 523, 524})
-    if (text.find(LoadText(n)) != std::string::npos) return true;
-  return false;
-}
-
-struct Compiled {
-  std::map<long, Lines> at;  // the errors of each line
-  Lines elsewhere;           // of no line
-  long count = 0;            // as the compile counted them
-  std::vector<CompilerDiagnostic> generatorPosts;
-};
-
-Compiled Compile(const Lines& source, const std::string& device, const Configure& configure) {
-  CompileFixture f(source, -1, device);
-  if (configure) configure(*f.model);
-  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
-  Compiled out;
-  out.count = f.compiler->records.ErrorCount - 1;  // less the total's own line
-  out.generatorPosts = f.compiler->generatorPosts;
-  const MemoryDiagnostics& d = f.diagnostics;
-  for (std::size_t i = 0; i < d.lines.size(); ++i) {
-    if (IsMessage(d.lines[i]) || d.lines[i].rfind("Total ", 0) == 0) continue;
-    if (d.lineNumbers[i]) out.at[*d.lineNumbers[i]].push_back(d.lines[i]);
-    else out.elsewhere.push_back(d.lines[i]);
-  }
-  return out;
-}
+using veldrano::compiler::testing::CompileErrors;
+using Compiled = veldrano::compiler::testing::Errors;
 
 std::string Listed(const Compiled& c) {
   std::string out;
@@ -158,7 +131,7 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
       const auto [program, cause] = Program(form, w);
       for (const std::string& device : form.devices) {
         SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
-        const Compiled c = Compile(program, device, form.configure);
+        const Compiled c = CompileErrors(program, device, form.configure);
         EXPECT_EQ(c.count, 1) << Listed(c);
         ASSERT_EQ(c.at.size(), 1u) << Listed(c);
         ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
@@ -176,7 +149,7 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
 TEST(OneCause, RefusedSoftwareI2cLeavesItsErrorBitDeclared) {
   const Lines example = {"DIM got AS BYTE", "DIM fails AS BYTE", "fails = .0", "PUT .7, 0x23", "PAUSE 5000",
                          "GET .7, got", "IF I2C_Error = .1 THEN INC fails"};
-  const Compiled c = Compile(example, "16F628A", [](ProjectModel& m) {
+  const Compiled c = CompileErrors(example, "16F628A", [](ProjectModel& m) {
     m.SSp.IC2Enable = 1;
     m.SSp.SSPmode = 8;
     m.SSp.IC2devADDR = 10;
@@ -189,12 +162,18 @@ TEST(OneCause, RefusedSoftwareI2cLeavesItsErrorBitDeclared) {
   EXPECT_TRUE(c.at.contains(3) && c.at.contains(5)) << Listed(c);
 }
 
-// Every form of the statement table, with its pages set up and without,
-// on each device class: whatever is refused, the check refused it.
+// Every form of the statement table and every kind of IF condition, with the
+// pages set up and without, on each device class: whatever is refused, the
+// check refused it.
 TEST(OneCause, NoGeneratorPostsAnError) {
   using veldrano::compiler::testing::kDeclarations;
   constexpr std::size_t kFormsAProgram = 150;
-  const Lines forms = veldrano::compiler::testing::StatementForms();
+  Lines forms = veldrano::compiler::testing::StatementForms();
+  // The conditions of IF, whose check decides what the comparisons write.
+  for (const char* left : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+    for (const char* op : {"=", "<>", ">", "<=", "?"})
+      for (const char* right : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+        forms.push_back(std::string("IF ") + left + " " + op + " " + right + " THEN y = .1");
   struct Run {
     std::string device;
     Configure configure;
@@ -207,17 +186,12 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   for (const Run& run : runs)
     for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
       Lines source = kDeclarations;
-      const long first = static_cast<long>(source.size());
       for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
         source.push_back("P_" + std::to_string(i) + ":");
         source.push_back(forms[i]);
       }
-      const Compiled c = Compile(source, run.device, run.configure);
-      for (const CompilerDiagnostic& d : c.generatorPosts) {
-        const long line = d.line.value_or(-1);
-        const std::string form = line >= first ? source[static_cast<std::size_t>(line)] : "";
-        ADD_FAILURE() << run.device << (run.configure ? " with its pages" : "") << " [" << form << "]: " << d.text;
-      }
+      SCOPED_TRACE(run.configure ? "with its pages" : "with no page");
+      CompileErrors(source, run.device, run.configure);
     }
 }
 

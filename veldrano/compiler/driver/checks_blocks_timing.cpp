@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_memory_tables.h"
 
@@ -82,6 +83,12 @@ void CheckSelectCase(StatementCheck& k) {
     if (form.empty()) k.TextOnly(79);
     else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
     else if (form != "ELSE") CheckOperandDefined(k, 3);
+    // The case compares the open SELECT's variable (none when that was refused).
+    if (form == "IS" && !k.compiler().StatementErrorFlag) {
+      BlockStacks& b = k.records().BlockStacks;
+      const std::string selector = BlockEntry(b.SelectSelector, b.SelectCurrent).name;
+      if (!selector.empty() && !ConditionWritten(k, selector, k.Tok(2), k.Tok(3))) k.TextOnly(37);
+    }
   } else if (word == "END") {
     StepDepth(k, -1);
     if (k.records().SelectOpenCount < 0) k.TextOnly(71);

@@ -107,24 +107,23 @@ bool ConditionConstantFits(StatementCheck& k, int constant, int other) {
   return value && *value <= LargestInBytes(k.IsLong(k.Tok(other)) ? 3 : 2);
 }
 
+}  // namespace
+
 // A condition the comparisons write: a known operator between operands that
 // are not both constants; a bit is compared for equality with a bit or with
-// the constant 0 or 1.
-bool ConditionWritten(StatementCheck& k, int left) {
-  const std::optional<bool> equality = ComparisonIsEquality(k.Tok(left + 1));
-  const bool constantLeft = k.Literal(left).IsConstant();
-  const bool constantRight = k.Literal(left + 2).IsConstant();
-  if (!equality || (constantLeft && constantRight)) return false;
-  // A variable named as a bit of the chip (c, z) is the variable.
-  const auto isBit = [&](int i) { return k.VariableBytes(k.Tok(i)) == 0 && k.IsBit(k.Tok(i)); };
-  const auto bitSide = [&](int side, int other, bool constantOther) {
+// the constant 0 or 1. A variable named as a bit of the chip (c, z) is the variable.
+bool ConditionWritten(StatementCheck& k, const std::string& left, const std::string& op, const std::string& right) {
+  const std::optional<bool> equality = ComparisonIsEquality(op);
+  const TokenLiteral l = ReadLiteral(left);
+  const TokenLiteral r = ReadLiteral(right);
+  if (!equality || (l.IsConstant() && r.IsConstant())) return false;
+  const auto isBit = [&](const std::string& name) { return k.VariableBytes(name) == 0 && k.IsBit(name); };
+  const auto bitSide = [&](const std::string& side, const std::string& other, const TokenLiteral& literal) {
     if (!isBit(side)) return true;
-    return *equality && (constantOther ? k.Literal(other).Number().value_or(2) <= 1 : isBit(other));
+    return *equality && (literal.IsConstant() ? literal.Number().value_or(2) <= 1 : isBit(other));
   };
-  return bitSide(left, left + 2, constantRight) && bitSide(left + 2, left, constantLeft);
+  return bitSide(left, right, r) && bitSide(right, left, l);
 }
-
-}  // namespace
 
 void CheckIf(StatementCheck& k) {
   k.compiler().checked.ifLine = ReadIfLine(k);
@@ -158,7 +157,7 @@ void CheckIf(StatementCheck& k) {
     if (k.Upper(i + 1) == "THEN") break;
   }
   for (int i = 1; i <= 29 && !k.compiler().StatementErrorFlag; i += 4) {
-    if (!ConditionWritten(k, i)) k.TextOnly(37);
+    if (!ConditionWritten(k, k.Tok(i), k.Tok(i + 1), k.Tok(i + 2))) k.TextOnly(37);
     if (k.Upper(i + 3) == "THEN") return;
   }
 }

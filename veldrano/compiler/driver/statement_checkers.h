@@ -21,6 +21,8 @@ void CheckDim(StatementCheck& k);
 // What DIM gives its emitter: the name, its bound, the type and a pin's bit.
 DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
+// The comparisons write the condition `left op right` (else text 37).
+bool ConditionWritten(StatementCheck& k, const std::string& left, const std::string& op, const std::string& right);
 void CheckEndIf(StatementCheck& k);
 void CheckFor(StatementCheck& k);
 void CheckNext(StatementCheck& k);
