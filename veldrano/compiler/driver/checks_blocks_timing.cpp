@@ -155,12 +155,12 @@ void CheckCount(StatementCheck& k) {
 
 // The waits of PAUSE and SLEEP, of an amount their places took (1 or more).
 void CheckPause(StatementCheck& k) {
-  const std::optional<int64_t> us = k.Number(1);
+  const std::optional<int64_t> us = k.PlainDecimal(1);
   if (us && *us >= 1 && !PauseFits(k.compiler(), std::to_string(*us))) PostPauseImpossible(k.compiler());
 }
 
 void CheckSleep(StatementCheck& k) {
-  const std::optional<int64_t> us = k.Number(1);
+  const std::optional<int64_t> us = k.PlainDecimal(1);
   if (us && *us >= 1 && !SleepFits(k.compiler(), std::to_string(*us))) k.TextOnly(33);
 }
 
