@@ -162,7 +162,6 @@ void Generate(Compiler& c, LineKey key) {
   FallBack(c, key);
 }
 
-
 void Dispatch(Compiler& c, LineKey key) {
   DropTrailingComment(c, key);
   SpellStatementNames(c, key);
