@@ -21,7 +21,6 @@ namespace {
 
 using namespace veldrano;
 using namespace veldrano::compiler;
-using veldrano::compiler::testing::CompileFixture;
 using Lines = std::vector<std::string>;
 using Configure = std::function<void(ProjectModel&)>;
 
