@@ -86,8 +86,8 @@ void CheckSelectCase(StatementCheck& k) {
     // The case compares the open SELECT's variable (none when that was refused).
     if (form == "IS" && !k.compiler().StatementErrorFlag) {
       BlockStacks& b = k.records().BlockStacks;
-      const std::string selector = BlockEntry(b.SelectSelector, b.SelectCurrent).name;
-      if (!selector.empty() && !ConditionWritten(k, selector, k.Tok(2), k.Tok(3))) k.TextOnly(37);
+      const OperandValue selector = BlockEntry(b.SelectSelector, b.SelectCurrent);
+      if (!selector.name.empty() && !ConditionWritten(k, selector, k.Tok(2), ValueOperandAt(k, 3))) k.TextOnly(37);
     }
   } else if (word == "END") {
     StepDepth(k, -1);

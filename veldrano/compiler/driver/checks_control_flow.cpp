@@ -112,17 +112,15 @@ bool ConditionConstantFits(StatementCheck& k, int constant, int other) {
 // A condition the comparisons write: a known operator between operands that
 // are not both constants; a bit is compared for equality with a bit or with
 // the constant 0 or 1. A variable named as a bit of the chip (c, z) is the variable.
-bool ConditionWritten(StatementCheck& k, const std::string& left, const std::string& op, const std::string& right) {
+bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right) {
   const std::optional<bool> equality = ComparisonIsEquality(op);
-  const TokenLiteral l = ReadLiteral(left);
-  const TokenLiteral r = ReadLiteral(right);
-  if (!equality || (l.IsConstant() && r.IsConstant())) return false;
-  const auto isBit = [&](const std::string& name) { return k.VariableBytes(name) == 0 && k.IsBit(name); };
-  const auto bitSide = [&](const std::string& side, const std::string& other, const TokenLiteral& literal) {
+  if (!equality || (left.IsConstant() && right.IsConstant())) return false;
+  const auto isBit = [&](const OperandValue& v) { return k.VariableBytes(v.name) == 0 && k.IsBit(v.name); };
+  const auto bitSide = [&](const OperandValue& side, const OperandValue& other) {
     if (!isBit(side)) return true;
-    return *equality && (literal.IsConstant() ? literal.Number().value_or(2) <= 1 : isBit(other));
+    return *equality && (other.IsConstant() ? other.number.value_or(2) <= 1 : isBit(other));
   };
-  return bitSide(left, right, r) && bitSide(right, left, l);
+  return bitSide(left, right) && bitSide(right, left);
 }
 
 void CheckIf(StatementCheck& k) {
@@ -157,7 +155,7 @@ void CheckIf(StatementCheck& k) {
     if (k.Upper(i + 1) == "THEN") break;
   }
   for (int i = 1; i <= 29 && !k.compiler().StatementErrorFlag; i += 4) {
-    if (!ConditionWritten(k, k.Tok(i), k.Tok(i + 1), k.Tok(i + 2))) k.TextOnly(37);
+    if (!ConditionWritten(k, ValueOperandAt(k, i), k.Tok(i + 1), ValueOperandAt(k, i + 2))) k.TextOnly(37);
     if (k.Upper(i + 3) == "THEN") return;
   }
 }

@@ -215,7 +215,7 @@ void CheckAssignment(StatementCheck& k) {
       // A number here is a plain move's byte index; after a byte index it is
       // none. A sign stuck to a constant makes no constant (x = y -.5); any
       // other word that is no number is no operator of the language.
-      const bool signedConstant = (op[0] == '-' || op[0] == '+') && ReadLiteral(op.substr(1)).IsConstant();
+      const bool signedConstant = (op[0] == '-' || op[0] == '+') && op.size() > 1 && std::string_view(".0123456789'").find(op[1]) != std::string_view::npos;
       if (signedConstant) return k.TokenFirst(k.Tok(at.op), 21);
       if (!k.Literal(at.op).IsNumber()) throw CheckFailure("no operator: " + op);
       const std::optional<int64_t> v = ByteIndexOf(k, at.op);

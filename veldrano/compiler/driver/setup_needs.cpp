@@ -13,7 +13,6 @@
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
 #include "veldrano/compiler/statements/motor_statements.h"
-#include "veldrano/compiler/statements/seven_segment_display.h"
 #include "veldrano/project/model/setting_conversions.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -345,14 +344,10 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
       PostLackedPort(k, need);
       return true;
     }
-    case SetUpNeed::SerialDisplay: {
-      const DisplaySettings& d = k.model().DisplaySettings;
-      // The driver's bit time comes from the page's clock.
-      if (d.DispEnable == 0 || !DisplayHalfPeriod(vb::Val(d.TEXT5), vb::Val(k.model().OscillatorHz)))
-        k.TokenFirst(k.Tok(0), kConfigurationWrong);
+    case SetUpNeed::SerialDisplay:
+      if (k.model().DisplaySettings.DispEnable == 0) k.TokenFirst(k.Tok(0), kConfigurationWrong);
       else PostLackedPort(k, need);
       return true;
-    }
     case SetUpNeed::Matrix:
       return CheckMatrixPage(k);
     case SetUpNeed::Motor:

@@ -22,7 +22,7 @@ void CheckDim(StatementCheck& k);
 DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
 // The comparisons write the condition `left op right` (else text 37).
-bool ConditionWritten(StatementCheck& k, const std::string& left, const std::string& op, const std::string& right);
+bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right);
 void CheckEndIf(StatementCheck& k);
 void CheckFor(StatementCheck& k);
 void CheckNext(StatementCheck& k);

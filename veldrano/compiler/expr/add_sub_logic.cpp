@@ -170,7 +170,8 @@ void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValu
     std::swap(wa, wb);
   }
   if (wa == Width::Literal && wb == Width::Literal) {
-    throw GeneratorDefect("operation of two constants");
+    AddError(c, c.CurrentLine, LoadText(22));
+    return;
   }
   const std::string& x = target.name;
   const std::string& a = first.name;

@@ -37,11 +37,12 @@ const OperatorEntry* FindOperator(const std::string& op) {
   return it == std::end(kOperators) ? nullptr : &*it;
 }
 
-// The check refuses the conditions no template writes.
-[[noreturn]] void PostConditionNotValid(Compiler&) { throw GeneratorDefect("no template for the condition"); }
+void PostConditionNotValid(Compiler& c) {
+  AddError(c, c.CurrentLine, LoadText(37));
+}
 
-[[noreturn]] void PostConstantNotValid(Compiler&, const std::string& literal) {
-  throw GeneratorDefect("constant not valid in a condition: " + literal);
+void PostConstantNotValid(Compiler& c, const std::string& literal) {
+  AddError(c, c.CurrentLine, literal + LoadText(21));
 }
 
 struct Placeholders {

@@ -193,16 +193,17 @@ TEST_F(CompareTest, BitTemplates) {
 }
 
 // Every combination without a template writes nothing and posts message 37.
-// The check of IF refuses them (37): here they are defects.
-TEST_F(CompareTest, CombinationsWithoutTemplateAreDefects) {
+TEST_F(CompareTest, CombinationsWithoutTemplatePostConditionNotValid) {
   const std::tuple<const char*, const char*, const char*> cases[] = {
       {".1", "=", ".1"}, {"x", "==", "y"}, {"x", "!=", "y"}, {"t", ">", "u"}, {"t", ">=", ".1"},
       {"t", "=", ".2"},  {"t", "=", "'a'"}, {"t", "=", ".256"}, {"t", "=", "x"},  {"w", "=", "t"},
       {"t", "#", "l"},   {"t", "<", "u"},
   };
   for (const auto& [left, op, right] : cases) {
-    EXPECT_THROW(Compare(left, op, right), GeneratorDefect) << left << op << right;
-    EXPECT_TRUE(x_.Diagnostics().empty());
+    EXPECT_TRUE(Compare(left, op, right).empty()) << left << op << right;
+    EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + kNotValid}) << left << op << right;
+    EXPECT_TRUE(x_.c().StatementErrorFlag);
+    x_.c().StatementErrorFlag = false;
   }
 }
 
@@ -238,7 +239,8 @@ TEST_F(CompareTest, BitWithoutRegisterNameWritesNothing) {
   const FoundRegister found = x_.d().FoundRegister;
   x_.d().RegisterMap(found.Bank, found.Address, 0).RegisterName.clear();
   for (const auto& [left, op, right] : {std::tuple{"t", "=", "u"}, std::tuple{"u", "#", ".1"}}) {
-    EXPECT_THROW(Compare(left, op, right), GeneratorDefect) << left << op << right;
+    EXPECT_TRUE(Compare(left, op, right).empty()) << left << op << right;
+    EXPECT_EQ(x_.Diagnostics(), Lines{"4 - " + kNotValid});
   }
 }
 

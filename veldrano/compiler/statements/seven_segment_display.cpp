@@ -159,7 +159,10 @@ std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz) {
 void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
   const ProjectModel& m = c.model;
   const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
-  if (!h) throw GeneratorDefect("display clock not valid");
+  if (!h) {
+    AddError(c, c.CurrentLine, std::string(statement.form == DisplayForm::Hex ? "DISPLAYEX" : "DISPLAYBCD") + LoadText(19));
+    return;
+  }
   const DisplayPins pins{m.DisplaySettings.COB6[0], m.DisplaySettings.COB6[1], m.DisplaySettings.COB6[2]};
   const bool hex = statement.form == DisplayForm::Hex;
   int budget = kFrameDigits;
