@@ -325,10 +325,11 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
 // The interrupts page: each timed statement holds interrupts off for at most
 // the cycles it names, and for no less than nine tenths of them (0: never),
 // on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
-// so that GIE is clear only while a statement holds it.
+// so that GIE is clear only while a statement holds it. The software I2C
+// master's transfers go to a serial EEPROM on RB1 and RB0.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 6u);
+  ASSERT_EQ(spans.size(), 7u);
   int n = 0;
   for (auto s : spans) {
     SCOPED_TRACE(s["program"]);
@@ -347,6 +348,10 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     qorsim::OneWireSensor sensor("RB3", 4e6);
     sensor.SetConversionMicroseconds(20000);
     if (s["setup"] == "onewire") p.sim->Attach(sensor);
+    qorsim::I2cBus bus("RB1", "RB0");
+    qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
+    bus.AddDevice(rom);
+    if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
     const uint32_t done = p.sim->LabelAddress("LABEL_done");
     // From the start-up's setting of GIE on: the longest stretch with it clear.
     bool started = false, clear = false;
@@ -360,6 +365,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
       clear = started && !gie;
     }
     EXPECT_EQ(p.sim->Pc(), done);
+    if (s["setup"] == "i2c-soft") EXPECT_EQ(rom.Unanswered(), 0);
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, cycles * 9 / 10);

@@ -51,6 +51,16 @@ Beside TimerSub(const Chip& chip) {
           1024};
 }
 
+// The timer-0 SUB toggling a pin of the port that carries the I2C lines
+// (port C beside the MSSP's RC3 and RC4, else the chip's port beside its
+// pins 4 and 5): a bit write that reads the lines.
+Beside TimerSubWritingPort(const Chip& chip) {
+  Beside b = TimerSub(chip);
+  b.name = "timer_sub_port";
+  b.tail.insert(b.tail.end() - 1, "TOGGLE " + (HasMsspMaster(chip) ? std::string("RC5") : Pin(chip, 2)));
+  return b;
+}
+
 // ---- The routines that are long by nature hold interrupts for a part of
 // their run or not at all: an interrupt served meanwhile lengthens the part
 // it falls between, and these runs allow for that.
@@ -145,6 +155,7 @@ const std::map<std::string, Variants>& Runs() {
     for (const auto& part : {PinRuns(), UsartRuns(), OneWireRuns(), OnChipRuns(), PortDeviceRuns()})
       all.insert(part.begin(), part.end());
     all["SOUND"] = WithRun(all["SOUND"], "", SoundBeside());
+    all["GET/PUT"] = I2cVariants;
     all["PWM"] = WithRun(all["PWM"], "software", SoftPwmBeside());
     all["PULSEOUT"] = WithRun(all["PULSEOUT"], "", PulseOutBeside());
     all["PULSEIN"] = WithRun(all["PULSEIN"], "", PulseInBeside());
@@ -221,6 +232,8 @@ std::vector<Pairing> Pairings() {
   for (const char* form : {"DS1820IN", "OWRESET", "OWOUT", "OWIN", "USART SEND", "USART RECEIVE", "PWM", "SOUND",
                            "PULSEIN", "PULSEOUT", "COUNT", "RC5IN"})
     for (auto beside : {&OnTimer, &TimerSub}) all.push_back({form, beside, std::string(form) != "RC5IN"});
+  // Each transfer holds interrupts from its start to its stop.
+  for (auto beside : {&OnTimer, &TimerSubWritingPort}) all.push_back({"GET/PUT", beside});
   return all;
 }
 

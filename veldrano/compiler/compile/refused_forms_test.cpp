@@ -330,8 +330,9 @@ TEST(RefusedGetPut, GetIntoConstantIsOneError) {
 // A software I2C line whose text names no pin, or one pin for both lines, is
 // one error of the project, as an empty one is: the bus is off for the
 // compile, none of its library is made, and each GET and PUT is refused at
-// its own line. A text on a port the chip lacks stays that port's error; a
-// pin without a direction bit is one error too.
+// its own line. So is a pin the chip has not (past its port's pins) or
+// cannot drive (an input-only pin). A text on a port the chip lacks stays
+// that port's error; a pin without a direction bit is one error too.
 TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
   struct Row {
     std::string device, scl, sda, project, statement;
@@ -353,6 +354,13 @@ TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
       {"12F675", "GPIO,1", "GPIO.0", noPin, off},
       {"16F628A", "PORTB,1", "portb,1", noPin, off},
       {"12F675", "GPIO,2", "GPIO,2", noPin, off},
+      {"12F675", "GPIO,3", "GPIO,0", noPin, off},
+      {"12F675", "GPIO,1", "gpio,3", noPin, off},
+      {"12F675", "GPIO,6", "GPIO,0", noPin, off},
+      {"16F628A", "PORTA,5", "PORTB,0", noPin, off},
+      {"16F628A", "PORTB,1", "PORTA,5", noPin, off},
+      {"16F84A", "PORTB,1", "PORTA,6", noPin, off},
+      {"16F84A", "PORTA,7", "PORTB,0", noPin, off},
       {"16F628A", "GPIO", "PORTB,0", noGpio, ""},
       // The 12-bit core's ports have no direction registers to drive the lines with.
       {"16F54", "PORTB,0", "PORTB,1", noDirection, off},

@@ -138,7 +138,8 @@ std::map<std::string, Variants> OneWireRuns();
 std::map<std::string, Variants> OnChipRuns();
 std::map<std::string, Variants> PortDeviceRuns();
 std::map<std::string, Variants> GlcdRuns();
-// GET and PUT over I2C; the HID statement.
+// GET and PUT over I2C (the MSSP master where the chip has one); the HID statement.
+bool HasMsspMaster(const Chip& chip);
 std::vector<Variant> I2cVariants(const Chip& chip);
 // RC5OUT's frame played back into RC5IN after `idleHalfBits` half bits of
 // idle line from its call.

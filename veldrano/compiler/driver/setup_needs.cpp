@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
@@ -275,6 +277,18 @@ std::string LackedPortText(const SetUpPage& page, const std::string& port, const
 
 std::string EmptyPinText(const std::string& page) { return page + " set up with a pin left empty"; }
 
+namespace {
+
+// A pin the chip has that can be an output: its port bit is read and written
+// (an input-only pin reads only, a bit past the port's pins is unimplemented).
+bool CanDrive(Compiler& c, const SoftI2cPin& pin) {
+  const std::optional<FoundRegister> port = FindRegisterPlace(c, pin.portRegister);
+  if (!port || !RegisterMap::InRange(port->Bank, port->Address, pin.bit)) return false;
+  return std::as_const(c.model.device.RegisterMap)(port->Bank, port->Address, pin.bit).BitAccess == kBitReadWrite;
+}
+
+}  // namespace
+
 std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
   SymbolLookupContext lookup = c.Lookup();
   const SspSettings& ssp = c.model.SSp;
@@ -289,6 +303,8 @@ std::optional<std::string> SoftI2cPinsFault(Compiler& c) {
   // The lines are driven through their direction bits, which a 12-bit core's ports lack.
   for (const SoftI2cPin& pin : {lines->scl, lines->sda})
     if (!IsDeviceRegister(lookup, pin.directionRegister)) return " - I2C - " + LoadText(kNotSupported);
+  for (const SoftI2cPin& pin : {lines->scl, lines->sda})
+    if (!CanDrive(c, pin)) return " - I2C - " + LoadText(kConfigurationWrong);
   return std::nullopt;
 }
 

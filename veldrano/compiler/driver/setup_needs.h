@@ -59,7 +59,8 @@ std::string EmptyPinText(const std::string& page);
 
 // The error of a software I2C master (a chip without SSPCON2) whose pins
 // cannot be used: a pin text left empty, one that names no pin, both lines
-// on one pin in an I2C mode, or a pin without a direction bit; nullopt when
+// on one pin in an I2C mode, a pin without a direction bit, or one the chip
+// has not or cannot drive (an input-only pin); nullopt when
 // both pins can be driven or when a port they name is one the chip lacks
 // (that is the page's own error).
 std::optional<std::string> SoftI2cPinsFault(Compiler& c);

@@ -8,11 +8,17 @@
 // the port, a whole-port write sets every latch) may have left it high. SDA is
 // read from the pin.
 //
+// Beside an interrupt a handler may write the lines' port: a bit write there
+// sets a released line's latch (it reads the pin high), a whole-port write
+// sets every latch. Interrupts are held off from the start to the stop, so
+// no handler runs while a line is pulled or between a pull's two lines.
+//
 // Timing: Q is a quarter bit of the configured speed in instruction cycles.
 // Every clock phase, start setup and hold, stop setup and bus free time lasts
 // at least 2Q plus an instruction; each routine returns a quarter after its
 // last clock fall, so the next routine's first rise still finds the clock
 // low for 2Q.
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -20,12 +26,16 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 
 namespace veldrano::compiler {
 namespace {
 
 constexpr int kCallDelayFrom = 5;  // quarter bits this long call LABEL_I2C_DELAY
+// The copy of GIE's register from the start to the stop; the library uses
+// WREG4 as its bit counter.
+constexpr const char* kHoldCopy = "TABREG";
 
 void Line(Compiler& c, const char* mnemonic, const std::string& operands = "") {
   c.out.Line(AsmInstruction(mnemonic, operands));
@@ -54,6 +64,7 @@ void Pull(Compiler& c, const BusLine& line) {
 struct Bus {
   BusLine scl;
   BusLine sda;
+  std::optional<InterruptHold> hold;  // none when no interrupt can run
 };
 
 // Quarter-bit cycles of the settings; an index outside 0 to 2 (refused by the
@@ -81,9 +92,11 @@ void ClockPulse(Compiler& c, const Bus& b) {
 }
 
 // Start, and the repeated start after a byte: SDA released, the clock high,
-// SDA low, the clock low.
+// SDA low, the clock low. The start holds interrupts; the repeated start
+// keeps the hold.
 void Start(Compiler& c, const Bus& b) {
   c.out.Line("LABEL_I2C_START");
+  if (b.hold) EmitHoldInterrupts(c, *b.hold);
   c.out.Line("LABEL_I2C_RESTART");
   Line(c, "clrwdt");
   Release(c, b.sda);
@@ -98,7 +111,7 @@ void Start(Compiler& c, const Bus& b) {
 }
 
 // SDA low under the low clock, the clock high, SDA high; both lines stay
-// released for the bus free time.
+// released for the bus free time, with interrupts as they were.
 void Stop(Compiler& c, const Bus& b) {
   c.out.Line("LABEL_I2C_STOP");
   Line(c, "clrwdt");
@@ -107,6 +120,7 @@ void Stop(Compiler& c, const Bus& b) {
   Release(c, b.scl);
   HalfBit(c);
   Release(c, b.sda);
+  if (b.hold) EmitRestoreInterrupts(c, *b.hold);
   HalfBit(c);
   Line(c, "RETURN");
 }
@@ -214,7 +228,7 @@ void EmitI2cBitDelay(Compiler& c) {
 }
 
 void EmitSoftI2cLibrary(Compiler& c, const SoftI2cLines& lines) {
-  const Bus b{{lines.scl, "SCL_BIT"}, {lines.sda, "SDA_BIT"}};
+  const Bus b{{lines.scl, "SCL_BIT"}, {lines.sda, "SDA_BIT"}, PlanInterruptHold(c, kHoldCopy)};
   const int32_t loop = ++c.records.LabelCounter;
   Start(c, b);
   Stop(c, b);

@@ -217,17 +217,13 @@ Lines OnTimerProgram() {
   return program;
 }
 
-// Disabled: a timer-0 handler that writes the lines' port breaks transfers.
-// A bit write there (TOGGLE RB5, also the ON TIMER blinker) reads a released
-// line high and sets its latch; landing between a pull's latch clear and its
-// direction clear, the pull then drives the line high: bytes change, with or
-// without I2C_Error (the ON TIMER row reads three wrong bytes and no error).
-// A whole-port write (PORTB = .255) sets the latch of a line being pulled,
-// which then drives high at once. A cure needs interrupts held off around
-// each pull, or the handler's exit clearing both latches in one write (two
-// bit clears re-read the first line's pin); the latter leaves the
-// whole-port write.
-TEST(SoftwareI2cPortWrites, DISABLED_HandlerWritesTheLinesPort) {
+// A timer-0 handler that writes the lines' port. A bit write there (TOGGLE
+// RB5, also the ON TIMER blinker) reads a released line high and sets its
+// latch; landing between a pull's latch clear and its direction clear, it
+// would make the pull drive the line high. A whole-port write (PORTB = .255)
+// sets the latch of a line being pulled. Interrupts are held off from each
+// start to its stop, so neither reaches the bus.
+TEST(SoftwareI2cPortWrites, HandlerWritesTheLinesPort) {
   const Probe probes[] = {
       {"16F628A, TOGGLE in the handler", "16F628A", "PORTB,1", "PORTB,0", "RB1", "RB0",
        WithTimer0Handler(LoopProgram({}), "TOGGLE RB5"), TickTimer0},

@@ -216,14 +216,14 @@ TEST_P(SoftwareI2cOperands, EachOperandAddressesItsCell) {
 INSTANTIATE_TEST_SUITE_P(Programs, SoftwareI2cOperands, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-// Timer-0 interrupts all through the transfers: the handler's array store
-// stretches the bus phases but changes no bit, and every cell written comes
-// back.
+// Timer-0 interrupts all through the program: each transfer holds them from
+// its start to its stop, the handler's array store runs between them, and
+// every cell written comes back. (The count is a word: a byte would wrap.)
 TEST(SoftwareI2cUnderInterrupts, TransfersKeepTheirBytes) {
   for (const char* device : {"16F628A", "16F84A"}) {
     SCOPED_TRACE(device);
     const Lines source = {"DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "DIM fails AS BYTE",
-                          "DIM ticks AS BYTE", "DIM j AS BYTE", "DIM har(7) AS BYTE", "DIM i AS WORD",
+                          "DIM ticks AS WORD", "DIM j AS BYTE", "DIM har(7) AS BYTE", "DIM i AS WORD",
                           "\tbad = .0", "\tfails = .0", "\tj = .0",
                           "\tFOR k = .1 TO .6", "\t\tPUT k, k\t' cell k holds k",
                           "\t\tIF I2C_Error = .1 THEN INC fails",
@@ -258,7 +258,8 @@ TEST(SoftwareI2cUnderInterrupts, TransfersKeepTheirBytes) {
     for (uint32_t cell = 1; cell <= 6; ++cell) EXPECT_EQ(rom.At(cell), cell);
     EXPECT_EQ(p.sim->Read(p.variables.at("bad")), 0);
     EXPECT_EQ(p.sim->Read(p.variables.at("fails")), 0);
-    EXPECT_GT(p.sim->Read(p.variables.at("ticks")), 20);
+    const uint32_t ticks = p.variables.at("ticks");
+    EXPECT_GT(p.sim->Read(ticks) + 256 * p.sim->Read(ticks + 1), 20);
   }
 }
 

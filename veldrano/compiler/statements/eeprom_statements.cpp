@@ -29,9 +29,9 @@ void SelectDataMemory(Compiler& c) {
     if (HasBit(c, bit)) EmitBitOp(c, BitOp::Clear, bit);
 }
 
-// POKE holds interrupts off: an interrupt inside the unlock sequence loses
-// the write, and a handler of EEIF running before the wait would leave the
-// wait looping.
+// POKE holds interrupts off, whatever the settings enable: an interrupt
+// inside the unlock sequence loses the write, and a handler of EEIF running
+// before the wait would leave the wait looping.
 constexpr const char* kGieCopy = "WREG4";
 
 }  // namespace
@@ -54,10 +54,7 @@ void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& valu
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
   const std::optional<InterruptHold> gie = FindInterruptEnable(c, kGieCopy);
-  if (gie) {
-    EmitByteMove(c, kGieCopy, gie->reg);
-    EmitBitOp(c, BitOp::Clear, "GIE");
-  }
+  if (gie) EmitHoldInterrupts(c, *gie);
   EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0x55));
   EmitMove(c, NamedOperand(c, "EECON2"), ConstantOperand(0xAA));
   EmitBitOp(c, BitOp::Set, "WR");
@@ -69,10 +66,7 @@ void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& valu
   c.out.Line(AsmInstruction("goto", wait));
   if (!HasInterruptHandler("EEIF", c.records.InterruptTable)) EmitBitOp(c, BitOp::Clear, "EEIF");
   EmitBitOp(c, BitOp::Clear, "WREN");
-  if (gie) {
-    c.out.Line(AsmInstruction("btfsc", std::string(kGieCopy) + "," + std::to_string(gie->bit)));
-    EmitBitOp(c, BitOp::Set, "GIE");
-  }
+  if (gie) EmitRestoreInterrupts(c, *gie);
   ++counter;
 }
 

@@ -169,6 +169,9 @@ TEST(VoutTest, LevelIntoTheLowNibbleAndTheOutputEnable) {
 
 // ---- PEEK and POKE
 
+// GIE is cleared until it reads clear: on the 14-bit core an interrupt taken
+// while the clear runs returns with GIE set. (The simulator samples GIE after
+// the clear, so only the sequence's lines show this.)
 TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
   Device d("16F877A");
   Compiler& c = d.x.c();
@@ -177,15 +180,17 @@ TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
   const Lines expected = {
       I("movlw", "0X10"),     I("movwf", "EEADR"),    I("movf", "b,0"),       I("movwf", "EEDATA"),
       I("bcf", "EECON1,7"),   I("bsf", "EECON1,2"),   I("movf", "INTCON,0"),  I("movwf", "WREG4"),
-      I("bcf", "INTCON,7"),   I("movlw", "0X55"),     I("movwf", "EECON2"),   I("movlw", "0XAA"),
-      I("movwf", "EECON2"),   I("bsf", "EECON1,1"),   "LABEL_40",             I("clrwdt", ""),
-      I("btfss", "PIR2,4"),   I("goto", "LABEL_40"),  I("bcf", "PIR2,4"),     I("bcf", "EECON1,2"),
-      I("btfsc", "WREG4,7"),  I("bsf", "INTCON,7")};
+      "LABEL_40",             I("bcf", "INTCON,7"),   I("btfsc", "INTCON,7"), I("goto", "LABEL_40"),
+      I("movlw", "0X55"),     I("movwf", "EECON2"),   I("movlw", "0XAA"),     I("movwf", "EECON2"),
+      I("bsf", "EECON1,1"),   "LABEL_41",             I("clrwdt", ""),        I("btfss", "PIR2,4"),
+      I("goto", "LABEL_41"),  I("bcf", "PIR2,4"),     I("bcf", "EECON1,2"),   I("btfsc", "WREG4,7"),
+      I("bsf", "INTCON,7")};
   EXPECT_EQ(lines, expected);
-  EXPECT_EQ(c.records.LabelCounter, 41);
+  EXPECT_EQ(c.records.LabelCounter, 42);
   c.records.InterruptTable[3] = "eeif";
   Lines second = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });
-  EXPECT_EQ(second[14], "LABEL_41");
+  EXPECT_EQ(second[8], "LABEL_42");
+  EXPECT_EQ(second[17], "LABEL_43");
   EXPECT_EQ(second.size(), expected.size());
   c.records.InterruptTable[4] = "EEIF";
   const Lines handled = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });

@@ -32,6 +32,7 @@ const std::vector<ChoiceKey>& ChoiceKeys() {
         {"gp2list", LoadGp2Inputs},
         {"porte0447", LoadPinHalves},
         {"porte07", LoadPins},
+        {"porteio", LoadDrivablePins},
         {"porte7", LoadPinGroups8, KnownBy::ButtonOnly},
         {"porte4", LoadPinGroups4},
         {"step", LoadReferenceSteps},

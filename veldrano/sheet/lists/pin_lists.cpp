@@ -109,18 +109,29 @@ void LoadPortConfigurationPins(WizardContext& context, ChoiceList& list) {
 
 }  // namespace
 
-void LoadPins(WizardContext& context, ChoiceList& list) {
+namespace {
+
+// The named pins with their directions; with `drivableOnly` only those whose
+// port bit is read and written (an input-only pin is left out).
+void LoadPinsWithDirection(WizardContext& context, ChoiceList& list, bool drivableOnly) {
   list.gridLines = false;
   list.SetColumnWidths(1000, 2000);
   const PinDirectionTable& direction = context.model.PinDirection;
   ForEachPortRegister(context, [&](const std::string& name, int port) {
     for (int b = 0; b < kBitLimit; ++b) {
       if (!PinExists(context, b)) continue;
+      if (drivableOnly && context.device.FoundCell(b)->BitAccess != kBitReadWrite) continue;
       const bool input = direction[static_cast<std::size_t>(port)][static_cast<std::size_t>(b)] != 0;
       list.Add(name + "," + std::to_string(b), input ? "Input" : "Output");
     }
   });
 }
+
+}  // namespace
+
+void LoadPins(WizardContext& context, ChoiceList& list) { LoadPinsWithDirection(context, list, false); }
+
+void LoadDrivablePins(WizardContext& context, ChoiceList& list) { LoadPinsWithDirection(context, list, true); }
 
 void LoadPinGroups4(WizardContext& context, ChoiceList& list) {
   list.checkBoxes = false;

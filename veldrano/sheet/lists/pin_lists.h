@@ -8,6 +8,9 @@ namespace veldrano::sheet {
 
 // "porte07": every named pin (GPIO first, then PORTA..PORTQ) with "Input" or "Output".
 void LoadPins(WizardContext& context, ChoiceList& list);
+// "porteio": the same without the pins the device cannot drive (input-only
+// pins), for the software I2C lines.
+void LoadDrivablePins(WizardContext& context, ChoiceList& list);
 // "porte4": the groups 0/3, 4/7 and 0/7 of each port.
 void LoadPinGroups4(WizardContext& context, ChoiceList& list);
 // "porte7": the whole 8-pin ports.

@@ -55,6 +55,27 @@ std::string AnalogDevice(bool withPcfg4) {
   return records;
 }
 
+// The software I2C lines' list leaves out the pins the chip cannot drive.
+TEST(PinListTest, DrivablePinsLeaveOutInputOnlyPins) {
+  struct Row {
+    const char* device;
+    Texts pins;  // of the first port listed
+  };
+  const Row rows[] = {
+      {"12F675", {"GPIO,0", "GPIO,1", "GPIO,2", "GPIO,4", "GPIO,5"}},
+      {"16F628A", {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,4", "PORTA,6", "PORTA,7"}},
+      {"16F84A", {"PORTA,0", "PORTA,1", "PORTA,2", "PORTA,3", "PORTA,4"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.device);
+    ProjectModel model = ProjectWith(row.device);
+    Texts first;
+    for (const std::string& pin : Open(model, "porteio").texts)
+      if (pin.substr(0, 5) == row.pins.front().substr(0, 5)) first.push_back(pin);
+    EXPECT_EQ(first, row.pins);
+  }
+}
+
 TEST(PinListTest, PinsAndGroupsFollowTheNamedPinsOfEachPort) {
   ProjectModel gpio = ProjectWith("12F675");
   gpio.PinDirection[0] = {1, 0, 1, 1, 0, 0, 0, 0};

@@ -72,8 +72,8 @@ void BuildMsspPage(WizardContext& context, SheetPage& page) {
     // use takes that mode: showing the page of an unused one changes nothing.
     AddHeaderRow(page, "(MSSP) MODULE  Unimplemented", "", kPage);
     if (ssp.IC2Enable == 1) ssp.SSPmode = kI2cMasterMode;
-    AddRow(page, "SDA", ssp.IC2sda, "Pin SDA", "porte07");
-    AddRow(page, "SCL", ssp.IC2scl, "Pin SCL", "porte07");
+    AddRow(page, "SDA", ssp.IC2sda, "Pin SDA", "porteio");
+    AddRow(page, "SCL", ssp.IC2scl, "Pin SCL", "porteio");
     AddRow(page, "Enabled", ChoiceText(context, ssp.IC2Enable, "abidisabi"), "Enabled/Disabled peripheral",
            "abidisabi");
   }
