@@ -275,3 +275,166 @@ TEST(TimedBreaker, StatementInsideAHandlerLeavesInterruptsOff) {
 }
 
 }  // namespace
+
+namespace {
+
+// COUNT switched on in a one-line IF, on counters 1 and 2, for each edge
+// from either rest, with ON TIMER ticking beside: every pulse counts, the
+// first one too, and the timer is served meanwhile.
+TEST(TimedBreaker, CountOnInAOneLineIfBesideOnTimer) {
+  struct Case {
+    int counter;
+    bool rising;
+    bool restHigh;
+  };
+  const Case kCases[] = {{1, false, true}, {1, true, false}, {2, true, true}, {2, false, false}};
+  for (const Chip& chip : kChips) {
+    const int first = std::string(chip.port) == "GPIO" ? 0 : 4;
+    for (const Case& k : kCases) {
+      const std::string n = std::to_string(k.counter);
+      const std::string pin = Pin(chip, first + k.counter);
+      SCOPED_TRACE(std::string(chip.name) + " counter " + n + (k.rising ? " rising" : " falling") +
+                   (k.restHigh ? " from high" : " from low"));
+      CellBuild b = Build({"DIM ticks AS WORD", "DIM gate AS BIT", "gate = .1", "ticks = .0", "ON TIMER 1 INC ticks",
+                           "TIMER ON", "COUNT " + n + " RESET", "IF gate = .1 THEN COUNT " + n + " ON ' start counting",
+                           "a:", "idle:", "GOTO idle"},
+                          chip, "count_if_" + n + (k.rising ? "r" : "f") + (k.restHigh ? "h" : "l"), [&](ProjectModel& m) {
+                            m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, 0,
+                                                                                       static_cast<int16_t>(k.rising ? 1 : 0)};
+                            m.PinDirection[static_cast<std::size_t>(chip.portIndex)]
+                                          [static_cast<std::size_t>(first + k.counter)] = 1;
+                          });
+      if (!b.sim) continue;
+      b.sim->Pins().SetInput(pin, k.restHigh);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+      const uint64_t t = b.sim->Cycles() + 500;
+      std::vector<std::pair<uint64_t, bool>> steps = {{0, k.restHigh}};
+      for (int p = 0; p < 7; ++p) {
+        const uint64_t at = t + 1300 * static_cast<uint64_t>(p);
+        steps.emplace_back(at, !k.restHigh);
+        steps.emplace_back(at + 400, k.restHigh);
+      }
+      qorsim::PinWaveform line(pin, steps);
+      b.sim->Attach(line);
+      b.sim->RunUntilCycle(t + 1300 * 7 + 1000);
+      EXPECT_EQ(b.Value("COUNT" + n), 7u);
+      EXPECT_GE(b.Value("ticks", 2), 8u);
+    }
+  }
+}
+
+}  // namespace
+namespace {
+
+// The receive loop of the USART page's help beside ON TIMER: 40 bytes.
+// USART RECEIVE times its samples from its call, so a tick served between
+// the start bit's fall and the call moves them. With interrupts off from the
+// wait to the byte, as the interrupts page advises, every byte comes in
+// right; the timer still ticks, less often.
+uint32_t BadBytes(const Chip& chip, bool held) {
+  CellBuild b = Build({"DIM ticks AS WORD", "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "bad = .0", "k = .0",
+                       "ON TIMER 1 INC ticks", "TIMER ON", "top:", held ? "GIE = .0" : "' no hold", "wait:",
+                       "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r", held ? "GIE = .1" : "' no hold",
+                       "IF r <> 0x5A THEN INC bad", "INC k", "IF k < .40 THEN GOTO top", "done:", "GOTO done"},
+                      chip, held ? "receive_loop_held" : "receive_loop", [&](ProjectModel& m) {
+                        compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                     static_cast<std::size_t>(chip.portIndex));
+                      });
+  if (!b.sim) return 99;
+  // 40 frames at phases that sweep the timer's period.
+  qorsim::PinLevels levels = {{0, true}};
+  uint64_t at = 20000;
+  for (int i = 0; i < 40; ++i) {
+    for (const auto& step : qorsim::SerialFrameLevels({0x5A}, at, 1e6 / 9600))
+      if (step.first > 0) levels.push_back(step);
+    at += 1537 + 13 * static_cast<uint64_t>(i);
+  }
+  qorsim::PinWaveform line(Pin(chip, 2), levels);
+  b.sim->Attach(line);
+  EXPECT_EQ(b.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
+  EXPECT_GT(b.Value("ticks", 2), 5u);
+  return b.Value("bad");
+}
+
+TEST(TimedBreaker, SoftReceiveLoopWithInterruptsOffAroundTheWait) {
+  for (const Chip& chip : kChips)
+    if (Is(chip, {"16F84A", "12F675"})) EXPECT_EQ(BadBytes(chip, true), 0u) << chip.name;
+}
+
+// Without that, 2 of the 40 bytes are read wrong on both chips: the hold
+// begins at the call, after the wait for the start bit, and a tick served
+// in between delays every sample by the handler's length.
+TEST(TimedBreaker, DISABLED_SoftReceiveLoopBesideOnTimer) {
+  for (const Chip& chip : kChips)
+    if (Is(chip, {"16F84A", "12F675"})) EXPECT_EQ(BadBytes(chip, false), 0u) << chip.name;
+}
+
+}  // namespace
+
+namespace {
+
+// Three handlers at once (port change on RB4, the INT pin RB0, a timer)
+// while the main program reads the sensor and plays a tone: the slots and
+// periods stay whole, every pin change is served (each comes long after the
+// hold before it), and the main program's sum is right.
+TEST(TimedBreaker, SensorAndToneBesideThreeHandlers) {
+  for (const Chip& chip : kChips) {
+    if (Is(chip, {"12F675"})) continue;
+    SCOPED_TRACE(chip.name);
+    const bool q18 = Is(chip, {"18F452"});
+    const std::string intFlag = q18 ? "INT0IF" : "INTF";
+    // A timer: timer 1, or timer 0 on the 16F84A, which has no timer 1.
+    const std::string timerFlag = Is(chip, {"16F84A"}) ? "T0IF" : "TMR1IF";
+    CellBuild b = Build({"DIM changes AS BYTE", "DIM edges AS BYTE", "DIM ticks AS BYTE", "DIM t AS BYTE", "DIM neg AS BIT",
+                         "DIM sum AS WORD", "DIM i AS BYTE", "changes = .0", "edges = .0", "ticks = .0", "sum = .0",
+                         "FOR i = .1 TO .20", "\tsum = sum + i", "NEXT i", "DS1820IN t, neg", "SOUND RB1 2000 20000",
+                         "FOR i = .1 TO .20", "\tsum = sum + i", "NEXT i", "done:", "GOTO done", "SUB RBIF",
+                         "\tINC changes", "END SUB", "SUB " + intFlag, "\tINC edges", "END SUB", "SUB " + timerFlag,
+                         "\tINC ticks", "END SUB"},
+                        chip, "three_handlers", [&](ProjectModel& m) {
+                          m.OWire.Enable = true;
+                          m.OWire.DQpin = "PORTB,3";
+                          for (int k : {0, 3, 4}) m.PinDirection[1][static_cast<std::size_t>(k)] = 1;
+                          m.PinDirection[1][1] = 0;
+                          const char* flags[] = {"RBIF", intFlag.c_str(), timerFlag.c_str()};
+                          for (std::size_t k = 0; k < 3; ++k) {
+                            m.InterruptFlagBits[k] = flags[k];
+                            m.InterruptEnabled[k] = 1;
+                          }
+                          m.AnyInterruptEnabled = true;
+                          m.TimerSettings[1].Enable = 1;
+                        });
+    if (!b.sim) continue;
+    qorsim::OneWireSensor sensor("RB3", 4e6);
+    sensor.SetTemperature(0x33, 0x00);
+    sensor.SetConversionMicroseconds(5000);
+    b.sim->Attach(sensor);
+    // A pulse on RB4 and one on RB0 every 1400 cycles for 40 ms, each level
+    // longer than a period of the tone, the longest hold here.
+    std::vector<std::pair<uint64_t, bool>> rb4 = {{0, false}}, rb0 = {{0, false}};
+    int pulses = 0;
+    for (uint64_t at = 2000; at < 42000; at += 1400, ++pulses) {
+      rb4.emplace_back(at, true);
+      rb4.emplace_back(at + 700, false);
+      rb0.emplace_back(at + 350, true);
+      rb0.emplace_back(at + 1050, false);
+    }
+    qorsim::PinWaveform line4("RB4", rb4), line0("RB0", rb0);
+    b.sim->Attach(line4);
+    b.sim->Attach(line0);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+    EXPECT_EQ(sensor.Faults(), Lines{});
+    EXPECT_EQ(b.Value("t"), 25u);
+    EXPECT_EQ(b.Value("sum", 2), 420u);
+    EXPECT_EQ(b.Value("changes"), static_cast<uint32_t>(2 * pulses));
+    EXPECT_EQ(b.Value("edges"), static_cast<uint32_t>(pulses));
+    // 40 periods of 500 cycles after the sensor, each high half within 10 %.
+    std::vector<uint64_t> rises, falls;
+    for (const auto& [cycle, level] : b.sim->Pins().History("RB1")) (level ? rises : falls).push_back(cycle);
+    ASSERT_EQ(rises.size(), 40u);
+    ASSERT_EQ(falls.size(), 40u);
+    for (std::size_t i = 0; i < rises.size(); ++i) EXPECT_NEAR(static_cast<double>(falls[i] - rises[i]), 250, 25) << i;
+  }
+}
+
+}  // namespace
