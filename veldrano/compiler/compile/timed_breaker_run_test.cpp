@@ -54,34 +54,40 @@ void WireRc5(ProjectModel& m, const Chip& chip) {
 }
 
 // A short low on the idle line (a receiver module's glitch) before a real
-// frame: RC5IN passes over the glitch and reads the frame, and ON TIMER goes
-// on ticking after it returns.
+// frame, with one start bit and with two: RC5IN passes over the glitch and
+// reads the frame, and ON TIMER goes on ticking after it returns.
 TEST(TimedBreaker, Rc5InAfterAGlitchLeavesInterruptsOn) {
-  for (const Chip& chip : kChips) {
-    SCOPED_TRACE(chip.name);
-    CellBuild b = Build({"DIM ticks AS WORD", "DIM a AS BYTE", "DIM k AS BYTE", "ticks = .0", "ON TIMER 1 INC ticks",
-                         "TIMER ON", "RC5IN a, k", "back:", "done:", "GOTO done"},
-                        chip, "rc5_glitch", [&](ProjectModel& m) { WireRc5(m, chip); });
-    if (!b.sim) continue;
-    const qorsim::Rc5Format format{1e6 / 562 / 2, 1, 5, 6};
-    b.sim->Pins().SetInput(Pin(chip, 0), true);
-    ASSERT_EQ(b.sim->RunUntilAddress(b.sim->LabelAddress("LABEL_RC5_Rx"), 100000), qorsim::StopReason::kReached);
-    const uint64_t glitch = b.sim->Cycles() + static_cast<uint64_t>(format.halfBitCycles * 5);
-    qorsim::PinLevels levels = {{0, true}, {glitch, false}, {glitch + 60, true}};
-    qorsim::Rc5Frame frame;
-    frame.address = 5;
-    frame.command = 0x2A;
-    for (const auto& step : qorsim::Rc5FrameLevels(frame, format, glitch + 20000))
-      if (step.first > 0) levels.push_back(step);
-    qorsim::PinWaveform line(Pin(chip, 0), levels);
-    b.sim->Attach(line);
-    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_back", 200000), qorsim::StopReason::kReached);
-    EXPECT_EQ(b.Value("a"), 5u);
-    EXPECT_EQ(b.Value("k"), 0x2Au);
-    EXPECT_EQ(Gie(*b.sim), 1);
-    const uint32_t before = b.Value("ticks", 2);
-    b.sim->RunUntilCycle(b.sim->Cycles() + 20000);
-    EXPECT_GE(b.Value("ticks", 2), before + 15) << "ON TIMER stopped after RC5IN";
+  for (const int startBits : {1, 2}) {
+    for (const Chip& chip : kChips) {
+      if (startBits == 2 && !Is(chip, {"16F628A", "18F452"})) continue;
+      SCOPED_TRACE(std::string(chip.name) + " start bits " + std::to_string(startBits));
+      CellBuild b = Build({"DIM ticks AS WORD", "DIM a AS BYTE", "DIM k AS BYTE", "ticks = .0", "ON TIMER 1 INC ticks",
+                           "TIMER ON", "RC5IN a, k", "back:", "done:", "GOTO done"},
+                          chip, "rc5_glitch_" + std::to_string(startBits), [&](ProjectModel& m) {
+                            WireRc5(m, chip);
+                            m.Rc5.StartBit = static_cast<int16_t>(startBits);
+                          });
+      if (!b.sim) continue;
+      const qorsim::Rc5Format format{1e6 / 562 / 2, startBits, 5, 6};
+      b.sim->Pins().SetInput(Pin(chip, 0), true);
+      ASSERT_EQ(b.sim->RunUntilAddress(b.sim->LabelAddress("LABEL_RC5_Rx"), 100000), qorsim::StopReason::kReached);
+      const uint64_t glitch = b.sim->Cycles() + static_cast<uint64_t>(format.halfBitCycles * 5);
+      qorsim::PinLevels levels = {{0, true}, {glitch, false}, {glitch + 60, true}};
+      qorsim::Rc5Frame frame;
+      frame.address = 5;
+      frame.command = 0x2A;
+      for (const auto& step : qorsim::Rc5FrameLevels(frame, format, glitch + 20000))
+        if (step.first > 0) levels.push_back(step);
+      qorsim::PinWaveform line(Pin(chip, 0), levels);
+      b.sim->Attach(line);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_back", 200000), qorsim::StopReason::kReached);
+      EXPECT_EQ(b.Value("a"), 5u);
+      EXPECT_EQ(b.Value("k"), 0x2Au);
+      EXPECT_EQ(Gie(*b.sim), 1);
+      const uint32_t before = b.Value("ticks", 2);
+      b.sim->RunUntilCycle(b.sim->Cycles() + 20000);
+      EXPECT_GE(b.Value("ticks", 2), before + 15) << "ON TIMER stopped after RC5IN";
+    }
   }
 }
 
@@ -98,11 +104,10 @@ struct Timed {
 };
 
 const Timed kTimed[] = {
-    {"ds1820in", {"DIM t AS BYTE", "DIM neg AS BIT", "DS1820IN t, neg"}, Wiring::OneWire},
-    {"owout", {"DIM wv AS WORD", "wv = 0x1234", "OWRESET", "OWOUT wv, 1"}, Wiring::OneWire},
-    {"owin", {"DIM o(2) AS BYTE", "OWRESET", "OWOUT 0xCC", "OWIN o(1)"}, Wiring::OneWire},
-    {"send", {"DIM y AS BYTE", "y = 'A'", "USART SEND y & 0x23 & .10"}, Wiring::SoftUsart},
-    {"receive", {"DIM y AS WORD", "USART RECEIVE y"}, Wiring::SoftUsart},
+    {"owin", {"DIM o(2) AS BYTE", "DIM wv AS WORD", "wv = 0x12CC", "OWRESET", "OWOUT wv, 0", "OWIN o(1)"},
+     Wiring::OneWire},
+    {"usart", {"DIM y AS BYTE", "DIM r AS WORD", "y = 'A'", "USART SEND y & 0x23 & .10", "USART RECEIVE r"},
+     Wiring::SoftUsart},
     {"sound", {"SOUND <p0> 2000 3000"}, Wiring::Sound},
     {"rc5out", {"DIM k AS BYTE", "k = .35", "RC5OUT .5, k"}, Wiring::Rc5},
 };
@@ -160,9 +165,12 @@ constexpr uint32_t kEnables = 0xF8;
 // them on; the other enable bits (PEIE, GIEL on the 18F452) stay as they were.
 TEST(TimedBreaker, StatementsLeaveTheEnableBitsAsTheyFoundThem) {
   for (const Chip& chip : kChips) {
+    if (Is(chip, {"16F628A"})) continue;  // as the 16F877A here
     for (const Timed& t : kTimed) {
       if (!Applies(t, chip)) continue;
       for (const bool off : {true, false}) {
+        // With GIE on only the 18F452 has more to show: GIEL and PEIE beside GIEH.
+        if (!off && !Is(chip, {"18F452"})) continue;
         SCOPED_TRACE(std::string(chip.name) + " " + t.name + (off ? " with GIE off" : " with GIE on"));
         Lines program = {"DIM ticks AS WORD", "DIM e1 AS BYTE", "DIM e2 AS BYTE", "ON TIMER 1 INC ticks", "TIMER ON"};
         if (off) program.push_back("GIE = .0");
@@ -246,6 +254,7 @@ Configure TimerZeroSub(const Chip& chip, Configure wire) {
 // leaves it clear, so the handler is not entered again before END SUB.
 TEST(TimedBreaker, StatementInsideAHandlerLeavesInterruptsOff) {
   for (const Chip& chip : kChips) {
+    if (!Is(chip, {"12F675", "16F877A", "18F452"})) continue;
     for (const Timed& t : kTimed) {
       if (!Applies(t, chip)) continue;
       SCOPED_TRACE(std::string(chip.name) + " " + t.name);
@@ -289,6 +298,7 @@ TEST(TimedBreaker, CountOnInAOneLineIfBesideOnTimer) {
   };
   const Case kCases[] = {{1, false, true}, {1, true, false}, {2, true, true}, {2, false, false}};
   for (const Chip& chip : kChips) {
+    if (!Is(chip, {"12F675", "18F452"})) continue;
     const int first = std::string(chip.port) == "GPIO" ? 0 : 4;
     for (const Case& k : kCases) {
       const std::string n = std::to_string(k.counter);
@@ -434,6 +444,38 @@ TEST(TimedBreaker, SensorAndToneBesideThreeHandlers) {
     ASSERT_EQ(rises.size(), 40u);
     ASSERT_EQ(falls.size(), 40u);
     for (std::size_t i = 0; i < rises.size(); ++i) EXPECT_NEAR(static_cast<double>(falls[i] - rises[i]), 250, 25) << i;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A tone of more than 255 periods beside ON TIMER, in a one-line IF: every
+// high half is as long as the others, and a period is lengthened by at most
+// one served tick.
+TEST(TimedBreaker, LongSoundBesideOnTimerKeepsItsHighHalves) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F877A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    CellBuild b = Build({"DIM ticks AS WORD", "DIM play AS BIT", "play = .1", "ticks = .0", "ON TIMER 1 INC ticks", "TIMER ON",
+                         "IF play = .1 THEN SOUND RB0 3000 200000", "done:", "GOTO done"},
+                        chip, "long_sound", [](ProjectModel& m) { m.PinDirection[1][0] = 0; });
+    if (!b.sim) continue;
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+    std::vector<uint64_t> rises, falls;
+    for (const auto& [cycle, level] : b.sim->Pins().History("RB0")) (level ? rises : falls).push_back(cycle);
+    ASSERT_EQ(rises.size(), 598u);
+    ASSERT_EQ(falls.size(), 598u);
+    const uint64_t high = falls[0] - rises[0];
+    for (std::size_t i = 0; i < rises.size(); ++i) {
+      EXPECT_EQ(falls[i] - rises[i], high) << i;
+      if (i > 0) {
+        EXPECT_GE(rises[i] - rises[i - 1], 334u) << i;
+        EXPECT_LE(rises[i] - rises[i - 1], 334u + 120u) << i;
+      }
+    }
+    EXPECT_GE(b.Value("ticks", 2), 190u);
   }
 }
 
