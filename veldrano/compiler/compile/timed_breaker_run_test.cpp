@@ -4,9 +4,7 @@
 // and the statement still does its work.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,7 +181,9 @@ TEST(TimedBreaker, StatementsLeaveTheEnableBitsAsTheyFoundThem) {
         ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
         EXPECT_EQ(b.Value("e1") & 0x80, off ? 0u : 0x80u);
         EXPECT_EQ(b.Value("e2") & kEnables, b.Value("e1") & kEnables);
-        if (models.sensor) EXPECT_EQ(models.sensor->Faults(), Lines{});
+        if (models.sensor) {
+          EXPECT_EQ(models.sensor->Faults(), Lines{});
+        }
       }
     }
   }
@@ -368,7 +368,9 @@ uint32_t BadBytes(const Chip& chip, bool held) {
 
 TEST(TimedBreaker, SoftReceiveLoopWithInterruptsOffAroundTheWait) {
   for (const Chip& chip : kChips)
-    if (Is(chip, {"16F84A", "12F675"})) EXPECT_EQ(BadBytes(chip, true), 0u) << chip.name;
+    if (Is(chip, {"16F84A", "12F675"})) {
+      EXPECT_EQ(BadBytes(chip, true), 0u) << chip.name;
+    }
 }
 
 // Without that, 2 of the 40 bytes are read wrong on both chips: the hold
@@ -376,7 +378,9 @@ TEST(TimedBreaker, SoftReceiveLoopWithInterruptsOffAroundTheWait) {
 // in between delays every sample by the handler's length.
 TEST(TimedBreaker, DISABLED_SoftReceiveLoopBesideOnTimer) {
   for (const Chip& chip : kChips)
-    if (Is(chip, {"16F84A", "12F675"})) EXPECT_EQ(BadBytes(chip, false), 0u) << chip.name;
+    if (Is(chip, {"16F84A", "12F675"})) {
+      EXPECT_EQ(BadBytes(chip, false), 0u) << chip.name;
+    }
 }
 
 }  // namespace
