@@ -202,6 +202,10 @@ struct Rc5Writer {
     // From the first fall to the last sample the frame holds interrupts off;
     // the hold's cycles come out of the first wait.
     const double held = static_cast<double>(HoldInterrupts()) * Cycle();
+    // A fall that is no start bit (a glitch) sends the receiver back to its
+    // idle check: through the hold's restore when there is one.
+    const bool holds = held > 0;
+    const std::string again = holds ? "LABEL_RC5_Rx_again" : "LABEL_RC5_Rx";
     // The first fall is the middle of the first start bit; the checks and
     // samples fall in the first half of each bit (the level of a 1).
     const double quarterBit = BitTime() / 4;
@@ -212,7 +216,7 @@ struct Rc5Writer {
       Pause(std::trunc(quarterBit * 1 - 3 * Cycle() - held));
       Op("btfsc", rx);
     }
-    Op("goto", "LABEL_RC5_Rx");
+    Op("goto", again);
     Pause(std::trunc(quarterBit * 2 - 3 * Cycle()));
     Op("bsf", kToggleReceived);
     Op("btfss", rx);
@@ -233,6 +237,11 @@ struct Rc5Writer {
     });
     RestoreInterrupts();
     Op("return", "");
+    if (holds) {
+      Line(again);
+      RestoreInterrupts();
+      Op("goto", "LABEL_RC5_Rx");
+    }
   }
 
   // The transmitter's bit loop, from its label to its jump back.
