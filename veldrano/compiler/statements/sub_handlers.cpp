@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -44,7 +45,7 @@ void EmitSubHeading(Compiler& c, const std::string& name) {
   const std::string flag = name;
   auto& table = c.records.InterruptTable;
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
-    if (table[slot] == flag) {
+    if (!table[slot].empty() && SameHandlerFlag(c, table[slot], flag)) {
       c.records.OpenSubIndex = static_cast<int16_t>(slot);
       break;
     }
