@@ -101,13 +101,16 @@ struct Toggler {
   bool level = false;
 };
 
-// Runs to `label`, toggling the pins; false when the label is not reached in `limit` cycles.
-bool RunToggling(qorsim::Simulator& sim, const std::string& label, std::vector<Toggler>& pins, uint64_t limit) {
+// Runs with the pins toggling until `label` is reached outside an interrupt
+// and `reached` (if given) answers false, or for `limit` cycles; false when
+// the label ended no run.
+bool RunToggling(qorsim::Simulator& sim, const std::string& label, std::vector<Toggler>& pins, uint64_t limit,
+                 const std::function<bool()>& reached = {}) {
   for (Toggler& t : pins) sim.Pins().SetInput(t.pin, false);
   const uint32_t end = label.empty() ? ~0u : sim.LabelAddress("LABEL_" + label);
   const uint64_t start = sim.Cycles();
   while (sim.Cycles() - start < limit) {
-    if (sim.Pc() == end && sim.Stack().empty()) return true;
+    if (sim.Pc() == end && sim.Stack().empty() && !(reached && reached())) return true;
     const uint64_t at = sim.Cycles() - start;
     for (Toggler& t : pins) {
       if (at >= t.from && (at - t.from) / t.period + 1 > static_cast<uint64_t>(t.changes)) {
@@ -235,6 +238,123 @@ TEST(InterruptBreaker, ASecondHandlerOfOneFlagIsRefusedAtItsLine) {
   const CellBuild b = Build("16F877A", with(onTimer, {"SUB TMR1IF", "INC y", "END SUB"}), {"TMR1IF"}, "on_timer_tmr1");
   EXPECT_FALSE(b.Refused()) << Dump(b);
   EXPECT_EQ(b.assemblerErrors, "");
+}
+
+// Edge interrupts on either edge and, on the 18F452, handlers of both
+// priorities, each counting its pin's edges into a WORD while the main
+// program adds to a LONG that is checked on every pass.
+struct EdgeRun {
+  const char* name;
+  const char* chip;
+  std::vector<std::string> ticks;
+  struct Handler {
+    std::string sub;  // as written after SUB
+    std::string pin;  // "" for a timer: entries counted, not compared
+    bool rising;
+  };
+  std::vector<Handler> handlers;
+  bool together = false;  // the pins change at the same cycles
+};
+
+void PrintTo(const EdgeRun& r, std::ostream* os) { *os << r.name; }
+
+class EdgesAndPriorities : public ::testing::TestWithParam<EdgeRun> {};
+
+TEST_P(EdgesAndPriorities, EachHandlerCountsItsEdgesAndTheMainLongSurvives) {
+  const EdgeRun& r = GetParam();
+  Lines src;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) src.push_back("DIM c" + std::to_string(i) + " AS WORD");
+  src.insert(src.end(), {"DIM loops AS LONG", "DIM big AS LONG", "loops = .0", "big = .0", "top:", "\tINC loops",
+                         "\tbig = big + .1000", "check:", "GOTO top"});
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) {
+    const std::string c = "c" + std::to_string(i);
+    src.insert(src.end(), {"SUB " + r.handlers[i].sub, "\t" + c + " = " + c + " + .1", "END SUB"});
+  }
+  CellBuild b = Build(r.chip, src, r.ticks, std::string("edges_") + r.name, AllInputs);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  std::vector<Toggler> pins;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i)
+    if (!r.handlers[i].pin.empty())
+      pins.push_back({r.handlers[i].pin, r.together ? 2000 : 2000 + 777 * i, r.together ? 1000 : 1000 + 300 * i});
+  int checks = 0;
+  int bad = 0;
+  RunToggling(*b.sim, "check", pins, 300000, [&] {
+    ++checks;
+    if (b.Value("big", 3) != (b.Value("loops", 3) * 1000) % 0x1000000) ++bad;
+    return true;
+  });
+  EXPECT_GT(checks, 5000) << "the main program starved";
+  EXPECT_EQ(bad, 0) << "of " << checks << " passes";
+  std::size_t pin = 0;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) {
+    SCOPED_TRACE(r.handlers[i].sub);
+    const uint32_t count = b.Value("c" + std::to_string(i), 2);
+    if (r.handlers[i].pin.empty()) {
+      EXPECT_GE(count, 2u);
+      continue;
+    }
+    const Toggler& t = pins[pin++];
+    EXPECT_EQ(count, static_cast<uint32_t>(r.handlers[i].rising ? t.rises : t.changes - t.rises));
+  }
+}
+
+// "/2": the falling edge's entry; "-": low priority.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EdgesAndPriorities,
+    ::testing::Values(
+        EdgeRun{"P16F877A_falling", "16F877A", {"INTF/2"}, {{"INTF", "RB0", false}}},
+        EdgeRun{"P16F628A_rising", "16F628A", {"INTF"}, {{"intf", "RB0", true}}},
+        EdgeRun{"P12F675_falling", "12F675", {"INTF/2", "TMR1IF"}, {{"INTF", "GP2", false}, {"TMR1IF", "", true}}},
+        // Low-priority handlers beside high ones: one of them written in lower
+        // case, one on its falling edge.
+        EdgeRun{"P18F452_both",
+                "18F452",
+                {"INT0IF/2", "-INT1IF", "-INT2IF/2", "TMR0IF"},
+                {{"INT0IF", "RB0", false}, {"INT1IF", "RB1", true}, {"int2if", "RB2", false}, {"TMR0IF", "", true}}},
+        // Only edge interrupts at low priority: the start-up enables them.
+        EdgeRun{"P18F452_low_edge", "18F452", {"INT0IF", "-INT1IF"}, {{"INT0IF", "RB0", true}, {"INT1IF", "RB1", true}}},
+        // The falling edge's entry at low priority sets the pin's priority bit low.
+        EdgeRun{"P18F452_low_falling", "18F452", {"INT0IF", "-INT2IF/2"}, {{"INT0IF", "RB0", true}, {"INT2IF", "RB2", false}}},
+        // A low-priority handler named in lower case is called from the low routine.
+        EdgeRun{"P18F452_low_lower_case", "18F452", {"-INT1IF", "-TMR1IF"}, {{"int1if", "RB1", true}, {"TMR1IF", "", true}}},
+        // Two low-priority flags raised at once: the first handler's end does
+        // not let the second enter the low routine again from inside it.
+        EdgeRun{"P18F452_lows_together",
+                "18F452",
+                {"-INT1IF", "-INT2IF", "-TMR1IF", "TMR0IF"},
+                {{"INT1IF", "RB1", true}, {"INT2IF", "RB2", true}, {"TMR1IF", "", true}, {"TMR0IF", "", true}},
+                true},
+        // Timer 0 at low priority under its other name.
+        EdgeRun{"P18F452_low_t0if", "18F452", {"INT1IF/2", "-TMR0IF"}, {{"INT1IF", "RB1", false}, {"t0if", "", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The help promises that a SUB whose interrupt is not ticked is never called.
+// The interrupt routine tests the flag of every SUB, ticked or not: with
+// timer 1 running and only T0IF ticked, SUB TMR1IF runs at the next timer-0
+// interrupt after each timer-1 overflow.
+TEST(InterruptBreaker, DISABLED_ASubOfAnUntickedFlagIsNeverCalled) {
+  CellBuild b = Build("16F877A",
+                      {"DIM x AS BYTE", "DIM y AS BYTE", "x = .0", "y = .0", "top:", "GOTO top", "SUB T0IF", "INC x",
+                       "END SUB", "SUB TMR1IF", "INC y", "END SUB"},
+                      {"TMR0IF"}, "unticked_sub");
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  b.sim->RunUntilCycle(400000);
+  EXPECT_GT(b.Value("x"), 0u);
+  EXPECT_EQ(b.Value("y"), 0u);
+}
+
+// A second handler of one flag (77) ends the scan of the handlers: every SUB
+// below it is then refused with 67, which the diagnostics page says is not
+// given; one error for the one fault is expected.
+TEST(InterruptBreaker, DISABLED_HandlersBelowASecondHandlerOfOneFlagAreKnown) {
+  const CellBuild b = Build("16F877A",
+                            {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB T0IF", "INC x",
+                             "END SUB", "SUB RBIF", "END SUB"},
+                            {"TMR0IF", "RBIF"}, "below_second_handler");
+  EXPECT_EQ(b.errors, 1) << Dump(b);
+  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {6}, 77), "") << Dump(b);
 }
 
 }  // namespace

@@ -82,7 +82,11 @@ void EmitEndSub(Compiler& c) {
     const bool known = FindBitSymbol(lookup, c.model.InterruptFlagBits[n], "");
     if (known && c.model.InterruptEnabled[n] != 0) peripheral = true;
   }
-  if (peripheral && FindBitSymbol(lookup, "PEIE", "")) EmitBitOp(c, BitOp::Set, "PEIE");
+  // With priorities PEIE is the low-priority enable: set inside a handler it
+  // would let a low-priority interrupt enter the low routine again from inside
+  // it, over its saved context. Its RETFIE sets it.
+  const bool priorities = c.model.AnyLowPriority && FindBitSymbol(lookup, "IPEN", "");
+  if (peripheral && !priorities && FindBitSymbol(lookup, "PEIE", "")) EmitBitOp(c, BitOp::Set, "PEIE");
   c.records.OpenSubIndex = kNoOpenSub;
   c.out.Line("        return");
 }
