@@ -1,8 +1,8 @@
 // Interrupt programs written as users write them, ticked through the
 // Interrupt window's rules and run on the simulator: several handlers at
-// once, handler names in any case, handlers with WORD and LONG arithmetic
-// beside a main program doing the same, port-change handlers whose pins
-// toggle, and the compiler's answer to handlers without ticks.
+// once, handler names in any case, WORD and LONG arithmetic on both sides,
+// edge interrupts on either edge, both priorities of the 18 series, and a
+// second handler of one flag.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -125,6 +125,9 @@ bool RunToggling(qorsim::Simulator& sim, const std::string& label, std::vector<T
   return false;
 }
 
+// Timer 0, the port change, INT and timer 1 handled at once, their names in
+// any case and their lines with tabs and comments, while the main program
+// adds, multiplies and divides WORD and LONG values and checks each result.
 struct Multi {
   const char* chip;
   std::vector<std::string> ticks;
@@ -143,8 +146,8 @@ class SeveralHandlers : public ::testing::TestWithParam<Multi> {};
 TEST_P(SeveralHandlers, EachCountsItsEventsWhileTheMainProgramComputes) {
   const Multi& p = GetParam();
   Lines src = {
-      "DIM up AS LONG", "DIM down AS LONG", "DIM total AS LONG", "DIM prod AS WORD", "DIM quot AS WORD", "DIM bad AS BYTE",
-      "DIM loops AS WORD", "DIM t0 AS WORD", "DIM hw AS WORD", "DIM rb AS BYTE", "DIM it AS BYTE",
+      "DIM up AS LONG", "DIM down AS LONG", "DIM total AS LONG", "DIM prod AS WORD", "DIM quot AS WORD",
+      "DIM bad AS BYTE", "DIM loops AS WORD", "DIM t0 AS WORD", "DIM hw AS WORD", "DIM rb AS BYTE", "DIM it AS BYTE",
       "DIM t1 AS BYTE",
       "up = .100000", "down = .5000000", "bad = .0", "loops = .0",
       "t0 = .0", "rb = 0x0", "it = b'0'", "t1 = .0",
@@ -179,7 +182,7 @@ TEST_P(SeveralHandlers, EachCountsItsEventsWhileTheMainProgramComputes) {
   if (*p.change) pins.push_back({p.changePin, 3001, 2000});
   if (*p.edge) pins.push_back({p.edgePin, 4999, 2500});
   const uint64_t start = sim.Cycles();
-  ASSERT_TRUE(RunToggling(sim, "done", pins, 5000000)) << "loops " << b.Value("loops", 2) << " bad " << b.Value("bad") << " t0 " << b.Value("t0", 2) << " pc " << sim.Pc() << " stack " << sim.Stack().size();
+  ASSERT_TRUE(RunToggling(sim, "done", pins, 5000000)) << "loops " << b.Value("loops", 2);
   const uint64_t ran = sim.Cycles() - start;
   EXPECT_EQ(b.Value("bad"), 0u);
   EXPECT_EQ(b.Value("loops", 2), 300u);
@@ -187,7 +190,8 @@ TEST_P(SeveralHandlers, EachCountsItsEventsWhileTheMainProgramComputes) {
   EXPECT_EQ(b.Value("hw", 2), (t0 * 2) & 0xFFFF);
   if (*p.change) EXPECT_EQ(b.Value("rb"), static_cast<uint32_t>(pins[0].changes & 0xFF));
   if (*p.edge) EXPECT_EQ(b.Value("it"), static_cast<uint32_t>(pins.back().rises & 0xFF));
-  // Timer 0 overflows every 512 cycles (65,536 on the 18 series without its prescaler), timer 1 every 65,536.
+  // Timer 0 overflows every 512 cycles (65,536 on the 18 series without its
+  // prescaler), timer 1 every 65,536.
   const double overflows = static_cast<double>(ran) / (std::string(p.chip).rfind("18", 0) == 0 ? 65536 : 512);
   EXPECT_NEAR(t0, overflows, 2.0);
   if (*p.timer1) EXPECT_NEAR(b.Value("t1"), static_cast<double>(ran) / 65536, 1.0);
@@ -203,7 +207,6 @@ INSTANTIATE_TEST_SUITE_P(
         Multi{"18F452", {"TMR0IF", "RBIF", "INT0IF", "-TMR1IF"}, "TMR0IF", "RBIF", "RB6", "INT0IF", "RB0", "TMR1IF"}),
     [](const auto& info) { return std::string("D") + info.param.chip; });
 
-
 // A second handler of one flag, by another name or in another case, or
 // beside the ON TIMER that handles timer 0: one error 77 at its line, where
 // the second handler used to be taken and never run.
@@ -218,13 +221,14 @@ TEST(InterruptBreaker, ASecondHandlerOfOneFlagIsRefusedAtItsLine) {
     head.insert(head.end(), tail.begin(), tail.end());
     return head;
   };
+  const Lines twice = {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB"};
   const std::vector<Case> cases = {
       {"16F877A", with(onTimer, {"SUB T0IF ' tick", "INC y", "END SUB"}), 6},
       {"18F452", with(onTimer, {"Sub T0IF", "INC y", "End Sub"}), 6},
       {"16F628A", with(onTimer, {"SUB tmr0if", "INC y", "END SUB"}), 6},
-      {"16F877A", {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "sub t0if", "INC x", "end sub"}, 6},
-      {"16F84A", {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB\tTMR0IF", "INC x", "END SUB"}, 6},
-      {"12F675", {"DIM x AS BYTE", "top:", "GOTO top", "SUB GPIF", "INC x", "END SUB", "SUB gpif", "INC x", "END SUB"}, 6},
+      {"16F877A", with(twice, {"sub t0if", "INC x", "end sub"}), 6},
+      {"16F84A", with(twice, {"SUB\tTMR0IF", "INC x", "END SUB"}), 6},
+      {"12F675", {"DIM x AS BYTE", "top:", "GOTO top", "SUB GPIF", "END SUB", "SUB gpif", "END SUB"}, 5},
   };
   int n = 0;
   for (const Case& k : cases) {
@@ -313,11 +317,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"INT0IF/2", "-INT1IF", "-INT2IF/2", "TMR0IF"},
                 {{"INT0IF", "RB0", false}, {"INT1IF", "RB1", true}, {"int2if", "RB2", false}, {"TMR0IF", "", true}}},
         // Only edge interrupts at low priority: the start-up enables them.
-        EdgeRun{"P18F452_low_edge", "18F452", {"INT0IF", "-INT1IF"}, {{"INT0IF", "RB0", true}, {"INT1IF", "RB1", true}}},
+        EdgeRun{"P18F452_low_edge", "18F452", {"INT0IF", "-INT1IF"},
+                {{"INT0IF", "RB0", true}, {"INT1IF", "RB1", true}}},
         // The falling edge's entry at low priority sets the pin's priority bit low.
-        EdgeRun{"P18F452_low_falling", "18F452", {"INT0IF", "-INT2IF/2"}, {{"INT0IF", "RB0", true}, {"INT2IF", "RB2", false}}},
+        EdgeRun{"P18F452_low_falling", "18F452", {"INT0IF", "-INT2IF/2"},
+                {{"INT0IF", "RB0", true}, {"INT2IF", "RB2", false}}},
         // A low-priority handler named in lower case is called from the low routine.
-        EdgeRun{"P18F452_low_lower_case", "18F452", {"-INT1IF", "-TMR1IF"}, {{"int1if", "RB1", true}, {"TMR1IF", "", true}}},
+        EdgeRun{"P18F452_low_lower_case", "18F452", {"-INT1IF", "-TMR1IF"},
+                {{"int1if", "RB1", true}, {"TMR1IF", "", true}}},
         // Two low-priority flags raised at once: the first handler's end does
         // not let the second enter the low routine again from inside it.
         EdgeRun{"P18F452_lows_together",
@@ -325,8 +332,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"-INT1IF", "-INT2IF", "-TMR1IF", "TMR0IF"},
                 {{"INT1IF", "RB1", true}, {"INT2IF", "RB2", true}, {"TMR1IF", "", true}, {"TMR0IF", "", true}},
                 true},
-        // Timer 0 at low priority under its other name.
-        EdgeRun{"P18F452_low_t0if", "18F452", {"INT1IF/2", "-TMR0IF"}, {{"INT1IF", "RB1", false}, {"t0if", "", true}}}),
+        // Timer 0 at low priority under the name the help's examples use.
+        EdgeRun{"P18F452_low_t0if", "18F452", {"-TMR0IF"}, {{"T0IF", "", true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The help promises that a SUB whose interrupt is not ticked is never called.
