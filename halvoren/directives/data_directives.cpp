@@ -10,7 +10,11 @@ namespace {
 
 constexpr int kSectionCode = 0x20;
 constexpr int kSectionInitialisedData = 0x40;
-constexpr std::int32_t kMaxFillWords = 0x100000;
+
+// FILL and RES count bytes on the 18-series (program memory addressed in
+// bytes) and words elsewhere: the location counter steps this much for each.
+std::uint32_t CountStep(Core core) { return core == Core::Qor18 ? 1u : 2u; }
+std::string_view CountUnitName(Core core) { return core == Core::Qor18 ? "bytes" : "words"; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -270,6 +274,13 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     return;
   }
   std::int32_t count = Evaluate(countText);
+  if (count < 0) {
+    diag.Report(161, countText);
+    return;
+  }
+  const std::int32_t asked = count;
+  const std::uint32_t start = state.LocationCounter;
+  const std::string_view unit = CountUnitName(state.CoreCode);
   if (state.CoreCode == Core::Qor18) {
     if (count & 1) {
       diag.Report(159);
@@ -277,12 +288,9 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     }
     count /= 2;
   }
-  const std::int32_t asked = count;
-  // No program memory holds more words than this; a larger count would only
-  // keep the run busy.
-  count = std::min(count, kMaxFillWords);
+  // The end of the core's addresses bounds the loops below.
   if (fill[0] != '(') {
-    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i, asked); ++i) {
+    for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit); ++i) {
       state.PendingReloc = RelocKind::DataWord;
       const std::int32_t value = Evaluate(fill, true);
       if (i == 0)
@@ -318,7 +326,7 @@ void Assembler::DirectiveFill(const std::string& label, const std::string& opera
     diag.Report(128);
     return;
   }
-  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", i, asked); ++i) {
+  for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("FILL", start, asked, unit); ++i) {
     backend_->Encode(row, operands);
     if (state.ListingField.size() > 9) state.ListingField.resize(9);
   }
@@ -336,9 +344,9 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
   if (count < 0) {
     diag.Report(161, operand);
   } else if (state.ObjectMode && state.SectionFlags != 0) {
-    // Reserved code and data are stored word by word: bounded as FILL is.
+    // Reserved code and data are stored one by one, up to the end of the
+    // core's addresses as FILL is.
     const std::int32_t asked = count;
-    count = std::min(count, kMaxFillWords);
     if (state.SectionFlags & kSectionCode) {
       if (state.CoreCode == Core::Qor18) {
         if (state.LocationCounter & 1) diag.Report(158);
@@ -348,36 +356,39 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
                                   : state.CoreCode == Core::Bits14 ? 0x3FFF
                                   : state.CoreCode == Core::Data8 ? 0xFF
                                                         : 0xFFFF;
-      const std::int32_t askedWords = state.CoreCode == Core::Qor18 ? asked / 2 : asked;
-      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", i, askedWords); ++i) EmitWord(erased);
+      const std::string_view unit = CountUnitName(state.CoreCode);
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, unit); ++i)
+        EmitWord(erased);
     } else if (state.SectionFlags & kSectionInitialisedData) {
-      for (std::int32_t i = 0; i < count; ++i) {
+      for (std::int32_t i = 0; i < count && !StopsAtAddressEnd("RES", before, asked, "bytes"); ++i) {
         EmitObjectDataByte(0);
         if (state.CoreCode == Core::Qor18) --state.LocationCounter;
       }
     } else {
-      state.LocationCounter += static_cast<std::uint32_t>(count) * (state.CoreCode == Core::Qor18 ? 1u : 2u);
+      state.LocationCounter += static_cast<std::uint32_t>(count) * CountStep(state.CoreCode);
     }
   } else {
-    const std::uint32_t unit = state.AddressUnit == 2 ? 1u : 2u;
+    const std::uint32_t step = CountStep(state.CoreCode);
     const std::uint32_t end = ProgramAddressEnd(state.CoreCode);
-    const std::int64_t room = state.LocationCounter < end ? (end - state.LocationCounter) / unit : 0;
+    const std::int64_t room = state.LocationCounter < end ? (end - state.LocationCounter) / step : 0;
     const std::int64_t reserved = std::min<std::int64_t>(count, room);
-    state.LocationCounter += static_cast<std::uint32_t>(reserved) * unit;
-    if (reserved < count) ReportRanPastEnd("RES", reserved, count);
+    state.LocationCounter += static_cast<std::uint32_t>(reserved) * step;
+    if (reserved < count) ReportRanPastEnd("RES", reserved, count, CountUnitName(state.CoreCode));
   }
   if (state.LocationCounter == before) diag.Report(231);
 }
 
-bool Assembler::StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count) {
+bool Assembler::StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count,
+                                  std::string_view unit) {
   if (state.LocationCounter < ProgramAddressEnd(state.CoreCode)) return false;
-  ReportRanPastEnd(directive, done, count);
+  ReportRanPastEnd(directive, (state.LocationCounter - start) / CountStep(state.CoreCode), count, unit);
   return true;
 }
 
-void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count) {
+void Assembler::ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count,
+                                 std::string_view unit) {
   diag.Report(117, std::string(directive) + " stopped at the last address after " + std::to_string(done) + " of " +
-                       std::to_string(count) + " words");
+                       std::to_string(count) + " " + std::string(unit));
 }
 
 }  // namespace halvoren

@@ -1,6 +1,9 @@
 // Data lists, strings and their escapes, FILL and RES, assembled end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "halvoren/run/language_fixture.h"
 
 namespace halvoren {
@@ -77,6 +80,62 @@ TEST(AsmDataDirectivesTest, FillAndRes) {
                             "Error[161] Non-negative value required in this context (-1)",
                             "Warning[231] No memory has been reserved by this instruction",
                             "Warning[231] No memory has been reserved by this instruction"}));
+}
+
+// A negative count is refused; a count past the end of the core's addresses
+// stops there with one error in the count's own unit (bytes on the
+// 18-series); a count within them is written whole, so what follows lands
+// where it was put. With an error no hex file is written.
+TEST(AsmDataDirectivesTest, FillAndResCounts) {
+  const struct {
+    const char* device;
+    const char* lines;
+    int exitCode;
+    std::vector<std::string> errors;  // the Error lines of the error file
+    std::map<std::uint32_t, std::uint16_t> words;  // some words by byte address
+  } cases[] = {
+      {"16F84A", " fill 0x3FFF, -1\n", 1, {"Error[161] Non-negative value required in this context (-1)"}, {}},
+      {"16F84A", " fill (nop), -5\n", 1, {"Error[161] Non-negative value required in this context (-5)"}, {}},
+      {"16F84A", " fill 0x3FFF, 0x80000000\n", 1,
+       {"Error[161] Non-negative value required in this context (0x80000000)"}, {}},
+      {"18F452", " fill 0x1234, -2\n", 1, {"Error[161] Non-negative value required in this context (-2)"}, {}},
+      {"18F452", " fill 0x1234, 0x300000\n dw 0xABCD\n", 0, {},
+       {{0, 0x1234}, {0x2FFFFE, 0x1234}, {0x300000, 0xABCD}}},
+      {"18F452", " org 0xFFFFF0\n res 0x100\n", 1,
+       {"Error[117] Address wrapped around 0 (RES stopped at the last address after 16 of 256 bytes)"}, {}},
+      {"18F452", " org 0xFFFFF0\n fill 0x1234, 0x100\n", 1,
+       {"Error[117] Address wrapped around 0 (FILL stopped at the last address after 16 of 256 bytes)"}, {}},
+      {"16F84A", " org 0xFFFE\n fill (nop), 4\n", 1,
+       {"Error[117] Address wrapped around 0 (FILL stopped at the last address after 2 of 4 words)"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + ":" + c.lines);
+    SourceRun r(std::string(" processor ") + c.device + "\n" + c.lines + " end\n", "/q /l-");
+    EXPECT_EQ(r.result.exitCode, c.exitCode);
+    std::vector<std::string> errors;
+    for (const std::string& e : r.errors)
+      if (e.starts_with("Error")) errors.push_back(e);
+    EXPECT_EQ(errors, c.errors);
+    if (c.words.empty()) {
+      EXPECT_TRUE(r.words.empty());
+    }
+    for (const auto& [address, word] : c.words) {
+      const auto found = r.words.find(address);
+      EXPECT_TRUE(found != r.words.end() && found->second == word) << "no " << std::hex << word << " at " << address;
+    }
+  }
+}
+
+// A FILL over all of the 18-series' addresses: past the ranges the image
+// holds each word is refused at once, and the FILL stops at the end.
+TEST(AsmDataDirectivesTest, FillOverAllAddressesStopsAtTheirEnd) {
+  SourceRun r(" processor 18F452\n fill 0x1234, 0x7FFFFFFE\n end\n", "/q /l-");
+  EXPECT_EQ(r.result.exitCode, 1);
+  EXPECT_TRUE(r.HasError("Error[102] Out of memory"));
+  EXPECT_NE(std::find(r.errors.begin(), r.errors.end(),
+                      "Error[117] Address wrapped around 0 (FILL stopped at the last address after 16777216 of "
+                      "2147483646 bytes)"),
+            r.errors.end());
 }
 
 }  // namespace

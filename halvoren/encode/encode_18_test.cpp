@@ -228,6 +228,31 @@ TEST_F(Encode18Test, RelativeBranchLimitsBackwards) {
   Check({"BRA", "0", {0xD3FF}, {126}}, 0x800); // -1025
 }
 
+// A target outside program memory (0..0xFFFF bytes here) is reported as
+// that, with the target written whole, and not as a distance out of reach.
+TEST_F(Encode18Test, RelativeBranchTargetOutsideProgramMemory) {
+  const struct {
+    const char* mnemonic;
+    const char* target;
+    uint32_t location;
+    int radix;
+    int32_t word;
+    const char* detail;
+  } cases[] = {
+      {"BNZ", "-10", 0, 1, 0xE1FA, "-000A not between 0000 and FFFF"},
+      {"BNZ", "-10", 0, 0, 0xE1FA, "-10 not between 0 and 65535"},
+      {"BRA", "-2", 0, 2, 0xD7FE, "-00002 not between 00000 and 177777"},
+      {"BRA", "0x10000", 0xFFFE, 1, 0xD000, "10000 not between 0000 and FFFF"},
+      {"BZ", "0x10010", 0xFFF0, 1, 0xE00F, "10010 not between 0000 and FFFF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mnemonic) + " " + c.target);
+    ctx.radix = c.radix;
+    Check({c.mnemonic, c.target, {c.word}, {126}}, c.location);
+    EXPECT_EQ(ctx.DetailOf(126), c.detail);
+  }
+}
+
 TEST_F(Encode18Test, MovffForbiddenDestinationDropsTheSecondWord) {
   for (const char* dst : {"0xFF9", "0xFFD", "0xFFE", "0xFFF"}) {
     Check({"MOVFF", (std::string("0x20,") + dst).c_str(), {0xC020}, {172}});

@@ -31,7 +31,8 @@ void RelativeBranch(EncodeContext& ctx, uint16_t opcode, std::string_view operan
   int32_t w = 0;
   if (!t.relocated) {
     w = BranchOffset(ctx, t.value);
-    CheckRangeError(ctx, w, low, high);
+    // A target outside program memory is that fault, not a distance.
+    if (CheckInProgramMemory(ctx, t.value)) CheckRangeError(ctx, w, low, high);
   }
   EmitOperandWord(ctx, kind, t.relocated, opcode + (w & mask));
 }

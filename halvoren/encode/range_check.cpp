@@ -45,11 +45,33 @@ std::string RadixText(int32_t value, int radix) {
   }
 }
 
+std::string WholeRadixText(int32_t value, int radix) {
+  if (radix != 1 && radix != 2) return DecimalText(value);
+  const auto magnitude = static_cast<uint32_t>(value < 0 ? -static_cast<int64_t>(value) : value);
+  std::string digits;
+  if (radix == 2) {
+    digits = OctalText(static_cast<int32_t>(magnitude));
+  } else {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (uint32_t u = magnitude; u != 0 || digits.size() < 4; u >>= 4) digits.insert(digits.begin(), kDigits[u & 0xF]);
+  }
+  return value < 0 ? "-" + digits : digits;
+}
+
 bool CheckRangeError(EncodeContext& ctx, int32_t& value, int32_t low, int32_t high) {
   const int radix = ctx.CurrentRadix();
   const std::string text = RadixText(value, radix);
   if (InRange(value, low, high)) return true;
   ctx.Report(126, text + " not between " + RadixText(low, radix) + " and " + RadixText(high, radix));
+  return false;
+}
+
+bool CheckInProgramMemory(EncodeContext& ctx, int32_t address) {
+  const int32_t high = ctx.MaxProgramAddress();
+  if (address >= 0 && address <= high) return true;
+  const int radix = ctx.CurrentRadix();
+  ctx.Report(126, WholeRadixText(address, radix) + " not between " + RadixText(0, radix) + " and " +
+                      WholeRadixText(high, radix));
   return false;
 }
 

@@ -19,10 +19,16 @@ std::string DecimalText(int32_t value);  // signed decimal
 std::string OctalText(int32_t value);    // at least 5 digits up to 0xFFFF, else at least 10
 // By radix: 0 decimal, 1 HexWord, 2 octal, other decimal.
 std::string RadixText(int32_t value, int radix);
+// The whole value by radix: a minus sign and the magnitude for a negative
+// value, and every digit (hexadecimal at least four).
+std::string WholeRadixText(int32_t value, int radix);
 
 // Error[126] with the detail "<value> not between <low> and <high>" in the
 // current radix.
 bool CheckRangeError(EncodeContext& ctx, int32_t& value, int32_t low, int32_t high);
+// Error[126] unless 0 <= address <= MaxProgramAddress, the address written
+// whole; the address is left as it is.
+bool CheckInProgramMemory(EncodeContext& ctx, int32_t address);
 // Message[302], no detail.
 bool CheckRangeBank(EncodeContext& ctx, int32_t& value, int32_t low, int32_t high);
 // Warning[202], no detail.

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -15,6 +17,7 @@
 #include "hint_router.h"
 #include "logo_picture.h"
 #include "product_texts.h"
+#include "screen_place.h"
 
 namespace halvoren::gui {
 namespace {
@@ -245,6 +248,7 @@ void TFormMain::LoadSettings(const std::filesystem::path& file) {
     }
   } else {
     move(s.left, s.top);
+    KeepOnScreen(*this);
   }
 }
 
@@ -305,7 +309,17 @@ void TFormMain::ObjectFileClick() {
   HexOutput->setPalette(palette);
 }
 
+void TFormMain::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // A window manager has put its frame round the window by its exposure.
+  if (QWindow* shown = windowHandle()) shown->installEventFilter(this);
+}
+
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (QWindow* shown = windowHandle(); watched == shown && event->type() == QEvent::Expose && shown->isExposed()) {
+    shown->removeEventFilter(this);
+    KeepOnScreen(*this);
+  }
   // Leaving the box, not opening its list or leaving the window.
   if (watched == Processor && event->type() == QEvent::FocusOut) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -70,6 +70,8 @@ class TFormMain : public QDialog {
  protected:
   // Escape and the close box end the program as Exit does.
   void reject() override;
+  // Each time the window shows, once framed, its frame is kept on screen.
+  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -99,6 +99,31 @@ TEST_F(MainFormTest, MissingSettingsFileGivesDefaultsAndACentredWindow) {
   EXPECT_EQ(form.pos(), area.center() - QPoint(form.width() / 2, form.height() / 2));
 }
 
+// A stored place off the screen, or off a screen smaller than the one it
+// was stored on (800x800 offscreen, 1024x768 under Xvfb), is moved on so the
+// whole window, its Assemble and Exit buttons too, lies in the work area; a
+// place on the screen is kept.
+TEST_F(MainFormTest, StoredPlaceIsMovedOntoTheScreen) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const QPoint places[] = {{90, 70}, {400, 300}, {5000, 4000}, {-3000, -200}, {-100, 500}, {700, -50}};
+  for (const QPoint stored : places) {
+    SCOPED_TRACE(::testing::Message() << "stored at " << stored.x() << "," << stored.y());
+    TFormMain shown(boxes);
+    dir.Write("TOVIN.INI", "[HALVOREN]\r\nTop=" + std::to_string(stored.y()) + "\r\nLeft=" +
+                               std::to_string(stored.x()) + "\r\n");
+    shown.LoadSettings(dir.Path() / "TOVIN.INI");
+    ASSERT_TRUE(testing::ShowExposed(shown));
+    const QRect frame = shown.frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                      << frame.height() << " on " << area.width() << "x" << area.height();
+    for (const QPushButton* button : {shown.Assemble, shown.Exit})
+      EXPECT_TRUE(area.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())));
+    if (area.contains(QRect(stored, frame.size()))) {
+      EXPECT_EQ(shown.pos(), stored);
+    }
+  }
+}
+
 TEST_F(MainFormTest, ProcessorBoxAcceptsListedNamesInAnyCase) {
   form.FormCreate();
   const std::string device = ListedDevices().front();

@@ -169,19 +169,22 @@ void ProgramImage::StoreCodeByte(StoreContext& c, int value) {
 }
 
 bool ProgramImage::SwitchRange(uint16_t highWord) {
-  FlushCodeBlocks();
-  WriteMemoryMapBlocks();
   auto found = std::lower_bound(ranges_.begin(), ranges_.end(), highWord,
                                 [](const RangeEntry& e, uint16_t h) { return e.highWord < h; });
-  if (found != ranges_.end() && found->highWord == highWord) {
+  const bool known = found != ranges_.end() && found->highWord == highWord;
+  // A range that cannot be added leaves the current one as it is, unflushed:
+  // every byte of it comes here again.
+  if (!known && ranges_.size() >= kMaxRanges) {
+    reporter_.Report(kErrorOutOfMemory, "");
+    return false;
+  }
+  FlushCodeBlocks();
+  WriteMemoryMapBlocks();
+  if (known) {
     WriteRangeDirectory();
     LoadRangeDirectory(found->directoryBlock);
     ReloadUsedMap();
     return true;
-  }
-  if (ranges_.size() >= kMaxRanges) {
-    reporter_.Report(kErrorOutOfMemory, "");
-    return false;
   }
   WriteRangeDirectory();
   maps_.ClearUsedMap();

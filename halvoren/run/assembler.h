@@ -229,10 +229,11 @@ class Assembler final : private ReaderContext, private EvalContext, private Core
   void ListCurrentAddress();
   void DirectiveFill(const std::string& label, const std::string& operand);
   void DirectiveRes(const std::string& label, const std::string& operand);
-  // Before each word of a repeating directive: at the end of the
-  // core's addresses it stops, with one Error[117] saying how far it ran.
-  bool StopsAtAddressEnd(std::string_view directive, std::int64_t done, std::int64_t count);
-  void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count);
+  // Before each word of a repeating directive begun at `start`: at the end
+  // of the core's addresses it stops, with one Error[117] saying how far it
+  // ran (done and count in the directive's unit, "bytes" or "words").
+  bool StopsAtAddressEnd(std::string_view directive, std::uint32_t start, std::int64_t count, std::string_view unit);
+  void ReportRanPastEnd(std::string_view directive, std::int64_t done, std::int64_t count, std::string_view unit);
   MacroEntry* recording_ = nullptr;  // the macro whose body is being recorded
 
   EmptyCatalog emptyCatalog_;

@@ -51,6 +51,13 @@ expect_words 0 "0201" ' processor 18F452\n db 1,2\n end\n'
 expect_error "Error[161]" ' processor 16F84A\n res -1\n end\n'
 expect_error "Warning[231]" ' processor 16F84A\n res -1\n end\n'
 
+# FILL refuses a negative count as RES does; counts on the 18-series are
+# bytes; a branch below address 0 says so.
+expect_words 1 "" ' processor 16F84A\n fill 0x3FFF, -5\n end\n'
+expect_error "Error[161]" ' processor 16F84A\n fill 0x3FFF, -5\n end\n'
+expect_error "after 16 of 256 bytes" ' processor 18F452\n org 0xFFFFF0\n res 0x100\n end\n'
+expect_error "Argument out of range (-000A not between 0000 and 7FFF)" ' processor 18F452\n bnz $ - .10\n end\n'
+
 # #define with arguments, and defines that refer to each other.
 expect_words 0 "3002" ' processor 16F84A\n#define F(a,b) a+b\n MOVLW F(b,1)\n end\n'
 expect_error "String substitution too complex" ' processor 16F84A\n#define X Y\n#define Y X\n movlw X\n end\n'

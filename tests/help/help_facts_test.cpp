@@ -322,6 +322,51 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: each timed statement holds interrupts off for at most
+// the cycles it names, and for no less than nine tenths of them (0: never),
+// on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
+// so that GIE is clear only while a statement holds it.
+TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "irq-hold");
+  ASSERT_EQ(spans.size(), 6u);
+  int n = 0;
+  for (auto s : spans) {
+    SCOPED_TRACE(s["program"]);
+    std::vector<std::string> source;
+    std::istringstream in(s["program"]);
+    for (std::string line; std::getline(in, line, '|');) source.push_back(line);
+    source.insert(source.end(), {"done:", "GOTO done", "SUB EEIF", "END SUB"});
+    qorsim::BasicProgram p =
+        qorsim::BuildBasicProgram(source, "16F84A", Scratch("hold" + std::to_string(++n)),
+                                  With(s["setup"], [](veldrano::ProjectModel& m) {
+                                    m.InterruptFlagBits[0] = "EEIF";
+                                    m.InterruptEnabled[0] = 1;
+                                    m.AnyInterruptEnabled = true;
+                                  }));
+    ASSERT_TRUE(p.sim);
+    qorsim::OneWireSensor sensor("RB3", 4e6);
+    sensor.SetConversionMicroseconds(20000);
+    if (s["setup"] == "onewire") p.sim->Attach(sensor);
+    const uint32_t done = p.sim->LabelAddress("LABEL_done");
+    // From the start-up's setting of GIE on: the longest stretch with it clear.
+    bool started = false, clear = false;
+    uint64_t clearedAt = 0, longest = 0;
+    while (p.sim->Pc() != done && p.sim->Cycles() < 200'000) {
+      p.sim->Step();
+      const bool gie = p.sim->Bit("INTCON", 7);
+      started = started || gie;
+      if (started && !gie && !clear) clearedAt = p.sim->Cycles();
+      if (started && gie && clear) longest = std::max(longest, p.sim->Cycles() - clearedAt);
+      clear = started && !gie;
+    }
+    EXPECT_EQ(p.sim->Pc(), done);
+    const uint64_t cycles = std::stoull(s["cycles"]);
+    EXPECT_LE(longest, cycles);
+    EXPECT_GE(longest, cycles * 9 / 10);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The GP2IN page: on the 18F452 the Port Configuration codes it names for
 // a sensor on AN3 build, and those it names as making AN3 the reference give
 // 86 at the GP2IN line.

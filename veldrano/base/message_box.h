@@ -1,5 +1,6 @@
 #pragma once
-// A modal message box: text, title, icon and buttons in, the pressed button out.
+// A modal message box: text, title, icon and buttons in, the pressed button
+// out. A Yes/No box closed without a button answers Cancel.
 #include <deque>
 #include <string>
 #include <vector>

@@ -46,7 +46,8 @@ void ReadNumber(std::string_view t, TokenLiteral& literal) {
     if (t.size() >= 4 && t.back() == '\'') value = Digits(t.substr(2, t.size() - 3), 2);
   } else if (t[0] == '\'') {
     literal.form = LiteralForm::Character;
-    if (t.size() >= 3 && t.back() == '\'') {
+    // One to three characters; more are no constant.
+    if (t.size() >= 3 && t.size() <= 5 && t.back() == '\'') {
       int64_t chars = 0;
       for (char ch : t.substr(1, t.size() - 2))
         chars = std::min(chars * 256 + static_cast<unsigned char>(ch), kLiteralPastEveryRange);

@@ -38,6 +38,11 @@ struct TokenLiteral {
   bool IsConstant() const;
   // A constant that is well formed: IsConstant and not Malformed.
   bool IsWellFormedConstant() const { return IsConstant() && form != LiteralForm::Malformed; }
+  // An element's index is a constant in any form: plain digits are a number
+  // there too.
+  bool IsIndex() const { return IsConstant() || form == LiteralForm::Decimal; }
+  // An index that is a number with its value: not Malformed.
+  bool IsIndexNumber() const { return IsIndex() && form != LiteralForm::Malformed; }
 };
 
 constexpr int64_t kLiteralPastEveryRange = int64_t{1} << 32;

@@ -77,8 +77,8 @@ TEST(AddOnOperands, GraphicLcdAndDotMatrixRefuseWhatTheyCannotShow) {
       {"GLCD LOCATE .8, .0", {".8 Non valid value of column"}},
       {"MATRIX BRGHT .4", {".4 Valid numerical value not"}},
       {"MATRIX BLINK .2", {".2  Value not managed"}},
-      {"MATRIX ATTRIB 2, .4, -1, 0x2", {"2  Value not managed", ".4  Value not managed", "-1  Value not managed",
-                                        "0x2  Value not managed"}},
+      // The first refusal is the line's one error.
+      {"MATRIX ATTRIB 2, .4, -1, 0x2", {"2  Value not managed"}},
       {"MATRIX PRINT \"A\" &", {" Parameter or variable lacking"}},
       {"MATRIX PRINT .300", {".300 Overflow"}},
       {"MATRIX PRINT \"abc", {"\"abc Constant not valid"}},

@@ -10,6 +10,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/program_size.h"
+#include "veldrano/compiler/compile/source_blocks.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/core/asm_lines.h"
 #include "veldrano/compiler/core/compile_device.h"
@@ -76,15 +77,16 @@ long CopyLeadingComments(Compiler& c, long lineCount) {
 }
 
 // The line CurrentLine in one pass: its echo as a comment, its tokens and
-// the compile of its statement. A line is in the pass when the SUB flag as
-// it stood before the line equals the pass flag.
-void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool passFlag, bool& subFlag) {
+// the compile of its statement. A line is in the pass when it lies in a SUB
+// block (its SUB and END SUB lines among them) for the second pass, outside
+// every SUB for the first. No line of a FUNCTION block is compiled.
+void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool passFlag, SourceBlocks& blocks) {
   c.SetLineTokens({});
   std::string& line = c.SourceLine(c.CurrentLine);
   line = vb::Trim(line);
   if (line.empty()) return;
   LineTokenList tokens(kLineTokenCount);
-  const bool inPass = subFlag == passFlag;
+  const bool inPass = blocks.InSub() == passFlag;
 
   if (inPass && IsAsmLine(line)) {
     tokens[0] = "ASM";  // compiled without echo and without the tokenizer
@@ -93,7 +95,7 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
       EmitCommentLine(c);
       return;
     }
-    if (inPass && !c.InFunctionBlock && !declarations.Declares(c.CurrentLine)) {
+    if (inPass && !blocks.InFunction() && !declarations.Declares(c.CurrentLine)) {
       c.out.Line(";" + line);
       c.io.windows.AddStatementListEntry(line);
     }
@@ -101,16 +103,18 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   }
   c.SetLineTokens(tokens);
 
-  const std::string word0 = vb::UCase(tokens[0]);
-  const std::string word1 = vb::UCase(tokens[1]);
-  if (word0 == "FUNCTION") c.InFunctionBlock = true;
-  if (word0 == "SUB") subFlag = true;
-  if (subFlag == passFlag && word0 != "DIM" && !c.InFunctionBlock) CompileStatement(c);
-  if (word0 == "END" && word1 == "SUB") subFlag = false;
-  if (word0 == "END" && word1 == "FUNCTION") c.InFunctionBlock = false;
+  blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
+  c.InFunctionBlock = blocks.InFunction();
+  if (blocks.InSub() == passFlag) {
+    if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));
+    else if (vb::UCase(tokens[0]) != "DIM" && !blocks.InFunction()) CompileStatement(c);
+  }
+  blocks.Leave();
+  c.InFunctionBlock = blocks.InFunction();
 }
 
-void PostBalanceErrors(Compiler& c) {
+void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
+  for (const BlockError& open : blocks.LeftOpen()) AddError(c, open.line, LoadText(open.text));
   const BlockStacks& b = c.records.BlockStacks;
   auto post = [&c](int text) {
     AddError(c, LoadText(text));
@@ -227,7 +231,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   LookAtStop(c);
 
   // The two passes: main program, then SUB bodies.
-  bool subFlag = false;
+  SourceBlocks blocks;
   long progressValue = 0;
   const double reportEvery = static_cast<double>(lineCount) / 100.0;
   ProgramSizeWatch sizeWatch(c);
@@ -236,12 +240,13 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
     if (tooLarge) break;
     io.windows.ShowAbortButton();
     c.DropSourceLines();
+    blocks.Restart();
     long sinceReport = 0;
     StopWatch stop(c);
     for (c.CurrentLine = firstStatementLine; c.CurrentLine < lineCount; ++c.CurrentLine) {
       stop.Tick();
       c.asmOrigins.Sync(io.asmText.Count(), -1);
-      CompilePassLine(c, declarations, passFlag, subFlag);
+      CompilePassLine(c, declarations, passFlag, blocks);
       c.DropSourceLines();
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       if (sizeWatch.Overflowed()) {
@@ -324,7 +329,7 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   if (m.ToolOpenFlags[kDeviceViewWindow]) io.windows.RefreshDeviceView();
   ReportLabelClashes(c, lineCount);
   LookAtStop(c);
-  PostBalanceErrors(c);
+  PostBalanceErrors(c, blocks);
   PostTotals(c);
   io.windows.CloseProgressWindow();
   io.windows.SetHighlightedLine(-1);

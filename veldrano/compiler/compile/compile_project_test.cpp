@@ -227,13 +227,16 @@ TEST(CompileProject, RefusedSoftwareI2cLeavesTheSettingAndThePinDirections) {
   }
 }
 
-TEST(CompileProject, EmitterFailurePostsTheGenericErrorLine) {
+TEST(CompileProject, EmitterFailureIsOneDefectErrorAtItsLine) {
   // The check passes the tone; the emitter fails without an oscillator frequency to count it in.
   CompileFixture f({"DIM level AS BYTE", "SOUND RB0 1000 5000"});
   f.model->OscillatorHz = "fast";
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
-  EXPECT_EQ(f.diagnostics.lines, (Lines{" Attention frequency Oscillator Hz not planned", "1 -  Generic error not managed",
-                                        "Total errors = 2", "Total messages = 0"}));
+  EXPECT_EQ(f.diagnostics.lines,
+            (Lines{" Attention frequency Oscillator Hz not planned",
+                   "1 -  Internal error of the compiler: SOUND without an oscillator frequency", "Total errors = 2",
+                   "Total messages = 0"}));
+  EXPECT_EQ(f.compiler->generatorPosts.size(), 1u);
   EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
 

@@ -70,6 +70,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
       PostError(c, *fault);
       // Off for this compile; CompileProject puts the setting back at its end.
       m.SSp.IC2Enable = 0;
+      c.softI2cRefused = true;
     }
   }
   CheckSetUpPorts(c);

@@ -17,6 +17,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
@@ -35,40 +36,8 @@ using Configure = std::function<void(ProjectModel&)>;
 
 const char* const kDevices[] = {"16F877A", "18F452", "16F628A"};
 
-// The texts posted as messages: they count no error.
-bool IsMessage(const std::string& text) {
-  for (int n : {28, 78, 523, 524})
-    if (text.find(LoadText(n)) != std::string::npos) return true;
-  return false;
-}
-
-// The errors of a compile: those of a source line by its number, and the
-// others (the project's, the balance checks') without the totals.
-struct Errors {
-  std::map<long, Lines> at;
-  Lines elsewhere;
-  long count = 0;  // as the compile counted them
-};
-
-Errors CompileErrors(const Lines& source, const std::string& device, const Configure& configure) {
-  CompileFixture f(source, -1, device);
-  if (configure) configure(*f.model);
-  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
-  Errors errors;
-  errors.count = f.compiler->records.ErrorCount - 1;  // less the total's own line
-  const std::regex numbered(R"(^(\d+) )");
-  const MemoryDiagnostics& d = f.diagnostics;
-  for (std::size_t i = 0; i < d.lines.size(); ++i) {
-    const std::string& text = d.lines[i];
-    if (IsMessage(text) || text.rfind("Total ", 0) == 0) continue;
-    std::optional<long> line = d.lineNumbers[i];
-    std::smatch m;
-    if (!line && std::regex_search(text, m, numbered)) line = std::stol(m[1]);
-    if (line) errors.at[*line].push_back(text);
-    else errors.elsewhere.push_back(text);
-  }
-  return errors;
-}
+using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::Errors;
 
 std::string Listed(const Lines& lines) {
   std::string out;
@@ -82,7 +51,8 @@ bool NeedsAPage(const std::string& form) {
   TokenizeStatementLine(form, t);
   const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
   const SetUpNeed need = row ? FindStatementCase(*row, t[1]).need : SetUpNeed::None;
-  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput;
+  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput &&
+         need != SetUpNeed::DataEeprom;
 }
 
 // The errors of each form, the forms in programs small enough for the

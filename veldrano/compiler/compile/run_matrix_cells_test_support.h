@@ -33,8 +33,8 @@ struct Chip {
   int portIndex;       // its row in the pin directions
 };
 
-// A chip of each device class.
-inline const Chip kChips[] = {
+// A device of each class.
+inline constexpr Chip kChips[] = {
     {"16F84A", "PORTB", "RB", 1},  {"16F628A", "PORTB", "RB", 1}, {"12F675", "GPIO", "GP", 0},
     {"16F877A", "PORTB", "RB", 1}, {"18F452", "PORTB", "RB", 1},
 };
@@ -140,6 +140,9 @@ std::map<std::string, Variants> PortDeviceRuns();
 std::map<std::string, Variants> GlcdRuns();
 // GET and PUT over I2C; the HID statement.
 std::vector<Variant> I2cVariants(const Chip& chip);
+// RC5OUT's frame played back into RC5IN after `idleHalfBits` half bits of
+// idle line from its call.
+Variant Rc5Loop(const Chip& chip, double idleHalfBits = 3.5);
 Variants Hid();
 
 }  // namespace veldrano::compiler::testing::matrix

@@ -146,7 +146,7 @@ Variants Keypad(Lines program) {
 // chip has one: the frame RC5OUT puts on the carrier decodes to its address
 // and command, and its envelope played into the receive pin comes back from
 // RC5IN.
-Variant Rc5Loop(const Chip& chip) {
+Variant Rc5Loop(const Chip& chip, double idleHalfBits) {
   return {"",
           {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "k = 0x1234", ">RC5OUT .5, 0x2A", ">RC5IN a, k"},
           [&chip](ProjectModel& m) {
@@ -162,7 +162,7 @@ Variant Rc5Loop(const Chip& chip) {
               m.TimerSettings[1].Pre = 0;
             }
           },
-          [&chip](Cell& c) {
+          [&chip, idleHalfBits](Cell& c) {
             const qorsim::Rc5Format format{1e6 / 562 / 2, 1, 5, 6};
             c.sim().Pins().SetInput(Pin(chip, 0), true);
             if (c.sim().RunUntilAddress(c.sim().LabelAddress("LABEL_RC5_Rx"), 1000000) !=
@@ -177,7 +177,7 @@ Variant Rc5Loop(const Chip& chip) {
             EXPECT_EQ(frames[0].address, 5);
             EXPECT_EQ(frames[0].command, 0x2A);
             qorsim::PinWaveform line(Pin(chip, 0),
-                                     EnvelopeForReceiver(envelope, c.sim().Cycles(), format.halfBitCycles));
+                                     EnvelopeForReceiver(envelope, c.sim().Cycles(), format.halfBitCycles, idleHalfBits));
             c.sim().Attach(line);
             if (!c.RunTo("done", 1000000)) return;
             EXPECT_EQ(c.Var("a"), 5u);

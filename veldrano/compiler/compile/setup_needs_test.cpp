@@ -236,7 +236,8 @@ TEST(SetUpNeeds, EveryRowThatNeedsAPageIsInTheTable) {
   for (const VoltageReferenceCase& k : kVoltageReferenceCases) cover(k.statement);
   for (const StatementRow& row : StatementTable()) {
     for (const StatementCase& sub : row.cases) {
-      if (sub.need == SetUpNeed::None) continue;
+      // The data EEPROM is the chip's own, no page's.
+      if (sub.need == SetUpNeed::None || sub.need == SetUpNeed::DataEeprom) continue;
       const bool ownCase = sub.need != row.cases.back().need;
       const bool found = std::any_of(covered.begin(), covered.end(), [&](const auto& k) {
         const bool keyword = std::find(row.keywords.begin(), row.keywords.end(), k.first) != row.keywords.end();

@@ -21,6 +21,21 @@
 namespace veldrano::compiler {
 namespace {
 
+// Marks the step of the statement that runs, for as long as it runs.
+class StageScope {
+ public:
+  StageScope(Compiler& c, StatementStage stage) : c_(c), before_(c.stage) { c.stage = stage; }
+  ~StageScope() { c_.stage = before_; }
+  StageScope(const StageScope&) = delete;
+  StageScope& operator=(const StageScope&) = delete;
+
+ private:
+  Compiler& c_;
+  StatementStage before_;
+};
+
+constexpr std::string_view kDefectText = " Internal error of the compiler: ";
+
 bool EndsWithColon(const std::string& token) { return !token.empty() && token.back() == ':'; }
 
 bool BeginsWithQuote(const std::string& token) { return !token.empty() && token[0] == '\''; }
@@ -112,7 +127,9 @@ void RunCheck(StatementCheck& k) {
     // A statement whose page is off is refused by that alone.
     if (!CheckSetUpNeed(k, sub.need)) return;
     if (sub.check) sub.check(k);
+    if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
+    if (k.compiler().StatementErrorFlag) return;
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
     return;
   }
@@ -135,15 +152,7 @@ void FallBack(Compiler& c, LineKey key) {
   if (c.Token(1, key) == "=") CompileAssignment(c);
 }
 
-void Dispatch(Compiler& c, LineKey key) {
-  DropTrailingComment(c, key);
-  SpellStatementNames(c, key);
-  CheckStatement(c);
-  if (c.StatementErrorFlag) {
-    StatementCheck k(c, key);
-    KeepBlockOfRefused(k);
-    return;
-  }
+void Generate(Compiler& c, LineKey key) {
   const StatementRow* row = FindStatementRow(vb::LCase(c.Token(0, key)));
   if (row) {
     const StatementCase& sub = FindStatementCase(*row, c.Token(1, key));
@@ -151,6 +160,29 @@ void Dispatch(Compiler& c, LineKey key) {
     if (!row->thenFallBack) return;
   }
   FallBack(c, key);
+}
+
+void Dispatch(Compiler& c, LineKey key) {
+  DropTrailingComment(c, key);
+  SpellStatementNames(c, key);
+  {
+    StageScope checking(c, StatementStage::Check);
+    CheckStatement(c);
+  }
+  if (c.StatementErrorFlag) {
+    StatementCheck k(c, key);
+    KeepBlockOfRefused(k);
+    return;
+  }
+  // The check refuses every form its generator cannot build, so a failure
+  // of the generator is a defect of the compiler: one error at the line that
+  // says so, which the tests see among the generators' posts.
+  StageScope generating(c, StatementStage::Generate);
+  try {
+    Generate(c, key);
+  } catch (const std::exception& e) {
+    AddError(c, c.CurrentLine, std::string(kDefectText) + e.what());
+  }
 }
 
 }  // namespace
@@ -187,8 +219,8 @@ void CompileStatement(Compiler& c) {
   c.io.progress.ProcessEvents();
   if (c.CurrentLine <= c.EditorLineCount() - 1) c.io.windows.SetHighlightedLine(c.CurrentLine);
   c.io.progress.ProcessEvents();
-  // A failure inside the checks, a conversion or an emitter ends the
-  // statement with the generic failure line, counted as an error.
+  // A failure inside the line's reading or its check ends the statement
+  // with the generic failure line, counted as an error.
   try {
     Dispatch(c, key);
   } catch (const std::exception&) {

@@ -110,6 +110,7 @@ TEST(StatementTable, NumericArgumentsThatDoNotFitFailTheCall) {
     veldrano::compiler::testing::WireAddOns(*f.model);  // MATRIX needs its display set up
     SetTokens(*f.compiler, k.tokens);
     CheckStatement(*f.compiler);  // the operand reader's record, as a compile makes it
+    if (f.compiler->StatementErrorFlag) continue;  // no code is made for a refused line
     const std::string keyword = vb::LCase(LineKeyForTests::Words(*f.compiler).at(0));
     const StatementRow* row = FindStatementRow(keyword);
     ASSERT_NE(row, nullptr) << keyword;

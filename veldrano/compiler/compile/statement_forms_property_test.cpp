@@ -151,7 +151,8 @@ bool NeedsAPage(const std::string& form) {
   TokenizeStatementLine(form, t);
   const StatementRow* row = FindStatementRow(vb::LCase(t[0]));
   const SetUpNeed need = row ? FindStatementCase(*row, t[1]).need : SetUpNeed::None;
-  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput;
+  return need != SetUpNeed::None && need != SetUpNeed::VoltageReference && need != SetUpNeed::VoltageReferenceOutput &&
+         need != SetUpNeed::DataEeprom;
 }
 
 class StatementFormsPageOff : public ::testing::TestWithParam<const char*> {};

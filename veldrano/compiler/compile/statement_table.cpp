@@ -427,7 +427,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"inc"}, nullptr, Inc, 2, Always({WrittenAt(1)})),
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Block(Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads), RefusedSelectCase),
-      Row({"pause"}, nullptr, Pause, 2, Always({kMicroseconds})),
+      Row({"pause"}, CheckPause, Pause, 2, Always({kMicroseconds})),
       Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
@@ -465,7 +465,7 @@ std::vector<StatementRow> BuildTable() {
       Block(Row({"do"}, CheckDo, EmitDo), RefusedDo),
       Block(Row({"loop"}, CheckLoop, EmitLoop), RefusedLoop),
       Row({"exit"}, CheckExit, EmitExit, 2),
-      Row({"sleep"}, nullptr, Sleep, 2, Always({kMicroseconds})),
+      Row({"sleep"}, CheckSleep, Sleep, 2, Always({kMicroseconds})),
       Row({"peek"}, nullptr, Peek, 3, Always({ValueAt(1, 255), WrittenAt(2)})),
       Row({"poke"}, nullptr, Poke, 3, Always({ValueAt(1, 255), ValueAt(2, 255)})),
       // Lines that begin with ASM are not checked.
@@ -572,6 +572,8 @@ constexpr StatementNeed kSetUpNeeds[] = {
     {"compareon", "", SetUpNeed::Ccp},
     {"captureoff", "", SetUpNeed::Ccp},
     {"vout", "", SetUpNeed::VoltageReference},
+    {"peek", "", SetUpNeed::DataEeprom},
+    {"poke", "", SetUpNeed::DataEeprom},
     {"vouton", "", SetUpNeed::VoltageReferenceOutput},
     {"voutoff", "", SetUpNeed::VoltageReferenceOutput},
 };

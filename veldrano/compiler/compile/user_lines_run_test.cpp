@@ -354,7 +354,7 @@ TEST(UserLinesErrors, EachFormHasOneAnswer) {
   const Row rows[] = {
       {{"DIM lv AS LONG", "lv = .3000000000"}, 1, 21},
       {{"DIM lv AS LONG", "IF lv = .3000000000 THEN lv = .1"}, 1, 21},
-      {{"PRINT b'1"}, 0, 21},
+      {{"PRINT b'1"}, 0, 59},  // the LCD is not set up: the line's first cause
       {{"POKE .1, b'1"}, 0, 21},
       {{"PAUSE .4"}, 0, 54},
       {{"PAUSE .40"}, 0, 54},

@@ -102,6 +102,7 @@ struct CheckedLine {
   AssignmentLine assignment;
   std::string exitWord;   // EXIT: DO or FOR as written
   std::string subName;    // SUB: the flag as written
+  bool endsRefusedSub = false;  // END SUB of a refused SUB: no code
   bool assignmentAfterLabel = false;  // a label line: "=" follows the label
 };
 

@@ -17,7 +17,11 @@ SymbolLookupContext Compiler::Lookup() {
   context.currentLine = CurrentLine;
   context.judgedElements = &judgedElements;
   // The look-up writes the line number into the text; the diagnostic keeps it as a number too.
-  context.addError = [this](const std::string& text) { AddError(*this, CompilerDiagnostic{CurrentLine, text}); };
+  // An element the check passed is no error of a generator's look-up.
+  context.addError = [this](const std::string& text) {
+    if (stage == StatementStage::Generate) throw GeneratorDefect(text);
+    AddError(*this, CompilerDiagnostic{CurrentLine, text});
+  };
   return context;
 }
 

@@ -40,6 +40,15 @@ class StatementFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A form the statement's check passed that its generator cannot build: a
+// defect of the compiler, not a fault of the program.
+class GeneratorDefect : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+enum class StatementStage { Other, Check, Generate };
+
 // Where a compile reads and writes besides the project model.
 struct CompilerIo {
   LineBuffer& asmText;            // the assembler editor's text
@@ -68,6 +77,11 @@ struct Compiler {
   long CurrentLine = 0;
   // Set by AddError; while set, no code is generated for the statement.
   bool StatementErrorFlag = false;
+  // The step of the statement that runs: its check, then its generator.
+  StatementStage stage = StatementStage::Other;
+  // The errors posted while a generator ran. The check passes only forms the
+  // generators build, so each is a defect of the compiler; tests read them.
+  std::vector<CompilerDiagnostic> generatorPosts;
   // Set from a FUNCTION heading up to its END FUNCTION.
   bool InFunctionBlock = false;
   // Operators of the assembler editor's language, for SplitLineOperators.
@@ -97,6 +111,9 @@ struct Compiler {
   // The elements the statement being compiled has looked up: each index is
   // judged once (see SymbolLookupContext).
   std::set<std::string> judgedElements;
+  // The software I2C bus, refused for its pins, is off for the compile; its
+  // error bit stays declared, so that the program's tests of it are no errors.
+  bool softI2cRefused = false;
   // The DIM lines refused only for want of room, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;
   // SourceLines(i): the line as the statements read and rewrite it, taken

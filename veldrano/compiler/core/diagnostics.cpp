@@ -10,6 +10,7 @@ CompilerDiagnostic OfLine(long line, const std::string& text) { return {line, st
 // Posts the diagnostic as an error and shows `shown` in the Errors cell.
 void PostError(Compiler& c, const CompilerDiagnostic& d, int64_t shown) {
   c.io.diagnostics.AddCompilerDiagnostic(d);
+  if (c.stage == StatementStage::Generate) c.generatorPosts.push_back(d);
   ++c.records.ErrorCount;
   c.io.diagnostics.SetSummaryCell(kSummaryCompilerRow, kSummaryErrorsColumn, std::to_string(shown));
   c.StatementErrorFlag = true;
@@ -17,7 +18,17 @@ void PostError(Compiler& c, const CompilerDiagnostic& d, int64_t shown) {
 
 }  // namespace
 
-void AddError(Compiler& c, const CompilerDiagnostic& d) { PostError(c, d, c.records.ErrorCount + 1); }
+// A line's check refuses it once: its first error names the cause, and what
+// the check finds after it adds nothing.
+void AddError(Compiler& c, const CompilerDiagnostic& d) {
+  if (c.stage == StatementStage::Check && c.StatementErrorFlag) return;
+  PostError(c, d, c.records.ErrorCount + 1);
+}
+void AddErrorOrDefect(Compiler& c, const std::string& text) {
+  if (c.stage == StatementStage::Generate) throw GeneratorDefect(text);
+  AddError(c, c.CurrentLine, text);
+}
+
 void AddError(Compiler& c, const std::string& text) { AddError(c, CompilerDiagnostic{std::nullopt, text}); }
 void AddError(Compiler& c, long line, const std::string& text) { AddError(c, OfLine(line, text)); }
 

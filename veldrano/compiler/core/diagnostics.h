@@ -10,12 +10,18 @@ namespace veldrano::compiler {
 struct Compiler;
 
 // Posts the diagnostic, counts an error, shows the count in the build
-// summary's compiler Errors cell and sets StatementErrorFlag.
+// summary's compiler Errors cell and sets StatementErrorFlag. While a check
+// runs, only its first error is posted.
 void AddError(Compiler& c, const CompilerDiagnostic& d);
 // A diagnostic of no source line, shown as `text`.
 void AddError(Compiler& c, const std::string& text);
 // A diagnostic of source line `line`, shown as line & " - " & text.
 void AddError(Compiler& c, long line, const std::string& text);
+
+// An error of a routine that checks and generators share: posted at the
+// line while a check runs; inside a generator the form is one its check
+// passed, so the routine met a defect, thrown as GeneratorDefect.
+void AddErrorOrDefect(Compiler& c, const std::string& text);
 
 // The closing "Total errors = " line: posted and counted as AddError does
 // (a compile without errors ends with ErrorCount 1), while the Errors cell

@@ -434,7 +434,8 @@ std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, 
 std::optional<long> AssemblerNumber(std::string_view text) {
   const std::string_view t = Trimmed(text);
   if (t.empty()) return std::nullopt;
-  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'') return static_cast<unsigned char>(t[1]);
+  // '\' is the assembler's escaped quote, no character: its constant is not closed.
+  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'' && t[1] != '\\') return static_cast<unsigned char>(t[1]);
   if (t.size() > 3 && t[1] == '\'' && t.back() == '\'') {
     const std::string_view digits = t.substr(2, t.size() - 3);
     switch (vb::UpperChar(t[0])) {

@@ -91,7 +91,9 @@ TEST(InstructionTable, NumbersInTheAssemblersForms) {
       {"B'101'", 5},   {"O'17'", 15},  {"17o", 15},   {"17Q", 15},     {"'A'", 65}, {"101B", 0x101B},
       {"0FFFFFFFF", 0xFFFFFFFFL}};
   for (const auto& [text, value] : read) EXPECT_EQ(AssemblerNumber(text), value) << text;
-  for (const char* text : {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999"})
+  // '\' is an escaped quote to the assembler: no constant it reads.
+  for (const char* text :
+       {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999", "'\\'"})
     EXPECT_EQ(AssemblerNumber(text), std::nullopt) << text;
 }
 

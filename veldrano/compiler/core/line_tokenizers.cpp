@@ -58,19 +58,29 @@ bool BeginsOperand(std::string_view text, std::size_t at) {
   return std::string_view(" \t,(&=+-*/<>").find(text[at - 1]) != std::string_view::npos;
 }
 
-// Characters that a constant of two or three characters does not hold: they
+// Characters that a constant of two or more characters does not hold: they
 // end a word or open a text.
 bool PlainConstantCharacter(char ch) { return ch != ' ' && ch != ',' && ch != '\'' && ch != '"'; }
 
-// The length, quotes included, of the character constant at `at`, or 0: one
-// character of any kind (' ', ',', '"', '''), none (''), or two or three
-// characters without a blank, comma or quote among them.
+// An operator, a bracket or a comma is the last character before `at`,
+// blanks and tabs aside: an operand has to follow.
+bool AfterOperator(std::string_view text, std::size_t at) {
+  const std::size_t before = text.substr(0, at).find_last_not_of(" \t");
+  return before != std::string_view::npos && std::string_view(",(&=+-*/<>").find(text[before]) != std::string_view::npos;
+}
+
+// The one rule for where a character constant ends. The length, quotes
+// included, of the constant at `at`, or 0: one character of any kind
+// (' ', ',', '"', ''', a tab), none (''), or two or more characters without
+// a blank, comma or quote among them. Past three characters, which no
+// constant holds, the quotes make a constant only where an operand has to
+// follow (x = 'ABCD'); elsewhere they begin a comment (x = .1 'note').
 std::size_t ConstantLengthAt(std::string_view text, std::size_t at) {
   if (at >= text.size() || text[at] != '\'' || !BeginsOperand(text, at)) return 0;
   if (at + 2 < text.size() && text[at + 2] == '\'') return 3;
   if (at + 1 < text.size() && text[at + 1] == '\'') return 2;
-  for (std::size_t k = at + 1; k < text.size() && k <= at + 4; ++k) {
-    if (text[k] == '\'') return k >= at + 3 ? k - at + 1 : 0;
+  for (std::size_t k = at + 1; k < text.size(); ++k) {
+    if (text[k] == '\'') return k <= at + 4 || AfterOperator(text, at) ? k - at + 1 : 0;
     if (!PlainConstantCharacter(text[k])) return 0;
   }
   return 0;
@@ -140,9 +150,15 @@ std::string TabsAsBlanks(std::string_view line) {
 void SplitLine(std::string& line, LineTokenList& tokens) {
   std::string text;
   text.reserve(line.size());
-  for (char c : line) {
-    if (c == '\t') text += "    ";
-    else text += c;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (const std::size_t constant = ConstantLengthAt(line, i)) {
+      text.append(line, i, constant);  // a tab inside is the constant's character
+      i += constant - 1;
+    } else if (line[i] == '\t') {
+      text += "    ";
+    } else {
+      text += line[i];
+    }
   }
   TrimBlanks(text);
   line = text;
@@ -154,13 +170,10 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
   std::string_view text = line;
   text = text.substr(0, StatementCommentStart(text));
   TrimBlanks(text);
-  std::size_t blank = text.find(' ');
-  if (blank == std::string_view::npos) {
-    tokens[0] = text;
-    return;
-  }
-  tokens[0] = text.substr(0, blank);
-  std::string work(text.substr(SkipBlanks(text, blank)));
+  const std::size_t first = WordEnd(text, 0);
+  tokens[0] = text.substr(0, first);
+  if (first >= text.size()) return;
+  std::string work(text.substr(SkipBlanks(text, first)));
 
   // Commas outside texts and character constants become blanks.
   for (std::size_t i = 0; i < work.size(); ++i) {

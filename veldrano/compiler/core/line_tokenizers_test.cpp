@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "veldrano/base/token_literal.h"
+
 using namespace veldrano::compiler;
 
 namespace {
@@ -185,4 +187,42 @@ TEST(TabsAsBlanks, EveryTabOutsideATextIsABlank) {
   EXPECT_EQ(TabsAsBlanks("\tINC\tva\t' note"), " INC va ' note");
   EXPECT_EQ(TabsAsBlanks("PRINT\t\"a\tb\"\t& v"), "PRINT \"a\tb\" & v");
   EXPECT_EQ(TabsAsBlanks(""), "");
+}
+
+// Every token place reads a character constant by one rule: as the first
+// token's index, an operand, after an operator, an item of a list, in a DIM
+// line (tabs outside it are blanks); each is one token of one value.
+TEST(SplitLine, CharacterConstantsInEveryPlace) {
+  struct Constant { std::string text; int64_t value; };
+  const Constant constants[] = {{"' '", 32}, {"'''", 39}, {"','", 44}, {"'\\'", 92}, {"'&'", 38},
+                                {"'\t'", 9}, {"'ABC'", 0x414243}};
+  for (const Constant& k : constants) {
+    SCOPED_TRACE(k.text);
+    const std::string& c = k.text;
+    struct Place { std::string line; W tokens; };
+    const Place places[] = {
+        {"t(" + c + ") = .5", {"t(" + c + ")", "=", ".5"}},
+        {"x = " + c, {"x", "=", c}},
+        {"x = y+" + c, {"x", "=", "y+" + c}},
+        {"USART SEND " + c + "," + c + ", x", {"USART", "SEND", c, c, "x"}},
+        {"DIM\tt(" + c + ")\tAS BYTE", {"DIM", "t(" + c + ")", "AS", "BYTE"}},
+    };
+    for (const Place& p : places) {
+      std::string line = p.line;
+      LineTokenList tokens;
+      SplitLine(line, tokens);
+      EXPECT_EQ(Words(tokens), p.tokens) << p.line;
+    }
+    EXPECT_EQ(veldrano::ReadLiteral(c).Number(), k.value);
+  }
+  // Four characters are one token that is no constant where a value has to
+  // follow; elsewhere the quote begins a comment.
+  std::string line = "lv = 'ABCD'";
+  LineTokenList tokens;
+  SplitLine(line, tokens);
+  EXPECT_EQ(Words(tokens), (W{"lv", "=", "'ABCD'"}));
+  EXPECT_EQ(veldrano::ReadLiteral("'ABCD'").form, veldrano::LiteralForm::Malformed);
+  line = "x = .1 'note'";
+  SplitLine(line, tokens);
+  EXPECT_EQ(Words(tokens), (W{"x", "=", ".1"}));
 }

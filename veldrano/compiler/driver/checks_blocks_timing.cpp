@@ -10,25 +10,27 @@
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/statements/block_stacks.h"
+#include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_memory_tables.h"
 
 namespace veldrano::compiler {
 namespace {
 
-// Every statement line between SELECT and the first CASE line is an error,
-// posted with the SELECT's line number.
+// The first statement line after SELECT is a CASE: any other, or none, is
+// the SELECT's error, posted with its line number.
 void LookAheadForCase(StatementCheck& k) {
   Compiler& c = k.compiler();
   // The look-ahead ends after this many lines: a source of SELECT lines
   // alone costs no more than that each.
   constexpr long kLookAhead = 10000;
   for (long at = c.CurrentLine + 1; at <= c.CurrentLine + kLookAhead; ++at) {
-    if (at >= c.EditorLineCount()) throw CheckFailure("no CASE before the end");
+    if (at >= c.EditorLineCount()) return k.TextOnly(69);
     // Lines ahead are not trimmed yet: a line of blanks counts as empty.
     const std::string line = vb::Trim(c.EditorLine(at));
     if (line.empty() || line[0] == '\'') continue;
-    if (vb::UCase(line.substr(0, line.find_first_of(" \t"))) == "CASE") return;
-    k.TextOnly(69);
+    if (vb::UCase(line.substr(0, line.find_first_of(" \t"))) != "CASE") k.TextOnly(69);
+    return;
   }
 }
 
@@ -83,6 +85,12 @@ void CheckSelectCase(StatementCheck& k) {
     if (form.empty()) k.TextOnly(79);
     else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
     else if (form != "ELSE") CheckOperandDefined(k, 3);
+    // The case compares the open SELECT's variable (none when that was refused).
+    if (form == "IS" && !k.compiler().StatementErrorFlag) {
+      BlockStacks& b = k.records().BlockStacks;
+      const OperandValue selector = BlockEntry(b.SelectSelector, b.SelectCurrent);
+      if (!selector.name.empty() && !ConditionWritten(k, selector, k.Tok(2), ValueOperandAt(k, 3))) k.TextOnly(37);
+    }
   } else if (word == "END") {
     StepDepth(k, -1);
     if (k.records().SelectOpenCount < 0) k.TextOnly(71);
@@ -94,7 +102,12 @@ void CheckSub(StatementCheck& k) {
   const int16_t open = records.OpenSubIndex;
   k.compiler().checked.subName = k.Tok(1);
   if (k.Upper(0) == "END") {
-    if (open == kNoOpenSub && !std::exchange(records.RefusedSubOpen, false)) k.TextOnly(66);
+    if (records.RefusedSubsOpen > 0) {
+      --records.RefusedSubsOpen;
+      k.compiler().checked.endsRefusedSub = true;
+    } else if (open == kNoOpenSub) {
+      k.TextOnly(66);
+    }
     return;
   }
   if (open != kNoOpenSub) k.TextOnly(65);
@@ -106,10 +119,10 @@ void CheckSub(StatementCheck& k) {
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));
   if (!flag && !EmptyAfterRefusal(k, 1)) k.TokenFirst(k.Tok(1), 45);
-  if (known && flag) {
-    if (!k.model().AnyInterruptEnabled) k.Notice(78);
-  } else if (open == kNoOpenSub) {
-    records.RefusedSubOpen = true;
+  if (open != kNoOpenSub || !known || !flag) {
+    if (records.RefusedSubsOpen < std::numeric_limits<int16_t>::max()) ++records.RefusedSubsOpen;
+  } else if (!k.model().AnyInterruptEnabled) {
+    k.Notice(78);
   }
 }
 
@@ -147,6 +160,17 @@ void CheckCount(StatementCheck& k) {
   }
   const std::string word = k.Upper(2);
   if (word != "ON" && word != "OFF" && word != "RESET") k.TextOnly(41);
+}
+
+// The waits of PAUSE and SLEEP, of an amount their places took (1 or more).
+void CheckPause(StatementCheck& k) {
+  const std::optional<int64_t> us = k.PlainDecimal(1);
+  if (us && *us >= 1 && !PauseFits(k.compiler(), std::to_string(*us))) PostPauseImpossible(k.compiler());
+}
+
+void CheckSleep(StatementCheck& k) {
+  const std::optional<int64_t> us = k.PlainDecimal(1);
+  if (us && *us >= 1 && !SleepFits(k.compiler(), std::to_string(*us))) k.TextOnly(33);
 }
 
 }  // namespace veldrano::compiler

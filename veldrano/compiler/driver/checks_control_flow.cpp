@@ -3,6 +3,7 @@
 
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 
 namespace veldrano::compiler {
@@ -97,6 +98,31 @@ void CheckExit(StatementCheck& k) {
   }
 }
 
+namespace {
+
+// A constant of a condition is a number as wide as the comparison: three
+// bytes beside a LONG, two beside any other.
+bool ConditionConstantFits(StatementCheck& k, int constant, int other) {
+  const std::optional<int64_t> value = k.Literal(constant).Number();
+  return value && *value <= LargestInBytes(k.IsLong(k.Tok(other)) ? 3 : 2);
+}
+
+}  // namespace
+
+// A condition the comparisons write: a known operator between operands that
+// are not both constants; a bit is compared for equality with a bit or with
+// the constant 0 or 1. A variable named as a bit of the chip (c, z) is the variable.
+bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right) {
+  const std::optional<bool> equality = ComparisonIsEquality(op);
+  if (!equality || (left.IsConstant() && right.IsConstant())) return false;
+  const auto isBit = [&](const OperandValue& v) { return k.VariableBytes(v.name) == 0 && k.IsBit(v.name); };
+  const auto bitSide = [&](const OperandValue& side, const OperandValue& other) {
+    if (!isBit(side)) return true;
+    return *equality && (other.IsConstant() ? other.number.value_or(2) <= 1 : isBit(other));
+  };
+  return bitSide(left, right) && bitSide(right, left);
+}
+
 void CheckIf(StatementCheck& k) {
   k.compiler().checked.ifLine = ReadIfLine(k);
   for (int i = 4;; i += 4) {
@@ -123,8 +149,14 @@ void CheckIf(StatementCheck& k) {
       const bool bit = k.IsBit(k.Tok(i));
       const bool reg = k.IsRegister(k.Tok(i));
       if (!bit && !reg) k.TokenFirst(k.Tok(i), 6);
+    } else if (!ConditionConstantFits(k, i, i % 4 == 1 ? i + 2 : i - 2)) {
+      k.TokenFirst(k.Tok(i), 21);
     }
-    if (k.Upper(i + 1) == "THEN") return;
+    if (k.Upper(i + 1) == "THEN") break;
+  }
+  for (int i = 1; i <= 29 && !k.compiler().StatementErrorFlag; i += 4) {
+    if (!ConditionWritten(k, ValueOperandAt(k, i), k.Tok(i + 1), ValueOperandAt(k, i + 2))) k.TextOnly(37);
+    if (k.Upper(i + 3) == "THEN") return;
   }
 }
 

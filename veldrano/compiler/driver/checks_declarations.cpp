@@ -12,7 +12,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -67,30 +67,32 @@ void CheckLabel(StatementCheck& k) {
 }
 
 void CheckDim(StatementCheck& k) {
-  k.compiler().checked.dim = ReadDimLine(k);
-  const int64_t errorsBefore = k.records().ErrorCount;
-  bool noRoom = false;
+  DimLine& dim = k.compiler().checked.dim;
+  dim = ReadDimLine(k);
+  // Refused for want of room or for its pin's bit alone, the name stays declared.
+  bool keepName = false;
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
+  const bool firstFault = !k.compiler().StatementErrorFlag;
   const std::string type = k.Upper(3);
   const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
   if (OneOf(type, kPortWords)) {
-    if (k.Empty(4)) {
-      k.TokenFirst(k.Tok(3), 44);
-      return;
-    }
     // The bit by its value in any number form: 3, .3 and 0x3 are bit 3.
     const std::optional<int64_t> pin = k.Number(4);
-    if (!pin || *pin > 7) k.TokenFirst(k.Tok(3), 44);
+    if (!pin || *pin > 7) {
+      k.TokenFirst(k.Tok(3), 44);
+      dim.bit = "0";
+      keepName = true;
+    } else if (!k.IsDeviceReg(type)) {
+      k.Post(StripArrayIndex(k.Tok(1)) + " " + k.Tok(3) + " " + LoadText(43));
+    }
   } else if (scalarType) {
-    if (IsArrayRef(k.Tok(1))) {
-      const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
-      if (!bound) {
-        k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
-      } else if (!DimFits(k.compiler(), k.compiler().checked.dim)) {
-        // Refused where the allocation that follows finds no room.
-        k.TokenFirst(k.Tok(1), 62);
-        noRoom = true;
-      }
+    const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
+    if (!bound) {
+      k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
+    } else if (!DimFits(k.compiler(), dim)) {
+      // Refused where the allocation that follows finds no room.
+      k.TokenFirst(k.Tok(1), 62);
+      keepName = true;
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
@@ -111,7 +113,7 @@ void CheckDim(StatementCheck& k) {
     k.TokenFirst(k.Tok(1), 38);
     return;
   }
-  if (noRoom && k.records().ErrorCount == errorsBefore + 1) DeclareWithoutRoom(k.compiler());
+  if (keepName && firstFault) DeclareWithoutRoom(k.compiler());
 }
 
 namespace {
@@ -211,7 +213,10 @@ void CheckAssignment(StatementCheck& k) {
       if (k.Empty(at.b)) k.TextOnly(6);
     } else {
       // A number here is a plain move's byte index; after a byte index it is
-      // none. A word that is no number is no operator of the language.
+      // none. A sign stuck to a constant makes no constant (x = y -.5); any
+      // other word that is no number is no operator of the language.
+      const bool signedConstant = (op[0] == '-' || op[0] == '+') && op.size() > 1 && std::string_view(".0123456789'").find(op[1]) != std::string_view::npos;
+      if (signedConstant) return k.TokenFirst(k.Tok(at.op), 21);
       if (!k.Literal(at.op).IsNumber()) throw CheckFailure("no operator: " + op);
       const std::optional<int64_t> v = ByteIndexOf(k, at.op);
       if (at.aByte >= 0 || !v || (*v == 2 && !k.Empty(4))) k.TokenFirst(k.Tok(at.op), 40);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/project/model/setting_conversions.h"
 
@@ -191,6 +192,8 @@ void CheckMotor(StatementCheck& k) {
   const std::string mode = k.Upper(3);
   if (mode != "FULL" && mode != "HALF" && k.Number(3).value_or(2) > 1) k.TokenFirst(k.Tok(3), 8);
   if (!k.Empty(4) && !(LeadingReal(motor.Freq) > 0)) k.TextOnly(19);
+  // A counted step waits its period in the oscillator's cycles.
+  if (!k.Empty(4) && !WholeHertz(std::string_view(k.model().OscillatorHz))) k.TokenFirst(k.Upper(0), 35);
 }
 
 }  // namespace veldrano::compiler

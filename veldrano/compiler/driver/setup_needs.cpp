@@ -12,6 +12,7 @@
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/statements/motor_statements.h"
 #include "veldrano/project/model/setting_conversions.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kConfigurationWrong = 19;
 constexpr int kNotSupported = 74;
 constexpr int kCcpWrong = 84;
+constexpr int kModeNotSupported = 92;
 constexpr int kLcdNotUsed = 59;
 constexpr int kUsartNotSet = 56;
 constexpr int kPeripheralNotSet = 99;
@@ -106,6 +108,10 @@ bool CheckMsspPage(StatementCheck& k) {
     k.TokenBlank(k.Tok(0), kConfigurationWrong);
     return false;
   }
+  if (!MsspModeSupported(k.compiler())) {
+    k.TextOnly(kModeNotSupported);
+    return false;
+  }
   if (ssp.SSPmode <= 5) return true;
   const bool softMaster = !k.IsDeviceReg("SSPCON2");
   const bool wrong = ssp.IC2devADDR > 255 || ssp.IC2devADDR == 0 || SoftI2cPinsFault(k.compiler()) ||
@@ -179,7 +185,25 @@ bool CheckMotorPage(StatementCheck& k) {
     k.TokenBlank(k.Tok(0), kConfigurationWrong);
     return false;
   }
-  return !PostLackedPort(k, PageOf(SetUpPages(k.compiler()), SetUpNeed::Motor, m));
+  if (PostLackedPort(k, PageOf(SetUpPages(k.compiler()), SetUpNeed::Motor, m))) return false;
+  // The port text names the motor's port and its direction register.
+  const MotorLines lines = MotorLinesOf(k.model().Mot[m].Port);
+  if (lines.port.empty() || !k.IsDeviceReg(lines.port) || !k.IsDeviceReg(lines.tris)) {
+    k.TokenBlank(k.Tok(0), kConfigurationWrong);
+    return false;
+  }
+  return true;
+}
+
+// PEEK and POKE drive the EEPROM's unlock register and the bits of its
+// read, write and end-of-write.
+bool CheckDataEeprom(StatementCheck& k) {
+  constexpr std::string_view kBits[] = {"rd", "wr", "wren", "eeif"};
+  const bool eeprom = k.IsDeviceReg("EECON2") && std::all_of(std::begin(kBits), std::end(kBits), [&](std::string_view bit) {
+                        return k.IsBit(bit);
+                      });
+  if (!eeprom) k.TextOnly(kNotSupported);
+  return eeprom;
 }
 
 // The voltage reference: VRCON or CVRCON, and for VOUTON and VOUTOFF the
@@ -335,6 +359,8 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
       return CheckVoltageReference(k, false);
     case SetUpNeed::VoltageReferenceOutput:
       return CheckVoltageReference(k, true);
+    case SetUpNeed::DataEeprom:
+      return CheckDataEeprom(k);
   }
   return true;
 }

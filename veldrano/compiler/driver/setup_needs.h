@@ -27,6 +27,7 @@ enum class SetUpNeed {
   Ccp,  // the module of token 1 in the mode of the keyword: capture, compare or PWM
   VoltageReference,
   VoltageReferenceOutput,
+  DataEeprom,  // the chip's data EEPROM
 };
 
 // Checks the statement's need, posting its errors at the statement's line.

@@ -21,6 +21,8 @@ void CheckDim(StatementCheck& k);
 // What DIM gives its emitter: the name, its bound, the type and a pin's bit.
 DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
+// The comparisons write the condition `left op right` (else text 37).
+bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right);
 void CheckEndIf(StatementCheck& k);
 void CheckFor(StatementCheck& k);
 void CheckNext(StatementCheck& k);
@@ -45,6 +47,8 @@ void CheckSelectCase(StatementCheck& k);
 void CheckSub(StatementCheck& k);
 void CheckTimer(StatementCheck& k);
 void CheckCount(StatementCheck& k);
+void CheckPause(StatementCheck& k);
+void CheckSleep(StatementCheck& k);
 
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);

@@ -253,13 +253,14 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   k.m().GP2.Enable = 1;
   k.m().GP2.MMpin[1] = "RA1";
   k.m().Mot[1].Enable = 1;
+  k.m().Mot[1].Port = "PORTB0/3";
   EXPECT_EQ(k.Check("GP2IN 1"), Lines{At("GP2IN needs right-justified A/D results (Left/Right justified = 1)")});
   k.m().PinoutSettings.Adfm = 1;
   ExpectChecks(k, {
       {"COD53200 x", {}},
       {"GP2IN 1", {}},
       {"MOTORSTEP 2 UP HALF", {At("UP Error of syntax")}},
-      {"MOTORSTEP 2 LEFT FULL speed", {At(kConfig), At("speed" + kUndefined)}},
+      {"MOTORSTEP 2 LEFT FULL speed", {At(kConfig)}},
       {"MOTORSTEP 2 right 0", {}},
   });
   k.m().Mot[1].Freq = "100";
@@ -289,7 +290,7 @@ TEST(GlcdChecks, PixelsLocateFontsAndPrint) {
       {"GLCD LINE x y q .3", {At("q" + kUndefined)}},
       {"GLCD CIRCLE x y", {At(" Parameter or variable lacking")}},
       {"GLCD PRINT \"AB\" & x y", {At("y Non valid value attended  '&'")}},
-      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed"), At("x Non valid value attended  '&'")}},
+      {"GLCD PRINTASC \"AB\" x", {At("\"AB\"  Value not managed")}},
       {"GLCD PRINTASC .65 & x", {}},
       {"GLCD PRINT .65 & \"\" & \"A\"", {At("\"\"  Value not managed")}},
       {"GLCD CLS", {}},

@@ -36,7 +36,7 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   const std::string notPlanned = At("Options peripheral you correctly plan not");
   ExpectChecks(k, {
       {"OWRESET", {notPlanned}},
-      {"OWOUT q", {notPlanned, At("q" + kUndefined)}},
+      {"OWOUT q", {notPlanned}},
       {"SOUND RB0 .1000 0", {At(" Istruzine SOUND doesn't complete or wrong")}},
       {"SOUND RB0 1000 500", {}},
       {"SOUND x 1000 500", {At("x Variable Bit not defined")}},
@@ -68,7 +68,7 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().Rc5.Rx_port = "none";
   k.m().Rc5.Tx_port = "RB1";
   k.m().Rc5.Enabled = 1;
-  EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("Options RC5 you correctly plan not"), At("q" + kUndefined)}));
+  EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("Options RC5 you correctly plan not")}));
   k.m().Rc5.Rx_port = "RB0";
   EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
   EXPECT_EQ(k.Check("RC5OUT q .5"), Lines{At("q" + kUndefined)});
@@ -110,7 +110,7 @@ TEST(PeripheralChecks, CharacterLcd) {
   const std::string noLcd = At(" LCD doesn't foresee");
   ExpectChecks(k, {
       {"CLS", {noLcd}},
-      {"PRINT q", {noLcd, At("q" + kUndefined)}},
+      {"PRINT q", {noLcd}},
   });
   k.m().LcdSettings.Cek5[4] = 1;
   ExpectChecks(k, {
@@ -136,7 +136,8 @@ TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
   lines[kCheckLine + 5] = "CASE IS = 1";
   k.c().editorLines = lines;
   const std::string before = At(" Attended command CASE after SELECT");
-  EXPECT_EQ(k.Check("SELECT CASE x"), (Lines{before, before}));
+  // The first statement line after it is not a CASE: one error.
+  EXPECT_EQ(k.Check("SELECT CASE x"), (Lines{before}));
   lines[kCheckLine + 1] = lines[kCheckLine + 4] = "";
   k.c().editorLines = lines;
   ExpectChecks(k, {
@@ -155,7 +156,7 @@ TEST(BlockChecks, SelectCaseLooksAheadAndCountsBlocks) {
   // No CASE line up to the end of the source.
   lines[kCheckLine + 5] = "";
   k.c().editorLines = lines;
-  EXPECT_EQ(k.Check("SELECT CASE x"), Lines{At(" Generic error not managed")});
+  EXPECT_EQ(k.Check("SELECT CASE x"), Lines{before});
 }
 
 TEST(BlockChecks, SubAndEndSub) {
@@ -221,7 +222,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"CURSOR 1 2", {At(" LCD doesn't foresee"), At(" Error the values 0 and 1 are admitted only")}},
       {"CURSOR 1 0", {At(" LCD doesn't foresee")}},
       {"ROTATE x LEFT", {}},
-      {"ROTATE q UP", {At("UP  Value not managed"), At("q" + kUndefined)}},
+      {"ROTATE q UP", {At("UP  Value not managed")}},
       {"REVERSE RB0 & RB1", {}},
       {"REVERSE RB0 RB1", {At("RB1 Non valid value attended  '&'")}},
       {"REVERSE RB0 RB1 RB2", {At("RB1 Non valid value attended  '&'")}},
@@ -236,12 +237,12 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
       {"PULSEIN RB0 0 x", {}},
       {"PULSEIN RB0 0 q", {At("q" + kUndefined)}},
       {"INPUT flag", {At(" Any active connection for the keyboard")}},
-      {"DISPLAYEX \"AB\" x",
-       {At("DISPLAYEX Erred configuration of the peripheral one"), At("x Non valid value attended  '&'")}},
+      {"DISPLAYEX \"AB\" x", {At("DISPLAYEX Erred configuration of the peripheral one")}},
   });
   k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
   k.m().KeypadSettings.CommRet[16] = "255";
   k.m().DisplaySettings.DispEnable = 1;
+  k.m().DisplaySettings.TEXT5 = "500000";
   ExpectChecks(k, {
       {"INPUT x", {}},
       {"INPUT .5", {At(".5" + kUndefined)}},

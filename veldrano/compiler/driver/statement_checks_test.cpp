@@ -387,9 +387,13 @@ TEST(StatementChecks, DimCheckAndAllocationAgreeOverArraySizes) {
         const std::string element = "t" + std::to_string(++serial) + "(" + std::to_string(bound) + ")";
         const std::string dim = "DIM " + element + " AS " + type;
         const Lines checked = k.Check(dim);
-        k.f.diagnostics.lines.clear();
-        k.Dim(dim);
-        const bool placed = k.f.diagnostics.lines.empty();
+        // The allocation of a declaration its check refused is a defect.
+        bool placed = true;
+        try {
+          k.Dim(dim);
+        } catch (const GeneratorDefect&) {
+          placed = false;
+        }
         EXPECT_EQ(checked.empty(), placed) << device << ": " << dim;
         if (!placed) EXPECT_EQ(checked, Lines{At(element + " Overflow")}) << device << ": " << dim;
         ++(placed ? placedCount : refusedCount);

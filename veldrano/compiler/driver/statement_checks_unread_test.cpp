@@ -16,6 +16,7 @@ struct WiredFixture : CheckFixture {
     p.LcdSettings.Cek5[4] = 1;
     p.Rs232Settings = {true, "RC7", "RC6", "9600"};
     p.DisplaySettings.DispEnable = 1;
+    p.DisplaySettings.TEXT5 = "500000";
     p.OWire = {"PORTB,0", true};
     p.Rc5.Carrier = "36000";
     p.Rc5.Rx_port = "RB0";

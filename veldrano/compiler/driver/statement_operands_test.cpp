@@ -40,6 +40,7 @@ void SetUpPeripherals(CheckFixture& k) {
   m.Rc5.Tx_port = "RB1";
   m.Rc5.Enabled = 1;
   m.DisplaySettings.DispEnable = 1;
+  m.DisplaySettings.TEXT5 = "500000";
   m.KeypadSettings.Cek6 = {1, 1, 1, 1, 1, 1, 1, 1};
   m.KeypadSettings.CommRet[16] = "1";
 }

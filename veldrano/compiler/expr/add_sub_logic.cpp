@@ -11,7 +11,7 @@
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -38,7 +38,9 @@ const BitInstruction& InstructionOf(BitOp op) {
 std::optional<std::string> BitLine(Compiler& c, const std::string& name, const BitInstruction& op, bool report) {
   const std::optional<FoundRegister> place = FindBitPlace(c, name);
   if (!place) {
-    if (report) AddError(c, c.CurrentLine, LoadText(259) + op.errorWord + name);
+    // A statement's check finds its bits: the start-up code and libraries
+    // report a bit the chip lacks.
+    if (report) AddErrorOrDefect(c, LoadText(259) + op.errorWord + name);
     return std::nullopt;
   }
   const FoundRegister& found = *place;

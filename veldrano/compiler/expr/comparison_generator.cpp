@@ -185,6 +185,12 @@ bool LiteralFits(Compiler& c, const CompareTemplate& t, const OperandValue& lite
 
 }  // namespace
 
+std::optional<bool> ComparisonIsEquality(const std::string& op) {
+  const OperatorEntry* entry = FindOperator(op);
+  if (!entry) return std::nullopt;
+  return entry->group == CompareGroup::Equality;
+}
+
 void EmitCompare(Compiler& c, OperandValue left, OperandValue right, const std::string& op) {
   const OperatorEntry* entry = FindOperator(op);
   if (entry && entry->exchange) std::swap(left, right);

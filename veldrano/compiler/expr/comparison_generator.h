@@ -17,5 +17,7 @@ struct Compiler;
 // diagnostic is posted (" Condition for "IF" non valid ", or " Constant not
 // valid" for a literal too wide for the other side).
 void EmitCompare(Compiler& c, OperandValue left, OperandValue right, const std::string& op);
+// The comparison the operator names, when it names one: whether it tests equality.
+std::optional<bool> ComparisonIsEquality(const std::string& op);
 
 }  // namespace veldrano::compiler

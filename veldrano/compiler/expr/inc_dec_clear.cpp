@@ -4,7 +4,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -17,13 +17,10 @@ struct Target {
   bool fsr0 = false;            // the device has FSR0L/INDF0 (else FSR/INDF)
 };
 
-// Looks the operand up; false after posting the diagnostic.
+// Looks the operand up, which the check found a register or variable.
 bool Resolve(Compiler& c, const std::string& operand, Target& t) {
   SymbolLookupContext lookup = c.Lookup();
-  if (!FindRegisterSymbol(lookup, operand)) {
-    AddError(c, c.CurrentLine, LoadText(259) + " Error incf " + operand);
-    return false;
-  }
+  if (!FindRegisterSymbol(lookup, operand)) throw GeneratorDefect("no register to count: " + operand);
   t.last = IsWordVariable(lookup, operand) ? 1 : IsLongVariable(lookup, operand) ? 2 : 0;
   t.variableIndex = IsVariablyIndexedElement(operand);
   if (t.variableIndex) t.fsr0 = FindRegisterSymbol(lookup, "FSR0L");

@@ -117,16 +117,15 @@ TEST(IncDecClear, VariableIndexElementsStepTheIndirectRegister) {
   }
 }
 
-TEST(IncDecClear, UndefinedOperandPostsTheIncfDiagnosticForAllThree) {
+// The check refuses an operand that is no variable: here it is a defect.
+TEST(IncDecClear, UndefinedOperandIsADefectForAllThree) {
   ExprDevice x("16F877A");
-  x.c().CurrentLine = 12;
   for (Op op : {Op::Inc, Op::Dec, Op::Clear}) {
     x.ClearOutput();
-    RunOp(x.c(), op, "speed");
+    EXPECT_THROW(RunOp(x.c(), op, "speed"), GeneratorDefect);
     EXPECT_TRUE(x.Asm().empty());
-    EXPECT_EQ(x.Diagnostics(), Lines{"12 - Veldrano Error incf speed"});
   }
-  EXPECT_EQ(x.c().records.ErrorCount, 3);
+  EXPECT_EQ(x.c().records.ErrorCount, 0);
 }
 
 // Without FSR0L and without an IRP bit the bank-bit clear is refused by the

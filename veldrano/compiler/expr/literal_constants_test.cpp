@@ -40,7 +40,7 @@ TEST(SplitConstantBytes, Cases) {
       {"'ABC'", LiteralSplit::Ok, "'C'", "'B'", "'A'"},
       {"'''", LiteralSplit::Ok, "0x27", "0X0", "0X0"},  // no valid character constant
       {"'A\\'", LiteralSplit::Ok, "0x5C", "'A'", "0X0"},
-      {"'ABCD'", LiteralSplit::NotValid, ".0", "41424344", ".0"},
+      {"'ABCD'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"''", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"b'1'", LiteralSplit::Ok, "B'1'", "0X0", "0X0"},

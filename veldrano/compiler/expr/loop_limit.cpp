@@ -156,8 +156,7 @@ void EmitCompareForNext(Compiler& c, const OperandValue& left, const OperandValu
       written = WriteRow(c, lk, rk, left, right);
     }
   }
-  if (written) return;
-  AddError(c, c.CurrentLine, LoadText(36));
+  if (!written) throw GeneratorDefect("no test of the loop's limit for these operands");
 }
 
 }  // namespace veldrano::compiler

@@ -87,12 +87,14 @@ TEST_F(LoopLimitTest, BitPairTestsBothStates) {
   EXPECT_EQ(pair[5].substr(0, 16), "        btfss   ");
 }
 
-TEST_F(LoopLimitTest, NoTestPostsConditionNotValid) {
+// FOR's check refuses a bit counter; NEXT tests its counter with "=": any
+// other pair is a defect.
+TEST_F(LoopLimitTest, NoTestIsADefect) {
   const std::pair<Lines, const char*> cases[] = {
       {{"t", ".5"}, "="}, {{"t", "i"}, "="}, {{"w", "t"}, "="}, {{".1", ".2"}, "="}, {{"i", "j"}, "<>"}};
   for (const auto& [operands, op] : cases) {
-    EXPECT_TRUE(Test(operands[0], operands[1], op).empty()) << operands[0] << op << operands[1];
-    EXPECT_EQ(x_.Diagnostics(), Lines{kNotValid});
+    EXPECT_THROW(Test(operands[0], operands[1], op), GeneratorDefect) << operands[0] << op << operands[1];
+    EXPECT_TRUE(x_.Diagnostics().empty());
   }
 }
 

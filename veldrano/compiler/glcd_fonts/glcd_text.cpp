@@ -129,7 +129,7 @@ void EmitGlcdPrint(Compiler& c, const std::string& keyword, const std::vector<Op
         EmitString(c, keyword, item.name);
         break;
       case ItemKind::Constant:
-        Line(c, "movlw", ConstantItemOperand(item.name));
+        Line(c, "movlw", ConstantItemOperand(item));
         EmitDataWrite(c);
         break;
       case ItemKind::Variable:

@@ -38,9 +38,11 @@ bool IsSpiSlaveMode(int mode);
 // Modes 6, 7, 14 and 15: the MSSP as an I2C slave.
 bool IsI2cSlaveMode(int mode);
 
-// The library of the configured mode, once per build: false when it could
-// not be written (an error is posted, once).
-bool EmitMsspLibrary(Compiler& c);
+// The chip has a library for the configured mode.
+bool MsspModeSupported(Compiler& c);
+// The library of the configured mode, once per build; the mode is one the
+// chip supports.
+void EmitMsspLibrary(Compiler& c);
 // The statement's code; the library is written first when it is not yet.
 void EmitGetPutStatement(Compiler& c, const GetPutStatement& s);
 

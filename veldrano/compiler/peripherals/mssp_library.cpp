@@ -7,12 +7,10 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
-#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -20,40 +18,36 @@ namespace {
 // LibraryEmittedFlags entry of the library.
 constexpr std::size_t kMsspLibrary = 1;
 
-constexpr int kUnsupportedMode = 92;
+enum class MsspLibrary { Spi, I2cSlave, I2cMaster, SoftI2cMaster, Unsupported };
 
-enum class MsspLibrary { Spi, I2cSlave, I2cMaster, Unsupported };
+bool HasSspControl(Compiler& c) { return HasRegister(c, "SSPCON") || HasRegister(c, "SSPCON1"); }
 
-MsspLibrary LibraryOfMode(int mode) {
+// The library of the configured mode on this chip. Without SSPCON2: SPI
+// through the SSP module when the chip has one, the software I2C master on
+// two pins for the other modes.
+MsspLibrary LibraryOf(Compiler& c) {
+  const int mode = c.model.SSp.SSPmode;
+  if (!HasRegister(c, "SSPCON2")) {
+    if (mode > 5) return MsspLibrary::SoftI2cMaster;
+    return IsSpiMode(mode) && HasSspControl(c) ? MsspLibrary::Spi : MsspLibrary::Unsupported;
+  }
   if (IsSpiMode(mode)) return MsspLibrary::Spi;
   if (IsI2cSlaveMode(mode)) return MsspLibrary::I2cSlave;
   if (mode == 8) return MsspLibrary::I2cMaster;
   return MsspLibrary::Unsupported;
 }
 
-bool HasSspControl(Compiler& c) { return HasRegister(c, "SSPCON") || HasRegister(c, "SSPCON1"); }
-
 void WriteSpiLibrary(Compiler& c) {
   EmitMsspInit(c);
   EmitSpiTransferRoutine(c);
 }
 
-// Without SSPCON2: SPI through the SSP module when the device has one, the
-// software I2C master on two pins for the other modes: its bus primitives and
-// the same addressed write and read as the MSSP master's.
-bool WriteWithoutSspcon2(Compiler& c) {
-  const SspSettings& ssp = c.model.SSp;
-  if (ssp.SSPmode <= 5) {
-    if (!IsSpiMode(ssp.SSPmode) || !HasSspControl(c)) {
-      AddError(c, c.CurrentLine, LoadText(kUnsupportedMode));
-      return false;
-    }
-    WriteSpiLibrary(c);
-    return true;
-  }
-  // Texts that name no pins were refused by the project check.
-  const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(ssp);
-  if (!lines) return false;
+// The software master's bus primitives and the same addressed write and read
+// as the MSSP master's.
+void WriteSoftI2cLibrary(Compiler& c) {
+  // Texts that name no pins turn the bus off before the compile.
+  const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(c.model.SSp);
+  if (!lines) throw GeneratorDefect("software I2C without its pins");
   const std::string skip = "LABEL_" + std::to_string(c.records.SkipLabelNumber);
   c.out.Line("LABEL_I2C_INIT");
   c.out.Line(AsmInstruction("BCF", lines->scl.Operand()));
@@ -61,7 +55,6 @@ bool WriteWithoutSspcon2(Compiler& c) {
   c.out.Line(AsmInstruction("GOTO", skip));
   EmitSoftI2cLibrary(c, *lines);
   EmitI2cTransferRoutines(c);
-  return true;
 }
 
 }  // namespace
@@ -78,34 +71,36 @@ bool IsSpiMode(int mode) { return mode >= 0 && mode <= 5; }
 bool IsSpiSlaveMode(int mode) { return mode == 4 || mode == 5; }
 bool IsI2cSlaveMode(int mode) { return mode == 6 || mode == 7 || mode == 14 || mode == 15; }
 
-bool EmitMsspLibrary(Compiler& c) {
+bool MsspModeSupported(Compiler& c) { return LibraryOf(c) != MsspLibrary::Unsupported; }
+
+void EmitMsspLibrary(Compiler& c) {
   bool& written = c.records.LibraryEmittedFlags[kMsspLibrary];
-  if (written) return true;
-  // Set before the mode is looked at: an unsupported mode is reported once.
+  if (written) return;
   written = true;
   c.records.SkipLabelNumber = c.records.LabelCounter;
-  if (!HasRegister(c, "SSPCON2")) return WriteWithoutSspcon2(c);
-  switch (LibraryOfMode(c.model.SSp.SSPmode)) {
+  switch (LibraryOf(c)) {
     case MsspLibrary::Spi:
       WriteSpiLibrary(c);
-      return true;
+      return;
     case MsspLibrary::I2cSlave:
       EmitI2cSlaveLibrary(c, 0);
-      return true;
+      return;
     case MsspLibrary::I2cMaster:
       EmitMsspInit(c);
       EmitI2cMasterPrimitives(c);
       EmitI2cTransferRoutines(c);
-      return true;
+      return;
+    case MsspLibrary::SoftI2cMaster:
+      WriteSoftI2cLibrary(c);
+      return;
     case MsspLibrary::Unsupported:
       break;
   }
-  AddError(c, LoadText(kUnsupportedMode));
-  return false;
+  throw GeneratorDefect("no library for SSP mode " + std::to_string(c.model.SSp.SSPmode));
 }
 
 void EmitGetPutStatement(Compiler& c, const GetPutStatement& s) {
-  if (!EmitMsspLibrary(c)) return;
+  EmitMsspLibrary(c);
   if (c.model.SSp.SSPmode <= 5) {
     EmitSpiStatement(c, s);
   } else {

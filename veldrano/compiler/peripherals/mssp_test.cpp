@@ -107,33 +107,35 @@ TEST_F(MsspTest, FirstStatementWritesTheLibraryFirst) {
   EXPECT_EQ(lines.back(), Bit(BitOp::Set, "RC2")[0]);
 }
 
-TEST_F(MsspTest, UnsupportedModeIsReportedOncePerBuildWithoutALibrary) {
-  ssp().SSPmode = 9;
-  const Lines first = Statement({"PUT", "0x10", "b"});
-  EXPECT_TRUE(first.empty());
-  EXPECT_EQ(Diagnostics(), Lines{"Formality SSP not supported"});
-  EXPECT_EQ(c().model.compiler.ErrorCount, 1);
-  // The next statement gets its code and no second error.
-  const Lines second = Statement({"PUT", "0x10", "b"});
-  EXPECT_TRUE(Has(second, "        CALL    LABEL_I2C_TRASM"));
-  EXPECT_TRUE(Diagnostics().empty());
+// Modes 9 and 11 have no library on a chip with the full module: the check
+// refuses each GET and PUT, and no library is written for them.
+TEST_F(MsspTest, UnsupportedModeHasNoLibrary) {
+  for (int mode : {9, 11}) {
+    ssp().SSPmode = mode;
+    EXPECT_FALSE(MsspModeSupported(c())) << mode;
+  }
+  EXPECT_THROW(EmitMsspLibrary(c()), GeneratorDefect);
+  for (int mode : {0, 6, 8}) {
+    ssp().SSPmode = mode;
+    EXPECT_TRUE(MsspModeSupported(c())) << mode;
+  }
 }
 
 // Without SSPCON2: an SSP module still gets the SPI library; a device with no
-// module gets an error naming the line.
+// module has none, which the check of GET and PUT refuses.
 TEST(MsspWithoutSspcon2, SpiNeedsTheSspModule) {
   for (const char* device : {"16F88", "16F628A"}) {
     SCOPED_TRACE(device);
     ExprDevice x(device);
     x.c().model.SSp.IC2Enable = 1;
     x.c().model.SSp.SSPmode = 0;
-    x.c().CurrentLine = 12;
     x.ClearOutput();
-    const bool written = EmitMsspLibrary(x.c());
     const bool hasSsp = std::string(device) == "16F88";
-    EXPECT_EQ(written, hasSsp);
+    EXPECT_EQ(MsspModeSupported(x.c()), hasSsp);
+    if (hasSsp) EmitMsspLibrary(x.c());
+    else EXPECT_THROW(EmitMsspLibrary(x.c()), GeneratorDefect);
     EXPECT_EQ(Has(x.Asm(), "LABEL_SPI_TRASM"), hasSsp);
-    EXPECT_EQ(x.Diagnostics(), hasSsp ? Lines{} : Lines{"12 - Formality SSP not supported"});
+    EXPECT_EQ(x.Diagnostics(), Lines{});
   }
 }
 

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/skeleton/init_libraries.h"
@@ -25,6 +26,8 @@ constexpr const char* kBitCount = "OW_BitCont";
 constexpr const char* kPresence = "OW_IOBit";
 constexpr const char* kPoll = "OW_Poll";
 constexpr const char* kPower = "OW_Power";
+// The copy of GIE's register while a slot holds interrupts off.
+constexpr const char* kHoldCopy = "WREG4";
 // Conversion wait: each pass reads eight slots of at least 60 us, or waits
 // 500 us, so this many passes last at least the sensor's 750 ms conversion.
 constexpr int kPollPasses = 750000 / (8 * 60) + 1;
@@ -41,6 +44,15 @@ void Drive(Compiler& c, const OneWirePin& p) { EmitPinDirection(c, p.port, p.bit
 
 // Straight code of N(u) cycles: the delay without its return.
 void InlineWait(Compiler& c, int microseconds) { EmitDelay(c, OneWireCycles(c, microseconds), false); }
+
+// Each slot is timed from its falling edge to its sample or its release:
+// interrupts wait from there to the slot's end.
+void HoldInterrupts(Compiler& c) {
+  if (const auto hold = PlanInterruptHold(c, kHoldCopy)) EmitHoldInterrupts(c, *hold);
+}
+void RestoreInterrupts(Compiler& c) {
+  if (const auto hold = PlanInterruptHold(c, kHoldCopy)) EmitRestoreInterrupts(c, *hold);
+}
 
 void CallReset(Compiler& c) { Op(c, "call", "LABEL_OWreset"); }
 void Send(Compiler& c, const OperandValue& value, int byteIndex) {
@@ -80,12 +92,14 @@ void EmitOwResetRoutine(Compiler& c) {
   Op(c, "call", "LABEL_OWwait400");
   Op(c, "call", "LABEL_OWwait50");
   Op(c, "call", "LABEL_OWwait50");
+  HoldInterrupts(c);
   Release(c, p);
   Op(c, "call", "LABEL_OWwait50");
   Op(c, "call", "LABEL_OWwait10");
   Op(c, "call", "LABEL_OWwait10");
   Op(c, "BTFSS", p.text);
   EmitBitOp(c, BitOp::Set, kPresence);
+  RestoreInterrupts(c);
   Op(c, "call", "LABEL_OWwait400");
   Op(c, "RETLW", "0");
 }
@@ -95,12 +109,14 @@ void EmitOwInRoutine(Compiler& c) {
   c.out.Line("LABEL_OWin");
   EmitMove(c, NamedOperand(c, kBitCount), ConstantOperand(8), 0);
   c.out.Line("LABEL_OWin_1");
+  HoldInterrupts(c);
   Op(c, "bcf", p.text);
   Drive(c, p);
   InlineWait(c, 6);
   Release(c, p);
   InlineWait(c, 4);
   EmitLoadW(c, NamedOperand(c, p.port), 0);
+  RestoreInterrupts(c);
   Op(c, "ANDLW", "1<<" + std::to_string(p.bit));
   Op(c, "ADDLW", ".255");
   Op(c, "RRF", std::string(kByte) + ",1");
@@ -116,6 +132,7 @@ void EmitOwOutRoutine(Compiler& c) {
   Op(c, "MOVWF", kByte);
   EmitMove(c, NamedOperand(c, kBitCount), ConstantOperand(8), 0);
   c.out.Line("LABEL_OWout_1");
+  HoldInterrupts(c);
   Op(c, "bcf", p.text);
   Drive(c, p);
   InlineWait(c, 3);
@@ -125,6 +142,7 @@ void EmitOwOutRoutine(Compiler& c) {
   Op(c, "call", "LABEL_OWwait50");
   Op(c, "call", "LABEL_OWwait10");
   Release(c, p);
+  RestoreInterrupts(c);
   InlineWait(c, 2);
   Op(c, "DECFSZ", std::string(kBitCount) + ",1");
   Op(c, "goto", "LABEL_OWout_1");

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
@@ -27,6 +28,10 @@ constexpr const char* kToggleSent = "RC5BitT";
 constexpr const char* kToggleReceived = "RC5BitR";
 constexpr const char* kBitCounter = "WREG3";
 constexpr const char* kBurstCounter = "WREG4";
+// The copy of GIE's register while a frame holds interrupts off: the
+// receiver samples and the transmitter sends by counted cycles, and an
+// interrupt inside the frame would shift every bit after it.
+constexpr const char* kHoldCopy = "TABREG";
 
 enum class Rc5Mode : int16_t {
   Routines = 2,  // burst senders, receiver, transmitter
@@ -161,6 +166,18 @@ struct Rc5Writer {
 
   void LoadBitCounter() { MoveConst(kBitCounter, BitCount()); }
 
+  // The hold's cycles with their selections; 0 without a hold.
+  int64_t HoldInterrupts() {
+    const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+    if (!hold) return 0;
+    const int64_t cycles = HoldCyclesAtEntry(c, *hold);
+    EmitHoldInterrupts(c, *hold);
+    return cycles;
+  }
+  void RestoreInterrupts() {
+    if (const auto hold = PlanInterruptHold(c, kHoldCopy)) EmitRestoreInterrupts(c, *hold);
+  }
+
   void Receiver(const std::string& rx) {
     Line("LABEL_RC5_Rx");
     TimerTest();
@@ -182,14 +199,17 @@ struct Rc5Writer {
     Op("btfsc", rx);
     Op("goto", edge);
     NextLabel();
+    // From the first fall to the last sample the frame holds interrupts off;
+    // the hold's cycles come out of the first wait.
+    const double held = static_cast<double>(HoldInterrupts()) * Cycle();
     // The first fall is the middle of the first start bit; the checks and
     // samples fall in the first half of each bit (the level of a 1).
     const double quarterBit = BitTime() / 4;
     if (TwoStartBits()) {
-      Pause(std::trunc(quarterBit * 5));
+      Pause(std::trunc(quarterBit * 5 - held));
       Op("btfsc", rx);
     } else {
-      Pause(std::trunc(quarterBit * 1 - 3 * Cycle()));
+      Pause(std::trunc(quarterBit * 1 - 3 * Cycle() - held));
       Op("btfsc", rx);
     }
     Op("goto", "LABEL_RC5_Rx");
@@ -211,6 +231,7 @@ struct Rc5Writer {
       Op("decfsz", std::string(kBitCounter) + ",1");
       Op("goto", loop);
     });
+    RestoreInterrupts();
     Op("return", "");
   }
 
@@ -233,6 +254,7 @@ struct Rc5Writer {
 
   void Transmitter() {
     Line("LABEL_RC5_Tx");
+    HoldInterrupts();
     LoadBitCounter();
     Op("call", "LABEL_RC5_Bit1");
     if (TwoStartBits()) Op("call", "LABEL_RC5_Bit1");
@@ -245,6 +267,7 @@ struct Rc5Writer {
     c.records.SkipLabelNumber = c.records.LabelCounter;
     for (const std::string& line : TransmitLoopLines()) Line(line);
     NextLabel();
+    RestoreInterrupts();
     Op("return", "");
   }
 

@@ -21,7 +21,7 @@
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/postpass/qor18_array_access.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/texts/text_table.h"

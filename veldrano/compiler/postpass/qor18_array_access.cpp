@@ -6,7 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

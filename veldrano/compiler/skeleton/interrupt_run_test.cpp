@@ -134,8 +134,8 @@ void WriteProgram(const std::filesystem::path& file, const Lines& program) {
 
 void RunTimerInterrupts(const Target& t) {
   SCOPED_TRACE(t.device);
-  // The SUB heading puts the flag in the interrupt table; its body is written below.
-  CompileFixture f({"DIM big AS LONG", std::string("SUB ") + t.timerFlag}, -1, t.device);
+  // The SUB puts the flag in the interrupt table; its body is written below.
+  CompileFixture f({"DIM big AS LONG", std::string("SUB ") + t.timerFlag, "END SUB"}, -1, t.device);
   CompileWithTimerInterrupt(f, t.timerFlag);
   if (::testing::Test::HasFatalFailure()) return;
 
@@ -143,11 +143,10 @@ void RunTimerInterrupts(const Target& t) {
   const long main = IndexOf(program, "LABELmain");
   ASSERT_GE(main, 0);
   program.insert(program.begin() + main + 1, t.mainCode.begin(), t.mainCode.end());
-  const long end = IndexOf(program, "        end");
-  ASSERT_GE(end, 0);
-  Lines handler = t.handler;
-  handler.insert(handler.begin(), std::string("LABEL_") + t.timerFlag);
-  program.insert(program.begin() + end, handler.begin(), handler.end());
+  // The handler's body goes in ahead of the compiled closing lines.
+  const long label = IndexOf(program, std::string("LABEL_") + t.timerFlag);
+  ASSERT_GE(label, 0);
+  program.insert(program.begin() + label + 1, t.handler.begin(), t.handler.end());
   const std::filesystem::path asmFile = f.folder / "prog.ASM";
   WriteProgram(asmFile, program);
   const qorsim::Assembly run = qorsim::RunHalvoren(asmFile, {"/q", "/c+", "/p" + std::string(t.device)});
@@ -208,7 +207,7 @@ TEST(InterruptRun, InterruptPendingAtTheExitIsTakenAfterTheReturn) {
   for (const auto& [device, flag, vector] :
        {std::tuple{"16F877A", "T0IF", 0x004u}, std::tuple{"18F452", "TMR0IF", 0x008u}}) {
     SCOPED_TRACE(device);
-    CompileFixture f({std::string("SUB ") + flag}, -1, device);
+    CompileFixture f({std::string("SUB ") + flag, "END SUB"}, -1, device);
     CompileWithTimerInterrupt(f, flag);
     if (::testing::Test::HasFatalFailure()) return;
     Lines program = f.Asm();
@@ -219,10 +218,9 @@ TEST(InterruptRun, InterruptPendingAtTheExitIsTakenAfterTheReturn) {
     program.insert(program.begin() + main + 1,
                    {"        movlw   0xA4", "        movwf   INTCON", "spin", "        nop",
                     qor18 ? "        bra     spin" : "        goto    spin"});
-    const long end = IndexOf(program, "        end");
-    ASSERT_GE(end, 0);
-    program.insert(program.begin() + end,
-                   {std::string("LABEL_") + flag, std::string("        bsf     INTCON,") + flag, "        return"});
+    const long label = IndexOf(program, std::string("LABEL_") + flag);
+    ASSERT_GE(label, 0);
+    program.insert(program.begin() + label + 1, {std::string("        bsf     INTCON,") + flag, "        return"});
     const std::filesystem::path asmFile = f.folder / "prog.ASM";
     WriteProgram(asmFile, program);
     auto sim = qorsim::Simulator::Create(qorsim::SimDeviceFor(device));

@@ -110,7 +110,7 @@ void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<Ope
     EmitLibraryOnce(c);
     switch (KindOf(item)) {
       case ItemKind::Constant:
-        Line(c, "movlw", ConstantItemOperand(item.name));
+        Line(c, "movlw", ConstantItemOperand(item));
         EmitCharacter(c);
         break;
       case ItemKind::String:

@@ -59,10 +59,11 @@ void WriteOscillator(Compiler& c) {
 }
 
 // The software I2C lines start as inputs: the bus idles released until the
-// library pulls a line.
+// library pulls a line. In an SPI mode the module's own pins carry the bus
+// and the page's I2C pin texts name nothing.
 void ReleaseI2cPins(Compiler& c) {
   ProjectModel& m = c.model;
-  if (HasRegister(c, "SSPCON2") || m.SSp.IC2Enable != 1) return;
+  if (HasRegister(c, "SSPCON2") || m.SSp.IC2Enable != 1 || m.SSp.SSPmode <= 5) return;
   // Texts that name no pins were refused by the project check.
   const std::optional<SoftI2cLines> lines = SoftI2cLinesOf(m.SSp);
   if (!lines) return;

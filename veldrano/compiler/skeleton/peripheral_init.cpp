@@ -230,9 +230,10 @@ void WriteGraphicLcd(Compiler& c) {
   c.out.Line(AsmInstruction("call", "LABEL_Glcd_Reset"));
 }
 
-// The GET/PUT library lands here, once per build; no statement code.
+// The GET/PUT library lands here, once per build; no statement code. A mode
+// the chip does not support is refused at each GET and PUT.
 void WriteMssp(Compiler& c) {
-  if (c.model.SSp.IC2Enable != 1) return;
+  if (c.model.SSp.IC2Enable != 1 || !MsspModeSupported(c)) return;
   EmitMsspLibrary(c);
 }
 

@@ -224,11 +224,10 @@ TEST(PeripheralInit, Rc5TimingAndBadI2cPins) {
   f.model->SSp.IC2scl = "PORT";
   f.model->SSp.IC2sda = "PORTB,1";
   const Lines out = MainBlock(f);
-  // Mode 0 asks for SPI, which the device has no module for. The pin text
-  // that names no pin is the project check's error.
-  ASSERT_EQ(f.diagnostics.lines.size(), 2u);
+  // Mode 0 asks for SPI, which the device has no module for: no library, and
+  // each GET and PUT is refused at its own line.
+  ASSERT_EQ(f.diagnostics.lines.size(), 1u);
   EXPECT_NE(f.diagnostics.lines[0].find(" - RC5 - "), std::string::npos);
-  EXPECT_NE(f.diagnostics.lines[1].find(" - Formality SSP not supported"), std::string::npos);
   EXPECT_FALSE(Has(out, "        goto    LABEL_R5_Ini"));
 }
 

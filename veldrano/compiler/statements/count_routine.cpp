@@ -25,14 +25,13 @@ bool FindCounterPort(Compiler& c) {
   return true;
 }
 
-// The name RegisterMap holds for the pin of counter `counter`.
-std::string CounterPin(Compiler& c, int bit) {
-  FindCounterPort(c);
-  const FoundRegister port = c.model.device.FoundRegister;
-  return c.model.device.RegisterMap(port.Bank, port.Address, bit).BitName;
-}
-
 }  // namespace
+
+std::string CounterPinName(Compiler& c, int counter) {
+  if (!FindCounterPort(c)) return "";
+  const FoundRegister port = c.model.device.FoundRegister;
+  return c.model.device.RegisterMap(port.Bank, port.Address, CounterPinBit(c.model.DeviceName, counter)).BitName;
+}
 
 int CounterPinBit(const std::string& deviceName, int counter) {
   return (deviceName.rfind("12", 0) == 0 ? 0 : 4) + counter;
@@ -56,7 +55,7 @@ void EmitCountRoutine(Compiler& c) {
     const std::string old = "CnT_Old" + std::to_string(i);
     std::string count = "COUNT" + std::to_string(i);
     EmitBitOp(c, BitOp::SkipIfClear, on);
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, CounterPinBit(m.DeviceName, i)));
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPinName(c, i));
     c.out.Line("        goto    LABEL_" + n);
     EmitBitOp(c, rising ? BitOp::SkipIfClear : BitOp::SkipIfSet, old);
     c.out.Line("        goto    LABEL_" + n);
@@ -64,7 +63,7 @@ void EmitCountRoutine(Compiler& c) {
     EmitInc(c, count);
     c.out.Line("LABEL_" + n);
     c.out.Line("        clrwdt");
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPin(c, CounterPinBit(m.DeviceName, i)));
+    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPinName(c, i));
     EmitBitOp(c, rising ? BitOp::Clear : BitOp::Set, old);
     ++c.records.LabelCounter;
   }

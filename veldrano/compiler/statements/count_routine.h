@@ -11,6 +11,9 @@ struct Compiler;
 // 12-series, else bits 4 to 7 of PORTB.
 int CounterPinBit(const std::string& deviceName, int counter);
 
+// The pin's name as the register map holds it; empty without the port.
+std::string CounterPinName(Compiler& c, int counter);
+
 // Written after the passes when a counter is enabled.
 void EmitCountRoutine(Compiler& c);
 

@@ -12,7 +12,7 @@
 #include "veldrano/compiler/core/variable_allocation.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -95,7 +95,8 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
   for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
-    PlaceStandIn(c, declaration, DimPlaces(declaration));
+    if (declaration.type == VariableType::PortPin) PlaceVariable(c, declaration, DimPlaces(declaration));
+    else PlaceStandIn(c, declaration, DimPlaces(declaration));
   }
   c.declaredWithoutRoom.clear();
 }
@@ -103,17 +104,13 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
 void CompileDim(Compiler& c) {
   const DimLine& dim = c.checked.dim;
   const std::optional<VariableDeclaration> declaration = DimDeclaration(dim);
-  if (!declaration) {
-    AddError(c, c.CurrentLine, GetArrayIndex(dim.name) + LoadText(21));
-    return;
-  }
+  // The check refused a bound that is no number and a declaration without room.
+  if (!declaration) throw GeneratorDefect("DIM bound not valid: " + dim.name);
   const std::string typeWord = vb::UCase(dim.type);
   for (const TypeWord& row : kTypeWords)
     if (typeWord == row.word) CountDataMemory(c, declaration->bound, row.bytesPerElement);
-  if (!PlaceVariable(c, *declaration, DimPlaces(*declaration))) {
-    ++c.records.PrepassErrorCount;
-    AddError(c, c.CurrentLine, declaration->name + " " + dim.type + " " + LoadText(43));
-  }
+  if (!PlaceVariable(c, *declaration, DimPlaces(*declaration)))
+    throw GeneratorDefect("no place for " + declaration->name);
 }
 
 }  // namespace veldrano::compiler

@@ -32,9 +32,10 @@ std::span<const Placement> DimPlaces(const VariableDeclaration& declaration);
 // Whether CompileDim would place the line's variable in the RAM still free.
 bool DimFits(const Compiler& c, const DimLine& dim);
 
-// A DIM refused only because RAM has no room for it still declares its name,
-// kind and width: the lines that use it are not refused for it. Notes the
-// checked line; the names are placed once every declaration has its room.
+// A DIM refused only because RAM has no room for it, or for its pin's bit,
+// still declares its name, kind and width (a pin as bit 0): the lines that
+// use it are not refused for it. Notes the checked line; the names are placed
+// once every declaration has its room.
 void DeclareWithoutRoom(Compiler& c);
 void PlaceDeclaredWithoutRoom(Compiler& c);
 

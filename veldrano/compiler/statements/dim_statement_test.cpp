@@ -83,30 +83,28 @@ TEST(DimStatement, SingleVariablesPreferSharedThenAccessRamArraysBankedRam) {
   EXPECT_EQ(r.FirstPosition("buf"), "0/33");
 }
 
-TEST(DimStatement, NoRoomPostsErredDefinitionAndCountsIt) {
+// The check refuses a declaration the RAM or the chip has no place for: its
+// allocation here is a defect, after the data memory is counted.
+TEST(DimStatement, NoRoomIsADefectOfTheAllocation) {
   struct Case {
     std::vector<std::string> words;
-    const char* line;
     int32_t bytes;
   };
   const Case cases[] = {
-      {{"DIM", "last", "AS", "BYTE"}, "12 - last BYTE  Erred definition for the variable", 1},
-      {{"DIM", "buf(7)", "AS", "Byte"}, "12 - buf Byte  Erred definition for the variable", 8},
-      {{"DIM", "f(30)", "AS", "BIT"}, "12 - f BIT  Erred definition for the variable", 0},
-      {{"DIM", "led", "AS", "NOPORT", "1"}, "12 - led NOPORT  Erred definition for the variable", 0},
+      {{"DIM", "last", "AS", "BYTE"}, 1},
+      {{"DIM", "buf(7)", "AS", "Byte"}, 8},
+      {{"DIM", "f(30)", "AS", "BIT"}, 0},
+      {{"DIM", "led", "AS", "NOPORT", "1"}, 0},
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.line);
+    SCOPED_TRACE(k.words[1]);
     RamFixture r(1);
     for (int a = 32; a <= 125; ++a) r.cell(0, a).RegisterName = "TAKEN";  // two bytes left
-    r.c().CurrentLine = 12;
     Dim(r, {"DIM", "w", "AS", "WORD"});  // takes them
     r.c().records.DataMemoryUsed = 0;
-    Dim(r, k.words);
-    ASSERT_EQ(r.f.diagnostics.lines.size(), 1u);
-    EXPECT_EQ(r.f.diagnostics.lines[0], k.line);
-    EXPECT_EQ(r.c().records.PrepassErrorCount, 1);
-    EXPECT_EQ(r.c().records.ErrorCount, 1);
+    EXPECT_THROW(Dim(r, k.words), GeneratorDefect);
+    EXPECT_TRUE(r.f.diagnostics.lines.empty());
+    EXPECT_EQ(r.c().records.ErrorCount, 0);
     EXPECT_EQ(r.c().records.DataMemoryUsed, k.bytes);
   }
 }

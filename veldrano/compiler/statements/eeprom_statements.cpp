@@ -7,8 +7,8 @@
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
@@ -29,22 +29,9 @@ void SelectDataMemory(Compiler& c) {
     if (HasBit(c, bit)) EmitBitOp(c, BitOp::Clear, bit);
 }
 
-// Where the interrupt enable is, so that POKE can hold interrupts off: an
-// interrupt inside the unlock sequence loses the write, and a handler of EEIF
-// running before the wait would leave the wait looping.
-struct InterruptEnable {
-  std::string reg;
-  int bit = 0;
-};
-
-std::optional<InterruptEnable> FindInterruptEnable(Compiler& c) {
-  const std::optional<FoundRegister> gie = FindBitPlace(c, "GIE");
-  if (!gie || !RegisterMap::InRange(gie->Bank, gie->Address)) return std::nullopt;
-  const std::string& reg = c.model.device.RegisterMap(gie->Bank, gie->Address, 0).RegisterName;
-  if (reg.empty()) return std::nullopt;
-  return InterruptEnable{reg, gie->Bit};
-}
-
+// POKE holds interrupts off: an interrupt inside the unlock sequence loses
+// the write, and a handler of EEIF running before the wait would leave the
+// wait looping.
 constexpr const char* kGieCopy = "WREG4";
 
 }  // namespace
@@ -66,7 +53,7 @@ void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& valu
     EmitMove(c, NamedOperand(c, *reg), value);
   SelectDataMemory(c);
   EmitBitOp(c, BitOp::Set, "WREN");
-  const std::optional<InterruptEnable> gie = FindInterruptEnable(c);
+  const std::optional<InterruptHold> gie = FindInterruptEnable(c, kGieCopy);
   if (gie) {
     EmitByteMove(c, kGieCopy, gie->reg);
     EmitBitOp(c, BitOp::Clear, "GIE");

@@ -1,5 +1,7 @@
 #include "veldrano/compiler/statements/item_lists.h"
 
+#include <optional>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -41,14 +43,23 @@ bool StringFitsCounter(Compiler& c, const std::string& characters) {
   return false;
 }
 
-std::string ConstantItemOperand(const std::string& item) {
-  if (item.size() == 3 && item.front() == '\'' && item.back() == '\'') return AsmCharacter(item[1]);
-  return item;
+namespace {
+
+// A character constant of one byte: its character.
+std::optional<char> ByteCharacter(const OperandValue& item) {
+  if (item.form != LiteralForm::Character || !item.number || *item.number > 0xFF) return std::nullopt;
+  return static_cast<char>(*item.number);
+}
+
+}  // namespace
+
+std::string ConstantItemOperand(const OperandValue& item) {
+  if (const std::optional<char> ch = ByteCharacter(item)) return AsmCharacter(*ch);
+  return item.name;
 }
 
 OperandValue ConstantItemValue(const OperandValue& item) {
-  const std::string& t = item.name;
-  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'') return CharacterOperand(t[1]);
+  if (const std::optional<char> ch = ByteCharacter(item)) return CharacterOperand(*ch);
   return item;
 }
 

@@ -32,7 +32,7 @@ bool StringFitsCounter(Compiler& c, const std::string& characters);
 
 // The movlw operand of a constant item: a character the assembler does not
 // take between quotes is written as its number.
-std::string ConstantItemOperand(const std::string& item);
+std::string ConstantItemOperand(const OperandValue& item);
 // A constant item as a move's operand: a single character as that movlw
 // operand, else the constant as read.
 OperandValue ConstantItemValue(const OperandValue& item);

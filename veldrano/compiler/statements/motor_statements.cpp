@@ -30,14 +30,12 @@ struct Motor {
   MotorLines lines;
 };
 
-// The motor's settings; a counted error when its port is not the device's.
+// The motor's settings; its check found its port and direction register.
 std::optional<Motor> FindMotor(Compiler& c, const char* statement, int64_t n) {
   const MotorLines lines =
       n >= 1 && n <= 3 ? MotorLinesOf(c.model.Mot[static_cast<std::size_t>(n) - 1].Port) : MotorLines{};
-  if (lines.port.empty() || !HasRegister(c, lines.port) || !HasRegister(c, lines.tris)) {
-    AddError(c, c.CurrentLine, statement + LoadText(19));
-    return std::nullopt;
-  }
+  if (lines.port.empty() || !HasRegister(c, lines.port) || !HasRegister(c, lines.tris))
+    throw GeneratorDefect(std::string(statement) + " of a motor without its port");
   const std::string digits = std::to_string(static_cast<int>(n));
   return Motor{digits, "WREG_Motor" + digits, lines};
 }
@@ -129,10 +127,7 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   if (!m) return;
   const bool counted = count.has_value();
   // The step period is a delay of the oscillator's cycles.
-  if (counted && !WholeHertz(c.model.OscillatorHz)) {
-    AddError(c, c.CurrentLine, "MOTORSTEP" + LoadText(35));
-    return;
-  }
+  if (counted && !WholeHertz(c.model.OscillatorHz)) throw GeneratorDefect("MOTORSTEP without a whole oscillator frequency");
   const int32_t loop = c.records.LabelCounter;
   if (counted) {
     EmitForHead(c, ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0), *count, kStepOfOne}, true);

@@ -24,15 +24,15 @@ int32_t PauseCycles(Compiler& c, std::string_view microseconds) {
   return whole < 0 ? 0 : static_cast<int32_t>(whole);
 }
 
-// A wait shorter than one cycle or with no loop that fits, at the statement's line.
-void PostImpossible(Compiler& c) {
-  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
+bool Fits(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
+  const int32_t cycles = PauseCycles(c, microseconds);
+  return cycles > 0 && PlanDelay(cycles, DelayCostsOf(c, resync && resync->flag));
 }
 
 bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
   const int32_t cycles = PauseCycles(c, microseconds);
-  if (cycles <= 0 || !PlanDelay(cycles, DelayCostsOf(c, resync && resync->flag))) {
-    PostImpossible(c);
+  if (!Fits(c, microseconds, resync)) {
+    PostPauseImpossible(c);
     return false;
   }
   const std::size_t before = c.io.asmText.Count();
@@ -42,6 +42,13 @@ bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync)
 }
 
 }  // namespace
+
+// A wait shorter than one cycle or with no loop that fits, at the statement's line.
+void PostPauseImpossible(Compiler& c) {
+  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
+}
+
+bool PauseFits(Compiler& c, std::string_view microseconds) { return Fits(c, microseconds, nullptr); }
 
 bool EmitPause(Compiler& c, std::string_view microseconds) { return Emit(c, microseconds, nullptr); }
 

@@ -63,11 +63,12 @@ TEST(RotateTest, CarryClearedThenEachByteInShiftingOrder) {
   }
 }
 
-TEST(RotateTest, BitGivesOnlyMessage23AndAnOtherDirectionNoRotate) {
+// ROTATE's check refuses a bit (23): here it is a defect.
+TEST(RotateTest, BitIsADefectAndAnOtherDirectionNoRotate) {
   Device d("16F877A");
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "flag", kShiftLeft); }).empty());
-  EXPECT_EQ(d.x.Diagnostics(), Lines{"12 - LEFT Variable not managed with Rotate"});
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "RB0", 0); }).empty());
+  EXPECT_THROW(EmitRotate(d.x.c(), "flag", kShiftLeft), GeneratorDefect);
+  EXPECT_TRUE(d.x.Diagnostics().empty());
+  EXPECT_THROW(EmitRotate(d.x.c(), "RB0", 0), GeneratorDefect);
   EXPECT_TRUE(d.Run([](Compiler& c) { EmitRotate(c, "b", std::nullopt); }).empty());
 }
 

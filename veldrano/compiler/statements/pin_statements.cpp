@@ -57,11 +57,7 @@ void EmitPortDirection(Compiler& c, std::string_view port, PortDirection directi
 void EmitRotate(Compiler& c, const std::string& target, std::optional<int64_t> direction) {
   const bool known = direction == 0 || direction == kShiftLeft;
   SymbolLookupContext lookup = c.Lookup();
-  if (FindBitSymbol(lookup, target, "")) {
-    const std::string word = known ? std::string(kShiftWords[static_cast<std::size_t>(*direction)]) : "";
-    AddError(c, c.CurrentLine, word + LoadText(23));
-    return;
-  }
+  if (FindBitSymbol(lookup, target, "")) throw GeneratorDefect("ROTATE of a bit: " + target);
   if (IsArrayRef(target)) EmitClear(c, "StatusA");
   const int bytes = VariableBytes(c, target);
   if (!known) return;

@@ -269,7 +269,9 @@ TEST(MotorTest, StepWithACountIsAClosedLoopWithTheRateDelay) {
   EXPECT_TRUE(m.d.x.Diagnostics().empty());
 }
 
-TEST(MotorTest, GpioMotorUsesTrisioAndAPortTheDeviceLacksIsAnError) {
+// A port the chip lacks and a step without whole hertz are refused by the
+// motor statements' checks: here they are defects.
+TEST(MotorTest, GpioMotorUsesTrisioAndAPortTheDeviceLacksIsADefect) {
   EXPECT_EQ(MotorLinesOf("GPIO0/3").tris, "TRISIO");
   EXPECT_EQ(MotorLinesOf("GPIO4/7").port, "GPIO");
   EXPECT_TRUE(MotorLinesOf("GPIO4/7").highNibble);
@@ -280,11 +282,10 @@ TEST(MotorTest, GpioMotorUsesTrisioAndAPortTheDeviceLacksIsAnError) {
   d.x.c().model.Mot[0] = {0, 1, "100", "GPIO0/3"};
   EXPECT_EQ(d.Run([](Compiler& c) { EmitMotorOff(c, 1); }), (Lines{I("MOVLW", "0X0F"), I("IORWF", "TRISIO,1")}));
   d.x.c().model.Mot[1] = {0, 1, "100", "PORTB0/3"};
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorOn(c, 2); }).empty());
-  EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORON Erred configuration of the peripheral one"}));
+  EXPECT_THROW(EmitMotorOn(d.x.c(), 2), GeneratorDefect);
   d.x.c().model.OscillatorHz = "0";
-  EXPECT_TRUE(d.Run([](Compiler& c) { EmitMotorStep(c, 1, true, kHalfStep, SpelledOperand(c, ".5")); }).empty());
-  EXPECT_EQ(d.x.Diagnostics(), (Lines{"7 - MOTORSTEP Impossible to define a routin of delay"}));
+  EXPECT_THROW(EmitMotorStep(d.x.c(), 1, true, kHalfStep, SpelledOperand(d.x.c(), ".5")), GeneratorDefect);
+  EXPECT_TRUE(d.x.Diagnostics().empty());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
+#include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -98,7 +99,19 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandV
 void EmitCount(Compiler& c, int counter, const std::string& action) {
   const std::string word = vb::UCase(action);
   const std::string n = std::to_string(counter);
-  if (word == "ON") EmitBitOp(c, BitOp::Set, "CnT_" + n);
+  if (word == "ON") {
+    // The handler counts an edge against the level it saw before: the
+    // first edge needs the pin's level from here.
+    const bool enabled = counter >= 0 && counter < 4 && c.model.CounterSettings[static_cast<std::size_t>(counter)].ENABLE == 1;
+    const std::string pin = enabled ? CounterPinName(c, counter) : std::string();
+    if (!pin.empty()) {
+      const std::string old = "CnT_Old" + n;
+      EmitBitOp(c, BitOp::Clear, old);
+      EmitBitOp(c, BitOp::SkipIfClear, pin);
+      EmitBitOp(c, BitOp::Set, old);
+    }
+    EmitBitOp(c, BitOp::Set, "CnT_" + n);
+  }
   else if (word == "OFF") EmitBitOp(c, BitOp::Clear, "CnT_" + n);
   else if (word == "RESET") EmitClear(c, "COUNT" + n);
 }

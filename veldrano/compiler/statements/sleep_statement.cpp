@@ -63,18 +63,17 @@ std::optional<SleepPlan> PlanSleep(std::string_view microseconds, int64_t oscill
   return plan;
 }
 
-void EmitSleep(Compiler& c, const std::string& microseconds) {
-  if (vb::Trim(microseconds).empty()) {
-    AddError(c, c.CurrentLine, LoadText(32));
-    return;
-  }
+bool SleepFits(Compiler& c, std::string_view microseconds) {
   const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
-  if (!hz) throw StatementFailure("SLEEP without an oscillator frequency");
+  if (!hz) return false;
   const std::optional<SleepPlan> plan = PlanSleep(microseconds, *hz, Timer0PrescalerFactor(c.model));
-  if (!plan || plan->counts < 1 || plan->fullRuns > kMaxFullRuns) {
-    AddError(c, c.CurrentLine, LoadText(33));
-    return;
-  }
+  return plan && plan->counts >= 1 && plan->fullRuns <= kMaxFullRuns && plan->preload >= 1;
+}
+
+void EmitSleep(Compiler& c, const std::string& microseconds) {
+  if (!SleepFits(c, microseconds)) throw GeneratorDefect("SLEEP of a time its timer runs do not reach: " + microseconds);
+  const std::optional<SleepPlan> plan =
+      PlanSleep(microseconds, *WholeHertz(c.model.OscillatorHz), Timer0PrescalerFactor(c.model));
   int32_t& counter = c.records.LabelCounter;
   c.out.Line("LABEL_SL" + std::to_string(counter));
   if (HasBit(c, "tmr0on") && c.model.TimerSettings[0].Enable == 0) EmitBitOp(c, BitOp::Set, "tmr0on");
@@ -89,10 +88,6 @@ void EmitSleep(Compiler& c, const std::string& microseconds) {
     c.out.Line(AsmInstruction("decfsz", "WREG1,1"));
     c.out.Line(AsmInstruction("goto", Label(m)));
     counter += 3;
-  }
-  if (plan->preload < 1) {
-    AddError(c, c.CurrentLine, LoadText(33));
-    return;
   }
   const int32_t m = counter;
   WriteRun(c, timer, plan->preload, m, m + 1);

@@ -14,6 +14,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
@@ -47,11 +48,18 @@ struct RoutineLine {
 };
 constexpr std::string_view kTransmitPin = "<tx>";
 constexpr std::string_view kReceivePin = "<rx>";
+// Interrupts wait while a frame is timed: held off from here, set again
+// after the last sample or when the stop bit begins.
+constexpr std::string_view kHold = "<hold>";
+constexpr std::string_view kRestore = "<restore>";
+// The copy of GIE's register during the frame.
+constexpr const char* kHoldCopy = "WREG3";
 
 // Shifts REG232 out through the carry, least significant bit first; both skip
 // pairs take two cycles either way, so every data bit takes the same time.
 constexpr RoutineLine kSendRoutine[] = {
     {"", "LABEL_USART_Send"},
+    {kHold, ""},
     {"movlw", ".8"},
     {"movwf", "WREG4"},
     {"bcf", kTransmitPin},  // start bit
@@ -66,6 +74,7 @@ constexpr RoutineLine kSendRoutine[] = {
     {"decfsz", "WREG4,1"},
     {"goto", "LABEL_T0"},
     {"bsf", kTransmitPin},  // stop bit
+    {kRestore, ""},
     {"call", "LABEL_USART_1"},
     {"return", ""},
     {"", "LABEL_USART_2"},
@@ -75,6 +84,7 @@ constexpr RoutineLine kSendRoutine[] = {
 // bit apart, each shifted in at bit 7; one more bit before the return.
 constexpr RoutineLine kReceiveRoutine[] = {
     {"", "LABEL_USART_Receive"},
+    {kHold, ""},
     {"call", "LABEL_USART_1"},
     {"movlw", ".8"},
     {"movwf", "WREG4"},
@@ -88,6 +98,7 @@ constexpr RoutineLine kReceiveRoutine[] = {
     {"call", "LABEL_USART_1"},
     {"decfsz", "WREG4,1"},
     {"goto", "LABEL_R0"},
+    {kRestore, ""},
     {"call", "LABEL_USART_1"},
     {"return", ""},
     {"", "LABEL_USART_Receive_1"},
@@ -135,9 +146,21 @@ int32_t SharedLoopCycles(Compiler& c) {
   return std::max(LoopCycles(c, kSendRoutine, kSendLoop), LoopCycles(c, kReceiveRoutine, kReceiveLoop));
 }
 
+// The cycles of the hold at the receive routine's entry, which delays its
+// samples; 0 without a hold.
+int32_t EntryHoldCycles(Compiler& c) {
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  return hold ? HoldCyclesAtEntry(c, *hold) : 0;
+}
+
 void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
   const int32_t padding = SharedLoopCycles(c) - LoopCycles(c, routine, loop);
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
   for (const RoutineLine& line : routine) {
+    if (line.mnemonic == kHold || line.mnemonic == kRestore) {
+      if (hold) (line.mnemonic == kHold ? EmitHoldInterrupts : EmitRestoreInterrupts)(c, *hold);
+      continue;
+    }
     c.out.Line(LineText(c, line));
     if (line.mnemonic.empty() && line.operands == loop)
       for (int32_t k = 0; k < padding; ++k) c.out.Line(AsmInstruction("nop", ""));
@@ -147,10 +170,20 @@ void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string
 // The timing of this build's settings; a counted error when there is none.
 std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
-  const std::optional<SoftUsartTiming> t =
+  std::optional<SoftUsartTiming> t =
       PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
                           c.records.InterruptEntryCycles, loopExtra);
-  if (!t) AddError(c, c.CurrentLine, LoadText(18));
+  if (!t) {
+    AddError(c, c.CurrentLine, LoadText(18));
+    return t;
+  }
+  // The quarter bit is the receive routine's alone: its entry's hold comes out of it.
+  const int32_t hold = EntryHoldCycles(c);
+  if (t->quarterBitBody < hold) {
+    AddError(c, c.CurrentLine, LoadText(18));
+    return std::nullopt;
+  }
+  t->quarterBitBody -= hold;
   return t;
 }
 

@@ -23,6 +23,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/statements/timing_statements.h"
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int64_t kShortFormPeriods = 255;
 constexpr int64_t kMaxPeriods = 256 * 256;
+// The copy of GIE's register while a period holds interrupts off.
+constexpr const char* kHoldCopy = "TABREG";
 
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
@@ -65,6 +68,14 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
     AddError(c, c.CurrentLine, LoadText(34));
     return;
   }
+  // Each period holds interrupts off: both halves are exact, and an
+  // interrupt is served at the end of the low half.
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  std::vector<std::string> holdLines, restoreLines;
+  if (hold) {
+    holdLines = LinesWrittenBy(c, [&] { EmitHoldInterrupts(c, *hold); });
+    restoreLines = LinesWrittenBy(c, [&] { EmitRestoreInterrupts(c, *hold); });
+  }
   int32_t& counter = c.records.LabelCounter;
   const int32_t d = counter;
   const std::string routine = "LABEL_SO" + std::to_string(d + 1);
@@ -78,6 +89,7 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
   const auto loopLines = [&](const std::string& label) {
     const bool runs = plan->outerRuns > 0;
     std::vector<std::string> loop = {label};
+    loop.insert(loop.end(), holdLines.begin(), holdLines.end());
     loop.insert(loop.end(), set.begin(), set.end());
     loop.push_back(AsmInstruction("call", routine));
     // Above 255 periods the count steps in the high half, in as many cycles
@@ -90,6 +102,7 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
     }
     loop.insert(loop.end(), clear.begin(), clear.end());
     loop.insert(loop.end(), {AsmInstruction("call", routine), AsmInstruction("clrwdt", "")});
+    loop.insert(loop.end(), restoreLines.begin(), restoreLines.end());
     if (padded) loop.push_back(AsmInstruction("nop", ""));
     if (runs) {
       loop.insert(loop.end(), {AsmInstruction("movf", "WREG3,0"), AsmInstruction("iorwf", "WREG4,0"),
@@ -104,6 +117,7 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
   for (const std::string& line : counted)
     if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) loopCycles += InstructionCycles(c, FirstAsmToken(line));
   for (const int above : SelectionCyclesAbove(c, counted)) loopCycles += above;
+  if (hold) loopCycles -= kHoldCountedExtra;
   if (loopCycles % 2 == 1) {
     padded = true;
     loopCycles += InstructionCycles(c, "nop");

@@ -60,7 +60,7 @@ void EmitSubHeading(Compiler& c, const std::string& name) {
 
 void EmitEndSub(Compiler& c) {
   const int16_t open = c.records.OpenSubIndex;
-  if (open < 0 || open >= kNoOpenSub) return;
+  if (c.checked.endsRefusedSub || open < 0 || open >= kNoOpenSub) return;
   const std::string& entry = c.records.InterruptTable[static_cast<std::size_t>(open)];
   const std::string flag = vb::UCase(entry);
   SymbolLookupContext lookup = c.Lookup();

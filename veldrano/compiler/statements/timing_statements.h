@@ -23,6 +23,10 @@ struct Compiler;
 // receive-pin test of the delay loops.
 bool EmitPause(Compiler& c, std::string_view microseconds);
 bool EmitPause(Compiler& c, std::string_view microseconds, DelayResync resync);
+// Whether the delay loops build the wait of PAUSE; else its check posts the
+// line number, one blank and text 35.
+bool PauseFits(Compiler& c, std::string_view microseconds);
+void PostPauseImpossible(Compiler& c);
 
 // ON TIMER's search: the prescaler factor p (2 to 256), the overflows per run
 // s (1 to 255) and the timer ticks per overflow r (even, latency + 2 to 254),
@@ -51,6 +55,8 @@ struct SleepPlan {
 // nullopt when the frequency or prescaler is not above 0. The caller tests
 // the ranges (counts of 1 to 65535, a preload of 1 or more).
 std::optional<SleepPlan> PlanSleep(std::string_view microseconds, int64_t oscillatorHz, int prescaler);
+// Whether the timer runs of SLEEP reach the time; its check refuses any other (text 33).
+bool SleepFits(Compiler& c, std::string_view microseconds);
 void EmitSleep(Compiler& c, const std::string& microseconds);
 
 // SOUND's tone: the half period in microseconds and in cycles, the periods

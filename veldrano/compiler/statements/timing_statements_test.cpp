@@ -267,20 +267,18 @@ TEST_F(TimingTest, SleepShortAndLongFormsWaitForTheWrap) {
   EXPECT_TRUE(Diagnostics().empty());
 }
 
-TEST_F(TimingTest, SleepOutOfRangePostsText33) {
-  const std::string text33 = "7 -  Non possible Sleep with the planned frequency";
+// The times the timer runs do not reach are refused by SLEEP's check.
+TEST_F(TimingTest, SleepOutOfRangeIsRefusedByTheCheck) {
   c().model.TimerSettings[0].Psa = 1;
-  c().records.LabelCounter = 4;
-  EXPECT_EQ(Run([](Compiler& k) { EmitSleep(k, "255"); }), Lines{"LABEL_SL4"});  // preload 0
-  EXPECT_EQ(Diagnostics(), Lines{text33});
-  EXPECT_EQ(Run([](Compiler& k) { EmitSleep(k, "65536"); }), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{text33});
+  EXPECT_FALSE(SleepFits(c(), "255"));  // preload 0
+  EXPECT_FALSE(SleepFits(c(), "65536"));
+  EXPECT_TRUE(SleepFits(c(), "254"));
+  EXPECT_THROW(EmitSleep(c(), "255"), GeneratorDefect);
   c().model.TimerSettings[0].Psa = 0;
   c().model.TimerSettings[0].Pre = 7;  // 256: 100 us is no tick
-  EXPECT_EQ(Run([](Compiler& k) { EmitSleep(k, "100"); }), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{text33});
-  EXPECT_EQ(Run([](Compiler& k) { EmitSleep(k, " "); }), Lines{});
-  EXPECT_EQ(Diagnostics(), Lines{"7 -  Sleep non possible field microseconds lacking"});
+  EXPECT_FALSE(SleepFits(c(), "100"));
+  EXPECT_FALSE(SleepFits(c(), " "));
+  EXPECT_TRUE(Diagnostics().empty());
 }
 
 TEST(SleepPlanTest, CountsAreExactAtEveryClock) {

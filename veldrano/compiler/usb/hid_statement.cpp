@@ -15,7 +15,7 @@
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/usb/usb_lines.h"
-#include "veldrano/project/device/array_operand.h"
+#include "veldrano/compiler/core/element_index.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "veldrano/base/runtime_text.h"
-#include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano {
@@ -35,32 +33,16 @@ bool IsArrayRef(std::string_view operand) {
   return FindBrackets(operand, b);
 }
 
-bool IsVariablyIndexedElement(std::string_view operand) {
-  return IsArrayRef(operand) && !ReadLiteral(GetArrayIndex(operand)).IsConstant();
-}
-
-std::string GetArrayIndex(std::string_view operand) {
+std::string ElementIndexText(std::string_view operand) {
   Brackets b{};
   if (!FindBrackets(operand, b)) return {};
-  std::string_view index = operand.substr(b.open + 1, b.close - b.open - 1);
-  // Plain digits are an index's number: written in hexadecimal for the assembler.
-  const TokenLiteral literal = ReadLiteral(index);
-  if (literal.form == LiteralForm::Decimal) return "0x" + vb::Hex(literal.value);
-  return std::string(index);
+  return std::string(operand.substr(b.open + 1, b.close - b.open - 1));
 }
 
 std::string StripArrayIndex(std::string_view operand) {
   Brackets b{};
   if (!FindBrackets(operand, b)) return std::string(operand);
   return std::string(operand.substr(0, b.open)) + std::string(operand.substr(b.close + 1));
-}
-
-std::string ArrayIndexOperand(SymbolLookupContext& context, std::string_view operand, int16_t noScale) {
-  std::string index = GetArrayIndex(operand);
-  if (noScale != 0) return index;
-  if (IsWordVariable(context, operand)) return index + "*2";
-  if (IsLongVariable(context, operand)) return index + "*3";
-  return index;
 }
 
 int16_t GetArrayBound(SymbolLookupContext& context, std::string_view name) {

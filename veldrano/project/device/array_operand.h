@@ -1,6 +1,7 @@
 #pragma once
 // Text routines that recognise and take apart array element operands such as
-// "x(3)", "buf(i)" or "w(i)+1": base name, index text and suffix.
+// "x(3)", "buf(i)" or "w(i)+1": base name, index text and suffix. What an
+// index is worth is the compiler's (element_index.h).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,22 +15,13 @@ struct SymbolLookupContext;
 // no look-up finds.
 bool IsArrayRef(std::string_view operand);
 
-// The text between the first "(" (not counting a last character) and the last
-// ")"; a decimal number becomes "0x" and upper-case hexadecimal. Empty when the
-// operand is empty or has no index.
-std::string GetArrayIndex(std::string_view operand);
-
-// True for an element whose index is no literal: an instruction on it
-// becomes several instructions in the compiler's array pass.
-bool IsVariablyIndexedElement(std::string_view operand);
+// The text between the first "(" (not counting a last character) and the
+// last ")", as written. Empty when the operand is empty or has no index.
+std::string ElementIndexText(std::string_view operand);
 
 // The operand without its "(index)" part: x(3)+1 gives x+1; unchanged when it
 // has no index.
 std::string StripArrayIndex(std::string_view operand);
-
-// GetArrayIndex followed by "*2" for a WORD array or "*3" for a LONG array,
-// unless noScale is non-zero.
-std::string ArrayIndexOperand(SymbolLookupContext& context, std::string_view operand, int16_t noScale);
 
 // The variable's ArrayLength (declared upper index); 0 when the look-up fails.
 int16_t GetArrayBound(SymbolLookupContext& context, std::string_view name);

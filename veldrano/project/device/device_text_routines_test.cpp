@@ -42,22 +42,20 @@ TEST(ArrayOperand, TakingElementsApart) {
     const char* stripped;
   };
   const Case cases[] = {
-      {"x(i)", true, "i", "x"},           {"x(0)", true, "0x0", "x"},
-      {"x(10)", true, "0xA", "x"},        {"x(3)+1", true, "0x3", "x+1"},
-      {"y+(1)", true, "0x1", "y+"},       {"w(i)+1", true, "i", "w+1"},
+      {"x(i)", true, "i", "x"},           {"x(0)", true, "0", "x"},
+      {"x(10)", true, "10", "x"},         {"x(3)+1", true, "3", "x+1"},
+      {"y+(1)", true, "1", "y+"},         {"w(i)+1", true, "i", "w+1"},
       {"buf(idx(1))", true, "idx(1)", "buf"}, {"plain", false, "", "plain"},
       {"", false, "", ""},                {"x(", false, "", "x("},
       // A ")" before the "(" makes no element, whatever follows.
       {")(", false, "", ")("},            {"bb)(", false, "", "bb)("},
       {"x)a(", false, "", "x)a("},        {"a)(b)", true, "b", "a)"},
-      // Digits of any length are a number, past every bound when too long.
-      {"x(0012)", true, "0xC", "x"},      {"x(1234567890)", true, "0x499602D2", "x"},
-      {"x(99999999999)", true, "0x100000000", "x"},
+      {"t(')')", true, "')'", "t"},       {"t(' ')", true, "' '", "t"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);
     EXPECT_EQ(IsArrayRef(c.operand), c.isArray);
-    EXPECT_EQ(GetArrayIndex(c.operand), c.index);
+    EXPECT_EQ(ElementIndexText(c.operand), c.index);
     EXPECT_EQ(StripArrayIndex(c.operand), c.stripped);
   }
   EXPECT_EQ(JoinArrayOperand("0"), ",0");

@@ -378,7 +378,7 @@ bool FindConfigField(DeviceRecords& device, std::string_view name) {
 std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view elementName) {
   const std::string s(elementName);
   if (!IsArrayRef(s)) return s;
-  const std::string index = GetArrayIndex(s);
+  const std::string index = ElementIndexText(s);
   const bool judge = !context.judgedElements || context.judgedElements->insert(s).second;
   const auto refuse = [&](const std::string& shown, int32_t text) {
     if (judge) PostElementError(context, shown, text);
@@ -396,7 +396,7 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
   }
   const std::string base = StripArrayIndex(s);
   const TokenLiteral literal = ReadLiteral(index);
-  if (!literal.IsConstant()) {
+  if (!literal.IsIndex()) {
     // One fault an element: an index that is no variable, a bit as the index
     // (no byte to count with), a bit array's variable index.
     const bool registerIndex = index.empty() || FindRegisterSymbol(context, index);
@@ -423,7 +423,8 @@ std::string ResolveIndexedName(SymbolLookupContext& context, std::string_view el
       if (!value) {
         refuse(index, 21);
       } else if (*value > *bound) {
-        refuse(index, 62);
+        // Plain digits are shown as the program takes them, in hexadecimal.
+        refuse(literal.form == LiteralForm::Decimal ? "0x" + vb::Hex(*value) : index, 62);
       }
     }
   }

@@ -127,9 +127,6 @@ TEST_F(Lookups, WidthFlags) {
     EXPECT_EQ(IsWordVariable(context, c.name), c.word);
     EXPECT_EQ(IsLongVariable(context, c.name), c.isLong);
   }
-  EXPECT_EQ(ArrayIndexOperand(context, "w(3)+1", 0), "0x3*2");
-  EXPECT_EQ(ArrayIndexOperand(context, "l(i)", 0), "i*3");
-  EXPECT_EQ(ArrayIndexOperand(context, "w(3)", 1), "0x3");
   EXPECT_EQ(GetArrayBound(context, "buf"), 3);
   EXPECT_EQ(GetArrayBound(context, "k"), 0);
   EXPECT_EQ(GetArrayBound(context, "nosuch"), 0);

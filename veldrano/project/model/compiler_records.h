@@ -96,8 +96,9 @@ struct CompilerRecords {
   int16_t TrackedBank = 0;
   int16_t SelectOpenCount = 0;
   int16_t OpenSubIndex = 0;
-  // A SUB refused for its name is open: its END SUB closes it quietly.
-  bool RefusedSubOpen = false;
+  // SUBs refused (for their name, or inside a SUB) that are open: each one's
+  // END SUB closes it quietly.
+  int16_t RefusedSubsOpen = 0;
   // ON TIMER's choice: prescaler factor (0 until an ON TIMER is compiled),
   // timer load and overflows per run; the last two outlive a compile.
   int16_t OnTimerPrescaler = 0;

@@ -117,7 +117,7 @@ void ResetDeviceAndCompilerState(ProjectModel& model, ProjectObserver& observer)
   Erase(c.LibraryLabelNumbers);
 
   c.OpenSubIndex = kNoOpenSub;
-  c.RefusedSubOpen = false;
+  c.RefusedSubsOpen = 0;
   c.AsmEditorChangeCount = 0;
   c.Gp2RoutineEmitted = false;
   c.MatrixBrightness = 0;

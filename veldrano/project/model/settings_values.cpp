@@ -1,5 +1,6 @@
 #include "veldrano/project/model/settings_values.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "veldrano/base/runtime_text.h"
@@ -51,6 +52,14 @@ SettingsValues::SettingsValues(const ProjectModel& model) {
     const bool chosen = field->row->chosen == nullptr || field->row->chosen(model, field->pos);
     values_.push_back(stored && chosen ? std::optional<Value>(ValueOf(slot)) : std::nullopt);
   }
+}
+
+bool ChangeDroppedBy(const SettingsValues& before, const SettingsValues& now, const SettingsValues& after) {
+  const std::size_t count = std::min({before.values_.size(), now.values_.size(), after.values_.size()});
+  for (std::size_t k = 0; k < count; ++k) {
+    if (before.values_[k] != now.values_[k] && now.values_[k] != after.values_[k]) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> Differences(const SettingsValues& a, const SettingsValues& b) {

@@ -21,6 +21,10 @@ class SettingsValues {
 
   friend bool operator==(const SettingsValues& a, const SettingsValues& b) { return a.values_ == b.values_; }
 
+  // A setting changed from `before` to `now` that `after` would change again:
+  // a change made since `before` that `after` drops.
+  friend bool ChangeDroppedBy(const SettingsValues& before, const SettingsValues& now, const SettingsValues& after);
+
   // The settings whose values differ, each as "<record> <setting>: <a> / <b>".
   friend std::vector<std::string> Differences(const SettingsValues& a, const SettingsValues& b);
 

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "common/profile_file.h"
+#include "veldrano/base/message_box.h"
+#include "veldrano/editors/editor_file.h"
+#include "veldrano/project/texts/text_table.h"
 #include "veldrano/project/device/device_include.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/ui/controls/flat_control.h"
@@ -35,8 +38,8 @@ bool IsFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-AsmEditorWindow::AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, QWidget* parent)
-    : QWidget(parent), model_(model), hooks_(std::move(hooks)) {
+AsmEditorWindow::AsmEditorWindow(ProjectModel& model, MessageBox* messages, EditorWindowHooks hooks, QWidget* parent)
+    : QWidget(parent), model_(model), messages_(messages), hooks_(std::move(hooks)) {
   setObjectName("form12");
   resize(TwipsToPixels(8340), TwipsToPixels(4950));
   toolbar = new EditorToolbar("Basic", false, this, this);
@@ -273,7 +276,25 @@ void AsmEditorWindow::Unload() {
   includeTabs->setCurrentIndex(0);
 }
 
+bool AsmEditorWindow::AskToClose() {
+  if (unloaded_ || !messages_ || !editor->isModified()) return true;
+  const std::string path = PathLabel();
+  const MessageAnswer answer =
+      messages_->Show(DocumentName(path) + " " + LoadTextPlus100(48), "", MessageIcon::None, MessageButtons::YesNo);
+  if (answer == MessageAnswer::Cancel) return false;
+  if (answer == MessageAnswer::Yes && (path.empty() || !editor->EditorSaveFile(path, true))) {
+    messages_->Show(DocumentName(path) + " - the file could not be written.", "", MessageIcon::Critical,
+                    MessageButtons::Ok);
+    return false;
+  }
+  return true;
+}
+
 void AsmEditorWindow::closeEvent(QCloseEvent* event) {
+  if (!AskToClose()) {
+    event->ignore();
+    return;
+  }
   Unload();
   event->accept();
 }

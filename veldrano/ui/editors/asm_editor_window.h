@@ -18,6 +18,7 @@
 #include "veldrano/ui/editors/editor_window_hooks.h"
 
 namespace veldrano {
+class MessageBox;
 struct ProjectModel;
 }
 namespace veldrano::controls {
@@ -38,13 +39,18 @@ struct IncludeRefresh {
 class AsmEditorWindow : public QWidget {
   Q_OBJECT
  public:
-  AsmEditorWindow(ProjectModel& model, EditorWindowHooks hooks, QWidget* parent = nullptr);
+  // `messages` asks before a close drops edits; none asked when null.
+  AsmEditorWindow(ProjectModel& model, MessageBox* messages, EditorWindowHooks hooks, QWidget* parent = nullptr);
   ~AsmEditorWindow() override;
 
   // The load sequence; its result is the first rebuild of the include tabs.
   IncludeRefresh Load();
   void LayOut();
   void Unload();
+  // The user's close: with edits not saved, asks whether to save them to the
+  // path label's file first; false when the window stays (the question closed
+  // without an answer, or the save failed).
+  bool AskToClose();
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }
   // Applies the editor settings, then rebuilds the include tabs on tab 0.
@@ -97,6 +103,7 @@ class AsmEditorWindow : public QWidget {
   void SetTabShown(int tab, bool shown);
 
   ProjectModel& model_;
+  MessageBox* messages_ = nullptr;
   EditorWindowHooks hooks_;
   std::unique_ptr<controls::cFlatControl> flat_;
   std::filesystem::path deviceIncludePath_;

@@ -284,8 +284,9 @@ bool BasicEditorWindow::AskToClose() {
   if (unloaded_) return true;
   if (!model_.DocumentSaved || (hooks_.settingsChanged && hooks_.settingsChanged())) {
     const std::string question = DocumentName(PathLabel()) + " " + LoadTextPlus100(48);
-    if (messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo) == MessageAnswer::Yes &&
-        Save() != SaveResult::Saved) {
+    const MessageAnswer answer = messages_.Show(question, "", MessageIcon::None, MessageButtons::YesNo);
+    // Closed without an answer, the box leaves the source open as it is.
+    if (answer == MessageAnswer::Cancel || (answer == MessageAnswer::Yes && Save() != SaveResult::Saved)) {
       return false;
     }
   }

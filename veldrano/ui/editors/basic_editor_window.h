@@ -37,8 +37,9 @@ class BasicEditorWindow : public QWidget, public SourceDocument {
   // The load sequence (flags, layout, settings, flat list, colours).
   void Load();
   void LayOut();
-  // Asks about an edited document; false when the user chose to save and the
-  // save did not happen: the window, its text and the flags then stay.
+  // Asks about an edited document; false when the user closed the question
+  // without an answer, or chose to save and the save did not happen: the
+  // window, its text and the flags then stay.
   bool AskToClose();
   // Unloaded: the window is closing and waits for its deletion.
   bool Unloaded() const { return unloaded_; }

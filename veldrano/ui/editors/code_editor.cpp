@@ -219,7 +219,8 @@ bool CodeEditor::EditorSaveFile(const std::filesystem::path& path, bool overwrit
   std::error_code error;
   if (!overwrite && std::filesystem::exists(path, error)) return false;
   // What the editor shows is not that file's text: writing it there would lose the file.
-  if (!notLoaded_.empty() && std::filesystem::path(path).lexically_normal() == notLoaded_.lexically_normal()) {
+  if (!notLoaded_.empty() && std::filesystem::path(path).lexically_normal() == notLoaded_.lexically_normal() &&
+      std::filesystem::exists(path, error)) {
     return false;
   }
   if (!common::WriteFileAtomically(path, EditorTextToFileBytes(WholeText()))) return false;

@@ -30,7 +30,11 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
   hooks_ = std::move(hooks);
   if (!hooks_.closeAsmEditor) {
     hooks_.closeAsmEditor = [this] {
-      if (AsmEditorWindow* w = OpenAsmEditorWindow()) w->parentWidget()->close();
+      // Closed with the BASIC editor, whose question came first.
+      if (AsmEditorWindow* w = OpenAsmEditorWindow()) {
+        w->Unload();
+        w->parentWidget()->close();
+      }
     };
   }
   if (!hooks_.registerLanguages) hooks_.registerLanguages = [this] { RegisterLanguages(); };
@@ -71,7 +75,7 @@ BasicEditorWindow* EditorChildWindows::BasicEditor() {
 AsmEditorWindow* EditorChildWindows::AsmEditor() {
   DropClosed();
   if (asm_ || !area_) return asm_;
-  auto* body = new AsmEditorWindow(model_, hooks_);
+  auto* body = new AsmEditorWindow(model_, messages_, hooks_);
   body->editor->SetFilesOnDisk(&filesOnDisk_);
   asm_ = body;
   QMdiSubWindow* window = controls::AddChildWindow(*area_, body, kAsmPlace, controls::ChildFrame::Sizable);

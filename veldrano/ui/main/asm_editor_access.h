@@ -15,6 +15,11 @@ class AsmEditorAccess {
   // The .ASM path (the assembler editor's path label).
   virtual std::string AsmPathLabel() = 0;
   virtual void SetAsmPathLabel(const std::string& path) = 0;
+  // The assembler editor is loaded and holds a program (any text).
+  virtual bool HasAsmText() = 0;
+  // Loads a program from disk into the assembler editor (loading the window
+  // when needed); false, and said why, when it cannot be held.
+  virtual bool OpenAsmFile(const std::filesystem::path& path) = 0;
   // Writes the assembler editor's whole text to `path`, replacing the file;
   // false when it could not be written.
   virtual bool SaveAsmText(const std::filesystem::path& path) = 0;
@@ -30,6 +35,8 @@ class NoAsmEditorAccess final : public AsmEditorAccess {
   std::string BasicPathLabel() override { return {}; }
   std::string AsmPathLabel() override { return label; }
   void SetAsmPathLabel(const std::string& path) override { label = path; }
+  bool HasAsmText() override { return false; }
+  bool OpenAsmFile(const std::filesystem::path&) override { return false; }
   bool SaveAsmText(const std::filesystem::path&) override { return false; }
   bool AsmTextOfFailedBuild() override { return false; }
   void ReloadAsmIncludes() override {}

@@ -41,38 +41,48 @@ std::optional<std::filesystem::path> AssemblerRunner::FindHalvoren() const {
   return found;
 }
 
-bool AssemblerRunner::AssembleProject() {
-  if (running_) return false;
+AssemblyRun AssemblerRunner::AssembleProject() {
+  if (running_) return AssemblyRun::Refused;
   const std::string source = editors_.BasicPathLabel();
-  if (source.empty()) return false;
+  if (source.empty()) return AssemblyRun::Refused;
   // The generated text never goes over the BASIC source.
   const auto asmPath = AsmPathOfSource(source);
   if (!asmPath) {
     messages_.Show(source + "\r\nThe assembler file would replace this source; nothing was assembled.", "",
                    MessageIcon::Critical, MessageButtons::Ok);
-    return false;
+    return AssemblyRun::Refused;
   }
-  if (editors_.AsmTextOfFailedBuild()) {
+  // An editor without a program writes nothing: the program on disk is assembled.
+  const bool written = editors_.HasAsmText();
+  if (!written) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(*asmPath, error)) {
+      messages_.Show(asmPath->string() + "\r\nThe file does not exist; nothing was assembled.", "",
+                     MessageIcon::Critical, MessageButtons::Ok);
+      return AssemblyRun::Refused;
+    }
+    if (!editors_.OpenAsmFile(*asmPath)) return AssemblyRun::Refused;
+  } else if (editors_.AsmTextOfFailedBuild()) {
     messages_.Show(asmPath->string() + "\r\nThe program is what a failed build left; nothing was assembled.", "",
                    MessageIcon::Critical, MessageButtons::Ok);
-    return false;
-  }
-  if (!editors_.SaveAsmText(*asmPath)) {
+    return AssemblyRun::Refused;
+  } else if (!editors_.SaveAsmText(*asmPath)) {
     RemoveOutputs(*asmPath);
     messages_.Show(asmPath->string() + "\r\nThe file could not be written; nothing was assembled.", "",
                    MessageIcon::Critical, MessageButtons::Ok);
-    return false;
+    return AssemblyRun::Stopped;
   }
   editors_.SetAsmPathLabel(asmPath->string());
   editors_.ReloadAsmIncludes();
 
   const auto halvoren = FindHalvoren();
   if (!halvoren || NoProcessorChosen(model_)) {
-    RemoveOutputs(*asmPath);
+    // Outputs of an earlier text are no results of the one just written.
+    if (written) RemoveOutputs(*asmPath);
     messages_.Show(LoadTextPlus100(39), "", MessageIcon::Critical, MessageButtons::Ok);
-    return false;
+    return written ? AssemblyRun::Stopped : AssemblyRun::Refused;
   }
-  return RunHalvoren(*halvoren, *asmPath);
+  return RunHalvoren(*halvoren, *asmPath) ? AssemblyRun::Finished : AssemblyRun::Stopped;
 }
 
 std::vector<std::filesystem::path> AssemblerRunner::Sources(const std::filesystem::path& asmPath) {

@@ -20,6 +20,11 @@ namespace veldrano::ui {
 class AsmEditorAccess;
 class ProgressWindow;
 
+// How an assembly ended: Halvoren ran to its end; nothing was done (the
+// project's files and outputs as they were); or the run was made and
+// stopped or failed (its outputs removed).
+enum class AssemblyRun { Finished, Refused, Stopped };
+
 class AssemblerRunner {
  public:
   // `report` takes the lines that tell of a run that failed to start or
@@ -27,11 +32,14 @@ class AssemblerRunner {
   AssemblerRunner(ProjectModel& model, AsmEditorAccess& editors, MessageBox& messages,
                   std::filesystem::path programFolder, std::function<void(const std::string&)> report);
 
-  // True when Halvoren ran to its end, with its results in its outputs.
-  // Nothing happens without a BASIC source path or while a run is under way;
-  // a run that cannot be made, does not end by itself, or fails without an
-  // error line (exit status not 0) removes the outputs.
-  bool AssembleProject();
+  // Finished when Halvoren ran to its end, with its results in its outputs.
+  // The assembler editor's program is written as the project's .ASM first;
+  // while the editor holds none, the .ASM on disk is assembled as it is.
+  // Refused without a source path, while a run is under way, or when there is
+  // no program to assemble; a run that cannot be made, does not end by
+  // itself, or fails without an error line (exit status not 0) removes the
+  // outputs.
+  AssemblyRun AssembleProject();
   bool Running() const { return running_; }
 
   // The assembler program in the program folder (its name matched case-blind).

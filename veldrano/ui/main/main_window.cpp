@@ -313,7 +313,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (!Editors().CloseBasicEditor()) {
+  if (!CloseSource()) {
     event->ignore();
     return;
   }

@@ -194,6 +194,10 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   bool SourceLoadable(const std::string& path);
   // Open and ReOpen after the source is chosen; `readProcessorOnly` for none.
   void LoadChosenProject(const std::string& path, bool clearAsmWhenMissing);
+  // Closes the BASIC editor, asking about an unsaved source and about settings
+  // the command would drop (also those made while no editor is open); false
+  // when the user kept the project open: the asking command stops.
+  bool CloseSource();
   // The settings as now held are the project's as on disk (or as new).
   void SettingsInStep();
   MainEditors& Editors();

@@ -121,6 +121,8 @@ void MainWindow::BuildAll() {
     return;
   }
   SetStatus(501);
+  // The lists show this build's diagnostics alone, also when it stops early.
+  tools_->Output().ClearLists();
   model_.compiler.BuildCancelled = false;
   const compiler::CompileResult result = Editors().Compile();
   // A Stop that landed as the compile ended stops the build all the same.
@@ -128,7 +130,7 @@ void MainWindow::BuildAll() {
   bool finished = compiled;  // ran to its end, with or without errors
   if (compiled && result.errorCount < 2) {
     SetStatus(134);
-    finished = tools_->AssembleProject();
+    finished = tools_->AssembleProject() == AssemblyRun::Finished;
   } else {
     // What the editor holds now is no program of this source: no save or
     // assembly takes it for one.
@@ -148,8 +150,13 @@ void MainWindow::BuildAll() {
     SetStatus(149);
     return;
   }
-  tools_->LoadBuildSummary();
-  tools_->ColourCountCells();
+  if (compiled && result.errorCount >= 2) {
+    // The assembler did not run: the summary shows none of its figures.
+    tools_->ShowStoppedAssembly();
+  } else {
+    tools_->LoadBuildSummary();
+    tools_->ColourCountCells();
+  }
   tools_->ShowErrors();
   tools_->SetBuildNote(LoadText(149) + " The last job at " + DateAndTime(clock_->Now()));
   SetStatus(149);
@@ -166,15 +173,20 @@ void MainWindow::LinkClick(int index) {
   }
   if (index == kBuildLink) {
     ToolbarClick(kBuildAllButton);
-  } else if (index == 28) {
+  } else if (index == kAssembleLink) {
     SetStatus(134);
     // A Stop of an earlier build is no Stop of this one.
     model_.compiler.BuildCancelled = false;
-    if (tools_->AssembleProject()) {
-      tools_->LoadBuildSummary();
-      tools_->ColourCountCells();
-    } else {
-      tools_->ShowStoppedBuild();
+    switch (tools_->AssembleProject()) {
+      case AssemblyRun::Finished:
+        tools_->LoadBuildSummary();
+        tools_->ColourCountCells();
+        break;
+      case AssemblyRun::Stopped:
+        tools_->ShowStoppedBuild();
+        break;
+      case AssemblyRun::Refused:
+        break;  // nothing was done: the summary of the last job stays
     }
   } else if (index == 29) {
     const std::filesystem::path assembler = services_.programFolder / "halvoren";

@@ -22,6 +22,7 @@ extern const std::array<const char*, kToolbarButtonCount> kToolbarCaptions;
 // Toolbar indices with an action of their own.
 inline constexpr int kBuildAllButton = 7;
 inline constexpr int kBuildLink = 27;
+inline constexpr int kAssembleLink = 28;  // "Compile ZELKO": the assembler alone
 inline constexpr int kPinLink = 17;
 inline constexpr int kInterruptLink = 19;
 inline constexpr int kConnectionsLink = 22;

@@ -10,6 +10,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_values.h"
 #include "veldrano/project/texts/text_table.h"
 #include "veldrano/ui/main/child_windows.h"
 #include "veldrano/ui/main/interrupt_window_access.h"
@@ -95,6 +96,9 @@ void MainWindow::ChooseProcessor() {
     if (model_.ToolOpenFlags[kInterruptWindow] && services_.interrupts) {
       services_.interrupts->RefreshInterruptWindow();
     }
+    // Without a source open, the processor and what its load sets are where
+    // a new project starts from, not a change of one.
+    if (!Editors().BasicEditorLoaded()) settingsInStep_ = SettingsValues(model_);
   }
   SetActivity(149);
   SetBusy(false);

@@ -80,7 +80,9 @@ bool MainWindow::AllowedToReplace(const std::string& source, const std::string& 
 }
 
 MainWindow::DiskChoice MainWindow::AskAboutChangeOnDisk(const std::filesystem::path& path) {
-  if (!Editors().Files().ChangedOnDisk(path)) return DiskChoice::Write;
+  // A file that is gone holds nothing to lose: it is written back.
+  std::error_code error;
+  if (!Editors().Files().ChangedOnDisk(path) || !std::filesystem::exists(path, error)) return DiskChoice::Write;
   const std::string question = PathAsText(path.string()) +
                                "\r\nhas been changed on disk by another program since it was read.\r\n"
                                "Yes: keep the text here and write it over the file.\r\n"
@@ -93,8 +95,19 @@ MainWindow::DiskChoice MainWindow::AskAboutChangeOnDisk(const std::filesystem::p
   }
 }
 
+bool MainWindow::CloseSource() {
+  // Settings made while no source is open are dropped with the project as
+  // well: the BASIC editor's question covers them first.
+  if (!Editors().BasicEditorLoaded()) {
+    ProjectModel fresh = model_;
+    ClearProjectSettings(fresh);
+    if (ChangeDroppedBy(settingsInStep_, SettingsValues(model_), SettingsValues(fresh))) Editors().ShowBasicEditor();
+  }
+  return Editors().CloseBasicEditor();
+}
+
 void MainWindow::LoadNewDoc() {
-  if (!Editors().CloseBasicEditor()) return;
+  if (!CloseSource()) return;
   tools_->Output().Unload();
   model_.ProjectPath.clear();
   // ReOpen has no project to name until one is saved or opened.
@@ -152,7 +165,7 @@ void MainWindow::ReopenProject() {
     messages_->Show(PathAsText(model_.ProjectPath) + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
   }
-  if (!SourceLoadable(model_.ProjectPath) || !Editors().CloseBasicEditor()) return;
+  if (!SourceLoadable(model_.ProjectPath) || !CloseSource()) return;
   LoadChosenProject(model_.ProjectPath, false);
 }
 

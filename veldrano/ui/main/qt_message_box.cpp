@@ -1,6 +1,8 @@
 #include "veldrano/ui/main/qt_message_box.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <array>
 #include <utility>
 #include <vector>
@@ -57,12 +59,19 @@ MessageAnswer QtMessageBox::Show(const std::string& text, const std::string& tit
   for (const auto& key : set->keys) standard |= key.first;
   box.setStandardButtons(standard);
   box.setDefaultButton(set->keys.front().first);
-  const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-  for (const auto& key : set->keys) {
-    if (key.first == pressed) return key.second;
+  // Yes and No are choices: a Yes/No box closed without either (Escape, the
+  // close box) answers Cancel, through a hidden Cancel that takes the close.
+  if (buttons == MessageButtons::YesNo) {
+    QAbstractButton* close = box.addButton(QMessageBox::Cancel);
+    close->hide();
+    box.setEscapeButton(close);
   }
-  // Closed without a button (Escape): the last button of the set, as Cancel would answer.
-  return set->keys.back().second;
+  box.exec();
+  for (const auto& key : set->keys) {
+    if (box.clickedButton() == box.button(key.first)) return key.second;
+  }
+  // Closed without a button of the set: Cancel, or the last button of a set without one.
+  return buttons == MessageButtons::YesNo ? MessageAnswer::Cancel : set->keys.back().second;
 }
 
 }  // namespace veldrano::ui

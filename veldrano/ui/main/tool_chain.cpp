@@ -33,6 +33,8 @@ class ToolChain::EditorRelay final : public EditorNavigator, public AsmEditorAcc
   std::string BasicPathLabel() override { return access->BasicPathLabel(); }
   std::string AsmPathLabel() override { return access->AsmPathLabel(); }
   void SetAsmPathLabel(const std::string& path) override { access->SetAsmPathLabel(path); }
+  bool HasAsmText() override { return access->HasAsmText(); }
+  bool OpenAsmFile(const std::filesystem::path& path) override { return access->OpenAsmFile(path); }
   bool SaveAsmText(const std::filesystem::path& path) override { return access->SaveAsmText(path); }
   bool AsmTextOfFailedBuild() override { return access->AsmTextOfFailedBuild(); }
   void ReloadAsmIncludes() override { access->ReloadAsmIncludes(); }
@@ -67,7 +69,9 @@ QMenu* ToolChain::AddProgrammerMenu(QMenuBar& bar, QAction* before) {
   return ui::AddProgrammerMenu(bar, before, *programmer_);
 }
 
-bool ToolChain::AssembleProject() { return !Running() && assembler_->AssembleProject(); }
+AssemblyRun ToolChain::AssembleProject() {
+  return Running() ? AssemblyRun::Refused : assembler_->AssembleProject();
+}
 
 void ToolChain::DiscardOutputs() {
   const auto asmPath = AsmPathOfSource(editors_->BasicPathLabel());

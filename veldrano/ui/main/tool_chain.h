@@ -9,6 +9,7 @@
 
 #include "veldrano/base/diagnostics_sink.h"
 #include "veldrano/ui/main/asm_editor_access.h"
+#include "veldrano/ui/main/assembler_runner.h"
 #include "veldrano/ui/main/editor_navigator.h"
 
 class QAction;
@@ -24,7 +25,6 @@ struct ProjectModel;
 
 namespace veldrano::ui {
 
-class AssemblerRunner;
 class OutputWindow;
 class ProgrammerRunner;
 class SummaryBar;
@@ -46,8 +46,8 @@ class ToolChain : public DiagnosticsSink {
   // The menu "BRENIK2", inserted before `before`.
   QMenu* AddProgrammerMenu(QMenuBar& bar, QAction* before);
 
-  // True when the assembler ran to its end.
-  bool AssembleProject();
+  // The assembler runner's AssembleProject; Refused while a tool runs.
+  AssemblyRun AssembleProject();
   // A build that did not complete: the outputs of an earlier run go, the
   // .ASM with them, so the summary, a programming tool or an assembly by
   // hand cannot take them.

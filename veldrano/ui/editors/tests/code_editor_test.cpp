@@ -179,6 +179,11 @@ TEST_F(CodeEditorTest, OpeningAMissingFileKeepsTheText) {
   EXPECT_FALSE(editor.EditorOpenFile("/nonexistent/folder/x.MPT"));
   EXPECT_EQ(editor.EditorGetLine(0), "kept");
   EXPECT_FALSE(editor.EditorSaveFile("/nonexistent/folder/x.MPT", true));
+  // A file that is not there holds nothing to lose: a save writes it.
+  const auto gone = ScratchFolder("code_editor_gone") / "gone.MPT";
+  EXPECT_FALSE(editor.EditorOpenFile(gone));
+  EXPECT_TRUE(editor.EditorSaveFile(gone, true));
+  EXPECT_EQ(common::ReadFileBytes(gone).value_or(""), "kept\r\n");
 }
 
 TEST_F(CodeEditorTest, AWideEncodingIsRefusedAndTheRefusedFileIsNotWrittenOver) {

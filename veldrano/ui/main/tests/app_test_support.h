@@ -46,8 +46,10 @@ inline void SaveScreen(const QString& name) {
 
 struct AppFixture {
   // `commandLine`: a project source to start with, as the program's argument.
-  // With `qtFileDialogs` the program's own file dialogs are shown.
-  explicit AppFixture(const std::string& name, const std::string& commandLine = "", bool qtFileDialogs = false) {
+  // With `qtFileDialogs` the program's own file dialogs are shown, with
+  // `qtMessages` its own message boxes.
+  explicit AppFixture(const std::string& name, const std::string& commandLine = "", bool qtFileDialogs = false,
+                      bool qtMessages = false) {
     FreshSettingsStore(name);
     folder = ScratchFolder("app_" + name);
     programFolder = ProgramFolderWithAssembler(folder);
@@ -58,7 +60,7 @@ struct AppFixture {
     MainWindowServices services;
     services.programFolder = programFolder;
     services.commandLine = commandLine;
-    services.messages = &messages;
+    services.messages = qtMessages ? nullptr : &messages;
     services.children = editors.get();
     services.editors = bridge.get();
     if (!qtFileDialogs) {

@@ -27,6 +27,7 @@
 #include "veldrano/ui/main/click_image.h"
 #include "veldrano/ui/main/output_window.h"
 #include "veldrano/ui/main/progress_window.h"
+#include "veldrano/ui/main/panel_links.h"
 #include "veldrano/ui/main/summary_bar.h"
 #include "veldrano/ui/main/tests/app_test_support.h"
 #include "veldrano/ui/main/tests/framed_test_support.h"
@@ -265,7 +266,7 @@ TEST(BuildStop, ManyCompileErrorsBuildNothingAndShowTheirWholeCount) {
     EXPECT_EQ(f.window->Summary()->Cell(2, 5), std::to_string(errors));
     EXPECT_EQ(f.model->compiler.ErrorCount, errors + 1);
     for (const std::string& extension : kOutputs) EXPECT_FALSE(Exists(f.Output("MANY", extension))) << extension;
-    EXPECT_EQ(f.window->Summary()->Cell(1, 5), "0") << "no assembler error file";
+    EXPECT_EQ(f.window->Summary()->Cell(1, 5), "") << "no figure of an assembler that did not run";
   }
 }
 
@@ -289,11 +290,13 @@ TEST(BuildStop, TheProgramOfAFailedBuildIsNeitherSavedNorAssembled) {
   ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
   EXPECT_FALSE(Exists(f.Output("FAIL", ".ASM")));
   f.messages.shown.clear();
-  f.window->LinkClick(28);  // Compile (assembler only)
+  f.window->LinkClick(kAssembleLink);
   for (const std::string& extension : kOutputs) EXPECT_FALSE(Exists(f.Output("FAIL", extension))) << extension;
   ASSERT_EQ(f.messages.shown.size(), 1u);
   EXPECT_NE(f.messages.shown[0].text.find("nothing was assembled"), std::string::npos) << f.messages.shown[0].text;
-  for (int row : {1, 2}) EXPECT_EQ(f.window->Summary()->Cell(row, 5), "") << "no figure, green or other";
+  // The refusal leaves the failed build's summary: no assembler figure, green or other.
+  EXPECT_EQ(f.window->Summary()->Cell(1, 5), "");
+  EXPECT_EQ(f.window->Summary()->Cell(2, 5), "1");
   testing::RunEventsFor(300);
   SaveScreenAs(ScreenName("failed-assembly"));
 
@@ -316,7 +319,7 @@ TEST(BuildStop, AFailedBuildsProgramStaysUnsavedAfterReOpenUntilABuildSucceeds) 
   f.window->ReopenProject();
   f.model->DocumentSaved = false;
   ASSERT_EQ(f.window->SaveDocument(), SaveResult::Saved);
-  f.window->LinkClick(28);  // Compile (assembler only)
+  f.window->LinkClick(kAssembleLink);
   EXPECT_FALSE(Exists(f.Output("AGAIN", ".HEX")));
   const fs::path program = f.Output("AGAIN", ".ASM");
   EXPECT_TRUE(!Exists(program) || Read(program).find("second program") == std::string::npos);

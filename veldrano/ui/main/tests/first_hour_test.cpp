@@ -293,7 +293,7 @@ TEST(FirstHourTest, ABuildWithACompileErrorLeavesNoHexAndShowsTheErrors) {
   f.window->ShowAsmEditor();  // the editors in front of the output window
   f.window->BuildAll();
   EXPECT_FALSE(Exists(f.folder / "BAD.HEX"));
-  EXPECT_EQ(f.window->Summary()->Cell(2, 2), "0");  // no program size of the old build
+  EXPECT_EQ(f.window->Summary()->Cell(2, 2), "");  // no program size of the old build
   OutputWindow& output = f.window->Tools().Output();
   ASSERT_TRUE(output.Loaded());
   OutputForm& form = output.Form();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QKeyEvent>
+#include <functional>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -52,6 +54,35 @@ TEST(QtMessageBox, ShowsTextTitleIconAndButtonsAndReturnsThePressedOne) {
   EXPECT_EQ(messages.Show("Retry?", "", MessageIcon::Exclamation, MessageButtons::RetryCancel), MessageAnswer::Cancel)
       << "closing the box answers Cancel";
   EXPECT_EQ(seen.icon, QMessageBox::Warning);
+}
+
+// Yes and No are answers the user gives: Escape and the close box give neither.
+TEST(QtMessageBox, AYesNoBoxClosedWithoutAnAnswerAnswersCancel) {
+  testing::App();
+  QtMessageBox messages(nullptr, "Veldrano");
+  const std::function<void(QMessageBox&)> closes[] = {
+      [](QMessageBox& box) {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &escape);
+      },
+      [](QMessageBox& box) { box.close(); },
+  };
+  for (const auto& close : closes) {
+    QList<QAbstractButton*> shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      for (QAbstractButton* button : box->buttons()) {
+        if (button->isVisibleTo(box)) shown.push_back(button);
+      }
+      close(*box);
+    });
+    EXPECT_EQ(messages.Show("save now?", "", MessageIcon::None, MessageButtons::YesNo), MessageAnswer::Cancel);
+    EXPECT_EQ(shown.size(), 2) << "the box shows Yes and No alone";
+  }
+  Seen seen;
+  AnswerNextBox(QMessageBox::No, seen);
+  EXPECT_EQ(messages.Show("save now?", "", MessageIcon::None, MessageButtons::YesNo), MessageAnswer::No);
 }
 
 }  // namespace

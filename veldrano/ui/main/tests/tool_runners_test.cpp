@@ -374,7 +374,7 @@ TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) 
   InstallStandIn();
   model.ToolOpenFlags[12] = true;
   editors.asmText = "\tprocessor 16F84A\r\n\tnop\r\n\tend\r\n";
-  ASSERT_TRUE(tools->AssembleProject());
+  ASSERT_EQ(tools->AssembleProject(), AssemblyRun::Finished);
   tools->LoadBuildSummary();
   tools->ColourCountCells();
   ASSERT_TRUE(Exists(project / "DEMO.HEX"));
@@ -382,7 +382,7 @@ TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) 
   ASSERT_EQ(CellColor(1, 5), QColor(0x80, 0xFF, 0x80));
 
   editors.saveFails = true;
-  EXPECT_FALSE(tools->AssembleProject());
+  EXPECT_EQ(tools->AssembleProject(), AssemblyRun::Stopped);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, MessageIcon::Critical);
   for (const char* name : {"DEMO.HEX", "DEMO.LST", "DEMO.ERR", "DEMO.COD"}) EXPECT_FALSE(Exists(project / name)) << name;
@@ -409,7 +409,7 @@ TEST_F(ToolChainTest, AFailedSaveStopsTheBuildAndLeavesNoImageThatLooksCurrent) 
   // Once it is gone, the refusal ends.
   fs::remove_all(project / "DEMO.HEX");
   editors.saveFails = false;
-  ASSERT_TRUE(tools->AssembleProject());
+  ASSERT_EQ(tools->AssembleProject(), AssemblyRun::Finished);
   EXPECT_FALSE(tools->Assembler().ImageLeftOver(project / "DEMO.HEX"));
 }
 

@@ -2,6 +2,7 @@
 // Stand-ins for the editors in the tool chain's window tests.
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,13 @@ struct FakeEditors final : EditorNavigator, AsmEditorAccess {
   std::string BasicPathLabel() override { return basicLabel; }
   std::string AsmPathLabel() override { return asmLabel; }
   void SetAsmPathLabel(const std::string& path) override { asmLabel = path; }
+  bool HasAsmText() override { return holdsProgram; }
+  bool OpenAsmFile(const std::filesystem::path& path) override {
+    std::ifstream file(path, std::ios::binary);
+    asmText.assign(std::istreambuf_iterator<char>(file), {});
+    holdsProgram = static_cast<bool>(file);
+    return holdsProgram;
+  }
   bool SaveAsmText(const std::filesystem::path& path) override {
     if (saveFails) return false;  // as a full disk or a read-only folder
     std::ofstream file(path, std::ios::binary);
@@ -29,6 +37,7 @@ struct FakeEditors final : EditorNavigator, AsmEditorAccess {
   void ReloadAsmIncludes() override { ++includeReloads; }
 
   bool saveFails = false, failedBuild = false;
+  bool holdsProgram = true;  // false: the assembler editor is closed
   int basicLines = 0, asmLines = 0, includeReloads = 0;
   std::vector<int> basicMoves, asmMoves;
   std::string basicLabel, asmLabel, asmText;

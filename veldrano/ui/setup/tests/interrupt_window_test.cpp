@@ -241,9 +241,13 @@ TEST(InterruptWindowTest, ANewProcessorRebuildsTheListsAndTheSameOneKeepsThem) {
   EXPECT_FALSE(Ticked(w->interruptList, rbif));
 
   // A new project empties the interrupt records; the open window lists the
-  // sources again, unticked.
+  // sources again, unticked. The tick, made while no source is open, is
+  // asked about first: No drops it.
   Tick(w->interruptList, rbif, true);
+  const std::size_t asked = app.messages.shown.size();
+  app.messages.answers.push_back(MessageAnswer::No);
   app.window->LoadNewDoc();
+  EXPECT_EQ(app.messages.shown.size(), asked + 1);
   QApplication::processEvents();
   ASSERT_EQ(app.setup->Interrupts(), w);
   EXPECT_EQ(app.model->InterruptSubNames[static_cast<std::size_t>(rbif)], "RBIF    Port change interrupt");

@@ -1,0 +1,107 @@
+// Character constants in every place a value goes: an element's index as
+// target and as source, a DIM bound, an operand, after an operator. Each
+// gives its one value on the simulator, or one error at its line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+
+namespace {
+
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+using Lines = std::vector<std::string>;
+
+std::filesystem::path Folder(const std::string& name) {
+  std::string safe = name;
+  for (char& ch : safe)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return std::filesystem::path(VELDRANO_BINARY_DIR) / "character_constants" / safe;
+}
+
+std::string Replaced(std::string line, const std::string& constant) {
+  for (std::size_t at = line.find('C'); at != std::string::npos; at = line.find('C', at + constant.size()))
+    line.replace(at, 1, constant);
+  return line;
+}
+
+// The lines with "C" standing for the constant and "V" for its value.
+Lines Program(const Lines& lines, const std::string& constant, long value) {
+  Lines out;
+  for (const std::string& line : lines) {
+    std::string l = Replaced(line, constant);
+    if (const std::size_t v = l.find('V'); v != std::string::npos) l.replace(v, 1, "." + std::to_string(value));
+    out.push_back(l);
+  }
+  return out;
+}
+
+struct Constant {
+  const char* shown;
+  std::string text;
+  long value;
+};
+
+const Constant kByteConstants[] = {
+    {"backslash", "'\\'", 92}, {"quote", "'''", 39}, {"comma", "','", 44},
+    {"blank", "' '", 32},      {"ampersand", "'&'", 38}, {"tab", "'\t'", 9},
+};
+
+// The array is declared with the constant as its bound, so an index read
+// larger is refused and one read smaller reads another element.
+const Lines kIndexProgram = {
+    "DIM t(C) AS BYTE", "DIM got AS BYTE", "DIM back AS BYTE", "DIM lv AS LONG", "DIM lz AS LONG", "DIM a AS LONG",
+    "t(C) = .5",        "got = t(V)",    "t(V) = .7",     "back = t(C)",       "lv = C",         "a = lz + C",
+    "done:",            "GOTO done",
+};
+
+}  // namespace
+
+TEST(CharacterConstants, IndexBoundAndOperandOnBothCores) {
+  for (const char* chip : {"16F877A", "18F452"}) {
+    for (const Constant& k : kByteConstants) {
+      // The 16F877A's banks hold no array of 93 bytes.
+      if (std::string(chip) == "16F877A" && k.value > 80) continue;
+      SCOPED_TRACE(std::string(chip) + " " + k.shown);
+      const CellBuild b = BuildCell(Program(kIndexProgram, k.text, k.value), chip,
+                                    Folder(std::string(chip) + k.shown), nullptr);
+      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+      ASSERT_EQ(b.assemblerErrors, "");
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+      EXPECT_EQ(b.Value("got"), 5u);
+      EXPECT_EQ(b.Value("back"), 7u);
+      EXPECT_EQ(b.Value("lv", 3), static_cast<uint32_t>(k.value));
+      EXPECT_EQ(b.Value("a", 3), static_cast<uint32_t>(k.value));
+    }
+  }
+}
+
+// Three characters are a value of three bytes; four are no constant.
+TEST(CharacterConstants, SeveralCharactersAreOneValueOrOneErrorAtTheLine) {
+  const CellBuild three = BuildCell({"DIM lv AS LONG", "DIM lz AS LONG", "DIM a AS LONG", "lv = 'ABC'",
+                                     "a = lz + 'ABC'", "done:", "GOTO done"},
+                                    "18F452", Folder("three"), nullptr);
+  ASSERT_FALSE(three.Refused()) << ::testing::PrintToString(three.diagnostics);
+  ASSERT_EQ(three.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+  EXPECT_EQ(three.Value("lv", 3), 0x414243u);
+  EXPECT_EQ(three.Value("a", 3), 0x414243u);
+
+  const Lines declared = {"DIM t(.9) AS BYTE", "DIM lv AS LONG", "DIM lz AS LONG"};
+  for (const char* constant : {"'ABC'", "'ABCD'"}) {
+    for (const char* place : {"DIM d(C) AS BYTE", "t(C) = .5", "lv = t(C)", "lv = C", "lv = lz + C"}) {
+      if (std::string(constant) == "'ABC'" && std::string(place).find("t(") == std::string::npos &&
+          std::string(place).find("d(") == std::string::npos)
+        continue;  // a value of three bytes, run above
+      Lines program = declared;
+      program.push_back(Replaced(place, constant));
+      SCOPED_TRACE(program.back());
+      const CellBuild b = BuildCell(program, "18F452", Folder("refused"), nullptr);
+      EXPECT_EQ(b.errors, 1) << ::testing::PrintToString(b.diagnostics);
+      EXPECT_EQ(b.linesWithDiagnostics, std::set<long>{static_cast<long>(declared.size())})
+          << ::testing::PrintToString(b.diagnostics);
+    }
+  }
+}

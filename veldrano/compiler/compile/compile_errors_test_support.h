@@ -1,0 +1,62 @@
+#pragma once
+// The errors of a whole compile, by source line, for the tests that compile
+// programs of refused lines.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler::testing {
+
+// The texts posted as messages: they count no error.
+inline bool IsMessage(const std::string& text) {
+  for (int n : {28, 78, 523, 524})
+    if (text.find(LoadText(n)) != std::string::npos) return true;
+  return false;
+}
+
+// The errors of a compile: those of a source line by its number, and the
+// others (the project's, the balance checks') without the totals.
+struct Errors {
+  std::map<long, std::vector<std::string>> at;
+  std::vector<std::string> elsewhere;
+  long count = 0;  // as the compile counted them
+};
+
+// Compiles the source; every error a generator posts is a failure of the test.
+inline Errors CompileErrors(const std::vector<std::string>& source, const std::string& device,
+                            const std::function<void(ProjectModel&)>& configure) {
+  CompileFixture f(source, -1, device);
+  if (configure) configure(*f.model);
+  EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
+  for (const CompilerDiagnostic& d : f.compiler->generatorPosts) {
+    const long line = d.line.value_or(-1);
+    const std::string form = line >= 0 && line < static_cast<long>(source.size()) ? source[static_cast<std::size_t>(line)] : "";
+    ADD_FAILURE() << device << " [" << form << "], posted by its generator: " << d.text;
+  }
+  Errors errors;
+  errors.count = f.compiler->records.ErrorCount - 1;  // less the total's own line
+  const std::regex numbered(R"(^(\d+) )");
+  const MemoryDiagnostics& d = f.diagnostics;
+  for (std::size_t i = 0; i < d.lines.size(); ++i) {
+    const std::string& text = d.lines[i];
+    if (IsMessage(text) || text.rfind("Total ", 0) == 0) continue;
+    std::optional<long> line = d.lineNumbers[i];
+    std::smatch m;
+    if (!line && std::regex_search(text, m, numbered)) line = std::stol(m[1]);
+    if (line) errors.at[*line].push_back(text);
+    else errors.elsewhere.push_back(text);
+  }
+  return errors;
+}
+
+}  // namespace veldrano::compiler::testing

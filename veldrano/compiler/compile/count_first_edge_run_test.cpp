@@ -1,0 +1,71 @@
+// COUNT counts every chosen edge from the moment it is switched on, the
+// first one too, whichever level the pin rests at: pulses away from the rest
+// level on each device class, for each edge, on an 8-bit and a 16-bit
+// counter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pin_waveform.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing::matrix;
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+
+struct Case {
+  int counter;
+  int width;  // the settings' BIT: 0 a byte, 1 a word
+  bool rising;
+  bool restHigh;
+  int pulses;
+};
+
+const Case kCases[] = {
+    {0, 0, false, true, 5},  {0, 0, true, true, 5},     {0, 0, true, false, 5},
+    {0, 0, false, false, 5}, {3, 1, false, true, 300}, {3, 1, true, false, 300},
+};
+
+TEST(CountFirstEdge, EveryPulseCountsFromEitherRestForEitherEdge) {
+  for (const Chip& d : kChips) {
+    // Counter 0 on GP0, or on RB4.
+    const int first = std::string(d.port) == "GPIO" ? 0 : 4;
+    for (const Case& k : kCases) {
+      const std::string n = std::to_string(k.counter);
+      const std::string pin = Pin(d, first + k.counter);
+      SCOPED_TRACE(std::string(d.name) + " counter " + n + (k.rising ? " rising" : " falling") +
+                   (k.restHigh ? " from high" : " from low"));
+      CellBuild b = BuildCell({"COUNT " + n + " RESET", "COUNT " + n + " ON", "a:", "idle:", "GOTO idle"}, d.name,
+                              std::filesystem::path(VELDRANO_BINARY_DIR) / "count_first_edge" / d.name,
+                              [&](ProjectModel& m) {
+                                m.CounterSettings[static_cast<std::size_t>(k.counter)] = {1, static_cast<int16_t>(k.width),
+                                                                                           static_cast<int16_t>(k.rising ? 1 : 0)};
+                                m.PinDirection[static_cast<std::size_t>(d.portIndex)]
+                                              [static_cast<std::size_t>(first + k.counter)] = 1;
+                              });
+      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      b.sim->Pins().SetInput(pin, k.restHigh);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+      const uint64_t t = b.sim->Cycles() + 500;
+      std::vector<std::pair<uint64_t, bool>> steps = {{0, k.restHigh}};
+      for (int p = 0; p < k.pulses; ++p) {
+        const uint64_t at = t + 1000 * static_cast<uint64_t>(p);
+        steps.emplace_back(at, !k.restHigh);
+        steps.emplace_back(at + 400, k.restHigh);
+      }
+      qorsim::PinWaveform line(pin, steps);
+      b.sim->Attach(line);
+      b.sim->RunUntilCycle(t + 1000 * static_cast<uint64_t>(k.pulses) + 1000);
+      EXPECT_EQ(b.Value("COUNT" + n, k.width + 1), static_cast<uint32_t>(k.pulses));
+    }
+  }
+}
+
+}  // namespace

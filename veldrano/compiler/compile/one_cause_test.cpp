@@ -1,0 +1,197 @@
+// A line refused for one cause is one error, at the line of its cause, with
+// the number its page gives, however the user writes the line: after a tab,
+// before a comment, after THEN, inside a SUB, as the last line with no line
+// end. And every error of a compile comes from a statement's check: no
+// generator posts one for a form the check passed.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(ProjectModel&)>;
+
+using veldrano::compiler::testing::CompileErrors;
+using Compiled = veldrano::compiler::testing::Errors;
+
+std::string Listed(const Compiled& c) {
+  std::string out;
+  for (const auto& [line, texts] : c.at)
+    for (const std::string& t : texts) out += "\n    " + t;
+  for (const std::string& t : c.elsewhere) out += "\n    " + t;
+  return out;
+}
+
+const Lines kHead = {"DIM bv AS BYTE", "DIM x AS BYTE", "DIM y AS BYTE"};
+
+// A form: its lines, the one that is refused, the number of its text.
+struct Form {
+  std::string what;
+  Lines lines;
+  std::size_t cause;
+  int text;
+  std::vector<std::string> devices;
+  Configure configure = nullptr;
+  bool oneLineIf = true;  // the cause line can stand after THEN
+};
+
+// A way of writing the cause line, and whether the program ends with it.
+struct Wrapping {
+  std::string what;
+  std::function<std::string(const std::string&)> line;
+  bool inSub = false;
+  bool lastLine = false;
+};
+
+const Wrapping kWrappings[] = {
+    {"as it is", [](const std::string& l) { return l; }},
+    {"after a tab", [](const std::string& l) { return "\t" + l; }},
+    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
+    {"after THEN", [](const std::string& l) { return "IF bv = .1 THEN " + l; }},
+    {"in a SUB", [](const std::string& l) { return l; }, true},
+    {"last, with no line end", [](const std::string& l) { return l; }, false, true},
+};
+
+// The program of a form as one wrapping writes it, and its cause's line.
+std::pair<Lines, long> Program(const Form& form, const Wrapping& w) {
+  Lines program = kHead;
+  if (w.inSub) program.push_back("SUB RBIF");
+  const long cause = static_cast<long>(program.size() + form.cause);
+  for (std::size_t i = 0; i < form.lines.size(); ++i)
+    program.push_back(i == form.cause ? w.line(form.lines[i]) : form.lines[i]);
+  if (w.inSub) program.push_back("END SUB");
+  if (w.lastLine) {
+    // The cause line ends the program.
+    program.resize(static_cast<std::size_t>(cause) + 1);
+  } else {
+    program.push_back("bv = .2");
+    program.push_back("");
+  }
+  return {program, cause};
+}
+
+const Configure kSpi = [](ProjectModel& m) {
+  m.SSp.IC2Enable = 1;
+  m.SSp.SSPmode = 0;
+  m.SSp.BitAddr = 1;
+};
+
+Configure SspMode(int mode) {
+  return [mode](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = static_cast<int16_t>(mode);
+    m.SSp.IC2devADDR = 10;
+  };
+}
+
+const Configure kMotor = [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; };
+
+const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
+const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
+
+const std::vector<Form>& Forms() {
+  static const std::vector<Form> forms = {
+      {"POKE without data EEPROM", {"POKE .16, 0xC3"}, 0, 74, {"16F54"}},
+      {"PEEK without data EEPROM", {"PEEK .16, bv"}, 0, 74, {"16F54"}},
+      {"ON with a comma", {"ON PORTB,0"}, 0, 45, kEveryClass},
+      {"OFF with a comma", {"OFF PORTB,0"}, 0, 45, kEveryClass},
+      {"TOGGLE with a comma", {"TOGGLE PORTB,0"}, 0, 45, kEveryClass},
+      {"SELECT without CASE", {"SELECT CASE x", "bv = .1", "CASE IS = .1", "bv = .3", "END SELECT"}, 0, 69,
+       kEveryClass, nullptr, false},
+      {"DIM of a pin past bit 7", {"DIM lamp AS PORTB 9", "ON lamp", "lamp = .1", "IF lamp = .1 THEN bv = .1"}, 0, 44,
+       kEveryClass, nullptr, false},
+      {"MOTORSTEP without direction", {"MOTORSTEP 1 2"}, 0, 8, {"16F877A", "18F452"}, kMotor},
+      {"minus stuck to a constant", {"x = y -.5"}, 0, 21, kEveryClass},
+      {"GET into a character over SPI", {"GET bv, 'A', zz"}, 0, 45, kFullMssp, kSpi},
+      {"GET in SSP mode 9", {"GET .1, bv"}, 0, 92, kFullMssp, SspMode(9)},
+      {"PUT in SSP mode 11", {"PUT .1, bv"}, 0, 92, kFullMssp, SspMode(11)},
+  };
+  return forms;
+}
+
+TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
+  for (const Form& form : Forms())
+    for (const Wrapping& w : kWrappings) {
+      if (w.what == "after THEN" && !form.oneLineIf) continue;
+      if (w.inSub && form.devices.front() == "16F54") continue;  // no interrupts
+      const auto [program, cause] = Program(form, w);
+      for (const std::string& device : form.devices) {
+        SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
+        const Compiled c = CompileErrors(program, device, form.configure);
+        EXPECT_EQ(c.count, 1) << Listed(c);
+        ASSERT_EQ(c.at.size(), 1u) << Listed(c);
+        ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
+        const Lines& texts = c.at.at(cause);
+        ASSERT_EQ(texts.size(), 1u) << Listed(c);
+        EXPECT_EQ(texts.front().rfind(std::to_string(cause) + " - ", 0), 0u) << texts.front();
+        EXPECT_NE(texts.front().find(LoadText(form.text)), std::string::npos) << texts.front();
+        EXPECT_TRUE(c.elsewhere.empty()) << Listed(c);
+      }
+    }
+}
+
+// The GET/PUT page's own example with the software I2C pins left empty: the
+// project's error, one at each GET and PUT, none at the test of I2C_Error.
+TEST(OneCause, RefusedSoftwareI2cLeavesItsErrorBitDeclared) {
+  const Lines example = {"DIM got AS BYTE", "DIM fails AS BYTE", "fails = .0", "PUT .7, 0x23", "PAUSE 5000",
+                         "GET .7, got", "IF I2C_Error = .1 THEN INC fails"};
+  const Compiled c = CompileErrors(example, "16F628A", [](ProjectModel& m) {
+    m.SSp.IC2Enable = 1;
+    m.SSp.SSPmode = 8;
+    m.SSp.IC2devADDR = 10;
+    m.SSp.IC2scl = "";
+    m.SSp.IC2sda = "";
+  });
+  EXPECT_EQ(c.count, 3) << Listed(c);
+  EXPECT_EQ(c.elsewhere.size(), 1u) << Listed(c);
+  EXPECT_EQ(c.at.size(), 2u) << Listed(c);
+  EXPECT_TRUE(c.at.contains(3) && c.at.contains(5)) << Listed(c);
+}
+
+// Every form of the statement table and every kind of IF condition, with the
+// pages set up and without, on each device class: whatever is refused, the
+// check refused it.
+TEST(OneCause, NoGeneratorPostsAnError) {
+  using veldrano::compiler::testing::kDeclarations;
+  constexpr std::size_t kFormsAProgram = 150;
+  Lines forms = veldrano::compiler::testing::StatementForms();
+  // The conditions of IF, whose check decides what the comparisons write.
+  for (const char* left : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+    for (const char* op : {"=", "<>", ">", "<=", "?"})
+      for (const char* right : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+        forms.push_back(std::string("IF ") + left + " " + op + " " + right + " THEN y = .1");
+  struct Run {
+    std::string device;
+    Configure configure;
+  };
+  const Run runs[] = {{"16F877A", veldrano::compiler::testing::WireEveryPage},
+                      {"18F452", veldrano::compiler::testing::WireEveryPage},
+                      {"16F877A", nullptr},
+                      {"16F628A", nullptr},
+                      {"16F54", nullptr}};
+  for (const Run& run : runs)
+    for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
+      Lines source = kDeclarations;
+      for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
+        source.push_back("P_" + std::to_string(i) + ":");
+        source.push_back(forms[i]);
+      }
+      SCOPED_TRACE(run.configure ? "with its pages" : "with no page");
+      CompileErrors(source, run.device, run.configure);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#include "veldrano/compiler/compile/source_blocks.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kNestedSubText = 65;    // " Error they are not admitted nestings of SUB"
+constexpr int kSyntaxErrorText = 8;   // " Error of syntax"
+
+}  // namespace
+
+void SourceBlocks::Restart() { *this = SourceBlocks{}; }
+
+void SourceBlocks::Enter(long line, const std::string& word0, const std::string& word1) {
+  lineError_.reset();
+  closesSub_ = false;
+  closesFunction_ = false;
+  const bool endSub = word0 == "END" && word1 == "SUB";
+  if (function_) {
+    // A FUNCTION refused inside a SUB ends at that SUB's END SUB, which
+    // closes the SUB as well.
+    if (!(endSub && function_->inSub)) {
+      closesFunction_ = word0 == "END" && word1 == "FUNCTION";
+      return;
+    }
+    function_.reset();
+  } else if (word0 == "FUNCTION") {
+    function_ = OpenFunction{line, InSub()};
+    if (InSub()) {
+      lineError_ = BlockError{line, kNestedSubText};
+      subFaulted_ = true;
+    }
+    return;
+  }
+  if (word0 == "SUB") {
+    // A SUB inside a SUB is refused by its check; it still owes an END SUB.
+    if (InSub()) subFaulted_ = true;
+    else subLine_ = line;
+    ++subDepth_;
+  }
+  closesSub_ = endSub && InSub();
+}
+
+void SourceBlocks::Leave() {
+  if (closesSub_) --subDepth_;
+  if (closesFunction_) function_.reset();
+  closesSub_ = false;
+  closesFunction_ = false;
+}
+
+std::vector<BlockError> SourceBlocks::LeftOpen() const {
+  std::vector<BlockError> open;
+  if (function_ && !function_->inSub) open.push_back({function_->line, kSyntaxErrorText});
+  if (InSub() && !subFaulted_) open.push_back({subLine_, kNestedSubText});
+  return open;
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,47 @@
+#pragma once
+// SUB and FUNCTION blocks as a pass of the compile meets them, line by line:
+// the pass a line belongs to, whether a FUNCTION body holds it, the error a
+// block's opening line causes and the blocks the source leaves open.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace veldrano::compiler {
+
+struct BlockError {
+  long line = 0;
+  int text = 0;  // numbered text
+};
+
+class SourceBlocks {
+ public:
+  // Every pass walks the source from its first line with no block open.
+  void Restart();
+  // The line's first two words, upper case, before its dispatch.
+  void Enter(long line, const std::string& word0, const std::string& word1);
+  // After the line's dispatch: an END SUB or END FUNCTION closes its block.
+  void Leave();
+
+  bool InSub() const { return subDepth_ > 0; }
+  bool InFunction() const { return function_.has_value(); }
+  // The error the line entered last causes (a FUNCTION inside a SUB).
+  std::optional<BlockError> LineError() const { return lineError_; }
+  // After the last line: a SUB or FUNCTION that no END closes, unless an
+  // error inside it said so already.
+  std::vector<BlockError> LeftOpen() const;
+
+ private:
+  struct OpenFunction {
+    long line = 0;
+    bool inSub = false;
+  };
+  int subDepth_ = 0;
+  long subLine_ = 0;
+  bool subFaulted_ = false;
+  std::optional<OpenFunction> function_;
+  std::optional<BlockError> lineError_;
+  bool closesSub_ = false;
+  bool closesFunction_ = false;
+};
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,33 @@
+#pragma once
+// An element's index as the generated program takes it: written from its
+// value by the writer of the offsets the compiler puts into the program.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "veldrano/project/device/array_operand.h"
+
+namespace veldrano {
+struct SymbolLookupContext;
+}
+
+namespace veldrano::compiler {
+
+// An index or offset as the program's operands take it: "0x" and hexadecimal digits.
+std::string AsmNumber(int64_t value);
+
+// The index of an element (ElementIndexText): a constant in any form, plain
+// digits and character constants too, written from its value by AsmNumber;
+// any other index (a variable, an element) as written. Empty when the
+// operand has no index.
+std::string GetArrayIndex(std::string_view operand);
+
+// True for an element whose index is no literal: an instruction on it
+// becomes several instructions in the compiler's array pass.
+bool IsVariablyIndexedElement(std::string_view operand);
+
+// GetArrayIndex followed by "*2" for a WORD array or "*3" for a LONG array,
+// unless noScale is non-zero.
+std::string ArrayIndexOperand(SymbolLookupContext& context, std::string_view operand, int16_t noScale);
+
+}  // namespace veldrano::compiler
