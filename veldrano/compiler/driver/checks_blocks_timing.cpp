@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
@@ -111,7 +112,9 @@ void CheckSub(StatementCheck& k) {
   }
   if (open != kNoOpenSub) k.TextOnly(65);
   bool known = false;
-  for (const std::string& entry : records.InterruptTable) known = known || (!entry.empty() && entry == k.Tok(1));
+  // Known by any name of its flag: the second handler of a flag is refused once, with 77.
+  for (const std::string& entry : records.InterruptTable)
+    known = known || (!entry.empty() && SameHandlerFlag(k.compiler(), entry, k.Tok(1)));
   if (!known) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));

@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
@@ -156,7 +157,7 @@ void BuildInterruptTable(Compiler& c) {
     }
     if (handler.empty()) continue;
     for (const std::string& entry : table) {
-      if (entry == handler) {
+      if (!entry.empty() && SameHandlerFlag(c, entry, handler)) {
         AddError(c, c.CurrentLine, handler + LoadText(77));
         return;
       }

@@ -9,7 +9,7 @@ struct Compiler;
 
 // Fills InterruptTable: the port-change flag of the COUNT counters (entry 0),
 // USB_Service, every SUB name and the timer flag of ON TIMER. A second
-// handler of the same name is an error and ends the scan.
+// handler of the same flag is an error and ends the scan.
 void BuildInterruptTable(Compiler& c);
 
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,

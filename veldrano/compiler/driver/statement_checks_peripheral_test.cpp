@@ -165,8 +165,11 @@ TEST(BlockChecks, SubAndEndSub) {
   ExpectChecks(k, {
       {"SUB TMR0IF", {At(" Interrupt not trained")}},
       {"END SUB", {At(" Error END SUB without SUB")}},
+      // Its flag in another case is known.
+      {"SUB tmr0if", {At(" Interrupt not trained")}},
+      {"END SUB", {At(" Error END SUB without SUB")}},
       // Refused for its name: one error, and its END SUB closes it.
-      {"SUB tmr0if", {At("tmr0if Error flag of interrupt not found")}},
+      {"SUB tmr1if", {At("tmr1if Error flag of interrupt not found")}},
       {"END SUB", {}},
       {"END SUB", {At(" Error END SUB without SUB")}},
   });

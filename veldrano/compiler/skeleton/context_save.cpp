@@ -6,6 +6,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -161,8 +162,14 @@ void Dispatch(Compiler& c, const std::string& name) {
   r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
 }
 
+// Whether a handler's flag, by any of its names, is ticked with low priority.
 bool IsLowPriority(Compiler& c, const std::string& name) {
-  return IsLowPriorityInterrupt(name, c.model.InterruptFlagBits, c.model.InterruptLowPriority);
+  const ProjectModel& m = c.model;
+  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptLowPriority.size(); ++i)
+    if (m.InterruptLowPriority[i] == 1 && !m.InterruptFlagBits[i].empty() &&
+        SameHandlerFlag(c, m.InterruptFlagBits[i], name))
+      return true;
+  return false;
 }
 
 bool IsFlagBit(Compiler& c, const std::string& name) {

@@ -164,9 +164,12 @@ void SetInterruptBits(Compiler& c) {
       if (e == 1) m.AnyInterruptEnabled = true;
     }
     if (HasBit(c, Companion(f, 'P')) && (i == 0 || flags[i - 1] != f)) {
-      const bool low = m.InterruptLowPriority[i] == 1;
+      // One bit for both edges: low when the ticked entry of the pair is.
+      const bool low = m.InterruptLowPriority[i] == 1 || (pairedWithNext && m.InterruptLowPriority[i + 1] == 1);
       FoundBitValue(c) = low ? 0 : 1;
       if (low) m.AnyLowPriority = true;
+      // A low-priority edge interrupt needs the low-priority enable too.
+      if (low && (e == 1 || (pairedWithNext && m.InterruptEnabled[i + 1] == 1))) SetBitValue(c, "PEIE", 1);
     }
   }
 

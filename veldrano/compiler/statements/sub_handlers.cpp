@@ -6,6 +6,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -44,7 +45,7 @@ void EmitSubHeading(Compiler& c, const std::string& name) {
   const std::string flag = name;
   auto& table = c.records.InterruptTable;
   for (std::size_t slot = 0; slot < table.size(); ++slot) {
-    if (table[slot] == flag) {
+    if (!table[slot].empty() && SameHandlerFlag(c, table[slot], flag)) {
       c.records.OpenSubIndex = static_cast<int16_t>(slot);
       break;
     }
@@ -81,7 +82,11 @@ void EmitEndSub(Compiler& c) {
     const bool known = FindBitSymbol(lookup, c.model.InterruptFlagBits[n], "");
     if (known && c.model.InterruptEnabled[n] != 0) peripheral = true;
   }
-  if (peripheral && FindBitSymbol(lookup, "PEIE", "")) EmitBitOp(c, BitOp::Set, "PEIE");
+  // With priorities PEIE is the low-priority enable: set inside a handler it
+  // would let a low-priority interrupt enter the low routine again from inside
+  // it, over its saved context. Its RETFIE sets it.
+  const bool priorities = c.model.AnyLowPriority && FindBitSymbol(lookup, "IPEN", "");
+  if (peripheral && !priorities && FindBitSymbol(lookup, "PEIE", "")) EmitBitOp(c, BitOp::Set, "PEIE");
   c.records.OpenSubIndex = kNoOpenSub;
   c.out.Line("        return");
 }

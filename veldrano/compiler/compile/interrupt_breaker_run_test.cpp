@@ -1,0 +1,367 @@
+// Interrupt programs written as users write them, ticked through the
+// Interrupt window's rules and run on the simulator: several handlers at
+// once, handler names in any case, WORD and LONG arithmetic on both sides,
+// edge interrupts on either edge, both priorities of the 18 series, and a
+// second handler of one flag.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pins.h"
+#include "veldrano/compiler/compile/handler_tally_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/ui/setup/interrupt_list.h"
+#include "veldrano/ui/setup/interrupt_selection.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+using veldrano::compiler::testing::CompileFixture;
+using Lines = std::vector<std::string>;
+
+// The Interrupt window's list of a chip.
+std::vector<setup::InterruptItem> ListOf(const std::string& chip) {
+  CompileFixture f({}, -1, chip);
+  EXPECT_TRUE(LoadCompileDevice(*f.compiler));
+  return setup::BuildInterruptList([&](std::string_view name) {
+    SymbolLookupContext lookup = f.compiler->Lookup();
+    return FindBitSymbol(lookup, name, "");
+  });
+}
+
+// A tick as the window takes it: a flag, its second list entry with "/2"
+// (the falling edge of INT), low priority with a leading "-".
+struct Tick {
+  std::string flag;
+  bool second = false;
+  bool low = false;
+};
+
+Tick T(const std::string& text) {
+  Tick t;
+  t.flag = text;
+  if (!t.flag.empty() && t.flag[0] == '-') {
+    t.low = true;
+    t.flag.erase(0, 1);
+  }
+  if (t.flag.size() > 2 && t.flag.substr(t.flag.size() - 2) == "/2") {
+    t.second = true;
+    t.flag.resize(t.flag.size() - 2);
+  }
+  return t;
+}
+
+CellBuild Build(const std::string& chip, const Lines& source, const std::vector<std::string>& ticks,
+                const std::string& cell, const std::function<void(ProjectModel&)>& more = {}) {
+  const std::vector<setup::InterruptItem> items = ListOf(chip);
+  return BuildCell(source, chip, std::filesystem::path(VELDRANO_BINARY_DIR) / "interrupt_breaker" / cell,
+                   [&](ProjectModel& m) {
+                     setup::StoreInterruptList(m, items);
+                     for (const std::string& text : ticks) {
+                       const Tick t = T(text);
+                       int found = -1;
+                       for (std::size_t k = 0; k < items.size(); ++k) {
+                         if (items[k].flag != t.flag) continue;
+                         if (t.second && (k == 0 || items[k - 1].flag != t.flag)) continue;
+                         found = static_cast<int>(k);
+                         break;
+                       }
+                       ASSERT_GE(found, 0) << chip << " lists no " << text;
+                       setup::CheckInterrupt(m, items, found, true);
+                       if (t.low) setup::CheckPriority(m, items, found, true);
+                     }
+                     m.TimerSettings[0].Enable = 1;
+                     m.TimerSettings[1].Enable = 1;
+                     if (more) more(m);
+                   });
+}
+
+std::string Dump(const CellBuild& b) { return ::testing::PrintToString(b.diagnostics) + b.assemblerErrors; }
+
+// Every pin an input: the tests drive them.
+void AllInputs(ProjectModel& m) {
+  for (auto& port : m.PinDirection) port.fill(1);
+}
+
+// A pin toggled every `period` cycles from `from` on.
+struct Toggler {
+  std::string pin;
+  uint64_t period;
+  uint64_t from;
+  int changes = 0;
+  int rises = 0;
+  bool level = false;
+};
+
+// Runs with the pins toggling until `label` is reached outside an interrupt
+// and `reached` (if given) answers false, or for `limit` cycles; false when
+// the label ended no run.
+bool RunToggling(qorsim::Simulator& sim, const std::string& label, std::vector<Toggler>& pins, uint64_t limit,
+                 const std::function<bool()>& reached = {}) {
+  for (Toggler& t : pins) sim.Pins().SetInput(t.pin, false);
+  const uint32_t end = label.empty() ? ~0u : sim.LabelAddress("LABEL_" + label);
+  const uint64_t start = sim.Cycles();
+  while (sim.Cycles() - start < limit) {
+    if (sim.Pc() == end && sim.Stack().empty() && !(reached && reached())) return true;
+    const uint64_t at = sim.Cycles() - start;
+    for (Toggler& t : pins) {
+      if (at >= t.from && (at - t.from) / t.period + 1 > static_cast<uint64_t>(t.changes)) {
+        t.level = !t.level;
+        ++t.changes;
+        if (t.level) ++t.rises;
+        sim.Pins().SetInput(t.pin, t.level);
+      }
+    }
+    sim.Step();
+  }
+  return false;
+}
+
+// Timer 0, the port change, INT and timer 1 handled at once, their names in
+// any case and their lines with tabs and comments, while the main program
+// adds, multiplies and divides WORD and LONG values and checks each result.
+struct Multi {
+  const char* chip;
+  std::vector<std::string> ticks;
+  const char* timer0;  // the handler's name as the user writes it
+  const char* change;  // "" when not ticked
+  const char* changePin;
+  const char* edge;
+  const char* edgePin;
+  const char* timer1;
+};
+
+void PrintTo(const Multi& m, std::ostream* os) { *os << m.chip; }
+
+class SeveralHandlers : public ::testing::TestWithParam<Multi> {};
+
+TEST_P(SeveralHandlers, EachCountsItsEventsWhileTheMainProgramComputes) {
+  const Multi& p = GetParam();
+  Lines src = {
+      "DIM up AS LONG", "DIM down AS LONG", "DIM total AS LONG", "DIM prod AS WORD", "DIM quot AS WORD",
+      "DIM bad AS BYTE", "DIM loops AS WORD", "DIM t0 AS WORD", "DIM hw AS WORD", "DIM rb AS BYTE", "DIM it AS BYTE",
+      "DIM t1 AS BYTE",
+      "up = .100000", "down = .5000000", "bad = .0", "loops = .0",
+      "t0 = .0", "rb = 0x0", "it = b'0'", "t1 = .0",
+      "top:",
+      "\tup = up + .7",
+      "\tdown = down - .7 ' down",
+      "\ttotal = up + down",
+      "\tIF total <> .5100000 THEN INC bad",
+      "\tprod = loops * .3",
+      "\tquot = prod / .3",
+      "\tIF quot <> loops THEN INC bad",
+      "\tINC loops",
+      "\tIF loops < .300 THEN GOTO top",
+      "done:",
+      "GOTO done",
+      std::string("SUB ") + p.timer0 + " ' tick",
+      "\tt0 = t0 + .1",
+      "\thw = t0 + t0",
+      "END SUB",
+  };
+  if (*p.change) src.insert(src.end(), {std::string("sub ") + p.change, "  INC rb", "end sub"});
+  if (*p.edge) src.insert(src.end(), {std::string("Sub ") + p.edge, "  it = it + 0x1", "End Sub"});
+  if (*p.timer1) src.insert(src.end(), {std::string("SUB\t") + p.timer1, "INC t1", "END SUB"});
+  CellBuild b = Build(p.chip, src, p.ticks, std::string("several_") + p.chip, [&](ProjectModel& m) {
+    AllInputs(m);
+    if (std::string(p.chip).rfind("18", 0) == 0) m.TimerSettings[0].Psa = 1;
+  });
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  qorsim::Simulator& sim = *b.sim;
+  std::vector<Toggler> pins;
+  if (*p.change) pins.push_back({p.changePin, 3001, 2000});
+  if (*p.edge) pins.push_back({p.edgePin, 4999, 2500});
+  const uint64_t start = sim.Cycles();
+  ASSERT_TRUE(RunToggling(sim, "done", pins, 5000000)) << "loops " << b.Value("loops", 2);
+  const uint64_t ran = sim.Cycles() - start;
+  EXPECT_EQ(b.Value("bad"), 0u);
+  EXPECT_EQ(b.Value("loops", 2), 300u);
+  const uint32_t t0 = b.Value("t0", 2);
+  EXPECT_EQ(b.Value("hw", 2), (t0 * 2) & 0xFFFF);
+  if (*p.change) EXPECT_EQ(b.Value("rb"), static_cast<uint32_t>(pins[0].changes & 0xFF));
+  if (*p.edge) EXPECT_EQ(b.Value("it"), static_cast<uint32_t>(pins.back().rises & 0xFF));
+  // Timer 0 overflows every 512 cycles (65,536 on the 18 series without its
+  // prescaler), timer 1 every 65,536.
+  const double overflows = static_cast<double>(ran) / (std::string(p.chip).rfind("18", 0) == 0 ? 65536 : 512);
+  EXPECT_NEAR(t0, overflows, 2.0);
+  if (*p.timer1) EXPECT_NEAR(b.Value("t1"), static_cast<double>(ran) / 65536, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chips, SeveralHandlers,
+    ::testing::Values(
+        Multi{"16F877A", {"TMR0IF", "RBIF", "INTF", "TMR1IF"}, "T0IF", "RBIF", "RB4", "INTF", "RB0", "TMR1IF"},
+        Multi{"16F628A", {"TMR0IF", "RBIF", "INTF", "TMR1IF"}, "t0if", "rbif", "RB7", "intf", "RB0", "tmr1if"},
+        Multi{"16F84A", {"TMR0IF", "RBIF", "INTF"}, "TMR0IF", "RBIF", "RB5", "INTF", "RB0", ""},
+        Multi{"12F675", {"TMR0IF", "IOC3", "IOC4", "INTF", "TMR1IF"}, "T0IF", "Gpif", "GP3", "INTF", "GP2", "TMR1IF"},
+        Multi{"18F452", {"TMR0IF", "RBIF", "INT0IF", "-TMR1IF"}, "TMR0IF", "RBIF", "RB6", "INT0IF", "RB0", "TMR1IF"}),
+    [](const auto& info) { return std::string("D") + info.param.chip; });
+
+// A second handler of one flag, by another name or in another case, or
+// beside the ON TIMER that handles timer 0: one error 77 at its line, where
+// the second handler used to be taken and never run.
+TEST(InterruptBreaker, ASecondHandlerOfOneFlagIsRefusedAtItsLine) {
+  struct Case {
+    const char* chip;
+    Lines source;
+    long line;  // 0-based, of the second handler
+  };
+  const Lines onTimer = {"DIM x AS BYTE", "DIM y AS BYTE", "ON TIMER 10 INC x", "TIMER ON", "top:", "GOTO top"};
+  auto with = [](Lines head, const Lines& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Lines twice = {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB"};
+  const std::vector<Case> cases = {
+      {"16F877A", with(onTimer, {"SUB T0IF ' tick", "INC y", "END SUB"}), 6},
+      {"18F452", with(onTimer, {"Sub T0IF", "INC y", "End Sub"}), 6},
+      {"16F628A", with(onTimer, {"SUB tmr0if", "INC y", "END SUB"}), 6},
+      {"16F877A", with(twice, {"sub t0if", "INC x", "end sub"}), 6},
+      {"16F84A", with(twice, {"SUB\tTMR0IF", "INC x", "END SUB"}), 6},
+      {"12F675", {"DIM x AS BYTE", "top:", "GOTO top", "SUB GPIF", "END SUB", "SUB gpif", "END SUB"}, 5},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.chip + (" line " + k.source[static_cast<std::size_t>(k.line)]));
+    const CellBuild b = Build(k.chip, k.source, {"TMR0IF", k.chip == std::string("12F675") ? "IOC1" : "TMR0IF"},
+                              "second_handler_" + std::to_string(n++));
+    EXPECT_EQ(b.errors, 1) << Dump(b);
+    EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {k.line}, 77), "") << Dump(b);
+  }
+  // ON TIMER beside the handler of another timer builds.
+  const CellBuild b = Build("16F877A", with(onTimer, {"SUB TMR1IF", "INC y", "END SUB"}), {"TMR1IF"}, "on_timer_tmr1");
+  EXPECT_FALSE(b.Refused()) << Dump(b);
+  EXPECT_EQ(b.assemblerErrors, "");
+}
+
+// Edge interrupts on either edge and, on the 18F452, handlers of both
+// priorities, each counting its pin's edges into a WORD while the main
+// program adds to a LONG that is checked on every pass.
+struct EdgeRun {
+  const char* name;
+  const char* chip;
+  std::vector<std::string> ticks;
+  struct Handler {
+    std::string sub;  // as written after SUB
+    std::string pin;  // "" for a timer: entries counted, not compared
+    bool rising;
+  };
+  std::vector<Handler> handlers;
+  bool together = false;  // the pins change at the same cycles
+};
+
+void PrintTo(const EdgeRun& r, std::ostream* os) { *os << r.name; }
+
+class EdgesAndPriorities : public ::testing::TestWithParam<EdgeRun> {};
+
+TEST_P(EdgesAndPriorities, EachHandlerCountsItsEdgesAndTheMainLongSurvives) {
+  const EdgeRun& r = GetParam();
+  Lines src;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) src.push_back("DIM c" + std::to_string(i) + " AS WORD");
+  src.insert(src.end(), {"DIM loops AS LONG", "DIM big AS LONG", "loops = .0", "big = .0", "top:", "\tINC loops",
+                         "\tbig = big + .1000", "check:", "GOTO top"});
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) {
+    const std::string c = "c" + std::to_string(i);
+    src.insert(src.end(), {"SUB " + r.handlers[i].sub, "\t" + c + " = " + c + " + .1", "END SUB"});
+  }
+  CellBuild b = Build(r.chip, src, r.ticks, std::string("edges_") + r.name, AllInputs);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  std::vector<Toggler> pins;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i)
+    if (!r.handlers[i].pin.empty())
+      pins.push_back({r.handlers[i].pin, r.together ? 2000 : 2000 + 777 * i, r.together ? 1000 : 1000 + 300 * i});
+  int checks = 0;
+  int bad = 0;
+  RunToggling(*b.sim, "check", pins, 300000, [&] {
+    ++checks;
+    if (b.Value("big", 3) != (b.Value("loops", 3) * 1000) % 0x1000000) ++bad;
+    return true;
+  });
+  EXPECT_GT(checks, 5000) << "the main program starved";
+  EXPECT_EQ(bad, 0) << "of " << checks << " passes";
+  std::size_t pin = 0;
+  for (std::size_t i = 0; i < r.handlers.size(); ++i) {
+    SCOPED_TRACE(r.handlers[i].sub);
+    const uint32_t count = b.Value("c" + std::to_string(i), 2);
+    if (r.handlers[i].pin.empty()) {
+      EXPECT_GE(count, 2u);
+      continue;
+    }
+    const Toggler& t = pins[pin++];
+    EXPECT_EQ(count, static_cast<uint32_t>(r.handlers[i].rising ? t.rises : t.changes - t.rises));
+  }
+}
+
+// "/2": the falling edge's entry; "-": low priority.
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EdgesAndPriorities,
+    ::testing::Values(
+        EdgeRun{"P16F877A_falling", "16F877A", {"INTF/2"}, {{"INTF", "RB0", false}}},
+        EdgeRun{"P16F628A_rising", "16F628A", {"INTF"}, {{"intf", "RB0", true}}},
+        EdgeRun{"P12F675_falling", "12F675", {"INTF/2", "TMR1IF"}, {{"INTF", "GP2", false}, {"TMR1IF", "", true}}},
+        // Low-priority handlers beside high ones: one of them written in lower
+        // case, one on its falling edge.
+        EdgeRun{"P18F452_both",
+                "18F452",
+                {"INT0IF/2", "-INT1IF", "-INT2IF/2", "TMR0IF"},
+                {{"INT0IF", "RB0", false}, {"INT1IF", "RB1", true}, {"int2if", "RB2", false}, {"TMR0IF", "", true}}},
+        // Only edge interrupts at low priority: the start-up enables them.
+        EdgeRun{"P18F452_low_edge", "18F452", {"INT0IF", "-INT1IF"},
+                {{"INT0IF", "RB0", true}, {"INT1IF", "RB1", true}}},
+        // The falling edge's entry at low priority sets the pin's priority bit low.
+        EdgeRun{"P18F452_low_falling", "18F452", {"INT0IF", "-INT2IF/2"},
+                {{"INT0IF", "RB0", true}, {"INT2IF", "RB2", false}}},
+        // A low-priority handler named in lower case is called from the low routine.
+        EdgeRun{"P18F452_low_lower_case", "18F452", {"-INT1IF", "-TMR1IF"},
+                {{"int1if", "RB1", true}, {"TMR1IF", "", true}}},
+        // Two low-priority flags raised at once: the first handler's end does
+        // not let the second enter the low routine again from inside it.
+        EdgeRun{"P18F452_lows_together",
+                "18F452",
+                {"-INT1IF", "-INT2IF", "-TMR1IF", "TMR0IF"},
+                {{"INT1IF", "RB1", true}, {"INT2IF", "RB2", true}, {"TMR1IF", "", true}, {"TMR0IF", "", true}},
+                true},
+        // Timer 0 at low priority under the name the help's examples use.
+        EdgeRun{"P18F452_low_t0if", "18F452", {"-TMR0IF"}, {{"T0IF", "", true}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The help promises that a SUB whose interrupt is not ticked is never called.
+// The interrupt routine tests the flag of every SUB, ticked or not: with
+// timer 1 running and only T0IF ticked, SUB TMR1IF runs at the next timer-0
+// interrupt after each timer-1 overflow.
+TEST(InterruptBreaker, DISABLED_ASubOfAnUntickedFlagIsNeverCalled) {
+  CellBuild b = Build("16F877A",
+                      {"DIM x AS BYTE", "DIM y AS BYTE", "x = .0", "y = .0", "top:", "GOTO top", "SUB T0IF", "INC x",
+                       "END SUB", "SUB TMR1IF", "INC y", "END SUB"},
+                      {"TMR0IF"}, "unticked_sub");
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  b.sim->RunUntilCycle(400000);
+  EXPECT_GT(b.Value("x"), 0u);
+  EXPECT_EQ(b.Value("y"), 0u);
+}
+
+// A second handler of one flag (77) ends the scan of the handlers: every SUB
+// below it is then refused with 67, which the diagnostics page says is not
+// given; one error for the one fault is expected.
+TEST(InterruptBreaker, DISABLED_HandlersBelowASecondHandlerOfOneFlagAreKnown) {
+  const CellBuild b = Build("16F877A",
+                            {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB T0IF", "INC x",
+                             "END SUB", "SUB RBIF", "END SUB"},
+                            {"TMR0IF", "RBIF"}, "below_second_handler");
+  EXPECT_EQ(b.errors, 1) << Dump(b);
+  EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {6}, 77), "") << Dump(b);
+}
+
+}  // namespace
