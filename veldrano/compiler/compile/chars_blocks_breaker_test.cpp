@@ -11,6 +11,7 @@
 #include "data_eeprom.h"
 #include "hardware_usart.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/texts/text_number_test_support.h"
 
 namespace {
@@ -142,5 +143,37 @@ TEST(SubBlockForms, EachFormIsOneErrorAtItsLineOrNone) {
     const CellBuild b = BuildCell(k.source, "16F877A", Folder("subforms"), TickTimer0);
     EXPECT_EQ(Errors(b), k.errors) << k.name << "\n" << ::testing::PrintToString(b.diagnostics);
     EXPECT_EQ(b.assemblerErrors, "") << k.name;
+  }
+}
+
+// Disabled: the interrupt table compares SUB names as written, so a second
+// handler of timer 0 under another spelling (sub t0if, or TMR0IF, the name
+// the Interrupt window gives it) is taken without 77 and never runs: the
+// program builds clean and only the first handler counts.
+TEST(SubBlockForms, DISABLED_SecondHandlerOfAFlagInAnotherSpellingIsRefused) {
+  for (const char* second : {"sub t0if", "SUB TMR0IF"}) {
+    SCOPED_TRACE(second);
+    const Lines program = {"DIM a AS BYTE", "DIM bb AS BYTE", "SUB T0IF", "INC a", "END SUB", second, "INC bb",
+                           "END SUB"};
+    const CellBuild b = BuildCell(program, "16F877A", Folder("twonames"), TickTimer0);
+    EXPECT_EQ(Errors(b), (std::vector<std::pair<long, int>>{{5, 77}}));
+  }
+}
+
+// Disabled: four characters between quotes are 21 only after an operator,
+// bracket or comma; after a word that a value has to follow (TO, PRINT,
+// SEND, POKE) they start a comment, and the line is refused for its missing
+// operand instead (6 with an empty name, or "Parameter or variable lacking").
+TEST(CharacterConstantStatements, DISABLED_FourCharactersAfterAKeywordAre21) {
+  for (const char* line : {"FOR x = .1 TO 'ABCD'", "PRINT 'ABCD'", "USART SEND 'ABCD'", "POKE 'ABCD', .5"}) {
+    SCOPED_TRACE(line);
+    const CellBuild b = BuildCell({"DIM x AS BYTE", line, "NEXT"}, "16F877A", Folder("four"),
+                                  [](veldrano::ProjectModel& m) {
+                                    m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"};
+                                    veldrano::compiler::testing::WireEightBitLcd(m);
+                                  });
+    const std::vector<std::pair<long, int>> errors = Errors(b);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), (std::pair<long, int>{1, 21}));
   }
 }
