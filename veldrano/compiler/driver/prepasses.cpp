@@ -129,10 +129,30 @@ void BuildInterruptTable(Compiler& c) {
   }
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
 
+  // The lines of a FUNCTION block are left out of the compile: a SUB or ON
+  // TIMER there handles nothing. A FUNCTION inside a SUB ends at END SUB.
+  bool inFunction = false;
+  bool functionInSub = false;
+  int subDepth = 0;
   for (c.CurrentLine = 0; c.CurrentLine < c.EditorLineCount(); ++c.CurrentLine) {
     // The words of the statement, without a comment after it.
     LineTokenList t = SplitCurrentLine(c);
     c.DropSourceLines();
+    const std::string w0 = vb::UCase(t[0]);
+    const std::string w1 = vb::UCase(t[1]);
+    const bool endSub = w0 == "END" && w1 == "SUB";
+    if (inFunction) {
+      if (endSub && functionInSub) --subDepth;
+      if ((endSub && functionInSub) || (w0 == "END" && w1 == "FUNCTION")) inFunction = false;
+      continue;
+    }
+    if (w0 == "FUNCTION") {
+      inFunction = true;
+      functionInSub = subDepth > 0;
+      continue;
+    }
+    if (w0 == "SUB") ++subDepth;
+    if (endSub && subDepth > 0) --subDepth;
     // ON TIMER after THEN is a handler as on a line of its own.
     if (vb::UCase(t[0]) == "IF") {
       std::vector<std::string> inner = InnerStatement(t);
