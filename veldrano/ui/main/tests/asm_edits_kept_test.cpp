@@ -103,6 +103,46 @@ TEST(AsmEditsKeptTest, AProgramChangedOnDiskIsAskedAboutBeforeSave) {
   EXPECT_EQ(Bytes(p.asmFile), changed);
 }
 
+// Another program changed the program on disk while the assembler editor
+// shows the text it read: the assembler-only compile asks, as Save does.
+// Cancel writes and assembles nothing, No assembles the file on disk, Yes
+// writes the editor's text over it.
+TEST(AsmEditsKeptTest, TheAssemblerOnlyCompileAsksAboutAProgramChangedOnDisk) {
+  const struct {
+    MessageAnswer answer;
+    bool changedKept, assembled;
+  } cases[] = {{MessageAnswer::Cancel, true, false}, {MessageAnswer::No, true, true}, {MessageAnswer::Yes, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    Built p("asm_changed_assemble_" + std::to_string(static_cast<int>(c.answer)));
+    const fs::path hex = p.f.folder / "P.HEX";
+    fs::remove(hex);
+    std::ofstream(p.asmFile, std::ios::binary | std::ios::app) << "; from elsewhere\r\n";
+    const std::string changed = Bytes(p.asmFile);
+    p.f.messages.answers = {c.answer};
+    p.f.window->LinkClick(kAssembleLink);
+    EXPECT_EQ(Asked(p.f.messages, "changed on disk"), 1);
+    EXPECT_EQ(p.f.messages.shown.size(), 1u) << p.f.messages.shown.back().text;
+    EXPECT_EQ(Bytes(p.asmFile) == changed, c.changedKept);
+    EXPECT_EQ(fs::exists(hex), c.assembled);
+    EXPECT_EQ(p.Asm().Text().find("; from elsewhere") != std::string::npos, c.answer == MessageAnswer::No);
+  }
+}
+
+// Build all puts the generated program over unsaved edits in the assembler
+// editor without a question, and writes it over the .ASM. Closing the editor
+// asks about such edits; whether Build all should ask as well (and what Yes
+// would keep, as the build replaces the program anyway) is a design choice
+// left open.
+TEST(AsmEditsKeptTest, DISABLED_BuildAllAsksAboutEditsInTheAssemblerEditor) {
+  Built p("asm_edits_build");
+  p.Asm().insertAt("; typed\n", 0, 0);
+  p.f.messages.answers = {MessageAnswer::Cancel};
+  p.f.window->BuildAll();
+  EXPECT_EQ(Asked(p.f.messages, p.asmFile.string()), 1);
+  EXPECT_EQ(p.Asm().Text().rfind("; typed\n", 0), 0u);
+}
+
 // Save As gives the program the new name; the assembler-only compile then
 // writes and assembles that one and leaves the old project's files alone.
 TEST(AsmEditsKeptTest, AfterSaveAsTheAssemblerOnlyCompileUsesTheNewName) {
