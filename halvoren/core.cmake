@@ -65,6 +65,8 @@ set(HALVOREN_CORE_TESTS
   source/text_substitution_test.cpp)
 list(TRANSFORM HALVOREN_CORE_TESTS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 veldrano_add_test(NAME halvoren_core_tests SOURCES ${HALVOREN_CORE_TESTS} LIBS halvoren_core)
+veldrano_add_test(NAME halvoren_branch_ends_tests
+                  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/encode/branch_ends_test.cpp LIBS halvoren_core)
 
 # Listing file, listing directives, configuration and memory limits.
 veldrano_add_test(NAME halvoren_listing_config_tests

@@ -290,6 +290,7 @@ bool BasicEditorWindow::AskToClose() {
       return false;
     }
   }
+  if (hooks_.asmEditorMayClose && !hooks_.asmEditorMayClose()) return false;
   unloaded_ = true;
   flat_.reset();
   model_.ToolOpenFlags[kBasicEditorWindow] = false;

@@ -30,11 +30,17 @@ void EditorChildWindows::Attach(QMdiArea* area, MessageBox* messages, EditorWind
   hooks_ = std::move(hooks);
   if (!hooks_.closeAsmEditor) {
     hooks_.closeAsmEditor = [this] {
-      // Closed with the BASIC editor, whose question came first.
+      // Closed with the BASIC editor, after both questions.
       if (AsmEditorWindow* w = OpenAsmEditorWindow()) {
         w->Unload();
         w->parentWidget()->close();
       }
+    };
+  }
+  if (!hooks_.asmEditorMayClose) {
+    hooks_.asmEditorMayClose = [this] {
+      AsmEditorWindow* w = OpenAsmEditorWindow();
+      return !w || w->AskToClose();
     };
   }
   if (!hooks_.registerLanguages) hooks_.registerLanguages = [this] { RegisterLanguages(); };

@@ -29,6 +29,9 @@ struct EditorWindowHooks {
   // Closing the BASIC editor also closes these windows.
   std::function<void()> closeOutputWindow;
   std::function<void()> closeAsmEditor;
+  // Asked after the BASIC editor's own question: false keeps both open (the
+  // assembler editor's edits are asked about before they go).
+  std::function<bool()> asmEditorMayClose;
   // Registers the languages again: the BASIC editor's, and the assembler
   // editor's while that window is open.
   std::function<void()> registerLanguages;

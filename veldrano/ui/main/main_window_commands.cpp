@@ -21,6 +21,7 @@
 #include "veldrano/editors/editor_settings.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
+#include "veldrano/toolchain/assembler_outputs.h"
 #include "veldrano/ui/main/cp1252.h"
 #include "veldrano/ui/main/device_view_access.h"
 #include "veldrano/ui/main/font_dialog.h"
@@ -177,7 +178,15 @@ void MainWindow::LinkClick(int index) {
     SetStatus(134);
     // A Stop of an earlier build is no Stop of this one.
     model_.compiler.BuildCancelled = false;
-    switch (tools_->AssembleProject()) {
+    // The editor's program goes over the file: a file another program
+    // changed since it was read is asked about first, as Save asks.
+    DiskChoice program = DiskChoice::Write;
+    const auto asmPath = AsmPathOfSource(Editors().BasicPathLabel());
+    if (asmPath && Editors().HasAsmText() && !Editors().AsmTextOfFailedBuild()) {
+      program = AskAboutChangeOnDisk(*asmPath);
+    }
+    if (program == DiskChoice::TakeFromDisk) Editors().OpenAsmFile(*asmPath);
+    switch (program == DiskChoice::Stop ? AssemblyRun::Refused : tools_->AssembleProject()) {
       case AssemblyRun::Finished:
         tools_->LoadBuildSummary();
         tools_->ColourCountCells();
