@@ -331,6 +331,20 @@ TEST(HelpErrors, ASubOnAPinOrADeclaredBitGives45AtItsLine) {
   EXPECT_EQ(n, 2);
 }
 
+// The GET and PUT page: with a software I2C pin left empty, each GET and PUT
+// is refused once, with 19 at its line, and a line that tests I2C_Error
+// gets no error, the bit being declared.
+TEST(HelpErrors, ASoftwareI2cPinLeftEmptyRefusesEachTransferOnce) {
+  ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-pin-empty\">"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM v AS BYTE", "GET .7, v", "PUT .7, v", "IF I2C_Error = .1 THEN v = .0"};
+  const Compiled compiled = CompileLines(lines, "16F628A", "i2c-soft-no-sda");
+  std::map<long, std::vector<int>> byLine;
+  for (std::size_t i = 0; i < compiled.texts.size(); ++i)
+    if (compiled.lines[i]) byLine[*compiled.lines[i]].push_back(TextOf(compiled.texts[i]));
+  const std::map<long, std::vector<int>> expected = {{1, {19}}, {2, {19}}};
+  EXPECT_EQ(byLine, expected) << compiled.Report();
+}
+
 // Each statement page gives an example for every error its Errors section names.
 TEST(HelpErrors, EveryErrorOfAStatementPageHasAnExample) {
   static const std::regex kLink(R"re(diagnostics\.html#t(\d+))re");

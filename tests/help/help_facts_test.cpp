@@ -7,7 +7,8 @@
 // bus, the keypad's lines and the key found, PWM's period, largest duty and
 // byte-duty bands, ON TIMER's longest times, the names that clash on each
 // chip, the serial EEPROM's sizes and write time, the bytes an SPI master
-// sends, the 12F675's A/D channels and their pins.
+// sends, the software I2C master's lines on a shared port, the 12F675's A/D
+// channels and their pins.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -923,7 +924,7 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
   ASSERT_EQ(frames.size(), 1u);
   const std::vector<std::string> exampleBus = {frames[0].at("put"), frames[0].at("get")};
   const double busHz = std::stod(frames[0].at("khz")) * 1000;
-  const Example e = ExampleOf("st_get_put.html");
+  const Example e = ExampleOf("st_get_put.html", 1);
   ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "PAUSE 5000"), e.lines.end());
   std::vector<std::string> paused = e.lines;
   paused.insert(paused.end(), {"done:", "GOTO done"});
@@ -955,6 +956,45 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
       EXPECT_EQ(on.rom.Unanswered() > 0, lines != &paused);
       // Read back; or, unanswered, the byte the PUT wrote, left over.
       EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), 0x23);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The GET and PUT page on a port shared with the software master: its lines
+// are inputs from reset to the first transfer and again after each; the
+// page's example writes the rest of the port between transfers and reads
+// each byte back, no pin driving a line high; a TRIS write that makes the
+// lines outputs breaks the bus.
+TEST(HelpFacts, TheSoftwareMastersLinesShareTheirPortAsTheGetPutPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-lines\">"), std::string::npos);
+  const Example e = ExampleOf("st_get_put.html", 0);
+  ASSERT_EQ(e.setup, "i2c-soft");
+  ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "TRISB = b'00000011'"), e.lines.end());
+  int n = 0;
+  for (const std::string& device : e.devices) {
+    for (const bool outputs : {false, true}) {
+      SCOPED_TRACE(device + (outputs ? " with TRISB = .0" : ""));
+      std::vector<std::string> lines = {"first:"};
+      for (const std::string& line : e.lines)
+        lines.push_back(outputs && line == "TRISB = b'00000011'" ? "TRISB = .0" : line);
+      lines.insert(lines.end(), {"done:", "GOTO done"});
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(lines, device, Scratch("shared" + std::to_string(++n)), SetupNamed(e.setup));
+      EepromOnBus on(*p.sim, {256, 8, 1, 0, 0}, device);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_first", 200'000), qorsim::StopReason::kReached);
+      EXPECT_TRUE(p.sim->Bit("TRISB", 0) && p.sim->Bit("TRISB", 1)) << "the lines are not released at the start";
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 2'000'000), qorsim::StopReason::kReached);
+      const uint8_t bad = p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("bad"));
+      if (outputs) {
+        EXPECT_TRUE(bad > 0 || BitOf(p, "I2C_Error") == 1 || on.bus.PinDroveHigh()) << "the bus still works";
+        continue;
+      }
+      EXPECT_EQ(bad, 0);
+      EXPECT_EQ(BitOf(p, "I2C_Error"), 0);
+      EXPECT_FALSE(on.bus.PinDroveHigh());
+      for (uint8_t c = 1; c <= 4; ++c) EXPECT_EQ(on.rom.At(c), c);
+      EXPECT_TRUE(p.sim->Bit("TRISB", 0) && p.sim->Bit("TRISB", 1)) << "the lines are not released after the last";
     }
   }
   std::filesystem::remove_all(Scratch(""));

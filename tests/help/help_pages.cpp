@@ -322,6 +322,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.SSp.IC2sda = "GPIO,0";
          m.SSp.IC2scl = "GPIO,1";
        }},
+      // M.S.S.P. page: I2C with the mode no GET or PUT drives (11: the module's firmware-controlled master).
+      {"ssp-mode11",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("i2c")(m);
+         m.SSp.SSPmode = 11;
+       }},
       // M.S.S.P. page: SPI master at a quarter of the oscillator, on.
       {"spi",
        [](veldrano::ProjectModel& m) {
@@ -348,6 +354,13 @@ const std::map<std::string, SheetSetup>& Setups() {
       {"timer0-ticked",
        [](veldrano::ProjectModel& m) {
          m.InterruptFlagBits[0] = "T0IF";
+         m.InterruptEnabled[0] = 1;
+         m.AnyInterruptEnabled = true;
+       }},
+      // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
+      {"ioc0",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[0] = "IOC0";
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
        }},

@@ -682,7 +682,8 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
 
 // The COUNT page's second example, set up on the Counter page alone: the
 // pulses during its pause are counted and those after COUNT 0 OFF are not,
-// on each chip it names.
+// on each chip it names; the first pulse counts whether the pin rests low
+// (a pulse high, rising at its start) or high (a pulse low, rising at its end).
 TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
   static const std::regex kRun(R"re(<span class="count-run" data-pulses="(\d+)">)re");
   const std::string html = ReadFile(kHelp / "st_pulse_count.html");
@@ -693,19 +694,20 @@ TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
   const Example e = ExampleOf("st_pulse_count.html", 1);
   ASSERT_EQ(e.setup, "counter");
   ASSERT_EQ(e.devices.size(), 3u);
-  for (const std::string& device : e.devices) {
-    SCOPED_TRACE(device);
+  for (const std::string& device : e.devices)
+  for (const bool restHigh : {false, true}) {
+    SCOPED_TRACE(device + (restHigh ? " resting high" : " resting low"));
     const std::string pin = device == "12F675" ? "GP0" : "RB4";
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(e.lines, device, Scratch("count" + device), SetupNamed(e.setup));
     // 4 MHz: a microsecond a cycle. The pause runs from the start-up on for 50 ms.
-    qorsim::PinLevels levels = {{0, false}};
+    qorsim::PinLevels levels = {{0, restHigh}};
     for (int k = 0; k < pulses; ++k) {
-      levels.push_back({static_cast<uint64_t>(5'000 + 3'000 * k), true});
-      levels.push_back({static_cast<uint64_t>(6'000 + 3'000 * k), false});
+      levels.push_back({static_cast<uint64_t>(5'000 + 3'000 * k), !restHigh});
+      levels.push_back({static_cast<uint64_t>(6'000 + 3'000 * k), restHigh});
     }
     for (int k = 0; k < 5; ++k) {
-      levels.push_back({static_cast<uint64_t>(80'000 + 3'000 * k), true});
-      levels.push_back({static_cast<uint64_t>(81'000 + 3'000 * k), false});
+      levels.push_back({static_cast<uint64_t>(80'000 + 3'000 * k), !restHigh});
+      levels.push_back({static_cast<uint64_t>(81'000 + 3'000 * k), restHigh});
     }
     qorsim::PinWaveform line(pin, levels);
     p.sim->Attach(line);
