@@ -104,6 +104,14 @@ TEST(OneCauseBreaker, Probes) {
       {{"ROTATE RB0 1"}, 0, 6, kB},
       {{"POKE .1, x", "PEEK 0x1, y", "POKE 'A', .5"}, -1, 0, kAll},
       {{"\tPOKE .1, x ' note"}, 0, 74, {"16F54"}},
+      {{"SELECT CASE x", "", "\t' only a note", ""}, 0, 69, {"16F628A"}},
+      {{"SELECT CASE x", "case\tIS = .1", "end select"}, -1, 0, {"16F628A"}},
+      {{"SUB RBIF", "\tROTATE fb LEFT ' a bit", "END SUB"}, 1, 6, {"16F877A"}},
+      {{"\tIF wd = .65536 THEN ROTATE x LEFT ' wide"}, 0, 21, {"16F628A", "18F452"}},
+      {{"PAUSE 65522"}, 0, 35, {"16F877A"}},
+      {{"SLEEP 131070"}, 0, 33, kAll},
+      {{"x = y-.5"}, 0, 6, kAll},  // one name, as x/.3
+      {{"x = y - -.5"}, 0, 6, kAll},
   };
   for (const Row& r : rows) Expect(r);
 }
