@@ -114,7 +114,8 @@ struct Compiler {
   // The software I2C bus, refused for its pins, is off for the compile; its
   // error bit stays declared, so that the program's tests of it are no errors.
   bool softI2cRefused = false;
-  // The DIM lines refused only for want of room, whose names still stand declared.
+  // The DIM lines refused only for want of room, for a pin's bit or for a port the
+  // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.

@@ -89,7 +89,11 @@ void CheckSelectCase(StatementCheck& k) {
     if (form == "IS" && !k.compiler().StatementErrorFlag) {
       BlockStacks& b = k.records().BlockStacks;
       const OperandValue selector = BlockEntry(b.SelectSelector, b.SelectCurrent);
-      if (!selector.name.empty() && !ConditionWritten(k, selector, k.Tok(2), ValueOperandAt(k, 3))) k.TextOnly(37);
+      // A constant as wide as the comparison: three bytes beside a LONG, two beside any other.
+      const std::optional<int64_t> value = k.Literal(3).IsConstant() ? k.Literal(3).Number() : std::nullopt;
+      if (!selector.name.empty() && value && *value > LargestInBytes(k.IsLong(selector.name) ? 3 : 2))
+        k.TokenFirst(k.Tok(3), 21);
+      else if (!selector.name.empty() && !ConditionWritten(k, selector, k.Tok(2), ValueOperandAt(k, 3))) k.TextOnly(37);
     }
   } else if (word == "END") {
     StepDepth(k, -1);

@@ -84,6 +84,7 @@ void CheckDim(StatementCheck& k) {
       keepName = true;
     } else if (!k.IsDeviceReg(type)) {
       k.Post(StripArrayIndex(k.Tok(1)) + " " + k.Tok(3) + " " + LoadText(43));
+      keepName = true;
     }
   } else if (scalarType) {
     const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));

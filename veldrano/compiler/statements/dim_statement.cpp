@@ -95,8 +95,14 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
   for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
-    if (declaration.type == VariableType::PortPin) PlaceVariable(c, declaration, DimPlaces(declaration));
-    else PlaceStandIn(c, declaration, DimPlaces(declaration));
+    if (declaration.type != VariableType::PortPin) {
+      PlaceStandIn(c, declaration, DimPlaces(declaration));
+    } else if (!PlaceVariable(c, declaration, DimPlaces(declaration))) {
+      // A pin of a port the chip lacks stands in as a bit of RAM.
+      VariableDeclaration bit = declaration;
+      bit.type = VariableType::Bit;
+      PlaceStandIn(c, bit, DimPlaces(bit));
+    }
   }
   c.declaredWithoutRoom.clear();
 }

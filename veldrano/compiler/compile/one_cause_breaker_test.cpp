@@ -1,0 +1,181 @@
+// Lines near the forms refused for one cause, typed as users type them: the
+// refused ones are one error at their line with their page's number, the
+// others build with no error, none from a generator; the built ones run on
+// the simulator to the values they compute.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "simulator.h"
+#include "symbol_loader.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(ProjectModel&)>;
+using veldrano::compiler::testing::CompileErrors;
+
+std::string Listed(const veldrano::compiler::testing::Errors& c) {
+  std::string out;
+  for (const auto& [line, texts] : c.at)
+    for (const std::string& t : texts) out += "\n    " + t;
+  for (const std::string& t : c.elsewhere) out += "\n    " + t;
+  return out;
+}
+
+const Lines kHead = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM fb AS BIT"};
+
+struct Row {
+  Lines lines;   // after kHead
+  int cause;     // index in `lines` of the refused line, -1 when it builds
+  int text;      // its page's number
+  std::vector<std::string> devices;
+  Configure configure = nullptr;
+};
+
+const std::vector<std::string> kAll = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
+const std::vector<std::string> kB = {"16F84A", "16F628A", "16F877A", "18F452"};
+
+void Expect(const Row& r) {
+  Lines program = kHead;
+  program.insert(program.end(), r.lines.begin(), r.lines.end());
+  for (const std::string& device : r.devices) {
+    SCOPED_TRACE(device + " [" + (r.cause >= 0 ? r.lines[static_cast<std::size_t>(r.cause)] : r.lines.back()) + "]");
+    const auto c = CompileErrors(program, device, r.configure);
+    if (r.cause < 0) {
+      EXPECT_EQ(c.count, 0) << Listed(c);
+      continue;
+    }
+    const long line = static_cast<long>(kHead.size()) + r.cause;
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_EQ(c.at.size(), 1u) << Listed(c);
+    ASSERT_TRUE(c.at.contains(line)) << Listed(c);
+    EXPECT_NE(c.at.at(line).front().find(LoadText(r.text)), std::string::npos) << Listed(c);
+  }
+}
+
+TEST(OneCauseBreaker, Probes) {
+  const std::vector<Row> rows = {
+      {{"ON RB0", "OFF RB0", "TOGGLE RB1"}, -1, 0, kB},
+      {{"ON PORTB.0"}, 0, 45, kB},
+      {{"ON GP0", "TOGGLE GP1"}, -1, 0, {"12F675"}},
+      {{"ON GPIO,0"}, 0, 45, {"12F675"}},
+      {{"x = y - .5", "x = y + 0x23", "x = y - b'1'", "x = y - 'A'"}, -1, 0, kAll},
+      {{"x = y +.5"}, 0, 21, kAll},
+      {{"x = y -'A'"}, 0, 21, kAll},
+      {{"x = y -0x23"}, 0, 21, kAll},
+      {{"SELECT CASE x", "' a comment", "", "\tCASE IS = 0x3", "y = .1", "CASE IS = b'10'", "y = .2", "CASE IS = 'A'",
+        "CASE IS = .1", "CASE IS <> .1", "CASE IS < .1", "CASE IS > .1", "CASE IS <= .1", "CASE IS >= .1",
+        "CASE ELSE", "END SELECT"}, -1, 0, kAll},
+      {{"SELECT CASE x", "lbl:", "CASE IS = .1", "END SELECT"}, 0, 69, {"16F877A"}},
+      {{"SELECT CASE fb", "CASE IS = .1", "y = .1", "CASE IS = .0", "END SELECT"}, -1, 0, kAll},
+      {{"SELECT CASE fb", "CASE IS > .1", "END SELECT"}, 1, 37, {"16F877A"}},
+      {{"DIM lamp AS PORTB 0x9", "ON lamp", "OFF lamp"}, 0, 44, kB},
+      {{"DIM lamp AS PORTB .8", "lamp = .1"}, 0, 44, kB},
+      {{"DIM lamp AS PORTC 1", "ON lamp", "lamp = .1"}, 0, 43, {"16F84A", "16F628A"}},
+      {{"DIM lamp AS PORTB 1", "ON lamp", "IF lamp = .1 THEN y = .2"}, 0, 43, {"12F675"}},
+      {{"DIM lamp AS GPIO 0x2", "ON lamp", "lamp = .0", "IF lamp = .1 THEN y = .2"}, -1, 0, {"12F675"}},
+      {{"DIM lamp AS PORTB b'111'", "ON lamp", "TOGGLE lamp"}, -1, 0, kB},
+      {{"PAUSE 1", "PAUSE 2", "PAUSE 1000", "PAUSE 40000"}, -1, 0,
+       kAll},
+      {{"SLEEP 2", "SLEEP 509", "SLEEP 512", "SLEEP 131068"}, -1, 0, kAll},
+      {{"SLEEP 510"}, 0, 33, kAll},
+      {{"PAUSE 0x10"}, 0, 54, kAll},
+      {{"IF wd = .65535 THEN y = .1", "IF wd = 0xFFFF THEN y = .1", "IF y = .255 THEN y = .1", "IF y < .256 THEN y = .1",
+        "IF lg = .65536 THEN y = .1", "IF lg > 0xFFFFFF THEN y = .1", "IF .65535 = wd THEN y = .1",
+        "IF y = .1 AND wd = .65535 THEN y = .1", "IF y = .1 OR lg = .70000 THEN y = .1"}, -1, 0, kAll},
+      {{"IF wd = .65536 THEN y = .1"}, 0, 21, kAll},
+      {{"IF y = .1 AND wd = 0x10000 THEN y = .1"}, 0, 21, kAll},
+      {{"IF .65536 = wd THEN y = .1"}, 0, 21, kAll},
+      {{"IF fb = .0 THEN y = .1", "IF fb = .1 THEN y = .1", "IF fb <> 0x1 THEN y = .1", "IF fb = b'0' THEN y = .1",
+        "IF RB0 = .1 THEN y = .1", "IF fb = RB0 THEN y = .1", "IF RB0 <> fb THEN y = .1", "IF .1 = fb THEN y = .1"}, -1, 0, kB},
+      {{"IF fb > .0 THEN y = .1"}, 0, 37, kAll},
+      {{"IF fb = .2 THEN y = .1"}, 0, 37, kAll},
+      {{"ROTATE x LEFT", "ROTATE x RIGHT", "ROTATE wd 1", "ROTATE wd .0", "ROTATE lg left"}, -1, 0, kAll},
+      {{"ROTATE fb LEFT"}, 0, 6, kAll},
+      {{"ROTATE RB0 1"}, 0, 6, kB},
+      {{"POKE .1, x", "PEEK 0x1, y", "POKE 'A', .5"}, -1, 0, kAll},
+      {{"\tPOKE .1, x ' note"}, 0, 74, {"16F54"}},
+      {{"DIM lamp AS PORTB", "ON lamp", "TOGGLE lamp"}, 0, 44, {"12F675", "16F628A"}},
+      {{"DIM lamp AS PORTD 0x9", "ON lamp"}, 0, 44, {"16F628A"}},
+      {{"DIM lamp AS PORTC 1", "SUB RBIF", "\tlamp = .0", "\tIF lamp = .1 THEN TOGGLE lamp", "END SUB"}, 0, 43, {"16F84A"}},
+      {{"DIM arr(3) AS BYTE", "IF arr(1) = .5 THEN y = .1", "IF arr(x) <> 'A' THEN y = .1", "IF PORTB = 0xFF THEN y = .1",
+        "IF lg = 0xFFFFFF THEN y = .1", "IF y = 'A' THEN y = .1", "SELECT CASE wd",
+        "CASE IS = .65535", "CASE IS < 0x100", "END SELECT"}, -1, 0, kB},
+      {{"IF lg = .16777216 THEN y = .1"}, 0, 21, kAll},
+      {{"SELECT CASE wd", "CASE IS = .65536", "END SELECT"}, 1, 21, kAll},
+      {{"SELECT CASE y", "\tCASE IS < 0x10000 ' wide", "END SELECT"}, 1, 21, {"16F628A"}},
+      {{"SELECT CASE lg", "CASE IS = .16777215", "CASE IS > .65536", "END SELECT"}, -1, 0, {"16F628A", "18F452"}},
+      {{"SELECT CASE x", "", "\t' only a note", ""}, 0, 69, {"16F628A"}},
+      {{"SELECT CASE x", "case\tIS = .1", "end select"}, -1, 0, {"16F628A"}},
+      {{"SUB RBIF", "\tROTATE fb LEFT ' a bit", "END SUB"}, 1, 6, {"16F877A"}},
+      {{"\tIF wd = .65536 THEN ROTATE x LEFT ' wide"}, 0, 21, {"16F628A", "18F452"}},
+      {{"PAUSE 65522"}, 0, 35, {"16F877A"}},
+      {{"SLEEP 131070"}, 0, 33, kAll},
+      {{"x = y-.5"}, 0, 6, kAll},  // one name, as x/.3
+      {{"x = y - -.5"}, 0, 6, kAll},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The near-misses of the refused forms, run: each sets its own bit of `got`.
+TEST(OneCauseBreakerRun, NearMissesRunToTheirValues) {
+  const Lines program = {
+      "DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM fb AS BIT",
+      "DIM got AS WORD", "DIM d AS BYTE", "DIM r AS BYTE",
+      "\tgot = .0",
+      "\ty = .44",
+      "\tIF y = .300 THEN got = got + .1\t' 300 is no byte",
+      "\tIF y < .300 THEN got = got + .2",
+      "\tIF y <> 0x12C THEN got = got + .4",
+      "\twd = .300",
+      "\tIF wd = .300 THEN got = got + .8",
+      "\tlg = .70000",
+      "\tIF lg = .70000 THEN got = got + .16",
+      "\tIF lg > .65535 THEN got = got + .32",
+      "\twd = 0xFFFF",
+      "\tIF wd = .65535 THEN got = got + .64",
+      "\td = y - .5",
+      "\tr = 0x81",
+      "\tROTATE r LEFT",
+      "\tfb = .1",
+      "\tIF fb = .1 THEN got = got + .128",
+      "\tIF fb <> b'1' THEN got = got + .256",
+      "\tSELECT CASE y",
+      "\tCASE IS > .50",
+      "\t\tgot = got + .512",
+      "\tCASE IS >= .44",
+      "\t\tgot = got + .1024",
+      "\tCASE ELSE",
+      "\t\tgot = got + .2048",
+      "\tEND SELECT",
+      "\tPAUSE 1",
+      "fin:",
+      "\tGOTO fin",
+  };
+  for (const char* device : {"16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        veldrano::compiler::testing::RunProgramTo("one_cause_breaker", program, device, "near", "LABEL_fin", 200000);
+    ASSERT_TRUE(p.sim);
+    const auto at = qorsim::CblockAddresses(p.asmLines);
+    auto v = [&](const char* n, int b = 1) { return qorsim::VariableValue(*p.sim, at, n, b); };
+    EXPECT_EQ(v("got", 2), 2u + 4 + 8 + 16 + 32 + 64 + 128 + 1024);
+    EXPECT_EQ(v("d"), 39u);
+    EXPECT_EQ(v("wd", 2), 0xFFFFu);
+  }
+}
+
+}  // namespace
