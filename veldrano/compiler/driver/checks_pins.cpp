@@ -3,6 +3,8 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -21,8 +23,11 @@ void CheckRotate(StatementCheck& k) {
   // missing, which the reading of its place says.
   if (k.Empty(2) && k.IsShiftDirection(1)) return;
   if (!k.IsShiftDirection(2)) return k.TokenFirst(k.Tok(2), 54);
-  // A bit has no bytes to shift: the name is none of a variable ROTATE takes.
-  if (k.IsBit(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
+  // A bit has no bytes to shift.
+  if (k.IsBit(k.Tok(1))) {
+    const std::optional<int64_t> n = k.Number(2);
+    k.Post((n ? std::string(kShiftWords[static_cast<std::size_t>(*n)]) : k.Upper(2)) + LoadText(23));
+  }
 }
 
 // The level of PULSEIN and PULSEOUT.

@@ -63,7 +63,7 @@ TEST(RotateTest, CarryClearedThenEachByteInShiftingOrder) {
   }
 }
 
-// ROTATE's check refuses a bit (6): here it is a defect.
+// ROTATE's check refuses a bit (23): here it is a defect.
 TEST(RotateTest, BitIsADefectAndAnOtherDirectionNoRotate) {
   Device d("16F877A");
   EXPECT_THROW(EmitRotate(d.x.c(), "flag", kShiftLeft), GeneratorDefect);
