@@ -146,11 +146,9 @@ TEST(SubBlockForms, EachFormIsOneErrorAtItsLineOrNone) {
   }
 }
 
-// Disabled: the interrupt table compares SUB names as written, so a second
-// handler of timer 0 under another spelling (sub t0if, or TMR0IF, the name
-// the Interrupt window gives it) is taken without 77 and never runs: the
-// program builds clean and only the first handler counts.
-TEST(SubBlockForms, DISABLED_SecondHandlerOfAFlagInAnotherSpellingIsRefused) {
+// A second handler of timer 0 under another spelling (sub t0if, or TMR0IF,
+// the name the Interrupt window gives it) is the same flag twice: 77.
+TEST(SubBlockForms, SecondHandlerOfAFlagInAnotherSpellingIsRefused) {
   for (const char* second : {"sub t0if", "SUB TMR0IF"}) {
     SCOPED_TRACE(second);
     const Lines program = {"DIM a AS BYTE", "DIM bb AS BYTE", "SUB T0IF", "INC a", "END SUB", second, "INC bb",

@@ -83,25 +83,23 @@ TEST(ReadDeclarations, HeadingsDeclareAndUsesAreFoundInsideStatements) {
   }
 }
 
-TEST(AllocateVariablesByWidth, FullRamGivesErredDefinitionsAndThePrepassTotal) {
+// Each DIM past the end of RAM is one error at its own line, the check's;
+// the variables that fit are placed and the rest take no room.
+TEST(AllocateVariablesByWidth, FullRamGivesOneOverflowAtEachDimPastIt) {
   std::vector<std::string> source;
   for (int i = 0; i < 40; ++i) source.push_back("DIM v" + std::to_string(i) + " AS BYTE");
   CompileFixture f(source, -1, "10F200");
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
+  // 16 bytes of RAM: WREG1..WREG4, T0REG, CMPREG (12-bit core), TABREG, and nine variables.
+  const int placed = 16 - 7;
+  std::vector<std::string> expected;
+  for (int i = placed; i < 40; ++i)
+    expected.push_back(std::to_string(i) + " - v" + std::to_string(i) + LoadText(62));
   const auto& lines = f.diagnostics.lines;
-  auto erred = [](const std::string& l) { return l.find("Erred definition") != std::string::npos; };
-  const auto first = std::find_if(lines.begin(), lines.end(), erred);
-  ASSERT_NE(first, lines.end());
-  const long failed = std::count_if(lines.begin(), lines.end(), erred);
-  const long firstIndex = 40 - failed;
-  EXPECT_EQ(*first, std::to_string(firstIndex) + " - v" + std::to_string(firstIndex) +
-                        " BYTE  Erred definition for the variable");
-  const auto last = std::find_if(lines.rbegin(), lines.rend(), erred).base();
-  ASSERT_NE(last, lines.end());
-  EXPECT_EQ(*last, LoadText(10) + " di " + std::to_string(failed));
-  EXPECT_EQ(f.model->compiler.PrepassErrorCount, failed);
-  // The sources' bytes, WREG1..WREG4, T0REG, CMPREG (12-bit core), TABREG.
-  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 40 + 7);
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(f.model->compiler.PrepassErrorCount, 0);
+  EXPECT_EQ(f.model->compiler.DataMemoryUsed, 16);
 }
 
 // ON TIMER after THEN is a handler as much as on a line of its own.

@@ -168,6 +168,9 @@ TEST_F(GlcdTest, SubCommandsCallTheLibrary) {
     Lines expected;
   };
   const Lines cls = Preview([](Compiler& k) { EmitClear(k, "GLCDREG"); });
+  // SETFONT takes a font the project uses.
+  c().model.FontIncludeFiles.Width[1] = 8;
+  c().model.GLcd.font[1] = true;
   const Case cases[] = {
       {{"ON", "GLCD"}, {call("LABEL_Glcd_On")}},
       {{"off", "glcd"}, {call("LABEL_Glcd_Off")}},

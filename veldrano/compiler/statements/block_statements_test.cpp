@@ -27,7 +27,7 @@ void Append(Lines& to, const Lines& from) { to.insert(to.end(), from.begin(), fr
 class BlockTest : public ::testing::Test {
  protected:
   BlockTest() : x_("16F877A") {
-    for (const char* b : {"a", "b", "c", "d", "e", "f", "i", "x"}) x_.Byte(b);
+    for (const char* b : {"a", "b", "c", "d", "e", "f", "i", "x", "WREG4"}) x_.Byte(b);
     x_.Word("w");
     x_.Long("l");
     x_.c().CurrentLine = 3;

@@ -396,7 +396,7 @@ class SecondUsartNamesTest : public UsartTest {
 };
 
 TEST_F(SecondUsartNamesTest, EveryLineUsesTheNumberedRegisters) {
-  HardSend({"USART", "SEND", ".0"});
+  HardSend({"USART", "SEND", "b"});
   c().records.LabelCounter = 5;
   Lines want = Move("TXREG1", "b", "0");
   want.push_back("        CALL    LABEL_USART_Send");

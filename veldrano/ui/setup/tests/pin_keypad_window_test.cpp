@@ -203,6 +203,7 @@ TEST(PinWindowTest, TheCompileRefreshesTheTreeAfterTheI2cPins) {
   ASSERT_NE(basic, nullptr);
   basic->editor->SetText("DIM n AS BYTE\nn = .1\n");
   app.model->SSp.IC2Enable = 1;
+  app.model->SSp.SSPmode = 8;  // an I2C mode: the bus is the software master
   app.model->SSp.IC2scl = "PORTB,4";
   app.model->SSp.IC2sda = "PORTB,1";
   app.model->PinDirection[1][4] = 0;
