@@ -15,12 +15,7 @@ using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 using Lines = std::vector<std::string>;
 
-std::filesystem::path Folder(const std::string& name) {
-  std::string safe = name;
-  for (char& ch : safe)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return std::filesystem::path(VELDRANO_BINARY_DIR) / "character_constants" / safe;
-}
+std::filesystem::path Folder(const std::string& name) { return veldrano::compiler::testing::CellFolder("character_constants", name); }
 
 std::string Replaced(std::string line, const std::string& constant) {
   for (std::size_t at = line.find('C'); at != std::string::npos; at = line.find('C', at + constant.size()))

@@ -20,12 +20,7 @@ using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 using Lines = std::vector<std::string>;
 
-std::filesystem::path Folder(const std::string& name) {
-  std::string safe = name;
-  for (char& ch : safe)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return std::filesystem::path(VELDRANO_BINARY_DIR) / "chars_blocks_breaker" / safe;
-}
+std::filesystem::path Folder(const std::string& name) { return veldrano::compiler::testing::CellFolder("chars_blocks_breaker", name); }
 
 void TickTimer0(veldrano::ProjectModel& m) {
   m.InterruptFlagBits[0] = m.DeviceName == "18F452" ? "TMR0IF" : "T0IF";

@@ -5,6 +5,7 @@
 // simulator with its line labels and its variables' addresses.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,14 @@ struct CellBuild {
     return qorsim::VariableValue(*sim, variables, name, bytes);
   }
 };
+
+// A folder of its own for a cell, below `area` in the build tree; the name
+// with everything but letters and digits made '_'.
+inline std::filesystem::path CellFolder(const std::string& area, std::string name) {
+  for (char& ch : name)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return std::filesystem::path(VELDRANO_BINARY_DIR) / area / name;
+}
 
 // Compiles `source` for `device` at 4 MHz with the settings `configure`
 // makes (saved first: the compile reads them back), in `folder`; a program
