@@ -88,6 +88,22 @@ TEST(RelativeJumps, DistanceOneIsABranchOnlyOn18Series) {
   }
 }
 
+// A distance the compiler writes past 9 is read as the assembler reads it:
+// both land on the twelfth instruction line.
+TEST(RelativeJumps, DistancesPastNineInTheWrittenForms) {
+  for (const char* distance : {"0xC", ".12"}) {
+    CompileFixture f;
+    f.asmText.Append(std::string("        goto    $+") + distance);
+    for (int k = 1; k <= 13; ++k) f.asmText.Append("        movwf   a" + std::to_string(k));
+    ResolveRelativeJumps(*f.compiler);
+    const Lines& out = f.Asm();
+    ASSERT_EQ(out.size(), 15u) << distance;
+    EXPECT_EQ(out[0], "        GOTO    LABEL0") << distance;
+    EXPECT_EQ(out[12], "LABEL0") << distance;
+    EXPECT_EQ(out[13], "        movwf   a12") << distance;
+  }
+}
+
 // ---- bank selection -------------------------------------------------------
 
 TEST(BankSelects, OneBankselAboveTheSkipForTwoAccessesInAnotherBank) {
