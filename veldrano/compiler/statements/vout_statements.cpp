@@ -22,7 +22,7 @@ void EmitVout(Compiler& c, const std::string& level, std::optional<int64_t> lite
   if (literal) {
     c.out.Line(AsmInstruction("MOVLW", AsmNumber(*literal & 0xFF, AsmForm::Decimal)));
   } else if (IsWordVariable(lookup, level) || IsLongVariable(lookup, level)) {
-    c.out.Line(AsmInstruction("MOVF", level + "+" + std::to_string(byte) + ",0"));
+    c.out.Line(AsmInstruction("MOVF", AsmPlus(level, byte) + ",0"));
   } else {
     c.out.Line(AsmInstruction("MOVF", level + ",0"));
   }
