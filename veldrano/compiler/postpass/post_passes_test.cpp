@@ -259,6 +259,13 @@ TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
                 "        goto    $+1"});
   InsertPageSelects(p.c());
   EXPECT_EQ(p.Program()[1], "        PAGESEL $+4");
+  // Past nine the distance says its radix: the assembler reads digits alone as hexadecimal.
+  PassFixture r("16F877A");
+  Lines chain(8, "        btfss   STATUS,2");
+  chain.push_back("        goto    $+1");
+  r.SetProgram(chain);
+  InsertPageSelects(r.c());
+  EXPECT_EQ(r.Program()[0], "        PAGESEL $+0xA");
   PassFixture q("16F628A");
   q.SetProgram({"        goto    LABEL1"});
   InsertPageSelects(q.c());

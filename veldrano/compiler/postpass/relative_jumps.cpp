@@ -36,11 +36,11 @@ bool IsInstructionLine(CoreWidth core, std::string_view line) {
 }
 
 struct RelativeJump {
-  char form = '$';  // '$' or the pound sign
+  char form = '$';               // '$' or the pound sign
   char sign = '+';
   std::optional<long> distance;  // as the assembler reads it; nullopt for no number
-  std::string operand;   // as the assembler reads it, without blanks ("$ +2" is "$+2")
-  std::string comment;   // the line's comment, from its ";"
+  std::string operand;           // as the assembler reads it, without blanks ("$ +2" is "$+2")
+  std::string comment;           // the line's comment, from its ";"
 };
 
 bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
