@@ -112,4 +112,10 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(a, b - a);
 }
 
+std::string_view TrimLine(std::string_view text) {
+  text = TrimBlanks(text);
+  while (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return TrimBlanks(text);
+}
+
 }  // namespace veldrano::compiler

@@ -40,4 +40,7 @@ void TokenizeBasicEditorLine(std::string_view line, std::vector<std::string>& to
 // Blanks and tabs removed at both ends.
 std::string_view TrimBlanks(std::string_view text);
 
+// Blanks and tabs removed at both ends, and carriage returns at the end.
+std::string_view TrimLine(std::string_view text);
+
 }  // namespace veldrano::compiler

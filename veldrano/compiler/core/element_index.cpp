@@ -1,17 +1,15 @@
 #include "veldrano/compiler/core/element_index.h"
 
-#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/base/token_literal.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
 
-std::string AsmNumber(int64_t value) { return "0x" + vb::Hex(value); }
-
 std::string GetArrayIndex(std::string_view operand) {
   const std::string index = ElementIndexText(operand);
   const TokenLiteral literal = ReadLiteral(index);
-  if (literal.IsIndexNumber()) return AsmNumber(literal.value);
+  if (literal.IsIndexNumber()) return AsmNumber(literal.value, AsmForm::Hex);
   return index;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An element's index as the generated program takes it: written from its
-// value by the writer of the offsets the compiler puts into the program.
+// An element's index as the generated program takes it: a constant written
+// from its value by AsmNumber.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,11 +13,8 @@ struct SymbolLookupContext;
 
 namespace veldrano::compiler {
 
-// An index or offset as the program's operands take it: "0x" and hexadecimal digits.
-std::string AsmNumber(int64_t value);
-
 // The index of an element (ElementIndexText): a constant in any form, plain
-// digits and character constants too, written from its value by AsmNumber;
+// digits and character constants too, written from its value in AsmForm::Hex;
 // any other index (a variable, an element) as written. Empty when the
 // operand has no index.
 std::string GetArrayIndex(std::string_view operand);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_words.h"
 
 namespace veldrano::compiler {
@@ -282,31 +283,6 @@ std::string_view OperandAt(const std::vector<std::string>& operands, std::size_t
   return k < operands.size() ? std::string_view(operands[k]) : std::string_view();
 }
 
-int DigitValue(char ch) {
-  if (ch >= '0' && ch <= '9') return ch - '0';
-  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-  return 99;
-}
-
-std::optional<long> DigitsIn(std::string_view digits, int base) {
-  if (digits.empty()) return std::nullopt;
-  long v = 0;
-  for (char ch : digits) {
-    const int d = DigitValue(ch);
-    if (d >= base) return std::nullopt;
-    v = v * base + d;
-    if (v > 0xFFFFFFFFL) return std::nullopt;
-  }
-  return v;
-}
-
-std::string_view Trimmed(std::string_view s) {
-  s = TrimBlanks(s);
-  while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-  return TrimBlanks(s);
-}
-
 // Split at commas outside quotes.
 std::vector<std::string> SplitOperands(std::string_view text) {
   std::vector<std::string> out;
@@ -315,13 +291,13 @@ std::vector<std::string> SplitOperands(std::string_view text) {
   for (char ch : text) {
     if (ch == '"') quoted = !quoted;
     if (ch == ',' && !quoted) {
-      out.emplace_back(Trimmed(current));
+      out.emplace_back(TrimLine(current));
       current.clear();
     } else {
       current += ch;
     }
   }
-  if (!Trimmed(current).empty() || !out.empty()) out.emplace_back(Trimmed(current));
+  if (!TrimLine(current).empty() || !out.empty()) out.emplace_back(TrimLine(current));
   return out;
 }
 
@@ -431,38 +407,11 @@ std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, 
   return cycles;
 }
 
-std::optional<long> AssemblerNumber(std::string_view text) {
-  const std::string_view t = Trimmed(text);
-  if (t.empty()) return std::nullopt;
-  // '\' is the assembler's escaped quote, no character: its constant is not closed.
-  if (t.size() == 3 && t.front() == '\'' && t.back() == '\'' && t[1] != '\\') return static_cast<unsigned char>(t[1]);
-  if (t.size() > 3 && t[1] == '\'' && t.back() == '\'') {
-    const std::string_view digits = t.substr(2, t.size() - 3);
-    switch (vb::UpperChar(t[0])) {
-      case 'B': return DigitsIn(digits, 2);
-      case 'D': return DigitsIn(digits, 10);
-      case 'H': return DigitsIn(digits, 16);
-      case 'O':
-      case 'Q': return DigitsIn(digits, 8);
-      default: return std::nullopt;
-    }
-  }
-  if (t[0] == '.') return DigitsIn(t.substr(1), 10);
-  if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return DigitsIn(t.substr(2), 16);
-  if (!(t[0] >= '0' && t[0] <= '9')) return std::nullopt;
-  switch (vb::UpperChar(t.back())) {
-    case 'H': return DigitsIn(t.substr(0, t.size() - 1), 16);
-    case 'O':
-    case 'Q': return DigitsIn(t.substr(0, t.size() - 1), 8);
-    default: return DigitsIn(t, 16);
-  }
-}
-
 AsmStatement ParseAsmStatement(std::string_view line) {
   AsmStatement p;
   const std::string_view code = CodeOf(line);
-  p.comment = std::string(Trimmed(line.substr(code.size())));
-  if (Trimmed(code).empty()) return p;
+  p.comment = std::string(TrimLine(line.substr(code.size())));
+  if (TrimLine(code).empty()) return p;
   std::size_t k = 0;
   auto word = [&]() {
     while (k < code.size() && (code[k] == ' ' || code[k] == '\t')) ++k;
@@ -475,8 +424,8 @@ AsmStatement ParseAsmStatement(std::string_view line) {
     if (!label.empty() && label.back() == ':') label.remove_suffix(1);
     p.label = std::string(label);
   }
-  p.mnemonic = vb::UCase(Trimmed(word()));
-  p.operands = SplitOperands(Trimmed(code.substr(std::min(k, code.size()))));
+  p.mnemonic = vb::UCase(TrimLine(word()));
+  p.operands = SplitOperands(TrimLine(code.substr(std::min(k, code.size()))));
   return p;
 }
 

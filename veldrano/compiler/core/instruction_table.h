@@ -115,12 +115,6 @@ std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, S
 // program head sizes by its definition.
 std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, SelectionWords selection);
 
-// A number in the assembler's literal forms with its default radix, which
-// the generated program leaves hexadecimal: 0x1F, 1Fh, H'1F', .10, D'10',
-// B'101', O'17', 17o, 17q, 'c', and digits alone in hexadecimal. nullopt for
-// any other text and for values past 32 bits.
-std::optional<long> AssemblerNumber(std::string_view text);
-
 // An assembler line cut into its label, mnemonic (upper case), operands
 // (split at commas outside quotes, trimmed) and comment (from its ";").
 struct AsmStatement {

@@ -85,18 +85,6 @@ TEST(InstructionTable, WhatALineWritesByNameOrAddress) {
   EXPECT_TRUE(ChangesDataBank("18F452", "movlb", {"1"}));
 }
 
-TEST(InstructionTable, NumbersInTheAssemblersForms) {
-  const std::pair<const char*, long> read[] = {
-      {"10", 0x10},    {"0x1F", 0x1F}, {"1Fh", 0x1F}, {"H'1F'", 0x1F}, {".10", 10}, {"D'10'", 10},
-      {"B'101'", 5},   {"O'17'", 15},  {"17o", 15},   {"17Q", 15},     {"'A'", 65}, {"101B", 0x101B},
-      {"0FFFFFFFF", 0xFFFFFFFFL}};
-  for (const auto& [text, value] : read) EXPECT_EQ(AssemblerNumber(text), value) << text;
-  // '\' is an escaped quote to the assembler: no constant it reads.
-  for (const char* text :
-       {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999", "'\\'"})
-    EXPECT_EQ(AssemblerNumber(text), std::nullopt) << text;
-}
-
 // Words on each core, the selections by the device's counts.
 TEST(InstructionTable, ProgramWordsOnEachCore) {
   struct Case {

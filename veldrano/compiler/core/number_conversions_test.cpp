@@ -54,7 +54,6 @@ const Allowed kAllowed[] = {
     {"expr/rc5_timer.cpp", "Rc5.Freq", "the RC5 page's bit rate"},
     {"expr/cycle_time.cpp", "vb::CLng(value)", "a frequency already read"},
     {"expr/cycle_time.cpp", "vb::Val(text)", "the oscillator of the settings"},
-    {"expr/comparison_generator.cpp", "operand.substr(2)", "a generated relative jump"},
     {"statements/seven_segment_display.cpp", "oscillatorHz", "the oscillator of the settings"},
     {"statements/seven_segment_display.cpp", "TEXT5", "the display page's clock"},
     {"statements/soft_usart.cpp", "OscillatorHz", "the oscillator and baud rate of the settings"},

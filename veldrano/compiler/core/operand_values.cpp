@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler {
@@ -54,7 +55,7 @@ OperandValue NamedOperand(Compiler& c, const std::string& name) {
 
 OperandValue ConstantOperand(int64_t value) {
   OperandValue v;
-  v.name = AsmDecimal(value);
+  v.name = AsmNumber(value, AsmForm::Decimal);
   v.number = value;
   v.form = LiteralForm::Dot;
   v.kind = ValueKind::Constant;

@@ -2,8 +2,6 @@
 
 namespace veldrano::compiler {
 
-std::string AsmDecimal(int64_t value) { return "." + std::to_string(value); }
-
 void ReadLineLiterals(const std::vector<std::string>& tokens, LineLiteralList& literals) {
   literals.resize(tokens.size());
   for (std::size_t i = 0; i < tokens.size(); ++i)

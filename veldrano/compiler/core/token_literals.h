@@ -9,9 +9,6 @@
 
 namespace veldrano::compiler {
 
-// A literal written for the assembler by its value: ".N".
-std::string AsmDecimal(int64_t value);
-
 // One entry per token of LineTokens.
 using LineLiteralList = std::vector<TokenLiteral>;
 void ReadLineLiterals(const std::vector<std::string>& tokens, LineLiteralList& literals);

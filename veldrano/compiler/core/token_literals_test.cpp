@@ -1,5 +1,4 @@
 #include "veldrano/compiler/core/token_literals.h"
-#include "veldrano/compiler/core/element_index.h"
 
 #include <gtest/gtest.h>
 
@@ -55,22 +54,3 @@ TEST(TokenLiterals, TextKeepsItsCharacters) {
 
 }  // namespace
 }  // namespace veldrano::compiler
-
-// An element's constant index goes into the program as its value, whatever
-// its form; any other index as written.
-TEST(ElementIndex, ConstantsAreWrittenByTheirValue) {
-  using namespace veldrano::compiler;
-  struct Case { const char* operand; const char* index; };
-  const Case cases[] = {
-      {"x(0)", "0x0"},       {"x(10)", "0xA"},        {"x(0012)", "0xC"},    {"x(3)+1", "0x3"},
-      {"x(.92)", "0x5C"},    {"x(0x5c)", "0x5C"},     {"x(b'101')", "0x5"},  {"t('\\')", "0x5C"},
-      {"t(''')", "0x27"},    {"t(',')", "0x2C"},      {"t(' ')", "0x20"},    {"t('\t')", "0x9"},
-      // Digits of any length are a number, past every bound when too long.
-      {"x(1234567890)", "0x499602D2"}, {"x(99999999999)", "0x100000000"}, {"x(i)", "i"}, {"buf(idx(1))", "idx(1)"},
-      {"x(0x)", "0x"},       {"plain", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GetArrayIndex(c.operand), c.index) << c.operand;
-    EXPECT_EQ(IsVariablyIndexedElement(c.operand), c.index[0] == 'i') << c.operand;
-  }
-}

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/arithmetic.h"
@@ -27,7 +28,7 @@ Width WidthOf(const OperandValue& operand) {
 int Bytes(Width w) { return w == Width::Long ? 3 : w == Width::Word ? 2 : 1; }
 
 std::string Plus(const std::string& operand, int k) {
-  return k == 0 ? operand : operand + "+" + std::to_string(k);
+  return k == 0 ? operand : AsmPlus(operand, k);
 }
 
 void Line(Compiler& c, std::string_view mnemonic, const std::string& operands) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -25,7 +26,7 @@ bool IsBitTarget(Compiler& c, SymbolLookupContext& lookup, const std::string& na
 // `staging`, which then stands for it in the operation.
 OperandValue StageByte(Compiler& c, const OperandValue& operand, int index, const std::string& staging) {
   OperandValue byte = operand;
-  if (index > 0) byte.name += "+" + std::to_string(index);
+  if (index > 0) byte.name = AsmPlus(byte.name, index);
   byte.bytes = 1;
   const MoveOperands m{NamedOperand(c, staging), byte};
   const int bytes = WorkRegisterBytes(c, staging);

@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
@@ -78,9 +79,7 @@ std::string ConvertBitIndex(Compiler& c, std::string index) {
   if (v > 7) {
     const long byteOffset = v / 8;
     v %= 8;
-    // The assembler reads plain digits as hexadecimal: from 10 on the offset says its radix.
-    const std::string offset = byteOffset < 10 ? std::to_string(byteOffset) : "0x" + vb::Hex(byteOffset);
-    return "+" + offset + "," + std::to_string(v);
+    return "+" + AsmNumber(byteOffset, AsmForm::Offset) + "," + std::to_string(v);
   }
   return "," + std::to_string(v);
 }

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -115,9 +116,9 @@ std::vector<std::string> WithoutSublw(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string operand = Operand(lines[i]);
     if (Mnemonic(lines[i]) != "goto" || operand.rfind("$+", 0) != 0) continue;
-    const std::size_t target = i + std::stoul(operand.substr(2));
+    const std::size_t target = i + static_cast<std::size_t>(AssemblerNumber(operand.substr(2)).value_or(0));
     const std::size_t to = target < lines.size() ? newIndex[target] : target + added;
-    out[newIndex[i]] = AsmInstruction("goto", "$+" + std::to_string(to - newIndex[i]));
+    out[newIndex[i]] = AsmInstruction("goto", "$+" + AsmNumber(static_cast<int64_t>(to - newIndex[i]), AsmForm::Offset));
   }
   return out;
 }

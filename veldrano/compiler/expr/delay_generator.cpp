@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -63,11 +64,11 @@ void WriteLoops(Compiler& c, const DelayPlan& plan, const DelayResync* resync) {
     c.out.Line(Instruction("goto", "LABEL_" + std::to_string(resync->routineLabel)));
   };
 
-  c.out.Line(Instruction("movlw", "." + std::to_string(plan.outer)));
+  c.out.Line(Instruction("movlw", AsmNumber(plan.outer, AsmForm::Decimal)));
   c.out.Line(Instruction("movwf", "WREG2"));
   c.out.Line(outerLabel);
   pinTest();
-  c.out.Line(Instruction("movlw", "." + std::to_string(plan.inner)));
+  c.out.Line(Instruction("movlw", AsmNumber(plan.inner, AsmForm::Decimal)));
   c.out.Line(Instruction("movwf", "WREG1"));
   c.out.Line(innerLabel);
   pinTest();

@@ -1,6 +1,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -27,8 +28,6 @@ bool Resolve(Compiler& c, const std::string& operand, Target& t) {
   return true;
 }
 
-std::string Plus(const std::string& operand, int i) { return operand + "+" + std::to_string(i); }
-
 void Bankisel(Compiler& c, const std::string& operand) {
   c.out.Line("        Bankisel " + StripArrayIndex(operand));
 }
@@ -42,7 +41,7 @@ void EmitInc(Compiler& c, const std::string& operand) {
   for (int i = 1; i <= t.last; ++i) {
     if (!t.variableIndex) {
       c.out.Line(AsmInstruction("Btfsc", "Status,z"));
-      c.out.Line(AsmInstruction("INCF", Plus(operand, i) + ",1"));
+      c.out.Line(AsmInstruction("INCF", AsmPlus(operand, i) + ",1"));
       continue;
     }
     const std::string label = "Label_" + std::to_string(c.records.LabelCounter);
@@ -71,7 +70,7 @@ void EmitDec(Compiler& c, const std::string& operand) {
     c.out.Line(AsmInstruction("Clrw", ""));
     c.out.Line(AsmInstruction("Btfss", "Status,C"));
     c.out.Line(AsmInstruction("Movlw", ".1"));
-    c.out.Line(AsmInstruction("Subwf", Plus(operand, i) + ",1"));
+    c.out.Line(AsmInstruction("Subwf", AsmPlus(operand, i) + ",1"));
   }
 }
 
@@ -81,7 +80,7 @@ void EmitClear(Compiler& c, const std::string& operand) {
   c.out.Line(AsmInstruction("clrf", operand));
   for (int i = 1; i <= t.last; ++i) {
     if (!t.variableIndex) {
-      c.out.Line(AsmInstruction("clrf", Plus(operand, i)));
+      c.out.Line(AsmInstruction("clrf", AsmPlus(operand, i)));
     } else if (t.fsr0) {
       c.out.Line(AsmInstruction("INCF", "FSR0L,1"));
       c.out.Line(AsmInstruction("clrf", "INDF0"));

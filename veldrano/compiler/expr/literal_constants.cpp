@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/device/symbol_lookup.h"
@@ -63,7 +64,7 @@ const char* CharacterAsNumber(char ch) {
 std::string AsmCharacter(char ch) {
   if (const char* number = CharacterAsNumber(ch)) return number;
   const auto code = static_cast<unsigned char>(ch);
-  if (code < 0x20 || code >= 0x7F) return AsmDecimal(code);
+  if (code < 0x20 || code >= 0x7F) return AsmNumber(code, AsmForm::Decimal);
   return std::string("'") + ch + "'";
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -92,7 +93,7 @@ void EmitMultiply(Compiler& c, const OperandValue& target, const OperandValue& a
     return;
   }
   EmitByteMove(c, x, product + "+1");
-  for (int k = 1; k < VariableBytes(c, x); ++k) c.out.Line(AsmInstruction("clrf", x + "+" + std::to_string(k)));
+  for (int k = 1; k < VariableBytes(c, x); ++k) c.out.Line(AsmInstruction("clrf", AsmPlus(x, k)));
 }
 
 }  // namespace veldrano::compiler

@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -20,12 +21,10 @@ int ByteIndex(const MoveOperands& m) { return m.byteIndex >= 0 && m.byteIndex <=
 // Byte k of a variable, a byte of its own.
 OperandValue ByteOf(const OperandValue& operand, int k) {
   OperandValue byte = operand;
-  if (k > 0) byte.name += "+" + std::to_string(k);
+  if (k > 0) byte.name = AsmPlus(byte.name, k);
   byte.bytes = 1;
   return byte;
 }
-
-std::string Plus(const std::string& operand, int k) { return operand + "+" + std::to_string(k); }
 
 void Movlw(Compiler& c, const std::string& literal) { c.out.Line(AsmInstruction("movlw", literal)); }
 void Movwf(Compiler& c, const std::string& dst) { c.out.Line(AsmInstruction("movwf", dst)); }
@@ -42,24 +41,24 @@ std::optional<ConstantBytes> NonZeroSource(Compiler& c, const MoveOperands& m) {
 // Byte moves of the first `bytes` bytes, dst+k <- src+k (byte 0 without "+0").
 void MoveBytes(Compiler& c, const MoveOperands& m, int bytes) {
   EmitByteMove(c, m.dst.name, m.src.name);
-  for (int k = 1; k < bytes; ++k) EmitByteMove(c, Plus(m.dst.name, k), Plus(m.src.name, k));
+  for (int k = 1; k < bytes; ++k) EmitByteMove(c, AsmPlus(m.dst.name, k), AsmPlus(m.src.name, k));
 }
 
 // byte <- byte k of a word or long source.
 void MoveSelectedByte(Compiler& c, const MoveOperands& m) {
   const int k = ByteIndex(m);
-  EmitByteMove(c, m.dst.name, k < 0 ? m.src.name : Plus(m.src.name, k));
+  EmitByteMove(c, m.dst.name, k < 0 ? m.src.name : AsmPlus(m.src.name, k));
 }
 
 // word or long <- byte: into byte k alone, or into byte 0 with the rest cleared.
 void MoveByteIntoWide(Compiler& c, const MoveOperands& m, int bytes) {
   const int k = ByteIndex(m);
   if (k >= 0) {
-    EmitByteMove(c, Plus(m.dst.name, k), m.src.name);
+    EmitByteMove(c, AsmPlus(m.dst.name, k), m.src.name);
     return;
   }
   EmitByteMove(c, m.dst.name, m.src.name);
-  for (int i = 1; i < bytes; ++i) Clrf(c, Plus(m.dst.name, i));
+  for (int i = 1; i < bytes; ++i) Clrf(c, AsmPlus(m.dst.name, i));
 }
 
 }  // namespace
@@ -94,14 +93,14 @@ void EmitMoveConstToWord(Compiler& c, const MoveOperands& m) {
   Movlw(c, b->low);
   Movwf(c, m.dst.name);
   Movlw(c, b->high);
-  Movwf(c, Plus(m.dst.name, 1));
+  Movwf(c, AsmPlus(m.dst.name, 1));
 }
 
 void EmitMoveByteToLong(Compiler& c, const MoveOperands& m) { MoveByteIntoWide(c, m, 3); }
 
 void EmitMoveWordToLong(Compiler& c, const MoveOperands& m) {
   MoveBytes(c, m, 2);
-  Clrf(c, Plus(m.dst.name, 2));
+  Clrf(c, AsmPlus(m.dst.name, 2));
 }
 
 void EmitMoveLongToLong(Compiler& c, const MoveOperands& m) { MoveBytes(c, m, 3); }
@@ -112,11 +111,11 @@ void EmitMoveConstToLong(Compiler& c, const MoveOperands& m) {
     // Byte k alone, also for a zero: the other two bytes keep their values.
     const ConstantBytes b = SplitConstantBytes(c, m.src);
     if (IsZeroConstant(b)) {
-      Clrf(c, Plus(m.dst.name, k));
+      Clrf(c, AsmPlus(m.dst.name, k));
       return;
     }
     Movlw(c, b.low);
-    Movwf(c, Plus(m.dst.name, k));
+    Movwf(c, AsmPlus(m.dst.name, k));
     return;
   }
   const std::optional<ConstantBytes> b = NonZeroSource(c, m);
@@ -124,9 +123,9 @@ void EmitMoveConstToLong(Compiler& c, const MoveOperands& m) {
   Movlw(c, b->low);
   Movwf(c, m.dst.name);
   Movlw(c, b->high);
-  Movwf(c, Plus(m.dst.name, 1));
+  Movwf(c, AsmPlus(m.dst.name, 1));
   Movlw(c, b->upper);
-  Movwf(c, Plus(m.dst.name, 2));
+  Movwf(c, AsmPlus(m.dst.name, 2));
 }
 
 void EmitBitCopy(Compiler& c, const std::string& target, const std::string& source) {
@@ -156,7 +155,7 @@ void EmitLoadW(Compiler& c, const OperandValue& operand, int byteIndex) {
     else if (byteIndex == 2) Movlw(c, b.upper);
     return;
   }
-  c.out.Line(AsmInstruction("movf", (byteIndex <= 0 ? operand.name : Plus(operand.name, byteIndex)) + ",0"));
+  c.out.Line(AsmInstruction("movf", (byteIndex <= 0 ? operand.name : AsmPlus(operand.name, byteIndex)) + ",0"));
 }
 
 void DispatchMove(Compiler& c, const MoveOperands& m) {

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/project_paths.h"
@@ -61,7 +62,7 @@ void WriteRoutine(Compiler& c, const std::string& label, int stride) {
   Op(c, "SKPNZ");
   Op(c, "RETURN");
   Op(c, "movf", "GLCDREG1,0");
-  Op(c, "sublw", "." + std::to_string(stride));
+  Op(c, "sublw", AsmNumber(stride, AsmForm::Decimal));
   Op(c, "addwf", "GLCDREG,1");
   EmitBitOp(c, BitOp::SkipIfClear, "c");
   Op(c, "incf", "GLCDREG+1,1");
@@ -102,7 +103,7 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
       int value = 0;
       for (int k = 0; k < kPageLines; ++k)
         if (picture.Set(x, p * kPageLines + k)) value |= 1 << k;
-      row += "0x" + vb::Hex(value);
+      row += AsmNumber(value, AsmForm::Hex);
       const bool rowEnds = std::find(std::begin(kLastColumnOfRow), std::end(kLastColumnOfRow), x) !=
                            std::end(kLastColumnOfRow);
       if (rowEnds && x + 1 < columns) {

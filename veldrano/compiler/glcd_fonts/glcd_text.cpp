@@ -2,6 +2,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -39,7 +40,7 @@ void EmitRowIndex(Compiler& c, std::size_t font) {
   EmitBitOp(c, BitOp::SkipIfSet, "c");
   Line(c, "clrf", "GLCDREG");
   if (const BuiltInGlcdFont* f = FindBuiltInGlcdFont(static_cast<int>(font))) {
-    Line(c, "movlw", "." + std::to_string(f->lastCode - f->firstCode + 1));
+    Line(c, "movlw", AsmNumber(f->lastCode - f->firstCode + 1, AsmForm::Decimal));
     Line(c, "subwf", "GLCDREG,0");
     EmitBitOp(c, BitOp::SkipIfClear, "c");
     Line(c, "clrf", "GLCDREG");
@@ -63,7 +64,7 @@ void EmitCharacterRoutineOnce(Compiler& c) {
   // The row times the width: the row added width - 1 times (a one-column
   // font's offset is its row).
   if (width > 1) {
-    Line(c, "movlw", "0x" + vb::Hex(width - 1));
+    Line(c, "movlw", AsmNumber(width - 1, AsmForm::Hex));
     Line(c, "movwf", "WREG1");
     EmitBitOp(c, BitOp::Clear, "c");
     Line(c, "movf", "GLCDREG,0");
@@ -75,7 +76,7 @@ void EmitCharacterRoutineOnce(Compiler& c) {
     Line(c, "goto", Label(a + 1));
   }
   c.records.LabelCounter = a + 2;
-  Line(c, "movlw", "0x" + vb::Hex(width & 0xFF));
+  Line(c, "movlw", AsmNumber(width & 0xFF, AsmForm::Hex));
   Line(c, "movwf", "WREG1");
   const std::string columns = "LABEL_GlcdPrint_" + std::to_string(a + 2);
   c.out.Line(columns);
@@ -104,7 +105,7 @@ void EmitString(Compiler& c, const std::string& keyword, const std::string& item
   AddDataTable(c, data, std::string(), false, keyword + " " + item);
   c.records.LabelCounter = table + 1;
   EmitCharacterRoutineOnce(c);
-  Line(c, "movlw", "." + std::to_string(characters.size()));
+  Line(c, "movlw", AsmNumber(characters.size(), AsmForm::Decimal));
   Line(c, "movwf", "TABREG");
   Line(c, "nop", "");
   const int32_t m = c.records.LabelCounter + 1;

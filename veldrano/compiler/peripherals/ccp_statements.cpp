@@ -3,6 +3,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -55,7 +56,7 @@ void EmitCcpModeOn(Compiler& c, int channel, bool enhanced, CcpTimerUse use) {
   const CcpChannelSettings s = ReadCcpChannelSettings(c, channel, IsEnhancedRegister(control));
   const int mode = use == CcpTimerUse::Compare ? s.compareChoice + kCompareModeBase : s.captureChoice + kCaptureModeBase;
   Op(c, "CLRF", control);
-  Op(c, "movlw", "." + std::to_string(mode));
+  Op(c, "movlw", AsmNumber(mode, AsmForm::Decimal));
   Op(c, "IORWF", control + ",1");
   EmitCcpTimerStart(c, channel, enhanced, use);
 }
@@ -64,7 +65,7 @@ void EmitPwmOn(Compiler& c, int channel) {
   const std::string control = CcpControlRegister(c, channel);
   const bool enhanced = IsEnhancedRegister(control);
   const CcpChannelSettings s = ReadCcpChannelSettings(c, channel, enhanced);
-  Op(c, "movlw", "0x" + vb::Hex(PwmModeBits(s)));
+  Op(c, "movlw", AsmNumber(PwmModeBits(s), AsmForm::Hex));
   Op(c, "IORWF", control + ",1");
   // A module stopped by an auto-shutdown restarts.
   if (HasBit(c, "eccpase") && (enhanced || HasBit(c, "p" + std::to_string(channel) + "m1")))

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -98,7 +99,7 @@ void EmitCcpTimerStart(Compiler& c, int channel, bool enhanced, CcpTimerUse use)
   const std::string x = std::to_string(timer);
   SetBitValue(c, "tmr" + x + "on", 1);
   const std::string control = "T" + x + "CON";
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValueByName(c, control))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValueByName(c, control), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", control));
 }
 

@@ -4,6 +4,7 @@
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
@@ -41,12 +42,12 @@ void EmitTimerPrescaler(Compiler& c, int timer, int16_t prescaler) {
   SetBitValue(c, "t" + x + "ckps0", code & 1);
   SetBitValue(c, "t" + x + "ckps1", (code >> 1) & 1);
   const std::string control = "T" + x + "CON";
-  Op(c, "movlw", "." + std::to_string(RegisterValueByName(c, control)));
+  Op(c, "movlw", AsmNumber(RegisterValueByName(c, control), AsmForm::Decimal));
   Op(c, "movwf", control);
 }
 
 void EmitDelayRegister(Compiler& c, const std::string& reg, uint8_t delay) {
-  Op(c, "movlw", "0x" + vb::Hex(delay));
+  Op(c, "movlw", AsmNumber(delay, AsmForm::Hex));
   Op(c, "movwf", reg);
 }
 
@@ -65,7 +66,7 @@ void EmitTenBitLiteralDuty(Compiler& c, const std::string& control, const std::s
   Op(c, "movlw", kDutyBitsClear);
   Op(c, "andwf", control + ",1");
   if (lowBits != 0) {
-    Op(c, "movlw", "0x" + vb::Hex(lowBits << 4));
+    Op(c, "movlw", AsmNumber(lowBits << 4, AsmForm::Hex));
     Op(c, "iorwf", control + ",1");
   }
   EmitMove(c, NamedOperand(c, low), ConstantOperand((value >> 2) & 0xFF), 0);
@@ -117,7 +118,7 @@ void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
   EmitPwmDuty(c, s.channel, s.duty, s.byteIndex);
   EmitTimerPrescaler(c, timer, plan.prescaler);
   EmitDeadBand(c, s, settings.pwmDelay);
-  Op(c, "movlw", "0x" + vb::Hex(PwmModeBits(settings)));
+  Op(c, "movlw", AsmNumber(PwmModeBits(settings), AsmForm::Hex));
   Op(c, "IORWF", control + ",1");
 }
 

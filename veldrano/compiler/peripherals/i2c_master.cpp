@@ -8,6 +8,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -54,13 +55,13 @@ void SendControlByte(Compiler& c, bool read) {
   switch (ssp.IC28Bit) {
     case 0:
     case 2:
-      Line(c, "MOVLW", "." + std::to_string(code + 2 * ssp.IC2chipEn + (read ? 1 : 0)));
+      Line(c, "MOVLW", AsmNumber(code + 2 * ssp.IC2chipEn + (read ? 1 : 0), AsmForm::Decimal));
       break;
     case 1:
       EmitBitOp(c, read ? BitOp::Set : BitOp::Clear, "C");
       Line(c, "RLF", "WREG_I2C_ADDR+1,0");
       Line(c, "ANDLW", "0XF");
-      Line(c, "IORLW", "." + std::to_string(code + (read ? 1 : 0)));
+      Line(c, "IORLW", AsmNumber(code + (read ? 1 : 0), AsmForm::Decimal));
       break;
     default:
       return;

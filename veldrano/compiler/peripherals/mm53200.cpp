@@ -9,6 +9,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/delay_generator.h"
@@ -77,7 +78,7 @@ std::string TopBitSet(Compiler& c, int bits) {
 // otherwise shift down into it.
 void ClearWord(Compiler& c) {
   Line(c, "CLRF", kWord);
-  for (int k = 1; k < VariableBytes(c, kWord); ++k) Line(c, "CLRF", std::string(kWord) + "+" + std::to_string(k));
+  for (int k = 1; k < VariableBytes(c, kWord); ++k) Line(c, "CLRF", AsmPlus(kWord, k));
 }
 
 void WriteReceiveRoutine(Compiler& c, int32_t halfBit) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -48,7 +49,7 @@ void WritePins(Compiler& c, int mode) {
 void LoadRegister(Compiler& c, const char* name) {
   const int16_t value = RegisterValueByName(c, name);
   const FoundRegister f = c.model.device.FoundRegister;
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(value)));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(value, AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName));
 }
 

@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -41,7 +42,6 @@ enum class Rc5Mode : int16_t {
 
 using Lines = std::vector<std::string>;
 
-std::string HexLiteral(int64_t value) { return "0x" + vb::Hex(value); }
 std::string High(const char* name) { return std::string(name) + "+1"; }
 
 struct Rc5Writer {
@@ -377,7 +377,7 @@ int64_t Rc5BurstCount(const Rc5Timing& t) {
   return t.pulses;
 }
 
-std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return HexLiteral(Rc5BurstCount(t)); }
+std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return AsmNumber(Rc5BurstCount(t), AsmForm::Hex); }
 
 void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
   Rc5Writer w{c, TimingOrFail(c)};

@@ -23,6 +23,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
@@ -138,7 +139,7 @@ void Send(Compiler& c, int32_t loop, const Bus& b) {
   Line(c, "clrwdt");
   Line(c, "RLF", "WREG_I2C_SSPBUF,1");
   Line(c, "BTFSC", "WREG_I2C_SSPBUF,7");
-  Line(c, "GOTO", "$+" + std::to_string(kPullLines + 2));
+  Line(c, "GOTO", "$+" + AsmNumber(kPullLines + 2, AsmForm::Offset));
   Pull(c, b.sda);
   Line(c, "GOTO", "$+2");
   Release(c, b.sda);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/instruction_table.h"
@@ -160,9 +161,6 @@ ProgramLines WithGuardedLabelsBypassed(const ProgramLines& lines) {
   return out;
 }
 
-// A distance in the assembler's form: its default radix is hexadecimal.
-std::string Distance(long n) { return n < 10 ? std::to_string(n) : "." + std::to_string(n); }
-
 std::string WithComment(std::string line, const std::string& comment) {
   return comment.empty() ? line : line + " " + comment;
 }
@@ -199,11 +197,12 @@ ProgramLines PageSelected(Compiler& c, const ProgramLines& source, bool quiet) {
         const std::string& text = out[static_cast<std::size_t>(j)];
         if (!text.empty() && text[0] != ';') ++chainLines;
       }
-      if (target == "$-1") target = "$+" + Distance(chainLines);
-      else if (target == "$+1") target = "$+" + Distance(chainLines + 2);
+      if (target == "$-1") target = "$+" + AsmNumber(chainLines, AsmForm::Offset);
+      else if (target == "$+1") target = "$+" + AsmNumber(chainLines + 2, AsmForm::Offset);
     } else if (target == "$-1") {
       // The jump now steps back over the PAGESEL's words as well.
-      jumpLine = WithComment("        " + jump->mnemonic + "\t$-" + Distance(1 + pageSelectWords), jump->comment);
+      jumpLine = WithComment("        " + jump->mnemonic + "\t$-" + AsmNumber(1 + pageSelectWords, AsmForm::Offset),
+                             jump->comment);
     } else if (target == "$+1") {
       target = "$+2";
     }

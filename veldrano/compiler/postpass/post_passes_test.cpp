@@ -88,6 +88,22 @@ TEST(RelativeJumps, DistanceOneIsABranchOnlyOn18Series) {
   }
 }
 
+// A distance the compiler writes past 9 is read as the assembler reads it:
+// both land on the twelfth instruction line.
+TEST(RelativeJumps, DistancesPastNineInTheWrittenForms) {
+  for (const char* distance : {"0xC", ".12"}) {
+    CompileFixture f;
+    f.asmText.Append(std::string("        goto    $+") + distance);
+    for (int k = 1; k <= 13; ++k) f.asmText.Append("        movwf   a" + std::to_string(k));
+    ResolveRelativeJumps(*f.compiler);
+    const Lines& out = f.Asm();
+    ASSERT_EQ(out.size(), 15u) << distance;
+    EXPECT_EQ(out[0], "        GOTO    LABEL0") << distance;
+    EXPECT_EQ(out[12], "LABEL0") << distance;
+    EXPECT_EQ(out[13], "        movwf   a12") << distance;
+  }
+}
+
 // ---- bank selection -------------------------------------------------------
 
 TEST(BankSelects, OneBankselAboveTheSkipForTwoAccessesInAnotherBank) {
@@ -243,6 +259,13 @@ TEST(PageSelects, JumpBehindTwoSkipsAndSinglePageDevice) {
                 "        goto    $+1"});
   InsertPageSelects(p.c());
   EXPECT_EQ(p.Program()[1], "        PAGESEL $+4");
+  // Past nine the distance says its radix: the assembler reads digits alone as hexadecimal.
+  PassFixture r("16F877A");
+  Lines chain(8, "        btfss   STATUS,2");
+  chain.push_back("        goto    $+1");
+  r.SetProgram(chain);
+  InsertPageSelects(r.c());
+  EXPECT_EQ(r.Program()[0], "        PAGESEL $+0xA");
   PassFixture q("16F628A");
   q.SetProgram({"        goto    LABEL1"});
   InsertPageSelects(q.c());

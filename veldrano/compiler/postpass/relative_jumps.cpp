@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -34,22 +35,12 @@ bool IsInstructionLine(CoreWidth core, std::string_view line) {
   return InstructionWords(core, FirstWordUpper(line), SelectionWords{0, 0}).value_or(0) > 0;
 }
 
-// Value of a word's leading decimal digits; 0 when it has none.
-long LeadingNumber(std::string_view word) {
-  long value = 0;
-  for (char ch : word) {
-    if (ch < '0' || ch > '9') break;
-    if (value < 100000000) value = value * 10 + (ch - '0');
-  }
-  return value;
-}
-
 struct RelativeJump {
-  char form = '$';  // '$' or the pound sign
+  char form = '$';               // '$' or the pound sign
   char sign = '+';
-  long distance = 0;     // in decimal, as the compiler's own jumps count
-  std::string operand;   // as the assembler reads it, without blanks ("$ +2" is "$+2")
-  std::string comment;   // the line's comment, from its ";"
+  std::optional<long> distance;  // as the assembler reads it; nullopt for no number
+  std::string operand;           // as the assembler reads it, without blanks ("$ +2" is "$+2")
+  std::string comment;           // the line's comment, from its ";"
 };
 
 bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
@@ -64,7 +55,7 @@ bool ReadRelativeJump(std::string_view line, RelativeJump& jump) {
     return false;
   jump.form = operand[0];
   jump.sign = operand[1];
-  jump.distance = LeadingNumber(std::string_view(operand).substr(2));
+  jump.distance = AssemblerNumber(std::string_view(operand).substr(2));
   jump.operand = std::move(operand);
   jump.comment = statement.comment;
   return true;
@@ -86,7 +77,8 @@ class InstructionLineCount {
 
   // The jump at L is itself an instruction line.
   std::size_t Target(std::size_t L, const RelativeJump& jump) const {
-    const long k = ordinal_[L] + (jump.sign == '+' ? jump.distance : -jump.distance);
+    const long n = jump.distance.value_or(0);
+    const long k = ordinal_[L] + (jump.sign == '+' ? n : -n);
     if (k < 0) return 0;
     if (k >= static_cast<long>(at_.size())) return ordinal_.size() - 1;
     return at_[static_cast<std::size_t>(k)];
@@ -134,8 +126,8 @@ class AssemblerAddresses {
 // number ("$+L1-2"), which stays for the assembler. A number too large for
 // it is past every program: the largest distance.
 std::optional<long> AssemblerDistance(const RelativeJump& jump) {
+  if (jump.distance) return jump.distance;
   const std::string_view text = std::string_view(jump.operand).substr(2);
-  if (const std::optional<long> n = AssemblerNumber(text)) return *n;
   if (!text.empty() && ((text[0] >= '0' && text[0] <= '9') || text[0] == '.') &&
       text.find_first_of("+-*/()<>&|^~! \t") == std::string_view::npos)
     return kAddressLimit;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
@@ -23,12 +24,12 @@ struct Priority {
   bool low;
 };
 
-std::string Work(int n, int byte) {
-  return "WREG" + std::to_string(n) + (byte == 0 ? std::string() : "+" + std::to_string(byte));
-}
+std::string ByteOf(const std::string& name, int byte) { return byte == 0 ? name : AsmPlus(name, byte); }
+
+std::string Work(int n, int byte) { return ByteOf("WREG" + std::to_string(n), byte); }
 
 std::string WorkCopy(int n, int byte, const Priority& p) {
-  return "WREG" + std::to_string(n) + "_temp" + p.suffix + (byte == 0 ? std::string() : "+" + std::to_string(byte));
+  return ByteOf("WREG" + std::to_string(n) + "_temp" + p.suffix, byte);
 }
 
 // The bytes of WREG1..WREG4 that are saved: 0 always, 1 from two bytes on

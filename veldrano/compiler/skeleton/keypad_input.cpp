@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
@@ -95,7 +96,7 @@ void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64
                "INPUT " + target + " " + std::to_string(*byte) + ": byte 0 to " + std::to_string(width - 1));
       return;
     }
-    destination += "+" + std::to_string(*byte);
+    destination = AsmPlus(target, *byte);
   }
   bool& written = c.records.LibraryEmittedFlags[kRoutineWritten];
   if (!written) {
@@ -110,7 +111,7 @@ void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64
   c.out.Line(AsmInstruction("movwf", destination));
   // The whole variable takes the code, with zeros above it.
   if (!byte)
-    for (int i = 1; i < width; ++i) c.out.Line(AsmInstruction("clrf", target + "+" + std::to_string(i)));
+    for (int i = 1; i < width; ++i) c.out.Line(AsmInstruction("clrf", AsmPlus(target, i)));
 }
 
 }  // namespace veldrano::compiler

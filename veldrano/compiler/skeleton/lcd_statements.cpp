@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
@@ -60,7 +61,7 @@ bool EmitString(Compiler& c, const std::string& keyword, const std::string& item
   std::string data = item;
   AddDataTable(c, data, std::string(), false, keyword + " " + item);
   const std::string loop = "LABELl_" + std::to_string(table + 1);
-  Line(c, "movlw", "." + std::to_string(characters.size()));
+  Line(c, "movlw", AsmNumber(characters.size(), AsmForm::Decimal));
   Line(c, "movwf", "TABREG");
   Line(c, "nop", "");
   c.out.Line(loop);

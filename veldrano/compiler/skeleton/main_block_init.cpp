@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr int kPinWindow = 3;  // ToolOpenFlags entry of the pin direction tree
 
 void LoadFound(Compiler& c, const std::string& name) {
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", name));
 }
 
@@ -81,7 +82,7 @@ void ClearTimers(Compiler& c) {
 void WriteOption(Compiler& c) {
   if (LoadRegister(c, "OPTION_REG", "OPTION_REG")) return;
   if (!HasRegisterBase(c, "OPTION_REG")) return;
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValueAlt(c))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValueAlt(c), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("OPTION", ""));
 }
 

@@ -4,6 +4,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -33,7 +34,7 @@ int BitOf(int value, int k) { return (value >> k) & 1; }
 
 // "movlw .<byte>" and "movwf <name>" for a register just found.
 void LoadFound(Compiler& c, const std::string& name) {
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", name));
 }
 

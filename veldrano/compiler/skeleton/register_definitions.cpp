@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler {
@@ -36,7 +37,7 @@ void WriteRegisterDefinitions(Compiler& c) {
       const RegisterMapCell& cell = d.RegisterMap(b, a, 0);
       if (IsListed(cell)) {
         const int32_t count = ByteCount(cell);
-        c.out.Line(cell.RegisterName + ":." + std::to_string(count) + "\t\t; " + vb::Hex(cell.Address));
+        c.out.Line(cell.RegisterName + ":" + AsmNumber(count, AsmForm::Decimal) + "\t\t; " + vb::Hex(cell.Address));
         a += std::max<int32_t>(count, 1);
         continue;
       }

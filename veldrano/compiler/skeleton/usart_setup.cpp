@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -148,7 +149,7 @@ void EmitUsartSetup(Compiler& c) {
   SetBitValue(c, "BRGH", plan->highSpeed);
   for (const char* txsta : {"TXSTA", "TXSTA1"}) {
     if (!HasRegister(c, txsta)) continue;
-    c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+    c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));
     c.out.Line(AsmInstruction("movwf", txsta));
     break;
   }

@@ -9,6 +9,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -59,7 +60,7 @@ void LoadChannelGroup(Compiler& c, int channel) {
     SetSelectBit(c, g.select1, g.select1Value);
     SetSelectBit(c, g.select0, g.select0Value);
   }
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValueByName(c, "ADCHS"))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValueByName(c, "ADCHS"), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", "ADCHS"));
 }
 
@@ -99,7 +100,7 @@ void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
   SetBitValue(c, "chs3", (channel >> 3) & 1);
   if (HasRegister(c, "ADCHS")) LoadChannelGroup(c, channel);
   SetBitValue(c, "adon", 1);
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(RegisterValue(c))));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", "ADCON0"));
 
   if (AcquisitionDelayNeeded(c)) EmitPause(c, kAcquisitionMicroseconds);

@@ -1,6 +1,7 @@
 #include "veldrano/compiler/statements/operand_arguments.h"
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/literal_constants.h"
@@ -25,7 +26,7 @@ std::string OperandName(const Compiler& c, int token) {
   return v ? v->name : std::string();
 }
 
-std::string ValueOperand::Source() const { return literal ? AsmDecimal(*literal) : written; }
+std::string ValueOperand::Source() const { return literal ? AsmNumber(*literal, AsmForm::Decimal) : written; }
 
 OperandValue MoveOperandOf(Compiler& c, const ValueOperand& value) {
   return value.literal ? ConstantOperand(*value.literal) : NamedOperand(c, value.written);

@@ -7,6 +7,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/timer0_names.h"
@@ -31,7 +32,7 @@ std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 // is clear for a load below 128 (label `rise`), then while it is set (label
 // `wrap`).
 void WriteRun(Compiler& c, const std::string& timer, int preload, int32_t wrap, int32_t rise) {
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(preload)));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(preload, AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", timer));
   const std::string bit7 = timer + ",7";
   if (preload < kHalfCount) {
@@ -81,7 +82,7 @@ void EmitSleep(Compiler& c, const std::string& microseconds) {
   const std::string timer = Timer0Register(c);
   if (plan->fullRuns > 0) {
     const int32_t m = counter;
-    c.out.Line(AsmInstruction("movlw", "." + std::to_string(plan->fullRuns)));
+    c.out.Line(AsmInstruction("movlw", AsmNumber(plan->fullRuns, AsmForm::Decimal)));
     c.out.Line(AsmInstruction("movwf", "WREG1  "));
     c.out.Line(Label(m));
     WriteRun(c, timer, 1, m + 1, m + 2);

@@ -7,6 +7,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
@@ -65,7 +66,7 @@ void WriteTimer0Option(Compiler& c, int selection, int psa) {
     optionInstruction = false;
   }
   if (target.empty() && !optionInstruction) return;
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(value)));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(value, AsmForm::Decimal)));
   c.out.Line(optionInstruction ? AsmInstruction("OPTION", "") : AsmInstruction("movwf", target));
 }
 

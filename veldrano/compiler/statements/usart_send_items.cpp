@@ -1,6 +1,7 @@
 #include "veldrano/compiler/statements/usart_send_items.h"
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -20,7 +21,7 @@ void EmitStringItem(Compiler& c, const UsartSendStatement& s, const std::string&
                s.keyword + " " + (form.tableHeadingNamesItem ? item : s.subKeyword));
   const std::string table = "LABEL_" + std::to_string(c.records.LabelCounter);
   ++c.records.LabelCounter;
-  c.out.Line(AsmInstruction("movlw", "." + std::to_string(characters.size())));
+  c.out.Line(AsmInstruction("movlw", AsmNumber(characters.size(), AsmForm::Decimal)));
   c.out.Line(AsmInstruction("movwf", "TABREG"));
   c.out.Line(AsmInstruction("nop", ""));
   c.out.Line(AsmInstruction("Get@Tab", table + " , TABREG"));
@@ -29,7 +30,7 @@ void EmitStringItem(Compiler& c, const UsartSendStatement& s, const std::string&
   c.out.Line(AsmInstruction("call", "LABEL_USART_Send"));
   c.out.Line(AsmInstruction("DECFSZ", "TABREG,1"));
   // Back to the first nop: the table is read again on every pass.
-  c.out.Line(AsmInstruction("GOTO", "$-" + std::to_string(4 + form.nopsAfterTableRead)));
+  c.out.Line(AsmInstruction("GOTO", "$-" + AsmNumber(4 + form.nopsAfterTableRead, AsmForm::Offset)));
 }
 
 // The bytes of a variable, most significant first.

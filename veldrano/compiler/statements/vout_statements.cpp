@@ -5,6 +5,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -19,9 +20,9 @@ namespace veldrano::compiler {
 void EmitVout(Compiler& c, const std::string& level, std::optional<int64_t> literal, int byte) {
   SymbolLookupContext lookup = c.Lookup();
   if (literal) {
-    c.out.Line(AsmInstruction("MOVLW", AsmDecimal(*literal & 0xFF)));
+    c.out.Line(AsmInstruction("MOVLW", AsmNumber(*literal & 0xFF, AsmForm::Decimal)));
   } else if (IsWordVariable(lookup, level) || IsLongVariable(lookup, level)) {
-    c.out.Line(AsmInstruction("MOVF", level + "+" + std::to_string(byte) + ",0"));
+    c.out.Line(AsmInstruction("MOVF", AsmPlus(level, byte) + ",0"));
   } else {
     c.out.Line(AsmInstruction("MOVF", level + ",0"));
   }

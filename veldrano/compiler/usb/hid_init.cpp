@@ -3,6 +3,7 @@
 // without the USB interrupt, the bus serviced until the device is configured.
 #include <string>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -56,7 +57,7 @@ void EmitHidInit(Compiler& c) {
   EmitClear(c, "REGUSB_Buffer_Feature");
   EmitClear(c, "REGUSB_Buffer_Ctr");
   EmitClear(c, "REGUSB_Buffer_IO");
-  Op(c, "movlw", "." + std::to_string(RegisterValueByName(c, "UIE")));
+  Op(c, "movlw", AsmNumber(RegisterValueByName(c, "UIE"), AsmForm::Decimal));
   Op(c, "movwf", "UIE");
   Op(c, "Return");
 }

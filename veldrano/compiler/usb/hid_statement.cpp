@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
@@ -107,7 +108,7 @@ class ReportCopy {
   void Element(const std::string& item, int width) {
     const bool indirect = !ReadLiteral(GetArrayIndex(item)).IsConstant();
     for (int j = 0; j < width && !Full(); ++j) {
-      const std::string operand = j == 0 ? item : item + "+" + std::to_string(j);
+      const std::string operand = j == 0 ? item : AsmPlus(item, j);
       Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));
     }
     if (indirect && !Full()) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));

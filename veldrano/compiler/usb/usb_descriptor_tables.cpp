@@ -3,6 +3,7 @@
 #include <array>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
@@ -12,7 +13,7 @@
 namespace veldrano::compiler {
 namespace {
 
-std::string HexByte(int32_t n) { return "0x" + vb::Hex(n); }
+std::string HexByte(int32_t n) { return AsmNumber(n, AsmForm::Hex); }
 
 UsbTableRow Two(const std::string& a, const std::string& b) { return {a + ", " + b, 2}; }
 UsbTableRow One(const std::string& a) { return {a, 1}; }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -56,7 +57,7 @@ void BusReset(Compiler& c, int64_t ep0Size) {
   Move(c, "BD0OBC", ep0Size);
   usb_lines::PointDescriptorAt(c, "BD0O", "");
   Move(c, "BD0OST", 0X88);
-  usb_lines::PointDescriptorAt(c, "BD0I", "0x" + vb::Hex(ep0Size));
+  usb_lines::PointDescriptorAt(c, "BD0I", AsmNumber(ep0Size, AsmForm::Hex));
   Move(c, "BD0IST", 0X08);
   Op(c, "clrf", "UADDR");
   Op(c, "clrf", "UIR");
@@ -81,7 +82,7 @@ void TransactionComplete(Compiler& c) {
   Op(c, "andlw", "0x7C");
   Op(c, "movwf", "FSR0L, ACCESS");
   Move(c, "REGUSB_Buffer_desc", "POSTINC0");
-  for (int k = 1; k <= 3; ++k) Move(c, "REGUSB_Buffer_desc+" + std::to_string(k), "POSTINC0");
+  for (int k = 1; k <= 3; ++k) Move(c, AsmPlus("REGUSB_Buffer_desc", k), "POSTINC0");
   Move(c, "REGUSB_USTAT", "USTAT");
   DrainTransactions(c, "LABEL_USB_6");
   Op(c, "bcf", "REGUSB_Flags,0");

@@ -2,6 +2,7 @@
 // per request code, each falling through to the next block's test. A request
 // the device does not serve, or refuses in its state, stalls endpoint 0.
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_request_fields.h"
 #include "veldrano/compiler/usb/usb_routines.h"
@@ -246,10 +247,10 @@ void SetConfiguration(Compiler& c) {
   Label(c, L("76"));
   Move(c, "REGUSB_USWSTAT", 0x03);
   Move(c, "BD1OBC", out);
-  usb_lines::PointDescriptorAt(c, "BD1O", "0x" + vb::Hex(2 * ep0));
+  usb_lines::PointDescriptorAt(c, "BD1O", AsmNumber(2 * ep0, AsmForm::Hex));
   Move(c, "BD1OST", 0x88);
   Move(c, "BD1IBC", in);
-  usb_lines::PointDescriptorAt(c, "BD1I", "0x" + vb::Hex(2 * ep0 + out));
+  usb_lines::PointDescriptorAt(c, "BD1I", AsmNumber(2 * ep0 + out, AsmForm::Hex));
   Move(c, "BD1IST", 0x48);
   Move(c, "UEP1", 0x1E);
   Label(c, L("77"));

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/verify/program_items.h"
 
 namespace veldrano::compiler {
@@ -21,29 +22,6 @@ bool StartsWithWord(std::string_view s, std::string_view word) {
   for (std::size_t k = 0; k < word.size(); ++k)
     if (std::toupper(static_cast<unsigned char>(s[k])) != word[k]) return false;
   return s.size() == word.size() || std::isspace(static_cast<unsigned char>(s[word.size()]));
-}
-
-std::optional<long> Digits(std::string_view s, int base) {
-  if (s.empty() || s.size() > 9) return std::nullopt;
-  long value = 0;
-  for (char ch : s) {
-    const int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
-                  : std::isxdigit(static_cast<unsigned char>(ch))
-                      ? std::toupper(static_cast<unsigned char>(ch)) - 'A' + 10
-                      : base;
-    if (d >= base) return std::nullopt;
-    value = value * base + d;
-  }
-  return value;
-}
-
-// An offset as the generated lines write it: .12, 0x0C, or bare digits,
-// read as decimal, the smallest value any radix gives them.
-std::optional<long> Offset(std::string_view s) {
-  s = Trim(s);
-  if (s.starts_with('.')) return Digits(s.substr(1), 10);
-  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return Digits(s.substr(2), 16);
-  return Digits(s, 10);
 }
 
 // name -> bytes, from the "name:.count" lines between CBLOCK and ENDC.
@@ -63,7 +41,7 @@ std::unordered_map<std::string, long> DefinedBytes(const std::vector<std::string
     if (!inBlock) continue;
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos) continue;
-    if (const std::optional<long> count = Offset(text.substr(colon + 1)))
+    if (const std::optional<long> count = AssemblerNumber(text.substr(colon + 1)))
       bytes[std::string(Trim(text.substr(0, colon)))] = *count;
   }
   return bytes;
@@ -86,7 +64,7 @@ std::vector<ProgramFault> CheckDeclaredExtents(const std::vector<std::string>& l
       const std::string name(Trim(std::string_view(operand).substr(0, plus)));
       const auto it = bytes.find(name);
       if (it == bytes.end()) continue;
-      const std::optional<long> k = Offset(std::string_view(operand).substr(plus + 1));
+      const std::optional<long> k = AssemblerNumber(std::string_view(operand).substr(plus + 1));
       if (!k || *k < it->second) continue;
       faults.push_back({item.line, operand + " lies past the " + std::to_string(it->second) + " byte(s) of " + name +
                                        ": " + std::string(Trim(lines[item.line]))});

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> Program(const std::vector<std::string>& code) {
   std::vector<std::string> lines = {" CBLOCK        0X20", "WREG1:.1\t\t; 20", "wv:.2\t\t; 21", "tab:.6\t\t; 23",
                                     " ENDC",
-                                    " CBLOCK        0XA0", "far:.3\t\t; A0", " ENDC",
+                                    " CBLOCK        0XA0", "far:.3\t\t; A0", "big:.16\t\t; A3", " ENDC",
                                     "        ORG     0x000"};
   lines.insert(lines.end(), code.begin(), code.end());
   return lines;
@@ -40,6 +40,12 @@ TEST(DeclaredExtents, OperandsPastTheirVariableAreFaults) {
       {"        movf    far+.2,0", false},
       {"        movf    far + 0x3,0", true},
       {"        movf    far+.10,0", true},
+      // Digits alone are hexadecimal to the assembler: big+10 is its byte 16.
+      {"        clrf    big+9", false},
+      {"        clrf    big+10", true},
+      {"        clrf    big+0xF", false},
+      {"        clrf    tab+5h", false},
+      {"        clrf    tab+6h", true},
       {"        movf    TMR1L+1,0", false},  // a register of the device: not the program's to size
       {"        Mov@LH  0X2710, WREG1+1, x,.5", true},
   };

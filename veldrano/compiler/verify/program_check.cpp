@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/verify/program_items.h"
 

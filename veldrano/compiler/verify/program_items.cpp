@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_set>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/instruction_table.h"
 
 namespace veldrano::compiler {

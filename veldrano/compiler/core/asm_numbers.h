@@ -1,0 +1,31 @@
+#pragma once
+// The numbers of the generated program: the one writer that puts a value
+// into its text and the one reader that takes a number back out of it. The
+// assembler's default radix, which the program leaves, is hexadecimal.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace veldrano::compiler {
+
+// How a number stands in the program.
+enum class AsmForm {
+  Hex,      // "0xA": an element's index
+  Decimal,  // ".10": a literal operand, a count of bytes
+  Offset,   // "3", "0xA": a byte offset or a jump's distance; one digit alone,
+            // which every radix reads alike, else as Hex
+};
+
+// `value` written in `form`.
+std::string AsmNumber(int64_t value, AsmForm form);
+
+// Byte `k` of `operand`: the operand, "+" and the offset.
+std::string AsmPlus(const std::string& operand, int64_t k);
+
+// A number in the assembler's literal forms with its default radix: 0x1F,
+// 1Fh, H'1F', .10, D'10', B'101', O'17', 17o, 17q, 'c', and digits alone in
+// hexadecimal. nullopt for any other text and for values past 32 bits.
+std::optional<long> AssemblerNumber(std::string_view text);
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,51 @@
+// The writer of the program's numbers and the reader of the assembler's.
+#include "veldrano/compiler/core/asm_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace veldrano::compiler {
+namespace {
+
+TEST(AsmNumbers, ReadInTheAssemblersForms) {
+  const std::pair<const char*, long> read[] = {
+      {"10", 0x10},    {"0x1F", 0x1F}, {"1Fh", 0x1F}, {"H'1F'", 0x1F}, {".10", 10}, {"D'10'", 10},
+      {"B'101'", 5},   {"O'17'", 15},  {"17o", 15},   {"17Q", 15},     {"'A'", 65}, {"101B", 0x101B},
+      {"0FFFFFFFF", 0xFFFFFFFFL}, {" .12\r", 12}};
+  for (const auto& [text, value] : read) EXPECT_EQ(AssemblerNumber(text), value) << text;
+  // '\' is an escaped quote to the assembler: no constant it reads.
+  for (const char* text :
+       {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999", "'\\'"})
+    EXPECT_EQ(AssemblerNumber(text), std::nullopt) << text;
+}
+
+// Each form as the program shows it, and the assembler's reading of it gives
+// the value back: a number past 9 never stands as bare digits, which the
+// assembler would read as hexadecimal.
+TEST(AsmNumbers, WrittenByValueAndReadBackAsTheAssemblerReadsThem) {
+  struct Case {
+    int64_t value;
+    const char* hex;
+    const char* decimal;
+    const char* offset;
+  };
+  const Case cases[] = {
+      {0, "0x0", ".0", "0"},        {3, "0x3", ".3", "3"},         {9, "0x9", ".9", "9"},
+      {10, "0xA", ".10", "0xA"},    {16, "0x10", ".16", "0x10"},   {92, "0x5C", ".92", "0x5C"},
+      {255, "0xFF", ".255", "0xFF"}, {4095, "0xFFF", ".4095", "0xFFF"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.value);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::Hex), k.hex);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::Decimal), k.decimal);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::Offset), k.offset);
+    for (AsmForm form : {AsmForm::Hex, AsmForm::Decimal, AsmForm::Offset})
+      EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
+  }
+  EXPECT_EQ(AsmPlus("x", 2), "x+2");
+  EXPECT_EQ(AsmPlus("big", 12), "big+0xC");
+}
+
+}  // namespace
+}  // namespace veldrano::compiler
