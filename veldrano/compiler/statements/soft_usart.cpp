@@ -5,9 +5,11 @@
 // whichever routine comes first. Beside interrupts both hold them off for a
 // frame, and the receive finds its bits' phase from the line itself.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -82,27 +84,13 @@ constexpr RoutineLine kSendRoutine[] = {
     {"", "LABEL_USART_2"},
 };
 
-// Starts timing when called: one bit, a quarter bit, then eight samples one
-// bit apart, each shifted in at bit 7; one more bit before the return. Used
-// where no interrupt can run beside it.
-constexpr RoutineLine kReceiveRoutine[] = {
-    {"", "LABEL_USART_Receive"},
-    {"call", "LABEL_USART_1"},
-    {"movlw", ".8"},
-    {"movwf", "WREG4"},
-    {"clrf", "REG232"},
-    {"call", "LABEL_USART"},
-    {"", "LABEL_R0"},
-    {"bcf", "STATUS,0"},
-    {"rrf", "REG232,1"},
-    {"btfsc", kReceivePin},
-    {"bsf", "REG232,7"},
-    {"call", "LABEL_USART_1"},
-    {"decfsz", "WREG4,1"},
-    {"goto", "LABEL_R0"},
-    {"call", "LABEL_USART_1"},
-    {"return", ""},
-    {"", "LABEL_USART_Receive_1"},
+// Which receive a line belongs to: both, the one without a hold, or the one
+// with a hold.
+enum class Held { Both, Without, With };
+
+struct ReceiveLine {
+  RoutineLine line;
+  Held held = Held::Both;
 };
 
 // With a hold the caller may have seen the start bit late, by an interrupt
@@ -116,50 +104,68 @@ constexpr std::string_view kWindowPad = "<pad>";   // nops that fill a window to
 constexpr std::string_view kWindowLabel = "LABEL_USART_Window";
 constexpr std::string_view kPollLabel = "LABEL_USART_Poll";
 constexpr std::string_view kRiseLabel = "LABEL_USART_Rise";
-constexpr RoutineLine kHeldReceiveRoutine[] = {
-    {"", "LABEL_USART_Receive"},
-    {kHold, ""},
-    {"movlw", ".8"},
-    {"movwf", "WREG4"},
-    {"clrf", "REG232"},
-    {kAlign, ""},
-    {"", kWindowLabel},
-    {"movlw", kPolls},
-    {"movwf", "TABREG"},
-    {"", kPollLabel},
-    {kPollNops, ""},
-    {"btfsc", kReceivePin},
-    {"goto", kRiseLabel},
-    {"decfsz", "TABREG,1"},
-    {"goto", kPollLabel},
-    {kWindowPad, ""},
-    {"bcf", "STATUS,0"},
-    {"rrf", "REG232,1"},
-    {"decfsz", "WREG4,1"},
-    {"goto", kWindowLabel},
-    {"goto", "LABEL_USART_Stop"},
-    {"", kRiseLabel},
-    {"bsf", "STATUS,0"},
-    {"rrf", "REG232,1"},
-    {"decf", "WREG4,1"},
-    {"btfsc", "STATUS,2"},
-    {"goto", "LABEL_USART_Stop"},
-    {"call", "LABEL_USART_1"},
-    {"call", "LABEL_USART"},
-    {"", "LABEL_R0"},
-    {"bcf", "STATUS,0"},
-    {"rrf", "REG232,1"},
-    {"btfsc", kReceivePin},
-    {"bsf", "REG232,7"},
-    {"call", "LABEL_USART_1"},
-    {"decfsz", "WREG4,1"},
-    {"goto", "LABEL_R0"},
-    {"", "LABEL_USART_Stop"},
-    {kRestore, ""},
-    {"call", "LABEL_USART_1"},
-    {"return", ""},
-    {"", "LABEL_USART_Receive_1"},
+
+// Without a hold it starts timing when called: one bit, a quarter bit, then
+// eight samples one bit apart, each shifted in at bit 7; one more bit before
+// the return.
+constexpr ReceiveLine kReceiveLines[] = {
+    {{"", "LABEL_USART_Receive"}},
+    {{kHold, ""}, Held::With},
+    {{"call", "LABEL_USART_1"}, Held::Without},
+    {{"movlw", ".8"}},
+    {{"movwf", "WREG4"}},
+    {{"clrf", "REG232"}},
+    {{kAlign, ""}, Held::With},
+    {{"", kWindowLabel}, Held::With},
+    {{"movlw", kPolls}, Held::With},
+    {{"movwf", "TABREG"}, Held::With},
+    {{"", kPollLabel}, Held::With},
+    {{kPollNops, ""}, Held::With},
+    {{"btfsc", kReceivePin}, Held::With},
+    {{"goto", kRiseLabel}, Held::With},
+    {{"decfsz", "TABREG,1"}, Held::With},
+    {{"goto", kPollLabel}, Held::With},
+    {{kWindowPad, ""}, Held::With},
+    {{"bcf", "STATUS,0"}, Held::With},
+    {{"rrf", "REG232,1"}, Held::With},
+    {{"decfsz", "WREG4,1"}, Held::With},
+    {{"goto", kWindowLabel}, Held::With},
+    {{"goto", "LABEL_USART_Stop"}, Held::With},
+    {{"", kRiseLabel}, Held::With},
+    {{"bsf", "STATUS,0"}, Held::With},
+    {{"rrf", "REG232,1"}, Held::With},
+    {{"decf", "WREG4,1"}, Held::With},
+    {{"btfsc", "STATUS,2"}, Held::With},
+    {{"goto", "LABEL_USART_Stop"}, Held::With},
+    {{"call", "LABEL_USART_1"}, Held::With},
+    {{"call", "LABEL_USART"}},
+    {{"", "LABEL_R0"}},
+    {{"bcf", "STATUS,0"}},
+    {{"rrf", "REG232,1"}},
+    {{"btfsc", kReceivePin}},
+    {{"bsf", "REG232,7"}},
+    {{"call", "LABEL_USART_1"}},
+    {{"decfsz", "WREG4,1"}},
+    {{"goto", "LABEL_R0"}},
+    {{"", "LABEL_USART_Stop"}, Held::With},
+    {{kRestore, ""}, Held::With},
+    {{"call", "LABEL_USART_1"}},
+    {{"return", ""}},
+    {{"", "LABEL_USART_Receive_1"}},
 };
+
+// The receive routine with a hold or without one.
+constexpr auto ReceiveRoutine(bool held) {
+  std::array<RoutineLine, std::size(kReceiveLines)> lines{};
+  std::size_t n = 0;
+  for (const ReceiveLine& r : kReceiveLines)
+    if (r.held == Held::Both || (r.held == Held::With) == held) lines[n++] = r.line;
+  return std::pair{lines, n};
+}
+constexpr auto kPlainReceive = ReceiveRoutine(false);
+constexpr auto kHeldReceive = ReceiveRoutine(true);
+constexpr std::span<const RoutineLine> kReceiveRoutine(kPlainReceive.first.data(), kPlainReceive.second);
+constexpr std::span<const RoutineLine> kHeldReceiveRoutine(kHeldReceive.first.data(), kHeldReceive.second);
 
 // The labels of the bit loops.
 constexpr std::string_view kSendLoop = "LABEL_T0";
