@@ -95,7 +95,7 @@ TEST(TimedBreaker, Rc5InAfterAGlitchLeavesInterruptsOn) {
 
 namespace {
 
-enum class Wiring { OneWire, SoftUsart, Sound, Rc5 };
+enum class Wiring { OneWire, SoftUsart, Sound, Rc5, SoftPwm };
 
 struct Timed {
   const char* name;
@@ -110,10 +110,13 @@ const Timed kTimed[] = {
      Wiring::SoftUsart},
     {"sound", {"SOUND <p0> 2000 3000"}, Wiring::Sound},
     {"rc5out", {"DIM k AS BYTE", "k = .35", "RC5OUT .5, k"}, Wiring::Rc5},
+    {"pulseout", {"PULSEOUT <p0> 0 .2"}, Wiring::Sound},
+    {"pwm", {"DIM d AS BYTE", "d = .30", "PWM <p0> 2000 d"}, Wiring::SoftPwm},
 };
 
+// The software USART and PWM are the chips' without the modules.
 bool Applies(const Timed& t, const Chip& chip) {
-  return t.wiring != Wiring::SoftUsart || Is(chip, {"16F84A", "12F675"});
+  return (t.wiring != Wiring::SoftUsart && t.wiring != Wiring::SoftPwm) || Is(chip, {"16F84A", "12F675"});
 }
 
 std::string WithPins(std::string line, const Chip& chip) {
@@ -135,6 +138,10 @@ Configure WireFor(const Timed& t, const Chip& chip) {
         break;
       case Wiring::Sound:
         m.PinDirection[port][0] = 0;
+        break;
+      case Wiring::SoftPwm:
+        m.PinDirection[port][0] = 0;
+        m.PwmSettings.PWMresa = 100;
         break;
       case Wiring::Rc5:
         WireRc5(m, chip);
