@@ -445,6 +445,35 @@ TEST(TimedBreaker, SoftReceiveCalledLateAfterTheStartBit) {
   }
 }
 
+// PULSEIN beside ON TIMER: the timer is served while PULSEIN waits for the
+// pulse (20 ms), held while it measures (5.5 ms), and the count is the
+// pulse's.
+TEST(TimedBreaker, PulseInServesTheTimerWhileItWaitsAndHoldsItWhileItMeasures) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    CellBuild b = Build({"DIM ticks AS WORD", "DIM v AS BYTE", "ticks = .0", "ON TIMER 1 INC ticks", "TIMER ON", "a:",
+                         "PULSEIN " + Pin(chip, 0) + " 0 v", "done:", "GOTO done"},
+                        chip, "pulsein_waits", [&chip](ProjectModel& m) {
+                          m.PinDirection[static_cast<std::size_t>(chip.portIndex)][0] = 1;
+                        });
+    if (!b.sim) continue;
+    b.sim->Pins().SetInput(Pin(chip, 0), false);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 10000), qorsim::StopReason::kReached);
+    const uint64_t rise = b.sim->Cycles() + 20000;
+    qorsim::PinWaveform line(Pin(chip, 0), {{0, false}, {rise, true}, {rise + 5500, false}});
+    b.sim->Attach(line);
+    b.sim->RunUntilCycle(rise);
+    const uint32_t waited = b.Value("ticks", 2);
+    EXPECT_GE(waited, 15u);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("v"), 6u);
+    // Five more ticks without the hold; the overflows of the hold are served
+    // as one, a step of the timer's count of three.
+    EXPECT_LE(b.Value("ticks", 2), waited + 1);
+  }
+}
+
 // Three handlers at once (port change on RB4, the INT pin RB0, a timer)
 // while the main program reads the sensor and plays a tone: the slots and
 // periods stay whole, every pin change is served (each comes long after the

@@ -1,7 +1,8 @@
 // PWM on a device without a CCP module: one period of PWMresa steps on any
 // port pin, counted in software. The pin starts at one level, changes after
 // `duty` steps and the period ends after the last step; a duty of 0 or of
-// every step keeps one level the whole period.
+// every step keeps one level the whole period. Beside interrupts the period
+// holds them off.
 #include <cstdio>
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
 // PULSEIN, PULSEOUT and COUNT. A pulse pass is an inline delay plus the
 // loop's own instructions, about one millisecond in all; the delay is left
-// out where the oscillator is too slow for a single cycle of it.
+// out where the oscillator is too slow for a single cycle of it. Beside
+// interrupts a pulse and a measurement hold them off.
 #include "veldrano/compiler/statements/pulse_statements.h"
 
 #include "veldrano/base/runtime_text.h"
@@ -60,10 +61,10 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
   if (!cycles) return;
   const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
   Line(c, "clrwdt", "");
+  // Beside interrupts the wait tests the pin with them held and serves them
+  // in a window between tests: the measurement starts at the edge it saw.
+  const int32_t window = c.records.LabelCounter, test = window + 1;
   if (hold) {
-    // The wait tests the pin with interrupts held and serves them in a
-    // window between tests: the measurement starts at the edge it saw.
-    const int32_t window = c.records.LabelCounter, test = window + 1;
     c.records.LabelCounter += 2;
     EmitHoldInterrupts(c, *hold);
     Line(c, "goto", Label(test));
@@ -71,12 +72,9 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
     EmitRestoreInterrupts(c, *hold);
     EmitHoldInterrupts(c, *hold);
     c.out.Line(Label(test));
-    EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
-    Line(c, "goto", Label(window));
-  } else {
-    EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
-    Line(c, "GOTO", "$-1");
   }
+  EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
+  Line(c, "GOTO", hold ? Label(window) : "$-1");
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
   EmitClear(c, target);
