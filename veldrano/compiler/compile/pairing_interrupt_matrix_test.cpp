@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,10 @@ Beside TimerSubWritingPort(const Chip& chip) {
 }
 
 // ---- The routines that are long by nature hold interrupts for a part of
-// their run or not at all: an interrupt served meanwhile lengthens the part
-// it falls between, and these runs allow for that.
+// their run: an interrupt served meanwhile lengthens the part it falls
+// between, and these runs allow for that. Software PWM, PULSEOUT and
+// PULSEIN hold a whole period, pulse or measurement and keep the runs of
+// the matrix without an interrupt.
 
 // The pin's changes from `from` on.
 std::vector<std::pair<uint64_t, bool>> ChangesFrom(Cell& c, int bit, uint64_t from) {
@@ -93,52 +96,6 @@ Run SoundBeside() {
   };
 }
 
-// Software PWM of 30 steps in 100 over 20 ms: interrupts lengthen the period
-// and its high part alike, so the duty stays within 3 %.
-Run SoftPwmBeside() {
-  return [](Cell& c) {
-    if (!c.RunTo("a")) return;
-    const uint64_t begin = c.sim().Cycles();
-    if (!c.RunTo("done", 60000)) return;
-    const double period = static_cast<double>(c.sim().Cycles() - begin);
-    const auto h = ChangesFrom(c, 2, begin);
-    ASSERT_EQ(h.size(), 2u);
-    EXPECT_TRUE(h[0].second);
-    EXPECT_GE(period, 19800);
-    EXPECT_LE(period, 20000 * 1.4);
-    EXPECT_NEAR(static_cast<double>(h[1].first - h[0].first) / period, 0.30, 0.03);
-  };
-}
-
-// A pulse of 20 passes of 1 ms: no shorter, and longer by what the
-// interrupts served meanwhile took.
-Run PulseOutBeside() {
-  return [](Cell& c) {
-    if (!c.RunTo("a")) return;
-    const uint64_t start = c.sim().Cycles();
-    if (!c.RunTo("b", 60000)) return;
-    const auto h = ChangesFrom(c, 1, start);
-    ASSERT_EQ(h.size(), 2u);
-    EXPECT_TRUE(h[0].second);
-    EXPECT_GE(h[1].first - h[0].first, 19600u);
-    EXPECT_LE(h[1].first - h[0].first, 20000u * 14 / 10);
-  };
-}
-
-// 25 ms high: 25 passes of 1 ms, less the time the interrupts took.
-Run PulseInBeside() {
-  return [](Cell& c) {
-    c.sim().Pins().SetInput(Pin(c.chip, 0), false);
-    if (!c.RunTo("a")) return;
-    const uint64_t t = c.sim().Cycles() + 3000;
-    qorsim::PinWaveform line(Pin(c.chip, 0), {{0, false}, {t, true}, {t + 25000, false}});
-    c.sim().Attach(line);
-    if (!c.RunTo("done", 60000)) return;
-    EXPECT_LE(c.Var("v"), 26u);
-    EXPECT_GE(c.Var("v"), 18u);
-  };
-}
-
 // The shared variants with the runs above in place of the exact ones.
 Variants WithRun(Variants shared, const std::string& variant, Run run) {
   return [shared, variant, run](const Chip& chip) {
@@ -156,9 +113,6 @@ const std::map<std::string, Variants>& Runs() {
       all.insert(part.begin(), part.end());
     all["SOUND"] = WithRun(all["SOUND"], "", SoundBeside());
     all["GET/PUT"] = I2cVariants;
-    all["PWM"] = WithRun(all["PWM"], "software", SoftPwmBeside());
-    all["PULSEOUT"] = WithRun(all["PULSEOUT"], "", PulseOutBeside());
-    all["PULSEIN"] = WithRun(all["PULSEIN"], "", PulseInBeside());
     // A real sender leaves the line idle between frames: the receiver's idle
     // check, lengthened by the interrupts served in it, still ends before the frame.
     all["RC5IN"] = [](const Chip& chip) { return std::vector<Variant>{Rc5Loop(chip, 12)}; };
@@ -176,6 +130,9 @@ struct Pairing {
 };
 
 void PrintTo(const Pairing& p, std::ostream* os) { *os << p.form << " / " << p.beside(kChips[0]).name; }
+
+// GIE (GIEH), T0IE and T0IF of INTCON.
+constexpr uint8_t kTimerZeroServedNext = 0xA4;
 
 class InterruptPairing : public ::testing::TestWithParam<Pairing> {};
 
@@ -213,13 +170,17 @@ TEST_P(InterruptPairing, RoutineRunsRightAndTheInterruptIsServed) {
       Cell c{chip, b};
       v.run(c);
       // Every event served within a period of the one before it (a hold is
-      // shorter than the period), or at least the interrupt served.
+      // shorter than the period), or the events of a longer hold served as
+      // one after it.
       const double ticks = c.Var("ticks", 2);
       if (p.everyEvent) {
         EXPECT_GE(ticks, static_cast<double>(c.sim().Cycles()) / (2 * beside.period) - 1)
             << "after " << c.sim().Cycles() << " cycles";
       } else {
-        EXPECT_GT(ticks, 0);
+        // Served already, or timer 0's flag waits with GIE and its enable set:
+        // the next instruction is the handler's.
+        const bool waiting = (c.sim().ReadRegister("INTCON") & kTimerZeroServedNext) == kTimerZeroServedNext;
+        EXPECT_TRUE(ticks > 0 || waiting) << "INTCON " << int{c.sim().ReadRegister("INTCON")};
       }
       ++runs;
     }
@@ -229,9 +190,12 @@ TEST_P(InterruptPairing, RoutineRunsRightAndTheInterruptIsServed) {
 
 std::vector<Pairing> Pairings() {
   std::vector<Pairing> all;
+  // A hold longer than the interrupt's period: RC5IN a frame, software PWM
+  // a period, PULSEOUT a pulse, PULSEIN its measurement.
+  const std::set<std::string> heldWhole = {"RC5IN", "PWM", "PULSEOUT", "PULSEIN"};
   for (const char* form : {"DS1820IN", "OWRESET", "OWOUT", "OWIN", "USART SEND", "USART RECEIVE", "PWM", "SOUND",
                            "PULSEIN", "PULSEOUT", "COUNT", "RC5IN"})
-    for (auto beside : {&OnTimer, &TimerSub}) all.push_back({form, beside, std::string(form) != "RC5IN"});
+    for (auto beside : {&OnTimer, &TimerSub}) all.push_back({form, beside, !heldWhole.contains(form)});
   // Each transfer holds interrupts from its start to its stop.
   for (auto beside : {&OnTimer, &TimerSubWritingPort}) all.push_back({"GET/PUT", beside});
   return all;

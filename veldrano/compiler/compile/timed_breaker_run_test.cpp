@@ -4,6 +4,8 @@
 // and the statement still does its work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,7 +95,7 @@ TEST(TimedBreaker, Rc5InAfterAGlitchLeavesInterruptsOn) {
 
 namespace {
 
-enum class Wiring { OneWire, SoftUsart, Sound, Rc5 };
+enum class Wiring { OneWire, SoftUsart, Sound, Rc5, SoftPwm };
 
 struct Timed {
   const char* name;
@@ -108,10 +110,13 @@ const Timed kTimed[] = {
      Wiring::SoftUsart},
     {"sound", {"SOUND <p0> 2000 3000"}, Wiring::Sound},
     {"rc5out", {"DIM k AS BYTE", "k = .35", "RC5OUT .5, k"}, Wiring::Rc5},
+    {"pulseout", {"PULSEOUT <p0> 0 .2"}, Wiring::Sound},
+    {"pwm", {"DIM d AS BYTE", "d = .30", "PWM <p0> 2000 d"}, Wiring::SoftPwm},
 };
 
+// The software USART and PWM are the chips' without the modules.
 bool Applies(const Timed& t, const Chip& chip) {
-  return t.wiring != Wiring::SoftUsart || Is(chip, {"16F84A", "12F675"});
+  return (t.wiring != Wiring::SoftUsart && t.wiring != Wiring::SoftPwm) || Is(chip, {"16F84A", "12F675"});
 }
 
 std::string WithPins(std::string line, const Chip& chip) {
@@ -133,6 +138,10 @@ Configure WireFor(const Timed& t, const Chip& chip) {
         break;
       case Wiring::Sound:
         m.PinDirection[port][0] = 0;
+        break;
+      case Wiring::SoftPwm:
+        m.PinDirection[port][0] = 0;
+        m.PwmSettings.PWMresa = 100;
         break;
       case Wiring::Rc5:
         WireRc5(m, chip);
@@ -336,11 +345,10 @@ TEST(TimedBreaker, CountOnInAOneLineIfBesideOnTimer) {
 }  // namespace
 namespace {
 
-// The receive loop of the USART page's help beside ON TIMER: 40 bytes.
-// USART RECEIVE times its samples from its call, so a tick served between
-// the start bit's fall and the call moves them. With interrupts off from the
-// wait to the byte, as the interrupts page advises, every byte comes in
-// right; the timer still ticks, less often.
+// The receive loop of the USART page's help beside ON TIMER: 40 bytes at
+// phases that sweep the timer's period, so that ticks come between the start
+// bit's fall and the call. Every byte comes in right, with interrupts off
+// from the wait to the byte and without; the timer still ticks.
 uint32_t BadBytes(const Chip& chip, bool held) {
   CellBuild b = Build({"DIM ticks AS WORD", "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE", "bad = .0", "k = .0",
                        "ON TIMER 1 INC ticks", "TIMER ON", "top:", held ? "GIE = .0" : "' no hold", "wait:",
@@ -373,10 +381,7 @@ TEST(TimedBreaker, SoftReceiveLoopWithInterruptsOffAroundTheWait) {
     }
 }
 
-// Without that, 2 of the 40 bytes are read wrong on both chips: the hold
-// begins at the call, after the wait for the start bit, and a tick served
-// in between delays every sample by the handler's length.
-TEST(TimedBreaker, DISABLED_SoftReceiveLoopBesideOnTimer) {
+TEST(TimedBreaker, SoftReceiveLoopBesideOnTimer) {
   for (const Chip& chip : kChips)
     if (Is(chip, {"16F84A", "12F675"})) {
       EXPECT_EQ(BadBytes(chip, false), 0u) << chip.name;
@@ -386,6 +391,88 @@ TEST(TimedBreaker, DISABLED_SoftReceiveLoopBesideOnTimer) {
 }  // namespace
 
 namespace {
+
+// USART RECEIVE beside an interrupt (one enabled that never comes, so the
+// run is exact) called up to most of a bit after the start bit's fall, as a
+// handler served in the caller's wait makes it: every byte comes in right,
+// whichever bit first rises, and an idle line gives 0xFF.
+TEST(TimedBreaker, SoftReceiveCalledLateAfterTheStartBit) {
+  const Line kLines[] = {{"9600", "4000000"}, {"2400", "4000000"}, {"19200", "20000000"}};
+  const uint8_t kBytes[] = {0x01, 0x02, 0x40, 0x80, 0x00, 0xFF, 0x5A, 0xC3};
+  const double kLateness[] = {0.02, 0.25, 0.5, 0.85};  // of a bit
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Line& l : kLines) {
+      SCOPED_TRACE(std::string(chip.name) + " " + l.baud + " baud at " + l.hz);
+      CellBuild b = Build({"DIM r AS BYTE", "top:", "USART RECEIVE r", "got:", "GOTO top", "SUB EEIF", "END SUB"}, chip,
+                          std::string("late_call_") + l.baud + "_" + l.hz, [&](ProjectModel& m) {
+                            compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                         static_cast<std::size_t>(chip.portIndex));
+                            m.Rs232Settings.Cob3 = l.baud;
+                            m.OscillatorHz = l.hz;
+                            m.InterruptFlagBits[0] = "EEIF";
+                            m.InterruptEnabled[0] = 1;
+                            m.AnyInterruptEnabled = true;
+                          });
+      if (!b.sim) continue;
+      qorsim::Simulator& sim = *b.sim;
+      const double bit = std::stod(l.hz) / 4 / std::stod(l.baud);
+      const uint32_t entry = sim.LabelAddress("LABEL_USART_Receive"), got = sim.LabelAddress("LABEL_got");
+      const std::string rx = Pin(chip, 2);
+      // The line of a frame of `byte` falling at `fall`, `at` cycles in.
+      const auto level = [&](uint8_t byte, double fall, uint64_t at) {
+        const int k = static_cast<int>(std::floor((static_cast<double>(at) - fall) / bit));
+        return k < 0 || k >= 9 || (k >= 1 && ((byte >> (k - 1)) & 1));
+      };
+      sim.Pins().SetInput(rx, true);
+      ASSERT_EQ(sim.RunUntilAddress(entry, 100000), qorsim::StopReason::kReached);
+      sim.Step();  // past the entry, so that the next call stops there
+      ASSERT_EQ(sim.RunUntilAddress(got, 100000), qorsim::StopReason::kReached);
+      EXPECT_EQ(b.Value("r"), 0xFFu) << "from an idle line";
+      for (const uint8_t byte : kBytes) {
+        for (const double late : kLateness) {
+          ASSERT_EQ(sim.RunUntilAddress(entry, 1000), qorsim::StopReason::kReached);
+          const double fall = static_cast<double>(sim.Cycles()) - std::max(2.0, late * bit);
+          while (sim.Pc() != got && sim.Cycles() < static_cast<uint64_t>(fall + 12 * bit)) {
+            sim.Pins().SetInput(rx, level(byte, fall, sim.Cycles()));
+            sim.Step();
+          }
+          EXPECT_EQ(b.Value("r"), byte) << "called " << late << " of a bit late";
+        }
+      }
+      EXPECT_EQ(Gie(sim), 1);
+    }
+  }
+}
+
+// PULSEIN beside ON TIMER: the timer is served while PULSEIN waits for the
+// pulse (20 ms), held while it measures (5.5 ms), and the count is the
+// pulse's.
+TEST(TimedBreaker, PulseInServesTheTimerWhileItWaitsAndHoldsItWhileItMeasures) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "18F452"})) continue;
+    SCOPED_TRACE(chip.name);
+    CellBuild b = Build({"DIM ticks AS WORD", "DIM v AS BYTE", "ticks = .0", "ON TIMER 1 INC ticks", "TIMER ON", "a:",
+                         "PULSEIN " + Pin(chip, 0) + " 0 v", "done:", "GOTO done"},
+                        chip, "pulsein_waits", [&chip](ProjectModel& m) {
+                          m.PinDirection[static_cast<std::size_t>(chip.portIndex)][0] = 1;
+                        });
+    if (!b.sim) continue;
+    b.sim->Pins().SetInput(Pin(chip, 0), false);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 10000), qorsim::StopReason::kReached);
+    const uint64_t rise = b.sim->Cycles() + 20000;
+    qorsim::PinWaveform line(Pin(chip, 0), {{0, false}, {rise, true}, {rise + 5500, false}});
+    b.sim->Attach(line);
+    b.sim->RunUntilCycle(rise);
+    const uint32_t waited = b.Value("ticks", 2);
+    EXPECT_GE(waited, 15u);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("v"), 6u);
+    // Five more ticks without the hold; the overflows of the hold are served
+    // as one, a step of the timer's count of three.
+    EXPECT_LE(b.Value("ticks", 2), waited + 1);
+  }
+}
 
 // Three handlers at once (port change on RB4, the INT pin RB0, a timer)
 // while the main program reads the sensor and plays a tone: the slots and

@@ -1,7 +1,8 @@
 // PWM on a device without a CCP module: one period of PWMresa steps on any
 // port pin, counted in software. The pin starts at one level, changes after
 // `duty` steps and the period ends after the last step; a duty of 0 or of
-// every step keeps one level the whole period.
+// every step keeps one level the whole period. Beside interrupts the period
+// holds them off.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/postpass/timed_code.h"
@@ -26,6 +28,8 @@ namespace {
 
 constexpr int kBadConfiguration = 19;
 constexpr int kNoDelay = 35;
+// The copy of GIE's register while a period holds interrupts off.
+constexpr const char* kHoldCopy = "TABREG";
 
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
@@ -93,6 +97,9 @@ void EmitSoftPwm(Compiler& c) {
     EmitBitOp(c, BitOp::SkipIfSet, "Z");
     c.out.Line(AsmInstruction("movwf", "WREG3"));
   }
+  // The period holds interrupts off; one raised meanwhile is served after it.
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  if (hold) EmitHoldInterrupts(c, *hold);
   // A duty of 0 is the other level for the whole period: the count then
   // never reaches 0 within the steps, and the pin never takes its starting level.
   c.out.Line(AsmInstruction("movf", "WREG3,1"));
@@ -114,6 +121,7 @@ void EmitSoftPwm(Compiler& c) {
   c.out.Line(Label(e + 3));
   c.out.Line(AsmInstruction("decfsz", "WREG4,1"));
   c.out.Line(AsmInstruction("goto", Label(e + 2)));
+  if (hold) EmitRestoreInterrupts(c, *hold);
 }
 
 }  // namespace veldrano::compiler

@@ -1,6 +1,7 @@
 // PULSEIN, PULSEOUT and COUNT. A pulse pass is an inline delay plus the
 // loop's own instructions, about one millisecond in all; the delay is left
-// out where the oscillator is too slow for a single cycle of it.
+// out where the oscillator is too slow for a single cycle of it. Beside
+// interrupts a pulse and a measurement hold them off.
 #include "veldrano/compiler/statements/pulse_statements.h"
 
 #include "veldrano/base/runtime_text.h"
@@ -10,6 +11,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
+#include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
 #include "veldrano/compiler/statements/count_routine.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr int kPulseInMicroseconds = 996;
 constexpr int kPulseOutByte = 994, kPulseOutWord = 988, kPulseOutLong = 984;
 constexpr const char* kPassCounter = "WREG3";
+// The copy of GIE's register while a pulse is timed.
+constexpr const char* kHoldCopy = "TABREG";
 
 void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
   c.out.Line(AsmInstruction(mnemonic, operands));
@@ -55,11 +59,24 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
       kPulseInMicroseconds - d.BankSelectInstructions - d.PageSelectInstructions - (width == 3 ? 4 : width == 2 ? 2 : 0);
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEIN", microseconds);
   if (!cycles) return;
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  Line(c, "clrwdt", "");
+  // Beside interrupts the wait tests the pin with them held and serves them
+  // in a window between tests: the measurement starts at the edge it saw.
+  const int32_t window = c.records.LabelCounter, test = window + 1;
+  if (hold) {
+    c.records.LabelCounter += 2;
+    EmitHoldInterrupts(c, *hold);
+    Line(c, "goto", Label(test));
+    c.out.Line(Label(window));
+    EmitRestoreInterrupts(c, *hold);
+    EmitHoldInterrupts(c, *hold);
+    c.out.Line(Label(test));
+  }
+  EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
+  Line(c, "GOTO", hold ? Label(window) : "$-1");
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
-  Line(c, "clrwdt", "");
-  EmitBitOp(c, high ? BitOp::SkipIfClear : BitOp::SkipIfSet, pin);
-  Line(c, "GOTO", "$-1");
   EmitClear(c, target);
   c.out.Line(Label(n));
   if (*cycles > 0) EmitPause(c, std::to_string(microseconds));
@@ -67,6 +84,7 @@ void EmitPulseIn(Compiler& c, const std::string& pin, bool high, const std::stri
   EmitInc(c, target);
   EmitBitOp(c, high ? BitOp::SkipIfSet : BitOp::SkipIfClear, pin);
   Line(c, "GOTO", Label(c.records.SkipLabelNumber));
+  if (hold) EmitRestoreInterrupts(c, *hold);
   c.records.LabelCounter += 1;
 }
 
@@ -76,6 +94,9 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandV
   const std::optional<int64_t> cycles = PassCycles(c, "PULSEOUT", microseconds);
   if (!cycles) return;
   const bool delay = *cycles > 0;
+  // The pulse holds interrupts off; one raised meanwhile is served after it.
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  if (hold) EmitHoldInterrupts(c, *hold);
   const int32_t n = c.records.LabelCounter;
   c.records.SkipLabelNumber = n;
   EmitBitOp(c, high ? BitOp::Clear : BitOp::Set, pin);
@@ -93,6 +114,7 @@ void EmitPulseOut(Compiler& c, const std::string& pin, bool high, const OperandV
   EmitBitOp(c, BitOp::SkipIfClear, "c");
   Line(c, "GOTO", Label(delay ? n : n + 1));
   EmitBitOp(c, high ? BitOp::Set : BitOp::Clear, pin);
+  if (hold) EmitRestoreInterrupts(c, *hold);
   c.records.LabelCounter += delay ? 1 : 2;
 }
 

@@ -2,14 +2,18 @@
 // significant first and a stop bit (high), driven on the transmit pin and
 // sampled on the receive pin. The send and receive routines share two delay
 // routines, a quarter bit (LABEL_USART) and a bit (LABEL_USART_1), written by
-// whichever routine comes first.
+// whichever routine comes first. Beside interrupts both hold them off for a
+// frame, and the receive finds its bits' phase from the line itself.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
@@ -80,29 +84,88 @@ constexpr RoutineLine kSendRoutine[] = {
     {"", "LABEL_USART_2"},
 };
 
-// Starts timing when called: one bit, a quarter bit, then eight samples one
-// bit apart, each shifted in at bit 7; one more bit before the return.
-constexpr RoutineLine kReceiveRoutine[] = {
-    {"", "LABEL_USART_Receive"},
-    {kHold, ""},
-    {"call", "LABEL_USART_1"},
-    {"movlw", ".8"},
-    {"movwf", "WREG4"},
-    {"clrf", "REG232"},
-    {"call", "LABEL_USART"},
-    {"", "LABEL_R0"},
-    {"bcf", "STATUS,0"},
-    {"rrf", "REG232,1"},
-    {"btfsc", kReceivePin},
-    {"bsf", "REG232,7"},
-    {"call", "LABEL_USART_1"},
-    {"decfsz", "WREG4,1"},
-    {"goto", "LABEL_R0"},
-    {kRestore, ""},
-    {"call", "LABEL_USART_1"},
-    {"return", ""},
-    {"", "LABEL_USART_Receive_1"},
+// Which receive a line belongs to: both, the one without a hold, or the one
+// with a hold.
+enum class Held { Both, Without, With };
+
+struct ReceiveLine {
+  RoutineLine line;
+  Held held = Held::Both;
 };
+
+// With a hold the caller may have seen the start bit late, by an interrupt
+// served between its fall and the call. The line is watched one bit window
+// at a time until it rises: each window without a rise is a 0, the rise is
+// the start of a 1, and the samples after it are timed from the rise.
+constexpr std::string_view kAlign = "<align>";     // nops before the first window
+constexpr std::string_view kPolls = "<polls>";     // the polls of a window
+constexpr std::string_view kPollNops = "<pollnops>";
+constexpr std::string_view kWindowPad = "<pad>";   // nops that fill a window to a bit
+constexpr std::string_view kWindowLabel = "LABEL_USART_Window";
+constexpr std::string_view kPollLabel = "LABEL_USART_Poll";
+constexpr std::string_view kRiseLabel = "LABEL_USART_Rise";
+
+// Without a hold it starts timing when called: one bit, a quarter bit, then
+// eight samples one bit apart, each shifted in at bit 7; one more bit before
+// the return.
+constexpr ReceiveLine kReceiveLines[] = {
+    {{"", "LABEL_USART_Receive"}},
+    {{kHold, ""}, Held::With},
+    {{"call", "LABEL_USART_1"}, Held::Without},
+    {{"movlw", ".8"}},
+    {{"movwf", "WREG4"}},
+    {{"clrf", "REG232"}},
+    {{kAlign, ""}, Held::With},
+    {{"", kWindowLabel}, Held::With},
+    {{"movlw", kPolls}, Held::With},
+    {{"movwf", "TABREG"}, Held::With},
+    {{"", kPollLabel}, Held::With},
+    {{kPollNops, ""}, Held::With},
+    {{"btfsc", kReceivePin}, Held::With},
+    {{"goto", kRiseLabel}, Held::With},
+    {{"decfsz", "TABREG,1"}, Held::With},
+    {{"goto", kPollLabel}, Held::With},
+    {{kWindowPad, ""}, Held::With},
+    {{"bcf", "STATUS,0"}, Held::With},
+    {{"rrf", "REG232,1"}, Held::With},
+    {{"decfsz", "WREG4,1"}, Held::With},
+    {{"goto", kWindowLabel}, Held::With},
+    {{"goto", "LABEL_USART_Stop"}, Held::With},
+    {{"", kRiseLabel}, Held::With},
+    {{"bsf", "STATUS,0"}, Held::With},
+    {{"rrf", "REG232,1"}, Held::With},
+    {{"decf", "WREG4,1"}, Held::With},
+    {{"btfsc", "STATUS,2"}, Held::With},
+    {{"goto", "LABEL_USART_Stop"}, Held::With},
+    {{"call", "LABEL_USART_1"}, Held::With},
+    {{"call", "LABEL_USART"}},
+    {{"", "LABEL_R0"}},
+    {{"bcf", "STATUS,0"}},
+    {{"rrf", "REG232,1"}},
+    {{"btfsc", kReceivePin}},
+    {{"bsf", "REG232,7"}},
+    {{"call", "LABEL_USART_1"}},
+    {{"decfsz", "WREG4,1"}},
+    {{"goto", "LABEL_R0"}},
+    {{"", "LABEL_USART_Stop"}, Held::With},
+    {{kRestore, ""}, Held::With},
+    {{"call", "LABEL_USART_1"}},
+    {{"return", ""}},
+    {{"", "LABEL_USART_Receive_1"}},
+};
+
+// The receive routine with a hold or without one.
+constexpr auto ReceiveRoutine(bool held) {
+  std::array<RoutineLine, std::size(kReceiveLines)> lines{};
+  std::size_t n = 0;
+  for (const ReceiveLine& r : kReceiveLines)
+    if (r.held == Held::Both || (r.held == Held::With) == held) lines[n++] = r.line;
+  return std::pair{lines, n};
+}
+constexpr auto kPlainReceive = ReceiveRoutine(false);
+constexpr auto kHeldReceive = ReceiveRoutine(true);
+constexpr std::span<const RoutineLine> kReceiveRoutine(kPlainReceive.first.data(), kPlainReceive.second);
+constexpr std::span<const RoutineLine> kHeldReceiveRoutine(kHeldReceive.first.data(), kHeldReceive.second);
 
 // The labels of the bit loops.
 constexpr std::string_view kSendLoop = "LABEL_T0";
@@ -126,18 +189,26 @@ std::span<const RoutineLine> LoopOf(std::span<const RoutineLine> routine, std::s
   return routine.subspan(first, std::min(last + 1, routine.size()) - first);
 }
 
+// The cycles of lines [from, to) of a stretch entered at its first line:
+// each instruction as if it did not skip, and the selections above them.
+int32_t StretchCycles(Compiler& c, const ProgramLines& stretch, std::size_t from, std::size_t to) {
+  const std::vector<int> above = SelectionCyclesAbove(c, stretch);
+  int32_t cycles = 0;
+  for (std::size_t k = from; k < to && k < stretch.size(); ++k) {
+    cycles += above[k];
+    const std::string& line = stretch[k];
+    if (!line.empty() && (line[0] == ' ' || line[0] == '\t')) cycles += InstructionCycles(c, FirstAsmToken(line));
+  }
+  return cycles;
+}
+
 // The cycles of one pass of a bit loop: its instructions (a skip and the
 // instruction it guards take two cycles either way), the return of the bit
 // delay it calls, and the selections that the passes put into it.
 int32_t LoopCycles(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
-  int32_t cycles = InstructionCycles(c, "return");
-  std::vector<std::string> lines;
-  for (const RoutineLine& line : LoopOf(routine, loop)) {
-    lines.push_back(LineText(c, line));
-    if (!line.mnemonic.empty()) cycles += InstructionCycles(c, line.mnemonic);
-  }
-  for (const int above : SelectionCyclesAbove(c, lines)) cycles += above;
-  return cycles;
+  ProgramLines lines;
+  for (const RoutineLine& line : LoopOf(routine, loop)) lines.push_back(LineText(c, line));
+  return InstructionCycles(c, "return") + StretchCycles(c, lines, 0, lines.size());
 }
 
 // Both bit loops call the same bit delay: the shorter loop gets nops after
@@ -146,25 +217,123 @@ int32_t SharedLoopCycles(Compiler& c) {
   return std::max(LoopCycles(c, kSendRoutine, kSendLoop), LoopCycles(c, kReceiveRoutine, kReceiveLoop));
 }
 
-// The cycles of the hold at the receive routine's entry, which delays its
-// samples; 0 without a hold.
-int32_t EntryHoldCycles(Compiler& c) {
-  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
-  return hold ? HoldCyclesAtEntry(c, *hold) : 0;
-}
+// The numbers of the held receive's placeholders.
+struct HeldFill {
+  int32_t align = 0;
+  int32_t polls = 1;
+  int32_t pollNops = 0;
+  int32_t pad = 0;
+};
 
-void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop) {
+// The lines of a routine with its placeholders filled: the hold and its
+// restore, the nops after the bit loop's label, the held receive's windows.
+ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
+                          const HeldFill& fill = {}) {
   const int32_t padding = SharedLoopCycles(c) - LoopCycles(c, routine, loop);
   const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
+  ProgramLines lines;
+  const auto nops = [&](int32_t n) {
+    for (int32_t k = 0; k < n; ++k) lines.push_back(AsmInstruction("nop", ""));
+  };
   for (const RoutineLine& line : routine) {
     if (line.mnemonic == kHold || line.mnemonic == kRestore) {
-      if (hold) (line.mnemonic == kHold ? EmitHoldInterrupts : EmitRestoreInterrupts)(c, *hold);
-      continue;
+      if (!hold) continue;
+      const auto write = line.mnemonic == kHold ? EmitHoldInterrupts : EmitRestoreInterrupts;
+      for (const std::string& text : LinesWrittenBy(c, [&] { write(c, *hold); })) lines.push_back(text);
+    } else if (line.mnemonic == kAlign) {
+      nops(fill.align);
+    } else if (line.mnemonic == kPollNops) {
+      nops(fill.pollNops);
+    } else if (line.mnemonic == kWindowPad) {
+      nops(fill.pad);
+    } else if (line.operands == kPolls) {
+      lines.push_back(AsmInstruction(line.mnemonic, "." + std::to_string(fill.polls)));
+    } else {
+      lines.push_back(LineText(c, line));
+      if (line.mnemonic.empty() && line.operands == loop) nops(padding);
     }
-    c.out.Line(LineText(c, line));
-    if (line.mnemonic.empty() && line.operands == loop)
-      for (int32_t k = 0; k < padding; ++k) c.out.Line(AsmInstruction("nop", ""));
   }
+  return lines;
+}
+
+void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string_view loop,
+                  const HeldFill& fill = {}) {
+  for (const std::string& line : RoutineLines(c, routine, loop, fill)) c.out.Line(line);
+}
+
+// Where a line is in a routine's lines.
+std::size_t Find(const ProgramLines& lines, const std::string& line, std::size_t from = 0) {
+  std::size_t at = from;
+  while (at < lines.size() && lines[at] != line) ++at;
+  return at;
+}
+
+ProgramLines Slice(const ProgramLines& lines, std::size_t from, std::size_t to) {
+  return ProgramLines(lines.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines.size())),
+                      lines.begin() + static_cast<std::ptrdiff_t>(std::min(to, lines.size())));
+}
+
+// The earliest a call can come after the start bit's fall: the skip of the
+// caller's test and the call.
+constexpr int32_t kEarliestCall = 2;
+// A sender a little slower than the bit lets the rises come later; the
+// windows allow for an eighth of a bit of that before the earliest call.
+constexpr int32_t kSlowSenderShare = 8;
+
+// The held receive's windows for a bit of `bit` cycles: each window is a bit
+// long and holds as many polls of the line as fit; the windows are placed so
+// that a call from an eighth of a bit before kEarliestCall to a bit after
+// that finds each rise in the window of its bit. nullopt when no poll fits
+// a bit.
+std::optional<HeldFill> PlanHeldWindows(Compiler& c, const InterruptHold& hold, int32_t bit) {
+  const ProgramLines lines = RoutineLines(c, kHeldReceiveRoutine, kReceiveLoop);
+  const std::size_t window = Find(lines, std::string(kWindowLabel));
+  const std::size_t poll = Find(lines, std::string(kPollLabel), window);
+  const std::size_t test = poll + 1;
+  const std::size_t back = Find(lines, AsmInstruction("goto", kPollLabel), poll);
+  const std::size_t end = Find(lines, AsmInstruction("goto", kWindowLabel), back);
+  const ProgramLines stretch = Slice(lines, window, end + 1);
+  const std::size_t p0 = poll - window, t0 = test - window, b0 = back - window, e0 = end - window;
+  const int32_t head = StretchCycles(c, stretch, 0, p0);
+  // Where in a poll the line is read, and a poll while it is low: the skip
+  // over the jump to the rise takes a cycle more, the jump none.
+  const int32_t readOffset = StretchCycles(c, stretch, p0, t0) + SelectionCyclesAbove(c, stretch)[t0];
+  const int32_t pollCycles =
+      StretchCycles(c, stretch, p0, t0 + 1) + 1 + StretchCycles(c, stretch, t0 + 2, b0 + 1);
+  // The last poll's decfsz skips its jump: one cycle less.
+  const int32_t tail = StretchCycles(c, stretch, b0 + 1, e0 + 1) - 1;
+  const int32_t room = bit - head - tail;
+  HeldFill fill;
+  fill.pollNops = std::max(0, (room + 254) / 255 - pollCycles);
+  const int32_t period = pollCycles + fill.pollNops;
+  fill.polls = room / period;
+  if (fill.polls < 1) return std::nullopt;
+  fill.pad = room - fill.polls * period;
+  // From the entry to the first window: the hold and the set-up.
+  const ProgramLines entry = Slice(lines, 0, window);
+  const int32_t setup =
+      HoldCyclesAtEntry(c, hold) + StretchCycles(c, entry, Find(entry, AsmInstruction("movlw", ".8")), window);
+  const int32_t lastRead = setup + head + readOffset + fill.pollNops + (fill.polls - 1) * period;
+  fill.align = std::max(0, bit - (kEarliestCall - bit / kSlowSenderShare) - lastRead);
+  return fill;
+}
+
+// The cycles from the poll that sees the rise to the first sample after it,
+// besides the two delays: the rise's jump, its shift and count, the calls
+// and returns, and the bit loop's lines up to its sample.
+int32_t RiseToSampleCycles(Compiler& c) {
+  const ProgramLines lines = RoutineLines(c, kHeldReceiveRoutine, kReceiveLoop);
+  const std::size_t rise = Find(lines, std::string(kRiseLabel));
+  const std::size_t loop = Find(lines, std::string(kReceiveLoop), rise);
+  const std::size_t back = Find(lines, AsmInstruction("goto", kReceiveLoop), loop);
+  const ProgramLines riseStretch = Slice(lines, rise, loop);
+  const ProgramLines loopStretch = Slice(lines, loop, back + 1);
+  const std::size_t sample = Find(loopStretch, LineText(c, {"btfsc", kReceivePin}));
+  // The poll's btfsc and its jump; the skip over the jump to the stop takes
+  // one cycle less than that jump; both delays return.
+  return InstructionCycles(c, "btfsc") + InstructionCycles(c, "goto") +
+         StretchCycles(c, riseStretch, 0, riseStretch.size()) - 1 + 2 * InstructionCycles(c, "return") +
+         StretchCycles(c, loopStretch, 0, sample) + SelectionCyclesAbove(c, loopStretch)[sample];
 }
 
 // The timing of this build's settings; a counted error when there is none.
@@ -177,13 +346,17 @@ std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
     AddError(c, c.CurrentLine, LoadText(18));
     return t;
   }
-  // The quarter bit is the receive routine's alone: its entry's hold comes out of it.
-  const int32_t hold = EntryHoldCycles(c);
-  if (t->quarterBitBody < hold) {
-    AddError(c, c.CurrentLine, LoadText(18));
-    return std::nullopt;
+  // The quarter bit is the receive routine's alone: with a hold it times the
+  // first sample a bit and a quarter after the rise.
+  if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) {
+    const int32_t bit = t->bitBody + SharedLoopCycles(c);
+    const int32_t quarter = t->quarterBitBody + static_cast<int32_t>(kQuarterBitCycles);
+    t->quarterBitBody = bit + quarter - t->bitBody - RiseToSampleCycles(c);
+    if (t->quarterBitBody < 0 || !PlanHeldWindows(c, *hold, bit)) {
+      AddError(c, c.CurrentLine, LoadText(18));
+      return std::nullopt;
+    }
   }
-  t->quarterBitBody -= hold;
   return t;
 }
 
@@ -204,11 +377,15 @@ void WriteSendBlock(Compiler& c, const SoftUsartTiming& t) {
   WriteRoutine(c, kSendRoutine, kSendLoop);
 }
 
+// With a hold the timing has found the windows (BuildTiming).
 void WriteReceiveBlock(Compiler& c, const SoftUsartTiming& t) {
+  const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
   Flag(c, kReceiveWritten) = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART_Receive_1"));
   if (!Flag(c, kSendWritten)) WriteDelayRoutines(c, t);
-  WriteRoutine(c, kReceiveRoutine, kReceiveLoop);
+  if (!hold) return WriteRoutine(c, kReceiveRoutine, kReceiveLoop);
+  const std::optional<HeldFill> fill = PlanHeldWindows(c, *hold, t.bitBody + SharedLoopCycles(c));
+  WriteRoutine(c, kHeldReceiveRoutine, kReceiveLoop, fill.value_or(HeldFill{}));
 }
 
 }  // namespace
