@@ -190,11 +190,19 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   using veldrano::compiler::testing::kDeclarations;
   constexpr std::size_t kFormsAProgram = 150;
   Lines forms = veldrano::compiler::testing::StatementForms();
-  // The conditions of IF, whose check decides what the comparisons write.
-  for (const char* left : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+  // The conditions of IF, LOOP and CASE IS, whose checks decide what the
+  // comparisons write; a LOOP with its DO is one form of two lines.
+  const char* const operands[] = {"y", "w", "fl", ".5", ".300", ".70000", "'A'", "0x"};
+  Lines cases = {"SELECT CASE y"};
+  for (const char* left : operands)
     for (const char* op : {"=", "<>", ">", "<=", "?"})
-      for (const char* right : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
-        forms.push_back(std::string("IF ") + left + " " + op + " " + right + " THEN y = .1");
+      for (const char* right : operands) {
+        const std::string condition = std::string(left) + " " + op + " " + right;
+        forms.push_back("IF " + condition + " THEN y = .1");
+        forms.push_back(std::string(left[0] == 'y' ? "DO\nLOOP UNTIL " : "DO\nLOOP WHILE ") + condition);
+        if (left == operands[0]) cases.push_back(std::string("CASE IS ") + op + " " + right);
+      }
+  cases.push_back("END SELECT");
   struct Run {
     std::string device;
     Configure configure;
@@ -209,8 +217,12 @@ TEST(OneCause, NoGeneratorPostsAnError) {
       Lines source = kDeclarations;
       for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
         source.push_back("P_" + std::to_string(i) + ":");
-        source.push_back(forms[i]);
+        for (std::size_t at = 0, end; at <= forms[i].size(); at = end + 1) {
+          end = std::min(forms[i].find('\n', at), forms[i].size());
+          source.push_back(forms[i].substr(at, end - at));
+        }
       }
+      if (from == 0) source.insert(source.end(), cases.begin(), cases.end());
       SCOPED_TRACE(run.configure ? "with its pages" : "with no page");
       CompileErrors(source, run.device, run.configure);
     }

@@ -24,11 +24,22 @@ void AddError(Compiler& c, const CompilerDiagnostic& d) {
   if (c.stage == StatementStage::Check && c.StatementErrorFlag) return;
   PostError(c, d, c.records.ErrorCount + 1);
 }
+namespace {
+
+void ThrowInGenerator(const Compiler& c, const std::string& text) {
+  if (c.stage == StatementStage::Generate) throw GeneratorDefect(text);
+}
+
+}  // namespace
+
 void AddErrorOrDefect(Compiler& c, const CompilerDiagnostic& d) {
-  if (c.stage == StatementStage::Generate) throw GeneratorDefect(d.text);
+  ThrowInGenerator(c, d.text);
   AddError(c, d);
 }
-void AddErrorOrDefect(Compiler& c, const std::string& text) { AddErrorOrDefect(c, OfLine(c.CurrentLine, text)); }
+void AddErrorOrDefect(Compiler& c, const std::string& text) {
+  ThrowInGenerator(c, text);
+  AddError(c, c.CurrentLine, text);
+}
 
 void AddError(Compiler& c, const std::string& text) { AddError(c, CompilerDiagnostic{std::nullopt, text}); }
 void AddError(Compiler& c, long line, const std::string& text) { AddError(c, OfLine(line, text)); }

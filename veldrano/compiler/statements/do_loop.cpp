@@ -27,10 +27,18 @@ const Negation* FindOperator(const std::string& op) {
   return it == std::end(kWhileOperators) ? nullptr : &*it;
 }
 
-// LOOP tests one condition, of an operator its check knows.
+// LOOP tests one condition: a line that goes on with AND or OR is refused
+// rather than compiled as its first condition alone.
 void EmitLoopTest(Compiler& c, const LoopLine& loop) {
+  if (!loop.further.empty()) {
+    PostStatementError(c, loop.further, 30);
+    return;
+  }
   const Negation* entry = FindOperator(loop.comparison.op);
-  if (!loop.further.empty() || !entry) throw GeneratorDefect("LOOP condition its check refuses");
+  if (!entry) {
+    PostStatementError(c, std::string(), 30);
+    return;
+  }
   const std::string op(loop.form == "WHILE" ? entry->tested : entry->written);
   EmitCompare(c, loop.comparison.left, loop.comparison.right, op);
 }
@@ -73,7 +81,7 @@ void EmitExit(Compiler& c) {
   const std::string kind = vb::UCase(word);
   if (kind == "DO") AppendGoto(c, "LABELLOOP" + std::to_string(b.DoCurrent));
   else if (kind == "FOR") AppendGoto(c, "LABELNEXT" + std::to_string(b.ForCurrent));
-  else throw GeneratorDefect("EXIT of a word its check refuses: " + word);
+  else PostStatementError(c, word, 31);
 }
 
 }  // namespace veldrano::compiler

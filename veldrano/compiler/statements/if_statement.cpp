@@ -47,16 +47,20 @@ void EmitIf(Compiler& c) {
     const IfCondition& condition = line.conditions[g];
     const std::string connector = vb::UCase(condition.connector);
     AppendClrwdt(c);
-    if (connector != "THEN" && connector != "OR" && connector != "AND")
-      throw GeneratorDefect("IF connector its check refuses: " + connector);
+    if (connector != "THEN" && connector != "OR" && connector != "AND") {
+      PostStatementError(c, line.conditions.front().connector, 46);
+      return;
+    }
     EmitCompare(c, condition.comparison.left, condition.comparison.right, condition.comparison.op);
     if (!groupOpen) exitNumber = c.records.LabelCounter;
     AppendGoto(c, ExitLabel(exitNumber));
     ++c.records.LabelCounter;
 
     const std::string nextUpper = vb::UCase(condition.next);
-    if (nextUpper == "IF" || nextUpper == "FOR")
-      throw GeneratorDefect("IF or FOR after THEN: " + condition.next);
+    if (nextUpper == "IF" || nextUpper == "FOR") {
+      PostStatementError(c, condition.next, 29);
+      return;
+    }
     if (connector == "THEN") {
       if (b.OrLabelNumber > 0) c.out.Line("LABELIF" + std::to_string(b.OrLabelNumber));
       if (!condition.next.empty()) {

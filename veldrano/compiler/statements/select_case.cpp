@@ -43,7 +43,10 @@ void Case(Compiler& c) {
   const int32_t s = b.SelectCurrent;
   if (BlockEntry(b.SelectRefused, s)) return;
   // CASE ELSE ends the cases: one after it would run on from the ELSE body.
-  if (BlockEntry(b.SelectElseSeen, s)) throw GeneratorDefect("CASE after CASE ELSE");
+  if (BlockEntry(b.SelectElseSeen, s)) {
+    PostStatementError(c, std::string(), 70);
+    return;
+  }
   auto open = BlockEntry(b.SelectCaseOpen, s);  // a reference into the table
   int32_t& count = BlockEntry(b.SelectCaseCount, s);
   if (open) {

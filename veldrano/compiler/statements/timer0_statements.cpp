@@ -116,7 +116,7 @@ void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::ve
   const int latency = r.HandlerLatencyCycles;
   const std::optional<int64_t> h = PeriodCycles(c, milliseconds);
   const std::optional<OnTimerPlan> plan = h ? PlanOnTimer(*h, latency) : std::nullopt;
-  if (!plan) return AddErrorOrDefect(c, LoadText(72));
+  if (!plan) return AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, LoadText(72)});
   const int64_t p = plan->prescaler;
   // The period with one prescaler step more per overflow; the figure is in cycles.
   const int64_t e = (p + 2 + latency + plan->ticks * p) * plan->postscale;
