@@ -139,6 +139,8 @@ const std::vector<Form>& Forms() {
       {"ON TIMER out of reach", {"ON TIMER 100000 x = .1"}, 0, 72, kEveryClass, nullptr, false, false},
       {"USART SEND of a string past 255", {"USART SEND " + kLongString}, 0, 0, {"16F877A"}, kUsart, true, true,
        "String longer than 255 characters"},
+      {"PRINT of a string past 255", {"PRINT " + kLongString}, 0, 0, {"16F877A"},
+       veldrano::compiler::testing::WireEightBitLcd, true, true, "String longer than 255 characters"},
   };
   return forms;
 }
