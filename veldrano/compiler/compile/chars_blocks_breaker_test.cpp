@@ -153,11 +153,9 @@ TEST(SubBlockForms, SecondHandlerOfAFlagInAnotherSpellingIsRefused) {
   }
 }
 
-// Disabled: four characters between quotes are 21 only after an operator,
-// bracket or comma; after a word that a value has to follow (TO, PRINT,
-// SEND, POKE) they start a comment, and the line is refused for its missing
-// operand instead (6 with an empty name, or "Parameter or variable lacking").
-TEST(CharacterConstantStatements, DISABLED_FourCharactersAfterAKeywordAre21) {
+// Four characters between quotes where a value has to follow, after a word
+// as after an operator, are a constant not valid, not a comment.
+TEST(CharacterConstantStatements, FourCharactersAfterAKeywordAre21) {
   for (const char* line : {"FOR x = .1 TO 'ABCD'", "PRINT 'ABCD'", "USART SEND 'ABCD'", "POKE 'ABCD', .5"}) {
     SCOPED_TRACE(line);
     const CellBuild b = BuildCell({"DIM x AS BYTE", line, "NEXT"}, "16F877A", Folder("four"),

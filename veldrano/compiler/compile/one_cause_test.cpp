@@ -42,10 +42,12 @@ struct Form {
   std::string what;
   Lines lines;
   std::size_t cause;
-  int text;
+  int text;  // 0: the text is `unnumbered`
   std::vector<std::string> devices;
   Configure configure = nullptr;
   bool oneLineIf = true;  // the cause line can stand after THEN
+  bool inSub = true;      // the lines can stand inside a SUB
+  std::string unnumbered;
 };
 
 // A way of writing the cause line, and whether the program ends with it.
@@ -102,6 +104,9 @@ const Configure kMotor = [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/
 const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
+const Configure kUsart = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+const std::string kLongString = "\"" + std::string(256, 'A') + "\"";
+
 const std::vector<Form>& Forms() {
   static const std::vector<Form> forms = {
       {"POKE without data EEPROM", {"POKE .16, 0xC3"}, 0, 74, {"16F54"}},
@@ -118,6 +123,24 @@ const std::vector<Form>& Forms() {
       {"GET into a character over SPI", {"GET bv, 'A', zz"}, 0, 45, kFullMssp, kSpi},
       {"GET in SSP mode 9", {"GET .1, bv"}, 0, 92, kFullMssp, SspMode(9)},
       {"PUT in SSP mode 11", {"PUT .1, bv"}, 0, 92, kFullMssp, SspMode(11)},
+      {"AND of two constants", {"x = .5 AND .3"}, 0, 22, kEveryClass},
+      {"XOR of a character and a constant", {"x = 'A' XOR .3"}, 0, 22, kEveryClass},
+      {"LOOP UNTIL two constants", {"DO", "LOOP UNTIL .5 = .5"}, 1, 37, kEveryClass, nullptr, false},
+      {"LOOP WHILE a constant past a word", {"DO", "LOOP WHILE x = .99999999999"}, 1, 21, kEveryClass, nullptr, false},
+      {"LOOP UNTIL a malformed constant", {"DO", "LOOP UNTIL x = 0x"}, 1, 21, kEveryClass, nullptr, false},
+      {"LOOP WHILE an unknown operator", {"DO", "LOOP WHILE x ? y"}, 1, 30, kEveryClass, nullptr, false},
+      {"LOOP UNTIL two conditions", {"DO", "LOOP UNTIL x = .1 AND y = .2"}, 1, 30, kEveryClass, nullptr, false},
+      {"IF after THEN", {"IF x = .1 THEN IF y = .2 THEN x = .1"}, 0, 29, kEveryClass},
+      {"FOR after THEN", {"IF x = .1 THEN FOR y = .1 TO .5"}, 0, 29, kEveryClass},
+      {"CASE after CASE ELSE", {"SELECT CASE x", "CASE ELSE", "bv = .1", "CASE IS = .5", "bv = .3", "END SELECT"}, 3,
+       70, kEveryClass, nullptr, false},
+      {"CASE IS a malformed constant", {"SELECT CASE x", "CASE IS = 0x", "bv = .1", "END SELECT"}, 1, 21, kEveryClass,
+       nullptr, false},
+      {"ON TIMER out of reach", {"ON TIMER 100000 x = .1"}, 0, 72, kEveryClass, nullptr, false, false},
+      {"USART SEND of a string past 255", {"USART SEND " + kLongString}, 0, 0, {"16F877A"}, kUsart, true, true,
+       "String longer than 255 characters"},
+      {"PRINT of a string past 255", {"PRINT " + kLongString}, 0, 0, {"16F877A"},
+       veldrano::compiler::testing::WireEightBitLcd, true, true, "String longer than 255 characters"},
   };
   return forms;
 }
@@ -126,7 +149,7 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
   for (const Form& form : Forms())
     for (const Wrapping& w : kWrappings) {
       if (w.what == "after THEN" && !form.oneLineIf) continue;
-      if (w.inSub && form.devices.front() == "16F54") continue;  // no interrupts
+      if (w.inSub && (!form.inSub || form.devices.front() == "16F54")) continue;  // no interrupts
       const auto [program, cause] = Program(form, w);
       for (const std::string& device : form.devices) {
         SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
@@ -137,7 +160,8 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
         const Lines& texts = c.at.at(cause);
         ASSERT_EQ(texts.size(), 1u) << Listed(c);
         EXPECT_EQ(texts.front().rfind(std::to_string(cause) + " - ", 0), 0u) << texts.front();
-        EXPECT_NE(texts.front().find(LoadText(form.text)), std::string::npos) << texts.front();
+        const std::string text = form.text != 0 ? LoadText(form.text) : form.unnumbered;
+        EXPECT_NE(texts.front().find(text), std::string::npos) << texts.front();
         EXPECT_TRUE(c.elsewhere.empty()) << Listed(c);
       }
     }
@@ -168,11 +192,19 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   using veldrano::compiler::testing::kDeclarations;
   constexpr std::size_t kFormsAProgram = 150;
   Lines forms = veldrano::compiler::testing::StatementForms();
-  // The conditions of IF, whose check decides what the comparisons write.
-  for (const char* left : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
+  // The conditions of IF, LOOP and CASE IS, whose checks decide what the
+  // comparisons write; a LOOP with its DO is one form of two lines.
+  const char* const operands[] = {"y", "w", "fl", ".5", ".300", ".70000", "'A'", "0x"};
+  Lines cases = {"SELECT CASE y"};
+  for (const char* left : operands)
     for (const char* op : {"=", "<>", ">", "<=", "?"})
-      for (const char* right : {"y", "w", "fl", ".5", ".300", ".70000", "'A'"})
-        forms.push_back(std::string("IF ") + left + " " + op + " " + right + " THEN y = .1");
+      for (const char* right : operands) {
+        const std::string condition = std::string(left) + " " + op + " " + right;
+        forms.push_back("IF " + condition + " THEN y = .1");
+        forms.push_back(std::string(left[0] == 'y' ? "DO\nLOOP UNTIL " : "DO\nLOOP WHILE ") + condition);
+        if (left == operands[0]) cases.push_back(std::string("CASE IS ") + op + " " + right);
+      }
+  cases.push_back("END SELECT");
   struct Run {
     std::string device;
     Configure configure;
@@ -187,8 +219,12 @@ TEST(OneCause, NoGeneratorPostsAnError) {
       Lines source = kDeclarations;
       for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
         source.push_back("P_" + std::to_string(i) + ":");
-        source.push_back(forms[i]);
+        for (std::size_t at = 0, end; at <= forms[i].size(); at = end + 1) {
+          end = std::min(forms[i].find('\n', at), forms[i].size());
+          source.push_back(forms[i].substr(at, end - at));
+        }
       }
+      if (from == 0) source.insert(source.end(), cases.begin(), cases.end());
       SCOPED_TRACE(run.configure ? "with its pages" : "with no page");
       CompileErrors(source, run.device, run.configure);
     }

@@ -24,8 +24,20 @@ void AddError(Compiler& c, const CompilerDiagnostic& d) {
   if (c.stage == StatementStage::Check && c.StatementErrorFlag) return;
   PostError(c, d, c.records.ErrorCount + 1);
 }
-void AddErrorOrDefect(Compiler& c, const std::string& text) {
+namespace {
+
+void ThrowInGenerator(const Compiler& c, const std::string& text) {
   if (c.stage == StatementStage::Generate) throw GeneratorDefect(text);
+}
+
+}  // namespace
+
+void AddErrorOrDefect(Compiler& c, const CompilerDiagnostic& d) {
+  ThrowInGenerator(c, d.text);
+  AddError(c, d);
+}
+void AddErrorOrDefect(Compiler& c, const std::string& text) {
+  ThrowInGenerator(c, text);
   AddError(c, c.CurrentLine, text);
 }
 

@@ -22,6 +22,8 @@ void AddError(Compiler& c, long line, const std::string& text);
 // line while a check runs; inside a generator the form is one its check
 // passed, so the routine met a defect, thrown as GeneratorDefect.
 void AddErrorOrDefect(Compiler& c, const std::string& text);
+// The same with the diagnostic as the routine lays it out.
+void AddErrorOrDefect(Compiler& c, const CompilerDiagnostic& d);
 
 // The closing "Total errors = " line: posted and counted as AddError does
 // (a compile without errors ends with ErrorCount 1), while the Errors cell

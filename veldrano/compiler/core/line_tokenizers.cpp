@@ -62,11 +62,24 @@ bool BeginsOperand(std::string_view text, std::size_t at) {
 // end a word or open a text.
 bool PlainConstantCharacter(char ch) { return ch != ' ' && ch != ',' && ch != '\'' && ch != '"'; }
 
-// An operator, a bracket or a comma is the last character before `at`,
-// blanks and tabs aside: an operand has to follow.
-bool AfterOperator(std::string_view text, std::size_t at) {
+// Words of the dialect that a value always follows.
+constexpr std::string_view kWordsBeforeValue[] = {"TO",   "STEP",  "PRINT", "SEND", "POKE", "PEEK", "IF",
+                                                  "AND",  "OR",    "XOR",   "IOR",  "UNTIL", "WHILE"};
+
+bool IsWordBeforeValue(std::string_view word) {
+  const std::string upper = vb::UCase(std::string(word));
+  return std::find(std::begin(kWordsBeforeValue), std::end(kWordsBeforeValue), upper) != std::end(kWordsBeforeValue);
+}
+
+// An operand has to follow at `at`: the last character before it, blanks and
+// tabs aside, is an operator, a bracket or a comma, or ends a word that a
+// value follows.
+bool OperandFollows(std::string_view text, std::size_t at) {
   const std::size_t before = text.substr(0, at).find_last_not_of(" \t");
-  return before != std::string_view::npos && std::string_view(",(&=+-*/<>").find(text[before]) != std::string_view::npos;
+  if (before == std::string_view::npos) return false;
+  if (std::string_view(",(&=+-*/<>").find(text[before]) != std::string_view::npos) return true;
+  const std::size_t start = text.substr(0, before).find_last_of(" \t,(") + 1;  // npos + 1 is 0
+  return IsWordBeforeValue(text.substr(start, before + 1 - start));
 }
 
 // The one rule for where a character constant ends. The length, quotes
@@ -74,13 +87,13 @@ bool AfterOperator(std::string_view text, std::size_t at) {
 // (' ', ',', '"', ''', a tab), none (''), or two or more characters without
 // a blank, comma or quote among them. Past three characters, which no
 // constant holds, the quotes make a constant only where an operand has to
-// follow (x = 'ABCD'); elsewhere they begin a comment (x = .1 'note').
+// follow (x = 'ABCD', PRINT 'ABCD'); elsewhere they begin a comment (x = .1 'note').
 std::size_t ConstantLengthAt(std::string_view text, std::size_t at) {
   if (at >= text.size() || text[at] != '\'' || !BeginsOperand(text, at)) return 0;
   if (at + 2 < text.size() && text[at + 2] == '\'') return 3;
   if (at + 1 < text.size() && text[at + 1] == '\'') return 2;
   for (std::size_t k = at + 1; k < text.size(); ++k) {
-    if (text[k] == '\'') return k <= at + 4 || AfterOperator(text, at) ? k - at + 1 : 0;
+    if (text[k] == '\'') return k <= at + 4 || OperandFollows(text, at) ? k - at + 1 : 0;
     if (!PlainConstantCharacter(text[k])) return 0;
   }
   return 0;

@@ -222,7 +222,21 @@ TEST(SplitLine, CharacterConstantsInEveryPlace) {
   SplitLine(line, tokens);
   EXPECT_EQ(Words(tokens), (W{"lv", "=", "'ABCD'"}));
   EXPECT_EQ(veldrano::ReadLiteral("'ABCD'").form, veldrano::LiteralForm::Malformed);
-  line = "x = .1 'note'";
-  SplitLine(line, tokens);
-  EXPECT_EQ(Words(tokens), (W{"x", "=", ".1"}));
+  // After a word that a value follows, too; after an operand or a word that
+  // takes none, the quote begins a comment.
+  const std::pair<std::string, W> places[] = {
+      {"x = .1 'note'", {"x", "=", ".1"}},
+      {"PRINT 'ABCD'", {"PRINT", "'ABCD'"}},
+      {"FOR x = .1 to\t'ABCD'", {"FOR", "x", "=", ".1", "to", "'ABCD'"}},
+      {"POKE 'ABCD', .5", {"POKE", "'ABCD'", ".5"}},
+      {"USART SEND 'ABCD'", {"USART", "SEND", "'ABCD'"}},
+      {"INC x 'note'", {"INC", "x"}},
+      {"DO 'again'", {"DO"}},
+      {"RETURN 'done'", {"RETURN"}},
+  };
+  for (const auto& [text, words] : places) {
+    line = text;
+    SplitLine(line, tokens);
+    EXPECT_EQ(Words(tokens), words) << text;
+  }
 }

@@ -80,18 +80,18 @@ void CheckSelectCase(StatementCheck& k) {
     else CheckOperandDefined(k, 2);
     LookAheadForCase(k);
   } else if (word == "CASE") {
-    if (k.records().SelectOpenCount == 0) k.TextOnly(70);
+    BlockStacks& b = k.records().BlockStacks;
+    // CASE ELSE ends the cases of a SELECT that was compiled.
+    const bool afterElse = BlockEntry(b.SelectElseSeen, b.SelectCurrent) && !BlockEntry(b.SelectRefused, b.SelectCurrent);
+    if (k.records().SelectOpenCount == 0 || afterElse) k.TextOnly(70);
     const std::string form = k.Upper(1);
     if (form.empty()) k.TextOnly(79);
     else if (form != "ELSE" && form != "IS") k.TokenFirst(k.Tok(1), 8);
     else if (form != "ELSE") CheckOperandDefined(k, 3);
     // The case compares the open SELECT's variable (none when that was refused).
     if (form == "IS" && !k.compiler().StatementErrorFlag) {
-      BlockStacks& b = k.records().BlockStacks;
       const OperandValue selector = BlockEntry(b.SelectSelector, b.SelectCurrent);
-      // A constant as wide as the comparison: three bytes beside a LONG, two beside any other.
-      const std::optional<int64_t> value = k.Literal(3).IsConstant() ? k.Literal(3).Number() : std::nullopt;
-      if (!selector.name.empty() && value && *value > LargestInBytes(k.IsLong(selector.name) ? 3 : 2))
+      if (!selector.name.empty() && k.Literal(3).IsConstant() && !ConditionConstantFits(k, k.Literal(3), selector.name))
         k.TokenFirst(k.Tok(3), 21);
       else if (!selector.name.empty() && !ConditionWritten(k, selector, k.Tok(2), ValueOperandAt(k, 3))) k.TextOnly(37);
     }
@@ -151,6 +151,7 @@ void CheckTimer(StatementCheck& k) {
   // Milliseconds: a plain decimal number above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);
+  if (!k.compiler().StatementErrorFlag && !OnTimerReaches(k.compiler(), k.PlainDecimal(2))) k.TextOnly(72);
 }
 
 // The counter's number is the operand reader's to refuse.

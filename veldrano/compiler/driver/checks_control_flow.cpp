@@ -73,18 +73,6 @@ void CheckDo(StatementCheck& k) {
     if (!k.Empty(i)) k.TokenFirst(k.Tok(i), 8);
 }
 
-void CheckLoop(StatementCheck& k) {
-  const std::string word = k.Upper(1);
-  const bool condition = word == "UNTIL" || word == "WHILE";
-  k.compiler().checked.loop = {condition ? word : std::string(), {ValueOperandAt(k, 2), k.Tok(3), ValueOperandAt(k, 4)},
-                              k.Tok(5)};
-  if (condition) {
-    CheckOperandDefined(k, 2);
-    CheckOperandDefined(k, 4);
-  }
-  if (!condition && !word.empty()) k.TokenFirst(k.Tok(1), 50);
-}
-
 void CheckExit(StatementCheck& k) {
   k.compiler().checked.exitWord = k.Tok(1);
   const std::string word = k.Upper(1);
@@ -98,16 +86,12 @@ void CheckExit(StatementCheck& k) {
   }
 }
 
-namespace {
-
 // A constant of a condition is a number as wide as the comparison: three
 // bytes beside a LONG, two beside any other.
-bool ConditionConstantFits(StatementCheck& k, int constant, int other) {
-  const std::optional<int64_t> value = k.Literal(constant).Number();
-  return value && *value <= LargestInBytes(k.IsLong(k.Tok(other)) ? 3 : 2);
+bool ConditionConstantFits(StatementCheck& k, const TokenLiteral& constant, const std::string& other) {
+  const std::optional<int64_t> value = constant.Number();
+  return value && *value <= LargestInBytes(k.IsLong(other) ? 3 : 2);
 }
-
-}  // namespace
 
 // A condition the comparisons write: a known operator between operands that
 // are not both constants; a bit is compared for equality with a bit or with
@@ -137,6 +121,9 @@ void CheckIf(StatementCheck& k) {
       if (k.Upper(i + 1) == "GOTO") ReadOperand(k, LabelAt(i + 2));
       // A label is defined on a line of its own, never after THEN.
       if (k.Tok(i + 1).ends_with(':')) k.TokenFirst(k.Tok(i + 1), 8);
+      // A block of its own opens on a line of its own.
+      const std::string after = k.Upper(i + 1);
+      if (after == "IF" || after == "FOR") k.TokenFirst(k.Tok(i + 1), 29);
       break;
     }
     if (word != "OR" && word != "AND") {
@@ -149,7 +136,7 @@ void CheckIf(StatementCheck& k) {
       const bool bit = k.IsBit(k.Tok(i));
       const bool reg = k.IsRegister(k.Tok(i));
       if (!bit && !reg) k.TokenFirst(k.Tok(i), 6);
-    } else if (!ConditionConstantFits(k, i, i % 4 == 1 ? i + 2 : i - 2)) {
+    } else if (!ConditionConstantFits(k, k.Literal(i), k.Tok(i % 4 == 1 ? i + 2 : i - 2))) {
       k.TokenFirst(k.Tok(i), 21);
     }
     if (k.Upper(i + 1) == "THEN") break;
@@ -158,6 +145,25 @@ void CheckIf(StatementCheck& k) {
     if (!ConditionWritten(k, ValueOperandAt(k, i), k.Tok(i + 1), ValueOperandAt(k, i + 2))) k.TextOnly(37);
     if (k.Upper(i + 3) == "THEN") return;
   }
+}
+
+void CheckLoop(StatementCheck& k) {
+  const std::string word = k.Upper(1);
+  const bool condition = word == "UNTIL" || word == "WHILE";
+  LoopLine& loop = k.compiler().checked.loop;
+  loop = {condition ? word : std::string(), {ValueOperandAt(k, 2), k.Tok(3), ValueOperandAt(k, 4)}, k.Tok(5)};
+  if (!condition) {
+    if (!word.empty()) k.TokenFirst(k.Tok(1), 50);
+    return;
+  }
+  CheckOperandDefined(k, 2);
+  CheckOperandDefined(k, 4);
+  // One condition, of an operator the comparisons know, that they write.
+  if (!loop.further.empty()) return k.TokenFirst(loop.further, 30);
+  if (!ComparisonIsEquality(loop.comparison.op)) return k.TextOnly(30);
+  for (int i : {2, 4})
+    if (k.Literal(i).IsConstant() && !ConditionConstantFits(k, k.Literal(i), k.Tok(6 - i))) k.TokenFirst(k.Tok(i), 21);
+  if (!ConditionWritten(k, loop.comparison.left, loop.comparison.op, loop.comparison.right)) k.TextOnly(37);
 }
 
 }  // namespace veldrano::compiler

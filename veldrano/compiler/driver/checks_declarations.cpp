@@ -7,6 +7,7 @@
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/driver/assembler_words.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -232,6 +233,8 @@ void CheckAssignment(StatementCheck& k) {
     return;
   }
   if (at.bByte >= 0) CheckByteOfOperand(k, at.b, at.bByte);
+  // Logic works on a register: two constants have none.
+  if (IsBitwiseLogic(k.Tok(at.op)) && line.a.IsConstant() && line.b.IsConstant()) k.TextOnly(22);
   // A quotient is worked out in the work registers: a constant dividend wider
   // than they are would be divided cut.
   if (k.Tok(at.op) == "/" && k.Literal(2).IsConstant()) {

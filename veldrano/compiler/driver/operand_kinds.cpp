@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "veldrano/compiler/driver/checks_common.h"
+#include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -77,6 +78,20 @@ int PinFault(StatementCheck& k, const std::string& token, bool& noTris) {
 int ItemFault(StatementCheck& k, const TokenLiteral& literal, int64_t largest) {
   if (!literal.IsText()) return ValueFault(k, literal, largest);
   return literal.closed ? 0 : kNotValid;
+}
+
+// An item of a list: a string whose characters its counter takes, or as
+// ItemFault reads it.
+bool KeepItem(StatementCheck& k, OperandValues& values, int i, int64_t largest) {
+  const TokenLiteral& item = k.Literal(i);
+  OperandValue v = ValueOf(item, i);
+  if (item.IsText() && item.closed && !StringFits(StringCharacters(item.token))) {
+    k.Post(kStringTooLong);
+    v.accepted = false;
+    values.Add(std::move(v));
+    return false;
+  }
+  return Keep(k, values, std::move(v), ItemFault(k, item, largest));
 }
 
 // Items joined by "&" from `first` on; an "&" must be followed by an item.
@@ -166,15 +181,12 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
       return true;
     case OperandKind::Values: {
       const int64_t largest = Largest(k, o);
-      return ReadJoined(k, o.token, [&](int i) {
-        const TokenLiteral& item = k.Literal(i);
-        return Keep(k, values, ValueOf(item, i), ItemFault(k, item, largest));
-      });
+      return ReadJoined(k, o.token, [&](int i) { return KeepItem(k, values, i, largest); });
     }
     case OperandKind::ValueList: {
       bool read = true;
       for (int i = o.token; i < kLineTokenCount && !k.Empty(i); ++i)
-        read = Keep(k, values, ValueOf(k.Literal(i), i), ItemFault(k, k.Literal(i), Largest(k, o))) && read;
+        read = KeepItem(k, values, i, Largest(k, o)) && read;
       return read;
     }
     case OperandKind::Pins: {

@@ -23,6 +23,8 @@ DimLine ReadDimLine(StatementCheck& k);
 void CheckIf(StatementCheck& k);
 // The comparisons write the condition `left op right` (else text 37).
 bool ConditionWritten(StatementCheck& k, const OperandValue& left, const std::string& op, const OperandValue& right);
+// A constant of a condition is a number the comparison with `other` takes (else text 21).
+bool ConditionConstantFits(StatementCheck& k, const TokenLiteral& constant, const std::string& other);
 void CheckEndIf(StatementCheck& k);
 void CheckFor(StatementCheck& k);
 void CheckNext(StatementCheck& k);

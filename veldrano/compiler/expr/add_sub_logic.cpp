@@ -152,12 +152,23 @@ void EmitSubtract(Compiler& c, const OperandValue& x, const OperandValue& a, con
   EmitAddOrSubtract(c, kSubtract, x, a, b);
 }
 
-void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValue& left, const std::string& op,
-                      const OperandValue& right) {
+namespace {
+
+const LogicOperator* FindLogic(const std::string& op) {
   const std::string upper = vb::UCase(op);
   const auto logic =
       std::find_if(kLogic.begin(), kLogic.end(), [&](const LogicOperator& l) { return l.name == upper; });
-  if (logic == kLogic.end()) return;
+  return logic == kLogic.end() ? nullptr : &*logic;
+}
+
+}  // namespace
+
+bool IsBitwiseLogic(const std::string& op) { return FindLogic(op) != nullptr; }
+
+void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValue& left, const std::string& op,
+                      const OperandValue& right) {
+  const LogicOperator* logic = FindLogic(op);
+  if (!logic) return;
   const bool isAnd = logic->name == "AND";
 
   // A literal or narrower first operand goes second.
@@ -170,10 +181,7 @@ void EmitBitwiseLogic(Compiler& c, const OperandValue& target, const OperandValu
     std::swap(first, second);
     std::swap(wa, wb);
   }
-  if (wa == Width::Literal && wb == Width::Literal) {
-    AddError(c, c.CurrentLine, LoadText(22));
-    return;
-  }
+  if (wa == Width::Literal && wb == Width::Literal) return AddErrorOrDefect(c, LoadText(22));
   const std::string& x = target.name;
   const std::string& a = first.name;
   const OperandValue& b = second;

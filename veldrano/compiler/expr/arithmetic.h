@@ -17,7 +17,10 @@ void EmitArithmetic(Compiler& c, const OperandValue& x, const OperandValue& a, c
 // unless all three are bytes.
 void EmitAdd(Compiler& c, const OperandValue& x, const OperandValue& a, const OperandValue& b);
 void EmitSubtract(Compiler& c, const OperandValue& x, const OperandValue& a, const OperandValue& b);
-// x = a AND|XOR|IOR b (op in any case), byte by byte from the top.
+// Whether op (in any case) is AND, XOR or IOR.
+bool IsBitwiseLogic(const std::string& op);
+// x = a AND|XOR|IOR b (op in any case), byte by byte from the top; a and b
+// are not both constants.
 void EmitBitwiseLogic(Compiler& c, const OperandValue& x, const OperandValue& a, const std::string& op,
                       const OperandValue& b);
 // x = a / b and x = a * b (or a ** b: the high byte of a byte product)

@@ -38,13 +38,10 @@ const OperatorEntry* FindOperator(const std::string& op) {
   return it == std::end(kOperators) ? nullptr : &*it;
 }
 
-void PostConditionNotValid(Compiler& c) {
-  AddError(c, c.CurrentLine, LoadText(37));
-}
+// Conditions and constants the statement's check refuses.
+void PostConditionNotValid(Compiler& c) { AddErrorOrDefect(c, LoadText(37)); }
 
-void PostConstantNotValid(Compiler& c, const std::string& literal) {
-  AddError(c, c.CurrentLine, literal + LoadText(21));
-}
+void PostConstantNotValid(Compiler& c, const std::string& literal) { AddErrorOrDefect(c, literal + LoadText(21)); }
 
 struct Placeholders {
   const std::string& left;

@@ -24,7 +24,7 @@ std::string Instruction(const char* mnemonic, const std::string& operand) {
 
 // The statement's keyword, as the look-ups know it, then text 35.
 void PostImpossible(Compiler& c) {
-  AddError(c, c.Lookup().statementKeyword + " " + LoadText(35));
+  AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, c.Lookup().statementKeyword + " " + LoadText(35)});
 }
 
 // The filler of r cycles: clrwdt, then two-cycle jumps and nops.

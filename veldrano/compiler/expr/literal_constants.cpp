@@ -132,7 +132,7 @@ ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant) {
     case LiteralSplit::Ok:
       break;
     case LiteralSplit::NotValid:
-      AddError(c, c.CurrentLine, literal + LoadText(21));
+      AddErrorOrDefect(c, literal + LoadText(21));
       break;
     case LiteralSplit::ConversionFailed:
       throw StatementFailure("literal beyond 32 bits: " + literal);
@@ -144,7 +144,7 @@ namespace {
 
 bool FitsBytes(Compiler& c, const std::string& token, std::optional<int64_t> value, int width) {
   if (value && *value <= LargestInBytes(width)) return true;
-  AddError(c, c.CurrentLine, token + LoadText(21));
+  AddErrorOrDefect(c, token + LoadText(21));
   return false;
 }
 

@@ -54,11 +54,11 @@ bool IsZeroConstant(const ConstantBytes& bytes);
 struct Compiler;
 
 // The compiler's form: the literal's bytes. A malformed or too long literal
-// posts CurrentLine & " - " & literal & text 21 through AddError (the bytes
-// then hold what was read); a decimal value beyond 32 bits throws StatementFailure.
+// posts CurrentLine & " - " & literal & text 21 through AddErrorOrDefect (the
+// bytes then hold what was read); a decimal value beyond 32 bits throws StatementFailure.
 ConstantBytes SplitConstantBytes(Compiler& c, const OperandValue& constant);
 // Whether the literal is a number whose value fits `width` bytes; else posts
-// CurrentLine & " - " & literal & text 21 through AddError.
+// CurrentLine & " - " & literal & text 21 through AddErrorOrDefect.
 bool LiteralFitsBytes(Compiler& c, const TokenLiteral& literal, int width);
 bool LiteralFitsBytes(Compiler& c, const OperandValue& literal, int width);
 

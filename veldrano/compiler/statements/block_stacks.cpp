@@ -6,7 +6,7 @@
 namespace veldrano::compiler {
 
 void PostStatementError(Compiler& c, const std::string& token, int text) {
-  AddError(c, c.CurrentLine, token + LoadText(text));
+  AddErrorOrDefect(c, token + LoadText(text));
 }
 
 }  // namespace veldrano::compiler

@@ -55,7 +55,8 @@ inline const std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.F
 inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("        goto    " + target); }
 inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
 
-// CurrentLine & " - " & token & text, posted as an error.
+// CurrentLine & " - " & token & text, through AddErrorOrDefect: the block
+// statements' checks refuse these forms.
 void PostStatementError(Compiler& c, const std::string& token, int text);
 
 }  // namespace veldrano::compiler

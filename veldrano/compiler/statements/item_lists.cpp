@@ -37,9 +37,11 @@ std::string StringCharacters(const std::string& item) {
   return item;
 }
 
+bool StringFits(const std::string& characters) { return characters.size() <= kLongestString; }
+
 bool StringFitsCounter(Compiler& c, const std::string& characters) {
-  if (characters.size() <= kLongestString) return true;
-  AddError(c, c.CurrentLine, "String longer than 255 characters");
+  if (StringFits(characters)) return true;
+  AddErrorOrDefect(c, kStringTooLong);
   return false;
 }
 

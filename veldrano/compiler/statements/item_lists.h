@@ -26,8 +26,10 @@ ItemKind KindOf(const OperandValue& item);
 // item that does not end in a quote keeps its opening quote.
 std::string StringCharacters(const std::string& item);
 
-// TABREG counts the characters of a string down in one byte: false, with a
-// counted error naming the line, when `characters` is longer.
+// TABREG counts the characters of a string down in one byte.
+bool StringFits(const std::string& characters);
+inline constexpr char kStringTooLong[] = "String longer than 255 characters";
+// StringFits, for a generator: a longer string is refused by its check.
 bool StringFitsCounter(Compiler& c, const std::string& characters);
 
 // The movlw operand of a constant item: a character the assembler does not

@@ -29,10 +29,15 @@ bool Fits(Compiler& c, std::string_view microseconds, const DelayResync* resync)
   return cycles > 0 && PlanDelay(cycles, DelayCostsOf(c, resync && resync->flag));
 }
 
+// A wait shorter than one cycle or with no loop that fits, at the statement's line.
+CompilerDiagnostic PauseImpossible(const Compiler& c) {
+  return {c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)};
+}
+
 bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync) {
   const int32_t cycles = PauseCycles(c, microseconds);
   if (!Fits(c, microseconds, resync)) {
-    PostPauseImpossible(c);
+    AddErrorOrDefect(c, PauseImpossible(c));
     return false;
   }
   const std::size_t before = c.io.asmText.Count();
@@ -43,10 +48,7 @@ bool Emit(Compiler& c, std::string_view microseconds, const DelayResync* resync)
 
 }  // namespace
 
-// A wait shorter than one cycle or with no loop that fits, at the statement's line.
-void PostPauseImpossible(Compiler& c) {
-  AddError(c, CompilerDiagnostic{c.CurrentLine, std::to_string(c.CurrentLine) + " " + LoadText(35)});
-}
+void PostPauseImpossible(Compiler& c) { AddError(c, PauseImpossible(c)); }
 
 bool PauseFits(Compiler& c, std::string_view microseconds) { return Fits(c, microseconds, nullptr); }
 

@@ -97,16 +97,27 @@ std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency) {
   return std::nullopt;
 }
 
+namespace {
+
+// The handler's latency in cycles, made even.
+int EvenLatency(const CompilerRecords& r) {
+  return r.HandlerLatencyCycles % 2 != 0 ? r.HandlerLatencyCycles - 1 : r.HandlerLatencyCycles;
+}
+
+}  // namespace
+
+bool OnTimerReaches(Compiler& c, std::optional<int64_t> milliseconds) {
+  const std::optional<int64_t> h = PeriodCycles(c, milliseconds);
+  return h && PlanOnTimer(*h, EvenLatency(c.records));
+}
+
 void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement) {
   CompilerRecords& r = c.records;
-  if (r.HandlerLatencyCycles % 2 != 0) --r.HandlerLatencyCycles;
+  r.HandlerLatencyCycles = EvenLatency(r);
   const int latency = r.HandlerLatencyCycles;
   const std::optional<int64_t> h = PeriodCycles(c, milliseconds);
   const std::optional<OnTimerPlan> plan = h ? PlanOnTimer(*h, latency) : std::nullopt;
-  if (!plan) {
-    AddError(c, LoadText(72));
-    return;
-  }
+  if (!plan) return AddErrorOrDefect(c, CompilerDiagnostic{std::nullopt, LoadText(72)});
   const int64_t p = plan->prescaler;
   // The period with one prescaler step more per overflow; the figure is in cycles.
   const int64_t e = (p + 2 + latency + plan->ticks * p) * plan->postscale;

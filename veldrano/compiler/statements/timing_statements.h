@@ -38,6 +38,8 @@ struct OnTimerPlan {
   int ticks = 0;
 };
 std::optional<OnTimerPlan> PlanOnTimer(int64_t periodCycles, int latency);
+// Whether ON TIMER reaches a period of `milliseconds` with the handler's latency.
+bool OnTimerReaches(Compiler& c, std::optional<int64_t> milliseconds);
 // ON TIMER ms statement: the timer-0 handler that runs `statement` every
 // `milliseconds`, jumped over by the main program.
 void EmitOnTimer(Compiler& c, std::optional<int64_t> milliseconds, const std::vector<std::string>& statement);
