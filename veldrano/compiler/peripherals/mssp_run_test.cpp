@@ -223,6 +223,29 @@ TEST(SpiAddressRun, TheAddressIsSentByItsValue) {
   }
 }
 
+// The Bit Address row's items "0", "8" and "16" (stored as 0, 1, 2), saved
+// and read back by the compile: none, one or two address bytes before the data.
+TEST(SpiAddressRun, TheBitAddressRowSetsTheAddressBytesAfterASave) {
+  const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> kRows = {
+      {0, {0x99}}, {1, {0x42, 0x99}}, {2, {0x00, 0x42, 0x99}}};
+  for (const auto& [bitAddr, frame] : kRows) {
+    SCOPED_TRACE(static_cast<int>(bitAddr));
+    Program p = veldrano::compiler::testing::BuildMsspProgram(
+        {"RC2 = 0x1", "PUT 0x42, 0x99, RC2", "done:", "GOTO done"}, "16F877A", [&](veldrano::ProjectModel& m) {
+          SpiSettings(m, 0, false);
+          m.SSp.BitAddr = bitAddr;
+        });
+    ASSERT_TRUE(p.sim);
+    qorsim::MsspSpi mssp;
+    qorsim::SpiScriptedSlave chip("RC2", 0, {});
+    mssp.AddTarget(chip);
+    p.sim->Attach(mssp);
+    p.sim->Attach(chip);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+    EXPECT_EQ(chip.Frames(), std::vector<std::vector<uint8_t>>{frame});
+  }
+}
+
 // The statement after THEN runs only when the condition holds.
 TEST(SpiIfRun, GetAfterThenRunsOnlyWhenTheConditionHolds) {
   for (const char* device : {"16F877A", "18F452"}) {
