@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kGp2RightJustified = "GP2IN needs right-justified A/D results (Left/Right justified = 1)";
 
-// A CCP module number of the chip, in any number form.
+// A module number a CCP statement takes, in any number form.
 bool IsModuleNumber(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
   return module && *module >= 1 && *module <= CcpModuleLargest(k);

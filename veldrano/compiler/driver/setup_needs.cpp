@@ -71,7 +71,7 @@ bool PostLackedPort(StatementCheck& k, SetUpNeed need) {
   return PostLackedPort(k, PageOf(SetUpPages(k.compiler()), need));
 }
 
-// The CCP module number of token 1, when it is one of the chip's.
+// The CCP module number of token 1, when a CCP statement takes it.
 std::optional<std::size_t> CcpModule(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
   if (!module || *module < 1 || *module > CcpModuleLargest(k)) return std::nullopt;
