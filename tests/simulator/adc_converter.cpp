@@ -13,7 +13,7 @@ constexpr uint8_t kAdif = 0x40;  // PIR1
 
 AdcConverter::Layout AdcConverter::LayoutFor(const std::string& device) {
   const std::string name = UpperName(device);
-  if (name == "12F675") return {2, 0x03, 0x02, "ADCON0"};
+  if (name == "12F675") return {2, 0x03, 0x02, "ADCON0", {"GP0", "GP1", "GP2", "GP4"}};
   if (name == "18F4520" || name == "18F4550" || name == "18F2550") return {2, 0x0F, 0x02, "ADCON2"};
   return {};
 }
@@ -51,8 +51,11 @@ void AdcConverter::RegisterWritten(Simulator& sim, uint32_t cell, uint8_t value)
   conv.start = sim.Cycles();
   conv.channel = (value >> layout_.channelShift) & layout_.channelMask;
   conv.acquisition = sim.Cycles() - lastSetup_;
-  auto it = values_.find(conv.channel);
-  conv.value = it == values_.end() ? 0 : it->second;
+  const std::vector<std::string>& pins = layout_.channelPins;
+  const auto channel = static_cast<std::size_t>(conv.channel);
+  const auto onPin = channel < pins.size() ? pinValues_.find(pins[channel]) : pinValues_.end();
+  const auto it = values_.find(conv.channel);
+  conv.value = onPin != pinValues_.end() ? onPin->second : it == values_.end() ? 0 : it->second;
   conversions_.push_back(conv);
   converting_ = true;
   ends_ = sim.Cycles() + conversionCycles_;

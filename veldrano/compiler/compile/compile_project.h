@@ -34,7 +34,8 @@ CompileResult CompileProject(Compiler& c, bool markOnly = false);
 // registers, so the RAM is as the program's DIM lines find it.
 SourceDeclarations PlaceRuntimeRegisters(Compiler& c);
 
-// The project checks that depend on no source line; findings through AddError.
+// The project checks that depend on no source line; findings through
+// AddError, a port-change flag that no pin raises through AddMessage.
 void CheckProjectBeforeCompile(Compiler& c);
 
 // Each interrupt ticked in the project whose flag no entry of InterruptTable

@@ -86,6 +86,47 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
   }
 }
 
+// On the 12F675 GPIF is raised only by the pins whose IOC is ticked (or a
+// COUNT counter's): GPIF ticked alone gets a message, the build goes on.
+TEST(InterruptTicks, AChangeFlagThatNoPinRaisesGetsAMessage) {
+  const std::string notice = "GPIF ticked without an IOC pin: no pin change raises it";
+  struct PinCase {
+    const char* what;
+    const char* device;
+    Lines ticked;
+    bool counter;
+    bool noticed;
+  };
+  const PinCase cases[] = {
+      {"GPIF alone", "12F675", {"GPIF"}, false, true},
+      {"GPIF and a pin", "12F675", {"GPIF", "IOC4"}, false, false},
+      {"a pin alone", "12F675", {"IOC2"}, false, false},
+      {"GPIF and a counter", "12F675", {"GPIF"}, true, false},
+      {"RBIF: the port's pins need no selection", "16F877A", {"RBIF"}, false, false},
+  };
+  for (const PinCase& k : cases) {
+    SCOPED_TRACE(k.what);
+    // The counters' routine is the flag's handler.
+    const std::string flag = std::string(k.device) == "12F675" ? "GPIF" : "RBIF";
+    const Lines source = k.counter ? Lines{"DIM x AS BYTE"} : Lines{"SUB " + flag, "END SUB"};
+    CompileFixture f(source, -1, k.device);
+    for (std::size_t i = 0; i < k.ticked.size(); ++i) {
+      f.model->InterruptFlagBits[i] = k.ticked[i];
+      f.model->InterruptEnabled[i] = 1;
+    }
+    // The window lists the pin selections beside the flag.
+    if (k.ticked.size() == 1 && k.ticked.front() == "GPIF") f.model->InterruptFlagBits[1] = "IOC0";
+    f.model->CounterSettings[0].ENABLE = k.counter ? 1 : 0;
+    const CompileResult result = CompileProject(*f.compiler);
+    ASSERT_EQ(result.outcome, CompileOutcome::Completed);
+    const bool noticed =
+        std::any_of(f.diagnostics.lines.begin(), f.diagnostics.lines.end(),
+                    [&](const std::string& line) { return line.find(notice) != std::string::npos; });
+    EXPECT_EQ(noticed, k.noticed) << ::testing::PrintToString(f.diagnostics.lines);
+    EXPECT_EQ(result.errorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
+  }
+}
+
 // The tick is counted as an error: the assembler does not run.
 TEST(InterruptTicks, AnUnhandledTickIsCounted) {
   CompileFixture f({"TRISB = .0"});

@@ -37,6 +37,31 @@ bool SamePlace(const FoundRegister& a, const FoundRegister& b) {
   return a.Bank == b.Bank && a.Address == b.Address && a.Bit == b.Bit;
 }
 
+// On a chip whose pins each need their change enable (the Interrupt
+// window's IOC0, IOC1 ...), the port-change flag ticked with no pin ticked
+// and no COUNT counter on (the counters enable their own pins) is raised by
+// no pin: a message, since the program may still write IOC itself.
+void NoticeChangeFlagWithoutPins(Compiler& c) {
+  const ProjectModel& m = c.model;
+  const std::string flag = PortChangeFlag(c);
+  if (flag.empty()) return;
+  bool flagTicked = false, pinListed = false, pinTicked = false;
+  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptEnabled.size(); ++i) {
+    const std::string& name = m.InterruptFlagBits[i];
+    const bool ticked = m.InterruptEnabled[i] == 1;
+    if (IsChangePinSelection(name)) {
+      pinListed = true;
+      pinTicked = pinTicked || ticked;
+    } else if (vb::SameText(name, flag)) {
+      flagTicked = flagTicked || ticked;
+    }
+  }
+  const bool counting = std::any_of(m.CounterSettings.begin(), m.CounterSettings.end(),
+                                    [](const CounterConfig& counter) { return counter.ENABLE == 1; });
+  if (flagTicked && pinListed && !pinTicked && !counting)
+    AddMessage(c, flag + " ticked without an IOC pin: no pin change raises it");
+}
+
 }  // namespace
 
 void CheckInterruptHandlers(Compiler& c) {
@@ -74,6 +99,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
     }
   }
   CheckSetUpPorts(c);
+  NoticeChangeFlagWithoutPins(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
 }

@@ -99,10 +99,11 @@ Variant SoftPwmFullDuty(const Chip& chip) {
 
 Variants Ccp(int mode, Lines program, Run run, const std::function<void(PwmSettings&)>& more = {},
              std::set<std::string> refusedOn = {}) {
-  // Without a module a capture or compare names no valid module (7), a PWM
-  // statement a peripheral not set up (19); so does EPWM on a plain module (7).
+  // Without a module a capture or compare names a module not set up (84), a
+  // PWM statement a peripheral not set up (19); EPWM on a plain module names
+  // no valid module (7).
   return [=](const Chip& chip) {
-    const int refusal = HasCcp(chip) || mode != 3 ? 7 : 19;
+    const int refusal = HasCcp(chip) ? 7 : mode != 3 ? 84 : 19;
     return std::vector<Variant>{
         {HasCcp(chip) ? "ccp" : "no_ccp", program, CcpPage(chip, mode, more), run, refusedOn, refusal}};
   };

@@ -307,7 +307,7 @@ constexpr int kColumnNotValid = 61;
 constexpr int kSignNotBit = 43;
 
 Operand CcpModuleAt(int token) {
-  Operand o = NumberUpTo(token, 1, CcpModuleCount, kNoValidNumber);
+  Operand o = NumberUpTo(token, 1, CcpModuleLargest, kNoValidNumber);
   o.wordText = kNoValidNumber;
   return o;
 }

@@ -2,6 +2,7 @@
 // codec, GP2IN and the stepper motors.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "veldrano/compiler/driver/operand_kinds.h"
@@ -14,10 +15,10 @@ namespace {
 
 constexpr const char* kGp2RightJustified = "GP2IN needs right-justified A/D results (Left/Right justified = 1)";
 
-// A CCP module number of the chip, in any number form.
+// A module number a CCP statement takes, in any number form.
 bool IsModuleNumber(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
-  return module && *module >= 1 && *module <= CcpModuleCount(k);
+  return module && *module >= 1 && *module <= CcpModuleLargest(k);
 }
 
 std::size_t ModuleIndex(StatementCheck& k) {
@@ -34,6 +35,11 @@ int64_t CcpModuleCount(StatementCheck& k) {
                                  k.IsDeviceReg("ECCPR" + std::to_string(n + 1) + "L")))
     ++n;
   return n;
+}
+
+int64_t CcpModuleLargest(StatementCheck& k) {
+  const int64_t count = CcpModuleCount(k);
+  return count > 0 ? count : kCcpModules - 1;
 }
 
 namespace {
@@ -94,14 +100,30 @@ bool PortConfigurationAnalog(StatementCheck& k) {
   return ((analog >> static_cast<int>(*channel)) & 1) != 0;
 }
 
-// The channel's pin must be set up as an analog input.
+// The pin of an A/D channel: the port bit that carries AN<n> among its names
+// (AN3 is GP4 on the 12F675), as its place in PinDirection, where GPIO is
+// the first port; nullopt when no port bit does.
+struct PinPlace {
+  std::size_t port;
+  std::size_t bit;
+};
+std::optional<PinPlace> ChannelPin(StatementCheck& k, const std::string& channel) {
+  if (!k.IsPin("AN" + channel)) return std::nullopt;
+  const std::string holder = vb::UCase(k.FoundBitHolder());
+  const double port = holder == "GPIO" ? 0.0 : static_cast<double>(holder.back() - 'A');
+  return PinPlace{StatementCheck::TableIndex(port, kPortLimit),
+                  StatementCheck::TableIndex(k.device().FoundRegister.Bit, kBitLimit)};
+}
+
+// The channel's pin must be set up as an analog input: its analog select bit
+// (ANSEL) or the port configuration analog, and its pin an input.
 // A channel that is no number is the operand reader's to refuse.
 void CheckAnalogChannel(StatementCheck& k) {
   const std::optional<int64_t> value = k.Number(1);
   if (!value) return;
   const std::string channel = std::to_string(*value);
   if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;
-  const FoundRegister pin = k.device().FoundRegister;
+  const FoundRegister select = k.device().FoundRegister;
   const RegisterMap& map = k.device().RegisterMap;
   if (k.IsBit("pcfg4")) {
     const FoundRegister& f = k.device().FoundRegister;
@@ -112,21 +134,11 @@ void CheckAnalogChannel(StatementCheck& k) {
   FoundRegister anselAt = k.device().FoundRegister;
   const bool ansel0 = k.IsRegister("ansel0");
   if (ansel0) anselAt = k.device().FoundRegister;
-  if (ansel || ansel0) {
-    if (map(anselAt.Bank, anselAt.Address, pin.Bit).BitValue == 0) k.TextOnly(86);
-    return;
-  }
-  const PinDirectionTable& directions = k.model().PinDirection;
-  if (k.IsRegister("gpio")) {
-    const std::size_t bit = StatementCheck::TableIndex(static_cast<double>(*value), kBitLimit);
-    if (directions[0][bit] == 0) k.TextOnly(86);
-    return;
-  }
-  const std::string holder = map(pin.Bank, pin.Address, 0).RegisterName;
-  const double port = holder.empty() ? -1.0 : static_cast<double>(holder.back() - 'A');
-  const std::size_t portIndex = StatementCheck::TableIndex(port, kPortLimit);
-  const std::size_t bit = StatementCheck::TableIndex(pin.Bit, kBitLimit);
-  if (directions[portIndex][bit] == 0 || !PortConfigurationAnalog(k)) k.TextOnly(86);
+  const bool analog = ansel || ansel0 ? map(anselAt.Bank, anselAt.Address, select.Bit).BitValue != 0
+                                      : PortConfigurationAnalog(k);
+  const std::optional<PinPlace> pin = ChannelPin(k, channel);
+  const bool input = !pin || k.model().PinDirection[pin->port][pin->bit] != 0;
+  if (!analog || !input) k.TextOnly(86);
 }
 
 }  // namespace

@@ -71,16 +71,16 @@ bool PostLackedPort(StatementCheck& k, SetUpNeed need) {
   return PostLackedPort(k, PageOf(SetUpPages(k.compiler()), need));
 }
 
-// The CCP module number of token 1, when it is one of the chip's.
+// The CCP module number of token 1, when a CCP statement takes it.
 std::optional<std::size_t> CcpModule(StatementCheck& k) {
   const std::optional<int64_t> module = k.Number(1);
-  if (!module || *module < 1 || *module > CcpModuleCount(k)) return std::nullopt;
+  if (!module || *module < 1 || *module > CcpModuleLargest(k)) return std::nullopt;
   return static_cast<std::size_t>(*module);
 }
 
 // The module of token 1 is set up in the keyword's mode (capture, compare or
-// PWM), as a CCP module or as an enhanced one. Without a CCP module PWM
-// drives a pin in software.
+// PWM), as a CCP module or as an enhanced one; a chip without a CCP module
+// has none set up. Without a CCP module PWM drives a pin in software.
 void CheckCcpMode(StatementCheck& k) {
   const std::string word = k.Lower(0);
   const int16_t mode = word.find("capture") != std::string::npos   ? 1
@@ -90,7 +90,7 @@ void CheckCcpMode(StatementCheck& k) {
   const std::optional<std::size_t> n = CcpModule(k);
   if (!n) return;  // the statement's check refuses the number
   const PwmSettings& s = k.model().PwmSettings;
-  if (s.IndCCP[*n] != mode && s.EIndCCP[*n] != mode) k.TextOnly(kCcpWrong);
+  if (CcpModuleCount(k) == 0 || (s.IndCCP[*n] != mode && s.EIndCCP[*n] != mode)) k.TextOnly(kCcpWrong);
 }
 
 bool CheckUsartPage(StatementCheck& k) {

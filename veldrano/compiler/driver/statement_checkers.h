@@ -62,6 +62,9 @@ void CheckPwm(StatementCheck& k);
 void CheckCaptureCompare(StatementCheck& k);
 // The CCP modules of the chip: CCPR1L.. or ECCPR1L.. up to the first it lacks.
 int64_t CcpModuleCount(StatementCheck& k);
+// The largest module number a CCP statement takes: the chip's last module;
+// on a chip without any, the statements' largest (6), a module never set up.
+int64_t CcpModuleLargest(StatementCheck& k);
 void CheckRead(StatementCheck& k);
 void CheckGetPut(StatementCheck& k);
 void CheckVout(StatementCheck& k);

@@ -80,6 +80,29 @@ TEST(CcpChecks, CaptureAndCompare) {
   });
 }
 
+// A chip without a CCP module has no module set up: a module 1 to 6 is one
+// not set up, even where the project still holds a mode from another chip.
+TEST(CcpChecks, CaptureAndCompareOnAChipWithoutCcp) {
+  const std::string ccp = At(" Erred configuration for CCP");
+  for (const char* device : {"16F84A", "12F675"}) {
+    SCOPED_TRACE(device);
+    CheckFixture k(device);
+    k.m().PwmSettings.IndCCP[1] = 1;
+    k.m().PwmSettings.IndCCP[2] = 2;
+    ExpectChecks(k, {
+        {"CAPTUREON 1", {ccp}},
+        {"CAPTURE 1 w", {ccp}},
+        {"CAPTUREOFF 1", {ccp}},
+        {"COMPAREON 2", {ccp}},
+        {"COMPARE 2 .500", {ccp}},
+        {"ECAPTURE 6 w", {ccp}},
+        {"ECOMPAREOFF 1", {ccp}},
+        {"CAPTUREON 7", {At("7 Valid numerical value not")}},
+        {"COMPARE 0 w", {At("0 Valid numerical value not")}},
+    });
+  }
+}
+
 TEST(AdcChecks, ReadChannelTargetAndJustification) {
   CheckFixture noAdc("16F84A");
   EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig)}));
@@ -113,7 +136,16 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   ASSERT_TRUE(check.IsRegister("ANSEL"));
   const FoundRegister at = ansel.m().device.FoundRegister;
   ansel.m().device.RegisterMap(at.Bank, at.Address, 1).BitValue = 1;
-  EXPECT_TRUE(ansel.Check("READ 1 x").empty());
+  ansel.m().device.RegisterMap(at.Bank, at.Address, 3).BitValue = 1;
+  // Analog selected, the pin must be an input too: channel 3's pin is GP4,
+  // next to GP3, an input whatever the project says.
+  ExpectChecks(ansel, {{"READ 1 x", {notAnalog}}, {"READ 3 x", {notAnalog}}});
+  ansel.m().PinDirection[0][1] = 1;
+  ansel.m().PinDirection[0][4] = 1;
+  ExpectChecks(ansel, {{"READ 1 x", {}}, {"READ 3 x", {}}});
+  ansel.m().PinDirection[0][4] = 0;
+  ansel.m().PinDirection[0][3] = 1;
+  EXPECT_EQ(ansel.Check("READ 3 x"), Lines{notAnalog}) << "GP4 an output";
 }
 
 // Without PCFG4 or ANSEL the channel must be an analog input of the port

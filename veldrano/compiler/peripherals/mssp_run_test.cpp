@@ -4,6 +4,8 @@
 // mode, and a GET after THEN.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mssp_run_support.h"
 #include "mssp_spi.h"
 #include "spi_eeprom.h"
@@ -205,21 +207,50 @@ TEST(SpiGetRun, AByteReadIntoAWiderVariableClearsItsHighBytes) {
   }
 }
 
+using Frames = std::vector<std::vector<uint8_t>>;
+
+// The frames a program sends, up to done:, to a chip on RC2 that answers nothing.
+Frames FramesSent(const Lines& source, const std::string& device,
+                  const std::function<void(veldrano::ProjectModel&)>& configure) {
+  Program p = veldrano::compiler::testing::BuildMsspProgram(source, device, configure);
+  if (!p.sim) {
+    ADD_FAILURE() << "not built";
+    return {};
+  }
+  qorsim::MsspSpi mssp;
+  qorsim::SpiScriptedSlave chip("RC2", 0, {});
+  mssp.AddTarget(chip);
+  p.sim->Attach(mssp);
+  p.sim->Attach(chip);
+  EXPECT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
+  return chip.Frames();
+}
+
 // The address goes out by its value in any literal form.
 TEST(SpiAddressRun, TheAddressIsSentByItsValue) {
   for (const char* device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
     const Lines source = {"RC2 = 0x1", "PUT .66, 0x99, RC2", "PUT 'B', .1, RC2", "PUT b'1000010', 0x2, RC2",
                           "done:", "GOTO done"};
-    Program p = Build(source, device, 0, false);
-    ASSERT_TRUE(p.sim);
-    qorsim::MsspSpi mssp;
-    qorsim::SpiScriptedSlave chip("RC2", 0, {});
-    mssp.AddTarget(chip);
-    p.sim->Attach(mssp);
-    p.sim->Attach(chip);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20000), qorsim::StopReason::kReached);
-    EXPECT_EQ(chip.Frames(), (std::vector<std::vector<uint8_t>>{{0x42, 0x99}, {0x42, 0x01}, {0x42, 0x02}}));
+    EXPECT_EQ(FramesSent(source, device, [](veldrano::ProjectModel& m) { SpiSettings(m, 0, false); }),
+              (Frames{{0x42, 0x99}, {0x42, 0x01}, {0x42, 0x02}}));
+  }
+}
+
+// The Bit Address row's items "0", "8" and "16" (stored as 0, 1, 2), saved
+// and read back by the compile: none, one or two address bytes before the data.
+TEST(SpiAddressRun, TheBitAddressRowSetsTheAddressBytesAfterASave) {
+  const std::vector<std::pair<uint8_t, std::vector<uint8_t>>> kRows = {
+      {0, {0x99}}, {1, {0x42, 0x99}}, {2, {0x00, 0x42, 0x99}}};
+  for (const auto& [bitAddr, frame] : kRows) {
+    SCOPED_TRACE(static_cast<int>(bitAddr));
+    const Lines source = {"RC2 = 0x1", "PUT 0x42, 0x99, RC2", "done:", "GOTO done"};
+    EXPECT_EQ(FramesSent(source, "16F877A",
+                         [&](veldrano::ProjectModel& m) {
+                           SpiSettings(m, 0, false);
+                           m.SSp.BitAddr = bitAddr;
+                         }),
+              Frames{frame});
   }
 }
 

@@ -317,6 +317,29 @@ INSTANTIATE_TEST_SUITE_P(Devices, ReadRun,
                            return std::string("D") + info.param.device + "_" + std::to_string(info.param.adfm);
                          });
 
+// The 12F675's channel 3 is its pin GP4: READ 3 converts the voltage there,
+// READ 0 the one on GP0, with both pins analog inputs.
+TEST(ReadRun, ChannelThreeOfThe12F675ReadsGp4) {
+  const Lines source = {"DIM a0 AS WORD", "DIM a3 AS WORD", "r0:", "READ 3, a3", "READ 0, a0", "r1:", "GOTO r1"};
+  qorsim::BasicProgram p = Build(source, "12F675", "read_gp4", [](veldrano::ProjectModel& m) {
+    m.PinoutSettings.Adfm = 1;
+    m.PinoutSettings.AppAnsel = "1001";
+    m.PinDirection[0][0] = 1;
+    m.PinDirection[0][4] = 1;
+  });
+  ASSERT_TRUE(p.sim);
+  qorsim::AdcConverter adc;
+  adc.SetPinValue("GP4", 0x2A5);
+  adc.SetPinValue("GP3", 0x011);
+  adc.SetPinValue("GP0", 0x1C3);
+  p.sim->Attach(adc);
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(p.asmLines);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r0", 100000), qorsim::StopReason::kReached);
+  ASSERT_EQ(p.sim->RunUntilLabel("LABEL_r1", 10000), qorsim::StopReason::kReached);
+  EXPECT_EQ(Value(*p.sim, at.at("a3"), 2), 0x2A5u);
+  EXPECT_EQ(Value(*p.sim, at.at("a0"), 2), 0x1C3u);
+}
+
 // The port configuration the program loads decides: left digital the READ is
 // refused; set to analog the same program reads the driven voltage.
 TEST(ReadPortConfiguration, DigitalChannelIsRefusedAnalogOneReadsTheVoltage) {

@@ -464,7 +464,7 @@ bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> 
 bool HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable) {
   const std::size_t count = std::min(interruptTable.size(), std::size_t{101});
   for (std::size_t i = 0; i < count; ++i) {
-    if (interruptTable[i] == name) return true;
+    if (vb::SameText(interruptTable[i], name)) return true;
   }
   return false;
 }

@@ -61,7 +61,7 @@ bool IsDeviceRegister(SymbolLookupContext& context, std::string_view name);
 // flagBits, lowPriority: InterruptFlagBits and InterruptLowPriority (0..45).
 bool IsLowPriorityInterrupt(std::string_view name, std::span<const std::string> flagBits,
                                std::span<const int16_t> lowPriority);
-// interruptTable: InterruptTable (0..100).
+// interruptTable: InterruptTable (0..100); the name in any case.
 bool HasInterruptHandler(std::string_view name, std::span<const std::string> interruptTable);
 
 }  // namespace veldrano

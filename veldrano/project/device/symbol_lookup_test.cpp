@@ -209,7 +209,9 @@ TEST(LookupHelpers, LiteralsAndInterruptTables) {
   EXPECT_FALSE(IsLowPriorityInterrupt("TMR2IF", flags, low));
   std::vector<std::string> table(101, "x");
   table[7] = "RBIF";
-  EXPECT_TRUE(HasInterruptHandler("RBIF", table));
+  // A SUB names its flag in any case.
+  for (const char* name : {"RBIF", "rbif", "RbIf"}) EXPECT_TRUE(HasInterruptHandler(name, table)) << name;
+  EXPECT_FALSE(HasInterruptHandler("RBI", table));
   EXPECT_FALSE(HasInterruptHandler("", table));
   table[9] = "";
   EXPECT_TRUE(HasInterruptHandler("", table));

@@ -151,8 +151,9 @@ TEST_F(SettingsReader, RecordStepsApplyTheirDefaults) {
   EXPECT_TRUE(model_.AnyInterruptEnabled);
   EXPECT_TRUE(model_.AnyLowPriority);
   const SspSettings& s = model_.SSp;
-  EXPECT_EQ((std::array<int, 8>{s.IC2devADDR, s.WREN, s.WRDI, s.RDSR, s.WRSR, s.READ, s.WRITE, s.BitAddr}),
-            (std::array<int, 8>{10, 6, 4, 5, 1, 3, 2, 16}));
+  EXPECT_EQ((std::array<int, 7>{s.IC2devADDR, s.WREN, s.WRDI, s.RDSR, s.WRSR, s.READ, s.WRITE}),
+            (std::array<int, 7>{10, 6, 4, 5, 1, 3, 2}));
+  EXPECT_EQ(s.BitAddr, 0) << "the Bit Address row's first item, no address byte";
   EXPECT_TRUE(s.IC2Master);
   EXPECT_FALSE(s.IC27Bit);
   EXPECT_TRUE(s.IstructionEnable);

@@ -282,7 +282,8 @@ std::vector<SettingsBlock> Build() {
       Text("SSP", "", AT(m.SSp.IC2sda)).old("SSp.IC2sda", R::Text, 11),
       Text("SSP", "", AT(m.SSp.IC2scl)).old("SSp.IC2scl", R::Text, 12),
       Blank("SSP", "", AT(m.SSp.SPImodes), R::StrictByte).old("SSp.SPImodes", R::Byte, 13),
-      Blank("SSP", "", AT(m.SSp.BitAddr), R::StrictByte).start("16").orElse("16").old("SSp.BitAddr", R::Byte, 14),
+      // 0 is the Bit Address row's first item: no address byte.
+      Blank("SSP", "", AT(m.SSp.BitAddr), R::StrictByte).start("16").old("SSp.BitAddr", R::Byte, 14),
       Blank("SSP", "", AT(m.SSp.WREN), R::StrictByte).start("6").orElse("6").old("SSp.WREN", R::Byte, 15),
       Blank("SSP", "", AT(m.SSp.WRDI), R::StrictByte).start("4").orElse("4").old("SSp.WRDI", R::Byte, 16),
       Blank("SSP", "", AT(m.SSp.RDSR), R::StrictByte).start("5").orElse("5").old("SSp.RDSR", R::Byte, 17),

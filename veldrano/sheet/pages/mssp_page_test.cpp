@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"
 #include "veldrano/sheet/page_builder.h"
 #include "veldrano/sheet/pages/sheet_pages.h"
@@ -15,6 +16,7 @@ namespace {
 
 using testing::ProjectWith;
 using testing::ProjectWithDevice;
+using testing::ScratchFolder;
 using testing::Names;
 using testing::Sheet;
 using testing::Values;
@@ -94,6 +96,26 @@ TEST(MsspPage, ValuesShownFromTheModel) {
       EXPECT_EQ(values.at("Bit Address"), "") << "no fourth item";
     }
   }
+}
+
+// The Bit Address row's first item, "0", is kept through a save and a load.
+TEST(MsspPage, BitAddressZeroSurvivesASave) {
+  const std::string project = (ScratchFolder("sheet_bit_address") / "spi.MPT").string();
+  ProjectModel model = ProjectWith("16F877A");
+  model.ProjectPath = project;
+  Sheet sheet(model, SheetPages());
+  StoreSetting(sheet.context, "Bit Address", "0", "mssp", 1);
+  ASSERT_EQ(model.SSp.BitAddr, 0);
+  MemoryMessageBox messages;
+  ASSERT_TRUE(SaveProjectSettings(model, messages).ok());
+
+  ProjectModel loaded = ProjectWith("16F877A");
+  loaded.ProjectPath = project;
+  NullProjectObserver observer;
+  LoadProjectSettings(loaded, false, observer);
+  EXPECT_EQ(loaded.SSp.BitAddr, 0);
+  Sheet reopened(loaded, SheetPages());
+  EXPECT_EQ(Values(Mssp(reopened)).at("Bit Address"), "0");
 }
 
 TEST(MsspPage, StoreRules) {
