@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The interrupt routine tests the flag of every SUB, ticked or not: with
 // timer 1 running and only T0IF ticked, SUB TMR1IF runs at the next timer-0
 // interrupt after each timer-1 overflow.
-TEST(InterruptBreaker, DISABLED_ASubOfAnUntickedFlagIsNeverCalled) {
+TEST(InterruptBreaker, ASubOfAnUntickedFlagIsNeverCalled) {
   CellBuild b = Build("16F877A",
                       {"DIM x AS BYTE", "DIM y AS BYTE", "x = .0", "y = .0", "top:", "GOTO top", "SUB T0IF", "INC x",
                        "END SUB", "SUB TMR1IF", "INC y", "END SUB"},
@@ -355,7 +355,7 @@ TEST(InterruptBreaker, DISABLED_ASubOfAnUntickedFlagIsNeverCalled) {
 // A second handler of one flag (77) ends the scan of the handlers: every SUB
 // below it is then refused with 67, which the diagnostics page says is not
 // given; one error for the one fault is expected.
-TEST(InterruptBreaker, DISABLED_HandlersBelowASecondHandlerOfOneFlagAreKnown) {
+TEST(InterruptBreaker, HandlersBelowASecondHandlerOfOneFlagAreKnown) {
   const CellBuild b = Build("16F877A",
                             {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB T0IF", "INC x",
                              "END SUB", "SUB RBIF", "END SUB"},

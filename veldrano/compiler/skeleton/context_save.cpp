@@ -177,18 +177,20 @@ bool IsFlagBit(Compiler& c, const std::string& name) {
   return FindBitSymbol(lookup, name, "");
 }
 
-// Every table entry in index order; SUB routines that name no flag bit drop
-// out. The USB service routine is called only while the USB firmware is
-// written: a device without USB had it switched off for this compile.
+// Every table entry in index order; SUB routines that name no flag bit, and
+// handlers of interrupts that are not enabled, drop out. The USB service
+// routine is called only while the USB firmware is written: a device without
+// USB had it switched off for this compile.
 void DispatchHandlers(Compiler& c, const Priority& p) {
   const std::vector<std::string> table = c.records.InterruptTable;
   const bool usb = c.model.UsbSettings.Enabled;
-  for (const std::string& name : table) {
+  for (std::size_t slot = 0; slot < table.size(); ++slot) {
+    const std::string& name = table[slot];
     if (name.empty()) continue;
     const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
                              : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
                                    (!IsLowPriority(c, name) || !c.model.AnyLowPriority);
-    if (taken) Dispatch(c, name);
+    if (taken && HandlerIsCalled(c, slot)) Dispatch(c, name);
   }
 }
 
