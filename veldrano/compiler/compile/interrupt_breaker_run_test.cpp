@@ -429,6 +429,30 @@ TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
   EXPECT_EQ(b.Value("t"), 0u);
 }
 
+// The receive handler named in another case: the interrupt routine reads the
+// received byte after it as after SUB RCIF, so a handler that leaves RCREG
+// unread runs once per byte and not for ever.
+TEST(InterruptBreaker, AReceiveHandlerInAnyCaseRunsOncePerByte) {
+  for (const char* sub : {"SUB RCIF", "sub rcif"}) {
+    SCOPED_TRACE(sub);
+    CellBuild b = Build("16F877A",
+                        {"DIM r AS BYTE", "r = .0", "done:", "GOTO done", sub, "INC r", "END SUB"}, {"RCIF"},
+                        std::string("receive_") + (sub[0] == 's' ? "lower" : "upper"),
+                        [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::HardwareUsart usart;
+    b.sim->Attach(usart);
+    std::vector<Toggler> none;
+    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+    usart.Receive(0x41);
+    b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    usart.Receive(0x42);
+    b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    EXPECT_EQ(b.Value("r"), 2u);
+  }
+}
+
 // A second handler of one flag (77) ends the scan of the handlers: every SUB
 // below it is then refused with 67, which the diagnostics page says is not
 // given; one error for the one fault is expected.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -140,18 +141,20 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
 void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
 // One handler: flag test, call, and for RCIF the read of the received byte.
+// A SUB names its flag in any case.
 void Dispatch(Compiler& c, const std::string& name) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
+  const std::string flag = vb::UCase(name);
   FlagTest(c, HandledFlag(name));
-  if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), name) != kTimer0FlagNames.end()) {
+  if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
         static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
   } else {
     AddEntryCycles(c, 2 + d.PageSelectInstructions);
   }
   c.out.Line(AsmInstruction("call", "LABEL_" + name));
-  if (name != "RCIF") return;
+  if (flag != "RCIF") return;
   FlagTest(c, "RCIF");
   SymbolLookupContext lookup = c.Lookup();
   if (FindRegisterSymbol(lookup, "RCREG")) {
