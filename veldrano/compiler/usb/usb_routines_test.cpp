@@ -117,15 +117,18 @@ TEST_F(UsbRoutinesTest, ServiceWithoutItsOwnFlagClearStartsAtTheErrorTest) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[1], "        btfss   UIR,1");
 
-  // A program with its own USBIF handler clears the flag there.
-  ExprDevice other("18F4550");
-  ResetUsbSettings(other.c().model);
-  other.c().model.UsbSettings.Enabled = true;
-  other.c().records.InterruptTable[1] = "USB_Service";
-  other.c().records.InterruptTable[2] = "usbif";
-  lines = other.Capture(EmitUsbService);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "        btfss   UIR,1");
+  // A program with its own USBIF handler, named in any case, clears the flag there.
+  for (const char* handler : {"usbif", "USBIF"}) {
+    SCOPED_TRACE(handler);
+    ExprDevice other("18F4550");
+    ResetUsbSettings(other.c().model);
+    other.c().model.UsbSettings.Enabled = true;
+    other.c().records.InterruptTable[1] = "USB_Service";
+    other.c().records.InterruptTable[2] = handler;
+    lines = other.Capture(EmitUsbService);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "        btfss   UIR,1");
+  }
 }
 
 // A device whose activity flag is named ACTIVIF only: the name is taken
