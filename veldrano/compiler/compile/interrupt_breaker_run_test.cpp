@@ -402,22 +402,32 @@ TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
   }
 }
 
+// A 16F877A program with the USART wired and RCIF ticked, built and run to
+// "done" with `usart` attached; no simulator when it was refused.
+CellBuild RunUsartProgram(const Lines& source, const std::string& cell, qorsim::HardwareUsart& usart) {
+  CellBuild b =
+      Build("16F877A", source, {"RCIF"}, cell, [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
+  EXPECT_FALSE(b.Refused()) << Dump(b);
+  EXPECT_EQ(b.assemblerErrors, "");
+  if (b.Refused() || !b.assemblerErrors.empty()) b.sim.reset();
+  if (!b.sim) return b;
+  b.sim->Attach(usart);
+  std::vector<Toggler> none;
+  EXPECT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+  return b;
+}
+
 // The send routine enables the transmit interrupt only for a transmit
 // handler that is called: beside an unticked SUB TXIF, with the receive
 // interrupt ticked (PEIE set), TXIE set by USART SEND would enter the
 // interrupt routine for ever with nothing to end it.
 TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
-  CellBuild b = Build("16F877A",
-                      {"DIM y AS BYTE", "DIM t AS BYTE", "DIM r AS BYTE", "y = 0x5A", "t = .0", "USART SEND y",
-                       "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB", "SUB RCIF", "INC r", "END SUB"},
-                      {"RCIF"}, "send_unticked_txif",
-                      [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
-  ASSERT_FALSE(b.Refused()) << Dump(b);
-  ASSERT_EQ(b.assemblerErrors, "");
   qorsim::HardwareUsart usart;
-  b.sim->Attach(usart);
-  std::vector<Toggler> none;
-  ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+  CellBuild b = RunUsartProgram({"DIM y AS BYTE", "DIM t AS BYTE", "DIM r AS BYTE", "y = 0x5A", "t = .0",
+                                 "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB", "SUB RCIF",
+                                 "INC r", "END SUB"},
+                                "send_unticked_txif", usart);
+  ASSERT_TRUE(b.sim);
   EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{0x5A}));
   // The main loop goes on running, outside the interrupt routine.
   int inMain = 0;
@@ -435,20 +445,14 @@ TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
 TEST(InterruptBreaker, AReceiveHandlerInAnyCaseRunsOncePerByte) {
   for (const char* sub : {"SUB RCIF", "sub rcif"}) {
     SCOPED_TRACE(sub);
-    CellBuild b = Build("16F877A",
-                        {"DIM r AS BYTE", "r = .0", "done:", "GOTO done", sub, "INC r", "END SUB"}, {"RCIF"},
-                        std::string("receive_") + (sub[0] == 's' ? "lower" : "upper"),
-                        [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
     qorsim::HardwareUsart usart;
-    b.sim->Attach(usart);
-    std::vector<Toggler> none;
-    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
-    usart.Receive(0x41);
-    b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
-    usart.Receive(0x42);
-    b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    CellBuild b = RunUsartProgram({"DIM r AS BYTE", "r = .0", "done:", "GOTO done", sub, "INC r", "END SUB"},
+                                  std::string("receive_") + (sub[0] == 's' ? "lower" : "upper"), usart);
+    ASSERT_TRUE(b.sim);
+    for (const int byte : {0x41, 0x42}) {
+      usart.Receive(static_cast<uint8_t>(byte));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    }
     EXPECT_EQ(b.Value("r"), 2u);
   }
 }
