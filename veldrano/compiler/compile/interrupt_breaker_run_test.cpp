@@ -1,8 +1,9 @@
 // Interrupt programs written as users write them, ticked through the
 // Interrupt window's rules and run on the simulator: several handlers at
 // once, handler names in any case, WORD and LONG arithmetic on both sides,
-// edge interrupts on either edge, both priorities of the 18 series, and a
-// second handler of one flag.
+// edge interrupts on either edge, both priorities of the 18 series, a
+// second handler of one flag, handlers whose flag is not ticked, and POKE and
+// the USART beside handlers of their flags.
 #include <gtest/gtest.h>
 
 #include <filesystem>
