@@ -301,14 +301,16 @@ TEST(DerivedProjectPath, ReplacesOnlyTheFinalExtension) {
 }
 
 // One flag in another case is the same flag: the second handler never ran.
-TEST(CompileProject, SecondHandlerOfOneFlagIsAnErrorAndEndsTheTableScan) {
+// Each second handler is an error and takes no entry; the SUBs below it do.
+TEST(CompileProject, SecondHandlerOfOneFlagIsAnErrorAndTakesNoEntry) {
   CompileFixture f({"x = 1", "SUB TMR0IF", "END SUB", "SUB rcif", "SUB RCIF", "SUB TMR0IF", "SUB later",
                     "' SUB note", "END SUB"});
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines[0], "4 - RCIF Error SUB already used");
+  EXPECT_EQ(f.diagnostics.lines[1], "5 - TMR0IF Error SUB already used");
   const auto& table = f.model->compiler.InterruptTable;
   EXPECT_EQ((std::vector<std::string>(table.begin(), table.begin() + 5)),
-            (std::vector<std::string>{"", "TMR0IF", "rcif", "", ""}));
+            (std::vector<std::string>{"", "TMR0IF", "rcif", "later", ""}));
 }
 
 namespace {

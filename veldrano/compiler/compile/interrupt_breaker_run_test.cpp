@@ -1,8 +1,9 @@
 // Interrupt programs written as users write them, ticked through the
 // Interrupt window's rules and run on the simulator: several handlers at
 // once, handler names in any case, WORD and LONG arithmetic on both sides,
-// edge interrupts on either edge, both priorities of the 18 series, and a
-// second handler of one flag.
+// edge interrupts on either edge, both priorities of the 18 series, a
+// second handler of one flag, handlers whose flag is not ticked, and POKE and
+// the USART beside handlers of their flags.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "data_eeprom.h"
+#include "hardware_usart.h"
 #include "pins.h"
 #include "veldrano/compiler/compile/handler_tally_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/ui/setup/interrupt_list.h"
 #include "veldrano/ui/setup/interrupt_selection.h"
@@ -25,6 +29,7 @@ using namespace veldrano::compiler;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 using veldrano::compiler::testing::CompileFixture;
+using veldrano::compiler::testing::WireUsart;
 using Lines = std::vector<std::string>;
 
 // The Interrupt window's list of a chip.
@@ -336,26 +341,127 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeRun{"P18F452_low_t0if", "18F452", {"-TMR0IF"}, {{"T0IF", "", true}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The help promises that a SUB whose interrupt is not ticked is never called.
-// The interrupt routine tests the flag of every SUB, ticked or not: with
-// timer 1 running and only T0IF ticked, SUB TMR1IF runs at the next timer-0
-// interrupt after each timer-1 overflow.
-TEST(InterruptBreaker, DISABLED_ASubOfAnUntickedFlagIsNeverCalled) {
-  CellBuild b = Build("16F877A",
-                      {"DIM x AS BYTE", "DIM y AS BYTE", "x = .0", "y = .0", "top:", "GOTO top", "SUB T0IF", "INC x",
-                       "END SUB", "SUB TMR1IF", "INC y", "END SUB"},
-                      {"TMR0IF"}, "unticked_sub");
-  ASSERT_FALSE(b.Refused()) << Dump(b);
-  ASSERT_EQ(b.assemblerErrors, "");
-  b.sim->RunUntilCycle(400000);
-  EXPECT_GT(b.Value("x"), 0u);
-  EXPECT_EQ(b.Value("y"), 0u);
+// The help promises that a SUB whose interrupt is not ticked is never called;
+// the interrupt routine used to test the flag of every SUB, so with timer 1
+// running and only timer 0 ticked, SUB TMR1IF ran at the next timer-0
+// interrupt after each timer-1 overflow. Handlers in any case.
+TEST(InterruptBreaker, ASubOfAnUntickedFlagIsNeverCalled) {
+  struct Case {
+    const char* chip;
+    const char* timer0;
+    const char* timer1;
+  };
+  const Case cases[] = {{"16F877A", "SUB T0IF", "SUB TMR1IF"},
+                        {"12F675", "sub t0if", "Sub Tmr1if"},
+                        {"18F452", "SUB TMR0IF", "sub tmr1if"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.chip);
+    CellBuild b = Build(k.chip,
+                        {"DIM x AS BYTE", "DIM y AS BYTE", "x = .0", "y = .0", "top:", "GOTO top", k.timer0, "INC x",
+                         "END SUB", k.timer1, "INC y", "END SUB"},
+                        {"TMR0IF"}, std::string("unticked_sub_") + k.chip);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    // Timer 0 overflows every 512 cycles, every 131,072 on the 18 series;
+    // timer 1 every 65,536.
+    b.sim->RunUntilCycle(400000);
+    EXPECT_GT(b.Value("x"), 0u);
+    EXPECT_EQ(b.Value("y"), 0u);
+  }
+}
+
+// POKE leaves EEIF set only for a handler that is called: beside an unticked
+// SUB EEIF it clears the flag itself, or the next POKE would not wait for
+// its write; a ticked one named in lower case gets the flag of every write,
+// where POKE used to clear it before the handler could run.
+TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
+  struct Case {
+    const char* sub;
+    std::vector<std::string> ticks;
+    uint32_t served;
+  };
+  const Case cases[] = {{"SUB EEIF", {"TMR0IF"}, 0}, {"sub eeif", {"TMR0IF", "EEIF"}, 3}};
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.sub + std::string(k.ticks.size() > 1 ? " ticked" : " not ticked"));
+    CellBuild b = Build("16F877A",
+                        {"DIM n AS BYTE", "n = .0", "POKE .1 .17", "POKE .2 .34", "POKE .3 .51", "done:", "GOTO done",
+                         "SUB T0IF", "END SUB", k.sub, "INC n", "END SUB"},
+                        k.ticks, "poke_eeif_" + std::to_string(n++));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    std::vector<Toggler> none;
+    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 100000));
+    b.sim->RunUntilCycle(b.sim->Cycles() + 2000);
+    EXPECT_EQ(eeprom.Data(1), 17);
+    EXPECT_EQ(eeprom.Data(2), 34);
+    EXPECT_EQ(eeprom.Data(3), 51);
+    EXPECT_EQ(eeprom.Writes().size(), 3u);
+    EXPECT_EQ(b.Value("n"), k.served);
+  }
+}
+
+// A 16F877A program with the USART wired and RCIF ticked, built and run to
+// "done" with `usart` attached; no simulator when it was refused.
+CellBuild RunUsartProgram(const Lines& source, const std::string& cell, qorsim::HardwareUsart& usart) {
+  CellBuild b =
+      Build("16F877A", source, {"RCIF"}, cell, [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
+  EXPECT_FALSE(b.Refused()) << Dump(b);
+  EXPECT_EQ(b.assemblerErrors, "");
+  if (b.Refused() || !b.assemblerErrors.empty()) b.sim.reset();
+  if (!b.sim) return b;
+  b.sim->Attach(usart);
+  std::vector<Toggler> none;
+  EXPECT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+  return b;
+}
+
+// The send routine enables the transmit interrupt only for a transmit
+// handler that is called: beside an unticked SUB TXIF, with the receive
+// interrupt ticked (PEIE set), TXIE set by USART SEND would enter the
+// interrupt routine for ever with nothing to end it.
+TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
+  qorsim::HardwareUsart usart;
+  CellBuild b = RunUsartProgram({"DIM y AS BYTE", "DIM t AS BYTE", "DIM r AS BYTE", "y = 0x5A", "t = .0",
+                                 "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB", "SUB RCIF",
+                                 "INC r", "END SUB"},
+                                "send_unticked_txif", usart);
+  ASSERT_TRUE(b.sim);
+  EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{0x5A}));
+  // The main loop goes on running, outside the interrupt routine.
+  int inMain = 0;
+  for (int i = 0; i < 2000; ++i) {
+    b.sim->Step();
+    if (b.sim->Stack().empty()) ++inMain;
+  }
+  EXPECT_GT(inMain, 1000);
+  EXPECT_EQ(b.Value("t"), 0u);
+}
+
+// The receive handler named in another case: the interrupt routine reads the
+// received byte after it as after SUB RCIF, so a handler that leaves RCREG
+// unread runs once per byte and not for ever.
+TEST(InterruptBreaker, AReceiveHandlerInAnyCaseRunsOncePerByte) {
+  for (const char* sub : {"SUB RCIF", "sub rcif"}) {
+    SCOPED_TRACE(sub);
+    qorsim::HardwareUsart usart;
+    CellBuild b = RunUsartProgram({"DIM r AS BYTE", "r = .0", "done:", "GOTO done", sub, "INC r", "END SUB"},
+                                  std::string("receive_") + (sub[0] == 's' ? "lower" : "upper"), usart);
+    ASSERT_TRUE(b.sim);
+    for (const int byte : {0x41, 0x42}) {
+      usart.Receive(static_cast<uint8_t>(byte));
+      b.sim->RunUntilCycle(b.sim->Cycles() + 3000);
+    }
+    EXPECT_EQ(b.Value("r"), 2u);
+  }
 }
 
 // A second handler of one flag (77) ends the scan of the handlers: every SUB
 // below it is then refused with 67, which the diagnostics page says is not
 // given; one error for the one fault is expected.
-TEST(InterruptBreaker, DISABLED_HandlersBelowASecondHandlerOfOneFlagAreKnown) {
+TEST(InterruptBreaker, HandlersBelowASecondHandlerOfOneFlagAreKnown) {
   const CellBuild b = Build("16F877A",
                             {"DIM x AS BYTE", "top:", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB T0IF", "INC x",
                              "END SUB", "SUB RBIF", "END SUB"},

@@ -54,10 +54,9 @@ TEST(InterruptTicks, EachTickedFlagNeedsAHandler) {
       {"a SUB of another flag", "18F452", {"TMR0IF"}, {"SUB INT0IF", "END SUB"}, {}, {"TMR0IF"}},
       {"18 series, its SUB", "18F452", {"TMR0IF", "TMR1IF"}, {"SUB TMR0IF", "END SUB", "SUB TMR1IF", "END SUB"},
        {}, {}},
-      // The table ends at the duplicate; the SUB after it is no missing handler
-      // (refused at its line, its END SUB closing it).
+      // The duplicate is the one error; the SUB after it handles its flag.
       {"a duplicate SUB first", "16F877A", {"TMR0IF", "RCIF"},
-       {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 2},
+       {"SUB TMR0IF", "END SUB", "SUB TMR0IF", "END SUB", "SUB RCIF", "END SUB"}, {}, {}, 1},
       // A pin selection lets its pin raise the port-change flag: that flag's handler serves it.
       {"a pin selection without the port-change handler", "12F675", {"IOC0"}, {"DIM x AS BYTE"}, {}, {"GPIF"}},
       {"a pin selection with it", "12F675", {"IOC0", "IOC1"}, {"SUB GPIF", "END SUB"}, {}, {}},

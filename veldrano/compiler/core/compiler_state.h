@@ -114,6 +114,8 @@ struct Compiler {
   // The software I2C bus, refused for its pins, is off for the compile; its
   // error bit stays declared, so that the program's tests of it are no errors.
   bool softI2cRefused = false;
+  // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
+  long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
   // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;

@@ -1,7 +1,10 @@
 #include "veldrano/compiler/core/handler_flags.h"
 
+#include <vector>
+
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {
@@ -14,6 +17,28 @@ bool SameHandlerFlag(Compiler& c, const std::string& a, const std::string& b) {
   if (!FindBitSymbol(lookup, b, "")) return false;
   const FoundRegister& second = c.model.device.FoundRegister;
   return first.Bank == second.Bank && first.Address == second.Address && first.Bit == second.Bit;
+}
+
+bool IsUsbFlagHandler(const std::string& name) { return vb::UCase(name) == "USBIF"; }
+
+bool HandlerIsCalled(Compiler& c, std::size_t slot) {
+  const std::string& name = c.records.InterruptTable.at(slot);
+  // Slot 0 is the COUNT counters' only.
+  if (slot == 0 || name == "USB_Service" || IsUsbFlagHandler(name)) return true;
+  if (c.onTimerSlot >= 0 && static_cast<std::size_t>(c.onTimerSlot) == slot) return true;
+  const ProjectModel& m = c.model;
+  for (std::size_t i = 0; i < m.InterruptFlagBits.size() && i < m.InterruptEnabled.size(); ++i)
+    if (m.InterruptEnabled[i] == 1 && !m.InterruptFlagBits[i].empty() &&
+        SameHandlerFlag(c, RaisedFlag(c, m.InterruptFlagBits[i]), name))
+      return true;
+  return false;
+}
+
+bool HasCalledHandler(Compiler& c, const std::string& flag) {
+  const std::vector<std::string>& table = c.records.InterruptTable;
+  for (std::size_t slot = 0; slot < table.size(); ++slot)
+    if (!table[slot].empty() && SameHandlerFlag(c, table[slot], flag) && HandlerIsCalled(c, slot)) return true;
+  return false;
 }
 
 }  // namespace veldrano::compiler

@@ -1,6 +1,8 @@
 #pragma once
 // The names of an interrupt handler's flag: a SUB names it in any case, and
-// some flags have two names (T0IF and TMR0IF).
+// some flags have two names (T0IF and TMR0IF). Which handlers the interrupt
+// routine calls.
+#include <cstddef>
 #include <string>
 
 namespace veldrano::compiler {
@@ -10,5 +12,18 @@ struct Compiler;
 // Whether two handler names answer one flag: one name in any case, or two
 // names of one bit of the device.
 bool SameHandlerFlag(Compiler& c, const std::string& a, const std::string& b);
+
+// Whether a SUB is the USB flag's: its interrupts are enabled for it, ticked or not.
+bool IsUsbFlagHandler(const std::string& name);
+
+// Whether the interrupt routine may call the handler in a slot of
+// InterruptTable: one whose interrupt the compiler enables itself (the COUNT
+// counters' port change, the USB firmware, ON TIMER, SUB USBIF), or a SUB
+// whose flag is ticked in the Interrupt window, by any of its names or by a
+// pin selection of the port change. A SUB of an unticked flag is never called.
+bool HandlerIsCalled(Compiler& c, std::size_t slot);
+
+// Whether a handler that the interrupt routine may call answers a flag.
+bool HasCalledHandler(Compiler& c, const std::string& flag);
 
 }  // namespace veldrano::compiler

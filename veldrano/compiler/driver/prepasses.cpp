@@ -120,6 +120,7 @@ void AllocateLine(Compiler& c, const SourceDeclaration& d, const LineTokenList& 
 
 void BuildInterruptTable(Compiler& c) {
   auto& table = c.records.InterruptTable;
+  c.onTimerSlot = -1;
   std::size_t next = 1;
   bool anyCounter = false;
   for (const CounterConfig& counter : c.model.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
@@ -168,20 +169,24 @@ void BuildInterruptTable(Compiler& c) {
     if (t0 != "SUB" && !(timer && !t[0].empty() && t[0][0] != '\'')) continue;
     // The handler's flag: the SUB's name, or timer 0's flag for ON TIMER.
     std::string handler = t[1];
+    bool onTimer = false;
     if (timer && t0 == "ON") {
       const std::string flag = Timer0FlagName(c);
       if (!flag.empty()) {
         handler = flag;
+        onTimer = true;
         c.model.AnyInterruptEnabled = true;
       }
     }
     if (handler.empty()) continue;
-    for (const std::string& entry : table) {
-      if (!entry.empty() && SameHandlerFlag(c, entry, handler)) {
-        AddError(c, c.CurrentLine, handler + LoadText(77));
-        return;
-      }
+    // A second handler of one flag is refused; the scan goes on, so the
+    // handlers below it stay known.
+    if (std::any_of(table.begin(), table.end(),
+                    [&](const std::string& entry) { return !entry.empty() && SameHandlerFlag(c, entry, handler); })) {
+      AddError(c, c.CurrentLine, handler + LoadText(77));
+      continue;
     }
+    if (onTimer) c.onTimerSlot = static_cast<long>(next);
     // Handlers past the table's fixed size are kept, not dropped.
     if (next < table.size()) {
       table[next] = handler;

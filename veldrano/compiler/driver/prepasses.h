@@ -8,8 +8,8 @@ namespace veldrano::compiler {
 struct Compiler;
 
 // Fills InterruptTable: the port-change flag of the COUNT counters (entry 0),
-// USB_Service, every SUB name and the timer flag of ON TIMER. A second
-// handler of the same flag is an error and ends the scan.
+// USB_Service, every SUB name and the timer flag of ON TIMER (its slot in
+// onTimerSlot). A second handler of the same flag is an error and takes no slot.
 void BuildInterruptTable(Compiler& c);
 
 // A line of the source as a declaration: a DIM line, or a FUNCTION heading,

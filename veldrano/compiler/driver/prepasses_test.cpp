@@ -111,13 +111,15 @@ TEST(BuildInterruptTable, OnTimerAfterThenIsAHandler) {
             (std::vector<std::string>{"", "TMR0IF", "RCIF"}));
 }
 
+// The second handler of a flag takes no entry; the handlers below it do.
 TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
   DeviceSource s("16F877A", {"ON TIMER 5 GOSUB tick", "SUB RCIF", "SUB TMR0IF", "SUB later"});
   BuildInterruptTable(*s.f.compiler);
   ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
   EXPECT_EQ(s.f.diagnostics.lines[0], "2 - TMR0IF Error SUB already used");
-  EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 4)),
-            (std::vector<std::string>{"", "TMR0IF", "RCIF", ""}));
+  EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 5)),
+            (std::vector<std::string>{"", "TMR0IF", "RCIF", "later", ""}));
+  EXPECT_EQ(s.f.compiler->onTimerSlot, 1);
   EXPECT_TRUE(s.f.model->AnyInterruptEnabled);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
@@ -141,18 +142,20 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
 void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
 // One handler: flag test, call, and for RCIF the read of the received byte.
+// A SUB names its flag in any case.
 void Dispatch(Compiler& c, const std::string& name) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
+  const std::string flag = vb::UCase(name);
   FlagTest(c, HandledFlag(name));
-  if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), name) != kTimer0FlagNames.end()) {
+  if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
         static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
   } else {
     AddEntryCycles(c, 2 + d.PageSelectInstructions);
   }
   c.out.Line(AsmInstruction("call", "LABEL_" + name));
-  if (name != "RCIF") return;
+  if (flag != "RCIF") return;
   FlagTest(c, "RCIF");
   SymbolLookupContext lookup = c.Lookup();
   if (FindRegisterSymbol(lookup, "RCREG")) {
@@ -178,18 +181,20 @@ bool IsFlagBit(Compiler& c, const std::string& name) {
   return FindBitSymbol(lookup, name, "");
 }
 
-// Every table entry in index order; SUB routines that name no flag bit drop
-// out. The USB service routine is called only while the USB firmware is
-// written: a device without USB had it switched off for this compile.
+// Every table entry in index order; SUB routines that name no flag bit, and
+// handlers of interrupts that are not enabled, drop out. The USB service
+// routine is called only while the USB firmware is written: a device without
+// USB had it switched off for this compile.
 void DispatchHandlers(Compiler& c, const Priority& p) {
   const std::vector<std::string> table = c.records.InterruptTable;
   const bool usb = c.model.UsbSettings.Enabled;
-  for (const std::string& name : table) {
+  for (std::size_t slot = 0; slot < table.size(); ++slot) {
+    const std::string& name = table[slot];
     if (name.empty()) continue;
     const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
                              : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
                                    (!IsLowPriority(c, name) || !c.model.AnyLowPriority);
-    if (taken) Dispatch(c, name);
+    if (taken && HandlerIsCalled(c, slot)) Dispatch(c, name);
   }
 }
 

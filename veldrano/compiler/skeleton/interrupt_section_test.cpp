@@ -58,8 +58,12 @@ TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
   SkeletonFixture f("16F877A");
   ASSERT_EQ(f.device().PageSelectInstructions, 2);
   f.model->AnyInterruptEnabled = true;
+  f.model->InterruptFlagBits[4] = "RCIF";
+  f.model->InterruptEnabled[4] = 1;
+  f.model->InterruptFlagBits[6] = "TMR1IF";  // listed, not ticked: no dispatch
   f.model->compiler.InterruptTable[2] = "RCIF";
   f.model->compiler.InterruptTable[3] = "helper";  // an ordinary SUB: no dispatch
+  f.model->compiler.InterruptTable[4] = "TMR1IF";
   const Section s = Write(f);
   EXPECT_EQ(s.iec, 26);
   EXPECT_EQ(s.latency, 28);
@@ -95,7 +99,10 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
   ProjectModel& m = *f.model;
   m.AnyInterruptEnabled = true;
   m.AnyLowPriority = true;
+  m.InterruptFlagBits[0] = "TMR0IF";
+  m.InterruptEnabled[0] = 1;
   m.InterruptFlagBits[5] = "RCIF";
+  m.InterruptEnabled[5] = 1;
   m.InterruptLowPriority[5] = 1;
   m.compiler.InterruptTable[2] = "TMR0IF";
   m.compiler.InterruptTable[3] = "RCIF";

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/compiler/statements/count_routine.h"
@@ -175,8 +176,7 @@ void SetInterruptBits(Compiler& c) {
 
   // A SUB of the USB flag in any case: SUB USBIF as the Interrupt window names it.
   const auto& table = c.records.InterruptTable;
-  const bool usbHandler =
-      std::any_of(table.begin(), table.end(), [](const std::string& entry) { return vb::UCase(entry) == "USBIF"; });
+  const bool usbHandler = std::any_of(table.begin(), table.end(), IsUsbFlagHandler);
   const bool usb = usbHandler || (m.UsbSettings.Interrupt && m.UsbSettings.Enabled);
   const int u = usb ? 1 : 0;
   for (const char* name : {"usbie", "sofie", "stallie", "idleie", "trnie", "activie", "actvie", "uerrie", "urstie"})

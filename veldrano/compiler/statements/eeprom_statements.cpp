@@ -7,6 +7,7 @@
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
@@ -64,7 +65,8 @@ void EmitPoke(Compiler& c, const OperandValue& address, const OperandValue& valu
   c.out.Line(AsmInstruction("clrwdt", ""));
   EmitBitOp(c, BitOp::SkipIfSet, "EEIF");
   c.out.Line(AsmInstruction("goto", wait));
-  if (!HasInterruptHandler("EEIF", c.records.InterruptTable)) EmitBitOp(c, BitOp::Clear, "EEIF");
+  // The flag is left to a handler that is called, by any spelling of its name.
+  if (!HasCalledHandler(c, "EEIF")) EmitBitOp(c, BitOp::Clear, "EEIF");
   EmitBitOp(c, BitOp::Clear, "WREN");
   if (gie) EmitRestoreInterrupts(c, *gie);
   ++counter;

@@ -1,9 +1,9 @@
 // The hardware USART: SEND writes each byte to the transmit register and
 // waits in LABEL_USART_Send until the shift register is empty; RECEIVE copies
 // the receive register. The baud-rate generator is set up at start-up.
-#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -24,11 +24,6 @@ std::string UsartRegister(Compiler& c, const std::string& name) {
 // The same for a bit.
 std::string UsartBit(Compiler& c, const std::string& name) { return HasBit(c, name) ? name : name + "1"; }
 
-bool HasTransmitHandler(const Compiler& c) {
-  for (const std::string& flag : c.records.InterruptTable)
-    if (vb::UCase(flag) == "TXIF") return true;
-  return false;
-}
 
 // Written before the first USART statement's own code, of either kind.
 void WriteWaitRoutine(Compiler& c) {
@@ -37,7 +32,8 @@ void WriteWaitRoutine(Compiler& c) {
   written = true;
   c.out.Line(AsmInstruction("goto", "LABEL_USART"));
   c.out.Line("LABEL_USART_Send");
-  if (HasTransmitHandler(c)) EmitBitOp(c, BitOp::Set, "TXIE");
+  // Only a transmit handler that is called ends TXIE again.
+  if (HasCalledHandler(c, "TXIF")) EmitBitOp(c, BitOp::Set, "TXIE");
   c.out.Line(AsmInstruction("clrwdt", ""));
   EmitBitOp(c, BitOp::SkipIfSet, "TRMT");
   c.out.Line(AsmInstruction("GOTO", "$-2"));

@@ -172,7 +172,7 @@ TEST(VoutTest, LevelIntoTheLowNibbleAndTheOutputEnable) {
 // GIE is cleared until it reads clear: on the 14-bit core an interrupt taken
 // while the clear runs returns with GIE set. (The simulator samples GIE after
 // the clear, so only the sequence's lines show this.)
-TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
+TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessItsHandlerIsCalled) {
   Device d("16F877A");
   Compiler& c = d.x.c();
   c.records.LabelCounter = 40;
@@ -187,12 +187,14 @@ TEST(EepromTest, PokeHoldsInterruptsAndClearsEeifUnlessAHandlerNamedEeif) {
       I("bsf", "INTCON,7")};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(c.records.LabelCounter, 42);
+  // A handler of EEIF, in any case, whose flag is not ticked is never called.
   c.records.InterruptTable[3] = "eeif";
   Lines second = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });
   EXPECT_EQ(second[8], "LABEL_42");
   EXPECT_EQ(second[17], "LABEL_43");
   EXPECT_EQ(second.size(), expected.size());
-  c.records.InterruptTable[4] = "EEIF";
+  c.model.InterruptFlagBits[7] = "EEIF";
+  c.model.InterruptEnabled[7] = 1;
   const Lines handled = d.Run([](Compiler& k) { EmitPoke(k, SpelledOperand(k, ".17"), SpelledOperand(k, "b")); });
   EXPECT_EQ(std::count(handled.begin(), handled.end(), I("bcf", "PIR2,4")), 0);
   EXPECT_EQ(handled.size(), expected.size() - 1);

@@ -371,9 +371,12 @@ TEST_F(UsartTest, TheWaitRoutineComesOnceBeforeTheFirstStatementOfEitherKind) {
   want.push_back("        CALL    LABEL_USART_Send");
   EXPECT_EQ(HardSend({"USART", "SEND", "b"}), want);
 
-  // With a TXIF handler in the program each call first enables its interrupt.
+  // With a TXIF handler that is called (its flag ticked) each call first
+  // enables its interrupt.
   c().records.LibraryEmittedFlags[4] = false;
   c().records.InterruptTable[5] = "txif";
+  c().model.InterruptFlagBits[9] = "TXIF";
+  c().model.InterruptEnabled[9] = 1;
   want = routine;
   want.insert(want.begin() + 2, "        bsf     PIE1,4");
   EXPECT_EQ(HardSend({"USART", "SEND"}), want);

@@ -7,6 +7,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
@@ -107,7 +108,8 @@ void EmitUsbService(Compiler& c) {
   const std::string activity = HasBit(c, "ACTVIF") ? "ACTVIF" : "ACTIVIF";
 
   c.out.Line("LABEL_USB_Service");
-  if (usb.Interrupt && !HasInterruptHandler("usbif", c.records.InterruptTable))
+  // A SUB of the USB flag, in any case, clears the flag itself.
+  if (usb.Interrupt && !HasCalledHandler(c, "USBIF"))
     Bit(c, BitOp::Clear, "USBIF");
 
   FlagTest(c, "UERRIF", "LABEL_USB_SER_1");
