@@ -1018,8 +1018,12 @@ TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
     ASSERT_EQ(row.cells.size(), 4u);
     const bool instructions = row.attributes.at("instruction-set") == "True";
     const std::optional<uint8_t> bitAddress = kBitAddressRow.at(row.attributes.at("bit-address"));
-    std::vector<uint8_t> bytes;
-    for (const std::string& byte : Words(row.cells[3])) bytes.push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    // One list of bytes for each selection of the chip, "|" between them.
+    std::vector<std::vector<uint8_t>> frames(1);
+    for (const std::string& byte : Words(row.cells[3])) {
+      if (byte == "|") frames.emplace_back();
+      else frames.back().push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    }
     for (const char* device : {"16F877A", "18F452"}) {
       SCOPED_TRACE(std::string(device) + " " + row.cells[2] + " " + row.cells[0] + " " + row.cells[1]);
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(
@@ -1030,12 +1034,13 @@ TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
             m.SSp.READ = 3;
           }));
       qorsim::MsspSpi mssp;
-      qorsim::SpiScriptedSlave chip("RB0", 0, {});
+      // A memory whose status says at once that no write is in progress.
+      qorsim::SpiScriptedSlave chip("RB0", 0, std::vector<uint8_t>(64, 0x00));
       mssp.AddTarget(chip);
       p.sim->Attach(mssp);
       p.sim->Attach(chip);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000), qorsim::StopReason::kReached);
-      EXPECT_EQ(chip.Frames(), std::vector<std::vector<uint8_t>>{bytes});
+      EXPECT_EQ(chip.Frames(), frames);
     }
   }
   std::filesystem::remove_all(Scratch(""));
