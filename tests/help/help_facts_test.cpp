@@ -323,6 +323,38 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: a port-change handler reads its port at END SUB before
+// it clears the flag, so each change of a watched pin runs it once; were the
+// port not read, the flag would rise again at once and the handler run on and
+// on. RB4 falls and rises again: two changes, two runs.
+TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "interrupts.html").find("<span class=\"port-change-read\">"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM changes AS BYTE", "TRISB = 0xF0", "changes = .0", "top:",
+                                          "GOTO top",            "SUB RBIF",     "INC changes",  "END SUB"};
+  for (const char* device : {"16F84A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(std::string("rbif") + device),
+                                                       With("", [](veldrano::ProjectModel& m) {
+                                                         m.InterruptFlagBits[0] = "RBIF";
+                                                         m.InterruptEnabled[0] = 1;
+                                                         m.AnyInterruptEnabled = true;
+                                                       }));
+    qorsim::PinWaveform rb4("RB4", {{0, true}, {20'000, false}, {40'000, true}});
+    p.sim->Attach(rb4);
+    const uint32_t changes = qorsim::CblockAddresses(p.asmLines).at("changes");
+    // Before the first change the port was never read: the handler may have
+    // run once as the start-up enabled the interrupt, and never since.
+    p.sim->RunUntilCycle(10'000);
+    const int before = p.sim->Read(changes);
+    EXPECT_LE(before, 1);
+    for (const auto& [cycle, runs] : {std::pair{19'000u, 0}, {39'000u, 1}, {60'000u, 2}}) {
+      p.sim->RunUntilCycle(cycle);
+      EXPECT_EQ(p.sim->Read(changes), before + runs) << "at cycle " << cycle;
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The interrupts page: each timed statement holds interrupts off for at most
 // the cycles it names, and for no less than nine tenths of them (0: never),
 // on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
