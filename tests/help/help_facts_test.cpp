@@ -323,6 +323,38 @@ TEST(HelpFacts, TheTimer0InterruptRunsOnEachChipAsTheInterruptsPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: a port-change handler reads its port at END SUB before
+// it clears the flag, so each change of a watched pin runs it once; were the
+// port not read, the flag would rise again at once and the handler run on and
+// on. RB4 falls and rises again: two changes, two runs.
+TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "interrupts.html").find("<span class=\"port-change-read\">"), std::string::npos);
+  const std::vector<std::string> lines = {"DIM changes AS BYTE", "TRISB = 0xF0", "changes = .0", "top:",
+                                          "GOTO top",            "SUB RBIF",     "INC changes",  "END SUB"};
+  for (const char* device : {"16F84A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch(std::string("rbif") + device),
+                                                       With("", [](veldrano::ProjectModel& m) {
+                                                         m.InterruptFlagBits[0] = "RBIF";
+                                                         m.InterruptEnabled[0] = 1;
+                                                         m.AnyInterruptEnabled = true;
+                                                       }));
+    qorsim::PinWaveform rb4("RB4", {{0, true}, {20'000, false}, {40'000, true}});
+    p.sim->Attach(rb4);
+    const uint32_t changes = qorsim::CblockAddresses(p.asmLines).at("changes");
+    // Before the first change the port was never read: the handler may have
+    // run once as the start-up enabled the interrupt, and never since.
+    p.sim->RunUntilCycle(10'000);
+    const int before = p.sim->Read(changes);
+    EXPECT_LE(before, 1);
+    for (const auto& [cycle, runs] : {std::pair{19'000u, 0}, {39'000u, 1}, {60'000u, 2}}) {
+      p.sim->RunUntilCycle(cycle);
+      EXPECT_EQ(p.sim->Read(changes), before + runs) << "at cycle " << cycle;
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The interrupts page: each timed statement holds interrupts off for at most
 // the cycles it names, and for no less than nine tenths of them (0: never),
 // on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
@@ -1018,8 +1050,12 @@ TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
     ASSERT_EQ(row.cells.size(), 4u);
     const bool instructions = row.attributes.at("instruction-set") == "True";
     const std::optional<uint8_t> bitAddress = kBitAddressRow.at(row.attributes.at("bit-address"));
-    std::vector<uint8_t> bytes;
-    for (const std::string& byte : Words(row.cells[3])) bytes.push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    // One list of bytes for each selection of the chip, "|" between them.
+    std::vector<std::vector<uint8_t>> frames(1);
+    for (const std::string& byte : Words(row.cells[3])) {
+      if (byte == "|") frames.emplace_back();
+      else frames.back().push_back(static_cast<uint8_t>(std::stoi(byte, nullptr, 16)));
+    }
     for (const char* device : {"16F877A", "18F452"}) {
       SCOPED_TRACE(std::string(device) + " " + row.cells[2] + " " + row.cells[0] + " " + row.cells[1]);
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(
@@ -1030,12 +1066,13 @@ TEST(HelpFacts, AnSpiMasterSendsTheBytesTheGetPutPageTabulates) {
             m.SSp.READ = 3;
           }));
       qorsim::MsspSpi mssp;
-      qorsim::SpiScriptedSlave chip("RB0", 0, {});
+      // A memory whose status says at once that no write is in progress.
+      qorsim::SpiScriptedSlave chip("RB0", 0, std::vector<uint8_t>(64, 0x00));
       mssp.AddTarget(chip);
       p.sim->Attach(mssp);
       p.sim->Attach(chip);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 20'000), qorsim::StopReason::kReached);
-      EXPECT_EQ(chip.Frames(), std::vector<std::vector<uint8_t>>{bytes});
+      EXPECT_EQ(chip.Frames(), frames);
     }
   }
   std::filesystem::remove_all(Scratch(""));

@@ -30,6 +30,7 @@
 #include <regex>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "help_pages.h"
 #include "veldrano/base/clock.h"
@@ -758,8 +759,18 @@ TEST(HelpWindow, StopEndsBuildAllInEachStepAsTheBuildingPageSays) {
       QApplication::sendEvent(stop, &down);
       QApplication::sendEvent(stop, &up);
     });
-    // A step may pass between two reads of the input: then the build runs again.
-    for (int attempt = 0; attempt < 10 && !pressed; ++attempt) {
+    // The build reads its input at most once an interval, counted from the
+    // last read, so a step may pass between two reads; then the build runs
+    // again. A build started at once would read at the same moments of its
+    // steps again: each attempt reads once, then starts the build a tenth of
+    // an interval later than the attempt before, so that the build's reads
+    // fall a tenth of an interval earlier in it.
+    constexpr int kAttempts = 10;
+    constexpr int kInterval = veldrano::ui::ProgressWindow::kEventsIntervalMs;
+    for (int attempt = 0; attempt < kAttempts && !pressed; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(kInterval));
+      progress.ProcessEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(attempt * kInterval / kAttempts));
       watch.start();
       f.window->BuildAll();
       watch.stop();
