@@ -99,6 +99,27 @@ Configure SspMode(int mode) {
 
 const Configure kMotor = [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; };
 
+// The serial seven-segment display on PORTB, its clock at `clockHz`.
+Configure Display(const char* clockHz) {
+  return [clockHz](ProjectModel& m) {
+    m.DisplaySettings.DispEnable = 1;
+    m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+    m.DisplaySettings.TEXT5 = clockHz;
+  };
+}
+
+Configure Oscillator(const char* hz) {
+  return [hz](ProjectModel& m) { m.OscillatorHz = hz; };
+}
+
+// The software USART on PORTB at `baud`, with the oscillator at `hz`.
+Configure SoftUsart(const char* baud, const char* hz = "4000000") {
+  return [baud, hz](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    m.Rs232Settings = {true, "PORTB,1", "PORTB,2", baud};
+  };
+}
+
 const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
@@ -118,6 +139,17 @@ const std::vector<Form>& Forms() {
       {"GET into a character over SPI", {"GET bv, 'A', zz"}, 0, 45, kFullMssp, kSpi},
       {"GET in SSP mode 9", {"GET .1, bv"}, 0, 92, kFullMssp, SspMode(9)},
       {"PUT in SSP mode 11", {"PUT .1, bv"}, 0, 92, kFullMssp, SspMode(11)},
+      {"DISPLAYEX of three bytes", {"DISPLAYEX x & y & bv"}, 0, 89, kEveryClass, Display("500000")},
+      {"DISPLAYBCD of five characters", {"DISPLAYBCD \"ABCDE\""}, 0, 89, kEveryClass, Display("500000")},
+      {"DISPLAYEX with a display clock of 0", {"DISPLAYEX x"}, 0, 19, kEveryClass, Display("0")},
+      {"DISPLAYEX of an empty text", {"DISPLAYEX \"\""}, 0, 8, kEveryClass, Display("500000")},
+      {"SOUND shorter than a period", {"SOUND RB1 1000 500"}, 0, 34, kEveryClass},
+      {"SOUND of a period shorter than its loop", {"SOUND RB1 20000 100000"}, 0, 34, kEveryClass, Oscillator("32768")},
+      {"SOUND of a half period no delay counts", {"SOUND RB1 1 5000000"}, 0, 35, kEveryClass, Oscillator("20000000")},
+      {"PULSEIN at a negative oscillator", {"PULSEIN RB1 1 x"}, 0, 35, kEveryClass, Oscillator("-4000000")},
+      {"PULSEOUT at a negative oscillator", {"PULSEOUT RB1 1 x"}, 0, 35, kEveryClass, Oscillator("-4000000")},
+      {"software USART SEND too fast", {"USART SEND x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
+      {"software USART RECEIVE too fast", {"USART RECEIVE x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
   };
   return forms;
 }

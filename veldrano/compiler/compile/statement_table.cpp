@@ -354,6 +354,13 @@ StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check,
   return row;
 }
 
+// A row whose emitter builds only some of the forms the operands allow:
+// `builds` refuses the others.
+StatementRow Built(StatementRow row, Checker builds) {
+  for (StatementCase& sub : row.cases) sub.builds = builds;
+  return row;
+}
+
 // A row of a block statement: `refused` keeps the block of a refused line.
 StatementRow Block(StatementRow row, Checker refused) {
   for (StatementCase& sub : row.cases) sub.refused = refused;
@@ -477,7 +484,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
-      Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Built(Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})), CheckDisplayBuilds),
       Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands),
       Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmOperands),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
@@ -485,7 +492,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3,
           Always({CcpModuleAt(1), ValueAt(2, 65535)})),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2, kCcpModuleOperand),
-      Row({"sound"}, CheckSound, Sound, 4, Always({PinAt(1), WordAt(2), WordAt(3)})),
+      Built(Row({"sound"}, CheckSound, Sound, 4, Always({PinAt(1), WordAt(2), WordAt(3)})), CheckSoundBuilds),
       Row({"dec53200"}, nullptr, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
@@ -514,7 +521,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, kVoutOperands),
       Row({"vouton"}, CheckVout, VoutOn, 1),
       Row({"voutoff"}, CheckVout, VoutOff, 1),
-      Row({"displaybcd"}, nullptr, EmitDisplaySegments, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Built(Row({"displaybcd"}, nullptr, EmitDisplaySegments, kReadsAll, Always({ValuesFrom(1, 65535)})),
+            CheckDisplayBuilds),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron"}, CheckMotor, MotorOn, 2, Always({WordAt(1)})),
       Row({"motoroff"}, CheckMotor, MotorOff, 2, Always({WordAt(1)})),

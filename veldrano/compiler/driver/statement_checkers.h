@@ -50,6 +50,12 @@ void CheckCount(StatementCheck& k);
 void CheckPause(StatementCheck& k);
 void CheckSleep(StatementCheck& k);
 
+// What the emitter can build, on the operands as read (the table's
+// `builds`): DISPLAYEX and DISPLAYBCD (bytes and clock), SOUND (the tone's
+// timing at the oscillator).
+void CheckDisplayBuilds(StatementCheck& k);
+void CheckSoundBuilds(StatementCheck& k);
+
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);
 void CheckRotate(StatementCheck& k);

@@ -167,30 +167,31 @@ void WriteRoutine(Compiler& c, std::span<const RoutineLine> routine, std::string
   }
 }
 
-// The timing of this build's settings; a counted error when there is none.
-std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
+// The timing of this build's settings; nullopt when there is none.
+std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
   std::optional<SoftUsartTiming> t =
       PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
                           c.records.InterruptEntryCycles, loopExtra);
-  if (!t) {
-    AddError(c, c.CurrentLine, LoadText(18));
-    return t;
-  }
+  if (!t) return t;
   // The quarter bit is the receive routine's alone: its entry's hold comes out of it.
   const int32_t hold = EntryHoldCycles(c);
-  if (t->quarterBitBody < hold) {
-    AddError(c, c.CurrentLine, LoadText(18));
-    return std::nullopt;
-  }
+  if (t->quarterBitBody < hold) return std::nullopt;
   t->quarterBitBody -= hold;
+  return t;
+}
+
+// The timing the check passed.
+std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, side);
+  if (!t) AddErrorOrDefect(c, LoadText(18));
   return t;
 }
 
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
   EmitDelay(c, t.quarterBitBody, true);
-  if (t.shortBesideInterrupts) AddError(c, c.CurrentLine, LoadText(94));
+  if (t.shortBesideInterrupts) AddErrorOrDefect(c, LoadText(94));
   c.out.Line("LABEL_USART_1");
   EmitDelay(c, t.bitBody, true);
 }
@@ -235,6 +236,13 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
                                 ? 2 * quarter->Nearest() <= limit
                                 : 2 * quarter->numerator <= limit * quarter->denominator;
   return t;
+}
+
+std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, side);
+  if (!t) return 18;
+  if (t->shortBesideInterrupts) return 94;
+  return std::nullopt;
 }
 
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {
