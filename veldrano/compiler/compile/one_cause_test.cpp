@@ -120,6 +120,21 @@ Configure SoftUsart(const char* baud, const char* hz = "4000000") {
   };
 }
 
+// The software PWM's steps, with the oscillator at `hz`.
+Configure SoftPwm(const char* hz) {
+  return [hz](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    m.PwmSettings.PWMresa = 100;
+  };
+}
+
+const Configure kCcp1Pwm = [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 3; };
+
+// The codec on PORTB: `bits` a word at `bitRate`.
+Configure Codec(int16_t bits, int32_t bitRate) {
+  return [bits, bitRate](ProjectModel& m) { m.Mm53200Settings = {bits, "PORTB,0", "PORTB,1", bitRate, true, 0}; };
+}
+
 const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
@@ -150,6 +165,14 @@ const std::vector<Form>& Forms() {
       {"PULSEOUT at a negative oscillator", {"PULSEOUT RB1 1 x"}, 0, 35, kEveryClass, Oscillator("-4000000")},
       {"software USART SEND too fast", {"USART SEND x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
       {"software USART RECEIVE too fast", {"USART RECEIVE x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
+      {"software PWM of a step shorter than its loop", {"PWM RB1 1000 x"}, 0, 35, {"16F84A"}, SoftPwm("4000000")},
+      {"software PWM of a step past 16 bits", {"PWM RB1 5000000 x"}, 0, 19, {"16F84A"}, SoftPwm("4000000")},
+      {"PWM at a frequency timer 2 cannot make", {"PWM 1 .10 .50"}, 0, 135, kEveryClass, kCcp1Pwm},
+      {"PWM of a duty past its eight bits", {"PWM 1 .20000 .300"}, 0, 62, kEveryClass, kCcp1Pwm},
+      {"PWMDUTY past eight bits", {"PWMDUTY 1 .300"}, 0, 62, kEveryClass, kCcp1Pwm},
+      {"DEC53200 of a word past 24 bits", {"DEC53200 x"}, 0, 19, kEveryClass, Codec(30, 1000)},
+      {"COD53200 too fast for a delay", {"COD53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
+      {"DEC53200 too fast for a delay", {"DEC53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
   };
   return forms;
 }

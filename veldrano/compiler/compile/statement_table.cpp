@@ -177,23 +177,40 @@ T FittingArgument(Compiler& c, int token, int64_t fallback) {
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(OperandName(c, 0)).starts_with("e"); }
 
-void HardwarePwm(Compiler& c, bool enhanced) {
-  const int channel = ChannelArgument(c);
+// PWM module FWD | RW sets the direction; the other forms set the module up.
+bool DirectionForm(Compiler& c) {
   const std::string direction = vb::LCase(OperandName(c, 2));
-  if (direction == "fwd" || direction == "rw") {
-    EmitPwmDirection(c, channel, enhanced, direction == "fwd");
+  return direction == "fwd" || direction == "rw";
+}
+bool HardwarePwmKeyword(Compiler& c) { return c.model.device.Features.HasCcp1 || EnhancedKeyword(c); }
+PwmSetup PwmSetupArguments(Compiler& c) {
+  return {ChannelArgument(c), EnhancedKeyword(c), FittingArgument<int32_t>(c, 2, 0), ValueArgument(c, 3),
+          FittingArgument<int16_t>(c, 4, 0)};
+}
+void HardwarePwm(Compiler& c) {
+  if (DirectionForm(c)) {
+    EmitPwmDirection(c, ChannelArgument(c), EnhancedKeyword(c), vb::LCase(OperandName(c, 2)) == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, FittingArgument<int32_t>(c, 2, 0), ValueArgument(c, 3),
-                   FittingArgument<int16_t>(c, 4, 0)});
+  EmitPwmSetup(c, PwmSetupArguments(c));
 }
 void Pwm(Compiler& c) {
-  if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
+  if (HardwarePwmKeyword(c)) HardwarePwm(c);
   else EmitSoftPwm(c);
 }
-void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
   EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
+}
+// What the PWM module can build: the set-up's frequency and duty, a duty in
+// the resolution of the last set-up.
+void CheckPwmBuilds(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  if (!HardwarePwmKeyword(c) || DirectionForm(c)) return;
+  if (const std::optional<std::string> refused = PwmSetupRefusal(c, PwmSetupArguments(c))) k.Post(*refused);
+}
+void CheckPwmDutyBuilds(StatementCheck& k) {
+  if (const std::optional<std::string> refused = PwmDutyRefusal(k.compiler(), ValueArgument(k.compiler(), 2)))
+    k.Post(*refused);
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), Name(c, 2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), ValueArgument(c, 2)); }
@@ -485,8 +502,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
       Built(Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})), CheckDisplayBuilds),
-      Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands),
-      Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmOperands),
+      Built(Row({"pwm", "epwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands), CheckPwmBuilds),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
       Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2, kCcpModuleOperand),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3,
@@ -505,8 +521,9 @@ std::vector<StatementRow> BuildTable() {
       Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2, kCcpModuleOperand),
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2,
           kCcpModuleOperand),
-      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
-          Always({WordAt(1), ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+      Built(Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
+                Always({WordAt(1), ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+            CheckPwmDutyBuilds),
       Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({PinAt(1), WordAt(2), WrittenAt(3)})),
       Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({PinAt(1), WordAt(2), ValueAt(3, PulseLengthLargest)})),
       Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber), WordAt(2)})),

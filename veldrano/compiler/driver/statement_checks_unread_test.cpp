@@ -24,6 +24,7 @@ struct WiredFixture : CheckFixture {
     p.Rc5.Enabled = true;
     p.Mm53200Settings.Abi53200 = true;
     p.Mm53200Settings.Freq53200 = 1000;
+    p.Mm53200Settings.Bit53200 = 12;
     p.Matrix.Enable = 1;
     p.Matrix.A0 = p.Matrix.A1 = p.Matrix.A2 = p.Matrix.Ce1 = p.Matrix.Rd = p.Matrix.Wr = "PORTB,0";
     p.Matrix.Bus = "PORTD0/7";
