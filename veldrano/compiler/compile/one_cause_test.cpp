@@ -14,6 +14,7 @@
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -46,6 +47,7 @@ struct Form {
   std::vector<std::string> devices;
   Configure configure = nullptr;
   bool oneLineIf = true;  // the cause line can stand after THEN
+  std::string shown = {};  // the text shown in place of a numbered one
 };
 
 // A way of writing the cause line, and whether the program ends with it.
@@ -135,6 +137,14 @@ Configure Codec(int16_t bits, int32_t bitRate) {
   return [bits, bitRate](ProjectModel& m) { m.Mm53200Settings = {bits, "PORTB,0", "PORTB,1", bitRate, true, 0}; };
 }
 
+// The character LCD with its first line at `address`.
+Configure LcdFirstLineAt(const char* address) {
+  return [address](ProjectModel& m) {
+    veldrano::compiler::testing::WireEightBitLcd(m);
+    m.LcdLineAddress[0] = address;
+  };
+}
+
 const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
@@ -173,6 +183,7 @@ const std::vector<Form>& Forms() {
       {"DEC53200 of a word past 24 bits", {"DEC53200 x"}, 0, 19, kEveryClass, Codec(30, 1000)},
       {"COD53200 too fast for a delay", {"COD53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
       {"DEC53200 too fast for a delay", {"DEC53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
+      {"LOCATE past a 16-bit address", {"LOCATE 1 .5"}, 0, 20, kFullMssp, LcdFirstLineAt("40000")},
   };
   return forms;
 }
@@ -192,10 +203,48 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
         const Lines& texts = c.at.at(cause);
         ASSERT_EQ(texts.size(), 1u) << Listed(c);
         EXPECT_EQ(texts.front().rfind(std::to_string(cause) + " - ", 0), 0u) << texts.front();
-        EXPECT_NE(texts.front().find(LoadText(form.text)), std::string::npos) << texts.front();
+        EXPECT_NE(texts.front().find(form.shown.empty() ? LoadText(form.text) : form.shown), std::string::npos)
+            << texts.front();
         EXPECT_TRUE(c.elsewhere.empty()) << Listed(c);
       }
     }
+}
+
+// A library the start-up code writes, at settings it cannot be built with:
+// one error of the project's check, and no statement refused for it.
+TEST(OneCause, ALibrarySettingThatCannotBeBuiltIsOneErrorOfTheProject) {
+  struct Case {
+    std::string what;
+    std::string device;
+    Configure configure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"RC5 at a 32768 Hz oscillator", "16F877A",
+       [](ProjectModel& m) {
+         m.OscillatorHz = "32768";
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.Rc5.Freq = "562";
+         m.Rc5.Carrier = "36000";
+       },
+       "RC5 - " + LoadText(35)},
+      {"the USART at 110 baud", "16F877A",
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "110"}; }, LoadText(18)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Compiled c = CompileErrors({"DIM bv AS BYTE", "bv = .1"}, k.device, k.configure);
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    const std::string all = Listed(c);
+    EXPECT_NE(all.find(k.text), std::string::npos) << all;
+    veldrano::compiler::testing::CompileFixture f({"bv = .1"}, -1, k.device);
+    k.configure(*f.model);
+    ASSERT_TRUE(LoadCompileDevice(*f.compiler));
+    CheckProjectBeforeCompile(*f.compiler);
+    EXPECT_EQ(f.compiler->records.ErrorCount, 1) << k.what;
+  }
 }
 
 // The GET/PUT page's own example with the software I2C pins left empty: the

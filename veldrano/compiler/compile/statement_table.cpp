@@ -281,6 +281,13 @@ int PwmReads(StatementCheck& k) {
   if (direction == "fwd" || direction == "rw") return 3;
   return CcpPwm(k) ? 5 : 4;
 }
+// A row whose emitter builds only some of the forms the operands allow:
+// `builds` refuses the others.
+StatementRow Built(StatementRow row, Checker builds) {
+  for (StatementCase& sub : row.cases) sub.builds = builds;
+  return row;
+}
+
 // GLCD sub-command operands: one case per sub-command of the GLCD table.
 StatementRow GlcdRow() {
   StatementRow row{{"glcd"}, {}};
@@ -291,7 +298,7 @@ StatementRow GlcdRow() {
     row.cases.push_back({command.name, CheckGlcd, EmitGlcdStatement, command.reads, std::move(operands)});
   }
   row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
-  return row;
+  return Built(std::move(row), CheckGlcdBuilds);
 }
 
 // PAUSE and SLEEP: microseconds above 0, as plain decimal digits.
@@ -371,13 +378,6 @@ StatementRow ThenFallBack(std::vector<std::string_view> keywords, Checker check,
   return row;
 }
 
-// A row whose emitter builds only some of the forms the operands allow:
-// `builds` refuses the others.
-StatementRow Built(StatementRow row, Checker builds) {
-  for (StatementCase& sub : row.cases) sub.builds = builds;
-  return row;
-}
-
 // A row of a block statement: `refused` keeps the block of a refused line.
 StatementRow Block(StatementRow row, Checker refused) {
   for (StatementCase& sub : row.cases) sub.refused = refused;
@@ -452,7 +452,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Block(Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads), RefusedSelectCase),
       Row({"pause"}, CheckPause, Pause, 2, Always({kMicroseconds})),
-      Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
+      Built(Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})), CheckKeypadBuilds),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
@@ -469,8 +469,9 @@ std::vector<StatementRow> BuildTable() {
                 {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})},
                 {"", CheckRotate, Rotate, 3, Always({WrittenAt(1), WordAt(2)})}}),
       Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({ValuesFrom(1, 255)})),
-      Row({"locate"}, nullptr, EmitLcdStatement, 3,
-          Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
+      Built(Row({"locate"}, nullptr, EmitLcdStatement, 3,
+                Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
+            CheckLocateBuilds),
       Row({"cls", "reset"}, nullptr, EmitLcdStatement, 1),
       Row({"cursor"}, CheckCursor, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})),
       Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),

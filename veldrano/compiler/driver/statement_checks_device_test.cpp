@@ -326,7 +326,8 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
       {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
-      {"GLCD LOADBMP pic.bmp 64 128", {}},
+      // A file that is there but holds no picture.
+      {"GLCD LOADBMP pic.bmp 64 128", {At("pic.bmp - picture not readable")}},
       {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
                                        At("65Height doesn't have to be greater of 64 pixels")}},
   });

@@ -243,6 +243,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   });
   k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
   k.m().KeypadSettings.CommRet[16] = "255";
+  k.m().KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
   k.m().DisplaySettings.DispEnable = 1;
   k.m().DisplaySettings.TEXT5 = "500000";
   ExpectChecks(k, {

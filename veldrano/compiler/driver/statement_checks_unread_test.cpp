@@ -39,6 +39,7 @@ struct WiredFixture : CheckFixture {
     p.PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
     p.KeypadSettings.Cek6[1] = p.KeypadSettings.Cek6[6] = 1;
     p.KeypadSettings.CommRet[16] = "255";
+    p.KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
     p.compiler.BlockStacks.ForOpenCount = 1;
     p.compiler.BlockStacks.ForVariable[0].name = "i";
     p.compiler.BlockStacks.DoOpenCount = 1;

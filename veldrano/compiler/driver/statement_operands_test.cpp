@@ -43,7 +43,7 @@ void SetUpPeripherals(CheckFixture& k) {
   m.DisplaySettings.DispEnable = 1;
   m.DisplaySettings.TEXT5 = "500000";
   m.KeypadSettings.Cek6 = {1, 1, 1, 1, 1, 1, 1, 1};
-  m.KeypadSettings.CommRet[16] = "1";
+  m.KeypadSettings.CommRet = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "N"};
 }
 
 const char* const kDevices[] = {"16F877A", "18F452"};
