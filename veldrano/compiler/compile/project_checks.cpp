@@ -42,14 +42,15 @@ bool SamePlace(const FoundRegister& a, const FoundRegister& b) {
 }
 
 // The libraries the start-up code writes need settings they can be built
-// with: the matrix's and the graphic LCD's wiring, the RC5 timing, the
-// USART's rate.
+// with: the matrix's and the graphic LCD's wiring (on ports the chip has:
+// a lacking port is their pages' error), the RC5 timing, the USART's rate.
 void CheckLibrarySettings(Compiler& c) {
   const ProjectModel& m = c.model;
-  if (m.Matrix.Enable && !MatrixWiringOf(c)) PostError(c, "MATRIX" + LoadText(19));
+  if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
+    PostError(c, "MATRIX" + LoadText(19));
   if (m.Rc5.Enabled && !Rc5TimingFits(vb::Val(m.OscillatorHz), vb::Val(m.Rc5.Freq), vb::Val(m.Rc5.Carrier)))
     AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
-  if (m.GLcd.Enable && !GlcdWiringOf(m.GLcd)) AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
+  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
   const Rs232Settings& rs = m.Rs232Settings;
   if (m.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty() && !UsartBaudOf(m)) PostError(c, LoadText(18));
 }
