@@ -54,7 +54,9 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
       {"PWM flag 100 x", {At("flag Variable Bit not defined as pin of port"), At(kConfig)}},
   });
   soft.m().PwmSettings.PWMresa = 100;
-  EXPECT_TRUE(soft.Check("PWM RB3 100 x").empty());
+  EXPECT_TRUE(soft.Check("PWM RB3 20000 x").empty());
+  // A step of one microsecond is shorter than the loop that counts it.
+  EXPECT_EQ(soft.Check("PWM RB3 100 x"), Lines{"3 - PWM Impossible to define a routin of delay"});
 }
 
 TEST(CcpChecks, CaptureAndCompare) {
@@ -282,6 +284,7 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
 
   k.m().Mm53200Settings.Abi53200 = 1;
   k.m().Mm53200Settings.Freq53200 = 1000;
+  k.m().Mm53200Settings.Bit53200 = 12;
   k.m().GP2.Enable = 1;
   k.m().GP2.MMpin[1] = "RA1";
   k.m().Mot[1].Enable = 1;
@@ -355,7 +358,8 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
       {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
-      {"GLCD LOADBMP pic.bmp 64 128", {}},
+      // A file that is there but holds no picture.
+      {"GLCD LOADBMP pic.bmp 64 128", {At("pic.bmp - picture not readable")}},
       {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
                                        At("65Height doesn't have to be greater of 64 pixels")}},
   });
