@@ -148,6 +148,43 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   EXPECT_EQ(ansel.Check("READ 3 x"), Lines{notAnalog}) << "GP4 an output";
 }
 
+// Every channel, all analog and every pin an input, is refused once its own
+// pin is an output, and only then: the pin is the one the device names AN<n>.
+TEST(AdcChecks, ReadWantsTheChannelsOwnPinAnInput) {
+  const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
+  struct Case {
+    const char* device;
+    int channel;
+    std::size_t port;  // PinDirection's port, GPIO or PORTA first
+    std::size_t bit;
+  };
+  const Case cases[] = {
+      {"12F675", 0, 0, 0},  {"12F675", 1, 0, 1},  {"12F675", 2, 0, 2},  {"12F675", 3, 0, 4},
+      {"16F88", 0, 0, 0},   {"16F88", 3, 0, 3},   {"16F88", 4, 0, 4},   {"16F88", 5, 1, 6},
+      {"16F88", 6, 1, 7},   {"16F877A", 4, 0, 5}, {"16F877A", 5, 4, 0}, {"16F877A", 7, 4, 2},
+      {"18F452", 0, 0, 0},  {"18F452", 6, 4, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " AN" + std::to_string(c.channel));
+    CheckFixture k(c.device);
+    for (auto& port : k.m().PinDirection) port.fill(1);
+    k.m().PinoutSettings.IndOLDopt = 0;  // every channel analog
+    k.Tokens("READ");
+    StatementCheck check(k.c(), LineKeyForTests::Key());
+    if (check.IsRegister("ANSEL")) {
+      const FoundRegister at = k.m().device.FoundRegister;
+      for (int bit = 0; bit < 8; ++bit) k.m().device.RegisterMap(at.Bank, at.Address, bit).BitValue = 1;
+    }
+    const std::string line = "READ " + std::to_string(c.channel) + " x";
+    EXPECT_EQ(k.Check(line), Lines{});
+    // Another pin of the same port an output changes nothing.
+    k.m().PinDirection[c.port][c.bit == 7 ? 6 : 7] = 0;
+    EXPECT_EQ(k.Check(line), Lines{});
+    k.m().PinDirection[c.port][c.bit] = 0;
+    EXPECT_EQ(k.Check(line), Lines{notAnalog});
+  }
+}
+
 // Without PCFG4 or ANSEL the channel must be an analog input of the port
 // configuration the program loads into ADCON1 (the sheet's code), and its pin
 // an input.
