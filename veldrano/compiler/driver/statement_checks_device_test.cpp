@@ -103,6 +103,35 @@ TEST(CcpChecks, CaptureAndCompareOnAChipWithoutCcp) {
   }
 }
 
+// Modes left from a chip with more modules (the processor changed after
+// they were set): a module the chip has takes its mode, one past its modules
+// is no valid number, in every form of the statements.
+TEST(CcpChecks, ModesLeftFromAnotherChip) {
+  const std::string ccp = At(" Erred configuration for CCP");
+  struct Case {
+    const char* device;
+    const char* line;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"16F628A", "CAPTURE 1 w", {}},
+      {"16F628A", "CAPTUREON 0x1", {}},
+      {"16F628A", "COMPARE 2 w", {At("2 Valid numerical value not")}},
+      {"16F628A", "ECOMPAREON b'10'", {At("b'10' Valid numerical value not")}},
+      {"18F452", "COMPARE .2 .500", {}},
+      {"18F452", "CAPTURE 3 w", {At("3 Valid numerical value not")}},
+      {"16F877A", "COMPAREON 1", {ccp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.line);
+    CheckFixture k(c.device);
+    k.m().PwmSettings.IndCCP[1] = 1;
+    k.m().PwmSettings.IndCCP[2] = 2;
+    k.m().PwmSettings.IndCCP[3] = 1;
+    EXPECT_EQ(k.Check(c.line), c.expected);
+  }
+}
+
 TEST(AdcChecks, ReadChannelTargetAndJustification) {
   CheckFixture noAdc("16F84A");
   EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig)}));
