@@ -85,48 +85,56 @@ TEST(TimedHoldForms, PulsesAndPwmInAOneLineIfBesideOnTimer) {
   }
 }
 
+struct Rate {
+  const char* baud;
+  const char* hz;
+};
+
 // A stream of bytes with no idle between the frames, received in a loop
 // beside ON TIMER: every byte comes in right, the zero bytes (which end the
 // receive at the stop bit) too, and the timer is served between the frames.
-TEST(TimedHoldForms, SoftReceiveOfAStreamWithoutIdleBesideOnTimer) {
-  struct Rate {
-    const char* baud;
-    const char* hz;
-  };
-  // At 9600 baud on 4 MHz the timer's handler and the loop's lines take
-  // more than the stop bit leaves: the stream is out of reach there.
-  const Rate kRates[] = {{"2400", "4000000"}, {"9600", "20000000"}, {"19200", "20000000"}};
+void ExpectStreamReceived(const Rate& r) {
   const std::vector<uint8_t> kStream = {0x00, 0x00, 0xFF, 0x80, 0x01, 0x55, 0xAA, 0x00, 0x7F, 0xFE,
                                         0x00, 0x3C, 0xC3, 0x00, 0x10, 0x08};
   for (const Chip& chip : kChips) {
     if (!Is(chip, {"16F84A", "12F675"})) continue;
-    for (const Rate& r : kRates) {
-      SCOPED_TRACE(std::string(chip.name) + " " + r.baud + " baud at " + r.hz);
-      CellBuild b = Build({"DIM ticks AS WORD", "DIM got(16) AS BYTE", "DIM k AS BYTE", "k = .0", "ticks = .0",
-                           "ON TIMER 1 INC ticks", "TIMER ON", "a:", "top:",
-                           "IF " + Pin(chip, 2) + " = .1 THEN GOTO top", "USART RECEIVE got(k)", "INC k",
-                           "IF k < .16 THEN GOTO top", "done:", "GOTO done"},
-                          chip, std::string("stream_") + r.baud + "_" + r.hz, [&](ProjectModel& m) {
-                            compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
-                                                         static_cast<std::size_t>(chip.portIndex));
-                            m.Rs232Settings.Cob3 = r.baud;
-                            m.OscillatorHz = r.hz;
-                          });
-      if (!b.sim) continue;
-      const double bit = std::stod(r.hz) / 4 / std::stod(r.baud);
-      b.sim->Pins().SetInput(Pin(chip, 2), true);
-      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
-      qorsim::PinWaveform line(Pin(chip, 2), qorsim::SerialFrameLevels(kStream, b.sim->Cycles() + 997, bit));
-      b.sim->Attach(line);
-      b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(bit * 10 * 17 + 5000));
-      std::vector<uint8_t> got;
-      for (std::size_t i = 0; i < kStream.size(); ++i)
-        got.push_back(static_cast<uint8_t>(qorsim::VariableValue(*b.sim, b.variables, "got", 1, static_cast<int>(i))));
-      EXPECT_EQ(got, kStream);
-      EXPECT_GT(b.Value("ticks", 2), 0u);
-      EXPECT_EQ(Gie(*b.sim), 1);
-    }
+    SCOPED_TRACE(std::string(chip.name) + " " + r.baud + " baud at " + r.hz);
+    CellBuild b = Build({"DIM ticks AS WORD", "DIM got(16) AS BYTE", "DIM k AS BYTE", "k = .0", "ticks = .0",
+                         "ON TIMER 1 INC ticks", "TIMER ON", "a:", "top:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO top",
+                         "USART RECEIVE got(k)", "INC k", "IF k < .16 THEN GOTO top", "done:", "GOTO done"},
+                        chip, std::string("stream_") + r.baud + "_" + r.hz, [&](ProjectModel& m) {
+                          compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                       static_cast<std::size_t>(chip.portIndex));
+                          m.Rs232Settings.Cob3 = r.baud;
+                          m.OscillatorHz = r.hz;
+                        });
+    if (!b.sim) continue;
+    const double bit = std::stod(r.hz) / 4 / std::stod(r.baud);
+    b.sim->Pins().SetInput(Pin(chip, 2), true);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+    qorsim::PinWaveform line(Pin(chip, 2), qorsim::SerialFrameLevels(kStream, b.sim->Cycles() + 997, bit));
+    b.sim->Attach(line);
+    b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(bit * 10 * 17 + 5000));
+    std::vector<uint8_t> got;
+    for (std::size_t i = 0; i < kStream.size(); ++i)
+      got.push_back(static_cast<uint8_t>(qorsim::VariableValue(*b.sim, b.variables, "got", 1, static_cast<int>(i))));
+    EXPECT_EQ(got, kStream);
+    EXPECT_GT(b.Value("ticks", 2), 0u);
+    EXPECT_EQ(Gie(*b.sim), 1);
   }
+}
+
+TEST(TimedHoldForms, SoftReceiveOfAStreamWithoutIdleBesideOnTimer) {
+  for (const Rate& r : {Rate{"2400", "4000000"}, Rate{"9600", "20000000"}, Rate{"19200", "20000000"}})
+    ExpectStreamReceived(r);
+}
+
+// At 9600 baud on 4 MHz the timer's handler (about 80 cycles with its
+// saves) served after each frame, and the loop's own lines, make the call
+// for the next frame more than a bit late: from the fourth byte on the bytes
+// come in wrong, and no message tells the user the rate is out of reach.
+TEST(TimedHoldForms, DISABLED_SoftReceiveOfAStreamAt9600On4MHzBesideOnTimer) {
+  ExpectStreamReceived(Rate{"9600", "4000000"});
 }
 
 // The 18F452 with a high and a low handler (timer 1 low, the INT pin high):
