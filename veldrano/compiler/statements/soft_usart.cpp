@@ -104,6 +104,7 @@ constexpr std::string_view kWindowPad = "<pad>";   // nops that fill a window to
 constexpr std::string_view kWindowLabel = "LABEL_USART_Window";
 constexpr std::string_view kPollLabel = "LABEL_USART_Poll";
 constexpr std::string_view kRiseLabel = "LABEL_USART_Rise";
+constexpr std::string_view kStopPollLabel = "LABEL_USART_StopPoll";
 
 // Without a hold it starts timing when called: one bit, a quarter bit, then
 // eight samples one bit apart, each shifted in at bit 7; one more bit before
@@ -149,7 +150,18 @@ constexpr ReceiveLine kReceiveLines[] = {
     {{"goto", "LABEL_R0"}},
     {{"", "LABEL_USART_Stop"}, Held::With},
     {{kRestore, ""}, Held::With},
-    {{"call", "LABEL_USART_1"}},
+    {{"call", "LABEL_USART_1"}, Held::Without},
+    // With a hold it returns once the stop bit is seen, at most a window
+    // later: a frame right behind it finds its caller waiting, after the
+    // interrupts raised during the frame are served.
+    {{"movlw", kPolls}, Held::With},
+    {{"movwf", "TABREG"}, Held::With},
+    {{"", kStopPollLabel}, Held::With},
+    {{kPollNops, ""}, Held::With},
+    {{"btfsc", kReceivePin}, Held::With},
+    {{"return", ""}, Held::With},
+    {{"decfsz", "TABREG,1"}, Held::With},
+    {{"goto", kStopPollLabel}, Held::With},
     {{"return", ""}},
     {{"", "LABEL_USART_Receive_1"}},
 };
