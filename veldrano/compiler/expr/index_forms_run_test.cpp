@@ -73,6 +73,15 @@ const IndexProgram kPrograms[] = {
       "t('\t') = .250", "INC t(9)", "t(0xa) = .21", "DEC t(.10)", "wt('\t') = .255", "INC wt(.9)",
       "FOR k = .1 TO t(b'1010')", "r1 = r1 + .1", "NEXT k", "IF wt(9) > .255 THEN r2 = wt('\t')", "RETURN"},
      {{"t", 9, 1, 251}, {"t", 10, 1, 20}, {"wt", 18, 2, 256}, {"r1", 0, 1, 20}, {"r2", 0, 2, 256}}},
+    // Arrays placed past the first banks.
+    {"HighArrays",
+     {"16F877A", "18F452"},
+     {"DIM pad1(79) AS BYTE", "DIM pad2(79) AS BYTE", "DIM t(95) AS BYTE",
+      "DIM wa(45) AS WORD", "DIM r1 AS BYTE", "DIM r2 AS WORD", "t('\\') = .5", "t(''') = t('\\') + .2",
+      "wa(',') = .1000", "wa(' ') = wa(',') + .24", "r1 = t(.39)", "r2 = wa(32)", "pad2(.79) = .3",
+      "IF t(0x5c) = .5 THEN INC wa(.44)"},
+     {{"t", 92, 1, 5}, {"t", 39, 1, 7}, {"r1", 0, 1, 7}, {"r2", 0, 2, 1024}, {"wa", 88, 2, 1001},
+      {"pad2", 79, 1, 3}}},
     // The 12-bit core's long comparisons jump further than nine lines.
     {"LongComparisons12Bit",
      {"16F54", "12F508", "16F877A"},
@@ -122,5 +131,38 @@ TEST_P(IndexFormsRun, EveryFormReachesTheElementItsValueNames) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, IndexFormsRun,
                          ::testing::Values("16F877A", "18F452", "16F628A", "16F84A", "12F675", "16F54", "12F508"));
+
+// Conditions on elements indexed by character constants around bodies long
+// enough that the program runs on into the next page (16F877A) or past the
+// reach of a short branch (18F452): every condition's jumps keep their
+// targets through the page selections put before skips.
+TEST(IndexFormsPagedRun, ElementConditionsAroundLongBodies) {
+  for (const char* device : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    Lines source = {"DIM t(95) AS BYTE", "DIM lv AS LONG", "DIM hits AS WORD", "DIM r AS BYTE", "t('\\') = .5",
+                    "lv = .100000"};
+    for (int k = 0; k < 3; ++k) {
+      source.push_back("IF t('\\') = .5 THEN");
+      source.insert(source.end(), 300, "INC hits");
+      source.insert(source.end(), {"END IF", "IF lv > .99999 THEN r = r + .1", "IF t(.92) <> .5 THEN r = r + .16"});
+    }
+    source.insert(source.end(), {"done:", "GOTO done"});
+    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "index_forms_run" / device / "paged";
+    std::filesystem::remove_all(folder);
+    qorsim::BasicProgram program;
+    try {
+      program = qorsim::BuildBasicProgram(source, device, folder);
+      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+    } catch (const qorsim::SimError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    qorsim::Simulator& sim = *program.sim;
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+    EXPECT_EQ(sim.Read(at.at("hits")) | sim.Read(at.at("hits") + 1) << 8, 900);
+    EXPECT_EQ(sim.Read(at.at("r")), 3);
+  }
+}
 
 }  // namespace
