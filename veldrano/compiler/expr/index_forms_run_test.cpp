@@ -93,6 +93,39 @@ const IndexProgram kPrograms[] = {
      {{"r", 0, 1, 1 | 4 | 16 | 32}}},
 };
 
+// Builds `source` with a final "done:" loop and runs it there; false (with
+// the failure added) when it does not build or does not get there.
+bool RunToDone(Lines source, const std::string& device, const std::string& name, qorsim::BasicProgram& program) {
+  source.insert(source.end(), {"done:", "GOTO done"});
+  const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "index_forms_run" / device / name;
+  std::filesystem::remove_all(folder);
+  try {
+    program = qorsim::BuildBasicProgram(source, device, folder);
+    qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
+  } catch (const qorsim::SimError& e) {
+    ADD_FAILURE() << e.what();
+    return false;
+  }
+  qorsim::Simulator& sim = *program.sim;
+  // The 12F675's calibration word is a retlw.
+  if (sim.Registers().count("OSCCAL")) sim.LoadWords(sim.Device().programWords - 1, {0x3480});
+  if (sim.RunUntilLabel("LABEL_done", 400000) != qorsim::StopReason::kReached) {
+    ADD_FAILURE() << "does not reach done";
+    return false;
+  }
+  return true;
+}
+
+void ExpectValues(const qorsim::BasicProgram& program, const std::vector<Expect>& results) {
+  const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
+  for (const Expect& e : results) {
+    uint32_t value = 0;
+    for (int k = 0; k < e.bytes; ++k)
+      value |= static_cast<uint32_t>(program.sim->Read(at.at(e.name) + static_cast<uint32_t>(e.offset + k))) << (8 * k);
+    EXPECT_EQ(value, e.value) << e.name << "+" << e.offset;
+  }
+}
+
 class IndexFormsRun : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(IndexFormsRun, EveryFormReachesTheElementItsValueNames) {
@@ -102,32 +135,8 @@ TEST_P(IndexFormsRun, EveryFormReachesTheElementItsValueNames) {
     for (const char* d : p.devices) on = on || device == d;
     if (!on) continue;
     SCOPED_TRACE(p.name);
-    Lines source = p.program;
-    source.insert(source.begin() + static_cast<std::ptrdiff_t>(source.size()), {"done:", "GOTO done"});
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "index_forms_run" / device / p.name;
-    std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
-    try {
-      program = qorsim::BuildBasicProgram(source, device, folder);
-      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
-    qorsim::Simulator& sim = *program.sim;
-    // The 12F675's calibration word is a retlw.
-    if (sim.Registers().count("OSCCAL")) sim.LoadWords(sim.Device().programWords - 1, {0x3480});
-    if (sim.RunUntilLabel("LABEL_done", 400000) != qorsim::StopReason::kReached) {
-      ADD_FAILURE() << "does not reach done";
-      continue;
-    }
-    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
-    for (const Expect& e : p.results) {
-      uint32_t value = 0;
-      for (int k = 0; k < e.bytes; ++k)
-        value |= static_cast<uint32_t>(sim.Read(at.at(e.name) + static_cast<uint32_t>(e.offset + k))) << (8 * k);
-      EXPECT_EQ(value, e.value) << e.name << "+" << e.offset;
-    }
+    if (RunToDone(p.program, device, p.name, program)) ExpectValues(program, p.results);
   }
 }
 
@@ -139,31 +148,17 @@ INSTANTIATE_TEST_SUITE_P(Devices, IndexFormsRun,
 // reach of a short branch (18F452): every condition's jumps keep their
 // targets through the page selections put before skips.
 TEST(IndexFormsPagedRun, ElementConditionsAroundLongBodies) {
+  Lines source = {"DIM t(95) AS BYTE", "DIM lv AS LONG", "DIM hits AS WORD", "DIM r AS BYTE", "t('\\') = .5",
+                  "lv = .100000"};
+  for (int k = 0; k < 3; ++k) {
+    source.push_back("IF t('\\') = .5 THEN");
+    source.insert(source.end(), 300, "INC hits");
+    source.insert(source.end(), {"END IF", "IF lv > .99999 THEN r = r + .1", "IF t(.92) <> .5 THEN r = r + .16"});
+  }
   for (const char* device : {"16F877A", "18F452"}) {
     SCOPED_TRACE(device);
-    Lines source = {"DIM t(95) AS BYTE", "DIM lv AS LONG", "DIM hits AS WORD", "DIM r AS BYTE", "t('\\') = .5",
-                    "lv = .100000"};
-    for (int k = 0; k < 3; ++k) {
-      source.push_back("IF t('\\') = .5 THEN");
-      source.insert(source.end(), 300, "INC hits");
-      source.insert(source.end(), {"END IF", "IF lv > .99999 THEN r = r + .1", "IF t(.92) <> .5 THEN r = r + .16"});
-    }
-    source.insert(source.end(), {"done:", "GOTO done"});
-    const std::filesystem::path folder = std::filesystem::path(VELDRANO_BINARY_DIR) / "index_forms_run" / device / "paged";
-    std::filesystem::remove_all(folder);
     qorsim::BasicProgram program;
-    try {
-      program = qorsim::BuildBasicProgram(source, device, folder);
-      qorsim::LoadListingLineLabels(*program.sim, folder / "prog.LST");
-    } catch (const qorsim::SimError& e) {
-      ADD_FAILURE() << e.what();
-      continue;
-    }
-    qorsim::Simulator& sim = *program.sim;
-    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
-    const qorsim::NameAddresses at = qorsim::CblockAddresses(program.asmLines);
-    EXPECT_EQ(sim.Read(at.at("hits")) | sim.Read(at.at("hits") + 1) << 8, 900);
-    EXPECT_EQ(sim.Read(at.at("r")), 3);
+    if (RunToDone(source, device, "paged", program)) ExpectValues(program, {{"hits", 0, 2, 900}, {"r", 0, 1, 3}});
   }
 }
 
