@@ -296,7 +296,9 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   Lines forms = veldrano::compiler::testing::StatementForms();
   // The conditions of IF, LOOP and CASE IS, whose checks decide what the
   // comparisons write; a LOOP with its DO is one form of two lines.
-  const char* const operands[] = {"y", "w", "fl", ".5", ".300", ".70000", "'A'", "0x"};
+  // `w` of the declarations is the assembler's word, refused at its DIM: the
+  // conditions compare a WORD of their own.
+  const char* const operands[] = {"y", "wv", "fl", ".5", ".300", ".70000", "'A'", "0x", "'ABCD'"};
   Lines cases = {"SELECT CASE y"};
   for (const char* left : operands)
     for (const char* op : {"=", "<>", ">", "<=", "?"})
@@ -319,6 +321,7 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   for (const Run& run : runs)
     for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
       Lines source = kDeclarations;
+      source.push_back("DIM wv AS WORD");
       for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
         source.push_back("P_" + std::to_string(i) + ":");
         for (std::size_t at = 0, end; at <= forms[i].size(); at = end + 1) {
