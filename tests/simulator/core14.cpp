@@ -143,6 +143,8 @@ bool Core14::SourcePending() const {
   if ((intcon & kT0ie) && (intcon & kT0if)) return true;
   if ((intcon & kInte) && (intcon & kIntf)) return true;
   if ((intcon & kRbie) && (intcon & kRbif)) return true;
+  if ((intcon & kPeie) && device_.intconBit6Flag && (Read(device_.intconBit6Flag) & device_.intconBit6FlagMask))
+    return true;
   if (intcon & kPeie)
     for (const PeripheralInterrupt& p : device_.peripheralInterrupts)
       if (Read(p.flags) & Read(p.enables)) return true;

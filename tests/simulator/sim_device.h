@@ -82,6 +82,9 @@ struct SimDevice {
   uint8_t fsrImplemented = 0xFF;  // 12-bit: FSR bits that exist; the others read 1
   std::vector<uint32_t> trisPorts = {5, 6, 7};  // 12-bit: files the TRIS instruction accepts
   std::vector<PeripheralInterrupt> peripheralInterrupts;
+  // A flag enabled by INTCON<6> alone (16F84A: EEIF in EECON1 under EEIE).
+  uint32_t intconBit6Flag = 0;
+  uint8_t intconBit6FlagMask = 0;
   std::vector<std::pair<std::string, uint32_t>> registers;  // names beyond the core's table
   std::vector<PortSpec> ports;  // none: the port registers are plain cells
   std::vector<EdgeInterrupt> edgeInterrupts;

@@ -470,4 +470,97 @@ TEST(InterruptBreaker, HandlersBelowASecondHandlerOfOneFlagAreKnown) {
   EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {6}, 77), "") << Dump(b);
 }
 
+// POKE beside a ticked write handler on every class with a data EEPROM: each
+// write served once, the bytes right, the next POKE waiting for its write.
+TEST(InterruptBreaker, PokeBesideATickedWriteHandlerOnEveryClass) {
+  for (const char* chip : {"16F84A", "16F628A", "12F675", "18F452"}) {
+    SCOPED_TRACE(chip);
+    CellBuild b = Build(chip,
+                        {"DIM served AS BYTE", "served = .0", "POKE 0x1 .17 ' one", "POKE b'10' ','", "POKE .3 0x33",
+                         "done:", "GOTO done", "SUB EEIF\t' served", "INC served", "END SUB"},
+                        {"EEIF"}, std::string("poke_ticked_") + chip);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    qorsim::DataEeprom eeprom;
+    b.sim->Attach(eeprom);
+    std::vector<Toggler> none;
+    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 100000));
+    b.sim->RunUntilCycle(b.sim->Cycles() + 2000);
+    EXPECT_EQ(eeprom.Data(1), 17);
+    EXPECT_EQ(eeprom.Data(2), ',');
+    EXPECT_EQ(eeprom.Data(3), 0x33);
+    EXPECT_EQ(b.Value("served"), 3u);
+  }
+}
+
+// ON TIMER at its shortest beside a ticked timer-1 handler: both run.
+TEST(InterruptBreaker, OnTimerBesideATimerOneHandlerBothRun) {
+  for (const char* chip : {"16F877A", "16F628A", "12F675", "18F452"}) {
+    SCOPED_TRACE(chip);
+    CellBuild b = Build(chip,
+                        {"DIM x AS WORD", "DIM y AS BYTE", "x = .0", "y = .0", "ON TIMER 1 INC x", "TIMER ON", "top:",
+                         "GOTO top", "SUB tmr1if ' timer 1", "INC y", "END SUB"},
+                        {"TMR1IF"}, std::string("on_timer_t1_") + chip);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->RunUntilCycle(400000);
+    EXPECT_GT(b.Value("x", 2), 0u);
+    EXPECT_NEAR(b.Value("y"), 400000.0 / 65536, 1.5);
+  }
+}
+
+// USART SEND beside a ticked transmit handler: one entry per byte sent, the
+// bytes right, the main program goes on.
+TEST(InterruptBreaker, SendBesideATickedTransmitHandler) {
+  qorsim::HardwareUsart usart;
+  CellBuild b = Build("16F877A",
+                      {"DIM t AS BYTE", "DIM y AS BYTE", "t = .0", "y = ' '", "USART SEND y", "y = 0x5A",
+                       "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB"},
+                      {"TXIF"}, "send_ticked_txif", [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  b.sim->Attach(usart);
+  std::vector<Toggler> none;
+  ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+  EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{' ', 0x5A}));
+  int inMain = 0;
+  for (int i = 0; i < 2000; ++i) {
+    b.sim->Step();
+    if (b.sim->Stack().empty()) ++inMain;
+  }
+  EXPECT_GT(inMain, 1000);
+  EXPECT_GE(b.Value("t"), 1u);
+  EXPECT_LE(b.Value("t"), 2u);
+}
+
+// 12F675: only the ticked pins' changes reach SUB GPIF.
+TEST(InterruptBreaker, PortChangeOnTheTwelveSeriesCountsTheTickedPinsOnly) {
+  CellBuild b = Build("12F675", {"DIM n AS BYTE", "n = .0", "top:", "GOTO top", "SUB gpif", "INC n", "END SUB"},
+                      {"IOC0", "IOC5"}, "ioc_selected", AllInputs);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  std::vector<Toggler> pins = {{"GP0", 3001, 2000}, {"GP4", 2503, 1500}, {"GP5", 4001, 2600}};
+  RunToggling(*b.sim, "", pins, 200000);
+  EXPECT_EQ(b.Value("n"), static_cast<uint32_t>((pins[0].changes + pins[2].changes) & 0xFF));
+}
+
+// A SUB of an unticked flag whose interrupt the program enables itself
+// (PIE1 and INTCON written in BASIC): the SUB is never called, as the help
+// says, but nothing clears TMR1IF either, so from timer 1's first overflow
+// the interrupt routine is entered again at each RETFIE and the main loop
+// stops. The SUB used to be called. Wanted: the main loop goes on (the SUB
+// called, or the program told that its SUB will not run).
+TEST(InterruptBreaker, DISABLED_ASubOfAFlagTheProgramEnablesItselfLeavesTheMainLoopRunning) {
+  CellBuild b = Build("16F877A",
+                      {"DIM x AS BYTE", "DIM y AS BYTE", "DIM m AS WORD", "x = .0", "y = .0", "m = .0", "PIE1 = .1",
+                       "INTCON = 0xE0", "top:", "INC m", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB TMR1IF",
+                       "INC y", "END SUB"},
+                      {"TMR0IF"}, "self_enabled");
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  // The loop takes about 6 cycles; timer 1 overflows every 65,536.
+  b.sim->RunUntilCycle(200000);
+  EXPECT_GT(b.Value("m", 2), 20000u);
+}
+
 }  // namespace
