@@ -544,6 +544,43 @@ TEST(InterruptBreaker, PortChangeOnTheTwelveSeriesCountsTheTickedPinsOnly) {
   EXPECT_EQ(b.Value("n"), static_cast<uint32_t>((pins[0].changes + pins[2].changes) & 0xFF));
 }
 
+// Timer handlers ticked or not, at either priority, beside ON TIMER: the
+// ticked one counts, the unticked one never runs.
+TEST(InterruptBreaker, TimerHandlersRunOnlyWhenTicked) {
+  struct Case {
+    const char* chip;
+    std::vector<std::string> ticks;
+    Lines handlers;  // the handler of ca, then that of cb
+    bool aRuns;
+    bool bRuns;
+  };
+  const std::vector<Case> cases = {
+      {"18F452", {"-TMR1IF"}, {"SUB tmr1if", "INC ca", "END SUB", "SUB T0IF", "INC cb", "END SUB"}, true, false},
+      {"18F452", {"-TMR0IF"}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"}, true,
+       false},
+      {"18F452", {"TMR0IF", "-TMR1IF"}, {"IF ca = .0 THEN ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"},
+       true, true},
+      {"16F628A", {"TMR1IF"}, {"SUB Tmr1If", "INC ca", "END SUB", "SUB tmr0if", "INC cb", "END SUB"}, true, false},
+      {"12F675", {}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"}, true, false},
+      {"16F84A", {"RBIF"}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB RBIF", "INC cb", "END SUB"}, true, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + " " + k.handlers[0] + " case " + std::to_string(n));
+    Lines src = {"DIM ca AS WORD", "DIM cb AS WORD", "ca = .0", "cb = .0"};
+    const bool onTimer = k.handlers[0].find("ON TIMER") != std::string::npos;
+    if (onTimer) src.insert(src.end(), k.handlers.begin(), k.handlers.begin() + 2);
+    src.insert(src.end(), {"top:", "GOTO top"});
+    src.insert(src.end(), k.handlers.begin() + (onTimer ? 2 : 0), k.handlers.end());
+    CellBuild b = Build(k.chip, src, k.ticks, "timer_ticks_" + std::to_string(n++), AllInputs);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->RunUntilCycle(600000);
+    EXPECT_EQ(b.Value("ca", 2) > 0, k.aRuns) << b.Value("ca", 2);
+    EXPECT_EQ(b.Value("cb", 2) > 0, k.bRuns) << b.Value("cb", 2);
+  }
+}
+
 // A SUB of an unticked flag whose interrupt the program enables itself
 // (PIE1 and INTCON written in BASIC): the SUB is never called, as the help
 // says, but nothing clears TMR1IF either, so from timer 1's first overflow
