@@ -512,25 +512,39 @@ TEST(InterruptBreaker, OnTimerBesideATimerOneHandlerBothRun) {
 // USART SEND beside a ticked transmit handler: one entry per byte sent, the
 // bytes right, the main program goes on.
 TEST(InterruptBreaker, SendBesideATickedTransmitHandler) {
-  qorsim::HardwareUsart usart;
-  CellBuild b = Build("16F877A",
-                      {"DIM t AS BYTE", "DIM y AS BYTE", "t = .0", "y = ' '", "USART SEND y", "y = 0x5A",
-                       "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB"},
-                      {"TXIF"}, "send_ticked_txif", [](ProjectModel& m) { WireUsart(m, "PORTC,6", "PORTC,7", 2); });
-  ASSERT_FALSE(b.Refused()) << Dump(b);
-  ASSERT_EQ(b.assemblerErrors, "");
-  b.sim->Attach(usart);
-  std::vector<Toggler> none;
-  ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
-  EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{' ', 0x5A}));
-  int inMain = 0;
-  for (int i = 0; i < 2000; ++i) {
-    b.sim->Step();
-    if (b.sim->Stack().empty()) ++inMain;
+  struct Case {
+    const char* chip;
+    const char* rx;
+    const char* tx;
+    std::size_t port;
+  };
+  const Case cases[] = {{"16F877A", "PORTC,7", "PORTC,6", 2}, {"16F628A", "PORTB,1", "PORTB,2", 1},
+                        {"18F452", "PORTC,7", "PORTC,6", 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.chip);
+    qorsim::HardwareUsart usart;
+    CellBuild b = Build(k.chip,
+                        {"DIM t AS BYTE", "DIM y AS BYTE", "t = .0", "y = ' '", "USART SEND y", "y = 0x5A",
+                         "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB"},
+                        {"TXIF"}, std::string("send_ticked_txif_") + k.chip,
+                        [&](ProjectModel& m) { WireUsart(m, k.rx, k.tx, k.port); });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->Attach(usart);
+    std::vector<Toggler> none;
+    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+    EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{' ', 0x5A}));
+    int inMain = 0;
+    for (int i = 0; i < 2000; ++i) {
+      b.sim->Step();
+      if (b.sim->Stack().empty()) ++inMain;
+    }
+    EXPECT_GT(inMain, 1000);
+    // One entry per byte sent, and one at the start (TXIE ticked, TXREG
+    // empty) that the program's first line may overwrite.
+    EXPECT_GE(b.Value("t"), 2u);
+    EXPECT_LE(b.Value("t"), 3u);
   }
-  EXPECT_GT(inMain, 1000);
-  EXPECT_GE(b.Value("t"), 1u);
-  EXPECT_LE(b.Value("t"), 2u);
 }
 
 // 12F675: only the ticked pins' changes reach SUB GPIF.
