@@ -376,17 +376,24 @@ TEST(InterruptBreaker, ASubOfAnUntickedFlagIsNeverCalled) {
 // where POKE used to clear it before the handler could run.
 TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
   struct Case {
+    const char* chip;
     const char* sub;
     std::vector<std::string> ticks;
     uint32_t served;
   };
-  const Case cases[] = {{"SUB EEIF", {"TMR0IF"}, 0}, {"sub eeif", {"TMR0IF", "EEIF"}, 3}};
+  const Case cases[] = {{"16F877A", "SUB EEIF", {"TMR0IF"}, 0},
+                        {"16F877A", "sub eeif", {"TMR0IF", "EEIF"}, 3},
+                        // Every class with a data EEPROM, the handler alone ticked.
+                        {"16F84A", "SUB EEIF\t' served", {"EEIF"}, 3},
+                        {"16F628A", "SUB EEIF", {"EEIF"}, 3},
+                        {"12F675", "Sub Eeif", {"EEIF"}, 3},
+                        {"18F452", "SUB EEIF", {"EEIF"}, 3}};
   int n = 0;
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.sub + std::string(k.ticks.size() > 1 ? " ticked" : " not ticked"));
-    CellBuild b = Build("16F877A",
-                        {"DIM n AS BYTE", "n = .0", "POKE .1 .17", "POKE .2 .34", "POKE .3 .51", "done:", "GOTO done",
-                         "SUB T0IF", "END SUB", k.sub, "INC n", "END SUB"},
+    SCOPED_TRACE(k.chip + (" " + std::string(k.sub)) + (k.served ? " ticked" : " not ticked"));
+    CellBuild b = Build(k.chip,
+                        {"DIM served AS BYTE", "served = .0", "POKE 0x1 .17 ' one", "POKE b'10' ','", "POKE .3 0x33",
+                         "done:", "GOTO done", "SUB T0IF", "END SUB", k.sub, "INC served", "END SUB"},
                         k.ticks, "poke_eeif_" + std::to_string(n++));
     ASSERT_FALSE(b.Refused()) << Dump(b);
     ASSERT_EQ(b.assemblerErrors, "");
@@ -396,10 +403,10 @@ TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
     ASSERT_TRUE(RunToggling(*b.sim, "done", none, 100000));
     b.sim->RunUntilCycle(b.sim->Cycles() + 2000);
     EXPECT_EQ(eeprom.Data(1), 17);
-    EXPECT_EQ(eeprom.Data(2), 34);
+    EXPECT_EQ(eeprom.Data(2), ',');
     EXPECT_EQ(eeprom.Data(3), 51);
     EXPECT_EQ(eeprom.Writes().size(), 3u);
-    EXPECT_EQ(b.Value("n"), k.served);
+    EXPECT_EQ(b.Value("served"), k.served);
   }
 }
 
@@ -418,6 +425,16 @@ CellBuild RunUsartProgram(const Lines& source, const std::string& cell, qorsim::
   return b;
 }
 
+// Of `steps` steps, those run outside the interrupt routine.
+int StepsInMain(qorsim::Simulator& sim, int steps) {
+  int inMain = 0;
+  for (int i = 0; i < steps; ++i) {
+    sim.Step();
+    if (sim.Stack().empty()) ++inMain;
+  }
+  return inMain;
+}
+
 // The send routine enables the transmit interrupt only for a transmit
 // handler that is called: beside an unticked SUB TXIF, with the receive
 // interrupt ticked (PEIE set), TXIE set by USART SEND would enter the
@@ -431,12 +448,7 @@ TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
   ASSERT_TRUE(b.sim);
   EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{0x5A}));
   // The main loop goes on running, outside the interrupt routine.
-  int inMain = 0;
-  for (int i = 0; i < 2000; ++i) {
-    b.sim->Step();
-    if (b.sim->Stack().empty()) ++inMain;
-  }
-  EXPECT_GT(inMain, 1000);
+  EXPECT_GT(StepsInMain(*b.sim, 2000), 1000);
   EXPECT_EQ(b.Value("t"), 0u);
 }
 
@@ -468,29 +480,6 @@ TEST(InterruptBreaker, HandlersBelowASecondHandlerOfOneFlagAreKnown) {
                             {"TMR0IF", "RBIF"}, "below_second_handler");
   EXPECT_EQ(b.errors, 1) << Dump(b);
   EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {6}, 77), "") << Dump(b);
-}
-
-// POKE beside a ticked write handler on every class with a data EEPROM: each
-// write served once, the bytes right, the next POKE waiting for its write.
-TEST(InterruptBreaker, PokeBesideATickedWriteHandlerOnEveryClass) {
-  for (const char* chip : {"16F84A", "16F628A", "12F675", "18F452"}) {
-    SCOPED_TRACE(chip);
-    CellBuild b = Build(chip,
-                        {"DIM served AS BYTE", "served = .0", "POKE 0x1 .17 ' one", "POKE b'10' ','", "POKE .3 0x33",
-                         "done:", "GOTO done", "SUB EEIF\t' served", "INC served", "END SUB"},
-                        {"EEIF"}, std::string("poke_ticked_") + chip);
-    ASSERT_FALSE(b.Refused()) << Dump(b);
-    ASSERT_EQ(b.assemblerErrors, "");
-    qorsim::DataEeprom eeprom;
-    b.sim->Attach(eeprom);
-    std::vector<Toggler> none;
-    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 100000));
-    b.sim->RunUntilCycle(b.sim->Cycles() + 2000);
-    EXPECT_EQ(eeprom.Data(1), 17);
-    EXPECT_EQ(eeprom.Data(2), ',');
-    EXPECT_EQ(eeprom.Data(3), 0x33);
-    EXPECT_EQ(b.Value("served"), 3u);
-  }
 }
 
 // ON TIMER at its shortest beside a ticked timer-1 handler: both run.
@@ -534,12 +523,7 @@ TEST(InterruptBreaker, SendBesideATickedTransmitHandler) {
     std::vector<Toggler> none;
     ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
     EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{' ', 0x5A}));
-    int inMain = 0;
-    for (int i = 0; i < 2000; ++i) {
-      b.sim->Step();
-      if (b.sim->Stack().empty()) ++inMain;
-    }
-    EXPECT_GT(inMain, 1000);
+    EXPECT_GT(StepsInMain(*b.sim, 2000), 1000);
     // One entry per byte sent, and one at the start (TXIE ticked, TXREG
     // empty) that the program's first line may overwrite.
     EXPECT_GE(b.Value("t"), 2u);
