@@ -2,8 +2,9 @@
 // Interrupt window's rules and run on the simulator: several handlers at
 // once, handler names in any case, WORD and LONG arithmetic on both sides,
 // edge interrupts on either edge, both priorities of the 18 series, a
-// second handler of one flag, handlers whose flag is not ticked, and POKE and
-// the USART beside handlers of their flags.
+// second handler of one flag, handlers whose flag is not ticked (beside ON
+// TIMER too), the 12F675's selected change pins, and POKE and the USART
+// beside handlers of their flags on each class.
 #include <gtest/gtest.h>
 
 #include <filesystem>
