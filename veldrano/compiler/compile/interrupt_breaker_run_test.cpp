@@ -580,13 +580,11 @@ TEST(InterruptBreaker, TimerHandlersRunOnlyWhenTicked) {
   }
 }
 
-// A SUB of an unticked flag whose interrupt the program enables itself
-// (PIE1 and INTCON written in BASIC): the SUB is never called, as the help
-// says, but nothing clears TMR1IF either, so from timer 1's first overflow
-// the interrupt routine is entered again at each RETFIE and the main loop
-// stops. The SUB used to be called. Wanted: the main loop goes on (the SUB
-// called, or the program told that its SUB will not run).
-TEST(InterruptBreaker, DISABLED_ASubOfAFlagTheProgramEnablesItselfLeavesTheMainLoopRunning) {
+// A SUB of an unticked flag is never called, and the compile says so at the
+// SUB with message 78: a program that enables that interrupt itself (PIE1
+// and INTCON written in BASIC) has nothing to clear its flag and stops in
+// the interrupt routine, so the message is its only warning.
+TEST(InterruptBreaker, ASubOfAnUntickedFlagIsToldAtItsLine) {
   CellBuild b = Build("16F877A",
                       {"DIM x AS BYTE", "DIM y AS BYTE", "DIM m AS WORD", "x = .0", "y = .0", "m = .0", "PIE1 = .1",
                        "INTCON = 0xE0", "top:", "INC m", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB TMR1IF",
@@ -594,9 +592,11 @@ TEST(InterruptBreaker, DISABLED_ASubOfAFlagTheProgramEnablesItselfLeavesTheMainL
                       {"TMR0IF"}, "self_enabled");
   ASSERT_FALSE(b.Refused()) << Dump(b);
   ASSERT_EQ(b.assemblerErrors, "");
-  // The loop takes about 6 cycles; timer 1 overflows every 65,536.
-  b.sim->RunUntilCycle(200000);
-  EXPECT_GT(b.Value("m", 2), 20000u);
+  std::vector<long> told;
+  for (std::size_t i = 0; i < b.diagnostics.size(); ++i)
+    if (b.diagnostics[i].find("Interrupt not trained") != std::string::npos)
+      told.push_back(b.diagnosticLines[i].value_or(-1));
+  EXPECT_EQ(told, std::vector<long>{14}) << Dump(b);
 }
 
 }  // namespace

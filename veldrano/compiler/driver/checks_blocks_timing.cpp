@@ -125,7 +125,8 @@ void CheckSub(StatementCheck& k) {
   if (!flag && !EmptyAfterRefusal(k, 1)) k.TokenFirst(k.Tok(1), 45);
   if (open != kNoOpenSub || !known || !flag) {
     if (records.RefusedSubsOpen < std::numeric_limits<int16_t>::max()) ++records.RefusedSubsOpen;
-  } else if (!k.model().AnyInterruptEnabled) {
+  } else if (!k.model().AnyInterruptEnabled || !HasCalledHandler(k.compiler(), k.Tok(1))) {
+    // Its interrupt is not ticked: the routine never calls it.
     k.Notice(78);
   }
 }
