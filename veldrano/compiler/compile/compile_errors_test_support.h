@@ -12,7 +12,9 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler::testing {
@@ -32,11 +34,16 @@ struct Errors {
   long count = 0;  // as the compile counted them
 };
 
-// Compiles the source; every error a generator posts is a failure of the test.
+// Compiles the source with the settings saved first, as a user saves before
+// a build: the compile starts with the keypad lines and pin directions
+// cleared and reads them back from the settings file. Every error a
+// generator posts is a failure of the test.
 inline Errors CompileErrors(const std::vector<std::string>& source, const std::string& device,
                             const std::function<void(ProjectModel&)>& configure) {
   CompileFixture f(source, -1, device);
   if (configure) configure(*f.model);
+  MemoryMessageBox refused;
+  EXPECT_TRUE(SaveProjectSettings(*f.model, refused).ok()) << device;
   EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
   for (const CompilerDiagnostic& d : f.compiler->generatorPosts) {
     const long line = d.line.value_or(-1);

@@ -1,0 +1,153 @@
+// The library statements at the edges of what their emitters can build,
+// typed as users type them: a refused form is one error at its line with its
+// page's number and no generator posts one; an accepted edge builds.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(ProjectModel&)>;
+using veldrano::compiler::testing::CompileErrors;
+
+std::string Listed(const veldrano::compiler::testing::Errors& c) {
+  std::string out;
+  for (const auto& [line, texts] : c.at)
+    for (const std::string& t : texts) out += "\n    " + std::to_string(line) + ": " + t;
+  for (const std::string& t : c.elsewhere) out += "\n    ~ " + t;
+  return out;
+}
+
+const Lines kHead = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG"};
+
+Configure Osc(const char* hz, Configure more = nullptr) {
+  return [hz, more](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    if (more) more(m);
+  };
+}
+Configure SoftUsart(const char* baud) {
+  return [baud](ProjectModel& m) { m.Rs232Settings = {true, "PORTB,1", "PORTB,2", baud}; };
+}
+Configure HardUsart(const char* baud) {
+  return [baud](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", baud}; };
+}
+const Configure kCcp1 = [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 3; };
+const Configure kSoftPwm = [](ProjectModel& m) { m.PwmSettings.PWMresa = 100; };
+Configure Codec(int16_t bits, int32_t rate) {
+  return [bits, rate](ProjectModel& m) { m.Mm53200Settings = {bits, "PORTB,0", "PORTB,1", rate, true, 0}; };
+}
+Configure Display(const char* clock) {
+  return [clock](ProjectModel& m) {
+    m.DisplaySettings.DispEnable = 1;
+    m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+    m.DisplaySettings.TEXT5 = clock;
+  };
+}
+Configure Keypad(const char* port, std::size_t index) {
+  return [port, index](ProjectModel& m) {
+    veldrano::compiler::testing::WireKeypad(m, port, index, "123A456B789C*0#D");
+  };
+}
+
+// A program after kHead: the refused line's index in `lines` and its text's
+// number (its unnumbered text when 0), or -1 when the program builds.
+struct Row {
+  Lines lines;
+  int cause;
+  int text;
+  std::vector<std::string> devices;
+  Configure configure;
+  std::string unnumbered = {};
+};
+
+void Expect(const Row& r) {
+  Lines program = kHead;
+  program.insert(program.end(), r.lines.begin(), r.lines.end());
+  for (const std::string& device : r.devices) {
+    SCOPED_TRACE(device + " [" + (r.cause >= 0 ? r.lines[static_cast<std::size_t>(r.cause)] : r.lines.back()) + "]");
+    const auto c = CompileErrors(program, device, r.configure);
+    if (r.cause < 0) {
+      EXPECT_EQ(c.count, 0) << Listed(c);
+      continue;
+    }
+    const long line = static_cast<long>(kHead.size()) + r.cause;
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_EQ(c.at.size(), 1u) << Listed(c);
+    ASSERT_TRUE(c.at.contains(line)) << Listed(c);
+    const std::string text = r.text != 0 ? LoadText(r.text) : r.unnumbered;
+    EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << Listed(c);
+  }
+}
+
+const std::vector<std::string> kB = {"16F84A", "16F628A", "16F877A", "18F452"};
+
+// The keypad page set up and saved, as a user saves before Build all: the
+// compile reads the keypad lines back from the settings file.
+TEST(LibraryChecksBreaker, SavedKeypadPageBuildsInput) {
+  const std::vector<Row> rows = {
+      {{"INPUT x", "\tINPUT y ' a key", "IF x = .1 THEN INPUT y"}, -1, 0, kB, Keypad("PORTB", 1)},
+      {{"INPUT wd .1", "INPUT lg 0x2", "INPUT wd b'0'"}, -1, 0, {"16F877A", "18F452"}, Keypad("PORTB", 1)},
+      {{"INPUT wd .2"}, 0, 62, {"16F877A"}, Keypad("PORTB", 1)},
+      {{"INPUT x"}, 0, 25, {"16F877A"}, nullptr},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+// The serial display's clock comes from a text of the page: one so slow that
+// no delay counts its half period is the statement's error, not the
+// generator's.
+TEST(LibraryChecksBreaker, DisplayClockTooSlowForADelayIsRefusedAtItsLine) {
+  const std::vector<Row> rows = {
+      {{"DISPLAYEX x"}, 0, 35, kB, Display("1")},
+      {{"\tDISPLAYBCD x ' slow"}, 0, 35, {"16F877A", "18F452"}, Display("1")},
+      {{"DISPLAYEX x", "DISPLAYBCD .12"}, -1, 0, kB, Display("2000")},
+      {{"DISPLAYEX x"}, -1, 0, {"16F877A"}, Osc("32768", Display("500000"))},
+      {{"DISPLAYEX x"}, -1, 0, {"18F452"}, Osc("40000000", Display("500000"))},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+// The edges each library statement builds at, beside the first form past them.
+TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
+  const std::vector<Row> rows = {
+      {{"SOUND RB1 100 100000"}, -1, 0, {"16F877A"}, Osc("32768")},
+      {{"SOUND RB1 1000 100000"}, -1, 0, {"16F877A"}, Osc("1000000")},
+      {{"SOUND RB1 1000 10000"}, -1, 0, {"18F452"}, Osc("40000000")},
+      {{"SOUND RB1 1000 10000"}, -1, 0, {"18F4550"}, Osc("48000000")},
+      {{"SOUND GP1 1000 10000"}, -1, 0, {"12F675"}, nullptr},
+      {{"SOUND RB1 1000 65536000", "SOUND RB1 1000 65537000"}, 1, 34, {"16F877A"}, nullptr},
+      {{"PULSEIN RB1 1 x", "PULSEOUT RB1 1 x", "PULSEIN RB1 0 wd", "PULSEOUT RB1 0 wd"}, -1, 0, kB, nullptr},
+      {{"PULSEIN RB1 1 x"}, -1, 0, {"18F452"}, Osc("40000000")},
+      {{"PULSEOUT RB1 1 x"}, -1, 0, {"16F877A"}, Osc("32768")},
+      {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("32768", SoftUsart("300"))},
+      {{"USART SEND x"}, 0, 18, {"16F84A"}, Osc("32768", SoftUsart("1200"))},
+      {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("20000000", SoftUsart("110"))},
+      {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"18F4550"}, Osc("48000000", HardUsart("9600"))},
+      {{"PWM 1 .245 .50", "PWM 1 0xF5 x", "PWM 1 245 .1"}, -1, 0, {"16F877A", "18F452", "16F628A"}, kCcp1},
+      {{"PWM 1 .1000000 .0", "PWM 1 .1000001 .0"}, 1, 135, {"16F877A"}, kCcp1},
+      {{"PWM 1 .2000 x"}, 0, 135, {"18F452"}, Osc("40000000", kCcp1)},
+      {{"PWM 1 .2000 .1023", "PWM 1 .2000 .1024"}, 1, 62, {"16F877A"}, kCcp1},
+      {{"PWM RB1 1000000 x"}, -1, 0, {"16F84A"}, Osc("32768", kSoftPwm)},
+      {{"PWM RB1 1000 x"}, -1, 0, {"16F84A"}, Osc("20000000", kSoftPwm)},
+      {{"DEC53200 x", "COD53200 x"}, -1, 0, kB, Codec(12, 1000)},
+      {{"COD53200 x"}, -1, 0, {"16F877A"}, Codec(24, 1000)},
+      {{"COD53200 x"}, 0, 19, {"16F877A"}, Codec(25, 1000)},
+      {{"LOCATE 1 .5", "LOCATE 0x2 b'11'", "LOCATE 4 .255"}, -1, 0, {"16F877A", "18F452"},
+       veldrano::compiler::testing::WireEightBitLcd},
+      {{"LOCATE x y"}, 0, 20, {"16F877A"}, veldrano::compiler::testing::WireEightBitLcd},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+}  // namespace
