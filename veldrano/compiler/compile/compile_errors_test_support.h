@@ -34,16 +34,22 @@ struct Errors {
   long count = 0;  // as the compile counted them
 };
 
-// Compiles the source with the settings saved first, as a user saves before
-// a build: the compile starts with the keypad lines and pin directions
-// cleared and reads them back from the settings file. Every error a
-// generator posts is a failure of the test.
+// Whether the compile reads the settings back from a file saved first, as a
+// user's Build all does, or finds no file and keeps the model as it stands.
+enum class SettingsFile { Saved, Unsaved };
+
+// Compiles the source. The compile starts with the keypad lines and the pin
+// directions cleared and reads them, with every other setting, back from the
+// settings file. Every error a generator posts is a failure of the test.
 inline Errors CompileErrors(const std::vector<std::string>& source, const std::string& device,
-                            const std::function<void(ProjectModel&)>& configure) {
+                            const std::function<void(ProjectModel&)>& configure,
+                            SettingsFile file = SettingsFile::Saved) {
   CompileFixture f(source, -1, device);
   if (configure) configure(*f.model);
   MemoryMessageBox refused;
-  EXPECT_TRUE(SaveProjectSettings(*f.model, refused).ok()) << device;
+  if (file == SettingsFile::Saved) {
+    EXPECT_TRUE(SaveProjectSettings(*f.model, refused).ok()) << device;
+  }
   EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
   for (const CompilerDiagnostic& d : f.compiler->generatorPosts) {
     const long line = d.line.value_or(-1);

@@ -133,6 +133,8 @@ TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
       {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("32768", SoftUsart("300"))},
       {{"USART SEND x"}, 0, 18, {"16F84A"}, Osc("32768", SoftUsart("1200"))},
       {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"16F84A"}, Osc("20000000", SoftUsart("110"))},
+      {{"USART SEND x"}, 0, 18, {"16F84A"}, SoftUsart("0")},
+      {{"USART RECEIVE x"}, 0, 18, {"16F84A"}, SoftUsart("abc")},
       {{"USART SEND x", "USART RECEIVE y"}, -1, 0, {"18F4550"}, Osc("48000000", HardUsart("9600"))},
       {{"PWM 1 .245 .50", "PWM 1 0xF5 x", "PWM 1 245 .1"}, -1, 0, {"16F877A", "18F452", "16F628A"}, kCcp1},
       {{"PWM 1 .1000000 .0", "PWM 1 .1000001 .0"}, 1, 135, {"16F877A"}, kCcp1},
