@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
@@ -118,6 +120,58 @@ TEST(LibraryChecksBreaker, DisplayClockTooSlowForADelayIsRefusedAtItsLine) {
   for (const Row& r : rows) Expect(r);
 }
 
+// The codec's bit at a slow rate on a fast oscillator: a delay too long for
+// the loops is the statement's error at its line, as a rate too fast is.
+TEST(LibraryChecksBreaker, CodecBitTooLongForADelayIsRefusedAtItsLine) {
+  const std::vector<Row> rows = {
+      {{"COD53200 x"}, 0, 35, {"18F452"}, Osc("40000000", Codec(12, 10))},
+      {{"\tDEC53200 y ' slow"}, 0, 35, {"18F452", "16F877A"}, Osc("40000000", Codec(12, 10))},
+      {{"COD53200 x", "DEC53200 y"}, -1, 0, {"18F452"}, Osc("40000000", Codec(12, 100))},
+      {{"COD53200 x", "DEC53200 y"}, -1, 0, {"16F84A", "16F628A"}, Codec(12, 10)},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+// The character LCD's Reset Time is waited for by a delay of the start-up
+// code. At 48 MHz 100 ms is past the delay's loops: the compile gives
+// "Internal error of the compiler: RESET  Impossible to define a routin of
+// delay" at line 0, where the project's check should refuse the setting (or
+// the start-up code wait it out in more than one delay).
+TEST(LibraryChecksBreaker, DISABLED_LcdResetTimeTooLongForADelayIsNoInternalError) {
+  for (const auto& [device, hz, reset] : {std::tuple{"18F4550", "48000000", "100000"},
+                                          std::tuple{"18F452", "40000000", "10000000"}}) {
+    SCOPED_TRACE(std::string(device) + " " + reset);
+    const auto c = CompileErrors({"DIM x AS BYTE", "PRINT \"A\""}, device, [&](ProjectModel& m) {
+      m.OscillatorHz = hz;
+      veldrano::compiler::testing::WireLcd(m, true, "PORTB,0", "", "PORTB,2", "PORTD0/7", reset);
+    });
+    EXPECT_LE(c.count, 1) << Listed(c);
+  }
+}
+
+// RC5 with a bit rate or carrier of 0 or of text: the project's check
+// refuses the timing ("RC5 - " and 35), but RC5IN and RC5OUT still reach
+// their generator, which gives "Internal error of the compiler: RC5 timing:
+// oscillator, bit rate or carrier not above 0" (or "Generic error not
+// managed") at the statement's line. The statements should build nothing
+// there, as at a timing that is above 0 but does not fit.
+TEST(LibraryChecksBreaker, DISABLED_Rc5TimingOfZeroIsNoInternalError) {
+  for (const auto& [freq, carrier] : {std::pair{"0", "36000"}, std::pair{"562", "0"}, std::pair{"abc", "36000"}}) {
+    SCOPED_TRACE(std::string(freq) + " " + carrier);
+    const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "RC5OUT x, y"}, "16F877A",
+                                 [&](ProjectModel& m) {
+                                   m.Rc5.Enabled = true;
+                                   m.Rc5.Rx_port = "PORTB,0";
+                                   m.Rc5.Tx_port = "PORTB,1";
+                                   m.Rc5.Freq = freq;
+                                   m.Rc5.Carrier = carrier;
+                                 });
+    EXPECT_NE(Listed(c).find("RC5 - " + LoadText(35)), std::string::npos) << Listed(c);
+    EXPECT_EQ(Listed(c).find("Internal error"), std::string::npos) << Listed(c);
+    EXPECT_EQ(Listed(c).find(LoadText(41)), std::string::npos) << Listed(c);
+  }
+}
+
 // The edges each library statement builds at, beside the first form past them.
 TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
   const std::vector<Row> rows = {
@@ -153,3 +207,4 @@ TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
 }
 
 }  // namespace
+

@@ -163,7 +163,7 @@ std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& s
   const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
   if (!h) return keyword + LoadText(19);
   // A half period past the cycle fillers is a delay routine's.
-  if (*h > kCycleDelayLimit && !PlanDelay(*h, DelayCostsOf(c, false))) return keyword + LoadText(35);
+  if (*h > kCycleDelayLimit && !DelayFits(c, *h)) return keyword + LoadText(35);
   std::size_t bytes = 0;
   for (const OperandValue& group : statement.groups) {
     if (group.name.empty()) break;
