@@ -72,4 +72,21 @@ inline Errors CompileErrors(const std::vector<std::string>& source, const std::s
   return errors;
 }
 
+// The errors one a line each, for a failure's message.
+inline std::string ListedErrors(const Errors& c) {
+  std::string out;
+  for (const auto& [line, texts] : c.at)
+    for (const std::string& t : texts) out += "\n    " + t;
+  for (const std::string& t : c.elsewhere) out += "\n    " + t;
+  return out;
+}
+
+// The compile's one error is at `line` and holds `text`.
+inline void ExpectOneErrorAt(const Errors& c, long line, const std::string& text) {
+  EXPECT_EQ(c.count, 1) << ListedErrors(c);
+  ASSERT_EQ(c.at.size(), 1u) << ListedErrors(c);
+  ASSERT_TRUE(c.at.contains(line)) << ListedErrors(c);
+  EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << ListedErrors(c);
+}
+
 }  // namespace veldrano::compiler::testing

@@ -22,13 +22,7 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(ProjectModel&)>;
 using veldrano::compiler::testing::CompileErrors;
 
-std::string Listed(const veldrano::compiler::testing::Errors& c) {
-  std::string out;
-  for (const auto& [line, texts] : c.at)
-    for (const std::string& t : texts) out += "\n    " + std::to_string(line) + ": " + t;
-  for (const std::string& t : c.elsewhere) out += "\n    ~ " + t;
-  return out;
-}
+const auto Listed = veldrano::compiler::testing::ListedErrors;
 
 const Lines kHead = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG"};
 
@@ -84,11 +78,7 @@ void Expect(const Row& r) {
       continue;
     }
     const long line = static_cast<long>(kHead.size()) + r.cause;
-    EXPECT_EQ(c.count, 1) << Listed(c);
-    ASSERT_EQ(c.at.size(), 1u) << Listed(c);
-    ASSERT_TRUE(c.at.contains(line)) << Listed(c);
-    const std::string text = r.text != 0 ? LoadText(r.text) : r.unnumbered;
-    EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << Listed(c);
+    veldrano::compiler::testing::ExpectOneErrorAt(c, line, r.text != 0 ? LoadText(r.text) : r.unnumbered);
   }
 }
 

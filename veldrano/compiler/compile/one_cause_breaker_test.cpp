@@ -23,13 +23,7 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(ProjectModel&)>;
 using veldrano::compiler::testing::CompileErrors;
 
-std::string Listed(const veldrano::compiler::testing::Errors& c) {
-  std::string out;
-  for (const auto& [line, texts] : c.at)
-    for (const std::string& t : texts) out += "\n    " + t;
-  for (const std::string& t : c.elsewhere) out += "\n    " + t;
-  return out;
-}
+const auto Listed = veldrano::compiler::testing::ListedErrors;
 
 const Lines kHead = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM fb AS BIT"};
 
@@ -55,10 +49,7 @@ void Expect(const Row& r) {
       continue;
     }
     const long line = static_cast<long>(kHead.size()) + r.cause;
-    EXPECT_EQ(c.count, 1) << Listed(c);
-    ASSERT_EQ(c.at.size(), 1u) << Listed(c);
-    ASSERT_TRUE(c.at.contains(line)) << Listed(c);
-    EXPECT_NE(c.at.at(line).front().find(LoadText(r.text)), std::string::npos) << Listed(c);
+    veldrano::compiler::testing::ExpectOneErrorAt(c, line, LoadText(r.text));
   }
 }
 

@@ -28,13 +28,7 @@ using Configure = std::function<void(ProjectModel&)>;
 using veldrano::compiler::testing::CompileErrors;
 using Compiled = veldrano::compiler::testing::Errors;
 
-std::string Listed(const Compiled& c) {
-  std::string out;
-  for (const auto& [line, texts] : c.at)
-    for (const std::string& t : texts) out += "\n    " + t;
-  for (const std::string& t : c.elsewhere) out += "\n    " + t;
-  return out;
-}
+const auto Listed = veldrano::compiler::testing::ListedErrors;
 
 const Lines kHead = {"DIM bv AS BYTE", "DIM x AS BYTE", "DIM y AS BYTE"};
 
