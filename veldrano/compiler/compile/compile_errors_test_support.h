@@ -89,4 +89,19 @@ inline void ExpectOneErrorAt(const Errors& c, long line, const std::string& text
   EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << ListedErrors(c);
 }
 
+// `head` and then `lines`, compiled on each device: with `cause` below 0 it
+// builds with no error, else its one error is at lines[cause] and holds `text`.
+inline void ExpectLinesOnDevices(const std::vector<std::string>& head, const std::vector<std::string>& lines,
+                                 int cause, const std::string& text, const std::vector<std::string>& devices,
+                                 const std::function<void(ProjectModel&)>& configure) {
+  std::vector<std::string> program = head;
+  program.insert(program.end(), lines.begin(), lines.end());
+  for (const std::string& device : devices) {
+    SCOPED_TRACE(device + " [" + (cause >= 0 ? lines[static_cast<std::size_t>(cause)] : lines.back()) + "]");
+    const Errors c = CompileErrors(program, device, configure);
+    if (cause < 0) EXPECT_EQ(c.count, 0) << ListedErrors(c);
+    else ExpectOneErrorAt(c, static_cast<long>(head.size()) + cause, text);
+  }
+}
+
 }  // namespace veldrano::compiler::testing

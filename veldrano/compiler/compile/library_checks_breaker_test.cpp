@@ -68,18 +68,8 @@ struct Row {
 };
 
 void Expect(const Row& r) {
-  Lines program = kHead;
-  program.insert(program.end(), r.lines.begin(), r.lines.end());
-  for (const std::string& device : r.devices) {
-    SCOPED_TRACE(device + " [" + (r.cause >= 0 ? r.lines[static_cast<std::size_t>(r.cause)] : r.lines.back()) + "]");
-    const auto c = CompileErrors(program, device, r.configure);
-    if (r.cause < 0) {
-      EXPECT_EQ(c.count, 0) << Listed(c);
-      continue;
-    }
-    const long line = static_cast<long>(kHead.size()) + r.cause;
-    veldrano::compiler::testing::ExpectOneErrorAt(c, line, r.text != 0 ? LoadText(r.text) : r.unnumbered);
-  }
+  veldrano::compiler::testing::ExpectLinesOnDevices(kHead, r.lines, r.cause, r.cause < 0 ? "" : r.text != 0 ? LoadText(r.text) : r.unnumbered, r.devices,
+                                                    r.configure);
 }
 
 const std::vector<std::string> kB = {"16F84A", "16F628A", "16F877A", "18F452"};
