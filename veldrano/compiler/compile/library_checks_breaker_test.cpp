@@ -188,3 +188,4 @@ TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
 
 }  // namespace
 
+
