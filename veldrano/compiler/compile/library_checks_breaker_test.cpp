@@ -129,26 +129,25 @@ TEST(LibraryChecksBreaker, DISABLED_LcdResetTimeTooLongForADelayIsNoInternalErro
   }
 }
 
-// RC5 with a bit rate or carrier of 0 or of text: the project's check
-// refuses the timing ("RC5 - " and 35), but RC5IN and RC5OUT still reach
-// their generator, which gives "Internal error of the compiler: RC5 timing:
-// oscillator, bit rate or carrier not above 0" (or "Generic error not
-// managed") at the statement's line. The statements should build nothing
-// there, as at a timing that is above 0 but does not fit.
-TEST(LibraryChecksBreaker, DISABLED_Rc5TimingOfZeroIsNoInternalError) {
-  for (const auto& [freq, carrier] : {std::pair{"0", "36000"}, std::pair{"562", "0"}, std::pair{"abc", "36000"}}) {
-    SCOPED_TRACE(std::string(freq) + " " + carrier);
+// RC5 at a timing the project's check refuses (a bit rate of 0 or of text,
+// or an oscillator too slow): the project's one error; RC5IN and RC5OUT build
+// nothing, as the start-up code writes no routine for them. (A carrier of 0
+// is each statement's check's failure as well.)
+TEST(LibraryChecksBreaker, Rc5TimingRefusedByTheProjectIsItsOneError) {
+  for (const auto& [hz, freq, carrier] : {std::tuple{"4000000", "0", "36000"}, std::tuple{"4000000", "abc", "36000"},
+                                          std::tuple{"1000000", "562", "36000"}}) {
+    SCOPED_TRACE(std::string(hz) + " " + freq + " " + carrier);
     const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "RC5OUT x, y"}, "16F877A",
                                  [&](ProjectModel& m) {
+                                   m.OscillatorHz = hz;
                                    m.Rc5.Enabled = true;
                                    m.Rc5.Rx_port = "PORTB,0";
                                    m.Rc5.Tx_port = "PORTB,1";
                                    m.Rc5.Freq = freq;
                                    m.Rc5.Carrier = carrier;
                                  });
+    EXPECT_EQ(c.count, 1) << Listed(c);
     EXPECT_NE(Listed(c).find("RC5 - " + LoadText(35)), std::string::npos) << Listed(c);
-    EXPECT_EQ(Listed(c).find("Internal error"), std::string::npos) << Listed(c);
-    EXPECT_EQ(Listed(c).find(LoadText(41)), std::string::npos) << Listed(c);
   }
 }
 
