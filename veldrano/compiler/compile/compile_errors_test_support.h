@@ -12,7 +12,9 @@
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
+#include "veldrano/base/message_box.h"
 #include "veldrano/project/model/project_model.h"
+#include "veldrano/project/model/settings_file.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler::testing {
@@ -32,11 +34,22 @@ struct Errors {
   long count = 0;  // as the compile counted them
 };
 
-// Compiles the source; every error a generator posts is a failure of the test.
+// Whether the compile reads the settings back from a file saved first, as a
+// user's Build all does, or finds no file and keeps the model as it stands.
+enum class SettingsFile { Saved, Unsaved };
+
+// Compiles the source. The compile starts with the keypad lines and the pin
+// directions cleared and reads them, with every other setting, back from the
+// settings file. Every error a generator posts is a failure of the test.
 inline Errors CompileErrors(const std::vector<std::string>& source, const std::string& device,
-                            const std::function<void(ProjectModel&)>& configure) {
+                            const std::function<void(ProjectModel&)>& configure,
+                            SettingsFile file = SettingsFile::Saved) {
   CompileFixture f(source, -1, device);
   if (configure) configure(*f.model);
+  MemoryMessageBox refused;
+  if (file == SettingsFile::Saved) {
+    EXPECT_TRUE(SaveProjectSettings(*f.model, refused).ok()) << device;
+  }
   EXPECT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed) << device;
   for (const CompilerDiagnostic& d : f.compiler->generatorPosts) {
     const long line = d.line.value_or(-1);
@@ -57,6 +70,38 @@ inline Errors CompileErrors(const std::vector<std::string>& source, const std::s
     else errors.elsewhere.push_back(text);
   }
   return errors;
+}
+
+// The errors one a line each, for a failure's message.
+inline std::string ListedErrors(const Errors& c) {
+  std::string out;
+  for (const auto& [line, texts] : c.at)
+    for (const std::string& t : texts) out += "\n    " + t;
+  for (const std::string& t : c.elsewhere) out += "\n    " + t;
+  return out;
+}
+
+// The compile's one error is at `line` and holds `text`.
+inline void ExpectOneErrorAt(const Errors& c, long line, const std::string& text) {
+  EXPECT_EQ(c.count, 1) << ListedErrors(c);
+  ASSERT_EQ(c.at.size(), 1u) << ListedErrors(c);
+  ASSERT_TRUE(c.at.contains(line)) << ListedErrors(c);
+  EXPECT_NE(c.at.at(line).front().find(text), std::string::npos) << ListedErrors(c);
+}
+
+// `head` and then `lines`, compiled on each device: with `cause` below 0 it
+// builds with no error, else its one error is at lines[cause] and holds `text`.
+inline void ExpectLinesOnDevices(const std::vector<std::string>& head, const std::vector<std::string>& lines,
+                                 int cause, const std::string& text, const std::vector<std::string>& devices,
+                                 const std::function<void(ProjectModel&)>& configure) {
+  std::vector<std::string> program = head;
+  program.insert(program.end(), lines.begin(), lines.end());
+  for (const std::string& device : devices) {
+    SCOPED_TRACE(device + " [" + (cause >= 0 ? lines[static_cast<std::size_t>(cause)] : lines.back()) + "]");
+    const Errors c = CompileErrors(program, device, configure);
+    if (cause < 0) EXPECT_EQ(c.count, 0) << ListedErrors(c);
+    else ExpectOneErrorAt(c, static_cast<long>(head.size()) + cause, text);
+  }
 }
 
 }  // namespace veldrano::compiler::testing

@@ -23,13 +23,7 @@ using Lines = std::vector<std::string>;
 using Configure = std::function<void(ProjectModel&)>;
 using veldrano::compiler::testing::CompileErrors;
 
-std::string Listed(const veldrano::compiler::testing::Errors& c) {
-  std::string out;
-  for (const auto& [line, texts] : c.at)
-    for (const std::string& t : texts) out += "\n    " + t;
-  for (const std::string& t : c.elsewhere) out += "\n    " + t;
-  return out;
-}
+const auto Listed = veldrano::compiler::testing::ListedErrors;
 
 const Lines kHead = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM wd AS WORD", "DIM lg AS LONG", "DIM fb AS BIT"};
 
@@ -45,21 +39,8 @@ const std::vector<std::string> kAll = {"16F84A", "16F628A", "12F675", "16F877A",
 const std::vector<std::string> kB = {"16F84A", "16F628A", "16F877A", "18F452"};
 
 void Expect(const Row& r) {
-  Lines program = kHead;
-  program.insert(program.end(), r.lines.begin(), r.lines.end());
-  for (const std::string& device : r.devices) {
-    SCOPED_TRACE(device + " [" + (r.cause >= 0 ? r.lines[static_cast<std::size_t>(r.cause)] : r.lines.back()) + "]");
-    const auto c = CompileErrors(program, device, r.configure);
-    if (r.cause < 0) {
-      EXPECT_EQ(c.count, 0) << Listed(c);
-      continue;
-    }
-    const long line = static_cast<long>(kHead.size()) + r.cause;
-    EXPECT_EQ(c.count, 1) << Listed(c);
-    ASSERT_EQ(c.at.size(), 1u) << Listed(c);
-    ASSERT_TRUE(c.at.contains(line)) << Listed(c);
-    EXPECT_NE(c.at.at(line).front().find(LoadText(r.text)), std::string::npos) << Listed(c);
-  }
+  veldrano::compiler::testing::ExpectLinesOnDevices(kHead, r.lines, r.cause, r.cause < 0 ? "" : LoadText(r.text), r.devices,
+                                                    r.configure);
 }
 
 TEST(OneCauseBreaker, Probes) {

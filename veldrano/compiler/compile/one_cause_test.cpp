@@ -28,13 +28,7 @@ using Configure = std::function<void(ProjectModel&)>;
 using veldrano::compiler::testing::CompileErrors;
 using Compiled = veldrano::compiler::testing::Errors;
 
-std::string Listed(const Compiled& c) {
-  std::string out;
-  for (const auto& [line, texts] : c.at)
-    for (const std::string& t : texts) out += "\n    " + t;
-  for (const std::string& t : c.elsewhere) out += "\n    " + t;
-  return out;
-}
+const auto Listed = veldrano::compiler::testing::ListedErrors;
 
 const Lines kHead = {"DIM bv AS BYTE", "DIM x AS BYTE", "DIM y AS BYTE"};
 
@@ -208,6 +202,12 @@ const std::vector<Form>& Forms() {
       {"DEC53200 of a word past 24 bits", {"DEC53200 x"}, 0, 19, kEveryClass, Codec(30, 1000)},
       {"COD53200 too fast for a delay", {"COD53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
       {"DEC53200 too fast for a delay", {"DEC53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
+      {"DEC53200 too slow for a delay", {"DEC53200 x"}, 0, 35, {"18F452"},
+       [](ProjectModel& m) {
+         Codec(12, 10)(m);
+         m.OscillatorHz = "40000000";
+       }},
+      {"DISPLAYBCD with a display clock too slow for a delay", {"DISPLAYBCD x"}, 0, 35, kEveryClass, Display("1")},
       {"LOCATE past a 16-bit address", {"LOCATE 1 .5"}, 0, 20, kFullMssp, LcdFirstLineAt("40000")},
   };
   return forms;

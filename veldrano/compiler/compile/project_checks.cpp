@@ -73,7 +73,7 @@ void CheckLibrarySettings(Compiler& c) {
   const ProjectModel& m = c.model;
   if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
     PostError(c, "MATRIX" + LoadText(19));
-  if (m.Rc5.Enabled && !Rc5TimingFits(vb::Val(m.OscillatorHz), vb::Val(m.Rc5.Freq), vb::Val(m.Rc5.Carrier)))
+  if (m.Rc5.Enabled && !Rc5SettingsFit(m))
     AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
   if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
   const Rs232Settings& rs = m.Rs232Settings;

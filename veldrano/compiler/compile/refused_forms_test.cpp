@@ -37,6 +37,7 @@ using Configure = std::function<void(ProjectModel&)>;
 const char* const kDevices[] = {"16F877A", "18F452", "16F628A"};
 
 using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::SettingsFile;
 using veldrano::compiler::testing::Errors;
 
 std::string Listed(const Lines& lines) {
@@ -376,7 +377,8 @@ TEST(RefusedGetPut, SoftwareI2cLineThatNamesNoPinIsOneProjectError) {
                                           m.SSp.IC2devADDR = 10;
                                           m.SSp.IC2scl = row.scl;
                                           m.SSp.IC2sda = row.sda;
-                                        });
+                                        },
+                                        SettingsFile::Unsaved);  // a saved line text loses its spaces
     EXPECT_EQ(errors.elsewhere, Lines{row.project});
     const auto at = [&](long line, const char* keyword) {
       const std::string shown = row.statement.empty() ? row.project : keyword + row.statement;

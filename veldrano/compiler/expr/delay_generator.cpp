@@ -126,6 +126,8 @@ std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs) {
   return std::nullopt;
 }
 
+bool DelayFits(const Compiler& c, int32_t cycles) { return PlanDelay(cycles, DelayCostsOf(c, false)).has_value(); }
+
 void EmitDelay(Compiler& c, int32_t cycles, bool withReturn) { Emit(c, cycles, withReturn, nullptr); }
 
 void EmitDelay(Compiler& c, int32_t cycles, bool withReturn, DelayResync resync) {

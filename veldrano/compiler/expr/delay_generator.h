@@ -33,6 +33,9 @@ inline int64_t LoopCycles(const DelayCosts& costs, int j, int n) { return DelayL
 // with the smallest filler, then the smallest outer count. nullopt when no
 // loop pair fits, or when the resync test is asked for a filler-only delay.
 std::optional<DelayPlan> PlanDelay(int32_t cycles, const DelayCosts& costs);
+// A wait of `cycles` without the resync test fits the loops (EmitDelay
+// writes it).
+bool DelayFits(const Compiler& c, int32_t cycles);
 
 // The MM53200 receive routine's pin test inside the loop passes.
 struct DelayResync {

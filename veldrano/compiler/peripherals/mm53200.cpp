@@ -48,7 +48,8 @@ Mm53200Clock ClockOf(const Compiler& c) {
 
 // The delay of one routine, or the number of the text that refuses it: 19
 // when the word's length is not 1 to 24 bits, 35 when the oscillator or the
-// bit rate gives no delay or the instructions around the calls take it all.
+// bit rate gives no delay, the instructions around the calls take it all, or
+// it is too long for the delay's loops.
 struct RoutineDelay {
   int32_t cycles = 0;
   int refusal = 0;
@@ -57,7 +58,9 @@ RoutineDelay DelayOf(Compiler& c, int64_t Mm53200Delays::*which) {
   const int bits = c.model.Mm53200Settings.Bit53200;
   if (bits < 1 || bits > kLongestWord) return {0, 19};
   const std::optional<Mm53200Delays> plan = PlanMm53200Delays(ClockOf(c));
-  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX) return {0, 35};
+  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX ||
+      !DelayFits(c, static_cast<int32_t>((*plan).*which)))
+    return {0, 35};
   return {static_cast<int32_t>((*plan).*which), 0};
 }
 

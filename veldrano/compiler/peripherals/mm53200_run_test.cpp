@@ -26,22 +26,25 @@ struct Frame {
   uint32_t word;
   int megahertz = 4;
   bool gpio = false;  // GPIO in place of PORTB
+  int rate = 1000;    // bits a second
 };
 
 std::string PortName(const Frame& f) { return f.gpio ? "GPIO" : "PORTB"; }
 std::string Pin(const Frame& f, int bit) { return (f.gpio ? "GP" : "RB") + std::to_string(bit); }
 
 void PrintTo(const Frame& f, std::ostream* os) {
-  *os << f.device << " at " << f.megahertz << " MHz, " << f.bits << " bits, phase " << f.phase;
+  *os << f.device << " at " << f.megahertz << " MHz, " << f.bits << " bits, phase " << f.phase << ", " << f.rate
+      << " bits a second";
 }
 
 // The codec on, receiving on bit 0 of the port and sending on bit 1 (an output).
 qorsim::BasicProgram Build(const Lines& source, const Frame& f, const std::string& name) {
   const std::string variant =
-      name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase) + "_" + std::to_string(f.megahertz);
+      name + "_" + std::to_string(f.bits) + "_" + std::to_string(f.phase) + "_" + std::to_string(f.megahertz) + "_" +
+      std::to_string(f.rate);
   return veldrano::compiler::testing::BuildRunProgram("mm53200_run", source, f.device, variant,
                                                       [&](veldrano::ProjectModel& m) {
-    m.Mm53200Settings = {static_cast<int16_t>(f.bits), PortName(f) + ",0", PortName(f) + ",1", 1000, true,
+    m.Mm53200Settings = {static_cast<int16_t>(f.bits), PortName(f) + ",0", PortName(f) + ",1", f.rate, true,
                          static_cast<int16_t>(f.phase)};
     const std::size_t port = f.gpio ? 0 : kPortB;
     m.PinDirection[port][0] = 1;
@@ -54,7 +57,7 @@ class Mm53200Run : public ::testing::TestWithParam<Frame> {};
 
 TEST_P(Mm53200Run, FrameSentThenPlayedIntoTheReceiverGivesTheWordBack) {
   const Frame f = GetParam();
-  const uint64_t kBitCycles = static_cast<uint64_t>(f.megahertz) * 1000 / 4;  // 1000 bits a second
+  const uint64_t kBitCycles = static_cast<uint64_t>(f.megahertz) * 1000000 / 4 / static_cast<uint64_t>(f.rate);
   const bool idleHigh = f.phase != 0;
   // The sender: its pin's changes from the statement on.
   qorsim::BasicProgram sender = Build({"tx:", "COD53200 ." + std::to_string(f.word), "done:", "GOTO done"}, f, "send");
@@ -105,11 +108,14 @@ INSTANTIATE_TEST_SUITE_P(Frames, Mm53200Run,
                                            Frame{"16F628A", 12, 0, 0xA5C, 4}, Frame{"16F628A", 12, 1, 0x3C9, 20},
                                            Frame{"16F877A", 12, 0, 0xA5C, 20}, Frame{"18F452", 12, 0, 0xA5C, 20},
                                            Frame{"12F675", 12, 0, 0xA5C, 4, true},
-                                           Frame{"12F675", 12, 1, 0x3C9, 20, true}),
+                                           Frame{"12F675", 12, 1, 0x3C9, 20, true},
+                                           // A slow bit on a fast oscillator: long delay loops.
+                                           Frame{"18F452", 12, 0, 0xA5C, 40, false, 100}),
                          [](const auto& info) {
                            return std::string("D") + info.param.device + "_" + std::to_string(info.param.bits) +
                                   "_phase" + std::to_string(info.param.phase) + "_" +
-                                  std::to_string(info.param.megahertz) + "MHz";
+                                  std::to_string(info.param.megahertz) + "MHz" +
+                                  (info.param.rate == 1000 ? "" : "_" + std::to_string(info.param.rate) + "bps");
                          });
 
 }  // namespace

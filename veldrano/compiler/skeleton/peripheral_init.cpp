@@ -204,7 +204,7 @@ void WriteMotors(Compiler& c) {
 void WriteRc5(Compiler& c) {
   const Rc5Settings& rc5 = c.model.Rc5;
   if (!rc5.Enabled) return;
-  if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) return;  // refused by the project's check
+  if (!Rc5SettingsFit(c.model)) return;  // refused by the project's check
   c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
   for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
   c.out.Line("LABEL_R5_Ini");
@@ -253,6 +253,10 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
   const double s = 6 * tcy + tc;
   const double h = tc / 4 - 2 * tcy;
   return !(s < 4 || h < 1 || th / s > 65535 || th / s < 1);
+}
+
+bool Rc5SettingsFit(const ProjectModel& model) {
+  return Rc5TimingFits(vb::Val(model.OscillatorHz), vb::Val(model.Rc5.Freq), vb::Val(model.Rc5.Carrier));
 }
 
 void BuildTrisInitTexts(Compiler& c) {

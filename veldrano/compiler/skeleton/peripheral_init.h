@@ -17,6 +17,8 @@ int16_t Timer0PrescalerFactor(const ProjectModel& model);
 
 // RC5 timing fits: the bit rate and carrier give a usable delay routine.
 bool Rc5TimingFits(double fosc, double bitRate, double carrier);
+// The same for the project's oscillator and RC5 page.
+bool Rc5SettingsFit(const ProjectModel& model);
 
 // The last step of the start-up code: voltage reference, comparators, ports,
 // init-time libraries and set-ups, interrupt registers (INTCON last).

@@ -159,8 +159,11 @@ std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz) {
 std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& statement) {
   const bool hex = statement.form == DisplayForm::Hex;
   const ProjectModel& m = c.model;
-  if (!DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz)))
-    return std::string(hex ? "DISPLAYEX" : "DISPLAYBCD") + LoadText(19);
+  const std::string keyword = hex ? "DISPLAYEX" : "DISPLAYBCD";
+  const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
+  if (!h) return keyword + LoadText(19);
+  // A half period past the cycle fillers is a delay routine's.
+  if (*h > kCycleDelayLimit && !DelayFits(c, *h)) return keyword + LoadText(35);
   std::size_t bytes = 0;
   for (const OperandValue& group : statement.groups) {
     if (group.name.empty()) break;
