@@ -356,13 +356,14 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 }
 
 // The interrupts page: each timed statement holds interrupts off for at most
-// the cycles it names, and for no less than nine tenths of them (0: never),
-// on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
-// so that GIE is clear only while a statement holds it. The software I2C
-// master's transfers go to a serial EEPROM on RB1 and RB0.
+// the cycles it names, and for no less than nine tenths of them, on the
+// 16F84A at 4 MHz beside an interrupt that is ticked but never raised, so
+// that GIE is clear only while a statement holds it. The software I2C
+// master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
+// pin low, data-pulse="pin start length" gives a high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 7u);
+  ASSERT_EQ(spans.size(), 10u);
   int n = 0;
   for (auto s : spans) {
     SCOPED_TRACE(s["program"]);
@@ -385,6 +386,14 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
     bus.AddDevice(rom);
     if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
+    if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
+    std::unique_ptr<qorsim::PinWaveform> pulse;
+    if (s.count("pulse")) {
+      const std::vector<std::string> w = Words(s["pulse"]);
+      const uint64_t start = std::stoull(w.at(1)), length = std::stoull(w.at(2));
+      pulse = std::make_unique<qorsim::PinWaveform>(w.at(0), qorsim::PinLevels{{0, false}, {start, true}, {start + length, false}});
+      p.sim->Attach(*pulse);
+    }
     const uint32_t done = p.sim->LabelAddress("LABEL_done");
     // From the start-up's setting of GIE on: the longest stretch with it clear.
     bool started = false, clear = false;

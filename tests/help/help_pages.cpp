@@ -432,6 +432,8 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][0] = 1;
          m.PinDirection[1][4] = 1;
        }},
+      // Pin Out window: RB4 an input.
+      {"rb4-input", [](veldrano::ProjectModel& m) { m.PinDirection[1][4] = 1; }},
       // Comparator page: the voltage reference's Enabled row True.
       {"vref-on", [](veldrano::ProjectModel& m) { m.VrefSettings.ENABLE = 1; }},
       // Keyboard page with its pins only: the key codes a new project has.
