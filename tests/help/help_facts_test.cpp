@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -411,6 +412,47 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, cycles * 9 / 10);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
+// raised, so the run is exact) the software USART RECEIVE reads a byte whose
+// start bit fell as long before its call as the page says, on an idle line
+// in front of it; called at once it reads it too.
+TEST(HelpFacts, TheSoftwareReceiveReadsALateCallAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "soft-receive-late");
+  ASSERT_EQ(spans.size(), 1u);
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("seven eighths of a bit"), std::string::npos);
+  const double bit = 1e6 / 9600;  // 4 MHz: a cycle a microsecond
+  const double latest = bit * std::stoi(spans[0].at("eighths")) / 8;
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+      {"DIM r AS BYTE", "top:", "USART RECEIVE r", "got:", "GOTO top", "SUB EEIF", "END SUB"}, "16F84A",
+      Scratch("late"), With("usart-soft", [](veldrano::ProjectModel& m) {
+        m.InterruptFlagBits[0] = "EEIF";
+        m.InterruptEnabled[0] = 1;
+        m.AnyInterruptEnabled = true;
+      }));
+  qorsim::Simulator& sim = *p.sim;
+  const uint32_t entry = sim.LabelAddress("LABEL_USART_Receive"), got = sim.LabelAddress("LABEL_got");
+  const uint32_t r = qorsim::CblockAddresses(p.asmLines).at("r");
+  sim.Pins().SetInput("RB1", true);
+  for (const uint8_t byte : {0x00, 0x5A, 0x80, 0x01, 0xFF}) {
+    for (const double late : {2.0, latest - 2}) {
+      SCOPED_TRACE("byte " + std::to_string(byte) + ", called " + std::to_string(late) + " cycles late");
+      ASSERT_EQ(sim.RunUntilAddress(entry, 10'000), qorsim::StopReason::kReached);
+      const double fall = static_cast<double>(sim.Cycles()) - late;
+      sim.Step();
+      while (sim.Pc() != got && sim.Cycles() < static_cast<uint64_t>(fall + 12 * bit)) {
+        const int k = static_cast<int>(std::floor((static_cast<double>(sim.Cycles()) - fall) / bit));
+        sim.Pins().SetInput("RB1", k >= 9 || (k >= 1 && ((byte >> (k - 1)) & 1)));
+        sim.Step();
+      }
+      ASSERT_EQ(sim.Pc(), got);
+      EXPECT_EQ(sim.Read(r), byte);
+      sim.Pins().SetInput("RB1", true);
+      sim.RunUntilCycle(sim.Cycles() + static_cast<uint64_t>(2 * bit));
+    }
   }
   std::filesystem::remove_all(Scratch(""));
 }
