@@ -416,6 +416,30 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The interrupts page: with timer 0's interrupt ticked and timer 1 running
+// unticked, a SUB is called as the page says: timer 0's under a name in
+// lower case, and never TMR1IF's, though its flag rises every 65,536 cycles.
+TEST(HelpFacts, OnlyTheHandlersOfTickedInterruptsAreCalledAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "handler-called");
+  ASSERT_EQ(spans.size(), 2u);
+  for (auto s : spans) {
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " SUB " + s["sub"]);
+      std::vector<std::string> lines = {"DIM runs AS BYTE", "DIM t0 AS BYTE", "runs = .0", "top:", "GOTO top",
+                                        "SUB " + s["sub"], "INC runs", "END SUB"};
+      if (vb::UCase(s["sub"]) != "T0IF") lines.insert(lines.end(), {"SUB T0IF", "INC t0", "END SUB"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("called" + s["sub"] + device),
+          With(std::string(device) == "18F452" ? "timer0" : "timer0-ticked",
+               [](veldrano::ProjectModel& m) { m.TimerSettings[1].Enable = 1; }));
+      p.sim->RunUntilCycle(300'000);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")) > 0, s["called"] == "yes");
+      EXPECT_TRUE(p.sim->ReadRegister("PIR1") & 1) << "TMR1IF never rose";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
 // raised, so the run is exact) the software USART RECEIVE reads a byte whose
 // start bit fell as long before its call as the page says, on an idle line
