@@ -432,6 +432,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][0] = 1;
          m.PinDirection[1][4] = 1;
        }},
+      // A/D page of the 12F675 as "adc-all", with GP4 (channel 3) an output.
+      {"adc-all-gp4-output",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("adc-all")(m);
+         m.PinDirection[0][4] = 0;
+       }},
       // Pin Out window: RB4 an input.
       {"rb4-input", [](veldrano::ProjectModel& m) { m.PinDirection[1][4] = 1; }},
       // Comparator page: the voltage reference's Enabled row True.
