@@ -364,6 +364,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
        }},
+      // Interrupt window of the 12F675: GPIF itself ticked, its pin IOC0 listed and not ticked.
+      {"gpif",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[0] = "GPIF";
+         m.InterruptEnabled[0] = 1;
+         m.InterruptFlagBits[1] = "IOC0";
+         m.AnyInterruptEnabled = true;
+       }},
       // Interrupts page: timer 1 on, on the instruction clock; Interrupt window: its interrupt ticked.
       {"timer1",
        [](veldrano::ProjectModel& m) {
