@@ -440,6 +440,30 @@ TEST(HelpFacts, OnlyTheHandlersOfTickedInterruptsAreCalledAsTheInterruptsPageSay
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The USART page: a text of the longest length builds in USART SEND and in
+// PRINT; one character more is refused at its line with the page's words.
+TEST(HelpFacts, TheLongestTextIsTheUsartPages) {
+  const auto spans = Spans("st_usart.html", "longest-text");
+  ASSERT_EQ(spans.size(), 1u);
+  static const std::regex kSays(R"re(<q class="longest-text-says">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "st_usart.html");
+  std::smatch says;
+  ASSERT_TRUE(std::regex_search(html, says, kSays));
+  const std::size_t longest = std::stoul(spans[0].at("chars"));
+  for (const auto& [statement, setup] : {std::pair{"USART SEND ", "usart"}, {"PRINT ", "lcd"}}) {
+    for (const std::size_t chars : {longest, longest + 1}) {
+      SCOPED_TRACE(statement + std::to_string(chars) + " characters");
+      const Compiled c =
+          CompileLines({"DIM x AS BYTE", statement + ("\"" + std::string(chars, 'A') + "\"")}, "16F877A", setup);
+      bool refused = false;
+      for (std::size_t i = 0; i < c.texts.size(); ++i)
+        refused = refused || (c.lines[i] == 1L && c.texts[i].find(says[1].str()) != std::string::npos);
+      EXPECT_EQ(refused, chars > longest) << c.Report();
+      EXPECT_EQ(c.Clean(), chars == longest) << c.Report();
+    }
+  }
+}
+
 // The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
 // raised, so the run is exact) the software USART RECEIVE reads a byte whose
 // start bit fell as long before its call as the page says, on an idle line
