@@ -24,6 +24,7 @@
 #include "basic_program.h"
 #include "ccp_module.h"
 #include "character_lcd.h"
+#include "data_eeprom.h"
 #include "halvoren_runner.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
@@ -462,6 +463,40 @@ TEST(HelpFacts, TheLongestTextIsTheUsartPages) {
       EXPECT_EQ(c.Clean(), chars == longest) << c.Report();
     }
   }
+}
+
+// The PEEK and POKE page: after a POKE the EEIF handler runs once when EEIF is
+// ticked, and never when only timer 0's interrupt is; either way the byte is
+// written and the flag ends clear. (The simulator's 16F84A has no EEIE.)
+TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_peek_poke.html").find("<span class=\"poke-eeif\">"), std::string::npos);
+  // EEIF: PIR1<7> on the 16F628A, PIR2<4> on the 16F877A.
+  const std::map<std::string, std::pair<std::string, int>> kEeif = {{"16F628A", {"PIR1", 0x80}},
+                                                                    {"16F877A", {"PIR2", 0x10}}};
+  for (const auto& [device, eeif] : kEeif) {
+    for (const bool ticked : {true, false}) {
+      SCOPED_TRACE(device + (ticked ? " EEIF ticked" : " T0IF ticked"));
+      std::vector<std::string> lines = {"DIM runs AS BYTE", "runs = .0", "POKE .1, .5", "done:", "GOTO done",
+                                        "SUB EEIF",         "INC runs",  "END SUB"};
+      if (!ticked) lines.insert(lines.end(), {"SUB T0IF", "END SUB"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("poke" + device + (ticked ? "t" : "u")),
+          With(ticked ? "" : "timer0-ticked", [ticked](veldrano::ProjectModel& m) {
+            if (!ticked) return;
+            m.InterruptFlagBits[0] = "EEIF";
+            m.InterruptEnabled[0] = 1;
+            m.AnyInterruptEnabled = true;
+          }));
+      qorsim::DataEeprom eeprom;
+      p.sim->Attach(eeprom);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      p.sim->RunUntilCycle(p.sim->Cycles() + 2'000);
+      EXPECT_EQ(eeprom.Data(1), 5);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")), ticked ? 1 : 0);
+      EXPECT_EQ(p.sim->ReadRegister(eeif.first) & eeif.second, 0) << "EEIF";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
 }
 
 // The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
