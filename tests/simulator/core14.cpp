@@ -145,7 +145,7 @@ bool Core14::SourcePending() const {
   if ((intcon & kRbie) && (intcon & kRbif)) return true;
   if (intcon & kPeie)
     for (const PeripheralInterrupt& p : device_.peripheralInterrupts)
-      if (Read(p.flags) & Read(p.enables)) return true;
+      if (Read(p.flags) & Read(p.enables) & p.only) return true;
   return false;
 }
 

@@ -111,6 +111,7 @@ SimDevice Device16F84A() {
   d.ram = {{0x0C, 0x4F}};
   d.mirrors = {{0x8C, 0xCF, 0x0C}};
   d.registers = {{"EEDATA", 0x08}, {"EEADR", 0x09}, {"EECON1", 0x88}, {"EECON2", 0x89}};
+  d.peripheralInterrupts = {{0x88, 0x88, 0, 0x10}};  // EEIF = EECON1<4>, enabled by EEIE = INTCON<6>
   d.ports = {{"RA", 0x05, 0x05, 0x85, 0x1F}, {"RB", 0x06, 0x06, 0x86, 0xFF}};
   MidrangePortB(d);
   return d;

@@ -61,10 +61,14 @@ struct ChangeInterrupt {
 
 // A peripheral interrupt flag register with its enable (and, on the
 // 18-series, its priority) register.
+// A flag register and its enable register, bit for bit; `only` keeps the
+// flag bits that are interrupt sources (the 16F84A's EEIF in EECON1, whose
+// enable EEIE is INTCON<6>, PEIE's place: its entry names EECON1 twice).
 struct PeripheralInterrupt {
   uint32_t flags = 0;
   uint32_t enables = 0;
   uint32_t priorities = 0;
+  uint8_t only = 0xFF;
 };
 
 struct SimDevice {

@@ -227,16 +227,16 @@ TEST(CompileProject, RefusedSoftwareI2cLeavesTheSettingAndThePinDirections) {
   }
 }
 
-TEST(CompileProject, EmitterFailureIsOneDefectErrorAtItsLine) {
-  // The check passes the tone; the emitter fails without an oscillator frequency to count it in.
+TEST(CompileProject, ATimeTheOscillatorCannotCountIsTheChecksErrorAtItsLine) {
+  // Without an oscillator frequency no delay counts the tone: SOUND's check
+  // refuses it, and its emitter is not run.
   CompileFixture f({"DIM level AS BYTE", "SOUND RB0 1000 5000"});
   f.model->OscillatorHz = "fast";
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
-            (Lines{" Attention frequency Oscillator Hz not planned",
-                   "1 -  Internal error of the compiler: SOUND without an oscillator frequency", "Total errors = 2",
+            (Lines{" Attention frequency Oscillator Hz not planned", "1 - " + LoadText(35), "Total errors = 2",
                    "Total messages = 0"}));
-  EXPECT_EQ(f.compiler->generatorPosts.size(), 1u);
+  EXPECT_TRUE(f.compiler->generatorPosts.empty());
   EXPECT_EQ(f.model->compiler.ErrorCount, 3);
 }
 

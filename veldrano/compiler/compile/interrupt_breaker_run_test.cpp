@@ -2,8 +2,9 @@
 // Interrupt window's rules and run on the simulator: several handlers at
 // once, handler names in any case, WORD and LONG arithmetic on both sides,
 // edge interrupts on either edge, both priorities of the 18 series, a
-// second handler of one flag, handlers whose flag is not ticked, and POKE and
-// the USART beside handlers of their flags.
+// second handler of one flag, handlers whose flag is not ticked (beside ON
+// TIMER too), the 12F675's selected change pins, and POKE and the USART
+// beside handlers of their flags on each class.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -376,17 +377,24 @@ TEST(InterruptBreaker, ASubOfAnUntickedFlagIsNeverCalled) {
 // where POKE used to clear it before the handler could run.
 TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
   struct Case {
+    const char* chip;
     const char* sub;
     std::vector<std::string> ticks;
     uint32_t served;
   };
-  const Case cases[] = {{"SUB EEIF", {"TMR0IF"}, 0}, {"sub eeif", {"TMR0IF", "EEIF"}, 3}};
+  const Case cases[] = {{"16F877A", "SUB EEIF", {"TMR0IF"}, 0},
+                        {"16F877A", "sub eeif", {"TMR0IF", "EEIF"}, 3},
+                        // Every class with a data EEPROM, the handler alone ticked.
+                        {"16F84A", "SUB EEIF\t' served", {"EEIF"}, 3},
+                        {"16F628A", "SUB EEIF", {"EEIF"}, 3},
+                        {"12F675", "Sub Eeif", {"EEIF"}, 3},
+                        {"18F452", "SUB EEIF", {"EEIF"}, 3}};
   int n = 0;
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.sub + std::string(k.ticks.size() > 1 ? " ticked" : " not ticked"));
-    CellBuild b = Build("16F877A",
-                        {"DIM n AS BYTE", "n = .0", "POKE .1 .17", "POKE .2 .34", "POKE .3 .51", "done:", "GOTO done",
-                         "SUB T0IF", "END SUB", k.sub, "INC n", "END SUB"},
+    SCOPED_TRACE(k.chip + (" " + std::string(k.sub)) + (k.served ? " ticked" : " not ticked"));
+    CellBuild b = Build(k.chip,
+                        {"DIM served AS BYTE", "served = .0", "POKE 0x1 .17 ' one", "POKE b'10' ','", "POKE .3 0x33",
+                         "done:", "GOTO done", "SUB T0IF", "END SUB", k.sub, "INC served", "END SUB"},
                         k.ticks, "poke_eeif_" + std::to_string(n++));
     ASSERT_FALSE(b.Refused()) << Dump(b);
     ASSERT_EQ(b.assemblerErrors, "");
@@ -396,10 +404,10 @@ TEST(InterruptBreaker, PokeLeavesTheWriteFlagToACalledHandlerOnly) {
     ASSERT_TRUE(RunToggling(*b.sim, "done", none, 100000));
     b.sim->RunUntilCycle(b.sim->Cycles() + 2000);
     EXPECT_EQ(eeprom.Data(1), 17);
-    EXPECT_EQ(eeprom.Data(2), 34);
+    EXPECT_EQ(eeprom.Data(2), ',');
     EXPECT_EQ(eeprom.Data(3), 51);
     EXPECT_EQ(eeprom.Writes().size(), 3u);
-    EXPECT_EQ(b.Value("n"), k.served);
+    EXPECT_EQ(b.Value("served"), k.served);
   }
 }
 
@@ -418,6 +426,16 @@ CellBuild RunUsartProgram(const Lines& source, const std::string& cell, qorsim::
   return b;
 }
 
+// Of `steps` steps, those run outside the interrupt routine.
+int StepsInMain(qorsim::Simulator& sim, int steps) {
+  int inMain = 0;
+  for (int i = 0; i < steps; ++i) {
+    sim.Step();
+    if (sim.Stack().empty()) ++inMain;
+  }
+  return inMain;
+}
+
 // The send routine enables the transmit interrupt only for a transmit
 // handler that is called: beside an unticked SUB TXIF, with the receive
 // interrupt ticked (PEIE set), TXIE set by USART SEND would enter the
@@ -431,12 +449,7 @@ TEST(InterruptBreaker, SendEnablesTheTransmitInterruptOnlyForACalledHandler) {
   ASSERT_TRUE(b.sim);
   EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{0x5A}));
   // The main loop goes on running, outside the interrupt routine.
-  int inMain = 0;
-  for (int i = 0; i < 2000; ++i) {
-    b.sim->Step();
-    if (b.sim->Stack().empty()) ++inMain;
-  }
-  EXPECT_GT(inMain, 1000);
+  EXPECT_GT(StepsInMain(*b.sim, 2000), 1000);
   EXPECT_EQ(b.Value("t"), 0u);
 }
 
@@ -468,6 +481,122 @@ TEST(InterruptBreaker, HandlersBelowASecondHandlerOfOneFlagAreKnown) {
                             {"TMR0IF", "RBIF"}, "below_second_handler");
   EXPECT_EQ(b.errors, 1) << Dump(b);
   EXPECT_EQ(veldrano::compiler::testing::RefusalFault(b, {6}, 77), "") << Dump(b);
+}
+
+// ON TIMER at its shortest beside a ticked timer-1 handler: both run.
+TEST(InterruptBreaker, OnTimerBesideATimerOneHandlerBothRun) {
+  for (const char* chip : {"16F877A", "16F628A", "12F675", "18F452"}) {
+    SCOPED_TRACE(chip);
+    CellBuild b = Build(chip,
+                        {"DIM x AS WORD", "DIM y AS BYTE", "x = .0", "y = .0", "ON TIMER 1 INC x", "TIMER ON", "top:",
+                         "GOTO top", "SUB tmr1if ' timer 1", "INC y", "END SUB"},
+                        {"TMR1IF"}, std::string("on_timer_t1_") + chip);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->RunUntilCycle(400000);
+    EXPECT_GT(b.Value("x", 2), 0u);
+    EXPECT_NEAR(b.Value("y"), 400000.0 / 65536, 1.5);
+  }
+}
+
+// USART SEND beside a ticked transmit handler: one entry per byte sent, the
+// bytes right, the main program goes on.
+TEST(InterruptBreaker, SendBesideATickedTransmitHandler) {
+  struct Case {
+    const char* chip;
+    const char* rx;
+    const char* tx;
+    std::size_t port;
+  };
+  const Case cases[] = {{"16F877A", "PORTC,7", "PORTC,6", 2}, {"16F628A", "PORTB,1", "PORTB,2", 1},
+                        {"18F452", "PORTC,7", "PORTC,6", 2}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.chip);
+    qorsim::HardwareUsart usart;
+    CellBuild b = Build(k.chip,
+                        {"DIM t AS BYTE", "DIM y AS BYTE", "t = .0", "y = ' '", "USART SEND y", "y = 0x5A",
+                         "USART SEND y", "done:", "GOTO done", "SUB TXIF", "INC t", "END SUB"},
+                        {"TXIF"}, std::string("send_ticked_txif_") + k.chip,
+                        [&](ProjectModel& m) { WireUsart(m, k.rx, k.tx, k.port); });
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->Attach(usart);
+    std::vector<Toggler> none;
+    ASSERT_TRUE(RunToggling(*b.sim, "done", none, 200000));
+    EXPECT_EQ(usart.Sent(), (std::vector<uint8_t>{' ', 0x5A}));
+    EXPECT_GT(StepsInMain(*b.sim, 2000), 1000);
+    // One entry per byte sent, and one at the start (TXIE ticked, TXREG
+    // empty) that the program's first line may overwrite.
+    EXPECT_GE(b.Value("t"), 2u);
+    EXPECT_LE(b.Value("t"), 3u);
+  }
+}
+
+// 12F675: only the ticked pins' changes reach SUB GPIF.
+TEST(InterruptBreaker, PortChangeOnTheTwelveSeriesCountsTheTickedPinsOnly) {
+  CellBuild b = Build("12F675", {"DIM n AS BYTE", "n = .0", "top:", "GOTO top", "SUB gpif", "INC n", "END SUB"},
+                      {"IOC0", "IOC5"}, "ioc_selected", AllInputs);
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  std::vector<Toggler> pins = {{"GP0", 3001, 2000}, {"GP4", 2503, 1500}, {"GP5", 4001, 2600}};
+  RunToggling(*b.sim, "", pins, 200000);
+  EXPECT_EQ(b.Value("n"), static_cast<uint32_t>((pins[0].changes + pins[2].changes) & 0xFF));
+}
+
+// Timer handlers ticked or not, at either priority, beside ON TIMER: the
+// ticked one counts, the unticked one never runs.
+TEST(InterruptBreaker, TimerHandlersRunOnlyWhenTicked) {
+  struct Case {
+    const char* chip;
+    std::vector<std::string> ticks;
+    Lines handlers;  // the handler of ca, then that of cb
+    bool aRuns;
+    bool bRuns;
+  };
+  const std::vector<Case> cases = {
+      {"18F452", {"-TMR1IF"}, {"SUB tmr1if", "INC ca", "END SUB", "SUB T0IF", "INC cb", "END SUB"}, true, false},
+      {"18F452", {"-TMR0IF"}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"}, true,
+       false},
+      {"18F452", {"TMR0IF", "-TMR1IF"}, {"IF ca = .0 THEN ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"},
+       true, true},
+      {"16F628A", {"TMR1IF"}, {"SUB Tmr1If", "INC ca", "END SUB", "SUB tmr0if", "INC cb", "END SUB"}, true, false},
+      {"12F675", {}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB TMR1IF", "INC cb", "END SUB"}, true, false},
+      {"16F84A", {"RBIF"}, {"ON TIMER 1 INC ca", "TIMER ON", "SUB RBIF", "INC cb", "END SUB"}, true, false},
+  };
+  int n = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.chip) + " " + k.handlers[0] + " case " + std::to_string(n));
+    Lines src = {"DIM ca AS WORD", "DIM cb AS WORD", "ca = .0", "cb = .0"};
+    const bool onTimer = k.handlers[0].find("ON TIMER") != std::string::npos;
+    if (onTimer) src.insert(src.end(), k.handlers.begin(), k.handlers.begin() + 2);
+    src.insert(src.end(), {"top:", "GOTO top"});
+    src.insert(src.end(), k.handlers.begin() + (onTimer ? 2 : 0), k.handlers.end());
+    CellBuild b = Build(k.chip, src, k.ticks, "timer_ticks_" + std::to_string(n++), AllInputs);
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    b.sim->RunUntilCycle(600000);
+    EXPECT_EQ(b.Value("ca", 2) > 0, k.aRuns) << b.Value("ca", 2);
+    EXPECT_EQ(b.Value("cb", 2) > 0, k.bRuns) << b.Value("cb", 2);
+  }
+}
+
+// A SUB of an unticked flag whose interrupt the program enables itself
+// (PIE1 and INTCON written in BASIC): the SUB is never called, as the help
+// says, but nothing clears TMR1IF either, so from timer 1's first overflow
+// the interrupt routine is entered again at each RETFIE and the main loop
+// stops. The SUB used to be called. Wanted: the main loop goes on (the SUB
+// called, or the program told that its SUB will not run).
+TEST(InterruptBreaker, DISABLED_ASubOfAFlagTheProgramEnablesItselfLeavesTheMainLoopRunning) {
+  CellBuild b = Build("16F877A",
+                      {"DIM x AS BYTE", "DIM y AS BYTE", "DIM m AS WORD", "x = .0", "y = .0", "m = .0", "PIE1 = .1",
+                       "INTCON = 0xE0", "top:", "INC m", "GOTO top", "SUB T0IF", "INC x", "END SUB", "SUB TMR1IF",
+                       "INC y", "END SUB"},
+                      {"TMR0IF"}, "self_enabled");
+  ASSERT_FALSE(b.Refused()) << Dump(b);
+  ASSERT_EQ(b.assemblerErrors, "");
+  // The loop takes about 6 cycles; timer 1 overflows every 65,536.
+  b.sim->RunUntilCycle(200000);
+  EXPECT_GT(b.Value("m", 2), 20000u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -101,6 +102,50 @@ Configure SspMode(int mode) {
 
 const Configure kMotor = [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; };
 
+// The serial seven-segment display on PORTB, its clock at `clockHz`.
+Configure Display(const char* clockHz) {
+  return [clockHz](ProjectModel& m) {
+    m.DisplaySettings.DispEnable = 1;
+    m.DisplaySettings.COB6 = {"PORTB,0", "PORTB,1", "PORTB,2", ""};
+    m.DisplaySettings.TEXT5 = clockHz;
+  };
+}
+
+Configure Oscillator(const char* hz) {
+  return [hz](ProjectModel& m) { m.OscillatorHz = hz; };
+}
+
+// The software USART on PORTB at `baud`, with the oscillator at `hz`.
+Configure SoftUsart(const char* baud, const char* hz = "4000000") {
+  return [baud, hz](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    m.Rs232Settings = {true, "PORTB,1", "PORTB,2", baud};
+  };
+}
+
+// The software PWM's steps, with the oscillator at `hz`.
+Configure SoftPwm(const char* hz) {
+  return [hz](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    m.PwmSettings.PWMresa = 100;
+  };
+}
+
+const Configure kCcp1Pwm = [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 3; };
+
+// The codec on PORTB: `bits` a word at `bitRate`.
+Configure Codec(int16_t bits, int32_t bitRate) {
+  return [bits, bitRate](ProjectModel& m) { m.Mm53200Settings = {bits, "PORTB,0", "PORTB,1", bitRate, true, 0}; };
+}
+
+// The character LCD with its first line at `address`.
+Configure LcdFirstLineAt(const char* address) {
+  return [address](ProjectModel& m) {
+    veldrano::compiler::testing::WireEightBitLcd(m);
+    m.LcdLineAddress[0] = address;
+  };
+}
+
 const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
@@ -141,6 +186,26 @@ const std::vector<Form>& Forms() {
        "String longer than 255 characters"},
       {"PRINT of a string past 255", {"PRINT " + kLongString}, 0, 0, {"16F877A"},
        veldrano::compiler::testing::WireEightBitLcd, true, true, "String longer than 255 characters"},
+      {"DISPLAYEX of three bytes", {"DISPLAYEX x & y & bv"}, 0, 89, kEveryClass, Display("500000")},
+      {"DISPLAYBCD of five characters", {"DISPLAYBCD \"ABCDE\""}, 0, 89, kEveryClass, Display("500000")},
+      {"DISPLAYEX with a display clock of 0", {"DISPLAYEX x"}, 0, 19, kEveryClass, Display("0")},
+      {"DISPLAYEX of an empty text", {"DISPLAYEX \"\""}, 0, 8, kEveryClass, Display("500000")},
+      {"SOUND shorter than a period", {"SOUND RB1 1000 500"}, 0, 34, kEveryClass},
+      {"SOUND of a period shorter than its loop", {"SOUND RB1 20000 100000"}, 0, 34, kEveryClass, Oscillator("32768")},
+      {"SOUND of a half period no delay counts", {"SOUND RB1 1 5000000"}, 0, 35, kEveryClass, Oscillator("20000000")},
+      {"PULSEIN at a negative oscillator", {"PULSEIN RB1 1 x"}, 0, 35, kEveryClass, Oscillator("-4000000")},
+      {"PULSEOUT at a negative oscillator", {"PULSEOUT RB1 1 x"}, 0, 35, kEveryClass, Oscillator("-4000000")},
+      {"software USART SEND too fast", {"USART SEND x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
+      {"software USART RECEIVE too fast", {"USART RECEIVE x"}, 0, 18, {"16F84A"}, SoftUsart("115200")},
+      {"software PWM of a step shorter than its loop", {"PWM RB1 1000 x"}, 0, 35, {"16F84A"}, SoftPwm("4000000")},
+      {"software PWM of a step past 16 bits", {"PWM RB1 5000000 x"}, 0, 19, {"16F84A"}, SoftPwm("4000000")},
+      {"PWM at a frequency timer 2 cannot make", {"PWM 1 .10 .50"}, 0, 135, kEveryClass, kCcp1Pwm},
+      {"PWM of a duty past its eight bits", {"PWM 1 .20000 .300"}, 0, 62, kEveryClass, kCcp1Pwm},
+      {"PWMDUTY past eight bits", {"PWMDUTY 1 .300"}, 0, 62, kEveryClass, kCcp1Pwm},
+      {"DEC53200 of a word past 24 bits", {"DEC53200 x"}, 0, 19, kEveryClass, Codec(30, 1000)},
+      {"COD53200 too fast for a delay", {"COD53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
+      {"DEC53200 too fast for a delay", {"DEC53200 x"}, 0, 35, kEveryClass, Codec(12, 1000000)},
+      {"LOCATE past a 16-bit address", {"LOCATE 1 .5"}, 0, 20, kFullMssp, LcdFirstLineAt("40000")},
   };
   return forms;
 }
@@ -165,6 +230,43 @@ TEST(OneCause, EachFormIsOneErrorAtItsLineWithItsPageNumber) {
         EXPECT_TRUE(c.elsewhere.empty()) << Listed(c);
       }
     }
+}
+
+// A library the start-up code writes, at settings it cannot be built with:
+// one error of the project's check, and no statement refused for it.
+TEST(OneCause, ALibrarySettingThatCannotBeBuiltIsOneErrorOfTheProject) {
+  struct Case {
+    std::string what;
+    std::string device;
+    Configure configure;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"RC5 at a 32768 Hz oscillator", "16F877A",
+       [](ProjectModel& m) {
+         m.OscillatorHz = "32768";
+         m.Rc5.Enabled = true;
+         m.Rc5.Rx_port = "PORTB,0";
+         m.Rc5.Tx_port = "PORTB,1";
+         m.Rc5.Freq = "562";
+         m.Rc5.Carrier = "36000";
+       },
+       "RC5 - " + LoadText(35)},
+      {"the USART at 110 baud", "16F877A",
+       [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "110"}; }, LoadText(18)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Compiled c = CompileErrors({"DIM bv AS BYTE", "bv = .1"}, k.device, k.configure);
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    const std::string all = Listed(c);
+    EXPECT_NE(all.find(k.text), std::string::npos) << all;
+    veldrano::compiler::testing::CompileFixture f({"bv = .1"}, -1, k.device);
+    k.configure(*f.model);
+    ASSERT_TRUE(LoadCompileDevice(*f.compiler));
+    CheckProjectBeforeCompile(*f.compiler);
+    EXPECT_EQ(f.compiler->records.ErrorCount, 1) << k.what;
+  }
 }
 
 // The GET/PUT page's own example with the software I2C pins left empty: the
@@ -194,7 +296,9 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   Lines forms = veldrano::compiler::testing::StatementForms();
   // The conditions of IF, LOOP and CASE IS, whose checks decide what the
   // comparisons write; a LOOP with its DO is one form of two lines.
-  const char* const operands[] = {"y", "w", "fl", ".5", ".300", ".70000", "'A'", "0x"};
+  // `w` of the declarations is the assembler's word, refused at its DIM: the
+  // conditions compare a WORD of their own.
+  const char* const operands[] = {"y", "wv", "fl", ".5", ".300", ".70000", "'A'", "0x", "'ABCD'"};
   Lines cases = {"SELECT CASE y"};
   for (const char* left : operands)
     for (const char* op : {"=", "<>", ">", "<=", "?"})
@@ -217,6 +321,7 @@ TEST(OneCause, NoGeneratorPostsAnError) {
   for (const Run& run : runs)
     for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
       Lines source = kDeclarations;
+      source.push_back("DIM wv AS WORD");
       for (std::size_t i = from; i < std::min(forms.size(), from + kFormsAProgram); ++i) {
         source.push_back("P_" + std::to_string(i) + ":");
         for (std::size_t at = 0, end; at <= forms[i].size(); at = end + 1) {

@@ -10,7 +10,11 @@
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/driver/setup_needs.h"
+#include "veldrano/compiler/glcd/glcd_wiring.h"
+#include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -62,6 +66,20 @@ void NoticeChangeFlagWithoutPins(Compiler& c) {
     AddMessage(c, flag + " ticked without an IOC pin: no pin change raises it");
 }
 
+// The libraries the start-up code writes need settings they can be built
+// with: the matrix's and the graphic LCD's wiring (on ports the chip has:
+// a lacking port is their pages' error), the RC5 timing, the USART's rate.
+void CheckLibrarySettings(Compiler& c) {
+  const ProjectModel& m = c.model;
+  if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
+    PostError(c, "MATRIX" + LoadText(19));
+  if (m.Rc5.Enabled && !Rc5TimingFits(vb::Val(m.OscillatorHz), vb::Val(m.Rc5.Freq), vb::Val(m.Rc5.Carrier)))
+    AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
+  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
+  const Rs232Settings& rs = m.Rs232Settings;
+  if (m.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty() && !UsartBaudOf(m)) PostError(c, LoadText(18));
+}
+
 }  // namespace
 
 void CheckInterruptHandlers(Compiler& c) {
@@ -102,6 +120,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
   NoticeChangeFlagWithoutPins(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
     PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
+  CheckLibrarySettings(c);
 }
 
 }  // namespace veldrano::compiler

@@ -131,6 +131,7 @@ void RunCheck(StatementCheck& k) {
     k.compiler().operands = ReadOperands(k, sub.operands);
     if (k.compiler().StatementErrorFlag) return;
     RefuseTokensFrom(k, sub.reads.Of(k), 8);
+    if (sub.builds && !k.compiler().StatementErrorFlag) sub.builds(k);
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;

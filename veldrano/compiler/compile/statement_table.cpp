@@ -177,23 +177,40 @@ T FittingArgument(Compiler& c, int token, int64_t fallback) {
 
 bool EnhancedKeyword(Compiler& c) { return vb::LCase(OperandName(c, 0)).starts_with("e"); }
 
-void HardwarePwm(Compiler& c, bool enhanced) {
-  const int channel = ChannelArgument(c);
+// PWM module FWD | RW sets the direction; the other forms set the module up.
+bool DirectionForm(Compiler& c) {
   const std::string direction = vb::LCase(OperandName(c, 2));
-  if (direction == "fwd" || direction == "rw") {
-    EmitPwmDirection(c, channel, enhanced, direction == "fwd");
+  return direction == "fwd" || direction == "rw";
+}
+bool HardwarePwmKeyword(Compiler& c) { return c.model.device.Features.HasCcp1 || EnhancedKeyword(c); }
+PwmSetup PwmSetupArguments(Compiler& c) {
+  return {ChannelArgument(c), EnhancedKeyword(c), FittingArgument<int32_t>(c, 2, 0), ValueArgument(c, 3),
+          FittingArgument<int16_t>(c, 4, 0)};
+}
+void HardwarePwm(Compiler& c) {
+  if (DirectionForm(c)) {
+    EmitPwmDirection(c, ChannelArgument(c), EnhancedKeyword(c), vb::LCase(OperandName(c, 2)) == "fwd");
     return;
   }
-  EmitPwmSetup(c, {channel, enhanced, FittingArgument<int32_t>(c, 2, 0), ValueArgument(c, 3),
-                   FittingArgument<int16_t>(c, 4, 0)});
+  EmitPwmSetup(c, PwmSetupArguments(c));
 }
 void Pwm(Compiler& c) {
-  if (c.model.device.Features.HasCcp1) HardwarePwm(c, false);
+  if (HardwarePwmKeyword(c)) HardwarePwm(c);
   else EmitSoftPwm(c);
 }
-void Epwm(Compiler& c) { HardwarePwm(c, true); }
 void PwmDuty(Compiler& c) {
   EmitPwmDuty(c, ChannelArgument(c), ValueArgument(c, 2), FittingArgument<int16_t>(c, 3, 0));
+}
+// What the PWM module can build: the set-up's frequency and duty, a duty in
+// the resolution of the last set-up.
+void CheckPwmBuilds(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  if (!HardwarePwmKeyword(c) || DirectionForm(c)) return;
+  if (const std::optional<std::string> refused = PwmSetupRefusal(c, PwmSetupArguments(c))) k.Post(*refused);
+}
+void CheckPwmDutyBuilds(StatementCheck& k) {
+  if (const std::optional<std::string> refused = PwmDutyRefusal(k.compiler(), ValueArgument(k.compiler(), 2)))
+    k.Post(*refused);
 }
 void CcpCapture(Compiler& c) { EmitCcpCapture(c, NumberArgument(c, 1), Name(c, 2)); }
 void CcpCompare(Compiler& c) { EmitCcpCompare(c, NumberArgument(c, 1), ValueArgument(c, 2)); }
@@ -264,6 +281,13 @@ int PwmReads(StatementCheck& k) {
   if (direction == "fwd" || direction == "rw") return 3;
   return CcpPwm(k) ? 5 : 4;
 }
+// A row whose emitter builds only some of the forms the operands allow:
+// `builds` refuses the others.
+StatementRow Built(StatementRow row, Checker builds) {
+  for (StatementCase& sub : row.cases) sub.builds = builds;
+  return row;
+}
+
 // GLCD sub-command operands: one case per sub-command of the GLCD table.
 StatementRow GlcdRow() {
   StatementRow row{{"glcd"}, {}};
@@ -274,7 +298,7 @@ StatementRow GlcdRow() {
     row.cases.push_back({command.name, CheckGlcd, EmitGlcdStatement, command.reads, std::move(operands)});
   }
   row.cases.push_back({"", CheckGlcd, nullptr, kReadsAll});
-  return row;
+  return Built(std::move(row), CheckGlcdBuilds);
 }
 
 // PAUSE and SLEEP: microseconds above 0, as plain decimal digits.
@@ -428,7 +452,7 @@ std::vector<StatementRow> BuildTable() {
       Row({"dec"}, nullptr, Dec, 2, Always({WrittenAt(1)})),
       Block(Row({"select", "case"}, CheckSelectCase, EmitSelectCase, SelectCaseReads), RefusedSelectCase),
       Row({"pause"}, CheckPause, Pause, 2, Always({kMicroseconds})),
-      Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})),
+      Built(Row({"input"}, nullptr, EmitKeyboardInput, 3, Always({WrittenAt(1), ByteOfAt(2, 1)})), CheckKeypadBuilds),
       Row({"reverse"}, nullptr, Reverse, kReadsAll, Always({PinsFrom(1)})),
       Row({"dim"}, CheckDim, CompileDim, DimReads),
       OnToken1({"on"},
@@ -445,8 +469,9 @@ std::vector<StatementRow> BuildTable() {
                 {"CURSOR", CheckLcdRotate, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})},
                 {"", CheckRotate, Rotate, 3, Always({WrittenAt(1), WordAt(2)})}}),
       Row({"print"}, nullptr, EmitLcdStatement, kReadsAll, Always({ValuesFrom(1, 255)})),
-      Row({"locate"}, nullptr, EmitLcdStatement, 3,
-          Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
+      Built(Row({"locate"}, nullptr, EmitLcdStatement, 3,
+                Always({NumberAt(1, 1, 4, kLineNotValid, kLineNotSupported), NumberAt(2, 0, 255, kColumnNotValid)})),
+            CheckLocateBuilds),
       Row({"cls", "reset"}, nullptr, EmitLcdStatement, 1),
       Row({"cursor"}, CheckCursor, EmitLcdStatement, 3, Always({WordAt(1), WordAt(2)})),
       Row({"goto"}, nullptr, EmitGoto, 2, Always({LabelAt(1)})),
@@ -477,15 +502,15 @@ std::vector<StatementRow> BuildTable() {
       Row({"rx", "tx"}, nullptr, ChangedCommand),
       Row({"decasc", "decbcd"}, CheckDecAsc, EmitDecAsc, DecAscReads),
       ThenFallBack({"not"}, nullptr, Not, 2, Always({WrittenAt(1)})),
-      Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})),
-      Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands),
-      Row({"epwm"}, CheckPwm, Epwm, PwmReads, kPwmOperands),
+      Built(Row({"displayex"}, nullptr, EmitDisplayHex, kReadsAll, Always({ValuesFrom(1, 65535)})), CheckDisplayBuilds),
+      Built(Row({"pwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands), CheckPwmBuilds),
+      Built(Row({"epwm"}, CheckPwm, Pwm, PwmReads, kPwmOperands), CheckPwmBuilds),
       Row({"capture", "ecapture"}, CheckCaptureCompare, CcpCapture, 3, kCaptureOperands),
       Row({"captureon", "ecaptureon"}, CheckCaptureCompare, CaptureOn, 2, kCcpModuleOperand),
       Row({"compare", "ecompare"}, CheckCaptureCompare, CcpCompare, 3,
           Always({CcpModuleAt(1), ValueAt(2, 65535)})),
       Row({"compareon", "ecompareon"}, CheckCaptureCompare, CompareOn, 2, kCcpModuleOperand),
-      Row({"sound"}, CheckSound, Sound, 4, Always({PinAt(1), WordAt(2), WordAt(3)})),
+      Built(Row({"sound"}, CheckSound, Sound, 4, Always({PinAt(1), WordAt(2), WordAt(3)})), CheckSoundBuilds),
       Row({"dec53200"}, nullptr, Dec53200, 3,
           Always({WrittenAt(1), OptionalNumberAt(2, 0, 2, kValueOutOfRange)})),
       Row({"cod53200"}, nullptr, Cod53200, 2, Always({ValueAt(1, CodecLargest)})),
@@ -498,8 +523,9 @@ std::vector<StatementRow> BuildTable() {
       Row({"pwmoff", "epwmoff"}, CheckPwm, CcpOff, 2, kCcpModuleOperand),
       Row({"captureoff", "compareoff", "ecaptureoff", "ecompareoff"}, CheckCaptureCompare, CcpOff, 2,
           kCcpModuleOperand),
-      Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
-          Always({WordAt(1), ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+      Built(Row({"pwmduty", "epwmduty"}, CheckPwm, PwmDuty, 4,
+                Always({WordAt(1), ValueAt(2, kLargestDuty), ByteOfAt(3, 2)})),
+            CheckPwmDutyBuilds),
       Row({"pulsein"}, CheckPulse, PulseIn, 4, Always({PinAt(1), WordAt(2), WrittenAt(3)})),
       Row({"pulseout"}, CheckPulse, PulseOut, 4, Always({PinAt(1), WordAt(2), ValueAt(3, PulseLengthLargest)})),
       Row({"count"}, CheckCount, Count, 3, Always({NumberAt(1, 0, 3, kNoValidNumber), WordAt(2)})),
@@ -514,7 +540,8 @@ std::vector<StatementRow> BuildTable() {
       Row({"vout"}, CheckVout, Vout, OptionalNumberReads<2>, kVoutOperands),
       Row({"vouton"}, CheckVout, VoutOn, 1),
       Row({"voutoff"}, CheckVout, VoutOff, 1),
-      Row({"displaybcd"}, nullptr, EmitDisplaySegments, kReadsAll, Always({ValuesFrom(1, 65535)})),
+      Built(Row({"displaybcd"}, nullptr, EmitDisplaySegments, kReadsAll, Always({ValuesFrom(1, 65535)})),
+            CheckDisplayBuilds),
       Row({"toggle"}, nullptr, Toggle, 2, Always({BitAt(1)})),
       Row({"motoron"}, CheckMotor, MotorOn, 2, Always({WordAt(1)})),
       Row({"motoroff"}, CheckMotor, MotorOff, 2, Always({WordAt(1)})),

@@ -45,6 +45,9 @@ struct StatementCase {
   SetUpNeed need = SetUpNeed::None;  // what it needs of the project
   // A refused line of a block statement: the block it still opens or closes.
   Checker refused = nullptr;
+  // Whether the emitter can build what the operands ask for (a time, a
+  // number of bytes), judged on the operands as read.
+  Checker builds = nullptr;
 };
 
 // Keywords in lower case, unique over the table; the cases are tested in order

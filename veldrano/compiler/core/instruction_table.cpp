@@ -7,6 +7,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/character_constants.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -301,16 +302,6 @@ std::vector<std::string> SplitOperands(std::string_view text) {
   return out;
 }
 
-// Code text without its comment (a ';' outside quotes).
-std::string_view CodeOf(std::string_view line) {
-  bool quoted = false;
-  for (std::size_t k = 0; k < line.size(); ++k) {
-    if (line[k] == '"') quoted = !quoted;
-    if (line[k] == ';' && !quoted) return line.substr(0, k);
-  }
-  return line;
-}
-
 bool OnCore(const InstructionRow& row, CoreWidth core) {
   return (core == CoreWidth::Bits16 ? row.words16 : row.words14) != kAbsent;
 }
@@ -407,9 +398,20 @@ std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, 
   return cycles;
 }
 
+std::size_t AsmCodeEnd(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t k = 0; k < line.size(); ++k) {
+    if (line[k] == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (const std::size_t constant = CharacterConstantLength(line, k)) k += constant - 1;
+    else if (line[k] == ';') return k;
+  }
+  return line.size();
+}
+
 AsmStatement ParseAsmStatement(std::string_view line) {
   AsmStatement p;
-  const std::string_view code = CodeOf(line);
+  const std::string_view code = line.substr(0, AsmCodeEnd(line));
   p.comment = std::string(TrimLine(line.substr(code.size())));
   if (TrimLine(code).empty()) return p;
   std::size_t k = 0;

@@ -115,6 +115,11 @@ std::optional<int> InstructionWords(CoreWidth core, std::string_view mnemonic, S
 // program head sizes by its definition.
 std::optional<int> InstructionCycles(CoreWidth core, std::string_view mnemonic, SelectionWords selection);
 
+// Where an assembler line's comment begins: its first ';' outside a
+// double-quoted text and a character constant (';'); the line's length
+// when it has none.
+std::size_t AsmCodeEnd(std::string_view line);
+
 // An assembler line cut into its label, mnemonic (upper case), operands
 // (split at commas outside quotes, trimmed) and comment (from its ";").
 struct AsmStatement {

@@ -310,5 +310,20 @@ TEST(InstructionTable, MovlbWritesBsrAndTheCommentStaysApart) {
   EXPECT_EQ(ParseAsmStatement("        goto $-1 ; again").operands, std::vector<std::string>{"$-1"});
 }
 
+// A ';' in a character constant or a quoted text is no comment.
+TEST(InstructionTable, CommentStartsAtASemicolonOutsideQuotes) {
+  struct Case { const char* line; const char* code; };
+  const Case cases[] = {
+      {"        movwf   t(';')  ; store", "        movwf   t(';')  "},
+      {"        movlw   ';'", "        movlw   ';'"},
+      {"        movwf   t(''');x", "        movwf   t(''')"},
+      {"        movwf   t('\\') ; b", "        movwf   t('\\') "},
+      {"        dt      \"a;b\" ; text", "        dt      \"a;b\" "},
+      {"        movlw   0x3B;semi", "        movlw   0x3B"},
+      {"; whole line", ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(std::string(k.line).substr(0, AsmCodeEnd(k.line)), k.code) << k.line;
+}
+
 }  // namespace
 }  // namespace veldrano::compiler

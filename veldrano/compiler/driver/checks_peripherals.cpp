@@ -2,11 +2,17 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/statements/usart_statements.h"
 
 namespace veldrano::compiler {
 void CheckUsart(StatementCheck& k) {
   const std::string word = k.Upper(1);
-  if (word != "SEND" && word != "RECEIVE") k.TokenFirst(k.Tok(1), 8);
+  if (word != "SEND" && word != "RECEIVE") return k.TokenFirst(k.Tok(1), 8);
+  // Without a USART of its own the chip times the bits in software.
+  if (k.device().Features.HasUsart) return;
+  if (const std::optional<int> text =
+          SoftUsartRefusal(k.compiler(), word == "SEND" ? UsartSide::Send : UsartSide::Receive))
+    k.TextOnly(*text);
 }
 
 void CheckSound(StatementCheck& k) {

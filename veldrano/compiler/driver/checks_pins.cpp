@@ -3,6 +3,7 @@
 #include <string>
 
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -30,9 +31,10 @@ void CheckRotate(StatementCheck& k) {
   }
 }
 
-// The level of PULSEIN and PULSEOUT.
+// The level of PULSEIN and PULSEOUT; a pass is timed in the oscillator's cycles.
 void CheckPulse(StatementCheck& k) {
   if (!ZeroOrOne(k, 2)) k.TextOnly(9);
+  if (!WholeHertz(std::string_view(k.model().OscillatorHz))) k.TokenFirst(k.Upper(0), 35);
 }
 
 }  // namespace veldrano::compiler

@@ -8,6 +8,7 @@
 #include "veldrano/compiler/driver/operand_kinds.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {
@@ -75,6 +76,8 @@ void CheckSoftwarePwm(StatementCheck& k) {
   if (!k.IsRegister(k.Tok(3))) k.TokenFirst(k.Tok(3), 6);
   const int16_t steps = k.model().PwmSettings.PWMresa;
   if (steps == 0 || steps > 255) k.TextOnly(19);
+  if (k.compiler().StatementErrorFlag) return;
+  if (const std::optional<int> text = SoftPwmRefusal(k.compiler(), k.Number(2))) k.TokenFirst(k.Tok(0), *text);
 }
 
 // The analog inputs (bit n: ANn) that each code of PCFG3:PCFG0 leaves, from

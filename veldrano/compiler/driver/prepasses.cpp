@@ -194,6 +194,11 @@ void BuildInterruptTable(Compiler& c) {
       table.push_back(handler);
     }
     ++next;
+    // ON TIMER as the statement of ON TIMER is the timer's handler a second time.
+    if (timer && t0 == "ON" && vb::UCase(t[3]) == "ON" && vb::UCase(t[4]) == "TIMER") {
+      AddError(c, c.CurrentLine, handler + LoadText(77));
+      return;
+    }
   }
 }
 

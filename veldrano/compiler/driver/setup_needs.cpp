@@ -11,6 +11,7 @@
 #include "veldrano/compiler/driver/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
+#include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
@@ -357,7 +358,9 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
         k.TextOnly(kConfigurationWrong);
         return false;
       }
-      PostLackedPort(k, need);
+      if (PostLackedPort(k, need)) return true;
+      if (const std::optional<int> text = Mm53200Refusal(k.compiler(), k.Lower(0) == "cod53200"))
+        k.TokenFirst(k.Upper(0), *text);
       return true;
     }
     case SetUpNeed::SerialDisplay:

@@ -52,6 +52,16 @@ void CheckCount(StatementCheck& k);
 void CheckPause(StatementCheck& k);
 void CheckSleep(StatementCheck& k);
 
+// What the emitter can build, on the operands as read (the table's
+// `builds`): DISPLAYEX and DISPLAYBCD (bytes and clock), SOUND (the tone's
+// timing at the oscillator), LOCATE (the address of the place), GLCD
+// LOADBMP (the picture), INPUT (a code for every key).
+void CheckDisplayBuilds(StatementCheck& k);
+void CheckSoundBuilds(StatementCheck& k);
+void CheckLocateBuilds(StatementCheck& k);
+void CheckKeypadBuilds(StatementCheck& k);
+void CheckGlcdBuilds(StatementCheck& k);
+
 // Pins and small settings.
 void CheckCursor(StatementCheck& k);
 void CheckRotate(StatementCheck& k);

@@ -54,7 +54,9 @@ TEST(CcpChecks, HardwareAndSoftwarePwm) {
       {"PWM flag 100 x", {At("flag Variable Bit not defined as pin of port"), At(kConfig)}},
   });
   soft.m().PwmSettings.PWMresa = 100;
-  EXPECT_TRUE(soft.Check("PWM RB3 100 x").empty());
+  EXPECT_TRUE(soft.Check("PWM RB3 20000 x").empty());
+  // A step of one microsecond is shorter than the loop that counts it.
+  EXPECT_EQ(soft.Check("PWM RB3 100 x"), Lines{"3 - PWM Impossible to define a routin of delay"});
 }
 
 TEST(CcpChecks, CaptureAndCompare) {
@@ -103,6 +105,35 @@ TEST(CcpChecks, CaptureAndCompareOnAChipWithoutCcp) {
   }
 }
 
+// Modes left from a chip with more modules (the processor changed after
+// they were set): a module the chip has takes its mode, one past its modules
+// is no valid number, in every form of the statements.
+TEST(CcpChecks, ModesLeftFromAnotherChip) {
+  const std::string ccp = At(" Erred configuration for CCP");
+  struct Case {
+    const char* device;
+    const char* line;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"16F628A", "CAPTURE 1 w", {}},
+      {"16F628A", "CAPTUREON 0x1", {}},
+      {"16F628A", "COMPARE 2 w", {At("2 Valid numerical value not")}},
+      {"16F628A", "ECOMPAREON b'10'", {At("b'10' Valid numerical value not")}},
+      {"18F452", "COMPARE .2 .500", {}},
+      {"18F452", "CAPTURE 3 w", {At("3 Valid numerical value not")}},
+      {"16F877A", "COMPAREON 1", {ccp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + c.line);
+    CheckFixture k(c.device);
+    k.m().PwmSettings.IndCCP[1] = 1;
+    k.m().PwmSettings.IndCCP[2] = 2;
+    k.m().PwmSettings.IndCCP[3] = 1;
+    EXPECT_EQ(k.Check(c.line), c.expected);
+  }
+}
+
 TEST(AdcChecks, ReadChannelTargetAndJustification) {
   CheckFixture noAdc("16F84A");
   EXPECT_EQ(noAdc.Check("read 0 q"), (Lines{At("read" + kConfig)}));
@@ -146,6 +177,43 @@ TEST(AdcChecks, ReadChannelTargetAndJustification) {
   ansel.m().PinDirection[0][4] = 0;
   ansel.m().PinDirection[0][3] = 1;
   EXPECT_EQ(ansel.Check("READ 3 x"), Lines{notAnalog}) << "GP4 an output";
+}
+
+// Every channel, all analog and every pin an input, is refused once its own
+// pin is an output, and only then: the pin is the one the device names AN<n>.
+TEST(AdcChecks, ReadWantsTheChannelsOwnPinAnInput) {
+  const std::string notAnalog = At("  Corresponding Pin not shaped Analogical or Input");
+  struct Case {
+    const char* device;
+    int channel;
+    std::size_t port;  // PinDirection's port, GPIO or PORTA first
+    std::size_t bit;
+  };
+  const Case cases[] = {
+      {"12F675", 0, 0, 0},  {"12F675", 1, 0, 1},  {"12F675", 2, 0, 2},  {"12F675", 3, 0, 4},
+      {"16F88", 0, 0, 0},   {"16F88", 3, 0, 3},   {"16F88", 4, 0, 4},   {"16F88", 5, 1, 6},
+      {"16F88", 6, 1, 7},   {"16F877A", 4, 0, 5}, {"16F877A", 5, 4, 0}, {"16F877A", 7, 4, 2},
+      {"18F452", 0, 0, 0},  {"18F452", 6, 4, 1},  {"18F4550", 10, 1, 1}, {"18F4550", 12, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " AN" + std::to_string(c.channel));
+    CheckFixture k(c.device);
+    for (auto& port : k.m().PinDirection) port.fill(1);
+    k.m().PinoutSettings.IndOLDopt = 0;  // every channel analog
+    k.Tokens("READ");
+    StatementCheck check(k.c(), LineKeyForTests::Key());
+    if (check.IsRegister("ANSEL")) {
+      const FoundRegister at = k.m().device.FoundRegister;
+      for (int bit = 0; bit < 8; ++bit) k.m().device.RegisterMap(at.Bank, at.Address, bit).BitValue = 1;
+    }
+    const std::string line = "READ " + std::to_string(c.channel) + " x";
+    EXPECT_EQ(k.Check(line), Lines{});
+    // Another pin of the same port an output changes nothing.
+    k.m().PinDirection[c.port][c.bit == 7 ? 6 : 7] = 0;
+    EXPECT_EQ(k.Check(line), Lines{});
+    k.m().PinDirection[c.port][c.bit] = 0;
+    EXPECT_EQ(k.Check(line), Lines{notAnalog});
+  }
 }
 
 // Without PCFG4 or ANSEL the channel must be an analog input of the port
@@ -282,6 +350,7 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
 
   k.m().Mm53200Settings.Abi53200 = 1;
   k.m().Mm53200Settings.Freq53200 = 1000;
+  k.m().Mm53200Settings.Bit53200 = 12;
   k.m().GP2.Enable = 1;
   k.m().GP2.MMpin[1] = "RA1";
   k.m().Mot[1].Enable = 1;
@@ -355,7 +424,8 @@ TEST(GlcdChecks, LoadFontAndLoadBmp) {
       {"GLCD LOADFONT font.inc big 8 0", {At("0The index has to be greater of 3 and smaller of 11")}},
       {"GLCD LOADFONT \"none.inc\" big 12 11", {At("none.incFile not found"),
                                                At("11The index has to be greater of 3 and smaller of 11")}},
-      {"GLCD LOADBMP pic.bmp 64 128", {}},
+      // A file that is there but holds no picture.
+      {"GLCD LOADBMP pic.bmp 64 128", {At("pic.bmp - picture not readable")}},
       {"GLCD LOADBMP pic.bmp 65 129", {At("129Width doesn't have to be greater of 128 pixels"),
                                        At("65Height doesn't have to be greater of 64 pixels")}},
   });

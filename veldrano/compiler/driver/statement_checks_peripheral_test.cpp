@@ -38,7 +38,9 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
       {"OWRESET", {notPlanned}},
       {"OWOUT q", {notPlanned}},
       {"SOUND RB0 .1000 0", {At(" Istruzine SOUND doesn't complete or wrong")}},
-      {"SOUND RB0 1000 500", {}},
+      {"SOUND RB0 1000 2000", {}},
+      // A duration shorter than one period plays nothing.
+      {"SOUND RB0 1000 500", {At(" Frequency or lasted not you plan or you plan with error")}},
       {"SOUND x 1000 500", {At("x Variable Bit not defined")}},
       {"DECASC w a b c d x", {}},
       {"DECASC w a b c", {At(" Parameter or variable lacking")}},
@@ -241,6 +243,7 @@ TEST(PinChecks, CursorRotateReverseToggleInputPulseAndDisplay) {
   });
   k.m().KeypadSettings.Cek6[1] = k.m().KeypadSettings.Cek6[6] = 1;
   k.m().KeypadSettings.CommRet[16] = "255";
+  k.m().KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
   k.m().DisplaySettings.DispEnable = 1;
   k.m().DisplaySettings.TEXT5 = "500000";
   ExpectChecks(k, {

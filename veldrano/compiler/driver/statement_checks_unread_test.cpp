@@ -24,6 +24,7 @@ struct WiredFixture : CheckFixture {
     p.Rc5.Enabled = true;
     p.Mm53200Settings.Abi53200 = true;
     p.Mm53200Settings.Freq53200 = 1000;
+    p.Mm53200Settings.Bit53200 = 12;
     p.Matrix.Enable = 1;
     p.Matrix.A0 = p.Matrix.A1 = p.Matrix.A2 = p.Matrix.Ce1 = p.Matrix.Rd = p.Matrix.Wr = "PORTB,0";
     p.Matrix.Bus = "PORTD0/7";
@@ -38,6 +39,7 @@ struct WiredFixture : CheckFixture {
     p.PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
     p.KeypadSettings.Cek6[1] = p.KeypadSettings.Cek6[6] = 1;
     p.KeypadSettings.CommRet[16] = "255";
+    p.KeypadSettings.CommRet[9] = "5";  // the key of output line 1 and input line 2
     p.compiler.BlockStacks.ForOpenCount = 1;
     p.compiler.BlockStacks.ForVariable[0].name = "i";
     p.compiler.BlockStacks.DoOpenCount = 1;

@@ -34,6 +34,7 @@ void SetUpPeripherals(CheckFixture& k) {
   m.SSp.IC2devADDR = 0xA0;
   m.Mm53200Settings.Abi53200 = true;
   m.Mm53200Settings.Freq53200 = 1000;
+  m.Mm53200Settings.Bit53200 = 12;
   m.Rc5 = {};
   m.Rc5.Carrier = "36000";
   m.Rc5.Rx_port = "RB0";
@@ -42,7 +43,7 @@ void SetUpPeripherals(CheckFixture& k) {
   m.DisplaySettings.DispEnable = 1;
   m.DisplaySettings.TEXT5 = "500000";
   m.KeypadSettings.Cek6 = {1, 1, 1, 1, 1, 1, 1, 1};
-  m.KeypadSettings.CommRet[16] = "1";
+  m.KeypadSettings.CommRet = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F", "N"};
 }
 
 const char* const kDevices[] = {"16F877A", "18F452"};
@@ -112,6 +113,7 @@ TEST(OperandKinds, AConstantLargerThanItsPlaceIsAnOverflow) {
   for (const char* device : kDevices) {
     CheckFixture k(device);
     SetUpPeripherals(k);
+    k.c().records.PwmResolution = 10;  // a set-up of ten bits of duty before
     SCOPED_TRACE(device);
     ExpectChecks(k, {
         {"POKE .256, .1", {At(".256" + kOverflow)}},

@@ -132,12 +132,38 @@ void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::str
   for (std::string& row : BitmapTableRows(*picture, label, lines, columns)) out.Line(row);
 }
 
+namespace {
+
+// The label of a picture new in this build: its file name, cut to the
+// longest label with the count of pictures before it.
+std::string NewBitmapLabel(Compiler& c, const std::string& path) {
+  std::string file = path;
+  std::string label = BitmapLabel(FileNameOfPath(file));
+  if (label.size() > kLongestLabel) {
+    const std::string serial = "_" + std::to_string(c.records.GlcdBitmaps.size());
+    label = label.substr(0, kLongestLabel - serial.size()) + serial;
+  }
+  return label;
+}
+
+}  // namespace
+
+std::optional<std::string> LoadBmpRefusal(Compiler& c, const std::string& path) {
+  const std::vector<GlcdBitmapEntry>& bitmaps = c.records.GlcdBitmaps;
+  if (FindBitmap(c, BitmapKey(c.model, path)) != bitmaps.end()) return std::nullopt;
+  if (!PictureReader()(ProgramFilePath(c.model.ProjectPath, path))) return path + " - picture not readable";
+  const std::string label = NewBitmapLabel(c, path);
+  const auto clash =
+      std::find_if(bitmaps.begin(), bitmaps.end(), [&](const GlcdBitmapEntry& e) { return e.label == label; });
+  if (clash != bitmaps.end()) return path + " - Label_BMP_" + label + " already names " + clash->path;
+  return std::nullopt;
+}
+
 // LOADBMP path, lines, columns: a file new in this build gets its table and
 // its drawing routine first; each statement then loads the size and the left
 // edge and calls the routine.
 void EmitGlcdLoadBmp(Compiler& c) {
   std::string path = OperandName(c, 2);
-  const std::string fileName = FileNameOfPath(path);
   const int64_t lineCount = SizeOf(c, 3);
   const int64_t columnCount = SizeOf(c, 4);
   const int lines = static_cast<int>(lineCount);
@@ -146,21 +172,8 @@ void EmitGlcdLoadBmp(Compiler& c) {
   const std::string key = BitmapKey(c.model, path);
   auto entry = FindBitmap(c, key);
   if (entry == bitmaps.end()) {
-    if (!PictureReader()(ProgramFilePath(c.model.ProjectPath, path))) {
-      AddError(c, c.CurrentLine, path + " - picture not readable");
-      return;
-    }
-    std::string label = BitmapLabel(fileName);
-    if (label.size() > kLongestLabel) {
-      const std::string serial = "_" + std::to_string(bitmaps.size());
-      label = label.substr(0, kLongestLabel - serial.size()) + serial;
-    }
-    const auto clash = std::find_if(bitmaps.begin(), bitmaps.end(),
-                                    [&](const GlcdBitmapEntry& e) { return e.label == label; });
-    if (clash != bitmaps.end()) {
-      AddError(c, c.CurrentLine, path + " - Label_BMP_" + label + " already names " + clash->path);
-      return;
-    }
+    if (const std::optional<std::string> refused = LoadBmpRefusal(c, path)) return AddErrorOrDefect(c, *refused);
+    const std::string label = NewBitmapLabel(c, path);
     bitmaps.push_back({key, label, lines, columns});
     AddBitmapTable(c, path, lineCount, columnCount);
     WriteRoutine(c, label, columns);

@@ -3,6 +3,7 @@
 // include file, page by page, and a routine draws the table from the current
 // display position. Each picture file is converted once per build.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,11 @@ std::string BitmapLabel(const std::string& fileName);
 // "dt" rows that break after columns 32, 64 and 96.
 std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::string& label, int lines,
                                          int columns);
+
+struct Compiler;
+// What refuses LOADBMP of `path` as written: a picture new in this build that
+// cannot be read, or whose label another picture has; nullopt when it can
+// be built.
+std::optional<std::string> LoadBmpRefusal(Compiler& c, const std::string& path);
 
 }  // namespace veldrano::compiler

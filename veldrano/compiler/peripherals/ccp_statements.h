@@ -3,6 +3,7 @@
 // capture and compare modes and their data moves, PWMON and the OFF forms.
 // A channel is the module number 1..6; a number the project's settings do
 // not hold fails the statement (StatementFailure).
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -32,7 +33,13 @@ struct PwmSetup {
   ValueOperand duty;
   int byteIndex = 0;
 };
+// What refuses a PWM set-up, as shown after its line number: a frequency
+// its timer cannot serve (after the message box that says so), a literal
+// duty past the resolution it gives; nullopt when it can be built.
+std::optional<std::string> PwmSetupRefusal(Compiler& c, const PwmSetup& s);
 void EmitPwmSetup(Compiler& c, const PwmSetup& s);
+// A literal duty past the resolution of the last set-up.
+std::optional<std::string> PwmDutyRefusal(Compiler& c, const ValueOperand& duty);
 
 // PWMDUTY / EPWMDUTY n duty [k]: the duty in the resolution of the last PWM
 // set-up of this compile (eight bits before any). With more than eight bits

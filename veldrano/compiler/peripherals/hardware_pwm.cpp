@@ -89,7 +89,44 @@ void EmitTenBitVariableDuty(Compiler& c, const std::string& control, const std::
   EmitMove(c, NamedOperand(c, low), NamedOperand(c, "WREG1"), byteIndex);
 }
 
+// The timer of a set-up and its plan; a timer that cannot serve it has
+// shown the message box that says so.
+struct PwmPlan {
+  int timer = 0;
+  PwmTimer2 timer2;
+  bool Served() const { return timer != 0 && timer2.served && timer2.period >= 0; }
+};
+PwmPlan PlanPwm(Compiler& c, const PwmSetup& s) {
+  PwmPlan plan;
+  plan.timer = CcpTimer(c, s.channel, s.enhanced, CcpTimerUse::Pwm);
+  if (plan.timer != 0) {
+    plan.timer2 = ComputePwmTimer2(c.model.OscillatorHz, s.frequency, c.model.device.PwmMaxResolution, c.io.messages);
+  } else {
+    c.io.messages.Show(LoadText(PwmTimer2MessageText()), "", MessageIcon::Critical, MessageButtons::Ok);
+  }
+  return plan;
+}
+
+std::string UnservedText(const PwmSetup& s) { return LoadText(PwmTimer2MessageText()) + " " + std::to_string(s.frequency); }
+
+// Eight bits of duty: a larger literal would be cut.
+std::optional<std::string> DutyRefusal(int resolution, const ValueOperand& duty) {
+  if (duty.literal && resolution <= kTenBitDuty && *duty.literal > kEightBitDutyLargest)
+    return duty.written + LoadText(kOverflowText);
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::optional<std::string> PwmSetupRefusal(Compiler& c, const PwmSetup& s) {
+  const PwmPlan plan = PlanPwm(c, s);
+  if (!plan.Served()) return UnservedText(s);
+  return DutyRefusal(plan.timer2.resolution, s.duty);
+}
+
+std::optional<std::string> PwmDutyRefusal(Compiler& c, const ValueOperand& duty) {
+  return DutyRefusal(c.records.PwmResolution, duty);
+}
 
 void EmitPwmDirection(Compiler& c, int channel, bool enhanced, bool forward) {
   const std::string bit = (enhanced ? "EPWM" : "P") + std::to_string(channel) + "M1";
@@ -98,18 +135,11 @@ void EmitPwmDirection(Compiler& c, int channel, bool enhanced, bool forward) {
 
 void EmitPwmSetup(Compiler& c, const PwmSetup& s) {
   const CcpChannelSettings settings = ReadCcpChannelSettings(c, s.channel, s.enhanced);
-  const int timer = CcpTimer(c, s.channel, s.enhanced, CcpTimerUse::Pwm);
-  PwmTimer2 plan;
-  if (timer != 0) {
-    plan = ComputePwmTimer2(c.model.OscillatorHz, s.frequency, c.model.device.PwmMaxResolution, c.io.messages);
-  } else {
-    c.io.messages.Show(LoadText(PwmTimer2MessageText()), "", MessageIcon::Critical, MessageButtons::Ok);
-  }
+  const PwmPlan pwm = PlanPwm(c, s);
+  const int timer = pwm.timer;
+  const PwmTimer2& plan = pwm.timer2;
   c.records.PwmResolution = plan.resolution;
-  if (timer == 0 || !plan.served || plan.period < 0) {
-    AddError(c, c.CurrentLine, LoadText(PwmTimer2MessageText()) + " " + std::to_string(s.frequency));
-    return;
-  }
+  if (!pwm.Served()) return AddErrorOrDefect(c, UnservedText(s));
 
   const std::string n = std::to_string(s.channel);
   const std::string control = (s.enhanced ? "ECCP" : "CCP") + n + "CON";
@@ -126,11 +156,7 @@ void EmitPwmDuty(Compiler& c, int channel, const ValueOperand& duty, int byteInd
   const std::string n = std::to_string(channel);
   const std::string low = HasRegister(c, "ECCPR" + n + "L") ? "ECCPR" + n + "L" : "CCPR" + n + "L";
   const std::string control = CcpControlRegister(c, channel);
-  // Eight bits of duty: a larger literal would be cut.
-  if (duty.literal && c.records.PwmResolution <= kTenBitDuty && *duty.literal > kEightBitDutyLargest) {
-    AddError(c, c.CurrentLine, duty.written + LoadText(kOverflowText));
-    return;
-  }
+  if (const std::optional<std::string> refused = PwmDutyRefusal(c, duty)) return AddErrorOrDefect(c, *refused);
   Op(c, "clrwdt");
   if (c.records.PwmResolution > kTenBitDuty) {
     if (duty.literal) EmitTenBitLiteralDuty(c, control, low, static_cast<int>(*duty.literal));

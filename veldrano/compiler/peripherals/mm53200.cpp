@@ -46,21 +46,31 @@ Mm53200Clock ClockOf(const Compiler& c) {
           d.BankSelectInstructions, d.PageSelectInstructions, IsQor18Device(c.model.DeviceName)};
 }
 
-// The delay of one routine: a counted error when the word's length is not
-// 1 to 24 bits, when the oscillator or the bit rate gives no delay, or when
-// the instructions around the calls take it all.
-std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, int64_t Mm53200Delays::*which) {
+// The delay of one routine, or the number of the text that refuses it: 19
+// when the word's length is not 1 to 24 bits, 35 when the oscillator or the
+// bit rate gives no delay or the instructions around the calls take it all.
+struct RoutineDelay {
+  int32_t cycles = 0;
+  int refusal = 0;
+};
+RoutineDelay DelayOf(Compiler& c, int64_t Mm53200Delays::*which) {
   const int bits = c.model.Mm53200Settings.Bit53200;
-  if (bits < 1 || bits > kLongestWord) {
-    AddError(c, c.CurrentLine, statement + LoadText(19));
-    return std::nullopt;
-  }
+  if (bits < 1 || bits > kLongestWord) return {0, 19};
   const std::optional<Mm53200Delays> plan = PlanMm53200Delays(ClockOf(c));
-  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX) {
-    AddError(c, c.CurrentLine, statement + LoadText(35));
+  if (!plan || (*plan).*which <= 0 || (*plan).*which > INT32_MAX) return {0, 35};
+  return {static_cast<int32_t>((*plan).*which), 0};
+}
+
+int64_t Mm53200Delays::*DelayOfStatement(bool send) { return send ? &Mm53200Delays::thirdBit : &Mm53200Delays::halfBit; }
+
+// The delay the check passed.
+std::optional<int32_t> DelayCycles(Compiler& c, const char* statement, bool send) {
+  const RoutineDelay delay = DelayOf(c, DelayOfStatement(send));
+  if (delay.refusal) {
+    AddErrorOrDefect(c, statement + LoadText(delay.refusal));
     return std::nullopt;
   }
-  return static_cast<int32_t>((*plan).*which);
+  return delay.cycles;
 }
 
 // Shifts the word right by one place, a zero entering at the top.
@@ -165,6 +175,11 @@ void WriteSendRoutine(Compiler& c, int32_t thirdBit) {
 
 }  // namespace
 
+std::optional<int> Mm53200Refusal(Compiler& c, bool send) {
+  const int refusal = DelayOf(c, DelayOfStatement(send)).refusal;
+  return refusal ? std::optional<int>(refusal) : std::nullopt;
+}
+
 std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& k) {
   if (!(k.oscillatorHz > 0) || !(k.bitRate > 0)) return std::nullopt;
   // The instructions around the calls, in cycles of this clock.
@@ -183,7 +198,7 @@ std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& k) {
 
 void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex) {
   if (!c.records.LibraryEmittedFlags[kReceiveWritten]) {
-    const std::optional<int32_t> halfBit = DelayCycles(c, "DEC53200", &Mm53200Delays::halfBit);
+    const std::optional<int32_t> halfBit = DelayCycles(c, "DEC53200", false);
     if (!halfBit) return;
     WriteReceiveRoutine(c, *halfBit);
   }
@@ -196,7 +211,7 @@ void EmitDec53200(Compiler& c, const std::string& target, const std::string& byt
 void EmitCod53200(Compiler& c, const OperandValue& value) {
   std::optional<int32_t> thirdBit;
   if (!c.records.LibraryEmittedFlags[kSendWritten]) {
-    thirdBit = DelayCycles(c, "COD53200", &Mm53200Delays::thirdBit);
+    thirdBit = DelayCycles(c, "COD53200", true);
     if (!thirdBit) return;
   }
   EmitMove(c, NamedOperand(c, kWord), value);

@@ -33,6 +33,10 @@ struct Mm53200Delays {
 // nullopt when the oscillator or the bit rate is not above 0.
 std::optional<Mm53200Delays> PlanMm53200Delays(const Mm53200Clock& clock);
 
+// The number of the text that refuses the receive routine (DEC53200) or
+// the send routine (COD53200) at these settings: 19 for a word of no 1 to
+// 24 bits, 35 when no delay fits; nullopt when it can be built.
+std::optional<int> Mm53200Refusal(Compiler& c, bool send);
 // DEC53200 target[, byte]: waits for a frame and moves the word received
 // (or its byte `byteIndex`) into `target`.
 void EmitDec53200(Compiler& c, const std::string& target, const std::string& byteIndex);

@@ -63,7 +63,28 @@ int32_t StepLoopCycles(Compiler& c, const std::string& routine, const std::strin
   return cycles;
 }
 
+// The cycles the step routine waits, or the number of the text that
+// refuses the period: no step, or a step shorter than the loop.
+struct StepWait {
+  int32_t cycles = 0;
+  int refusal = 0;
+};
+StepWait WaitOfStep(Compiler& c, std::optional<int64_t> periodMicroseconds) {
+  const std::optional<int32_t> step =
+      SoftPwmStepCycles(periodMicroseconds, c.model.PwmSettings.PWMresa, c.model.OscillatorHz);
+  if (!step) return {0, kBadConfiguration};
+  const int32_t e = c.records.LabelCounter;
+  const int32_t wait = *step - StepLoopCycles(c, "LABEL_PW" + std::to_string(e), Label(e + 2), Label(e + 3));
+  if (wait < 0) return {0, kNoDelay};
+  return {wait, 0};
+}
+
 }  // namespace
+
+std::optional<int> SoftPwmRefusal(Compiler& c, std::optional<int64_t> periodMicroseconds) {
+  const int refusal = WaitOfStep(c, periodMicroseconds).refusal;
+  return refusal ? std::optional<int>(refusal) : std::nullopt;
+}
 
 // PWM pin period duty.
 void EmitSoftPwm(Compiler& c) {
@@ -71,12 +92,10 @@ void EmitSoftPwm(Compiler& c) {
   const std::string pin = OperandName(c, 1);
   const std::string duty = OperandName(c, 3);  // a variable: the check refuses a constant
   const PwmSettings& pwm = c.model.PwmSettings;
-  const std::optional<int32_t> step = SoftPwmStepCycles(OperandNumber(c, 2), pwm.PWMresa, c.model.OscillatorHz);
-  if (!step) return AddError(c, c.CurrentLine, keyword + LoadText(kBadConfiguration));
+  const StepWait step = WaitOfStep(c, OperandNumber(c, 2));
+  if (step.refusal) return AddErrorOrDefect(c, keyword + LoadText(step.refusal));
   const int32_t e = c.records.LabelCounter;
-  const int32_t wait =
-      *step - StepLoopCycles(c, "LABEL_PW" + std::to_string(e), Label(e + 2), Label(e + 3));
-  if (wait < 0) return AddError(c, c.CurrentLine, keyword + LoadText(kNoDelay));
+  const int32_t wait = step.cycles;
 
   c.records.LabelCounter += 4;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(e + 1)));

@@ -38,8 +38,7 @@ struct CodeAndComment {
 };
 
 CodeAndComment SplitComment(const std::string& line) {
-  const std::size_t semi = line.find(';');
-  if (semi == std::string::npos) return {line, {}};
+  const std::size_t semi = AsmCodeEnd(line);
   return {line.substr(0, semi), line.substr(semi)};
 }
 

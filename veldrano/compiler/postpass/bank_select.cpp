@@ -28,8 +28,7 @@ bool IsRegisterSkip(std::string_view token) {
 
 // ",1" after the operands, ahead of a trailing comment.
 std::string WithBankedOperand(const std::string& line) {
-  std::size_t end = line.find(';');
-  if (end == std::string::npos) end = line.size();
+  std::size_t end = AsmCodeEnd(line);
   while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t')) --end;
   return line.substr(0, end) + ",1" + line.substr(end);
 }

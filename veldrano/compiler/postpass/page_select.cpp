@@ -105,7 +105,7 @@ void FollowBypasses(std::map<std::string, std::string>& bypass) {
 // The names a line uses: every word of its code, past a label in its first column.
 void MarkUsed(const std::string& line, const std::map<std::string, std::string>& bypass,
               std::set<std::string>& used) {
-  const std::string code = line.substr(0, line.find(';'));
+  const std::string code = line.substr(0, AsmCodeEnd(line));
   std::size_t k = code.empty() || code[0] == ' ' || code[0] == '\t' ? 0 : code.find_first_of(" \t");
   while (k < code.size()) {
     if (!IsWordCharacter(code[k])) {

@@ -83,6 +83,12 @@ void EmitScanRoutine(Compiler& c, const Keypad& pad) {
 
 }  // namespace
 
+std::optional<std::string> KeypadInputRefusal(const ProjectModel& m) {
+  const std::string key = KeyWithoutCode(Keypad{m.KeypadSettings, m});
+  if (key.empty()) return std::nullopt;
+  return "INPUT - no code for the key " + key;
+}
+
 void EmitKeyboardInput(Compiler& c) { EmitKeypadInput(c, OperandName(c, 1), OperandNumber(c, 2)); }
 
 void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte) {
@@ -92,18 +98,14 @@ void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64
   std::string destination = target;
   if (width > 1 && byte) {
     if (*byte < 0 || *byte >= width) {
-      AddError(c, c.CurrentLine,
-               "INPUT " + target + " " + std::to_string(*byte) + ": byte 0 to " + std::to_string(width - 1));
+      AddErrorOrDefect(c, "INPUT " + target + " " + std::to_string(*byte) + ": byte 0 to " + std::to_string(width - 1));
       return;
     }
     destination = AsmPlus(target, *byte);
   }
   bool& written = c.records.LibraryEmittedFlags[kRoutineWritten];
   if (!written) {
-    if (const std::string key = KeyWithoutCode(pad); !key.empty()) {
-      AddError(c, c.CurrentLine, "INPUT - no code for the key " + key);
-      return;
-    }
+    if (const std::optional<std::string> refused = KeypadInputRefusal(c.model)) return AddErrorOrDefect(c, *refused);
     written = true;
     EmitScanRoutine(c, pad);
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "veldrano/compiler/core/operand_values.h"
+#include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
 
@@ -17,8 +18,11 @@ struct Compiler;
 void EmitLcdPinSet(Compiler& c, const std::string& role);
 void EmitLcdPinClear(Compiler& c, const std::string& role);
 
-// The display-data address of LOCATE line column, as decimal text; a line
-// other than 1 to 4 posts message 20 and gives the column alone.
+// What refuses LOCATE line column: a line other than 1 to 4, or an address
+// (the line's address from the settings and the column) beyond a 16-bit
+// integer; nullopt when it can be built.
+std::optional<std::string> LcdLocateRefusal(const ProjectModel& m, int64_t line, int64_t column);
+// The display-data address of LOCATE line column, as decimal text.
 std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column);
 
 // The driver routines, in the order the library writes them.
@@ -46,6 +50,9 @@ void EmitLcdShift(Compiler& c, bool display, std::optional<int64_t> direction);
 void EmitLcdReset(Compiler& c);
 
 // INPUT target [byte]: the key held down, or the "no key" code.
+// What refuses INPUT at these keypad settings: the first enabled key without
+// a code; nullopt when every key has one.
+std::optional<std::string> KeypadInputRefusal(const ProjectModel& m);
 void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte);
 
 }  // namespace veldrano::compiler

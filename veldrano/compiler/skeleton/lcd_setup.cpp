@@ -127,14 +127,24 @@ void SetupLcdPins(Compiler& c) {
 void EmitLcdPinSet(Compiler& c, const std::string& role) { EmitPinLine(c, "bsf", role); }
 void EmitLcdPinClear(Compiler& c, const std::string& role) { EmitPinLine(c, "bcf", role); }
 
+namespace {
+
+// nullopt for an unknown line, or an address beyond a 16-bit integer.
+std::optional<int16_t> LocateAddress(const ProjectModel& m, int64_t line, int64_t column) {
+  if (line < 1 || line > static_cast<int64_t>(kLcdLines)) return std::nullopt;
+  return vb::CInt(kLcdAddressCommand + static_cast<double>(column) + vb::Val(m.LcdLineAddress[line - 1]));
+}
+
+}  // namespace
+
+std::optional<std::string> LcdLocateRefusal(const ProjectModel& m, int64_t line, int64_t column) {
+  if (LocateAddress(m, line, column)) return std::nullopt;
+  return std::to_string(line) + LoadText(kLineNotSupported);
+}
+
 std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column) {
-  if (line >= 1 && line <= static_cast<int64_t>(kLcdLines)) {
-    const auto address =
-        vb::CInt(kLcdAddressCommand + static_cast<double>(column) + vb::Val(c.model.LcdLineAddress[line - 1]));
-    if (address) return std::to_string(*address);
-  }
-  // An unknown line, or an address beyond a 16-bit integer.
-  AddError(c, c.CurrentLine, std::to_string(line) + LoadText(kLineNotSupported));
+  if (const std::optional<int16_t> address = LocateAddress(c.model, line, column)) return std::to_string(*address);
+  AddErrorOrDefect(c, *LcdLocateRefusal(c.model, line, column));
   return std::to_string(column);
 }
 

@@ -75,6 +75,8 @@ class LcdTest : public ::testing::Test {
     t.assign(kLineTokenCount, std::string());
     std::copy(tokens.begin(), tokens.end(), t.begin());
     CheckStatement(c());
+    // The code of a line its check refused is not written.
+    if (c().StatementErrorFlag) return x_.Asm();
     if (vb::UCase(tokens[0]) == "INPUT")
       EmitKeyboardInput(c());
     else
@@ -454,7 +456,7 @@ TEST_F(KeypadTest, TargetBytesCodesAndTheirErrors) {
     Lines tokens;
     Lines stores;
   };
-  for (const Case& k : {Case{{"INPUT", "t", "1"}, {I("movwf", "t")}}, Case{{"INPUT", "wv", "1"}, {I("movwf", "wv+1")}},
+  for (const Case& k : {Case{{"INPUT", "t"}, {I("movwf", "t")}}, Case{{"INPUT", "wv", "1"}, {I("movwf", "wv+1")}},
                         Case{{"INPUT", "wv"}, {I("movwf", "wv"), I("clrf", "wv+1")}},
                         Case{{"INPUT", "x", "2"}, {I("movwf", "x+2")}}}) {
     Lines expected{I("call", "LABEL_LCDinp")};

@@ -27,7 +27,6 @@
 namespace veldrano::compiler {
 namespace {
 
-constexpr int kMatrixBadConfiguration = 19;
 
 char PortLetter(int p) { return static_cast<char>('A' + p); }
 int BitOf(int value, int k) { return (value >> k) & 1; }
@@ -144,7 +143,7 @@ void WriteOneWire(Compiler& c) {
 
 void WriteMatrix(Compiler& c) {
   if (!c.model.Matrix.Enable) return;
-  if (!MatrixWiringOf(c)) return AddError(c, "MATRIX" + LoadText(kMatrixBadConfiguration));
+  if (!MatrixWiringOf(c)) return;  // refused by the project's check
   c.out.Line(AsmInstruction("goto", "LABEL_Matrix_end_init"));
   EmitMatrixLibrary(c);
   c.out.Line("LABEL_Matrix_end_init");
@@ -205,22 +204,16 @@ void WriteMotors(Compiler& c) {
 void WriteRc5(Compiler& c) {
   const Rc5Settings& rc5 = c.model.Rc5;
   if (!rc5.Enabled) return;
-  if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) {
-    AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
-    return;
-  }
+  if (!Rc5TimingFits(vb::Val(c.model.OscillatorHz), vb::Val(rc5.Freq), vb::Val(rc5.Carrier))) return;  // refused by the project's check
   c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
   for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
   c.out.Line("LABEL_R5_Ini");
 }
 
-// A bus without a port or a control pin left empty is refused: no library.
+// A bus without a port or a control pin left empty: no library.
 void WriteGraphicLcd(Compiler& c) {
   if (!c.model.GLcd.Enable) return;
-  if (!GlcdWiringOf(c.model.GLcd)) {
-    AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
-    return;
-  }
+  if (!GlcdWiringOf(c.model.GLcd)) return;  // refused by the project's check
   bool fonts = false;
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k];
   if (fonts) {

@@ -69,11 +69,13 @@ TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   EXPECT_EQ(out, want);
   EXPECT_TRUE(f.diagnostics.lines.empty());
 
+  // A rate the generator cannot load is the project check's to refuse: no lines.
   SkeletonFixture slow("16F877A");
   slow.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "110"};
+  EXPECT_FALSE(UsartBaudOf(*slow.model));
   EmitUsartSetup(slow.c());
-  ASSERT_EQ(slow.diagnostics.lines.size(), 1u);
-  EXPECT_EQ(slow.diagnostics.lines[0], "Not possible TX RX with the planned frequency");
+  EXPECT_TRUE(slow.LinesFrom(0).empty());
+  EXPECT_TRUE(slow.diagnostics.lines.empty());
 
   SkeletonFixture low("16F877A");
   low.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", "2400"};
@@ -83,9 +85,9 @@ TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   for (const char* bad : {"fast", "1000000"}) {
     SkeletonFixture f2("16F877A");
     f2.model->Rs232Settings = {true, "PORTC,7", "PORTC,6", bad};
+    EXPECT_FALSE(UsartBaudOf(*f2.model)) << bad;
     EmitUsartSetup(f2.c());
     EXPECT_TRUE(f2.LinesFrom(0).empty()) << bad;
-    EXPECT_EQ(f2.model->compiler.ErrorCount, 1) << bad;
   }
 }
 
@@ -225,9 +227,9 @@ TEST(PeripheralInit, Rc5TimingAndBadI2cPins) {
   f.model->SSp.IC2sda = "PORTB,1";
   const Lines out = MainBlock(f);
   // Mode 0 asks for SPI, which the device has no module for: no library, and
-  // each GET and PUT is refused at its own line.
-  ASSERT_EQ(f.diagnostics.lines.size(), 1u);
-  EXPECT_NE(f.diagnostics.lines[0].find(" - RC5 - "), std::string::npos);
+  // each GET and PUT is refused at its own line. The RC5 timing is the
+  // project check's to refuse: no library either.
+  EXPECT_TRUE(f.diagnostics.lines.empty());
   EXPECT_FALSE(Has(out, "        goto    LABEL_R5_Ini"));
 }
 

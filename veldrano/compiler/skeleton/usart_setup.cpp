@@ -120,13 +120,17 @@ bool FindAnalogPinBit(Compiler& c) {
   return false;
 }
 
+std::optional<UsartBaudPlan> UsartBaudOf(const ProjectModel& m) {
+  const std::optional<double> baud = vb::CDbl(m.Rs232Settings.Cob3);
+  const std::optional<UsartBaudPlan> plan = baud ? PlanUsartBaud(vb::Val(m.OscillatorHz), *baud) : std::nullopt;
+  if (!plan || plan->outOfRange) return std::nullopt;
+  return plan;
+}
+
 void EmitUsartSetup(Compiler& c) {
   const Rs232Settings& rs = c.model.Rs232Settings;
-  const double fosc = vb::Val(c.model.OscillatorHz);
-  const std::optional<double> baud = vb::CDbl(rs.Cob3);
-  const std::optional<UsartBaudPlan> plan = baud ? PlanUsartBaud(fosc, *baud) : std::nullopt;
-  if (!plan) return StopWithText18(c);
-  if (plan->outOfRange) StopWithText18(c);
+  const std::optional<UsartBaudPlan> plan = UsartBaudOf(c.model);
+  if (!plan) return;  // refused by the project's check
 
   std::string letter, bit;
   try {

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "veldrano/project/model/project_model.h"
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -19,6 +21,9 @@ struct UsartBaudPlan {
 // nullopt when no divider gives the rate (above Fosc / 16, or no number).
 std::optional<UsartBaudPlan> PlanUsartBaud(double fosc, double baud);
 
+// The plan of the project's rate; nullopt when the generator cannot load it
+// (no divider gives it, or both are above 255): the project's check refuses it.
+std::optional<UsartBaudPlan> UsartBaudOf(const ProjectModel& m);
 void EmitUsartSetup(Compiler& c);
 // The analog channel of the pin at FoundRegister into FoundRegister.Bit: true
 // when one of its functions is an "AN"/"ANS" name; false when none is. A name

@@ -297,7 +297,7 @@ TEST(SevenSegmentDisplay, ItemsBecomeLoadsAndCallsWithTheFillUp) {
   }
 }
 
-TEST(SevenSegmentDisplay, MoreBytesThanTheDisplayShowsIsACountedErrorAfterTheCode) {
+TEST(SevenSegmentDisplay, MoreBytesThanTheDisplayShowsIsACountedErrorWithNoCode) {
   const std::string text = LoadText(89);
   ASSERT_EQ(text, " Overcome in maximum number of Byte ");
   const Lines cases[] = {
@@ -311,9 +311,7 @@ TEST(SevenSegmentDisplay, MoreBytesThanTheDisplayShowsIsACountedErrorAfterTheCod
     Fixture f;
     f.c().records.LibraryEmittedFlags[kDisplayRoutinesFlag] = true;
     f.c().CurrentLine = 7;
-    const Lines out = f.Run(tokens);
-    ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back(), "        call    LABEL_DISPLoop3");
+    EXPECT_EQ(f.Run(tokens), Lines{});
     EXPECT_EQ(f.d.Diagnostics(), Lines{"7 - " + text});
     EXPECT_EQ(f.c().records.ErrorCount, 1);
   }

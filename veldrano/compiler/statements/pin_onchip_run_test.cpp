@@ -424,6 +424,42 @@ INSTANTIATE_TEST_SUITE_P(Devices, EepromRun,
                            return std::string("D") + info.param.device + (info.param.handler ? "_sub" : "_plain");
                          });
 
+// A handler named in any case is the EEIF handler: POKE leaves the flag to
+// it, the handler runs once for each write and its END SUB clears the flag,
+// so a second POKE right after the first waits for its own write. With EEIF
+// not ticked the handler never runs and POKE clears the flag itself.
+TEST(EepromRun, AnEeifHandlerInAnyCaseServesEachPoke) {
+  const struct {
+    const char* device;
+    const char* handler;
+    bool ticked;
+  } cases[] = {{"16F84A", "SUB eeif", true},   {"16F628A", "sub EeIf", true}, {"12F675", "SUB eeif", true},
+               {"16F877A", "Sub Eeif", true},  {"18F452", "SUB eeif", true},  {"16F877A", "SUB EEIF", false},
+               {"16F628A", "SUB eeif", false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " " + k.handler + (k.ticked ? " ticked" : " not ticked"));
+    const Lines source = {"DIM hits AS BYTE", "hits = .0", "e0:", "POKE .5, 0xA5", "POKE 0x6, b'1011010'",
+                          "POKE .7, ' '", "e1:", "GOTO e1", k.handler, "\tINC hits ' counted", "END SUB"};
+    qorsim::BasicProgram p = Build(source, k.device, "eeprom_case", [&](veldrano::ProjectModel& m) {
+      m.InterruptFlagBits[0] = "EEIF";
+      m.InterruptEnabled[0] = k.ticked ? 1 : 0;
+      m.AnyInterruptEnabled = k.ticked;
+    });
+    ASSERT_TRUE(p.sim);
+    qorsim::DataEeprom eeprom;
+    p.sim->Attach(eeprom);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e0", 100000), qorsim::StopReason::kReached);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_e1", 40000), qorsim::StopReason::kReached);
+    p.sim->RunUntilCycle(p.sim->Cycles() + 200);
+    EXPECT_EQ(eeprom.Data(5), 0xA5);
+    EXPECT_EQ(eeprom.Data(6), 0x5A);
+    EXPECT_EQ(eeprom.Data(7), 0x20);
+    EXPECT_EQ(eeprom.Writes().size(), 3u);
+    EXPECT_EQ(eeprom.Refused(), 0);
+    EXPECT_EQ(Value(*p.sim, qorsim::CblockAddresses(p.asmLines).at("hits"), 1), k.ticked ? 3u : 0u);
+  }
+}
+
 // ---- Blink: RB0 toggles every 250,000 cycles and the loop's own.
 
 TEST(BlinkRun, Rb0TogglesEveryQuarterSecondAt4MHz) {

@@ -34,11 +34,11 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
 
 std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 
-// The delay of one pass; posts the statement's text 35 when the oscillator
-// is not above 0.
+// The delay of one pass; the check refuses an oscillator of no whole
+// frequency with the statement's text 35.
 std::optional<int64_t> PassCycles(Compiler& c, const char* statement, int microseconds) {
   const std::optional<int64_t> cycles = PulseDelayCycles(c, microseconds);
-  if (!cycles) AddError(c, c.CurrentLine, statement + LoadText(35));
+  if (!cycles) AddErrorOrDefect(c, statement + LoadText(35));
   return cycles;
 }
 

@@ -156,30 +156,40 @@ std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz) {
   return *h == 0 ? 1 : *h;
 }
 
-void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
+std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& statement) {
+  const bool hex = statement.form == DisplayForm::Hex;
   const ProjectModel& m = c.model;
-  const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
-  if (!h) {
-    AddError(c, c.CurrentLine, std::string(statement.form == DisplayForm::Hex ? "DISPLAYEX" : "DISPLAYBCD") + LoadText(19));
-    return;
+  if (!DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz)))
+    return std::string(hex ? "DISPLAYEX" : "DISPLAYBCD") + LoadText(19);
+  std::size_t bytes = 0;
+  for (const OperandValue& group : statement.groups) {
+    if (group.name.empty()) break;
+    const std::optional<std::vector<std::string>> loads = GroupLoads(c, group);
+    if (!loads) return group.name + LoadText(8);
+    bytes += loads->size();
   }
+  // DISPLAYEX sends two bytes per frame, DISPLAYBCD four.
+  if (bytes > (hex ? 2u : 4u)) return LoadText(89);
+  return std::nullopt;
+}
+
+void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
+  if (const std::optional<std::string> refused = DisplayRefusal(c, statement)) return AddErrorOrDefect(c, *refused);
+  const ProjectModel& m = c.model;
+  const int32_t h = *DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
   const DisplayPins pins{m.DisplaySettings.COB6[0], m.DisplaySettings.COB6[1], m.DisplaySettings.COB6[2]};
   const bool hex = statement.form == DisplayForm::Hex;
   int budget = kFrameDigits;
 
   for (const OperandValue& group : statement.groups) {
     if (group.name.empty()) break;
-    const std::optional<std::vector<std::string>> loads = GroupLoads(c, group);
-    if (!loads) {
-      AddError(c, c.CurrentLine, group.name + LoadText(8));
-      return;
-    }
+    const std::vector<std::string> loads = *GroupLoads(c, group);
     bool& routines = c.records.LibraryEmittedFlags[kDisplayRoutinesFlag];
     if (!routines) {
       routines = true;
-      EmitDriverRoutines(c, pins, *h);
+      EmitDriverRoutines(c, pins, h);
     }
-    for (const std::string& load : *loads) {
+    for (const std::string& load : loads) {
       c.out.Line(load);
       c.out.Line("        movwf   WREG_Display");
       --budget;
@@ -198,24 +208,21 @@ void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
     }
   }
   c.out.Line("        call    LABEL_DISPLoop3");
-  // DISPLAYEX sends two bytes per frame, DISPLAYBCD four.
-  if (budget < (hex ? 2 : 0)) AddError(c, c.CurrentLine, LoadText(89));
 }
 
 namespace {
 
-// The items the check read, joined by "&" from token 1 on.
-void EmitDisplayItems(Compiler& c, DisplayForm form) {
+}  // namespace
+
+DisplayStatement DisplayStatementRead(Compiler& c, DisplayForm form) {
   DisplayStatement statement;
   statement.form = form;
   for (const OperandValue* item : c.operands.From(1)) statement.groups.push_back(*item);
-  EmitDisplayStatement(c, statement);
+  return statement;
 }
 
-}  // namespace
+void EmitDisplayHex(Compiler& c) { EmitDisplayStatement(c, DisplayStatementRead(c, DisplayForm::Hex)); }
 
-void EmitDisplayHex(Compiler& c) { EmitDisplayItems(c, DisplayForm::Hex); }
-
-void EmitDisplaySegments(Compiler& c) { EmitDisplayItems(c, DisplayForm::Segments); }
+void EmitDisplaySegments(Compiler& c) { EmitDisplayStatement(c, DisplayStatementRead(c, DisplayForm::Segments)); }
 
 }  // namespace veldrano::compiler

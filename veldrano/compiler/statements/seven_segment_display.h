@@ -32,9 +32,16 @@ struct DisplayStatement {
 // above 0 or the count does not fit 32 bits.
 std::optional<int32_t> DisplayHalfPeriod(double clockHz, double oscillatorHz);
 
+// What refuses the statement, as shown after its line number: a bad
+// frequency, a string without its closing quote or an empty string, more
+// bytes than the display shows; nullopt when it can be built.
+std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& statement);
+
+// The statement as its operands were read, items from token 1 on.
+DisplayStatement DisplayStatementRead(Compiler& c, DisplayForm form);
+
 // The statement's frame, with the driver routines written at the first display
-// statement of the build. A bad frequency, a string without its closing quote
-// or an empty string, and more bytes than the display shows are counted errors.
+// statement of the build.
 void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement);
 
 }  // namespace veldrano::compiler

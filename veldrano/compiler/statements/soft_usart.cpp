@@ -104,6 +104,7 @@ constexpr std::string_view kWindowPad = "<pad>";   // nops that fill a window to
 constexpr std::string_view kWindowLabel = "LABEL_USART_Window";
 constexpr std::string_view kPollLabel = "LABEL_USART_Poll";
 constexpr std::string_view kRiseLabel = "LABEL_USART_Rise";
+constexpr std::string_view kStopPollLabel = "LABEL_USART_StopPoll";
 
 // Without a hold it starts timing when called: one bit, a quarter bit, then
 // eight samples one bit apart, each shifted in at bit 7; one more bit before
@@ -149,7 +150,18 @@ constexpr ReceiveLine kReceiveLines[] = {
     {{"goto", "LABEL_R0"}},
     {{"", "LABEL_USART_Stop"}, Held::With},
     {{kRestore, ""}, Held::With},
-    {{"call", "LABEL_USART_1"}},
+    {{"call", "LABEL_USART_1"}, Held::Without},
+    // With a hold it returns once the stop bit is seen, at most a window
+    // later: a frame right behind it finds its caller waiting, after the
+    // interrupts raised during the frame are served.
+    {{"movlw", kPolls}, Held::With},
+    {{"movwf", "TABREG"}, Held::With},
+    {{"", kStopPollLabel}, Held::With},
+    {{kPollNops, ""}, Held::With},
+    {{"btfsc", kReceivePin}, Held::With},
+    {{"return", ""}, Held::With},
+    {{"decfsz", "TABREG,1"}, Held::With},
+    {{"goto", kStopPollLabel}, Held::With},
     {{"return", ""}},
     {{"", "LABEL_USART_Receive_1"}},
 };
@@ -336,34 +348,35 @@ int32_t RiseToSampleCycles(Compiler& c) {
          StretchCycles(c, loopStretch, 0, sample) + SelectionCyclesAbove(c, loopStretch)[sample];
 }
 
-// The timing of this build's settings; a counted error when there is none.
-std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
+// The timing of this build's settings; nullopt when there is none.
+std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
   std::optional<SoftUsartTiming> t =
       PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
                           c.records.InterruptEntryCycles, loopExtra);
-  if (!t) {
-    AddError(c, c.CurrentLine, LoadText(18));
-    return t;
-  }
+  if (!t) return t;
   // The quarter bit is the receive routine's alone: with a hold it times the
   // first sample a bit and a quarter after the rise.
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) {
     const int32_t bit = t->bitBody + SharedLoopCycles(c);
     const int32_t quarter = t->quarterBitBody + static_cast<int32_t>(kQuarterBitCycles);
     t->quarterBitBody = bit + quarter - t->bitBody - RiseToSampleCycles(c);
-    if (t->quarterBitBody < 0 || !PlanHeldWindows(c, *hold, bit)) {
-      AddError(c, c.CurrentLine, LoadText(18));
-      return std::nullopt;
-    }
+    if (t->quarterBitBody < 0 || !PlanHeldWindows(c, *hold, bit)) return std::nullopt;
   }
+  return t;
+}
+
+// The timing the check passed.
+std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, side);
+  if (!t) AddErrorOrDefect(c, LoadText(18));
   return t;
 }
 
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
   EmitDelay(c, t.quarterBitBody, true);
-  if (t.shortBesideInterrupts) AddError(c, c.CurrentLine, LoadText(94));
+  if (t.shortBesideInterrupts) AddErrorOrDefect(c, LoadText(94));
   c.out.Line("LABEL_USART_1");
   EmitDelay(c, t.bitBody, true);
 }
@@ -412,6 +425,13 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
                                 ? 2 * quarter->Nearest() <= limit
                                 : 2 * quarter->numerator <= limit * quarter->denominator;
   return t;
+}
+
+std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, side);
+  if (!t) return 18;
+  if (t->shortBesideInterrupts) return 94;
+  return std::nullopt;
 }
 
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {

@@ -58,16 +58,20 @@ std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t os
   return plan;
 }
 
-void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration) {
+namespace {
+
+// Writes the tone when `write` is set; the number of the text that refuses
+// it (34 or 35), or 0 when it can be built. Left unwritten, the lines it
+// counted are taken back and so are the labels they took.
+int Sound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration,
+          bool write) {
   const std::optional<int64_t> hz = WholeHertz(c.model.OscillatorHz);
-  if (!hz) throw StatementFailure("SOUND without an oscillator frequency");
+  if (!hz) return 35;
   const bool given = frequency && duration && *frequency < kLiteralPastEveryRange && *duration < kLiteralPastEveryRange;
   const std::optional<SoundPlan> plan =
       given ? PlanSound(static_cast<double>(*frequency), static_cast<double>(*duration), *hz) : std::nullopt;
-  if (!plan) {
-    AddError(c, c.CurrentLine, LoadText(34));
-    return;
-  }
+  if (!plan) return 34;
+  const int32_t labelsBefore = c.records.LabelCounter;
   // Each period holds interrupts off: both halves are exact, and an
   // interrupt is served at the end of the low half.
   const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy);
@@ -123,15 +127,13 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
     loopCycles += InstructionCycles(c, "nop");
   }
   // A period shorter than the loop itself would play a lower tone.
-  if (2 * plan->halfPeriodCycles < loopCycles) {
-    AddError(c, c.CurrentLine, LoadText(34));
-    return;
-  }
+  if (2 * plan->halfPeriodCycles < loopCycles) return 34;
   const int64_t half = (2 * plan->halfPeriodCycles - loopCycles) / 2;
-  // A half period no delay loop counts (a tone too low): at the statement's line.
-  if (half > INT32_MAX || !PlanDelay(static_cast<int32_t>(half), DelayCostsOf(c, false))) {
-    AddError(c, c.CurrentLine, LoadText(35));
-    return;
+  // A half period no delay loop counts (a tone too low).
+  if (half > INT32_MAX || !PlanDelay(static_cast<int32_t>(half), DelayCostsOf(c, false))) return 35;
+  if (!write) {
+    counter = labelsBefore;
+    return 0;
   }
 
   c.out.Line(AsmInstruction("goto", Label(d)));
@@ -146,6 +148,19 @@ void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequ
   EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG3"), ConstantOperand(plan->periods % 256)});
   for (const std::string& line : loopLines(Label(l + 1))) c.out.Line(line);
   counter += 2;
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> SoundRefusal(Compiler& c, const std::string& pin, std::optional<int64_t> frequency,
+                                std::optional<int64_t> duration) {
+  const int text = Sound(c, pin, frequency, duration, false);
+  return text ? std::optional<int>(text) : std::nullopt;
+}
+
+void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration) {
+  if (const int text = Sound(c, pin, frequency, duration, true)) AddErrorOrDefect(c, LoadText(text));
 }
 
 }  // namespace veldrano::compiler

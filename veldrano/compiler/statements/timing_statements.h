@@ -73,7 +73,12 @@ struct SoundPlan {
 // nullopt (text 34) when the duration holds no period or more than 65536
 // periods, or the half period rounds to 0.
 std::optional<SoundPlan> PlanSound(double frequency, double duration, int64_t oscillatorHz);
-// A frequency or duration not given, or past every range, posts text 34.
+// The number of the text that refuses the tone: 34 for a frequency or
+// duration not given, past every range, or a period shorter than the loop
+// that plays it; 35 for a half period no delay counts or an oscillator of
+// no whole frequency. nullopt when it can be built.
+std::optional<int> SoundRefusal(Compiler& c, const std::string& pin, std::optional<int64_t> frequency,
+                                std::optional<int64_t> duration);
 void EmitSound(Compiler& c, const std::string& pin, std::optional<int64_t> frequency, std::optional<int64_t> duration);
 
 }  // namespace veldrano::compiler

@@ -41,6 +41,10 @@ struct SoftUsartTiming {
 std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double baud, UsartSide side,
                                                    int interruptEntryCycles, int selectCycles = 0);
 
+// The number of the text that refuses the software USART at this build's
+// oscillator and speed: 18 when no bit time fits, 94 when half a bit leaves
+// an interrupt no time; nullopt when it can be built.
+std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side);
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s);
 void EmitSoftUsartReceive(Compiler& c, const std::string& target);
 void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s);

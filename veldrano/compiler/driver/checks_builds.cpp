@@ -1,0 +1,42 @@
+// The checks of what an emitter can build from the operands as read: the
+// same rules the emitters follow, asked before any line is written.
+#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/statements/operand_arguments.h"
+#include "veldrano/compiler/statements/seven_segment_display.h"
+#include "veldrano/compiler/statements/timing_statements.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+
+void CheckDisplayBuilds(StatementCheck& k) {
+  const DisplayForm form = k.Upper(0) == "DISPLAYEX" ? DisplayForm::Hex : DisplayForm::Segments;
+  if (const std::optional<std::string> refused = DisplayRefusal(k.compiler(), DisplayStatementRead(k.compiler(), form)))
+    k.Post(*refused);
+}
+
+void CheckGlcdBuilds(StatementCheck& k) {
+  if (k.Upper(1) != "LOADBMP") return;
+  if (const std::optional<std::string> refused = LoadBmpRefusal(k.compiler(), OperandName(k.compiler(), 2)))
+    k.Post(*refused);
+}
+
+void CheckKeypadBuilds(StatementCheck& k) {
+  if (const std::optional<std::string> refused = KeypadInputRefusal(k.model())) k.Post(*refused);
+}
+
+void CheckLocateBuilds(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  const std::optional<std::string> refused =
+      LcdLocateRefusal(c.model, OperandNumber(c, 1).value_or(0), OperandNumber(c, 2).value_or(0));
+  if (refused) k.Post(*refused);
+}
+
+void CheckSoundBuilds(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  if (const std::optional<int> text = SoundRefusal(c, OperandName(c, 1), OperandNumber(c, 2), OperandNumber(c, 3)))
+    k.TextOnly(*text);
+}
+
+}  // namespace veldrano::compiler
