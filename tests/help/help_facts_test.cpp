@@ -467,12 +467,12 @@ TEST(HelpFacts, TheLongestTextIsTheUsartPages) {
 
 // The PEEK and POKE page: after a POKE the EEIF handler runs once when EEIF is
 // ticked, and never when only timer 0's interrupt is; either way the byte is
-// written and the flag ends clear. (The simulator's 16F84A has no EEIE.)
+// written and the flag ends clear.
 TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays) {
   ASSERT_NE(ReadFile(kHelp / "st_peek_poke.html").find("<span class=\"poke-eeif\">"), std::string::npos);
-  // EEIF: PIR1<7> on the 16F628A, PIR2<4> on the 16F877A.
-  const std::map<std::string, std::pair<std::string, int>> kEeif = {{"16F628A", {"PIR1", 0x80}},
-                                                                    {"16F877A", {"PIR2", 0x10}}};
+  // EEIF: EECON1<4> on the 16F84A, PIR1<7> on the 16F628A, PIR2<4> on the 16F877A.
+  const std::map<std::string, std::pair<std::string, int>> kEeif = {
+      {"16F84A", {"EECON1", 0x10}}, {"16F628A", {"PIR1", 0x80}}, {"16F877A", {"PIR2", 0x10}}};
   for (const auto& [device, eeif] : kEeif) {
     for (const bool ticked : {true, false}) {
       SCOPED_TRACE(device + (ticked ? " EEIF ticked" : " T0IF ticked"));
