@@ -8,7 +8,9 @@
 // byte-duty bands, ON TIMER's longest times, the names that clash on each
 // chip, the serial EEPROM's sizes and write time, the bytes an SPI master
 // sends, the software I2C master's lines on a shared port, the 12F675's A/D
-// channels and their pins.
+// channels and their pins, the timed statements' holds beside an interrupt,
+// the software receive called late, the handlers that are called, POKE and
+// EEIF, the longest text between double quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
