@@ -345,27 +345,20 @@ TEST(HelpErrors, ASoftwareI2cPinLeftEmptyRefusesEachTransferOnce) {
   EXPECT_EQ(byLine, expected) << compiled.Report();
 }
 
-// The diagnostics page: a statement its check passes and whose code cannot be
-// written is one error at its line, the text the page quotes and a few words
-// after it. SOUND counts its tone in cycles of the oscillator, and its check
-// does not read the frequency: with one that is no number, writing its code
-// fails; with 4 MHz the same lines build.
-TEST(HelpErrors, AFaultOfTheCompilerIsTheTextTheDiagnosticsPageQuotesAtTheLine) {
+// The diagnostics page: a statement whose check passed and whose code could
+// not be written is one error at its line, the dispatcher's text and the
+// defect's words after it. Every form a check passes now builds, so no line
+// makes one: the text is read where the dispatcher defines it.
+TEST(HelpErrors, AFaultOfTheCompilerIsTheTextTheDiagnosticsPageQuotes) {
   static const std::regex kQuoted(R"re(<span class="defect-text">([^<]+)</span>)re");
-  static const std::regex kLineNumber(R"(^\d+ - )");
+  static const std::regex kDefined(R"re(kDefectText = "([^"]+)")re");
   const std::string html = ReadFile(kHelp / "diagnostics.html");
-  std::smatch quoted;
+  std::smatch quoted, defined;
   ASSERT_TRUE(std::regex_search(html, quoted, kQuoted));
+  const std::string source = ReadFile(kHelp.parent_path().parent_path() / "veldrano/compiler/compile/statement_dispatcher.cpp");
+  ASSERT_TRUE(std::regex_search(source, defined, kDefined));
   const std::string text = std::regex_replace(Unescape(quoted[1].str()), std::regex(R"(\s+)"), " ");
-  const std::vector<std::string> lines = {"DIM level AS BYTE", "SOUND RB0 1000 5000"};
-  ASSERT_TRUE(CompileLines(lines, "16F877A", "").Clean());
-  const Compiled compiled = CompileLines(lines, "16F877A", "", "fast");
-  std::vector<std::string> atLine;
-  for (std::size_t i = 0; i < compiled.texts.size(); ++i)
-    if (compiled.lines[i] == 1) atLine.push_back(vb::Trim(std::regex_replace(compiled.texts[i], kLineNumber, "")));
-  ASSERT_EQ(atLine.size(), 1u) << compiled.Report();
-  EXPECT_EQ(atLine[0].rfind(text + " ", 0), 0u) << atLine[0];
-  EXPECT_GT(atLine[0].size(), text.size() + 1) << "no words after the text";
+  EXPECT_EQ(vb::Trim(defined[1].str()), text);
 }
 
 // Each statement page gives an example for every error its Errors section names.

@@ -8,10 +8,13 @@
 // byte-duty bands, ON TIMER's longest times, the names that clash on each
 // chip, the serial EEPROM's sizes and write time, the bytes an SPI master
 // sends, the software I2C master's lines on a shared port, the 12F675's A/D
-// channels and their pins.
+// channels and their pins, the timed statements' holds beside an interrupt,
+// the software receive called late, the handlers that are called, POKE and
+// EEIF, the longest text between double quotes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -23,6 +26,7 @@
 #include "basic_program.h"
 #include "ccp_module.h"
 #include "character_lcd.h"
+#include "data_eeprom.h"
 #include "halvoren_runner.h"
 #include "i2c_bus.h"
 #include "i2c_eeprom.h"
@@ -356,13 +360,14 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 }
 
 // The interrupts page: each timed statement holds interrupts off for at most
-// the cycles it names, and for no less than nine tenths of them (0: never),
-// on the 16F84A at 4 MHz beside an interrupt that is ticked but never raised,
-// so that GIE is clear only while a statement holds it. The software I2C
-// master's transfers go to a serial EEPROM on RB1 and RB0.
+// the cycles it names, and for no less than nine tenths of them, on the
+// 16F84A at 4 MHz beside an interrupt that is ticked but never raised, so
+// that GIE is clear only while a statement holds it. The software I2C
+// master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
+// pin low, data-pulse="pin start length" gives a high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 7u);
+  ASSERT_EQ(spans.size(), 10u);
   int n = 0;
   for (auto s : spans) {
     SCOPED_TRACE(s["program"]);
@@ -385,6 +390,14 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     qorsim::I2cEeprom rom({2048, 16, 1, 3, 0}, 5'000);
     bus.AddDevice(rom);
     if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
+    if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
+    std::unique_ptr<qorsim::PinWaveform> pulse;
+    if (s.count("pulse")) {
+      const std::vector<std::string> w = Words(s["pulse"]);
+      const uint64_t start = std::stoull(w.at(1)), length = std::stoull(w.at(2));
+      pulse = std::make_unique<qorsim::PinWaveform>(w.at(0), qorsim::PinLevels{{0, false}, {start, true}, {start + length, false}});
+      p.sim->Attach(*pulse);
+    }
     const uint32_t done = p.sim->LabelAddress("LABEL_done");
     // From the start-up's setting of GIE on: the longest stretch with it clear.
     bool started = false, clear = false;
@@ -402,6 +415,129 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
     EXPECT_GE(longest, cycles * 9 / 10);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts page: with timer 0's interrupt ticked and timer 1 running
+// unticked, a SUB is called as the page says: timer 0's under a name in
+// lower case, and never TMR1IF's, though its flag rises every 65,536 cycles.
+TEST(HelpFacts, OnlyTheHandlersOfTickedInterruptsAreCalledAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "handler-called");
+  ASSERT_EQ(spans.size(), 2u);
+  for (auto s : spans) {
+    for (const char* device : {"16F877A", "18F452"}) {
+      SCOPED_TRACE(std::string(device) + " SUB " + s["sub"]);
+      std::vector<std::string> lines = {"DIM runs AS BYTE", "DIM t0 AS BYTE", "runs = .0", "top:", "GOTO top",
+                                        "SUB " + s["sub"], "INC runs", "END SUB"};
+      if (vb::UCase(s["sub"]) != "T0IF") lines.insert(lines.end(), {"SUB T0IF", "INC t0", "END SUB"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("called" + s["sub"] + device),
+          With(std::string(device) == "18F452" ? "timer0" : "timer0-ticked",
+               [](veldrano::ProjectModel& m) { m.TimerSettings[1].Enable = 1; }));
+      p.sim->RunUntilCycle(300'000);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")) > 0, s["called"] == "yes");
+      EXPECT_TRUE(p.sim->ReadRegister("PIR1") & 1) << "TMR1IF never rose";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The USART page: a text of the longest length builds in USART SEND and in
+// PRINT; one character more is refused at its line with the page's words.
+TEST(HelpFacts, TheLongestTextIsTheUsartPages) {
+  const auto spans = Spans("st_usart.html", "longest-text");
+  ASSERT_EQ(spans.size(), 1u);
+  static const std::regex kSays(R"re(<q class="longest-text-says">([^<]+)</q>)re");
+  const std::string html = ReadFile(kHelp / "st_usart.html");
+  std::smatch says;
+  ASSERT_TRUE(std::regex_search(html, says, kSays));
+  const std::size_t longest = std::stoul(spans[0].at("chars"));
+  for (const auto& [statement, setup] : {std::pair{"USART SEND ", "usart"}, {"PRINT ", "lcd"}}) {
+    for (const std::size_t chars : {longest, longest + 1}) {
+      SCOPED_TRACE(statement + std::to_string(chars) + " characters");
+      const Compiled c =
+          CompileLines({"DIM x AS BYTE", statement + ("\"" + std::string(chars, 'A') + "\"")}, "16F877A", setup);
+      bool refused = false;
+      for (std::size_t i = 0; i < c.texts.size(); ++i)
+        refused = refused || (c.lines[i] == 1L && c.texts[i].find(says[1].str()) != std::string::npos);
+      EXPECT_EQ(refused, chars > longest) << c.Report();
+      EXPECT_EQ(c.Clean(), chars == longest) << c.Report();
+    }
+  }
+}
+
+// The PEEK and POKE page: after a POKE the EEIF handler runs once when EEIF is
+// ticked, and never when only timer 0's interrupt is; either way the byte is
+// written and the flag ends clear.
+TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_peek_poke.html").find("<span class=\"poke-eeif\">"), std::string::npos);
+  // EEIF: EECON1<4> on the 16F84A, PIR1<7> on the 16F628A, PIR2<4> on the 16F877A.
+  const std::map<std::string, std::pair<std::string, int>> kEeif = {
+      {"16F84A", {"EECON1", 0x10}}, {"16F628A", {"PIR1", 0x80}}, {"16F877A", {"PIR2", 0x10}}};
+  for (const auto& [device, eeif] : kEeif) {
+    for (const bool ticked : {true, false}) {
+      SCOPED_TRACE(device + (ticked ? " EEIF ticked" : " T0IF ticked"));
+      std::vector<std::string> lines = {"DIM runs AS BYTE", "runs = .0", "POKE .1, .5", "done:", "GOTO done",
+                                        "SUB EEIF",         "INC runs",  "END SUB"};
+      if (!ticked) lines.insert(lines.end(), {"SUB T0IF", "END SUB"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("poke" + device + (ticked ? "t" : "u")),
+          With(ticked ? "" : "timer0-ticked", [ticked](veldrano::ProjectModel& m) {
+            if (!ticked) return;
+            m.InterruptFlagBits[0] = "EEIF";
+            m.InterruptEnabled[0] = 1;
+            m.AnyInterruptEnabled = true;
+          }));
+      qorsim::DataEeprom eeprom;
+      p.sim->Attach(eeprom);
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+      p.sim->RunUntilCycle(p.sim->Cycles() + 2'000);
+      EXPECT_EQ(eeprom.Data(1), 5);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")), ticked ? 1 : 0);
+      EXPECT_EQ(p.sim->ReadRegister(eeif.first) & eeif.second, 0) << "EEIF";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts and USART pages: beside an interrupt (EEIF, ticked and never
+// raised, so the run is exact) the software USART RECEIVE reads a byte whose
+// start bit fell as long before its call as the page says, on an idle line
+// in front of it; called at once it reads it too.
+TEST(HelpFacts, TheSoftwareReceiveReadsALateCallAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "soft-receive-late");
+  ASSERT_EQ(spans.size(), 1u);
+  ASSERT_NE(ReadFile(kHelp / "st_usart.html").find("seven eighths of a bit"), std::string::npos);
+  const double bit = 1e6 / 9600;  // 4 MHz: a cycle a microsecond
+  const double latest = bit * std::stoi(spans[0].at("eighths")) / 8;
+  qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+      {"DIM r AS BYTE", "top:", "USART RECEIVE r", "got:", "GOTO top", "SUB EEIF", "END SUB"}, "16F84A",
+      Scratch("late"), With("usart-soft", [](veldrano::ProjectModel& m) {
+        m.InterruptFlagBits[0] = "EEIF";
+        m.InterruptEnabled[0] = 1;
+        m.AnyInterruptEnabled = true;
+      }));
+  qorsim::Simulator& sim = *p.sim;
+  const uint32_t entry = sim.LabelAddress("LABEL_USART_Receive"), got = sim.LabelAddress("LABEL_got");
+  const uint32_t r = qorsim::CblockAddresses(p.asmLines).at("r");
+  sim.Pins().SetInput("RB1", true);
+  for (const uint8_t byte : {0x00, 0x5A, 0x80, 0x01, 0xFF}) {
+    for (const double late : {2.0, latest - 2}) {
+      SCOPED_TRACE("byte " + std::to_string(byte) + ", called " + std::to_string(late) + " cycles late");
+      ASSERT_EQ(sim.RunUntilAddress(entry, 10'000), qorsim::StopReason::kReached);
+      const double fall = static_cast<double>(sim.Cycles()) - late;
+      sim.Step();
+      while (sim.Pc() != got && sim.Cycles() < static_cast<uint64_t>(fall + 12 * bit)) {
+        const int k = static_cast<int>(std::floor((static_cast<double>(sim.Cycles()) - fall) / bit));
+        sim.Pins().SetInput("RB1", k >= 9 || (k >= 1 && ((byte >> (k - 1)) & 1)));
+        sim.Step();
+      }
+      ASSERT_EQ(sim.Pc(), got);
+      EXPECT_EQ(sim.Read(r), byte);
+      sim.Pins().SetInput("RB1", true);
+      sim.RunUntilCycle(sim.Cycles() + static_cast<uint64_t>(2 * bit));
+    }
   }
   std::filesystem::remove_all(Scratch(""));
 }

@@ -364,6 +364,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
        }},
+      // Interrupt window of the 12F675: GPIF itself ticked, its pin IOC0 listed and not ticked.
+      {"gpif",
+       [](veldrano::ProjectModel& m) {
+         m.InterruptFlagBits[0] = "GPIF";
+         m.InterruptEnabled[0] = 1;
+         m.InterruptFlagBits[1] = "IOC0";
+         m.AnyInterruptEnabled = true;
+       }},
       // Interrupts page: timer 1 on, on the instruction clock; Interrupt window: its interrupt ticked.
       {"timer1",
        [](veldrano::ProjectModel& m) {
@@ -432,6 +440,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[0][0] = 1;
          m.PinDirection[1][4] = 1;
        }},
+      // A/D page of the 12F675 as "adc-all", with GP4 (channel 3) an output.
+      {"adc-all-gp4-output",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("adc-all")(m);
+         m.PinDirection[0][4] = 0;
+       }},
+      // Pin Out window: RB4 an input.
+      {"rb4-input", [](veldrano::ProjectModel& m) { m.PinDirection[1][4] = 1; }},
       // Comparator page: the voltage reference's Enabled row True.
       {"vref-on", [](veldrano::ProjectModel& m) { m.VrefSettings.ENABLE = 1; }},
       // Keyboard page with its pins only: the key codes a new project has.
