@@ -37,7 +37,7 @@ const Allowed kAllowed[] = {
     {"skeleton/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"skeleton/usart_setup.cpp", "rs.Cob3", "the USART page's baud rate"},
+    {"skeleton/usart_setup.cpp", "m.Rs232Settings.Cob3", "the USART page's baud rate"},
     {"peripherals/soft_pwm.cpp", "oscillator", "the oscillator of the settings"},
     {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},
     {"peripherals/soft_pwm.cpp", "*step", "the period already read, in steps"},
