@@ -113,11 +113,9 @@ TEST(LibraryChecksBreaker, CodecBitTooLongForADelayIsRefusedAtItsLine) {
 }
 
 // The character LCD's Reset Time is waited for by a delay of the start-up
-// code. At 48 MHz 100 ms is past the delay's loops: the compile gives
-// "Internal error of the compiler: RESET  Impossible to define a routin of
-// delay" at line 0, where the project's check should refuse the setting (or
-// the start-up code wait it out in more than one delay).
-TEST(LibraryChecksBreaker, DISABLED_LcdResetTimeTooLongForADelayIsNoInternalError) {
+// code. At 48 MHz 100 ms is past the delay's loops: the project's one error,
+// not an internal error of the compiler at a PRINT.
+TEST(LibraryChecksBreaker, LcdResetTimeTooLongForADelayIsNoInternalError) {
   for (const auto& [device, hz, reset] : {std::tuple{"18F4550", "48000000", "100000"},
                                           std::tuple{"18F452", "40000000", "10000000"}}) {
     SCOPED_TRACE(std::string(device) + " " + reset);

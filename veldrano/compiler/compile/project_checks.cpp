@@ -13,6 +13,7 @@
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/compiler/skeleton/timer_osc_bits.h"
@@ -108,6 +109,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
   ProjectModel& m = c.model;
   if (vb::Val(m.OscillatorHz) == 0) PostError(c, LoadText(1));
   if (m.LcdSettings.Cek5[4] == 1 && LcdPinsIncomplete(m)) PostError(c, LoadText(4));
+  else if (m.LcdSettings.Cek5[4] == 1 && !LcdDelaysFit(c)) PostError(c, "LCD -" + LoadText(35));
   if (m.SSp.IC2Enable == 1) {
     if (const std::optional<std::string> fault = SoftI2cPinsFault(c)) {
       PostError(c, *fault);

@@ -26,6 +26,9 @@ std::optional<std::string> LcdLocateRefusal(const ProjectModel& m, int64_t line,
 std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column);
 
 // The driver routines, in the order the library writes them.
+// Whether every wait of the library (the Reset Time before each byte, Clear's
+// and Home's, power-on and wake-up) fits a delay at this oscillator.
+bool LcdDelaysFit(const Compiler& c);
 void EmitLcdResetRoutine(Compiler& c);
 void EmitLcdComRoutine(Compiler& c);
 void EmitLcdCommRoutine(Compiler& c);

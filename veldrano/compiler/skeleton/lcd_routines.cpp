@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -204,6 +205,13 @@ void EmitLcdNibbleTail(Compiler& c, const std::string& second) {
 
 void EmitLcdLongCommandWait(Compiler& c) {
   if (LongWaitCycles(c) > 0) Line(c, "call", kLongWait);
+}
+
+bool LcdDelaysFit(const Compiler& c) {
+  std::vector<int32_t> waits = {ByteWaitCycles(c.model), LongWaitCycles(c),
+                                CyclesAtLeast(c.model, kPowerOnMicroseconds)};
+  for (double microseconds : kWakeUpMicroseconds) waits.push_back(CyclesAtLeast(c.model, microseconds));
+  return std::all_of(waits.begin(), waits.end(), [&](int32_t cycles) { return cycles <= 0 || DelayFits(c, cycles); });
 }
 
 void EmitLcdResetRoutine(Compiler& c) {

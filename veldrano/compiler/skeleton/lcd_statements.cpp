@@ -27,7 +27,8 @@ void Line(Compiler& c, const char* mnemonic, const std::string& operands) {
 
 void EmitLibraryOnce(Compiler& c) {
   bool& written = c.records.LibraryEmittedFlags[kLibraryWritten];
-  if (written) return;
+  // Waits no delay can make are the project check's error: no library then.
+  if (written || !LcdDelaysFit(c)) return;
   written = true;
   Line(c, "goto", "LABELlcd");
   EmitLcdResetRoutine(c);
