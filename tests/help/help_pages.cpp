@@ -166,6 +166,8 @@ const std::map<std::string, SheetSetup>& Setups() {
        }},
       // Stepper motors page: motor 1 on RB0-RB3 at 100 steps a second.
       {"motor", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; }},
+      // The same motor at one step a second.
+      {"motor-slow", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "1", "PORTB0/3"}; }},
       // Codec page: 12 bits, receive on RB0, send on RB1, 1000 bits a second.
       {"codec",
        [](veldrano::ProjectModel& m) {

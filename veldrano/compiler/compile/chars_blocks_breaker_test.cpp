@@ -168,3 +168,17 @@ TEST(CharacterConstantStatements, FourCharactersAfterAKeywordAre21) {
     EXPECT_EQ(errors.front(), (std::pair<long, int>{1, 21}));
   }
 }
+
+// A comment glued to an element whose index is a character constant.
+TEST(CharacterConstantStatements, CommentGluedAfterACharacterIndex) {
+  const Lines program = {"DIM t(45) AS BYTE", "DIM r AS BYTE", "t(''') = .3'set", "t(',') = .4'set", "t(' ') = .5' set",
+                         "r = t(''')'get", "r = r + t(',')'get", "done:", "GOTO done"};
+  for (const char* chip : {"16F877A", "18F452"}) {
+    SCOPED_TRACE(chip);
+    const CellBuild b = BuildCell(program, chip, Folder(std::string("glued") + chip), nullptr);
+    ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("r"), 7u);
+  }
+}

@@ -129,11 +129,12 @@ TEST(LibraryChecksBreaker, LcdResetTimeTooLongForADelayIsNoInternalError) {
 
 // RC5 at a timing the project's check refuses (a bit rate of 0 or of text,
 // or an oscillator too slow): the project's one error; RC5IN and RC5OUT build
-// nothing, as the start-up code writes no routine for them. (A carrier of 0
-// is each statement's check's failure as well.)
+// nothing, as the start-up code writes no routine for them. A carrier of 0
+// or of text is the same one error.
 TEST(LibraryChecksBreaker, Rc5TimingRefusedByTheProjectIsItsOneError) {
   for (const auto& [hz, freq, carrier] : {std::tuple{"4000000", "0", "36000"}, std::tuple{"4000000", "abc", "36000"},
-                                          std::tuple{"1000000", "562", "36000"}}) {
+                                          std::tuple{"1000000", "562", "36000"}, std::tuple{"4000000", "562", "0"},
+                                          std::tuple{"4000000", "562", "khz"}}) {
     SCOPED_TRACE(std::string(hz) + " " + freq + " " + carrier);
     const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "RC5OUT x, y"}, "16F877A",
                                  [&](ProjectModel& m) {

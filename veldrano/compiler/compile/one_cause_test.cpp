@@ -15,6 +15,7 @@
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_pages_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -257,13 +258,27 @@ TEST(OneCause, ALibrarySettingThatCannotBeBuiltIsOneErrorOfTheProject) {
        "RC5 - " + LoadText(35)},
       {"the USART at 110 baud", "16F877A",
        [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "110"}; }, LoadText(18)},
+      {"the graphic LCD with its E pin empty", "16F877A",
+       [](ProjectModel& m) {
+         veldrano::compiler::testing::WireGlcd(m);
+         m.GLcd.E.clear();
+       },
+       "GLCD" + LoadText(19)},
+      {"a motor stepping once a second on 40 MHz", "18F452",
+       [](ProjectModel& m) {
+         m.OscillatorHz = "40000000";
+         m.Mot[1] = {false, 1, "1", "PORTB0/3"};
+       },
+       "MOTOR 2 -" + LoadText(35)},
+      {"a motor stepping faster than its step routine on 4 MHz", "16F628A",
+       [](ProjectModel& m) { m.Mot[0] = {false, 1, "100000", "PORTB4/7"}; }, "MOTOR 1 -" + LoadText(35)},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     const Compiled c = CompileErrors({"DIM bv AS BYTE", "bv = .1"}, k.device, k.configure);
     EXPECT_EQ(c.count, 1) << Listed(c);
-    const std::string all = Listed(c);
-    EXPECT_NE(all.find(k.text), std::string::npos) << all;
+    ASSERT_EQ(c.elsewhere.size(), 1u) << Listed(c);  // the project's, at no line
+    EXPECT_NE(c.elsewhere.front().find(k.text), std::string::npos) << Listed(c);
     veldrano::compiler::testing::CompileFixture f({"bv = .1"}, -1, k.device);
     k.configure(*f.model);
     ASSERT_TRUE(LoadCompileDevice(*f.compiler));

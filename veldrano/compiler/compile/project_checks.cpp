@@ -69,14 +69,16 @@ void NoticeChangeFlagWithoutPins(Compiler& c) {
 
 // The libraries the start-up code writes need settings they can be built
 // with: the matrix's and the graphic LCD's wiring (on ports the chip has:
-// a lacking port is their pages' error), the RC5 timing, the USART's rate.
+// a lacking port is their pages' error), the RC5 timing, the motors' step
+// rates, the USART's rate.
 void CheckLibrarySettings(Compiler& c) {
   const ProjectModel& m = c.model;
   if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
     PostError(c, "MATRIX" + LoadText(19));
-  if (m.Rc5.Enabled && !Rc5SettingsFit(m))
-    AddError(c, c.CurrentLine, "RC5 - " + LoadText(35));
-  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) AddError(c, c.CurrentLine, "GLCD" + LoadText(19));
+  if (m.Rc5.Enabled && !Rc5SettingsFit(m)) PostError(c, "RC5 - " + LoadText(35));
+  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) PostError(c, "GLCD" + LoadText(19));
+  for (int k = 0; k < 3; ++k)
+    if (!MotorStepDelayFits(c, k)) PostError(c, "MOTOR " + std::to_string(k + 1) + " -" + LoadText(35));
   const Rs232Settings& rs = m.Rs232Settings;
   if (m.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty() && !UsartBaudOf(m)) PostError(c, LoadText(18));
 }

@@ -135,7 +135,7 @@ bool CheckOneWirePage(StatementCheck& k) {
 
 bool CheckRc5Page(StatementCheck& k) {
   const Rc5Settings& r = k.model().Rc5;
-  if (LeadingReal(r.Carrier) == 0) throw CheckFailure("RC5 carrier of 0");
+  // A carrier of 0 is the project's RC5 error: the statements build nothing.
   if (LeadingReal(k.model().OscillatorHz) == 0) throw CheckFailure("oscillator of 0");
   // The statement's own pin must be there; the other one only draws a notice.
   const bool receive = k.Lower(0) == "rc5in";

@@ -63,7 +63,6 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
       {"DS1820IN x PORTB", {At("PORTB Erred definition for the variable")}},
   });
 
-  const std::string generic = At(" Generic error not managed");
   k.m().Rc5 = {};
   k.m().Rc5.Carrier = "36000";
   EXPECT_EQ(k.Check("RC5IN x y"), Lines{At("Options RC5 you correctly plan not")});
@@ -74,8 +73,9 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().Rc5.Rx_port = "RB0";
   EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
   EXPECT_EQ(k.Check("RC5OUT q .5"), Lines{At("q" + kUndefined)});
+  // A carrier that is no number is the project's RC5 error, not the statement's.
   k.m().Rc5.Carrier = "fast";
-  EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{generic});
+  EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
 }
 
 // RC5IN cannot receive without the receive pin, nor RC5OUT send without the

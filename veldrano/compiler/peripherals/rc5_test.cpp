@@ -231,7 +231,7 @@ TEST(Rc5Build, BitRateTooFastForTheCarrierIsADelayError) {
   r.Tx_port = "PORTB,1";
   r.Freq = "100000";
   CompileProject(*f.compiler);
-  const std::string expected = " - RC5 - " + LoadText(35);
+  const std::string expected = "RC5 - " + LoadText(35);
   EXPECT_TRUE(std::any_of(f.diagnostics.lines.begin(), f.diagnostics.lines.end(),
                           [&](const std::string& l) { return l.find(expected) != std::string::npos; }));
   EXPECT_EQ(CountOf(f.Asm(), "        goto    LABEL_R5_Ini"), 0);

@@ -1,5 +1,6 @@
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 
+#include <optional>
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
@@ -175,13 +176,11 @@ void WriteMotors(Compiler& c) {
   labels.LabelCounter += 1;
   labels.SkipLabelNumber = labels.LabelCounter;
   c.out.Line(AsmInstruction("goto", "LABEL" + std::to_string(labels.LabelCounter)));
-  const double fosc = vb::Val(c.model.OscillatorHz);
   for (int k = 0; k < 3; ++k) {
-    const double freq = vb::Val(mot[k].Freq);
-    if (!(fosc > 0) || mot[k].Enable != 1 || !(freq > 0)) continue;
-    const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
+    const std::optional<int32_t> cycles = MotorStepCycles(c.model, k);
+    if (!cycles || !MotorStepDelayFits(c, k)) continue;  // the latter refused by the project's check
     c.out.Line("LABEL_MOTOR" + std::to_string(k + 1) + "_Freq");
-    EmitDelay(c, cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles), true);
+    EmitDelay(c, *cycles, true);
   }
   for (int half = 0; half < 2; ++half) {
     const bool right = half == 0;
@@ -253,6 +252,20 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
   const double s = 6 * tcy + tc;
   const double h = tc / 4 - 2 * tcy;
   return !(s < 4 || h < 1 || th / s > 65535 || th / s < 1);
+}
+
+std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
+  const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
+  const double fosc = vb::Val(model.OscillatorHz);
+  const double freq = vb::Val(m.Freq);
+  if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
+  const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
+  return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
+}
+
+bool MotorStepDelayFits(const Compiler& c, int motor) {
+  const std::optional<int32_t> cycles = MotorStepCycles(c.model, motor);
+  return !cycles || (*cycles >= 0 && DelayFits(c, *cycles));
 }
 
 bool Rc5SettingsFit(const ProjectModel& model) {

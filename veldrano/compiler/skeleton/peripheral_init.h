@@ -1,6 +1,7 @@
 #pragma once
 // The peripheral half of the start-up code.
 #include <cstdint>
+#include <optional>
 
 namespace veldrano {
 struct ProjectModel;
@@ -19,6 +20,12 @@ int16_t Timer0PrescalerFactor(const ProjectModel& model);
 bool Rc5TimingFits(double fosc, double bitRate, double carrier);
 // The same for the project's oscillator and RC5 page.
 bool Rc5SettingsFit(const ProjectModel& model);
+
+// The cycles of motor n's (0 to 2) step-rate delay, when the start-up code
+// writes one: the motor enabled, its rate and the oscillator above 0.
+std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
+// Whether that delay can be built (true when none is written).
+bool MotorStepDelayFits(const Compiler& c, int motor);
 
 // The last step of the start-up code: voltage reference, comparators, ports,
 // init-time libraries and set-ups, interrupt registers (INTCON last).
