@@ -33,7 +33,7 @@ const Allowed kAllowed[] = {
     {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line addresses"},
     {"skeleton/lcd_routines.cpp", "LcdLineAddress", "the LCD page's reset time"},
     {"skeleton/peripheral_init.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"skeleton/peripheral_init.cpp", "mot[k].Freq", "the motor page's frequency"},
+    {"skeleton/peripheral_init.cpp", "m.Freq", "the motor page's frequency"},
     {"skeleton/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
