@@ -12,6 +12,7 @@
 
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -174,6 +175,37 @@ TEST(LibrarySettingsBreaker, DISABLED_Rc5BitRateTooSlowForTheReceiverIsOneErrorO
                                  });
     EXPECT_EQ(c.count, 1) << Listed(c);
     EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"RC5 - " + LoadText(35)})) << Listed(c);
+  }
+}
+
+// A control pin or bus of the graphic LCD that names no pin of the chip is
+// refused as an empty one is: the project's wiring error and the statements'
+// text 19, not an assembler error or a write to another pin.
+TEST(LibrarySettingsBreaker, GlcdPinNamingNoPinIsTheWiringError) {
+  const Lines program = {"DIM x AS BYTE", "GLCD CLS", "\tGLCD FILL .255 ' fill", "IF x = .1 THEN GLCD CLS"};
+  const auto Wired = [](const std::function<void(GlcdSettings&)>& change) {
+    return [change](ProjectModel& m) {
+      veldrano::compiler::testing::WireGlcd(m);
+      change(m.GLcd);
+    };
+  };
+  for (const char* device : {"16F877A", "18F452"}) {
+    const auto empty = CompileErrors(program, device, Wired([](GlcdSettings& g) { g.Di.clear(); }));
+    ASSERT_EQ(empty.elsewhere, (std::vector<std::string>{"GLCD" + LoadText(19)})) << Listed(empty);
+    const std::vector<std::pair<const char*, std::function<void(GlcdSettings&)>>> wrong = {
+        {"D/I abc", [](GlcdSettings& g) { g.Di = "abc"; }},
+        {"D/I PORTC", [](GlcdSettings& g) { g.Di = "PORTC"; }},
+        {"D/I PORTC,9", [](GlcdSettings& g) { g.Di = "PORTC,9"; }},
+        {"E PORTC,", [](GlcdSettings& g) { g.E = "PORTC,"; }},
+        {"bus RB0/7", [](GlcdSettings& g) { g.Bus = "RB0/7"; }},
+    };
+    for (const auto& [what, change] : wrong) {
+      SCOPED_TRACE(std::string(device) + " " + what);
+      const auto c = CompileErrors(program, device, Wired(change));
+      EXPECT_EQ(c.count, empty.count) << Listed(c);
+      EXPECT_EQ(c.at, empty.at) << Listed(c);
+      EXPECT_EQ(c.elsewhere, empty.elsewhere) << Listed(c);
+    }
   }
 }
 
