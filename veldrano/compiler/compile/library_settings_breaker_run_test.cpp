@@ -26,13 +26,9 @@ using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 using veldrano::compiler::testing::CellFolder;
 using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::Dump;
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
-std::string Dump(const CellBuild& b) {
-  std::string out;
-  for (const std::string& d : b.diagnostics) out += "\n    " + d;
-  return out + b.assemblerErrors;
-}
 
 // Motor 1 on `port` at `rate` steps a second, on an oscillator of `hz`.
 Configure Motor(const std::string& hz, const std::string& port, const std::string& rate) {
