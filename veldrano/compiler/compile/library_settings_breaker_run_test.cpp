@@ -29,7 +29,6 @@ using veldrano::compiler::testing::CompileErrors;
 using veldrano::compiler::testing::Dump;
 const auto Listed = veldrano::compiler::testing::ListedErrors;
 
-
 // Motor 1 on `port` at `rate` steps a second, on an oscillator of `hz`.
 Configure Motor(const std::string& hz, const std::string& port, const std::string& rate) {
   return [=](ProjectModel& m) {
@@ -45,7 +44,8 @@ const Lines kTwoStretches = {"DIM cb AS BYTE", "cb = .1",  "MOTORON 1", "ta:", "
                              "tb:",            "IF cb = .1 THEN MOTORSTEP 1 0 b'0' 0x2", "tc:",      "MOTOROFF 1",
                              "done:",          "GOTO done"};
 
-// The cycles between the program's first and second stretch.
+// The second stretch's cycles less the first's: one step period (and the
+// IF's few cycles).
 double StepPeriod(CellBuild& b) {
   qorsim::Simulator& sim = *b.sim;
   uint64_t at[3] = {};
@@ -82,7 +82,8 @@ TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
   };
   for (const Edge& e : edges) {
     SCOPED_TRACE(std::string(e.device) + " at " + e.hz + " Hz: " + e.accepted + " and " + e.refused);
-    CellBuild b = BuildCell(kTwoStretches, e.device, CellFolder("library_settings_breaker", std::string("edge") + e.device + e.accepted),
+    const std::string cell = std::string("edge") + e.device + e.accepted;
+    CellBuild b = BuildCell(kTwoStretches, e.device, CellFolder("library_settings_breaker", cell),
                             Motor(e.hz, e.port, e.accepted));
     ASSERT_FALSE(b.Refused()) << Dump(b);
     ASSERT_EQ(b.assemblerErrors, "");
@@ -134,8 +135,9 @@ TEST(LibrarySettingsBreaker, DISABLED_AcceptedRateStepsAtItsRate) {
       SCOPED_TRACE(std::string(k.device) + " " + k.port + " " + k.step + " at " + rate);
       const Lines program = {"MOTORON 1", "ta:", std::string("MOTORSTEP 1 ") + k.step + " .1", "tb:",
                              std::string("MOTORSTEP 1 ") + k.step + " .2", "tc:", "GOTO tc"};
-      CellBuild b = BuildCell(program, k.device, CellFolder("library_settings_breaker", std::string("rate") + k.device + k.port + k.step + rate),
-                              Motor("4000000", k.port, rate));
+      const std::string cell = std::string("rate") + k.device + k.port + k.step + rate;
+      CellBuild b =
+          BuildCell(program, k.device, CellFolder("library_settings_breaker", cell), Motor("4000000", k.port, rate));
       ASSERT_FALSE(b.Refused()) << Dump(b);
       ASSERT_EQ(b.assemblerErrors, "");
       EXPECT_NEAR(StepPeriod(b), std::floor(1e6 / std::stod(rate)), 1.0);
