@@ -90,7 +90,7 @@ CellBuild Build(const std::string& chip, const Lines& source, const std::vector<
                    });
 }
 
-std::string Dump(const CellBuild& b) { return ::testing::PrintToString(b.diagnostics) + b.assemblerErrors; }
+using veldrano::compiler::testing::Dump;
 
 // Every pin an input: the tests drive them.
 void AllInputs(ProjectModel& m) {

@@ -76,7 +76,7 @@ void CheckLibrarySettings(Compiler& c) {
   if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
     PostError(c, "MATRIX" + LoadText(19));
   if (m.Rc5.Enabled && !Rc5SettingsFit(m)) PostError(c, "RC5 - " + LoadText(35));
-  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(m.GLcd)) PostError(c, "GLCD" + LoadText(19));
+  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(c)) PostError(c, "GLCD" + LoadText(19));
   for (int k = 0; k < 3; ++k)
     if (!MotorStepDelayFits(c, k)) PostError(c, "MOTOR " + std::to_string(k + 1) + " -" + LoadText(35));
   const Rs232Settings& rs = m.Rs232Settings;

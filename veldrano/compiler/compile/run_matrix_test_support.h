@@ -92,6 +92,9 @@ inline CellBuild BuildCell(const std::vector<std::string>& source, const std::st
   return b;
 }
 
+// A build's diagnostics and assembler errors, for a failure's message.
+inline std::string Dump(const CellBuild& b) { return ::testing::PrintToString(b.diagnostics) + b.assemblerErrors; }
+
 // What is wrong with a refused cell: empty when a diagnostic at one of the
 // `tested` lines gives text `number`.
 inline std::string RefusalFault(const CellBuild& b, const std::set<long>& tested, int number) {

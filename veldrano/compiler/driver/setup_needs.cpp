@@ -334,7 +334,7 @@ bool CheckSetUpNeed(StatementCheck& k, SetUpNeed need) {
         k.TokenBlank(k.Tok(0), kConfigurationWrong);
         return false;
       }
-      if (!PostLackedPort(k, need) && !GlcdWiringOf(k.model().GLcd)) k.TextOnly(kConfigurationWrong);
+      if (!PostLackedPort(k, need) && !GlcdWiringOf(k.compiler())) k.TextOnly(kConfigurationWrong);
       return true;
     case SetUpNeed::Hid:
       if (!k.model().UsbSettings.Enabled) {

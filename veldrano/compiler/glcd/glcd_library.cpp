@@ -211,7 +211,7 @@ class LibraryWriter {
 }  // namespace
 
 void EmitGlcdLibrary(Compiler& c) {
-  const std::optional<GlcdWiring> wiring = GlcdWiringOf(c.model.GLcd);
+  const std::optional<GlcdWiring> wiring = GlcdWiringOf(c);
   if (!wiring) return;
   LibraryWriter w(c, *wiring);
   w.Op("goto", "LABEL_Glcd_end");

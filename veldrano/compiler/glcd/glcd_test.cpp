@@ -7,6 +7,7 @@
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
+#include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/operand_test_support.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
@@ -150,11 +151,13 @@ TEST(GlcdSettings, UnusableWiringIsAMissingSetting) {
     ASSERT_FALSE(f.diagnostics.lines.empty());
     EXPECT_NE(f.diagnostics.lines.front().find("GLCD Erred configuration of the peripheral one"), std::string::npos);
   }
-  GlcdSettings s;
+  compiler::testing::CompileFixture f({}, -1, "12F675");
+  ASSERT_TRUE(LoadCompileDevice(*f.compiler));
+  GlcdSettings& s = f.model->GLcd;
   s.Bus = "GPIO0/5";
   s.Di = s.Rw = s.E = s.Cs1 = s.Cs2 = s.Reset = "GPIO,0";
-  ASSERT_TRUE(GlcdWiringOf(s));
-  EXPECT_EQ(GlcdWiringOf(s)->dataPort, "GPIO");
+  ASSERT_TRUE(GlcdWiringOf(*f.compiler));
+  EXPECT_EQ(GlcdWiringOf(*f.compiler)->dataPort, "GPIO");
 }
 
 TEST_F(GlcdTest, SubCommandsCallTheLibrary) {

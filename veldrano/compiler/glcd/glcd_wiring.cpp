@@ -2,6 +2,8 @@
 
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/peripherals/port_pin.h"
+#include "veldrano/compiler/skeleton/register_init_values.h"
 #include "veldrano/project/model/settings_records.h"
 
 namespace veldrano::compiler {
@@ -15,12 +17,14 @@ std::optional<CycleCount> CyclesOf(Compiler& c, std::string_view microseconds) {
 
 }  // namespace
 
-std::optional<GlcdWiring> GlcdWiringOf(const GlcdSettings& s) {
+std::optional<GlcdWiring> GlcdWiringOf(Compiler& c) {
+  const GlcdSettings& s = c.model.GLcd;
   const std::size_t slash = s.Bus.find('/');
   if (slash == std::string::npos || slash < 2) return std::nullopt;
   GlcdWiring w{s.Bus.substr(0, slash - 1), s.Di, s.Rw, s.E, s.Cs1, s.Cs2, s.Reset};
+  if (!HasRegister(c, w.dataPort)) return std::nullopt;
   for (const std::string* pin : {&w.di, &w.rw, &w.e, &w.cs1, &w.cs2, &w.reset})
-    if (pin->empty()) return std::nullopt;
+    if (!ReadPortPin(c, *pin)) return std::nullopt;
   return w;
 }
 

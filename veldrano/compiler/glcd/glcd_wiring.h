@@ -5,10 +5,6 @@
 #include <optional>
 #include <string>
 
-namespace veldrano {
-struct GlcdSettings;
-}
-
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -19,9 +15,10 @@ struct GlcdWiring {
   std::string di, rw, e, cs1, cs2, reset;
 };
 
-// The wiring when the bus names a port (text before its "/", less the low bit
-// number) and no control pin is empty; nullopt otherwise.
-std::optional<GlcdWiring> GlcdWiringOf(const GlcdSettings& s);
+// The wiring when the bus names a port of the device (text before its "/",
+// less the low bit number) and each control pin is a pin of the device
+// ("PORTC,0"); nullopt otherwise.
+std::optional<GlcdWiring> GlcdWiringOf(Compiler& c);
 
 // Instruction cycles in 4 us rounded down (reset pulse) and in 2 us rounded
 // half to even (strobe phases); 0 when the oscillator is not set.

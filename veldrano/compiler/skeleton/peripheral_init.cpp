@@ -212,7 +212,7 @@ void WriteRc5(Compiler& c) {
 // A bus without a port or a control pin left empty: no library.
 void WriteGraphicLcd(Compiler& c) {
   if (!c.model.GLcd.Enable) return;
-  if (!GlcdWiringOf(c.model.GLcd)) return;  // refused by the project's check
+  if (!GlcdWiringOf(c)) return;  // refused by the project's check
   bool fonts = false;
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k];
   if (fonts) {

@@ -1,0 +1,210 @@
+// The settings of the libraries the start-up code writes, at the edges of
+// what it can build, set as users set them: the stepper motors' step rates,
+// the RC5 bit rate and the graphic LCD's wiring. A setting past an edge is one
+// error of the project at no line; an accepted edge builds and runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using Configure = std::function<void(ProjectModel&)>;
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+using veldrano::compiler::testing::CellFolder;
+using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::Dump;
+const auto Listed = veldrano::compiler::testing::ListedErrors;
+
+// Motor 1 on `port` at `rate` steps a second, on an oscillator of `hz`.
+Configure Motor(const std::string& hz, const std::string& port, const std::string& rate) {
+  return [=](ProjectModel& m) {
+    m.OscillatorHz = hz;
+    m.Mot[0] = {false, 1, rate, port};
+  };
+}
+
+// One counted step, then two: the second stretch is longer by one step and
+// its period. Counts in a variable, in a literal of another radix, after a
+// tab, with a comment, in a one-line IF.
+const Lines kTwoStretches = {"DIM cb AS BYTE", "cb = .1",  "MOTORON 1", "ta:", "\tMOTORSTEP 1 RIGHT HALF cb ' one",
+                             "tb:",            "IF cb = .1 THEN MOTORSTEP 1 0 b'0' 0x2", "tc:",      "MOTOROFF 1",
+                             "done:",          "GOTO done"};
+
+// The second stretch's cycles less the first's: one step period (and the
+// IF's few cycles).
+double StepPeriod(CellBuild& b) {
+  qorsim::Simulator& sim = *b.sim;
+  uint64_t at[3] = {};
+  const char* labels[] = {"LABEL_ta", "LABEL_tb", "LABEL_tc"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(sim.RunUntilLabel(labels[k], 5000000), qorsim::StopReason::kReached) << labels[k];
+    at[k] = sim.Cycles();
+  }
+  return static_cast<double>(at[2] - at[1]) - static_cast<double>(at[1] - at[0]);
+}
+
+// The longest period a delay can make on each class, and the shortest (the
+// step's 36 cycles): the rate at each edge builds, the rate just past it is
+// the project's one error, at no line and with no statement refused.
+TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
+  struct Edge {
+    const char* device;
+    const char* port;
+    const char* hz;
+    const char* accepted;
+    const char* refused;
+    bool run;  // the accepted period is long: the step's own cycles are lost in it
+  };
+  const Edge edges[] = {
+      {"16F84A", "PORTB0/3", "4000000", "3.058394", "3.058393", true},
+      {"16F628A", "PORTB4/7", "4000000", "2.547738", "2.5476", true},
+      {"12F675", "GPIO0/3", "4000000", "3.058394", "3.058393", true},
+      {"16F877A", "PORTD4/7", "4000000", "1.911798", "1.9117", true},
+      {"18F452", "PORTB0/3", "40000000", "30.560318", "30.56", true},
+      {"16F877A", "PORTB0/3", "32768", "0.015662", "0.01566", true},
+      {"16F84A", "PORTB0/3", "4000000", "27777", "27778", false},
+      {"18F452", "PORTB4/7", "32768", "227", "228", false},
+      {"16F877A", "PORTB0/3", "48000000", "333333", "333334", false},
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(std::string(e.device) + " at " + e.hz + " Hz: " + e.accepted + " and " + e.refused);
+    const std::string cell = std::string("edge") + e.device + e.accepted;
+    CellBuild b = BuildCell(kTwoStretches, e.device, CellFolder("library_settings_breaker", cell),
+                            Motor(e.hz, e.port, e.accepted));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    if (e.run) {
+      const double period = std::stod(e.hz) / 4 / std::stod(e.accepted);
+      EXPECT_NEAR(StepPeriod(b), period, period / 1000);
+    }
+    const auto c = CompileErrors(kTwoStretches, e.device, Motor(e.hz, e.port, e.refused));
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    EXPECT_TRUE(c.at.empty()) << Listed(c);
+    ASSERT_EQ(c.elsewhere.size(), 1u) << Listed(c);
+    EXPECT_EQ(c.elsewhere.front(), "MOTOR 1 -" + LoadText(35));
+  }
+}
+
+// Three motors, one rate each: the good one builds, each refused one is one
+// error of its own.
+TEST(LibrarySettingsBreaker, SeveralMotorsAreRefusedOneByOne) {
+  const Lines program = {"DIM wv AS WORD",        "wv = .300",         "MOTORON 1", "MOTORON 2", "MOTORON 3",
+                         "MOTORSTEP 1 LEFT FULL wv", "MOTORSTEP 2 1 1 .3", "MOTORSTEP 3 RIGHT HALF", "MOTOROFF 3"};
+  const auto c = CompileErrors(program, "16F877A", [](ProjectModel& m) {
+    m.Mot[0] = {false, 1, "100", "PORTB0/3"};
+    m.Mot[1] = {false, 1, "1", "PORTB4/7"};
+    m.Mot[2] = {true, 1, "100000", "PORTD0/3"};
+  });
+  EXPECT_EQ(c.count, 2) << Listed(c);
+  EXPECT_TRUE(c.at.empty()) << Listed(c);
+  EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"MOTOR 2 -" + LoadText(35), "MOTOR 3 -" + LoadText(35)}));
+}
+
+// FAULT: the delay of one step period is Fosc / (4 x rate) less 36 cycles,
+// but the counted step around it (pattern, call and return, loop) takes 40 to
+// 58 cycles, by chip, nibble and step kind: every motor steps slower than
+// its rate, by 4 to 22 cycles a step. At the shortest accepted period (27777
+// steps a second at 4 MHz, 36 cycles) the 16F877A steps every 57 or 58
+// cycles, at 62 % of its rate; at 1000 steps a second it is 2 % slow.
+TEST(LibrarySettingsBreaker, DISABLED_AcceptedRateStepsAtItsRate) {
+  struct Case {
+    const char* device;
+    const char* port;
+    const char* step;
+  };
+  const Case cases[] = {
+      {"16F84A", "PORTB4/7", "LEFT HALF"},  {"12F675", "GPIO0/3", "RIGHT FULL"}, {"16F628A", "PORTB0/3", "LEFT FULL"},
+      {"16F877A", "PORTD4/7", "RIGHT HALF"}, {"16F877A", "PORTB0/3", "LEFT FULL"}, {"18F452", "PORTB0/3", "RIGHT HALF"},
+  };
+  for (const Case& k : cases)
+    for (const char* rate : {"27777", "1000"}) {
+      SCOPED_TRACE(std::string(k.device) + " " + k.port + " " + k.step + " at " + rate);
+      const Lines program = {"MOTORON 1", "ta:", std::string("MOTORSTEP 1 ") + k.step + " .1", "tb:",
+                             std::string("MOTORSTEP 1 ") + k.step + " .2", "tc:", "GOTO tc"};
+      const std::string cell = std::string("rate") + k.device + k.port + k.step + rate;
+      CellBuild b =
+          BuildCell(program, k.device, CellFolder("library_settings_breaker", cell), Motor("4000000", k.port, rate));
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      EXPECT_NEAR(StepPeriod(b), std::floor(1e6 / std::stod(rate)), 1.0);
+    }
+}
+
+// FAULT: the project's check takes an RC5 bit rate when its carrier loops
+// can count a half bit, but the receive routine waits half a bit, a quarter
+// and one and a quarter bits with PAUSE and one bit with a delay: at a slow
+// bit rate these are too long for a delay, or fall between the lengths one
+// can make. Each is then its own error "Impossible to define a routin of
+// delay", at the program's first line or at no line under the name of the
+// statement compiled last (RC5OUT): one to seven errors, and not the
+// project's "RC5 - Impossible to define a routin of delay".
+TEST(LibrarySettingsBreaker, DISABLED_Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProject) {
+  struct Case {
+    const char* device;
+    const char* hz;
+    const char* bitRate;
+  };
+  const Case cases[] = {{"16F84A", "4000000", "1"}, {"16F84A", "4000000", "3"}, {"16F877A", "40000000", "12"},
+                        {"18F452", "40000000", "50"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + " at " + k.hz + " Hz, " + k.bitRate + " bits a second");
+    const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "\tRC5OUT x, y ' send"}, k.device,
+                                 [&](ProjectModel& m) {
+                                   m.OscillatorHz = k.hz;
+                                   m.Rc5.Enabled = true;
+                                   m.Rc5.Rx_port = "PORTB,0";
+                                   m.Rc5.Tx_port = "PORTB,1";
+                                   m.Rc5.Freq = k.bitRate;
+                                   m.Rc5.Carrier = "36000";
+                                 });
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"RC5 - " + LoadText(35)})) << Listed(c);
+  }
+}
+
+// A control pin or bus of the graphic LCD that names no pin of the chip is
+// refused as an empty one is: the project's wiring error and the statements'
+// text 19, not an assembler error or a write to another pin.
+TEST(LibrarySettingsBreaker, GlcdPinNamingNoPinIsTheWiringError) {
+  const Lines program = {"DIM x AS BYTE", "GLCD CLS", "\tGLCD FILL .255 ' fill", "IF x = .1 THEN GLCD CLS"};
+  const auto Wired = [](const std::function<void(GlcdSettings&)>& change) {
+    return [change](ProjectModel& m) {
+      veldrano::compiler::testing::WireGlcd(m);
+      change(m.GLcd);
+    };
+  };
+  for (const char* device : {"16F877A", "18F452"}) {
+    const auto empty = CompileErrors(program, device, Wired([](GlcdSettings& g) { g.Di.clear(); }));
+    ASSERT_EQ(empty.elsewhere, (std::vector<std::string>{"GLCD" + LoadText(19)})) << Listed(empty);
+    const std::vector<std::pair<const char*, std::function<void(GlcdSettings&)>>> wrong = {
+        {"D/I abc", [](GlcdSettings& g) { g.Di = "abc"; }},
+        {"D/I PORTC", [](GlcdSettings& g) { g.Di = "PORTC"; }},
+        {"D/I PORTC,9", [](GlcdSettings& g) { g.Di = "PORTC,9"; }},
+        {"E PORTC,", [](GlcdSettings& g) { g.E = "PORTC,"; }},
+        {"bus RB0/7", [](GlcdSettings& g) { g.Bus = "RB0/7"; }},
+    };
+    for (const auto& [what, change] : wrong) {
+      SCOPED_TRACE(std::string(device) + " " + what);
+      const auto c = CompileErrors(program, device, Wired(change));
+      EXPECT_EQ(c.count, empty.count) << Listed(c);
+      EXPECT_EQ(c.at, empty.at) << Listed(c);
+      EXPECT_EQ(c.elsewhere, empty.elsewhere) << Listed(c);
+    }
+  }
+}
+
+}  // namespace
