@@ -144,15 +144,11 @@ TEST(LibrarySettingsBreaker, DISABLED_AcceptedRateStepsAtItsRate) {
     }
 }
 
-// FAULT: the project's check takes an RC5 bit rate when its carrier loops
-// can count a half bit, but the receive routine waits half a bit, a quarter
-// and one and a quarter bits with PAUSE and one bit with a delay: at a slow
-// bit rate these are too long for a delay, or fall between the lengths one
-// can make. Each is then its own error "Impossible to define a routin of
-// delay", at the program's first line or at no line under the name of the
-// statement compiled last (RC5OUT): one to seven errors, and not the
-// project's "RC5 - Impossible to define a routin of delay".
-TEST(LibrarySettingsBreaker, DISABLED_Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProject) {
+// The receive routine waits half a bit, a quarter and one and a quarter
+// bits, and one bit a pass: at a slow bit rate these are too long for a
+// delay, or fall between the lengths one can make. That is the project's one
+// error, at no line, and RC5IN and RC5OUT write nothing.
+TEST(LibrarySettingsBreaker, Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProject) {
   struct Case {
     const char* device;
     const char* hz;

@@ -21,19 +21,6 @@
 namespace veldrano::compiler {
 namespace {
 
-// Marks the step of the statement that runs, for as long as it runs.
-class StageScope {
- public:
-  StageScope(Compiler& c, StatementStage stage) : c_(c), before_(c.stage) { c.stage = stage; }
-  ~StageScope() { c_.stage = before_; }
-  StageScope(const StageScope&) = delete;
-  StageScope& operator=(const StageScope&) = delete;
-
- private:
-  Compiler& c_;
-  StatementStage before_;
-};
-
 constexpr std::string_view kDefectText = " Internal error of the compiler: ";
 
 bool EndsWithColon(const std::string& token) { return !token.empty() && token.back() == ':'; }

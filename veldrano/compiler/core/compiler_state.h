@@ -114,6 +114,9 @@ struct Compiler {
   // The software I2C bus, refused for its pins, is off for the compile; its
   // error bit stays declared, so that the program's tests of it are no errors.
   bool softI2cRefused = false;
+  // The RC5 routines were not written, a wait of theirs being one no delay
+  // makes: the project's one error says so, and RC5IN and RC5OUT write nothing.
+  bool rc5Refused = false;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
@@ -136,6 +139,19 @@ struct Compiler {
 
   std::vector<std::string> lineTokens_ = std::vector<std::string>(kLineTokenCount);
   LineLiteralList lineLiterals_;  // filled by the tokenizer
+};
+
+// Marks the step that runs (a statement's check or generator), for as long as it runs.
+class StageScope {
+ public:
+  StageScope(Compiler& c, StatementStage stage) : c_(c), before_(c.stage) { c.stage = stage; }
+  ~StageScope() { c_.stage = before_; }
+  StageScope(const StageScope&) = delete;
+  StageScope& operator=(const StageScope&) = delete;
+
+ private:
+  Compiler& c_;
+  StatementStage before_;
 };
 
 // Tokens of one line of the compile into LineTokens: SplitLine and

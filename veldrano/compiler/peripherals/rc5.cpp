@@ -381,7 +381,7 @@ int64_t Rc5BurstCount(const Rc5Timing& t) {
 std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return AsmNumber(Rc5BurstCount(t), AsmForm::Hex); }
 
 void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
-  if (!Rc5SettingsFit(c.model)) return;  // refused by the project's check, with no routines to call
+  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
   Rc5Writer w{c, TimingOrFail(c)};
   w.TimerReset();
   w.Op("call", "LABEL_RC5_Rx");
@@ -391,7 +391,7 @@ void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
 }
 
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
-  if (!Rc5SettingsFit(c.model)) return;  // refused by the project's check, with no routines to call
+  if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
   TimingOrFail(c);
   EmitMove(c, NamedOperand(c, kCode), s.code, MoveByteIndex(s.byteIndex));
   EmitMove(c, NamedOperand(c, kAddr), s.address, MoveByteIndex(s.byteIndex));

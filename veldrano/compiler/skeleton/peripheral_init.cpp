@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
@@ -200,13 +201,31 @@ void WriteMotors(Compiler& c) {
   labels.LabelCounter += 1;
 }
 
+// The routines' waits follow from the bit rate, the interrupt hold and the
+// selections the routines need, so they are written as a generator writes:
+// a wait no delay makes throws, and what was written is taken back.
+bool WriteRc5Routines(Compiler& c) {
+  const CompilerRecords kept = c.records;
+  const std::size_t before = c.io.asmText.Count();
+  try {
+    StageScope generating(c, StatementStage::Generate);
+    c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
+    for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
+    c.out.Line("LABEL_R5_Ini");
+  } catch (const GeneratorDefect& defect) {
+    if (std::string_view(defect.what()).find(LoadText(35)) == std::string_view::npos) throw;
+    while (c.io.asmText.Count() > before) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
+    c.records = kept;
+    return false;
+  }
+  return true;
+}
+
 void WriteRc5(Compiler& c) {
-  const Rc5Settings& rc5 = c.model.Rc5;
-  if (!rc5.Enabled) return;
-  if (!Rc5SettingsFit(c.model)) return;  // refused by the project's check
-  c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
-  for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
-  c.out.Line("LABEL_R5_Ini");
+  if (!c.model.Rc5.Enabled || !Rc5SettingsFit(c.model)) return;  // the latter refused by the project's check
+  if (WriteRc5Routines(c)) return;
+  c.rc5Refused = true;
+  AddError(c, "RC5 - " + LoadText(35));
 }
 
 // A bus without a port or a control pin left empty: no library.
