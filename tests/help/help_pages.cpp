@@ -196,6 +196,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinDirection[1][1] = 0;
          m.TimerSettings[1].Enable = 1;
        }},
+      // The same RC5 page at one bit a second.
+      {"rc5-slow",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.Freq = "1";
+       }},
       // RC5 page as for a standard remote: two start bits, timer 1 as the time-out.
       {"rc5-remote",
        [](veldrano::ProjectModel& m) {
