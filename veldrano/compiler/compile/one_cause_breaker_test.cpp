@@ -103,6 +103,11 @@ TEST(OneCauseBreaker, Probes) {
       {{"SLEEP 131070"}, 0, 33, kAll},
       {{"x = y-.5"}, 0, 6, kAll},  // one name, as x/.3
       {{"x = y - -.5"}, 0, 6, kAll},
+      // ON TIMER writes a handler of its own: inside a SUB it is the nesting, at its line.
+      {{"SUB RBIF", "\tON TIMER 10 INC x", "END SUB"}, 1, 65, kB},
+      {{"SUB RBIF", "IF y = .1 THEN ON TIMER 10 INC x ' nested", "END SUB"}, 1, 65, kB},
+      {{"SUB T0IF", "ON TIMER 10 INC x", "END SUB"}, 1, 65, kB},
+      {{"ON TIMER 10 INC x", "SUB RBIF", "\tx = .1", "END SUB"}, -1, 0, kB},
   };
   for (const Row& r : rows) Expect(r);
 }
