@@ -112,6 +112,21 @@ TEST(OneCauseBreaker, Probes) {
   for (const Row& r : rows) Expect(r);
 }
 
+// Fails today: a DIM refused for its kind or for a bound that is no number
+// leaves its name undeclared, so every later line that uses the name is
+// refused once more with 6 (or 45 for a pin), each at its own line; only a DIM
+// refused for its size or its bit keeps its name. The DIM's error should be
+// the compile's only one.
+TEST(OneCauseBreaker, DISABLED_ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
+  const std::vector<Row> rows = {
+      {{"DIM q AS BYTES", "q = .2", "IF q = .1 THEN y = .1"}, 0, 43, kAll},
+      {{"DIM q(zz) AS BYTE", "q(.1) = .2", "y = q(.1)"}, 0, 21, kAll},
+      {{"\tDIM q(0x) AS WORD ' bad bound", "q(.1) = .2"}, 0, 21, kAll},
+      {{"DIM lamp AS PORTZ 1", "ON lamp", "lamp = .1"}, 0, 43, kB},
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
 }  // namespace
 
 namespace {
