@@ -26,11 +26,6 @@ void PostError(Compiler& c, const std::string& text) {
   AddError(c, text);
 }
 
-bool LcdPinsIncomplete(const ProjectModel& m) {
-  const auto& pins = m.PinAssignment;
-  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
-}
-
 // Where the device keeps a bit, or nullopt for a name that is no bit of it.
 std::optional<FoundRegister> BitPlace(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
@@ -84,6 +79,11 @@ void CheckLibrarySettings(Compiler& c) {
 }
 
 }  // namespace
+
+bool LcdPinsIncomplete(const ProjectModel& m) {
+  const auto& pins = m.PinAssignment;
+  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
+}
 
 void CheckInterruptHandlers(Compiler& c) {
   // A handler answers its flag by any of the flag's names (T0IF, TMR0IF).
