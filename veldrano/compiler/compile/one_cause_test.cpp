@@ -270,6 +270,8 @@ TEST(OneCause, ALibrarySettingThatCannotBeBuiltIsOneErrorOfTheProject) {
          m.Mot[1] = {false, 1, "1", "PORTB0/3"};
        },
        "MOTOR 2 -" + LoadText(35)},
+      {"the graphic LCD on a port the 16F54 lacks, its registers past the RAM", "16F54",
+       veldrano::compiler::testing::WireGlcd, "GLCD set up on PORTD"},
       {"the LCD with its pins left empty", "16F877A", [](ProjectModel& m) { m.LcdSettings.Cek5[4] = 1; }, LoadText(4)},
       {"the LCD with its E pin left empty", "18F452",
        [](ProjectModel& m) {
