@@ -127,6 +127,27 @@ TEST(OneCauseBreaker, DISABLED_ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsNa
   for (const Row& r : rows) Expect(r);
 }
 
+// Fails today: a block opened on one side of END SUB and closed on the other
+// is one mistake, but the SUB's body is compiled apart from the main program,
+// so the closing line is refused at its line ("NEXT without FOR", "END IF
+// without IF") and the opening one is counted again, without a line, by the
+// balance check at the end.
+TEST(OneCauseBreaker, DISABLED_ABlockCrossingEndSubIsOneError) {
+  const std::vector<Lines> programs = {
+      {"SUB RBIF", "FOR y = .1 TO .2", "\tx = .2", "END SUB", "NEXT", "x = .3"},
+      {"SUB RBIF", "IF x = .1 THEN", "END SUB", "END IF"},
+  };
+  for (const Lines& lines : programs) {
+    Lines program = kHead;
+    program.insert(program.end(), lines.begin(), lines.end());
+    for (const std::string& device : kB) {
+      SCOPED_TRACE(device + " [" + lines[1] + "]");
+      const veldrano::compiler::testing::Errors c = CompileErrors(program, device, nullptr);
+      EXPECT_EQ(c.count, 1) << Listed(c);
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
