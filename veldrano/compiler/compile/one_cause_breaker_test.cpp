@@ -112,6 +112,21 @@ TEST(OneCauseBreaker, Probes) {
   for (const Row& r : rows) Expect(r);
 }
 
+// The USART page of a chip with the module, switched on with no baud rate:
+// the project's one error, at no line (no line number in its text either),
+// and its statements are not refused for it again.
+TEST(OneCauseBreaker, AUsartWithoutItsBaudRateIsOneErrorOfTheProject) {
+  for (const char* device : {"16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    const veldrano::compiler::testing::Errors c =
+        CompileErrors({"DIM x AS BYTE", "\tUSART SEND x ' out", "USART RECEIVE x"}, device,
+                      [](ProjectModel& m) { m.Rs232Settings = {true, "", "", ""}; });
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_EQ(c.elsewhere.size(), 1u) << Listed(c);
+    EXPECT_EQ(c.elsewhere.front(), LoadText(56));
+  }
+}
+
 // Fails today: a DIM refused for its kind, for a bound that is no number or
 // for a name the assembler keeps leaves its name undeclared, so every later line that uses the name is
 // refused once more with 6 (or 45 for a pin), each at its own line; only a DIM

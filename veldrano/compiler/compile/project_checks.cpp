@@ -123,7 +123,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
   CheckSetUpPorts(c);
   NoticeChangeFlagWithoutPins(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
-    PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
+    PostError(c, LoadText(56));
   CheckLibrarySettings(c);
 }
 
