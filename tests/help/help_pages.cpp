@@ -99,6 +99,8 @@ const std::map<std::string, SheetSetup>& Setups() {
       // C.C.Pwm page: CCP1 as PWM, its pin RC2 an output.
       // Usart page switched on at 9600 baud with no pins chosen.
       {"usart-no-pins", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "", "", "9600"}; }},
+      // Usart page switched on with its pins and no baud rate.
+      {"usart-no-rate", [](veldrano::ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", ""}; }},
       // Usart page at 9600 baud for the software line: RB1 receiving, RB2 sending.
       {"usart-soft",
        [](veldrano::ProjectModel& m) {

@@ -206,8 +206,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   // USB and GP2 may be switched off for a device without them: this compile only.
   RuntimeSettingGuard runtimeGuard(m);
   CheckProjectBeforeCompile(c);
-  // LCD pins on a port the chip lacks were refused by the project checks: no names for them.
-  if (!LackedPortOf(c, SetUpNeed::Lcd)) SetupLcdPins(c);
+  // LCD pins on a port the chip lacks or left empty were refused by the project checks: no names for them.
+  if (!LackedPortOf(c, SetUpNeed::Lcd) && !LcdPinsIncomplete(m)) SetupLcdPins(c);
   io.progress.ProcessEvents();
 
   // Copy and pre-scan.

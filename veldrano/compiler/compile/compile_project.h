@@ -5,6 +5,10 @@
 
 #include "veldrano/compiler/driver/prepasses.h"
 
+namespace veldrano {
+struct ProjectModel;
+}
+
 namespace veldrano::compiler {
 
 struct Compiler;
@@ -37,6 +41,9 @@ SourceDeclarations PlaceRuntimeRegisters(Compiler& c);
 // The project checks that depend on no source line; findings through
 // AddError, a port-change flag that no pin raises through AddMessage.
 void CheckProjectBeforeCompile(Compiler& c);
+
+// The LCD page leaves a pin it needs empty: the project check's error.
+bool LcdPinsIncomplete(const ProjectModel& m);
 
 // Each interrupt ticked in the project whose flag no entry of InterruptTable
 // handles (a SUB, ON TIMER, the COUNT counters, the USB firmware) is an error

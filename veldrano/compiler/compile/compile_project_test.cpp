@@ -196,9 +196,8 @@ TEST(CompileProject, ProjectChecksPostErrorsAndI2cStaysOnInTheSettings) {
   ASSERT_EQ(CompileProject(*f.compiler).outcome, CompileOutcome::Completed);
   EXPECT_EQ(f.diagnostics.lines,
             (Lines{" Attention frequency Oscillator Hz not planned", " Attention LCD not planned or planned with errors",
-                   "I2C set up with a pin left empty",
-                   // The LCD's set-up then stops at the first empty pin text.
-                   " Erred configuration of the peripheral one", "Total errors = 4", "Total messages = 0"}));
+                   // The LCD page with its pins empty is the project check's one error: no pin set-up follows.
+                   "I2C set up with a pin left empty", "Total errors = 3", "Total messages = 0"}));
   EXPECT_EQ(f.model->SSp.IC2Enable, 1);
 }
 

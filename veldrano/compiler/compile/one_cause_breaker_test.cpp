@@ -103,8 +103,65 @@ TEST(OneCauseBreaker, Probes) {
       {{"SLEEP 131070"}, 0, 33, kAll},
       {{"x = y-.5"}, 0, 6, kAll},  // one name, as x/.3
       {{"x = y - -.5"}, 0, 6, kAll},
+      // ON TIMER writes a handler of its own: inside a SUB it is the nesting, at its line.
+      {{"SUB RBIF", "\tON TIMER 10 INC x", "END SUB"}, 1, 65, kB},
+      {{"SUB RBIF", "IF y = .1 THEN ON TIMER 10 INC x ' nested", "END SUB"}, 1, 65, kB},
+      {{"SUB T0IF", "ON TIMER 10 INC x", "END SUB"}, 1, 65, kB},
+      {{"ON TIMER 10 INC x", "SUB RBIF", "\tx = .1", "END SUB"}, -1, 0, kB},
   };
   for (const Row& r : rows) Expect(r);
+}
+
+// The USART page of a chip with the module, switched on with no baud rate:
+// the project's one error, at no line (no line number in its text either),
+// and its statements are not refused for it again.
+TEST(OneCauseBreaker, AUsartWithoutItsBaudRateIsOneErrorOfTheProject) {
+  for (const char* device : {"16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    const veldrano::compiler::testing::Errors c =
+        CompileErrors({"DIM x AS BYTE", "\tUSART SEND x ' out", "USART RECEIVE x"}, device,
+                      [](ProjectModel& m) { m.Rs232Settings = {true, "", "", ""}; });
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_EQ(c.elsewhere.size(), 1u) << Listed(c);
+    EXPECT_EQ(c.elsewhere.front(), LoadText(56));
+  }
+}
+
+// Fails today: a DIM refused for its kind, for a bound that is no number or
+// for a name the assembler keeps leaves its name undeclared, so every later line that uses the name is
+// refused once more with 6 (or 45 for a pin), each at its own line; only a DIM
+// refused for its size or its bit keeps its name. The DIM's error should be
+// the compile's only one.
+TEST(OneCauseBreaker, DISABLED_ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
+  const std::vector<Row> rows = {
+      {{"DIM q AS BYTES", "q = .2", "IF q = .1 THEN y = .1"}, 0, 43, kAll},
+      {{"DIM q(zz) AS BYTE", "q(.1) = .2", "y = q(.1)"}, 0, 21, kAll},
+      {{"\tDIM q(0x) AS WORD ' bad bound", "q(.1) = .2"}, 0, 21, kAll},
+      {{"DIM lamp AS PORTZ 1", "ON lamp", "lamp = .1"}, 0, 43, kB},
+      {{"DIM b AS BYTE", "b = .1", "IF b = ',' THEN y = .1"}, 0, 38, kAll},  // a word of the assembler
+  };
+  for (const Row& r : rows) Expect(r);
+}
+
+// Fails today: a block opened on one side of END SUB and closed on the other
+// is one mistake, but the SUB's body is compiled apart from the main program,
+// so the closing line is refused at its line ("NEXT without FOR", "END IF
+// without IF") and the opening one is counted again, without a line, by the
+// balance check at the end.
+TEST(OneCauseBreaker, DISABLED_ABlockCrossingEndSubIsOneError) {
+  const std::vector<Lines> programs = {
+      {"SUB RBIF", "FOR y = .1 TO .2", "\tx = .2", "END SUB", "NEXT", "x = .3"},
+      {"SUB RBIF", "IF x = .1 THEN", "END SUB", "END IF"},
+  };
+  for (const Lines& lines : programs) {
+    Lines program = kHead;
+    program.insert(program.end(), lines.begin(), lines.end());
+    for (const std::string& device : kB) {
+      SCOPED_TRACE(device + " [" + lines[1] + "]");
+      const veldrano::compiler::testing::Errors c = CompileErrors(program, device, nullptr);
+      EXPECT_EQ(c.count, 1) << Listed(c);
+    }
+  }
 }
 
 }  // namespace

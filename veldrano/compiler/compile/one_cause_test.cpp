@@ -270,6 +270,15 @@ TEST(OneCause, ALibrarySettingThatCannotBeBuiltIsOneErrorOfTheProject) {
          m.Mot[1] = {false, 1, "1", "PORTB0/3"};
        },
        "MOTOR 2 -" + LoadText(35)},
+      {"the graphic LCD on a port the 16F54 lacks, its registers past the RAM", "16F54",
+       veldrano::compiler::testing::WireGlcd, "GLCD set up on PORTD"},
+      {"the LCD with its pins left empty", "16F877A", [](ProjectModel& m) { m.LcdSettings.Cek5[4] = 1; }, LoadText(4)},
+      {"the LCD with its E pin left empty", "18F452",
+       [](ProjectModel& m) {
+         veldrano::compiler::testing::WireEightBitLcd(m);
+         m.PinAssignment[2].clear();
+       },
+       LoadText(4)},
       {"a motor stepping faster than its step routine on 4 MHz", "16F628A",
        [](ProjectModel& m) { m.Mot[0] = {false, 1, "100000", "PORTB4/7"}; }, "MOTOR 1 -" + LoadText(35)},
   };

@@ -26,11 +26,6 @@ void PostError(Compiler& c, const std::string& text) {
   AddError(c, text);
 }
 
-bool LcdPinsIncomplete(const ProjectModel& m) {
-  const auto& pins = m.PinAssignment;
-  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
-}
-
 // Where the device keeps a bit, or nullopt for a name that is no bit of it.
 std::optional<FoundRegister> BitPlace(Compiler& c, const std::string& name) {
   SymbolLookupContext lookup = c.Lookup();
@@ -85,6 +80,11 @@ void CheckLibrarySettings(Compiler& c) {
 
 }  // namespace
 
+bool LcdPinsIncomplete(const ProjectModel& m) {
+  const auto& pins = m.PinAssignment;
+  return pins[0].empty() || pins[2].empty() || pins[3].empty() || (pins[1].empty() && m.LcdSettings.BusyTest);
+}
+
 void CheckInterruptHandlers(Compiler& c) {
   // A handler answers its flag by any of the flag's names (T0IF, TMR0IF).
   std::vector<FoundRegister> handled;
@@ -123,7 +123,7 @@ void CheckProjectBeforeCompile(Compiler& c) {
   CheckSetUpPorts(c);
   NoticeChangeFlagWithoutPins(c);
   if (m.device.Features.HasUsart && m.Rs232Settings.Cek232 && m.Rs232Settings.Cob3.empty())
-    PostError(c, std::to_string(c.CurrentLine) + " - " + LoadText(56));
+    PostError(c, LoadText(56));
   CheckLibrarySettings(c);
 }
 

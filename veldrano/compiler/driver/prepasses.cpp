@@ -171,6 +171,8 @@ void BuildInterruptTable(Compiler& c) {
     std::string handler = t[1];
     bool onTimer = false;
     if (timer && t0 == "ON") {
+      // Inside a SUB its check refuses it: it handles nothing.
+      if (subDepth > 0) continue;
       const std::string flag = Timer0FlagName(c);
       if (!flag.empty()) {
         handler = flag;

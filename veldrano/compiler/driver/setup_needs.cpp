@@ -96,8 +96,9 @@ void CheckCcpMode(StatementCheck& k) {
 
 bool CheckUsartPage(StatementCheck& k) {
   const Rs232Settings& s = k.model().Rs232Settings;
-  const bool pinsNeeded = !k.device().Features.HasUsart;
-  if (!s.Cek232 || s.Cob3.empty() || (pinsNeeded && (s.Cob1.empty() || s.Cob2.empty()))) {
+  // On a chip with the module an empty rate is the project check's error.
+  const bool software = !k.device().Features.HasUsart;
+  if (!s.Cek232 || (software && (s.Cob3.empty() || s.Cob1.empty() || s.Cob2.empty()))) {
     k.TextOnly(kUsartNotSet);
     return false;
   }

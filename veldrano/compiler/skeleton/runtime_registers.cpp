@@ -199,9 +199,11 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
 }
 
 // The feature registers declared after the banked context copies.
-RuntimeDims FeatureRegistersLast(const ProjectModel& m) {
+RuntimeDims FeatureRegistersLast(Compiler& c) {
+  const ProjectModel& m = c.model;
   RuntimeDims dims;
-  if (m.GLcd.Enable) {
+  // A graphic LCD on a port the chip lacks was refused before: no registers for it.
+  if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd)) {
     for (const char* name : kGlcdBytes) dims.Add(name, "BYTE");
     for (const char* name : kGlcdWords) dims.Add(name, "WORD");
     dims.Add("LineBIT", "BIT");
@@ -236,7 +238,7 @@ void DeclareRuntimeRegisters(Compiler& c) {
   // The USB endpoint buffers before any variable can take their RAM.
   if (m.UsbSettings.Enabled && HasRegister(c, "ucfg")) ReserveUsbBufferArea(m.device, m.UsbSettings);
   const RuntimeDims first = FeatureRegistersFirst(c);
-  const RuntimeDims last = FeatureRegistersLast(m);
+  const RuntimeDims last = FeatureRegistersLast(c);
   WidenToFeatureRegisters(c.records.FeatureUse, {&first, &last});
   const FeatureUse& use = c.records.FeatureUse;
   const std::string width = use.UsesLongVariables ? "LONG" : use.UsesWordVariables ? "WORD" : "BYTE";
