@@ -13,6 +13,7 @@
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -204,3 +205,18 @@ TEST(LibrarySettingsBreaker, GlcdPinNamingNoPinIsTheWiringError) {
 }
 
 }  // namespace
+
+// The LCD page switched on with a pin left empty: the project's one error,
+// however many LCD statements the program has, and none of them refused again.
+TEST(LibrarySettingsBreaker, LcdPinLeftEmptyIsOneErrorBesideItsStatements) {
+  const Lines program = {"DIM x AS BYTE", "PRINT \"Ok\"", "\tLOCATE 1, 2 ' home", "IF x = .1 THEN CLS", "PRINT x"};
+  for (const char* empty : {"RS", "E", "bus"}) {
+    SCOPED_TRACE(std::string(empty) + " left empty");
+    const std::string e = std::string(empty);
+    const auto c = CompileErrors(program, "16F877A", [&](ProjectModel& m) {
+      veldrano::compiler::testing::WireLcd(m, true, e == "RS" ? "" : "PORTB,0", "", e == "E" ? "" : "PORTB,2", e == "bus" ? "" : "PORTD0/7");
+    });
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    EXPECT_EQ(c.elsewhere, (std::vector<std::string>{LoadText(4)})) << Listed(c);
+  }
+}

@@ -127,20 +127,24 @@ TEST(OneCauseBreaker, AUsartWithoutItsBaudRateIsOneErrorOfTheProject) {
   }
 }
 
-// Fails today: a DIM refused for its kind, for a bound that is no number or
-// for a name the assembler keeps leaves its name undeclared, so every later line that uses the name is
-// refused once more with 6 (or 45 for a pin), each at its own line; only a DIM
-// refused for its size or its bit keeps its name. The DIM's error should be
-// the compile's only one.
-TEST(OneCauseBreaker, DISABLED_ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
+// A DIM refused for its kind or for a bound that is no number keeps its
+// name, as one refused for its size or its bit does: the DIM's error is the
+// compile's only one.
+TEST(OneCauseBreaker, ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
   const std::vector<Row> rows = {
       {{"DIM q AS BYTES", "q = .2", "IF q = .1 THEN y = .1"}, 0, 43, kAll},
       {{"DIM q(zz) AS BYTE", "q(.1) = .2", "y = q(.1)"}, 0, 21, kAll},
       {{"\tDIM q(0x) AS WORD ' bad bound", "q(.1) = .2"}, 0, 21, kAll},
       {{"DIM lamp AS PORTZ 1", "ON lamp", "lamp = .1"}, 0, 43, kB},
-      {{"DIM b AS BYTE", "b = .1", "IF b = ',' THEN y = .1"}, 0, 38, kAll},  // a word of the assembler
   };
   for (const Row& r : rows) Expect(r);
+}
+
+// Fails today: a DIM of a name the assembler keeps is refused and the name
+// stays undeclared, so every later line that uses it is refused once more
+// with 6, each at its own line.
+TEST(OneCauseBreaker, DISABLED_ADimOfANameTheAssemblerKeepsIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM b AS BYTE", "b = .1", "IF b = ',' THEN y = .1"}, 0, 38, kAll});
 }
 
 // Fails today: a block opened on one side of END SUB and closed on the other

@@ -1,6 +1,7 @@
 // Checks of DIM, assignments, labels and the delays SLEEP and PAUSE.
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,8 @@ void CheckLabel(StatementCheck& k) {
 void CheckDim(StatementCheck& k) {
   DimLine& dim = k.compiler().checked.dim;
   dim = ReadDimLine(k);
-  // Refused for want of room or for its pin's bit alone, the name stays declared.
+  // Refused for want of room, for its pin's bit, its bound or its kind, the
+  // name stays declared.
   bool keepName = false;
   if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
   const bool firstFault = !k.compiler().StatementErrorFlag;
@@ -91,6 +93,9 @@ void CheckDim(StatementCheck& k) {
     const std::optional<int32_t> bound = DeclaredBound(k.Tok(1));
     if (!bound) {
       k.TokenFirst(GetArrayIndex(k.Tok(1)), 21);
+      // The bound unread, any index of the name is taken.
+      dim.bound = std::numeric_limits<int16_t>::max();
+      keepName = true;
     } else if (!DimFits(k.compiler(), dim)) {
       // Refused where the allocation that follows finds no room.
       k.TokenFirst(k.Tok(1), 62);
@@ -98,6 +103,9 @@ void CheckDim(StatementCheck& k) {
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
+    // The name stands in as a pin of a port the chip lacks, or as a byte.
+    if (!type.starts_with("PORT") && !type.starts_with("GPIO")) dim.type = "BYTE";
+    keepName = true;
   }
   if (!k.Empty(1) && !IsDeclarableName(k.Tok(1))) {
     k.TokenFirst(k.Tok(1), 43);
