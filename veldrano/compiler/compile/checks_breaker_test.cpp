@@ -23,7 +23,7 @@ TEST(ChecksBreaker, OnTimerAsTheStatementOfOnTimerIsASecondHandler) {
     for (const char* device : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
       SCOPED_TRACE(std::string(device) + " [" + line + "]");
       const auto c = CompileErrors({"DIM x AS BYTE", line, "x = .2", ""}, device, nullptr);
-      EXPECT_EQ(c.count, 1);
+      EXPECT_EQ(c.count, 1) << veldrano::compiler::testing::ListedErrors(c);
       ASSERT_EQ(c.at.size(), 1u);
       ASSERT_TRUE(c.at.contains(1));
       EXPECT_NE(c.at.at(1).front().find(LoadText(77)), std::string::npos) << c.at.at(1).front();

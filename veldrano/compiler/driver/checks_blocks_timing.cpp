@@ -149,8 +149,12 @@ void CheckTimer(StatementCheck& k) {
   }
   // A refused ON TIMER still chooses the prescaler of the TIMER ON below it.
   k.records().OnTimerWritten = true;
-  // Its handler is a SUB of its own, which no SUB may hold.
-  if (k.records().OpenSubIndex != kNoOpenSub || k.records().RefusedSubsOpen > 0) k.TextOnly(65);
+  // Its handler is a SUB of its own, which no SUB may hold. Inside ON TIMER's
+  // own handler it is the timer's second handler, which the scan of the
+  // handlers refused (77).
+  const long open = k.records().OpenSubIndex;
+  const bool ownHandler = k.compiler().onTimerSlot >= 0 && open == k.compiler().onTimerSlot;
+  if ((open != kNoOpenSub && !ownHandler) || k.records().RefusedSubsOpen > 0) k.TextOnly(65);
   // Milliseconds: a plain decimal number above 0.
   if (k.PlainDecimal(2).value_or(0) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);

@@ -120,8 +120,8 @@ TEST(MalformedLiterals, AreCountedErrorsAtTheirLine) {
     SCOPED_TRACE(::testing::PrintToString(d));
     ASSERT_FALSE(d.empty()) << k.lines[0];
     EXPECT_EQ(d[0], "1 - " + k.literal + " Constant not valid") << k.lines[0];
-    EXPECT_GE(f.model->compiler.ErrorCount, 2) << k.lines[0];  // and the total
-    for (const std::string& line : f.Asm()) EXPECT_EQ(line.rfind("t:", 0), std::string::npos) << k.lines[0];
+    // One error and the total: a DIM refused for its bound keeps its name.
+    EXPECT_EQ(f.model->compiler.ErrorCount, 2) << k.lines[0];
     EXPECT_TRUE(f.messages.shown.empty()) << k.lines[0];
   }
   // Well-formed indexes give their value: .10 and 10 both declare t(0) to t(10).
