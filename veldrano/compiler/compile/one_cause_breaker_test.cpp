@@ -136,8 +136,22 @@ TEST(OneCauseBreaker, ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
       {{"DIM q(zz) AS BYTE", "q(.1) = .2", "y = q(.1)"}, 0, 21, kAll},
       {{"\tDIM q(0x) AS WORD ' bad bound", "q(.1) = .2"}, 0, 21, kAll},
       {{"DIM lamp AS PORTZ 1", "ON lamp", "lamp = .1"}, 0, 43, kB},
+      {{"DIM q(zz) AS BYTES", "q(.1) = .2", "y = q(' ')", "IF q(x) = ',' THEN y = .1", "SUB RBIF", "\tq(0x1) = y", "END SUB"},
+       0, 43, kB},
+      {{"\tDIM q AS WORDS ' typed", "q = .2", "y = q + ' '", "IF y = .1 THEN q = .2", "FOR q = .1 TO 0x5", "\tINC y", "NEXT",
+        "SELECT CASE q", "CASE IS = b'1'", "\ty = q", "END SELECT", "SUB RBIF", "\tIF q = .1 THEN DEC q", "END SUB"},
+       0, 43, kB},
+      {{"DIM lamp AS GPIO 1", "ON lamp", "IF lamp = .1 THEN TOGGLE lamp", "fb = lamp"}, 0, 43, {"16F84A", "18F452"}},
   };
   for (const Row& r : rows) Expect(r);
+}
+
+// Fails today: a DIM without its AS ("DIM q BYTE", "DIM lamp PORTB 1") is
+// refused with 42 and its name stays undeclared, so every later line that
+// uses it is refused once more (6, or the bit's error), each at its own line.
+TEST(OneCauseBreaker, DISABLED_ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q BYTE", "q = .1", "IF q = ',' THEN y = q"}, 0, 42, kAll});
+  Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
 }
 
 // Fails today: a DIM of a name the assembler keeps is refused and the name
