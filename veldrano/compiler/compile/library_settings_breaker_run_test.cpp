@@ -16,8 +16,10 @@
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
+#include "pin_waveform.h"
 #include "pins.h"
 #include "rc5_line.h"
+#include "veldrano/compiler/peripherals/rc5_run_support.h"
 
 namespace {
 
@@ -237,6 +239,7 @@ Configure Rc5At(const std::string& hz, const std::string& rate, const std::strin
     m.Rc5.Carrier = carrier;
     m.Rc5.StartBit = static_cast<uint8_t>(startBits);
     m.PinDirection[1][1] = 0;
+    m.PinDirection[1][0] = 1;
   };
 }
 
@@ -265,8 +268,9 @@ TEST(LibrarySettingsBreaker, Rc5EveryBitRateBuildsOrIsOneErrorOfTheProject) {
 // from each period. Every burst begins and ends on a half-bit boundary
 // (within 5 % of a half bit over the frame), and the frame decodes; a bank
 // selection there once shortened every period, by 2 cycles in 28 on the
-// 16F628A, and the frame's last burst came 0.8 half bits early.
-TEST(LibrarySettingsBreaker, Rc5SlowBitRateSendsItsFrameOnTime) {
+// 16F628A, and the frame's last burst came 0.8 half bits early. A receiver
+// at that rate takes the frame back.
+TEST(LibrarySettingsBreaker, Rc5SlowBitRateSendsAndReceivesItsFrame) {
   struct Case {
     const char* device;
     const char* rate;
@@ -292,6 +296,20 @@ TEST(LibrarySettingsBreaker, Rc5SlowBitRateSendsItsFrameOnTime) {
       EXPECT_NEAR(begins, std::round(begins), 0.05) << burst.start;
       EXPECT_NEAR(ends, std::round(ends), 0.05) << burst.start;
     }
+    const Lines receiver = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "\tRC5IN a, k ' in", "done:", "GOTO done"};
+    CellBuild r = BuildCell(receiver, k.device, CellFolder("library_settings_breaker", std::string("rc5slowin") + k.device),
+                            Rc5At("4000000", k.rate, "36000"));
+    ASSERT_FALSE(r.Refused()) << Dump(r);
+    ASSERT_EQ(r.assemblerErrors, "");
+    qorsim::Simulator& sim = *r.sim;
+    sim.Pins().SetInput("RB0", true);
+    ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 100000), qorsim::StopReason::kReached);
+    qorsim::PinWaveform line("RB0", veldrano::compiler::testing::EnvelopeForReceiver(qorsim::Rc5Envelope(bursts),
+                                                                                      sim.Cycles(), half));
+    sim.Attach(line);
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", static_cast<uint64_t>(half * 32)), qorsim::StopReason::kReached);
+    EXPECT_EQ(r.Value("a"), 5u);
+    EXPECT_EQ(r.Value("k", 2), 0x2Au);
   }
 }
 
