@@ -164,14 +164,7 @@ TEST(LibrarySettingsBreaker, Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProje
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + " at " + k.hz + " Hz, " + k.bitRate + " bits a second");
     const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "\tRC5OUT x, y ' send"}, k.device,
-                                 [&](ProjectModel& m) {
-                                   m.OscillatorHz = k.hz;
-                                   m.Rc5.Enabled = true;
-                                   m.Rc5.Rx_port = "PORTB,0";
-                                   m.Rc5.Tx_port = "PORTB,1";
-                                   m.Rc5.Freq = k.bitRate;
-                                   m.Rc5.Carrier = "36000";
-                                 });
+                                 [&](ProjectModel& m) { veldrano::compiler::testing::WireRc5(m, k.hz, k.bitRate, "36000"); });
     EXPECT_EQ(c.count, 1) << Listed(c);
     EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"RC5 - " + LoadText(35)})) << Listed(c);
   }
@@ -231,12 +224,7 @@ namespace {
 // and sending on RB1, with `startBits` start bits.
 Configure Rc5At(const std::string& hz, const std::string& rate, const std::string& carrier, int startBits = 1) {
   return [=](ProjectModel& m) {
-    m.OscillatorHz = hz;
-    m.Rc5.Enabled = true;
-    m.Rc5.Rx_port = "PORTB,0";
-    m.Rc5.Tx_port = "PORTB,1";
-    m.Rc5.Freq = rate;
-    m.Rc5.Carrier = carrier;
+    veldrano::compiler::testing::WireRc5(m, hz, rate, carrier);
     m.Rc5.StartBit = static_cast<uint8_t>(startBits);
     m.PinDirection[1][1] = 0;
     m.PinDirection[1][0] = 1;
