@@ -154,6 +154,23 @@ TEST(OneCauseBreaker, DISABLED_ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
 }
 
+// Fails today: a BIT array refused for its bound (no number, or too many
+// bits for the chip) keeps its name, but an element given a value
+// ("q(.1) = .1") is refused again with 6 ("Variable not defined"); its test
+// in an IF is taken.
+TEST(OneCauseBreaker, DISABLED_ABitArrayRefusedForItsBoundIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q(zz) AS BIT", "q(.1) = .1", "IF q(0x2) = .1 THEN y = .1"}, 0, 21, kAll});
+  Expect({{"DIM q(5000) AS BIT", "q(.1) = .1"}, 0, 62, {"16F84A", "16F877A"}});
+}
+
+// Fails today: a wide kind misspelled ("WORDS", "LONGS") stands in as a
+// byte, so a word's or a long's value given to the name is refused again as
+// an overflow (21) at its own line.
+TEST(OneCauseBreaker, DISABLED_AMisspelledWideKindIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q AS WORDS", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 43, kAll});
+  Expect({{"DIM q(3) AS LONGS", "q(.1) = .70000"}, 0, 43, kAll});
+}
+
 // Fails today: a DIM of a name the assembler keeps is refused and the name
 // stays undeclared, so every later line that uses it is refused once more
 // with 6, each at its own line.
