@@ -137,14 +137,7 @@ TEST(LibraryChecksBreaker, Rc5TimingRefusedByTheProjectIsItsOneError) {
                                           std::tuple{"4000000", "562", "khz"}}) {
     SCOPED_TRACE(std::string(hz) + " " + freq + " " + carrier);
     const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "RC5OUT x, y"}, "16F877A",
-                                 [&](ProjectModel& m) {
-                                   m.OscillatorHz = hz;
-                                   m.Rc5.Enabled = true;
-                                   m.Rc5.Rx_port = "PORTB,0";
-                                   m.Rc5.Tx_port = "PORTB,1";
-                                   m.Rc5.Freq = freq;
-                                   m.Rc5.Carrier = carrier;
-                                 });
+                                 [&](ProjectModel& m) { veldrano::compiler::testing::WireRc5(m, hz, freq, carrier); });
     EXPECT_EQ(c.count, 1) << Listed(c);
     EXPECT_NE(Listed(c).find("RC5 - " + LoadText(35)), std::string::npos) << Listed(c);
   }

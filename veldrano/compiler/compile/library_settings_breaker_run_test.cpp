@@ -16,6 +16,10 @@
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/project/texts/text_table.h"
+#include "pin_waveform.h"
+#include "pins.h"
+#include "rc5_line.h"
+#include "veldrano/compiler/peripherals/rc5_run_support.h"
 
 namespace {
 
@@ -160,14 +164,7 @@ TEST(LibrarySettingsBreaker, Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProje
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + " at " + k.hz + " Hz, " + k.bitRate + " bits a second");
     const auto c = CompileErrors({"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "\tRC5OUT x, y ' send"}, k.device,
-                                 [&](ProjectModel& m) {
-                                   m.OscillatorHz = k.hz;
-                                   m.Rc5.Enabled = true;
-                                   m.Rc5.Rx_port = "PORTB,0";
-                                   m.Rc5.Tx_port = "PORTB,1";
-                                   m.Rc5.Freq = k.bitRate;
-                                   m.Rc5.Carrier = "36000";
-                                 });
+                                 [&](ProjectModel& m) { veldrano::compiler::testing::WireRc5(m, k.hz, k.bitRate, "36000"); });
     EXPECT_EQ(c.count, 1) << Listed(c);
     EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"RC5 - " + LoadText(35)})) << Listed(c);
   }
@@ -220,3 +217,88 @@ TEST(LibrarySettingsBreaker, LcdPinLeftEmptyIsOneErrorBesideItsStatements) {
     EXPECT_EQ(c.elsewhere, (std::vector<std::string>{LoadText(4)})) << Listed(c);
   }
 }
+
+namespace {
+
+// RC5 at `rate` bits a second and `carrier` hertz on `hz`, receiving on RB0
+// and sending on RB1, with `startBits` start bits.
+Configure Rc5At(const std::string& hz, const std::string& rate, const std::string& carrier, int startBits = 1) {
+  return [=](ProjectModel& m) {
+    veldrano::compiler::testing::WireRc5(m, hz, rate, carrier);
+    m.Rc5.StartBit = static_cast<uint8_t>(startBits);
+    m.PinDirection[1][1] = 0;
+    m.PinDirection[1][0] = 1;
+  };
+}
+
+const Lines kRc5Program = {"DIM x AS BYTE", "DIM y AS WORD", "ON TIMER 1 INC x", "\tRC5IN x, y ' in",
+                           "IF x = .1 THEN RC5OUT .5, 0x2A", "done:", "GOTO done"};
+
+// Bit rates from the slowest to the fastest and carriers at both ends, each
+// clock class, beside ON TIMER at its shortest: each builds or is the
+// project's one error, never a generator's error.
+TEST(LibrarySettingsBreaker, Rc5EveryBitRateBuildsOrIsOneErrorOfTheProject) {
+  const std::pair<const char*, const char*> clocks[] = {
+      {"16F84A", "4000000"}, {"16F628A", "4000000"}, {"16F877A", "20000000"}, {"18F452", "40000000"}};
+  for (const auto& [device, hz] : clocks)
+    for (const char* rate : {"1", "3", "30", "562", "15000", "20000"})
+      for (const char* carrier : {"30000", "56000"}) {
+        SCOPED_TRACE(std::string(device) + " at " + hz + " Hz, " + rate + " bits a second, carrier " + carrier);
+        const auto c = CompileErrors(kRc5Program, device, Rc5At(hz, rate, carrier, 2));
+        if (c.count == 0) continue;
+        EXPECT_EQ(c.count, 1) << Listed(c);
+        EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"RC5 - " + LoadText(35)})) << Listed(c);
+      }
+}
+
+// A slow bit rate sends more than 255 carrier periods a half bit, counted
+// in two bytes: the high byte's count, once in 256 periods, takes nothing
+// from each period. Every burst begins and ends on a half-bit boundary
+// (within 5 % of a half bit over the frame), and the frame decodes; a bank
+// selection there once shortened every period, by 2 cycles in 28 on the
+// 16F628A, and the frame's last burst came 0.8 half bits early. A receiver
+// at that rate takes the frame back.
+TEST(LibrarySettingsBreaker, Rc5SlowBitRateSendsAndReceivesItsFrame) {
+  struct Case {
+    const char* device;
+    const char* rate;
+  };
+  for (const Case& k : {Case{"16F628A", "3"}, Case{"16F877A", "20"}, Case{"16F84A", "5"}, Case{"18F452", "7"}}) {
+    SCOPED_TRACE(std::string(k.device) + " at " + k.rate + " bits a second");
+    const Lines program = {"DIM x AS BYTE", "\tRC5OUT .5, 0x2A ' send", "done:", "GOTO done"};
+    CellBuild b = BuildCell(program, k.device, CellFolder("library_settings_breaker", std::string("rc5slow") + k.device),
+                            Rc5At("4000000", k.rate, "36000"));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    const double half = 1e6 / std::stod(k.rate) / 2;  // cycles at 4 MHz
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", static_cast<uint64_t>(half * 30)), qorsim::StopReason::kReached);
+    const auto bursts = qorsim::CarrierBursts(b.sim->Pins().History("RB1"), 100);
+    const auto frames = qorsim::DecodeRc5Frames(qorsim::Rc5Envelope(bursts), {half, 1, 5, 6});
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frames[0].coded);
+    EXPECT_EQ(frames[0].address, 5);
+    EXPECT_EQ(frames[0].command, 0x2A);
+    for (const qorsim::Rc5Burst& burst : bursts) {
+      const double begins = (static_cast<double>(burst.start) - static_cast<double>(bursts[0].start)) / half;
+      const double ends = (static_cast<double>(burst.end) - static_cast<double>(bursts[0].start)) / half;
+      EXPECT_NEAR(begins, std::round(begins), 0.05) << burst.start;
+      EXPECT_NEAR(ends, std::round(ends), 0.05) << burst.start;
+    }
+    const Lines receiver = {"DIM a AS BYTE", "DIM k AS WORD", "a = .99", "\tRC5IN a, k ' in", "done:", "GOTO done"};
+    CellBuild r = BuildCell(receiver, k.device, CellFolder("library_settings_breaker", std::string("rc5slowin") + k.device),
+                            Rc5At("4000000", k.rate, "36000"));
+    ASSERT_FALSE(r.Refused()) << Dump(r);
+    ASSERT_EQ(r.assemblerErrors, "");
+    qorsim::Simulator& sim = *r.sim;
+    sim.Pins().SetInput("RB0", true);
+    ASSERT_EQ(sim.RunUntilAddress(sim.LabelAddress("LABEL_RC5_Rx"), 100000), qorsim::StopReason::kReached);
+    qorsim::PinWaveform line("RB0", veldrano::compiler::testing::EnvelopeForReceiver(qorsim::Rc5Envelope(bursts),
+                                                                                      sim.Cycles(), half));
+    sim.Attach(line);
+    ASSERT_EQ(sim.RunUntilLabel("LABEL_done", static_cast<uint64_t>(half * 32)), qorsim::StopReason::kReached);
+    EXPECT_EQ(r.Value("a"), 5u);
+    EXPECT_EQ(r.Value("k", 2), 0x2Au);
+  }
+}
+
+}  // namespace

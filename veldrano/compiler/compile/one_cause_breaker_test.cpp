@@ -136,8 +136,39 @@ TEST(OneCauseBreaker, ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
       {{"DIM q(zz) AS BYTE", "q(.1) = .2", "y = q(.1)"}, 0, 21, kAll},
       {{"\tDIM q(0x) AS WORD ' bad bound", "q(.1) = .2"}, 0, 21, kAll},
       {{"DIM lamp AS PORTZ 1", "ON lamp", "lamp = .1"}, 0, 43, kB},
+      {{"DIM q(zz) AS BYTES", "q(.1) = .2", "y = q(' ')", "IF q(x) = ',' THEN y = .1", "SUB RBIF", "\tq(0x1) = y", "END SUB"},
+       0, 43, kB},
+      {{"\tDIM q AS WORDS ' typed", "q = .2", "y = q + ' '", "IF y = .1 THEN q = .2", "FOR q = .1 TO 0x5", "\tINC y", "NEXT",
+        "SELECT CASE q", "CASE IS = b'1'", "\ty = q", "END SELECT", "SUB RBIF", "\tIF q = .1 THEN DEC q", "END SUB"},
+       0, 43, kB},
+      {{"DIM lamp AS GPIO 1", "ON lamp", "IF lamp = .1 THEN TOGGLE lamp", "fb = lamp"}, 0, 43, {"16F84A", "18F452"}},
   };
   for (const Row& r : rows) Expect(r);
+}
+
+// Fails today: a DIM without its AS ("DIM q BYTE", "DIM lamp PORTB 1") is
+// refused with 42 and its name stays undeclared, so every later line that
+// uses it is refused once more (6, or the bit's error), each at its own line.
+TEST(OneCauseBreaker, DISABLED_ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q BYTE", "q = .1", "IF q = ',' THEN y = q"}, 0, 42, kAll});
+  Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
+}
+
+// Fails today: a BIT array refused for its bound (no number, or too many
+// bits for the chip) keeps its name, but an element given a value
+// ("q(.1) = .1") is refused again with 6 ("Variable not defined"); its test
+// in an IF is taken.
+TEST(OneCauseBreaker, DISABLED_ABitArrayRefusedForItsBoundIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q(zz) AS BIT", "q(.1) = .1", "IF q(0x2) = .1 THEN y = .1"}, 0, 21, kAll});
+  Expect({{"DIM q(5000) AS BIT", "q(.1) = .1"}, 0, 62, {"16F84A", "16F877A"}});
+}
+
+// Fails today: a wide kind misspelled ("WORDS", "LONGS") stands in as a
+// byte, so a word's or a long's value given to the name is refused again as
+// an overflow (21) at its own line.
+TEST(OneCauseBreaker, DISABLED_AMisspelledWideKindIsTheOnlyErrorOfItsName) {
+  Expect({{"DIM q AS WORDS", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 43, kAll});
+  Expect({{"DIM q(3) AS LONGS", "q(.1) = .70000"}, 0, 43, kAll});
 }
 
 // Fails today: a DIM of a name the assembler keeps is refused and the name

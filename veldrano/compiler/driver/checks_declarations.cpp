@@ -103,8 +103,10 @@ void CheckDim(StatementCheck& k) {
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
-    // The name stands in as a pin of a port the chip lacks, or as a byte.
+    // The name stands in as a pin of a port the chip lacks, or as a byte;
+    // a bound unread takes any index.
     if (!type.starts_with("PORT") && !type.starts_with("GPIO")) dim.type = "BYTE";
+    if (!dim.bound) dim.bound = std::numeric_limits<int16_t>::max();
     keepName = true;
   }
   if (!k.Empty(1) && !IsDeclarableName(k.Tok(1))) {

@@ -111,6 +111,8 @@ struct Rc5Writer {
     if (wide) {
       Op("incfsz", std::string(kBurstCounter) + ",1");
       Op("goto", loop);
+      // Once in 256 periods: its selections are no part of a period.
+      s.Part(kTail);
       Op("incfsz", High(kBurstCounter) + ",1");
     } else {
       Op("decfsz", std::string(kBurstCounter) + ",1");

@@ -37,6 +37,17 @@ inline void WireLcd(ProjectModel& m, bool eightLines, const std::string& rs, con
   m.LcdLineAddress = {"0", "64", "20", "84", reset};
 }
 
+// RC5 on an oscillator of `hz`, at `bitRate` bits a second on a carrier of
+// `carrier` hertz, receiving on RB0 and sending on RB1, as the settings hold them.
+inline void WireRc5(ProjectModel& m, const std::string& hz, const std::string& bitRate, const std::string& carrier) {
+  m.OscillatorHz = hz;
+  m.Rc5.Enabled = true;
+  m.Rc5.Rx_port = "PORTB,0";
+  m.Rc5.Tx_port = "PORTB,1";
+  m.Rc5.Freq = bitRate;
+  m.Rc5.Carrier = carrier;
+}
+
 // The LCD on an eight-bit bus on port D, RS on RB0, E on RB2, without the
 // busy flag.
 inline void WireEightBitLcd(ProjectModel& m) { WireLcd(m, true, "PORTB,0", "", "PORTB,2", "PORTD0/7"); }
