@@ -163,10 +163,9 @@ TEST(OneCauseBreaker, DISABLED_ABitArrayRefusedForItsBoundIsTheOnlyErrorOfItsNam
   Expect({{"DIM q(5000) AS BIT", "q(.1) = .1"}, 0, 62, {"16F84A", "16F877A"}});
 }
 
-// Fails today: a wide kind misspelled ("WORDS", "LONGS") stands in as a
-// byte, so a word's or a long's value given to the name is refused again as
-// an overflow (21) at its own line.
-TEST(OneCauseBreaker, DISABLED_AMisspelledWideKindIsTheOnlyErrorOfItsName) {
+// A wide kind misspelled ("WORDS", "LONGS") stands in as the kind it begins
+// with, so a word's or a long's value given to the name is no overflow.
+TEST(OneCauseBreaker, AMisspelledWideKindIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q AS WORDS", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 43, kAll});
   Expect({{"DIM q(3) AS LONGS", "q(.1) = .70000"}, 0, 43, kAll});
 }

@@ -55,6 +55,13 @@ bool LiteralTooWide(const TokenLiteral& literal, int bytes) {
   return value && *value <= LargestInBytes(3) && *value > LargestInBytes(bytes);
 }
 
+// The kind a misspelled kind word stands in for.
+std::string StandInKind(const std::string& upperWord) {
+  for (const char* kind : {"BIT", "BYTE", "WORD", "LONG"})
+    if (upperWord.starts_with(kind)) return kind;
+  return "BYTE";
+}
+
 }  // namespace
 
 DimLine ReadDimLine(StatementCheck& k) {
@@ -103,9 +110,10 @@ void CheckDim(StatementCheck& k) {
     }
   } else if (!k.IsDeviceReg(k.Tok(3)) && !EmptyAfterRefusal(k, 3)) {
     k.TokenFirst(k.Tok(3), 43);
-    // The name stands in as a pin of a port the chip lacks, or as a byte;
-    // a bound unread takes any index.
-    if (!type.starts_with("PORT") && !type.starts_with("GPIO")) dim.type = "BYTE";
+    // The name stands in as a pin of a port the chip lacks, or as the kind
+    // the word begins with (WORDS: a word), else a byte; a bound unread takes
+    // any index.
+    if (!type.starts_with("PORT") && !type.starts_with("GPIO")) dim.type = StandInKind(type);
     if (!dim.bound) dim.bound = std::numeric_limits<int16_t>::max();
     keepName = true;
   }
