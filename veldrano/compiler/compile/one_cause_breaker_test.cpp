@@ -146,12 +146,12 @@ TEST(OneCauseBreaker, ADimRefusedForItsKindOrBoundIsTheOnlyErrorOfItsName) {
   for (const Row& r : rows) Expect(r);
 }
 
-// Fails today: a DIM without its AS ("DIM q BYTE", "DIM lamp PORTB 1") is
-// refused with 42 and its name stays undeclared, so every later line that
-// uses it is refused once more (6, or the bit's error), each at its own line.
-TEST(OneCauseBreaker, DISABLED_ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
+// A DIM without its AS ("DIM q BYTE", "DIM lamp PORTB 1") is refused with 42
+// and keeps its name, of the kind written in the place of AS.
+TEST(OneCauseBreaker, ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q BYTE", "q = .1", "IF q = ',' THEN y = q"}, 0, 42, kAll});
   Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
+  Expect({{"\tDIM q IS WORD ' typed", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 42, kAll});
 }
 
 // Fails today: a BIT array refused for its bound (no number, or too many

@@ -81,7 +81,8 @@ void CheckDim(StatementCheck& k) {
   // Refused for want of room, for its pin's bit, its bound or its kind, the
   // name stays declared.
   bool keepName = false;
-  if (k.Upper(2) != "AS") k.TokenFirst(k.Tok(2), 42);
+  const bool asWritten = k.Upper(2) == "AS";
+  if (!asWritten) k.TokenFirst(k.Tok(2), 42);
   const bool firstFault = !k.compiler().StatementErrorFlag;
   const std::string type = k.Upper(3);
   const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
@@ -131,6 +132,22 @@ void CheckDim(StatementCheck& k) {
   const std::string name = StripArrayIndex(k.Tok(1));
   if (k.IsRegister(name) || k.IsBit(name)) {
     k.TokenFirst(k.Tok(1), 38);
+    return;
+  }
+  if (!asWritten) {
+    // AS left out (DIM q BYTE, DIM lamp PORTB 1) or misspelled (DIM q IS
+    // BYTE): the name stands in as the kind written in its place or after it.
+    const bool kindInAsPlace = k.Upper(2).starts_with("PORT") || k.Upper(2).starts_with("GPIO") ||
+                               StandInKind(k.Upper(2)) == k.Upper(2);
+    if (kindInAsPlace) {
+      const std::optional<int64_t> bit = k.Number(3);
+      dim.type = k.Tok(2);
+      dim.bit = bit && *bit <= 7 ? std::to_string(*bit) : "0";
+    } else if (!scalarType && !OneOf(type, kPortWords)) {
+      dim.type = StandInKind(type);
+    }
+    if (!dim.bound) dim.bound = std::numeric_limits<int16_t>::max();
+    DeclareWithoutRoom(k.compiler());
     return;
   }
   if (keepName && firstFault) DeclareWithoutRoom(k.compiler());
