@@ -152,6 +152,13 @@ TEST(OneCauseBreaker, ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q BYTE", "q = .1", "IF q = ',' THEN y = q"}, 0, 42, kAll});
   Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
   Expect({{"\tDIM q IS WORD ' typed", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 42, kAll});
+  Expect({{"DIM q", "q = .1"}, 0, 42, kAll});
+  Expect({{"DIM q AS", "q = .1"}, 0, 43, kAll});
+  Expect({{"DIM t(3) BYTE", "t(.2) = .1", "y = t(.3)"}, 0, 42, kAll});
+  Expect({{"DIM q BIT", "q = .1", "ON q"}, 0, 42, kAll});
+  Expect({{"DIM q(3) WORD", "q(.1) = .300"}, 0, 42, kAll});
+  Expect({{"DIM lamp PORTB", "ON lamp"}, 0, 42, kB});
+  Expect({{"DIM q BYTE ' note", "SUB RBIF", "q = .1", "END SUB"}, 0, 42, kB});
 }
 
 // Fails today: a BIT array refused for its bound (no number, or too many
