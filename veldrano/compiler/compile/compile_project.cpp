@@ -27,6 +27,7 @@
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/count_routine.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/device/device_include.h"
@@ -247,6 +248,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
       stop.Tick();
       c.asmOrigins.Sync(io.asmText.Count(), -1);
       CompilePassLine(c, declarations, passFlag, blocks);
+      // A DIM refused after THEN keeps its name as those of the allocation pass do.
+      PlaceDeclaredWithoutRoom(c);
       c.DropSourceLines();
       c.asmOrigins.Sync(io.asmText.Count(), c.CurrentLine);
       if (sizeWatch.Overflowed()) {

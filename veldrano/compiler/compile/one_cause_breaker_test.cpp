@@ -153,6 +153,9 @@ TEST(OneCauseBreaker, ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM lamp PORTB 1", "ON lamp", "IF lamp = .1 THEN OFF lamp"}, 0, 42, kB});
   Expect({{"\tDIM q IS WORD ' typed", "q = .300", "IF q = 0x1234 THEN y = .1"}, 0, 42, kAll});
   Expect({{"DIM q", "q = .1"}, 0, 42, kAll});
+  Expect({{"IF y = .1 THEN DIM q BYTE", "q = .1"}, 0, 42, kB});
+  Expect({{"IF y = .1 THEN DIM lamp AS PORTB 9", "ON lamp"}, 0, 44, kB});
+  Expect({{"IF y = .1 THEN DIM q AS BYTES", "q = .1"}, 0, 43, kB});
   Expect({{"DIM q AS", "q = .1"}, 0, 43, kAll});
   Expect({{"DIM t(3) BYTE", "t(.2) = .1", "y = t(.3)"}, 0, 42, kAll});
   Expect({{"DIM q BIT", "q = .1", "ON q"}, 0, 42, kAll});

@@ -32,10 +32,11 @@ std::span<const Placement> DimPlaces(const VariableDeclaration& declaration);
 // Whether CompileDim would place the line's variable in the RAM still free.
 bool DimFits(const Compiler& c, const DimLine& dim);
 
-// A DIM refused only because RAM has no room for it, or for its pin's bit,
-// still declares its name, kind and width (a pin as bit 0): the lines that
-// use it are not refused for it. Notes the checked line; the names are placed
-// once every declaration has its room.
+// A DIM refused for want of room, for its pin's bit, its kind, its bound or
+// its AS still declares its name, kind and width (a pin as bit 0): the lines
+// that use it are not refused for it. Notes the checked line; the names are
+// placed once every declaration has its room, and after each line of the
+// passes (a DIM after THEN).
 void DeclareWithoutRoom(Compiler& c);
 void PlaceDeclaredWithoutRoom(Compiler& c);
 
