@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compile_statement.h"
@@ -275,8 +276,8 @@ bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
 
 std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
   const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
-  const double fosc = vb::Val(model.OscillatorHz);
-  const double freq = vb::Val(m.Freq);
+  const double fosc = SettingNumber(model.OscillatorHz);
+  const double freq = SettingNumber(m.Freq);
   if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
   const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
   return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
@@ -288,7 +289,8 @@ bool MotorStepDelayFits(const Compiler& c, int motor) {
 }
 
 bool Rc5SettingsFit(const ProjectModel& model) {
-  return Rc5TimingFits(vb::Val(model.OscillatorHz), vb::Val(model.Rc5.Freq), vb::Val(model.Rc5.Carrier));
+  return Rc5TimingFits(SettingNumber(model.OscillatorHz), SettingNumber(model.Rc5.Freq),
+                       SettingNumber(model.Rc5.Carrier));
 }
 
 void BuildTrisInitTexts(Compiler& c) {

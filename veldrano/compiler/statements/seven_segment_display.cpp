@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/delay_generator.h"
@@ -160,7 +161,8 @@ std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& s
   const bool hex = statement.form == DisplayForm::Hex;
   const ProjectModel& m = c.model;
   const std::string keyword = hex ? "DISPLAYEX" : "DISPLAYBCD";
-  const std::optional<int32_t> h = DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
+  const std::optional<int32_t> h =
+      DisplayHalfPeriod(SettingNumber(m.DisplaySettings.TEXT5), SettingNumber(m.OscillatorHz));
   if (!h) return keyword + LoadText(19);
   // A half period past the cycle fillers is a delay routine's.
   if (*h > kCycleDelayLimit && !DelayFits(c, *h)) return keyword + LoadText(35);
@@ -179,7 +181,7 @@ std::optional<std::string> DisplayRefusal(Compiler& c, const DisplayStatement& s
 void EmitDisplayStatement(Compiler& c, const DisplayStatement& statement) {
   if (const std::optional<std::string> refused = DisplayRefusal(c, statement)) return AddErrorOrDefect(c, *refused);
   const ProjectModel& m = c.model;
-  const int32_t h = *DisplayHalfPeriod(vb::Val(m.DisplaySettings.TEXT5), vb::Val(m.OscillatorHz));
+  const int32_t h = *DisplayHalfPeriod(SettingNumber(m.DisplaySettings.TEXT5), SettingNumber(m.OscillatorHz));
   const DisplayPins pins{m.DisplaySettings.COB6[0], m.DisplaySettings.COB6[1], m.DisplaySettings.COB6[2]};
   const bool hex = statement.form == DisplayForm::Hex;
   int budget = kFrameDigits;
