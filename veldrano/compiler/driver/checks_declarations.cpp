@@ -23,6 +23,7 @@ namespace {
 
 constexpr std::array<std::string_view, 10> kPortWords = {"PORTA", "PORTB", "PORTC", "PORTD", "PORTE",
                                                          "PORTF", "PORTG", "PORTH", "PORTJ", "GPIO"};
+constexpr std::array<std::string_view, 4> kKindWords = {"BIT", "BYTE", "WORD", "LONG"};
 constexpr std::array<std::string_view, 7> kArithmeticOperators = {"+", "-", "/", "XOR", "AND", "*", "IOR"};
 
 template <std::size_t N>
@@ -56,11 +57,14 @@ bool LiteralTooWide(const TokenLiteral& literal, int bytes) {
 }
 
 // The kind a misspelled kind word stands in for.
-std::string StandInKind(const std::string& upperWord) {
-  for (const char* kind : {"BIT", "BYTE", "WORD", "LONG"})
-    if (upperWord.starts_with(kind)) return kind;
+std::string StandInKind(std::string_view upperWord) {
+  for (std::string_view kind : kKindWords)
+    if (upperWord.starts_with(kind)) return std::string(kind);
   return "BYTE";
 }
+
+// A word that names a port, one the chip has or not (PORTZ).
+bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT") || upperWord.starts_with("GPIO"); }
 
 }  // namespace
 
@@ -85,7 +89,7 @@ void CheckDim(StatementCheck& k) {
   if (!asWritten) k.TokenFirst(k.Tok(2), 42);
   const bool firstFault = !k.compiler().StatementErrorFlag;
   const std::string type = k.Upper(3);
-  const bool scalarType = type == "BIT" || type == "BYTE" || type == "WORD" || type == "LONG";
+  const bool scalarType = OneOf(type, kKindWords);
   if (OneOf(type, kPortWords)) {
     // The bit by its value in any number form: 3, .3 and 0x3 are bit 3.
     const std::optional<int64_t> pin = k.Number(4);
@@ -114,7 +118,7 @@ void CheckDim(StatementCheck& k) {
     // The name stands in as a pin of a port the chip lacks, or as the kind
     // the word begins with (WORDS: a word), else a byte; a bound unread takes
     // any index.
-    if (!type.starts_with("PORT") && !type.starts_with("GPIO")) dim.type = StandInKind(type);
+    if (!NamesAPort(type)) dim.type = StandInKind(type);
     if (!dim.bound) dim.bound = std::numeric_limits<int16_t>::max();
     keepName = true;
   }
@@ -137,9 +141,8 @@ void CheckDim(StatementCheck& k) {
   if (!asWritten) {
     // AS left out (DIM q BYTE, DIM lamp PORTB 1) or misspelled (DIM q IS
     // BYTE): the name stands in as the kind written in its place or after it.
-    const bool kindInAsPlace = k.Upper(2).starts_with("PORT") || k.Upper(2).starts_with("GPIO") ||
-                               StandInKind(k.Upper(2)) == k.Upper(2);
-    if (kindInAsPlace) {
+    const std::string inAsPlace = k.Upper(2);
+    if (NamesAPort(inAsPlace) || OneOf(inAsPlace, kKindWords)) {
       const std::optional<int64_t> bit = k.Number(3);
       dim.type = k.Tok(2);
       dim.bit = bit && *bit <= 7 ? std::to_string(*bit) : "0";
