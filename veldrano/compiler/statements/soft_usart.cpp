@@ -358,6 +358,9 @@ std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   // The quarter bit is the receive routine's alone: with a hold it times the
   // first sample a bit and a quarter after the rise.
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) {
+    // Interrupts wait while a frame is sent: an interrupt's entry does not
+    // limit the rate of a send.
+    if (side == UsartSide::Send) t->shortBesideInterrupts = false;
     const int32_t bit = t->bitBody + SharedLoopCycles(c);
     const int32_t quarter = t->quarterBitBody + static_cast<int32_t>(kQuarterBitCycles);
     t->quarterBitBody = bit + quarter - t->bitBody - RiseToSampleCycles(c);
@@ -376,7 +379,6 @@ std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
   EmitDelay(c, t.quarterBitBody, true);
-  if (t.shortBesideInterrupts) AddErrorOrDefect(c, LoadText(94));
   c.out.Line("LABEL_USART_1");
   EmitDelay(c, t.bitBody, true);
 }
@@ -427,10 +429,10 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
   return t;
 }
 
-std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side) {
+std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side) {
   const std::optional<SoftUsartTiming> t = TimingOf(c, side);
-  if (!t) return 18;
-  if (t->shortBesideInterrupts) return 94;
+  if (!t) return SoftUsartRefused::NoBitTime;
+  if (t->shortBesideInterrupts) return SoftUsartRefused::RateBesideInterrupts;
   return std::nullopt;
 }
 
