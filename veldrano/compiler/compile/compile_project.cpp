@@ -120,7 +120,9 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   auto post = [&c](int text) {
     AddError(c, LoadText(text));
   };
-  if (b.ForOpenCount > 0) post(11);
+  // A FOR or IF left open and a NEXT or END IF refused for want of one are
+  // one block written across END SUB: the closing line said it.
+  if (b.ForOpenCount - b.ForOrphans > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
   if (b.DoOpenCount > 0) post(13);
   if (b.DoOpenCount < 0) post(14);
@@ -129,7 +131,7 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   int32_t guessed = 0;
   for (int32_t d = 0; d < b.IfDepth && static_cast<std::size_t>(d) < b.IfRefused.size(); ++d)
     guessed += b.IfRefused[static_cast<std::size_t>(d)] ? 1 : 0;
-  if (b.IfDepth - guessed > 0) post(15);
+  if (b.IfDepth - guessed - b.IfOrphans > 0) post(15);
 }
 
 void PostTotals(Compiler& c) {
