@@ -121,8 +121,15 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
     AddError(c, LoadText(text));
   };
   // A FOR or IF left open and a NEXT or END IF refused for want of one are
-  // one block written across END SUB: the closing line said it.
-  if (b.ForOpenCount - b.ForOrphans > 0) post(11);
+  // one block written across END SUB: the closing line said it. A FOR that
+  // a refused line opened is a guess, as a refused IF's block is.
+  int32_t guessedFors = 0;
+  for (int32_t n = 0; n < b.ForSerial && static_cast<std::size_t>(n) < b.ForClosed.size(); ++n)
+    guessedFors += !b.ForClosed[static_cast<std::size_t>(n)] && static_cast<std::size_t>(n) < b.ForRefused.size() &&
+                           b.ForRefused[static_cast<std::size_t>(n)]
+                       ? 1
+                       : 0;
+  if (b.ForOpenCount - b.ForOrphans - guessedFors > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
   if (b.DoOpenCount > 0) post(13);
   if (b.DoOpenCount < 0) post(14);

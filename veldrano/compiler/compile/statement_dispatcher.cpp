@@ -105,10 +105,30 @@ bool RefusedSplitElement(StatementCheck& k) {
   return false;
 }
 
+// Whether a word of the line, or an element's index, names a name whose DIM
+// was refused.
+bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
+  if (c.refusedNames.empty()) return false;
+  const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
+  for (const std::string& word : tokens) {
+    if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
+    if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
+  }
+  return false;
+}
+
+// From here on an error of the line is its refused name's, if it names one:
+// not its page's, nor its words' (a DIM's own name is judged again).
+void RefusedNameFromHere(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  c.lineNamesRefusedName = k.Lower(0) != "dim" && NamesRefusedName(c, k.Tokens());
+}
+
 void RunCheck(StatementCheck& k) {
   if (RefusedSplitElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
+    RefusedNameFromHere(k);
     CheckAssignment(k);
     return;
   }
@@ -116,6 +136,7 @@ void RunCheck(StatementCheck& k) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
     if (!CheckSetUpNeed(k, sub.need)) return;
+    RefusedNameFromHere(k);
     if (sub.check) sub.check(k);
     if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
@@ -125,10 +146,10 @@ void RunCheck(StatementCheck& k) {
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;
-  // The word is named; a block word misspelled, with the words it meant.
+  // A block word misspelled is named, with the words it meant.
   if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(k.Upper(0)))
     return k.Post(k.Tok(0) + LoadText(41) + " (" + meant->Spelled() + ")");
-  k.TokenFirst(k.Tok(0), 41);
+  k.TextOnly(41);
 }
 
 // A misspelled block word (ENDIF, NEXTT) is read as the words it meant, for
@@ -192,17 +213,6 @@ void Dispatch(Compiler& c, LineKey key) {
   }
 }
 
-// Whether a word of the line, or an element's index, names a name whose DIM
-// was refused.
-bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
-  if (c.refusedNames.empty()) return false;
-  const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
-  for (const std::string& word : tokens) {
-    if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
-    if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -217,7 +227,7 @@ void CheckStatement(Compiler& c) {
   const std::string& t0 = tokens[0];
   if (IsAsmLine(t0) || (!t0.empty() && t0[0] == '\'')) return;
   StatementCheck k(c, key);
-  c.lineNamesRefusedName = NamesRefusedName(c, tokens);
+  c.lineNamesRefusedName = false;
   try {
     RunCheck(k);
   } catch (const std::exception&) {

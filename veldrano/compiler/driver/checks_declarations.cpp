@@ -154,7 +154,9 @@ void CheckDim(StatementCheck& k) {
       k.TokenFirst(k.Tok(1), 38);
     return;
   }
-  if (!k.compiler().StatementErrorFlag) k.compiler().dimLines.emplace(vb::UCase(name), k.compiler().CurrentLine);
+  // The program's own DIMs: the libraries' names are declared past its last line.
+  Compiler& c = k.compiler();
+  if (!c.StatementErrorFlag && c.CurrentLine < c.EditorLineCount()) c.dimLines.emplace(vb::UCase(name), c.CurrentLine);
   if (!asWritten) {
     // AS left out (DIM q BYTE, DIM lamp PORTB 1) or misspelled (DIM q IS
     // BYTE): the name stands in as the kind written in its place or after it.
