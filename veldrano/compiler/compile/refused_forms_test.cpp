@@ -132,15 +132,8 @@ TEST_P(RefusedForms, FormTakenWithItsPageIsOneErrorWithThePageOff) {
   Lines forms;
   const Lines candidates = veldrano::compiler::testing::StatementForms();
   const std::vector<Lines> on = ErrorsOfForms(candidates, device, veldrano::compiler::testing::WireEveryPage);
-  // The declarations' w is a word of the assembler, refused at its DIM: the
-  // lines that name it are not refused again, their page on or off.
-  const auto namesW = [](const std::string& form) {
-    std::vector<std::string> t(kLineTokenCount);
-    TokenizeStatementLine(form, t);
-    return std::find(t.begin(), t.end(), "w") != t.end();
-  };
   for (std::size_t i = 0; i < candidates.size(); ++i)
-    if (on[i].empty() && NeedsAPage(candidates[i]) && !namesW(candidates[i])) forms.push_back(candidates[i]);
+    if (on[i].empty() && NeedsAPage(candidates[i])) forms.push_back(candidates[i]);
   EXPECT_GT(forms.size(), 100u);
   const std::vector<Lines> off = ErrorsOfForms(forms, device, nullptr);
   for (std::size_t i = 0; i < forms.size(); ++i)

@@ -69,9 +69,13 @@ std::string StandInKind(std::string_view upperWord) {
 bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT") || upperWord.starts_with("GPIO"); }
 
 // A name refused at its DIM that stands nowhere: the lines that name it are
-// not refused for it again. A statement's keyword stays a statement.
+// not refused for it again. A statement's keyword stays a statement; a
+// register of the chip (STATUS, and W, which the statements read as the
+// working register) is what the lines name: their faults are their own.
 void RefuseName(StatementCheck& k, const std::string& name) {
-  if (!name.empty() && !IsStatementKeyword(name)) k.compiler().refusedNames.insert(vb::UCase(name));
+  if (name.empty() || IsStatementKeyword(name) || k.IsRegister(name) || vb::UCase(name) == "W") return;
+  if (ListsDeviceSymbol(k.device(), name) && !k.IsBit(name)) return;
+  k.compiler().refusedNames.insert(vb::UCase(name));
 }
 
 }  // namespace
