@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,8 @@ struct Fault {
   Lines after;
   std::string renamed = "y";  // the name the forms' y becomes
 };
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
 
 const Fault kFaults[] = {
     {"a DIM of a name the chip keeps", {"DIM c AS BYTE"}, {}, "c"},
