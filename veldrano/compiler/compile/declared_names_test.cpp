@@ -48,13 +48,14 @@ TEST(DeclaredNames, NamesTheProgramCannotHoldAreRefusedAtTheirDim) {
 }
 
 // A name the program already holds as a byte is refused as a bit, and the
-// other way round. LONG and WORD are placed first, BYTE, BIT and pins after.
+// other way round. LONG and WORD are placed first, BYTE, BIT and pins after:
+// the second DIM of the name is refused at its line all the same.
 TEST(DeclaredNames, ANameOfEitherKindIsTakenForBoth) {
   const Lines diagnostics = Compile(
       {"DIM flag AS BIT", "DIM flag AS BYTE", "DIM total AS BYTE", "DIM total AS BIT", "DIM led AS PORTB 1",
        "DIM led AS WORD", "DIM buf(3) AS BYTE", "DIM buf(3) AS BIT"},
       "16F877A");
-  EXPECT_EQ(diagnostics, (Lines{"1 - flag" + LoadText(38), "3 - total" + LoadText(38), "4 - led" + LoadText(38),
+  EXPECT_EQ(diagnostics, (Lines{"1 - flag" + LoadText(38), "3 - total" + LoadText(38), "5 - led" + LoadText(38),
                                 "7 - buf(3)" + LoadText(38), LoadText(17) + "4", "Total messages = 0"}));
 }
 

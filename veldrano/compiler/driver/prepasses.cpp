@@ -38,6 +38,7 @@ LineTokenList SplitCurrentLine(Compiler& c) {
 bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
   if (!InGeneratedNameFamily(StripArrayIndex(name))) return false;
   AddError(c, c.CurrentLine, name + LoadText(58));
+  c.refusedNames.insert(vb::UCase(StripArrayIndex(name)));
   return true;
 }
 

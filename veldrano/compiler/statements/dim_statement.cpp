@@ -95,14 +95,18 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
   for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
+    bool placed = true;
     if (declaration.type != VariableType::PortPin) {
-      PlaceStandIn(c, declaration, DimPlaces(declaration));
+      placed = PlaceStandIn(c, declaration, DimPlaces(declaration));
     } else if (!PlaceVariable(c, declaration, DimPlaces(declaration))) {
       // A pin of a port the chip lacks stands in as a bit of RAM.
       VariableDeclaration bit = declaration;
       bit.type = VariableType::Bit;
-      PlaceStandIn(c, bit, DimPlaces(bit));
+      placed = PlaceStandIn(c, bit, DimPlaces(bit));
     }
+    // No room even for a stand-in, or a BIT array whose elements are not
+    // known (a bound unread or past the RAM): its lines are the DIM's.
+    if (!placed || declaration.type == VariableType::BitArray) c.refusedNames.insert(vb::UCase(declaration.name));
   }
   c.declaredWithoutRoom.clear();
 }
