@@ -34,6 +34,25 @@ bool HandlerIsCalled(Compiler& c, std::size_t slot) {
   return false;
 }
 
+std::string FlagEnableBit(const std::string& flag) {
+  if (flag.empty()) return flag;
+  return flag.substr(0, flag.size() - 1) + 'E';
+}
+
+std::string ServedEnableBit(Compiler& c, std::size_t slot) {
+  const std::string& name = c.records.InterruptTable.at(slot);
+  const std::string flag = vb::UCase(name == "USB_Service" ? std::string("USBIF") : name);
+  if (flag.empty() || flag.back() != 'F') return {};
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindBitSymbol(lookup, flag, "")) return {};
+  const std::string enable = FlagEnableBit(flag);
+  return FindBitSymbol(lookup, enable, "") ? enable : std::string();
+}
+
+bool HandlerIsServed(Compiler& c, std::size_t slot) {
+  return HandlerIsCalled(c, slot) || !ServedEnableBit(c, slot).empty();
+}
+
 bool HasCalledHandler(Compiler& c, const std::string& flag) {
   const std::vector<std::string>& table = c.records.InterruptTable;
   for (std::size_t slot = 0; slot < table.size(); ++slot)
