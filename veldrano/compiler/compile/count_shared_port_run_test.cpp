@@ -29,10 +29,11 @@ const std::vector<std::vector<Counter>> kSets = {
     {{0, false}, {1, true}, {3, true}},
 };
 
-// The lags between one counter's edge and the next one's, in cycles, taken in
-// turn pulse by pulse; a negative lag turns the order round.
-const int kLags[] = {1, 3, 8, 20, 45, 90, -2, -6, -15, -40};
-constexpr int kPulses = 40;
+// The lag between one counter's edge and the next one's, in cycles: every
+// fourth cycle up to 160 in turn, pulse by pulse, so that an edge falls at
+// each point of the handler of another's; odd pulses turn the order round.
+constexpr int kPulses = 80;
+int Lag(int pulse) { return (pulse % 2 == 0 ? 1 : -1) * (1 + 4 * (pulse / 2)); }
 constexpr uint64_t kPeriod = 1500;
 constexpr uint64_t kWidth = 500;
 
@@ -70,7 +71,7 @@ TEST(CountSharedPort, EveryEdgeOfEachCounterIsCounted) {
         const bool rest = !set[i].rising;
         std::vector<std::pair<uint64_t, bool>> steps = {{0, rest}};
         for (int p = 0; p < kPulses; ++p) {
-          const int lag = kLags[p % std::size(kLags)];
+          const int lag = Lag(p);
           const int64_t shift = lag >= 0 ? lag * static_cast<int64_t>(i)
                                          : -lag * static_cast<int64_t>(set.size() - 1 - i);
           const uint64_t at = t + kPeriod * static_cast<uint64_t>(p) + static_cast<uint64_t>(shift);

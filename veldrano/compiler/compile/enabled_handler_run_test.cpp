@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "pin_waveform.h"
 
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
@@ -63,27 +67,36 @@ TEST(EnabledHandler, AnUntickedSubRunsWhenTheProgramEnablesItsInterrupt) {
 }
 
 // Timer 0's SUB ticked in the Interrupt window; the program switches its
-// enable off, waits, then on again.
+// enable off, waits, then on again. Meanwhile a COUNT counter's pin changes,
+// so the routine is entered with timer 0's flag set.
 TEST(EnabledHandler, ATickedInterruptTheProgramDisablesIsNotServed) {
   for (const Chip& d : kChips) {
     const bool q18 = Is(d, {"18F452"});
     const std::string flag = q18 ? "TMR0IF" : "T0IF";
     const std::string enable = q18 ? "TMR0IE" : "T0IE";
+    const int pin = std::string(d.port) == "GPIO" ? 0 : 4;
     SCOPED_TRACE(d.name);
-    CellBuild b = BuildCell({"DIM ticks AS WORD", "ticks = .0", enable + " = .0", "PAUSE 20", "off:",
+    CellBuild b = BuildCell({"DIM ticks AS WORD", "ticks = .0", enable + " = .0", "COUNT 0 ON", "PAUSE 30000", "off:",
                              enable + " = .1", "on:", "idle:", "GOTO idle", "SUB " + flag, "INC ticks", "END SUB"},
                             d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "disabled_handler" / d.name,
-                            [flag](ProjectModel& m) {
+                            [flag, d, pin](ProjectModel& m) {
                               TimerZeroFast(m);
                               m.InterruptFlagBits[0] = flag;
                               m.InterruptEnabled[0] = 1;
                               m.AnyInterruptEnabled = true;
+                              m.CounterSettings[0] = {1, 1, 1};
+                              m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(pin)] = 1;
                             });
     ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
     ASSERT_EQ(b.assemblerErrors, "");
     LoadFactoryCalibration(*b.sim);
+    std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+    for (uint64_t at = 2000; at < 40000; at += 1500) steps.insert(steps.end(), {{at, true}, {at + 700, false}});
+    qorsim::PinWaveform line(Pin(d, pin), steps);
+    b.sim->Attach(line);
     ASSERT_EQ(b.sim->RunUntilLabel("LABEL_off", 400000), qorsim::StopReason::kReached);
     EXPECT_EQ(b.Value("ticks", 2), 0u);
+    EXPECT_GT(b.Value("COUNT0", 2), 5u) << "at " << b.sim->Cycles();
     ASSERT_EQ(b.sim->RunUntilLabel("LABEL_on", 1000), qorsim::StopReason::kReached);
     const uint64_t from = b.sim->Cycles();
     b.sim->RunUntilCycle(from + 1024 * 10);
