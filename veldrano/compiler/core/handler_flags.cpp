@@ -41,7 +41,11 @@ std::string FlagEnableBit(const std::string& flag) {
 
 std::string ServedEnableBit(Compiler& c, std::size_t slot) {
   const std::string& name = c.records.InterruptTable.at(slot);
-  const std::string flag = vb::UCase(name == "USB_Service" ? std::string("USBIF") : name);
+  // The handlers whose interrupts the compiler enables itself (the counters,
+  // the USB firmware, ON TIMER) keep their timing: no test beside the flag.
+  if (slot == 0 || name == "USB_Service" || (c.onTimerSlot >= 0 && static_cast<std::size_t>(c.onTimerSlot) == slot))
+    return {};
+  const std::string flag = vb::UCase(name);
   if (flag.empty() || flag.back() != 'F') return {};
   SymbolLookupContext lookup = c.Lookup();
   if (!FindBitSymbol(lookup, flag, "")) return {};

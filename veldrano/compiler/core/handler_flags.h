@@ -30,7 +30,8 @@ std::string FlagEnableBit(const std::string& flag);
 // The enable bit that the interrupt routine tests with the flag of the
 // handler in a slot, when the device has one: the handler runs whenever its
 // interrupt is enabled, by the Interrupt window or by the program itself.
-// Empty for a handler whose flag has none.
+// Empty for a handler whose flag has none, and for the handlers whose
+// interrupts the compiler enables itself.
 std::string ServedEnableBit(Compiler& c, std::size_t slot);
 
 // Whether the interrupt routine tests the flag of a slot's handler: a called

@@ -155,14 +155,13 @@ void Dispatch(Compiler& c, std::size_t slot) {
   if (enable.empty()) {
     FlagTest(c, HandledFlag(name));
   } else {
-    // Each test skips one goto: a bank selection never stands between a
-    // skip and the instruction it skips.
+    // The flag first, so that a handler whose flag is clear costs little;
+    // a bank selection never stands between a skip and what it skips.
     skip = "LABEL_" + std::to_string(r.LabelCounter++);
-    for (const std::string& bit : {enable, HandledFlag(name)}) {
-      EmitBitOp(c, BitOp::SkipIfSet, bit);
-      c.out.Line(AsmInstruction("goto", skip));
-    }
-    tests = 5;
+    EmitBitOp(c, BitOp::SkipIfSet, HandledFlag(name));
+    c.out.Line(AsmInstruction("goto", skip));
+    EmitBitOp(c, BitOp::SkipIfClear, enable);
+    tests = 3;
   }
   if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
