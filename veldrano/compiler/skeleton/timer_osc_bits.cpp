@@ -118,7 +118,7 @@ void SetTimerBits(Compiler& c) {
   SetBitValue(c, "swdten", t[9].WDT_OnOff);
 }
 
-std::string InterruptEnableBit(const std::string& flag) { return Companion(flag, 'E'); }
+std::string InterruptEnableBit(const std::string& flag) { return FlagEnableBit(flag); }
 
 namespace {
 
