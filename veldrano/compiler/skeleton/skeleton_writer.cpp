@@ -57,6 +57,9 @@ void WriteDeviceInclude(Compiler& c) {
   if (MakeDeviceInclude(source, c.model.DeviceName, c.io.programFolder)) {
     const std::filesystem::path include = source.parent_path() / ("P" + c.model.DeviceName + ".inc");
     c.out.Line("#include \"" + GetShortPath(include, source.parent_path()) + "\"");
+  } else if (!source.empty() && DeviceIncludeText(c.model.DeviceName, c.io.programFolder)) {
+    // The device's include is there to copy: the project's folder takes no file.
+    AddError(c, " (folder " + PathAsText(source.parent_path().string()) + ") " + LoadText(137));
   } else {
     AddError(c, " (file .INC Dravonell) " + LoadText(76));
   }
