@@ -191,8 +191,15 @@ TEST(CharacterConstants, WrittenAsTheirNumbers) {
   const CellBuild b = BuildCell({"DIM wv AS WORD", "DIM bv AS BYTE", "wv = 'AB'", "bv = ','"}, "18F452",
                                 Folder("numbers"), nullptr);
   ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
-  for (const std::string& line : b.asmLines)
+  int numbers = 0;
+  for (const std::string& line : b.asmLines) {
+    if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] == ';') continue;
     EXPECT_EQ(line.find("'A'"), std::string::npos) << line;
-  for (const std::string& line : b.asmLines)
     EXPECT_EQ(line.find("','"), std::string::npos) << line;
+    if (line.find("movlw") != std::string::npos && (line.find(".65") != std::string::npos ||
+                                                     line.find(".66") != std::string::npos ||
+                                                     line.find(".44") != std::string::npos))
+      ++numbers;
+  }
+  EXPECT_EQ(numbers, 3);
 }

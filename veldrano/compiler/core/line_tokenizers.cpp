@@ -219,7 +219,11 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
       p = close;
     } else {
       TrimBlanks(rest);
-      const std::size_t end = WordEnd(rest, 0);
+      if (rest.empty()) return;
+      // The word ends where the line around it says: a constant's quotes
+      // depend on what stands before them.
+      const std::size_t from = static_cast<std::size_t>(rest.data() - work.data());
+      const std::size_t end = WordEnd(work, from) - from;
       const std::string_view word = rest.substr(0, end);
       if (StartsComment(word)) return;
       tokens[t] = word;

@@ -28,7 +28,11 @@ struct Allowed {
 const Allowed kAllowed[] = {
     {"core/asm_numbers.cpp", "AsmForm::Decimal: return", "the writer itself"},
     {"core/asm_numbers.cpp", "vb::Hex(value)", "the writer itself"},
+    {"core/asm_numbers.cpp", "3 - digits.size()", "the writer itself"},
+    {"skeleton/interrupt_vectors.cpp", "AssemblerNumber(", "reads the origin's digits"},
+    {"skeleton/skeleton_writer.cpp", "AssemblerNumber(", "reads the origin's digits"},
     {"skeleton/skeleton_writer.cpp", "%02d", "the date and time of the heading comment"},
+    {"skeleton/config_words.cpp", "__CONFIG", "a configuration word and its address in their table's form"},
     {"skeleton/config_words.cpp", "does not fit in 16 bits", "a message, no program text"},
     {"skeleton/config_words.cpp", "vb::Hex(word.value & 0xFFFF)", "a configuration word in its table's form"},
     {"skeleton/register_definitions.cpp", "CBLOCK", "a register block's address"},
