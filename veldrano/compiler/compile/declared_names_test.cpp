@@ -47,6 +47,17 @@ TEST(DeclaredNames, NamesTheProgramCannotHoldAreRefusedAtTheirDim) {
   }
 }
 
+// The assembler tells names apart by their first 32 characters: a longer
+// name is refused at its DIM, so that two alike in those are never one symbol.
+TEST(DeclaredNames, ANameLongerThanTheAssemblerReadsIsRefusedAtItsDim) {
+  const std::string stem(32, 'v');
+  const Lines diagnostics = Compile({"DIM " + stem + "1 AS BYTE", "DIM " + stem + "2 AS BYTE",
+                                     "DIM " + stem + " AS BYTE", "DIM " + stem.substr(1) + "w AS BYTE"},
+                                    "18F452");
+  EXPECT_EQ(diagnostics, (Lines{"0 - " + stem + "1" + LoadText(43), "1 - " + stem + "2" + LoadText(43),
+                                LoadText(17) + "2", "Total messages = 0"}));
+}
+
 // A name the program already holds as a byte is refused as a bit, and the
 // other way round. LONG and WORD are placed first, BYTE, BIT and pins after:
 // the second DIM of the name is refused at its line all the same.

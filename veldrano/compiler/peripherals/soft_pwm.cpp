@@ -3,12 +3,12 @@
 // `duty` steps and the period ends after the last step; a duty of 0 or of
 // every step keeps one level the whole period. Beside interrupts the period
 // holds them off.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -103,8 +103,7 @@ void EmitSoftPwm(Compiler& c) {
   EmitDelay(c, wait, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
   EmitMoveByteToByte(c, MoveOperands{NamedOperand(c, "WREG3"), NamedOperand(c, duty)});
-  char steps[8];
-  std::snprintf(steps, sizeof steps, "0x%X", static_cast<unsigned>(pwm.PWMresa));
+  const std::string steps = AsmNumber(pwm.PWMresa, AsmForm::Hex);
   EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG4"), ConstantOperand(pwm.PWMresa)});
   // A WORD or LONG duty past 255 is past every step: the count of all steps.
   SymbolLookupContext lookup = c.Lookup();

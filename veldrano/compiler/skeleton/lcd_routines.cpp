@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/delay_generator.h"
@@ -222,7 +223,7 @@ void EmitLcdResetRoutine(Compiler& c) {
   EmitWakeUp(c);
   Line(c, "movlw", t.FunctionSet);
   EmitSend(c);
-  Line(c, "movlw", "." + t.DisplayOn);
+  Line(c, "movlw", AsmNumber(t.DisplayOn, AsmForm::Decimal));
   EmitSend(c);
   Line(c, "movlw", t.EntryMode);
   EmitSend(c);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
@@ -259,7 +260,7 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
     } else if (line.mnemonic == kWindowPad) {
       nops(fill.pad);
     } else if (line.operands == kPolls) {
-      lines.push_back(AsmInstruction(line.mnemonic, "." + std::to_string(fill.polls)));
+      lines.push_back(AsmInstruction(line.mnemonic, AsmNumber(fill.polls, AsmForm::Decimal)));
     } else {
       lines.push_back(LineText(c, line));
       if (line.mnemonic.empty() && line.operands == loop) nops(padding);
