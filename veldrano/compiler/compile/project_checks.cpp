@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/driver/setup_needs.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
@@ -109,7 +110,7 @@ void CheckInterruptHandlers(Compiler& c) {
 
 void CheckProjectBeforeCompile(Compiler& c) {
   ProjectModel& m = c.model;
-  if (vb::Val(m.OscillatorHz) == 0) PostError(c, LoadText(1));
+  if (SettingNumber(m.OscillatorHz) == 0) PostError(c, LoadText(1));
   if (m.LcdSettings.Cek5[4] == 1 && LcdPinsIncomplete(m)) PostError(c, LoadText(4));
   else if (m.LcdSettings.Cek5[4] == 1 && !LcdDelaysFit(c)) PostError(c, "LCD -" + LoadText(35));
   if (m.SSp.IC2Enable == 1) {

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -40,7 +41,7 @@ int PwmTimer2MessageText() { return kMessageText; }
 PwmTimer2 ComputePwmTimer2(std::string_view oscillatorHz, int64_t frequency, int16_t maxResolution,
                            MessageBox& notifier) {
   PwmTimer2 result;
-  const double leading = vb::Val(oscillatorHz);
+  const double leading = SettingNumber(oscillatorHz);
   if (!(leading > 0) || frequency <= 0) return Refused(result, notifier);
   // The highest frequency: the instruction clock with period 0, prescaler 1.
   if (static_cast<double>(frequency) * 4 > leading) return Refused(result, notifier);

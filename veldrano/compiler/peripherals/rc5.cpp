@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/rc5_timer.h"
@@ -57,7 +58,7 @@ struct Rc5Writer {
   int BitCount() const { return static_cast<uint8_t>(Settings().Addr_len + Settings().Code_len); }
   bool TwoStartBits() const { return Settings().StartBit == 2; }
   double Cycle() const { return t.cycle; }
-  double BitTime() const { return 1e6 / vb::Val(Settings().Freq); }
+  double BitTime() const { return 1e6 / SettingNumber(Settings().Freq); }
 
   // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(const std::string& stem) {
@@ -192,7 +193,7 @@ struct Rc5Writer {
     for (int k = 0; k < 4; ++k) {
       Op("btfss", rx);
       Op("goto", "LABEL_RC5_Rx");
-      if (k < 3) Pause(std::trunc(1e6 / (2 * vb::Val(Settings().Freq))));
+      if (k < 3) Pause(std::trunc(1e6 / (2 * SettingNumber(Settings().Freq))));
     }
     TimerReset();
     const std::string edge = "LABEL_RC5_Rx_" + std::to_string(c.records.LabelCounter);
@@ -343,9 +344,9 @@ struct Rc5Writer {
 
 Rc5Timing TimingOrFail(Compiler& c) {
   Rc5Clock clock;
-  clock.oscillatorHz = vb::Val(c.model.OscillatorHz);
-  clock.bitRate = vb::Val(c.model.Rc5.Freq);
-  clock.carrier = vb::Val(c.model.Rc5.Carrier);
+  clock.oscillatorHz = SettingNumber(c.model.OscillatorHz);
+  clock.bitRate = SettingNumber(c.model.Rc5.Freq);
+  clock.carrier = SettingNumber(c.model.Rc5.Carrier);
   const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
   if (!t) throw StatementFailure("RC5 timing: oscillator, bit rate or carrier not above 0");
   // The frame buffer holds 16 bits and the loops count from the lengths down.
