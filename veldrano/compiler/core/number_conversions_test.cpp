@@ -29,6 +29,8 @@ struct Allowed {
 };
 
 const Allowed kAllowed[] = {
+    {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line address, already read"},
+    {"peripherals/pwm_timer2.cpp", "*oscillator", "the oscillator, already read"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},
     {"peripherals/soft_pwm.cpp", "*step", "the period already read, in steps"},

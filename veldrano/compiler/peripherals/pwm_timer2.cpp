@@ -20,7 +20,7 @@ constexpr int16_t kLargestPeriod = 255;
 // The period at one prescaler; nullopt when the oscillator text is not a
 // number, the timer clock product leaves 32 bits or the period leaves 16 bits.
 std::optional<int16_t> PeriodAt(std::string_view oscillatorHz, int64_t frequency, int16_t prescaler) {
-  const std::optional<double> oscillator = vb::CDbl(oscillatorHz);
+  const std::optional<double> oscillator = SettingNumberIfWhole(oscillatorHz);
   if (!oscillator) return std::nullopt;
   const int64_t product = int64_t{4} * prescaler * frequency;
   if (product > std::numeric_limits<int32_t>::max()) return std::nullopt;
