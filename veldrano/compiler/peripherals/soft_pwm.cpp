@@ -13,6 +13,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -37,7 +38,7 @@ std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 // (no steps per period, no oscillator, a step beyond 16 bits).
 std::optional<int32_t> SoftPwmStepCycles(std::optional<int64_t> periodMicroseconds, int16_t steps,
                                          const std::string& oscillator) {
-  const double fosc = vb::Val(oscillator);
+  const double fosc = SettingNumber(oscillator);
   if (!periodMicroseconds || steps == 0 || !(fosc > 0)) return std::nullopt;
   const std::optional<int16_t> step = vb::CInt(static_cast<double>(*periodMicroseconds) / steps);
   if (!step) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
@@ -132,7 +133,7 @@ namespace {
 // nullopt for an unknown line, or an address beyond a 16-bit integer.
 std::optional<int16_t> LocateAddress(const ProjectModel& m, int64_t line, int64_t column) {
   if (line < 1 || line > static_cast<int64_t>(kLcdLines)) return std::nullopt;
-  return vb::CInt(kLcdAddressCommand + static_cast<double>(column) + vb::Val(m.LcdLineAddress[line - 1]));
+  return vb::CInt(kLcdAddressCommand + static_cast<double>(column) + SettingNumber(m.LcdLineAddress[line - 1]));
 }
 
 }  // namespace

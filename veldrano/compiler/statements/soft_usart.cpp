@@ -17,6 +17,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -353,7 +354,7 @@ int32_t RiseToSampleCycles(Compiler& c) {
 std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
   std::optional<SoftUsartTiming> t =
-      PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
+      PlanSoftUsartTiming(SettingNumber(c.model.OscillatorHz), SettingNumber(c.model.Rs232Settings.Cob3), side,
                           c.records.InterruptEntryCycles, loopExtra);
   if (!t) return t;
   // The quarter bit is the receive routine's alone: with a hold it times the
