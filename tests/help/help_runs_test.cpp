@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -721,6 +722,77 @@ TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+
+// The COUNT page: on the eight-pin chips counter n counts on the pin the page
+// gives, each counter alone on its Counter page.
+TEST(HelpRuns, EachCounterOfThe12F675CountsOnThePinThePulseCountPageGives) {
+  static const std::regex kPins(R"re(<span class="count-gpio" data-pins="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "st_pulse_count.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kPins));
+  std::istringstream words(m[1].str());
+  const std::vector<std::string> pins{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
+  ASSERT_EQ(pins.size(), 4u);
+  for (int n = 0; n < 4; ++n) {
+    const std::string& pin = pins[static_cast<std::size_t>(n)];
+    SCOPED_TRACE("COUNT" + std::to_string(n) + " on " + pin);
+    const std::string counter = std::to_string(n);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM c AS BYTE", "COUNT " + counter + " ON", "PAUSE 50000", "COUNT " + counter + " OFF",
+         "c = COUNT" + counter, "done:", "GOTO done"},
+        "12F675", Scratch("gpio" + counter), [n, &pin](veldrano::ProjectModel& model) {
+          model.CounterSettings[static_cast<std::size_t>(n)] = {1, 0, 1};
+          model.PinDirection[0][pin.back() - '0'] = 1;
+        });
+    qorsim::PinLevels levels = {{0, false}};
+    for (int k = 0; k < 7; ++k) {
+      levels.push_back({static_cast<uint64_t>(5'000 + 3'000 * k), true});
+      levels.push_back({static_cast<uint64_t>(6'000 + 3'000 * k), false});
+    }
+    qorsim::PinWaveform line(pin, levels);
+    p.sim->Attach(line);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("c")), 7);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The FOR page on counting down: a start above the end runs up through the
+// counter's wrap as many times as the page says, a negative STEP is refused,
+// and the page's count-down example writes PORTB from 5 down to 1.
+TEST(HelpRuns, ForCountsUpOnlyAndTheCountDownExampleCountsDown) {
+  static const std::regex kWraps(R"re(<span class="for-wraps" data-lines="([^"]+)" data-runs="(\d+)">)re");
+  static const std::regex kStep(R"re(<code class="for-step-refused" data-before="([^"]+)" data-after="([^"]+)">([^<]+)</code>)re");
+  const std::string html = Unescape(ReadFile(kHelp / "st_for_next.html"));
+  std::smatch wraps, step;
+  ASSERT_TRUE(std::regex_search(html, wraps, kWraps));
+  ASSERT_TRUE(std::regex_search(html, step, kStep));
+  EXPECT_FALSE(CompileLines({step[1].str(), step[3].str(), step[2].str()}, "16F877A", "").Clean());
+  EXPECT_TRUE(CompileLines({step[1].str(), "FOR i = .1 TO .5 STEP .1", step[2].str()}, "16F877A", "").Clean());
+  const Example e = ExampleOf("st_for_next.html", 1);
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram wrap = qorsim::BuildBasicProgram(
+        {"DIM i AS BYTE", "DIM runs AS WORD", "runs = .0", wraps[1].str(), "INC runs", "NEXT", "done:", "GOTO done"},
+        device, Scratch("wrap" + device));
+    ASSERT_EQ(wrap.sim->RunUntilLabel("LABEL_done", 500'000), qorsim::StopReason::kReached);
+    const uint32_t runs = qorsim::CblockAddresses(wrap.asmLines).at("runs");
+    EXPECT_EQ(wrap.sim->Read(runs) + 256 * wrap.sim->Read(runs + 1), std::stoi(wraps[2].str()));
+
+    std::vector<std::string> lines = e.lines;
+    lines.insert(lines.end(), {"done:", "GOTO done"});
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("down" + device));
+    const uint32_t done = p.sim->LabelAddress("LABEL_done");
+    std::vector<int> written;
+    while (p.sim->Pc() != done && p.sim->Cycles() < 100'000) {
+      p.sim->Step();
+      const int port = p.sim->ReadRegister("PORTB");
+      if (!written.empty() ? written.back() != port : port != 0) written.push_back(port);
+    }
+    EXPECT_EQ(written, (std::vector<int>{5, 4, 3, 2, 1}));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
 
 // The INPUT page's table: with a new project's codes, the key on OUTPUT
 // line c and INPUT line r gives the code in row r, column c, and no key the
