@@ -365,7 +365,8 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // 12F675 on its GPIO pins) beside an interrupt that is ticked but never
 // raised, so that GIE is clear only while a statement holds it. The software I2C
 // master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
-// pin low, data-pulse="pin start length" gives a high pulse on a pin.
+// pin low, data-high holds it high, data-pulse="pin start length" gives a
+// high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
   ASSERT_EQ(spans.size(), 11u);
@@ -378,6 +379,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     if (gpio) {
       s["setup"] += "-gpio";
       if (s.count("low")) s["low"].replace(0, 2, "GP");
+      if (s.count("high")) s["high"].replace(0, 2, "GP");
     }
     std::vector<std::string> source;
     std::istringstream in(s["program"]);
@@ -399,6 +401,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     bus.AddDevice(rom);
     if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
+    if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
     if (s.count("pulse")) {
       const std::vector<std::string> w = Words(s["pulse"]);

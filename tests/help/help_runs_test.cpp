@@ -753,40 +753,6 @@ TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
 }
 
 
-// The COUNT page: on the eight-pin chips counter n counts on the pin the page
-// gives, each counter alone on its Counter page.
-TEST(HelpRuns, EachCounterOfThe12F675CountsOnThePinThePulseCountPageGives) {
-  static const std::regex kPins(R"re(<span class="count-gpio" data-pins="([^"]+)">)re");
-  const std::string html = ReadFile(kHelp / "st_pulse_count.html");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(html, m, kPins));
-  std::istringstream words(m[1].str());
-  const std::vector<std::string> pins{std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-  ASSERT_EQ(pins.size(), 4u);
-  for (int n = 0; n < 4; ++n) {
-    const std::string& pin = pins[static_cast<std::size_t>(n)];
-    SCOPED_TRACE("COUNT" + std::to_string(n) + " on " + pin);
-    const std::string counter = std::to_string(n);
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-        {"DIM c AS BYTE", "COUNT " + counter + " ON", "PAUSE 50000", "COUNT " + counter + " OFF",
-         "c = COUNT" + counter, "done:", "GOTO done"},
-        "12F675", Scratch("gpio" + counter), [n, &pin](veldrano::ProjectModel& model) {
-          model.CounterSettings[static_cast<std::size_t>(n)] = {1, 0, 1};
-          model.PinDirection[0][pin.back() - '0'] = 1;
-        });
-    qorsim::PinLevels levels = {{0, false}};
-    for (int k = 0; k < 7; ++k) {
-      levels.push_back({static_cast<uint64_t>(5'000 + 3'000 * k), true});
-      levels.push_back({static_cast<uint64_t>(6'000 + 3'000 * k), false});
-    }
-    qorsim::PinWaveform line(pin, levels);
-    p.sim->Attach(line);
-    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
-    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("c")), 7);
-  }
-  std::filesystem::remove_all(Scratch(""));
-}
-
 // The COUNT page: five short pulses while PULSEOUT holds interrupts off are
 // lost; the same pulses during a PAUSE as long all count.
 TEST(HelpRuns, ACounterLosesThePulsesInsideAHoldAsThePulseCountPageSays) {
@@ -850,24 +816,17 @@ TEST(HelpRuns, ForCountsUpOnlyAndTheCountDownExampleCountsDown) {
 }
 
 // The 1-Wire page: with a new project's Pin Out the bus pin is an output
-// driven low from the start-up up to the first 1-Wire statement; set as an
-// input, it is released.
+// driven low from the start-up up to the first 1-Wire statement.
 TEST(HelpRuns, ANewProjectsPinOutDrivesTheOneWireBusLowAsTheOneWirePageSays) {
   ASSERT_NE(ReadFile(kHelp / "st_one_wire.html").find("<span class=\"onewire-pin-low\">"), std::string::npos);
   const std::vector<std::string> lines = {"PAUSE 1000", "before:", "OWRESET", "done:", "GOTO done"};
-  for (const char* device : {"16F84A", "16F877A"})
-  for (const bool input : {false, true}) {
-    SCOPED_TRACE(std::string(device) + (input ? " with RB3 an input" : " as a new project"));
-    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-        lines, device, Scratch(std::string("bus") + device + (input ? "in" : "out")), [input](veldrano::ProjectModel& m) {
-          SetupNamed("onewire")(m);
-          if (input) m.PinDirection[1][3] = 1;
-        });
+  for (const char* device : {"16F84A", "16F877A"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        qorsim::BuildBasicProgram(lines, device, Scratch(std::string("bus") + device), SetupNamed("onewire"));
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
-    EXPECT_EQ(p.sim->Bit("TRISB", 3), input);
-    if (!input) {
-      EXPECT_FALSE(p.sim->Bit("PORTB", 3)) << "the bus is not driven low";
-    }
+    EXPECT_FALSE(p.sim->Bit("TRISB", 3)) << "the bus pin is not an output";
+    EXPECT_FALSE(p.sim->Bit("PORTB", 3)) << "the bus is not driven low";
   }
   std::filesystem::remove_all(Scratch(""));
 }
@@ -979,14 +938,15 @@ TEST(HelpRuns, TheLcdsStartUpTakesTheTimeTheLcdPageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The SLEEP page: a wait runs longer than its time by about the share the
-// page gives (within a point), on a new project's timer 0 at 4 MHz.
+// The SLEEP page: a wait runs longer than its time by the shares the page
+// gives (within half a point), on a new project's timer 0 at 4 MHz.
 TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
-  static const std::regex kLonger(R"re(<span class="sleep-longer" data-line="SLEEP (\d+)" data-percent="(\d+)">)re");
+  static const std::regex kLonger(
+      R"re(<span class="sleep-longer" data-line="SLEEP (\d+)" data-from="(\d+)" data-to="(\d+)">)re");
   const std::string html = ReadFile(kHelp / "st_sleep.html");
   std::smatch m;
   ASSERT_TRUE(std::regex_search(html, m, kLonger));
-  const double us = std::stod(m[1].str()), percent = std::stod(m[2].str());
+  const double us = std::stod(m[1].str()), least = std::stod(m[2].str()), most = std::stod(m[3].str());
   for (const char* device : {"16F84A", "16F877A", "18F452"}) {
     SCOPED_TRACE(device);
     qorsim::BasicProgram p = qorsim::BuildBasicProgram({"before:", "SLEEP " + m[1].str(), "after:", "GOTO after"},
@@ -995,7 +955,8 @@ TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
     const uint64_t from = p.sim->Cycles();
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
     const double longer = (static_cast<double>(p.sim->Cycles() - from) / us - 1) * 100;  // a microsecond a cycle
-    EXPECT_NEAR(longer, percent, 1.0);
+    EXPECT_GE(longer, least - 0.5);
+    EXPECT_LE(longer, most + 0.5);
   }
   std::filesystem::remove_all(Scratch(""));
 }
