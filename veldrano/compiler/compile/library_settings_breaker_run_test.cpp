@@ -63,7 +63,7 @@ double StepPeriod(CellBuild& b) {
 }
 
 // The longest period a delay can make on each class, and the shortest (a
-// counted step's own 72 cycles): the rate at each edge builds, the rate just
+// counted step's own 80 cycles): the rate at each edge builds, the rate just
 // past it is the project's one error, at no line and with no statement
 // refused.
 TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
@@ -76,15 +76,15 @@ TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
     bool run;  // the accepted period is long: the step's own cycles are lost in it
   };
   const Edge edges[] = {
-      {"16F84A", "PORTB0/3", "4000000", "3.058058", "3.058057", true},
-      {"16F628A", "PORTB4/7", "4000000", "2.547479", "2.547478", true},
-      {"12F675", "GPIO0/3", "4000000", "3.058058", "3.058057", true},
-      {"16F877A", "PORTD4/7", "4000000", "1.911648", "1.911647", true},
-      {"18F452", "PORTB0/3", "40000000", "30.556651", "30.55665", true},
-      {"16F877A", "PORTB0/3", "32768", "0.015661", "0.01566", true},
-      {"16F84A", "PORTB0/3", "4000000", "13888", "13889", false},
-      {"18F452", "PORTB4/7", "32768", "113", "114", false},
-      {"16F877A", "PORTB0/3", "48000000", "166666", "166667", false},
+      {"16F84A", "PORTB0/3", "4000000", "3.057983", "3.057982", true},
+      {"16F628A", "PORTB4/7", "4000000", "2.547427", "2.547426", true},
+      {"12F675", "GPIO0/3", "4000000", "3.057983", "3.057982", true},
+      {"16F877A", "PORTD4/7", "4000000", "1.911619", "1.911618", true},
+      {"18F452", "PORTB0/3", "40000000", "30.555904", "30.555903", true},
+      {"16F877A", "PORTB0/3", "32768", "0.01566", "0.015659", true},
+      {"16F84A", "PORTB0/3", "4000000", "12500", "12501", false},
+      {"18F452", "PORTB4/7", "32768", "102", "103", false},
+      {"16F877A", "PORTB0/3", "48000000", "150000", "150001", false},
   };
   for (const Edge& e : edges) {
     SCOPED_TRACE(std::string(e.device) + " at " + e.hz + " Hz: " + e.accepted + " and " + e.refused);
@@ -123,7 +123,7 @@ TEST(LibrarySettingsBreaker, SeveralMotorsAreRefusedOneByOne) {
 // Every counted step lasts one step period, whatever its chip, nibble, step
 // kind, count and the width of the step counter: a pass of the loop is
 // padded to one length and the rate delay takes the rest. At 4 MHz the
-// fastest rate is 1000000 / 72 steps a second; one step a second is longer
+// fastest rate is 1000000 / 80 steps a second; one step a second is longer
 // than a delay can wait, the project's one error. Each step once took 40 to
 // 58 cycles where the delay allowed 36: 2 % slow at 1000 steps a second,
 // 38 % at the fastest rate.
@@ -132,7 +132,7 @@ TEST(LibrarySettingsBreaker, AcceptedRateStepsAtItsRate) {
     const char* device;
     const char* port;
     const char* step;
-    bool variables;  // the counts in WORD variables, the step counter a LONG
+    bool variables;  // the counts in LONG variables past the first bank
   };
   const Case cases[] = {
       {"16F84A", "PORTB4/7", "LEFT HALF", false},   {"12F675", "GPIO0/3", "RIGHT FULL", false},
@@ -141,11 +141,11 @@ TEST(LibrarySettingsBreaker, AcceptedRateStepsAtItsRate) {
       {"18F452", "PORTB4/7", "LEFT FULL", true},    {"16F628A", "PORTB4/7", "RIGHT HALF", true},
   };
   for (const Case& k : cases)
-    for (const char* rate : {"1", "100", "1000", "13888"}) {
+    for (const char* rate : {"1", "100", "1000", "12500"}) {
       SCOPED_TRACE(std::string(k.device) + " " + k.port + " " + k.step + " at " + rate);
       const std::string step = std::string("MOTORSTEP 1 ") + k.step;
       const Lines program =
-          k.variables ? Lines{"DIM n1 AS WORD", "DIM n2 AS WORD", "DIM wide AS LONG", "n1 = .1", "n2 = .2",
+          k.variables ? Lines{"DIM pad(60) AS BYTE", "DIM pad2(60) AS BYTE", "DIM n1 AS LONG", "DIM n2 AS LONG", "n1 = .1", "n2 = .2",
                               "MOTORON 1", "ta:", step + " n1", "tb:", step + " n2", "tc:", "GOTO tc"}
                       : Lines{"MOTORON 1", "ta:", step + " .1", "tb:", step + " .2", "tc:", "GOTO tc"};
       if (std::string(rate) == "1") {

@@ -24,7 +24,7 @@ bool Rc5SettingsFit(const ProjectModel& model);
 // The cycles of one counted step besides its rate delay: the step, the call
 // of the delay and its return, the loop's test, count and jump back. Every
 // counted MOTORSTEP pads its loop to this length.
-inline constexpr int32_t kMotorStepCycles = 72;
+inline constexpr int32_t kMotorStepCycles = 80;
 // The cycles of motor n's (0 to 2) step-rate delay, when the start-up code
 // writes one: the motor enabled, its rate and the oscillator above 0. The
 // step period less kMotorStepCycles.

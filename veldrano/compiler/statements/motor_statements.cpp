@@ -232,7 +232,9 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   const CompilerRecords kept = c.records;
   for (const std::string& line : LinesWrittenBy(c, tail)) pass.push_back(line);
   c.records = kept;
-  for (int32_t k = PassCycles(c, pass); k < kMotorStepCycles; ++k) Line(c, "nop", "");
+  const int32_t cycles = PassCycles(c, pass);
+  if (cycles > kMotorStepCycles) throw GeneratorDefect("MOTORSTEP whose pass is longer than a motor step");
+  for (int32_t k = cycles; k < kMotorStepCycles; ++k) Line(c, "nop", "");
   tail();
 }
 
