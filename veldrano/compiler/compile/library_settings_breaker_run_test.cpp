@@ -62,9 +62,10 @@ double StepPeriod(CellBuild& b) {
   return static_cast<double>(at[2] - at[1]) - static_cast<double>(at[1] - at[0]);
 }
 
-// The longest period a delay can make on each class, and the shortest (the
-// step's 36 cycles): the rate at each edge builds, the rate just past it is
-// the project's one error, at no line and with no statement refused.
+// The longest period a delay can make on each class, and the shortest (a
+// counted step's own 80 cycles): the rate at each edge builds, the rate just
+// past it is the project's one error, at no line and with no statement
+// refused.
 TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
   struct Edge {
     const char* device;
@@ -75,15 +76,15 @@ TEST(LibrarySettingsBreaker, MotorRateAtTheEdgesOfADelay) {
     bool run;  // the accepted period is long: the step's own cycles are lost in it
   };
   const Edge edges[] = {
-      {"16F84A", "PORTB0/3", "4000000", "3.058394", "3.058393", true},
-      {"16F628A", "PORTB4/7", "4000000", "2.547738", "2.5476", true},
-      {"12F675", "GPIO0/3", "4000000", "3.058394", "3.058393", true},
-      {"16F877A", "PORTD4/7", "4000000", "1.911798", "1.9117", true},
-      {"18F452", "PORTB0/3", "40000000", "30.560318", "30.56", true},
-      {"16F877A", "PORTB0/3", "32768", "0.015662", "0.01566", true},
-      {"16F84A", "PORTB0/3", "4000000", "27777", "27778", false},
-      {"18F452", "PORTB4/7", "32768", "227", "228", false},
-      {"16F877A", "PORTB0/3", "48000000", "333333", "333334", false},
+      {"16F84A", "PORTB0/3", "4000000", "3.057983", "3.057982", true},
+      {"16F628A", "PORTB4/7", "4000000", "2.547427", "2.547426", true},
+      {"12F675", "GPIO0/3", "4000000", "3.057983", "3.057982", true},
+      {"16F877A", "PORTD4/7", "4000000", "1.911619", "1.911618", true},
+      {"18F452", "PORTB0/3", "40000000", "30.555904", "30.555903", true},
+      {"16F877A", "PORTB0/3", "32768", "0.01566", "0.015659", true},
+      {"16F84A", "PORTB0/3", "4000000", "12500", "12501", false},
+      {"18F452", "PORTB4/7", "32768", "102", "103", false},
+      {"16F877A", "PORTB0/3", "48000000", "150000", "150001", false},
   };
   for (const Edge& e : edges) {
     SCOPED_TRACE(std::string(e.device) + " at " + e.hz + " Hz: " + e.accepted + " and " + e.refused);
@@ -119,28 +120,41 @@ TEST(LibrarySettingsBreaker, SeveralMotorsAreRefusedOneByOne) {
   EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"MOTOR 2 -" + LoadText(35), "MOTOR 3 -" + LoadText(35)}));
 }
 
-// FAULT: the delay of one step period is Fosc / (4 x rate) less 36 cycles,
-// but the counted step around it (pattern, call and return, loop) takes 40 to
-// 58 cycles, by chip, nibble and step kind: every motor steps slower than
-// its rate, by 4 to 22 cycles a step. At the shortest accepted period (27777
-// steps a second at 4 MHz, 36 cycles) the 16F877A steps every 57 or 58
-// cycles, at 62 % of its rate; at 1000 steps a second it is 2 % slow.
-TEST(LibrarySettingsBreaker, DISABLED_AcceptedRateStepsAtItsRate) {
+// Every counted step lasts one step period, whatever its chip, nibble, step
+// kind, count and the width of the step counter: a pass of the loop is
+// padded to one length and the rate delay takes the rest. At 4 MHz the
+// fastest rate is 1000000 / 80 steps a second; one step a second is longer
+// than a delay can wait, the project's one error. Each step once took 40 to
+// 58 cycles where the delay allowed 36: 2 % slow at 1000 steps a second,
+// 38 % at the fastest rate.
+TEST(LibrarySettingsBreaker, AcceptedRateStepsAtItsRate) {
   struct Case {
     const char* device;
     const char* port;
     const char* step;
+    bool variables;  // the counts in LONG variables past the first bank
   };
   const Case cases[] = {
-      {"16F84A", "PORTB4/7", "LEFT HALF"},  {"12F675", "GPIO0/3", "RIGHT FULL"}, {"16F628A", "PORTB0/3", "LEFT FULL"},
-      {"16F877A", "PORTD4/7", "RIGHT HALF"}, {"16F877A", "PORTB0/3", "LEFT FULL"}, {"18F452", "PORTB0/3", "RIGHT HALF"},
+      {"16F84A", "PORTB4/7", "LEFT HALF", false},   {"12F675", "GPIO0/3", "RIGHT FULL", false},
+      {"16F628A", "PORTB0/3", "LEFT FULL", false},  {"16F877A", "PORTD4/7", "RIGHT HALF", false},
+      {"16F877A", "PORTB0/3", "LEFT FULL", true},   {"18F452", "PORTB0/3", "RIGHT HALF", false},
+      {"18F452", "PORTB4/7", "LEFT FULL", true},    {"16F628A", "PORTB4/7", "RIGHT HALF", true},
   };
   for (const Case& k : cases)
-    for (const char* rate : {"27777", "1000"}) {
+    for (const char* rate : {"1", "100", "1000", "12500"}) {
       SCOPED_TRACE(std::string(k.device) + " " + k.port + " " + k.step + " at " + rate);
-      const Lines program = {"MOTORON 1", "ta:", std::string("MOTORSTEP 1 ") + k.step + " .1", "tb:",
-                             std::string("MOTORSTEP 1 ") + k.step + " .2", "tc:", "GOTO tc"};
-      const std::string cell = std::string("rate") + k.device + k.port + k.step + rate;
+      const std::string step = std::string("MOTORSTEP 1 ") + k.step;
+      const Lines program =
+          k.variables ? Lines{"DIM pad(60) AS BYTE", "DIM pad2(60) AS BYTE", "DIM n1 AS LONG", "DIM n2 AS LONG", "n1 = .1", "n2 = .2",
+                              "MOTORON 1", "ta:", step + " n1", "tb:", step + " n2", "tc:", "GOTO tc"}
+                      : Lines{"MOTORON 1", "ta:", step + " .1", "tb:", step + " .2", "tc:", "GOTO tc"};
+      if (std::string(rate) == "1") {
+        const auto c = CompileErrors(program, k.device, Motor("4000000", k.port, rate));
+        EXPECT_EQ(c.count, 1) << Listed(c);
+        EXPECT_EQ(c.elsewhere, (std::vector<std::string>{"MOTOR 1 -" + LoadText(35)})) << Listed(c);
+        continue;
+      }
+      const std::string cell = std::string("rate") + k.device + k.port + k.step + rate + (k.variables ? "v" : "");
       CellBuild b =
           BuildCell(program, k.device, CellFolder("library_settings_breaker", cell), Motor("4000000", k.port, rate));
       ASSERT_FALSE(b.Refused()) << Dump(b);

@@ -313,6 +313,18 @@ bool HasRegister(Compiler& c, const char* name) {
   return FindRegisterSymbol(lookup, name);
 }
 
+// The lines of Get@Tab from its MACRO line to its ENDM, as written.
+Lines TableReadMacro(Compiler& c) {
+  if (IsQor18Device(c.model.DeviceName)) return kGetTab18;
+  Lines lines = {kGetTab16Head.back()};
+  const auto add = [&](const Lines& part) { lines.insert(lines.end(), part.begin(), part.end()); };
+  if (HasRegister(c, "PCLATH")) add(kGetTab16HighByte);
+  add(kGetTab16Add);
+  if (HasRegister(c, "PCLATH")) add(kGetTab16Carry);
+  add(kGetTab16Tail);
+  return lines;
+}
+
 void WriteTableReads(Compiler& c) {
   if (IsQor18Device(c.model.DeviceName)) {
     Write(c, kTableLocals18);
@@ -391,6 +403,11 @@ void WriteSerialEeprom(Compiler& c) {
 }
 
 }  // namespace
+
+std::vector<std::string> TableReadBody(Compiler& c) {
+  const Lines macro = TableReadMacro(c);
+  return std::vector<std::string>(macro.begin() + 1, macro.end() - 1);
+}
 
 void EmitMacroLibrary(Compiler& c) {
   WriteTableReads(c);

@@ -167,6 +167,20 @@ void WriteUsart(Compiler& c) {
   if (c.model.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty()) EmitUsartSetup(c);
 }
 
+}  // namespace
+
+void WriteMotorFullStep(Compiler& c, bool right) {
+  c.out.Line(right ? "LABEL_rrf_MOTOR_Full" : "LABEL_rlf_MOTOR_Full");
+  c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,4" : "WREG_Motor_Move,3"));
+  c.out.Line(AsmInstruction(right ? "rrf" : "rlf", "WREG_Motor_Move,1"));
+  EmitBitOp(c, BitOp::SkipIfClear, "C");
+  c.out.Line(AsmInstruction("bsf", right ? "WREG_Motor_Move,3" : "WREG_Motor_Move,4"));
+  c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,7" : "WREG_Motor_Move,0"));
+  c.out.Line(AsmInstruction("return", ""));
+}
+
+namespace {
+
 void WriteMotors(Compiler& c) {
   auto& mot = c.model.Mot;
   bool any = false;
@@ -187,16 +201,8 @@ void WriteMotors(Compiler& c) {
     c.out.Line("LABEL_MOTOR" + std::to_string(k + 1) + "_Freq");
     EmitDelay(c, *cycles, true);
   }
-  for (int half = 0; half < 2; ++half) {
-    const bool right = half == 0;
-    c.out.Line(right ? "LABEL_rrf_MOTOR_Full" : "LABEL_rlf_MOTOR_Full");
-    c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,4" : "WREG_Motor_Move,3"));
-    c.out.Line(AsmInstruction(right ? "rrf" : "rlf", "WREG_Motor_Move,1"));
-    EmitBitOp(c, BitOp::SkipIfClear, "C");
-    c.out.Line(AsmInstruction("bsf", right ? "WREG_Motor_Move,3" : "WREG_Motor_Move,4"));
-    c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,7" : "WREG_Motor_Move,0"));
-    c.out.Line(AsmInstruction("return", ""));
-  }
+  WriteMotorFullStep(c, true);
+  WriteMotorFullStep(c, false);
   for (const char* table : {"LABEL_rrf_MOTOR_Half", "LABEL_rlf_MOTOR_Half"}) {
     std::string data = table;
     AddDataTable(c, data, "", false);
@@ -261,7 +267,7 @@ std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
   const double fosc = SettingNumber(model.OscillatorHz);
   const double freq = SettingNumber(m.Freq);
   if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
-  const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - 36;
+  const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - kMotorStepCycles;
   return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
 }
 

@@ -19,9 +19,16 @@ int16_t Timer0PrescalerFactor(const ProjectModel& model);
 // The RC5 page's settings can be built: the timing, the lengths, the time-out.
 bool Rc5SettingsFit(const ProjectModel& model);
 
+// The cycles of one counted step besides its rate delay: the step, the call
+// of the delay and its return, the loop's test, count and jump back. Every
+// counted MOTORSTEP pads its loop to this length.
+inline constexpr int32_t kMotorStepCycles = 80;
 // The cycles of motor n's (0 to 2) step-rate delay, when the start-up code
-// writes one: the motor enabled, its rate and the oscillator above 0.
+// writes one: the motor enabled, its rate and the oscillator above 0. The
+// step period less kMotorStepCycles.
 std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
+// The full-step rotation routine of the start-up code, right or left.
+void WriteMotorFullStep(Compiler& c, bool right);
 // Whether that delay can be built (true when none is written).
 bool MotorStepDelayFits(const Compiler& c, int motor);
 

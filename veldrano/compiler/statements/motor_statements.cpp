@@ -10,7 +10,13 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/compiler/core/asm_words.h"
+#include "veldrano/compiler/core/device_family.h"
+#include "veldrano/compiler/postpass/skip_chain.h"
+#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -89,6 +95,82 @@ void FullStep(Compiler& c, const Motor& m, bool left) {
   Line(c, "MOVWF", m.lines.port);
 }
 
+bool IsInstruction(const std::string& line) { return !line.empty() && (line[0] == ' ' || line[0] == '\t'); }
+
+bool IsJump(const std::string& mnemonic) {
+  const std::string m = vb::UCase(mnemonic);
+  return m == "GOTO" || m == "BRA";
+}
+
+// The cycles of a half step's table read: the macro's instructions, the
+// page selections the page pass puts into it and, on a 14-bit core, the
+// table's jump and its retlw.
+int32_t TableReadCycles(Compiler& c) {
+  const DeviceRecords& d = c.model.device;
+  int32_t cycles = 0;
+  ProgramLines body = {"LABEL_Motor_Table_Read"};
+  for (const std::string& line : TableReadBody(c)) {
+    const std::string m = vb::UCase(FirstAsmToken(line));
+    cycles += m == "BANKSEL" ? d.BankSelectInstructions : InstructionCycles(c, m);
+    body.push_back(line);
+  }
+  for (const std::string& line : WithPageSelects(c, body))
+    if (vb::UCase(FirstAsmToken(line)) == "PAGESEL") cycles += d.PageSelectInstructions;
+  if (!IsQor18Device(c.model.DeviceName)) cycles += InstructionCycles(c, "movwf") + 1 + InstructionCycles(c, "retlw");
+  return cycles;
+}
+
+// The cycles of the instructions of a stretch entered at its first line,
+// with the selections the passes put into it: the path on which a skip over
+// a jump skips it (the count's higher bytes test equal) and a table read or
+// a full-step routine runs its own lines.
+int32_t StretchCycles(Compiler& c, const ProgramLines& stretch);
+
+// The full-step routine that `call` names, its return included.
+int32_t FullStepCycles(Compiler& c, const std::string& call) {
+  const bool right = call.find("LABEL_rrf_MOTOR_Full") != std::string::npos;
+  return StretchCycles(c, LinesWrittenBy(c, [&] { WriteMotorFullStep(c, right); }));
+}
+
+// A jump that a skip passes over: an 18-series GOTO is two words.
+int32_t SkippedJumpCycles(Compiler& c, const std::string& jump) {
+  return IsQor18Device(c.model.DeviceName) && vb::UCase(jump) == "GOTO" ? 3 : 2;
+}
+
+int32_t InstructionLineCycles(Compiler& c, const std::string& line) {
+  const std::string m = vb::UCase(FirstAsmToken(line));
+  if (m == "GET@TAB") return TableReadCycles(c);
+  if (m == "CALL" && line.find("_MOTOR_Full") != std::string::npos) return InstructionCycles(c, m) + FullStepCycles(c, line);
+  // The 18-series rotations are macros of the rotate and a nop.
+  if (IsQor18Device(c.model.DeviceName) && (m == "RRF" || m == "RLF")) return 2;
+  return InstructionCycles(c, m);
+}
+
+int32_t StretchCycles(Compiler& c, const ProgramLines& stretch) {
+  const std::vector<int> above = SelectionCyclesAbove(c, stretch);
+  int32_t cycles = 0;
+  for (std::size_t k = 0; k < stretch.size(); ++k) {
+    if (!IsInstruction(stretch[k])) continue;
+    cycles += above[k];
+    const std::string m = FirstAsmToken(stretch[k]);
+    std::size_t next = k + 1;
+    while (next < stretch.size() && !IsInstruction(stretch[next])) ++next;
+    if (IsSkipMnemonic(m) && next < stretch.size() && IsJump(FirstAsmToken(stretch[next]))) {
+      cycles += SkippedJumpCycles(c, FirstAsmToken(stretch[next]));
+      k = next;
+    } else {
+      cycles += InstructionLineCycles(c, stretch[k]);
+    }
+  }
+  return cycles;
+}
+
+// The cycles of one pass of a counted step's loop, from its label through
+// its jump back, the return of the rate delay included.
+int32_t PassCycles(Compiler& c, const ProgramLines& pass) {
+  return InstructionCycles(c, "return") + StretchCycles(c, pass);
+}
+
 }  // namespace
 
 MotorLines MotorLinesOf(const std::string& portSetting) {
@@ -133,12 +215,27 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
     EmitForHead(c, ForHead{NamedOperand(c, kStepCounter), ConstantOperand(0), *count, kStepOfOne}, true);
     c.records.LabelCounter += 1;
   }
+  std::size_t head = c.io.asmText.Count();
+  while (counted && head > 0 && c.io.asmText.Get(head - 1).rfind("LABELFOR", 0) != 0) --head;
   if (mode == kHalfStep) HalfStep(c, *m, left);
   else if (mode == kFullStep) FullStep(c, *m, left);
   if (!counted) return;
-  Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
-  c.out.Line("LABEL_MOTOR_" + std::to_string(loop));
-  EmitNext(c);
+  const auto tail = [&] {
+    Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
+    c.out.Line("LABEL_MOTOR_" + std::to_string(loop));
+    EmitNext(c);
+  };
+  // Every pass lasts kMotorStepCycles besides the rate delay: nops after the
+  // step make up the difference.
+  ProgramLines pass;
+  for (std::size_t k = head > 0 ? head - 1 : 0; k < c.io.asmText.Count(); ++k) pass.push_back(c.io.asmText.Get(k));
+  const CompilerRecords kept = c.records;
+  for (const std::string& line : LinesWrittenBy(c, tail)) pass.push_back(line);
+  c.records = kept;
+  const int32_t cycles = PassCycles(c, pass);
+  if (cycles > kMotorStepCycles) throw GeneratorDefect("MOTORSTEP whose pass is longer than a motor step");
+  for (int32_t k = cycles; k < kMotorStepCycles; ++k) Line(c, "nop", "");
+  tail();
 }
 
 }  // namespace veldrano::compiler

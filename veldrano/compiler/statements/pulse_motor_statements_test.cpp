@@ -259,7 +259,11 @@ TEST(MotorTest, StepWithACountIsAClosedLoopWithTheRateDelay) {
   EXPECT_EQ(*(head + 1), loop);
   EXPECT_EQ(*(head + 2), I("clrwdt", ""));
   EXPECT_TRUE(std::equal(step.begin(), step.end(), head + 3));
-  const auto call = head + 3 + static_cast<long>(step.size());
+  // Nops after the step pad the pass to its fixed length.
+  auto call = head + 3 + static_cast<long>(step.size());
+  while (call != lines.end() && *call == I("nop", "")) ++call;
+  EXPECT_GT(call - (head + 3 + static_cast<long>(step.size())), 0);
+  ASSERT_NE(call, lines.end());
   EXPECT_EQ(*call, I("CALL", "LABEL_MOTOR3_Freq"));
   EXPECT_EQ(*(call + 1), "LABEL_MOTOR_20");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), I("goto", next)), 1);
