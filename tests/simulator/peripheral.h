@@ -2,7 +2,8 @@
 // A model outside the core (LCD, 1-Wire device, serial EEPROM, display, USART,
 // A/D converter ...). It attaches to a simulator with Simulator::Attach and
 // sees the device through pins (Simulator::Pins) or through the registers it
-// claims (Simulator::ClaimRegister). Every hook is optional.
+// claims (Simulator::ClaimRegister). Every hook is optional. A model that
+// goes detaches itself; a simulator that goes lets its models go.
 #include <cstdint>
 
 namespace qorsim {
@@ -18,7 +19,11 @@ struct PinId {
 
 class Peripheral {
  public:
-  virtual ~Peripheral() = default;
+  Peripheral() = default;
+  // A copy is attached nowhere.
+  Peripheral(const Peripheral&) {}
+  Peripheral& operator=(const Peripheral&) { return *this; }
+  virtual ~Peripheral();
 
   // Once, from Attach: claim registers, look pins up.
   virtual void Attached(Simulator&) {}
@@ -33,6 +38,10 @@ class Peripheral {
   // register's address (its first mirror); a write is stored in the cell first.
   virtual uint8_t RegisterRead(Simulator&, uint32_t /*cell*/, uint8_t stored) { return stored; }
   virtual void RegisterWritten(Simulator&, uint32_t /*cell*/, uint8_t /*value*/) {}
+
+ private:
+  friend class Simulator;
+  Simulator* attachedTo_ = nullptr;
 };
 
 }  // namespace qorsim

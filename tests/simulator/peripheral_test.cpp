@@ -103,5 +103,38 @@ TEST(PeripheralTest, RegisterModelSeesWritesAndAnswersReads) {
   EXPECT_THROW(sim->ClaimRegister(0x07, second), SimError);  // PORTC belongs to the pins
 }
 
+// A model that goes before the run ends: the run goes on without it, its
+// registers are plain cells again and can be claimed anew; a simulator that
+// goes first leaves its models free to go.
+TEST(PeripheralTest, ModelThatGoesIsDetached) {
+  auto sim = Simulator::Create(Device16F877A());
+  sim->LoadWords(0, {
+                        0x1683,  // 000 BSF STATUS,RP0
+                        0x1106,  // 001 BCF TRISB,2
+                        0x1283,  // 002 BCF STATUS,RP0
+                        0x1506,  // 003 BSF PORTB,2
+                        0x1106,  // 004 BCF PORTB,2
+                        0x3042,  // 005 MOVLW 'B'
+                        0x0099,  // 006 MOVWF TXREG
+                        0x2804,  // 007 GOTO 004
+                    });
+  {
+    DelayedEcho echo;
+    SerialRegisters serial;
+    sim->Attach(echo);
+    sim->Attach(serial);
+    sim->RunUntilAddress(0x007, 50);
+    EXPECT_EQ(serial.sent, std::vector<uint8_t>{'B'});
+  }
+  sim->RunUntilCycle(sim->Cycles() + 200);
+  EXPECT_EQ(sim->Read(sim->RegisterAddress("TXREG")), 'B');
+  sim->RunUntilAddress(0x005, 50);
+  SerialRegisters again;
+  sim->Attach(again);
+  sim->RunUntilAddress(0x007, 50);
+  EXPECT_EQ(again.sent, std::vector<uint8_t>{'B'});
+  sim.reset();
+}
+
 }  // namespace
 }  // namespace qorsim

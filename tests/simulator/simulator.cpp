@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include <algorithm>
+
 #include "core12.h"
 #include "core14.h"
 #include "core18.h"
@@ -32,7 +34,13 @@ Simulator::Simulator(const SimDevice& device, uint32_t dataSize, uint16_t erased
   for (const auto& [name, address] : device.registers) DefineRegister(name, address);
 }
 
-Simulator::~Simulator() = default;
+Simulator::~Simulator() {
+  for (Peripheral* p : attached_) p->attachedTo_ = nullptr;
+}
+
+Peripheral::~Peripheral() {
+  if (attachedTo_) attachedTo_->Detach(*this);
+}
 
 void Simulator::InstallModels(const std::vector<EdgeInterrupt>& defaultEdges) {
   hooks_.assign(cells_.size(), nullptr);
@@ -75,6 +83,13 @@ const PinModel& Simulator::Pins() const {
 void Simulator::Attach(Peripheral& model) {
   model.Attached(*this);
   attached_.push_back(&model);
+  model.attachedTo_ = this;
+}
+
+void Simulator::Detach(Peripheral& model) {
+  std::erase(attached_, &model);
+  std::replace(hooks_.begin(), hooks_.end(), &model, static_cast<Peripheral*>(nullptr));
+  model.attachedTo_ = nullptr;
 }
 
 void Simulator::ClaimRegister(uint32_t address, Peripheral& model) {

@@ -98,8 +98,10 @@ class Simulator {
   PinModel& Pins();
   const PinModel& Pins() const;
 
-  // Attaches a model outside the core (not owned; it must outlive the runs).
+  // Attaches a model outside the core (not owned). A model detaches itself
+  // when it goes: its hooks and its claimed registers are dropped.
   void Attach(Peripheral& model);
+  void Detach(Peripheral& model);
   // Routes the program's reads and writes of `address` through `model`.
   void ClaimRegister(uint32_t address, Peripheral& model);
 

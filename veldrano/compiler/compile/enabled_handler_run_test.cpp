@@ -104,4 +104,36 @@ TEST(EnabledHandler, ATickedInterruptTheProgramDisablesIsNotServed) {
   }
 }
 
+// The port-change interrupt enabled by the program, its SUB unticked: the
+// SUB reads the port (ending the change) and runs once at each change of a
+// change pin (RB4; GP0, its change bit set in IOC, on the 12F675).
+TEST(EnabledHandler, AnUntickedPortChangeSubRunsAtEachChange) {
+  for (const Chip& d : kChips) {
+    const bool gpio = std::string(d.port) == "GPIO";
+    const int pin = gpio ? 0 : 4;
+    SCOPED_TRACE(d.name);
+    Lines program = {"DIM ticks AS WORD", "DIM seen AS BYTE", "ticks = .0"};
+    if (gpio) program.push_back("IOC = .1");
+    program.insert(program.end(), {std::string(gpio ? "GPIE" : "RBIE") + " = .1", "GIE = .1", "a:", "idle:",
+                                   "GOTO idle", std::string("SUB ") + (gpio ? "GPIF" : "RBIF"), "INC ticks",
+                                   std::string("seen = ") + d.port, "END SUB"});
+    CellBuild b = BuildCell(program, d.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "enabled_change" / d.name,
+                            [d, pin](ProjectModel& m) {
+                              m.PinDirection[static_cast<std::size_t>(d.portIndex)][static_cast<std::size_t>(pin)] = 1;
+                            });
+    ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+    ASSERT_EQ(b.assemblerErrors, "");
+    LoadFactoryCalibration(*b.sim);
+    b.sim->Pins().SetInput(Pin(d, pin), false);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_a", 100000), qorsim::StopReason::kReached);
+    const uint64_t from = b.sim->Cycles();
+    std::vector<std::pair<uint64_t, bool>> steps = {{0, false}};
+    for (uint64_t at = from + 500; at < from + 20000; at += 1500) steps.insert(steps.end(), {{at, true}, {at + 700, false}});
+    qorsim::PinWaveform line(Pin(d, pin), steps);
+    b.sim->Attach(line);
+    b.sim->RunUntilCycle(from + 22000);
+    EXPECT_EQ(b.Value("ticks", 2), steps.size() - 1);
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // timer-0 SUB on a fast timer) on each device class. A cell is built and run
 // on the simulator; the routine's model judges what it did, and the
 // interrupt's count shows that its events were served meanwhile.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -131,8 +132,52 @@ struct Pairing {
 
 void PrintTo(const Pairing& p, std::ostream* os) { *os << p.form << " / " << p.beside(kChips[0]).name; }
 
-// GIE (GIEH), T0IE and T0IF of INTCON.
-constexpr uint8_t kTimerZeroServedNext = 0xA4;
+// Periods run after the routine's end: each must see its event, but the
+// one that fell in the routine's last hold.
+constexpr int kPeriodsAfter = 8;
+
+// Builds and runs a cell: the variant's program with the interrupt beside it.
+// The routine's run judges what it did; every event during it is served
+// within a period of the one before (a hold shorter than the period), and
+// after it the interrupt is served again at each event.
+void RunPairingCell(const Pairing& p, const Chip& chip, const Variant& v, const Lines& after = {}) {
+  const Beside beside = p.beside(chip);
+  const std::string cell = p.form + " / " + beside.name + " on " + chip.name + (v.name.empty() ? "" : " (" + v.name + ")");
+  SCOPED_TRACE(cell);
+  Lines program = beside.head;
+  for (std::string line : v.program) {
+    if (!line.empty() && line[0] == '>') line.erase(0, 1);
+    program.push_back(line);
+  }
+  program.insert(program.end(), after.begin(), after.end());
+  program.insert(program.end(), {"done:", "GOTO done"});
+  program.insert(program.end(), beside.tail.begin(), beside.tail.end());
+  std::string folder = cell + (after.empty() ? "" : " after");
+  std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+  const Configure wire = v.wire, more = beside.configure;
+  CellBuild b = BuildCell(program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "pairing_interrupt" / folder,
+                          [wire, more](ProjectModel& m) {
+                            if (wire) wire(m);
+                            if (more) more(m);
+                          });
+  if (b.Refused() && v.refusedOn.contains(chip.name)) return;
+  ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+  ASSERT_EQ(b.assemblerErrors, "");
+  LoadFactoryCalibration(*b.sim);
+  Cell c{chip, b};
+  v.run(c);
+  if (::testing::Test::HasFatalFailure()) return;
+  if (p.everyEvent) {
+    EXPECT_GE(c.Var("ticks", 2), static_cast<double>(c.sim().Cycles()) / (2 * beside.period) - 1)
+        << "after " << c.sim().Cycles() << " cycles";
+  }
+  // Runs that stop inside the program go on to its end.
+  if (!c.RunTo("done", 200000)) return;
+  const uint32_t before = c.Var("ticks", 2);
+  c.sim().RunUntilCycle(c.sim().Cycles() + static_cast<uint64_t>(kPeriodsAfter * beside.period));
+  EXPECT_GE(c.Var("ticks", 2) - before, static_cast<uint32_t>(kPeriodsAfter - 1))
+      << "events served in the " << kPeriodsAfter << " periods after the routine";
+}
 
 class InterruptPairing : public ::testing::TestWithParam<Pairing> {};
 
@@ -142,50 +187,38 @@ TEST_P(InterruptPairing, RoutineRunsRightAndTheInterruptIsServed) {
   ASSERT_NE(found, Runs().end()) << p.form;
   int runs = 0;
   for (const Chip& chip : kChips) {
-    const Beside beside = p.beside(chip);
     for (const Variant& v : found->second(chip)) {
       // A variant of a chip without the module or the pins is no cell.
       if (!v.run || v.name.starts_with("no_")) continue;
-      const std::string cell = p.form + " / " + beside.name + " on " + chip.name + (v.name.empty() ? "" : " (" + v.name + ")");
-      SCOPED_TRACE(cell);
-      Lines program = beside.head;
-      for (std::string line : v.program) {
-        if (!line.empty() && line[0] == '>') line.erase(0, 1);
-        program.push_back(line);
-      }
-      program.insert(program.end(), {"done:", "GOTO done"});
-      program.insert(program.end(), beside.tail.begin(), beside.tail.end());
-      std::string folder = cell;
-      std::replace_if(folder.begin(), folder.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
-      const Configure wire = v.wire, more = beside.configure;
-      CellBuild b = BuildCell(program, chip.name, std::filesystem::path(VELDRANO_BINARY_DIR) / "pairing_interrupt" / folder,
-                              [wire, more](ProjectModel& m) {
-                                if (wire) wire(m);
-                                if (more) more(m);
-                              });
-      if (b.Refused() && v.refusedOn.contains(chip.name)) continue;
-      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
-      ASSERT_EQ(b.assemblerErrors, "");
-      LoadFactoryCalibration(*b.sim);
-      Cell c{chip, b};
-      v.run(c);
-      // Every event served within a period of the one before it (a hold is
-      // shorter than the period), or the events of a longer hold served as
-      // one after it.
-      const double ticks = c.Var("ticks", 2);
-      if (p.everyEvent) {
-        EXPECT_GE(ticks, static_cast<double>(c.sim().Cycles()) / (2 * beside.period) - 1)
-            << "after " << c.sim().Cycles() << " cycles";
-      } else {
-        // Served already, or timer 0's flag waits with GIE and its enable set:
-        // the next instruction is the handler's.
-        const bool waiting = (c.sim().ReadRegister("INTCON") & kTimerZeroServedNext) == kTimerZeroServedNext;
-        EXPECT_TRUE(ticks > 0 || waiting) << "INTCON " << int{c.sim().ReadRegister("INTCON")};
-      }
+      RunPairingCell(p, chip, v);
       ++runs;
     }
   }
   EXPECT_GT(runs, 0);
+}
+
+// A routine that leaves interrupts off after it fails its cell, though its
+// events were served while it ran: the held forms and one served whole.
+TEST(InterruptPairingCheck, FailsForARoutineThatLeavesInterruptsOff) {
+  for (const char* form : {"PULSEOUT", "PWM", "OWOUT"}) {
+    for (auto beside : {&OnTimer, &TimerSub}) {
+      const Pairing p{form, beside, std::string(form) == "OWOUT"};
+      const Chip& chip = kChips[0];
+      const Variant v = Runs().at(form)(chip).front();
+      const Lines off = {"GIE = .0"};
+      SCOPED_TRACE(std::string(form) + " / " + beside(chip).name);
+      ::testing::TestPartResultArray failures;
+      {
+        ::testing::ScopedFakeTestPartResultReporter reporter(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        RunPairingCell(p, chip, v, off);
+      }
+      std::vector<std::string> texts;
+      for (int i = 0; i < failures.size(); ++i) texts.push_back(failures.GetTestPartResult(i).message());
+      ASSERT_EQ(texts.size(), 1u) << ::testing::PrintToString(texts);
+      EXPECT_NE(texts[0].find("after the routine"), std::string::npos) << texts[0];
+    }
+  }
 }
 
 std::vector<Pairing> Pairings() {

@@ -121,6 +121,9 @@ struct Compiler {
   // The software USART's receive was refused for its rate beside interrupts:
   // one error says so, at the first receive line.
   bool softUsartRateRefused = false;
+  // The timers a CCP statement was refused for, a page owning them: one
+  // error, at the first line that takes each.
+  std::set<int> timersOwnedTwice;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the

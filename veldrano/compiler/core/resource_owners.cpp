@@ -18,6 +18,7 @@ const OwnerRule& RuleOf(OwnerKind kind, int timer = -1) {
 
 std::string OwnerName(const ResourceOwner& owner) {
   if (owner.kind == OwnerKind::Sub) return "SUB " + owner.flag;
+  if (owner.kind == OwnerKind::CcpTimer) return owner.statement;
   for (const OwnerRule& rule : kOwnerRules)
     if (rule.kind == owner.kind) return std::string(rule.owner);
   return owner.flag;
@@ -44,6 +45,14 @@ std::vector<ResourceOwner> PageOwners(Compiler& c) {
     if (!flag.empty()) owners.push_back({OwnerKind::Rc5TimeOut, flag});
   }
   return owners;
+}
+
+std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer) {
+  const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Rc5TimeOut, timer));
+  if (flag.empty()) return std::nullopt;
+  for (const ResourceOwner& owner : PageOwners(c))
+    if (owner.kind == OwnerKind::Rc5TimeOut && owner.flag == flag) return owner;
+  return std::nullopt;
 }
 
 const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag) {

@@ -1,9 +1,10 @@
 #pragma once
-// The owners' table: the interrupt flags that a page or a statement takes
-// for itself, besides a SUB of the flag's name. One flag has one owner; the
-// checks read this table, and a second owner is refused at its line with a
-// message that names both.
+// The owners' table: the interrupt flags and timers that a page or a
+// statement takes for itself, besides a SUB of the flag's name. One flag or
+// timer has one owner; the checks read this table, and a second owner is
+// refused at its line with a message that names both.
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@ enum class OwnerKind {
   OnTimer,     // ON TIMER: timer 0 and its flag
   Rc5TimeOut,  // the RC5 page's time-out: its timer's flag
   Sub,         // SUB name: the flag of that name
+  CcpTimer,    // a CCP statement that starts its module's timer
 };
 
 // A rule of the table: who takes which flag, under the names a device may
@@ -29,7 +31,7 @@ struct OwnerRule {
   std::array<std::string_view, 3> flags;
 };
 
-inline constexpr std::array<OwnerRule, 8> kOwnerRules = {{
+inline constexpr std::array<OwnerRule, 9> kOwnerRules = {{
     {OwnerKind::Counters, "COUNT", -1, {"RBIF", "GPIF", ""}},
     {OwnerKind::OnTimer, "ON TIMER", -1, {"TMR0IF", "T0IF", "TMRIF"}},
     {OwnerKind::Rc5TimeOut, "RC5IN", 0, {"TMR0IF", "T0IF", "TMRIF"}},
@@ -38,17 +40,21 @@ inline constexpr std::array<OwnerRule, 8> kOwnerRules = {{
     {OwnerKind::Rc5TimeOut, "RC5IN", 3, {"TMR3IF", "T3IF", ""}},
     {OwnerKind::Rc5TimeOut, "RC5IN", 4, {"TMR4IF", "T4IF", ""}},
     {OwnerKind::Sub, "SUB", -1, {"", "", ""}},
+    {OwnerKind::CcpTimer, "", -1, {"", "", ""}},
 }};
 
-// One owner of a flag: who, the flag as the device or the SUB names it, and
-// the line that took it (-1 for a page).
+// One owner of a flag: who, the flag as the device or the SUB names it, the
+// line that took it (-1 for a page), and the statement as written for a CCP
+// statement.
 struct ResourceOwner {
   OwnerKind kind;
   std::string flag;
   long line = -1;
+  std::string statement;
 };
 
-// The owner as a message names it: "COUNT", "ON TIMER", "RC5IN", "SUB name".
+// The owner as a message names it: "COUNT", "ON TIMER", "RC5IN", "SUB name",
+// the CCP statement's word.
 std::string OwnerName(const ResourceOwner& owner);
 
 // The flag of a rule on the device: the first of its names the device has;
@@ -58,6 +64,10 @@ std::string RuleFlag(Compiler& c, const OwnerRule& rule);
 // The owners that the pages take: the counters' port change while a counter
 // is enabled, the RC5 time-out's timer while the page and a time-out are on.
 std::vector<ResourceOwner> PageOwners(Compiler& c);
+
+// The page that owns timer n (its flag and its count): the RC5 time-out on
+// that timer; nullopt when no page does.
+std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer);
 
 // The owner in `owners` of the flag, by any of its names; null when none.
 const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag);

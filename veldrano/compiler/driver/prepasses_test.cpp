@@ -241,6 +241,31 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + std::string(rule.owner)});
     }
   }
+  // A CCP module's timer beside the RC5 time-out on it: the first line that
+  // starts the timer is refused, once for all the lines that take it. (The
+  // module itself has one owner: the page's mode for it, which refuses a
+  // statement of another mode.)
+  const auto rc5On = [](int timer, std::array<int16_t, 3> modes, int ccpSelection = 0) {
+    return [timer, modes, ccpSelection](ProjectModel& m) {
+      m.Rc5.Enabled = true;
+      m.Rc5.TimeOut = static_cast<uint8_t>(timer + 1);
+      m.Rc5.Rx_port = "PORTB,0";
+      m.Rc5.Tx_port = "PORTB,1";
+      for (std::size_t n = 1; n < modes.size(); ++n) m.PwmSettings.IndCCP[n] = modes[n];
+      m.TimerSettings[3].CCPxEnable = static_cast<uint8_t>(ccpSelection);
+    };
+  };
+  constexpr int16_t kCapture = 1, kCompare = 2, kPwm = 3;
+  for (const char* device : {"16F877A", "18F452"}) {
+    cases.push_back({device, {"PWMON 2", "PWM 1 .1000 .512", "PWMON 1", "PWM 2 .2000 .100"}, rc5On(2, {0, kPwm, kPwm}),
+                     "0 - PWMON" + LoadText(77) + " - RC5IN"});
+    cases.push_back({device, {"DIM wd AS WORD", "CAPTUREON 1", "COMPAREON 2", "CAPTURE 1 wd", "COMPARE 2 wd"},
+                     rc5On(1, {0, kCapture, kCompare}), "1 - CAPTUREON" + LoadText(77) + " - RC5IN"});
+  }
+  cases.push_back({"18F452", {"COMPAREON 1"}, rc5On(1, {0, kCompare, 0}), "0 - COMPAREON" + LoadText(77) + " - RC5IN"});
+  // ON TIMER beside the time-out on timer 0.
+  cases.push_back({"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t"}, rc5On(0, {0, 0, 0}),
+                   "1 - ON TIMER" + LoadText(77) + " - RC5IN"});
   for (const Case& k : cases) {
     SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
     CompileFixture f(k.source, -1, k.device);
@@ -252,5 +277,19 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
     EXPECT_EQ(refusals, std::vector<std::string>{k.expected});
     // The refusal and the total.
     EXPECT_EQ(f.model->compiler.ErrorCount, 2) << ::testing::PrintToString(f.diagnostics.lines);
+  }
+  // A CCP statement whose module counts on another timer than the RC5
+  // time-out's is no second owner: PWM on timer 2 beside the time-out on
+  // timer 1, and on the 18F452 capture and compare moved to timer 3.
+  const std::vector<std::pair<std::vector<std::string>, std::function<void(ProjectModel&)>>> apart = {
+      {{"PWM 1 .1000 .512", "PWMON 1"}, rc5On(1, {0, kPwm, 0})},
+      {{"CAPTUREON 1", "COMPAREON 2"}, rc5On(1, {0, kCapture, kCompare}, 2)},
+  };
+  for (const auto& [source, set] : apart) {
+    SCOPED_TRACE(source.front());
+    CompileFixture f(source, -1, "18F452");
+    set(*f.model);
+    CompileProject(*f.compiler);
+    EXPECT_EQ(f.model->compiler.ErrorCount, 1) << ::testing::PrintToString(f.diagnostics.lines);
   }
 }
