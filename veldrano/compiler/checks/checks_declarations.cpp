@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "veldrano/compiler/compile/statement_table.h"
-#include "veldrano/compiler/driver/assembler_words.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/assembler_words.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/expr/arithmetic.h"
 #include "veldrano/compiler/expr/assignment.h"
 #include "veldrano/compiler/expr/literal_constants.h"

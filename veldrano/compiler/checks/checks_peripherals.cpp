@@ -1,7 +1,7 @@
 // Checks of USART, SOUND and the digit conversions.
 #include <string>
 
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 
 namespace veldrano::compiler {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/expr/cycle_time.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/project/model/setting_conversions.h"
 
