@@ -32,7 +32,7 @@ const Allowed kAllowed[] = {
     {"skeleton/main_block_init.cpp", "vb::Val(digit)", "the analog-pin digits of the settings"},
     {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line addresses"},
     {"skeleton/lcd_routines.cpp", "LcdLineAddress", "the LCD page's reset time"},
-    {"skeleton/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
+    {"statements/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
     {"skeleton/usart_setup.cpp", "m.Rs232Settings.Cob3", "the USART page's baud rate"},
