@@ -24,6 +24,13 @@ void Diagnostics::Report(int number, std::string_view text) { Emit(number, text,
 
 void Diagnostics::ReportForRun(int number, std::string_view text) { Emit(number, text, false); }
 
+void Diagnostics::ReportStop(int number, std::string_view text) {
+  const bool passOne = state_.PassOne;
+  state_.PassOne = false;
+  Emit(number, text, false);
+  state_.PassOne = passOne;
+}
+
 void Diagnostics::Emit(int number, std::string_view text, bool gated) {
   // Error[142] is reported even where assembly is switched off.
   if (gated && !GateOpen(state_) && number != 142) return;

@@ -342,8 +342,11 @@ void Assembler::DirectiveRes(const std::string& label, const std::string& operan
   const std::uint32_t before = state.LocationCounter;
   std::int32_t count = Evaluate(operand);
   if (count < 0) {
+    // The count's own error is the one diagnostic: nothing was asked to reserve.
     diag.Report(161, operand);
-  } else if (state.ObjectMode && state.SectionFlags != 0) {
+    return;
+  }
+  if (state.ObjectMode && state.SectionFlags != 0) {
     // Reserved code and data are stored one by one, up to the end of the
     // core's addresses as FILL is.
     const std::int32_t asked = count;

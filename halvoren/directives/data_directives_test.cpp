@@ -78,8 +78,21 @@ TEST(AsmDataDirectivesTest, FillAndRes) {
                             "Error[122] Illegal opcode (bogus)", "Error[127] Too many arguments",
                             "Error[128] Missing argument(s)",
                             "Error[161] Non-negative value required in this context (-1)",
-                            "Warning[231] No memory has been reserved by this instruction",
                             "Warning[231] No memory has been reserved by this instruction"}));
+}
+
+// A statement that runs on past the line limit is one error that says the
+// line is too long; a line cut in its comment is assembled.
+TEST(AsmDataDirectivesTest, AStatementPastTheLineLimitIsOneError) {
+  std::string list = " db 1";
+  while (list.size() < 230) list += ",1";
+  SourceRun cut(" processor 16F84A\n" + list + "\n end\n");
+  EXPECT_EQ(cut.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+  SourceRun tabs(" processor 16F84A\n" + std::string(60, '\t') + "nop\n end\n");
+  EXPECT_EQ(tabs.errors, (std::vector<std::string>{"Error[148] Expanded source line exceeded 200 characters."}));
+  SourceRun comment(" processor 16F84A\n nop ; " + std::string(250, 'x') + "\n end\n");
+  EXPECT_TRUE(comment.errors.empty());
+  EXPECT_EQ(comment.Words(), (Words{0}));
 }
 
 // A negative count is refused; a count past the end of the core's addresses

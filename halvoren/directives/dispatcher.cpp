@@ -37,10 +37,14 @@ void Assembler::ProcessLine(const std::string& listLine, const std::string& stat
   state.ListingField.clear();
   state.MacroCallMark = state.ExitmMark = false;
   if (state.MacroRecording) RecordMacroLine(listLine);
-  if (state.CblockOpen)
+  if (state.CblockOpen) {
     CblockBodyLine(statement);
-  else if (!state.MacroRecording)
+  } else if (!state.MacroRecording && reader.StatementCut()) {
+    // Its statement runs on past the line limit: the line is not assembled.
+    if (GateOpen(state)) diag.Report(148);
+  } else if (!state.MacroRecording) {
     ProcessStatement(statement);
+  }
   CloseUnrunWhileLevel();
   streams.SourceLine(listLine);
 }

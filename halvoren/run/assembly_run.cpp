@@ -98,8 +98,10 @@ void Assembler::AssembleLines() {
     if (reader.ExpandedLines() > kExpansionLimit) {
       // Macros that call themselves more than once per level grow
       // exponentially within the depth limit: the work is bounded here.
-      boxes.ShowErrorBox("Expansion limit exceeded: more than " + std::to_string(kExpansionLimit) +
-                         " lines from macros and WHILE loops.");
+      const std::string reason =
+          "more than " + std::to_string(kExpansionLimit) + " lines from macros and WHILE loops";
+      diag.ReportStop(state.WhileDepth > 0 ? 141 : 137, reason);
+      boxes.ShowErrorBox("Expansion limit exceeded: " + reason + ".");
       state.FatalStop = true;
     }
   }

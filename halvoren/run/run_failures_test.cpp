@@ -549,6 +549,17 @@ TEST(RunFailures, FolderGivenAsAFileCannotBeOpened) {
   EXPECT_EQ(s.boxes.errors.at(0), "DOS Error: Access denied.");
 }
 
+// The expansion limit stops the run with its reason in the error file and
+// the listing too, not only in the box.
+TEST(RunFailures, TheExpansionLimitLeavesItsReasonInTheErrorAndListingFiles) {
+  Trial t(" processor 16F84A\nm macro\n nop\n m\n m\n m\n endm\n m\n end\n");
+  EXPECT_EQ(t.Go("").resultText, "Assembler Error.");
+  const std::string reason = "more than 1000000 lines from macros and WHILE loops";
+  EXPECT_NE(t.Text("T.ERR").find("Error[137]"), std::string::npos) << t.Text("T.ERR");
+  EXPECT_NE(t.Text("T.ERR").find(reason), std::string::npos) << t.Text("T.ERR");
+  EXPECT_NE(t.Text("T.LST").find(reason), std::string::npos);
+}
+
 TEST(RunFailures, RunawayWorkIsBounded) {
   // Three calls per level: 3^16 expansions within the depth limit.
   Trial macro(" processor 16F84A\nm macro\n nop\n m\n m\n m\n endm\n m\n end\n");

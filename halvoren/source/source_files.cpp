@@ -12,7 +12,7 @@
 
 namespace halvoren {
 
-void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
+bool SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_t tabSize) {
   const std::size_t size = text.size();
   const char* first = text.data() + cursor;
   // The line ends at the first CR or LF; the search stops there, so a file
@@ -23,11 +23,12 @@ void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_
   if (end < size) end += text[end] == '\r' && end + 1 < size && text[end + 1] == '\n' ? 2 : 1;
   cursor = end;
 
+  const std::size_t raw = length;
   length = std::min(length, limit);
   const void* tab = std::memchr(first, '\t', length);
   if (!tab) {
     line.assign(first, length);
-    return;
+    return raw > limit;
   }
   // Every character gives at least one, so the copy stops at the limit
   // before the raw line does.
@@ -36,7 +37,8 @@ void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_
   char* out = line.data();
   std::memcpy(out, first, head);
   std::size_t n = head;
-  for (std::size_t i = head; i < length && n < limit; ++i) {
+  std::size_t i = head;
+  for (; i < length && n < limit; ++i) {
     if (first[i] != '\t') {
       out[n++] = first[i];
       continue;
@@ -45,6 +47,7 @@ void SourceFileRecord::ReadLine(std::string& line, std::size_t limit, std::size_
     while (n < stop) out[n++] = ' ';
   }
   line.resize(n);
+  return raw > limit || i < length;
 }
 
 SourceFileRecord& SourceFileList::Add(int number, const std::string& path) {

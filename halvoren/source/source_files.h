@@ -24,8 +24,8 @@ struct SourceFileRecord {
 
   bool AtEnd() const { return !open || cursor >= text.size(); }
   // Next physical line: ends at LF, CR LF or CR; tabs expanded to the next
-  // multiple of `tabSize`; cut at `limit` characters.
-  void ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
+  // multiple of `tabSize`; cut at `limit` characters. True when it was cut.
+  bool ReadLine(std::string& line, std::size_t limit, std::size_t tabSize);
 };
 
 class SourceFileList {

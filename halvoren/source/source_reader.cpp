@@ -93,6 +93,7 @@ void SourceReader::ReadSourceLine(std::string& listLine, std::string& statement)
 
 void SourceReader::ReadRawLine(std::string& line) {
   SourceFileRecord* from = nullptr;
+  statementCut_ = false;
   for (;;) {
     LevelKind kind = LevelKind::Include;
     for (auto it = state_.LevelKinds.rbegin(); it != state_.LevelKinds.rend(); ++it)
@@ -119,7 +120,7 @@ void SourceReader::ReadRawLine(std::string& line) {
       state_.SourceEnded = true;
       return;
     }
-    main->ReadLine(line, kLineLimit, TabSize());
+    statementCut_ = main->ReadLine(line, kLineLimit, TabSize()) && FindCommentStart(line) >= line.size();
     from = main;
     break;
   }
@@ -222,7 +223,7 @@ bool SourceReader::ReadIncludeLine(std::string& line, SourceFileRecord*& from) {
       }
     return false;
   }
-  rec->ReadLine(line, kLineLimit, TabSize());
+  statementCut_ = rec->ReadLine(line, kLineLimit, TabSize()) && FindCommentStart(line) >= line.size();
   from = rec;
   return true;
 }

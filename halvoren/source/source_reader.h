@@ -29,6 +29,9 @@ class SourceReader {
   void StartPass();
   // Lines handed out from macro and WHILE bodies in this pass.
   std::int64_t ExpandedLines() const { return expandedLines_; }
+  // The last line read from a file was cut at the line limit before its
+  // comment: part of its statement is lost.
+  bool StatementCut() const { return statementCut_; }
   // Opens an include file as the new innermost level (the INCLUDE directive).
   void PushInclude(const std::string& operand);
 
@@ -53,6 +56,7 @@ class SourceReader {
   std::vector<SourceFileRecord*> includes_;  // innermost last
   std::string substituted_;  // substitution output, swapped with its input
   std::int64_t expandedLines_ = 0;
+  bool statementCut_ = false;
 };
 
 }  // namespace halvoren

@@ -360,23 +360,33 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 }
 
 // The interrupts page: each timed statement holds interrupts off for at most
-// the cycles it names, and for no less than nine tenths of them, on the
-// 16F84A at 4 MHz beside an interrupt that is ticked but never raised, so
-// that GIE is clear only while a statement holds it. The software I2C
+// the cycles it names, and for no less than nine tenths of them (data-exact:
+// just those), on the 16F84A at 4 MHz or the chips of data-devices (the
+// 12F675 on its GPIO pins) beside an interrupt that is ticked but never
+// raised, so that GIE is clear only while a statement holds it. The software I2C
 // master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
-// pin low, data-pulse="pin start length" gives a high pulse on a pin.
+// pin low, data-high holds it high, data-pulse="pin start length" gives a
+// high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 10u);
+  ASSERT_EQ(spans.size(), 11u);
   int n = 0;
-  for (auto s : spans) {
-    SCOPED_TRACE(s["program"]);
+  for (const auto& span : spans)
+  for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
+    auto s = span;
+    SCOPED_TRACE(device + " " + s["program"]);
+    const bool gpio = device == "12F675";
+    if (gpio) {
+      s["setup"] += "-gpio";
+      if (s.count("low")) s["low"].replace(0, 2, "GP");
+      if (s.count("high")) s["high"].replace(0, 2, "GP");
+    }
     std::vector<std::string> source;
     std::istringstream in(s["program"]);
     for (std::string line; std::getline(in, line, '|');) source.push_back(line);
     source.insert(source.end(), {"done:", "GOTO done", "SUB EEIF", "END SUB"});
     qorsim::BasicProgram p =
-        qorsim::BuildBasicProgram(source, "16F84A", Scratch("hold" + std::to_string(++n)),
+        qorsim::BuildBasicProgram(source, device, Scratch("hold" + std::to_string(++n)),
                                   With(s["setup"], [](veldrano::ProjectModel& m) {
                                     m.InterruptFlagBits[0] = "EEIF";
                                     m.InterruptEnabled[0] = 1;
@@ -391,6 +401,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     bus.AddDevice(rom);
     if (s["setup"] == "i2c-soft") p.sim->Attach(bus);
     if (s.count("low")) p.sim->Pins().SetInput(s["low"], false);
+    if (s.count("high")) p.sim->Pins().SetInput(s["high"], true);
     std::unique_ptr<qorsim::PinWaveform> pulse;
     if (s.count("pulse")) {
       const std::vector<std::string> w = Words(s["pulse"]);
@@ -414,7 +425,7 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     if (s["setup"] == "i2c-soft") EXPECT_EQ(rom.Unanswered(), 0);
     const uint64_t cycles = std::stoull(s["cycles"]);
     EXPECT_LE(longest, cycles);
-    EXPECT_GE(longest, cycles * 9 / 10);
+    EXPECT_GE(longest, s.count("exact") ? cycles : cycles * 9 / 10);
   }
   std::filesystem::remove_all(Scratch(""));
 }
@@ -1133,9 +1144,10 @@ TEST(HelpFacts, AGetRightAfterAPutIsAnsweredAsTheGetPutPageSays) {
 // are inputs from reset to the first transfer and again after each; the
 // page's example writes the rest of the port between transfers and reads
 // each byte back, no pin driving a line high; a TRIS write that makes the
-// lines outputs breaks the bus.
+// lines outputs breaks the bus. With no memory on the bus every byte is bad.
 TEST(HelpFacts, TheSoftwareMastersLinesShareTheirPortAsTheGetPutPageSays) {
   ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-lines\">"), std::string::npos);
+  ASSERT_NE(ReadFile(kHelp / "st_get_put.html").find("<span class=\"i2c-no-memory\">"), std::string::npos);
   const Example e = ExampleOf("st_get_put.html", 0);
   ASSERT_EQ(e.setup, "i2c-soft");
   ASSERT_NE(std::find(e.lines.begin(), e.lines.end(), "TRISB = b'00000011'"), e.lines.end());
@@ -1149,6 +1161,12 @@ TEST(HelpFacts, TheSoftwareMastersLinesShareTheirPortAsTheGetPutPageSays) {
       lines.insert(lines.end(), {"done:", "GOTO done"});
       qorsim::BasicProgram p =
           qorsim::BuildBasicProgram(lines, device, Scratch("shared" + std::to_string(++n)), SetupNamed(e.setup));
+      if (!outputs) {
+        qorsim::BasicProgram alone =
+            qorsim::BuildBasicProgram(lines, device, Scratch("alone" + std::to_string(n)), SetupNamed(e.setup));
+        ASSERT_EQ(alone.sim->RunUntilLabel("LABEL_done", 2'000'000), qorsim::StopReason::kReached);
+        EXPECT_EQ(alone.sim->Read(qorsim::CblockAddresses(alone.asmLines).at("bad")), 4) << "no memory on the bus";
+      }
       EepromOnBus on(*p.sim, {256, 8, 1, 0, 0}, device);
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_first", 200'000), qorsim::StopReason::kReached);
       EXPECT_TRUE(p.sim->Bit("TRISB", 0) && p.sim->Bit("TRISB", 1)) << "the lines are not released at the start";

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -501,6 +502,36 @@ TEST(HelpRuns, OnTimerRunsItsStatementAtThePeriodsTheTimerPageMeasured) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The TIMER page's cost table: on each chip, PAUSE 50000 beside ON TIMER 10
+// takes longer than without it by the share the row gives (within two points).
+TEST(HelpRuns, OnTimerLengthensAPauseAsTheTimerPagesTableSays) {
+  static const std::regex kRow(R"re(<tr data-device="([^"]+)"><td>[^<]*</td><td>(\d+)&nbsp;%</td></tr>)re");
+  const std::string html = ReadFile(kHelp / "st_timer.html");
+  const std::size_t table = html.find("<table class=\"timer-cost\">");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rowsText = html.substr(table, html.find("</table>", table) - table);
+  int rows = 0;
+  for (auto it = std::sregex_iterator(rowsText.begin(), rowsText.end(), kRow); it != std::sregex_iterator(); ++it) {
+    ++rows;
+    const std::string device = (*it)[1].str();
+    SCOPED_TRACE(device);
+    std::map<bool, double> took;
+    for (const bool timed : {false, true}) {
+      std::vector<std::string> lines = {"DIM x AS BYTE", "before:", "PAUSE 50000", "after:", "GOTO after"};
+      if (timed) lines.insert(lines.begin() + 1, {"ON TIMER 10 INC x", "TIMER ON"});
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(lines, device, Scratch("cost" + device + (timed ? "on" : "off")));
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
+      const uint64_t from = p.sim->Cycles();
+      ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
+      took[timed] = static_cast<double>(p.sim->Cycles() - from);
+    }
+    EXPECT_NEAR((took[true] / took[false] - 1) * 100, std::stod((*it)[2].str()), 2.0);
+  }
+  EXPECT_EQ(rows, 3);
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The building page: a program that declares an array gets name_macro.inc,
 // included by its .ASM, empty when its arrays are reached by constant
 // indexes only and holding macros when one is reached by a variable.
@@ -722,6 +753,84 @@ TEST(HelpRuns, TheCounterCountsThePulsesOfThePauseWithTheCounterPageAlone) {
 }
 
 
+// The COUNT page: five short pulses while PULSEOUT holds interrupts off are
+// lost; the same pulses during a PAUSE as long all count.
+TEST(HelpRuns, ACounterLosesThePulsesInsideAHoldAsThePulseCountPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_pulse_count.html").find("<span class=\"count-lost\">"), std::string::npos);
+  for (const auto& [statement, counted] : {std::pair{"PULSEOUT RB0 1 .20", 0}, {"PAUSE 20000", 5}}) {
+    SCOPED_TRACE(statement);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM n AS BYTE", "COUNT 0 RESET", "COUNT 0 ON", "held:", statement, "COUNT 0 OFF", "n = COUNT0", "done:",
+         "GOTO done"},
+        "16F877A", Scratch(std::string("lost") + std::to_string(counted)), SetupNamed("counter"));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles() + 3'000;
+    qorsim::PinLevels levels = {{0, false}};
+    for (uint64_t k = 0; k < 5; ++k) {
+      levels.push_back({from + 2'000 * k, true});
+      levels.push_back({from + 2'000 * k + 500, false});
+    }
+    qorsim::PinWaveform line("RB4", levels);
+    p.sim->Attach(line);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("n")), counted);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The FOR page on counting down: a start above the end runs up through the
+// counter's wrap as many times as the page says, a negative STEP is refused,
+// and the page's count-down example writes PORTB from 5 down to 1.
+TEST(HelpRuns, ForCountsUpOnlyAndTheCountDownExampleCountsDown) {
+  static const std::regex kWraps(R"re(<span class="for-wraps" data-lines="([^"]+)" data-runs="(\d+)">)re");
+  static const std::regex kStep(R"re(<code class="for-step-refused" data-before="([^"]+)" data-after="([^"]+)">([^<]+)</code>)re");
+  const std::string html = Unescape(ReadFile(kHelp / "st_for_next.html"));
+  std::smatch wraps, step;
+  ASSERT_TRUE(std::regex_search(html, wraps, kWraps));
+  ASSERT_TRUE(std::regex_search(html, step, kStep));
+  EXPECT_FALSE(CompileLines({step[1].str(), step[3].str(), step[2].str()}, "16F877A", "").Clean());
+  EXPECT_TRUE(CompileLines({step[1].str(), "FOR i = .1 TO .5 STEP .1", step[2].str()}, "16F877A", "").Clean());
+  const Example e = ExampleOf("st_for_next.html", 1);
+  for (const std::string& device : e.devices) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram wrap = qorsim::BuildBasicProgram(
+        {"DIM i AS BYTE", "DIM runs AS WORD", "runs = .0", wraps[1].str(), "INC runs", "NEXT", "done:", "GOTO done"},
+        device, Scratch("wrap" + device));
+    ASSERT_EQ(wrap.sim->RunUntilLabel("LABEL_done", 500'000), qorsim::StopReason::kReached);
+    const uint32_t runs = qorsim::CblockAddresses(wrap.asmLines).at("runs");
+    EXPECT_EQ(wrap.sim->Read(runs) + 256 * wrap.sim->Read(runs + 1), std::stoi(wraps[2].str()));
+
+    std::vector<std::string> lines = e.lines;
+    lines.insert(lines.end(), {"done:", "GOTO done"});
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("down" + device));
+    const uint32_t done = p.sim->LabelAddress("LABEL_done");
+    std::vector<int> written;
+    while (p.sim->Pc() != done && p.sim->Cycles() < 100'000) {
+      p.sim->Step();
+      const int port = p.sim->ReadRegister("PORTB");
+      if (!written.empty() ? written.back() != port : port != 0) written.push_back(port);
+    }
+    EXPECT_EQ(written, (std::vector<int>{5, 4, 3, 2, 1}));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The 1-Wire page: with a new project's Pin Out the bus pin is an output
+// driven low from the start-up up to the first 1-Wire statement.
+TEST(HelpRuns, ANewProjectsPinOutDrivesTheOneWireBusLowAsTheOneWirePageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_one_wire.html").find("<span class=\"onewire-pin-low\">"), std::string::npos);
+  const std::vector<std::string> lines = {"PAUSE 1000", "before:", "OWRESET", "done:", "GOTO done"};
+  for (const char* device : {"16F84A", "16F877A"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p =
+        qorsim::BuildBasicProgram(lines, device, Scratch(std::string("bus") + device), SetupNamed("onewire"));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
+    EXPECT_FALSE(p.sim->Bit("TRISB", 3)) << "the bus pin is not an output";
+    EXPECT_FALSE(p.sim->Bit("PORTB", 3)) << "the bus is not driven low";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The INPUT page's table: with a new project's codes, the key on OUTPUT
 // line c and INPUT line r gives the code in row r, column c, and no key the
 // page's code, on each chip the page's example names.
@@ -805,6 +914,52 @@ TEST(HelpRuns, APrintTakesTheTimeTheLcdPageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+
+// The LCD page: with the display's page set up as a new project's, the
+// program's first line runs after the start-up time the page gives.
+TEST(HelpRuns, TheLcdsStartUpTakesTheTimeTheLcdPageGives) {
+  static const std::regex kStart(R"re(<span class="lcd-start-ms">(\d+)</span>)re");
+  const std::string html = ReadFile(kHelp / "st_lcd.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kStart));
+  const double ms = std::stod(m[1].str());
+  for (const std::string setup : {"lcd", ""}) {
+    SCOPED_TRACE(setup);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"first:", "GOTO first"}, "16F877A",
+                                                       Scratch("lcd_start" + setup), SetupNamed(setup));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_first", 1'000'000), qorsim::StopReason::kReached);
+    const double took = static_cast<double>(p.sim->Cycles()) / 1000;  // a microsecond a cycle
+    if (setup.empty()) {
+      EXPECT_LT(took, 1.0);
+    } else {
+      EXPECT_NEAR(took, ms, ms / 20);
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The SLEEP page: a wait runs longer than its time by the shares the page
+// gives (within half a point), on a new project's timer 0 at 4 MHz.
+TEST(HelpRuns, ASleepRunsAsMuchLongerThanItsTimeAsTheSleepPageSays) {
+  static const std::regex kLonger(
+      R"re(<span class="sleep-longer" data-line="SLEEP (\d+)" data-from="(\d+)" data-to="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "st_sleep.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kLonger));
+  const double us = std::stod(m[1].str()), least = std::stod(m[2].str()), most = std::stod(m[3].str());
+  for (const char* device : {"16F84A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram({"before:", "SLEEP " + m[1].str(), "after:", "GOTO after"},
+                                                       device, Scratch(std::string("sleep") + device));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles();
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_after", 1'000'000), qorsim::StopReason::kReached);
+    const double longer = (static_cast<double>(p.sim->Cycles() - from) / us - 1) * 100;  // a microsecond a cycle
+    EXPECT_GE(longer, least - 0.5);
+    EXPECT_LE(longer, most + 0.5);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
 
 // The assembler page: a run stopped by each signal it names ends by that
 // signal, with the status a shell shows, and leaves no HEX file, no hidden

@@ -171,6 +171,26 @@ std::set<std::string> FilesOfABuild(const std::string& page, const std::string& 
   return written;
 }
 
+// The building page: after a build the program row's Free cell is the
+// chip's program memory, the Used cell the program's words.
+TEST(HelpWindow, TheProgramRowsFreeCellIsTheChipsMemoryAsTheBuildingPageSays) {
+  static const std::regex kSpan(R"re(<span class="summary-free" data-device="([^"]+)" data-words="(\d+)">)re");
+  const std::string html = ReadFile(kHelp / "building.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kSpan));
+  AppFixture f("help_free_cell");
+  f.window->Load();
+  f.PickProcessor(m[1].str());
+  f.SaveNewProject("name.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  f.model->OscillatorHz = "4000000";
+  f.window->BuildAll();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  EXPECT_EQ(f.window->Summary()->Cell(2, 1), m[2].str());
+  const std::string used = f.window->Summary()->Cell(2, 2);
+  ASSERT_FALSE(used.empty());
+  EXPECT_GT(std::stoi(used), 0);
+}
+
 // The building page: a Build all with a compiler error leaves none of the
 // outputs it names from the build before.
 TEST(HelpWindow, ABuildWithErrorsLeavesNoOutputOfTheBuildBeforeAsTheBuildingPageSays) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
@@ -119,6 +120,8 @@ void CheckSub(StatementCheck& k) {
   // Known by any name of its flag: the second handler of a flag is refused once, with 77.
   for (const std::string& entry : records.InterruptTable)
     known = known || (!entry.empty() && SameHandlerFlag(k.compiler(), entry, k.Tok(1)));
+  // A flag that a page owns was refused once as the SUB's second owner.
+  known = known || OwnerOf(k.compiler(), PageOwners(k.compiler()), k.Tok(1)) != nullptr;
   if (!known) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));

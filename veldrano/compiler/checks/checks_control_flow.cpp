@@ -13,6 +13,13 @@ bool IsRegisterOrLiteral(StatementCheck& k, int i) {
   return k.Literal(i).IsConstant() || k.IsRegister(k.Tok(i));
 }
 
+// An operand of FOR that is not defined, or missing: then the word before
+// its place is named (STEP, TO).
+void RefuseOperand(StatementCheck& k, int i) {
+  if (k.Empty(i)) k.TokenFirst(k.Tok(i - 1), 79);
+  else k.TokenFirst(k.Tok(i), 6);
+}
+
 // The word at i, or "" past the line's last.
 std::string WordAt(StatementCheck& k, int i) { return i < kLineTokenCount ? k.Tok(i) : std::string(); }
 
@@ -45,12 +52,12 @@ void CheckFor(StatementCheck& k) {
     k.TextOnly(48);
     return;
   }
-  if (!k.IsRegister(k.Tok(1))) k.TokenFirst(k.Tok(1), 6);
+  if (!k.IsRegister(k.Tok(1))) RefuseOperand(k, 1);
   // The places a fault before them left empty are that fault's.
-  if (!IsRegisterOrLiteral(k, 3) && !EmptyAfterRefusal(k, 3)) k.TokenFirst(k.Tok(3), 6);
+  if (!IsRegisterOrLiteral(k, 3) && !EmptyAfterRefusal(k, 3)) RefuseOperand(k, 3);
   if (k.Upper(4) != "TO" && !EmptyAfterRefusal(k, 4)) k.TextOnly(47);
-  if (!IsRegisterOrLiteral(k, 5) && !EmptyAfterRefusal(k, 5)) k.TokenFirst(k.Tok(5), 6);
-  if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7) && !EmptyAfterRefusal(k, 7)) k.TokenFirst(k.Tok(7), 6);
+  if (!IsRegisterOrLiteral(k, 5) && !EmptyAfterRefusal(k, 5)) RefuseOperand(k, 5);
+  if (k.Upper(6) == "STEP" && !IsRegisterOrLiteral(k, 7) && !EmptyAfterRefusal(k, 7)) RefuseOperand(k, 7);
   // The counter must hold a literal start, limit and step: NEXT compares as
   // many bytes as the counter has, so a wider limit is never met.
   const int bytes = k.VariableBytes(k.Tok(1));

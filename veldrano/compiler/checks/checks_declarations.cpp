@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/expr/arithmetic.h"
@@ -66,6 +68,16 @@ std::string StandInKind(std::string_view upperWord) {
 // A word that names a port, one the chip has or not (PORTZ).
 bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT") || upperWord.starts_with("GPIO"); }
 
+// A name refused at its DIM that stands nowhere: the lines that name it are
+// not refused for it again. A statement's keyword stays a statement; a
+// register of the chip (STATUS, and W, which the statements read as the
+// working register) is what the lines name: their faults are their own.
+void RefuseName(StatementCheck& k, const std::string& name) {
+  if (name.empty() || IsStatementKeyword(name) || k.IsRegister(name) || vb::UCase(name) == "W") return;
+  if (ListsDeviceSymbol(k.device(), name) && !k.IsBit(name)) return;
+  k.compiler().refusedNames.insert(vb::UCase(name));
+}
+
 }  // namespace
 
 DimLine ReadDimLine(StatementCheck& k) {
@@ -122,22 +134,33 @@ void CheckDim(StatementCheck& k) {
     if (!dim.bound) dim.bound = std::numeric_limits<int16_t>::max();
     keepName = true;
   }
+  const std::string name = StripArrayIndex(k.Tok(1));
   if (!k.Empty(1) && !IsDeclarableName(k.Tok(1))) {
     k.TokenFirst(k.Tok(1), 43);
+    RefuseName(k, name);
     return;
   }
-  const std::string clash = NameClash(k, StripArrayIndex(k.Tok(1)));
+  const std::string clash = NameClash(k, name);
   if (!clash.empty()) {
     k.Post(k.Tok(1) + LoadText(38) + " (" + clash + ")");
+    RefuseName(k, name);
     return;
   }
   // A name the program holds already, as a byte or as a bit, whichever this
   // declaration makes: the work registers of the libraries in use among them.
-  const std::string name = StripArrayIndex(k.Tok(1));
+  // The DIMs of the wider kinds are placed first: a later line of the name
+  // is the second DIM.
   if (k.IsRegister(name) || k.IsBit(name)) {
-    k.TokenFirst(k.Tok(1), 38);
+    const auto other = k.compiler().dimLines.find(vb::UCase(name));
+    if (other != k.compiler().dimLines.end() && other->second > k.compiler().CurrentLine)
+      AddError(k.compiler(), other->second, name + LoadText(38));
+    else
+      k.TokenFirst(k.Tok(1), 38);
     return;
   }
+  // The program's own DIMs: the libraries' names are declared past its last line.
+  Compiler& c = k.compiler();
+  if (!c.StatementErrorFlag && c.CurrentLine < c.EditorLineCount()) c.dimLines.emplace(vb::UCase(name), c.CurrentLine);
   if (!asWritten) {
     // AS left out (DIM q BYTE, DIM lamp PORTB 1) or misspelled (DIM q IS
     // BYTE): the name stands in as the kind written in its place or after it.

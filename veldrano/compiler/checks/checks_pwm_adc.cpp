@@ -5,11 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/plans/adc_plan.h"
+#include "veldrano/compiler/plans/gp2_plan.h"
 #include "veldrano/project/model/setting_conversions.h"
+#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -93,14 +97,13 @@ constexpr std::array<uint16_t, 16> kPcfgAnalogCounted = {0x1FFF, 0x1FFF, 0x1FFF,
 // Whether the port configuration the program loads into ADCON1 (the sheet's
 // PCFG code) makes the channel an analog input. Devices without PCFG bits
 // have nothing to say here.
-bool PortConfigurationAnalog(StatementCheck& k) {
+bool PortConfigurationAnalog(StatementCheck& k, int64_t channel) {
   if (!k.IsBit("pcfg0")) return true;
-  const std::optional<int64_t> channel = k.Number(1);
-  if (!channel || *channel > 15) return false;
+  if (channel > 15) return false;
   const bool counted = k.IsBit("vcfg0");
   const auto code = static_cast<std::size_t>(k.model().PinoutSettings.IndOLDopt & 0x0F);
   const uint16_t analog = (counted ? kPcfgAnalogCounted : kPcfgAnalogMixed)[code];
-  return ((analog >> static_cast<int>(*channel)) & 1) != 0;
+  return ((analog >> static_cast<int>(channel)) & 1) != 0;
 }
 
 // The pin of an A/D channel: the port bit that carries AN<n> among its names
@@ -118,30 +121,38 @@ std::optional<PinPlace> ChannelPin(StatementCheck& k, const std::string& channel
                   StatementCheck::TableIndex(k.device().FoundRegister.Bit, kBitLimit)};
 }
 
+// Whether the chip names the channel (ANS<n> or AN<n>).
+bool ChannelOnChip(StatementCheck& k, int64_t value) {
+  const std::string channel = std::to_string(value);
+  return k.IsBit("ANS" + channel) || k.IsBit("AN" + channel);
+}
+
 // The channel's pin must be set up as an analog input: its analog select bit
 // (ANSEL) or the port configuration analog, and its pin an input.
-// A channel that is no number is the operand reader's to refuse.
-void CheckAnalogChannel(StatementCheck& k) {
-  const std::optional<int64_t> value = k.Number(1);
-  if (!value) return;
-  const std::string channel = std::to_string(*value);
-  if (!k.IsBit("ANS" + channel) && !k.IsBit("AN" + channel)) return;
+bool AnalogInput(StatementCheck& k, int64_t value) {
+  const std::string channel = std::to_string(value);
+  if (!ChannelOnChip(k, value)) return true;
   const FoundRegister select = k.device().FoundRegister;
   const RegisterMap& map = k.device().RegisterMap;
   if (k.IsBit("pcfg4")) {
     const FoundRegister& f = k.device().FoundRegister;
-    if (map(f.Bank, f.Address, f.Bit).BitValue == 1) k.TextOnly(86);
-    return;
+    return map(f.Bank, f.Address, f.Bit).BitValue != 1;
   }
   const bool ansel = k.IsRegister("ansel");
   FoundRegister anselAt = k.device().FoundRegister;
   const bool ansel0 = k.IsRegister("ansel0");
   if (ansel0) anselAt = k.device().FoundRegister;
   const bool analog = ansel || ansel0 ? map(anselAt.Bank, anselAt.Address, select.Bit).BitValue != 0
-                                      : PortConfigurationAnalog(k);
+                                      : PortConfigurationAnalog(k, value);
   const std::optional<PinPlace> pin = ChannelPin(k, channel);
   const bool input = !pin || k.model().PinDirection[pin->port][pin->bit] != 0;
-  if (!analog || !input) k.TextOnly(86);
+  return analog && input;
+}
+
+// A channel that is no number is the operand reader's to refuse.
+void CheckAnalogChannel(StatementCheck& k) {
+  const std::optional<int64_t> value = k.Number(1);
+  if (value && !AnalogInput(k, *value)) k.TextOnly(86);
 }
 
 }  // namespace
@@ -164,8 +175,16 @@ void CheckCaptureCompare(StatementCheck& k) {
   if (!IsModuleNumber(k)) k.TokenFirst(k.Tok(1), 7);
 }
 
+// The chip has an A/D converter with a start bit to set.
+bool ReadsAnalog(StatementCheck& k) {
+  if (!k.device().Features.HasAdc) return false;
+  for (const char* start : kAdcStartBits)
+    if (k.IsBit(start)) return true;
+  return false;
+}
+
 void CheckRead(StatementCheck& k) {
-  if (!k.device().Features.HasAdc) {
+  if (!ReadsAnalog(k)) {
     k.TokenFirst(k.Tok(0), 19);
     return;
   }
@@ -187,6 +206,21 @@ void CheckGp2In(StatementCheck& k) {
   const std::size_t channel = StatementCheck::TableIndex(static_cast<double>(*sensor), gp2.MMpin.size());
   if (gp2.MMpin[channel].empty()) {
     k.TextOnly(79);
+    return;
+  }
+  if (!ReadsAnalog(k)) {
+    k.TokenFirst(k.Tok(0), 19);
+    return;
+  }
+  // The sensor's pin is the page's setting: one error that names it.
+  const std::string& pin = gp2.MMpin[channel];
+  const std::optional<int> an = Gp2Channel(pin);
+  if (!an || !ChannelOnChip(k, *an)) {
+    k.Post("GP2 sensor " + std::to_string(*sensor) + " pin " + pin + LoadText(19));
+    return;
+  }
+  if (!AnalogInput(k, *an)) {
+    k.Post("GP2 sensor " + std::to_string(*sensor) + " pin " + pin + " " + vb::Trim(LoadText(86)));
     return;
   }
   // The distance formula reads the 10-bit result right-justified.

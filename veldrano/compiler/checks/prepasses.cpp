@@ -11,6 +11,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
@@ -38,6 +39,7 @@ LineTokenList SplitCurrentLine(Compiler& c) {
 bool RefusedAsCompilerName(Compiler& c, const std::string& name) {
   if (!InGeneratedNameFamily(StripArrayIndex(name))) return false;
   AddError(c, c.CurrentLine, name + LoadText(58));
+  c.refusedNames.insert(vb::UCase(StripArrayIndex(name)));
   return true;
 }
 
@@ -129,6 +131,8 @@ void BuildInterruptTable(Compiler& c) {
     c.model.AnyInterruptEnabled = true;
   }
   if (c.model.UsbSettings.Interrupt && c.model.UsbSettings.Enabled) table[next++] = "USB_Service";
+  // The flags taken so far: the pages' first, then each handler's.
+  std::vector<ResourceOwner> owners = PageOwners(c);
 
   // The lines of a FUNCTION block are left out of the compile: a SUB or ON
   // TIMER there handles nothing. A FUNCTION inside a SUB ends at END SUB.
@@ -181,13 +185,14 @@ void BuildInterruptTable(Compiler& c) {
       }
     }
     if (handler.empty()) continue;
-    // A second handler of one flag is refused; the scan goes on, so the
+    // A second owner of one flag is refused; the scan goes on, so the
     // handlers below it stay known.
-    if (std::any_of(table.begin(), table.end(),
-                    [&](const std::string& entry) { return !entry.empty() && SameHandlerFlag(c, entry, handler); })) {
-      AddError(c, c.CurrentLine, handler + LoadText(77));
+    const ResourceOwner second{onTimer ? OwnerKind::OnTimer : OwnerKind::Sub, handler, c.CurrentLine};
+    if (const ResourceOwner* first = OwnerOf(c, owners, handler)) {
+      AddError(c, c.CurrentLine, SecondOwnerText(*first, second));
       continue;
     }
+    owners.push_back(second);
     if (onTimer) c.onTimerSlot = static_cast<long>(next);
     // Handlers past the table's fixed size are kept, not dropped.
     if (next < table.size()) {
@@ -201,6 +206,9 @@ void BuildInterruptTable(Compiler& c) {
       AddError(c, c.CurrentLine, handler + LoadText(77));
       return;
     }
+    // A SUB of an interrupt that the program may enable itself is served:
+    // the program has an interrupt routine.
+    if (HandlerIsServed(c, next - 1)) c.model.AnyInterruptEnabled = true;
   }
 }
 

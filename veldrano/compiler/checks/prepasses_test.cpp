@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "veldrano/compiler/compile/compile_project.h"
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/editor_lines.h"
+#include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/variable_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -116,7 +118,7 @@ TEST(BuildInterruptTable, OnTimerAndASubOfItsFlagAreOneHandlerTwice) {
   DeviceSource s("16F877A", {"ON TIMER 5 GOSUB tick", "SUB RCIF", "SUB TMR0IF", "SUB later"});
   BuildInterruptTable(*s.f.compiler);
   ASSERT_EQ(s.f.diagnostics.lines.size(), 1u);
-  EXPECT_EQ(s.f.diagnostics.lines[0], "2 - TMR0IF Error SUB already used");
+  EXPECT_EQ(s.f.diagnostics.lines[0], "2 - SUB TMR0IF Error SUB already used - ON TIMER");
   EXPECT_EQ((std::vector<std::string>(s.Table().begin(), s.Table().begin() + 5)),
             (std::vector<std::string>{"", "TMR0IF", "RCIF", "later", ""}));
   EXPECT_EQ(s.f.compiler->onTimerSlot, 1);
@@ -204,4 +206,51 @@ TEST(AllocateVariablesByWidth, NamesOfTheCompilersFamiliesAreRefusedAtTheirLine)
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(errors, expected);
   EXPECT_EQ(f.model->compiler.ErrorCount, static_cast<int32_t>(expected.size()) + 1);  // and the total
+}
+
+// Every rule of the owners' table beside a SUB of the flag it takes, in both
+// orders where both are lines: one refusal, at the second owner's line,
+// naming both.
+TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
+  struct Case {
+    const char* device;
+    std::vector<std::string> source;
+    std::function<void(ProjectModel&)> set;
+    std::string expected;
+  };
+  std::vector<Case> cases = {
+      {"16F877A", {"DIM t AS BYTE", "SUB TMR0IF", "END SUB", "ON TIMER 5 INC t"}, nullptr,
+       "3 - ON TIMER Error SUB already used - SUB TMR0IF"},
+      {"16F628A", {"SUB RCIF", "END SUB", "SUB rcif", "END SUB"}, nullptr, "2 - rcif Error SUB already used"},
+  };
+  for (const OwnerRule& rule : kOwnerRules) {
+    for (const char* device : {"16F877A", "12F675", "18F452"}) {
+      CompileFixture probe({}, -1, device);
+      const std::string flag = RuleFlag(*probe.compiler, rule);
+      if (flag.empty() || rule.kind == OwnerKind::Sub) continue;
+      std::function<void(ProjectModel&)> set;
+      std::vector<std::string> source = {"DIM t AS BYTE", "SUB " + flag, "INC t", "END SUB"};
+      if (rule.kind == OwnerKind::Counters) set = [](ProjectModel& m) { m.CounterSettings[1].ENABLE = 1; };
+      if (rule.kind == OwnerKind::Rc5TimeOut)
+        set = [timer = rule.timer](ProjectModel& m) {
+          m.Rc5.Enabled = true;
+          m.Rc5.TimeOut = static_cast<uint8_t>(timer + 1);
+        };
+      if (rule.kind == OwnerKind::OnTimer) source.insert(source.begin() + 1, "ON TIMER 5 INC t");
+      const std::string line = rule.kind == OwnerKind::OnTimer ? "2" : "1";
+      cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + std::string(rule.owner)});
+    }
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.device) + ": " + k.expected);
+    CompileFixture f(k.source, -1, k.device);
+    if (k.set) k.set(*f.model);
+    CompileProject(*f.compiler);
+    std::vector<std::string> refusals;
+    for (const std::string& l : f.diagnostics.lines)
+      if (l.find(LoadText(77)) != std::string::npos) refusals.push_back(l);
+    EXPECT_EQ(refusals, std::vector<std::string>{k.expected});
+    // The refusal and the total.
+    EXPECT_EQ(f.model->compiler.ErrorCount, 2) << ::testing::PrintToString(f.diagnostics.lines);
+  }
 }

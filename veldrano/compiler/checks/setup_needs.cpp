@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <utility>
+#include <variant>
 
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
@@ -142,7 +143,9 @@ bool CheckRc5Page(StatementCheck& k) {
   const bool receive = k.Lower(0) == "rc5in";
   const std::string& own = receive ? r.Rx_port : r.Tx_port;
   const std::string& other = receive ? r.Tx_port : r.Rx_port;
-  if (r.Rx_port.empty() || !r.Enabled || r.Tx_port.empty() || !Rc5PinGiven(own)) {
+  // Settings the project refused (a pin left empty among them): its one error.
+  if (r.Enabled && std::holds_alternative<Rc5Refusal>(PlanRc5Settings(k.model()))) return true;
+  if (!r.Enabled || !Rc5PinGiven(own)) {
     k.TextOnly(kRc5NotSet);
     return true;
   }
@@ -246,7 +249,8 @@ std::vector<SetUpPage> SetUpPages(Compiler& c) {
   pages.push_back({"I2C", SetUpNeed::Mssp, i2c, softI2c ? std::vector<std::string>{m.SSp.IC2sda, m.SSp.IC2scl}
                                                         : std::vector<std::string>{}});
   pages.push_back({"1-Wire", SetUpNeed::OneWire, m.OWire.Enable, {m.OWire.DQpin}});
-  pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}, true});
+  // An empty RC5 pin is the RC5 plan's refusal.
+  pages.push_back({"RC5", SetUpNeed::Rc5, m.Rc5.Enabled, {m.Rc5.Rx_port, m.Rc5.Tx_port}});
   const Mm53200Settings& codec = m.Mm53200Settings;
   pages.push_back({"Codec", SetUpNeed::Codec, codec.Abi53200, {codec.Port53200, codec.PortTX53200}, true});
   const DisplaySettings& d = m.DisplaySettings;

@@ -113,7 +113,7 @@ TEST(UnreadTokens, EachIsACountedErrorNamingTheFirstTokenNotRead) {
   }
   // What each reads stays accepted.
   for (const char* line : {"NEXT I", "REVERSE RB4 & RB5 & RB6", "PRINT \"Hi\" & x", "DECASC x a b c",
-                           "DECASC w a b c d i", "DECASC l a b c d i x y c", "RB1 = RB2", "READ 0, x, 1",
+                           "DECASC w a b c d i", "DECASC l a b c d i x y w", "RB1 = RB2", "READ 0, x, 1",
                            "OWOUT w, 1", "DEC53200 w 1", "RC5IN x, y, 0", "PWM 1 2000 w 1", "PWMDUTY 1 w 1"})
     EXPECT_EQ(k.Check(line), Lines{}) << line;
 }

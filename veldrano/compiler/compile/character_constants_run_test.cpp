@@ -100,3 +100,106 @@ TEST(CharacterConstants, SeveralCharactersAreOneValueOrOneErrorAtTheLine) {
     }
   }
 }
+
+namespace {
+
+// Two and three characters holding a blank, a comma or a double quote, with
+// their values: the first character is the highest byte.
+const Constant kHeldConstants[] = {
+    {"letter comma", "'A,'", 0x412C},   {"quote letter", "'\"q'", 0x2271}, {"letter blank", "'A '", 0x4120},
+    {"blank letter", "' A'", 0x2041},   {"comma comma", "',,'", 0x2C2C},  {"plain", "'AB'", 0x4142},
+    {"blank blank", "'  '", 0x2020},
+};
+
+// The lines with "@C" standing for the constant and "@V" for a value.
+Lines Placed(const Lines& lines, const std::string& constant, long value) {
+  Lines out;
+  for (std::string line : lines) {
+    for (std::size_t at = line.find("@C"); at != std::string::npos; at = line.find("@C", at + constant.size()))
+      line.replace(at, 2, constant);
+    if (const std::size_t at = line.find("@V"); at != std::string::npos) line.replace(at, 2, "." + std::to_string(value));
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Every place a constant goes, "@C" the constant and "@V" its value less 2:
+// each IF and CASE that holds adds 1 to hits; the FOR counts three rounds.
+const Lines kPlacesProgram = {
+    "DIM wv AS WORD",
+    "DIM hits AS BYTE",
+    "DIM rounds AS BYTE",
+    "DIM sv AS WORD",
+    "SUB T0IF",
+    "sv = @C",
+    "IF sv = @C THEN sv = @C",
+    "END SUB",
+    "wv = @C",
+    "IF wv = @C THEN hits = hits + .1",
+    "\tIF wv = @C THEN hits = hits + .1",
+    "IF wv = @C THEN hits = hits + .1 ' a note",
+    "IF wv < @C THEN hits = .0",
+    "IF wv = .0 THEN wv = @C",
+    "IF hits = .3 THEN wv = @C",
+    "SELECT CASE wv",
+    "CASE IS = @C",
+    "hits = hits + .1",
+    "CASE ELSE",
+    "hits = .0",
+    "END SELECT",
+    "FOR wv = @V TO @C",
+    "rounds = rounds + .1",
+    "NEXT",
+    "wv = @C\t' tab, then a comment",
+    "done:",
+    "GOTO done",
+};
+
+}  // namespace
+
+// The constant reads as its value in every place, on each class of core.
+TEST(CharacterConstants, BlankCommaAndQuoteHeldInEveryPlaceRunAsTheirValue) {
+  for (const char* chip : {"16F877A", "18F452", "16F628A", "12F675"}) {
+    for (const Constant& k : kHeldConstants) {
+      SCOPED_TRACE(std::string(chip) + " " + k.shown);
+      const CellBuild b = BuildCell(Placed(kPlacesProgram, k.text, k.value - 2), chip,
+                                    Folder(std::string(chip) + "held" + k.shown), nullptr);
+      ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+      ASSERT_EQ(b.assemblerErrors, "");
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
+      EXPECT_EQ(b.Value("hits"), 4u);
+      EXPECT_EQ(b.Value("rounds"), 3u);
+      EXPECT_EQ(b.Value("wv", 2), static_cast<uint32_t>(k.value));
+    }
+  }
+}
+
+// Three characters holding them make a value of three bytes; after a value
+// the same quotes begin a comment.
+TEST(CharacterConstants, ThreeCharactersHoldingThemAndTheCommentAfterAValue) {
+  const CellBuild b = BuildCell({"DIM lv AS LONG", "DIM bv AS BYTE", "lv = 'A,\"'", "IF lv = 'A,\"' THEN bv = .1",
+                                 "bv = bv + .1 'a, b'", "done:", "GOTO done"},
+                                "18F452", Folder("held three"), nullptr);
+  ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+  EXPECT_EQ(b.Value("lv", 3), 0x412C22u);
+  EXPECT_EQ(b.Value("bv"), 2u);
+}
+
+// A character constant reaches the program as its number, not its spelling.
+TEST(CharacterConstants, WrittenAsTheirNumbers) {
+  const CellBuild b = BuildCell({"DIM wv AS WORD", "DIM bv AS BYTE", "wv = 'AB'", "bv = ','"}, "18F452",
+                                Folder("numbers"), nullptr);
+  ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+  int numbers = 0;
+  for (const std::string& line : b.asmLines) {
+    if (line.find_first_not_of(" \t") != std::string::npos && line[line.find_first_not_of(" \t")] == ';') continue;
+    EXPECT_EQ(line.find("'A'"), std::string::npos) << line;
+    EXPECT_EQ(line.find("','"), std::string::npos) << line;
+    if (line.find("movlw") != std::string::npos && (line.find(".65") != std::string::npos ||
+                                                     line.find(".66") != std::string::npos ||
+                                                     line.find(".44") != std::string::npos))
+      ++numbers;
+  }
+  EXPECT_EQ(numbers, 3);
+}

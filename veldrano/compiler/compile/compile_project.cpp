@@ -120,7 +120,16 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   auto post = [&c](int text) {
     AddError(c, LoadText(text));
   };
-  if (b.ForOpenCount > 0) post(11);
+  // A FOR or IF left open and a NEXT or END IF refused for want of one are
+  // one block written across END SUB: the closing line said it. A FOR that
+  // a refused line opened is a guess, as a refused IF's block is.
+  int32_t guessedFors = 0;
+  for (int32_t n = 0; n < b.ForSerial && static_cast<std::size_t>(n) < b.ForClosed.size(); ++n)
+    guessedFors += !b.ForClosed[static_cast<std::size_t>(n)] && static_cast<std::size_t>(n) < b.ForRefused.size() &&
+                           b.ForRefused[static_cast<std::size_t>(n)]
+                       ? 1
+                       : 0;
+  if (b.ForOpenCount - b.ForOrphans - guessedFors > 0) post(11);
   if (b.ForOpenCount < 0) post(12);
   if (b.DoOpenCount > 0) post(13);
   if (b.DoOpenCount < 0) post(14);
@@ -129,7 +138,7 @@ void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
   int32_t guessed = 0;
   for (int32_t d = 0; d < b.IfDepth && static_cast<std::size_t>(d) < b.IfRefused.size(); ++d)
     guessed += b.IfRefused[static_cast<std::size_t>(d)] ? 1 : 0;
-  if (b.IfDepth - guessed > 0) post(15);
+  if (b.IfDepth - guessed - b.IfOrphans > 0) post(15);
 }
 
 void PostTotals(Compiler& c) {

@@ -47,14 +47,26 @@ TEST(DeclaredNames, NamesTheProgramCannotHoldAreRefusedAtTheirDim) {
   }
 }
 
+// The assembler tells names apart by their first 32 characters: a longer
+// name is refused at its DIM, so that two alike in those are never one symbol.
+TEST(DeclaredNames, ANameLongerThanTheAssemblerReadsIsRefusedAtItsDim) {
+  const std::string stem(32, 'v');
+  const Lines diagnostics = Compile({"DIM " + stem + "1 AS BYTE", "DIM " + stem + "2 AS BYTE",
+                                     "DIM " + stem + " AS BYTE", "DIM " + stem.substr(1) + "w AS BYTE"},
+                                    "18F452");
+  EXPECT_EQ(diagnostics, (Lines{"0 - " + stem + "1" + LoadText(43), "1 - " + stem + "2" + LoadText(43),
+                                LoadText(17) + "2", "Total messages = 0"}));
+}
+
 // A name the program already holds as a byte is refused as a bit, and the
-// other way round. LONG and WORD are placed first, BYTE, BIT and pins after.
+// other way round. LONG and WORD are placed first, BYTE, BIT and pins after:
+// the second DIM of the name is refused at its line all the same.
 TEST(DeclaredNames, ANameOfEitherKindIsTakenForBoth) {
   const Lines diagnostics = Compile(
       {"DIM flag AS BIT", "DIM flag AS BYTE", "DIM total AS BYTE", "DIM total AS BIT", "DIM led AS PORTB 1",
        "DIM led AS WORD", "DIM buf(3) AS BYTE", "DIM buf(3) AS BIT"},
       "16F877A");
-  EXPECT_EQ(diagnostics, (Lines{"1 - flag" + LoadText(38), "3 - total" + LoadText(38), "4 - led" + LoadText(38),
+  EXPECT_EQ(diagnostics, (Lines{"1 - flag" + LoadText(38), "3 - total" + LoadText(38), "5 - led" + LoadText(38),
                                 "7 - buf(3)" + LoadText(38), LoadText(17) + "4", "Total messages = 0"}));
 }
 

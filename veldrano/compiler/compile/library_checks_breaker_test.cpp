@@ -143,6 +143,72 @@ TEST(LibraryChecksBreaker, Rc5TimingRefusedByTheProjectIsItsOneError) {
   }
 }
 
+// RC5 settings the page cannot offer (a hand-edited or older settings
+// file): a length outside 1 to 8, a time-out past the chip's timers, a pin
+// left empty. Each is the project's one error, with or without the
+// statements, and nothing is dropped from the build in silence.
+TEST(LibraryChecksBreaker, Rc5SettingsThePageCannotOfferAreOneProjectError) {
+  struct Case {
+    const char* what;
+    std::function<void(Rc5Settings&)> edit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"address of 9 bits", [](Rc5Settings& r) { r.Addr_len = 9; }, "RC5 Address length 9"},
+      {"address of 0 bits", [](Rc5Settings& r) { r.Addr_len = 0; }, "RC5 Address length 0"},
+      {"code of 12 bits", [](Rc5Settings& r) { r.Code_len = 12; }, "RC5 Code length 12"},
+      {"time-out past the timers", [](Rc5Settings& r) { r.TimeOut = 9; }, "RC5 TimeOut 9"},
+      {"receive pin empty", [](Rc5Settings& r) { r.Rx_port.clear(); }, "RC5 set up with a pin left empty"},
+  };
+  for (const Case& k : cases) {
+    for (const Lines& program : {Lines{"DIM x AS BYTE", "DIM y AS BYTE", "RC5IN x y", "RC5OUT x, y"}, Lines{"DIM x AS BYTE"}}) {
+      SCOPED_TRACE(std::string(k.what) + ", lines: " + std::to_string(program.size()));
+      const auto c = CompileErrors(program, "16F877A", [&](ProjectModel& m) {
+        veldrano::compiler::testing::WireRc5(m, "4000000", "562", "36000");
+        m.Rc5.Addr_len = 5;
+        m.Rc5.Code_len = 6;
+        k.edit(m.Rc5);
+      });
+      EXPECT_EQ(c.count, 1) << Listed(c);
+      EXPECT_NE(Listed(c).find(k.text), std::string::npos) << Listed(c);
+      EXPECT_EQ(Listed(c).find(LoadText(41)), std::string::npos) << Listed(c);
+    }
+  }
+}
+
+// GP2IN on a sensor pin its chip cannot read: one error at the statement
+// that names the page's pin, not the errors of a READ the user never wrote.
+TEST(LibraryChecksBreaker, Gp2SensorPinThePageCannotReadIsOneErrorNamingIt) {
+  struct Case {
+    const char* pin;
+    bool input;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"AN9", true, "GP2 sensor 1 pin AN9 Erred configuration"},   // the 16F877A has AN0 to AN7
+      {"RB0", true, "GP2 sensor 1 pin RB0 Erred configuration"},   // a hand-edited pin text
+      {"AN0", false, "GP2 sensor 1 pin AN0 Corresponding Pin not shaped"},
+      {"AN0", true, nullptr},
+      {"an2", true, nullptr},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.pin) + (k.input ? " input" : " output"));
+    const auto c = CompileErrors({"DIM d AS WORD", "GP2IN 1, d"}, "16F877A", [&](ProjectModel& m) {
+      m.GP2.Enable = 1;
+      m.GP2.MMpin[1] = k.pin;
+      m.PinoutSettings.Adfm = 1;
+      for (int bit = 0; bit < 8; ++bit) m.PinDirection[0][bit] = k.input ? 1 : 0;
+    });
+    if (!k.text) {
+      EXPECT_EQ(c.count, 0) << Listed(c);
+      continue;
+    }
+    EXPECT_EQ(c.count, 1) << Listed(c);
+    ASSERT_EQ(c.at.count(1), 1u) << Listed(c);
+    EXPECT_NE(c.at.at(1).front().find(k.text), std::string::npos) << Listed(c);
+  }
+}
+
 // The edges each library statement builds at, beside the first form past them.
 TEST(LibraryChecksBreaker, EdgesBuildAndTheFormPastThemIsOneError) {
   const std::vector<Row> rows = {

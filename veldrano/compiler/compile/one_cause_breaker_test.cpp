@@ -164,11 +164,10 @@ TEST(OneCauseBreaker, ADimWithoutItsAsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q BYTE ' note", "SUB RBIF", "q = .1", "END SUB"}, 0, 42, kB});
 }
 
-// Fails today: a BIT array refused for its bound (no number, or too many
-// bits for the chip) keeps its name, but an element given a value
-// ("q(.1) = .1") is refused again with 6 ("Variable not defined"); its test
-// in an IF is taken.
-TEST(OneCauseBreaker, DISABLED_ABitArrayRefusedForItsBoundIsTheOnlyErrorOfItsName) {
+// A BIT array refused for its bound (no number, or too many bits for the
+// chip): the lines that name it, an element given a value among them, are
+// not refused for it again.
+TEST(OneCauseBreaker, ABitArrayRefusedForItsBoundIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q(zz) AS BIT", "q(.1) = .1", "IF q(0x2) = .1 THEN y = .1"}, 0, 21, kAll});
   Expect({{"DIM q(5000) AS BIT", "q(.1) = .1"}, 0, 62, {"16F84A", "16F877A"}});
 }
@@ -180,19 +179,17 @@ TEST(OneCauseBreaker, AMisspelledWideKindIsTheOnlyErrorOfItsName) {
   Expect({{"DIM q(3) AS LONGS", "q(.1) = .70000"}, 0, 43, kAll});
 }
 
-// Fails today: a DIM of a name the assembler keeps is refused and the name
-// stays undeclared, so every later line that uses it is refused once more
-// with 6, each at its own line.
-TEST(OneCauseBreaker, DISABLED_ADimOfANameTheAssemblerKeepsIsTheOnlyErrorOfItsName) {
+// A DIM of a name the assembler keeps is refused; the later lines that use
+// the name are not refused for it again.
+TEST(OneCauseBreaker, ADimOfANameTheAssemblerKeepsIsTheOnlyErrorOfItsName) {
   Expect({{"DIM b AS BYTE", "b = .1", "IF b = ',' THEN y = .1"}, 0, 38, kAll});
 }
 
-// Fails today: a block opened on one side of END SUB and closed on the other
-// is one mistake, but the SUB's body is compiled apart from the main program,
-// so the closing line is refused at its line ("NEXT without FOR", "END IF
-// without IF") and the opening one is counted again, without a line, by the
-// balance check at the end.
-TEST(OneCauseBreaker, DISABLED_ABlockCrossingEndSubIsOneError) {
+// A block opened on one side of END SUB and closed on the other is one
+// mistake: the closing line is refused at its line ("NEXT without FOR", "END
+// IF without IF"), and the balance check at the end does not count the
+// opening one again.
+TEST(OneCauseBreaker, ABlockCrossingEndSubIsOneError) {
   const std::vector<Lines> programs = {
       {"SUB RBIF", "FOR y = .1 TO .2", "\tx = .2", "END SUB", "NEXT", "x = .3"},
       {"SUB RBIF", "IF x = .1 THEN", "END SUB", "END IF"},

@@ -2,6 +2,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
@@ -9,9 +10,11 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
+#include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
@@ -70,7 +73,10 @@ void CheckLibrarySettings(Compiler& c) {
   const ProjectModel& m = c.model;
   if (m.Matrix.Enable && !LackedPortOf(c, SetUpNeed::Matrix) && !MatrixWiringOf(c))
     PostError(c, "MATRIX" + LoadText(19));
-  if (m.Rc5.Enabled && !Rc5SettingsFit(m)) PostError(c, "RC5 - " + LoadText(35));
+  if (m.Rc5.Enabled) {
+    const std::variant<Rc5Timing, Rc5Refusal> rc5 = PlanRc5Settings(m);
+    if (const auto* refused = std::get_if<Rc5Refusal>(&rc5)) PostError(c, refused->text);
+  }
   if (m.GLcd.Enable && !LackedPortOf(c, SetUpNeed::Glcd) && !GlcdWiringOf(c)) PostError(c, "GLCD" + LoadText(19));
   for (int k = 0; k < 3; ++k)
     if (!MotorStepDelayFits(c, k)) PostError(c, "MOTOR " + std::to_string(k + 1) + " -" + LoadText(35));
@@ -109,7 +115,7 @@ void CheckInterruptHandlers(Compiler& c) {
 
 void CheckProjectBeforeCompile(Compiler& c) {
   ProjectModel& m = c.model;
-  if (vb::Val(m.OscillatorHz) == 0) PostError(c, LoadText(1));
+  if (SettingNumber(m.OscillatorHz) == 0) PostError(c, LoadText(1));
   if (m.LcdSettings.Cek5[4] == 1 && LcdPinsIncomplete(m)) PostError(c, LoadText(4));
   else if (m.LcdSettings.Cek5[4] == 1 && !LcdDelaysFit(c)) PostError(c, "LCD -" + LoadText(35));
   if (m.SSp.IC2Enable == 1) {

@@ -15,6 +15,9 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/assignment.h"
+#include "veldrano/compiler/statements/block_stacks.h"
+#include "veldrano/compiler/core/element_index.h"
+#include "veldrano/project/device/array_operand.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -102,10 +105,30 @@ bool RefusedSplitElement(StatementCheck& k) {
   return false;
 }
 
+// Whether a word of the line, or an element's index, names a name whose DIM
+// was refused.
+bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
+  if (c.refusedNames.empty()) return false;
+  const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
+  for (const std::string& word : tokens) {
+    if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
+    if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
+  }
+  return false;
+}
+
+// From here on an error of the line is its refused name's, if it names one:
+// not its page's, nor its words' (a DIM's own name is judged again).
+void RefusedNameFromHere(StatementCheck& k) {
+  Compiler& c = k.compiler();
+  c.lineNamesRefusedName = k.Lower(0) != "dim" && NamesRefusedName(c, k.Tokens());
+}
+
 void RunCheck(StatementCheck& k) {
   if (RefusedSplitElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
+    RefusedNameFromHere(k);
     CheckAssignment(k);
     return;
   }
@@ -113,6 +136,7 @@ void RunCheck(StatementCheck& k) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
     if (!CheckSetUpNeed(k, sub.need)) return;
+    RefusedNameFromHere(k);
     if (sub.check) sub.check(k);
     if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
@@ -122,12 +146,28 @@ void RunCheck(StatementCheck& k) {
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;
+  // A block word misspelled is named, with the words it meant.
+  if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(k.Upper(0)))
+    return k.Post(k.Tok(0) + LoadText(41) + " (" + meant->Spelled() + ")");
   k.TextOnly(41);
+}
+
+// A misspelled block word (ENDIF, NEXTT) is read as the words it meant, for
+// its block alone: the line is refused.
+void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
+  auto& tokens = c.LineTokens(key);
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]));
+  if (!meant) return;
+  tokens[0] = meant->first;
+  if (meant->second.empty()) return;
+  tokens.insert(tokens.begin() + 1, meant->second);
+  tokens.pop_back();
 }
 
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
-void KeepBlockOfRefused(StatementCheck& k) {
+void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
+  if (!FindStatementRow(k.Lower(0))) ReadAsMeantBlockWords(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));
   if (!row) return;
   const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
@@ -159,7 +199,7 @@ void Dispatch(Compiler& c, LineKey key) {
   }
   if (c.StatementErrorFlag) {
     StatementCheck k(c, key);
-    KeepBlockOfRefused(k);
+    KeepBlockOfRefused(k, key);
     return;
   }
   // The check refuses every form its generator cannot build, so a failure
@@ -172,6 +212,7 @@ void Dispatch(Compiler& c, LineKey key) {
     AddError(c, c.CurrentLine, std::string(kDefectText) + e.what());
   }
 }
+
 
 }  // namespace
 
@@ -186,6 +227,7 @@ void CheckStatement(Compiler& c) {
   const std::string& t0 = tokens[0];
   if (IsAsmLine(t0) || (!t0.empty() && t0[0] == '\'')) return;
   StatementCheck k(c, key);
+  c.lineNamesRefusedName = false;
   try {
     RunCheck(k);
   } catch (const std::exception&) {
@@ -193,6 +235,7 @@ void CheckStatement(Compiler& c) {
     // refused already: the failure is then what the error left behind.
     if (!c.StatementErrorFlag) k.TextOnly(41);
   }
+  c.lineNamesRefusedName = false;
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

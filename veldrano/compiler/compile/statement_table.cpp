@@ -235,11 +235,21 @@ int NextReads(StatementCheck& k) {
 // An IF line with nothing after THEN, wherever THEN stands, or with nothing
 // after its conditions, opens a block.
 void RefusedIf(StatementCheck& k) {
+  bool nested = false;
   for (int i = 1; i < kLineTokenCount; ++i) {
     if (k.Upper(i) != "THEN") continue;
-    if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) KeepBlockOfRefusedIf(k.compiler());
+    if (i + 1 >= kLineTokenCount || k.Empty(i + 1)) return KeepBlockOfRefusedIf(k.compiler());
+    // A FOR or an IF after THEN is refused there and still opens its block,
+    // as it would on its own line.
+    const std::string after = k.Upper(i + 1);
+    if (after == "IF") {
+      nested = true;
+      continue;
+    }
+    if (after == "FOR") KeepBlockOfRefusedFor(k.compiler(), i + 2 < kLineTokenCount ? k.Tok(i + 2) : std::string());
     return;
   }
+  if (nested) return;
   for (int i = 4; i < kLineTokenCount; i += 4) {
     const std::string word = k.Upper(i);
     if (word == "AND" || word == "OR") continue;

@@ -33,6 +33,10 @@ std::string AsmNumber(int64_t value, AsmForm form) {
     case AsmForm::Offset:
       if (value >= 0 && value < 10) return std::to_string(value);
       return AsmNumber(value, AsmForm::Hex);
+    case AsmForm::Origin: {
+      const std::string digits = vb::Hex(value);
+      return "0x" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+    }
     case AsmForm::Hex: break;
   }
   return "0x" + vb::Hex(value);

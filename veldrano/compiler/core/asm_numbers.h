@@ -15,6 +15,7 @@ enum class AsmForm {
   Decimal,  // ".10": a literal operand, a count of bytes
   Offset,   // "3", "0xA": a byte offset or a jump's distance; one digit alone,
             // which every radix reads alike, else as Hex
+  Origin,   // "0x008", "0x1F00": a program address, three hex digits at least
 };
 
 // `value` written in `form`.

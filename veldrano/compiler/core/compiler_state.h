@@ -4,6 +4,7 @@
 // CompilerRecords does not hold. One object, passed by reference.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -117,11 +118,22 @@ struct Compiler {
   // The RC5 routines were not written, a wait of theirs being one no delay
   // makes: the project's one error says so, and RC5IN and RC5OUT write nothing.
   bool rc5Refused = false;
+  // The software USART's receive was refused for its rate beside interrupts:
+  // one error says so, at the first receive line.
+  bool softUsartRateRefused = false;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
   // chip lacks, whose names still stand declared.
   std::vector<VariableDeclaration> declaredWithoutRoom;
+  // The names (upper case) a DIM was refused for that stand nowhere: the
+  // name the chip or the assembler keeps, one with no room even for a
+  // stand-in. A later line that names one is refused without an error of
+  // its own: the DIM's error is the compile's, so nothing is built.
+  std::set<std::string> refusedNames;
+  bool lineNamesRefusedName = false;
+  // The line of the DIM that declared each name (upper case).
+  std::map<std::string, long> dimLines;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.
   std::string& SourceLine(long i);

@@ -34,6 +34,29 @@ bool HandlerIsCalled(Compiler& c, std::size_t slot) {
   return false;
 }
 
+std::string FlagEnableBit(const std::string& flag) {
+  if (flag.empty()) return flag;
+  return flag.substr(0, flag.size() - 1) + 'E';
+}
+
+std::string ServedEnableBit(Compiler& c, std::size_t slot) {
+  const std::string& name = c.records.InterruptTable.at(slot);
+  // The handlers whose interrupts the compiler enables itself (the counters,
+  // the USB firmware, ON TIMER) keep their timing: no test beside the flag.
+  if (slot == 0 || name == "USB_Service" || (c.onTimerSlot >= 0 && static_cast<std::size_t>(c.onTimerSlot) == slot))
+    return {};
+  const std::string flag = vb::UCase(name);
+  if (flag.empty() || flag.back() != 'F') return {};
+  SymbolLookupContext lookup = c.Lookup();
+  if (!FindBitSymbol(lookup, flag, "")) return {};
+  const std::string enable = FlagEnableBit(flag);
+  return FindBitSymbol(lookup, enable, "") ? enable : std::string();
+}
+
+bool HandlerIsServed(Compiler& c, std::size_t slot) {
+  return HandlerIsCalled(c, slot) || !ServedEnableBit(c, slot).empty();
+}
+
 bool HasCalledHandler(Compiler& c, const std::string& flag) {
   const std::vector<std::string>& table = c.records.InterruptTable;
   for (std::size_t slot = 0; slot < table.size(); ++slot)

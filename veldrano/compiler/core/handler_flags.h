@@ -23,6 +23,21 @@ bool IsUsbFlagHandler(const std::string& name);
 // pin selection of the port change. A SUB of an unticked flag is never called.
 bool HandlerIsCalled(Compiler& c, std::size_t slot);
 
+// The enable bit of an interrupt flag: its name with the last letter E
+// (TMR1IF: TMR1IE, INTF: INTE). Upper-case names.
+std::string FlagEnableBit(const std::string& flag);
+
+// The enable bit that the interrupt routine tests with the flag of the
+// handler in a slot, when the device has one: the handler runs whenever its
+// interrupt is enabled, by the Interrupt window or by the program itself.
+// Empty for a handler whose flag has none, and for the handlers whose
+// interrupts the compiler enables itself.
+std::string ServedEnableBit(Compiler& c, std::size_t slot);
+
+// Whether the interrupt routine tests the flag of a slot's handler: a called
+// handler, or a SUB of a flag that has an enable bit.
+bool HandlerIsServed(Compiler& c, std::size_t slot);
+
 // Whether a handler that the interrupt routine may call answers a flag.
 bool HasCalledHandler(Compiler& c, const std::string& flag);
 

@@ -10,13 +10,13 @@ namespace veldrano::compiler {
 enum class LcdBus : int16_t { Eight = 0, LowNibble = 1, HighNibble = 2 };
 
 // Operands of the "movlw" lines that send controller commands; DisplayOn and
-// DisplayOff are decimal numbers written after ".", the others binary literals.
+// DisplayOff are numbers, the others binary literals.
 struct LcdCommandTexts {
   std::string FunctionSet;
   std::string EntryMode;
   std::string Home;
-  std::string DisplayOn;
-  std::string DisplayOff;
+  int64_t DisplayOn = 0;
+  int64_t DisplayOff = 0;
   std::string ShiftDisplayLeft;
   std::string ShiftDisplayRight;
   std::string ShiftCursorLeft;

@@ -58,8 +58,8 @@ bool BeginsOperand(std::string_view text, std::size_t at) {
   return std::string_view(" \t,(&=+-*/<>").find(text[at - 1]) != std::string_view::npos;
 }
 
-// Characters that a constant of two or more characters does not hold: they
-// end a word or open a text.
+// Characters that a constant of two or three characters holds only where an
+// operand has to follow: elsewhere they end a word or open a text.
 bool PlainConstantCharacter(char ch) { return ch != ' ' && ch != ',' && ch != '\'' && ch != '"'; }
 
 // Words of the dialect that a value always follows.
@@ -84,17 +84,23 @@ bool OperandFollows(std::string_view text, std::size_t at) {
 
 // The one rule for where a character constant ends. The length, quotes
 // included, of the constant at `at`, or 0: one character of any kind
-// (' ', ',', '"', ''', a tab), none (''), or two or more characters without
-// a blank, comma or quote among them. Past three characters, which no
-// constant holds, the quotes make a constant only where an operand has to
-// follow (x = 'ABCD', PRINT 'ABCD'); elsewhere they begin a comment (x = .1 'note').
+// (' ', ',', '"', ''', a tab), none (''), or two or three characters. Where
+// an operand has to follow (x = 'A,', IF x < '"q' THEN, TO 'A ') the two or
+// three may hold a blank, a comma or a double quote, and past three
+// characters, which no constant holds, the quotes make a constant too
+// (x = 'ABCD', PRINT 'ABCD'); elsewhere such quotes begin a comment
+// (x = .1 'note', x = .1 'a b').
 std::size_t ConstantLengthAt(std::string_view text, std::size_t at) {
   if (at >= text.size() || text[at] != '\'' || !BeginsOperand(text, at)) return 0;
   if (at + 2 < text.size() && text[at + 2] == '\'') return 3;
   if (at + 1 < text.size() && text[at + 1] == '\'') return 2;
+  bool plain = true;
   for (std::size_t k = at + 1; k < text.size(); ++k) {
-    if (text[k] == '\'') return k <= at + 4 || OperandFollows(text, at) ? k - at + 1 : 0;
-    if (!PlainConstantCharacter(text[k])) return 0;
+    if (text[k] == '\'') return (plain && k <= at + 4) || OperandFollows(text, at) ? k - at + 1 : 0;
+    if (!PlainConstantCharacter(text[k])) {
+      if (k > at + 3) return 0;
+      plain = false;
+    }
   }
   return 0;
 }
@@ -213,7 +219,11 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
       p = close;
     } else {
       TrimBlanks(rest);
-      const std::size_t end = WordEnd(rest, 0);
+      if (rest.empty()) return;
+      // The word ends where the line around it says: a constant's quotes
+      // depend on what stands before them.
+      const std::size_t from = static_cast<std::size_t>(rest.data() - work.data());
+      const std::size_t end = WordEnd(work, from) - from;
       const std::string_view word = rest.substr(0, end);
       if (StartsComment(word)) return;
       tokens[t] = word;

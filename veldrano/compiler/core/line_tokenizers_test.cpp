@@ -66,6 +66,15 @@ TEST(SplitLine, Cases) {
       {"POKE 0x20, ','", {"POKE", "0x20", "','"}},
       {"x = arr(' ')", {"x", "=", "arr(' ')"}},
       {"c = ' ' ' a blank", {"c", "=", "' '"}},
+      // Two or three characters may hold them where a value has to follow;
+      // after a value the same quotes begin a comment.
+      {"wv = 'A,'", {"wv", "=", "'A,'"}},
+      {"IF wv < '\"q' THEN", {"IF", "wv", "<", "'\"q'", "THEN"}},
+      {"FOR wv = .1 TO 'A '", {"FOR", "wv", "=", ".1", "TO", "'A '"}},
+      {"CASE IS = ' ,' ' note", {"CASE", "IS", "=", "' ,'"}},
+      {"lv = lz + 'A,\"'", {"lv", "=", "lz", "+", "'A,\"'"}},
+      {"x = .1 'a b'", {"x", "=", ".1"}},
+      {"x = y 'a,'", {"x", "=", "y"}},
       // A word that looks like a constant stays one: the statement decides.
       {"INC n 'one'", {"INC", "n", "'one'"}},
   };

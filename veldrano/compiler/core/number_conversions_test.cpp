@@ -29,33 +29,15 @@ struct Allowed {
 };
 
 const Allowed kAllowed[] = {
-    {"skeleton/main_block_init.cpp", "vb::Val(digit)", "the analog-pin digits of the settings"},
-    {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line addresses"},
-    {"skeleton/lcd_routines.cpp", "LcdLineAddress", "the LCD page's reset time"},
-    {"statements/timer_osc_bits.cpp", "oscillatorHz", "the oscillator of the settings"},
+    {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line address, already read"},
+    {"peripherals/pwm_timer2.cpp", "*oscillator", "the oscillator, already read"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
-    {"skeleton/usart_setup.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"skeleton/usart_setup.cpp", "m.Rs232Settings.Cob3", "the USART page's baud rate"},
-    {"peripherals/soft_pwm.cpp", "oscillator", "the oscillator of the settings"},
     {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},
     {"peripherals/soft_pwm.cpp", "*step", "the period already read, in steps"},
-    {"peripherals/mm53200.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"peripherals/rc5.cpp", "Freq", "the RC5 page's bit rate"},
-    {"peripherals/rc5.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"peripherals/rc5.cpp", "Carrier", "the RC5 page's carrier"},
-    {"peripherals/pwm_timer2.cpp", "oscillator", "the oscillator of the settings"},
-    {"peripherals/i2c_master.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"peripherals/soft_i2c.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"expr/rc5_timer.cpp", "oscillatorHz", "the oscillator of the settings"},
-    {"expr/rc5_timer.cpp", "OscillatorHz", "the oscillator of the settings"},
-    {"expr/rc5_timer.cpp", "t.Hz", "a timer's frequency in the settings"},
-    {"expr/rc5_timer.cpp", "Rc5.Freq", "the RC5 page's bit rate"},
     {"core/setting_numbers.cpp", "vb::Val(text)", "the settings' texts, read as the sheet reads them"},
+    {"core/setting_numbers.cpp", "vb::CDbl(text)", "the settings' texts, whole numbers only"},
     {"expr/cycle_time.cpp", "vb::CLng(value)", "a frequency already read"},
-    {"expr/cycle_time.cpp", "vb::Val(text)", "the oscillator of the settings"},
     {"statements/seven_segment_display.cpp", "oscillatorHz", "the oscillator of the settings"},
-    {"statements/soft_usart.cpp", "OscillatorHz", "the oscillator and baud rate of the settings"},
-    {"compile/project_checks.cpp", "OscillatorHz", "the oscillator of the settings"},
 };
 
 bool IsTestSource(const fs::path& path) {

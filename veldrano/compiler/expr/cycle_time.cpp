@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -96,7 +97,7 @@ std::optional<int64_t> WholeHertz(double value) {
   return *hz;
 }
 
-std::optional<int64_t> WholeHertz(std::string_view text) { return WholeHertz(vb::Val(text)); }
+std::optional<int64_t> WholeHertz(std::string_view text) { return WholeHertz(SettingNumber(text)); }
 
 std::optional<CycleCount> MicrosecondsToCycles(std::string_view microseconds, int64_t oscillatorHz,
                                                int64_t prescaler) {

@@ -105,7 +105,7 @@ LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
     const int byte = static_cast<int>((value >> (8 * i)) & 0xFF);
     std::string& field = *fields[i];
     if (i >= count) field = "0X0";
-    else if (literal.form == LiteralForm::Character) field = AsmCharacter(static_cast<char>(byte));
+    else if (literal.form == LiteralForm::Character) field = AsmNumber(byte, AsmForm::Decimal);
     else if (literal.form == LiteralForm::Binary) field = BinaryByte(byte, i + 1 < count);
     else field = "0X" + HexByte(byte, i + 1 < count);
   }

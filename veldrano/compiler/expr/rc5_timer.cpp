@@ -7,6 +7,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -59,17 +60,17 @@ bool HasRegisterNamed(Compiler& c, const std::string& name) {
 
 }  // namespace
 
-std::string InstructionClockHz(std::string_view oscillatorHz) { return vb::CStr(vb::Val(oscillatorHz) / 4); }
+std::string InstructionClockHz(std::string_view oscillatorHz) { return SettingText(SettingNumber(oscillatorHz) / 4); }
 
 bool CheckRc5Timer(ProjectModel& m, uint8_t timeOut) {
-  if (!(vb::Val(m.OscillatorHz) > 0)) return false;
+  if (!(SettingNumber(m.OscillatorHz) > 0)) return false;
   if (timeOut == 0) return true;
   const int n = timeOut - 1;
   if (static_cast<std::size_t>(n) >= m.TimerSettings.size()) return false;
   TimerConfig& t = m.TimerSettings[static_cast<std::size_t>(n)];
   if (t.Source == 0) t.Hz = InstructionClockHz(m.OscillatorHz);
-  const double hz = vb::Val(t.Hz);
-  const double rate = vb::Val(m.Rc5.Freq);
+  const double hz = SettingNumber(t.Hz);
+  const double rate = SettingNumber(m.Rc5.Freq);
   // A timer clock or a bit rate of 0 gives no time: such a timer cannot serve.
   if (!(hz > 0) || !(rate > 0)) return false;
   const std::optional<double> d = OverflowMicroseconds(m, n, t, 1000000 / hz);
@@ -79,7 +80,7 @@ bool CheckRc5Timer(ProjectModel& m, uint8_t timeOut) {
 }
 
 bool EmitRc5TimerLines(Compiler& c, uint8_t timeOut, Rc5TimerLines lines) {
-  if (!(vb::Val(c.model.OscillatorHz) > 0)) return false;
+  if (!(SettingNumber(c.model.OscillatorHz) > 0)) return false;
   if (timeOut == 0) return true;
   const int n = timeOut - 1;
   const std::string number = std::to_string(n);

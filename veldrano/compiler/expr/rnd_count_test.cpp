@@ -74,8 +74,13 @@ TEST(CountRoutine, BlocksForEnabledCountersOnTheirPins) {
   const Lines h(start, std::find(start, a.end(), "        return") + 1);
   const auto has = [&h](const std::string& s) { return std::find(h.begin(), h.end(), s) != h.end(); };
   EXPECT_EQ(h[1], "        clrwdt");
-  EXPECT_TRUE(has("        btfss   PORTB,4"));  // counter 0, rising edges
-  EXPECT_TRUE(has("        btfsc   PORTB,6"));  // counter 2, falling edges
+  // One read of the port; each counter judges its pin in the copy.
+  EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& l) { return l.find("PORTB") != std::string::npos &&
+                                                                            l.find("BANKSEL") == std::string::npos; }),
+            1);
+  EXPECT_TRUE(has("        movf    PORTB,0"));
+  EXPECT_TRUE(has("        btfss   CnT_Port,4"));  // counter 0, rising edges
+  EXPECT_TRUE(has("        btfsc   CnT_Port,6"));  // counter 2, falling edges
   EXPECT_TRUE(has("        INCF    COUNT0,1"));
   EXPECT_TRUE(has("        INCF    COUNT2,1"));
   EXPECT_EQ(std::count_if(h.begin(), h.end(), [](const std::string& l) { return l.rfind("LABEL_", 0) == 0; }), 3);
@@ -89,7 +94,8 @@ TEST(CountRoutine, TwelveSeriesCountsOnGpioBitI) {
   CompileProject(*f.compiler, false);
   const Lines& a = f.Asm();
   EXPECT_NE(std::find(a.begin(), a.end(), "LABEL_GPIF"), a.end());
-  EXPECT_NE(std::find(a.begin(), a.end(), "        btfss   GPIO,1"), a.end());
+  EXPECT_NE(std::find(a.begin(), a.end(), "        movf    GPIO,0"), a.end());
+  EXPECT_NE(std::find(a.begin(), a.end(), "        btfss   CnT_Port,1"), a.end());
 }
 
 namespace {

@@ -4,25 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
+#include "veldrano/compiler/plans/gp2_plan.h"
+#include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {
 namespace {
 
 constexpr const char* kReading = "GP2REG";
-
-// The A/D channel of a pin name: what follows "ANS", else what follows the
-// first two characters (AN12 gives 12, ANS3 gives 3).
-std::string ChannelOf(const std::string& pin) {
-  const std::size_t ans = vb::UCase(pin).find("ANS");
-  if (ans != std::string::npos) return pin.substr(ans + 3);
-  return pin.size() > 2 ? pin.substr(2) : std::string();
-}
 
 void EmitConversionRoutine(Compiler& c) {
   c.out.Line(AsmInstruction("goto", "LABEL_GP2_1"));
@@ -43,9 +36,11 @@ void EmitGp2In(Compiler& c) {
   const std::optional<int64_t> sensor = OperandNumber(c, 1);
   if (!sensor || *sensor < 0 || *sensor >= static_cast<int64_t>(c.model.GP2.MMpin.size()))
     throw StatementFailure("GP2IN sensor out of range: " + OperandName(c, 1));
-  const std::string& pin = c.model.GP2.MMpin[static_cast<std::size_t>(*sensor)];
+  // The check refused a pin that names no channel of the chip.
+  const std::optional<int> channel = Gp2Channel(c.model.GP2.MMpin[static_cast<std::size_t>(*sensor)]);
+  if (!channel) throw GeneratorDefect("GP2IN sensor pin names no A/D channel");
 
-  CompileStatementTokens(c, {"READ", ChannelOf(pin), kReading});
+  EmitRead(c, *channel, kReading, false);
   if (!c.records.Gp2RoutineEmitted) {
     c.records.Gp2RoutineEmitted = true;
     EmitConversionRoutine(c);

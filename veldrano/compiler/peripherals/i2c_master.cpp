@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
@@ -106,7 +107,7 @@ std::optional<int> I2cBaudValue(double oscillatorHz, int speedIndex) {
 void EmitI2cMasterPrimitives(Compiler& c) {
   const SspSettings& ssp = c.model.SSp;
   SymbolLookupContext lookup = c.Lookup();
-  const std::optional<int> baud = I2cBaudValue(vb::Val(c.model.OscillatorHz), ssp.IC2BitRate);
+  const std::optional<int> baud = I2cBaudValue(SettingNumber(c.model.OscillatorHz), ssp.IC2BitRate);
   if (baud && IsDeviceRegister(lookup, "SSPADD")) EmitMove(c, NamedOperand(c, "SSPADD"), ConstantOperand(*baud));
   EmitBitOp(c, BitOp::Clear, "CKE");
   // Slew-rate control off (SMP set) at 100 kHz and 1 MHz.

@@ -2,6 +2,7 @@
 // the active level, then each bit (least significant first) as three thirds:
 // idle, active for a 1 or idle for a 0, active. The receiver samples the
 // middle third; an active level during its idle check starts it over.
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/peripherals/mm53200.h"
 
 #include <cmath>
@@ -42,7 +43,7 @@ bool ActiveHigh(const Compiler& c) { return c.model.Mm53200Settings.Sinc53200 ==
 
 Mm53200Clock ClockOf(const Compiler& c) {
   const DeviceRecords& d = c.model.device;
-  return {vb::Val(c.model.OscillatorHz), static_cast<double>(c.model.Mm53200Settings.Freq53200),
+  return {SettingNumber(c.model.OscillatorHz), static_cast<double>(c.model.Mm53200Settings.Freq53200),
           d.BankSelectInstructions, d.PageSelectInstructions, IsQor18Device(c.model.DeviceName)};
 }
 

@@ -26,7 +26,6 @@ void EmitOwIn(Compiler& c);
 void EmitOwOut(Compiler& c);
 void EmitDs1820In(Compiler& c, const std::string& target, const std::string& sign);
 void EmitGp2In(Compiler& c);
-void EmitRc5(Compiler& c, int16_t& mode);
 // The number of the text that refuses a software PWM of this period: 19
 // when the settings give no step, 35 when a step is shorter than its loop;
 // nullopt when it can be built.

@@ -6,6 +6,7 @@
 
 #include "veldrano/base/message_box.h"
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
@@ -19,7 +20,7 @@ constexpr int16_t kLargestPeriod = 255;
 // The period at one prescaler; nullopt when the oscillator text is not a
 // number, the timer clock product leaves 32 bits or the period leaves 16 bits.
 std::optional<int16_t> PeriodAt(std::string_view oscillatorHz, int64_t frequency, int16_t prescaler) {
-  const std::optional<double> oscillator = vb::CDbl(oscillatorHz);
+  const std::optional<double> oscillator = SettingNumberIfWhole(oscillatorHz);
   if (!oscillator) return std::nullopt;
   const int64_t product = int64_t{4} * prescaler * frequency;
   if (product > std::numeric_limits<int32_t>::max()) return std::nullopt;
@@ -40,7 +41,7 @@ int PwmTimer2MessageText() { return kMessageText; }
 PwmTimer2 ComputePwmTimer2(std::string_view oscillatorHz, int64_t frequency, int16_t maxResolution,
                            MessageBox& notifier) {
   PwmTimer2 result;
-  const double leading = vb::Val(oscillatorHz);
+  const double leading = SettingNumber(oscillatorHz);
   if (!(leading > 0) || frequency <= 0) return Refused(result, notifier);
   // The highest frequency: the instruction clock with period 0, prescaler 1.
   if (static_cast<double>(frequency) * 4 > leading) return Refused(result, notifier);

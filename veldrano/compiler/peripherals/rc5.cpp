@@ -47,17 +47,18 @@ std::string High(const char* name) { return std::string(name) + "+1"; }
 
 struct Rc5Writer {
   Compiler& c;
-  Rc5Timing t;
+  const Rc5Plan& plan;
+  const Rc5Timing& t = plan.timing;
 
   const Rc5Settings& Settings() const { return c.model.Rc5; }
   void Line(const std::string& text) { c.out.Line(text); }
   void Op(std::string_view mnemonic, const std::string& operands) { Line(AsmInstruction(mnemonic, operands)); }
-  void Pause(double microseconds) { EmitPause(c, std::to_string(static_cast<int64_t>(microseconds))); }
+  void Pause(int64_t microseconds) { EmitPause(c, std::to_string(microseconds)); }
   void Carry(BitOp op) { EmitBitOp(c, op, "C"); }
   int BitCount() const { return static_cast<uint8_t>(Settings().Addr_len + Settings().Code_len); }
   bool TwoStartBits() const { return Settings().StartBit == 2; }
   double Cycle() const { return t.cycle; }
-  double BitTime() const { return 1e6 / vb::Val(Settings().Freq); }
+  double BitTime() const { return plan.bitTime; }
 
   // The loop label: its number is kept in entry 0 of the library flags.
   std::string LoopLabel(const std::string& stem) {
@@ -192,7 +193,7 @@ struct Rc5Writer {
     for (int k = 0; k < 4; ++k) {
       Op("btfss", rx);
       Op("goto", "LABEL_RC5_Rx");
-      if (k < 3) Pause(std::trunc(1e6 / (2 * vb::Val(Settings().Freq))));
+      if (k < 3) Pause(plan.idleWait);
     }
     TimerReset();
     const std::string edge = "LABEL_RC5_Rx_" + std::to_string(c.records.LabelCounter);
@@ -204,23 +205,16 @@ struct Rc5Writer {
     NextLabel();
     // From the first fall to the last sample the frame holds interrupts off;
     // the hold's cycles come out of the first wait.
-    const double held = static_cast<double>(HoldInterrupts()) * Cycle();
+    const bool holds = HoldInterrupts() > 0;
     // A fall that is no start bit (a glitch) sends the receiver back to its
     // idle check: through the hold's restore when there is one.
-    const bool holds = held > 0;
     const std::string again = holds ? "LABEL_RC5_Rx_again" : "LABEL_RC5_Rx";
     // The first fall is the middle of the first start bit; the checks and
     // samples fall in the first half of each bit (the level of a 1).
-    const double quarterBit = BitTime() / 4;
-    if (TwoStartBits()) {
-      Pause(std::trunc(quarterBit * 5 - held));
-      Op("btfsc", rx);
-    } else {
-      Pause(std::trunc(quarterBit * 1 - 3 * Cycle() - held));
-      Op("btfsc", rx);
-    }
+    Pause(plan.startWait);
+    Op("btfsc", rx);
     Op("goto", again);
-    Pause(std::trunc(quarterBit * 2 - 3 * Cycle()));
+    Pause(plan.toggleWait);
     Op("bsf", kToggleReceived);
     Op("btfss", rx);
     Op("bcf", kToggleReceived);
@@ -341,38 +335,16 @@ struct Rc5Writer {
   }
 };
 
-Rc5Timing TimingOrFail(Compiler& c) {
-  Rc5Clock clock;
-  clock.oscillatorHz = vb::Val(c.model.OscillatorHz);
-  clock.bitRate = vb::Val(c.model.Rc5.Freq);
-  clock.carrier = vb::Val(c.model.Rc5.Carrier);
-  const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
-  if (!t) throw StatementFailure("RC5 timing: oscillator, bit rate or carrier not above 0");
-  // The frame buffer holds 16 bits and the loops count from the lengths down.
-  const Rc5Settings& r = c.model.Rc5;
-  for (const uint8_t bits : {r.Addr_len, r.Code_len})
-    if (bits < 1 || bits > 8) throw StatementFailure("RC5 address and code lengths must be 1 to 8 bits");
-  return *t;
-}
+void ResetTimeOut(Compiler& c) { EmitRc5TimerLines(c, c.model.Rc5.TimeOut, Rc5TimerLines::Reset); }
 
 }  // namespace
 
-std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
-  if (!(k.oscillatorHz > 0) || !(k.bitRate > 0) || !(k.carrier > 0)) return std::nullopt;
-  Rc5Timing t;
-  t.cycle = 1e6 / (k.oscillatorHz / 4);
-  int64_t period = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier));
-  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier / 4));
-  t.halfBit = 1e6 / k.bitRate / 2;
-  if (period <= 0) return std::nullopt;
-  const int64_t whole = static_cast<int64_t>(vb::RoundHalfEven(t.halfBit));
-  const int64_t remainder = std::trunc(t.halfBit / static_cast<double>(period)) <= 255
-                                ? whole % period
-                                : 65535 - (period - whole % period);
-  if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
-  t.carrierPeriod = period;
-  t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
-  return t;
+Rc5Machine Rc5MachineOf(Compiler& c) {
+  Rc5Machine m;
+  m.costs = DelayCostsOf(c, false);
+  m.rotateCycles = InstructionCycles(c, "rlf");
+  if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) m.holdCycles = HoldCyclesAtEntry(c, *hold);
+  return m;
 }
 
 int64_t Rc5BurstCount(const Rc5Timing& t) {
@@ -384,31 +356,27 @@ std::string Rc5BurstCountLiteral(const Rc5Timing& t) { return AsmNumber(Rc5Burst
 
 void EmitRc5Receive(Compiler& c, const Rc5Operands& s) {
   if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
-  Rc5Writer w{c, TimingOrFail(c)};
-  w.TimerReset();
-  w.Op("call", "LABEL_RC5_Rx");
-  w.Op("call", "LABEL_RC5_Buffer_out");
+  ResetTimeOut(c);
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Rx"));
+  c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_out"));
   EmitMove(c, NamedOperand(c, s.code), NamedOperand(c, kCode), MoveByteIndex(s.byteIndex));
   EmitMove(c, NamedOperand(c, s.address), NamedOperand(c, kAddr), MoveByteIndex(s.byteIndex));
 }
 
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& s) {
   if (!Rc5SettingsFit(c.model) || c.rc5Refused) return;  // the project's error: no routines to call
-  TimingOrFail(c);
   EmitMove(c, NamedOperand(c, kCode), s.code, MoveByteIndex(s.byteIndex));
   EmitMove(c, NamedOperand(c, kAddr), s.address, MoveByteIndex(s.byteIndex));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Buffer_in"));
   c.out.Line(AsmInstruction("call", "LABEL_RC5_Tx"));
 }
 
-bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
-
 // The library writer's entry: modes 2, 5 and 6 write the routines.
-void EmitRc5(Compiler& c, int16_t& mode) {
-  Rc5Writer w{c, TimingOrFail(c)};
+void EmitRc5(Compiler& c, int16_t mode, const Rc5Plan& plan) {
+  Rc5Writer w{c, plan};
   const Rc5Settings& rc5 = c.model.Rc5;
-  const bool tx = Rc5PinGiven(rc5.Tx_port);
-  const bool rx = Rc5PinGiven(rc5.Rx_port);
+  const bool tx = plan.sends;
+  const bool rx = plan.receives;
   switch (static_cast<Rc5Mode>(mode)) {
     case Rc5Mode::Routines:
       if (tx) w.BurstSenders(rc5.Tx_port);

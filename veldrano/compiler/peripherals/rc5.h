@@ -8,25 +8,11 @@
 #include <string>
 
 #include "veldrano/base/operand_value.h"
+#include "veldrano/compiler/plans/rc5_plan.h"
 
 namespace veldrano::compiler {
 
 struct Compiler;
-
-// The compile-time timing, in microseconds unless named otherwise.
-struct Rc5Timing {
-  double cycle = 0;          // one instruction cycle
-  int64_t carrierPeriod = 0; // whole, raised by 1 when the burst's remainder is short
-  int64_t quarter = 0;       // a quarter carrier period, whole
-  double halfBit = 0;        // not rounded
-  int64_t pulses = 0;        // carrier pulses per burst
-};
-
-struct Rc5Clock {
-  double oscillatorHz = 0;
-  double bitRate = 0;
-  double carrier = 0;
-};
 
 // The operands of RC5IN (variables that receive the address and the code)
 // and RC5OUT (variables or literals to send); byteIndex goes to the moves.
@@ -43,16 +29,17 @@ struct Rc5SendOperands {
 
 // RC5IN: the time-out timer reset, the receiver and unpacker called, the
 // code and the address copied out. RC5OUT: the code and the address copied
-// in, the packer and transmitter called. Both fail the statement
-// (StatementFailure) when the timing cannot be worked out.
+// in, the packer and transmitter called. Settings the project refused, or
+// routines the start-up code did not write: nothing.
 void EmitRc5Receive(Compiler& c, const Rc5Operands& operands);
 void EmitRc5Send(Compiler& c, const Rc5SendOperands& operands);
 
-// False for a pin the RC5 page leaves out ("none", any case).
-bool Rc5PinGiven(const std::string& pin);
+// The chip's and the program's part in the routines' waits.
+Rc5Machine Rc5MachineOf(Compiler& c);
 
-// nullopt when the oscillator, bit rate or carrier is not above 0.
-std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& clock);
+// The routines of the plan: mode 2 the burst senders, receiver and
+// transmitter, 5 the packer, 6 the unpacker.
+void EmitRc5(Compiler& c, int16_t mode, const Rc5Plan& plan);
 
 // The burst count literal: "0x" and the upper-case hexadecimal digits of the
 // pulses, or of the 16-bit up-count when there are more than 255.

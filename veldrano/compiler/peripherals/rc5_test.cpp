@@ -2,6 +2,8 @@
 // it writes for the settings' edge cases.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include <algorithm>
 
 #include "veldrano/compiler/compile/compile_project.h"
@@ -71,7 +73,10 @@ class Rc5Test : public ::testing::Test {
   Rc5Settings& rc5() { return c().model.Rc5; }
 
   Lines Mode(int16_t mode) {
-    return x_.Capture([&](Compiler& k) { EmitRc5(k, mode); });
+    return x_.Capture([&](Compiler& k) {
+      const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(k.model, Rc5MachineOf(k));
+      if (const auto* p = std::get_if<Rc5Plan>(&plan)) EmitRc5(k, mode, *p);
+    });
   }
   Lines Receive(const Rc5Operands& operands) {
     return x_.Capture([&](Compiler& k) { EmitRc5Receive(k, operands); });
@@ -206,17 +211,17 @@ TEST_F(Rc5Test, TransmitPinNoneWritesNoSender) {
   EXPECT_TRUE(Mode(7).empty());
 }
 
-// Nothing is written for settings that cannot give a frame.
-TEST_F(Rc5Test, SettingsWithoutAFrameFailBeforeAnyLine) {
-  // A bit rate the project's check refuses: the statement writes nothing,
-  // with no routine to call.
+// Settings that cannot give a frame are refused by the plan, before any
+// line: the project's one error, and no statement writes a call.
+TEST_F(Rc5Test, SettingsWithoutAFrameAreRefusedBeforeAnyLine) {
   rc5().Freq = "fast";
   EXPECT_NO_THROW(Send({".5", "0x2A", ""}));
   EXPECT_TRUE(x_.Asm().empty());
   rc5().Freq = "562";
   for (const uint8_t bits : {0, 9}) {
     rc5().Code_len = bits;
-    EXPECT_THROW(Mode(2), StatementFailure);
+    EXPECT_TRUE(std::holds_alternative<Rc5Refusal>(PlanRc5(c().model, Rc5MachineOf(c()))));
+    EXPECT_NO_THROW(Send({".5", "0x2A", ""}));
     EXPECT_TRUE(x_.Asm().empty());
   }
 }

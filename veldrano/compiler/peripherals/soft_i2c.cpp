@@ -25,6 +25,7 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -71,7 +72,7 @@ struct Bus {
 // Quarter-bit cycles of the settings; an index outside 0 to 2 (refused by the
 // statement checks) gets no delay.
 int QuarterBit(Compiler& c) {
-  return SoftI2cQuarterBitCycles(vb::Val(c.model.OscillatorHz), c.model.SSp.IC2BitRate).value_or(0);
+  return SoftI2cQuarterBitCycles(SettingNumber(c.model.OscillatorHz), c.model.SSp.IC2BitRate).value_or(0);
 }
 
 // Two quarter bits: the shortest time either line holds a level the other

@@ -3,16 +3,17 @@
 // `duty` steps and the period ends after the last step; a duty of 0 or of
 // every step keeps one level the whole period. Beside interrupts the period
 // holds them off.
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -37,7 +38,7 @@ std::string Label(int32_t n) { return "LABEL_" + std::to_string(n); }
 // (no steps per period, no oscillator, a step beyond 16 bits).
 std::optional<int32_t> SoftPwmStepCycles(std::optional<int64_t> periodMicroseconds, int16_t steps,
                                          const std::string& oscillator) {
-  const double fosc = vb::Val(oscillator);
+  const double fosc = SettingNumber(oscillator);
   if (!periodMicroseconds || steps == 0 || !(fosc > 0)) return std::nullopt;
   const std::optional<int16_t> step = vb::CInt(static_cast<double>(*periodMicroseconds) / steps);
   if (!step) return std::nullopt;
@@ -103,8 +104,7 @@ void EmitSoftPwm(Compiler& c) {
   EmitDelay(c, wait, true);
   c.out.Line("LABEL" + std::to_string(e + 1));
   EmitMoveByteToByte(c, MoveOperands{NamedOperand(c, "WREG3"), NamedOperand(c, duty)});
-  char steps[8];
-  std::snprintf(steps, sizeof steps, "0x%X", static_cast<unsigned>(pwm.PWMresa));
+  const std::string steps = AsmNumber(pwm.PWMresa, AsmForm::Hex);
   EmitMoveConstToByte(c, MoveOperands{NamedOperand(c, "WREG4"), ConstantOperand(pwm.PWMresa)});
   // A WORD or LONG duty past 255 is past every step: the count of all steps.
   SymbolLookupContext lookup = c.Lookup();

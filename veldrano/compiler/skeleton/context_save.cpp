@@ -141,29 +141,46 @@ void MoveSharedRegisters(Compiler& c, const InterruptContext& plan, const Priori
 
 void FlagTest(Compiler& c, const std::string& bit) { EmitBitOp(c, BitOp::SkipIfClear, bit); }
 
-// One handler: flag test, call, and for RCIF the read of the received byte.
-// A SUB names its flag in any case.
-void Dispatch(Compiler& c, const std::string& name) {
+// One handler: flag and enable tests, call, and for RCIF the read of the
+// received byte. A SUB names its flag in any case. A handler whose interrupt
+// is disabled is passed over, its flag left for the program.
+void Dispatch(Compiler& c, std::size_t slot) {
   CompilerRecords& r = c.records;
   const DeviceRecords& d = c.model.device;
+  const std::string name = r.InterruptTable[slot];
   const std::string flag = vb::UCase(name);
-  FlagTest(c, HandledFlag(name));
+  const std::string enable = ServedEnableBit(c, slot);
+  std::string skip;
+  int tests = 2;
+  if (enable.empty()) {
+    FlagTest(c, HandledFlag(name));
+  } else {
+    // The flag first, so that a handler whose flag is clear costs little;
+    // a bank selection never stands between a skip and what it skips.
+    skip = "LABEL_" + std::to_string(r.LabelCounter++);
+    EmitBitOp(c, BitOp::SkipIfSet, HandledFlag(name));
+    c.out.Line(AsmInstruction("goto", skip));
+    EmitBitOp(c, BitOp::SkipIfClear, enable);
+    tests = 3;
+  }
   if (std::find(kTimer0FlagNames.begin(), kTimer0FlagNames.end(), flag) != kTimer0FlagNames.end()) {
     r.HandlerLatencyCycles =
-        static_cast<int16_t>(r.InterruptEntryCycles + 6 + d.PageSelectInstructions + d.BankSelectInstructions);
+        static_cast<int16_t>(r.InterruptEntryCycles + 4 + tests + d.PageSelectInstructions + d.BankSelectInstructions);
   } else {
-    AddEntryCycles(c, 2 + d.PageSelectInstructions);
+    AddEntryCycles(c, tests + d.PageSelectInstructions);
   }
   c.out.Line(AsmInstruction("call", "LABEL_" + name));
-  if (flag != "RCIF") return;
-  FlagTest(c, "RCIF");
-  SymbolLookupContext lookup = c.Lookup();
-  if (FindRegisterSymbol(lookup, "RCREG")) {
-    c.out.Line(AsmInstruction("movf", "RCREG,0"));
-  } else if (FindRegisterSymbol(lookup, "RCREG1")) {
-    c.out.Line(AsmInstruction("movf", "RCREG1,0"));
+  if (flag == "RCIF") {
+    FlagTest(c, "RCIF");
+    SymbolLookupContext lookup = c.Lookup();
+    if (FindRegisterSymbol(lookup, "RCREG")) {
+      c.out.Line(AsmInstruction("movf", "RCREG,0"));
+    } else if (FindRegisterSymbol(lookup, "RCREG1")) {
+      c.out.Line(AsmInstruction("movf", "RCREG1,0"));
+    }
+    r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
   }
-  r.HandlerLatencyCycles = static_cast<int16_t>(r.InterruptEntryCycles + 2);
+  if (!skip.empty()) c.out.Line(skip);
 }
 
 // Whether a handler's flag, by any of its names, is ticked with low priority.
@@ -194,7 +211,7 @@ void DispatchHandlers(Compiler& c, const Priority& p) {
     const bool taken = p.low ? IsFlagBit(c, name) && IsLowPriority(c, name)
                              : (IsFlagBit(c, name) || (name == "USB_Service" && usb)) &&
                                    (!IsLowPriority(c, name) || !c.model.AnyLowPriority);
-    if (taken && HandlerIsCalled(c, slot)) Dispatch(c, name);
+    if (taken && HandlerIsServed(c, slot)) Dispatch(c, slot);
   }
 }
 

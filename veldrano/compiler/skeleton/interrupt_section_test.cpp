@@ -60,21 +60,23 @@ TEST(InterruptSection, WorkedExampleOnTheMidrangeCore) {
   f.model->AnyInterruptEnabled = true;
   f.model->InterruptFlagBits[4] = "RCIF";
   f.model->InterruptEnabled[4] = 1;
-  f.model->InterruptFlagBits[6] = "TMR1IF";  // listed, not ticked: no dispatch
+  f.model->InterruptFlagBits[6] = "TMR1IF";  // listed, not ticked: served while the program enables it
   f.model->compiler.InterruptTable[2] = "RCIF";
   f.model->compiler.InterruptTable[3] = "helper";  // an ordinary SUB: no dispatch
   f.model->compiler.InterruptTable[4] = "TMR1IF";
   const Section s = Write(f);
-  EXPECT_EQ(s.iec, 26);
-  EXPECT_EQ(s.latency, 28);
+  // Each handler's flag, then its enable bit: 3 cycles and the page selection.
+  EXPECT_EQ(s.iec, 32);
+  EXPECT_EQ(s.latency, 29);
   Lines expected = {kHighVectorMarker};
   for (const Lines& part :
        {Instructions({"ORG 0x004", "movwf w_temp", "swapf STATUS,W", "clrf STATUS", "movwf status_temp",
                       "movf PCLATH,W", "movwf pclath_temp", "clrf PCLATH", "bcf STATUS,IRP", "movf FSR,W",
                       "movwf fsr_temp", "goto High_Int", "High_Int", "movf WREG1,w", "movwf WREG1_temp",
                       "movf WREG2,w", "movwf WREG2_temp", "movf WREG3,w", "movwf WREG3_temp", "movf WREG4,w",
-                      "movwf WREG4_temp", "movf TABREG,w", "movwf TABREG_temp", "btfsc PIR1,5", "call LABEL_RCIF",
-                      "btfsc PIR1,5", "movf RCREG,0", ";", "movf WREG1_temp,w", "movwf WREG1", "movf WREG2_temp,w",
+                      "movwf WREG4_temp", "movf TABREG,w", "movwf TABREG_temp", "btfss PIR1,5", "goto LABEL_0",
+                      "btfsc PIE1,5", "call LABEL_RCIF", "btfsc PIR1,5", "movf RCREG,0", "LABEL_0", "btfss PIR1,0",
+                      "goto LABEL_1", "btfsc PIE1,0", "call LABEL_TMR1IF", "LABEL_1", ";", "movf WREG1_temp,w", "movwf WREG1", "movf WREG2_temp,w",
                       "movwf WREG2", "movf WREG3_temp,w", "movwf WREG3", "movf WREG4_temp,w", "movwf WREG4",
                       "movf TABREG_temp,w", "movwf TABREG", "movf fsr_temp,W", "movwf FSR", "movf pclath_temp,W",
                       "movwf PCLATH", "swapf status_temp,W", "movwf STATUS", "swapf w_temp,F", "swapf w_temp,W"}),
@@ -119,8 +121,8 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
             Instructions({"High_Int", "movff fsr0l,fsr0l_temp", "movff fsr0h,fsr0h_temp", "movff fsr1l,fsr1l_temp",
                           "movff fsr1h,fsr1h_temp", "movff fsr2l,fsr2l_temp", "movff fsr2h,fsr2h_temp",
                           "movff WREG1,WREG1_temp", "movff WREG2,WREG2_temp", "movff WREG3,WREG3_temp",
-                          "movff WREG4,WREG4_temp", "movff TABREG,TABREG_temp", "btfsc INTCON,2",
-                          "call LABEL_TMR0IF", "movff WREG1_temp,WREG1"}));
+                          "movff WREG4,WREG4_temp", "movff TABREG,TABREG_temp", "btfss INTCON,2",
+                          "goto LABEL_0", "btfsc INTCON,5"}));
   EXPECT_EQ(Slice(l, "        movff   TABREG_temp,TABREG", 11),
             Instructions({"movff TABREG_temp,TABREG", "movf w_temp,W", "movff BSR_temp,BSR",
                           "movff fsr0l_temp,fsr0l", "movff fsr0h_temp,fsr0h", "movff fsr1l_temp,fsr1l",
@@ -143,9 +145,10 @@ TEST(InterruptSection, TwoPrioritiesOnThe18Series) {
   EXPECT_GT(std::find(l.begin(), l.end(), "        call    LABEL_RCIF") - l.begin(),
             std::find(l.begin(), l.end(), "Low_Int") - l.begin());
   // High: save 6 + goto 2 + three FSR pairs 12 + work registers 10; TMR0IF
-  // latency + 6 + 0 pages + 1 bank instruction. Low: + 16, RCIF + 2.
-  EXPECT_EQ(s.iec, 30 + 16 + 2);
-  EXPECT_EQ(s.latency, 48 + 2);
+  // latency + 7 (its flag and enable tests) + 0 pages + 1 bank instruction.
+  // Low: + 16, RCIF + 3.
+  EXPECT_EQ(s.iec, 30 + 16 + 3);
+  EXPECT_EQ(s.latency, 48 + 3);
 }
 
 // The USB service routine is tested on USBIF and counted as a handler; on a

@@ -1,8 +1,10 @@
 // The interrupt section of the generated program: the vector blocks at the
 // high- and low-priority origins, then "High_Int" and "Low_Int".
+#include <optional>
 #include <string>
 
 #include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
@@ -81,7 +83,9 @@ void AddEntryCycles(Compiler& c, int cycles) {
 void WriteVectorBlock(Compiler& c, const InterruptContext& plan, bool low, bool save) {
   const VectorOrigins& origins = c.model.device.VectorOrigins;
   c.out.Line(low ? kLowVectorMarker : kHighVectorMarker);
-  c.out.Line(AsmInstruction("ORG", "0x" + (low ? origins.OrgLow : origins.OrgHigh)));
+  // The origin's hexadecimal digits, judged by the project's checks.
+  const std::optional<long> origin = AssemblerNumber("0x" + (low ? origins.OrgLow : origins.OrgHigh));
+  c.out.Line(AsmInstruction("ORG", AsmNumber(origin.value_or(0), AsmForm::Origin)));
   if (!save) {
     c.out.Line(AsmInstruction("retfie", ""));
     return;

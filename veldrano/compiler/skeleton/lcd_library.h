@@ -23,7 +23,7 @@ void EmitLcdPinClear(Compiler& c, const std::string& role);
 // integer; nullopt when it can be built.
 std::optional<std::string> LcdLocateRefusal(const ProjectModel& m, int64_t line, int64_t column);
 // The display-data address of LOCATE line column, as decimal text.
-std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column);
+int64_t ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column);
 
 // The driver routines, in the order the library writes them.
 // Whether every wait of the library (the Reset Time before each byte, Clear's

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/core/register_init_values.h"
@@ -146,7 +148,7 @@ double OscillatorHertz(const ProjectModel& m) {
 int32_t ResetCycles(const ProjectModel& m) {
   const double fosc = OscillatorHertz(m);
   if (fosc == 0) return 0;
-  const double cycles = vb::RoundHalfEven(vb::Val(m.LcdLineAddress[4]) / ((1 / (fosc / 4)) * 1000000));
+  const double cycles = vb::RoundHalfEven(SettingNumber(m.LcdLineAddress[4]) / ((1 / (fosc / 4)) * 1000000));
   if (!(cycles < std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
   return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
 }
@@ -222,7 +224,7 @@ void EmitLcdResetRoutine(Compiler& c) {
   EmitWakeUp(c);
   Line(c, "movlw", t.FunctionSet);
   EmitSend(c);
-  Line(c, "movlw", "." + t.DisplayOn);
+  Line(c, "movlw", AsmNumber(t.DisplayOn, AsmForm::Decimal));
   EmitSend(c);
   Line(c, "movlw", t.EntryMode);
   EmitSend(c);

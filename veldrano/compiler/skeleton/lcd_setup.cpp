@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
@@ -96,8 +97,8 @@ LcdCommandTexts CommandTexts(const ProjectModel& m) {
       "b'001" + std::to_string(flags[1]) + std::to_string(m.LcdNBit) + std::to_string(flags[2]) + "00'";
   t.EntryMode = "b'00000110'";
   t.Home = "b'00000010'";
-  t.DisplayOn = std::to_string(12 + 2 * cursor + blink);
-  t.DisplayOff = std::to_string(8 + 2 * cursor + blink);
+  t.DisplayOn = 12 + 2 * cursor + blink;
+  t.DisplayOff = 8 + 2 * cursor + blink;
   t.ShiftDisplayLeft = "b'00011000'";
   t.ShiftDisplayRight = "b'00011100'";
   t.ShiftCursorLeft = "b'00010000'";
@@ -132,7 +133,7 @@ namespace {
 // nullopt for an unknown line, or an address beyond a 16-bit integer.
 std::optional<int16_t> LocateAddress(const ProjectModel& m, int64_t line, int64_t column) {
   if (line < 1 || line > static_cast<int64_t>(kLcdLines)) return std::nullopt;
-  return vb::CInt(kLcdAddressCommand + static_cast<double>(column) + vb::Val(m.LcdLineAddress[line - 1]));
+  return vb::CInt(kLcdAddressCommand + static_cast<double>(column) + SettingNumber(m.LcdLineAddress[line - 1]));
 }
 
 }  // namespace
@@ -142,10 +143,10 @@ std::optional<std::string> LcdLocateRefusal(const ProjectModel& m, int64_t line,
   return std::to_string(line) + LoadText(kLineNotSupported);
 }
 
-std::string ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column) {
-  if (const std::optional<int16_t> address = LocateAddress(c.model, line, column)) return std::to_string(*address);
+int64_t ComputeLcdLocateAddress(Compiler& c, int64_t line, int64_t column) {
+  if (const std::optional<int16_t> address = LocateAddress(c.model, line, column)) return *address;
   AddErrorOrDefect(c, *LcdLocateRefusal(c.model, line, column));
-  return std::to_string(column);
+  return column;
 }
 
 }  // namespace veldrano::compiler

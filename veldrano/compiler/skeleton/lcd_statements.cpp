@@ -42,8 +42,8 @@ void EmitLibraryOnce(Compiler& c) {
 }
 
 // One display-control byte through LABEL_LCDCom and its second nibble.
-void EmitDisplayControl(Compiler& c, const std::string& value) {
-  Line(c, "movlw", "." + value);
+void EmitDisplayControl(Compiler& c, int64_t value) {
+  Line(c, "movlw", AsmNumber(value, AsmForm::Decimal));
   Line(c, "call", "LABEL_LCDCom");
   EmitLcdNibbleTail(c, "LABEL_LCDCom1");
 }
@@ -127,14 +127,14 @@ void EmitLcdPrint(Compiler& c, const std::string& keyword, const std::vector<Ope
 
 void EmitLcdLocate(Compiler& c, int64_t line, int64_t column) {
   EmitLibraryOnce(c);
-  const std::string address = ComputeLcdLocateAddress(c, line, column);
-  Line(c, "movlw", "." + address);
+  const int64_t address = ComputeLcdLocateAddress(c, line, column);
+  Line(c, "movlw", AsmNumber(address, AsmForm::Decimal));
   Line(c, "call", "LABEL_LCDloc");
 }
 
 void EmitLcdCursor(Compiler& c, bool cursor, bool blink) {
   EmitLibraryOnce(c);
-  EmitDisplayControl(c, std::to_string(12 + (cursor ? 2 : 0) + (blink ? 1 : 0)));
+  EmitDisplayControl(c, 12 + (cursor ? 2 : 0) + (blink ? 1 : 0));
 }
 
 void EmitLcdClear(Compiler& c) {

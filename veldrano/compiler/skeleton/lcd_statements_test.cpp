@@ -137,10 +137,10 @@ TEST_F(LcdTest, SetupReadsTheBusAndPreparesTheCommands) {
   c().model.LcdSettings.Cek5[1] = 0;
   struct Display {
     int16_t cursor, blink;
-    const char* on;
-    const char* off;
+    int64_t on;
+    int64_t off;
   };
-  for (const Display& d : {Display{1, 1, "15", "11"}, Display{0, 0, "12", "8"}, Display{2, 0, "12", "8"}}) {
+  for (const Display& d : {Display{1, 1, 15, 11}, Display{0, 0, 12, 8}, Display{2, 0, 12, 8}}) {
     c().model.LcdSettings.Cek5[3] = d.cursor;
     c().model.LcdSettings.Cek5[0] = d.blink;
     SetUpPins();

@@ -7,6 +7,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
@@ -106,7 +107,7 @@ void SetAnalogPins(Compiler& c) {
   if (ansel.size() < 16) ansel.insert(0, 16 - ansel.size(), '0');
   for (int n = 0; n < 16; ++n) {
     const std::string digit = ansel.substr(ansel.size() - 1 - static_cast<std::size_t>(n), 1);
-    const int value = digit[0] >= '0' && digit[0] <= '9' ? static_cast<int>(vb::Val(digit)) : 0;
+    const int value = digit[0] >= '0' && digit[0] <= '9' ? static_cast<int>(SettingNumber(digit)) : 0;
     if (!SetBitValue(c, "ANS" + std::to_string(n), value)) SetBitValue(c, "AN" + std::to_string(n), value);
   }
 }

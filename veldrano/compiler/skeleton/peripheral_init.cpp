@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/setting_numbers.h"
@@ -23,6 +24,8 @@
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
+#include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/project/texts/text_table.h"
@@ -203,30 +206,19 @@ void WriteMotors(Compiler& c) {
 }
 
 // The routines' waits follow from the bit rate, the interrupt hold and the
-// selections the routines need, so they are written as a generator writes:
-// a wait no delay makes throws, and what was written is taken back.
-bool WriteRc5Routines(Compiler& c) {
-  const CompilerRecords kept = c.records;
-  const std::size_t before = c.io.asmText.Count();
-  try {
-    StageScope generating(c, StatementStage::Generate);
-    c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
-    for (int16_t mode : {2, 5, 6}) EmitRc5(c, mode);
-    c.out.Line("LABEL_R5_Ini");
-  } catch (const GeneratorDefect& defect) {
-    if (std::string_view(defect.what()).find(LoadText(35)) == std::string_view::npos) throw;
-    while (c.io.asmText.Count() > before) c.io.asmText.DeleteAt(c.io.asmText.Count() - 1);
-    c.records = kept;
-    return false;
-  }
-  return true;
-}
-
+// chip's loops: the plan decides them before a line is written.
 void WriteRc5(Compiler& c) {
-  if (!c.model.Rc5.Enabled || !Rc5SettingsFit(c.model)) return;  // the latter refused by the project's check
-  if (WriteRc5Routines(c)) return;
-  c.rc5Refused = true;
-  AddError(c, "RC5 - " + LoadText(35));
+  if (!c.model.Rc5.Enabled || !Rc5SettingsFit(c.model)) return;  // refused by the project's check
+  const std::variant<Rc5Plan, Rc5Refusal> plan = PlanRc5(c.model, Rc5MachineOf(c));
+  if (const auto* refused = std::get_if<Rc5Refusal>(&plan)) {
+    c.rc5Refused = true;
+    AddError(c, refused->text);
+    return;
+  }
+  StageScope generating(c, StatementStage::Generate);
+  c.out.Line(AsmInstruction("goto", "LABEL_R5_Ini"));
+  for (const int16_t mode : {2, 5, 6}) EmitRc5(c, mode, std::get<Rc5Plan>(plan));
+  c.out.Line("LABEL_R5_Ini");
 }
 
 // A bus without a port or a control pin left empty: no library.
@@ -264,16 +256,6 @@ int16_t Timer0PrescalerFactor(const ProjectModel& model) {
   return static_cast<int16_t>(1 << ((t0.Pre & 7) + 1));
 }
 
-bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
-  if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
-  const double tcy = 1000000.0 / (fosc / 4);
-  const double tc = 1000000.0 / carrier;
-  const double th = 1000000.0 / bitRate / 2;
-  const double s = 6 * tcy + tc;
-  const double h = tc / 4 - 2 * tcy;
-  return !(s < 4 || h < 1 || th / s > 65535 || th / s < 1);
-}
-
 std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
   const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
   const double fosc = SettingNumber(model.OscillatorHz);
@@ -288,10 +270,7 @@ bool MotorStepDelayFits(const Compiler& c, int motor) {
   return !cycles || (*cycles >= 0 && DelayFits(c, *cycles));
 }
 
-bool Rc5SettingsFit(const ProjectModel& model) {
-  return Rc5TimingFits(SettingNumber(model.OscillatorHz), SettingNumber(model.Rc5.Freq),
-                       SettingNumber(model.Rc5.Carrier));
-}
+bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }
 
 void BuildTrisInitTexts(Compiler& c) {
   auto& texts = c.records.TrisInitText;

@@ -16,9 +16,7 @@ void BuildTrisInitTexts(Compiler& c);
 // Timer 0's prescale ratio: 1 with the prescaler on the watchdog, else 2..256.
 int16_t Timer0PrescalerFactor(const ProjectModel& model);
 
-// RC5 timing fits: the bit rate and carrier give a usable delay routine.
-bool Rc5TimingFits(double fosc, double bitRate, double carrier);
-// The same for the project's oscillator and RC5 page.
+// The RC5 page's settings can be built: the timing, the lengths, the time-out.
 bool Rc5SettingsFit(const ProjectModel& model);
 
 // The cycles of motor n's (0 to 2) step-rate delay, when the start-up code

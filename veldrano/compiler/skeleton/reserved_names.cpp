@@ -2,6 +2,7 @@
 #include <string>
 
 #include "veldrano/compiler/skeleton/runtime_registers.h"
+#include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/project/model/project_model.h"
 
 namespace veldrano::compiler {
@@ -52,6 +53,9 @@ void BuildReservedNames(ProjectModel& m) {
     Add(list, "CnT_" + k);
     Add(list, "CnT_Old" + k);
   }
+  if (m.CounterSettings[0].ENABLE == 1 || m.CounterSettings[1].ENABLE == 1 || m.CounterSettings[2].ENABLE == 1 ||
+      m.CounterSettings[3].ENABLE == 1)
+    Add(list, kCounterPortCopy);
   if (m.Matrix.Enable)
     for (int n = 0; n < 4; ++n) Add(list, "MatrixByte" + std::to_string(n));
   if (m.GLcd.Enable) AddAll(list, kGlcdNames);

@@ -9,6 +9,7 @@
 
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
@@ -187,14 +188,17 @@ RuntimeDims FeatureRegistersFirst(Compiler& c) {
   if (m.Rs232Settings.Cek232) dims.Add("REG232", "BYTE");
   if (m.LcdSettings.Cek5[4] == 1) dims.Add("LCDREG", "BYTE");
   dims.Add("TABREG", "BYTE");
+  bool anyCounter = false;
   for (int n = 0; n < 4; ++n) {
     const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(n)];
     if (counter.ENABLE != 1) continue;
+    anyCounter = true;
     const std::string k = std::to_string(n);
     dims.Add("COUNT" + k, counter.BIT == 2 ? "LONG" : counter.BIT == 1 ? "WORD" : "BYTE");
     dims.Add("CnT_" + k, "BIT");
     dims.Add("CnT_Old" + k, "BIT");
   }
+  if (anyCounter) dims.Add(kCounterPortCopy, "BYTE");
   return dims;
 }
 

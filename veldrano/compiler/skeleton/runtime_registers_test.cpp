@@ -247,7 +247,7 @@ TEST(ReservedNames, FixedListWithTheEnabledLibrariesNames) {
   m.UsbSettings.Enabled = true;
   BuildReservedNames(m);
   EXPECT_EQ(list.rfind("RC5_Buffer\n", 0), 0u);
-  EXPECT_NE(list.find("\nWREG4_temp_Low\nCOUNT1\nCnT_1\nCnT_Old1\nMatrixByte0\n"), std::string::npos);
+  EXPECT_NE(list.find("\nWREG4_temp_Low\nCOUNT1\nCnT_1\nCnT_Old1\nCnT_Port\nMatrixByte0\n"), std::string::npos);
   EXPECT_TRUE(list.ends_with("\nREGUSB_Buffer_desc\nREGUSB_packet\n"));
-  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 7 + 46 + 10 + 8 + 3 + 4 + 18 + 20);
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 7 + 46 + 10 + 8 + 4 + 4 + 18 + 20);
 }

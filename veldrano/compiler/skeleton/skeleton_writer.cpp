@@ -3,8 +3,10 @@
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "veldrano/base/path_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/project_paths.h"
@@ -57,6 +59,9 @@ void WriteDeviceInclude(Compiler& c) {
   if (MakeDeviceInclude(source, c.model.DeviceName, c.io.programFolder)) {
     const std::filesystem::path include = source.parent_path() / ("P" + c.model.DeviceName + ".inc");
     c.out.Line("#include \"" + GetShortPath(include, source.parent_path()) + "\"");
+  } else if (!source.empty() && DeviceIncludeText(c.model.DeviceName, c.io.programFolder)) {
+    // The device's include is there to copy: the project's folder takes no file.
+    AddError(c, " (folder " + PathAsText(source.parent_path().string()) + ") " + LoadText(137));
   } else {
     AddError(c, " (file .INC Dravonell) " + LoadText(76));
   }
@@ -79,7 +84,9 @@ void WriteProgramHead(Compiler& c) {
   c.out.Line(kListMarkerLine);
   EmitMacroLibrary(c);
   c.out.Line("LABELlist");
-  c.out.Line("        ORG     0x" + c.model.device.VectorOrigins.OrgStart);
+  // The origin's hexadecimal digits, judged by the project's checks.
+  const std::optional<long> origin = AssemblerNumber("0x" + c.model.device.VectorOrigins.OrgStart);
+  c.out.Line("        ORG     " + AsmNumber(origin.value_or(0), AsmForm::Origin));
   c.out.Line("        nop");
   c.out.Line("        goto    LABELmain");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"

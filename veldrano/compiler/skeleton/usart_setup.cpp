@@ -9,6 +9,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/core/register_init_values.h"
@@ -121,8 +122,8 @@ bool FindAnalogPinBit(Compiler& c) {
 }
 
 std::optional<UsartBaudPlan> UsartBaudOf(const ProjectModel& m) {
-  const std::optional<double> baud = vb::CDbl(m.Rs232Settings.Cob3);
-  const std::optional<UsartBaudPlan> plan = baud ? PlanUsartBaud(vb::Val(m.OscillatorHz), *baud) : std::nullopt;
+  const std::optional<double> baud = SettingNumberIfWhole(m.Rs232Settings.Cob3);
+  const std::optional<UsartBaudPlan> plan = baud ? PlanUsartBaud(SettingNumber(m.OscillatorHz), *baud) : std::nullopt;
   if (!plan || plan->outOfRange) return std::nullopt;
   return plan;
 }

@@ -11,15 +11,14 @@
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/typed_moves.h"
+#include "veldrano/compiler/plans/adc_plan.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/timing_statements.h"
-#include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -67,7 +66,7 @@ void LoadChannelGroup(Compiler& c, int channel) {
 // The start bit's name; the last of the names the device has.
 std::optional<std::string> StartBit(Compiler& c) {
   std::optional<std::string> name;
-  for (const char* candidate : {"GO", "G0", "go_ndone", "go/ndone"})
+  for (const char* candidate : kAdcStartBits)
     if (HasBit(c, candidate)) name = candidate;
   return name;
 }
@@ -82,11 +81,9 @@ bool AcquisitionDelayNeeded(Compiler& c) {
 }  // namespace
 
 void EmitRead(Compiler& c, int channel, const std::string& target, bool high) {
+  // The check refused a chip with no start bit.
   const std::optional<std::string> start = StartBit(c);
-  if (!start) {
-    AddError(c, c.CurrentLine, "READ" + LoadText(19));
-    return;
-  }
+  if (!start) throw GeneratorDefect("READ on a chip with no A/D start bit");
   const PinoutSettings& pins = c.model.PinoutSettings;
 
   SetAdcClockBits(c);

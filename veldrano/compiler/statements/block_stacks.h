@@ -3,7 +3,9 @@
 // statements share.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "veldrano/compiler/core/compiler_state.h"
@@ -54,6 +56,17 @@ inline const std::string& OpenForCounter(BlockStacks& b) { return BlockEntry(b.F
 // "        goto    " & target.
 inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("        goto    " + target); }
 inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
+
+// A block word as users misspell it: END run into the word it closes
+// (ENDIF), or its last letter doubled or more (NEXTT, DOO, LOOPP, IFF). The
+// words meant, upper case, as the line's first one or two words; nullopt for
+// any other word.
+struct MeantBlockWords {
+  std::string first;
+  std::string second;  // empty for a word of its own
+  std::string Spelled() const { return second.empty() ? first : first + " " + second; }
+};
+std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord);
 
 // CurrentLine & " - " & token & text, through AddErrorOrDefect: the block
 // statements' checks refuse these forms.

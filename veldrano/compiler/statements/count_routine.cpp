@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
@@ -44,8 +45,14 @@ void EmitCountRoutine(Compiler& c) {
   // Without a port to count on there is no handler either.
   if (!FindCounterPort(c)) return;
 
+  SymbolLookupContext lookup = c.Lookup();
+  const std::string portName = FindRegisterSymbol(lookup, "PORTB") ? "PORTB" : "GPIO";
   EmitSubHeading(c, flag);
   c.out.Line("        clrwdt");
+  // One read of the port ends the mismatch; a change after it raises the
+  // flag again once the handler's end has cleared it.
+  c.out.Line(AsmInstruction("movf", portName + ",0"));
+  c.out.Line(AsmInstruction("movwf", kCounterPortCopy));
   for (int i = 0; i < 4; ++i) {
     const CounterConfig& counter = m.CounterSettings[static_cast<std::size_t>(i)];
     if (counter.ENABLE != 1) continue;
@@ -54,8 +61,9 @@ void EmitCountRoutine(Compiler& c) {
     const std::string on = "CnT_" + std::to_string(i);
     const std::string old = "CnT_Old" + std::to_string(i);
     std::string count = "COUNT" + std::to_string(i);
+    const std::string pin = std::string(kCounterPortCopy) + "," + std::to_string(CounterPinBit(m.DeviceName, i));
     EmitBitOp(c, BitOp::SkipIfClear, on);
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPinName(c, i));
+    c.out.Line(AsmInstruction(rising ? "btfss" : "btfsc", pin));
     c.out.Line("        goto    LABEL_" + n);
     EmitBitOp(c, rising ? BitOp::SkipIfClear : BitOp::SkipIfSet, old);
     c.out.Line("        goto    LABEL_" + n);
@@ -63,7 +71,7 @@ void EmitCountRoutine(Compiler& c) {
     EmitInc(c, count);
     c.out.Line("LABEL_" + n);
     c.out.Line("        clrwdt");
-    EmitBitOp(c, rising ? BitOp::SkipIfSet : BitOp::SkipIfClear, CounterPinName(c, i));
+    c.out.Line(AsmInstruction(rising ? "btfss" : "btfsc", pin));
     EmitBitOp(c, rising ? BitOp::Clear : BitOp::Set, old);
     ++c.records.LabelCounter;
   }

@@ -14,6 +14,10 @@ int CounterPinBit(const std::string& deviceName, int counter);
 // The pin's name as the register map holds it; empty without the port.
 std::string CounterPinName(Compiler& c, int counter);
 
+// The handler's copy of the counters' port: read once, each counter judges
+// its pin there against the level it saw last.
+inline constexpr const char* kCounterPortCopy = "CnT_Port";
+
 // Written after the passes when a counter is enabled.
 void EmitCountRoutine(Compiler& c);
 

@@ -96,9 +96,10 @@ void EmitDecimalConversion(Compiler& c, const DecimalConversion& conversion) {
     EmitSubtractRoutine(c);
   }
   c.out.Line("        CLRWDT");
-  for (const std::string& digit : conversion.digits) EmitClear(c, digit);
+  // The source is read before any digit is cleared: a digit may be the source.
   EmitMove(c, NamedOperand(c, "WREG2"), NamedOperand(c, conversion.source));
   EmitMove(c, NamedOperand(c, "WREG1"), NamedOperand(c, conversion.source));
+  for (const std::string& digit : conversion.digits) EmitClear(c, digit);
 
   // One step per digit but the units, which is the remainder left in WREG1.
   const std::string macro = StepMacro(c, sourceBytes);

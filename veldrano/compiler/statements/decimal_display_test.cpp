@@ -123,9 +123,10 @@ TEST(DecimalConversion, FirstStatementWritesTheRoutineBehindAJumpAndTheSecondOnl
       "        CLRWDT",
   };
   const Lines setup = f.Of([&] {
-    for (const char* digit : {"d1", "d2", "d3"}) EmitClear(f.c(), digit);
+    // The source is read before the digits are cleared: a digit may be the source.
     EmitMove(f.c(), SpelledOperand(f.c(), "WREG2"), SpelledOperand(f.c(), "b"));
     EmitMove(f.c(), SpelledOperand(f.c(), "WREG1"), SpelledOperand(f.c(), "b"));
+    for (const char* digit : {"d1", "d2", "d3"}) EmitClear(f.c(), digit);
   });
   Append(expected, setup);
   Append(expected, {"        Mov@L 0X64, WREG3, d1,.42", "        Mov@L 0XA, WREG3,d2,.43", "        MOVF    WREG1, 0",

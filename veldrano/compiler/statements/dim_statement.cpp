@@ -59,7 +59,8 @@ bool IsDeclarableName(std::string_view token) {
   const std::size_t open = token.find('(');
   if (open != std::string_view::npos && token.back() != ')') return false;
   const std::string_view name = token.substr(0, open);
-  return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
+  return !name.empty() && name.size() <= kAssemblerNameLength && IsLetter(name.front()) &&
+         std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
 std::optional<VariableDeclaration> DimDeclaration(const DimLine& dim) {
@@ -95,14 +96,18 @@ void PlaceDeclaredWithoutRoom(Compiler& c) {
   for (const VariableDeclaration& declaration : c.declaredWithoutRoom) {
     SymbolLookupContext lookup = c.Lookup();
     if (FindRegisterSymbol(lookup, declaration.name) || FindBitSymbol(lookup, declaration.name, "")) continue;
+    bool placed = true;
     if (declaration.type != VariableType::PortPin) {
-      PlaceStandIn(c, declaration, DimPlaces(declaration));
+      placed = PlaceStandIn(c, declaration, DimPlaces(declaration));
     } else if (!PlaceVariable(c, declaration, DimPlaces(declaration))) {
       // A pin of a port the chip lacks stands in as a bit of RAM.
       VariableDeclaration bit = declaration;
       bit.type = VariableType::Bit;
-      PlaceStandIn(c, bit, DimPlaces(bit));
+      placed = PlaceStandIn(c, bit, DimPlaces(bit));
     }
+    // No room even for a stand-in, or a BIT array whose elements are not
+    // known (a bound unread or past the RAM): its lines are the DIM's.
+    if (!placed || declaration.type == VariableType::BitArray) c.refusedNames.insert(vb::UCase(declaration.name));
   }
   c.declaredWithoutRoom.clear();
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The DIM statement: declares a variable and gives it RAM.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -18,9 +19,14 @@ struct Compiler;
 // (INT32_MAX for one beyond 16 bits); nullopt for any other index.
 std::optional<int32_t> DeclaredBound(const std::string& name);
 
+// The characters of a name that the assembler tells apart; two names alike
+// in these would be one symbol.
+constexpr std::size_t kAssemblerNameLength = 32;
+
 // Whether a DIM's name can stand in the generated program as written: a
-// letter, then letters, digits and underscores, and for an array an index in
-// brackets at its end ("buf(15)"; the index itself is judged apart).
+// letter, then letters, digits and underscores, at most kAssemblerNameLength
+// of them, and for an array an index in brackets at its end ("buf(15)"; the
+// index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
 
 // The declaration a DIM line makes (a pin's empty bit taken as "0");

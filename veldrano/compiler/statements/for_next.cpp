@@ -65,6 +65,7 @@ void KeepBlockOfRefusedFor(Compiler& c, const std::string& counter) {
 void KeepBlockOfRefusedNext(Compiler& c) {
   BlockStacks& b = Blocks(c);
   if (b.ForOpenCount > 0) CloseFor(b);
+  else ++b.ForOrphans;
 }
 
 }  // namespace veldrano::compiler

@@ -32,6 +32,7 @@ void KeepBlockOfRefusedIf(Compiler& c) {
 void KeepBlockOfRefusedEndIf(Compiler& c) {
   BlockStacks& b = Blocks(c);
   if (b.IfDepth > 0) --b.IfDepth;
+  else ++b.IfOrphans;
 }
 
 void EmitIf(Compiler& c) {

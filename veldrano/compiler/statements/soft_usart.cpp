@@ -12,10 +12,12 @@
 #include <utility>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
@@ -259,7 +261,7 @@ ProgramLines RoutineLines(Compiler& c, std::span<const RoutineLine> routine, std
     } else if (line.mnemonic == kWindowPad) {
       nops(fill.pad);
     } else if (line.operands == kPolls) {
-      lines.push_back(AsmInstruction(line.mnemonic, "." + std::to_string(fill.polls)));
+      lines.push_back(AsmInstruction(line.mnemonic, AsmNumber(fill.polls, AsmForm::Decimal)));
     } else {
       lines.push_back(LineText(c, line));
       if (line.mnemonic.empty() && line.operands == loop) nops(padding);
@@ -352,12 +354,15 @@ int32_t RiseToSampleCycles(Compiler& c) {
 std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
   std::optional<SoftUsartTiming> t =
-      PlanSoftUsartTiming(vb::Val(c.model.OscillatorHz), vb::Val(c.model.Rs232Settings.Cob3), side,
+      PlanSoftUsartTiming(SettingNumber(c.model.OscillatorHz), SettingNumber(c.model.Rs232Settings.Cob3), side,
                           c.records.InterruptEntryCycles, loopExtra);
   if (!t) return t;
   // The quarter bit is the receive routine's alone: with a hold it times the
   // first sample a bit and a quarter after the rise.
   if (const std::optional<InterruptHold> hold = PlanInterruptHold(c, kHoldCopy)) {
+    // Interrupts wait while a frame is sent: an interrupt's entry does not
+    // limit the rate of a send.
+    if (side == UsartSide::Send) t->shortBesideInterrupts = false;
     const int32_t bit = t->bitBody + SharedLoopCycles(c);
     const int32_t quarter = t->quarterBitBody + static_cast<int32_t>(kQuarterBitCycles);
     t->quarterBitBody = bit + quarter - t->bitBody - RiseToSampleCycles(c);
@@ -376,7 +381,6 @@ std::optional<SoftUsartTiming> BuildTiming(Compiler& c, UsartSide side) {
 void WriteDelayRoutines(Compiler& c, const SoftUsartTiming& t) {
   c.out.Line("LABEL_USART");
   EmitDelay(c, t.quarterBitBody, true);
-  if (t.shortBesideInterrupts) AddErrorOrDefect(c, LoadText(94));
   c.out.Line("LABEL_USART_1");
   EmitDelay(c, t.bitBody, true);
 }
@@ -427,10 +431,10 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
   return t;
 }
 
-std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side) {
+std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side) {
   const std::optional<SoftUsartTiming> t = TimingOf(c, side);
-  if (!t) return 18;
-  if (t->shortBesideInterrupts) return 94;
+  if (!t) return SoftUsartRefused::NoBitTime;
+  if (t->shortBesideInterrupts) return SoftUsartRefused::RateBesideInterrupts;
   return std::nullopt;
 }
 

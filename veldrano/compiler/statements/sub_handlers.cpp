@@ -72,8 +72,10 @@ void EmitEndSub(Compiler& c) {
   }
   // Reading the port ends the mismatch that raises a port-change flag: the
   // flag cannot be cleared before.
+  // The COUNT routine (slot 0) read the port once at its start: a read here
+  // would take a change since then as seen.
   const std::string port(PortOfChangeFlag(flag));
-  if (!port.empty() && FindRegisterSymbol(lookup, port)) c.out.Line(AsmInstruction("movf", port + ",0"));
+  if (open != 0 && !port.empty() && FindRegisterSymbol(lookup, port)) c.out.Line(AsmInstruction("movf", port + ",0"));
   EmitBitOp(c, BitOp::Clear, flag == "TXIF" ? std::string("TXIE") : entry);
 
   bool peripheral = false;

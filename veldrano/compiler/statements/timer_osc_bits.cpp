@@ -8,6 +8,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
+#include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
@@ -118,7 +119,7 @@ void SetTimerBits(Compiler& c) {
   SetBitValue(c, "swdten", t[9].WDT_OnOff);
 }
 
-std::string InterruptEnableBit(const std::string& flag) { return Companion(flag, 'E'); }
+std::string InterruptEnableBit(const std::string& flag) { return FlagEnableBit(flag); }
 
 namespace {
 
@@ -213,7 +214,7 @@ AdcClockBits ChooseAdcClock(double fosc, const std::string& deviceName, bool has
 }
 
 void SetAdcClockBits(SymbolLookupContext& lookup, const std::string& oscillatorHz) {
-  const double fosc = vb::Val(oscillatorHz);
+  const double fosc = SettingNumber(oscillatorHz);
   if (fosc == 0) return;
   const bool hasAdcs2 = FindBitSymbol(lookup, "adcs2", "");
   const AdcClockBits bits = ChooseAdcClock(fosc, lookup.deviceName, hasAdcs2);

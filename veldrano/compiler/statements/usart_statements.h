@@ -27,7 +27,7 @@ enum class UsartSide { Send, Receive };
 
 // The delay routines of the software USART, in instruction cycles (each body
 // is followed by its return), and whether the quarter bit is too short beside
-// the interrupt entry path (message 94).
+// the interrupt entry path.
 struct SoftUsartTiming {
   int32_t quarterBitBody = 0;
   int32_t bitBody = 0;
@@ -41,10 +41,11 @@ struct SoftUsartTiming {
 std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double baud, UsartSide side,
                                                    int interruptEntryCycles, int selectCycles = 0);
 
-// The number of the text that refuses the software USART at this build's
-// oscillator and speed: 18 when no bit time fits, 94 when half a bit leaves
-// an interrupt no time; nullopt when it can be built.
-std::optional<int> SoftUsartRefusal(Compiler& c, UsartSide side);
+// Why the software USART cannot be built at this build's oscillator and
+// speed: no bit time fits, or (for a receive beside interrupts) half a bit
+// leaves an interrupt's entry no time.
+enum class SoftUsartRefused { NoBitTime, RateBesideInterrupts };
+std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side);
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s);
 void EmitSoftUsartReceive(Compiler& c, const std::string& target);
 void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s);

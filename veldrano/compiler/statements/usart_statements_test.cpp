@@ -299,19 +299,21 @@ TEST_F(UsartTest, SettingsWithoutAWorkableBitTimeWriteNoLibrary) {
   }
 }
 
-TEST_F(UsartTest, AQuarterBitTooShortBesideTheInterruptEntryIsReportedOnce) {
+// The refusal is the check's: the routines are written in full without a
+// diagnostic of their own.
+TEST_F(UsartTest, AQuarterBitTooShortBesideTheInterruptEntryIsTheChecksRefusal) {
   c().records.InterruptEntryCycles = 47;
+  EXPECT_EQ(SoftUsartRefusal(c(), UsartSide::Send), std::nullopt);
   Send({"USART", "SEND", "b"});
   EXPECT_TRUE(x_.Diagnostics().empty());
 
   c().records.LibraryEmittedFlags = {};
   c().records.InterruptEntryCycles = 48;
+  EXPECT_EQ(SoftUsartRefusal(c(), UsartSide::Send), SoftUsartRefused::RateBesideInterrupts);
   const Lines lines = Send({"USART", "SEND", "b"});
-  EXPECT_EQ(x_.Diagnostics(), Lines{"3 - Lacking parameter"});
   EXPECT_NE(std::find(lines.begin(), lines.end(), "LABEL_USART_Send"), lines.end());  // written in full
-  Send({"USART", "SEND", "b"});
   Receive("b");
-  EXPECT_EQ(c().records.ErrorCount, 1);
+  EXPECT_TRUE(x_.Diagnostics().empty());
 }
 
 TEST(UsartTimingTest, DelayBodiesAndTheInterruptCheckPerSide) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 
@@ -35,7 +36,7 @@ void HandOverWithOtherToggle(Compiler& c, const std::string& status) {
 }  // namespace
 
 void EmitUsbReceive(Compiler& c) {
-  const std::string size = vb::Hex(c.model.UsbSettings.ReportBufferOutput);
+  const std::string size = AsmNumber(c.model.UsbSettings.ReportBufferOutput, AsmForm::Hex);
   Label(c, "LABEL_USB_Receive");
   Op(c, "BTFSC", "BD1OST,0x07");
   Op(c, "Return");
@@ -43,7 +44,7 @@ void EmitUsbReceive(Compiler& c) {
   PointAtBuffers(c, "BD1O");
   CopyLoop(c, "LABEL_USB_Receive_1", "POSTINC1", "POSTINC0");
   HandOverWithOtherToggle(c, "BD1OST");
-  Op(c, "movlw", "0x" + size);
+  Op(c, "movlw", size);
   Op(c, "movwf", "BD1OBC");
   EmitBitOp(c, BitOp::Set, "HID_Receive_R");
   Op(c, "Return");
@@ -52,7 +53,6 @@ void EmitUsbReceive(Compiler& c) {
 // Runs with the USB interrupt masked: the service routine is not entered
 // twice and LABEL_USB_Receive does not write the report being copied.
 void EmitUsbSend(Compiler& c) {
-  const std::string size = vb::Hex(c.model.UsbSettings.ReportBufferInput);
   Label(c, "LABEL_USB_Send");
   usb_lines::MaskUsbInterrupt(c, usb_lines::kSendKeepsUsbie);
   Op(c, "call", "LABEL_USB_Service");

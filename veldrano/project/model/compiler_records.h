@@ -53,6 +53,10 @@ struct BlockStacks {
   int32_t IfDepth = 0;
   int32_t ForOpenCount = 0;  // FOR balance
   int32_t DoOpenCount = 0;   // DO balance
+  // Closing lines refused for no open block (NEXT without FOR, END IF
+  // without IF): each stands for one block left open elsewhere, said already.
+  int32_t ForOrphans = 0;
+  int32_t IfOrphans = 0;
   int32_t ForCurrent = 0, ForSerial = 0;
   int32_t DoCurrent = 0, DoSerial = 0;
   int32_t SelectCurrent = 0, SelectSerial = 0;

@@ -37,6 +37,14 @@ struct Row : SettingRow {
   }
   Row& absent(const char* value) { oldAbsent = value; return *this; }
   Row& chosenWhen(bool (*test)(const ProjectModel&, const Pos&)) { chosen = test; return *this; }
+  // Binary digits, read from the right: leading zeros are no part of the value.
+  Row& digits() {
+    meaning = [](const std::string& text) {
+      const std::size_t first = text.find_first_not_of('0');
+      return first == std::string::npos ? std::string("0") : text.substr(first);
+    };
+    return *this;
+  }
   Row& derived() { return chosenWhen([](const ProjectModel&, const Pos&) { return false; }); }
 
   // "m.Rc5.Freq" gives "Rc5.Freq", "m.GP2.MMpin[p.i]" gives "GP2.MMpin({i})".
@@ -159,7 +167,7 @@ std::vector<SettingsBlock> Build() {
   }, 3);
 
   add({
-      Text("PINOUT", "AppAnsel", AT(m.PinoutSettings.AppAnsel)).clear("0").old("appansel", R::Text, 4),
+      Text("PINOUT", "AppAnsel", AT(m.PinoutSettings.AppAnsel)).digits().clear("0").old("appansel", R::Text, 4),
       Blank("PINOUT", "IndOLDopt", AT(m.PinoutSettings.IndOLDopt), R::StrictInteger).old(R::Integer, 1),
       Blank("PINOUT", "Adfm", AT(m.PinoutSettings.Adfm), R::StrictInteger).old(R::Integer, 2),
       Blank("PINOUT", "Vcfg", AT(m.PinoutSettings.Vcfg), R::StrictInteger).old(R::Integer, 3),

@@ -77,6 +77,8 @@ struct SettingRow {
   // Whether the value at a position is the user's choice; null: always. A
   // value the program derives from others is stored but never a change.
   bool (*chosen)(const ProjectModel&, const Pos&) = nullptr;
+  // A text's value where spellings differ but mean one value; null: the text.
+  std::string (*meaning)(const std::string&) = nullptr;
 
   bool keyHasElement() const { return key.find("{i}") != std::string::npos; }
 };

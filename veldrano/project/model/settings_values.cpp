@@ -9,14 +9,14 @@
 namespace veldrano {
 namespace {
 
-SettingsValues::Value ValueOf(const settings::Slot& slot) {
+SettingsValues::Value ValueOf(const settings::SettingRow& row, const settings::Slot& slot) {
   return std::visit(
-      [](auto target) -> SettingsValues::Value {
+      [&row](auto target) -> SettingsValues::Value {
         using P = decltype(target);
         if constexpr (std::is_same_v<P, std::monostate>)
           return 0.0;
         else if constexpr (std::is_same_v<P, std::string*>)
-          return *target;
+          return row.meaning ? row.meaning(*target) : *target;
         else
           return static_cast<double>(*target);
       },
@@ -50,7 +50,7 @@ SettingsValues::SettingsValues(const ProjectModel& model) {
     // A field the reader skips is not part of the stored project.
     const bool stored = field->row->rule != settings::Rule::None && !std::holds_alternative<std::monostate>(slot);
     const bool chosen = field->row->chosen == nullptr || field->row->chosen(model, field->pos);
-    values_.push_back(stored && chosen ? std::optional<Value>(ValueOf(slot)) : std::nullopt);
+    values_.push_back(stored && chosen ? std::optional<Value>(ValueOf(*field->row, slot)) : std::nullopt);
   }
 }
 

@@ -33,6 +33,9 @@ TEST(SettingsValues, AChoiceIsAChangeAndAValueDerivedFromOthersIsNot) {
       {"a real number", [](ProjectModel& m) { m.VrefSettings.VDD = 3.3; }, true},
       {"a flag", [](ProjectModel& m) { m.GLcd.Enable = true; }, true},
       {"a keypad code", [](ProjectModel& m) { m.KeypadSettings.CommRet[16] = "-"; }, true},
+      {"the analog pins written out to sixteen digits",
+       [](ProjectModel& m) { m.PinoutSettings.AppAnsel = "0000000000000000"; }, false},
+      {"an analog pin chosen", [](ProjectModel& m) { m.PinoutSettings.AppAnsel = "0000000000000001"; }, true},
   };
   const ProjectModel before = testing::NewProject();
   for (const auto& row : rows) {

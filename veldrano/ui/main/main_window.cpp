@@ -252,8 +252,14 @@ void MainWindow::RefreshProjectWindows() {
   children_->RefreshProjectViews();
   RefreshPinWindow();
   RefreshDeviceView();
-  mnuFileReOpen_->setText("&ReOpen Project..." + editors::PathToQt(model_.ProjectPath));
-  mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
+  // A new project has no path: ReOpen keeps the project open before it.
+  ShowReOpen("&ReOpen Project...", model_.ProjectPath.empty() ? reopenPath_ : model_.ProjectPath);
+}
+
+void MainWindow::ShowReOpen(const char* prefix, const std::string& path) {
+  reopenPath_ = path;
+  mnuFileReOpen_->setText(prefix + editors::PathToQt(path));
+  mnuFileReOpen_->setEnabled(!path.empty());
 }
 
 void MainWindow::RefreshPinWindow() {

@@ -89,6 +89,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   void ClockTick();
   // After a project or device change: the open windows and the ReOpen caption.
   void RefreshProjectWindows();
+  // ReOpen's caption, `prefix` then `path`, and the project it opens.
+  void ShowReOpen(const char* prefix, const std::string& path);
   // The pin direction tree built again, while it is loaded.
   void RefreshPinWindow();
   // The peripheral sheet, while it is loaded: unloaded (File Open, ReOpen, a
@@ -105,7 +107,8 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   // File commands.
   void LoadNewDoc();
   void OpenProject();
-  // ReOpen: the project named by ProjectPath.
+  // ReOpen: the project its caption names (ProjectPath, or after New the
+  // project open before).
   void ReopenProject();
   // Saved, or Cancelled when nothing was written (a failure is reported).
   SaveResult SaveDocument();
@@ -225,6 +228,7 @@ class MainWindow : public QMainWindow, public ProjectObserver {
   SummaryBar* summary_ = nullptr;
   QTimer* clockTimer_ = nullptr;
   QAction* mnuFileReOpen_ = nullptr;
+  std::string reopenPath_;  // the project ReOpen names and opens
   std::map<std::string, QAction*> actions_;  // menu items and menus by control name
   QMenu* editMenu_ = nullptr;
   std::unique_ptr<controls::cFlatControl> flatPainter_;

@@ -135,8 +135,7 @@ void MainWindow::Load() {
   if (!projectOpened) {
     // Without a stored project (a fresh profile) ReOpen has nothing to open.
     model_.ProjectPath = ReadLastProjectPath(LoadText(259), "");
-    mnuFileReOpen_->setText("&ReOpen Document...." + editors::PathToQt(model_.ProjectPath));
-    mnuFileReOpen_->setEnabled(!model_.ProjectPath.empty());
+    ShowReOpen("&ReOpen Document....", model_.ProjectPath);
     QComboBox* combo = panel_->processorList;
     {
       const QSignalBlocker quiet(combo);

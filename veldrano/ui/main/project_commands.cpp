@@ -110,9 +110,7 @@ void MainWindow::LoadNewDoc() {
   if (!CloseSource()) return;
   tools_->Output().Unload();
   model_.ProjectPath.clear();
-  // ReOpen has no project to name until one is saved or opened.
-  mnuFileReOpen_->setText("&ReOpen Project...");
-  mnuFileReOpen_->setEnabled(false);
+  // ReOpen keeps its caption: it opens the project that was open before.
   // The new project's settings come before its editor, whose handler list
   // follows the interrupts ticked.
   ClearProjectSettings(model_);
@@ -161,12 +159,14 @@ void MainWindow::OpenProject() {
 }
 
 void MainWindow::ReopenProject() {
-  if (!FileExists(model_.ProjectPath)) {
-    messages_->Show(PathAsText(model_.ProjectPath) + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
+  const std::string path = model_.ProjectPath.empty() ? reopenPath_ : model_.ProjectPath;
+  if (!FileExists(path)) {
+    messages_->Show(PathAsText(path) + "  NOT FOUND    ", "", MessageIcon::Critical, MessageButtons::Ok);
     return;
   }
-  if (!SourceLoadable(model_.ProjectPath) || !CloseSource()) return;
-  LoadChosenProject(model_.ProjectPath, false);
+  if (!SourceLoadable(path) || !CloseSource()) return;
+  model_.ProjectPath = path;
+  LoadChosenProject(path, false);
 }
 
 void MainWindow::LoadChosenProject(const std::string& path, bool clearAsmWhenMissing) {

@@ -224,6 +224,42 @@ TEST(FirstHourTest, AProcessorPickFillsTheFreeCellAndNewLeavesReOpenEmpty) {
   EXPECT_FALSE(f.window->ReOpenAction()->isEnabled());
 }
 
+// Build all works out the 12F675's analog pins and writes them out in full:
+// no change of the project, so New asks nothing. ReOpen then still names the
+// project that was open, and opens it.
+TEST(FirstHourTest, NewAfterBuildAllOnThe12F675AsksNothingAndReOpenOpensTheLastProject) {
+  AppFixture f("new_after_build");
+  f.window->Load();
+  f.PickProcessor("12F675");
+  f.SaveNewProject("PINS.MPT", kProgram);
+  const std::filesystem::path settings = f.folder / "PINS.MPT.vdk";
+  const std::string stored = common::ReadFileBytes(settings).value_or("<missing>");
+  ASSERT_NE(stored.find("PINOUT@AppAnsel@0\""), std::string::npos) << stored;
+  f.window->BuildAll();
+  ASSERT_TRUE(Exists(f.folder / "PINS.HEX"));
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << box.text;
+  f.messages.shown.clear();
+  f.messages.answers = {MessageAnswer::Yes};
+
+  f.window->Action("mnuFileNew")->trigger();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << "New asked: " << box.text;
+  EXPECT_EQ(common::ReadFileBytes(settings).value_or("<missing>"), stored);
+  EXPECT_EQ(f.model->ProjectPath, "");
+  EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project..." + f.nextFile);
+  EXPECT_TRUE(f.window->ReOpenAction()->isEnabled());
+  // A processor picked for the new project keeps the caption too.
+  f.PickProcessor("16F877A");
+  EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project..." + f.nextFile);
+
+  f.messages.answers = {MessageAnswer::No};
+  f.window->ReOpenAction()->trigger();
+  EXPECT_EQ(f.model->ProjectPath, f.nextFile);
+  EXPECT_EQ(f.model->DeviceName, "12F675");
+  EXPECT_EQ(f.editors->BasicPathLabel(), f.nextFile);
+  EXPECT_EQ(f.editors->OpenBasicEditorWindow()->editor->EditorGetLine(1), "n = .3");
+  EXPECT_EQ(f.window->ReOpenAction()->text().toStdString(), "&ReOpen Project..." + f.nextFile);
+}
+
 // The status row says "Pause" once New, Open or ReOpen from the File menu
 // is done, as the help says it does whenever the program is idle.
 TEST(FirstHourTest, TheStatusRowShowsThePauseAfterTheFileMenusProjectCommands) {

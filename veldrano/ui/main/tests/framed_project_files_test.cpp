@@ -10,6 +10,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QScopeGuard>
 #include <QScreen>
@@ -302,6 +304,49 @@ TEST(FramedProjectFilesTest, PinTextsAndColourEntriesShowWhole) {
     EXPECT_GE(entries->viewport()->width() - text.x(), needed) << entries->item(row)->text().toStdString();
   }
   Shot("color_settings");
+}
+
+// On the desktop: Build all on the 12F675 leaves nothing to save, so New asks
+// nothing; the File menu after New names the last project on ReOpen, which
+// opens it.
+TEST(FramedProjectFilesTest, TheFileMenuAfterNewNamesTheLastProjectOnReOpen) {
+  AppFixture f("reopen_after_new");
+  f.window->Load();
+  WaitForFrame(*f.window);
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  const auto restore = qScopeGuard([&] { qputenv("QT_QPA_PLATFORM", platform); });
+  f.PickProcessor("12F675");
+  f.SaveNewProject("LAST.MPT", "DIM n AS BYTE\r\nn = .3\r\n");
+  const std::string last = f.nextFile;
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  f.window->BuildAll();
+  qputenv("QT_QPA_PLATFORM", platform);
+  ASSERT_TRUE(std::filesystem::exists(f.folder / "LAST.HEX"));
+  f.messages.shown.clear();
+  f.messages.answers = {MessageAnswer::Yes};
+  f.window->Action("mnuFileNew")->trigger();
+  for (const auto& box : f.messages.shown) ADD_FAILURE() << "New asked: " << box.text;
+
+  QMenuBar* bar = f.window->menuBar();
+  QAction* file = bar->actions().at(0);
+  bar->setActiveAction(file);
+  RunEventsFor(300);
+  QMenu* menu = file->menu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->isVisible());
+  QAction* reopen = f.window->ReOpenAction();
+  EXPECT_EQ(reopen->text().toStdString(), "&ReOpen Project..." + last);
+  EXPECT_TRUE(reopen->isEnabled());
+  EXPECT_FALSE(menu->actionGeometry(reopen).isEmpty());
+  Shot("file_menu_after_new");
+  menu->hide();
+  RunEventsFor(100);
+
+  f.messages.answers = {MessageAnswer::No};
+  reopen->trigger();
+  EXPECT_EQ(f.model->ProjectPath, last);
+  EXPECT_EQ(f.model->DeviceName, "12F675");
+  EXPECT_EQ(f.editors->BasicPathLabel(), last);
 }
 
 }  // namespace

@@ -1,0 +1,245 @@
+// A name refused at its DIM, and a block word misspelled, are one error at
+// the line of the cause, however the line is written; the lines that name
+// the name, the block the word meant and the statements inside it add none.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/compile_errors_test_support.h"
+#include "veldrano/compiler/compile/statement_forms_test_support.h"
+#include "veldrano/compiler/compile/statement_pages_test_support.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler;
+using Lines = std::vector<std::string>;
+using veldrano::compiler::testing::CompileErrors;
+using veldrano::compiler::testing::Errors;
+
+const auto Listed = veldrano::compiler::testing::ListedErrors;
+
+const Lines kHead = {"DIM bv AS BYTE", "DIM i AS BYTE"};
+
+// `count` BYTE variables v1.. vcount.
+Lines Bytes(int count) {
+  Lines lines;
+  for (int n = 1; n <= count; ++n) lines.push_back("DIM v" + std::to_string(n) + " AS BYTE");
+  return lines;
+}
+
+// The RAM of a 16F877A after kHead holds this many BYTE variables more.
+constexpr int kFreeBytes877 = 360;
+
+struct Form {
+  std::string what;
+  Lines lines;  // after kHead
+  std::size_t cause;
+  std::string text;  // what the error says
+  bool afterThen = true;
+  bool inSub = true;
+  std::vector<std::string> devices = {"16F877A", "18F452"};
+};
+
+std::vector<Form> Forms() {
+  Lines noRoom = Bytes(kFreeBytes877);
+  noRoom.insert(noRoom.end(), {"DIM last AS BYTE", "last = .1", "IF last = .1 THEN INC last"});
+  return {
+      {"a name the chip keeps", {"DIM c AS BYTE", "c = .5", "INC c", "IF c = .1 THEN bv = c"}, 0,
+       "c" + LoadText(38) + " (bit of STATUS of the device)"},
+      {"a name the assembler keeps", {"DIM b AS BYTE", "b = .1", "IF b = ',' THEN bv = .1", "DEC b"}, 0,
+       "b" + LoadText(38) + " (a word of the assembler)"},
+      {"a register's name", {"DIM status AS BYTE", "status = .1", "bv = status + .1"}, 0,
+       "status" + LoadText(38) + " (register of the device)"},
+      {"no room", noRoom, static_cast<std::size_t>(kFreeBytes877), "last" + LoadText(62), true, false, {"16F877A"}},
+      {"a BIT array refused for its bound", {"DIM q(zz) AS BIT", "q(.1) = .1", "IF q(0x2) = .1 THEN bv = .1", "ON q(1)"}, 0,
+       "zz" + LoadText(21)},
+      {"a BIT array past the RAM", {"DIM q(5000) AS BIT", "q(.1) = .1", "TOGGLE q(2)"}, 0, "q(5000)" + LoadText(62)},
+      {"a second DIM of a name in another kind", {"DIM x2 AS BYTE", "DIM y2 AS BYTE", "DIM x2 AS WORD", "x2 = .1"}, 2,
+       "x2" + LoadText(38)},
+      {"ENDIF", {"IF bv = .1 THEN", "bv = .2", "ENDIF", "bv = .3"}, 2, "ENDIF" + LoadText(41) + " (END IF)", false},
+      {"endif in small letters", {"IF bv = .1 THEN", "endif"}, 1, "endif" + LoadText(41) + " (END IF)", false},
+      {"NEXTT", {"FOR i = .1 TO .2", "bv = .2", "NEXTT"}, 2, "NEXTT" + LoadText(41) + " (NEXT)", false},
+      {"DOO", {"DOO", "bv = .2", "LOOP"}, 0, "DOO" + LoadText(41) + " (DO)", false},
+      {"LOOPP", {"DO", "bv = .2", "LOOPP UNTIL bv = .2"}, 2, "LOOPP" + LoadText(41) + " (LOOP)", false},
+      {"IFF ... THEN", {"IFF bv = .1 THEN", "bv = .2", "END IF"}, 0, "IFF" + LoadText(41) + " (IF)", false},
+      {"ENDSELECT", {"SELECT CASE bv", "CASE IS = .1", "bv = .2", "ENDSELECT"}, 3, "ENDSELECT" + LoadText(41) + " (END SELECT)",
+       false},
+      {"FOR after THEN", {"IF bv = .1 THEN FOR i = .1 TO .2", "bv = .2", "NEXT"}, 0, LoadText(29), false},
+      {"IF after THEN", {"IF bv = .1 THEN IF bv = .2 THEN", "bv = .2", "END IF"}, 0, "IF" + LoadText(29), false},
+      {"FOR without its step", {"FOR i = .1 TO .9 STEP", "bv = .2", "NEXT"}, 0, "STEP" + LoadText(79), false},
+      {"FOR without its limit", {"FOR i = .1 TO", "NEXT"}, 0, "TO" + LoadText(79), false},
+      {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB", "NEXT", "bv = .3"}, 3, LoadText(49), false,
+       false},
+      {"an IF across END SUB", {"SUB RBIF", "IF bv = .1 THEN", "END SUB", "END IF"}, 3, LoadText(63), false, false},
+  };
+}
+
+struct Wrapping {
+  std::string what;
+  std::function<std::string(const std::string&)> line;
+  bool inSub = false;
+};
+
+const Wrapping kWrappings[] = {
+    {"as it is", [](const std::string& l) { return l; }},
+    {"after a tab", [](const std::string& l) { return "\t" + l; }},
+    {"before a comment", [](const std::string& l) { return l + " ' the cause"; }},
+    {"after THEN", [](const std::string& l) { return "IF bv = .1 THEN " + l; }},
+    {"in a SUB", [](const std::string& l) { return l; }, true},
+};
+
+TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
+  for (const Form& form : Forms())
+    for (const Wrapping& w : kWrappings) {
+      if ((w.what == "after THEN" && !form.afterThen) || (w.inSub && !form.inSub)) continue;
+      Lines program = kHead;
+      if (w.inSub) program.push_back("SUB RBIF");
+      const long cause = static_cast<long>(program.size() + form.cause);
+      for (std::size_t n = 0; n < form.lines.size(); ++n)
+        program.push_back(n == form.cause ? w.line(form.lines[n]) : form.lines[n]);
+      if (w.inSub) program.push_back("END SUB");
+      program.push_back("bv = .2");
+      for (const std::string& device : form.devices) {
+        SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
+        const Errors c = CompileErrors(program, device, nullptr);
+        EXPECT_EQ(c.count, 1) << Listed(c);
+        ASSERT_EQ(c.at.size(), 1u) << Listed(c);
+        ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
+        const std::string& text = c.at.at(cause).front();
+        EXPECT_EQ(text.rfind(std::to_string(cause) + " - ", 0), 0u) << text;
+        // A name after THEN is spelled as the chip spells it.
+        EXPECT_NE(vb::UCase(text).find(vb::UCase(form.text)), std::string::npos) << text;
+      }
+    }
+}
+
+// A chip of little RAM with more DIMs than room: each DIM without room is
+// one error at its line, and the lines that use the names add none.
+TEST(RefusedNamesAndBlockWords, EachDimWithoutRoomIsOneErrorOfItsName) {
+  Lines program = Bytes(70);
+  for (int n = 61; n <= 70; ++n) program.push_back("v" + std::to_string(n) + " = .1");
+  for (int n = 61; n <= 70; ++n) program.push_back("IF v" + std::to_string(n) + " = .1 THEN INC v" + std::to_string(n));
+  const Errors c = CompileErrors(program, "12F675", nullptr);
+  ASSERT_FALSE(c.at.empty()) << Listed(c);
+  const long firstRefused = c.at.begin()->first;
+  EXPECT_GT(firstRefused, 10) << Listed(c);
+  EXPECT_EQ(c.count, 70 - firstRefused) << Listed(c);
+  for (const auto& [line, texts] : c.at) {
+    EXPECT_LT(line, 70) << Listed(c);
+    ASSERT_EQ(texts.size(), 1u) << Listed(c);
+    EXPECT_NE(texts.front().find("v" + std::to_string(line + 1) + LoadText(62)), std::string::npos) << texts.front();
+  }
+}
+
+// A fault planted before the statement forms (and its block closed after
+// them): the errors of the forms' lines are those the forms have without it,
+// and the fault is one error at its own line.
+struct Fault {
+  std::string what;
+  Lines before;
+  Lines after;
+  std::string renamed = "y";  // the name the forms' y becomes
+};
+
+void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
+
+const Fault kFaults[] = {
+    {"a DIM of a name the chip keeps", {"DIM c AS BYTE"}, {}, "c"},
+    {"a DIM of a name the assembler keeps", {"DIM b AS WORD"}, {}, "b"},
+    {"a BIT array refused for its bound", {"DIM q(zz) AS BIT"}, {}, "q(1)"},
+    {"ENDIF", {"IF y = .1 THEN"}, {"ENDIF"}},
+    {"NEXTT", {"FOR i = .1 TO .2"}, {"NEXTT"}},
+    {"DOO", {"DOO"}, {"LOOP"}},
+    {"LOOPP", {"DO"}, {"LOOPP"}},
+    {"IFF", {"IFF y = .1 THEN"}, {"END IF"}},
+    {"FOR after THEN", {"IF y = .1 THEN FOR i = .1 TO .2"}, {"NEXT"}},
+    {"FOR without its step", {"FOR i = .1 TO .9 STEP"}, {"NEXT"}},
+    {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB"}, {"NEXT"}},
+};
+
+// The forms of the statement table that name the variable y.
+Lines FormsNamingY() {
+  Lines out;
+  for (const std::string& form : veldrano::compiler::testing::StatementForms()) {
+    std::istringstream words(form);
+    std::string word;
+    bool names = false;
+    while (words >> word) names = names || word == "y";
+    // An ON TIMER handler nests in no block.
+    if (names && form.rfind("ON TIMER", 0) != 0) out.push_back(form);
+  }
+  return out;
+}
+
+std::string Renamed(const std::string& form, const std::string& name) {
+  std::istringstream words(form);
+  std::string word, out;
+  while (words >> word) out += (out.empty() ? "" : " ") + (word == "y" ? name : word);
+  return out;
+}
+
+class PlantedFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(PlantedFault, NoFormsLineGetsAnErrorOfTheFault) {
+  using veldrano::compiler::testing::kDeclarations;
+  const Fault& fault = GetParam();
+  const std::string device = "16F877A";
+  const Lines forms = FormsNamingY();
+  ASSERT_GT(forms.size(), 100u);
+  constexpr std::size_t kFormsAProgram = 200;
+  for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
+    const std::size_t to = std::min(forms.size(), from + kFormsAProgram);
+    Lines plain = kDeclarations;
+    plain.push_back("DIM i AS BYTE");
+    Lines faulted = plain;
+    const long faultLine = static_cast<long>(faulted.size() + fault.before.size() - 1);
+    faulted.insert(faulted.end(), fault.before.begin(), fault.before.end());
+    const long shift = static_cast<long>(fault.before.size());
+    for (std::size_t n = from; n < to; ++n) {
+      plain.push_back(forms[n]);
+      faulted.push_back(Renamed(forms[n], fault.renamed));
+    }
+    const long afterLine = static_cast<long>(faulted.size());
+    faulted.insert(faulted.end(), fault.after.begin(), fault.after.end());
+    const Errors without = CompileErrors(plain, device, veldrano::compiler::testing::WireEveryPage);
+    const Errors with = CompileErrors(faulted, device, veldrano::compiler::testing::WireEveryPage);
+    SCOPED_TRACE(fault.what + ", forms " + std::to_string(from) + " to " + std::to_string(to));
+    EXPECT_EQ(with.elsewhere, without.elsewhere) << Listed(with);
+    long faultErrors = 0;
+    for (const auto& [line, texts] : with.at) {
+      const bool faultsOwn = (line >= faultLine - shift + 1 && line <= faultLine) || line >= afterLine;
+      if (faultsOwn) {
+        faultErrors += static_cast<long>(texts.size());
+        continue;
+      }
+      const long plainLine = line >= faultLine ? line - shift : line;
+      const Lines none;
+      const Lines& before = without.at.contains(plainLine) ? without.at.at(plainLine) : none;
+      for (const std::string& text : texts) {
+        // The same cause at the same form: the text with its line number moved.
+        const std::string moved = std::to_string(plainLine) + text.substr(text.find(" - "));
+        EXPECT_NE(std::find(before.begin(), before.end(), moved), before.end())
+            << "line " << line << " [" << faulted[static_cast<std::size_t>(line)] << "]: " << text;
+      }
+    }
+    EXPECT_EQ(faultErrors, 1) << Listed(with);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PlantedFault, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                           std::string name;
+                           for (char ch : info.param.what)
+                             if (std::isalnum(static_cast<unsigned char>(ch))) name += ch;
+                           return name;
+                         });
+
+}  // namespace

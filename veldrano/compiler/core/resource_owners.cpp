@@ -1,0 +1,60 @@
+#include "veldrano/compiler/core/resource_owners.h"
+
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/handler_flags.h"
+#include "veldrano/project/device/symbol_lookup.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+const OwnerRule& RuleOf(OwnerKind kind, int timer = -1) {
+  for (const OwnerRule& rule : kOwnerRules)
+    if (rule.kind == kind && rule.timer == timer) return rule;
+  return kOwnerRules.back();
+}
+
+}  // namespace
+
+std::string OwnerName(const ResourceOwner& owner) {
+  if (owner.kind == OwnerKind::Sub) return "SUB " + owner.flag;
+  for (const OwnerRule& rule : kOwnerRules)
+    if (rule.kind == owner.kind) return std::string(rule.owner);
+  return owner.flag;
+}
+
+std::string RuleFlag(Compiler& c, const OwnerRule& rule) {
+  SymbolLookupContext lookup = c.Lookup();
+  for (std::string_view name : rule.flags)
+    if (!name.empty() && FindBitSymbol(lookup, std::string(name), "")) return std::string(name);
+  return {};
+}
+
+std::vector<ResourceOwner> PageOwners(Compiler& c) {
+  const ProjectModel& m = c.model;
+  std::vector<ResourceOwner> owners;
+  bool anyCounter = false;
+  for (const CounterConfig& counter : m.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
+  if (anyCounter) {
+    const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Counters));
+    if (!flag.empty()) owners.push_back({OwnerKind::Counters, flag});
+  }
+  if (m.Rc5.Enabled && m.Rc5.TimeOut > 0) {
+    const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Rc5TimeOut, m.Rc5.TimeOut - 1));
+    if (!flag.empty()) owners.push_back({OwnerKind::Rc5TimeOut, flag});
+  }
+  return owners;
+}
+
+const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag) {
+  for (const ResourceOwner& owner : owners)
+    if (SameHandlerFlag(c, owner.flag, flag)) return &owner;
+  return nullptr;
+}
+
+std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second) {
+  if (first.kind == OwnerKind::Sub && second.kind == OwnerKind::Sub) return second.flag + LoadText(77);
+  return OwnerName(second) + LoadText(77) + " - " + OwnerName(first);
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,129 @@
+#include "veldrano/compiler/plans/rc5_plan.h"
+
+#include <cmath>
+#include <limits>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/setting_numbers.h"
+#include "veldrano/compiler/expr/cycle_time.h"
+#include "veldrano/project/model/project_model.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+namespace {
+
+constexpr int kLongestField = 8;  // the frame buffer holds 16 bits
+
+Rc5Refusal TimingRefused() { return {"RC5 - " + LoadText(35)}; }
+
+Rc5Clock ClockOf(const ProjectModel& m) {
+  return {SettingNumber(m.OscillatorHz), SettingNumber(m.Rc5.Freq), SettingNumber(m.Rc5.Carrier)};
+}
+
+int64_t Cycles(const Rc5Timing& t, double microseconds) {
+  return static_cast<int64_t>(vb::RoundHalfEven(microseconds / t.cycle));
+}
+
+// A wait of a timed stretch: its loop gets one cycle less; fewer cycles
+// (the passes' selections) only shorten it.
+bool StretchFits(int64_t cycles, const DelayCosts& costs) {
+  if (cycles < 2) return true;
+  if (cycles - 1 > std::numeric_limits<int32_t>::max()) return false;
+  return PlanDelay(static_cast<int32_t>(cycles - 1), costs).has_value();
+}
+
+// A PAUSE of whole microseconds: at least one cycle, and a loop that fits.
+bool PauseFits(const ProjectModel& m, int64_t microseconds, const DelayCosts& costs) {
+  const std::optional<int64_t> hz = WholeHertz(m.OscillatorHz);
+  if (!hz) return false;
+  const std::optional<CycleCount> cycles = MicrosecondsToCycles(std::to_string(microseconds), *hz);
+  if (!cycles) return false;
+  const int64_t whole = cycles->Floor();
+  if (whole <= 0 || whole > std::numeric_limits<int32_t>::max()) return false;
+  return PlanDelay(static_cast<int32_t>(whole), costs).has_value();
+}
+
+}  // namespace
+
+bool Rc5TimingFits(double fosc, double bitRate, double carrier) {
+  if (!(fosc > 0) || !(bitRate > 0) || !(carrier > 0)) return false;
+  const double tcy = 1000000.0 / (fosc / 4);
+  const double tc = 1000000.0 / carrier;
+  const double th = 1000000.0 / bitRate / 2;
+  const double s = 6 * tcy + tc;
+  const double h = tc / 4 - 2 * tcy;
+  return !(s < 4 || h < 1 || th / s > 65535 || th / s < 1);
+}
+
+std::optional<Rc5Timing> PlanRc5Timing(const Rc5Clock& k) {
+  if (!(k.oscillatorHz > 0) || !(k.bitRate > 0) || !(k.carrier > 0)) return std::nullopt;
+  Rc5Timing t;
+  t.cycle = 1e6 / (k.oscillatorHz / 4);
+  int64_t period = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier));
+  t.quarter = static_cast<int64_t>(vb::RoundHalfEven(1e6 / k.carrier / 4));
+  t.halfBit = 1e6 / k.bitRate / 2;
+  if (period <= 0) return std::nullopt;
+  const int64_t whole = static_cast<int64_t>(vb::RoundHalfEven(t.halfBit));
+  const int64_t remainder = std::trunc(t.halfBit / static_cast<double>(period)) <= 255
+                                ? whole % period
+                                : 65535 - (period - whole % period);
+  if (static_cast<double>(period) / 2 < static_cast<double>(period - remainder)) period += 1;
+  t.carrierPeriod = period;
+  t.pulses = static_cast<int64_t>(std::trunc(t.halfBit / static_cast<double>(period)));
+  return t;
+}
+
+std::variant<Rc5Timing, Rc5Refusal> PlanRc5Settings(const ProjectModel& m) {
+  const Rc5Settings& r = m.Rc5;
+  if (vb::Trim(r.Rx_port).empty() || vb::Trim(r.Tx_port).empty()) return Rc5Refusal{"RC5 set up with a pin left empty"};
+  if (r.Addr_len < 1 || r.Addr_len > kLongestField)
+    return Rc5Refusal{"RC5 Address length " + std::to_string(r.Addr_len) + LoadText(19)};
+  if (r.Code_len < 1 || r.Code_len > kLongestField)
+    return Rc5Refusal{"RC5 Code length " + std::to_string(r.Code_len) + LoadText(19)};
+  // The page offers no time-out (0) or one of the chip's timers.
+  if (r.TimeOut > m.TimerSettings.size())
+    return Rc5Refusal{"RC5 TimeOut " + std::to_string(r.TimeOut) + LoadText(19)};
+  const Rc5Clock clock = ClockOf(m);
+  const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
+  if (!t || !Rc5TimingFits(clock.oscillatorHz, clock.bitRate, clock.carrier)) return TimingRefused();
+  return *t;
+}
+
+std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machine& machine) {
+  const std::variant<Rc5Timing, Rc5Refusal> settings = PlanRc5Settings(m);
+  if (const auto* refused = std::get_if<Rc5Refusal>(&settings)) return *refused;
+  Rc5Plan p;
+  p.timing = std::get<Rc5Timing>(settings);
+  const Rc5Timing& t = p.timing;
+  p.bitTime = 1e6 / SettingNumber(m.Rc5.Freq);
+  p.sends = Rc5PinGiven(m.Rc5.Tx_port);
+  p.receives = Rc5PinGiven(m.Rc5.Rx_port);
+  const double quarterBit = p.bitTime / 4;
+  const double held = static_cast<double>(machine.holdCycles) * t.cycle;
+  p.idleWait = static_cast<int64_t>(std::trunc(1e6 / (2 * SettingNumber(m.Rc5.Freq))));
+  p.startWait = static_cast<int64_t>(m.Rc5.StartBit == 2 ? std::trunc(quarterBit * 5 - held)
+                                                          : std::trunc(quarterBit * 1 - 3 * t.cycle - held));
+  p.toggleWait = static_cast<int64_t>(std::trunc(quarterBit * 2 - 3 * t.cycle));
+  const DelayCosts& costs = machine.costs;
+  if (p.sends) {
+    // The burst's high and low parts, and the silent half bit at its longest
+    // (the count's load is one instruction at least).
+    const int64_t period = Cycles(t, static_cast<double>(t.carrierPeriod));
+    const int64_t high = Cycles(t, static_cast<double>(t.quarter));
+    const int64_t burst = t.pulses * period - 1;
+    const int64_t loop = 8 + 2 * machine.rotateCycles;
+    const int64_t silent = Cycles(t, 2 * t.halfBit) - loop - 3 - burst;
+    for (const int64_t cycles : {high - 1, period - high - 5, silent})
+      if (!StretchFits(cycles, costs)) return TimingRefused();
+  }
+  if (p.receives) {
+    if (!StretchFits(Cycles(t, p.bitTime) - 6 - 2 * machine.rotateCycles, costs)) return TimingRefused();
+    for (const int64_t wait : {p.idleWait, p.startWait, p.toggleWait})
+      if (!PauseFits(m, wait, costs)) return TimingRefused();
+  }
+  return p;
+}
+
+bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
+
+}  // namespace veldrano::compiler
