@@ -3,7 +3,7 @@
 // assembler program in the assembler text.
 #include <cstdint>
 
-#include "veldrano/compiler/driver/prepasses.h"
+#include "veldrano/compiler/checks/prepasses.h"
 
 namespace veldrano {
 struct ProjectModel;

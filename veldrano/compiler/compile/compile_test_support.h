@@ -1,6 +1,9 @@
 #pragma once
 // A compiler over in-memory windows and a project in a fresh temporary folder,
 // with the device data of the source tree.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +14,26 @@
 #include "veldrano/compiler/core/compiler_state.h"
 
 namespace veldrano::compiler::testing {
+
+// With VELDRANO_TEST_ASM_DUMP=<folder> set, each fixture's generated program
+// is written there as "<test program>__<suite>.<test>__<n>.asm", so the
+// programs of two builds can be compared file by file.
+inline void DumpGeneratedProgram(const std::vector<std::string>& lines) {
+  const char* dir = std::getenv("VELDRANO_TEST_ASM_DUMP");
+  if (dir == nullptr || *dir == '\0' || lines.empty()) return;
+  static int serial = 0;
+  std::string name;
+  std::error_code ec;
+  name = std::filesystem::read_symlink("/proc/self/exe", ec).filename().string();
+  if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
+    name += std::string("__") + info->test_suite_name() + "." + info->name();
+  for (char& ch : name)
+    if (ch == '/' || ch == ' ') ch = '_';
+  name += "__" + std::to_string(++serial) + ".asm";
+  std::filesystem::create_directories(dir, ec);
+  std::ofstream out(std::filesystem::path(dir) / name, std::ios::binary);
+  for (const std::string& l : lines) out << l << "\n";
+}
 
 struct CompileFixture {
   explicit CompileFixture(std::vector<std::string> source = {}, long abortAfterReports = -1,
@@ -29,6 +52,7 @@ struct CompileFixture {
                            programFolder});
   }
   ~CompileFixture() {
+    DumpGeneratedProgram(asmText.Lines());
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
   }

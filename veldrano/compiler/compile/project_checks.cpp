@@ -11,7 +11,7 @@
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/setting_numbers.h"
-#include "veldrano/compiler/driver/setup_needs.h"
+#include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/plans/rc5_plan.h"
@@ -19,7 +19,7 @@
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

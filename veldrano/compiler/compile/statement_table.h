@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "veldrano/compiler/driver/operand_kinds.h"
-#include "veldrano/compiler/driver/setup_needs.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
+#include "veldrano/compiler/checks/setup_needs.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 
 namespace veldrano::compiler {
 

@@ -2,7 +2,7 @@
 #include "veldrano/base/path_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/usb/usb_buffer_symbols.h"
+#include "veldrano/compiler/core/usb_buffer_symbols.h"
 #include "veldrano/project/device/vector_origins.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/project/texts/text_table.h"

@@ -37,7 +37,7 @@ const Allowed kAllowed[] = {
     {"skeleton/config_words.cpp", "vb::Hex(word.value & 0xFFFF)", "a configuration word in its table's form"},
     {"skeleton/register_definitions.cpp", "CBLOCK", "a register block's address"},
     {"skeleton/register_definitions.cpp", "vb::Hex(cell.Address)", "a register's address in a comment"},
-    {"usb/usb_buffer_symbols.cpp", "vb::Hex(base", "the USB buffers' addresses"},
+    {"core/usb_buffer_symbols.cpp", "vb::Hex(base", "the USB buffers' addresses"},
     {"usb/hid_statement.cpp", "vb::Hex(", "a report's bytes and offsets"},
     {"glcd_fonts/builtin_fonts.cpp", "0x%02X", "a font table's rows"},
     {"peripherals/i2c_slave.cpp", "IC2devADDR", "the slave address, as a statement's operand"},

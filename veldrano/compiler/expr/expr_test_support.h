@@ -14,7 +14,7 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/operand_values.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/device_memory_tables.h"
 #include "veldrano/compiler/core/line_key_test_support.h"

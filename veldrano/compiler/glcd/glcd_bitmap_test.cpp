@@ -12,7 +12,7 @@
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;

@@ -14,7 +14,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd/glcd_emitters.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/model/project_model.h"

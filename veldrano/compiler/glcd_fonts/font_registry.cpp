@@ -3,7 +3,7 @@
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -9,7 +9,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

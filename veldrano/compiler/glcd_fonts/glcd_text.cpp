@@ -8,7 +8,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 

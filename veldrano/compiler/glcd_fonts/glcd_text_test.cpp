@@ -10,7 +10,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

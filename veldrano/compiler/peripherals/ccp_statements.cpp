@@ -10,7 +10,7 @@
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/ccp_settings.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {

@@ -11,7 +11,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/peripherals/ccp_statements.h"
 #include "veldrano/compiler/peripherals/ccp_timers.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -14,7 +14,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/device/symbol_lookup.h"
 
 namespace veldrano::compiler {

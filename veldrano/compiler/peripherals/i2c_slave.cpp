@@ -15,7 +15,7 @@
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/peripherals/mssp.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -9,7 +9,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/mssp.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 namespace veldrano::compiler {
 namespace {

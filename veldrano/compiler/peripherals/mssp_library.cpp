@@ -9,7 +9,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {

@@ -10,7 +10,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/emitter_probe.h"
 #include "veldrano/compiler/peripherals/mssp_test_support.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

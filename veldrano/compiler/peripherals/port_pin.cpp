@@ -1,7 +1,7 @@
 #include "veldrano/compiler/peripherals/port_pin.h"
 
 #include "veldrano/base/runtime_text.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 namespace veldrano::compiler {
 

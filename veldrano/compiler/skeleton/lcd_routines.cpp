@@ -16,7 +16,7 @@
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/model/setting_conversions.h"
 
 namespace veldrano::compiler {

@@ -12,9 +12,9 @@
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/project/texts/text_table.h"
 

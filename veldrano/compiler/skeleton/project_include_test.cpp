@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,12 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/count_routine.h"
-#include "veldrano/compiler/driver/setup_needs.h"
+#include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/usb/usb_buffer_symbols.h"
+#include "veldrano/compiler/core/usb_buffer_symbols.h"
 
 namespace veldrano::compiler {
 namespace {

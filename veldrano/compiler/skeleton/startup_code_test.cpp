@@ -6,10 +6,10 @@
 
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 
 using namespace veldrano;

@@ -12,7 +12,7 @@
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/texts/text_table.h"
 
 namespace veldrano::compiler {

@@ -15,8 +15,8 @@
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/plans/adc_plan.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 

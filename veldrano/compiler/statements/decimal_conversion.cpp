@@ -9,7 +9,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/device/array_operand.h"
 

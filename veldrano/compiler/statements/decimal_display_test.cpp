@@ -9,7 +9,7 @@
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/decimal_conversion.h"
 #include "veldrano/compiler/statements/seven_segment_display.h"
 #include "veldrano/compiler/statements/statement_emitters.h"

@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/variable_allocation.h"
-#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/core/operand_values.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/core/element_index.h"
 #include "veldrano/project/helpers/shared_routines.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "veldrano/compiler/core/variable_test_support.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;

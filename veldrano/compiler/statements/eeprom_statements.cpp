@@ -11,7 +11,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 #include "veldrano/project/device/symbol_lookup.h"
 

@@ -6,7 +6,7 @@
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 

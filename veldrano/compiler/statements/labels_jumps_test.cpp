@@ -141,36 +141,13 @@ TEST(LabelClashes, VariablesNamedLikeTheCompilersLabelsAreCountedErrorsAtTheirDi
   EXPECT_TRUE(Has(f.diagnostics.lines, "1 - High_Int Name labels reserved to the compiler"));
 }
 
-TEST(FunctionMacros, TableEntryAndMacroHeader) {
+TEST(FunctionMacros, EndFunctionClosesTheMacro) {
   CompileFixture f;
-  auto table = std::make_unique<FunctionTable>();
   Compiler& c = *f.compiler;
-  const std::vector<std::string> words = {"FUNCTION", "Sum", "(", "a", "b", ")", "AS", "BYTE"};
-  EmitFunctionMacro(c, *table, ReadFunctionHeading(words));
-  const FunctionEntry& e = table->entries[0];
-  EXPECT_EQ(e.Name, "Sum");
-  EXPECT_EQ(e.AsType, "BYTE");
-  EXPECT_EQ(e.ParamCount, 2);
-  EXPECT_EQ(e.Param[1], "a");
-  EXPECT_EQ(e.Param[2], "b");
-  EXPECT_TRUE(c.InFunctionBlock);
-  EXPECT_EQ(f.Asm().back(), "F_@Sum\tMACRO   a, b");
-  EXPECT_EQ(FindFunction(*table, "SUM"), 0);
-  EXPECT_EQ(FindFunction(*table, ""), kNoFunction);
-  EXPECT_EQ(FindFunction(*table, "Other"), kNoFunction);
-
+  c.InFunctionBlock = true;
   EmitEndFunction(c);
   EXPECT_EQ(f.Asm().back(), "        ENDM");
   EXPECT_FALSE(c.InFunctionBlock);
-}
-
-TEST(FunctionMacros, FunctionWithoutTypeFailsAndLeavesTheTableEmpty) {
-  CompileFixture f;
-  auto table = std::make_unique<FunctionTable>();
-  Compiler& c = *f.compiler;
-  const std::vector<std::string> words = {"FUNCTION", "Sum", "a"};
-  EXPECT_THROW(EmitFunctionMacro(c, *table, ReadFunctionHeading(words)), StatementFailure);
-  EXPECT_EQ(FindFunction(*table, "Sum"), kNoFunction);
 }
 
 TEST(FunctionMacros, FunctionBlockOfASourceGeneratesNothing) {

@@ -15,7 +15,7 @@
 #include "veldrano/compiler/postpass/skip_chain.h"
 #include "veldrano/compiler/postpass/timed_code.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"

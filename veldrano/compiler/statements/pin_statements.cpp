@@ -11,7 +11,7 @@
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/expr/work_registers.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"

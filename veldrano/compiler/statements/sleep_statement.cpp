@@ -14,7 +14,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/texts/text_table.h"
 

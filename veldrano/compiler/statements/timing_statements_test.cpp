@@ -14,7 +14,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/rc5_timer.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 

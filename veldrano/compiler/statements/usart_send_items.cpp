@@ -6,7 +6,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/statements/item_lists.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 namespace veldrano::compiler {
 namespace {

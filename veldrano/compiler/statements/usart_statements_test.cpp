@@ -8,7 +8,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 

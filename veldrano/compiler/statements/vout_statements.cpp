@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/token_literals.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/onchip_statements.h"
 
 namespace veldrano::compiler {

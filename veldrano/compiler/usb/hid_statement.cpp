@@ -10,7 +10,8 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/compiler/expr/inc_dec_clear.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 #include "veldrano/compiler/statements/item_lists.h"

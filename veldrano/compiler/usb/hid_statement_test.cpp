@@ -9,7 +9,7 @@
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/compiler/usb/hid_statement.h"
 #include "veldrano/project/model/project_model.h"
 #include "veldrano/compiler/core/line_key_test_support.h"

@@ -7,7 +7,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {

@@ -6,7 +6,7 @@
 
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/usb/usb_descriptor_tables.h"
 #include "veldrano/project/model/project_model.h"
 

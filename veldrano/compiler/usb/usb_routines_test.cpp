@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "veldrano/compiler/expr/expr_test_support.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
-#include "veldrano/compiler/usb/usb_buffer_symbols.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
+#include "veldrano/compiler/core/usb_buffer_symbols.h"
 #include "veldrano/compiler/usb/usb_firmware.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 #include "veldrano/project/device/symbol_lookup.h"

@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/usb/usb_lines.h"
 #include "veldrano/compiler/usb/usb_routines.h"
 #include "veldrano/project/device/symbol_lookup.h"

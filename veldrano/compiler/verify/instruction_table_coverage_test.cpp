@@ -19,7 +19,7 @@
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/core/instruction_table.h"
-#include "veldrano/compiler/driver/assembler_words.h"
+#include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/verify/program_items.h"
 

@@ -1,7 +1,7 @@
 #include "veldrano/sheet/pages/adc_page.h"
 
-#include "veldrano/compiler/skeleton/register_init_values.h"
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/core/register_init_values.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/sheet/setting_store.h"

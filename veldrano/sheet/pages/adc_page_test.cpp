@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/model/device_project_load.h"
 #include "veldrano/sheet/editors/choice_editor.h"
 #include "veldrano/sheet/lists/choice_dispatch.h"

@@ -7,7 +7,7 @@
 #include "veldrano/base/path_text.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/array_room.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/device/number_text.h"
 #include "veldrano/project/device/vector_origins.h"
 #include "veldrano/project/model/device_project_load.h"

@@ -2,7 +2,7 @@
 // seven-segment display.
 #include <string>
 
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/texts/text_table.h"

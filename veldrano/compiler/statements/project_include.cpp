@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/project_include.h"
+#include "veldrano/compiler/statements/project_include.h"
 
 #include <cstdint>
 #include <fstream>
@@ -11,7 +11,7 @@
 #include "veldrano/compiler/core/project_paths.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/expr/literal_constants.h"
-#include "veldrano/compiler/skeleton/fixed_data_tables.h"
+#include "veldrano/compiler/statements/fixed_data_tables.h"
 #include "veldrano/project/helpers/shared_routines.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "veldrano/compiler/core/project_paths.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_subcommands.h"

@@ -1,4 +1,4 @@
-#include "veldrano/compiler/driver/assembler_words.h"
+#include "veldrano/compiler/checks/assembler_words.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,8 +2,8 @@
 // its value (any literal form), a value that is read (no bit, a literal no
 // larger than its place), a variable that is written (no constant, no bit),
 // a label, and lists joined by "&" with an item after every "&".
-#include "veldrano/compiler/driver/checks_test_support.h"
-#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/checks/checks_test_support.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;

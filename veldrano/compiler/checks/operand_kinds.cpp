@@ -1,9 +1,9 @@
-#include "veldrano/compiler/driver/operand_kinds.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "veldrano/compiler/driver/checks_common.h"
+#include "veldrano/compiler/checks/checks_common.h"
 #include "veldrano/compiler/statements/item_lists.h"
 
 namespace veldrano::compiler {

@@ -1,4 +1,4 @@
-#include "veldrano/compiler/driver/checks_common.h"
+#include "veldrano/compiler/checks/checks_common.h"
 
 #include <cmath>
 

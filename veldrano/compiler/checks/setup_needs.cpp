@@ -1,6 +1,6 @@
 // The set-up needs of the statements: the pages of settings they build on,
 // the CCP module's mode, the chip's voltage reference.
-#include "veldrano/compiler/driver/setup_needs.h"
+#include "veldrano/compiler/checks/setup_needs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/symbol_places.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/peripherals/mm53200.h"

@@ -11,7 +11,7 @@
 #include "veldrano/compiler/core/compile_device.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 
 namespace veldrano::compiler::testing {

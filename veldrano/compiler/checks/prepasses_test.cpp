@@ -1,4 +1,4 @@
-#include "veldrano/compiler/driver/prepasses.h"
+#include "veldrano/compiler/checks/prepasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/timer_osc_bits.h"
+#include "veldrano/compiler/statements/timer_osc_bits.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/port_change_names.h"
 #include "veldrano/compiler/core/setting_numbers.h"
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/count_routine.h"
 
 namespace veldrano::compiler {

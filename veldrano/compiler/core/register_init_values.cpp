@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/register_init_values.h"
+#include "veldrano/compiler/core/register_init_values.h"
 
 #include <string>
 

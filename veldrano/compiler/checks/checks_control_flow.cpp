@@ -1,8 +1,8 @@
 // Checks of IF, END IF, FOR, NEXT, DO, LOOP and EXIT.
 #include <string>
 
-#include "veldrano/compiler/driver/operand_kinds.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/expr/comparison_generator.h"
 #include "veldrano/compiler/expr/literal_constants.h"
 

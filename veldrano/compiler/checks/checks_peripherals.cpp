@@ -3,7 +3,7 @@
 
 #include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/compiler_state.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "veldrano/compiler/driver/checks_common.h"
+#include "veldrano/compiler/checks/checks_common.h"
 
 namespace veldrano::compiler {
 

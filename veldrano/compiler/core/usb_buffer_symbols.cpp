@@ -1,4 +1,4 @@
-#include "veldrano/compiler/usb/usb_buffer_symbols.h"
+#include "veldrano/compiler/core/usb_buffer_symbols.h"
 
 #include <array>
 #include <charconv>

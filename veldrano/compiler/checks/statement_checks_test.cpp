@@ -2,8 +2,8 @@
 // declarations, control flow and assignments.
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/variable_allocation.h"
-#include "veldrano/compiler/driver/checks_test_support.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/checks_test_support.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 
 using namespace veldrano;
 using namespace veldrano::compiler;

@@ -1,4 +1,4 @@
-#include "veldrano/compiler/skeleton/fixed_data_tables.h"
+#include "veldrano/compiler/statements/fixed_data_tables.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "veldrano/compiler/driver/checks_test_support.h"
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/checks_test_support.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 #include "veldrano/project/texts/text_table.h"

@@ -1,7 +1,7 @@
 // Checks of the character-LCD statements.
 #include <string>
 
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 
 namespace veldrano::compiler {
 void CheckLcdRotate(StatementCheck& k) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "veldrano/compiler/driver/checks_common.h"
+#include "veldrano/compiler/checks/checks_common.h"
 
 namespace veldrano::compiler {
 

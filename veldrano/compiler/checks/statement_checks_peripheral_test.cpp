@@ -1,6 +1,6 @@
 // Checks of the USART, 1-Wire, RC5, SOUND, digit-conversion, character-LCD,
 // block, timing and pin statements.
-#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/checks/checks_test_support.h"
 #include "veldrano/project/texts/text_table.h"
 
 using namespace veldrano;

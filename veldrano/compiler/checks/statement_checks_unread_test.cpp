@@ -1,6 +1,6 @@
 // A comment ends every statement wherever it stands; a token that a statement
 // does not read is refused, naming it, rather than dropped.
-#include "veldrano/compiler/driver/checks_test_support.h"
+#include "veldrano/compiler/checks/checks_test_support.h"
 #include "veldrano/compiler/glcd/glcd_test_support.h"
 
 using namespace veldrano;

@@ -1,6 +1,6 @@
 // The checks of what an emitter can build from the operands as read: the
 // same rules the emitters follow, asked before any line is written.
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/skeleton/lcd_library.h"
 #include "veldrano/compiler/statements/operand_arguments.h"

@@ -1,7 +1,7 @@
 // Check of GET and PUT over the MSSP module (SPI or I2C).
 #include <string>
 
-#include "veldrano/compiler/driver/statement_checkers.h"
+#include "veldrano/compiler/checks/statement_checkers.h"
 
 namespace veldrano::compiler {
 
