@@ -10,6 +10,7 @@
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/mssp.h"
+#include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/core/register_init_values.h"
@@ -72,6 +73,18 @@ void ReleaseI2cPins(Compiler& c) {
   for (const SoftI2cPin& pin : {lines->scl, lines->sda})
     m.PinDirection[static_cast<std::size_t>(pin.port)][static_cast<std::size_t>(pin.bit)] = 1;
   if (m.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
+}
+
+// The 1-Wire bus pin starts as an input, whatever Pin Out holds: the bus
+// idles released on its pull-up until the library pulls it low.
+void ReleaseOneWirePin(Compiler& c) {
+  const std::optional<OneWirePin> pin = OneWireBusPin(c);
+  if (!pin) return;
+  const std::string name = vb::UCase(pin->port);
+  const int port = name == "GPIO" ? 0 : name.back() - 'A';
+  if (port < 0 || port >= kPortLimit || pin->bit < 0 || pin->bit >= kBitLimit) return;
+  c.model.PinDirection[static_cast<std::size_t>(port)][static_cast<std::size_t>(pin->bit)] = 1;
+  if (c.model.ToolOpenFlags[kPinWindow]) c.io.windows.RefreshPinWindow();
 }
 
 void ClearTimers(Compiler& c) {
@@ -157,6 +170,7 @@ void WriteMainBlock(Compiler& c) {
   SetOscillatorBits(c);
   WriteOscillator(c);
   ReleaseI2cPins(c);
+  ReleaseOneWirePin(c);
   BuildTrisInitTexts(c);
   ClearTimers(c);
   SetInterruptBits(c);
