@@ -72,7 +72,7 @@ TEST(DeclaredNames, ANameTheAssemblerCannotTellFromAnEarlierOneIsRefusedAtItsDim
       {"an array", {"DIM " + stem + "_a(3) AS BYTE", "DIM " + stem + "_b(3) AS BYTE", stem + "_b(.1) = .2"},
        {"1 - " + stem + "_b(3)" + LoadText(43), LoadText(17) + "1", "Total messages = 0"}},
       {"no twin", {"DIM " + stem + "_counter AS BYTE", "DIM " + stem.substr(1) + "w_total AS WORD"},
-       {"Total messages = 0"}},
+       {LoadText(17) + "0", "Total messages = 0"}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

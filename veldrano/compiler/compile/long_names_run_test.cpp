@@ -36,7 +36,7 @@ TEST(LongNames, ANameWithNoTwinRunsAndATwinIsOneErrorAtItsDim) {
     ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
     ASSERT_EQ(b.assemblerErrors, "");
     ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
-    EXPECT_EQ(b.Value(kCounter), 9u);  // left at 8 by the FOR, then INC
+    EXPECT_EQ(b.Value(kCounter), 8u);  // left at 7 by the FOR, then INC
     EXPECT_EQ(b.Value(kSum, 2), 300u);
 
     Lines twin = program;
