@@ -78,6 +78,27 @@ void RefuseName(StatementCheck& k, const std::string& name) {
   k.compiler().refusedNames.insert(vb::UCase(name));
 }
 
+// A name the assembler cannot tell from another DIM's: alike in the
+// characters it reads, case aside. The later line is refused, naming its
+// name; the wider kinds are placed first, so that line may be checked already.
+bool RefusedAsTwin(StatementCheck& k, const std::string& name) {
+  Compiler& c = k.compiler();
+  if (c.CurrentLine >= c.EditorLineCount()) return false;
+  const auto [twin, first] =
+      c.assemblerNames.try_emplace(vb::UCase(name.substr(0, kAssemblerNameLength)), c.CurrentLine, k.Tok(1));
+  // The same name again is a second DIM, judged as such.
+  if (first || vb::UCase(StripArrayIndex(twin->second.second)) == vb::UCase(name)) return false;
+  if (twin->second.first < c.CurrentLine) {
+    k.TokenFirst(k.Tok(1), 43);
+    RefuseName(k, name);
+    return true;
+  }
+  AddError(c, twin->second.first, twin->second.second + LoadText(43));
+  c.refusedNames.insert(vb::UCase(StripArrayIndex(twin->second.second)));
+  twin->second = {c.CurrentLine, k.Tok(1)};
+  return false;
+}
+
 }  // namespace
 
 DimLine ReadDimLine(StatementCheck& k) {
@@ -158,6 +179,7 @@ void CheckDim(StatementCheck& k) {
       k.TokenFirst(k.Tok(1), 38);
     return;
   }
+  if (RefusedAsTwin(k, name)) return;
   // The program's own DIMs: the libraries' names are declared past its last line.
   Compiler& c = k.compiler();
   if (!c.StatementErrorFlag && c.CurrentLine < c.EditorLineCount()) c.dimLines.emplace(vb::UCase(name), c.CurrentLine);

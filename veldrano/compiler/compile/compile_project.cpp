@@ -26,6 +26,7 @@
 #include "veldrano/compiler/verify/verify_compiled_program.h"
 #include "veldrano/compiler/postpass/post_passes.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/count_routine.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
@@ -104,7 +105,11 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   }
   c.SetLineTokens(tokens);
 
-  blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
+  // A misspelled block word (ENDSUB) keeps its block as the words it meant;
+  // its check refuses the line.
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]));
+  if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
+  else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();
   if (blocks.InSub() == passFlag) {
     if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));

@@ -47,15 +47,37 @@ TEST(DeclaredNames, NamesTheProgramCannotHoldAreRefusedAtTheirDim) {
   }
 }
 
-// The assembler tells names apart by their first 32 characters: a longer
-// name is refused at its DIM, so that two alike in those are never one symbol.
-TEST(DeclaredNames, ANameLongerThanTheAssemblerReadsIsRefusedAtItsDim) {
+// The assembler tells names apart by their first 32 characters, case aside:
+// a name alike in those to an earlier DIM's is refused at its DIM, naming it,
+// whichever kind either is; a long name with no such twin is taken.
+TEST(DeclaredNames, ANameTheAssemblerCannotTellFromAnEarlierOneIsRefusedAtItsDim) {
   const std::string stem(32, 'v');
-  const Lines diagnostics = Compile({"DIM " + stem + "1 AS BYTE", "DIM " + stem + "2 AS BYTE",
-                                     "DIM " + stem + " AS BYTE", "DIM " + stem.substr(1) + "w AS BYTE"},
-                                    "18F452");
-  EXPECT_EQ(diagnostics, (Lines{"0 - " + stem + "1" + LoadText(43), "1 - " + stem + "2" + LoadText(43),
-                                LoadText(17) + "2", "Total messages = 0"}));
+  const std::string upper(32, 'V');
+  struct Case {
+    const char* what;
+    Lines source;
+    Lines diagnostics;
+  };
+  const Case cases[] = {
+      {"alike past 32",
+       {"DIM " + stem + "1 AS BYTE", "DIM " + stem + "2 AS BYTE", "DIM " + stem + " AS BYTE",
+        "DIM " + stem.substr(1) + "w AS BYTE", stem + "2 = .1", stem + "1 = .1"},
+       {"1 - " + stem + "2" + LoadText(43), "2 - " + stem + LoadText(43), LoadText(17) + "2", "Total messages = 0"}},
+      {"case aside", {"DIM " + stem + "_one AS BYTE", "DIM " + upper + "_two AS BYTE", "INC " + upper + "_two"},
+       {"1 - " + upper + "_two" + LoadText(43), LoadText(17) + "1", "Total messages = 0"}},
+      {"a wider kind later", {"DIM " + stem + "_b AS BYTE", "DIM " + stem + "_w AS WORD", stem + "_w = .300"},
+       {"1 - " + stem + "_w" + LoadText(43), LoadText(17) + "1", "Total messages = 0"}},
+      {"a wider kind earlier", {"DIM " + stem + "_w AS LONG", "DIM " + stem + "_b AS BIT", stem + "_b = .1"},
+       {"1 - " + stem + "_b" + LoadText(43), LoadText(17) + "1", "Total messages = 0"}},
+      {"an array", {"DIM " + stem + "_a(3) AS BYTE", "DIM " + stem + "_b(3) AS BYTE", stem + "_b(.1) = .2"},
+       {"1 - " + stem + "_b(3)" + LoadText(43), LoadText(17) + "1", "Total messages = 0"}},
+      {"no twin", {"DIM " + stem + "_counter AS BYTE", "DIM " + stem.substr(1) + "w_total AS WORD"},
+       {LoadText(17) + "0", "Total messages = 0"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(Compile(k.source, "18F452"), k.diagnostics);
+  }
 }
 
 // A name the program already holds as a byte is refused as a bit, and the

@@ -79,6 +79,8 @@ std::vector<Form> Forms() {
       {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB", "NEXT", "bv = .3"}, 3, LoadText(49), false,
        false},
       {"an IF across END SUB", {"SUB RBIF", "IF bv = .1 THEN", "END SUB", "END IF"}, 3, LoadText(63), false, false},
+      {"ENDSUB", {"SUB RBIF", "bv = .1", "ENDSUB", "bv = .3"}, 2, "ENDSUB" + LoadText(41) + " (END SUB)", false, false},
+      {"endsub in small letters", {"SUB T0IF", "endsub"}, 1, "endsub" + LoadText(41) + " (END SUB)", false, false},
   };
 }
 

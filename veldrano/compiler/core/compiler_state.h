@@ -137,6 +137,9 @@ struct Compiler {
   bool lineNamesRefusedName = false;
   // The line of the DIM that declared each name (upper case).
   std::map<std::string, long> dimLines;
+  // The program's DIMs by the characters of their names that the assembler
+  // reads (upper case): the line and the name as declared.
+  std::map<std::string, std::pair<long, std::string>> assemblerNames;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.
   std::string& SourceLine(long i);

@@ -112,10 +112,11 @@ bool OpensBinary(std::string_view text, std::size_t at) {
 }
 
 // Where the word that starts at `at` ends: at a blank outside a character
-// constant, or at the end of the text.
-std::size_t WordEnd(std::string_view text, std::size_t at) {
+// constant, or at the end of the text. `line` is the text as written, whose
+// characters say where a constant ends (`text` may have blanks for commas).
+std::size_t WordEnd(std::string_view text, std::size_t at, std::string_view line) {
   while (at < text.size() && text[at] != ' ') {
-    const std::size_t constant = ConstantLengthAt(text, at);
+    const std::size_t constant = ConstantLengthAt(line, at);
     at += constant > 0 ? constant : 1;
   }
   return std::min(at, text.size());
@@ -189,24 +190,25 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
   std::string_view text = line;
   text = text.substr(0, StatementCommentStart(text));
   TrimBlanks(text);
-  const std::size_t first = WordEnd(text, 0);
+  const std::size_t first = WordEnd(text, 0, text);
   tokens[0] = text.substr(0, first);
   if (first >= text.size()) return;
-  std::string work(text.substr(SkipBlanks(text, first)));
 
-  // Commas outside texts and character constants become blanks.
-  for (std::size_t i = 0; i < work.size(); ++i) {
-    if (work[i] == '"') {
-      std::size_t close = work.find('"', i + 1);
-      if (close != std::string::npos) i = close;
-    } else if (const std::size_t constant = ConstantLengthAt(work, i)) {
+  // Commas outside texts and character constants become blanks; where a
+  // constant ends is read in the statement as written, its first word too.
+  std::string work(text);
+  for (std::size_t i = SkipBlanks(text, first); i < work.size(); ++i) {
+    if (text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close != std::string_view::npos) i = close;
+    } else if (const std::size_t constant = ConstantLengthAt(text, i)) {
       i += constant - 1;
-    } else if (work[i] == ',') {
+    } else if (text[i] == ',') {
       work[i] = ' ';
     }
   }
 
-  std::string_view rest = work;
+  std::string_view rest = std::string_view(work).substr(SkipBlanks(text, first));
   for (std::size_t t = 1; t < static_cast<std::size_t>(kLineTokenCount); ++t) {
     std::size_t p;
     if (!rest.empty() && rest[0] == '"') {
@@ -223,7 +225,7 @@ void TokenizeStatementLine(const std::string& line, LineTokenList& tokens) {
       // The word ends where the line around it says: a constant's quotes
       // depend on what stands before them.
       const std::size_t from = static_cast<std::size_t>(rest.data() - work.data());
-      const std::size_t end = WordEnd(work, from) - from;
+      const std::size_t end = WordEnd(work, from, text) - from;
       const std::string_view word = rest.substr(0, end);
       if (StartsComment(word)) return;
       tokens[t] = word;

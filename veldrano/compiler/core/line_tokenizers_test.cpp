@@ -75,6 +75,13 @@ TEST(SplitLine, Cases) {
       {"lv = lz + 'A,\"'", {"lv", "=", "lz", "+", "'A,\"'"}},
       {"x = .1 'a b'", {"x", "=", ".1"}},
       {"x = y 'a,'", {"x", "=", "y"}},
+      // The same after the statement's first word and after a list's comma.
+      {"PRINT 'A '", {"PRINT", "'A '"}},
+      {"PRINT bv, 'A,'", {"PRINT", "bv", "'A,'"}},
+      {"USART SEND \"x\", 'A '\t' note", {"USART", "SEND", "\"x\"", "'A '"}},
+      {"POKE 'A,', ', '", {"POKE", "'A,'", "', '"}},
+      {"IF ' A' = wv THEN", {"IF", "' A'", "=", "wv", "THEN"}},
+      {"PRINT bv 'a, b'", {"PRINT", "bv"}},
       // A word that looks like a constant stays one: the statement decides.
       {"INC n 'one'", {"INC", "n", "'one'"}},
   };

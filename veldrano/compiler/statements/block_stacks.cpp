@@ -8,7 +8,7 @@ namespace {
 
 // The words that open or close a block, and those END closes.
 constexpr std::string_view kBlockWords[] = {"IF", "FOR", "NEXT", "DO", "LOOP", "SELECT"};
-constexpr std::string_view kEndedWords[] = {"IF", "SELECT"};
+constexpr std::string_view kEndedWords[] = {"IF", "SELECT", "SUB", "FUNCTION"};
 
 }  // namespace
 

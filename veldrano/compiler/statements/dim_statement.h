@@ -24,9 +24,8 @@ std::optional<int32_t> DeclaredBound(const std::string& name);
 constexpr std::size_t kAssemblerNameLength = 32;
 
 // Whether a DIM's name can stand in the generated program as written: a
-// letter, then letters, digits and underscores, at most kAssemblerNameLength
-// of them, and for an array an index in brackets at its end ("buf(15)"; the
-// index itself is judged apart).
+// letter, then letters, digits and underscores, and for an array an index in
+// brackets at its end ("buf(15)"; the index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
 
 // The declaration a DIM line makes (a pin's empty bit taken as "0");
