@@ -158,6 +158,7 @@ TEST(LibraryChecksBreaker, Rc5SettingsThePageCannotOfferAreOneProjectError) {
       {"address of 0 bits", [](Rc5Settings& r) { r.Addr_len = 0; }, "RC5 Address length 0"},
       {"code of 12 bits", [](Rc5Settings& r) { r.Code_len = 12; }, "RC5 Code length 12"},
       {"time-out past the timers", [](Rc5Settings& r) { r.TimeOut = 9; }, "RC5 TimeOut 9"},
+      {"time-out one past timer 4", [](Rc5Settings& r) { r.TimeOut = 6; }, "RC5 TimeOut 6"},
       {"receive pin empty", [](Rc5Settings& r) { r.Rx_port.clear(); }, "RC5 set up with a pin left empty"},
   };
   for (const Case& k : cases) {

@@ -8,10 +8,12 @@
 namespace veldrano::compiler {
 namespace {
 
-const OwnerRule& RuleOf(OwnerKind kind, int timer = -1) {
+// The flag of the rule for `kind` on `timer`; empty when the table holds no
+// such rule (a time-out on a timer the page does not offer owns nothing).
+std::string FlagOf(Compiler& c, OwnerKind kind, int timer = -1) {
   for (const OwnerRule& rule : kOwnerRules)
-    if (rule.kind == kind && rule.timer == timer) return rule;
-  return kOwnerRules.back();
+    if (rule.kind == kind && rule.timer == timer) return RuleFlag(c, rule);
+  return {};
 }
 
 }  // namespace
@@ -37,18 +39,18 @@ std::vector<ResourceOwner> PageOwners(Compiler& c) {
   bool anyCounter = false;
   for (const CounterConfig& counter : m.CounterSettings) anyCounter = anyCounter || counter.ENABLE == 1;
   if (anyCounter) {
-    const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Counters));
+    const std::string flag = FlagOf(c, OwnerKind::Counters);
     if (!flag.empty()) owners.push_back({OwnerKind::Counters, flag});
   }
   if (m.Rc5.Enabled && m.Rc5.TimeOut > 0) {
-    const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Rc5TimeOut, m.Rc5.TimeOut - 1));
+    const std::string flag = FlagOf(c, OwnerKind::Rc5TimeOut, m.Rc5.TimeOut - 1);
     if (!flag.empty()) owners.push_back({OwnerKind::Rc5TimeOut, flag});
   }
   return owners;
 }
 
 std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer) {
-  const std::string flag = RuleFlag(c, RuleOf(OwnerKind::Rc5TimeOut, timer));
+  const std::string flag = FlagOf(c, OwnerKind::Rc5TimeOut, timer);
   if (flag.empty()) return std::nullopt;
   for (const ResourceOwner& owner : PageOwners(c))
     if (owner.kind == OwnerKind::Rc5TimeOut && owner.flag == flag) return owner;

@@ -13,6 +13,7 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr int kLongestField = 8;  // the frame buffer holds 16 bits
+constexpr int kLastTimeoutCode = 5;  // TMR0 to TMR4, as 1 to 5; 0 is none
 
 Rc5Refusal TimingRefused() { return {"RC5 - " + LoadText(35)}; }
 
@@ -80,8 +81,8 @@ std::variant<Rc5Timing, Rc5Refusal> PlanRc5Settings(const ProjectModel& m) {
     return Rc5Refusal{"RC5 Address length " + std::to_string(r.Addr_len) + LoadText(19)};
   if (r.Code_len < 1 || r.Code_len > kLongestField)
     return Rc5Refusal{"RC5 Code length " + std::to_string(r.Code_len) + LoadText(19)};
-  // The page offers no time-out (0) or one of the chip's timers.
-  if (r.TimeOut > m.TimerSettings.size())
+  // The page offers no time-out (0) or one of the timers 0 to 4.
+  if (r.TimeOut > kLastTimeoutCode)
     return Rc5Refusal{"RC5 TimeOut " + std::to_string(r.TimeOut) + LoadText(19)};
   const Rc5Clock clock = ClockOf(m);
   const std::optional<Rc5Timing> t = PlanRc5Timing(clock);
