@@ -69,12 +69,11 @@ std::string StandInKind(std::string_view upperWord) {
 bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT") || upperWord.starts_with("GPIO"); }
 
 // A name refused at its DIM that stands nowhere: the lines that name it are
-// not refused for it again. A statement's keyword stays a statement; a
-// register of the chip (STATUS, and W, which the statements read as the
-// working register) is what the lines name: their faults are their own.
+// not refused for it again; a register's name too (`status = .1` would write
+// the register the program meant as a variable). A statement's keyword stays
+// a statement, and W is what the statements read as the working register.
 void RefuseName(StatementCheck& k, const std::string& name) {
-  if (name.empty() || IsStatementKeyword(name) || k.IsRegister(name) || vb::UCase(name) == "W") return;
-  if (ListsDeviceSymbol(k.device(), name) && !k.IsBit(name)) return;
+  if (name.empty() || IsStatementKeyword(name) || vb::UCase(name) == "W") return;
   k.compiler().refusedNames.insert(vb::UCase(name));
 }
 
