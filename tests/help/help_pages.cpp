@@ -235,6 +235,17 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5-receive")(m);
          m.Rc5.Tx_port = "";
        }},
+      // The RC5 page as a settings file edited by hand may leave it: an address of 9 bits, a time-out on timer 9.
+      {"rc5-address-9",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.Addr_len = 9;
+       }},
+      {"rc5-timeout-9",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.TimeOut = 9;
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {
