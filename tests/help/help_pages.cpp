@@ -391,6 +391,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
+      // The project's folder takes no file: the chip's include file's name is a folder there.
+      {"folder-blocked",
+       [](veldrano::ProjectModel& m) {
+         std::filesystem::create_directories(std::filesystem::path(m.ProjectPath).parent_path() /
+                                             ("P" + m.DeviceName + ".inc"));
+       }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",
        [](veldrano::ProjectModel& m) {
