@@ -108,7 +108,7 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
     const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
     const std::string text = vb::Trim(veldrano::LoadText(e.number));
     std::vector<std::string> names;
-    std::istringstream named(e.attributes["names"]);
+    std::istringstream named(e.attributes.count("names") ? e.attributes.at("names") : "");
     for (std::string name; std::getline(named, name, '|');) names.push_back(name);
     bool given = false;
     for (std::size_t i = 0; i < compiled.texts.size(); ++i) {
@@ -124,7 +124,7 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
       EXPECT_TRUE(one) << "the page says this is the one error; the compile gives\n" << compiled.Report();
     }
     EXPECT_TRUE(given) << "the page names " << e.number << " (\"" << text << "\""
-                       << (names.empty() ? "" : " naming " + e.attributes["names"])
+                       << (names.empty() ? "" : " naming " + e.attributes.at("names"))
                        << (e.atLine ? " at line " + std::to_string(e.line) : ", no line") << "); the compile gives\n"
                        << compiled.Report();
   }
