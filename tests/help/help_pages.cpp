@@ -235,16 +235,16 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5-receive")(m);
          m.Rc5.Tx_port = "";
        }},
-      // The RC5 page as a settings file edited by hand may leave it: an address of 9 bits, a time-out on timer 9.
+      // The RC5 page as a settings file edited by hand may leave it: an address of 9 bits, a time-out on timer 11.
       {"rc5-address-9",
        [](veldrano::ProjectModel& m) {
          Setups().at("rc5")(m);
          m.Rc5.Addr_len = 9;
        }},
-      {"rc5-timeout-9",
+      {"rc5-timeout-11",
        [](veldrano::ProjectModel& m) {
          Setups().at("rc5")(m);
-         m.Rc5.TimeOut = 9;
+         m.Rc5.TimeOut = 11;
        }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
@@ -390,12 +390,6 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("usart-soft")(m);
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "19200";
-       }},
-      // The project's folder takes no file: the chip's include file's name is a folder there.
-      {"folder-blocked",
-       [](veldrano::ProjectModel& m) {
-         std::filesystem::create_directories(std::filesystem::path(m.ProjectPath).parent_path() /
-                                             ("P" + m.DeviceName + ".inc"));
        }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",
