@@ -32,7 +32,8 @@ using namespace helptest;
 // absent); data-line="none" a diagnostic shown without line number;
 // data-before-count="N" with data-before-line="DIM v# AS BYTE" puts N such
 // lines, # numbered from 1, in front of data-before; data-only="yes": that
-// diagnostic is the compile's one error.
+// diagnostic is the compile's one error; data-names="A|B": its text names A
+// and B.
 struct ErrorExample {
   std::string page;
   int number = -1;
@@ -106,10 +107,16 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
     ASSERT_TRUE(HasSetup(e.setup)) << "unknown set-up " << e.setup;
     const Compiled compiled = CompileLines(e.lines, e.device, e.setup, e.hz);
     const std::string text = vb::Trim(veldrano::LoadText(e.number));
+    std::vector<std::string> names;
+    std::istringstream named(e.attributes.count("names") ? e.attributes.at("names") : "");
+    for (std::string name; std::getline(named, name, '|');) names.push_back(name);
     bool given = false;
     for (std::size_t i = 0; i < compiled.texts.size(); ++i) {
       const bool where = e.atLine ? compiled.lines[i] == e.line : !compiled.lines[i];
-      given = given || (where && TextOf(compiled.texts[i]) == e.number);
+      const bool names_all = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
+        return compiled.texts[i].find(name) != std::string::npos;
+      });
+      given = given || (where && TextOf(compiled.texts[i]) == e.number && names_all);
     }
     if (e.attributes.count("only")) {
       const bool one = std::any_of(compiled.texts.begin(), compiled.texts.end(),
@@ -117,6 +124,7 @@ TEST(HelpErrors, EveryErrorExampleGivesTheNumberItsPageNames) {
       EXPECT_TRUE(one) << "the page says this is the one error; the compile gives\n" << compiled.Report();
     }
     EXPECT_TRUE(given) << "the page names " << e.number << " (\"" << text << "\""
+                       << (names.empty() ? "" : " naming " + e.attributes.at("names"))
                        << (e.atLine ? " at line " + std::to_string(e.line) : ", no line") << "); the compile gives\n"
                        << compiled.Report();
   }
@@ -265,7 +273,8 @@ TEST(HelpErrors, NoLineGivesATextItsRowSaysIsNotGiven) {
 
 // <pre class="output"> and <code class="output">: a line of the compiler's
 // list as the page shows it, for the lines of data-source (split by "|") on
-// the chip, set-up and clock of the data- attributes, as for error lines.
+// the chip, set-up and clock of the data- attributes, as for error lines;
+// data-only="yes": it is the compile's one error.
 TEST(HelpErrors, EveryLineOfTheCompilersListAPageShowsIsWhatItPrints) {
   static const std::regex kOutput(R"re(<(pre|code) class="output"([^>]*)>([^<]*)</\1>)re");
   int shown = 0;
@@ -285,6 +294,12 @@ TEST(HelpErrors, EveryLineOfTheCompilersListAPageShowsIsWhatItPrints) {
       bool printed = false;
       for (const std::string& text : compiled.texts) printed = printed || vb::Trim(text) == expected;
       EXPECT_TRUE(printed) << "the compile prints\n" << compiled.Report();
+      // data-only="yes": that line is the compile's one error.
+      if (attributes.count("only")) {
+        const bool one = std::any_of(compiled.texts.begin(), compiled.texts.end(),
+                                     [](const std::string& t) { return vb::Trim(t) == "Total errors = 1"; });
+        EXPECT_TRUE(one) << "the page says this is the one error; the compile gives\n" << compiled.Report();
+      }
     }
   }
   EXPECT_GE(shown, 5);

@@ -35,6 +35,7 @@
 #include "mssp_spi.h"
 #include "spi_scripted_slave.h"
 #include "help_pages.h"
+#include "veldrano/compiler/core/resource_owners.h"
 #include "one_wire_sensor.h"
 #include "pin_waveform.h"
 #include "pins.h"
@@ -449,6 +450,45 @@ TEST(HelpFacts, OnlyTheHandlersOfTickedInterruptsAreCalledAsTheInterruptsPageSay
       p.sim->RunUntilCycle(300'000);
       EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")) > 0, s["called"] == "yes");
       EXPECT_TRUE(p.sim->ReadRegister("PIR1") & 1) << "TMR1IF never rose";
+    }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The interrupts page's owners' table lists every owner of the compiler's
+// table, each once; its refusals are compiled with the page's error lines.
+TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
+  std::set<std::string> listed, owners;
+  for (const Row& row : TableRows("interrupts.html", "owners")) {
+    EXPECT_TRUE(listed.insert(row.attributes.at("owner")).second) << row.attributes.at("owner");
+    EXPECT_EQ(row.cells.at(0), row.attributes.at("owner"));
+  }
+  for (const veldrano::compiler::OwnerRule& rule : veldrano::compiler::kOwnerRules) owners.insert(std::string(rule.owner));
+  EXPECT_EQ(listed, owners);
+}
+
+// The interrupts page: a SUB is served while its enable bit is set, by the
+// tick or by the program, and not while the program has cleared it.
+TEST(HelpFacts, ASubIsServedWhileItsEnableBitIsSetAsTheInterruptsPageSays) {
+  const auto spans = Spans("interrupts.html", "handler-enabled");
+  ASSERT_EQ(spans.size(), 2u);
+  for (auto s : spans) {
+    for (const char* device : {"16F877A", "16F628A"}) {
+      SCOPED_TRACE(std::string(device) + " SUB " + s["sub"] + " after " + s["program"]);
+      std::vector<std::string> lines = {"DIM runs AS BYTE", "runs = .0"};
+      std::istringstream program(s["program"]);
+      for (std::string line; std::getline(program, line, '|');) lines.push_back(line);
+      lines.insert(lines.end(), {"top:", "GOTO top", "SUB " + s["sub"], "INC runs", "END SUB"});
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          lines, device, Scratch("enabled" + s["sub"] + device),
+          With(s["setup"], [](veldrano::ProjectModel& m) { m.TimerSettings[1].Enable = 1; }));
+      p.sim->RunUntilCycle(300'000);
+      const int runs = p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs"));
+      if (s["called"] == "yes") {
+        EXPECT_GE(runs, 4) << "timer 1 overflows 4 times in 300,000 cycles";
+      } else {
+        EXPECT_EQ(runs, 0);
+      }
     }
   }
   std::filesystem::remove_all(Scratch(""));

@@ -235,6 +235,17 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5-receive")(m);
          m.Rc5.Tx_port = "";
        }},
+      // The RC5 page as a settings file edited by hand may leave it: an address of 9 bits, a time-out on timer 11.
+      {"rc5-address-9",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.Addr_len = 9;
+       }},
+      {"rc5-timeout-11",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.TimeOut = 11;
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {
@@ -299,6 +310,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.PinoutSettings.AppAnsel = "0000000000001111";
          m.PinoutSettings.IndOLDopt = 7;
          for (auto& port : m.PinDirection) port.fill(1);
+       }},
+      // The GP2 page with sensor 0 on AN9, a pin the 16F877A does not have.
+      {"gp2-an9",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("gp2")(m);
+         m.GP2.MMpin[0] = "AN9";
        }},
       // M.S.S.P. page: I2C master at 100 kHz, device code 1010, SCL on RC3, SDA on RC4.
       {"i2c",
@@ -366,6 +383,13 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.InterruptFlagBits[0] = "T0IF";
          m.InterruptEnabled[0] = 1;
          m.AnyInterruptEnabled = true;
+       }},
+      // The software serial line at 19200 baud beside timer 0's interrupt, ticked.
+      {"usart-soft-19200-timer0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         Setups().at("timer0-ticked")(m);
+         m.Rs232Settings.Cob3 = "19200";
        }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",

@@ -778,6 +778,46 @@ TEST(HelpRuns, ACounterLosesThePulsesInsideAHoldAsThePulseCountPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The COUNT page: two counters on one port, the edges of one a few to a
+// hundred cycles after the other's, each count every edge of their pin.
+TEST(HelpRuns, CountersOnOnePortEachCountEveryEdgeAsThePulseCountPageSays) {
+  const auto at = ReadFile(kHelp / "st_pulse_count.html").find("<span class=\"count-shared\" data-pulses=\"40\">");
+  ASSERT_NE(at, std::string::npos);
+  const uint64_t pulses = 40;
+  for (const char* device : {"16F84A", "16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(device);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM n1 AS BYTE", "DIM n3 AS BYTE", "COUNT 1 RESET", "COUNT 3 RESET", "COUNT 1 ON", "COUNT 3 ON", "held:",
+         "PAUSE 60000", "n1 = COUNT1", "n3 = COUNT3", "done:", "GOTO done"},
+        device, Scratch(std::string("shared") + device), [](veldrano::ProjectModel& m) {
+          m.CounterSettings[1] = {1, 0, 1};  // rises of RB5
+          m.CounterSettings[3] = {1, 0, 0};  // falls of RB7
+          m.PinDirection[1][5] = 1;
+          m.PinDirection[1][7] = 1;
+          veldrano::MemoryMessageBox messages;
+          if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+        });
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles() + 2'000;
+    qorsim::PinLevels rb5 = {{0, false}}, rb7 = {{0, true}};
+    for (uint64_t k = 0; k < pulses; ++k) {
+      const uint64_t rise = from + 1'000 * k;
+      rb5.push_back({rise, true});
+      rb5.push_back({rise + 400, false});
+      rb7.push_back({rise + 2 + (k * 7) % 100, false});
+      rb7.push_back({rise + 600, true});
+    }
+    qorsim::PinWaveform five("RB5", rb5), seven("RB7", rb7);
+    p.sim->Attach(five);
+    p.sim->Attach(seven);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    EXPECT_EQ(p.sim->Read(places.at("n1")), pulses);
+    EXPECT_EQ(p.sim->Read(places.at("n3")), pulses);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The FOR page on counting down: a start above the end runs up through the
 // counter's wrap as many times as the page says, a negative STEP is refused,
 // and the page's count-down example writes PORTB from 5 down to 1.
