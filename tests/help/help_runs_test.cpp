@@ -855,18 +855,17 @@ TEST(HelpRuns, ForCountsUpOnlyAndTheCountDownExampleCountsDown) {
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The 1-Wire page: with a new project's Pin Out the bus pin is an output
-// driven low from the start-up up to the first 1-Wire statement.
-TEST(HelpRuns, ANewProjectsPinOutDrivesTheOneWireBusLowAsTheOneWirePageSays) {
-  ASSERT_NE(ReadFile(kHelp / "st_one_wire.html").find("<span class=\"onewire-pin-low\">"), std::string::npos);
+// The 1-Wire page: the bus pin is an input from the start-up on, though a
+// new project's Pin Out makes it an output.
+TEST(HelpRuns, TheOneWireBusPinIsReleasedFromTheStartUpAsTheOneWirePageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_one_wire.html").find("<span class=\"onewire-pin-released\">"), std::string::npos);
   const std::vector<std::string> lines = {"PAUSE 1000", "before:", "OWRESET", "done:", "GOTO done"};
   for (const char* device : {"16F84A", "16F877A"}) {
     SCOPED_TRACE(device);
     qorsim::BasicProgram p =
         qorsim::BuildBasicProgram(lines, device, Scratch(std::string("bus") + device), SetupNamed("onewire"));
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_before", 100'000), qorsim::StopReason::kReached);
-    EXPECT_FALSE(p.sim->Bit("TRISB", 3)) << "the bus pin is not an output";
-    EXPECT_FALSE(p.sim->Bit("PORTB", 3)) << "the bus is not driven low";
+    EXPECT_TRUE(p.sim->Bit("TRISB", 3)) << "the bus pin is an output";
   }
   std::filesystem::remove_all(Scratch(""));
 }
