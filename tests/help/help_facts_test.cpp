@@ -463,7 +463,9 @@ TEST(HelpFacts, TheOwnersTableIsTheCompilers) {
     EXPECT_TRUE(listed.insert(row.attributes.at("owner")).second) << row.attributes.at("owner");
     EXPECT_EQ(row.cells.at(0), row.attributes.at("owner"));
   }
-  for (const veldrano::compiler::OwnerRule& rule : veldrano::compiler::kOwnerRules) owners.insert(std::string(rule.owner));
+  // A CCP timer's owner is named by its statement, not by the table.
+  for (const veldrano::compiler::OwnerRule& rule : veldrano::compiler::kOwnerRules)
+    if (!rule.owner.empty()) owners.insert(std::string(rule.owner));
   EXPECT_EQ(listed, owners);
 }
 

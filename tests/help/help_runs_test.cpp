@@ -818,6 +818,38 @@ TEST(HelpRuns, CountersOnOnePortEachCountEveryEdgeAsThePulseCountPageSays) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The COUNT page: on the eight-pin chips counter n counts on GPn, each
+// counter alone counting every rise of its pin.
+TEST(HelpRuns, EachCounterOfAnEightPinChipCountsOnItsGpPinAsThePulseCountPageSays) {
+  ASSERT_NE(ReadFile(kHelp / "st_pulse_count.html").find("<span class=\"count-gpio-pins\">"), std::string::npos);
+  const uint64_t pulses = 12;
+  for (int counter = 0; counter < 4; ++counter) {
+    SCOPED_TRACE(counter);
+    const std::string n = std::to_string(counter);
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM got AS BYTE", "COUNT " + n + " RESET", "COUNT " + n + " ON", "held:", "PAUSE 30000", "got = COUNT" + n,
+         "done:", "GOTO done"},
+        "12F675", Scratch("gp" + n), [counter](veldrano::ProjectModel& m) {
+          m.CounterSettings[static_cast<std::size_t>(counter)] = {1, 0, 1};  // rises
+          m.PinDirection[0][static_cast<std::size_t>(counter)] = 1;
+          veldrano::MemoryMessageBox messages;
+          if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
+        });
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles() + 1'000;
+    qorsim::PinLevels levels = {{0, false}};
+    for (uint64_t k = 0; k < pulses; ++k) {
+      levels.push_back({from + 1'000 * k, true});
+      levels.push_back({from + 1'000 * k + 500, false});
+    }
+    qorsim::PinWaveform pin("GP" + n, levels);
+    p.sim->Attach(pin);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 200'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("got")), pulses);
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The FOR page on counting down: a start above the end runs up through the
 // counter's wrap as many times as the page says, a negative STEP is refused,
 // and the page's count-down example writes PORTB from 5 down to 1.
