@@ -35,11 +35,11 @@ TEST(SplitConstantBytes, Cases) {
       {"0xabc", LiteralSplit::Ok, "0XBC", "0XA", "0X0"},
       {"0x1234567", LiteralSplit::NotValid, ".0", "1234567", ".0"},
       {"0x000", LiteralSplit::Ok, "0X0", "0X0", "0X0"},
-      {"'A'", LiteralSplit::Ok, "'A'", "0X0", "0X0"},
-      {"'AB'", LiteralSplit::Ok, "'B'", "'A'", "0X0"},
-      {"'ABC'", LiteralSplit::Ok, "'C'", "'B'", "'A'"},
-      {"'''", LiteralSplit::Ok, "0x27", "0X0", "0X0"},  // no valid character constant
-      {"'A\\'", LiteralSplit::Ok, "0x5C", "'A'", "0X0"},
+      {"'A'", LiteralSplit::Ok, ".65", "0X0", "0X0"},
+      {"'AB'", LiteralSplit::Ok, ".66", ".65", "0X0"},
+      {"'ABC'", LiteralSplit::Ok, ".67", ".66", ".65"},
+      {"'''", LiteralSplit::Ok, ".39", "0X0", "0X0"},  // no valid character constant
+      {"'A\\'", LiteralSplit::Ok, ".92", ".65", "0X0"},
       {"'ABCD'", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"''", LiteralSplit::NotValid, ".0", ".0", ".0"},
       {"'", LiteralSplit::NotValid, ".0", ".0", ".0"},
