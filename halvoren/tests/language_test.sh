@@ -49,7 +49,10 @@ expect_error() {
 expect_words 0 "0102 0300 30E2 3441 3405" ' processor 16F84A\n db 1,2,3\n da "ab"\n dt "A",5\n end\n'
 expect_words 0 "0201" ' processor 18F452\n db 1,2\n end\n'
 expect_error "Error[161]" ' processor 16F84A\n res -1\n end\n'
-expect_error "Warning[231]" ' processor 16F84A\n res -1\n end\n'
+expect_error "Warning[231]" ' processor 16F84A\n res 0\n end\n'
+printf '%b' ' processor 16F84A\n res -1\n end\n' > T.ASM
+"$H" /q T.ASM >out.txt 2>&1
+grep -qF "Warning[231]" T.ERR && fail "a negative RES is one error, not also a warning: $(cat T.ERR)"
 
 # FILL refuses a negative count as RES does; counts on the 18-series are
 # bytes; a branch below address 0 says so.

@@ -352,7 +352,9 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   k.m().Mm53200Settings.Freq53200 = 1000;
   k.m().Mm53200Settings.Bit53200 = 12;
   k.m().GP2.Enable = 1;
-  k.m().GP2.MMpin[1] = "RA1";
+  k.m().GP2.MMpin[1] = "AN0";
+  k.m().PinDirection[0][0] = 1;
+  k.m().PinoutSettings.IndOLDopt = 0b1110;  // AN0 the one analog input
   k.m().Mot[1].Enable = 1;
   k.m().Mot[1].Port = "PORTB0/3";
   EXPECT_EQ(k.Check("GP2IN 1"), Lines{At("GP2IN needs right-justified A/D results (Left/Right justified = 1)")});

@@ -69,7 +69,12 @@ TEST(PeripheralChecks, OneWireRc5SoundAndDigitConversions) {
   k.m().Rc5.Rx_port = "none";
   k.m().Rc5.Tx_port = "RB1";
   k.m().Rc5.Enabled = 1;
-  EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("Options RC5 you correctly plan not")}));
+  // Settings the project refuses are its one error: the line has only its own.
+  EXPECT_EQ(k.Check("RC5IN x q"), (Lines{At("q" + kUndefined)}));
+  k.m().Rc5.Freq = "562";
+  k.m().Rc5.Addr_len = 5;
+  k.m().Rc5.Code_len = 6;
+  EXPECT_EQ(k.Check("RC5IN x y"), (Lines{At("Options RC5 you correctly plan not")}));
   k.m().Rc5.Rx_port = "RB0";
   EXPECT_EQ(k.Check("RC5OUT PORTB .5"), Lines{});
   EXPECT_EQ(k.Check("RC5OUT q .5"), Lines{At("q" + kUndefined)});

@@ -117,26 +117,28 @@ bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens)
   return false;
 }
 
-// From here on an error of the line is its refused name's, if it names one:
-// not its page's, nor its words' (a DIM's own name is judged again).
-void RefusedNameFromHere(StatementCheck& k) {
+// A line that names a name whose DIM was refused is refused for that DIM,
+// with no error of its own: built, it would write what the name means to the
+// chip (`status = .1`), or a name with no room. A DIM's own name is judged again.
+bool RefusedForItsName(StatementCheck& k) {
   Compiler& c = k.compiler();
-  c.lineNamesRefusedName = k.Lower(0) != "dim" && NamesRefusedName(c, k.Tokens());
+  if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens())) return false;
+  c.StatementErrorFlag = true;
+  return true;
 }
 
 void RunCheck(StatementCheck& k) {
   if (RefusedSplitElement(k)) return;
   if (EndsWithColon(k.Tok(0))) CheckLabel(k);
   if (k.Tok(1) == "=") {
-    RefusedNameFromHere(k);
+    if (RefusedForItsName(k)) return;
     CheckAssignment(k);
     return;
   }
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
-    if (!CheckSetUpNeed(k, sub.need)) return;
-    RefusedNameFromHere(k);
+    if (!CheckSetUpNeed(k, sub.need) || RefusedForItsName(k)) return;
     if (sub.check) sub.check(k);
     if (k.compiler().StatementErrorFlag) return;
     k.compiler().operands = ReadOperands(k, sub.operands);
@@ -227,7 +229,6 @@ void CheckStatement(Compiler& c) {
   const std::string& t0 = tokens[0];
   if (IsAsmLine(t0) || (!t0.empty() && t0[0] == '\'')) return;
   StatementCheck k(c, key);
-  c.lineNamesRefusedName = false;
   try {
     RunCheck(k);
   } catch (const std::exception&) {
@@ -235,7 +236,6 @@ void CheckStatement(Compiler& c) {
     // refused already: the failure is then what the error left behind.
     if (!c.StatementErrorFlag) k.TextOnly(41);
   }
-  c.lineNamesRefusedName = false;
 }
 
 void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {

@@ -134,7 +134,6 @@ struct Compiler {
   // stand-in. A later line that names one is refused without an error of
   // its own: the DIM's error is the compile's, so nothing is built.
   std::set<std::string> refusedNames;
-  bool lineNamesRefusedName = false;
   // The line of the DIM that declared each name (upper case).
   std::map<std::string, long> dimLines;
   // The program's DIMs by the characters of their names that the assembler

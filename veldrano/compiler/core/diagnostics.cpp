@@ -22,11 +22,6 @@ void PostError(Compiler& c, const CompilerDiagnostic& d, int64_t shown) {
 // the check finds after it adds nothing.
 void AddError(Compiler& c, const CompilerDiagnostic& d) {
   if (c.stage == StatementStage::Check && c.StatementErrorFlag) return;
-  // A line that names a name whose DIM was refused is refused for that DIM.
-  if (c.stage == StatementStage::Check && c.lineNamesRefusedName) {
-    c.StatementErrorFlag = true;
-    return;
-  }
   PostError(c, d, c.records.ErrorCount + 1);
 }
 namespace {

@@ -71,7 +71,7 @@ struct AssignmentCase {
 const AssignmentCase kAssignments[] = {
     {"b = .5", [](bool) -> Lines { return {"        movlw   0X5", "        movwf   b"}; }},
     {"b = .0", [](bool) -> Lines { return {"        clrf    b"}; }},
-    {"b = 'A' 1", [](bool) -> Lines { return {"        movlw   'A'", "        movwf   b"}; }},
+    {"b = 'A' 1", [](bool) -> Lines { return {"        movlw   .65", "        movwf   b"}; }},
     {"w = .0", [](bool) -> Lines { return {"        clrf    w", "        clrf    w+1"}; }},
     {"w = .256",
      [](bool) -> Lines { return {"        movlw   0X00", "        movwf   w", "        movlw   0X1", "        movwf   w+1"}; }},

@@ -143,10 +143,12 @@ TEST(ReadTest, ChannelBitsAdonDelayAndResultMoves) {
   EXPECT_TRUE(d.x.Diagnostics().empty());
 }
 
-TEST(ReadTest, NoStartBitIsACountedErrorWithoutCode) {
+// The check refuses READ on a chip with no converter; reaching the generator
+// there is a defect, not a user's error.
+TEST(ReadTest, NoStartBitIsADefectOfTheGenerator) {
   Device d("16F628A");
-  EXPECT_TRUE(d.Run([](Compiler& k) { EmitRead(k, 0, "b", false); }).empty());
-  EXPECT_EQ(d.x.Diagnostics(), Lines{"12 - READ Erred configuration of the peripheral one"});
+  EXPECT_THROW(d.Run([](Compiler& k) { EmitRead(k, 0, "b", false); }), GeneratorDefect);
+  EXPECT_TRUE(d.x.Diagnostics().empty());
 }
 
 // ---- VOUT

@@ -382,8 +382,13 @@ TEST(InterruptWindowTest, TickedInterruptsAreSavedAndTheProgramDispatchesToThem)
   editors::AsmEditorWindow* asmEditor = app.editors->OpenAsmEditorWindow();
   ASSERT_NE(asmEditor, nullptr);
   const std::string program = asmEditor->editor->Text();
-  // The handler is called when the port-change flag (INTCON bit 0) is set.
-  EXPECT_NE(program.find("        btfsc   INTCON,0\n        call    LABEL_RBIF\n"), std::string::npos) << program;
+  // The handler is called when the port-change flag (INTCON bit 0) is set
+  // and its enable bit (INTCON bit 3) is on.
+  const std::size_t flag = program.find("        btfss   INTCON,0\n");
+  const std::size_t enabled = program.find("        btfsc   INTCON,3\n        call    LABEL_RBIF\n");
+  EXPECT_NE(flag, std::string::npos) << program;
+  EXPECT_NE(enabled, std::string::npos) << program;
+  EXPECT_LT(flag, enabled);
   EXPECT_NE(program.find("\nLABEL_RBIF"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(app.folder / "IRQ.HEX")) << CompilerList(*app.window);
 
