@@ -4,28 +4,18 @@
 // writers listed below, each with what it writes.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <set>
-#include <sstream>
-#include <string>
-#include <vector>
+
+#include "veldrano/compiler/core/source_search_test_support.h"
 
 namespace veldrano::compiler {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::AllowedLine;
 
 const std::regex kHandWritten(R"re("\."\s*\+|0[xX]"\s*\+|"[^"]*%[0-9]*[xXdu][^"]*"|vb::Hex\()re");
 
-struct Allowed {
-  const char* file;      // under veldrano/compiler
-  const char* fragment;  // a text of the line
-  const char* writes;    // what the line writes
-};
-
-const Allowed kAllowed[] = {
+const AllowedLine kAllowed[] = {
     {"core/asm_numbers.cpp", "AsmForm::Decimal: return", "the writer itself"},
     {"core/asm_numbers.cpp", "vb::Hex(value)", "the writer itself"},
     {"core/asm_numbers.cpp", "3 - digits.size()", "the writer itself"},
@@ -46,43 +36,11 @@ const Allowed kAllowed[] = {
     {"statements/seven_segment_display.cpp", "vb::Hex(", "the display's segment bytes"},
 };
 
-bool IsTestSource(const fs::path& path) {
-  const std::string name = path.filename().string();
-  return name.find("_test") != std::string::npos || name.find("test_support") != std::string::npos;
-}
-
-bool IsAllowed(const std::string& file, const std::string& line, std::set<const Allowed*>& used) {
-  for (const Allowed& a : kAllowed) {
-    if (file == a.file && line.find(a.fragment) != std::string::npos) {
-      used.insert(&a);
-      return true;
-    }
-  }
-  return false;
-}
-
 TEST(NumberWriters, OnlyAsmNumberWritesANumberIntoTheProgram) {
-  const fs::path root = fs::path(VELDRANO_SOURCE_DIR) / "veldrano" / "compiler";
-  std::vector<std::string> found;
-  std::set<const Allowed*> used;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const fs::path& path = entry.path();
-    if (!entry.is_regular_file() || IsTestSource(path)) continue;
-    if (path.extension() != ".cpp" && path.extension() != ".h") continue;
-    const std::string file = fs::relative(path, root).generic_string();
-    std::ifstream in(path);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-      const std::string code = line.substr(0, line.find("//"));
-      if (std::regex_search(code, kHandWritten) && !IsAllowed(file, code, used))
-        found.push_back(file + ":" + std::to_string(number) + ": " + line);
-    }
-  }
-  std::ostringstream list;
-  for (const std::string& place : found) list << place << "\n";
-  EXPECT_TRUE(found.empty()) << "numbers written outside AsmNumber:\n" << list.str();
+  const testing::SourceSearch search = testing::SearchCompilerSources(kHandWritten, kAllowed);
+  EXPECT_TRUE(search.found.empty()) << "numbers written outside AsmNumber:\n" << search.Listed();
   // An entry that no longer matches is gone from the code: take it out here.
-  for (const Allowed& a : kAllowed) EXPECT_TRUE(used.contains(&a)) << a.file << ": " << a.fragment;
+  for (const AllowedLine& a : kAllowed) EXPECT_TRUE(search.used.contains(&a)) << a.file << ": " << a.fragment;
 }
 
 }  // namespace
