@@ -43,6 +43,11 @@ void StatementCheck::Post(const std::string& rest) {
   AddError(c_, c_.CurrentLine, rest);
 }
 
+void StatementCheck::PostOnce(const std::string& cause, const std::string& rest) {
+  if (c_.causesPosted.insert(cause).second) Post(rest);
+  else c_.StatementErrorFlag = true;
+}
+
 void StatementCheck::TokenFirst(const std::string& token, int text) { Post(token + LoadText(text)); }
 void StatementCheck::TextOnly(int text) { Post(LoadText(text)); }
 void StatementCheck::TextThenToken(int text, const std::string& token) { Post(LoadText(text) + " " + token); }

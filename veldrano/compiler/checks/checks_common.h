@@ -73,6 +73,9 @@ class StatementCheck {
   void TokenBlank(const std::string& token, int text);
   // CurrentLine & " - " & rest.
   void Post(const std::string& rest);
+  // Post, at the first line its cause (a setting, a resource) refuses only:
+  // the later lines of the cause are refused with no error of their own.
+  void PostOnce(const std::string& cause, const std::string& rest);
   // The same through AddMessage.
   void Notice(int text);
 

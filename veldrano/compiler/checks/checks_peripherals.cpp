@@ -23,10 +23,7 @@ void CheckUsart(StatementCheck& k) {
   if (*refused == SoftUsartRefused::NoBitTime) return k.TextOnly(kNoBitTime);
   // A rate too fast to receive beside interrupts is one error, at the first
   // receive, naming the rate.
-  bool& reported = k.compiler().softUsartRateRefused;
-  if (reported) return;
-  reported = true;
-  k.Post("USART " + vb::Trim(k.model().Rs232Settings.Cob3) + " - " + LoadText(kNoBitTime));
+  k.PostOnce("soft USART rate", "USART " + vb::Trim(k.model().Rs232Settings.Cob3) + " - " + LoadText(kNoBitTime));
 }
 
 void CheckSound(StatementCheck& k) {

@@ -41,11 +41,11 @@ void CheckTimerOwner(StatementCheck& k, bool enhanced, CcpTimerUse use) {
   Compiler& c = k.compiler();
   if (c.StatementErrorFlag || !IsModuleNumber(k)) return;
   const int timer = CcpTimer(c, static_cast<int>(*k.Number(1)), enhanced, use);
-  if (timer == 0 || c.timersOwnedTwice.contains(timer)) return;
+  if (timer == 0) return;
   const std::optional<ResourceOwner> first = TimerOwner(c, timer);
   if (!first) return;
-  c.timersOwnedTwice.insert(timer);
-  k.Post(SecondOwnerText(*first, {OwnerKind::CcpTimer, "", c.CurrentLine, k.Tok(0)}));
+  k.PostOnce("timer " + std::to_string(timer),
+             SecondOwnerText(*first, {OwnerKind::CcpTimer, "", c.CurrentLine, k.Tok(0)}));
 }
 
 }  // namespace

@@ -118,12 +118,9 @@ struct Compiler {
   // The RC5 routines were not written, a wait of theirs being one no delay
   // makes: the project's one error says so, and RC5IN and RC5OUT write nothing.
   bool rc5Refused = false;
-  // The software USART's receive was refused for its rate beside interrupts:
-  // one error says so, at the first receive line.
-  bool softUsartRateRefused = false;
-  // The timers a CCP statement was refused for, a page owning them: one
-  // error, at the first line that takes each.
-  std::set<int> timersOwnedTwice;
+  // The causes a line was refused for that refuse every later line of them
+  // too (a rate, a timer owned twice): their one error is at the first.
+  std::set<std::string> causesPosted;
   // The InterruptTable slot of ON TIMER's handler; -1 without ON TIMER.
   long onTimerSlot = -1;
   // The DIM lines refused only for want of room, for a pin's bit or for a port the
