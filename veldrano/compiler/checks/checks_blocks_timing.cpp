@@ -120,9 +120,11 @@ void CheckSub(StatementCheck& k) {
   // Known by any name of its flag: the second handler of a flag is refused once, with 77.
   for (const std::string& entry : records.InterruptTable)
     known = known || (!entry.empty() && SameHandlerFlag(k.compiler(), entry, k.Tok(1)));
-  // A flag that a page owns was refused once as the SUB's second owner.
-  known = known || OwnerOf(k.compiler(), PageOwners(k.compiler()), k.Tok(1)) != nullptr;
-  if (!known) k.TokenFirst(k.Tok(1), 67);
+  // A flag that a page owns was refused once as the SUB's second owner: the
+  // SUB stays refused down to its END SUB, with no further error.
+  const bool pageOwned = OwnerOf(k.compiler(), PageOwners(k.compiler()), k.Tok(1)) != nullptr;
+  known = known && !pageOwned;
+  if (!known && !pageOwned) k.TokenFirst(k.Tok(1), 67);
   // A bit that is no interrupt flag (a pin, a BIT variable) is never called.
   const bool flag = k.IsBit(k.Tok(1)) && IsInterruptFlagName(k.Upper(1));
   if (!flag && !EmptyAfterRefusal(k, 1)) k.TokenFirst(k.Tok(1), 45);

@@ -222,23 +222,43 @@ TEST(OwnersTable, EverySecondOwnerIsRefusedOnceNamingBoth) {
       {"16F877A", {"DIM t AS BYTE", "SUB TMR0IF", "END SUB", "ON TIMER 5 INC t"}, nullptr,
        "3 - ON TIMER Error SUB already used - SUB TMR0IF"},
       {"16F628A", {"SUB RCIF", "END SUB", "SUB rcif", "END SUB"}, nullptr, "2 - rcif Error SUB already used"},
+      // Two ON TIMER lines: the second is refused once, the owner named once.
+      {"16F877A", {"DIM t AS BYTE", "ON TIMER 5 INC t", "ON TIMER 9 DEC t"}, nullptr,
+       "2 - ON TIMER Error SUB already used"},
+      {"18F452", {"DIM t AS BYTE", "ON TIMER 5 INC t", "t = .1", "ON TIMER 9 DEC t"}, nullptr,
+       "3 - ON TIMER Error SUB already used"},
   };
   for (const OwnerRule& rule : kOwnerRules) {
     for (const char* device : {"16F877A", "12F675", "18F452"}) {
-      CompileFixture probe({}, -1, device);
-      const std::string flag = RuleFlag(*probe.compiler, rule);
+      DeviceSource probe(device, {});
+      const std::string flag = RuleFlag(*probe.f.compiler, rule);
       if (flag.empty() || rule.kind == OwnerKind::Sub) continue;
-      std::function<void(ProjectModel&)> set;
-      std::vector<std::string> source = {"DIM t AS BYTE", "SUB " + flag, "INC t", "END SUB"};
-      if (rule.kind == OwnerKind::Counters) set = [](ProjectModel& m) { m.CounterSettings[1].ENABLE = 1; };
-      if (rule.kind == OwnerKind::Rc5TimeOut)
-        set = [timer = rule.timer](ProjectModel& m) {
-          m.Rc5.Enabled = true;
-          m.Rc5.TimeOut = static_cast<uint8_t>(timer + 1);
-        };
-      if (rule.kind == OwnerKind::OnTimer) source.insert(source.begin() + 1, "ON TIMER 5 INC t");
-      const std::string line = rule.kind == OwnerKind::OnTimer ? "2" : "1";
-      cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + std::string(rule.owner)});
+      // The SUB unticked and ticked in the Interrupt window.
+      for (const bool ticked : {false, true}) {
+        std::function<void(ProjectModel&)> set;
+        std::vector<std::string> source = {"DIM t AS BYTE", "SUB " + flag, "INC t", "END SUB"};
+        if (rule.kind == OwnerKind::Counters) set = [](ProjectModel& m) { m.CounterSettings[1].ENABLE = 1; };
+        if (rule.kind == OwnerKind::Rc5TimeOut)
+          set = [timer = rule.timer, gpio = std::string(device) == "12F675"](ProjectModel& m) {
+            m.Rc5.Enabled = true;
+            m.Rc5.TimeOut = static_cast<uint8_t>(timer + 1);
+            m.Rc5.Rx_port = gpio ? "GPIO,0" : "PORTB,0";
+            m.Rc5.Tx_port = gpio ? "GPIO,1" : "PORTB,1";
+            m.Rc5.Freq = "1778";
+            m.Rc5.Carrier = "36000";
+            m.OscillatorHz = "4000000";
+          };
+        if (ticked)
+          set = [page = set, flag](ProjectModel& m) {
+            if (page) page(m);
+            m.InterruptFlagBits[0] = flag;
+            m.InterruptEnabled[0] = 1;
+            m.AnyInterruptEnabled = true;
+          };
+        if (rule.kind == OwnerKind::OnTimer) source.insert(source.begin() + 1, "ON TIMER 5 INC t");
+        const std::string line = rule.kind == OwnerKind::OnTimer ? "2" : "1";
+        cases.push_back({device, source, set, line + " - SUB " + flag + LoadText(77) + " - " + std::string(rule.owner)});
+      }
     }
   }
   // A CCP module's timer beside the RC5 time-out on it: the first line that

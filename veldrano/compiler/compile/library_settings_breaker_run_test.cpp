@@ -163,6 +163,42 @@ TEST(LibrarySettingsBreaker, AcceptedRateStepsAtItsRate) {
     }
 }
 
+// A count of 256 or more: every step of the stretch keeps the period, those
+// whose count's higher bytes differ from the limit's as well as the rest.
+// The loop's end test once left early on the first, 1 to 5 cycles short of
+// the period: 6 % fast at the fastest rate.
+TEST(LibrarySettingsBreaker, CountPastOneByteStepsAtItsRate) {
+  struct Case {
+    const char* device;
+    const char* port;
+    const char* step;
+    const char* type;  // the counts' variables; none for literals
+  };
+  const Case cases[] = {
+      {"16F877A", "PORTB0/3", "LEFT FULL", ""},     {"16F877A", "PORTD4/7", "RIGHT HALF", "WORD"},
+      {"16F877A", "PORTB4/7", "LEFT HALF", "LONG"}, {"18F452", "PORTB0/3", "RIGHT HALF", ""},
+      {"18F452", "PORTB4/7", "LEFT FULL", "WORD"},  {"18F452", "PORTB0/3", "RIGHT FULL", "LONG"},
+  };
+  for (const Case& k : cases)
+    for (const char* rate : {"1000", "12500"}) {
+      SCOPED_TRACE(std::string(k.device) + " " + k.port + " " + k.step + " " + k.type + " at " + rate);
+      const std::string step = std::string("MOTORSTEP 1 ") + k.step;
+      const std::string type = k.type;
+      const Lines program =
+          type.empty() ? Lines{"MOTORON 1", "ta:", step + " .1", "tb:", step + " .300", "tc:", "GOTO tc"}
+                       : Lines{"DIM pad(60) AS BYTE", "DIM pad2(60) AS BYTE", "DIM n1 AS " + type,
+                               "DIM n2 AS " + type, "n1 = .1", "n2 = .300", "MOTORON 1", "ta:", step + " n1", "tb:",
+                               step + " n2", "tc:", "GOTO tc"};
+      const std::string cell = std::string("wide") + k.device + k.port + k.step + k.type + rate;
+      CellBuild b =
+          BuildCell(program, k.device, CellFolder("library_settings_breaker", cell), Motor("4000000", k.port, rate));
+      ASSERT_FALSE(b.Refused()) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      // 299 steps more in the second stretch than in the first.
+      EXPECT_NEAR(StepPeriod(b), 299 * std::floor(1e6 / std::stod(rate)), 1.0);
+    }
+}
+
 // The receive routine waits half a bit, a quarter and one and a quarter
 // bits, and one bit a pass: at a slow bit rate these are too long for a
 // delay, or fall between the lengths one can make. That is the project's one

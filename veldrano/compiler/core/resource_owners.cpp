@@ -65,6 +65,8 @@ const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owne
 
 std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second) {
   if (first.kind == OwnerKind::Sub && second.kind == OwnerKind::Sub) return second.flag + LoadText(77);
+  // Two owners of one name (two ON TIMER lines): the name once.
+  if (OwnerName(first) == OwnerName(second)) return OwnerName(second) + LoadText(77);
   return OwnerName(second) + LoadText(77) + " - " + OwnerName(first);
 }
 

@@ -73,7 +73,7 @@ std::optional<ResourceOwner> TimerOwner(Compiler& c, int timer);
 const ResourceOwner* OwnerOf(Compiler& c, const std::vector<ResourceOwner>& owners, const std::string& flag);
 
 // The refusal of a second owner, posted at its line: text 77 after the second
-// owner; the first owner's name after it when the two differ in kind.
+// owner; the first owner's name after it when the two are named apart.
 std::string SecondOwnerText(const ResourceOwner& first, const ResourceOwner& second);
 
 }  // namespace veldrano::compiler

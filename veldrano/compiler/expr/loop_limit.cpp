@@ -139,7 +139,49 @@ bool WriteRow(Compiler& c, Kind lk, Kind rk, const OperandValue& leftValue, cons
   return true;
 }
 
+// The byte texts of an operand: its registers' bytes, a literal's bytes;
+// empty past its width.
+std::vector<std::string> OperandBytes(Compiler& c, const OperandValue& v) {
+  if (v.IsConstant()) {
+    const ConstantBytes k = LiteralBytes(c, v);
+    return {k.low, k.high, k.upper};
+  }
+  std::vector<std::string> bytes = {v.name};
+  for (int k = 1; k < v.bytes; ++k) bytes.push_back(v.name + "+" + std::to_string(k));
+  return bytes;
+}
+
 }  // namespace
+
+void EmitEvenCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right,
+                            const std::string& scratch) {
+  const Kind lk = CompareKindOf(left);
+  const Kind rk = CompareKindOf(right);
+  if (lk == Kind::Bit || rk == Kind::Bit || (lk == Kind::Literal && rk == Kind::Literal)) {
+    EmitCompareForNext(c, left, right, "=");
+    return;
+  }
+  // The register on the left: a literal's byte is moved, a register's XORed.
+  const bool turn = lk == Kind::Literal;
+  const OperandValue& reg = turn ? right : left;
+  const OperandValue& other = turn ? left : right;
+  const std::vector<std::string> a = OperandBytes(c, reg);
+  std::vector<std::string> b = OperandBytes(c, other);
+  // A literal is tested to the register's width, as the test above does.
+  if (other.IsConstant()) b.resize(std::max<std::size_t>(a.size(), 2));
+  c.out.Line("        clrf    " + scratch);
+  for (std::size_t k = 0; k < std::max(a.size(), b.size()); ++k) {
+    // W := the two bytes' difference; a byte past one operand's width is 0.
+    if (k >= b.size()) {
+      c.out.Line("        movf    " + a[k] + ",0");
+    } else {
+      c.out.Line((other.IsConstant() ? "        movlw   " : "        movf    ") + b[k] + (other.IsConstant() ? "" : ",0"));
+      if (k < a.size()) c.out.Line("        xorwf   " + a[k] + ",0");
+    }
+    c.out.Line("        iorwf   " + scratch + ",1");
+  }
+  c.out.Line("        skpnz");
+}
 
 void EmitCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right, const std::string& op) {
   const Kind lk = CompareKindOf(left);

@@ -17,4 +17,11 @@ struct Compiler;
 // The caller's texts are not changed.
 void EmitCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right, const std::string& op);
 
+// The same test in one length on every path, for a loop whose passes are
+// timed: the bytes' differences are gathered in `scratch` (a byte register)
+// and the caller's next line runs only when all are 0. Bits take the test
+// above.
+void EmitEvenCompareForNext(Compiler& c, const OperandValue& left, const OperandValue& right,
+                            const std::string& scratch);
+
 }  // namespace veldrano::compiler

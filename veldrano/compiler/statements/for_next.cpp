@@ -41,7 +41,9 @@ void EmitFor(Compiler& c, bool fromMotor) {
   EmitForHead(c, head, fromMotor);
 }
 
-void EmitNext(Compiler& c) {
+void EmitNext(Compiler& c) { EmitTimedNext(c, {}); }
+
+void EmitTimedNext(Compiler& c, const std::string& evenScratch) {
   BlockStacks& b = Blocks(c);
   const int32_t f = b.ForCurrent;
   CloseFor(b);
@@ -49,7 +51,8 @@ void EmitNext(Compiler& c) {
   const OperandValue counter = BlockEntry(b.ForVariable, f);
   const std::string& variable = counter.name;
   const OperandValue step = ReadMoveOperand(c, BlockEntry(b.ForStep, f));
-  EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
+  if (evenScratch.empty()) EmitCompareForNext(c, counter, BlockEntry(b.ForLimit, f), "=");
+  else EmitEvenCompareForNext(c, counter, BlockEntry(b.ForLimit, f), evenScratch);
   AppendGoto(c, "LABELNEXT" + std::to_string(f));
   // A step of one, in any form, is the plain increment.
   if (step.IsConstant() && step.number == 1) EmitInc(c, variable);

@@ -223,7 +223,7 @@ void EmitMotorStep(Compiler& c, int64_t motor, bool left, std::optional<int64_t>
   const auto tail = [&] {
     Line(c, "CALL", "LABEL_MOTOR" + m->number + "_Freq");
     c.out.Line("LABEL_MOTOR_" + std::to_string(loop));
-    EmitNext(c);
+    EmitTimedNext(c, kMove);
   };
   // Every pass lasts kMotorStepCycles besides the rate delay: nops after the
   // step make up the difference.

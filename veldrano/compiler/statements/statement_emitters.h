@@ -35,6 +35,9 @@ void EmitSelectCase(Compiler& c);
 void EmitForHead(Compiler& c, const ForHead& head, bool motorLoop);
 void EmitFor(Compiler& c, bool fromMotor);
 void EmitNext(Compiler& c);
+// NEXT whose end test takes one length on every pass, gathering in the byte
+// register `evenScratch` (a timed loop's); the plain test when it is empty.
+void EmitTimedNext(Compiler& c, const std::string& evenScratch);
 void EmitDo(Compiler& c);
 void EmitLoop(Compiler& c);
 void EmitExit(Compiler& c);
