@@ -552,4 +552,28 @@ TEST(HelpPause, TheLimitsOfTheSleepPageAreTheCompilers) {
   EXPECT_EQ(rows, 2);
 }
 
+// The diagnostics page on a project folder that takes no file: with the
+// project's folder gone, the compile's one error names it, at no line, as
+// the page shows it.
+TEST(HelpErrors, AFolderThatTakesNoFileIsTheOneErrorTheDiagnosticsPageShows) {
+  static const std::regex kShown(R"re(<span class="folder-not-saved" data-device="([^"]+)">&quot;\(folder ([^)]+)\)([^&]+)&quot;</span>)re");
+  const std::string html = ReadFile(kHelp / "diagnostics.html");
+  std::smatch shown;
+  ASSERT_TRUE(std::regex_search(html, shown, kShown));
+  const std::filesystem::path gone = Scratch("folder") / "gone";
+  const Compiled c = CompileLines({"DIM x AS BYTE", "x = .1"}, shown[1].str(), [&](veldrano::ProjectModel& m) {
+    m.ProjectPath = (gone / "prog.MPT").string();
+  });
+  EXPECT_NE(c.Report().find("Total errors = 1"), std::string::npos) << c.Report();
+  std::vector<std::string> named;
+  for (std::size_t k = 0; k < c.texts.size(); ++k)
+    if (c.texts[k].find("(folder ") != std::string::npos) {
+      named.push_back(c.texts[k]);
+      EXPECT_FALSE(c.lines[k].has_value()) << c.texts[k];
+    }
+  ASSERT_EQ(named.size(), 1u) << c.Report();
+  EXPECT_EQ(vb::Trim(named[0]), "(folder " + gone.string() + ")" + shown[3].str()) << c.Report();
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace

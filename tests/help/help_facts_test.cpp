@@ -10,7 +10,7 @@
 // sends, the software I2C master's lines on a shared port, the 12F675's A/D
 // channels and their pins, the timed statements' holds beside an interrupt,
 // the software receive called late, the handlers that are called, POKE and
-// EEIF, the longest text between double quotes.
+// EEIF, the longest text between double quotes, the stepper motors' rates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1320,6 +1320,73 @@ TEST(HelpFacts, EachChannelOfTheReadPageIsOnItsPin) {
     const uint32_t at = qorsim::CblockAddresses(p.asmLines).at("level");
     EXPECT_EQ(p.sim->Read(at) + 256 * p.sim->Read(at + 1), 600u + static_cast<uint32_t>(channel));
   }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The MOTORSTEP page's step rate. At the fastest rate, the oscillator over
+// the page's divisor, a counted step lasts the step's cycles on the
+// simulator, on each chip of the table; a step a second more is refused with
+// 35. On each chip the longest rate delay builds (an oscillator that makes
+// the period that delay and the step's cycles at one step a second) and one
+// cycle more is refused; at 4 MHz the slowest whole rate builds and the one
+// below it is refused; so are the two rates of the gap the page names.
+TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
+  const std::vector<Row> rows = TableRows("st_motor.html", "motor-longest");
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::map<std::string, std::string>> step = Spans("st_motor.html", "motor-step");
+  const std::vector<std::map<std::string, std::string>> fastest = Spans("st_motor.html", "motor-fastest");
+  const std::vector<std::map<std::string, std::string>> gap = Spans("st_motor.html", "motor-gap");
+  ASSERT_EQ(step.size(), 1u);
+  ASSERT_EQ(fastest.size(), 1u);
+  ASSERT_EQ(gap.size(), 1u);
+  const long stepCycles = std::stol(step[0].at("cycles"));
+  const long divisor = std::stol(fastest[0].at("divisor"));
+  const std::string refused = "MOTOR 1 -" + veldrano::LoadText(35);
+  const auto Motor = [](const std::string& device, const std::string& rate) {
+    return With("", [device, rate](veldrano::ProjectModel& m) {
+      m.Mot[0] = {0, 1, rate, device == "12F675" ? "GPIO0/3" : "PORTB0/3"};
+    });
+  };
+  const std::vector<std::string> program = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF .1", "tb:",
+                                            "MOTORSTEP 1 LEFT HALF .2", "tc:", "GOTO tc"};
+  // Builds without error, or is the project's one error 35.
+  const auto Builds = [&](const std::string& device, const std::string& hz, const std::string& rate) {
+    SCOPED_TRACE(device + " at " + hz + " Hz, " + rate + " steps a second");
+    const Compiled c = CompileLines(program, device, Motor(device, rate), hz);
+    if (c.Clean()) return true;
+    EXPECT_NE(c.Report().find("Total errors = 1"), std::string::npos) << c.Report();
+    EXPECT_NE(c.Report().find(refused), std::string::npos) << c.Report();
+    return false;
+  };
+  int n = 0;
+  for (const Row& row : rows) {
+    const long longest = std::stol(row.attributes.at("longest"));
+    const long slowest = std::stol(row.attributes.at("slowest"));
+    for (const std::string& device : Words(row.attributes.at("devices"))) {
+      SCOPED_TRACE(device);
+      const std::string top = std::to_string(4000000 / divisor);
+      qorsim::BasicProgram p =
+          qorsim::BuildBasicProgram(program, device, Scratch("motor" + std::to_string(++n)), Motor(device, top));
+      uint64_t at[3] = {};
+      const char* labels[] = {"LABEL_ta", "LABEL_tb", "LABEL_tc"};
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_EQ(p.sim->RunUntilLabel(labels[k], 10'000), qorsim::StopReason::kReached) << labels[k];
+        at[k] = p.sim->Cycles();
+      }
+      // The second stretch is longer by one step.
+      EXPECT_NEAR(static_cast<double>(at[2] - at[1]) - static_cast<double>(at[1] - at[0]),
+                  static_cast<double>(stepCycles), 1.0);
+      EXPECT_FALSE(Builds(device, "4000000", std::to_string(4000000 / divisor + 1)));
+      EXPECT_TRUE(Builds(device, "20000000", std::to_string(20000000 / divisor)));
+      EXPECT_FALSE(Builds(device, "20000000", std::to_string(20000000 / divisor + 1)));
+      EXPECT_TRUE(Builds(device, std::to_string(4 * (longest + stepCycles)), "1"));
+      EXPECT_FALSE(Builds(device, std::to_string(4 * (longest + stepCycles + 1)), "1"));
+      EXPECT_TRUE(Builds(device, "4000000", std::to_string(slowest)));
+      EXPECT_FALSE(Builds(device, "4000000", std::to_string(slowest - 1)));
+    }
+  }
+  EXPECT_TRUE(Builds(gap[0].at("device"), gap[0].at("hz"), gap[0].at("builds")));
+  EXPECT_FALSE(Builds(gap[0].at("device"), gap[0].at("hz"), gap[0].at("refused")));
   std::filesystem::remove_all(Scratch(""));
 }
 

@@ -246,6 +246,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5")(m);
          m.Rc5.TimeOut = 11;
        }},
+      // The same with the time-out one past TMR4.
+      {"rc5-timeout-6",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5")(m);
+         m.Rc5.TimeOut = 6;
+       }},
       // Graphic LCD page: data on port D, control lines on RC0-RC5, the first font.
       {"glcd",
        [](veldrano::ProjectModel& m) {

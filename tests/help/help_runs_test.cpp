@@ -657,9 +657,10 @@ TEST(HelpRuns, TheAssemblerPagesCommandWritesTheFilesItNames) {
 
 // <pre class="halvoren-source" data-file="s.asm">: Halvoren run with /q on
 // that source stops with exit code 1, its error file holds data-says and it
-// prints data-prints (when given) and "Errors Found."; data-beside names a
-// file of one assembler line the source reads, data-folder an empty folder
-// beside it that stays.
+// prints data-prints (when given) and "Errors Found." (data-result, when
+// given); with data-only the error file holds one diagnostic, data-says';
+// data-beside names a file of one assembler line the source reads,
+// data-folder an empty folder beside it that stays.
 TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
   static const std::regex kSource(R"re(<pre class="halvoren-source"([^>]*)>([^<]*)</pre>)re");
   static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
@@ -696,17 +697,27 @@ TEST(HelpRuns, EverySourceTheAssemblerPageShowsStopsItAsThePageSays) {
       for (std::string line; std::getline(lines, line);) count += line.rfind(kind, 0) == 0;
       EXPECT_EQ(count, std::stoi(shown.substr(shown.find('=') + 1))) << errors;
     }
+    if (data.count("only")) {
+      std::istringstream lines(errors);
+      std::vector<std::string> diagnostics;
+      for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Error[", 0) == 0 || line.rfind("Warning[", 0) == 0 || line.rfind("Message[", 0) == 0)
+          diagnostics.push_back(line);
+      ASSERT_EQ(diagnostics.size(), 1u) << errors;
+      EXPECT_NE(diagnostics[0].find(data["says"]), std::string::npos) << errors;
+    }
     if (data.count("listing")) {
       const std::string listing = qorsim::ReadOutputText(run.listingFile);
       EXPECT_NE(listing.find(data["listing"]), std::string::npos) << listing;
     }
-    EXPECT_NE(run.output.find("Errors Found."), std::string::npos) << run.output;
+    const std::string result = data.count("result") ? data["result"] : "Errors Found.";
+    EXPECT_NE(run.output.find(result), std::string::npos) << run.output;
     if (data.count("folder")) {
       EXPECT_TRUE(std::filesystem::is_directory(folder / data["folder"]));
       EXPECT_TRUE(std::filesystem::is_empty(folder / data["folder"]));
     }
   }
-  EXPECT_GE(shown, 4);
+  EXPECT_GE(shown, 12);
   std::filesystem::remove_all(Scratch(""));
 }
 
