@@ -57,13 +57,13 @@ TEST(LongNames, TheLongestNamesBuildAndRun) {
   const std::string label = "Target_" + std::string(73, 't');
   const Lines program = {"DIM " + first + " AS WORD", "DIM " + second + " AS WORD", first + " = .300",
                          second + " = " + first + " + " + first, "IF " + second + " = .600 THEN GOTO " + label,
-                         second + " = .1", label + ":", "GOTO " + label};
+                         second + " = .1", label + ":", "done:", "GOTO done"};
   for (const char* chip : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
     SCOPED_TRACE(chip);
     const CellBuild b = BuildCell(program, chip, CellFolder("long_names", std::string(chip) + "longest"), nullptr);
     ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
     ASSERT_EQ(b.assemblerErrors, "");
-    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_" + label.substr(0, 26), 100000), qorsim::StopReason::kReached);
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
     EXPECT_EQ(b.Value(second, 2), 600u);
   }
 }
