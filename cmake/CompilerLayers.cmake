@@ -14,7 +14,6 @@ set(known_upward
   "peripherals/rc5.cpp -> postpass/timed_code.h"
   "peripherals/rc5.cpp -> skeleton/peripheral_init.h"
   "peripherals/soft_pwm.cpp -> postpass/timed_code.h"
-  "postpass/relative_jumps.cpp -> verify/program_items.h"
   "skeleton/peripheral_init.cpp -> checks/setup_needs.h"
   "skeleton/runtime_registers.cpp -> checks/setup_needs.h"
   "statements/motor_statements.cpp -> postpass/skip_chain.h"
