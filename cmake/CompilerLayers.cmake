@@ -9,20 +9,13 @@ string(REPLACE "," ";" layers "${LAYERS}")
 # only shrinks, and any include upward not on it fails the build.
 set(known_upward
   "checks/checks_declarations.cpp -> compile/statement_table.h"
-  "expr/interrupt_hold.cpp -> postpass/timed_code.h"
   "glcd/glcd_subcommands.h -> checks/operand_kinds.h"
-  "peripherals/rc5.cpp -> postpass/timed_code.h"
   "peripherals/rc5.cpp -> skeleton/peripheral_init.h"
-  "peripherals/soft_pwm.cpp -> postpass/timed_code.h"
   "skeleton/peripheral_init.cpp -> checks/setup_needs.h"
   "skeleton/runtime_registers.cpp -> checks/setup_needs.h"
-  "statements/motor_statements.cpp -> postpass/skip_chain.h"
-  "statements/motor_statements.cpp -> postpass/timed_code.h"
   "statements/motor_statements.cpp -> skeleton/peripheral_init.h"
   "statements/motor_statements.cpp -> skeleton/skeleton_writer.h"
   "statements/sleep_statement.cpp -> skeleton/peripheral_init.h"
-  "statements/soft_usart.cpp -> postpass/timed_code.h"
-  "statements/sound_statement.cpp -> postpass/timed_code.h"
   "statements/timer0_statements.cpp -> skeleton/peripheral_init.h"
 )
 

@@ -13,7 +13,7 @@
 #include "veldrano/compiler/core/asm_words.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
