@@ -10,13 +10,8 @@ string(REPLACE "," ";" layers "${LAYERS}")
 set(known_upward
   "checks/checks_declarations.cpp -> compile/statement_table.h"
   "glcd/glcd_subcommands.h -> checks/operand_kinds.h"
-  "peripherals/rc5.cpp -> skeleton/peripheral_init.h"
   "skeleton/peripheral_init.cpp -> checks/setup_needs.h"
   "skeleton/runtime_registers.cpp -> checks/setup_needs.h"
-  "statements/motor_statements.cpp -> skeleton/peripheral_init.h"
-  "statements/motor_statements.cpp -> skeleton/skeleton_writer.h"
-  "statements/sleep_statement.cpp -> skeleton/peripheral_init.h"
-  "statements/timer0_statements.cpp -> skeleton/peripheral_init.h"
 )
 
 file(GLOB_RECURSE sources RELATIVE ${COMPILER_DIR} ${COMPILER_DIR}/*.cpp ${COMPILER_DIR}/*.h)

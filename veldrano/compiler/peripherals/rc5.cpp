@@ -13,7 +13,7 @@
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/expr/timed_code.h"
-#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_family.h"
 

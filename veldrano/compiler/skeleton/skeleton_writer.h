@@ -19,9 +19,6 @@ bool WriteProgramSkeleton(Compiler& c);
 void WriteProgramHead(Compiler& c);
 // The macro definitions of the head.
 void EmitMacroLibrary(Compiler& c);
-// The instructions of the Get@Tab macro on the compiled device, between its
-// MACRO and ENDM lines: timed code counts a table read with them.
-std::vector<std::string> TableReadBody(Compiler& c);
 
 // Sections of the skeleton after the head.
 void WriteInterruptSection(Compiler& c);

@@ -14,9 +14,10 @@
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
 #include "veldrano/compiler/expr/timed_code.h"
-#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/plans/motor_step_plan.h"
+#include "veldrano/compiler/statements/motor_full_step.h"
 #include "veldrano/compiler/core/register_init_values.h"
-#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/table_read_macro.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
