@@ -9,9 +9,6 @@ string(REPLACE "," ";" layers "${LAYERS}")
 # only shrinks, and any include upward not on it fails the build.
 set(known_upward
   "checks/checks_declarations.cpp -> compile/statement_table.h"
-  "glcd/glcd_subcommands.h -> checks/operand_kinds.h"
-  "skeleton/peripheral_init.cpp -> checks/setup_needs.h"
-  "skeleton/runtime_registers.cpp -> checks/setup_needs.h"
 )
 
 file(GLOB_RECURSE sources RELATIVE ${COMPILER_DIR} ${COMPILER_DIR}/*.cpp ${COMPILER_DIR}/*.h)
