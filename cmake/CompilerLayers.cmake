@@ -5,12 +5,6 @@
 # sources (*_test.cpp, *test_support*, *_run_support.h) may include any layer.
 string(REPLACE "," ";" layers "${LAYERS}")
 
-# Includes that still run upward, to be moved down to their layer; the list
-# only shrinks, and any include upward not on it fails the build.
-set(known_upward
-  "checks/checks_declarations.cpp -> compile/statement_table.h"
-)
-
 file(GLOB_RECURSE sources RELATIVE ${COMPILER_DIR} ${COMPILER_DIR}/*.cpp ${COMPILER_DIR}/*.h)
 set(faults "")
 foreach(src IN LISTS sources)
@@ -28,10 +22,7 @@ foreach(src IN LISTS sources)
     string(REGEX MATCH "^[^/]+" target "${header}")
     list(FIND layers "${target}" other)
     if(other GREATER own)
-      list(FIND known_upward "${src} -> ${header}" known)
-      if(known LESS 0)
-        string(APPEND faults "  ${src} includes ${header} (${target} is above ${folder})\n")
-      endif()
+      string(APPEND faults "  ${src} includes ${header} (${target} is above ${folder})\n")
     elseif(other LESS 0)
       string(APPEND faults "  ${src} includes ${header} (${target} is no layer of the compiler)\n")
     endif()
