@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"

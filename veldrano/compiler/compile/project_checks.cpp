@@ -16,7 +16,7 @@
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/interrupt_section.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/plans/motor_step_plan.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
 #include "veldrano/compiler/statements/timer_osc_bits.h"

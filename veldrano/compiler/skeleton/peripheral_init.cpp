@@ -18,7 +18,7 @@
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/core/init_libraries.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/motor_full_step.h"
 #include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"

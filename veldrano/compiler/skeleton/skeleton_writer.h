@@ -1,6 +1,5 @@
 #pragma once
-// The program skeleton, the run-time register declarations and the
-// character-LCD and keypad statements.
+// The program skeleton and the run-time register declarations.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +28,6 @@ void WriteMainBlock(Compiler& c);
 void DeclareRuntimeRegisters(Compiler& c);
 // Declares the character LCD's pins when the LCD is enabled.
 void SetupLcdPins(Compiler& c);
-void EmitLcdStatement(Compiler& c);
-void EmitKeyboardInput(Compiler& c);
 
 // The line that separates the blocks of the head: ";" and 86 "-".
 inline constexpr const char* kRuleLine =
