@@ -5,28 +5,6 @@
 # sources (*_test.cpp, *test_support*, *_run_support.h) may include any layer.
 string(REPLACE "," ";" layers "${LAYERS}")
 
-# Includes that still run upward, to be moved down to their layer; the list
-# only shrinks, and any include upward not on it fails the build.
-set(known_upward
-  "checks/checks_declarations.cpp -> compile/statement_table.h"
-  "expr/interrupt_hold.cpp -> postpass/timed_code.h"
-  "glcd/glcd_subcommands.h -> checks/operand_kinds.h"
-  "peripherals/rc5.cpp -> postpass/timed_code.h"
-  "peripherals/rc5.cpp -> skeleton/peripheral_init.h"
-  "peripherals/soft_pwm.cpp -> postpass/timed_code.h"
-  "postpass/relative_jumps.cpp -> verify/program_items.h"
-  "skeleton/peripheral_init.cpp -> checks/setup_needs.h"
-  "skeleton/runtime_registers.cpp -> checks/setup_needs.h"
-  "statements/motor_statements.cpp -> postpass/skip_chain.h"
-  "statements/motor_statements.cpp -> postpass/timed_code.h"
-  "statements/motor_statements.cpp -> skeleton/peripheral_init.h"
-  "statements/motor_statements.cpp -> skeleton/skeleton_writer.h"
-  "statements/sleep_statement.cpp -> skeleton/peripheral_init.h"
-  "statements/soft_usart.cpp -> postpass/timed_code.h"
-  "statements/sound_statement.cpp -> postpass/timed_code.h"
-  "statements/timer0_statements.cpp -> skeleton/peripheral_init.h"
-)
-
 file(GLOB_RECURSE sources RELATIVE ${COMPILER_DIR} ${COMPILER_DIR}/*.cpp ${COMPILER_DIR}/*.h)
 set(faults "")
 foreach(src IN LISTS sources)
@@ -44,10 +22,7 @@ foreach(src IN LISTS sources)
     string(REGEX MATCH "^[^/]+" target "${header}")
     list(FIND layers "${target}" other)
     if(other GREATER own)
-      list(FIND known_upward "${src} -> ${header}" known)
-      if(known LESS 0)
-        string(APPEND faults "  ${src} includes ${header} (${target} is above ${folder})\n")
-      endif()
+      string(APPEND faults "  ${src} includes ${header} (${target} is above ${folder})\n")
     elseif(other LESS 0)
       string(APPEND faults "  ${src} includes ${header} (${target} is no layer of the compiler)\n")
     endif()

@@ -2,7 +2,7 @@
 // same rules the emitters follow, asked before any line is written.
 #include "veldrano/compiler/checks/statement_checkers.h"
 #include "veldrano/compiler/glcd/glcd_bitmaps.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/compiler/statements/seven_segment_display.h"
 #include "veldrano/compiler/statements/timing_statements.h"

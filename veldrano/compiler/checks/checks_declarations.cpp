@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "veldrano/compiler/compile/statement_table.h"
+#include "veldrano/compiler/checks/operand_kinds.h"
+#include "veldrano/compiler/core/statement_keywords.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/checks/assembler_words.h"

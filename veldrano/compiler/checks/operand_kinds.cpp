@@ -214,12 +214,6 @@ bool ReadOperand(StatementCheck& k, const Operand& operand) {
   return ReadOperand(k, operand, values);
 }
 
-std::vector<Operand> WordsFrom(int first) {
-  std::vector<Operand> words;
-  for (int i = first; i < kLineTokenCount; ++i) words.push_back(WordAt(i));
-  return words;
-}
-
 OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms) {
   OperandValues values;
   ReadOperand(k, WordAt(0), values);

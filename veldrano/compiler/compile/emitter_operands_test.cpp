@@ -12,7 +12,7 @@
 #include "veldrano/compiler/compile/statement_forms_test_support.h"
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/checks/checks_test_support.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 

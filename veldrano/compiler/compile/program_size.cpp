@@ -8,7 +8,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/verify/program_check.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 #include "veldrano/project/device/device_family.h"
 
 namespace veldrano::compiler {

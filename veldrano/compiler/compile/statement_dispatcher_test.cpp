@@ -11,7 +11,7 @@
 #include "veldrano/compiler/compile/statement_table.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/checks/checks_test_support.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 
 using namespace veldrano;

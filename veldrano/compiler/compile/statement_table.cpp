@@ -24,7 +24,7 @@
 #include "veldrano/compiler/peripherals/mm53200.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/peripherals/rc5.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"

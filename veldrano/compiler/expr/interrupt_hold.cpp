@@ -6,7 +6,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/symbol_places.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 
 namespace veldrano::compiler {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "veldrano/compiler/checks/operand_kinds.h"
+#include "veldrano/compiler/plans/operand_places.h"
 
 namespace veldrano::compiler {
 

@@ -12,8 +12,8 @@
 #include "veldrano/compiler/expr/rc5_timer.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/postpass/timed_code.h"
-#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/expr/timed_code.h"
+#include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/device/device_family.h"
 

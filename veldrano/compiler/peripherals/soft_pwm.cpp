@@ -19,7 +19,7 @@
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 #include "veldrano/project/device/symbol_lookup.h"
 #include "veldrano/project/texts/text_table.h"

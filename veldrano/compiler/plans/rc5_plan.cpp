@@ -127,4 +127,6 @@ std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& m, const Rc5Machin
 
 bool Rc5PinGiven(const std::string& pin) { return vb::UCase(pin) != "NONE"; }
 
+bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }
+
 }  // namespace veldrano::compiler

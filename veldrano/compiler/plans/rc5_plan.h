@@ -64,6 +64,8 @@ struct Rc5Refusal {
 
 // The settings alone: the timing and the page's lengths and time-out.
 std::variant<Rc5Timing, Rc5Refusal> PlanRc5Settings(const ProjectModel& model);
+// The RC5 page's settings can be built: the timing, the lengths, the time-out.
+bool Rc5SettingsFit(const ProjectModel& model);
 
 // The settings on this chip and program: every wait the routines write fits.
 std::variant<Rc5Plan, Rc5Refusal> PlanRc5(const ProjectModel& model, const Rc5Machine& machine);

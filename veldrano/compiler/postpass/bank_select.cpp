@@ -12,6 +12,7 @@
 #include "veldrano/compiler/postpass/array_macro_file.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/postpass/stretch_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
 #include "veldrano/project/texts/text_table.h"
 

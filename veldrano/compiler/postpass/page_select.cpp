@@ -16,6 +16,7 @@
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
+#include "veldrano/compiler/postpass/stretch_passes.h"
 #include "veldrano/compiler/postpass/skip_chain.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -18,7 +18,8 @@
 #include "veldrano/compiler/core/stop_check.h"
 #include "veldrano/compiler/postpass/pass_frame.h"
 #include "veldrano/compiler/postpass/post_passes.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/postpass/stretch_passes.h"
+#include "veldrano/compiler/core/program_items.h"
 #include "veldrano/project/device/device_family.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/setting_numbers.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"
 

@@ -9,6 +9,7 @@
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/device_family.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/statements/table_read_macro.h"
 
 namespace veldrano::compiler {
 namespace {
@@ -21,28 +22,6 @@ const Lines kTableLocals18 = {
     "        Local   File",
 };
 
-const Lines kGetTab18 = {
-    "Get@Tab MACRO   Table,OffSet",
-    "        BANKSEL OffSet",
-    "        decf    OffSet, 1",
-    "        rlncf   OffSet, 1",
-    "        movlw   UPPER(Table)",
-    "        movwf   TBLPTRU",
-    "        movlw   HIGH(Table)",
-    "        movwf   TBLPTRH",
-    "        movlw   LOW(Table)",
-    "        ADDWF   OffSet, 0",
-    "        movwf   TBLPTRL",
-    "        BTFSC   Status, c",
-    "        incf    TBLPTRH, 1",
-    "        BTFSC   Status, c",
-    "        incf    TBLPTRU, 1",
-    "        TBLRD*",
-    "        rrncf   OffSet, 1",
-    "        incf    OffSet, 1",
-    "        MOVF    TABLAT, 0",
-    "        ENDM",
-};
 
 const Lines kGetDb18 = {
     "Get@Db  MACRO   Table,OffSet",
@@ -74,27 +53,9 @@ const Lines kRotates18 = {
     "        ENDM",
 };
 
-const Lines kGetTab16Head = {
+const Lines kGetTab16Locals = {
     "        Local   Table",
     "        Local   OffSet",
-    "Get@Tab MACRO   Table,OffSet",
-};
-const Lines kGetTab16HighByte = {
-    "        MOVLW   HIGH Table",
-    "        MOVWF   PCLATH",
-};
-const Lines kGetTab16Add = {
-    "        MOVLW   LOW Table",
-    "        BANKSEL OffSet",
-    "        ADDWF   OffSet,0",
-};
-const Lines kGetTab16Carry = {
-    "        BTFSC   STATUS,C",
-    "        INCF    PCLATH,1",
-};
-const Lines kGetTab16Tail = {
-    "        Call    Table",
-    "        ENDM",
 };
 
 // A jump to Table + OffSet:OffSet1 whose retlw returns the byte. The
@@ -313,31 +274,17 @@ bool HasRegister(Compiler& c, const char* name) {
   return FindRegisterSymbol(lookup, name);
 }
 
-// The lines of Get@Tab from its MACRO line to its ENDM, as written.
-Lines TableReadMacro(Compiler& c) {
-  if (IsQor18Device(c.model.DeviceName)) return kGetTab18;
-  Lines lines = {kGetTab16Head.back()};
-  const auto add = [&](const Lines& part) { lines.insert(lines.end(), part.begin(), part.end()); };
-  if (HasRegister(c, "PCLATH")) add(kGetTab16HighByte);
-  add(kGetTab16Add);
-  if (HasRegister(c, "PCLATH")) add(kGetTab16Carry);
-  add(kGetTab16Tail);
-  return lines;
-}
 
 void WriteTableReads(Compiler& c) {
   if (IsQor18Device(c.model.DeviceName)) {
     Write(c, kTableLocals18);
-    Write(c, kGetTab18);
+    for (const std::string& line : TableReadMacro(c)) c.out.Line(line);
     if (c.model.UsbSettings.Enabled) Write(c, kGetDb18);
     Write(c, kRotates18);
     return;
   }
-  Write(c, kGetTab16Head);
-  if (HasRegister(c, "PCLATH")) Write(c, kGetTab16HighByte);
-  Write(c, kGetTab16Add);
-  if (HasRegister(c, "PCLATH")) Write(c, kGetTab16Carry);
-  Write(c, kGetTab16Tail);
+  Write(c, kGetTab16Locals);
+  for (const std::string& line : TableReadMacro(c)) c.out.Line(line);
 }
 
 void WriteDecimalConversions(Compiler& c) {
@@ -403,11 +350,6 @@ void WriteSerialEeprom(Compiler& c) {
 }
 
 }  // namespace
-
-std::vector<std::string> TableReadBody(Compiler& c) {
-  const Lines macro = TableReadMacro(c);
-  return std::vector<std::string>(macro.begin() + 1, macro.end() - 1);
-}
 
 void EmitMacroLibrary(Compiler& c) {
   WriteTableReads(c);

@@ -12,19 +12,21 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/checks/setup_needs.h"
+#include "veldrano/compiler/plans/setup_pages.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/core/init_libraries.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
+#include "veldrano/compiler/statements/motor_full_step.h"
 #include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/peripherals/dot_matrix.h"
 #include "veldrano/compiler/peripherals/one_wire.h"
 #include "veldrano/compiler/peripherals/rc5.h"
+#include "veldrano/compiler/plans/motor_step_plan.h"
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/skeleton/usart_setup.h"
@@ -167,20 +169,6 @@ void WriteUsart(Compiler& c) {
   if (c.model.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty()) EmitUsartSetup(c);
 }
 
-}  // namespace
-
-void WriteMotorFullStep(Compiler& c, bool right) {
-  c.out.Line(right ? "LABEL_rrf_MOTOR_Full" : "LABEL_rlf_MOTOR_Full");
-  c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,4" : "WREG_Motor_Move,3"));
-  c.out.Line(AsmInstruction(right ? "rrf" : "rlf", "WREG_Motor_Move,1"));
-  EmitBitOp(c, BitOp::SkipIfClear, "C");
-  c.out.Line(AsmInstruction("bsf", right ? "WREG_Motor_Move,3" : "WREG_Motor_Move,4"));
-  c.out.Line(AsmInstruction("bcf", right ? "WREG_Motor_Move,7" : "WREG_Motor_Move,0"));
-  c.out.Line(AsmInstruction("return", ""));
-}
-
-namespace {
-
 void WriteMotors(Compiler& c) {
   auto& mot = c.model.Mot;
   bool any = false;
@@ -255,28 +243,6 @@ void WriteInterruptControl(Compiler& c) {
 }
 
 }  // namespace
-
-int16_t Timer0PrescalerFactor(const ProjectModel& model) {
-  const TimerConfig& t0 = model.TimerSettings[0];
-  if (t0.Psa != 0) return 1;
-  return static_cast<int16_t>(1 << ((t0.Pre & 7) + 1));
-}
-
-std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
-  const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
-  const double fosc = SettingNumber(model.OscillatorHz);
-  const double freq = SettingNumber(m.Freq);
-  if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
-  const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - kMotorStepCycles;
-  return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
-}
-
-bool MotorStepDelayFits(const Compiler& c, int motor) {
-  const std::optional<int32_t> cycles = MotorStepCycles(c.model, motor);
-  return !cycles || (*cycles >= 0 && DelayFits(c, *cycles));
-}
-
-bool Rc5SettingsFit(const ProjectModel& model) { return std::holds_alternative<Rc5Timing>(PlanRc5Settings(model)); }
 
 void BuildTrisInitTexts(Compiler& c) {
   auto& texts = c.records.TrisInitText;

@@ -1,37 +1,11 @@
 #pragma once
 // The peripheral half of the start-up code.
-#include <cstdint>
-#include <optional>
-
-namespace veldrano {
-struct ProjectModel;
-}
-
 namespace veldrano::compiler {
 
 struct Compiler;
 
 // Pin directions into the TRIS bits and TrisInitText; PSPMODE cleared.
 void BuildTrisInitTexts(Compiler& c);
-// Timer 0's prescale ratio: 1 with the prescaler on the watchdog, else 2..256.
-int16_t Timer0PrescalerFactor(const ProjectModel& model);
-
-// The RC5 page's settings can be built: the timing, the lengths, the time-out.
-bool Rc5SettingsFit(const ProjectModel& model);
-
-// The cycles of one counted step besides its rate delay: the step, the call
-// of the delay and its return, the loop's test, count and jump back. Every
-// counted MOTORSTEP pads its loop to this length.
-inline constexpr int32_t kMotorStepCycles = 80;
-// The cycles of motor n's (0 to 2) step-rate delay, when the start-up code
-// writes one: the motor enabled, its rate and the oscillator above 0. The
-// step period less kMotorStepCycles.
-std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
-// The full-step rotation routine of the start-up code, right or left.
-void WriteMotorFullStep(Compiler& c, bool right);
-// Whether that delay can be built (true when none is written).
-bool MotorStepDelayFits(const Compiler& c, int motor);
-
 // The last step of the start-up code: voltage reference, comparators, ports,
 // init-time libraries and set-ups, interrupt registers (INTCON last).
 void WritePeripheralInit(Compiler& c);

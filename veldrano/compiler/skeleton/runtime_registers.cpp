@@ -10,7 +10,7 @@
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/statements/count_routine.h"
-#include "veldrano/compiler/checks/setup_needs.h"
+#include "veldrano/compiler/plans/setup_pages.h"
 #include "veldrano/compiler/peripherals/mssp.h"
 #include "veldrano/compiler/skeleton/context_registers.h"
 #include "veldrano/compiler/core/device_family.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The program skeleton, the run-time register declarations and the
-// character-LCD and keypad statements.
+// The program skeleton and the run-time register declarations.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,9 +18,6 @@ bool WriteProgramSkeleton(Compiler& c);
 void WriteProgramHead(Compiler& c);
 // The macro definitions of the head.
 void EmitMacroLibrary(Compiler& c);
-// The instructions of the Get@Tab macro on the compiled device, between its
-// MACRO and ENDM lines: timed code counts a table read with them.
-std::vector<std::string> TableReadBody(Compiler& c);
 
 // Sections of the skeleton after the head.
 void WriteInterruptSection(Compiler& c);
@@ -32,8 +28,6 @@ void WriteMainBlock(Compiler& c);
 void DeclareRuntimeRegisters(Compiler& c);
 // Declares the character LCD's pins when the LCD is enabled.
 void SetupLcdPins(Compiler& c);
-void EmitLcdStatement(Compiler& c);
-void EmitKeyboardInput(Compiler& c);
 
 // The line that separates the blocks of the head: ";" and 86 "-".
 inline constexpr const char* kRuleLine =

@@ -6,6 +6,7 @@
 
 #include "veldrano/compiler/plans/rc5_plan.h"
 #include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/plans/timer0_prescaler.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/skeleton/skeleton_test_support.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"

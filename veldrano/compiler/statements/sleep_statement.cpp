@@ -13,7 +13,7 @@
 #include "veldrano/compiler/core/timer0_names.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
-#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/plans/timer0_prescaler.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/timing_statements.h"
 #include "veldrano/project/texts/text_table.h"

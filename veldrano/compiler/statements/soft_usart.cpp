@@ -22,7 +22,7 @@
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/interrupt_hold.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 #include "veldrano/compiler/statements/usart_send_items.h"
 #include "veldrano/compiler/statements/usart_statements.h"
 #include "veldrano/project/texts/text_table.h"

@@ -16,7 +16,7 @@
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/cycle_time.h"
 #include "veldrano/compiler/expr/typed_moves.h"
-#include "veldrano/compiler/skeleton/peripheral_init.h"
+#include "veldrano/compiler/plans/timer0_prescaler.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/compiler/statements/timer_osc_bits.h"
 #include "veldrano/compiler/statements/statement_emitters.h"

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 
 namespace veldrano::compiler {
 namespace {

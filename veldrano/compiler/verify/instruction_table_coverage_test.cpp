@@ -21,7 +21,7 @@
 #include "veldrano/compiler/core/instruction_table.h"
 #include "veldrano/compiler/checks/assembler_words.h"
 #include "veldrano/compiler/postpass/array_macro_file.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/bank_rules.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 
 namespace veldrano::compiler {
 namespace {

@@ -1,7 +1,7 @@
 // The check of the finished program on generated lines captured from the
 // compile, each with the BASIC line that produced it.
 #include "veldrano/compiler/verify/program_check.h"
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 
 #include <gtest/gtest.h>
 

@@ -11,16 +11,11 @@
 #include <vector>
 
 #include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/postpass/stretch_passes.h"
 
 namespace veldrano::compiler {
 
 struct Compiler;
-
-// The passes run quietly over a stretch of code entered at a label (the bank
-// is unknown at its first line).
-ProgramLines WithRelativeJumpsResolved(Compiler& c, const ProgramLines& stretch);
-ProgramLines WithBankSelects(Compiler& c, const ProgramLines& stretch);
-ProgramLines WithPageSelects(Compiler& c, const ProgramLines& stretch);
 
 // The cycles of the selections the passes insert above each line of a
 // stretch that starts at a label; one entry per line. The stretch holds no

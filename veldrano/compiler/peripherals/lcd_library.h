@@ -1,6 +1,6 @@
 #pragma once
-// The character LCD: the pin set-up, the driver routines written once per
-// build, and the code of its statements; the keypad's INPUT.
+// The character LCD: the driver routines written once per build and the code
+// of its statements; the keypad's INPUT. The start-up code sets up its pins.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,11 +51,15 @@ void EmitLcdDisplay(Compiler& c, bool on);
 // ROTATE LCD | CURSOR direction: kShiftLeft or 0; any other shifts nothing.
 void EmitLcdShift(Compiler& c, bool display, std::optional<int64_t> direction);
 void EmitLcdReset(Compiler& c);
+// The emitter of the LCD statements (PRINT, LOCATE, CLS, LCD ..., ROTATE LCD).
+void EmitLcdStatement(Compiler& c);
 
 // INPUT target [byte]: the key held down, or the "no key" code.
 // What refuses INPUT at these keypad settings: the first enabled key without
 // a code; nullopt when every key has one.
 std::optional<std::string> KeypadInputRefusal(const ProjectModel& m);
 void EmitKeypadInput(Compiler& c, const std::string& target, std::optional<int64_t> byte);
+// INPUT's emitter: its operands as read.
+void EmitKeyboardInput(Compiler& c);
 
 }  // namespace veldrano::compiler

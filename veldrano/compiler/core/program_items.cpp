@@ -1,4 +1,4 @@
-#include "veldrano/compiler/verify/program_items.h"
+#include "veldrano/compiler/core/program_items.h"
 
 #include <algorithm>
 #include <cctype>

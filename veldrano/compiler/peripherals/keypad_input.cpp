@@ -8,8 +8,7 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
-#include "veldrano/compiler/skeleton/skeleton_writer.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 
 namespace veldrano::compiler {

@@ -15,7 +15,7 @@
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/expr/delay_generator.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/core/register_init_values.h"
 #include "veldrano/project/model/setting_conversions.h"
 

@@ -7,7 +7,7 @@
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/expr/expr_test_support.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/project_include.h"
 #include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/project/texts/text_table.h"

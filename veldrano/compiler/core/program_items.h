@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "veldrano/compiler/verify/program_check.h"
+#include "veldrano/compiler/core/program_target.h"
 
 namespace veldrano::compiler {
 

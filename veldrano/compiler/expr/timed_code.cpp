@@ -1,4 +1,4 @@
-#include "veldrano/compiler/postpass/timed_code.h"
+#include "veldrano/compiler/expr/timed_code.h"
 
 #include <algorithm>
 #include <exception>

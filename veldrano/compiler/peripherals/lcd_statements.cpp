@@ -8,9 +8,8 @@
 #include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/operand_values.h"
-#include "veldrano/compiler/skeleton/lcd_library.h"
+#include "veldrano/compiler/peripherals/lcd_library.h"
 #include "veldrano/compiler/statements/project_include.h"
-#include "veldrano/compiler/skeleton/skeleton_writer.h"
 #include "veldrano/compiler/statements/item_lists.h"
 #include "veldrano/compiler/statements/operand_arguments.h"
 

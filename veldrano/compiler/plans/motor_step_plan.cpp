@@ -1,0 +1,25 @@
+#include "veldrano/compiler/plans/motor_step_plan.h"
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/core/setting_numbers.h"
+#include "veldrano/compiler/expr/delay_generator.h"
+#include "veldrano/project/model/project_model.h"
+
+namespace veldrano::compiler {
+
+std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor) {
+  const MotorSettings& m = model.Mot[static_cast<std::size_t>(motor)];
+  const double fosc = SettingNumber(model.OscillatorHz);
+  const double freq = SettingNumber(m.Freq);
+  if (!(fosc > 0) || m.Enable != 1 || !(freq > 0)) return std::nullopt;
+  const double cycles = vb::Int((1 / freq) / (1 / (fosc / 4))) - kMotorStepCycles;
+  return cycles > 2147483647.0 ? 2147483647 : static_cast<int32_t>(cycles);
+}
+
+bool MotorStepDelayFits(const Compiler& c, int motor) {
+  const std::optional<int32_t> cycles = MotorStepCycles(c.model, motor);
+  return !cycles || (*cycles >= 0 && DelayFits(c, *cycles));
+}
+
+}  // namespace veldrano::compiler

@@ -1,0 +1,25 @@
+#pragma once
+// The step-rate delay of a motor's counted steps, from its settings.
+#include <cstdint>
+#include <optional>
+
+namespace veldrano {
+struct ProjectModel;
+}
+
+namespace veldrano::compiler {
+
+struct Compiler;
+
+// The cycles of one counted step besides its rate delay: the step, the call
+// of the delay and its return, the loop's test, count and jump back. Every
+// counted MOTORSTEP pads its loop to this length.
+inline constexpr int32_t kMotorStepCycles = 80;
+// The cycles of motor n's (0 to 2) step-rate delay, when the start-up code
+// writes one: the motor enabled, its rate and the oscillator above 0. The
+// step period less kMotorStepCycles.
+std::optional<int32_t> MotorStepCycles(const ProjectModel& model, int motor);
+// Whether that delay can be built (true when none is written).
+bool MotorStepDelayFits(const Compiler& c, int motor);
+
+}  // namespace veldrano::compiler
