@@ -71,9 +71,10 @@ bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT
 // A name refused at its DIM that stands nowhere: the lines that name it are
 // not refused for it again; a register's name too (`status = .1` would write
 // the register the program meant as a variable). A statement's keyword stays
-// a statement, and W is what the statements read as the working register.
+// a statement. W is refused for the assignments alone: the statements read
+// it as the working register.
 void RefuseName(StatementCheck& k, const std::string& name) {
-  if (name.empty() || IsStatementKeyword(name) || vb::UCase(name) == "W") return;
+  if (name.empty() || IsStatementKeyword(name)) return;
   k.compiler().refusedNames.insert(vb::UCase(name));
 }
 
@@ -109,6 +110,12 @@ DimLine ReadDimLine(StatementCheck& k) {
 void CheckLabel(StatementCheck& k) {
   k.compiler().checked.assignmentAfterLabel = k.Tok(1) == "=";
   if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
+  // A label too long for the assembler's line of a jump to it; the jumps
+  // to it are refused for it.
+  else if (k.Tok(0).size() > kLongestName + 1) {
+    k.TokenFirst(k.Tok(0), 43);
+    RefuseName(k, k.Tok(0).substr(0, k.Tok(0).size() - 1));
+  }
 }
 
 void CheckDim(StatementCheck& k) {

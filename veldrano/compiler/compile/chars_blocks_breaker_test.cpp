@@ -169,6 +169,28 @@ TEST(CharacterConstantStatements, FourCharactersAfterAKeywordAre21) {
   }
 }
 
+// After a statement word a value follows (PAUSE, SLEEP, CASE, SELECT CASE,
+// LOCATE), a constant holding a blank or a comma is read as a plain one: the
+// same one error at its line as 'AB' there.
+TEST(CharacterConstantStatements, HeldCharactersAfterAStatementWordAreReadAsAPlainConstant) {
+  const auto errorsWith = [](const std::string& place, const std::string& constant) {
+    Lines program = {"DIM x AS BYTE", "SELECT CASE x", "CASE IS = .1", place, "END SELECT"};
+    program[3].replace(program[3].find('@'), 1, constant);
+    const CellBuild b = BuildCell(program, "16F877A", Folder("held after a word"),
+                                  [](veldrano::ProjectModel& m) { veldrano::compiler::testing::WireEightBitLcd(m); });
+    return std::make_pair(Errors(b), b.diagnostics);
+  };
+  for (const std::string line : {"PAUSE @", "\tSLEEP @", "CASE @", "CASE @ ' note", "LOCATE @, .1"}) {
+    const auto plain = errorsWith(line, "'AB'");
+    ASSERT_EQ(plain.first.size(), 1u) << ::testing::PrintToString(plain.second);
+    for (const char* held : {"'A '", "'A,'", "' ,'"}) {
+      SCOPED_TRACE(line + " with " + held);
+      const auto got = errorsWith(line, held);
+      EXPECT_EQ(got.first, plain.first) << ::testing::PrintToString(got.second);
+    }
+  }
+}
+
 // A comment glued to an element whose index is a character constant.
 TEST(CharacterConstantStatements, CommentGluedAfterACharacterIndex) {
   const Lines program = {"DIM t(45) AS BYTE", "DIM r AS BYTE", "t(''') = .3'set", "t(',') = .4'set", "t(' ') = .5' set",

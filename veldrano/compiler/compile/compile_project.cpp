@@ -107,7 +107,8 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
 
   // A misspelled block word (ENDSUB) keeps its block as the words it meant;
   // its check refuses the line.
-  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]));
+  const std::optional<MeantBlockWords> meant =
+      tokens[1] == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   if (meant && !meant->second.empty()) blocks.Enter(c.CurrentLine, meant->first, meant->second);
   else blocks.Enter(c.CurrentLine, vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   c.InFunctionBlock = blocks.InFunction();

@@ -48,3 +48,22 @@ TEST(LongNames, ANameWithNoTwinRunsAndATwinIsOneErrorAtItsDim) {
     EXPECT_EQ(refused.diagnostics[0].find("2 - " + kTotal + " "), 0u) << refused.diagnostics[0];
   }
 }
+
+// Names of the longest length the compiler takes: every generated line that
+// names them, two to a line, stays within the assembler's line, and runs.
+TEST(LongNames, TheLongestNamesBuildAndRun) {
+  const std::string first = "First_" + std::string(74, 'f');   // 80 characters
+  const std::string second = "Second_" + std::string(73, 's');
+  const std::string label = "Target_" + std::string(73, 't');
+  const Lines program = {"DIM " + first + " AS WORD", "DIM " + second + " AS WORD", first + " = .300",
+                         second + " = " + first + " + " + first, "IF " + second + " = .600 THEN GOTO " + label,
+                         second + " = .1", label + ":", "done:", "GOTO done"};
+  for (const char* chip : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(chip);
+    const CellBuild b = BuildCell(program, chip, CellFolder("long_names", std::string(chip) + "longest"), nullptr);
+    ASSERT_FALSE(b.Refused()) << ::testing::PrintToString(b.diagnostics);
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value(second, 2), 600u);
+  }
+}

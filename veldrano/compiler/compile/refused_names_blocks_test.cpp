@@ -48,6 +48,9 @@ struct Form {
   std::vector<std::string> devices = {"16F877A", "18F452"};
 };
 
+// A name one character longer than the compiler takes.
+const std::string kTooLong = "Sensor_" + std::string(74, 'x');
+
 std::vector<Form> Forms() {
   Lines noRoom = Bytes(kFreeBytes877);
   noRoom.insert(noRoom.end(), {"DIM last AS BYTE", "last = .1", "IF last = .1 THEN INC last"});
@@ -81,6 +84,25 @@ std::vector<Form> Forms() {
       {"an IF across END SUB", {"SUB RBIF", "IF bv = .1 THEN", "END SUB", "END IF"}, 3, LoadText(63), false, false},
       {"ENDSUB", {"SUB RBIF", "bv = .1", "ENDSUB", "bv = .3"}, 2, "ENDSUB" + LoadText(41) + " (END SUB)", false, false},
       {"endsub in small letters", {"SUB T0IF", "endsub"}, 1, "endsub" + LoadText(41) + " (END SUB)", false, false},
+      {"SELECTT", {"SELECTT CASE bv", "CASE IS = .1", "bv = .2", "CASE ELSE", "END SELECT"}, 0,
+       "SELECTT" + LoadText(41) + " (SELECT)", false},
+      {"SELECT CAS", {"SELECT CAS bv", "CASE IS = .1", "bv = .2", "END SELECT"}, 0,
+       "CAS" + LoadText(41) + " (SELECT CASE)", false},
+      {"END SELECTT", {"SELECT CASE bv", "CASE IS = .1", "END SELECTT", "bv = .3"}, 2,
+       "SELECTT" + LoadText(41) + " (END SELECT)", false},
+      {"END IFF", {"IF bv = .1 THEN", "bv = .2", "END IFF"}, 2, "IFF" + LoadText(41) + " (END IF)", false},
+      {"end iff in small letters", {"IF bv = .1 THEN", "end iff"}, 1, "iff" + LoadText(41) + " (END IF)", false},
+      {"END SUBB", {"SUB RBIF", "bv = .1", "END SUBB", "bv = .3"}, 2, "SUBB" + LoadText(41) + " (END SUB)", false,
+       false},
+      {"a DIM of W", {"DIM w AS BYTE", "w = .1", "bv = w", "bv = w + .1"}, 0,
+       "w" + LoadText(38) + " (a word of the assembler)"},
+      {"a name too long", {"DIM " + kTooLong + " AS WORD", kTooLong + " = .1", "bv = " + kTooLong}, 0,
+       kTooLong + LoadText(43)},
+      {"a label too long", {kTooLong + ":", "bv = .1", "GOTO " + kTooLong, "IF bv = .1 THEN GOTO " + kTooLong}, 0,
+       kTooLong + ":" + LoadText(43), false},
+      {"a label alike in the characters the assembler reads",
+       {"Reading_of_the_left_wheel_A:", "bv = .1", "Reading_of_the_left_wheel_B:", "GOTO Reading_of_the_left_wheel_A"},
+       2, "Reading_of_the_left_wheel_B:" + LoadText(38), false},
   };
 }
 
@@ -149,19 +171,26 @@ struct Fault {
   Lines before;
   Lines after;
   std::string renamed = "y";  // the name the forms' y becomes
+  std::vector<std::string> devices = {"16F877A"};
 };
+
+// A chip of each class.
+const std::vector<std::string> kEveryClass = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
 
 void PrintTo(const Fault& fault, std::ostream* out) { *out << fault.what; }
 
 const Fault kFaults[] = {
-    {"a DIM of a name the chip keeps", {"DIM c AS BYTE"}, {}, "c"},
-    {"a DIM of a name the assembler keeps", {"DIM b AS WORD"}, {}, "b"},
-    {"a BIT array refused for its bound", {"DIM q(zz) AS BIT"}, {}, "q(1)"},
+    {"a DIM of a name the chip keeps", {"DIM c AS BYTE"}, {}, "c", kEveryClass},
+    {"a DIM of a name the assembler keeps", {"DIM b AS WORD"}, {}, "b", kEveryClass},
+    {"a BIT array refused for its bound", {"DIM q(zz) AS BIT"}, {}, "q(1)", kEveryClass},
     {"ENDIF", {"IF y = .1 THEN"}, {"ENDIF"}},
     {"NEXTT", {"FOR i = .1 TO .2"}, {"NEXTT"}},
     {"DOO", {"DOO"}, {"LOOP"}},
     {"LOOPP", {"DO"}, {"LOOPP"}},
     {"IFF", {"IFF y = .1 THEN"}, {"END IF"}},
+    {"END IFF", {"IF y = .1 THEN"}, {"END IFF"}},
+    {"SELECT CAS", {"SELECT CAS y", "CASE IS = .1"}, {"END SELECT"}},
+    {"SELECTT", {"SELECTT CASE y", "CASE IS = .1"}, {"END SELECT"}},
     {"FOR after THEN", {"IF y = .1 THEN FOR i = .1 TO .2"}, {"NEXT"}},
     {"FOR without its step", {"FOR i = .1 TO .9 STEP"}, {"NEXT"}},
     {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB"}, {"NEXT"}},
@@ -193,46 +222,48 @@ class PlantedFault : public ::testing::TestWithParam<Fault> {};
 TEST_P(PlantedFault, NoFormsLineGetsAnErrorOfTheFault) {
   using veldrano::compiler::testing::kDeclarations;
   const Fault& fault = GetParam();
-  const std::string device = "16F877A";
   const Lines forms = FormsNamingY();
   ASSERT_GT(forms.size(), 100u);
-  constexpr std::size_t kFormsAProgram = 200;
-  for (std::size_t from = 0; from < forms.size(); from += kFormsAProgram) {
-    const std::size_t to = std::min(forms.size(), from + kFormsAProgram);
-    Lines plain = kDeclarations;
-    plain.push_back("DIM i AS BYTE");
-    Lines faulted = plain;
-    const long faultLine = static_cast<long>(faulted.size() + fault.before.size() - 1);
-    faulted.insert(faulted.end(), fault.before.begin(), fault.before.end());
-    const long shift = static_cast<long>(fault.before.size());
-    for (std::size_t n = from; n < to; ++n) {
-      plain.push_back(forms[n]);
-      faulted.push_back(Renamed(forms[n], fault.renamed));
-    }
-    const long afterLine = static_cast<long>(faulted.size());
-    faulted.insert(faulted.end(), fault.after.begin(), fault.after.end());
-    const Errors without = CompileErrors(plain, device, veldrano::compiler::testing::WireEveryPage);
-    const Errors with = CompileErrors(faulted, device, veldrano::compiler::testing::WireEveryPage);
-    SCOPED_TRACE(fault.what + ", forms " + std::to_string(from) + " to " + std::to_string(to));
-    EXPECT_EQ(with.elsewhere, without.elsewhere) << Listed(with);
-    long faultErrors = 0;
-    for (const auto& [line, texts] : with.at) {
-      const bool faultsOwn = (line >= faultLine - shift + 1 && line <= faultLine) || line >= afterLine;
-      if (faultsOwn) {
-        faultErrors += static_cast<long>(texts.size());
-        continue;
+  for (const std::string& device : fault.devices) {
+    // The forms a program holds: the chips of little memory take fewer.
+    const std::size_t formsAProgram = device == "16F877A" || device == "18F452" ? 200 : 40;
+    for (std::size_t from = 0; from < forms.size(); from += formsAProgram) {
+      const std::size_t to = std::min(forms.size(), from + formsAProgram);
+      Lines plain = kDeclarations;
+      plain.push_back("DIM i AS BYTE");
+      Lines faulted = plain;
+      const long faultLine = static_cast<long>(faulted.size() + fault.before.size() - 1);
+      faulted.insert(faulted.end(), fault.before.begin(), fault.before.end());
+      const long shift = static_cast<long>(fault.before.size());
+      for (std::size_t n = from; n < to; ++n) {
+        plain.push_back(forms[n]);
+        faulted.push_back(Renamed(forms[n], fault.renamed));
       }
-      const long plainLine = line >= faultLine ? line - shift : line;
-      const Lines none;
-      const Lines& before = without.at.contains(plainLine) ? without.at.at(plainLine) : none;
-      for (const std::string& text : texts) {
-        // The same cause at the same form: the text with its line number moved.
-        const std::string moved = std::to_string(plainLine) + text.substr(text.find(" - "));
-        EXPECT_NE(std::find(before.begin(), before.end(), moved), before.end())
-            << "line " << line << " [" << faulted[static_cast<std::size_t>(line)] << "]: " << text;
+      const long afterLine = static_cast<long>(faulted.size());
+      faulted.insert(faulted.end(), fault.after.begin(), fault.after.end());
+      const Errors without = CompileErrors(plain, device, veldrano::compiler::testing::WireEveryPage);
+      const Errors with = CompileErrors(faulted, device, veldrano::compiler::testing::WireEveryPage);
+      SCOPED_TRACE(fault.what + ", " + device + ", forms " + std::to_string(from) + " to " + std::to_string(to));
+      EXPECT_EQ(with.elsewhere, without.elsewhere) << Listed(with);
+      long faultErrors = 0;
+      for (const auto& [line, texts] : with.at) {
+        const bool faultsOwn = (line >= faultLine - shift + 1 && line <= faultLine) || line >= afterLine;
+        if (faultsOwn) {
+          faultErrors += static_cast<long>(texts.size());
+          continue;
+        }
+        const long plainLine = line >= faultLine ? line - shift : line;
+        const Lines none;
+        const Lines& before = without.at.contains(plainLine) ? without.at.at(plainLine) : none;
+        for (const std::string& text : texts) {
+          // The same cause at the same form: the text with its line number moved.
+          const std::string moved = std::to_string(plainLine) + text.substr(text.find(" - "));
+          EXPECT_NE(std::find(before.begin(), before.end(), moved), before.end())
+              << "line " << line << " [" << faulted[static_cast<std::size_t>(line)] << "]: " << text;
+        }
       }
+      EXPECT_EQ(faultErrors, 1) << Listed(with);
     }
-    EXPECT_EQ(faultErrors, 1) << Listed(with);
   }
 }
 

@@ -106,10 +106,14 @@ bool RefusedSplitElement(StatementCheck& k) {
 }
 
 // Whether a word of the line, or an element's index, names a name whose DIM
-// was refused.
-bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
+// was refused; W only in an assignment, the statements read it as the
+// working register.
+bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens, bool assignment) {
   if (c.refusedNames.empty()) return false;
-  const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
+  const auto refused = [&c, assignment](const std::string& word) {
+    const std::string upper = vb::UCase(word);
+    return (assignment || upper != "W") && c.refusedNames.count(upper) != 0;
+  };
   for (const std::string& word : tokens) {
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
     if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
@@ -122,7 +126,7 @@ bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens)
 // chip (`status = .1`), or a name with no room. A DIM's own name is judged again.
 bool RefusedForItsName(StatementCheck& k) {
   Compiler& c = k.compiler();
-  if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens())) return false;
+  if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens(), k.Tok(1) == "=")) return false;
   c.StatementErrorFlag = true;
   return true;
 }
@@ -135,6 +139,9 @@ void RunCheck(StatementCheck& k) {
     CheckAssignment(k);
     return;
   }
+  // A block word misspelled is named, with the words it meant.
+  if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(k.Upper(0), k.Upper(1)))
+    return k.Post(k.Tok(meant->misspelled) + LoadText(41) + " (" + meant->Spelled() + ")");
   if (const StatementRow* row = FindStatementRow(k.Lower(0))) {
     const StatementCase& sub = FindStatementCase(*row, k.Tok(1));
     // A statement whose page is off is refused by that alone.
@@ -148,18 +155,21 @@ void RunCheck(StatementCheck& k) {
     return;
   }
   if (EndsWithColon(k.Tok(0))) return;
-  // A block word misspelled is named, with the words it meant.
-  if (const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(k.Upper(0)))
-    return k.Post(k.Tok(0) + LoadText(41) + " (" + meant->Spelled() + ")");
   k.TextOnly(41);
 }
 
-// A misspelled block word (ENDIF, NEXTT) is read as the words it meant, for
-// its block alone: the line is refused.
+// A misspelled block word (ENDIF, NEXTT, END IFF) is read as the words it
+// meant, for its block alone: the line is refused, its row's check not run.
 void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
   auto& tokens = c.LineTokens(key);
-  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]));
+  if (tokens[1] == "=") return;
+  const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   if (!meant) return;
+  c.checked.readAsMeant = true;
+  if (meant->misspelled == 1) {
+    tokens[1] = meant->second;
+    return;
+  }
   tokens[0] = meant->first;
   if (meant->second.empty()) return;
   tokens.insert(tokens.begin() + 1, meant->second);
@@ -169,7 +179,7 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
 // A refused block line still opens or closes its block, so that its
 // partner is not refused for it.
 void KeepBlockOfRefused(StatementCheck& k, LineKey key) {
-  if (!FindStatementRow(k.Lower(0))) ReadAsMeantBlockWords(k.compiler(), key);
+  ReadAsMeantBlockWords(k.compiler(), key);
   const StatementRow* row = FindStatementRow(k.Lower(0));
   if (!row) return;
   const StatementCase& sub = FindStatementCase(*row, k.Tok(1));

@@ -104,6 +104,7 @@ struct CheckedLine {
   std::string subName;    // SUB: the flag as written
   bool endsRefusedSub = false;  // END SUB of a refused SUB: no code
   bool assignmentAfterLabel = false;  // a label line: "=" follows the label
+  bool readAsMeant = false;  // a misspelled block word: its row's check did not run
 };
 
 }  // namespace veldrano::compiler

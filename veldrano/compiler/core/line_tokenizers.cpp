@@ -62,9 +62,12 @@ bool BeginsOperand(std::string_view text, std::size_t at) {
 // operand has to follow: elsewhere they end a word or open a text.
 bool PlainConstantCharacter(char ch) { return ch != ' ' && ch != ',' && ch != '\'' && ch != '"'; }
 
-// Words of the dialect that a value always follows.
-constexpr std::string_view kWordsBeforeValue[] = {"TO",   "STEP",  "PRINT", "SEND", "POKE", "PEEK", "IF",
-                                                  "AND",  "OR",    "XOR",   "IOR",  "UNTIL", "WHILE"};
+// Words of the dialect that a value always follows: the statements whose
+// first operand is a value, and the words inside a statement before one.
+constexpr std::string_view kWordsBeforeValue[] = {
+    "TO",     "STEP",   "PRINT",      "SEND",      "POKE",       "PEEK",  "IF",     "AND",   "OR",
+    "XOR",    "IOR",    "UNTIL",      "WHILE",     "CASE",       "PAUSE", "SLEEP",  "OWOUT", "RC5OUT",
+    "COD53200", "DISPLAYEX", "DISPLAYBCD", "GET",  "PUT",        "LOCATE", "VOUT",  "COUNT"};
 
 bool IsWordBeforeValue(std::string_view word) {
   const std::string upper = vb::UCase(std::string(word));

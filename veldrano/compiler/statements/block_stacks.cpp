@@ -10,17 +10,23 @@ namespace {
 constexpr std::string_view kBlockWords[] = {"IF", "FOR", "NEXT", "DO", "LOOP", "SELECT"};
 constexpr std::string_view kEndedWords[] = {"IF", "SELECT", "SUB", "FUNCTION"};
 
+// The word with its last letter doubled or more (IFF, NEXTT).
+bool Doubled(std::string_view word, std::string_view meant) {
+  return word.size() > meant.size() && word.starts_with(meant) &&
+         word.find_first_not_of(meant.back(), meant.size()) == std::string_view::npos;
+}
+
 }  // namespace
 
-std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word) {
-  for (std::string_view ended : kEndedWords)
+std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::string_view next) {
+  for (std::string_view ended : kEndedWords) {
     if (word.size() == 3 + ended.size() && word.starts_with("END") && word.substr(3) == ended)
       return MeantBlockWords{"END", std::string(ended)};
-  for (std::string_view block : kBlockWords) {
-    if (word.size() <= block.size() || !word.starts_with(block)) continue;
-    const char last = block.back();
-    if (word.find_first_not_of(last, block.size()) == std::string_view::npos) return MeantBlockWords{std::string(block), ""};
+    if (word == "END" && Doubled(next, ended)) return MeantBlockWords{"END", std::string(ended), 1};
   }
+  if (word == "SELECT" && !next.empty() && next != "CASE") return MeantBlockWords{"SELECT", "CASE", 1};
+  for (std::string_view block : kBlockWords)
+    if (Doubled(word, block)) return MeantBlockWords{std::string(block), ""};
   return std::nullopt;
 }
 

@@ -58,15 +58,18 @@ inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("   
 inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
 
 // A block word as users misspell it: END run into the word it closes
-// (ENDIF), or its last letter doubled or more (NEXTT, DOO, LOOPP, IFF). The
-// words meant, upper case, as the line's first one or two words; nullopt for
-// any other word.
+// (ENDIF), its last letter doubled or more (NEXTT, DOO, LOOPP, IFF,
+// SELECTT), the word after END so doubled (END IFF), or any word after
+// SELECT in place of CASE (SELECT CAS). The words meant, upper case, as the
+// line's first one or two words, and the token written wrong; nullopt for
+// any other line. The words are the line's first two, upper case.
 struct MeantBlockWords {
   std::string first;
   std::string second;  // empty for a word of its own
+  int misspelled = 0;  // the token written wrong: 0, or 1 (END IFF)
   std::string Spelled() const { return second.empty() ? first : first + " " + second; }
 };
-std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord);
+std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view upperWord, std::string_view upperNext = {});
 
 // CurrentLine & " - " & token & text, through AddErrorOrDefect: the block
 // statements' checks refuse these forms.

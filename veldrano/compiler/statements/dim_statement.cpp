@@ -59,7 +59,8 @@ bool IsDeclarableName(std::string_view token) {
   const std::size_t open = token.find('(');
   if (open != std::string_view::npos && token.back() != ')') return false;
   const std::string_view name = token.substr(0, open);
-  return !name.empty() && IsLetter(name.front()) && std::all_of(name.begin(), name.end(), IsNameCharacter);
+  return !name.empty() && name.size() <= kLongestName && IsLetter(name.front()) &&
+         std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
 std::optional<VariableDeclaration> DimDeclaration(const DimLine& dim) {

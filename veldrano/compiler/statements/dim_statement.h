@@ -23,9 +23,15 @@ std::optional<int32_t> DeclaredBound(const std::string& name);
 // in these would be one symbol.
 constexpr std::size_t kAssemblerNameLength = 32;
 
+// The longest name of a variable or a label: a generated line that names
+// two of them, with its instruction and their offsets, stays within the 200
+// characters of the assembler's line.
+constexpr std::size_t kLongestName = 80;
+
 // Whether a DIM's name can stand in the generated program as written: a
-// letter, then letters, digits and underscores, and for an array an index in
-// brackets at its end ("buf(15)"; the index itself is judged apart).
+// letter, then letters, digits and underscores, at most kLongestName of
+// them, and for an array an index in brackets at its end ("buf(15)"; the
+// index itself is judged apart).
 bool IsDeclarableName(std::string_view token);
 
 // The declaration a DIM line makes (a pin's empty bit taken as "0");

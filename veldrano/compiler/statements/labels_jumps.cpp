@@ -12,6 +12,7 @@
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/generated_names.h"
 #include "veldrano/compiler/core/line_tokenizers.h"
+#include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/compiler/statements/statement_emitters.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -138,8 +139,10 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
   std::unordered_set<std::string> labelled;
   for (const auto& [line, use] : uses) {
     c.CurrentLine = line;
-    // A label defined again: the later line is refused.
-    if (use.kind == NameUse::Label && !labelled.insert(use.name).second) {
+    // A label defined again, or alike in the characters the assembler reads
+    // of its name: the later line is refused.
+    if (use.kind == NameUse::Label &&
+        !labelled.insert((kUserLabelPrefix + use.name).substr(0, kAssemblerNameLength)).second) {
       AddError(c, line, use.name + ":" + LoadText(kNotUnique));
       continue;
     }
