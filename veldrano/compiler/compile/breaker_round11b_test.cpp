@@ -154,6 +154,9 @@ TEST(Round11bBlockWords, EachMisspellingIsOneErrorNamingIt) {
        {"DIM x AS BYTE", "SUB T0IF", "IF x = .1 THEN", "x = .2", "ENDIF", "END SUB"}, nullptr, {{4, 41}}, "(END IF)"},
       {"IFF after a tab", "16F877A", {"DIM x AS BYTE", "\tIFF x = 'A,' THEN", "x = .2", "END IF"}, nullptr, {{1, 41}},
        "IFF"},
+      {"NEXTT after a tab with a comment, in a SUB", "16F877A",
+       {"DIM x AS BYTE", "DIM i AS BYTE", "SUB T0IF", "FOR i = .1 TO .2", "INC x", "\tnextt ' again", "END SUB"},
+       Timer0Ticked("T0IF"), {{5, 41}}, "nextt"},
       {"two misspellings, two errors", "16F877A",
        {"DIM x AS BYTE", "DOO", "IFF x = .1 THEN", "x = .2", "ENDIF", "LOOPP"}, nullptr,
        {{1, 41}, {2, 41}, {4, 41}, {5, 41}}},
@@ -416,7 +419,7 @@ TEST(Round11bFaults, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
 
 // END FUNCTIONN builds with no error at all; SELECTCASE and ENDIFF give a 41
 // that names nothing, then CASE/END SELECT without SELECT (70, 71) or the IF
-// left open (15).
+// left open (15); CASEE is below.
 TEST(Round11bFaults, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
   const ErrorCase cases[] = {
       {"END FUNCTIONN", "16F877A",
@@ -430,6 +433,25 @@ TEST(Round11bFaults, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
+// CASEE in a SELECT block: 41 at its line and "CASE after SELECT" at the
+// SELECT line.
+TEST(Round11bFaults, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
+  const ErrorCase cases[] = {
+      {"CASEE", "16F877A", {"DIM x AS BYTE", "SELECT CASE x", "CASEE IS = .1", "x = .2", "END SELECT"}, nullptr,
+       {{2, 41}}},
+  };
+  for (const ErrorCase& k : cases) ExpectErrors(k);
+}
+
+// A DIM of W refused: INC w and IF w = .1 each add "w Variable not defined".
+TEST(Round11bFaults, DISABLED_LinesNamingARefusedWAddNoError) {
+  const ErrorCase cases[] = {
+      {"W then INC and a comparison", "16F628A",
+       {"DIM w AS BYTE", "DIM x AS BYTE", "INC w", "IF w = .1 THEN x = .2", "x = w + .1"}, nullptr, {{0, 38}}},
+  };
+  for (const ErrorCase& k : cases) ExpectErrors(k);
+}
+
 // A SELECT CASE of a name refused at its DIM does not open its block: its
 // CASE and END SELECT add 70 and 71.
 TEST(Round11bFaults, DISABLED_SelectCaseOfARefusedNameKeepsItsBlock) {
@@ -437,6 +459,10 @@ TEST(Round11bFaults, DISABLED_SelectCaseOfARefusedNameKeepsItsBlock) {
       {"SELECT CASE of a register's name", "16F628A",
        {"DIM status AS BYTE", "DIM x AS BYTE", "SELECT CASE status", "CASE IS = .1", "x = .1", "END SELECT"}, nullptr,
        {{0, 38}}},
+      {"SELECT CASE of a name too long", "18F452",
+       {"DIM " + std::string(81, 'z') + " AS BYTE", "DIM x AS BYTE", "SELECT CASE " + std::string(81, 'z'),
+        "CASE IS = .1", "x = .1", "END SELECT"},
+       nullptr, {{0, 43}}},
   };
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
@@ -484,5 +510,23 @@ TEST(Round11bFaults, DISABLED_OnTimerPeriodInEveryLiteralForm) {
     } else {
       EXPECT_EQ(b.assemblerErrors, "");
     }
+  }
+}
+
+// A counted step inside the user's FOR: three stretches of 300 half steps,
+// and a WORD count of 0 runs none.
+TEST(Round11bMotor, CountedStepsInsideAForLoop) {
+  const Lines program = {"DIM cnt AS WORD", "DIM none AS WORD", "DIM i AS BYTE", "cnt = .300", "none = .0",
+                         "MOTORON 1", "FOR i = .1 TO .3", "MOTORSTEP 1 RIGHT HALF cnt", "NEXT i",
+                         "MOTORSTEP 1 RIGHT HALF none", "done:", "GOTO done"};
+  for (const char* chip : {"16F84A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(chip);
+    CellBuild b = BuildCell(program, chip, Folder(std::string("motorfor") + chip), Motor("PORTB0/3", "12500"));
+    ASSERT_FALSE(b.Refused()) << Dump(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    const uint64_t start = b.sim->Cycles();
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 5000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.sim->ReadRegister("PORTB") & 0x0F, 2);  // 900 half steps: 8 12 4 6 2
+    EXPECT_NEAR(static_cast<double>(b.sim->Cycles() - start), 900 * 80.0, 900 * 80.0 * 0.01);
   }
 }
