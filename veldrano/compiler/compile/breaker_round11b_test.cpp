@@ -157,6 +157,10 @@ TEST(Round11bBlockWords, EachMisspellingIsOneErrorNamingIt) {
       {"NEXTT after a tab with a comment, in a SUB", "16F877A",
        {"DIM x AS BYTE", "DIM i AS BYTE", "SUB T0IF", "FOR i = .1 TO .2", "INC x", "\tnextt ' again", "END SUB"},
        Timer0Ticked("T0IF"), {{5, 41}}, "nextt"},
+      {"END SUB, END IF and END SELECT with tabs and blanks", "16F877A",
+       {"DIM x AS BYTE", "SUB T0IF", "If x = .1 Then", "INC x", "End\tIf", "Select  Case x", "Case Is = .2",
+        "DEC x", "END \t SELECT", "End\tSub ' done"},
+       Timer0Ticked("T0IF"), {}},
       {"two misspellings, two errors", "16F877A",
        {"DIM x AS BYTE", "DOO", "IFF x = .1 THEN", "x = .2", "ENDIF", "LOOPP"}, nullptr,
        {{1, 41}, {2, 41}, {4, 41}, {5, 41}}},
@@ -355,6 +359,8 @@ TEST(Round11bMotor, CountsPastOneByteKeepTheRateAndThePattern) {
       {"12F675", "GPIO0/3", "b'100000001'", "", 257}, {"16F877A", "PORTB0/3", ".511", "WORD", 511},
       {"18F452", "PORTB0/3", ".1000", "LONG", 1000},  {"16F877A", "PORTB0/3", ".255", "BYTE", 255},
       {"16F628A", "PORTB0/3", ".256", "WORD", 256},
+      {"18F452", "PORTB0/3", ".0", "WORD", 0},
+      {"12F675", "GPIO0/3", ".300", "WORD", 300},    {"16F84A", "PORTB0/3", "0x2FF", "LONG", 767},
   };
   for (const Case& k : cases)
     for (const char* rate : {"1000", "12500"}) {
@@ -529,4 +535,40 @@ TEST(Round11bMotor, CountedStepsInsideAForLoop) {
     EXPECT_EQ(b.sim->ReadRegister("PORTB") & 0x0F, 2);  // 900 half steps: 8 12 4 6 2
     EXPECT_NEAR(static_cast<double>(b.sim->Cycles() - start), 900 * 80.0, 900 * 80.0 * 0.01);
   }
+}
+
+// Names of 80 characters in arrays and LONG arithmetic: the generated lines
+// stay within what the assembler reads, and the program runs.
+TEST(Round11bLabels, LongestNamesInArraysAndLongArithmeticRun) {
+  const std::string arr = "a" + std::string(79, 'r');
+  const std::string idx = "i" + std::string(79, 'x');
+  const std::string big = "l" + std::string(79, 'g');
+  const std::string sum = "s" + std::string(79, 'm');
+  const Lines program = {"DIM " + arr + "(6) AS WORD", "DIM " + idx + " AS BYTE", "DIM " + big + " AS LONG",
+                         "DIM " + sum + " AS LONG", idx + " = .3", arr + "(" + idx + ") = .1234",
+                         big + " = .10000", sum + " = " + big + " * " + arr + "(" + idx + ")",
+                         sum + " = " + sum + " + " + big, sum + " = " + sum + " - " + arr + "(.3)", "done:", "GOTO done"};
+  for (const char* chip : {"16F628A", "16F877A", "18F452"}) {
+    SCOPED_TRACE(chip);
+    const CellBuild b = BuildCell(program, chip, Folder(std::string("longest") + chip), nullptr);
+    ASSERT_FALSE(b.Refused()) << AllText(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 2000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value(sum, 3), 12340000u + 10000u - 1234u);  // LONG holds three bytes
+  }
+}
+
+// A BIT variable as a motor's count is refused with "cnt Variable not
+// defined", though it is defined: it runs, or is refused naming its kind.
+TEST(Round11bFaults, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
+  const Lines program = {"DIM cnt AS BIT", "cnt = .1", "MOTORON 1", "MOTORSTEP 1 RIGHT HALF cnt", "done:", "GOTO done"};
+  CellBuild b = BuildCell(program, "16F877A", Folder("motorbit"), Motor("PORTB0/3", "1000"));
+  if (b.Refused()) {
+    EXPECT_EQ(Errors(b).size(), 1u) << AllText(b);
+    EXPECT_EQ(AllText(b).find(veldrano::LoadText(6)), std::string::npos) << AllText(b);
+    return;
+  }
+  ASSERT_EQ(b.assemblerErrors, "");
+  ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
+  EXPECT_EQ(b.sim->ReadRegister("PORTB") & 0x0F, 12);
 }
