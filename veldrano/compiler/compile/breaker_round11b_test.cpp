@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/compile/compile_errors_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
@@ -571,4 +572,20 @@ TEST(Round11bFaults, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
   ASSERT_EQ(b.assemblerErrors, "");
   ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 100000), qorsim::StopReason::kReached);
   EXPECT_EQ(b.sim->ReadRegister("PORTB") & 0x0F, 12);
+}
+
+
+// An assignment whose = is glued to its value (x =.3) is one 41 naming
+// nothing; to a name spelled as a doubled block word it is read as that
+// word: "doo Generic error not managed (DO)" and then "DO greater of LOOP"
+// (13); loopp adds 14; nextt and iff are named as NEXT and IF.
+TEST(Round11bFaults, DISABLED_GluedAssignmentToABlockLikeNameIsNotABlockWord) {
+  for (const char* name : {"doo", "nextt", "loopp", "iff"}) {
+    SCOPED_TRACE(name);
+    const std::string n = name;
+    const CellBuild plain = BuildCell({"DIM x AS BYTE", "x =.3"}, "16F877A", Folder("gluedplain"), nullptr);
+    const CellBuild b = BuildCell({"DIM " + n + " AS BYTE", n + " =.3"}, "16F877A", Folder("glued"), nullptr);
+    EXPECT_EQ(Errors(b), Errors(plain)) << AllText(b);
+    EXPECT_EQ(AllText(b).find("(" + vb::UCase(n.substr(0, n.size() - 1)) + ")"), std::string::npos) << AllText(b);
+  }
 }
