@@ -162,6 +162,10 @@ TEST(Round11bBlockWords, EachMisspellingIsOneErrorNamingIt) {
        {"DIM x AS BYTE", "SUB T0IF", "If x = .1 Then", "INC x", "End\tIf", "Select  Case x", "Case Is = .2",
         "DEC x", "END \t SELECT", "End\tSub ' done"},
        Timer0Ticked("T0IF"), {}},
+      {"DOO after THEN", "16F877A", {"DIM x AS BYTE", "IF x = .1 THEN DOO", "LOOP"}, nullptr, {{1, 41}}, "DOO"},
+      {"LOOPP after THEN", "16F84A", {"DIM x AS BYTE", "DO", "IF x = .1 THEN LOOPP"}, nullptr, {{2, 41}}, "(LOOP)"},
+      {"NEXTT after THEN", "18F452", {"DIM x AS BYTE", "FOR x = .1 TO .2", "IF x = .1 THEN NEXTT"}, nullptr, {{2, 41}},
+       "(NEXT)"},
       {"two misspellings, two errors", "16F877A",
        {"DIM x AS BYTE", "DOO", "IFF x = .1 THEN", "x = .2", "ENDIF", "LOOPP"}, nullptr,
        {{1, 41}, {2, 41}, {4, 41}, {5, 41}}},
@@ -411,6 +415,9 @@ TEST(Round11bMotor, LongCountPastTwoBytesEndsOrIsRefused) {
 // next SUB is refused as nested (65): the refused block is not closed.
 TEST(Round11bFaults, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
   const ErrorCase cases[] = {
+      {"the owned flag's SUB twice", "16F877A",
+       {"DIM t AS BYTE", "SUB RBIF", "INC t", "END SUB", "SUB RBIF", "DEC t", "END SUB"}, Counter1(),
+       {{1, 77}, {4, 77}}},
       {"an owned SUB then one of a free flag", "16F877A",
        {"DIM t AS BYTE", "SUB RBIF", "INC t", "END SUB", "SUB T0IF", "DEC t", "END SUB"},
        [](veldrano::ProjectModel& m) {
@@ -589,3 +596,4 @@ TEST(Round11bFaults, DISABLED_GluedAssignmentToABlockLikeNameIsNotABlockWord) {
     EXPECT_EQ(AllText(b).find("(" + vb::UCase(n.substr(0, n.size() - 1)) + ")"), std::string::npos) << AllText(b);
   }
 }
+
