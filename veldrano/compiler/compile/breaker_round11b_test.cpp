@@ -209,6 +209,24 @@ TEST(Round11bBlockWords, NamesLikeBlockWordsAndOddSpacingRun) {
 // SELECT CASE on a WORD: the CASE of 'A,' matches, as do the comparisons
 // with ' ,' and 'A '; a comment of two characters after a value stays a
 // comment.
+// FOR, STEP, LOOP UNTIL and an assignment after THEN with held characters:
+// ' ,' to 'A,' in steps of ' ' is 265 rounds.
+TEST(Round11bCharacterConstants, LoopsOfHeldCharactersRunOnEachChip) {
+  const Lines program = {"DIM wv AS WORD", "DIM rounds AS WORD", "DIM u AS WORD", "rounds = .0",
+                         "FOR wv = ' ,' TO 'A,' STEP ' '\t' wide", "INC rounds", "NEXT wv",
+                         "u = ' ,'", "DO", "u = u + ' '", "LOOP UNTIL u = 'A,' ' stop",
+                         "IF u = 'A,' THEN u = 'B '", "done:", "GOTO done"};
+  for (const char* chip : {"16F84A", "16F628A", "12F675", "16F877A", "18F452"}) {
+    SCOPED_TRACE(chip);
+    const CellBuild b = BuildCell(program, chip, Folder(std::string("heldloops") + chip), nullptr);
+    ASSERT_FALSE(b.Refused()) << AllText(b);
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 5000000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("rounds", 2), 265u);
+    EXPECT_EQ(b.Value("u", 2), 0x4220u);
+  }
+}
+
 TEST(Round11bCharacterConstants, CaseOfHeldCharactersMatchesOnEachChip) {
   const Lines program = {"DIM wv AS WORD", "DIM hit AS BYTE", "DIM more AS BYTE", "wv = 'A,'", "hit = .0", "more = .0",
                          "SELECT CASE wv", "CASE IS = 'A '\t' blank", "hit = .1", "CASE IS = 'A,' ' comma, here", "hit = .2",
