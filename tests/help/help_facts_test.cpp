@@ -1329,13 +1329,16 @@ TEST(HelpFacts, EachChannelOfTheReadPageIsOnItsPin) {
 // 35. On each chip the longest rate delay builds (an oscillator that makes
 // the period that delay and the step's cycles at one step a second) and one
 // cycle more is refused; at 4 MHz the slowest whole rate builds and the one
-// below it is refused; so are the two rates of the gap the page names.
+// below it is refused; so are the two rates of the gap the page names. Each
+// count the page names, 256 and above, takes that many step periods.
 TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
   const std::vector<Row> rows = TableRows("st_motor.html", "motor-longest");
   ASSERT_EQ(rows.size(), 4u);
   const std::vector<std::map<std::string, std::string>> step = Spans("st_motor.html", "motor-step");
   const std::vector<std::map<std::string, std::string>> fastest = Spans("st_motor.html", "motor-fastest");
   const std::vector<std::map<std::string, std::string>> gap = Spans("st_motor.html", "motor-gap");
+  const std::vector<std::map<std::string, std::string>> counts = Spans("st_motor.html", "motor-count");
+  ASSERT_GE(counts.size(), 2u);
   ASSERT_EQ(step.size(), 1u);
   ASSERT_EQ(fastest.size(), 1u);
   ASSERT_EQ(gap.size(), 1u);
@@ -1376,6 +1379,29 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
       // The second stretch is longer by one step.
       EXPECT_NEAR(static_cast<double>(at[2] - at[1]) - static_cast<double>(at[1] - at[0]),
                   static_cast<double>(stepCycles), 1.0);
+      // A count from a constant or a variable of its kind: the stretch is
+      // longer than one step by count-1 steps.
+      for (const auto& count : counts) {
+        SCOPED_TRACE(count.at("count") + " " + count.at("kind"));
+        const long steps = std::stol(count.at("count"));
+        std::vector<std::string> counted = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF .1", "tb:"};
+        if (count.at("kind").empty()) {
+          counted.push_back("MOTORSTEP 1 LEFT HALF ." + count.at("count"));
+        } else {
+          counted.insert(counted.begin(), {"DIM cnt AS " + count.at("kind"), "cnt = ." + count.at("count")});
+          counted.push_back("MOTORSTEP 1 LEFT HALF cnt");
+        }
+        counted.insert(counted.end(), {"tc:", "GOTO tc"});
+        qorsim::BasicProgram q =
+            qorsim::BuildBasicProgram(counted, device, Scratch("motor" + std::to_string(++n)), Motor(device, top));
+        uint64_t when[3] = {};
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_EQ(q.sim->RunUntilLabel(labels[k], 100'000), qorsim::StopReason::kReached) << labels[k];
+          when[k] = q.sim->Cycles();
+        }
+        EXPECT_NEAR(static_cast<double>(when[2] - when[1]) - static_cast<double>(when[1] - when[0]),
+                    static_cast<double>((steps - 1) * stepCycles), 1.0);
+      }
       EXPECT_FALSE(Builds(device, "4000000", std::to_string(4000000 / divisor + 1)));
       EXPECT_TRUE(Builds(device, "20000000", std::to_string(20000000 / divisor)));
       EXPECT_FALSE(Builds(device, "20000000", std::to_string(20000000 / divisor + 1)));

@@ -211,6 +211,12 @@ const std::map<std::string, SheetSetup>& Setups() {
          m.Rc5.StartBit = 2;
          m.Rc5.TimeOut = 2;
        }},
+      // The same beside CCP1 as capture, which needs timer 1 as well.
+      {"rc5-remote-capture",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-remote")(m);
+         Setups().at("capture")(m);
+       }},
       // RC5 page with "none" for the receive pin and a send pin.
       {"rc5-send",
        [](veldrano::ProjectModel& m) {
