@@ -128,6 +128,7 @@ bool RefusedForItsName(StatementCheck& k) {
   Compiler& c = k.compiler();
   if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens(), k.Tok(1) == "=")) return false;
   c.StatementErrorFlag = true;
+  c.checked.rowCheckSkipped = true;
   return true;
 }
 
@@ -165,7 +166,7 @@ void ReadAsMeantBlockWords(Compiler& c, LineKey key) {
   if (tokens[1] == "=") return;
   const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(vb::UCase(tokens[0]), vb::UCase(tokens[1]));
   if (!meant) return;
-  c.checked.readAsMeant = true;
+  c.checked.rowCheckSkipped = true;
   if (meant->misspelled == 1) {
     tokens[1] = meant->second;
     return;

@@ -267,8 +267,8 @@ void RefusedSelectCase(StatementCheck& k) {
   const std::string word = k.Upper(0);
   // A misspelled SELECT or END SELECT counts as the check counts the others.
   int16_t& depth = k.records().SelectOpenCount;
-  if (k.compiler().checked.readAsMeant && word == "SELECT" && depth < std::numeric_limits<int16_t>::max()) ++depth;
-  if (k.compiler().checked.readAsMeant && word == "END" && depth > std::numeric_limits<int16_t>::min()) --depth;
+  if (k.compiler().checked.rowCheckSkipped && word == "SELECT" && depth < std::numeric_limits<int16_t>::max()) ++depth;
+  if (k.compiler().checked.rowCheckSkipped && word == "END" && depth > std::numeric_limits<int16_t>::min()) --depth;
   if (word == "SELECT") KeepBlockOfRefusedSelect(k.compiler());
   else if (word == "END" && k.records().SelectOpenCount >= 0) KeepBlockOfRefusedEndSelect(k.compiler());
 }

@@ -19,6 +19,8 @@ bool Doubled(std::string_view word, std::string_view meant) {
 }  // namespace
 
 std::optional<MeantBlockWords> MeantBlockWordsOf(std::string_view word, std::string_view next) {
+  // An assignment, its = glued to the value or not, names a variable.
+  if (next.starts_with("=")) return std::nullopt;
   for (std::string_view ended : kEndedWords) {
     if (word.size() == 3 + ended.size() && word.starts_with("END") && word.substr(3) == ended)
       return MeantBlockWords{"END", std::string(ended)};

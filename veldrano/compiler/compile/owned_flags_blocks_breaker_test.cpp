@@ -27,7 +27,7 @@ using Configure = std::function<void(veldrano::ProjectModel&)>;
 using ErrorList = std::vector<std::pair<long, int>>;
 
 std::filesystem::path Folder(const std::string& name) {
-  return veldrano::compiler::testing::CellFolder("breaker_round11b", name);
+  return veldrano::compiler::testing::CellFolder("owned_flags_blocks_breaker", name);
 }
 
 // Error numbers with their lines (-1: none), in the order posted.
@@ -92,7 +92,7 @@ void ExpectErrors(const ErrorCase& k) {
 
 // ---- SUBs of a flag a page owns, and ON TIMER twice.
 
-TEST(Round11bOwnedFlags, SubOfAnOwnedFlagIsOneErrorAtItsLine) {
+TEST(OwnedFlagsBreaker, SubOfAnOwnedFlagIsOneErrorAtItsLine) {
   const ErrorCase cases[] = {
       {"counter, sub in small letters after a tab with a comment", "16F84A",
        {"DIM t AS BYTE", "\tsub rbif ' port change", "\tinc t", "\tend sub ' done"}, Counter1(), {{1, 77}}},
@@ -118,7 +118,7 @@ TEST(Round11bOwnedFlags, SubOfAnOwnedFlagIsOneErrorAtItsLine) {
 }
 
 // The second ON TIMER names its owner once.
-TEST(Round11bOwnedFlags, SecondOnTimerNamesItsOwnerOnce) {
+TEST(OwnedFlagsBreaker, SecondOnTimerNamesItsOwnerOnce) {
   const CellBuild b = BuildCell({"DIM t AS BYTE", "on timer 5 inc t", "\tOn Timer 9 Dec t ' again"}, "16F628A",
                                 Folder("ontimer"), nullptr);
   ASSERT_EQ(Errors(b), (ErrorList{{2, 77}})) << AllText(b);
@@ -132,7 +132,7 @@ TEST(Round11bOwnedFlags, SecondOnTimerNamesItsOwnerOnce) {
 
 // ---- Misspelled block words.
 
-TEST(Round11bBlockWords, EachMisspellingIsOneErrorNamingIt) {
+TEST(BlockWordsBreaker, EachMisspellingIsOneErrorNamingIt) {
   const ErrorCase cases[] = {
       {"NEXTT i inside an IF", "16F877A",
        {"DIM i AS BYTE", "DIM x AS BYTE", "IF x = .0 THEN", "FOR i = .1 TO .3", "INC x", "NEXTT i", "END IF"}, nullptr,
@@ -175,7 +175,7 @@ TEST(Round11bBlockWords, EachMisspellingIsOneErrorNamingIt) {
 
 // Names that begin as block words do, and block lines written with odd
 // spacing, build and run.
-TEST(Round11bBlockWords, NamesLikeBlockWordsAndOddSpacingRun) {
+TEST(BlockWordsBreaker, NamesLikeBlockWordsAndOddSpacingRun) {
   const Lines program = {"DIM endx AS BYTE", "DIM doors AS BYTE", "DIM nextval AS BYTE", "DIM selector AS BYTE",
                          "DIM iffy AS BYTE", "DIM doo AS BYTE", "DIM loopp AS BYTE", "DIM nextt(3) AS BYTE",
                          "DIM casex AS BYTE", "DIM ender AS WORD",
@@ -211,7 +211,7 @@ TEST(Round11bBlockWords, NamesLikeBlockWordsAndOddSpacingRun) {
 // comment.
 // FOR, STEP, LOOP UNTIL and an assignment after THEN with held characters:
 // ' ,' to 'A,' in steps of ' ' is 265 rounds.
-TEST(Round11bCharacterConstants, LoopsOfHeldCharactersRunOnEachChip) {
+TEST(CharacterConstantsBreaker, LoopsOfHeldCharactersRunOnEachChip) {
   const Lines program = {"DIM wv AS WORD", "DIM rounds AS WORD", "DIM u AS WORD", "rounds = .0",
                          "FOR wv = ' ,' TO 'A,' STEP ' '\t' wide", "INC rounds", "NEXT wv",
                          "u = ' ,'", "DO", "u = u + ' '", "LOOP UNTIL u = 'A,' ' stop",
@@ -227,7 +227,7 @@ TEST(Round11bCharacterConstants, LoopsOfHeldCharactersRunOnEachChip) {
   }
 }
 
-TEST(Round11bCharacterConstants, CaseOfHeldCharactersMatchesOnEachChip) {
+TEST(CharacterConstantsBreaker, CaseOfHeldCharactersMatchesOnEachChip) {
   const Lines program = {"DIM wv AS WORD", "DIM hit AS BYTE", "DIM more AS BYTE", "wv = 'A,'", "hit = .0", "more = .0",
                          "SELECT CASE wv", "CASE IS = 'A '\t' blank", "hit = .1", "CASE IS = 'A,' ' comma, here", "hit = .2",
                          "CASE ELSE ' a,b", "hit = .3", "END SELECT",
@@ -249,7 +249,7 @@ TEST(Round11bCharacterConstants, CaseOfHeldCharactersMatchesOnEachChip) {
 // ---- Names refused at their DIM: the blocks that name them keep their
 // partners.
 
-TEST(Round11bRefusedNames, BlockLinesNamingARefusedNameAddNoError) {
+TEST(RefusedNamesBreaker, BlockLinesNamingARefusedNameAddNoError) {
   const ErrorCase cases[] = {
       {"FOR of an assembler word", "16F877A", {"DIM c AS BYTE", "DIM x AS BYTE", "FOR c = .1 TO .3", "INC x", "NEXT c"}, nullptr,
        {{0, 38}}},
@@ -268,7 +268,7 @@ TEST(Round11bRefusedNames, BlockLinesNamingARefusedNameAddNoError) {
 
 // On a chip of little RAM, the DIMs past its room are each one error; the
 // FOR and IF blocks that use them keep their partners.
-TEST(Round11bRefusedNames, NoRoomOnASmallChipIsOneErrorEach) {
+TEST(RefusedNamesBreaker, NoRoomOnASmallChipIsOneErrorEach) {
   for (const char* chip : {"16F84A", "12F675"}) {
     SCOPED_TRACE(chip);
     Lines program;
@@ -290,7 +290,7 @@ TEST(Round11bRefusedNames, NoRoomOnASmallChipIsOneErrorEach) {
 
 // Labels alike in their first 25 characters but not the 26th are distinct;
 // a GOTO in another case reaches its label.
-TEST(Round11bLabels, LabelsDistinctWithinWhatTheAssemblerReadsRun) {
+TEST(LabelsBreaker, LabelsDistinctWithinWhatTheAssemblerReadsRun) {
   const std::string stem = "wait_for_the_left_sensor_";  // 25 characters
   const std::string full(80, 'q');
   const std::string va = "a" + std::string(79, 'q');
@@ -312,7 +312,7 @@ TEST(Round11bLabels, LabelsDistinctWithinWhatTheAssemblerReadsRun) {
   }
 }
 
-TEST(Round11bLabels, AlikeAndLongLabelsAreOneErrorEach) {
+TEST(LabelsBreaker, AlikeAndLongLabelsAreOneErrorEach) {
   const std::string stem = "wait_for_the_left_sensor_x";  // 26 characters
   const std::string tooLong(81, 'k');
   const std::string twin = "reading_of_the_right_wheel_speed";  // 32 characters
@@ -369,7 +369,7 @@ Stretches RunStretches(CellBuild& b, const std::string& port) {
 
 // One half step, then the count: the stretches differ by count-1 periods and
 // the pattern stands where count half steps leave it.
-TEST(Round11bMotor, CountsPastOneByteKeepTheRateAndThePattern) {
+TEST(MotorBreaker, CountsPastOneByteKeepTheRateAndThePattern) {
   struct Case {
     const char* device;
     const char* port;
@@ -413,7 +413,7 @@ TEST(Round11bMotor, CountsPastOneByteKeepTheRateAndThePattern) {
 }
 
 // A LONG count past two bytes runs its steps, or is refused at its line.
-TEST(Round11bMotor, LongCountPastTwoBytesEndsOrIsRefused) {
+TEST(MotorBreaker, LongCountPastTwoBytesEndsOrIsRefused) {
   const Lines program = {"DIM cnt AS LONG", "cnt = .65537", "MOTORON 1", "ta:", "MOTORSTEP 1 RIGHT HALF .1", "tb:",
                          "MOTORSTEP 1 RIGHT HALF cnt", "tc:", "GOTO tc"};
   CellBuild b = BuildCell(program, "16F877A", Folder("motorlong"), Motor("PORTB0/3", "12500"));
@@ -431,7 +431,7 @@ TEST(Round11bMotor, LongCountPastTwoBytesEndsOrIsRefused) {
 
 // After a SUB refused for a flag a page owns, or an END SUB misspelled, the
 // next SUB is refused as nested (65): the refused block is not closed.
-TEST(Round11bFaults, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
+TEST(FaultsBreaker, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
   const ErrorCase cases[] = {
       {"the owned flag's SUB twice", "16F877A",
        {"DIM t AS BYTE", "SUB RBIF", "INC t", "END SUB", "SUB RBIF", "DEC t", "END SUB"}, Counter1(),
@@ -452,7 +452,7 @@ TEST(Round11bFaults, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
 // END FUNCTIONN builds with no error at all; SELECTCASE and ENDIFF give a 41
 // that names nothing, then CASE/END SELECT without SELECT (70, 71) or the IF
 // left open (15); CASEE is below.
-TEST(Round11bFaults, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
+TEST(FaultsBreaker, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
   const ErrorCase cases[] = {
       {"END FUNCTIONN", "16F877A",
        {"DIM x AS BYTE", "FUNCTION twice (a AS BYTE) AS BYTE", "x = .7", "END FUNCTIONN"}, nullptr, {{3, 41}},
@@ -467,7 +467,7 @@ TEST(Round11bFaults, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
 
 // CASEE in a SELECT block: 41 at its line and "CASE after SELECT" at the
 // SELECT line.
-TEST(Round11bFaults, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
+TEST(FaultsBreaker, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
   const ErrorCase cases[] = {
       {"CASEE", "16F877A", {"DIM x AS BYTE", "SELECT CASE x", "CASEE IS = .1", "x = .2", "END SELECT"}, nullptr,
        {{2, 41}}},
@@ -476,7 +476,7 @@ TEST(Round11bFaults, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
 }
 
 // A DIM of W refused: INC w and IF w = .1 each add "w Variable not defined".
-TEST(Round11bFaults, DISABLED_LinesNamingARefusedWAddNoError) {
+TEST(FaultsBreaker, DISABLED_LinesNamingARefusedWAddNoError) {
   const ErrorCase cases[] = {
       {"W then INC and a comparison", "16F628A",
        {"DIM w AS BYTE", "DIM x AS BYTE", "INC w", "IF w = .1 THEN x = .2", "x = w + .1"}, nullptr, {{0, 38}}},
@@ -484,9 +484,9 @@ TEST(Round11bFaults, DISABLED_LinesNamingARefusedWAddNoError) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
-// A SELECT CASE of a name refused at its DIM does not open its block: its
-// CASE and END SELECT add 70 and 71.
-TEST(Round11bFaults, DISABLED_SelectCaseOfARefusedNameKeepsItsBlock) {
+// A SELECT CASE of a name refused at its DIM still opens its block: its CASE
+// and END SELECT add no error.
+TEST(FaultsBreaker, SelectCaseOfARefusedNameKeepsItsBlock) {
   const ErrorCase cases[] = {
       {"SELECT CASE of a register's name", "16F628A",
        {"DIM status AS BYTE", "DIM x AS BYTE", "SELECT CASE status", "CASE IS = .1", "x = .1", "END SELECT"}, nullptr,
@@ -501,7 +501,7 @@ TEST(Round11bFaults, DISABLED_SelectCaseOfARefusedNameKeepsItsBlock) {
 
 // Twins in 32 characters whose later DIM is of a wider kind: the later one is
 // refused (43), and the earlier, kept one is "not defined" (6) at each use.
-TEST(Round11bFaults, DISABLED_TheKeptTwinOfAWiderLaterTwinStaysDefined) {
+TEST(FaultsBreaker, DISABLED_TheKeptTwinOfAWiderLaterTwinStaysDefined) {
   const std::string twin = "reading_of_the_right_wheel_speed";  // 32 characters
   const ErrorCase cases[] = {
       {"twins in 32 characters, the WORD after the BYTE", "16F877A",
@@ -518,7 +518,7 @@ TEST(Round11bFaults, DISABLED_TheKeptTwinOfAWiderLaterTwinStaysDefined) {
 
 // A jump to a label written in another case, or to no label, gets no compile
 // error and fails in the assembler (Error[113] Symbol not previously defined).
-TEST(Round11bFaults, DISABLED_AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
+TEST(FaultsBreaker, DISABLED_AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
   for (const Lines& program : {Lines{"top:", "GOTO TOP"}, Lines{"DIM x AS BYTE", "GOTO nowhere", "top:", "GOTO top"}}) {
     SCOPED_TRACE(program[1]);
     const CellBuild b = BuildCell(program, "16F877A", Folder("jumps"), nullptr);
@@ -532,7 +532,7 @@ TEST(Round11bFaults, DISABLED_AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
 
 // ON TIMER's period written .9, 0x09 or b'1001' is refused with "  Value not
 // managed", a message naming nothing; 9 builds.
-TEST(Round11bFaults, DISABLED_OnTimerPeriodInEveryLiteralForm) {
+TEST(FaultsBreaker, DISABLED_OnTimerPeriodInEveryLiteralForm) {
   for (const char* period : {".9", "0x09", "b'1001'", "0b1001"}) {
     SCOPED_TRACE(period);
     const CellBuild b = BuildCell({"DIM t AS BYTE", std::string("ON TIMER ") + period + " INC t"}, "16F628A",
@@ -547,7 +547,7 @@ TEST(Round11bFaults, DISABLED_OnTimerPeriodInEveryLiteralForm) {
 
 // A counted step inside the user's FOR: three stretches of 300 half steps,
 // and a WORD count of 0 runs none.
-TEST(Round11bMotor, CountedStepsInsideAForLoop) {
+TEST(MotorBreaker, CountedStepsInsideAForLoop) {
   const Lines program = {"DIM cnt AS WORD", "DIM none AS WORD", "DIM i AS BYTE", "cnt = .300", "none = .0",
                          "MOTORON 1", "FOR i = .1 TO .3", "MOTORSTEP 1 RIGHT HALF cnt", "NEXT i",
                          "MOTORSTEP 1 RIGHT HALF none", "done:", "GOTO done"};
@@ -565,7 +565,7 @@ TEST(Round11bMotor, CountedStepsInsideAForLoop) {
 
 // Names of 80 characters in arrays and LONG arithmetic: the generated lines
 // stay within what the assembler reads, and the program runs.
-TEST(Round11bLabels, LongestNamesInArraysAndLongArithmeticRun) {
+TEST(LabelsBreaker, LongestNamesInArraysAndLongArithmeticRun) {
   const std::string arr = "a" + std::string(79, 'r');
   const std::string idx = "i" + std::string(79, 'x');
   const std::string big = "l" + std::string(79, 'g');
@@ -586,7 +586,7 @@ TEST(Round11bLabels, LongestNamesInArraysAndLongArithmeticRun) {
 
 // A BIT variable as a motor's count is refused with "cnt Variable not
 // defined", though it is defined: it runs, or is refused naming its kind.
-TEST(Round11bFaults, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
+TEST(FaultsBreaker, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
   const Lines program = {"DIM cnt AS BIT", "cnt = .1", "MOTORON 1", "MOTORSTEP 1 RIGHT HALF cnt", "done:", "GOTO done"};
   CellBuild b = BuildCell(program, "16F877A", Folder("motorbit"), Motor("PORTB0/3", "1000"));
   if (b.Refused()) {
@@ -601,10 +601,9 @@ TEST(Round11bFaults, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
 
 
 // An assignment whose = is glued to its value (x =.3) is one 41 naming
-// nothing; to a name spelled as a doubled block word it is read as that
-// word: "doo Generic error not managed (DO)" and then "DO greater of LOOP"
-// (13); loopp adds 14; nextt and iff are named as NEXT and IF.
-TEST(Round11bFaults, DISABLED_GluedAssignmentToABlockLikeNameIsNotABlockWord) {
+// nothing, to a name spelled as a doubled block word too: no block word is
+// named and no block is opened or closed.
+TEST(FaultsBreaker, GluedAssignmentToABlockLikeNameIsNotABlockWord) {
   for (const char* name : {"doo", "nextt", "loopp", "iff"}) {
     SCOPED_TRACE(name);
     const std::string n = name;
