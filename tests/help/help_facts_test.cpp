@@ -40,6 +40,7 @@
 #include "pin_waveform.h"
 #include "pins.h"
 #include "rc5_line.h"
+#include "serial_line.h"
 #include "sim_error.h"
 #include "symbol_loader.h"
 #include "timer2.h"
@@ -364,13 +365,14 @@ TEST(HelpFacts, APortChangeRunsItsHandlerOnceForEachChangeAsTheInterruptsPageSay
 // the cycles it names, and for no less than nine tenths of them (data-exact:
 // just those), on the 16F84A at 4 MHz or the chips of data-devices (the
 // 12F675 on its GPIO pins) beside an interrupt that is ticked but never
-// raised, so that GIE is clear only while a statement holds it. The software I2C
+// raised (data-tick="no": its SUB unticked, the program setting GIE itself),
+// so that GIE is clear only while a statement holds it. The software I2C
 // master's transfers go to a serial EEPROM on RB1 and RB0; data-low holds a
 // pin low, data-high holds it high, data-pulse="pin start length" gives a
 // high pulse on a pin.
 TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
   const auto spans = Spans("interrupts.html", "irq-hold");
-  ASSERT_EQ(spans.size(), 11u);
+  ASSERT_EQ(spans.size(), 12u);
   int n = 0;
   for (const auto& span : spans)
   for (const std::string& device : Words(span.count("devices") ? span.at("devices") : "16F84A")) {
@@ -388,7 +390,8 @@ TEST(HelpFacts, TimedStatementsHoldInterruptsAsLongAsTheInterruptsPageSays) {
     source.insert(source.end(), {"done:", "GOTO done", "SUB EEIF", "END SUB"});
     qorsim::BasicProgram p =
         qorsim::BuildBasicProgram(source, device, Scratch("hold" + std::to_string(++n)),
-                                  With(s["setup"], [](veldrano::ProjectModel& m) {
+                                  With(s["setup"], [&s](veldrano::ProjectModel& m) {
+                                    if (s["tick"] == "no") return;
                                     m.InterruptFlagBits[0] = "EEIF";
                                     m.InterruptEnabled[0] = 1;
                                     m.AnyInterruptEnabled = true;
@@ -492,6 +495,50 @@ TEST(HelpFacts, ASubIsServedWhileItsEnableBitIsSetAsTheInterruptsPageSays) {
         EXPECT_EQ(runs, 0);
       }
     }
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
+// The USART page's top rates of the software line on 4 MHz: at each, with
+// the lines the page puts beside it (none, or ON TIMER running), USART SEND
+// sends its bytes whole; with nothing beside it USART RECEIVE takes a frame
+// as well. On each chip of the software line.
+TEST(HelpFacts, TheSoftwareLineRunsAtTheTopRatesTheUsartPageGives) {
+  const auto spans = Spans("st_usart.html", "soft-top-rate");
+  ASSERT_EQ(spans.size(), 2u);
+  const std::vector<uint8_t> bytes = {'H', 'i', 0x96, 0x00, 0xFF};
+  struct Chip {
+    const char* device;
+    const char* setup;
+    const char* receive;
+    const char* send;
+  };
+  int n = 0;
+  for (auto s : spans)
+  for (const Chip& chip : {Chip{"16F84A", "usart-soft", "RB1", "RB2"}, Chip{"12F675", "usart-soft-gpio", "GP1", "GP2"}}) {
+    SCOPED_TRACE(std::string(chip.device) + " at " + s["baud"] + " beside " + s["beside"]);
+    const double bit = 4e6 / 4 / std::stod(s["baud"]);
+    std::vector<std::string> lines = {"DIM t AS BYTE", "DIM ch AS BYTE", "ch = .0"};
+    std::istringstream beside(s["beside"]);
+    for (std::string line; std::getline(beside, line, '|');) lines.push_back(line);
+    const bool receives = s["beside"].empty();
+    lines.push_back("USART SEND 'H' & 'i' & 0x96 & 0x00 & 0xFF");
+    if (receives) lines.insert(lines.end(), {"wait:", std::string("IF ") + chip.receive + " = .1 THEN GOTO wait", "USART RECEIVE ch"});
+    lines.insert(lines.end(), {"done:", "GOTO done"});
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        lines, chip.device, Scratch("top" + std::to_string(++n)),
+        With(chip.setup, [&](veldrano::ProjectModel& m) { m.Rs232Settings.Cob3 = s["baud"]; }));
+    // The frame to receive comes after the five sent, while the program waits for it.
+    qorsim::PinWaveform line(chip.receive, qorsim::SerialFrameLevels({0x5A}, static_cast<uint64_t>(5'000 + 60 * bit), bit));
+    p.sim->Attach(line);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
+    std::vector<uint8_t> sent;
+    for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(p.sim->Pins().History(chip.send), bit)) {
+      EXPECT_TRUE(f.startBit && f.stopBit);
+      sent.push_back(f.byte);
+    }
+    EXPECT_EQ(sent, bytes);
+    if (receives) EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("ch")), 0x5A);
   }
   std::filesystem::remove_all(Scratch(""));
 }

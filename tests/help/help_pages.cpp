@@ -403,6 +403,18 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
+      // The same at 38400 baud.
+      {"usart-soft-38400-timer0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft-19200-timer0")(m);
+         m.Rs232Settings.Cob3 = "38400";
+       }},
+      // The software serial line at 19200 baud, nothing ticked.
+      {"usart-soft-19200",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "19200";
+       }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",
        [](veldrano::ProjectModel& m) {
