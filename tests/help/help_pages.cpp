@@ -217,6 +217,20 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5-remote")(m);
          Setups().at("capture")(m);
        }},
+      // The same with timer 0 as the time-out.
+      {"rc5-remote-tmr0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-remote")(m);
+         m.Rc5.TimeOut = 1;
+       }},
+      // The same with timer 2 as the time-out, beside CCP1 as PWM, which needs timer 2 as well.
+      {"rc5-remote-tmr2-pwm",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-remote")(m);
+         Setups().at("pwm")(m);
+         m.Rc5.TimeOut = 3;
+         m.TimerSettings[2].Enable = 1;
+       }},
       // RC5 page with "none" for the receive pin and a send pin.
       {"rc5-send",
        [](veldrano::ProjectModel& m) {
