@@ -790,41 +790,84 @@ TEST(HelpRuns, ACounterLosesThePulsesInsideAHoldAsThePulseCountPageSays) {
 }
 
 // The COUNT page: two counters on one port, the edges of one a few to a
-// hundred cycles after the other's, each count every edge of their pin.
+// hundred cycles after the other's, each count every edge of their pin; so
+// do three, on each chip the page names (the 12F675 on its GP pins); and, as
+// the interrupts page says, three beside each other interrupt it names.
 TEST(HelpRuns, CountersOnOnePortEachCountEveryEdgeAsThePulseCountPageSays) {
-  const auto at = ReadFile(kHelp / "st_pulse_count.html").find("<span class=\"count-shared\" data-pulses=\"40\">");
-  ASSERT_NE(at, std::string::npos);
+  const std::string html = ReadFile(kHelp / "st_pulse_count.html");
+  ASSERT_NE(html.find("<span class=\"count-shared\" data-pulses=\"40\">"), std::string::npos);
+  ASSERT_NE(html.find("<span class=\"count-three\">"), std::string::npos);
+  static const std::regex kBeside(R"re(<span class="count-beside"([^>]*)>)re");
+  static const std::regex kAttribute(R"re(data-([a-z]+)="([^"]*)")re");
+  struct Case {
+    std::vector<int> counters;
+    std::map<std::string, std::string> beside;  // data-setup, data-before, data-after
+  };
+  std::vector<Case> cases = {{{1, 3}, {}}, {{0, 1, 3}, {}}};
+  const std::string interrupts = ReadFile(kHelp / "interrupts.html");
+  for (auto it = std::sregex_iterator(interrupts.begin(), interrupts.end(), kBeside); it != std::sregex_iterator(); ++it) {
+    Case c{{0, 1, 3}, {}};
+    const std::string attributes = (*it)[1].str();
+    for (auto a = std::sregex_iterator(attributes.begin(), attributes.end(), kAttribute); a != std::sregex_iterator(); ++a)
+      c.beside[(*a)[1].str()] = Unescape((*a)[2].str());
+    cases.push_back(c);
+  }
+  ASSERT_EQ(cases.size(), 4u);
+  const auto Split = [](const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line, '|');) lines.push_back(line);
+    return lines;
+  };
   const uint64_t pulses = 40;
-  for (const char* device : {"16F84A", "16F628A", "16F877A", "18F452"}) {
-    SCOPED_TRACE(device);
+  int n = 0;
+  for (const Case& c : cases)
+  for (const char* device : {"16F84A", "16F628A", "16F877A", "18F452", "12F675"}) {
+    if (c.counters.size() == 2 && std::string(device) == "12F675") continue;
+    auto beside = c.beside;
+    SCOPED_TRACE(std::string(device) + " with " + std::to_string(c.counters.size()) + " counters beside " +
+                 beside["setup"] + " " + beside["before"] + beside["after"]);
+    const bool gp = std::string(device) == "12F675";
+    std::vector<std::string> lines = {"DIM t AS BYTE", "DIM n0 AS BYTE", "DIM n1 AS BYTE", "DIM n3 AS BYTE"};
+    for (const std::string& line : Split(beside["before"])) lines.push_back(line);
+    for (int k : c.counters) lines.insert(lines.end(), {"COUNT " + std::to_string(k) + " RESET", "COUNT " + std::to_string(k) + " ON"});
+    lines.insert(lines.end(), {"held:", "PAUSE 60000"});
+    for (int k : c.counters) lines.push_back("n" + std::to_string(k) + " = COUNT" + std::to_string(k));
+    lines.insert(lines.end(), {"done:", "GOTO done"});
+    for (const std::string& line : Split(beside["after"])) lines.push_back(line);
+    // Count0 rises, Count1 rises, Count3 falls; on RB4 to RB7 or GP0 to GP3.
+    const SheetSetup setup = SetupNamed(beside["setup"]);
     qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-        {"DIM n1 AS BYTE", "DIM n3 AS BYTE", "COUNT 1 RESET", "COUNT 3 RESET", "COUNT 1 ON", "COUNT 3 ON", "held:",
-         "PAUSE 60000", "n1 = COUNT1", "n3 = COUNT3", "done:", "GOTO done"},
-        device, Scratch(std::string("shared") + device), [](veldrano::ProjectModel& m) {
-          m.CounterSettings[1] = {1, 0, 1};  // rises of RB5
-          m.CounterSettings[3] = {1, 0, 0};  // falls of RB7
-          m.PinDirection[1][5] = 1;
-          m.PinDirection[1][7] = 1;
+        lines, device, Scratch("shared" + std::to_string(++n)), [&](veldrano::ProjectModel& m) {
+          if (setup) setup(m);
+          for (int k : c.counters) {
+            m.CounterSettings[static_cast<std::size_t>(k)] = {1, 0, k == 3 ? 0 : 1};
+            m.PinDirection[gp ? 0 : 1][static_cast<std::size_t>(gp ? k : 4 + k)] = 1;
+          }
           veldrano::MemoryMessageBox messages;
           if (!veldrano::SaveProjectSettings(m, messages).ok()) throw std::runtime_error("settings not saved");
         });
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_held", 100'000), qorsim::StopReason::kReached);
     const uint64_t from = p.sim->Cycles() + 2'000;
-    qorsim::PinLevels rb5 = {{0, false}}, rb7 = {{0, true}};
+    qorsim::PinLevels rb4 = {{0, false}}, rb5 = {{0, false}}, rb7 = {{0, true}};
     for (uint64_t k = 0; k < pulses; ++k) {
       const uint64_t rise = from + 1'000 * k;
+      rb4.push_back({rise + 3 + (k * 13) % 50, true});
+      rb4.push_back({rise + 450, false});
       rb5.push_back({rise, true});
       rb5.push_back({rise + 400, false});
       rb7.push_back({rise + 2 + (k * 7) % 100, false});
       rb7.push_back({rise + 600, true});
     }
-    qorsim::PinWaveform five("RB5", rb5), seven("RB7", rb7);
+    qorsim::PinWaveform four(gp ? "GP0" : "RB4", rb4), five(gp ? "GP1" : "RB5", rb5), seven(gp ? "GP3" : "RB7", rb7);
+    if (c.counters.size() == 3) p.sim->Attach(four);
     p.sim->Attach(five);
     p.sim->Attach(seven);
     ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 400'000), qorsim::StopReason::kReached);
     const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
-    EXPECT_EQ(p.sim->Read(places.at("n1")), pulses);
-    EXPECT_EQ(p.sim->Read(places.at("n3")), pulses);
+    for (int k : c.counters) EXPECT_EQ(p.sim->Read(places.at("n" + std::to_string(k))), pulses) << "Count" << k;
+    p.sim->RunUntilCycle(300'000);
+    if (!c.beside.empty()) EXPECT_GT(p.sim->Read(places.at("t")), 0) << "the other interrupt never ran";
   }
   std::filesystem::remove_all(Scratch(""));
 }
