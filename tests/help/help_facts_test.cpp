@@ -172,6 +172,7 @@ TEST(HelpFacts, RC5InReadsAStandardFrameAsTheRc5PageSaysForEachStartBitsRow) {
 TEST(HelpFacts, RC5InWaitsAndGivesUpAsTheRc5PageSays) {
   const std::string html = ReadFile(kHelp / "st_rc5.html");
   ASSERT_NE(html.find("<span class=\"rc5-waits\">"), std::string::npos);
+  ASSERT_NE(html.find("<span class=\"rc5-timer-off\">"), std::string::npos);
   const auto givesUp = Spans("st_rc5.html", "rc5-gives-up");
   ASSERT_EQ(givesUp.size(), 1u);
   const uint64_t overflow = std::stoull(givesUp[0].at("cycles"));
@@ -183,10 +184,14 @@ TEST(HelpFacts, RC5InWaitsAndGivesUpAsTheRc5PageSays) {
   int n = 0;
   for (const std::string& device : kRc5Chips) {
     SCOPED_TRACE(device);
-    // No time-out: a silent line and a frame on a line that idles low.
-    for (const bool inverted : {false, true}) {
-      qorsim::BasicProgram p = qorsim::BuildBasicProgram(kReceive, device, Scratch("rc5wait" + std::to_string(++n)),
-                                                         SetupNamed("rc5"));
+    // No time-out: a silent line and a frame on a line that idles low; timer 1
+    // as the time-out but left off: a silent line.
+    for (const int kind : {0, 1, 2}) {
+      const bool inverted = kind == 1;
+      qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+          kReceive, device, Scratch("rc5wait" + std::to_string(++n)),
+          kind == 2 ? With("rc5-remote", [](veldrano::ProjectModel& m) { m.TimerSettings[1].Enable = 0; })
+                    : SetupNamed("rc5"));
       qorsim::PinLevels levels = inverted ? StandardFrame(5, 35, 20'000) : qorsim::PinLevels{{0, true}};
       for (auto& level : levels) level.second = inverted ? !level.second : level.second;
       qorsim::PinWaveform line("RB0", levels);
