@@ -904,27 +904,39 @@ TEST(HelpRuns, EachCounterOfAnEightPinChipCountsOnItsGpPinAsThePulseCountPageSay
   std::filesystem::remove_all(Scratch(""));
 }
 
-// The FOR page on counting down: a start above the end runs up through the
-// counter's wrap as many times as the page says, a negative STEP is refused,
-// and the page's count-down example writes PORTB from 5 down to 1.
+// The FOR page on its loops: each the page names runs as many times as it
+// says (a start above the end up through the counter's wrap; an end the steps
+// miss for ever) and leaves the counter where it says; a negative STEP is
+// refused, and the page's count-down example writes PORTB from 5 down to 1.
 TEST(HelpRuns, ForCountsUpOnlyAndTheCountDownExampleCountsDown) {
-  static const std::regex kWraps(R"re(<span class="for-wraps" data-lines="([^"]+)" data-runs="(\d+)">)re");
+  static const std::regex kWraps(
+      R"re(<span class="for-wraps" data-lines="([^"]+)" data-runs="(\d+|ever)"(?: data-counter="(\d+)")?>)re");
   static const std::regex kStep(R"re(<code class="for-step-refused" data-before="([^"]+)" data-after="([^"]+)">([^<]+)</code>)re");
   const std::string html = Unescape(ReadFile(kHelp / "st_for_next.html"));
-  std::smatch wraps, step;
-  ASSERT_TRUE(std::regex_search(html, wraps, kWraps));
+  std::smatch step;
+  const std::vector<std::smatch> loops(std::sregex_iterator(html.begin(), html.end(), kWraps), std::sregex_iterator());
+  ASSERT_EQ(loops.size(), 4u);
   ASSERT_TRUE(std::regex_search(html, step, kStep));
   EXPECT_FALSE(CompileLines({step[1].str(), step[3].str(), step[2].str()}, "16F877A", "").Clean());
   EXPECT_TRUE(CompileLines({step[1].str(), "FOR i = .1 TO .5 STEP .1", step[2].str()}, "16F877A", "").Clean());
   const Example e = ExampleOf("st_for_next.html", 1);
   for (const std::string& device : e.devices) {
     SCOPED_TRACE(device);
-    qorsim::BasicProgram wrap = qorsim::BuildBasicProgram(
-        {"DIM i AS BYTE", "DIM runs AS WORD", "runs = .0", wraps[1].str(), "INC runs", "NEXT", "done:", "GOTO done"},
-        device, Scratch("wrap" + device));
-    ASSERT_EQ(wrap.sim->RunUntilLabel("LABEL_done", 500'000), qorsim::StopReason::kReached);
-    const uint32_t runs = qorsim::CblockAddresses(wrap.asmLines).at("runs");
-    EXPECT_EQ(wrap.sim->Read(runs) + 256 * wrap.sim->Read(runs + 1), std::stoi(wraps[2].str()));
+    // Each loop the page runs: as many times as it says, the counter left where it says; or for ever.
+    for (const std::smatch& loop : loops) {
+      SCOPED_TRACE(loop[1].str());
+      qorsim::BasicProgram wrap = qorsim::BuildBasicProgram(
+          {"DIM i AS BYTE", "DIM runs AS WORD", "runs = .0", loop[1].str(), "INC runs", "NEXT", "done:", "GOTO done"},
+          device, Scratch("wrap" + device));
+      const bool ever = loop[2].str() == "ever";
+      ASSERT_EQ(wrap.sim->RunUntilLabel("LABEL_done", 500'000),
+                ever ? qorsim::StopReason::kCycleLimit : qorsim::StopReason::kReached);
+      const qorsim::NameAddresses places = qorsim::CblockAddresses(wrap.asmLines);
+      const int runs = wrap.sim->Read(places.at("runs")) + 256 * wrap.sim->Read(places.at("runs") + 1);
+      if (ever) EXPECT_GT(runs, 256) << "the counter went round at least twice";
+      else EXPECT_EQ(runs, std::stoi(loop[2].str()));
+      if (loop[3].matched) EXPECT_EQ(wrap.sim->Read(places.at("i")), std::stoi(loop[3].str()));
+    }
 
     std::vector<std::string> lines = e.lines;
     lines.insert(lines.end(), {"done:", "GOTO done"});
