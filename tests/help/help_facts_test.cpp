@@ -1394,6 +1394,7 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
   ASSERT_EQ(step.size(), 1u);
   ASSERT_EQ(fastest.size(), 1u);
   ASSERT_EQ(gap.size(), 1u);
+  ASSERT_EQ(Spans("st_motor.html", "motor-period").size(), 2u);
   const long stepCycles = std::stol(step[0].at("cycles"));
   const long divisor = std::stol(fastest[0].at("divisor"));
   const std::string refused = "MOTOR 1 -" + veldrano::LoadText(35);
@@ -1453,6 +1454,20 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
         }
         EXPECT_NEAR(static_cast<double>(when[2] - when[1]) - static_cast<double>(when[1] - when[0]),
                     static_cast<double>((steps - 1) * stepCycles), 1.0);
+      }
+      // At each rate the page names: three steps take two step periods more than one.
+      for (const auto& period : Spans("st_motor.html", "motor-period")) {
+        SCOPED_TRACE(period.at("rate") + " steps a second");
+        qorsim::BasicProgram q = qorsim::BuildBasicProgram(
+            {"MOTORON 1", "ta:", "MOTORSTEP 1 RIGHT FULL .1", "tb:", "MOTORSTEP 1 RIGHT FULL .3", "tc:", "GOTO tc"},
+            device, Scratch("motor" + std::to_string(++n)), Motor(device, period.at("rate")));
+        uint64_t when[3] = {};
+        for (int k = 0; k < 3; ++k) {
+          ASSERT_EQ(q.sim->RunUntilLabel(labels[k], 100'000), qorsim::StopReason::kReached) << labels[k];
+          when[k] = q.sim->Cycles();
+        }
+        const double cycles = std::stod(period.at("cycles"));
+        EXPECT_NEAR(static_cast<double>(when[2] - when[1]) - static_cast<double>(when[1] - when[0]), 2 * cycles, 1.0);
       }
       EXPECT_FALSE(Builds(device, "4000000", std::to_string(4000000 / divisor + 1)));
       EXPECT_TRUE(Builds(device, "20000000", std::to_string(20000000 / divisor)));
