@@ -573,22 +573,29 @@ TEST(HelpFacts, TheLongestTextIsTheUsartPages) {
 }
 
 // The PEEK and POKE page: after a POKE the EEIF handler runs once when EEIF is
-// ticked, and never when only timer 0's interrupt is; either way the byte is
-// written and the flag ends clear.
+// ticked, and never when only timer 0's interrupt is or when the program
+// enables EEIF itself; each way the byte is written and the flag ends clear.
 TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays) {
-  ASSERT_NE(ReadFile(kHelp / "st_peek_poke.html").find("<span class=\"poke-eeif\">"), std::string::npos);
+  const auto said = Spans("st_peek_poke.html", "poke-eeif");
+  ASSERT_EQ(said.size(), 1u);
+  ASSERT_EQ(said[0].count("enabled-by-program"), 1u);
+  const int calledWhenEnabled = said[0].at("enabled-by-program") == "called" ? 1 : 0;
   // EEIF: EECON1<4> on the 16F84A, PIR1<7> on the 16F628A, PIR2<4> on the 16F877A.
   const std::map<std::string, std::pair<std::string, int>> kEeif = {
       {"16F84A", {"EECON1", 0x10}}, {"16F628A", {"PIR1", 0x80}}, {"16F877A", {"PIR2", 0x10}}};
   for (const auto& [device, eeif] : kEeif) {
-    for (const bool ticked : {true, false}) {
-      SCOPED_TRACE(device + (ticked ? " EEIF ticked" : " T0IF ticked"));
+    for (const int kind : {0, 1, 2}) {
+      // EEIF ticked; T0IF ticked; nothing ticked, the program enabling EEIF itself.
+      const bool ticked = kind == 0, enabled = kind == 2;
+      SCOPED_TRACE(device + (ticked ? " EEIF ticked" : enabled ? " EEIE set by the program" : " T0IF ticked"));
       std::vector<std::string> lines = {"DIM runs AS BYTE", "runs = .0", "POKE .1, .5", "done:", "GOTO done",
                                         "SUB EEIF",         "INC runs",  "END SUB"};
-      if (!ticked) lines.insert(lines.end(), {"SUB T0IF", "END SUB"});
+      if (kind == 1) lines.insert(lines.end(), {"SUB T0IF", "END SUB"});
+      if (enabled) lines.insert(lines.begin() + 2, {"EEIE = .1", "GIE = .1"});
+      if (enabled && device != "16F84A") lines.insert(lines.begin() + 2, "PEIE = .1");
       qorsim::BasicProgram p = qorsim::BuildBasicProgram(
-          lines, device, Scratch("poke" + device + (ticked ? "t" : "u")),
-          With(ticked ? "" : "timer0-ticked", [ticked](veldrano::ProjectModel& m) {
+          lines, device, Scratch("poke" + device + std::to_string(kind)),
+          With(kind == 1 ? "timer0-ticked" : "", [ticked](veldrano::ProjectModel& m) {
             if (!ticked) return;
             m.InterruptFlagBits[0] = "EEIF";
             m.InterruptEnabled[0] = 1;
@@ -599,7 +606,7 @@ TEST(HelpFacts, PokeLeavesTheEndOfWriteFlagToACalledHandlerAsThePeekPokePageSays
       ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 100'000), qorsim::StopReason::kReached);
       p.sim->RunUntilCycle(p.sim->Cycles() + 2'000);
       EXPECT_EQ(eeprom.Data(1), 5);
-      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")), ticked ? 1 : 0);
+      EXPECT_EQ(p.sim->Read(qorsim::CblockAddresses(p.asmLines).at("runs")), ticked ? 1 : enabled ? calledWhenEnabled : 0);
       EXPECT_EQ(p.sim->ReadRegister(eeif.first) & eeif.second, 0) << "EEIF";
     }
   }
