@@ -502,6 +502,35 @@ TEST(HelpRuns, OnTimerRunsItsStatementAtThePeriodsTheTimerPageMeasured) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The TIMER page: after TIMER OFF the statement of ON TIMER runs no more,
+// while timer 0 counts on, on each chip the page names (the 18F452 with its
+// Timer page as a new project has it).
+TEST(HelpRuns, TimerOffStopsTheStatementAndLeavesTimer0CountingAsTheTimerPageSays) {
+  static const std::regex kOff(R"re(<span class="timer-off" data-devices="([^"]+)">)re");
+  const std::string html = ReadFile(kHelp / "st_timer.html");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(html, m, kOff));
+  std::istringstream devices(m[1].str());
+  for (std::string device; devices >> device;)
+  for (const char* period : {"1", "100"}) {
+    SCOPED_TRACE(device + " ON TIMER " + period);
+    const std::string timer = device == "18F452" ? "TMR0L" : "TMR0";
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(
+        {"DIM t AS BYTE", "DIM t0 AS BYTE", "DIM t1 AS BYTE", "t = .0", std::string("ON TIMER ") + period + " INC t",
+         "TIMER ON", "PAUSE 250000", "TIMER OFF", "off:", "t0 = " + timer, "PAUSE 250000", "t1 = " + timer, "done:",
+         "GOTO done"},
+        device, Scratch("off" + device + period));
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_off", 1'000'000), qorsim::StopReason::kReached);
+    const qorsim::NameAddresses places = qorsim::CblockAddresses(p.asmLines);
+    const int runs = p.sim->Read(places.at("t"));
+    EXPECT_GT(runs, 0) << "the statement never ran";
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_done", 1'000'000), qorsim::StopReason::kReached);
+    EXPECT_EQ(p.sim->Read(places.at("t")), runs) << "the statement ran after TIMER OFF";
+    EXPECT_NE(p.sim->Read(places.at("t0")), p.sim->Read(places.at("t1"))) << "timer 0 stood still";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The TIMER page's cost table: on each chip, PAUSE 50000 beside ON TIMER 10
 // takes longer than without it by the share the row gives (within two points).
 TEST(HelpRuns, OnTimerLengthensAPauseAsTheTimerPagesTableSays) {
