@@ -10,7 +10,8 @@
 // sends, the software I2C master's lines on a shared port, the 12F675's A/D
 // channels and their pins, the timed statements' holds beside an interrupt,
 // the software receive called late, the handlers that are called, POKE and
-// EEIF, the longest text between double quotes, the stepper motors' rates.
+// EEIF, the longest text between double quotes, the software line's top
+// rates, the stepper motors' rates.
 #include <gtest/gtest.h>
 
 #include <algorithm>

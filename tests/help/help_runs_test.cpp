@@ -1,6 +1,7 @@
 // The pages' examples and figures do on the simulator what the pages say
-// (USART, LCD, PWM, A/D, COUNT, keypad, GP2, 1-Wire, SOUND, ON TIMER, the
-// start-up code), and the assembler does what its page says.
+// (USART, LCD, PWM, A/D, COUNT, keypad, GP2, 1-Wire, SOUND, ON TIMER and
+// TIMER OFF, FOR, the start-up code), and the assembler does what its page
+// says.
 #include <gtest/gtest.h>
 
 #include <algorithm>
