@@ -79,4 +79,8 @@ std::optional<long> AssemblerNumber(std::string_view text) {
   }
 }
 
+std::optional<long> HexDigitsNumber(std::string_view digits) {
+  return AssemblerNumber(std::string("0x").append(digits));
+}
+
 }  // namespace veldrano::compiler

@@ -35,4 +35,8 @@ std::string AsmPlus(const std::string& operand, int64_t k);
 // hexadecimal. nullopt for any other text and for values past 32 bits.
 std::optional<long> AssemblerNumber(std::string_view text);
 
+// Hexadecimal digits without a mark, as the device data gives a vector
+// origin ("1F00"), read as the assembler reads them after "0x".
+std::optional<long> HexDigitsNumber(std::string_view digits);
+
 }  // namespace veldrano::compiler

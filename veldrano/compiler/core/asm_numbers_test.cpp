@@ -14,6 +14,10 @@ TEST(AsmNumbers, ReadInTheAssemblersForms) {
       {"B'101'", 5},   {"O'17'", 15},  {"17o", 15},   {"17Q", 15},     {"'A'", 65}, {"101B", 0x101B},
       {"0FFFFFFFF", 0xFFFFFFFFL}, {" .12\r", 12}};
   for (const auto& [text, value] : read) EXPECT_EQ(AssemblerNumber(text), value) << text;
+  // An origin's digits as the device data gives them.
+  const std::pair<const char*, std::optional<long>> origins[] = {
+      {"000", 0}, {"8", 8}, {"18", 0x18}, {"1F00", 0x1F00}, {"", std::nullopt}, {"0x8", std::nullopt}, {"8H", std::nullopt}};
+  for (const auto& [digits, value] : origins) EXPECT_EQ(HexDigitsNumber(digits), value) << digits;
   // '\' is an escaped quote to the assembler: no constant it reads.
   for (const char* text :
        {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999", "'\\'"})

@@ -19,8 +19,6 @@ const AllowedLine kAllowed[] = {
     {"core/asm_numbers.cpp", "AsmForm::Decimal: return", "the writer itself"},
     {"core/asm_numbers.cpp", "vb::Hex(value)", "the writer itself"},
     {"core/asm_numbers.cpp", "3 - digits.size()", "the writer itself"},
-    {"skeleton/interrupt_vectors.cpp", "AssemblerNumber(", "reads the origin's digits"},
-    {"skeleton/skeleton_writer.cpp", "AssemblerNumber(", "reads the origin's digits"},
     {"skeleton/skeleton_writer.cpp", "%02d", "the date and time of the heading comment"},
 };
 
