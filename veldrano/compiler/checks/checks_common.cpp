@@ -48,6 +48,17 @@ void StatementCheck::PostOnce(const std::string& cause, const std::string& rest)
   else c_.StatementErrorFlag = true;
 }
 
+void StatementCheck::CheckInner(std::vector<std::string> tokens, void (*check)(StatementCheck&)) {
+  struct PutBack {
+    Compiler& c;
+    std::vector<std::string> line;
+    ~PutBack() { c.SetLineTokens(std::move(line)); }
+  } putBack{c_, Tokens()};
+  c_.SetLineTokens(std::move(tokens));
+  StatementCheck inner(c_, LineKey{});
+  check(inner);
+}
+
 void StatementCheck::TokenFirst(const std::string& token, int text) { Post(token + LoadText(text)); }
 void StatementCheck::TextOnly(int text) { Post(LoadText(text)); }
 void StatementCheck::TextThenToken(int text, const std::string& token) { Post(LoadText(text) + " " + token); }

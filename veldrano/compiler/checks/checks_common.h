@@ -66,6 +66,11 @@ class StatementCheck {
   // holds the bit found last.
   std::string FoundBitHolder();
 
+  // Checks with `check` the statement `tokens` that the line's generator
+  // compiles inside it: its refusals are the line's. The line's words are
+  // put back after it.
+  void CheckInner(std::vector<std::string> tokens, void (*check)(StatementCheck&));
+
   // Diagnostic layouts; each posts through AddError.
   void TokenFirst(const std::string& token, int text);
   void TextOnly(int text);

@@ -244,7 +244,12 @@ void CheckGp2In(StatementCheck& k) {
     return;
   }
   // The distance formula reads the 10-bit result right-justified.
-  if (gp2.Enable != 0 && k.IsBit("adfm") && k.model().PinoutSettings.Adfm != 1) k.Post(kGp2RightJustified);
+  if (gp2.Enable != 0 && k.IsBit("adfm") && k.model().PinoutSettings.Adfm != 1) {
+    k.Post(kGp2RightJustified);
+    return;
+  }
+  // The distance goes to the variable as the assignment of the reading.
+  k.CheckInner({k.Tok(2), "=", kGp2Reading, k.Tok(3)}, CheckAssignment);
 }
 
 void CheckMotor(StatementCheck& k) {

@@ -359,9 +359,14 @@ TEST(PeripheralStatementChecks, VoutCodecDistanceSensorAndMotors) {
   k.m().Mot[1].Port = "PORTB0/3";
   EXPECT_EQ(k.Check("GP2IN 1"), Lines{At("GP2IN needs right-justified A/D results (Left/Right justified = 1)")});
   k.m().PinoutSettings.Adfm = 1;
+  // The reading's register, as the run-time registers declare it; the
+  // distance goes to the variable as an assignment of it.
+  k.Dim("DIM GP2REG AS WORD");
   ExpectChecks(k, {
       {"COD53200 x", {}},
-      {"GP2IN 1", {}},
+      {"GP2IN 1, x", {}},
+      {"GP2IN 1", {At(kUndefined)}},
+      {"GP2IN 1, q", {At("q" + kUndefined)}},
       {"MOTORSTEP 2 UP HALF", {At("UP Error of syntax")}},
       {"MOTORSTEP 2 LEFT FULL speed", {At(kConfig)}},
       {"MOTORSTEP 2 right 0", {}},

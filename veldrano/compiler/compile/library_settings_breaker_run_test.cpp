@@ -220,6 +220,20 @@ TEST(LibrarySettingsBreaker, Rc5BitRateTooSlowForTheReceiverIsOneErrorOfTheProje
   }
 }
 
+// A USART pin whose text names no pin is the project's one error, the
+// rate's text at no line, as a rate the generator cannot load is.
+TEST(LibrarySettingsBreaker, UsartPinNamingNoPinIsOneErrorOfTheProject) {
+  const Lines program = {"DIM x AS BYTE", "x = .1"};
+  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC6"}, {"RC7", "PORTC,6"}, {"PORTC,7", "PORTC,6"}};
+  for (const auto& [rx, tx] : pins) {
+    SCOPED_TRACE(std::string(rx) + " / " + tx);
+    const bool named = std::string(rx).size() > 3 && std::string(tx).size() > 3;
+    const auto c = CompileErrors(program, "16F877A", [&](ProjectModel& m) { m.Rs232Settings = {true, rx, tx, "9600"}; });
+    EXPECT_EQ(c.count, named ? 0 : 1) << Listed(c);
+    EXPECT_EQ(c.elsewhere, named ? std::vector<std::string>{} : std::vector<std::string>{LoadText(18)}) << Listed(c);
+  }
+}
+
 // A control pin or bus of the graphic LCD that names no pin of the chip is
 // refused as an empty one is: the project's wiring error and the statements'
 // text 19, not an assembler error or a write to another pin.

@@ -81,7 +81,7 @@ void CheckLibrarySettings(Compiler& c) {
   for (int k = 0; k < 3; ++k)
     if (!MotorStepDelayFits(c, k)) PostError(c, "MOTOR " + std::to_string(k + 1) + " -" + LoadText(35));
   const Rs232Settings& rs = m.Rs232Settings;
-  if (m.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty() && !UsartBaudOf(m)) PostError(c, LoadText(18));
+  if (m.device.Features.HasUsart && rs.Cek232 && !rs.Cob3.empty() && !UsartSetupOf(c)) PostError(c, LoadText(18));
 }
 
 }  // namespace

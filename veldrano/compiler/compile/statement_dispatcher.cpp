@@ -249,12 +249,7 @@ void CheckStatement(Compiler& c) {
   }
 }
 
-void CompileStatementTokens(Compiler& c, std::vector<std::string> tokens) {
-  c.SetLineTokens(std::move(tokens));
-  CompileStatement(c);
-}
-
-void CompileStatement(Compiler& c) {
+void DispatchStatement(Compiler& c) {
   const LineKey key;
   auto& tokens = c.LineTokens(key);
   if (tokens.size() != kLineTokenCount) tokens.resize(kLineTokenCount);
@@ -269,5 +264,11 @@ void CompileStatement(Compiler& c) {
     AddError(c, c.CurrentLine, LoadText(41));
   }
 }
+
+namespace {
+
+const bool kHookInstalled = (InstallStatementCompilerHook({&DispatchStatement, &IsKeywordOfTable}), true);
+
+}  // namespace
 
 }  // namespace veldrano::compiler

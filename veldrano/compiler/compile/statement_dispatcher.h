@@ -11,4 +11,8 @@ struct Compiler;
 // in LineTokens; errors set the flag through AddError.
 void CheckStatement(Compiler& c);
 
+// The whole compile of the statement in LineTokens, which the statement
+// compiler hook calls: its check, then its emitter.
+void DispatchStatement(Compiler& c);
+
 }  // namespace veldrano::compiler

@@ -648,7 +648,7 @@ const StatementRow* FindStatementRow(std::string_view keyword) {
   return it == index.end() ? nullptr : it->second;
 }
 
-bool IsStatementKeyword(std::string_view name) {
+bool IsKeywordOfTable(std::string_view name) {
   return FindStatementRow(vb::LCase(std::string(name))) != nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/checks/setup_needs.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
-#include "veldrano/compiler/core/statement_keywords.h"
 
 namespace veldrano::compiler {
 
@@ -63,6 +62,8 @@ const std::vector<StatementRow>& StatementTable();
 
 // The row of a lower-cased keyword; nullptr when no row has it.
 const StatementRow* FindStatementRow(std::string_view keyword);
+// True when the name, compared without regard to case, is a keyword of a row.
+bool IsKeywordOfTable(std::string_view name);
 // The case of the row for token 1 (compared upper-cased).
 const StatementCase& FindStatementCase(const StatementRow& row, const std::string& token1);
 

@@ -37,6 +37,14 @@ std::string AsmNumber(int64_t value, AsmForm form) {
       const std::string digits = vb::Hex(value);
       return "0x" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
     }
+    case AsmForm::TableHex: return "0X" + vb::Hex(value);
+    case AsmForm::TableByte: {
+      const std::string digits = vb::Hex(value);
+      return (digits.size() < 2 ? "0X0" : "0X") + digits;
+    }
+    case AsmForm::Digits: return vb::Hex(value);
+    case AsmForm::FontByte: return AsmNumber(value, AsmForm::TableByte).replace(0, 2, "0x");
+    case AsmForm::FontByteLower: return vb::LCase(AsmNumber(value, AsmForm::TableByte));
     case AsmForm::Hex: break;
   }
   return "0x" + vb::Hex(value);
@@ -69,6 +77,10 @@ std::optional<long> AssemblerNumber(std::string_view text) {
     case 'Q': return DigitsIn(t.substr(0, t.size() - 1), 8);
     default: return DigitsIn(t, 16);
   }
+}
+
+std::optional<long> HexDigitsNumber(std::string_view digits) {
+  return AssemblerNumber(std::string("0x").append(digits));
 }
 
 }  // namespace veldrano::compiler

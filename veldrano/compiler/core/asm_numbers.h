@@ -16,6 +16,12 @@ enum class AsmForm {
   Offset,   // "3", "0xA": a byte offset or a jump's distance; one digit alone,
             // which every radix reads alike, else as Hex
   Origin,   // "0x008", "0x1F00": a program address, three hex digits at least
+  TableHex, // "0XA": the form of the include file's tables, of a register
+            // block's address and of a literal's bytes
+  TableByte,// "0X0A": a byte below a higher one in that form, two digits at least
+  FontByte, // "0x0A": a byte of a font table's row, two digits at least
+  FontByteLower,  // "0x0a": the same in the lower-case digits of some fonts
+  Digits,   // "1F": the hexadecimal digits alone, for a comment
 };
 
 // `value` written in `form`.
@@ -28,5 +34,9 @@ std::string AsmPlus(const std::string& operand, int64_t k);
 // 1Fh, H'1F', .10, D'10', B'101', O'17', 17o, 17q, 'c', and digits alone in
 // hexadecimal. nullopt for any other text and for values past 32 bits.
 std::optional<long> AssemblerNumber(std::string_view text);
+
+// Hexadecimal digits without a mark, as the device data gives a vector
+// origin ("1F00"), read as the assembler reads them after "0x".
+std::optional<long> HexDigitsNumber(std::string_view digits);
 
 }  // namespace veldrano::compiler

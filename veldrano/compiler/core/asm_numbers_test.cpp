@@ -14,6 +14,10 @@ TEST(AsmNumbers, ReadInTheAssemblersForms) {
       {"B'101'", 5},   {"O'17'", 15},  {"17o", 15},   {"17Q", 15},     {"'A'", 65}, {"101B", 0x101B},
       {"0FFFFFFFF", 0xFFFFFFFFL}, {" .12\r", 12}};
   for (const auto& [text, value] : read) EXPECT_EQ(AssemblerNumber(text), value) << text;
+  // An origin's digits as the device data gives them.
+  const std::pair<const char*, std::optional<long>> origins[] = {
+      {"000", 0}, {"8", 8}, {"18", 0x18}, {"1F00", 0x1F00}, {"", std::nullopt}, {"0x8", std::nullopt}, {"8H", std::nullopt}};
+  for (const auto& [digits, value] : origins) EXPECT_EQ(HexDigitsNumber(digits), value) << digits;
   // '\' is an escaped quote to the assembler: no constant it reads.
   for (const char* text :
        {"", "F", "W", "x10", "0x", ".", ".1A", "B'102'", "100000000", "99999999999999999999", "'\\'"})
@@ -29,18 +33,32 @@ TEST(AsmNumbers, WrittenByValueAndReadBackAsTheAssemblerReadsThem) {
     const char* hex;
     const char* decimal;
     const char* offset;
+    const char* tableHex;
+    const char* tableByte;
+    const char* fontByte;
+    const char* fontByteLower;
   };
   const Case cases[] = {
-      {0, "0x0", ".0", "0"},        {3, "0x3", ".3", "3"},         {9, "0x9", ".9", "9"},
-      {10, "0xA", ".10", "0xA"},    {16, "0x10", ".16", "0x10"},   {92, "0x5C", ".92", "0x5C"},
-      {255, "0xFF", ".255", "0xFF"}, {4095, "0xFFF", ".4095", "0xFFF"},
+      {0, "0x0", ".0", "0", "0X0", "0X00", "0x00", "0x00"},
+      {3, "0x3", ".3", "3", "0X3", "0X03", "0x03", "0x03"},
+      {9, "0x9", ".9", "9", "0X9", "0X09", "0x09", "0x09"},
+      {10, "0xA", ".10", "0xA", "0XA", "0X0A", "0x0A", "0x0a"},
+      {16, "0x10", ".16", "0x10", "0X10", "0X10", "0x10", "0x10"},
+      {92, "0x5C", ".92", "0x5C", "0X5C", "0X5C", "0x5C", "0x5c"},
+      {255, "0xFF", ".255", "0xFF", "0XFF", "0XFF", "0xFF", "0xff"},
+      {4095, "0xFFF", ".4095", "0xFFF", "0XFFF", "0XFFF", "0xFFF", "0xfff"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.value);
     EXPECT_EQ(AsmNumber(k.value, AsmForm::Hex), k.hex);
     EXPECT_EQ(AsmNumber(k.value, AsmForm::Decimal), k.decimal);
     EXPECT_EQ(AsmNumber(k.value, AsmForm::Offset), k.offset);
-    for (AsmForm form : {AsmForm::Hex, AsmForm::Decimal, AsmForm::Offset})
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::TableHex), k.tableHex);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::TableByte), k.tableByte);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::FontByte), k.fontByte);
+    EXPECT_EQ(AsmNumber(k.value, AsmForm::FontByteLower), k.fontByteLower);
+    for (AsmForm form : {AsmForm::Hex, AsmForm::Decimal, AsmForm::Offset, AsmForm::TableHex, AsmForm::TableByte,
+                         AsmForm::FontByte, AsmForm::FontByteLower})
       EXPECT_EQ(AssemblerNumber(AsmNumber(k.value, form)), k.value);
   }
   EXPECT_EQ(AsmPlus("x", 2), "x+2");

@@ -16,7 +16,7 @@ class LineKey {
 
   friend class StatementCheck;
   friend void CheckStatement(Compiler& c);
-  friend void CompileStatement(Compiler& c);
+  friend void DispatchStatement(Compiler& c);
   friend struct LineKeyForTests;
 };
 

@@ -19,7 +19,7 @@ const std::regex kConversion(
     R"(\bModuleText\(|\bNumberOperandValue\(|\bByteArgument\(|std::sto(i|l|ll|ul|d)\b|\bstrto(l|ll|ul|d)\b)");
 
 const AllowedLine kAllowed[] = {
-    {"skeleton/lcd_setup.cpp", "LcdLineAddress", "the LCD page's line address, already read"},
+    {"peripherals/lcd_pins.cpp", "LcdLineAddress", "the LCD page's line address, already read"},
     {"peripherals/pwm_timer2.cpp", "*oscillator", "the oscillator, already read"},
     {"skeleton/usart_setup.cpp", "name.substr(start)", "the bit number in a device pin's name"},
     {"peripherals/soft_pwm.cpp", "periodMicroseconds", "the period already read, in steps"},

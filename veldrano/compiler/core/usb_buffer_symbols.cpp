@@ -1,9 +1,7 @@
 #include "veldrano/compiler/core/usb_buffer_symbols.h"
 
 #include <array>
-#include <charconv>
 
-#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/variable_allocation.h"
 
 namespace veldrano::compiler {
@@ -12,7 +10,7 @@ namespace {
 constexpr std::array<const char*, 8> kDescriptorFields = {"OST", "OBC", "OAL", "OAH", "IST", "IBC", "IAL", "IAH"};
 constexpr int32_t kDescriptorBase = 0x400;
 constexpr int32_t kDescriptorBytes = 8;
-constexpr const char* kBufferAddress = "500";
+constexpr int32_t kBufferAddress = 0x500;
 
 }  // namespace
 
@@ -20,11 +18,8 @@ int32_t UsbBufferAreaBytes(const UsbSettings& usb) {
   return 2 * int32_t{usb.Ep0_size} + usb.BufferOutput[1] + usb.BufferInput[1];
 }
 
-void DefineBankedSymbol(DeviceRecords& device, const std::string& name, const std::string& hexAddress,
-                        int32_t bytes) {
-  int32_t address = 0;
-  const char* end = hexAddress.data() + hexAddress.size();
-  if (std::from_chars(hexAddress.data(), end, address, 16).ptr != end || address < 0) return;
+void DefineBankedSymbol(DeviceRecords& device, const std::string& name, int32_t address, int32_t bytes) {
+  if (address < 0) return;
   const int32_t size = int32_t{device.BankTopAddress} + 1;
   const int32_t bank = address / size;
   const int32_t offset = address - bank * size;
@@ -37,7 +32,7 @@ void DefineUsbBufferSymbols(DeviceRecords& device) {
     const int32_t base = kDescriptorBase + endpoint * kDescriptorBytes;
     for (std::size_t k = 0; k < kDescriptorFields.size(); ++k) {
       DefineBankedSymbol(device, "BD" + std::to_string(endpoint) + kDescriptorFields[k],
-                         vb::Hex(base + static_cast<int32_t>(k)));
+                         base + static_cast<int32_t>(k));
     }
   }
   DefineBankedSymbol(device, "REGUSB_Buffer", kBufferAddress);

@@ -14,12 +14,10 @@ namespace veldrano::compiler {
 // endpoint-1 OUT and IN buffers.
 int32_t UsbBufferAreaBytes(const UsbSettings& usb);
 
-// Names `bytes` cells from the data address `hexAddress` (hexadecimal, no
-// prefix: "40F") with `name`: bank = address / bank size, offset the rest.
-// More than one byte makes the name an array over all of them. Cells beyond
-// the bank's free range are left unnamed.
-void DefineBankedSymbol(DeviceRecords& device, const std::string& name, const std::string& hexAddress,
-                        int32_t bytes = 1);
+// Names `bytes` cells from the data address `address` with `name`: bank =
+// address / bank size, offset the rest. More than one byte makes the name an
+// array over all of them. Cells beyond the bank's free range are left unnamed.
+void DefineBankedSymbol(DeviceRecords& device, const std::string& name, int32_t address, int32_t bytes = 1);
 
 // The 16 descriptor names and REGUSB_Buffer (its first byte), at every
 // load of a device with the USB module.

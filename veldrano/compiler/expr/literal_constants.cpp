@@ -15,28 +15,16 @@ namespace {
 // The largest decimal constant that is split at all (beyond, the statement fails).
 constexpr int64_t kLargestDecimal = 2147483647;
 
-// Spreads hexadecimal (or any) digits over the byte fields, two per byte.
-bool SpreadDigits(const std::string& digits, const std::string& prefix, ConstantBytes& b) {
-  const std::size_t n = digits.size();
-  if (n == 0) {
-    b.low = b.high = b.upper = "0X0";
-    return true;
+// A value's bytes in the table form, from the lowest; each byte below a
+// higher one with both its digits, the fields past the highest "0X0".
+void SpreadBytes(int64_t value, ConstantBytes& b) {
+  const int count = value > 0xFFFF ? 3 : value > 0xFF ? 2 : 1;
+  std::string* fields[] = {&b.low, &b.high, &b.upper};
+  for (int i = 0; i < 3; ++i) {
+    const int64_t byte = (value >> (8 * i)) & 0xFF;
+    if (i >= count) *fields[i] = "0X0";
+    else *fields[i] = AsmNumber(byte, i + 1 < count ? AsmForm::TableByte : AsmForm::TableHex);
   }
-  if (n <= 2) {
-    b.low = prefix + digits;
-    b.high = b.upper = "0X0";
-  } else if (n <= 4) {
-    b.low = prefix + digits.substr(n - 2);
-    b.high = prefix + digits.substr(0, n - 2);
-    b.upper = "0X0";
-  } else if (n <= 6) {
-    b.low = prefix + digits.substr(n - 2);
-    b.high = prefix + digits.substr(n - 4, 2);
-    b.upper = prefix + digits.substr(0, n - 4);
-  } else {
-    return false;
-  }
-  return true;
 }
 
 // A byte's binary digits, all eight below a higher byte, else from its first one.
@@ -45,12 +33,6 @@ std::string BinaryByte(int byte, bool full) {
   for (int bit = 7; bit >= 0; --bit)
     if (full || byte >> bit != 0 || bit == 0) digits += (byte >> bit & 1) ? '1' : '0';
   return "B'" + digits + "'";
-}
-
-// A byte's hexadecimal digits, both below a higher byte.
-std::string HexByte(int byte, bool full) {
-  const std::string digits = vb::Hex(byte);
-  return full && digits.size() < 2 ? "0" + digits : digits;
 }
 
 }  // namespace
@@ -92,7 +74,7 @@ LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
   const int64_t value = literal.value;
   if (literal.form == LiteralForm::Dot && value > kLargestDecimal) return LiteralSplit::ConversionFailed;
   if (value > LargestInBytes(3)) {
-    b.high = vb::Hex(value);  // what was read stays in the high field
+    b.high = AsmNumber(value, AsmForm::Digits);  // what was read stays in the high field
     return LiteralSplit::NotValid;
   }
   if (value == 0) {
@@ -107,14 +89,15 @@ LiteralSplit SplitConstantBytes(const TokenLiteral& literal, ConstantBytes& b) {
     if (i >= count) field = "0X0";
     else if (literal.form == LiteralForm::Character) field = AsmNumber(byte, AsmForm::Decimal);
     else if (literal.form == LiteralForm::Binary) field = BinaryByte(byte, i + 1 < count);
-    else field = "0X" + HexByte(byte, i + 1 < count);
+    else field = AsmNumber(byte, i + 1 < count ? AsmForm::TableByte : AsmForm::TableHex);
   }
   return LiteralSplit::Ok;
 }
 
 ConstantBytes ConstantBytesOf(int64_t value) {
   ConstantBytes b;
-  if (value == 0 || !SpreadDigits(vb::Hex(value), "0X", b)) b.low = b.high = b.upper = "0X0";
+  if (value <= 0 || value > LargestInBytes(3)) b.low = b.high = b.upper = "0X0";
+  else SpreadBytes(value, b);
   return b;
 }
 

@@ -132,6 +132,18 @@ void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::str
   for (std::string& row : BitmapTableRows(*picture, label, lines, columns)) out.Line(row);
 }
 
+void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns) {
+  if (c.model.ProjectPath.empty()) return;
+  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
+  std::string picture = path;
+  std::string name = FileNameOfPath(picture);  // unquotes the picture's path
+  auto height = static_cast<int16_t>(lines);
+  auto width = static_cast<int16_t>(columns);
+  IncludeText out;
+  CaricaBMP(c, out, picture, name, height, width);
+  AppendToInclude(c, out);
+}
+
 namespace {
 
 // The label of a picture new in this build: its file name, cut to the

@@ -2,6 +2,7 @@
 // GLCD LOADBMP: a picture becomes a table of display bytes in the project
 // include file, page by page, and a routine draws the table from the current
 // display position. Each picture file is converted once per build.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -29,9 +30,17 @@ std::vector<std::string> BitmapTableRows(const GlcdPicture& picture, const std::
                                          int columns);
 
 struct Compiler;
+class IncludeText;
 // What refuses LOADBMP of `path` as written: a picture new in this build that
 // cannot be read, or whose label another picture has; nullopt when it can
 // be built.
 std::optional<std::string> LoadBmpRefusal(Compiler& c, const std::string& path);
+
+// The table of the picture at `picturePath`, drawn `lines` by `columns`, as
+// rows of the include file, under the label its bitmap was registered with.
+void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
+               int16_t& columns);
+// Appends that table to the include file (the path's quotes allowed).
+void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns);
 
 }  // namespace veldrano::compiler

@@ -1,8 +1,8 @@
 #include "veldrano/compiler/glcd_fonts/builtin_fonts.h"
 
 #include <array>
-#include <cstdio>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/glcd_fonts/builtin_font_glyphs.h"
 #include "veldrano/project/model/project_model.h"
 
@@ -17,9 +17,7 @@ constexpr std::array<BuiltInGlcdFont, kBuiltInGlcdFonts> kFonts{{
 }};
 
 std::string HexByte(uint8_t value, bool upper) {
-  char text[5];
-  std::snprintf(text, sizeof text, upper ? "0x%02X" : "0x%02x", value);
-  return text;
+  return AsmNumber(value, upper ? AsmForm::FontByte : AsmForm::FontByteLower);
 }
 
 // The comment names the character by the byte of its code.

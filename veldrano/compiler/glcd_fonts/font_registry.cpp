@@ -24,6 +24,13 @@ void WriteGlcdSystemFonts(Compiler& c, IncludeText& out) {
   }
 }
 
+void WriteGlcdFontTables(Compiler& c) {
+  if (c.model.ProjectPath.empty()) return;
+  IncludeText out;
+  WriteGlcdSystemFonts(c, out);
+  AppendToInclude(c, out);
+}
+
 void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, int64_t width, int64_t number) {
   const auto n = static_cast<std::size_t>(WholeNumber(number, kBuiltInGlcdFonts, kGlcdFonts - 1));
   const auto columns = static_cast<uint8_t>(WholeNumber(width, 0, 255));

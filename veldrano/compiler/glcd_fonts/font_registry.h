@@ -14,4 +14,8 @@ class IncludeText;
 // in use. No code; the compile includes the file before its end.
 void EmitGlcdLoadFont(Compiler& c, const std::string& path, const std::string& label, int64_t width, int64_t number);
 
+// The built-in fonts in use as rows of the include file, and appended to it.
+void WriteGlcdSystemFonts(Compiler& c, IncludeText& out);
+void WriteGlcdFontTables(Compiler& c);
+
 }  // namespace veldrano::compiler

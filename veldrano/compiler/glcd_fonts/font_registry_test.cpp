@@ -36,8 +36,7 @@ struct RegistryFixture : veldrano::compiler::testing::CompileFixture {
     return lines;
   }
   void AskForFonts() {
-    std::string data = "LABEL_GlcdFont";
-    AddDataTable(*compiler, data, "", false);
+    WriteGlcdFontTables(*compiler);
   }
 };
 

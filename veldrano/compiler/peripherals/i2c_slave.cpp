@@ -10,6 +10,7 @@
 // when the master waits for a byte with the transmit ring empty.
 #include <string>
 
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/device_family.h"
@@ -73,7 +74,7 @@ void Advance(Compiler& c, const std::string& index) {
 
 void WriteInit(Compiler& c) {
   EmitMsspInit(c);
-  CompileStatementTokens(c, {"WREG_I2C_DEVadd", "=", "." + std::to_string(c.model.SSp.IC2devADDR)});
+  CompileStatementTokens(c, {"WREG_I2C_DEVadd", "=", AsmNumber(c.model.SSp.IC2devADDR, AsmForm::Decimal)});
   if (HasBit(c, "sspen")) c.out.Line("        bsf     SSPCON2, GCEN");
   // SSPADD takes the configured address as it stands on the bus.
   Lines(c, {"        movf    WREG_I2C_DEVadd, w", "        movwf   SSPADD"});

@@ -1,6 +1,7 @@
 #pragma once
 // The character LCD: the driver routines written once per build and the code
 // of its statements; the keypad's INPUT. The start-up code sets up its pins.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,21 @@
 namespace veldrano::compiler {
 
 struct Compiler;
+
+// The control pins and their PinAssignment entries.
+struct LcdControlPin {
+  const char* role;
+  std::size_t entry;
+};
+inline constexpr LcdControlPin kLcdControlPins[] = {{"RS", 0}, {"RW", 1}, {"E", 2}};
+// Whether the library reads the busy flag: RW is a pin of its own then.
+bool LcdBusyFlagUsed(const ProjectModel& m);
+// The port and the bit of a pin text "PORTB,3" or "PORTB 3"; nullopt when
+// the text has no separator.
+struct LcdPinText {
+  std::string port, bit;
+};
+std::optional<LcdPinText> ReadLcdPin(const std::string& text);
 
 // The bsf / bcf of the LCD pin `role` ("RS", "RW" or "E"); nothing for RW
 // without the busy test, nor for another role.

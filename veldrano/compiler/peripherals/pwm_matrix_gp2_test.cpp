@@ -260,6 +260,36 @@ TEST(Gp2Build, RoutineOnceAtTheFirstStatementOfEachBuild) {
   }
 }
 
+// The distance goes to the variable as an assignment of the reading, judged
+// with the statement: a target the assignment refuses is one error at the
+// GP2IN line, with the assignment's text, and no code of the sensor.
+TEST(Gp2Build, TargetTheAssignmentRefusesIsOneErrorAndNoCode) {
+  struct Case {
+    const char* target;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"flag", LoadText(5) + "flag"},  // a bit takes no reading
+      {"nothing", "nothing" + LoadText(6)},
+      {"d 5", "5" + LoadText(40)},  // a byte index past the reading's two bytes
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.target);
+    Build b({"DIM d AS BYTE", "DIM flag AS BIT", std::string("GP2IN 0, ") + k.target});
+    ProjectModel& m = *b.f.model;
+    m.GP2.Enable = true;
+    m.GP2.MMpin[0] = "AN5";
+    m.PinoutSettings.Adfm = 1;
+    m.PinDirection[4][0] = 1;
+    const Lines asm_ = b.Run();
+    const Lines& posted = b.f.diagnostics.lines;
+    EXPECT_TRUE(b.Reports("2 - " + k.error)) << ::testing::PrintToString(posted);
+    EXPECT_TRUE(b.Reports(LoadText(17) + "1")) << ::testing::PrintToString(posted);
+    EXPECT_EQ(CountOf(asm_, "LABEL_GP2"), 0);
+    EXPECT_EQ(CountOf(asm_, "        call    LABEL_GP2"), 0);
+  }
+}
+
 // The step of a software PWM: no oscillator, or a step shorter than the
 // loop, is an error and no code.
 TEST(SoftPwmBuild, StepThatCannotBeTimedIsAnError) {

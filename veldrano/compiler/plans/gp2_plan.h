@@ -9,4 +9,7 @@ namespace veldrano::compiler {
 
 std::optional<int> Gp2Channel(const std::string& pin);
 
+// The work register GP2IN reads the sensor into and converts there.
+inline constexpr const char* kGp2Reading = "GP2REG";
+
 }  // namespace veldrano::compiler

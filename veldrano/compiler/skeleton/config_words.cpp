@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/core/device_family.h"
@@ -49,23 +50,33 @@ std::vector<ConfigWordValue> ProjectConfigWords(const ConfigBitTable& table, con
       if (const auto v = ParseHex(text)) word.value += *v;
       else word.problems.push_back(text + " is not a valid hexadecimal number");
     }
-    if (word.value > 0xFFFF) word.problems.push_back("0x" + vb::Hex(word.value) + " does not fit in 16 bits");
+    if (word.value > 0xFFFF) word.problems.push_back(AsmNumber(word.value, AsmForm::Hex) + " does not fit in 16 bits");
     words.push_back(std::move(word));
   }
   return words;
 }
 
+namespace {
+
+// An address the data gives in hexadecimal digits; any other text names a symbol.
+std::string WordAddress(const ConfigWordValue& word) {
+  const std::optional<uint32_t> address = ParseHex(word.address);
+  return address ? AsmNumber(*address, AsmForm::Hex) : word.address;
+}
+
+}  // namespace
+
 std::string ConfigLine(const ConfigWordValue& word) {
-  const std::string value = vb::Hex(word.value & 0xFFFF);
-  if (word.addressForm) return "\t__CONFIG\t0x" + word.address + ",\t0x" + value;
-  return "\t__CONFIG  0x" + value;
+  const std::string value = AsmNumber(word.value & 0xFFFF, AsmForm::Hex);
+  if (!word.addressForm) return "\t__CONFIG  " + value;
+  return "\t__CONFIG\t" + WordAddress(word) + ",\t" + value;
 }
 
 void WriteConfigWords(Compiler& c) {
   for (const ConfigWordValue& word : ProjectConfigWords(c.model.device.ConfigBitTable, c.model.DeviceName)) {
     c.out.Line(ConfigLine(word));
     for (const std::string& problem : word.problems) {
-      AddError(c, " (__CONFIG 0x" + word.address + ") " + problem);
+      AddError(c, " (__CONFIG " + WordAddress(word) + ") " + problem);
     }
   }
 }

@@ -84,7 +84,7 @@ void WriteVectorBlock(Compiler& c, const InterruptContext& plan, bool low, bool 
   const VectorOrigins& origins = c.model.device.VectorOrigins;
   c.out.Line(low ? kLowVectorMarker : kHighVectorMarker);
   // The origin's hexadecimal digits, judged by the project's checks.
-  const std::optional<long> origin = AssemblerNumber("0x" + (low ? origins.OrgLow : origins.OrgHigh));
+  const std::optional<long> origin = HexDigitsNumber(low ? origins.OrgLow : origins.OrgHigh);
   c.out.Line(AsmInstruction("ORG", AsmNumber(origin.value_or(0), AsmForm::Origin)));
   if (!save) {
     c.out.Line(AsmInstruction("retfie", ""));

@@ -9,13 +9,13 @@
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/asm_numbers.h"
-#include "veldrano/compiler/core/compile_statement.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/compiler/plans/setup_pages.h"
 #include "veldrano/compiler/expr/bit_instructions.h"
 #include "veldrano/compiler/expr/delay_generator.h"
 #include "veldrano/compiler/glcd/glcd_wiring.h"
+#include "veldrano/compiler/glcd_fonts/font_registry.h"
 #include "veldrano/compiler/peripherals/peripheral_emitters.h"
 #include "veldrano/compiler/core/init_libraries.h"
 #include "veldrano/compiler/peripherals/lcd_library.h"
@@ -160,8 +160,7 @@ void WriteMatrix(Compiler& c) {
 void WriteLcdReset(Compiler& c) {
   if (c.model.LcdSettings.Cek5[4] != 1 || LackedPortOf(c, SetUpNeed::Lcd)) return;
   for (const char* pin : {"RS", "RW", "E"}) EmitLcdPinClear(c, pin);
-  // A statement of its own: nothing of the line split before stays behind.
-  CompileStatementTokens(c, {"RESET"});
+  EmitLcdReset(c);
 }
 
 void WriteUsart(Compiler& c) {
@@ -221,10 +220,7 @@ void WriteGraphicLcd(Compiler& c) {
   if (!GlcdWiringOf(c)) return;  // refused by the project's check
   bool fonts = false;
   for (int k = 0; k < 4; ++k) fonts = fonts || c.model.GLcd.font[k];
-  if (fonts) {
-    std::string data = "LABEL_GlcdFont";
-    AddDataTable(c, data, "", false);
-  }
+  if (fonts) WriteGlcdFontTables(c);
   EmitGlcdLibrary(c);
   c.out.Line(AsmInstruction("call", "LABEL_Glcd_Reset"));
 }

@@ -1,3 +1,4 @@
+#include "veldrano/compiler/glcd/glcd_bitmaps.h"
 #include "veldrano/compiler/statements/project_include.h"
 
 #include <gtest/gtest.h>

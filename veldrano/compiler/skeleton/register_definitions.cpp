@@ -20,7 +20,7 @@ int32_t ByteCount(const RegisterMapCell& cell) {
   return elements;
 }
 
-std::string BlockLine(int32_t address) { return " CBLOCK        0X" + vb::Hex(address); }
+std::string BlockLine(int32_t address) { return " CBLOCK        " + AsmNumber(address, AsmForm::TableHex); }
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void WriteRegisterDefinitions(Compiler& c) {
       const RegisterMapCell& cell = d.RegisterMap(b, a, 0);
       if (IsListed(cell)) {
         const int32_t count = ByteCount(cell);
-        c.out.Line(cell.RegisterName + ":" + AsmNumber(count, AsmForm::Decimal) + "\t\t; " + vb::Hex(cell.Address));
+        c.out.Line(cell.RegisterName + ":" + AsmNumber(count, AsmForm::Decimal) + "\t\t; " + AsmNumber(cell.Address, AsmForm::Digits));
         a += std::max<int32_t>(count, 1);
         continue;
       }

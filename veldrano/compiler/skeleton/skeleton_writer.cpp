@@ -85,7 +85,7 @@ void WriteProgramHead(Compiler& c) {
   EmitMacroLibrary(c);
   c.out.Line("LABELlist");
   // The origin's hexadecimal digits, judged by the project's checks.
-  const std::optional<long> origin = AssemblerNumber("0x" + c.model.device.VectorOrigins.OrgStart);
+  const std::optional<long> origin = HexDigitsNumber(c.model.device.VectorOrigins.OrgStart);
   c.out.Line("        ORG     " + AsmNumber(origin.value_or(0), AsmForm::Origin));
   c.out.Line("        nop");
   c.out.Line("        goto    LABELmain");

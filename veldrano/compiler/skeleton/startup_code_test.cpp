@@ -93,6 +93,23 @@ TEST(UsartSetup, WritesPinsBaudTxstaAndRcsta) {
   }
 }
 
+// A pin text too short to name a port and a bit is refused by the project's
+// check: the set-up takes the plan and writes and posts nothing for it.
+TEST(UsartSetup, PinNamingNoPinHasNoPlanAndWritesNothing) {
+  const std::pair<const char*, const char*> pins[] = {{"PORTC,7", "RC6"}, {"RC7", "PORTC,6"}, {"", ""}};
+  for (const auto& [rx, tx] : pins) {
+    SCOPED_TRACE(std::string(rx) + " / " + tx);
+    SkeletonFixture f("16F877A");
+    ASSERT_TRUE(f.loaded);
+    f.model->Rs232Settings = {true, rx, tx, "9600"};
+    EXPECT_TRUE(UsartBaudOf(*f.model));
+    EXPECT_FALSE(UsartSetupOf(f.c()));
+    EmitUsartSetup(f.c());
+    EXPECT_TRUE(f.LinesFrom(0).empty());
+    EXPECT_TRUE(f.diagnostics.lines.empty());
+  }
+}
+
 TEST(AdcClock, ChoiceByFrequencyAndDevice) {
   struct Case {
     double fosc;

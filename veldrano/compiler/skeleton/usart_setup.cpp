@@ -53,10 +53,6 @@ bool SplitPinText(const std::string& pin, std::string& letter, std::string& bit)
   return true;
 }
 
-void StopWithText18(Compiler& c) {
-  AddError(c, LoadText(18));
-}
-
 void SetDigitalMode(Compiler& c, int channel) {
   const std::string d = std::to_string(channel);
   if (HasBit(c, "PCFG4")) {
@@ -70,14 +66,34 @@ void SetDigitalMode(Compiler& c, int channel) {
   }
 }
 
-// The pin of a "u1tx"/"u1rx" function made an input; its analog channel digital.
-bool WriteFunctionPin(Compiler& c, const char* function) {
-  if (!HasBit(c, function)) return false;
-  const FoundRegister f = c.model.device.FoundRegister;
-  const std::string reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
-  c.out.Line(AsmInstruction("BSF", "TRIS" + LastChar(reg) + "," + std::to_string(f.Bit)));
-  if (FindAnalogPinBit(c)) SetDigitalMode(c, c.model.device.FoundRegister.Bit);
-  return true;
+// The pin of a "u1tx"/"u1rx" function, else the pin text of the page;
+// nullopt for a text too short to name one, or a function's pin whose analog
+// name has no channel number.
+std::optional<UsartPinPlan> PinPlanOf(Compiler& c, const char* function, const std::string& text) {
+  UsartPinPlan pin;
+  if (HasBit(c, function)) {
+    const FoundRegister f = c.model.device.FoundRegister;
+    const std::string reg = c.model.device.RegisterMap(f.Bank, f.Address, 0).RegisterName;
+    pin.functionPin = true;
+    pin.tris = "TRIS" + LastChar(reg) + "," + std::to_string(f.Bit);
+    try {
+      if (FindAnalogPinBit(c)) pin.analogChannel = c.model.device.FoundRegister.Bit;
+    } catch (const StatementFailure&) {
+      return std::nullopt;
+    }
+    return pin;
+  }
+  std::string letter, bit;
+  if (!SplitPinText(text, letter, bit)) return std::nullopt;
+  pin.tris = "TRIS" + letter + "," + bit;
+  return pin;
+}
+
+// A function's pin is made an input, its analog channel digital; a pin of
+// the page's text is set with `mnemonic`.
+void WritePin(Compiler& c, const UsartPinPlan& pin, const char* mnemonic) {
+  c.out.Line(AsmInstruction(pin.functionPin ? "BSF" : mnemonic, pin.tris));
+  if (pin.analogChannel) SetDigitalMode(c, *pin.analogChannel);
 }
 
 void LoadByte(Compiler& c, const std::string& reg, int value) {
@@ -128,30 +144,29 @@ std::optional<UsartBaudPlan> UsartBaudOf(const ProjectModel& m) {
   return plan;
 }
 
-void EmitUsartSetup(Compiler& c) {
+std::optional<UsartSetupPlan> UsartSetupOf(Compiler& c) {
   const Rs232Settings& rs = c.model.Rs232Settings;
-  const std::optional<UsartBaudPlan> plan = UsartBaudOf(c.model);
+  const std::optional<UsartBaudPlan> baud = UsartBaudOf(c.model);
+  if (!baud) return std::nullopt;
+  const std::optional<UsartPinPlan> tx = PinPlanOf(c, "u1tx", rs.Cob2);
+  if (!tx) return std::nullopt;
+  const std::optional<UsartPinPlan> rx = PinPlanOf(c, "u1rx", rs.Cob1);
+  if (!rx) return std::nullopt;
+  return UsartSetupPlan{*baud, *tx, *rx};
+}
+
+void EmitUsartSetup(Compiler& c) {
+  const std::optional<UsartSetupPlan> plan = UsartSetupOf(c);
   if (!plan) return;  // refused by the project's check
 
-  std::string letter, bit;
-  try {
-    if (!WriteFunctionPin(c, "u1tx")) {
-      if (!SplitPinText(rs.Cob2, letter, bit)) return StopWithText18(c);
-      c.out.Line(AsmInstruction("BCF", "TRIS" + letter + "," + bit));
-    }
-    if (!WriteFunctionPin(c, "u1rx")) {
-      if (!SplitPinText(rs.Cob1, letter, bit)) return StopWithText18(c);
-      c.out.Line(AsmInstruction("BsF", "TRIS" + letter + "," + bit));
-    }
-  } catch (const StatementFailure&) {
-    return StopWithText18(c);
-  }
+  WritePin(c, plan->tx, "BCF");
+  WritePin(c, plan->rx, "BsF");
 
-  if (HasRegister(c, "SPBRG")) LoadByte(c, "SPBRG", plan->value);
-  else if (HasRegister(c, "SPBRG1")) LoadByte(c, "SPBRG1", plan->value);
+  if (HasRegister(c, "SPBRG")) LoadByte(c, "SPBRG", plan->baud.value);
+  else if (HasRegister(c, "SPBRG1")) LoadByte(c, "SPBRG1", plan->baud.value);
 
   SetBitValue(c, "TXEN", 1);
-  SetBitValue(c, "BRGH", plan->highSpeed);
+  SetBitValue(c, "BRGH", plan->baud.highSpeed);
   for (const char* txsta : {"TXSTA", "TXSTA1"}) {
     if (!HasRegister(c, txsta)) continue;
     c.out.Line(AsmInstruction("movlw", AsmNumber(RegisterValue(c), AsmForm::Decimal)));

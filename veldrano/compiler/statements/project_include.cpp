@@ -18,18 +18,6 @@
 namespace veldrano::compiler {
 namespace {
 
-// Appends the lines with CR LF; a file that cannot be written is a counted error.
-void AppendToInclude(Compiler& c, const IncludeText& text) {
-  const std::filesystem::path path = ProjectIncludePath(c);
-  std::ofstream file(path, std::ios::binary | std::ios::app);
-  if (file) {
-    for (const std::string& line : text.Lines()) file << line << "\r\n";
-    file.close();
-  }
-  if (!file) {
-    AddError(c, " (file " + PathAsText(path.string()) + ") " + LoadText(137));
-  }
-}
 
 std::string CharacterEntry(char ch) { return AsmInstruction("retlw", AsmCharacter(ch)); }
 
@@ -79,6 +67,18 @@ void WriteEntries(IncludeText& out, std::string& data, bool isDb) {
 
 }  // namespace
 
+void AppendToInclude(Compiler& c, const IncludeText& text) {
+  const std::filesystem::path path = ProjectIncludePath(c);
+  std::ofstream file(path, std::ios::binary | std::ios::app);
+  if (file) {
+    for (const std::string& line : text.Lines()) file << line << "\r\n";
+    file.close();
+  }
+  if (!file) {
+    AddError(c, " (file " + PathAsText(path.string()) + ") " + LoadText(137));
+  }
+}
+
 std::filesystem::path ProjectIncludePath(const Compiler& c) {
   return DerivedProjectPath(c.model.ProjectPath, ".inc");
 }
@@ -91,25 +91,9 @@ void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool
                   const std::string& heading) {
   if (data.empty() || c.model.ProjectPath.empty()) return;
   IncludeText out;
-  if (data == "LABEL_GlcdFont") {
-    WriteGlcdSystemFonts(c, out);
-  } else {
-    WriteLabel(c, out, data, label, isDb, heading);
-    if (!IsQor18Device(c.model.DeviceName)) out.Line("        movwf   PCL");
-    WriteEntries(out, data, isDb);
-  }
-  AppendToInclude(c, out);
-}
-
-void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns) {
-  if (c.model.ProjectPath.empty()) return;
-  if (lines > INT16_MAX || columns > INT16_MAX) throw StatementFailure("bitmap size outside 16 bits");
-  std::string picture = path;
-  std::string name = FileNameOfPath(picture);  // unquotes the picture's path
-  auto height = static_cast<int16_t>(lines);
-  auto width = static_cast<int16_t>(columns);
-  IncludeText out;
-  CaricaBMP(c, out, picture, name, height, width);
+  WriteLabel(c, out, data, label, isDb, heading);
+  if (!IsQor18Device(c.model.DeviceName)) out.Line("        movwf   PCL");
+  WriteEntries(out, data, isDb);
   AppendToInclude(c, out);
 }
 

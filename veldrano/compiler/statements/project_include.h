@@ -32,20 +32,14 @@ void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool
 void AddDataTable(Compiler& c, std::string& data, const std::string& label, bool isDb,
                   const std::string& heading);
 
-// Appends the table of the picture at `path` (quotes allowed), drawn
-// `lines` by `columns`, under the label its bitmap was registered with.
-void AddBitmapTable(Compiler& c, const std::string& path, int64_t lines, int64_t columns);
+// Appends the lines of one write with CR LF; a file that cannot be written
+// is a counted error.
+void AppendToInclude(Compiler& c, const IncludeText& text);
 
 // Appends one line unchanged.
 void WriteProjectInclude(Compiler& c, const std::string& text);
 
 // The include file of the open project.
 std::filesystem::path ProjectIncludePath(const Compiler& c);
-
-// The built-in graphic-LCD fonts in use, and one bitmap, as rows of the
-// include file (the graphic-LCD library).
-void WriteGlcdSystemFonts(Compiler& c, IncludeText& out);
-void CaricaBMP(Compiler& c, IncludeText& out, std::string& picturePath, std::string& bitmapName, int16_t& lines,
-               int16_t& columns);
 
 }  // namespace veldrano::compiler

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/core/asm_numbers.h"
 #include "veldrano/compiler/core/setting_numbers.h"
 #include "veldrano/compiler/core/compiler_state.h"
 #include "veldrano/compiler/core/diagnostics.h"
@@ -126,9 +127,9 @@ void EmitDriverRoutines(Compiler& c, const DisplayPins& pins, int32_t h) {
 // byte only when it is not zero.
 std::vector<std::string> ValueLoads(int64_t value) {
   const int64_t high = (value >> 8) & 0xFF;
-  const std::string low = "        movlw   0X" + vb::Hex(value & 0xFF);
+  const std::string low = "        movlw   " + AsmNumber(value & 0xFF, AsmForm::TableHex);
   if (high == 0) return {low};
-  return {"        movlw   0X" + vb::Hex(high), low};
+  return {"        movlw   " + AsmNumber(high, AsmForm::TableHex), low};
 }
 
 // The load lines of a group: a text's characters, a literal's bytes, a

@@ -81,7 +81,7 @@ class ReportCopy {
     for (int shift = 0; shift <= 16; shift += 8) {
       const int64_t byte = (value >> shift) & 0xFF;
       if (shift > 0 && (Full() || byte == 0)) continue;
-      Op(c_, "movlw", "0X" + vb::Hex(byte));
+      Op(c_, "movlw", AsmNumber(byte, AsmForm::TableHex));
       StoreW();
     }
   }
@@ -110,9 +110,9 @@ class ReportCopy {
     const bool indirect = !ReadLiteral(GetArrayIndex(item)).IsConstant();
     for (int j = 0; j < width && !Full(); ++j) {
       const std::string operand = j == 0 ? item : AsmPlus(item, j);
-      Byte(operand, indirect ? "REGUSB_Buffer_IO+0x" + vb::Hex(moved_) : std::string("POSTINC1"));
+      Byte(operand, indirect ? "REGUSB_Buffer_IO+" + AsmNumber(moved_, AsmForm::Hex) : std::string("POSTINC1"));
     }
-    if (indirect && !Full()) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+0x" + vb::Hex(moved_));
+    if (indirect && !Full()) Op(c_, "LFSR", "FSR1,REGUSB_Buffer_IO+" + AsmNumber(moved_, AsmForm::Hex));
   }
 
   Compiler& c_;

@@ -212,7 +212,7 @@ TEST(UsbBufferSymbolsTest, DescriptorsAndBufferAreNamedOnUsbDevicesOnly) {
 TEST(UsbBufferSymbolsTest, BankedSymbolSplitsTheAddressByBankSize) {
   ExprDevice x("18F4550");
   ASSERT_EQ(x.d().BankTopAddress, 255);
-  DefineBankedSymbol(x.d(), "PROBE", "41F");
+  DefineBankedSymbol(x.d(), "PROBE", 0x41F);
   const RegisterMapCell& cell = std::as_const(x.d().RegisterMap)(4, 31, 0);
   EXPECT_EQ(cell.RegisterName, "PROBE");
   EXPECT_EQ(cell.Address, 0x41F);
