@@ -140,6 +140,9 @@ struct Compiler {
   // Whether a label line or a SUB of the program defines the name as
   // written, which a GOTO or CALL reaches; the lines are read once.
   bool SourceDefinesLabel(const std::string& name);
+  // The labels of a routine the compiler compiles from lines of its own,
+  // while it does.
+  std::set<std::string> routineLabels;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.
   std::string& SourceLine(long i);
