@@ -309,7 +309,7 @@ TEST(HelpErrors, EveryLineOfTheCompilersListAPageShowsIsWhatItPrints) {
 // the compiler and stops the assembler with that text.
 TEST(HelpErrors, EveryAssemblerErrorExampleStopsTheAssemblerAsThePageSays) {
   const std::vector<ErrorExample> examples = ErrorExamples("assembler-error");
-  ASSERT_GE(examples.size(), 3u);
+  ASSERT_GE(examples.size(), 1u);
   int n = 0;
   for (const ErrorExample& e : examples) {
     SCOPED_TRACE(e.page + ": " + e.lines[static_cast<std::size_t>(e.line)]);

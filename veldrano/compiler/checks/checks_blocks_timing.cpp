@@ -1,6 +1,7 @@
 // Checks of SELECT CASE, SUB, ON TIMER, TIMER and COUNT.
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -30,7 +31,10 @@ void LookAheadForCase(StatementCheck& k) {
     // Lines ahead are not trimmed yet: a line of blanks counts as empty.
     const std::string line = vb::Trim(c.EditorLine(at));
     if (line.empty() || line[0] == '\'') continue;
-    if (vb::UCase(line.substr(0, line.find_first_of(" \t"))) != "CASE") k.TextOnly(69);
+    // A misspelled CASE (CASEE) is refused at its own line.
+    const std::string first = vb::UCase(line.substr(0, line.find_first_of(" \t")));
+    const std::optional<MeantBlockWords> meant = MeantBlockWordsOf(first);
+    if (first != "CASE" && !(meant && meant->first == "CASE")) k.TextOnly(69);
     return;
   }
 }
@@ -160,8 +164,9 @@ void CheckTimer(StatementCheck& k) {
   const long open = k.records().OpenSubIndex;
   const bool ownHandler = k.compiler().onTimerSlot >= 0 && open == k.compiler().onTimerSlot;
   if ((open != kNoOpenSub && !ownHandler) || k.records().RefusedSubsOpen > 0) k.TextOnly(65);
-  // Milliseconds: a plain decimal number above 0.
-  if (k.PlainDecimal(2).value_or(0) == 0 || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
+  // Milliseconds: a plain decimal number above 0, named as written; then the statement it runs.
+  if (k.PlainDecimal(2).value_or(0) == 0 && !k.Empty(2)) k.TokenFirst(k.Tok(2), 54);
+  else if (k.Empty(2) || k.Empty(3) || k.Empty(4)) k.TextOnly(54);
   if (k.Upper(3) == "GOTO") k.TextOnly(87);
   if (!k.compiler().StatementErrorFlag && !OnTimerReaches(k.compiler(), k.PlainDecimal(2))) k.TextOnly(72);
 }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "veldrano/compiler/checks/operand_kinds.h"
 #include "veldrano/compiler/core/compile_statement.h"
@@ -72,8 +73,7 @@ bool NamesAPort(std::string_view upperWord) { return upperWord.starts_with("PORT
 // A name refused at its DIM that stands nowhere: the lines that name it are
 // not refused for it again; a register's name too (`status = .1` would write
 // the register the program meant as a variable). A statement's keyword stays
-// a statement. W is refused for the assignments alone: the statements read
-// it as the working register.
+// a statement.
 void RefuseName(StatementCheck& k, const std::string& name) {
   if (name.empty() || IsStatementKeyword(name)) return;
   k.compiler().refusedNames.insert(vb::UCase(name));
@@ -94,7 +94,10 @@ bool RefusedAsTwin(StatementCheck& k, const std::string& name) {
     RefuseName(k, name);
     return true;
   }
+  // The later line's error refuses that line, not this one, which is kept.
+  const bool refused = std::exchange(c.StatementErrorFlag, false);
   AddError(c, twin->second.first, twin->second.second + LoadText(43));
+  c.StatementErrorFlag = refused;
   c.refusedNames.insert(vb::UCase(StripArrayIndex(twin->second.second)));
   twin->second = {c.CurrentLine, k.Tok(1)};
   return false;
@@ -110,13 +113,12 @@ DimLine ReadDimLine(StatementCheck& k) {
 
 void CheckLabel(StatementCheck& k) {
   k.compiler().checked.assignmentAfterLabel = k.Tok(1) == "=";
-  if (vb::Left(k.Upper(0), 5) == "LABEL") k.TokenFirst(k.Tok(0), 58);
-  // A label too long for the assembler's line of a jump to it; the jumps
-  // to it are refused for it.
-  else if (k.Tok(0).size() > kLongestName + 1) {
-    k.TokenFirst(k.Tok(0), 43);
-    RefuseName(k, k.Tok(0).substr(0, k.Tok(0).size() - 1));
-  }
+  // A label of the compiler's names, or too long for the assembler's line of
+  // a jump to it: the jumps to it are refused for it.
+  const bool compilers = vb::Left(k.Upper(0), 5) == "LABEL";
+  if (!compilers && k.Tok(0).size() <= kLongestName + 1) return;
+  k.TokenFirst(k.Tok(0), compilers ? 58 : 43);
+  RefuseName(k, k.Tok(0).substr(0, k.Tok(0).size() - 1));
 }
 
 void CheckDim(StatementCheck& k) {

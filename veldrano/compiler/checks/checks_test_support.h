@@ -9,6 +9,7 @@
 
 #include "veldrano/compiler/compile/compile_test_support.h"
 #include "veldrano/compiler/core/compile_device.h"
+#include "veldrano/compiler/core/editor_lines.h"
 #include "veldrano/compiler/core/line_key_test_support.h"
 #include "veldrano/compiler/compile/statement_dispatcher.h"
 #include "veldrano/compiler/checks/statement_checkers.h"
@@ -24,7 +25,11 @@ using Lines = std::vector<std::string>;
 inline constexpr long kCheckLine = 3;
 
 struct CheckFixture {
-  explicit CheckFixture(const std::string& device = "16F877A") : f({}, -1, device) {
+  // `source`: the program's lines as the compile reads them before its checks
+  // (the labels a GOTO reaches).
+  explicit CheckFixture(const std::string& device = "16F877A", std::vector<std::string> source = {})
+      : f(std::move(source), -1, device) {
+    c().editorLines = ReadEditorLines(f.document);
     ResetDeviceAndCompilerState(m(), f.observer);
     loaded = LoadCompileDevice(c());
     for (const char* line : {"DIM x AS BYTE", "DIM y AS BYTE", "DIM a AS BYTE", "DIM b AS BYTE", "DIM c AS BYTE",

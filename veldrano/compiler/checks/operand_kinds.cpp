@@ -16,6 +16,7 @@ constexpr int kNotAmpersand = 57;
 constexpr int kPinNotDefined = 68;
 constexpr int kNotOnDevice = 74;
 constexpr int kMissing = 79;
+constexpr int kLabelNotFound = 88;
 // The widest variable's 24 bits: a larger constant is not valid anywhere.
 constexpr int64_t kWidestConstant = 0xFFFFFF;
 
@@ -112,11 +113,14 @@ bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& it
   return read;
 }
 
-// A label is any word, digits first too, written without its colon; a
-// literal of another form is no label.
-int LabelFault(const TokenLiteral& literal) {
+// A label is any word, digits first too, written without its colon, that a
+// label line or a SUB of the program defines; a literal of another form is
+// no label.
+int LabelFault(StatementCheck& k, const TokenLiteral& literal) {
   const bool literalForm = literal.form != LiteralForm::None && literal.form != LiteralForm::Decimal;
-  return literalForm || literal.token.find(':') != std::string::npos ? kSyntax : 0;
+  if (literalForm || literal.token.find(':') != std::string::npos) return kSyntax;
+  const bool defined = k.compiler().SourceDefinesLabel(literal.token) || k.compiler().routineLabels.contains(literal.token);
+  return defined ? 0 : kLabelNotFound;
 }
 
 // A Choice: word i of the list stands for i.
@@ -157,6 +161,8 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Choice:
       return Keep(k, values, v, ChoiceFault(o, v, literal));
     case OperandKind::Value:
+      if (o.bitText != 0 && !literal.IsConstant() && !k.IsRegister(token) && k.IsBit(token))
+        return Keep(k, values, v, o.bitText, true);
       return Keep(k, values, v, ValueFault(k, literal, Largest(k, o), o.rangeText));
     case OperandKind::Written:
       if (o.constantText != 0 && literal.IsConstant()) return Keep(k, values, v, o.constantText, true);
@@ -175,7 +181,7 @@ bool ReadOperand(StatementCheck& k, const Operand& o, OperandValues& values) {
     case OperandKind::Pin:
       return Keep(k, values, v, k.IsPin(token) ? 0 : o.wordText);
     case OperandKind::Label:
-      return Keep(k, values, v, LabelFault(literal));
+      return Keep(k, values, v, LabelFault(k, literal));
     case OperandKind::Word:
       values.Add(std::move(v));
       return true;

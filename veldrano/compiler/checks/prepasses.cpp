@@ -1,6 +1,7 @@
 #include "veldrano/compiler/checks/prepasses.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "veldrano/compiler/core/handler_flags.h"
 #include "veldrano/compiler/core/resource_owners.h"
 #include "veldrano/compiler/core/timer0_names.h"
+#include "veldrano/compiler/statements/block_stacks.h"
 #include "veldrano/compiler/statements/dim_statement.h"
 #include "veldrano/project/device/array_operand.h"
 #include "veldrano/project/texts/text_table.h"
@@ -143,8 +145,12 @@ void BuildInterruptTable(Compiler& c) {
     // The words of the statement, without a comment after it.
     LineTokenList t = SplitCurrentLine(c);
     c.DropSourceLines();
-    const std::string w0 = vb::UCase(t[0]);
-    const std::string w1 = vb::UCase(t[1]);
+    // A misspelled block word (END FUNCTIONN) closes the block it meant.
+    const std::optional<MeantBlockWords> meant =
+        t[1] == "=" ? std::nullopt : MeantBlockWordsOf(vb::UCase(t[0]), vb::UCase(t[1]));
+    const bool meantPair = meant && !meant->second.empty();
+    const std::string w0 = meantPair ? meant->first : vb::UCase(t[0]);
+    const std::string w1 = meantPair ? meant->second : vb::UCase(t[1]);
     const bool endSub = w0 == "END" && w1 == "SUB";
     if (inFunction) {
       if (endSub && functionInSub) --subDepth;

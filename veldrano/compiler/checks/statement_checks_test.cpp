@@ -10,7 +10,7 @@ using namespace veldrano::compiler;
 using namespace veldrano::compiler::testing;
 
 TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
-  CheckFixture k;
+  CheckFixture k("16F877A", {"here:"});
   ASSERT_TRUE(k.loaded);
   const std::string generic = At(" Generic error not managed");
   ExpectChecks(k, {
@@ -19,7 +19,10 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"PRINT \"a\"", {At(" LCD doesn't foresee")}},
       {"print \"a\"", {At(" LCD doesn't foresee")}},
       {"on lcd", {At(" LCD doesn't foresee")}},
-      {"ON TIMER 0 x", {At("  Value not managed")}},
+      {"ON TIMER 0 x", {At("0  Value not managed")}},
+      {"GOTO nowhere", {At("nowhere Label not found")}},
+      {"CALL nowhere", {At("nowhere Label not found")}},
+      {"IF x = .1 THEN GOTO nowhere", {At("nowhere Label not found")}},
       {"OFF TIMER", {At("TIMER Variable Bit not defined")}},
       {"ON flag", {}},
       {"here:", {}},
@@ -30,7 +33,7 @@ TEST(StatementChecks, DispatchPicksTheCheckerByKeywordInAnyCase) {
       {"' x = q", {}},
       {"x == q", {generic}},
   });
-  for (const char* quiet : {"END FUNCTION", "END", "GOTO nowhere", "CALL nowhere", "RETURN", "TX", "RX"})
+  for (const char* quiet : {"END FUNCTION", "END", "GOTO here", "CALL here", "RETURN", "TX", "RX"})
     EXPECT_TRUE(k.Check(quiet).empty()) << quiet;
 }
 
@@ -131,7 +134,7 @@ TEST(StatementChecks, ForRefusesALiteralItsCounterCannotHold) {
 // Each statement reads a fixed number of tokens, or a list: the first token
 // after them is refused rather than dropped; a comment after them is not.
 TEST(StatementChecks, TokensAStatementDoesNotReadAreRefused) {
-  CheckFixture k;
+  CheckFixture k("16F877A", {"top:"});
   k.m().compiler.BlockStacks.ForOpenCount = 1;
   k.m().compiler.BlockStacks.ForVariable[0].name = "i";
   k.m().compiler.SelectOpenCount = 1;

@@ -163,7 +163,7 @@ TEST(OperandKinds, ABitWhereAByteGoesIsRefused) {
 
 TEST(OperandKinds, AMissingOperandOrAnEmptyListIsCounted) {
   for (const char* device : kDevices) {
-    CheckFixture k(device);
+    CheckFixture k(device, {"there:"});
     SetUpPeripherals(k);
     SCOPED_TRACE(device);
     ExpectChecks(k, {

@@ -114,7 +114,9 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   c.InFunctionBlock = blocks.InFunction();
   if (blocks.InSub() == passFlag) {
     if (const std::optional<BlockError> error = blocks.LineError()) AddError(c, error->line, LoadText(error->text));
-    else if (vb::UCase(tokens[0]) != "DIM" && !blocks.InFunction()) CompileStatement(c);
+    // A misspelled END FUNCTION is checked, which refuses it.
+    else if (vb::UCase(tokens[0]) != "DIM" && (!blocks.InFunction() || (meant && meant->second == "FUNCTION")))
+      CompileStatement(c);
   }
   blocks.Leave();
   c.InFunctionBlock = blocks.InFunction();

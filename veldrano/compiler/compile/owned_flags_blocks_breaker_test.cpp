@@ -449,10 +449,9 @@ TEST(FaultsBreaker, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
-// END FUNCTIONN builds with no error at all; SELECTCASE and ENDIFF give a 41
-// that names nothing, then CASE/END SELECT without SELECT (70, 71) or the IF
-// left open (15); CASEE is below.
-TEST(FaultsBreaker, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
+// END FUNCTIONN, SELECTCASE and ENDIFF: one 41 at the line, naming the word,
+// and the block it meant is kept; CASEE is below.
+TEST(FaultsBreaker, OtherMisspelledBlockWordsAreOneErrorNamingThem) {
   const ErrorCase cases[] = {
       {"END FUNCTIONN", "16F877A",
        {"DIM x AS BYTE", "FUNCTION twice (a AS BYTE) AS BYTE", "x = .7", "END FUNCTIONN"}, nullptr, {{3, 41}},
@@ -465,9 +464,9 @@ TEST(FaultsBreaker, DISABLED_OtherMisspelledBlockWordsAreOneErrorNamingThem) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
-// CASEE in a SELECT block: 41 at its line and "CASE after SELECT" at the
-// SELECT line.
-TEST(FaultsBreaker, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
+// CASEE in a SELECT block: one 41 at its line; the SELECT above it is not
+// refused for want of a CASE.
+TEST(FaultsBreaker, MisspelledCaseIsOneErrorAtItsLine) {
   const ErrorCase cases[] = {
       {"CASEE", "16F877A", {"DIM x AS BYTE", "SELECT CASE x", "CASEE IS = .1", "x = .2", "END SELECT"}, nullptr,
        {{2, 41}}},
@@ -475,8 +474,8 @@ TEST(FaultsBreaker, DISABLED_MisspelledCaseIsOneErrorAtItsLine) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
-// A DIM of W refused: INC w and IF w = .1 each add "w Variable not defined".
-TEST(FaultsBreaker, DISABLED_LinesNamingARefusedWAddNoError) {
+// A DIM of W refused: INC w, IF w = .1 and an assignment from w add no error.
+TEST(FaultsBreaker, LinesNamingARefusedWAddNoError) {
   const ErrorCase cases[] = {
       {"W then INC and a comparison", "16F628A",
        {"DIM w AS BYTE", "DIM x AS BYTE", "INC w", "IF w = .1 THEN x = .2", "x = w + .1"}, nullptr, {{0, 38}}},
@@ -500,8 +499,8 @@ TEST(FaultsBreaker, SelectCaseOfARefusedNameKeepsItsBlock) {
 }
 
 // Twins in 32 characters whose later DIM is of a wider kind: the later one is
-// refused (43), and the earlier, kept one is "not defined" (6) at each use.
-TEST(FaultsBreaker, DISABLED_TheKeptTwinOfAWiderLaterTwinStaysDefined) {
+// refused (43); the earlier is kept, and its uses take it.
+TEST(FaultsBreaker, TheKeptTwinOfAWiderLaterTwinStaysDefined) {
   const std::string twin = "reading_of_the_right_wheel_speed";  // 32 characters
   const ErrorCase cases[] = {
       {"twins in 32 characters, the WORD after the BYTE", "16F877A",
@@ -516,9 +515,9 @@ TEST(FaultsBreaker, DISABLED_TheKeptTwinOfAWiderLaterTwinStaysDefined) {
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }
 
-// A jump to a label written in another case, or to no label, gets no compile
-// error and fails in the assembler (Error[113] Symbol not previously defined).
-TEST(FaultsBreaker, DISABLED_AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
+// A jump to a label written in another case, or to no label, is refused at
+// its line, never left to the assembler.
+TEST(FaultsBreaker, AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
   for (const Lines& program : {Lines{"top:", "GOTO TOP"}, Lines{"DIM x AS BYTE", "GOTO nowhere", "top:", "GOTO top"}}) {
     SCOPED_TRACE(program[1]);
     const CellBuild b = BuildCell(program, "16F877A", Folder("jumps"), nullptr);
@@ -530,9 +529,9 @@ TEST(FaultsBreaker, DISABLED_AJumpToAnUndefinedLabelIsRefusedByTheCompiler) {
   }
 }
 
-// ON TIMER's period written .9, 0x09 or b'1001' is refused with "  Value not
-// managed", a message naming nothing; 9 builds.
-TEST(FaultsBreaker, DISABLED_OnTimerPeriodInEveryLiteralForm) {
+// ON TIMER's period written .9, 0x09 or b'1001' builds, or is refused naming
+// the period as written.
+TEST(FaultsBreaker, OnTimerPeriodInEveryLiteralForm) {
   for (const char* period : {".9", "0x09", "b'1001'", "0b1001"}) {
     SCOPED_TRACE(period);
     const CellBuild b = BuildCell({"DIM t AS BYTE", std::string("ON TIMER ") + period + " INC t"}, "16F628A",
@@ -584,9 +583,9 @@ TEST(LabelsBreaker, LongestNamesInArraysAndLongArithmeticRun) {
   }
 }
 
-// A BIT variable as a motor's count is refused with "cnt Variable not
-// defined", though it is defined: it runs, or is refused naming its kind.
-TEST(FaultsBreaker, DISABLED_BitCountOfAMotorRunsOrIsRefusedForItsKind) {
+// A BIT variable as a motor's count runs, or is refused naming its kind, not
+// as a name not defined.
+TEST(FaultsBreaker, BitCountOfAMotorRunsOrIsRefusedForItsKind) {
   const Lines program = {"DIM cnt AS BIT", "cnt = .1", "MOTORON 1", "MOTORSTEP 1 RIGHT HALF cnt", "done:", "GOTO done"};
   CellBuild b = BuildCell(program, "16F877A", Folder("motorbit"), Motor("PORTB0/3", "1000"));
   if (b.Refused()) {

@@ -206,10 +206,10 @@ TEST(RefusedBlockLines, PartnerIsNoSecondError) {
 // TIMER ON below it; SELECT CASE for its variable, not its CASE lines.
 TEST(RefusedBlockLines, CauseIsTheLineRefused) {
   ExpectOneError({
-      {With({"ON TIMER 0xA INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
-      {With({"ON TIMER .10 INC bv", "TIMER ON", "TIMER OFF"}), 4, "4 -   Value not managed"},
+      {With({"ON TIMER 0xA INC bv", "TIMER ON"}), 4, "4 - 0xA  Value not managed"},
+      {With({"ON TIMER .10 INC bv", "TIMER ON", "TIMER OFF"}), 4, "4 - .10  Value not managed"},
       {With({"ON TIMER", "TIMER ON"}), 4, "4 -   Value not managed"},
-      {With({"ON TIMER bv INC bv", "TIMER ON"}), 4, "4 -   Value not managed"},
+      {With({"ON TIMER bv INC bv", "TIMER ON"}), 4, "4 - bv  Value not managed"},
       {With({"SELECT CASE .65", "CASE IS = .1", "bv = .1", "CASE ELSE", "bv = .2", "END SELECT"}), 4,
        "4 - .65 Condition for \"IF\" non valid "},
       {With({"SELECT CASE 'A'", "CASE IS = .65", "bv = .1", "END SELECT"}), 4, "4 - 'A' Condition for \"IF\" non valid "},

@@ -46,10 +46,15 @@ struct Form {
   bool afterThen = true;
   bool inSub = true;
   std::vector<std::string> devices = {"16F877A", "18F452"};
+  std::function<void(ProjectModel&)> configure = nullptr;
 };
 
 // A name one character longer than the compiler takes.
 const std::string kTooLong = "Sensor_" + std::string(74, 'x');
+// The characters of a name the assembler reads, and a name beyond them.
+const std::string kTwins = "Reading_of_the_left_wheel_sensor_";
+
+void WireMotor(ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; }
 
 std::vector<Form> Forms() {
   Lines noRoom = Bytes(kFreeBytes877);
@@ -103,6 +108,32 @@ std::vector<Form> Forms() {
       {"a label alike in the characters the assembler reads",
        {"Reading_of_the_left_wheel_A:", "bv = .1", "Reading_of_the_left_wheel_B:", "GOTO Reading_of_the_left_wheel_A"},
        2, "Reading_of_the_left_wheel_B:" + LoadText(38), false},
+      {"END FUNCTIONN", {"FUNCTION twice AS BYTE", "bv = .2", "END FUNCTIONN", "bv = .3"}, 2,
+       "FUNCTIONN" + LoadText(41) + " (END FUNCTION)", false, false},
+      {"endfunctionn run together", {"FUNCTION twice AS BYTE", "endfunctionn", "bv = .3"}, 1,
+       "endfunctionn" + LoadText(41) + " (END FUNCTION)", false, false},
+      {"SELECTCASE", {"SELECTCASE bv", "CASE IS = .1", "bv = .2", "CASE ELSE", "END SELECT"}, 0,
+       "SELECTCASE" + LoadText(41) + " (SELECT CASE)", false},
+      {"ENDIFF", {"IF bv = .1 THEN", "bv = .2", "ENDIFF", "bv = .3"}, 2, "ENDIFF" + LoadText(41) + " (END IF)", false},
+      {"CASEE", {"SELECT CASE bv", "CASEE .1", "bv = .2", "CASE IS = .2", "END SELECT"}, 1,
+       "CASEE" + LoadText(41) + " (CASE)", false},
+      {"a DIM of W, then INC and IF", {"DIM w AS BYTE", "INC w", "IF w = .1 THEN", "bv = .1", "END IF", "DEC w"}, 0,
+       "w" + LoadText(38) + " (a word of the assembler)"},
+      {"twins, the wider declared later",
+       {"DIM " + kTwins + "a AS BYTE", "DIM " + kTwins + "b AS WORD", kTwins + "a = .1", "INC " + kTwins + "a",
+        "IF " + kTwins + "a = .1 THEN bv = " + kTwins + "a", kTwins + "b = .1"},
+       1, kTwins + "b" + LoadText(43)},
+      {"twins, the wider declared first",
+       {"DIM " + kTwins + "a AS WORD", "DIM " + kTwins + "b AS BYTE", kTwins + "a = .1", "INC " + kTwins + "a",
+        "IF " + kTwins + "a = .1 THEN bv = " + kTwins + "b"},
+       1, kTwins + "b" + LoadText(43)},
+      {"GOTO a label no line defines", {"top:", "GOTO nolabel", "GOTO top"}, 1, "nolabel" + LoadText(88)},
+      {"CALL a label no line defines", {"CALL Blink", "blink:", "RETURN"}, 0, "Blink" + LoadText(88)},
+      {"GOTO a label only a comment holds", {"' later:", "GOTO later"}, 1, "later" + LoadText(88)},
+      {"ON TIMER .9", {"ON TIMER .9 INC bv", "bv = .1"}, 0, ".9" + LoadText(54), false, false},
+      {"ON TIMER 0x09", {"ON TIMER 0x09 INC bv"}, 0, "0x09" + LoadText(54), false, false},
+      {"a BIT as a motor's step count", {"DIM flag AS BIT", "MOTORSTEP 1 LEFT HALF flag"}, 1,
+       "flag " + LoadText(26), true, true, {"16F877A", "18F452"}, WireMotor},
   };
 }
 
@@ -133,7 +164,7 @@ TEST(RefusedNamesAndBlockWords, EachIsOneErrorAtItsLineThatNamesIt) {
       program.push_back("bv = .2");
       for (const std::string& device : form.devices) {
         SCOPED_TRACE(form.what + ", " + w.what + ", " + device + " [" + program[static_cast<std::size_t>(cause)] + "]");
-        const Errors c = CompileErrors(program, device, nullptr);
+        const Errors c = CompileErrors(program, device, form.configure);
         EXPECT_EQ(c.count, 1) << Listed(c);
         ASSERT_EQ(c.at.size(), 1u) << Listed(c);
         ASSERT_TRUE(c.at.contains(cause)) << Listed(c);
@@ -194,6 +225,10 @@ const Fault kFaults[] = {
     {"FOR after THEN", {"IF y = .1 THEN FOR i = .1 TO .2"}, {"NEXT"}},
     {"FOR without its step", {"FOR i = .1 TO .9 STEP"}, {"NEXT"}},
     {"a FOR across END SUB", {"SUB RBIF", "FOR i = .1 TO .2", "END SUB"}, {"NEXT"}},
+    {"a DIM of W", {"DIM W AS BYTE"}, {}, "W", kEveryClass},
+    {"ENDIFF run together", {"IF y = .1 THEN"}, {"ENDIFF"}},
+    {"SELECTCASE", {"SELECTCASE y", "CASE IS = .1"}, {"END SELECT"}},
+    {"CASEE", {"SELECT CASE y", "CASEE .1"}, {"END SELECT"}},
 };
 
 // The forms of the statement table that name the variable y.

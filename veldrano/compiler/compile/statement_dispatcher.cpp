@@ -106,14 +106,10 @@ bool RefusedSplitElement(StatementCheck& k) {
 }
 
 // Whether a word of the line, or an element's index, names a name whose DIM
-// was refused; W only in an assignment, the statements read it as the
-// working register.
-bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens, bool assignment) {
+// was refused: W too, which the program declared as its own.
+bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens) {
   if (c.refusedNames.empty()) return false;
-  const auto refused = [&c, assignment](const std::string& word) {
-    const std::string upper = vb::UCase(word);
-    return (assignment || upper != "W") && c.refusedNames.count(upper) != 0;
-  };
+  const auto refused = [&c](const std::string& word) { return c.refusedNames.count(vb::UCase(word)) != 0; };
   for (const std::string& word : tokens) {
     if (word.empty() || word[0] == '"' || word[0] == '\'') continue;
     if (refused(StripArrayIndex(word)) || (IsArrayRef(word) && refused(GetArrayIndex(word)))) return true;
@@ -126,7 +122,7 @@ bool NamesRefusedName(const Compiler& c, const std::vector<std::string>& tokens,
 // chip (`status = .1`), or a name with no room. A DIM's own name is judged again.
 bool RefusedForItsName(StatementCheck& k) {
   Compiler& c = k.compiler();
-  if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens(), k.Tok(1) == "=")) return false;
+  if (k.Lower(0) == "dim" || !NamesRefusedName(c, k.Tokens())) return false;
   c.StatementErrorFlag = true;
   c.checked.rowCheckSkipped = true;
   return true;

@@ -426,10 +426,11 @@ bool VoutByteForm(StatementCheck& k) { return OptionalNumberReads<2>(k) == 3; }
 const std::vector<OperandForm> kVoutOperands = {{VoutByteForm, {ValueAt(1, kLargestLiteral), WordAt(2)}},
                                                 {nullptr, {ValueAt(1, kLargestLiteral)}}};
 
-// MOTORSTEP motor direction mode [count]: the count is a value.
+// MOTORSTEP motor direction mode [count]: the count is a value, no bit.
 Operand StepCountAt(int token) {
   Operand o = ValueAt(token, kLargestLiteral);
   o.optional = true;
+  o.bitText = 26;
   return o;
 }
 

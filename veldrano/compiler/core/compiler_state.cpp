@@ -1,5 +1,6 @@
 #include "veldrano/compiler/core/compiler_state.h"
 
+#include "veldrano/base/runtime_text.h"
 #include "veldrano/compiler/core/diagnostics.h"
 #include "veldrano/project/model/device_project_load.h"
 
@@ -23,6 +24,21 @@ SymbolLookupContext Compiler::Lookup() {
     AddError(*this, CompilerDiagnostic{CurrentLine, text});
   };
   return context;
+}
+
+bool Compiler::SourceDefinesLabel(const std::string& name) {
+  if (!sourceLabels_) {
+    sourceLabels_.emplace();
+    for (long i = 0; i < EditorLineCount(); ++i) {
+      LineTokenList tokens(kLineTokenCount);
+      TokenizeStatementLine(vb::Trim(EditorLine(i)), tokens);
+      const std::string& first = tokens[0];
+      if (first.empty() || first[0] == '\'') continue;
+      if (first.back() == ':') sourceLabels_->insert(first.substr(0, first.size() - 1));
+      else if (vb::UCase(first) == "SUB" && !tokens[1].empty()) sourceLabels_->insert(tokens[1]);
+    }
+  }
+  return sourceLabels_->contains(name);
 }
 
 bool Compiler::AbortRequested() {

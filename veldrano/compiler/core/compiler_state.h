@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -136,6 +137,12 @@ struct Compiler {
   // The program's DIMs by the characters of their names that the assembler
   // reads (upper case): the line and the name as declared.
   std::map<std::string, std::pair<long, std::string>> assemblerNames;
+  // Whether a label line or a SUB of the program defines the name as
+  // written, which a GOTO or CALL reaches; the lines are read once.
+  bool SourceDefinesLabel(const std::string& name);
+  // The labels of a routine the compiler compiles from lines of its own,
+  // while it does.
+  std::set<std::string> routineLabels;
   // SourceLines(i): the line as the statements read and rewrite it, taken
   // from the editor's lines when first asked for.
   std::string& SourceLine(long i);
@@ -148,6 +155,7 @@ struct Compiler {
   bool AbortRequested();
 
  private:
+  std::optional<std::set<std::string>> sourceLabels_;
   friend void SplitLine(Compiler& c);
   friend void SplitLineOperators(Compiler& c);
 

@@ -257,7 +257,7 @@ TEST(LiteralPlacesRun, BadlyWrittenOrOutOfRangeConstantsAreErrorsAtTheirLine) {
       {{"SOUND RB0 1000 65537000"}, 0, "", kCannotPlay},
       // The other amounts are plain decimal numbers too.
       {{"SLEEP 0x64"}, 0, "0x64", kNotManaged},
-      {with({"ON TIMER .10 INC x"}), 4, "", kNotManaged},
+      {with({"ON TIMER .10 INC x"}), 4, ".10", kNotManaged},
       // A CCP module the chip has, in any form.
       {{"CAPTUREON 5"}, 0, "5", kNoValidNumber},
       {{"COMPAREOFF .3"}, 0, ".3", kNoValidNumber},

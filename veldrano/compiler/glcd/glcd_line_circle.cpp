@@ -5,6 +5,7 @@
 // squared-distance errors, setting the eight symmetric pixels each step.
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "veldrano/compiler/core/asm_line.h"
 #include "veldrano/compiler/core/compile_statement.h"
@@ -177,11 +178,13 @@ constexpr const char* kCircleRoutine[] = {
 
 // Each line goes through source line 0, where statements that read the raw
 // line find it, and is compiled there; the user's line 0 and the current
-// line number are put back afterwards.
+// line number are put back afterwards. Its GOTOs reach its own labels.
 void CompileRoutine(Compiler& c, std::span<const char* const> lines, bool echo) {
   const long current = c.CurrentLine;
   const std::string first = c.SourceLine(0);
   c.CurrentLine = 0;
+  for (std::string_view line : lines)
+    if (line.ends_with(':')) c.routineLabels.emplace(line.substr(0, line.size() - 1));
   for (const char* line : lines) {
     if (echo) c.out.Line(std::string("; ") + line);
     c.SourceLine(0) = line;
@@ -190,6 +193,7 @@ void CompileRoutine(Compiler& c, std::span<const char* const> lines, bool echo) 
   }
   c.SourceLine(0) = first;
   c.CurrentLine = current;
+  c.routineLabels.clear();
 }
 
 void Op(Compiler& c, std::string_view mnemonic, const std::string& operands) {

@@ -45,6 +45,7 @@ struct Operand {
   int wordText = 54;              // Number: posted with a token that is no number
   ChoiceWords words = {};         // Choice: the words taken
   int constantText = 0;           // Written: posted, after the token and a blank, with a constant (0: no variable)
+  int bitText = 0;                // Value: posted, after the token and a blank, with a bit (0: not defined)
 };
 
 constexpr int kValueOutOfRange = 62;

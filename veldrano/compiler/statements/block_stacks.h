@@ -58,9 +58,10 @@ inline void AppendGoto(Compiler& c, const std::string& target) { c.out.Line("   
 inline void AppendClrwdt(Compiler& c) { c.out.Line("        clrwdt"); }
 
 // A block word as users misspell it: END run into the word it closes
-// (ENDIF), its last letter doubled or more (NEXTT, DOO, LOOPP, IFF,
-// SELECTT), the word after END so doubled (END IFF), or any word after
-// SELECT in place of CASE (SELECT CAS). The words meant, upper case, as the
+// (ENDIF, ENDIFF), SELECT run into CASE (SELECTCASE), its last letter
+// doubled or more (NEXTT, DOO, LOOPP, IFF, SELECTT, CASEE), the word after
+// END so doubled (END IFF, END FUNCTIONN), or any word after SELECT in place
+// of CASE (SELECT CAS). The words meant, upper case, as the
 // line's first one or two words, and the token written wrong; nullopt for
 // any other line. The words are the line's first two, upper case.
 struct MeantBlockWords {

@@ -152,6 +152,8 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
       if (inCode.contains(use.name) && !InGeneratedNameFamily(use.name)) AddError(c, line, use.name + LoadText(58));
       continue;
     }
+    // A jump to a name that no label line or SUB defines is refused by its check.
+    if (!c.SourceDefinesLabel(use.name)) continue;
     const std::string label = kUserLabelPrefix + use.name;
     const auto it = defined.find(label);
     if (it == defined.end() || it->second <= byUser[label]) continue;
