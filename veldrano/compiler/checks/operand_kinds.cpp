@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "veldrano/compiler/checks/checks_common.h"
 #include "veldrano/compiler/statements/item_lists.h"
@@ -10,6 +12,7 @@ namespace veldrano::compiler {
 namespace {
 
 constexpr int kNotDefined = 6;
+constexpr int kNotUnique = 38;
 constexpr int kSyntax = 8;
 constexpr int kNotValid = 21;
 constexpr int kNotAmpersand = 57;
@@ -135,6 +138,21 @@ int ChoiceFault(const Operand& o, OperandValue& v, const TokenLiteral& literal) 
   return NumberFault(literal, o.low, o.high, o.rangeText, o.wordText);
 }
 
+// Two results written into one variable cannot both be kept: the place
+// that names a variable written already is refused, once for the line.
+void RefuseWrittenTwice(StatementCheck& k, std::span<const Operand> operands) {
+  std::set<std::string> written;
+  for (const Operand& o : operands) {
+    if (o.kind != OperandKind::Written && o.kind != OperandKind::WrittenList) continue;
+    const int last = o.kind == OperandKind::Written ? o.token : kLineTokenCount - 1;
+    for (int i = o.token; i <= last && !k.Empty(i); ++i) {
+      if (written.insert(vb::UCase(k.Tok(i))).second) continue;
+      k.TokenFirst(k.Tok(i), kNotUnique);
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 
@@ -226,6 +244,7 @@ OperandValues ReadOperands(StatementCheck& k, std::span<const OperandForm> forms
   for (const OperandForm& form : forms) {
     if (form.applies && !form.applies(k)) continue;
     for (const Operand& o : form.operands) ReadOperand(k, o, values);
+    if (values.Accepted()) RefuseWrittenTwice(k, form.operands);
     break;
   }
   return values;

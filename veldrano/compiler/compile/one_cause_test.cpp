@@ -145,6 +145,13 @@ const std::vector<std::string> kEveryClass = {"16F877A", "18F452", "16F628A"};
 const std::vector<std::string> kFullMssp = {"16F877A", "18F452"};
 
 const Configure kUsart = [](ProjectModel& m) { m.Rs232Settings = {true, "PORTC,7", "PORTC,6", "9600"}; };
+const Configure kRc5 = [](ProjectModel& m) { veldrano::compiler::testing::WireRc5(m, "4000000", "562", "36000"); };
+const Configure kCcp1Capture = [](ProjectModel& m) { m.PwmSettings.IndCCP[1] = 1; };
+const Configure kHid = [](ProjectModel& m) {
+  ResetUsbSettings(m);
+  m.UsbSettings.Enabled = true;
+  m.OscillatorHz = "48000000";
+};
 const std::string kLongString = "\"" + std::string(256, 'A') + "\"";
 
 const std::vector<Form>& Forms() {
@@ -210,6 +217,17 @@ const std::vector<Form>& Forms() {
        }},
       {"DISPLAYBCD with a display clock too slow for a delay", {"DISPLAYBCD x"}, 0, 35, kEveryClass, Display("1")},
       {"LOCATE past a 16-bit address", {"LOCATE 1 .5"}, 0, 20, kFullMssp, LcdFirstLineAt("40000")},
+      // A label that takes a name of the program's routines; the jumps to it add none.
+      // In a SUB, PAUSE's loop takes other names.
+      {"a label of PAUSE's routine, jumped to", {"PAUSE 1000", "GOTO Delay_0", "CALL Delay_0", "Delay_0:"}, 3, 151,
+       kEveryClass, nullptr, false, false},
+      {"a label of the software USART, jumped to", {"USART RECEIVE x", "GOTO USART_1", "USART_1:"}, 2, 151, {"16F84A"},
+       SoftUsart("9600"), false},
+      {"a label of the RC5 routines, jumped to", {"RC5IN x, y", "CALL RC5_Rx", "GOTO RC5_Rx", "RC5_Rx:"}, 3, 151,
+       kEveryClass, kRc5, false},
+      // W refused at its DIM: a statement that names it adds no error.
+      {"CAPTURE into a W refused at its DIM", {"DIM w AS WORD", "CAPTURE 1 w"}, 0, 38, kFullMssp, kCcp1Capture, false},
+      {"HID RECEIVE into one variable twice", {"HID RECEIVE x, y, X"}, 0, 38, {"18F4550"}, kHid},
   };
   return forms;
 }

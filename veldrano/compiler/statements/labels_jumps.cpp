@@ -157,6 +157,8 @@ void ReportLabelClashes(Compiler& c, long lineCount) {
     const std::string label = kUserLabelPrefix + use.name;
     const auto it = defined.find(label);
     if (it == defined.end() || it->second <= byUser[label]) continue;
+    // The label's line is the one error; the jumps to it add none.
+    if (use.kind == NameUse::Jump && byUser[label] > 0) continue;
     AddError(c, line, use.name + " : " + label + LoadText(151));
   }
   c.CurrentLine = savedLine;
