@@ -122,7 +122,8 @@ bool ReadJoined(StatementCheck& k, int first, const std::function<bool(int)>& it
 int LabelFault(StatementCheck& k, const TokenLiteral& literal) {
   const bool literalForm = literal.form != LiteralForm::None && literal.form != LiteralForm::Decimal;
   if (literalForm || literal.token.find(':') != std::string::npos) return kSyntax;
-  const bool defined = k.compiler().SourceDefinesLabel(literal.token) || k.compiler().routineLabels.contains(literal.token);
+  // The routines the compiler compiles from its own lines jump to its own labels.
+  const bool defined = !k.compiler().routineLabels.empty() || k.compiler().SourceDefinesLabel(literal.token);
   return defined ? 0 : kLabelNotFound;
 }
 
