@@ -118,6 +118,12 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   }
   blocks.Leave();
   c.InFunctionBlock = blocks.InFunction();
+  // Outside every SUB block no SUB is open, whether its END SUB was built,
+  // ended a refused SUB or was itself refused (END SUBB).
+  if (!blocks.InSub()) {
+    c.records.OpenSubIndex = kNoOpenSub;
+    c.records.RefusedSubsOpen = 0;
+  }
 }
 
 void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
