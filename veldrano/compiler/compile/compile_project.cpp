@@ -320,6 +320,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   LookAtStop(c);
   if (IsQor18Device(m.DeviceName)) ExpandQor18PseudoOps(c);
   LookAtStop(c);
+  CheckSoftReceiveBesideInterrupts(c);
+  LookAtStop(c);
   // A program too large for the device is one error: the checks of its
   // code would only repeat it.
   if (CheckProgramFits(c)) {

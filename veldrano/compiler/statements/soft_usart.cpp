@@ -293,6 +293,10 @@ constexpr int32_t kEarliestCall = 2;
 // A sender a little slower than the bit lets the rises come later; the
 // windows allow for an eighth of a bit of that before the earliest call.
 constexpr int32_t kSlowSenderShare = 8;
+// The longest a receive loop (a test of the line and a jump back) takes
+// from the fall to the call, beyond kEarliestCall: a pass of the loop and
+// the jumps to the call.
+constexpr int32_t kReceiveLoopWait = 11;
 
 // The held receive's windows for a bit of `bit` cycles: each window is a bit
 // long and holds as many polls of the line as fit; the windows are placed so
@@ -436,6 +440,15 @@ std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side) {
   if (!t) return SoftUsartRefused::NoBitTime;
   if (t->shortBesideInterrupts) return SoftUsartRefused::RateBesideInterrupts;
   return std::nullopt;
+}
+
+std::optional<int32_t> SoftReceiveInterruptRoom(Compiler& c) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, UsartSide::Receive);
+  if (!t || !PlanInterruptHold(c, kHoldCopy)) return std::nullopt;
+  // The windows take a call up to a bit after the earliest, less the slow
+  // sender's share; the receive loop's own wait takes the rest.
+  const int32_t bit = t->bitBody + SharedLoopCycles(c);
+  return bit - bit / kSlowSenderShare + kEarliestCall - kReceiveLoopWait;
 }
 
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {
