@@ -70,30 +70,31 @@ class Walk {
     return next;
   }
 
+  // Plain instructions are summed in a loop; a jump, call, skip or branch
+  // measures the ways on from it.
   int Measure(std::size_t at) {
-    reached.insert(at);
-    const std::string& line = lines_[at];
-    const bool instruction = !line.empty() && (line[0] == ' ' || line[0] == '\t');
-    const std::string body = vb::Trim(line);
-    if (!instruction || body.empty() || body[0] == ';') return From(at + 1);
-    const std::string mnemonic = vb::UCase(FirstAsmToken(body));
-    std::string operand = vb::Trim(body.substr(std::min(body.size(), mnemonic.size())));
-    if (const std::size_t comma = operand.find(','); comma != std::string::npos) operand.resize(comma);
-    if (const std::size_t semicolon = operand.find(';'); semicolon != std::string::npos) operand.resize(semicolon);
-    if (In(kDirectives, mnemonic)) return From(at + 1);
-    const int own = cycles_(vb::LCase(mnemonic));
-    if (In(kEnds, mnemonic)) return own;
-    if (mnemonic == "GOTO" || mnemonic == "BRA") return own + From(Target(at, operand));
-    if (mnemonic == "CALL" || mnemonic == "RCALL") {
-      const std::optional<std::size_t> to = Label(operand);
-      return own + (to ? From(*to) : 0) + From(at + 1);
+    int sum = 0;
+    for (; at < lines_.size(); ++at) {
+      reached.insert(at);
+      const std::string& line = lines_[at];
+      const std::string body = vb::Trim(line);
+      if (line.empty() || (line[0] != ' ' && line[0] != '\t') || body.empty() || body[0] == ';') continue;
+      const std::string mnemonic = vb::UCase(FirstAsmToken(body));
+      if (In(kDirectives, mnemonic)) continue;
+      std::string operand = vb::Trim(body.substr(std::min(body.size(), mnemonic.size())));
+      if (const std::size_t cut = operand.find_first_of(",;"); cut != std::string::npos) operand.resize(cut);
+      const int own = cycles_(vb::LCase(mnemonic));
+      sum += own;
+      if (In(kEnds, mnemonic)) return sum;
+      if (mnemonic == "GOTO" || mnemonic == "BRA") return sum + From(Target(at, operand));
+      if (mnemonic == "CALL" || mnemonic == "RCALL") {
+        const std::optional<std::size_t> to = Label(operand);
+        return sum + (to ? From(*to) : 0) + From(at + 1);
+      }
+      if (In(kSkips, mnemonic)) return sum + std::max(From(at + 1), 1 + From(NextInstruction(NextInstruction(at))));
+      if (In(kBranches, mnemonic)) return sum + std::max(From(at + 1), 1 + From(Target(at, operand)));
     }
-    if (In(kSkips, mnemonic)) {
-      const std::size_t skipped = NextInstruction(at);
-      return std::max(own + From(at + 1), own + 1 + From(NextInstruction(skipped)));
-    }
-    if (In(kBranches, mnemonic)) return std::max(own + From(at + 1), own + 1 + From(Target(at, operand)));
-    return own + From(at + 1);
+    return sum;
   }
 
   const std::vector<std::string>& lines_;

@@ -32,7 +32,8 @@ void CheckSoftReceiveBesideInterrupts(Compiler& c) {
   // Both priorities may come one after the other between the fall and the call.
   const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, cycles);
   const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, cycles);
-  if (high.cycles + low.cycles <= *room) return;
+  const int lowCycles = c.model.AnyLowPriority ? low.cycles : 0;
+  if (high.cycles + lowCycles <= *room) return;
   // The receives the program calls; one inside a handler has no interrupt
   // beside it.
   for (std::size_t at = static_cast<std::size_t>(first - lines.begin()); at < lines.size(); ++at) {
