@@ -188,4 +188,89 @@ TEST(SoftUsartTopRate, EachTopRateBesideAnInterruptReceivesEveryByteOrIsOneError
   }
 }
 
+// Every rate of the Usart page and the common rates between them, on 4 MHz,
+// with and without ON TIMER: a rate that builds sends 30 bytes and receives
+// 30 bytes right, every frame read at the middle of its bits; a rate that
+// does not is one error, at the first USART line, that names it.
+TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
+  const char* const kRates[] = {"300",   "1200",  "2400",  "4800",  "9600",   "14400",  "19200",
+                                "28800", "38400", "57600", "76800", "115200", "153600", "307200"};
+  const Beside kPlain{"plain", {}, false};
+  const Beside besides[] = {kPlain, kBesides[0]};
+  const std::vector<uint8_t> bytes = {0x96, 0x00, 0xFF, 'H', 'i', 0x55, 0xAA, 0x01, 0x80, 0x7E};
+  for (const Chip& chip : kChips) {
+    if (!SoftwareUsart(chip)) continue;
+    for (const Beside& beside : besides) {
+      for (const char* baud : kRates) {
+        const double bit = 1e6 / std::stod(baud);
+        for (const bool send : {true, false}) {
+          SCOPED_TRACE(std::string(chip.name) + " " + beside.name + " " + baud + (send ? " send" : " receive"));
+          Lines program = {"DIM ticks AS BYTE", "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE",
+                           "ticks = .0",        "bad = .0",      "k = .0"};
+          program.insert(program.end(), beside.head.begin(), beside.head.end());
+          if (send) {
+            program.insert(program.end(), {"top:", "USART SEND 0x96 & 0x00 & 0xFF & \"Hi\"",
+                                           "USART SEND 0x55 & 0xAA & 0x01", "USART SEND 0x80 & 0x7E", "INC k",
+                                           "IF k < .3 THEN GOTO top"});
+          } else {
+            program.insert(program.end(), {"top:", "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait",
+                                           "USART RECEIVE r", "IF r <> 0x5A THEN INC bad", "INC k",
+                                           "IF k < .30 THEN GOTO top"});
+          }
+          program.insert(program.end(), {"done:", "GOTO done"});
+          CellBuild b = BuildCell(program, chip.name,
+                                  std::filesystem::path(VELDRANO_BINARY_DIR) / "soft_usart_top_rate" /
+                                      (std::string(chip.name) + beside.name + (send ? "rs" : "rr") + baud),
+                                  [&](ProjectModel& m) {
+                                    compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                 static_cast<std::size_t>(chip.portIndex));
+                                    m.Rs232Settings.Cob3 = baud;
+                                    m.OscillatorHz = "4000000";
+                                  });
+          if (b.errors > 0) {
+            const std::string named = "USART " + std::string(baud) + " - " + LoadText(18);
+            EXPECT_EQ(b.errors, 1) << Dump(b);
+            EXPECT_EQ(std::count_if(b.diagnostics.begin(), b.diagnostics.end(),
+                                    [&](const std::string& d) { return d.ends_with(named); }),
+                      1)
+                << Dump(b);
+            continue;
+          }
+          ASSERT_EQ(b.assemblerErrors, "");
+          LoadFactoryCalibration(*b.sim);
+          if (send) {
+            ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 4000000), qorsim::StopReason::kReached);
+            std::vector<uint8_t> sent;
+            for (const qorsim::SerialFrame& f :
+                 qorsim::DecodeSerialFrames(b.sim->Pins().History(Pin(chip, 1)), bit)) {
+              EXPECT_TRUE(f.startBit && f.stopBit) << "frame " << sent.size();
+              sent.push_back(f.byte);
+            }
+            std::vector<uint8_t> expected;
+            for (int i = 0; i < 3; ++i) expected.insert(expected.end(), bytes.begin(), bytes.end());
+            EXPECT_EQ(sent, expected);
+            continue;
+          }
+          b.sim->Pins().SetInput(Pin(chip, 2), true);
+          ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 100000), qorsim::StopReason::kReached);
+          // Frames well apart: each finds its receive waiting.
+          qorsim::PinLevels levels = {{0, true}};
+          uint64_t at = b.sim->Cycles() + 3000;
+          const uint64_t gap = static_cast<uint64_t>(12 * bit) + 1500;
+          for (int i = 0; i < 30; ++i) {
+            for (const auto& step : qorsim::SerialFrameLevels({0x5A}, at, bit))
+              if (step.first > 0) levels.push_back(step);
+            at += gap;
+          }
+          qorsim::PinWaveform line(Pin(chip, 2), levels);
+          b.sim->Attach(line);
+          ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 100000), qorsim::StopReason::kReached)
+              << "k " << b.Value("k");
+          EXPECT_EQ(b.Value("bad"), 0u);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
