@@ -403,6 +403,17 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("timer0-ticked")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
+      // The software serial line at 38400 and 57600 baud, no interrupt.
+      {"usart-soft-38400",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "38400";
+       }},
+      {"usart-soft-57600",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "57600";
+       }},
       {"usart-soft-14400-timer0",
        [](veldrano::ProjectModel& m) {
          Setups().at("usart-soft")(m);
