@@ -429,6 +429,23 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("usart-soft")(m);
          m.Rs232Settings.Cob3 = "19200";
        }},
+      // The software serial line at 38400 and 57600 baud, no interrupt.
+      {"usart-soft-38400",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "38400";
+       }},
+      {"usart-soft-57600",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         m.Rs232Settings.Cob3 = "57600";
+       }},
+      {"usart-soft-14400-timer0",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("usart-soft")(m);
+         Setups().at("timer0-ticked")(m);
+         m.Rs232Settings.Cob3 = "14400";
+       }},
       // Interrupt window of the 12F675: the port-change pin IOC0 ticked.
       {"ioc0",
        [](veldrano::ProjectModel& m) {

@@ -20,9 +20,8 @@ void CheckUsart(StatementCheck& k) {
   const std::optional<SoftUsartRefused> refused =
       SoftUsartRefusal(k.compiler(), word == "SEND" ? UsartSide::Send : UsartSide::Receive);
   if (!refused) return;
-  if (*refused == SoftUsartRefused::NoBitTime) return k.TextOnly(kNoBitTime);
-  // A rate too fast to receive beside interrupts is one error, at the first
-  // receive, naming the rate.
+  // A rate the routines cannot time is one error, at the first USART line,
+  // naming the rate.
   k.PostOnce("soft USART rate", "USART " + vb::Trim(k.model().Rs232Settings.Cob3) + " - " + LoadText(kNoBitTime));
 }
 

@@ -120,6 +120,12 @@ void CompilePassLine(Compiler& c, const SourceDeclarations& declarations, bool p
   }
   blocks.Leave();
   c.InFunctionBlock = blocks.InFunction();
+  // Outside every SUB block no SUB is open, whether its END SUB was built,
+  // ended a refused SUB or was itself refused (END SUBB).
+  if (!blocks.InSub()) {
+    c.records.OpenSubIndex = kNoOpenSub;
+    c.records.RefusedSubsOpen = 0;
+  }
 }
 
 void PostBalanceErrors(Compiler& c, const SourceBlocks& blocks) {
@@ -315,6 +321,8 @@ CompileResult RunCompile(Compiler& c, bool markOnly) {
   InsertPageSelects(c);
   LookAtStop(c);
   if (IsQor18Device(m.DeviceName)) ExpandQor18PseudoOps(c);
+  LookAtStop(c);
+  CheckSoftReceiveBesideInterrupts(c);
   LookAtStop(c);
   // A program too large for the device is one error: the checks of its
   // code would only repeat it.

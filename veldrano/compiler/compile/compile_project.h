@@ -51,4 +51,9 @@ bool LcdPinsIncomplete(const ProjectModel& m);
 // Runs after BuildInterruptTable.
 void CheckInterruptHandlers(Compiler& c);
 
+// A software USART receive that the program calls beside an interrupt whose
+// whole service is longer than the receive takes: one error at the first
+// such call, naming the rate. Runs on the finished program.
+void CheckSoftReceiveBesideInterrupts(Compiler& c);
+
 }  // namespace veldrano::compiler

@@ -429,9 +429,9 @@ TEST(MotorBreaker, LongCountPastTwoBytesEndsOrIsRefused) {
 
 // ---- Faults found: each case asserts the right behaviour.
 
-// After a SUB refused for a flag a page owns, or an END SUB misspelled, the
-// next SUB is refused as nested (65): the refused block is not closed.
-TEST(FaultsBreaker, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
+// A SUB refused for a flag a page owns, and an END SUB misspelled, still
+// close their block: the next SUB is no nested one (65).
+TEST(FaultsBreaker, SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
   const ErrorCase cases[] = {
       {"the owned flag's SUB twice", "16F877A",
        {"DIM t AS BYTE", "SUB RBIF", "INC t", "END SUB", "SUB RBIF", "DEC t", "END SUB"}, Counter1(),
@@ -445,6 +445,9 @@ TEST(FaultsBreaker, DISABLED_SubAfterARefusedOrMisspelledSubBlockIsNotNested) {
        {{1, 77}}},
       {"END SUBB then another SUB", "16F877A",
        {"DIM x AS BYTE", "SUB T0IF", "INC x", "END SUBB", "SUB RBIF", "DEC x", "END SUB"}, nullptr, {{3, 41}}, "SUBB"},
+      {"a refused SUB closed by END SUBB", "16F84A",
+       {"DIM t AS BYTE", "SUB RBIF", "INC t", "END SUBB", "SUB T0IF", "DEC t", "END SUB"}, Counter1(),
+       {{1, 77}, {3, 41}}},
   };
   for (const ErrorCase& k : cases) ExpectErrors(k);
 }

@@ -293,6 +293,10 @@ constexpr int32_t kEarliestCall = 2;
 // A sender a little slower than the bit lets the rises come later; the
 // windows allow for an eighth of a bit of that before the earliest call.
 constexpr int32_t kSlowSenderShare = 8;
+// The longest a receive loop (a test of the line and a jump back) takes
+// from the fall to the call, beyond kEarliestCall: a pass of the loop and
+// the jumps to the call.
+constexpr int32_t kReceiveLoopWait = 11;
 
 // The held receive's windows for a bit of `bit` cycles: each window is a bit
 // long and holds as many polls of the line as fit; the windows are placed so
@@ -350,6 +354,60 @@ int32_t RiseToSampleCycles(Compiler& c) {
          StretchCycles(c, loopStretch, 0, sample) + SelectionCyclesAbove(c, loopStretch)[sample];
 }
 
+// A receiver samples each bit at its middle, give or take a sixteenth of a
+// bit: every edge of a frame must stay that far from the samples beside it.
+constexpr double kSampleShare = 16;
+// A 0 is written two cycles after a 1: the skip over the set and the test
+// before the clear.
+constexpr int32_t kZeroLag = 2;
+
+// Whether the frames the send routine writes at this timing keep every bit
+// around its sample, for a bit of `bit` cycles: the edges from the start
+// bit's fall, each bit from the loop, the stop bit until the next frame can
+// begin at the earliest.
+bool SentBitsFit(Compiler& c, const SoftUsartTiming& t, double bit) {
+  const ProgramLines lines = RoutineLines(c, kSendRoutine, kSendLoop);
+  const int32_t back = InstructionCycles(c, "return");
+  const std::size_t start = Find(lines, LineText(c, {"bcf", kTransmitPin}));
+  const std::size_t set = Find(lines, LineText(c, {"bsf", kTransmitPin}), start);
+  const std::size_t stop = Find(lines, LineText(c, {"bsf", kTransmitPin}), set + 1);
+  const std::size_t end = Find(lines, AsmInstruction("return", ""), stop);
+  const int64_t first = StretchCycles(c, lines, start, set) + t.bitBody + back;
+  const int64_t period = SharedLoopCycles(c) + t.bitBody;
+  // The last pass's decfsz skips its jump: one cycle less.
+  const int64_t last = StretchCycles(c, lines, set, stop) + t.bitBody + back - 1;
+  const int64_t stopLength = StretchCycles(c, lines, stop, end + 1) + t.bitBody + 2 * back +
+                             InstructionCycles(c, "call") + StretchCycles(c, lines, 0, start);
+  // Each edge's earliest and latest cycle from the fall; ten bits, eleven edges.
+  std::array<std::pair<int64_t, int64_t>, 11> edges{};
+  for (int k = 1; k <= 8; ++k) edges[k] = {first + (k - 1) * period, first + (k - 1) * period + kZeroLag};
+  edges[9] = {first + 7 * period + last, first + 7 * period + last};
+  edges[10] = {edges[9].first + stopLength, edges[9].second + stopLength};
+  const double margin = bit / kSampleShare;
+  for (int k = 0; k < 10; ++k) {
+    const double sample = (k + 0.5) * bit;
+    if (edges[k].second > sample - margin || edges[k + 1].first < sample + margin) return false;
+  }
+  return true;
+}
+
+// Whether the receive without a hold samples every data bit around its
+// middle, called from kEarliestCall to kReceiveLoopWait cycles after that.
+bool ReceivedBitsFit(Compiler& c, const SoftUsartTiming& t, double bit) {
+  const ProgramLines lines = RoutineLines(c, kReceiveRoutine, kReceiveLoop);
+  const std::size_t sample = Find(lines, LineText(c, {"btfsc", kReceivePin}));
+  const int64_t first = StretchCycles(c, lines, 0, sample) + SelectionCyclesAbove(c, lines)[sample] + t.bitBody +
+                        t.quarterBitBody + 2 * InstructionCycles(c, "return");
+  const int64_t period = SharedLoopCycles(c) + t.bitBody;
+  const double margin = bit / kSampleShare;
+  for (int k = 0; k < 8; ++k) {
+    const int64_t earliest = kEarliestCall + first + k * period;
+    const int64_t latest = earliest + kReceiveLoopWait;
+    if (earliest < (k + 1) * bit + margin || latest > (k + 2) * bit - margin) return false;
+  }
+  return true;
+}
+
 // The timing of this build's settings; nullopt when there is none.
 std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
   const int32_t loopExtra = SharedLoopCycles(c) - static_cast<int32_t>(kBitLoopCycles);
@@ -368,6 +426,11 @@ std::optional<SoftUsartTiming> TimingOf(Compiler& c, UsartSide side) {
     t->quarterBitBody = bit + quarter - t->bitBody - RiseToSampleCycles(c);
     if (t->quarterBitBody < 0 || !PlanHeldWindows(c, *hold, bit)) return std::nullopt;
   }
+  // The bits the routine makes must keep to the line's bit time.
+  const double bit = SettingNumber(c.model.OscillatorHz) / 4 / SettingNumber(c.model.Rs232Settings.Cob3);
+  if (side == UsartSide::Send && !SentBitsFit(c, *t, bit)) return std::nullopt;
+  if (side == UsartSide::Receive && !PlanInterruptHold(c, kHoldCopy) && !ReceivedBitsFit(c, *t, bit))
+    return std::nullopt;
   return t;
 }
 
@@ -436,6 +499,15 @@ std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side) {
   if (!t) return SoftUsartRefused::NoBitTime;
   if (t->shortBesideInterrupts) return SoftUsartRefused::RateBesideInterrupts;
   return std::nullopt;
+}
+
+std::optional<int32_t> SoftReceiveInterruptRoom(Compiler& c) {
+  const std::optional<SoftUsartTiming> t = TimingOf(c, UsartSide::Receive);
+  if (!t || !PlanInterruptHold(c, kHoldCopy)) return std::nullopt;
+  // The windows take a call up to a bit after the earliest, less the slow
+  // sender's share; the receive loop's own wait takes the rest.
+  const int32_t bit = t->bitBody + SharedLoopCycles(c);
+  return bit - bit / kSlowSenderShare + kEarliestCall - kReceiveLoopWait;
 }
 
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s) {

@@ -46,6 +46,10 @@ std::optional<SoftUsartTiming> PlanSoftUsartTiming(double oscillatorHz, double b
 // leaves an interrupt's entry no time.
 enum class SoftUsartRefused { NoBitTime, RateBesideInterrupts };
 std::optional<SoftUsartRefused> SoftUsartRefusal(Compiler& c, UsartSide side);
+// The cycles an interrupt may hold the program up between the start bit's
+// fall and the receive's call, after the wait of the USART page's receive
+// loop; nullopt when the receive holds no interrupt off.
+std::optional<int32_t> SoftReceiveInterruptRoom(Compiler& c);
 void EmitSoftUsartSend(Compiler& c, const UsartSendStatement& s);
 void EmitSoftUsartReceive(Compiler& c, const std::string& target);
 void EmitHardwareUsartSend(Compiler& c, const UsartSendStatement& s);

@@ -1,0 +1,47 @@
+// The software USART's receive beside interrupts, judged on the finished
+// program: an interrupt served between the start bit's fall and the call
+// makes the call late by the whole of its service, which the receive's
+// windows must take.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "veldrano/base/runtime_text.h"
+#include "veldrano/compiler/compile/compile_project.h"
+#include "veldrano/compiler/compile/interrupt_service.h"
+#include "veldrano/compiler/core/asm_line.h"
+#include "veldrano/compiler/core/compiler_state.h"
+#include "veldrano/compiler/expr/timed_code.h"
+#include "veldrano/compiler/postpass/pass_frame.h"
+#include "veldrano/compiler/skeleton/interrupt_section.h"
+#include "veldrano/compiler/statements/usart_statements.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace veldrano::compiler {
+
+void CheckSoftReceiveBesideInterrupts(Compiler& c) {
+  if (c.model.device.Features.HasUsart) return;
+  const std::vector<std::string> lines = c.io.asmText.CopyAll();
+  const std::string call = AsmInstruction("call", "LABEL_USART_Receive");
+  const auto first = std::find(lines.begin(), lines.end(), call);
+  if (first == lines.end()) return;
+  const std::optional<int32_t> room = SoftReceiveInterruptRoom(c);
+  if (!room) return;
+  const auto cycles = [&c](std::string_view mnemonic) { return InstructionCycles(c, mnemonic); };
+  // Both priorities may come one after the other between the fall and the call.
+  const InterruptService high = LongestInterruptService(lines, kHighVectorMarker, cycles);
+  const InterruptService low = LongestInterruptService(lines, kLowVectorMarker, cycles);
+  const int lowCycles = c.model.AnyLowPriority ? low.cycles : 0;
+  if (high.cycles + lowCycles <= *room) return;
+  // The receives the program calls; one inside a handler has no interrupt
+  // beside it.
+  for (std::size_t at = static_cast<std::size_t>(first - lines.begin()); at < lines.size(); ++at) {
+    if (lines[at] != call || high.reached.count(at) || low.reached.count(at)) continue;
+    if (c.causesPosted.insert("soft USART rate").second)
+      AddProgramLineError(c, at, "USART " + vb::Trim(c.model.Rs232Settings.Cob3) + " - " + LoadText(18));
+    return;
+  }
+}
+
+}  // namespace veldrano::compiler
