@@ -1,0 +1,257 @@
+// Programs as users write them around labels and jumps, SUB blocks and the
+// software serial line: each builds and runs to the values it computes, or is
+// one error at the line of its cause.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pin_waveform.h"
+#include "serial_line.h"
+#include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
+#include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/statements/run_program_support.h"
+#include "veldrano/project/texts/text_number_test_support.h"
+#include "veldrano/project/texts/text_table.h"
+
+namespace {
+
+using namespace veldrano;
+using namespace veldrano::compiler::testing::matrix;
+using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::CellBuild;
+using veldrano::compiler::testing::Dump;
+using ErrorList = std::vector<std::pair<long, int>>;
+
+const std::vector<std::string> kAll = {"16F84A", "16F628A", "12F675", "16F877A", "18F452"};
+
+std::filesystem::path Folder(const std::string& name) {
+  return veldrano::compiler::testing::CellFolder("session_breaker", name);
+}
+
+void TickTimer0(ProjectModel& m) {
+  m.InterruptFlagBits[0] = m.DeviceName == "18F452" ? "TMR0IF" : "T0IF";
+  m.InterruptEnabled[0] = 1;
+}
+
+// Error numbers with their lines (-1: none), in the order posted; the
+// messages (numbered 28 and 78, or of no number) count none.
+ErrorList Errors(const CellBuild& b) {
+  ErrorList out;
+  for (std::size_t i = 0; i < b.diagnostics.size(); ++i) {
+    if (b.diagnostics[i].rfind("Total", 0) == 0) continue;
+    const int number = veldrano::testing::TextNumberOf(b.diagnostics[i]);
+    if (number == 28 || number == 78 || number < 0) continue;
+    out.emplace_back(b.diagnosticLines[i].value_or(-1), number);
+  }
+  return out;
+}
+
+// Each program runs from power-on to "done:" with x at `x`, or its errors are `errors`.
+struct Case {
+  const char* name;
+  Lines source;  // after "DIM x AS BYTE", "x = .0"
+  ErrorList errors;
+  uint32_t x = 0;
+  bool tick = false;
+};
+
+void Check(const Case& k, const std::vector<std::string>& devices) {
+  Lines program = {"DIM x AS BYTE", "x = .0"};
+  program.insert(program.end(), k.source.begin(), k.source.end());
+  ErrorList errors;
+  for (const auto& [line, number] : k.errors) errors.emplace_back(line < 0 ? line : line + 2, number);
+  for (const std::string& device : devices) {
+    SCOPED_TRACE(std::string(k.name) + " on " + device);
+    CellBuild b = BuildCell(program, device, Folder(device), k.tick ? TickTimer0 : nullptr);
+    EXPECT_EQ(Errors(b), errors) << Dump(b);
+    EXPECT_EQ(b.errors, static_cast<long>(errors.size())) << Dump(b);
+    if (!errors.empty() || b.Refused()) continue;
+    ASSERT_EQ(b.assemblerErrors, "");
+    ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 200000), qorsim::StopReason::kReached);
+    EXPECT_EQ(b.Value("x"), k.x);
+  }
+}
+
+TEST(SessionBreaker, LabelsWrittenAsUsersWriteThemAreReached) {
+  const Case cases[] = {
+      {"after a tab", {"GOTO lbl", "x = .9", "\tlbl:", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"comment after", {"GOTO lbl", "x = .9", "lbl: ' here", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"glued comment", {"GOTO lbl", "x = .9", "lbl:' here", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"tab and comment", {"GOTO lbl ' go", "x = .9", "\tlbl:\t' here", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"digits first", {"GOTO 10", "x = .9", "10:", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"mixed case", {"goto Lbl_2", "x = .9", "Lbl_2:", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"after THEN", {"IF x = .0 THEN GOTO lbl", "x = .9", "lbl:", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"then, glued comment", {"IF x = 0x0 THEN GOTO lbl'go", "x = .9", "lbl:", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"called, returns", {"CALL rt", "CALL rt", "done:", "GOTO done", "rt:", "x = x + b'11'", "RETURN"}, {}, 6},
+      // The statement after a label is left out, with a message.
+      {"a statement after it", {"GOTO lbl", "x = .9", "lbl: x = 'A'", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"in a block", {"IF x = .0 THEN", "GOTO lbl", "END IF", "x = .9", "IF x = .0 THEN", "lbl:", "INC x", "END IF",
+                      "done:", "GOTO done"}, {}, 1},
+  };
+  for (const Case& k : cases) Check(k, kAll);
+  // Timer 0's flag as the midrange chips name it.
+  const Case inSub[] = {
+      {"in a SUB", {"top:", "IF x = .0 THEN GOTO top", "done:", "GOTO done", "SUB T0IF", "GOTO inner", "x = .9", "inner:", "x = .5", "END SUB"}, {}, 5,
+       true},
+      {"from a SUB to its own", {"top:", "IF x = 0x0 THEN GOTO top", "done:", "GOTO done", "sub t0if ' tick", "\tgoto inner ' jump", "x = .9",
+                                 "\tinner: ' here", "x = 0x5", "end sub"}, {}, 5, true},
+  };
+  for (const Case& k : inSub) Check(k, {"16F84A", "16F628A", "12F675", "16F877A"});
+}
+
+TEST(SessionBreaker, EachCauseIsOneErrorAtItsLine) {
+  const Case cases[] = {
+      {"no label", {"GOTO nowhere", "done:", "GOTO done"}, {{0, 88}}},
+      {"no label, comment", {"\tGOTO nowhere ' go", "done:", "GOTO done"}, {{0, 88}}},
+      {"no label after THEN", {"IF x = .1 THEN GOTO nowhere", "done:", "GOTO done"}, {{0, 88}}},
+      {"no routine", {"CALL nowhere", "done:", "GOTO done"}, {{0, 88}}},
+      {"other case", {"GOTO LBL", "lbl:", "done:", "GOTO done"}, {{0, 88}}},
+      {"twice", {"GOTO nowhere", "CALL nowhere", "done:", "GOTO done"}, {{0, 88}, {1, 88}}},
+      {"misspelled end if", {"IF x = .0 THEN", "INC x", "\tENDIFF ' done", "done:", "GOTO done"}, {{2, 41}}},
+      {"select run into case", {"selectcase x", "CASE IS = .0", "INC x", "END SELECT", "done:", "GOTO done"},
+       {{0, 41}}},
+      {"misspelled case", {"SELECT CASE x", "\tCASEE IS = 'A' ' x", "INC x", "END SELECT", "done:", "GOTO done"},
+       {{1, 41}}},
+      {"ON TIMER of 0", {"ON TIMER 0 INC x", "done:", "GOTO done"}, {{0, 54}}},
+      {"ON TIMER of hex", {"\tON TIMER 0x10 INC x ' tick", "done:", "GOTO done"}, {{0, 54}}},
+      {"ON TIMER without value", {"ON TIMER", "done:", "GOTO done"}, {{0, 54}}},
+  };
+  for (const Case& k : cases) Check(k, {"16F84A", "18F452"});
+}
+
+// A label inside a FUNCTION is left out with the block's lines: a jump to it
+// from outside names a label the program does not have, which is refused at
+// the jump rather than passed to the assembler.
+TEST(SessionBreaker, DISABLED_AJumpToALabelInsideAFunctionIsRefusedAtTheJump) {
+  Check({"label in a function", {"GOTO inner", "done:", "GOTO done", "FUNCTION twice (a AS BYTE) AS BYTE", "inner:",
+                                 "END FUNCTION"}, {{0, 88}}},
+        kAll);
+}
+
+TEST(SessionBreaker, SubBlocksNestOnlyWhereTheyAreNested) {
+  const Case cases[] = {
+      {"unclosed then another", {"done:", "GOTO done", "SUB RBIF", "INC x", "SUB T0IF", "INC x", "END SUB"}, {{4, 65}}},
+      {"misspelled end then another", {"done:", "GOTO done", "SUB RBIF", "INC x", "END SUBB", "SUB T0IF", "INC x",
+                                       "END SUB"}, {{4, 41}}, 0, true},
+      {"lower case misspelled end", {"done:", "GOTO done", "sub rbif", "end subb ' x", "sub t0if", "end sub"},
+       {{3, 41}}, 0, true},
+      {"owned flag then another", {"ON TIMER 10 INC x", "done:", "GOTO done", "SUB T0IF", "INC x", "END SUB",
+                                   "SUB RBIF", "INC x", "END SUB"}, {{3, 77}}},
+      {"nested in an owned flag's", {"ON TIMER 10 INC x", "done:", "GOTO done", "SUB T0IF", "SUB RBIF", "END SUB",
+                                     "END SUB"}, {{3, 77}, {4, 65}}},
+      {"end run into sub", {"done:", "GOTO done", "SUB RBIF", "INC x", "ENDSUB", "SUB T0IF", "END SUB"}, {{4, 41}}, 0, true},
+      {"end, tab, sub", {"done:", "GOTO done", "SUB RBIF", "INC x", "END\tSUB ' x", "SUB T0IF", "END SUB"}, {}, 0,
+       true},
+      {"misspelled end, tab", {"done:", "GOTO done", "Sub RBIF", "\tEnd\tSubb\t' x", "SUB T0IF", "INC x", "END SUB"},
+       {{3, 41}}, 0, true},
+  };
+  for (const Case& k : cases) Check(k, {"16F84A", "16F877A", "18F452"});
+}
+
+// The software line on other clocks than 4 MHz: a rate that builds sends
+// every byte right; one refused is one error that names it.
+TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
+  const char* const kClocks[] = {"20000000", "8000000", "10000000", "3276800"};
+  const char* const kRates[] = {"2400", "9600", "19200", "38400", "57600", "115200"};
+  const std::vector<uint8_t> bytes = {0x96, 0x00, 0xFF, 0x55, 0xAA, 0x01, 0x80};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const char* hz : kClocks) {
+      for (const char* baud : kRates) {
+        SCOPED_TRACE(std::string(chip.name) + " " + hz + " " + baud);
+        const Lines program = {"DIM k AS BYTE", "k = .0", "top:", "USART SEND 0x96 & 0x00 & 0xFF & 0x55",
+                               "\tusart send 0xAA & b'1' & 0x80 ' rest", "INC k", "IF k < .2 THEN GOTO top",
+                               "done:", "GOTO done"};
+        CellBuild b = BuildCell(program, chip.name, Folder(std::string(chip.name) + "soft" + hz + "_" + baud),
+                                [&](ProjectModel& m) {
+                                  compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                               static_cast<std::size_t>(chip.portIndex));
+                                  m.Rs232Settings.Cob3 = baud;
+                                  m.OscillatorHz = hz;
+                                });
+        if (b.errors > 0) {
+          const std::string named = "USART " + std::string(baud) + " - " + LoadText(18);
+          EXPECT_EQ(Errors(b), (ErrorList{{3, 18}})) << Dump(b);
+          EXPECT_NE(b.diagnostics.front().find(named), std::string::npos) << Dump(b);
+          continue;
+        }
+        ASSERT_EQ(b.assemblerErrors, "");
+        LoadFactoryCalibration(*b.sim);
+        ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 20000000), qorsim::StopReason::kReached);
+        const double bit = std::stod(hz) / 4 / std::stod(baud);
+        std::vector<uint8_t> sent;
+        for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(b.sim->Pins().History(Pin(chip, 1)), bit)) {
+          EXPECT_TRUE(f.startBit && f.stopBit) << "frame " << sent.size();
+          sent.push_back(f.byte);
+        }
+        std::vector<uint8_t> expected;
+        for (int i = 0; i < 2; ++i) expected.insert(expected.end(), bytes.begin(), bytes.end());
+        EXPECT_EQ(sent, expected);
+      }
+    }
+  }
+}
+
+// A receive beside timer 0's handler whose FOR loop takes longer than the
+// receive can wait for its call: 30 frames whose falls sweep the timer's
+// period each read right, or the rate is one error that names it.
+TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
+  struct Rate {
+    const char* baud;
+    const char* end;  // the handler's FOR loop runs from 1 to this
+  };
+  const Rate kRates[] = {{"4800", ".20"}, {"2400", ".40"}, {"4800", "0x3"}};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Rate& rate : kRates) {
+      SCOPED_TRACE(std::string(chip.name) + " " + rate.baud + " " + rate.end);
+      const Lines program = {"DIM ticks AS BYTE", "DIM i AS BYTE", "DIM r AS BYTE", "DIM k AS BYTE", "DIM bad AS BYTE",
+                             "ticks = .0", "bad = .0", "k = .0", "GOTO top", "SUB T0IF", "INC ticks",
+                             std::string("\tFOR i = .1 TO ") + rate.end + " ' spend", "\tNEXT", "END SUB", "top:",
+                             "wait:", "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r",
+                             "IF r <> 0x5A THEN INC bad", "INC k", "IF k < .30 THEN GOTO top", "done:", "GOTO done"};
+      CellBuild b = BuildCell(program, chip.name,
+                              Folder(std::string(chip.name) + "loop" + rate.baud + "_" + (rate.end + 1)),
+                              [&](ProjectModel& m) {
+                                compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                             static_cast<std::size_t>(chip.portIndex));
+                                m.Rs232Settings.Cob3 = rate.baud;
+                                m.OscillatorHz = "4000000";
+                                m.InterruptFlagBits[0] = "T0IF";
+                                m.InterruptEnabled[0] = 1;
+                                m.AnyInterruptEnabled = true;
+                                m.TimerSettings[0].Enable = 1;
+                              });
+      if (b.errors > 0) {
+        EXPECT_EQ(b.errors, 1) << Dump(b);
+        const std::string named = "USART " + std::string(rate.baud) + " - " + LoadText(18);
+        EXPECT_NE(b.diagnostics.front().find(named), std::string::npos) << Dump(b);
+        continue;
+      }
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      b.sim->Pins().SetInput(Pin(chip, 2), true);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
+      const double bit = 1e6 / std::stod(rate.baud);
+      qorsim::PinLevels levels = {{0, true}};
+      uint64_t at = b.sim->Cycles() + 3000;
+      const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
+      for (int i = 0; i < 30; ++i) {
+        for (const auto& step : qorsim::SerialFrameLevels({0x5A}, at, bit))
+          if (step.first > 0) levels.push_back(step);
+        at += gap;
+      }
+      qorsim::PinWaveform line(Pin(chip, 2), levels);
+      b.sim->Attach(line);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
+          << "k " << b.Value("k");
+      EXPECT_EQ(b.Value("bad"), 0u);
+    }
+  }
+}
+
+}  // namespace
