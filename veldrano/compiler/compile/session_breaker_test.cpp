@@ -254,4 +254,67 @@ TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneErr
   }
 }
 
+// The 1-Wire reads into a list of variables: two names of one variable are
+// one error at the line; names that differ, however written, build.
+TEST(SessionBreaker, OneWireReadsIntoDistinctVariablesOrIsOneError) {
+  struct Form {
+    Lines source;  // after the DIMs
+    ErrorList errors;
+  };
+  const Form forms[] = {
+      {{"OWIN x, y ' two bytes"}, {}},
+      {{"\towin x,y\t' glued"}, {}},
+      {{"OWIN arr(1), arr(2), x"}, {}},
+      {{"OWIN arr(x), y"}, {}},
+      {{"OWIN x, x"}, {{0, 38}}},
+      {{"\tOWIN x, y, X ' again"}, {{0, 38}}},
+      {{"OWIN arr(1), y, arr(1)"}, {{0, 38}}},
+  };
+  for (const char* device : {"16F84A", "16F877A", "18F452"}) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(device) + " " + f.source.front());
+      Lines program = {"DIM x AS BYTE", "DIM y AS BYTE", "DIM arr(3) AS BYTE", "OWRESET"};
+      program.insert(program.end(), f.source.begin(), f.source.end());
+      ErrorList errors;
+      for (const auto& [line, number] : f.errors) errors.emplace_back(line + 4, number);
+      CellBuild b = BuildCell(program, device, Folder(std::string(device) + "owin"), [](ProjectModel& m) {
+        m.OWire.Enable = true;
+        m.OWire.DQpin = "PORTB,3";
+      });
+      EXPECT_EQ(Errors(b), errors) << Dump(b);
+      EXPECT_EQ(b.errors, static_cast<long>(errors.size())) << Dump(b);
+      if (errors.empty()) {
+        EXPECT_EQ(b.assemblerErrors, "");
+      }
+    }
+  }
+}
+
+// A motor's step count is a value: a BIT or a pin is refused once, a BYTE
+// or WORD variable builds.
+TEST(SessionBreaker, AMotorCountIsAValueNotABit) {
+  struct Form {
+    Lines source;
+    ErrorList errors;
+  };
+  const Form forms[] = {
+      {{"DIM steps AS BYTE", "steps = .10", "\tMOTORSTEP 1 LEFT HALF steps ' ten"}, {}},
+      {{"DIM steps AS WORD", "steps = .300", "MOTORSTEP 1 RIGHT HALF steps"}, {}},
+      {{"DIM fb AS BIT", "MOTORSTEP 1 LEFT HALF fb"}, {{1, 26}}},
+      {{"DIM steps AS BYTE", "MOTORSTEP 1 LEFT HALF RB7"}, {{1, 26}}},
+  };
+  for (const char* device : {"16F877A", "18F452"}) {
+    for (const Form& f : forms) {
+      SCOPED_TRACE(std::string(device) + " " + f.source.back());
+      CellBuild b = BuildCell(f.source, device, Folder(std::string(device) + "motor"),
+                              [](ProjectModel& m) { m.Mot[0] = {0, 1, "100", "PORTB0/3"}; });
+      EXPECT_EQ(Errors(b), f.errors) << Dump(b);
+      EXPECT_EQ(b.errors, static_cast<long>(f.errors.size())) << Dump(b);
+      if (f.errors.empty()) {
+        EXPECT_EQ(b.assemblerErrors, "");
+      }
+    }
+  }
+}
+
 }  // namespace
