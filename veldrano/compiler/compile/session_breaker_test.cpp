@@ -89,6 +89,8 @@ TEST(SessionBreaker, LabelsWrittenAsUsersWriteThemAreReached) {
       {"called, returns", {"CALL rt", "CALL rt", "done:", "GOTO done", "rt:", "x = x + b'11'", "RETURN"}, {}, 6},
       // The statement after a label is left out, with a message.
       {"a statement after it", {"GOTO lbl", "x = .9", "lbl: x = 'A'", "INC x", "done:", "GOTO done"}, {}, 1},
+      {"words of the chip", {"GOTO movlw", "x = .9", "movlw:", "GOTO PORTB", "x = .9", "PORTB:", "GOTO w", "x = .9",
+                             "w:", "GOTO 9lives", "x = .9", "9lives:", "INC x", "done:", "GOTO done"}, {}, 1},
       {"in a block", {"IF x = .0 THEN", "GOTO lbl", "END IF", "x = .9", "IF x = .0 THEN", "lbl:", "INC x", "END IF",
                       "done:", "GOTO done"}, {}, 1},
   };
@@ -111,6 +113,8 @@ TEST(SessionBreaker, EachCauseIsOneErrorAtItsLine) {
       {"no routine", {"CALL nowhere", "done:", "GOTO done"}, {{0, 88}}},
       {"other case", {"GOTO LBL", "lbl:", "done:", "GOTO done"}, {{0, 88}}},
       {"twice", {"GOTO nowhere", "CALL nowhere", "done:", "GOTO done"}, {{0, 88}, {1, 88}}},
+      {"label defined twice", {"GOTO lbl", "lbl:", "lbl:", "CALL lbl", "done:", "GOTO done"}, {{2, 38}}},
+      {"label of the compiler's", {"GOTO label_a", "\tlabel_a: ' mine", "GOTO label_a", "done:", "GOTO done"}, {{1, 58}}},
       {"misspelled end if", {"IF x = .0 THEN", "INC x", "\tENDIFF ' done", "done:", "GOTO done"}, {{2, 41}}},
       {"select run into case", {"selectcase x", "CASE IS = .0", "INC x", "END SELECT", "done:", "GOTO done"},
        {{0, 41}}},
