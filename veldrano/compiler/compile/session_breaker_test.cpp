@@ -202,7 +202,8 @@ TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
 
 // A receive beside timer 0's handler whose FOR loop takes longer than the
 // receive can wait for its call: 30 frames whose falls sweep the timer's
-// period each read right, or the rate is one error that names it.
+// period each read right, or the rate is one error that names it. The
+// handler's service must count every pass of its loop, not one.
 TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
   struct Rate {
     const char* baud;
