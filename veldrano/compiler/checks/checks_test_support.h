@@ -33,7 +33,7 @@ struct CheckFixture {
     ResetDeviceAndCompilerState(m(), f.observer);
     loaded = LoadCompileDevice(c());
     for (const char* line : {"DIM x AS BYTE", "DIM y AS BYTE", "DIM a AS BYTE", "DIM b AS BYTE", "DIM c AS BYTE",
-                             "DIM d AS BYTE", "DIM i AS BYTE", "DIM w AS WORD", "DIM l AS LONG",
+                             "DIM d AS BYTE", "DIM i AS BYTE", "DIM w AS WORD", "DIM wv AS WORD", "DIM l AS LONG",
                              "DIM flag AS BIT"})
       Dim(line);
     f.diagnostics.lines.clear();

@@ -90,7 +90,7 @@ const std::vector<Page>& Pages() {
        [](ProjectModel& m) -> std::vector<std::string*> { return {&m.OWire.DQpin}; },
        [](const std::string&) { return TextOnly(99); }},
       {"RC5",
-       {"RC5IN y y", "RC5OUT y y"},
+       {"RC5IN y wv", "RC5OUT y y"},
        [](ProjectModel& m) {
          m.Rc5.Enabled = true;
          m.Rc5.Rx_port = "PORTB,0";

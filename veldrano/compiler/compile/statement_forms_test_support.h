@@ -18,11 +18,11 @@ namespace veldrano::compiler::testing {
 
 using Lines = std::vector<std::string>;
 
-inline const Lines kDeclarations = {"DIM y AS BYTE",      "DIM w AS WORD",     "DIM fl AS BIT",
+inline const Lines kDeclarations = {"DIM y AS BYTE",      "DIM wv AS WORD",    "DIM fl AS BIT",
                              "DIM led AS PORTB 1", "DIM arr(4) AS BYTE", "DIM flags(4) AS BIT"};
 
 // What stands in an operand place in place of a fitting operand.
-inline const Lines kPlaceForms = {"5", ".5", "0x5", "b'101'", "'A'", ".5x", "0x", "fl", "led", "arr(1)", "flags(1)", "zz", "y", "w"};
+inline const Lines kPlaceForms = {"5", ".5", "0x5", "b'101'", "'A'", ".5x", "0x", "fl", "led", "arr(1)", "flags(1)", "zz", "y", "wv"};
 
 // Statements that open or close blocks, name labels or SUBs, or only pass
 // text on: their forms depend on other lines.

@@ -107,7 +107,8 @@ TEST(Jumps, CompiledProgramHoldsTheUserLabelsAndJumps) {
 
 TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
   // INTF's handler label and a numbered label of the compiler collide with
-  // the user's names; "mine" does not.
+  // the user's names; "mine" does not. The label line "0:" is the one error
+  // of its name: the CALL to it adds none.
   CompileFixture f({"DIM x AS BYTE", "mine:", "GOTO INTF", "CALL 0", "x = 0x01", "0:", "GOTO mine", "SUB INTF",
                     "x = 0x02", "END SUB"});
   f.model->InterruptEnabled[0] = 1;
@@ -117,10 +118,10 @@ TEST(LabelClashes, UserNamesOnCompilerLabelsAreCountedErrors) {
   c.out.Line("LABEL_0");  // a numbered label such as a routine's end
   const int64_t before = f.model->compiler.ErrorCount;
   ReportLabelClashes(c, c.EditorLineCount());
-  EXPECT_EQ(f.model->compiler.ErrorCount - before, 3);
+  EXPECT_EQ(f.model->compiler.ErrorCount - before, 2);
   const auto& d = f.diagnostics.lines;
   EXPECT_TRUE(Has(d, "2 - INTF : LABEL_INTF is a label of the compiler"));
-  EXPECT_TRUE(Has(d, "3 - 0 : LABEL_0 is a label of the compiler"));
+  EXPECT_FALSE(Has(d, "3 - 0 : LABEL_0 is a label of the compiler"));
   EXPECT_TRUE(Has(d, "5 - 0 : LABEL_0 is a label of the compiler"));
 }
 
