@@ -13,6 +13,7 @@
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/compile/soft_usart_run_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/texts/text_number_test_support.h"
 #include "veldrano/project/texts/text_table.h"
@@ -22,6 +23,7 @@ namespace {
 using namespace veldrano;
 using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
+using veldrano::compiler::testing::FrameTrain;
 using veldrano::compiler::testing::CellBuild;
 using veldrano::compiler::testing::Dump;
 using ErrorList = std::vector<std::pair<long, int>>;
@@ -242,15 +244,8 @@ TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneErr
       b.sim->Pins().SetInput(Pin(chip, 2), true);
       ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 200000), qorsim::StopReason::kReached);
       const double bit = 1e6 / std::stod(rate.baud);
-      qorsim::PinLevels levels = {{0, true}};
-      uint64_t at = b.sim->Cycles() + 3000;
       const uint64_t gap = static_cast<uint64_t>(12 * bit) + 3037;
-      for (int i = 0; i < 30; ++i) {
-        for (const auto& step : qorsim::SerialFrameLevels({0x5A}, at, bit))
-          if (step.first > 0) levels.push_back(step);
-        at += gap;
-      }
-      qorsim::PinWaveform line(Pin(chip, 2), levels);
+      qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
       b.sim->Attach(line);
       ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 200000), qorsim::StopReason::kReached)
           << "k " << b.Value("k");

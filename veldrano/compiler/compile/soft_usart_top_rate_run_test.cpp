@@ -15,6 +15,7 @@
 #include "serial_line.h"
 #include "veldrano/compiler/compile/run_matrix_cells_test_support.h"
 #include "veldrano/compiler/compile/run_matrix_test_support.h"
+#include "veldrano/compiler/compile/soft_usart_run_test_support.h"
 #include "veldrano/compiler/statements/run_program_support.h"
 #include "veldrano/project/texts/text_table.h"
 
@@ -25,6 +26,8 @@ using namespace veldrano::compiler::testing::matrix;
 using veldrano::compiler::testing::BuildCell;
 using veldrano::compiler::testing::CellBuild;
 using veldrano::compiler::testing::Dump;
+using veldrano::compiler::testing::ExpectOneErrorNamingTheRate;
+using veldrano::compiler::testing::FrameTrain;
 
 constexpr double kBit = 1e6 / 19200;  // cycles at 4 MHz
 
@@ -155,12 +158,7 @@ TEST(SoftUsartTopRate, EachTopRateBesideAnInterruptReceivesEveryByteOrIsOneError
           EXPECT_EQ(b.errors, 0) << Dump(b);
         }
         if (b.errors > 0) {
-          const std::string named = "USART " + std::string(baud) + " - " + LoadText(18);
-          EXPECT_EQ(b.errors, 1) << Dump(b);
-          EXPECT_EQ(std::count_if(b.diagnostics.begin(), b.diagnostics.end(),
-                                  [&](const std::string& d) { return d.ends_with(named); }),
-                    1)
-              << Dump(b);
+          ExpectOneErrorNamingTheRate(b, baud);
           continue;
         }
         ASSERT_EQ(b.assemblerErrors, "");
@@ -228,12 +226,7 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
                                     m.OscillatorHz = "4000000";
                                   });
           if (b.errors > 0) {
-            const std::string named = "USART " + std::string(baud) + " - " + LoadText(18);
-            EXPECT_EQ(b.errors, 1) << Dump(b);
-            EXPECT_EQ(std::count_if(b.diagnostics.begin(), b.diagnostics.end(),
-                                    [&](const std::string& d) { return d.ends_with(named); }),
-                      1)
-                << Dump(b);
+            ExpectOneErrorNamingTheRate(b, baud);
             continue;
           }
           ASSERT_EQ(b.assemblerErrors, "");
@@ -254,15 +247,8 @@ TEST(SoftUsartTopRate, EveryRateRunsRightOrIsOneErrorNamingIt) {
           b.sim->Pins().SetInput(Pin(chip, 2), true);
           ASSERT_EQ(b.sim->RunUntilLabel("LABEL_wait", 100000), qorsim::StopReason::kReached);
           // Frames well apart: each finds its receive waiting.
-          qorsim::PinLevels levels = {{0, true}};
-          uint64_t at = b.sim->Cycles() + 3000;
           const uint64_t gap = static_cast<uint64_t>(12 * bit) + 1500;
-          for (int i = 0; i < 30; ++i) {
-            for (const auto& step : qorsim::SerialFrameLevels({0x5A}, at, bit))
-              if (step.first > 0) levels.push_back(step);
-            at += gap;
-          }
-          qorsim::PinWaveform line(Pin(chip, 2), levels);
+          qorsim::PinWaveform line(Pin(chip, 2), FrameTrain(0x5A, 30, b.sim->Cycles() + 3000, gap, bit));
           b.sim->Attach(line);
           ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 30 * gap + 100000), qorsim::StopReason::kReached)
               << "k " << b.Value("k");
