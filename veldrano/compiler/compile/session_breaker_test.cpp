@@ -132,7 +132,7 @@ TEST(SessionBreaker, EachCauseIsOneErrorAtItsLine) {
 // A label inside a FUNCTION is left out with the block's lines: a jump to it
 // from outside names a label the program does not have, which is refused at
 // the jump rather than passed to the assembler.
-TEST(SessionBreaker, DISABLED_AJumpToALabelInsideAFunctionIsRefusedAtTheJump) {
+TEST(SessionBreaker, AJumpToALabelInsideAFunctionIsRefusedAtTheJump) {
   Check({"label in a function", {"GOTO inner", "done:", "GOTO done", "FUNCTION twice (a AS BYTE) AS BYTE", "inner:",
                                  "END FUNCTION"}, {{0, 88}}},
         kAll);

@@ -29,13 +29,23 @@ SymbolLookupContext Compiler::Lookup() {
 bool Compiler::SourceDefinesLabel(const std::string& name) {
   if (!sourceLabels_) {
     sourceLabels_.emplace();
+    // A FUNCTION's lines are not compiled: its labels are not the program's.
+    bool inFunction = false;
     for (long i = 0; i < EditorLineCount(); ++i) {
       LineTokenList tokens(kLineTokenCount);
       TokenizeStatementLine(vb::Trim(EditorLine(i)), tokens);
       const std::string& first = tokens[0];
       if (first.empty() || first[0] == '\'') continue;
+      const std::string upper = vb::UCase(first);
+      if (upper == "FUNCTION") inFunction = true;
+      if (inFunction) {
+        // Its end as written or misspelled: END FUNCTIONN, ENDFUNCTION.
+        inFunction = !((upper == "END" && vb::UCase(tokens[1]).starts_with("FUNCTION")) ||
+                       upper.starts_with("ENDFUNCTION"));
+        continue;
+      }
       if (first.back() == ':') sourceLabels_->insert(first.substr(0, first.size() - 1));
-      else if (vb::UCase(first) == "SUB" && !tokens[1].empty()) sourceLabels_->insert(tokens[1]);
+      else if (upper == "SUB" && !tokens[1].empty()) sourceLabels_->insert(tokens[1]);
     }
   }
   return sourceLabels_->contains(name);
