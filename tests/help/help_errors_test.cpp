@@ -576,4 +576,22 @@ TEST(HelpErrors, AFolderThatTakesNoFileIsTheOneErrorTheDiagnosticsPageShows) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The labels page: the lines of a FUNCTION are left out, and a label among
+// them is no label of the program; so the program's own label of that name,
+// before the FUNCTION or after it, is its one label and builds. Today the
+// program's label is refused with 38 as defined twice.
+TEST(HelpErrors, DISABLED_ALabelInsideAFunctionLeavesItsNameToTheProgram) {
+  const std::vector<std::string> function = {"FUNCTION twice AS BYTE", "inner:", "END FUNCTION"};
+  for (const bool before : {true, false}) {
+    std::vector<std::string> lines = {"DIM x AS BYTE"};
+    if (before) lines.insert(lines.end(), {"inner:", "x = .1"});
+    lines.insert(lines.end(), function.begin(), function.end());
+    if (!before) lines.insert(lines.end(), {"inner:", "x = .1"});
+    lines.push_back("GOTO inner");
+    SCOPED_TRACE(before ? "the program's label before" : "the program's label after");
+    const Compiled c = CompileLines(lines, "16F877A", "");
+    EXPECT_TRUE(c.Clean()) << c.Report();
+  }
+}
+
 }  // namespace

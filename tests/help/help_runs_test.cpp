@@ -532,6 +532,44 @@ TEST(HelpRuns, TimerOffStopsTheStatementAndLeavesTimer0CountingAsTheTimerPageSay
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The TIMER page's table of periods: each row's line, in the page's program,
+// gives the row's message and toggles its pin at the row's two periods in turn.
+TEST(HelpRuns, OnTimerRunsAtThePeriodsTheTimerPagesTableGives) {
+  static const std::regex kRow(
+      R"re(<tr data-device="([^"]+)"><td>[^<]*</td><td><code>([^<]+)</code></td><td>\(\+(\d+)\)</td><td>([\d,]+) and ([\d,]+) in turn</td></tr>)re");
+  const std::string html = ReadFile(kHelp / "st_timer.html");
+  const std::size_t table = html.find("<table class=\"timer-periods\">");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rowsText = html.substr(table, html.find("</table>", table) - table);
+  const auto Number = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return std::stoull(text);
+  };
+  int rows = 0;
+  for (auto it = std::sregex_iterator(rowsText.begin(), rowsText.end(), kRow); it != std::sregex_iterator(); ++it) {
+    const std::string device = (*it)[1].str();
+    const std::string line = (*it)[2].str();
+    SCOPED_TRACE(device + ": " + line);
+    const std::vector<std::string> lines = {"TRISB = .0", "PORTB = .0", line, "TIMER ON", "top:", "GOTO top"};
+    const Compiled c = CompileLines(lines, device, "");
+    EXPECT_TRUE(c.Clean()) << c.Report();
+    EXPECT_NE(c.Report().find("2 - (+" + (*it)[3].str() + ") "), std::string::npos) << c.Report();
+    const uint64_t first = Number((*it)[4].str());
+    const uint64_t second = Number((*it)[5].str());
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, device, Scratch("period" + std::to_string(++rows)));
+    p.sim->RunUntilCycle(8 * std::max(first, second));
+    const auto toggles = p.sim->Pins().History("RB0");
+    ASSERT_GE(toggles.size(), 6u);
+    std::set<uint64_t> periods;
+    for (std::size_t i = 2; i < toggles.size(); ++i) periods.insert(toggles[i].first - toggles[i - 1].first);
+    EXPECT_EQ(periods, (std::set<uint64_t>{first, second}));
+    for (std::size_t i = 3; i < toggles.size(); ++i)
+      EXPECT_NE(toggles[i].first - toggles[i - 1].first, toggles[i - 1].first - toggles[i - 2].first) << "not in turn";
+  }
+  EXPECT_EQ(rows, 5);
+  std::filesystem::remove_all(Scratch(""));
+}
+
 // The TIMER page's cost table: on each chip, PAUSE 50000 beside ON TIMER 10
 // takes longer than without it by the share the row gives (within two points).
 TEST(HelpRuns, OnTimerLengthensAPauseAsTheTimerPagesTableSays) {
