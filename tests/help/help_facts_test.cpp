@@ -1491,4 +1491,25 @@ TEST(HelpFacts, TheMotorsRatesAreThoseTheMotorPageGives) {
   std::filesystem::remove_all(Scratch(""));
 }
 
+// The motor page: a count written as a constant takes as many steps as a
+// variable of that value. Today a constant above 65535 builds with no error
+// and steps its value less 65536: .70000 steps 4464 times, .65536 none, while
+// a LONG of 70000 steps 70000 times.
+TEST(HelpFacts, DISABLED_AConstantCountAbove65535StepsItsValueOrIsRefused) {
+  const SheetSetup fastest = With("", [](veldrano::ProjectModel& m) { m.Mot[0] = {0, 1, "12500", "PORTB0/3"}; });
+  int n = 0;
+  for (const long count : {65536L, 70000L}) {
+    SCOPED_TRACE(count);
+    const std::vector<std::string> lines = {"MOTORON 1", "ta:", "MOTORSTEP 1 LEFT HALF ." + std::to_string(count), "tb:",
+                                            "GOTO tb"};
+    if (!CompileLines(lines, "16F877A", fastest).Clean()) continue;  // refused: as good
+    qorsim::BasicProgram p = qorsim::BuildBasicProgram(lines, "16F877A", Scratch("bigcount" + std::to_string(++n)), fastest);
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_ta", 100'000), qorsim::StopReason::kReached);
+    const uint64_t from = p.sim->Cycles();
+    ASSERT_EQ(p.sim->RunUntilLabel("LABEL_tb", 20'000'000), qorsim::StopReason::kReached);
+    EXPECT_NEAR(static_cast<double>(p.sim->Cycles() - from) / 80, static_cast<double>(count), 1.0) << "steps";
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
