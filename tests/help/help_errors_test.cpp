@@ -594,4 +594,24 @@ TEST(HelpErrors, DISABLED_ALabelInsideAFunctionLeavesItsNameToTheProgram) {
   }
 }
 
+// The labels page: a label is written with letters, digits and the
+// underscore. One with another character is refused at its line, or builds
+// and assembles. Today a-b:, a$:, a+1: and (x): pass the compiler with no
+// error and stop the assembler.
+TEST(HelpErrors, DISABLED_ALabelTheAssemblerCannotNameIsRefusedAtItsLine) {
+  int n = 0;
+  for (const std::string label : {"a-b", "a$", "a+1", "(x)"}) {
+    SCOPED_TRACE(label);
+    const std::vector<std::string> lines = {"DIM x AS BYTE", label + ":", "INC x", "GOTO " + label};
+    const Compiled c = CompileLines(lines, "16F877A", "");
+    if (!c.Clean()) {
+      EXPECT_NE(c.Report().find("Total errors = 1"), std::string::npos) << c.Report();
+      EXPECT_TRUE(std::find(c.lines.begin(), c.lines.end(), std::optional<long>(1)) != c.lines.end()) << c.Report();
+      continue;
+    }
+    EXPECT_NO_THROW(qorsim::BuildBasicProgram(lines, "16F877A", Scratch("label" + std::to_string(++n))));
+  }
+  std::filesystem::remove_all(Scratch(""));
+}
+
 }  // namespace
