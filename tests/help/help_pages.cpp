@@ -217,6 +217,14 @@ const std::map<std::string, SheetSetup>& Setups() {
          Setups().at("rc5-remote")(m);
          Setups().at("capture")(m);
        }},
+      // The same with the time-out timer's interrupt, TMR1IF, ticked in the Interrupt window.
+      {"rc5-remote-tmr1-ticked",
+       [](veldrano::ProjectModel& m) {
+         Setups().at("rc5-remote")(m);
+         m.InterruptFlagBits[0] = "TMR1IF";
+         m.InterruptEnabled[0] = 1;
+         m.AnyInterruptEnabled = true;
+       }},
       // The same with timer 0 as the time-out.
       {"rc5-remote-tmr0",
        [](veldrano::ProjectModel& m) {
