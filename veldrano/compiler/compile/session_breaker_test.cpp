@@ -206,7 +206,7 @@ TEST(SessionBreaker, SoftwareLineOnOtherClocksSendsRightOrIsOneError) {
 // receive can wait for its call: 30 frames whose falls sweep the timer's
 // period each read right, or the rate is one error that names it. The
 // handler's service must count every pass of its loop, not one.
-TEST(SessionBreaker, DISABLED_ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
+TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
   struct Rate {
     const char* baud;
     const char* end;  // the handler's FOR loop runs from 1 to this
