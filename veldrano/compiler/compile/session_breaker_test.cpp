@@ -254,6 +254,38 @@ TEST(SessionBreaker, ReceiveBesideAHandlerWithALoopReadsRightOrIsOneError) {
   }
 }
 
+// A handler's loop whose count the build cannot know (a FOR up to a
+// variable, DO ... LOOP, a jump back to a label) may hold the receive up
+// for any time: even at 2400 baud, where its body once would fit, the rate is
+// one error at the USART line.
+TEST(SessionBreaker, ReceiveBesideAHandlerLoopOfUnknownCountIsOneError) {
+  const Lines kLoops[] = {{"\tFOR i = .1 TO n", "\tNEXT"},
+                          {"\tDO", "\tINC i", "\tLOOP UNTIL i = n"},
+                          {"again:", "\tINC i", "\tIF i < n THEN GOTO again"}};
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const Lines& loop : kLoops) {
+      SCOPED_TRACE(std::string(chip.name) + " " + loop.front());
+      Lines program = {"DIM r AS BYTE", "DIM i AS BYTE", "DIM n AS BYTE", "n = .3", "wait:",
+                       "IF " + Pin(chip, 2) + " = .1 THEN GOTO wait", "USART RECEIVE r", "done:", "GOTO done",
+                       "SUB T0IF", "\ti = .0"};
+      program.insert(program.end(), loop.begin(), loop.end());
+      program.push_back("END SUB");
+      const CellBuild b = BuildCell(program, chip.name, Folder(std::string(chip.name) + "unknown_loop"),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.Rs232Settings.Cob3 = "2400";
+                                      TickTimer0(m);
+                                      m.AnyInterruptEnabled = true;
+                                      m.TimerSettings[0].Enable = 1;
+                                    });
+      compiler::testing::ExpectOneErrorNamingTheRate(b, "2400");
+      EXPECT_EQ(Errors(b), (ErrorList{{6, 18}})) << Dump(b);
+    }
+  }
+}
+
 // The 1-Wire reads into a list of variables: two names of one variable are
 // one error at the line; names that differ, however written, build.
 TEST(SessionBreaker, OneWireReadsIntoDistinctVariablesOrIsOneError) {
