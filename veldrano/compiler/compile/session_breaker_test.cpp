@@ -349,4 +349,36 @@ TEST(SessionBreaker, AMotorCountIsAValueNotABit) {
   }
 }
 
+// The 1-Wire bus on the software line's send pin: each 1-Wire routine ends
+// with the pin released (an input), and USART SEND writes only the port, so
+// no frame leaves the pin; on a pin of its own each frame does. Nothing in
+// the project's texts refuses a pin that two pages share, and the pages do
+// not check pins against each other: this stays off until a page or the
+// send takes its pin back.
+TEST(SessionBreaker, DISABLED_SendAfterTheOneWireBusOnItsPinSendsEachFrame) {
+  for (const Chip& chip : kChips) {
+    if (!Is(chip, {"16F84A", "12F675"})) continue;
+    for (const int dq : {4, 1}) {
+      SCOPED_TRACE(std::string(chip.name) + " 1-Wire on bit " + std::to_string(dq));
+      const CellBuild b = BuildCell({"DIM x AS BYTE", "x = 0x5A", "OWRESET", "USART SEND x", "OWRESET", "USART SEND x",
+                                     "done:", "GOTO done"},
+                                    chip.name, Folder(std::string(chip.name) + "ow_send" + std::to_string(dq)),
+                                    [&](ProjectModel& m) {
+                                      compiler::testing::WireUsart(m, Setting(chip, 2), Setting(chip, 1),
+                                                                   static_cast<std::size_t>(chip.portIndex));
+                                      m.OWire.Enable = true;
+                                      m.OWire.DQpin = Setting(chip, dq);
+                                    });
+      ASSERT_EQ(b.errors, 0) << Dump(b);
+      ASSERT_EQ(b.assemblerErrors, "");
+      LoadFactoryCalibration(*b.sim);
+      ASSERT_EQ(b.sim->RunUntilLabel("LABEL_done", 400000), qorsim::StopReason::kReached);
+      std::vector<int> sent;
+      for (const qorsim::SerialFrame& f : qorsim::DecodeSerialFrames(b.sim->Pins().History(Pin(chip, 1)), 1e6 / 9600))
+        sent.push_back(f.byte);
+      EXPECT_EQ(sent, (std::vector<int>{0x5A, 0x5A}));
+    }
+  }
+}
+
 }  // namespace
